@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/memory/EngineMemory.h"
+
+#include <cstddef>
+#include <limits>
+#include <new>
+
+namespace ZEPH
+{
+// Policy of containers whose allocations are not traced.
+struct NoMemTraceAllocPolicy
+{
+};
+
+class STLAllocatorBase
+{
+public:
+    virtual ~STLAllocatorBase() = default;
+};
+
+// Standard-container allocator of the engine: every engine string and container draws on
+// the binned allocator. Holds no state, so all instances are interchangeable.
+template <typename T, typename Policy = NoMemTraceAllocPolicy>
+class SA : public STLAllocatorBase
+{
+public:
+    using value_type = T;
+    using is_always_equal = std::true_type;
+
+    template <typename U>
+    struct rebind
+    {
+        using other = SA<U, Policy>;
+    };
+
+    SA() noexcept = default;
+    SA(const SA&) noexcept = default;
+    template <typename U>
+    SA(const SA<U, Policy>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t count)
+    {
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        void* block = engineMalloc(count * sizeof(T), 0);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+
+    void deallocate(T* pointer, std::size_t) noexcept { engineFree(pointer); }
+
+    template <typename U>
+    bool operator==(const SA<U, Policy>&) const noexcept
+    {
+        return true;
+    }
+};
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests and the run need. Safe to rerun.
+set -euo pipefail
+
+packages=(
+  # toolchain and build
+  build-essential
+  g++
+  cmake
+  ninja-build
+  ccache
+  pkg-config
+  git
+  # tests and benchmarks
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  # tools that judge test results
+  coreutils
+  gzip
+  python3
+  # libraries
+  zlib1g-dev
+  libssl-dev
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${packages[@]}"
