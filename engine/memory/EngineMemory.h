@@ -10,4 +10,9 @@ namespace ZEPH
 void* engineMalloc(std::uint64_t size, std::uint32_t alignment = 0);
 void* engineRealloc(void* pointer, std::uint64_t size, std::uint32_t alignment = 0);
 void engineFree(void* pointer);
+
+// The out-of-memory report: called (on the failing thread, with the allocator lock held) before
+// a failed request answers null. Until the log installs its own, the report goes to stderr.
+using OutOfMemoryReporter = void (*)(std::uint64_t size, std::uint32_t alignment);
+void setOutOfMemoryReporter(OutOfMemoryReporter reporter);
 }
