@@ -15,6 +15,7 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libglm-dev
   # tools that judge test results
   coreutils
   gzip
@@ -22,6 +23,7 @@ packages=(
   # libraries
   zlib1g-dev
   libssl-dev
+  liblua5.3-dev
 )
 
 SUDO=""

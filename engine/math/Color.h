@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ZEPH
+{
+// Floating-point colour; the packings clamp each channel to 0..1 and round it to a byte.
+struct Color
+{
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 1.0f;
+
+    constexpr Color() = default;
+    constexpr Color(float fr, float fg, float fb, float fa = 1.0f) : r(fr), g(fg), b(fb), a(fa) {}
+
+    constexpr bool operator==(const Color& o) const
+    {
+        return r == o.r && g == o.g && b == o.b && a == o.a;
+    }
+    constexpr bool operator!=(const Color& o) const { return !(*this == o); }
+
+    // Red in the top byte, alpha in the lowest.
+    std::uint32_t getAsRGBA() const;
+    // Alpha in the top byte, then red, green, blue.
+    std::uint32_t getAsARGB() const;
+    // Red in the lowest byte, then green, blue, alpha in the top byte.
+    std::uint32_t getAsABGR() const;
+
+    // 255 at 1 or more, 0 at 0 or less (not a number included), else channel x 255 + 0.5 truncated.
+    static std::uint32_t channelToByte(float channel);
+};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/math/Quaternion.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+// Engine-wide numeric helpers: angle constants, random floats from a per-thread generator of
+// 15-bit values, the per-thread sine table and the by-value quaternion interpolation.
+class Math
+{
+public:
+    static constexpr float PI = 3.14159265f;
+    static constexpr float TWO_PI = 6.28318531f;
+    static constexpr float HALF_PI = 1.57079633f;
+    static constexpr float DEG_TO_RAD = 0.017453292f;
+    static constexpr float RAD_TO_DEG = 57.295776f;
+    static constexpr std::uint32_t SIN_TABLE_SIZE = 65536;
+    // SIN_TABLE_SIZE / 2pi in single precision.
+    static constexpr float SIN_TABLE_SCALE = 10430.378f;
+
+    // Reseeds the calling thread's generator first when seed is not 0; answers its next value
+    // (0..32767) / 32767, in [0, 1].
+    static float UnitRandom(int seed = 0);
+    // low + UnitRandom() x (high - low), seeded as UnitRandom.
+    static float RangeRandom(float low, float high, int seed = 0);
+    static float RangeRandom(int low, int high, int seed = 0);
+
+    // The calling thread's sine table; every thread that reads it builds its own first.
+    static void BuildSinTable();
+    static void FreeSinTable();
+    // Null until BuildSinTable ran on this thread.
+    static const float* SinTable();
+    // Table lookups; a thread that has no table yet builds it first rather than crash.
+    static float FastSin(float radians);
+    static float FastCos(float radians);
+
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t, bool shortestPath);
+};
+}
