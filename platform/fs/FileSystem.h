@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace Platform
+{
+// The file-system calls of the engine. Paths may use '\' or '/'; each call turns '\' into '/'
+// before it reaches the system. Nothing here logs; a failure is a false, null or empty answer.
+class FileSystem
+{
+public:
+    // The separator that joined paths get on this system ('\\' on Windows).
+    static constexpr char kJoinSeparator = '/';
+
+    struct Status
+    {
+        bool bDirectory = false;
+        std::uint64_t nSize = 0; // 0 for a directory
+    };
+
+    // The C runtime's fopen with its mode text ("rb", "wb", ...); null on failure.
+    static std::FILE* openFile(std::string_view path, const char* mode);
+
+    // Follows symbolic links: false when the path names nothing the system can report (also a
+    // dangling link).
+    static bool getStatus(std::string_view path, Status& status);
+
+    // True when the path itself is a symbolic link, whatever it points at.
+    static bool isLink(std::string_view path);
+
+    // Creates one directory whose parent exists.
+    static bool makeDirectory(std::string_view path);
+
+    // Renames a file or directory; an existing file at the target is replaced.
+    static bool rename(std::string_view from, std::string_view to);
+
+    // Removes a file; a directory is refused.
+    static bool removeFile(std::string_view path);
+
+    // Removes an empty directory.
+    static bool removeDirectory(std::string_view path);
+
+    // Copies a file's content over the target (created or replaced); refuses to copy a file
+    // onto itself.
+    static bool copyFile(std::string_view from, std::string_view to);
+
+    // The process's current directory; empty when the system cannot tell.
+    static std::string currentDirectory();
+
+    // The path as the system takes it: every '\' turned into '/'.
+    static std::string toSystemPath(std::string_view path);
+};
+}

@@ -1,0 +1,102 @@
+#include "platform/fs/DirectoryListing.h"
+#include "platform/fs/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+namespace Platform
+{
+class FileSystemFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        m_root = std::filesystem::temp_directory_path() /
+                 ("pelorin-fs-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(m_root);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+
+    // The path with '\' separators, as engine callers may give it.
+    std::string windowsPath(const std::string& relative) const
+    {
+        std::string path = (m_root / relative).string();
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+
+    std::filesystem::path m_root;
+};
+
+TEST_F(FileSystemFiles, CallsTakeBackslashes)
+{
+    ASSERT_TRUE(FileSystem::makeDirectory(windowsPath("dir")));
+    EXPECT_FALSE(FileSystem::makeDirectory(windowsPath("dir")));
+    EXPECT_FALSE(FileSystem::makeDirectory(windowsPath("no/parent")));
+
+    std::FILE* file = FileSystem::openFile(windowsPath("dir/f.txt"), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fputs("hello", file);
+    std::fclose(file);
+
+    FileSystem::Status status;
+    ASSERT_TRUE(FileSystem::getStatus(windowsPath("dir/f.txt"), status));
+    EXPECT_FALSE(status.bDirectory);
+    EXPECT_EQ(5u, status.nSize);
+    ASSERT_TRUE(FileSystem::getStatus(windowsPath("dir"), status));
+    EXPECT_TRUE(status.bDirectory);
+    EXPECT_FALSE(FileSystem::getStatus(windowsPath("missing"), status));
+
+    EXPECT_TRUE(FileSystem::copyFile(windowsPath("dir/f.txt"), windowsPath("copy.txt")));
+    EXPECT_FALSE(FileSystem::copyFile(windowsPath("copy.txt"), windowsPath("copy.txt")));
+    EXPECT_TRUE(FileSystem::rename(windowsPath("copy.txt"), windowsPath("dir/moved.txt")));
+
+    std::vector<std::string> names;
+    DirectoryListing listing(windowsPath("dir"));
+    ASSERT_TRUE(listing.isOpen());
+    for (std::string name; listing.next(name);)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"f.txt", "moved.txt"}), names);
+    EXPECT_FALSE(DirectoryListing(windowsPath("missing")).isOpen());
+
+    EXPECT_FALSE(FileSystem::removeFile(windowsPath("dir")));
+    EXPECT_FALSE(FileSystem::removeDirectory(windowsPath("dir/f.txt")));
+    EXPECT_TRUE(FileSystem::removeFile(windowsPath("dir/f.txt")));
+    EXPECT_TRUE(FileSystem::removeFile(windowsPath("dir/moved.txt")));
+    EXPECT_TRUE(FileSystem::removeDirectory(windowsPath("dir")));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "dir"));
+}
+
+TEST_F(FileSystemFiles, LinksAreReportedAsLinks)
+{
+    std::filesystem::create_directory(m_root / "target");
+    std::filesystem::create_directory_symlink(m_root / "target", m_root / "link");
+    std::filesystem::create_symlink(m_root / "nowhere", m_root / "dangling");
+    EXPECT_TRUE(FileSystem::isLink(windowsPath("link")));
+    EXPECT_TRUE(FileSystem::isLink(windowsPath("dangling")));
+    EXPECT_FALSE(FileSystem::isLink(windowsPath("target")));
+    FileSystem::Status status;
+    EXPECT_TRUE(FileSystem::getStatus(windowsPath("link"), status));
+    EXPECT_TRUE(status.bDirectory);
+    EXPECT_FALSE(FileSystem::getStatus(windowsPath("dangling"), status));
+    // Removing a link to a directory removes the link only.
+    EXPECT_TRUE(FileSystem::removeFile(windowsPath("link")));
+    EXPECT_TRUE(std::filesystem::is_directory(m_root / "target"));
+}
+
+TEST(FileSystem, CurrentDirectory)
+{
+    EXPECT_EQ(std::filesystem::current_path().string(), FileSystem::currentDirectory());
+}
+}
