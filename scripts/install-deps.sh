@@ -24,6 +24,13 @@ packages=(
   zlib1g-dev
   libssl-dev
   liblua5.3-dev
+  lua-cjson
+  lua-cjson-dev
+  lua-filesystem
+  lua-filesystem-dev
+  lua-socket
+  lua-socket-dev
+  libzip-dev
 )
 
 SUDO=""
