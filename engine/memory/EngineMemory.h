@@ -5,14 +5,22 @@
 
 namespace ZEPH
 {
+class MallocBinned;
+
 // Entry points of the process-wide binned allocator; the allocator is created on first use
 // and never destroyed. Alignment 0 means the default of 16; nothing is aligned to less.
+// A request that cannot be met answers null after the out-of-memory report.
 void* engineMalloc(std::uint64_t size, std::uint32_t alignment = 0);
 void* engineRealloc(void* pointer, std::uint64_t size, std::uint32_t alignment = 0);
 void engineFree(void* pointer);
 
+// Creates the global allocator unless it exists (safe from any number of threads at once) and
+// answers it; null only when the C heap cannot hold the allocator object itself.
+MallocBinned* createGlobalMalloc();
+
 // The out-of-memory report: called (on the failing thread, with the allocator lock held) before
-// a failed request answers null. Until the log installs its own, the report goes to stderr.
+// a failed request answers null. Until the log installs its own, the report goes to stderr;
+// installing null restores that.
 using OutOfMemoryReporter = void (*)(std::uint64_t size, std::uint32_t alignment);
 void setOutOfMemoryReporter(OutOfMemoryReporter reporter);
 }

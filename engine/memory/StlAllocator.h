@@ -1,18 +1,16 @@
 #pragma once
 
 #include "engine/memory/EngineMemory.h"
+#include "engine/memory/NoMemTraceAllocPolicy.h"
 
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace ZEPH
 {
-// Policy of containers whose allocations are not traced.
-struct NoMemTraceAllocPolicy
-{
-};
-
+// Base of the container allocators; it holds nothing but the virtual destructor.
 class STLAllocatorBase
 {
 public:
@@ -45,7 +43,9 @@ public:
     {
         if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
             throw std::bad_array_new_length();
-        void* block = engineMalloc(count * sizeof(T), 0);
+        // Over-aligned element types get their alignment; everything else the default 16.
+        constexpr std::uint32_t alignment = alignof(T) > 16 ? alignof(T) : 0;
+        void* block = engineMalloc(count * sizeof(T), alignment);
         if (block == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(block);

@@ -1,0 +1,129 @@
+// Small-object churn: each thread keeps 1024 live blocks and, per step, frees one slot and
+// refills it with a block of a new size (16 B to 1 KiB). Sizes and slots come from a fixed
+// seed, drawn before timing starts, so both allocators see exactly the same sequence.
+// The engine allocator is compared with glibc's malloc in the same run; the ratios of their
+// throughputs are printed after the table.
+#include "engine/memory/EngineMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t SlotCount = 1024;
+constexpr std::size_t StepCount = 1 << 16;
+
+struct ChurnPattern
+{
+    std::vector<std::uint32_t> sizes;
+    std::vector<std::uint32_t> slots;
+};
+
+const ChurnPattern& churnPattern()
+{
+    static const ChurnPattern pattern = []
+    {
+        ChurnPattern built;
+        std::mt19937 random(20261216);
+        std::uniform_int_distribution<std::uint32_t> size(16, 1024);
+        std::uniform_int_distribution<std::uint32_t> slot(0, SlotCount - 1);
+        for (std::size_t i = 0; i < StepCount; ++i)
+        {
+            built.sizes.push_back(size(random));
+            built.slots.push_back(slot(random));
+        }
+        return built;
+    }();
+    return pattern;
+}
+
+struct EngineAllocator
+{
+    static void* allocate(std::size_t size) { return ZEPH::engineMalloc(size); }
+    static void release(void* block) { ZEPH::engineFree(block); }
+};
+
+struct GlibcAllocator
+{
+    static void* allocate(std::size_t size) { return std::malloc(size); }
+    static void release(void* block) { std::free(block); }
+};
+
+template <typename Allocator>
+void churn(benchmark::State& state)
+{
+    const ChurnPattern& pattern = churnPattern();
+    std::vector<void*> live(SlotCount);
+    for (std::size_t i = 0; i < SlotCount; ++i)
+        live[i] = Allocator::allocate(pattern.sizes[i]);
+    // Threads start at different points of the sequence so they do not move in lockstep.
+    std::size_t step = static_cast<std::size_t>(state.thread_index()) * 7919;
+    for (auto _ : state)
+    {
+        const std::size_t at = step++ & (StepCount - 1);
+        void*& slot = live[pattern.slots[at]];
+        Allocator::release(slot);
+        slot = Allocator::allocate(pattern.sizes[at]);
+        *static_cast<volatile char*>(slot) = 1;
+    }
+    for (void* block : live)
+        Allocator::release(block);
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_TEMPLATE(churn, GlibcAllocator)->Name("Churn/glibc")->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK_TEMPLATE(churn, EngineAllocator)->Name("Churn/engine")->ThreadRange(1, 8)->UseRealTime();
+
+// Prints the table as usual, then engine ÷ glibc throughput for each thread count.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            // With repetitions the median stands for the run; otherwise the single run does.
+            const auto rate = run.counters.find("items_per_second");
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (rate == run.counters.end() || (run.run_type != Run::RT_Iteration && !median))
+                continue;
+            const bool engine = run.benchmark_name().find("engine") != std::string::npos;
+            (engine ? m_engine : m_glibc)[run.threads] = rate->second.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nengine / glibc throughput (small-object churn):\n");
+        for (const auto& [threads, engineRate] : m_engine)
+        {
+            const auto glibc = m_glibc.find(threads);
+            if (glibc != m_glibc.end() && glibc->second > 0)
+                std::printf("  %d thread%s: %.2fx\n", threads, threads == 1 ? " " : "s", engineRate / glibc->second);
+        }
+    }
+
+private:
+    std::map<int, double> m_engine;
+    std::map<int, double> m_glibc;
+};
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

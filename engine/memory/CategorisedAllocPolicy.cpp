@@ -1,0 +1,25 @@
+#include "engine/memory/CategorisedAllocPolicy.h"
+
+#include "engine/memory/EngineMemory.h"
+
+#include <limits>
+
+namespace ZEPH
+{
+void* CategorisedAllocPolicy::allocate(std::size_t size, std::uint32_t, const char*, int)
+{
+    return engineMalloc(size, 0);
+}
+
+void* CategorisedAllocPolicy::allocateAligned(std::size_t size, std::size_t alignment)
+{
+    if (alignment > std::numeric_limits<std::uint32_t>::max())
+        return nullptr;
+    return engineMalloc(size, static_cast<std::uint32_t>(alignment));
+}
+
+void CategorisedAllocPolicy::deallocate(void* pointer)
+{
+    engineFree(pointer);
+}
+}

@@ -1,0 +1,569 @@
+#include "engine/memory/MallocBinned.h"
+
+#include "engine/memory/OutOfMemoryReport.h"
+#include "engine/memory/SanitizerPoisoning.h"
+#include "platform/memory/PageMemory.h"
+#include "platform/thread/Thread.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr std::uint32_t BlockSizes[MallocBinned::SizeClassCount] = {
+    8,    16,   32,   48,   64,   80,   96,   112,  128,   160,   192,   224,   256,   288,
+    320,  384,  448,  512,  576,  640,  704,  768,  896,  1024,  1168,  1360,  1632,  2048,
+    2336, 2720, 3264, 4096, 4672, 5456, 6544, 8192, 9360, 10912, 13104, 16384, 21840, 32768};
+
+// ceil(log2(value)), 0 for 0 and 1.
+std::uint32_t ceilLog2(std::uint32_t value)
+{
+    if (value <= 1)
+        return 0;
+    return 32 - static_cast<std::uint32_t>(__builtin_clz(value - 1));
+}
+
+// Alignments count as at least 16; one that is not a power of two is raised to the next one,
+// the only kind an address can meet.
+std::uint32_t effectiveAlignment(std::uint32_t alignment)
+{
+    if (alignment <= MallocBinned::DefaultAlignment)
+        return MallocBinned::DefaultAlignment;
+    if (alignment > (1u << 31))
+        return 1u << 31;
+    return 1u << ceilLog2(alignment);
+}
+
+// size rounded up to a multiple of alignment (a power of two) and to at least alignment;
+// false when that does not fit 64 bits.
+bool roundRequest(std::uint64_t& size, std::uint32_t alignment)
+{
+    const std::uint64_t rounded = (size + alignment - 1) & ~std::uint64_t(alignment - 1);
+    if (rounded < size)
+        return false;
+    size = std::max<std::uint64_t>(rounded, alignment);
+    return true;
+}
+}
+
+MallocBinned::MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit)
+    : m_nAddressLimit(addressLimit)
+    , m_nPageSize(pageSize)
+{
+    m_nPageShift = ceilLog2(pageSize);
+    m_nRecordsPerBucket = pageSize / 32;
+    m_nKeyShift = m_nPageShift + ceilLog2(m_nRecordsPerBucket);
+    m_nRecordMask = (std::uint64_t(1) << (m_nKeyShift - m_nPageShift)) - 1;
+    m_nBucketCount = m_nAddressLimit >> m_nKeyShift;
+
+    // Pools of whole pages for the sizes between the classes and the page size; only a
+    // 64 KiB page leaves such a gap.
+    const bool largePages = pageSize == 65536;
+    m_pagePoolClasses[0] = {nullptr, nullptr, largePages ? 49152u : 0u};
+    m_pagePoolClasses[1] = {nullptr, nullptr, largePages ? 98304u : 0u};
+
+    std::uint32_t classIndex = 0;
+    for (std::uint32_t i = 0; i < SizeClassCount; ++i)
+        m_sizeClasses[i] = {nullptr, nullptr, BlockSizes[i]};
+    for (std::uint32_t size = 0; size <= PooledSizeLimit; ++size)
+    {
+        while (m_sizeClasses[classIndex].blockSize < size)
+            ++classIndex;
+        m_sizeMap[size] = &m_sizeClasses[classIndex];
+    }
+    m_sizeMap[PooledSizeLimit] = &m_pagePoolClasses[0];
+    m_sizeMap[PooledSizeLimit + 1] = &m_pagePoolClasses[1];
+}
+
+void* MallocBinned::Malloc(std::uint64_t size, std::uint32_t alignment)
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    void* block = allocate(size, alignment);
+    SanitizerPoisoning::unpoison(block, block != nullptr ? size : 0);
+    return block;
+}
+
+void* MallocBinned::allocate(std::uint64_t size, std::uint32_t alignment)
+{
+    const std::uint32_t align = effectiveAlignment(alignment);
+    if (!roundRequest(size, align))
+    {
+        OutOfMemory(size, alignment);
+        return nullptr;
+    }
+    if (size < PooledSizeLimit)
+    {
+        if (align == DefaultAlignment)
+            return allocatePooled(*m_sizeMap[size], PoolSize, static_cast<std::uint32_t>(size));
+        std::uint32_t recordedIndex = 0;
+        if (SizeClass* sizeClass = alignedSizeClass(size, align, recordedIndex))
+            return allocatePooled(*sizeClass, PoolSize, recordedIndex);
+    }
+    else if (align == DefaultAlignment &&
+             (size <= m_pagePoolClasses[0].blockSize || (size > m_nPageSize && size <= m_pagePoolClasses[1].blockSize)))
+    {
+        if (size < m_nPageSize)
+            return allocatePooled(m_pagePoolClasses[0], 3 * m_nPageSize, PooledSizeLimit);
+        return allocatePooled(m_pagePoolClasses[1], 6 * m_nPageSize, PooledSizeLimit + 1);
+    }
+    return allocateLarge(size, align);
+}
+
+// A block of a class lies at a multiple of the block size from its page-aligned pool, so a
+// larger alignment is met by the first class whose block size is a multiple of it. The
+// recorded index is one that the size map leads back to that class.
+MallocBinned::SizeClass* MallocBinned::alignedSizeClass(std::uint64_t size, std::uint32_t alignment,
+                                                        std::uint32_t& recordedIndex)
+{
+    if (alignment > m_nPageSize)
+        return nullptr;
+    for (SizeClass* sizeClass = m_sizeMap[size]; sizeClass != m_sizeClasses + SizeClassCount; ++sizeClass)
+    {
+        if (sizeClass->blockSize % alignment == 0)
+        {
+            recordedIndex = std::min(sizeClass->blockSize, PooledSizeLimit - 1);
+            return sizeClass;
+        }
+    }
+    return nullptr;
+}
+
+void* MallocBinned::allocatePooled(SizeClass& sizeClass, std::uint32_t poolSize, std::uint32_t recordedIndex)
+{
+    PoolRecord* pool = sizeClass.firstFree;
+    if (pool == nullptr)
+    {
+        pool = CreatePool(sizeClass, poolSize, recordedIndex);
+        if (pool == nullptr)
+            return nullptr;
+    }
+    return TakeBlock(sizeClass, *pool);
+}
+
+void* MallocBinned::allocateLarge(std::uint64_t size, std::uint32_t alignment)
+{
+    const std::uint64_t pages = roundToPages(size);
+    if (pages < size)
+    {
+        OutOfMemory(size, 0);
+        return nullptr;
+    }
+    std::uint64_t osBytes = pages;
+    void* block = alignment > m_nPageSize ? OSAllocAligned(pages, alignment) : OSAlloc(pages, osBytes);
+    if (block == nullptr)
+    {
+        OutOfMemory(pages, 0);
+        return nullptr;
+    }
+    PoolRecord* record = GetPoolRecord(reinterpret_cast<std::uintptr_t>(block));
+    if (record == nullptr)
+    {
+        OSRelease(block, osBytes);
+        return nullptr;
+    }
+    record->classIndex = LargeBlockIndex;
+    record->byteCount = size;
+    // The cache may hand out a block somewhat larger than asked; all of it goes back on release.
+    record->osBytes = osBytes;
+    SanitizerPoisoning::poison(static_cast<char*>(block) + size, osBytes - size);
+    return block;
+}
+
+MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::uint32_t poolSize,
+                                                   std::uint32_t recordedIndex)
+{
+    const std::uint32_t blocks = poolSize / sizeClass.blockSize;
+    const std::uint64_t bytes = std::uint64_t(blocks) * sizeClass.blockSize;
+    const std::uint64_t pages = roundToPages(bytes);
+    // The cache only ever answers a pool request with a block of exactly its size: pools are
+    // 64 KiB or larger and the cache keeps nothing larger than 64 KiB.
+    std::uint64_t osBytes = 0;
+    auto* start = static_cast<char*>(OSAlloc(pages, osBytes));
+    if (start == nullptr)
+    {
+        OutOfMemory(pages, 0);
+        return nullptr;
+    }
+    PoolRecord* pool = GetPoolRecord(reinterpret_cast<std::uintptr_t>(start));
+    for (std::uint64_t page = 1; pool != nullptr && page < pages / m_nPageSize; ++page)
+    {
+        PoolRecord* trailing = GetPoolRecord(reinterpret_cast<std::uintptr_t>(start + page * m_nPageSize));
+        if (trailing == nullptr)
+            pool = nullptr;
+        else
+        {
+            trailing->classIndex = static_cast<std::uint16_t>(page - 1);
+            trailing->byteCount = 0;
+        }
+    }
+    if (pool == nullptr)
+    {
+        OSRelease(start, osBytes);
+        return nullptr;
+    }
+    linkAtHead(sizeClass.firstFree, *pool);
+    pool->classIndex = static_cast<std::uint16_t>(recordedIndex);
+    pool->byteCount = bytes;
+    pool->usedBlocks = 0;
+    pool->firstRun = reinterpret_cast<FreeRun*>(start);
+    SanitizerPoisoning::poison(start, osBytes);
+    writeRun(pool->firstRun, nullptr, blocks);
+    return pool;
+}
+
+void* MallocBinned::TakeBlock(SizeClass& sizeClass, PoolRecord& pool)
+{
+    ++pool.usedBlocks;
+    FreeRun* run = pool.firstRun;
+    // Runs are used up from their end, so the run's own header stays valid until its last block.
+    SanitizerPoisoning::unpoison(run, sizeof(FreeRun));
+    const std::uint32_t left = --run->freeBlocks;
+    FreeRun* const next = run->next;
+    SanitizerPoisoning::poison(run, sizeof(FreeRun));
+    void* block = reinterpret_cast<char*>(run) + std::uint64_t(left) * sizeClass.blockSize;
+    if (left == 0)
+    {
+        pool.firstRun = next;
+        if (pool.firstRun == nullptr)
+        {
+            unlink(pool);
+            linkAtHead(sizeClass.firstExhausted, pool);
+        }
+    }
+    return block;
+}
+
+void MallocBinned::Free(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    std::uintptr_t base = 0;
+    PoolRecord* record = FindPoolRecord(pointer, base);
+    if (record == nullptr)
+        return;
+    if (record->classIndex < LargeBlockIndex)
+    {
+        SizeClass& sizeClass = *m_sizeMap[record->classIndex];
+        if (record->firstRun == nullptr)
+        {
+            unlink(*record);
+            linkAtHead(sizeClass.firstFree, *record);
+        }
+        auto* run = static_cast<FreeRun*>(pointer);
+        SanitizerPoisoning::poison(run, sizeClass.blockSize);
+        writeRun(run, record->firstRun, 1);
+        record->firstRun = run;
+        if (--record->usedBlocks == 0)
+        {
+            unlink(*record);
+            const std::uint64_t pages = roundToPages(record->byteCount);
+            record->classIndex = 0;
+            record->byteCount = 0;
+            OSRelease(reinterpret_cast<void*>(base), pages);
+        }
+        return;
+    }
+    // Only the start of a large block was handed out.
+    if (reinterpret_cast<std::uintptr_t>(pointer) != base)
+        return;
+    const std::uint64_t osBytes = record->osBytes;
+    // Cleared so that freeing the block twice cannot release pages the system has since reused.
+    record->classIndex = 0;
+    record->byteCount = 0;
+    OSRelease(pointer, osBytes);
+}
+
+void* MallocBinned::Realloc(void* pointer, std::uint64_t size, std::uint32_t alignment)
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    const std::uint64_t requested = size;
+    const std::uint32_t align = effectiveAlignment(alignment);
+    if (size != 0 && !roundRequest(size, align))
+    {
+        OutOfMemory(size, alignment);
+        return nullptr;
+    }
+    if (pointer == nullptr)
+        return Malloc(requested, align);
+    if (size == 0)
+    {
+        Free(pointer);
+        return nullptr;
+    }
+    std::uintptr_t base = 0;
+    PoolRecord* record = FindPoolRecord(pointer, base);
+    if (record == nullptr)
+        return nullptr;
+    std::uint64_t oldSize = 0;
+    if (record->classIndex < LargeBlockIndex)
+        oldSize = m_sizeMap[record->classIndex]->blockSize;
+    else
+    {
+        const std::uint64_t osBytes = record->osBytes;
+        const bool aligned = (reinterpret_cast<std::uintptr_t>(pointer) & (align - 1)) == 0;
+        if (size <= osBytes && 2 * osBytes <= 3 * size && aligned)
+        {
+            record->byteCount = size;
+            SanitizerPoisoning::unpoison(pointer, requested);
+            SanitizerPoisoning::poison(static_cast<char*>(pointer) + size, osBytes - size);
+            return pointer;
+        }
+        oldSize = record->byteCount;
+    }
+    void* moved = Malloc(requested, align);
+    if (moved == nullptr)
+        return nullptr;
+    // The copy may take in the old block's slack; it is freed right after.
+    SanitizerPoisoning::unpoison(pointer, oldSize);
+    std::memcpy(moved, pointer, std::min(requested, oldSize));
+    Free(pointer);
+    return moved;
+}
+
+bool MallocBinned::BlockSizeOf(void* pointer, std::uint64_t& size)
+{
+    if (pointer == nullptr)
+        return false;
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    std::uintptr_t base = 0;
+    const PoolRecord* record = FindPoolRecord(pointer, base);
+    if (record == nullptr)
+        return false;
+    size = record->classIndex < LargeBlockIndex ? m_sizeMap[record->classIndex]->blockSize : record->byteCount;
+    return true;
+}
+
+bool MallocBinned::CheckHeap()
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    return true;
+}
+
+std::uint32_t MallocBinned::cachedBlockCount()
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    return m_nCachedBlocks;
+}
+
+std::uint64_t MallocBinned::cachedByteCount()
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    return m_nCachedBytes;
+}
+
+// Walks back page by page from the pointer to the first page of the pool or large block that
+// holds it; a trailing page's record jumps straight to its pool's first page.
+MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointer, std::uintptr_t& base) const
+{
+    base = 0;
+    if (m_pBuckets == nullptr)
+        return nullptr;
+    const std::uintptr_t pageMask = ~std::uintptr_t(m_nPageSize - 1);
+    std::uintptr_t page = reinterpret_cast<std::uintptr_t>(pointer) & pageMask;
+    const std::uint32_t probes = PoolSize / m_nPageSize + 1;
+    for (std::uint32_t probe = 0; probe < probes; ++probe)
+    {
+        const std::uint64_t key = page >> m_nKeyShift;
+        const AddressBucket* head = &m_pBuckets[key & (m_nBucketCount - 1)];
+        const AddressBucket* bucket = head;
+        while (bucket->key != key || bucket->records == nullptr)
+        {
+            bucket = bucket->next;
+            if (bucket == head)
+            {
+                bucket = nullptr;
+                break;
+            }
+        }
+        std::uint64_t step = 0;
+        if (bucket != nullptr)
+        {
+            PoolRecord* record = &bucket->records[(page >> m_nPageShift) & m_nRecordMask];
+            if (record->byteCount != 0)
+            {
+                base = page;
+                return record;
+            }
+            step = record->classIndex;
+        }
+        const std::uint64_t back = step * m_nPageSize + 1;
+        if (page < back)
+            break;
+        page = (page - back) & pageMask;
+    }
+    return nullptr;
+}
+
+MallocBinned::PoolRecord* MallocBinned::GetPoolRecord(std::uintptr_t address)
+{
+    if (m_pBuckets == nullptr)
+    {
+        const std::uint64_t bytes = roundToPages(m_nBucketCount * sizeof(AddressBucket));
+        m_pBuckets = static_cast<AddressBucket*>(Platform::PageMemory::allocate(bytes));
+        if (m_pBuckets == nullptr)
+        {
+            OutOfMemory(bytes, 0);
+            return nullptr;
+        }
+        for (std::uint64_t i = 0; i < m_nBucketCount; ++i)
+            m_pBuckets[i] = {0, nullptr, &m_pBuckets[i], &m_pBuckets[i]};
+    }
+    const std::uint64_t key = address >> m_nKeyShift;
+    const std::uint64_t recordIndex = (address >> m_nPageShift) & m_nRecordMask;
+    AddressBucket* head = &m_pBuckets[key & (m_nBucketCount - 1)];
+    AddressBucket* bucket = head;
+    do
+    {
+        if (bucket->records == nullptr)
+            return FillBucket(*bucket, key) ? &bucket->records[recordIndex] : nullptr;
+        if (bucket->key == key)
+            return &bucket->records[recordIndex];
+        bucket = bucket->next;
+    } while (bucket != head);
+
+    if (m_pSpareBuckets == nullptr)
+    {
+        auto* spares = static_cast<AddressBucket*>(Platform::PageMemory::allocate(m_nPageSize));
+        if (spares == nullptr)
+        {
+            OutOfMemory(m_nPageSize, 0);
+            return nullptr;
+        }
+        const std::uint32_t count = m_nPageSize / sizeof(AddressBucket);
+        for (std::uint32_t i = 0; i < count; ++i)
+            spares[i] = {0, nullptr, nullptr, i + 1 < count ? &spares[i + 1] : nullptr};
+        m_pSpareBuckets = spares;
+    }
+    AddressBucket* spare = m_pSpareBuckets;
+    if (!FillBucket(*spare, key))
+        return nullptr;
+    m_pSpareBuckets = spare->next;
+    spare->next = head;
+    spare->prev = head->prev;
+    head->prev->next = spare;
+    head->prev = spare;
+    return &spare->records[recordIndex];
+}
+
+bool MallocBinned::FillBucket(AddressBucket& bucket, std::uint64_t key)
+{
+    const std::uint64_t bytes = roundToPages(std::uint64_t(m_nRecordsPerBucket) * sizeof(PoolRecord));
+    // Fresh system pages are zeroed, which is the "not in use" state of every record.
+    auto* records = static_cast<PoolRecord*>(Platform::PageMemory::allocate(bytes));
+    if (records == nullptr)
+    {
+        OutOfMemory(bytes, 0);
+        return false;
+    }
+    bucket.key = key;
+    bucket.records = records;
+    return true;
+}
+
+void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize)
+{
+    for (std::uint32_t i = 0; i < m_nCachedBlocks; ++i)
+    {
+        const FreedBlock cached = m_cache[i];
+        // At least the size and at most 4/3 of it (3 × cached ≤ 4 × size, free of overflow).
+        if (cached.size >= size && cached.size - size <= size / 3)
+        {
+            actualSize = cached.size;
+            m_nCachedBytes -= static_cast<std::uint32_t>(cached.size);
+            m_cache[i] = m_cache[--m_nCachedBlocks];
+            return cached.pointer;
+        }
+    }
+    actualSize = size;
+    if (void* pages = Platform::PageMemory::allocate(size))
+        return pages;
+    releaseCache();
+    if (void* pages = Platform::PageMemory::allocate(size))
+        return pages;
+    std::fprintf(stderr, "[OSAlloc] BinnedAllocFromOS return null ! NewSize=%zu\n", static_cast<std::size_t>(size));
+    return nullptr;
+}
+
+// Blocks aligned above the page size bypass the cache, whose blocks are only page-aligned.
+void* MallocBinned::OSAllocAligned(std::uint64_t size, std::uint32_t alignment)
+{
+    if (void* pages = Platform::PageMemory::allocateAligned(size, alignment))
+        return pages;
+    releaseCache();
+    if (void* pages = Platform::PageMemory::allocateAligned(size, alignment))
+        return pages;
+    std::fprintf(stderr, "[OSAlloc] BinnedAllocFromOS return null ! NewSize=%zu\n", static_cast<std::size_t>(size));
+    return nullptr;
+}
+
+void MallocBinned::OSRelease(void* pointer, std::uint64_t size)
+{
+    // Pages leave the allocator addressable: the system, or the next pool, may reuse them.
+    SanitizerPoisoning::unpoison(pointer, size);
+    if (size > CacheBlockLimit || size + m_nCachedBytes > CacheByteLimit)
+    {
+        Platform::PageMemory::release(pointer, size);
+        return;
+    }
+    if (m_nCachedBlocks == CacheCapacity)
+    {
+        const FreedBlock newest = m_cache[--m_nCachedBlocks];
+        m_nCachedBytes -= static_cast<std::uint32_t>(newest.size);
+        Platform::PageMemory::release(newest.pointer, newest.size);
+    }
+    m_cache[m_nCachedBlocks++] = {pointer, size};
+    m_nCachedBytes += static_cast<std::uint32_t>(size);
+}
+
+void MallocBinned::releaseCache()
+{
+    for (std::uint32_t i = 0; i < m_nCachedBlocks; ++i)
+        Platform::PageMemory::release(m_cache[i].pointer, m_cache[i].size);
+    m_nCachedBlocks = 0;
+    m_nCachedBytes = 0;
+}
+
+void MallocBinned::OutOfMemory(std::uint64_t size, std::uint32_t alignment)
+{
+    // The report may allocate; when that fails as well, the inner failure just answers null
+    // instead of reporting (and stalling) without end.
+    if (m_bReportingOutOfMemory)
+        return;
+    m_bReportingOutOfMemory = true;
+    reportOutOfMemory(size, alignment);
+    // Gives the log's worker time to write the report out before a caller trips over the null.
+    Platform::Thread::sleepMilliseconds(OutOfMemoryStallMilliseconds);
+    m_bReportingOutOfMemory = false;
+}
+
+void MallocBinned::writeRun(FreeRun* run, FreeRun* next, std::uint32_t freeBlocks)
+{
+    SanitizerPoisoning::unpoison(run, sizeof(FreeRun));
+    run->next = next;
+    run->freeBlocks = freeBlocks;
+    SanitizerPoisoning::poison(run, sizeof(FreeRun));
+}
+
+void MallocBinned::linkAtHead(PoolRecord*& head, PoolRecord& pool)
+{
+    pool.next = head;
+    if (head != nullptr)
+        head->prev = &pool.next;
+    pool.prev = &head;
+    head = &pool;
+}
+
+void MallocBinned::unlink(PoolRecord& pool)
+{
+    *pool.prev = pool.next;
+    if (pool.next != nullptr)
+        pool.next->prev = pool.prev;
+    pool.next = nullptr;
+    pool.prev = nullptr;
+}
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "engine/memory/MallocInterface.h"
+#include "platform/thread/RecursiveMutex.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+// A pooled allocator. Requests that round below 32768 bytes are served from 64 KiB pools of
+// fixed-size blocks in 42 size classes; larger ones get whole pages from the system. Freed
+// system blocks of up to 64 KiB are kept in a small cache for reuse. The owner of any pointer
+// is found through a two-level hash of page addresses, so blocks carry no header.
+// Every alignment counts as at least 16. One recursive lock guards all of it: the
+// out-of-memory report may allocate again on the same thread.
+class MallocBinned final : public MallocInterface
+{
+public:
+    static constexpr std::uint32_t SizeClassCount = 42;
+    static constexpr std::uint32_t PooledSizeLimit = 32768;
+    static constexpr std::uint32_t LargeBlockIndex = PooledSizeLimit + 2;
+    static constexpr std::uint32_t PoolSize = 65536;
+    static constexpr std::uint32_t DefaultAlignment = 16;
+    static constexpr std::uint32_t CacheCapacity = 32;
+    static constexpr std::uint64_t CacheByteLimit = 4u << 20;
+    static constexpr std::uint64_t CacheBlockLimit = 65536;
+    static constexpr std::uint32_t OutOfMemoryStallMilliseconds = 3000;
+
+    // pageSize must be the system's page size (a power of two); addressLimit sizes the hash.
+    MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit);
+    // Pools, hash and cache are not given back: the allocator lives as long as the process.
+    ~MallocBinned() override = default;
+    MallocBinned(const MallocBinned&) = delete;
+    MallocBinned& operator=(const MallocBinned&) = delete;
+
+    // Null, after the out-of-memory report, when the request cannot be met.
+    void* Malloc(std::uint64_t size, std::uint32_t alignment) override;
+    // Null pointer: Malloc. Size 0: Free and null. A failed move answers null and keeps the
+    // old block, as does a pointer that this allocator never handed out.
+    void* Realloc(void* pointer, std::uint64_t size, std::uint32_t alignment) override;
+    // Null and pointers this allocator never handed out are ignored.
+    void Free(void* pointer) override;
+
+    bool IsInternallyThreadSafe() const { return true; }
+    // The usable size of a block handed out (its class's block size, or a large block's size).
+    bool BlockSizeOf(void* pointer, std::uint64_t& size);
+    bool CheckHeap();
+    const char* GetAllocatorName() const { return "binned"; }
+
+    std::uint32_t pageSize() const { return m_nPageSize; }
+    // The cache of freed system blocks, for diagnostics.
+    std::uint32_t cachedBlockCount();
+    std::uint64_t cachedByteCount();
+
+private:
+    struct FreeRun
+    {
+        FreeRun* next;
+        std::uint32_t freeBlocks;
+    };
+
+    // One for every page handed out. The first page of a pool or large block has a non-zero
+    // byteCount; a trailing page of a pool has byteCount 0 and its position after the first page.
+    struct PoolRecord
+    {
+        std::uint16_t usedBlocks;
+        // First page of a pool: a size-map index that leads to its class. Large block:
+        // LargeBlockIndex. Trailing page: position after the first page, from 0.
+        std::uint16_t classIndex;
+        // Pool: blocks × block size. Large block: its rounded request size. 64 bits so that
+        // blocks of 4 GiB and more stay distinct from the trailing-page mark 0.
+        std::uint64_t byteCount;
+        union
+        {
+            FreeRun* firstRun;      // pool: null when exhausted
+            std::uint64_t osBytes;  // large block: its size in system pages
+        };
+        PoolRecord* next;
+        PoolRecord** prev;
+    };
+
+    struct SizeClass
+    {
+        PoolRecord* firstFree;
+        PoolRecord* firstExhausted;
+        std::uint32_t blockSize;
+    };
+
+    struct AddressBucket
+    {
+        std::uint64_t key;
+        PoolRecord* records;
+        AddressBucket* prev;
+        AddressBucket* next;
+    };
+
+    struct FreedBlock
+    {
+        void* pointer;
+        std::uint64_t size;
+    };
+
+    void* allocate(std::uint64_t size, std::uint32_t alignment);
+    void* allocatePooled(SizeClass& sizeClass, std::uint32_t poolSize, std::uint32_t recordedIndex);
+    void* allocateLarge(std::uint64_t size, std::uint32_t alignment);
+    SizeClass* alignedSizeClass(std::uint64_t size, std::uint32_t alignment, std::uint32_t& recordedIndex);
+    PoolRecord* CreatePool(SizeClass& sizeClass, std::uint32_t poolSize, std::uint32_t recordedIndex);
+    void* TakeBlock(SizeClass& sizeClass, PoolRecord& pool);
+    PoolRecord* FindPoolRecord(const void* pointer, std::uintptr_t& base) const;
+    PoolRecord* GetPoolRecord(std::uintptr_t address);
+    bool FillBucket(AddressBucket& bucket, std::uint64_t key);
+    void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize);
+    void* OSAllocAligned(std::uint64_t size, std::uint32_t alignment);
+    void OSRelease(void* pointer, std::uint64_t size);
+    void releaseCache();
+    void OutOfMemory(std::uint64_t size, std::uint32_t alignment);
+
+    std::uint64_t roundToPages(std::uint64_t size) const { return (size + m_nPageSize - 1) & ~std::uint64_t(m_nPageSize - 1); }
+
+    static void writeRun(FreeRun* run, FreeRun* next, std::uint32_t freeBlocks);
+    static void linkAtHead(PoolRecord*& head, PoolRecord& pool);
+    static void unlink(PoolRecord& pool);
+
+    const std::uint64_t m_nAddressLimit;
+    Platform::RecursiveMutex m_lock;
+    std::uint32_t m_nPageSize;
+    std::uint32_t m_nPageShift;
+    std::uint32_t m_nRecordsPerBucket;
+    std::uint32_t m_nKeyShift;
+    std::uint64_t m_nRecordMask;
+    std::uint64_t m_nBucketCount;
+    SizeClass m_sizeClasses[SizeClassCount];
+    SizeClass m_pagePoolClasses[2];
+    SizeClass* m_sizeMap[LargeBlockIndex];
+    AddressBucket* m_pBuckets = nullptr;
+    AddressBucket* m_pSpareBuckets = nullptr;
+    FreedBlock m_cache[CacheCapacity];
+    std::uint32_t m_nCachedBlocks = 0;
+    std::uint32_t m_nCachedBytes = 0;
+    // Set while the out-of-memory report runs on the thread that holds the lock.
+    bool m_bReportingOutOfMemory = false;
+};
+}

@@ -1,0 +1,62 @@
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/MallocBinned.h"
+#include "engine/memory/EngineMemory.h"
+
+#include <gtest/gtest.h>
+
+namespace ZEPH
+{
+namespace
+{
+class Sample : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    explicit Sample(int value)
+        : m_nValue(value)
+    {
+    }
+    int m_nValue;
+    char m_padding[200] = {};
+};
+
+class alignas(128) AlignedSample : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    char m_bytes[128] = {};
+};
+
+std::uint64_t engineBlockSize(const void* pointer)
+{
+    std::uint64_t blockSize = 0;
+    return createGlobalMalloc()->BlockSizeOf(const_cast<void*>(pointer), blockSize) ? blockSize : 0;
+}
+
+TEST(AllocatedObject, NewAndDeleteGoThroughTheEngineAllocator)
+{
+    Sample* sample = new Sample(7);
+    EXPECT_EQ(7, sample->m_nValue);
+    EXPECT_EQ(224u, engineBlockSize(sample));
+    delete sample;
+
+    Sample* samples = new Sample[3]{Sample(1), Sample(2), Sample(3)};
+    EXPECT_GE(engineBlockSize(samples), 3 * sizeof(Sample));
+    EXPECT_EQ(3, samples[2].m_nValue);
+    delete[] samples;
+}
+
+TEST(AllocatedObject, OverAlignedClassGetsItsAlignment)
+{
+    auto* sample = new AlignedSample;
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(sample) % 128);
+    EXPECT_EQ(128u, engineBlockSize(sample));
+    delete sample;
+}
+
+TEST(CategorisedAllocPolicy, IgnoresCategoryAndSourcePosition)
+{
+    void* block = CategorisedAllocPolicy::allocate(40, 3, "file.cpp", 12);
+    EXPECT_EQ(48u, engineBlockSize(block));
+    CategorisedAllocPolicy::deallocate(block);
+}
+}
+}

@@ -1,0 +1,471 @@
+#include "engine/memory/EngineMemory.h"
+#include "engine/memory/MallocBinned.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Binned = ZEPH::MallocBinned;
+
+constexpr std::uint64_t FourGiB = std::uint64_t(1) << 32;
+constexpr std::uint32_t Page = 4096;
+
+std::uintptr_t address(const void* pointer)
+{
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+// Each test gets an allocator of its own so that pools and the cache start empty.
+class MallocBinned : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(4096u, Page) << "the expected sizes below assume 4 KiB pages";
+        m_allocator = std::make_unique<Binned>(Page, FourGiB);
+    }
+
+    std::unique_ptr<Binned> m_allocator;
+};
+
+TEST_F(MallocBinned, HandsOutTheBlockOfTheRoundedRequest)
+{
+    struct Case
+    {
+        std::uint64_t size;
+        std::uint32_t alignment;
+        std::uint64_t blockSize;
+        std::uint32_t addressMultiple;
+    };
+    const Case cases[] = {
+        {0, 0, 16, 16},
+        {1, 0, 16, 16},
+        {16, 0, 16, 16},
+        {17, 0, 32, 16},
+        {33, 0, 48, 16},
+        {1024, 0, 1024, 16},
+        {1025, 0, 1168, 16},
+        {4000, 0, 4096, 16},
+        {4097, 0, 4672, 16},
+        {21840, 0, 21840, 16},
+        {21841, 0, 32768, 16},
+        {32752, 0, 32768, 16},
+        // Alignments below 16 count as 16.
+        {5, 1, 16, 16},
+        {20, 8, 32, 16},
+        {20, 15, 32, 16},
+        // Larger alignments round the size up to a multiple of themselves.
+        {65, 64, 128, 64},
+        {1, 64, 64, 64},
+        // 1088 bytes would fit 1168-byte blocks, which do not lie on multiples of 64.
+        {1088, 64, 2048, 64},
+        {4000, 4096, 4096, 4096},
+        {10000, 4096, 16384, 4096},
+        // From 32768 bytes on: whole pages, the block as large as the rounded request.
+        {32753, 0, 32768, Page},
+        {32768, 0, 32768, Page},
+        {40000, 0, 40000, Page},
+        {1u << 20, 0, 1u << 20, Page},
+        {100, 65536, 65536, 65536},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "size " << c.size << " alignment " << c.alignment);
+        void* block = m_allocator->Malloc(c.size, c.alignment);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, address(block) % c.addressMultiple);
+        std::uint64_t blockSize = 0;
+        EXPECT_TRUE(m_allocator->BlockSizeOf(block, blockSize));
+        EXPECT_EQ(c.blockSize, blockSize);
+        std::memset(block, 0xA5, c.size);
+        m_allocator->Free(block);
+    }
+}
+
+TEST_F(MallocBinned, LargeBlockTakesWholePages)
+{
+    void* block = m_allocator->Malloc(40000, 0);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(0u, address(block) % Page);
+    m_allocator->Free(block);
+    // The freed pages land in the cache, so its size shows what the system gave.
+    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
+    EXPECT_EQ(40960u, m_allocator->cachedByteCount());
+}
+
+TEST_F(MallocBinned, BlocksOfOneClassNeverOverlap)
+{
+    // 21840-byte blocks come three to a pool, so this crosses pools and exhausts them.
+    std::vector<char*> blocks;
+    for (int i = 0; i < 10; ++i)
+    {
+        blocks.push_back(static_cast<char*>(m_allocator->Malloc(20000, 0)));
+        ASSERT_NE(nullptr, blocks.back());
+        std::memset(blocks.back(), i, 20000);
+    }
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            if (i != j)
+            {
+                EXPECT_TRUE(blocks[i] + 21840 <= blocks[j] || blocks[j] + 21840 <= blocks[i]);
+            }
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ(char(i), blocks[i][0]);
+        EXPECT_EQ(char(i), blocks[i][19999]);
+        m_allocator->Free(blocks[i]);
+    }
+}
+
+TEST_F(MallocBinned, FreedBlockIsHandedOutAgain)
+{
+    void* keep = m_allocator->Malloc(100, 0);
+    void* first = m_allocator->Malloc(100, 0);
+    m_allocator->Free(first);
+    EXPECT_EQ(first, m_allocator->Malloc(100, 0));
+    EXPECT_EQ(0u, m_allocator->cachedBlockCount()) << "a pool with a block in use stays";
+    m_allocator->Free(first);
+    m_allocator->Free(keep);
+}
+
+TEST_F(MallocBinned, EmptiedPoolGoesToTheCacheAndIsReused)
+{
+    void* first = m_allocator->Malloc(2000, 0);
+    m_allocator->Free(first);
+    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
+    EXPECT_EQ(65536u, m_allocator->cachedByteCount());
+
+    // The class's next pool is the cached pages: the same first block, and the cache is empty.
+    void* again = m_allocator->Malloc(2000, 0);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+    EXPECT_EQ(0u, m_allocator->cachedByteCount());
+    m_allocator->Free(again);
+}
+
+TEST_F(MallocBinned, CacheTakesBackBlocksOfAtMost64KiB)
+{
+    void* large = m_allocator->Malloc(65537, 0);
+    m_allocator->Free(large);
+    EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+
+    void* exact = m_allocator->Malloc(65536, 0);
+    m_allocator->Free(exact);
+    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
+    EXPECT_EQ(65536u, m_allocator->cachedByteCount());
+}
+
+TEST_F(MallocBinned, CachedBlockIsReusedOnlyWithinFourThirdsOfTheRequest)
+{
+    struct Case
+    {
+        std::uint64_t size;
+        bool reused;
+    };
+    // The cache holds one 65536-byte block; a request's pages must be at least 3/4 of it.
+    const Case cases[] = {
+        {40000, false},       // 40960 bytes of pages: 65536 is more than 4/3 of it
+        {49152, true},        // exactly 4/3
+        {49153, true},
+        {65536, true},
+        {65537, false},       // too small for the request
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "size " << c.size);
+        const auto allocator = std::make_unique<Binned>(Page, FourGiB);
+        void* cached = allocator->Malloc(65536, 0);
+        allocator->Free(cached);
+        ASSERT_EQ(1u, allocator->cachedBlockCount());
+
+        void* block = allocator->Malloc(c.size, 0);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(c.reused, block == cached);
+        EXPECT_EQ(c.reused ? 0u : 1u, allocator->cachedBlockCount());
+        std::memset(block, 1, c.size);
+        allocator->Free(block);
+        // A reused block goes back with all its pages.
+        if (c.reused)
+        {
+            EXPECT_EQ(65536u, allocator->cachedByteCount());
+        }
+    }
+}
+
+TEST_F(MallocBinned, FullCacheReleasesItsNewestBlockFirst)
+{
+    std::vector<void*> blocks;
+    for (std::uint32_t i = 0; i <= Binned::CacheCapacity; ++i)
+        blocks.push_back(m_allocator->Malloc(65536, 0));
+    for (void* block : blocks)
+        m_allocator->Free(block);
+    EXPECT_EQ(Binned::CacheCapacity, m_allocator->cachedBlockCount());
+    EXPECT_EQ(Binned::CacheCapacity * 65536u, m_allocator->cachedByteCount());
+
+    // The oldest entry is found first; the next-to-last freed block was the one given back.
+    std::vector<void*> again;
+    for (std::uint32_t i = 0; i < Binned::CacheCapacity; ++i)
+        again.push_back(m_allocator->Malloc(65536, 0));
+    EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+    for (std::uint32_t i = 0; i < Binned::CacheCapacity - 1; ++i)
+        EXPECT_NE(again.end(), std::find(again.begin(), again.end(), blocks[i])) << i;
+    EXPECT_NE(again.end(), std::find(again.begin(), again.end(), blocks.back()));
+    for (void* block : again)
+        m_allocator->Free(block);
+}
+
+TEST_F(MallocBinned, ReallocKeepsContentsAndMovesAsItMust)
+{
+    struct Case
+    {
+        std::uint64_t from;
+        std::uint64_t to;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {100, 100, false},             // pooled blocks always move
+        {100, 20, false},
+        {100, 5000, false},
+        {20 * Page, 60000, true},      // 81920 bytes of pages: 3 × 60000 ≥ 2 × 81920
+        {20 * Page, 54614, true},
+        {20 * Page, 50000, false},     // too much of the pages would lie idle
+        {20 * Page, 20 * Page, true},
+        {20 * Page, 20 * Page + 1, false},
+        {20 * Page, 1000, false},
+        {40000, 40960, true},          // the rest of the last page is free to grow into
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
+        auto* block = static_cast<unsigned char*>(m_allocator->Malloc(c.from, 0));
+        ASSERT_NE(nullptr, block);
+        for (std::uint64_t i = 0; i < c.from; ++i)
+            block[i] = static_cast<unsigned char>(i * 7);
+        auto* resized = static_cast<unsigned char*>(m_allocator->Realloc(block, c.to, 0));
+        ASSERT_NE(nullptr, resized);
+        EXPECT_EQ(c.inPlace, resized == block);
+        const std::uint64_t kept = std::min(c.from, c.to);
+        bool same = true;
+        for (std::uint64_t i = 0; i < kept; ++i)
+            same = same && resized[i] == static_cast<unsigned char>(i * 7);
+        EXPECT_TRUE(same);
+        std::uint64_t blockSize = 0;
+        EXPECT_TRUE(m_allocator->BlockSizeOf(resized, blockSize));
+        EXPECT_GE(blockSize, c.to);
+        std::memset(resized, 0, c.to);
+        m_allocator->Free(resized);
+    }
+}
+
+TEST_F(MallocBinned, ReallocOfNullAllocatesAndToZeroFrees)
+{
+    void* block = m_allocator->Realloc(nullptr, 17, 0);
+    ASSERT_NE(nullptr, block);
+    std::uint64_t blockSize = 0;
+    EXPECT_TRUE(m_allocator->BlockSizeOf(block, blockSize));
+    EXPECT_EQ(32u, blockSize);
+
+    EXPECT_EQ(nullptr, m_allocator->Realloc(block, 0, 0));
+    // The pool's only block is gone, so the pool went to the cache.
+    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
+}
+
+TEST_F(MallocBinned, IgnoresNullAndForeignPointers)
+{
+    void* own = m_allocator->Malloc(64, 0);
+    int onStack = 0;
+    void* fromCHeap = std::malloc(64);
+    std::uint64_t blockSize = 0;
+
+    m_allocator->Free(nullptr);
+    m_allocator->Free(&onStack);
+    m_allocator->Free(fromCHeap);
+    EXPECT_FALSE(m_allocator->BlockSizeOf(nullptr, blockSize));
+    EXPECT_FALSE(m_allocator->BlockSizeOf(&onStack, blockSize));
+    EXPECT_FALSE(m_allocator->BlockSizeOf(fromCHeap, blockSize));
+    EXPECT_EQ(nullptr, m_allocator->Realloc(fromCHeap, 128, 0));
+
+    // Its own block is untouched and still its own.
+    EXPECT_TRUE(m_allocator->BlockSizeOf(own, blockSize));
+    EXPECT_EQ(64u, blockSize);
+    EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+    m_allocator->Free(own);
+    std::free(fromCHeap);
+}
+
+TEST_F(MallocBinned, FreeingALargeBlockTwiceReleasesItOnce)
+{
+    void* large = m_allocator->Malloc(100000, 0);
+    m_allocator->Free(large);
+    m_allocator->Free(large);
+    std::uint64_t blockSize = 0;
+    EXPECT_FALSE(m_allocator->BlockSizeOf(large, blockSize));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(MallocBinned, SanitizerSeesOverrunsAndUseAfterFree)
+{
+    struct Case
+    {
+        std::uint64_t size;
+        std::uint64_t offset;
+    };
+    // Just past the request inside the same block, and past a large block's request.
+    const Case overruns[] = {{40, 40}, {17, 20}, {40000, 40000}};
+    for (const Case& c : overruns)
+    {
+        SCOPED_TRACE(c.size);
+        auto* block = static_cast<volatile char*>(m_allocator->Malloc(c.size, 0));
+        block[c.size - 1] = 1;
+        EXPECT_DEATH(block[c.offset] = 1, "use-after-poison");
+        m_allocator->Free(const_cast<char*>(block));
+    }
+    auto* kept = static_cast<volatile char*>(m_allocator->Malloc(64, 0));
+    auto* freed = static_cast<volatile char*>(m_allocator->Malloc(64, 0));
+    m_allocator->Free(const_cast<char*>(freed));
+    EXPECT_DEATH(freed[8] = 1, "use-after-poison");
+    m_allocator->Free(const_cast<char*>(kept));
+}
+#endif
+
+TEST_F(MallocBinned, AnswersItsFixedQueries)
+{
+    EXPECT_TRUE(m_allocator->IsInternallyThreadSafe());
+    EXPECT_TRUE(m_allocator->CheckHeap());
+    EXPECT_STREQ("binned", m_allocator->GetAllocatorName());
+}
+
+// Out of memory: the report runs with the request, the caller gets null. Each failure stalls
+// for the report's grace time of three seconds.
+// The report runs with the allocator lock held and may allocate again: a small block must
+// work, and a failing one must answer null without a report of its own.
+std::vector<std::uint64_t> g_reportedSizes;
+Binned* g_reportingAllocator = nullptr;
+int g_reentryFaults = 0;
+
+void recordReport(std::uint64_t size, std::uint32_t)
+{
+    g_reportedSizes.push_back(size);
+    void* small = g_reportingAllocator->Malloc(64, 0);
+    if (small == nullptr)
+        ++g_reentryFaults;
+    g_reportingAllocator->Free(small);
+    if (g_reportingAllocator->Malloc(std::uint64_t(1) << 62, 0) != nullptr)
+        ++g_reentryFaults;
+}
+
+TEST_F(MallocBinned, RequestThatCannotBeMetIsReportedAndAnswersNull)
+{
+    void* kept = m_allocator->Malloc(100000, 0);
+    ASSERT_NE(nullptr, kept);
+    std::memset(kept, 3, 100000);
+    ZEPH::setOutOfMemoryReporter(&recordReport);
+    g_reportedSizes.clear();
+    g_reportingAllocator = m_allocator.get();
+
+    const std::uint64_t beyondAnyMachine = std::uint64_t(1) << 62;
+    EXPECT_EQ(nullptr, m_allocator->Malloc(beyondAnyMachine, 0));
+    ASSERT_EQ(1u, g_reportedSizes.size());
+    EXPECT_EQ(beyondAnyMachine, g_reportedSizes[0]);
+
+    // A size whose rounding would wrap around must not turn into a tiny block.
+    EXPECT_EQ(nullptr, m_allocator->Malloc(UINT64_MAX - 3, 0));
+    EXPECT_EQ(2u, g_reportedSizes.size());
+
+    // A failed move keeps the old block.
+    EXPECT_EQ(nullptr, m_allocator->Realloc(kept, beyondAnyMachine, 0));
+    EXPECT_EQ(3u, g_reportedSizes.size());
+    ZEPH::setOutOfMemoryReporter(nullptr);
+    EXPECT_EQ(0, g_reentryFaults);
+    std::uint64_t blockSize = 0;
+    EXPECT_TRUE(m_allocator->BlockSizeOf(kept, blockSize));
+    EXPECT_EQ(3, static_cast<char*>(kept)[99999]);
+    m_allocator->Free(kept);
+}
+
+// Threads allocating, filling, resizing, checking and freeing at once; any lost update of the
+// pools or the hash shows as a block whose fill was overwritten. With a tiny address limit the
+// hash has two buckets, so every page lands in a long chain of spare buckets.
+void storm(ZEPH::MallocInterface& allocator, unsigned threadCount, int rounds)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> damaged(threadCount, 0);
+    for (unsigned t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back(
+            [&allocator, &damaged, t, rounds]()
+            {
+                std::mt19937 random(1234 + t);
+                struct Live
+                {
+                    unsigned char* block;
+                    std::uint32_t size;
+                    unsigned char fill;
+                };
+                std::vector<Live> live;
+                for (int round = 0; round < rounds; ++round)
+                {
+                    const std::uint32_t pick = random() % 100;
+                    if (live.size() < 200 && pick < 55)
+                    {
+                        const std::uint32_t size = pick < 2 ? 32768 + random() % 70000 : random() % 2048;
+                        auto fill = static_cast<unsigned char>(random());
+                        auto* block = static_cast<unsigned char*>(allocator.Malloc(size, 0));
+                        std::memset(block, fill, size);
+                        live.push_back({block, size, fill});
+                    }
+                    else if (!live.empty())
+                    {
+                        const std::size_t index = random() % live.size();
+                        Live& entry = live[index];
+                        if (entry.size != 0 && (entry.block[0] != entry.fill || entry.block[entry.size - 1] != entry.fill))
+                            ++damaged[t];
+                        if (pick < 65)
+                        {
+                            const std::uint32_t size = random() % 4096;
+                            entry.block = static_cast<unsigned char*>(allocator.Realloc(entry.block, size + 1, 0));
+                            if (entry.size != 0 && entry.block[0] != entry.fill)
+                                ++damaged[t];
+                            entry.size = size + 1;
+                            std::memset(entry.block, entry.fill, entry.size);
+                        }
+                        else
+                        {
+                            allocator.Free(entry.block);
+                            entry = live.back();
+                            live.pop_back();
+                        }
+                    }
+                }
+                for (Live& entry : live)
+                    allocator.Free(entry.block);
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (unsigned t = 0; t < threadCount; ++t)
+        EXPECT_EQ(0, damaged[t]) << "thread " << t;
+}
+
+TEST_F(MallocBinned, ThreadsAllocatingAtOnceKeepTheirBlocksIntact)
+{
+    storm(*m_allocator, 4, 40000);
+    // Everything was freed: the only pages left are in the cache.
+    EXPECT_TRUE(m_allocator->CheckHeap());
+}
+
+TEST_F(MallocBinned, CollidingAddressKeysChainInSpareBuckets)
+{
+    const auto allocator = std::make_unique<Binned>(Page, std::uint64_t(1) << 20);
+    storm(*allocator, 2, 20000);
+}
+}

@@ -1,0 +1,53 @@
+#include "platform/memory/PageMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Platform
+{
+namespace
+{
+TEST(PageMemory, PageSizeIsAPowerOfTwo)
+{
+    const std::uint32_t page = PageMemory::pageSize();
+    EXPECT_GE(page, 4096u);
+    EXPECT_EQ(0u, page & (page - 1));
+}
+
+TEST(PageMemory, HandsOutZeroedWritablePages)
+{
+    const std::uint64_t size = 3 * PageMemory::pageSize() + 1;
+    auto* pages = static_cast<unsigned char*>(PageMemory::allocate(size));
+    ASSERT_NE(nullptr, pages);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(pages) % PageMemory::pageSize());
+    bool zero = true;
+    for (std::uint64_t i = 0; i < size; ++i)
+        zero = zero && pages[i] == 0;
+    EXPECT_TRUE(zero);
+    std::memset(pages, 0xFF, size);
+    PageMemory::release(pages, size);
+}
+
+TEST(PageMemory, AlignsBeyondThePageSize)
+{
+    for (std::uint64_t alignment : {std::uint64_t(4096), std::uint64_t(1) << 16, std::uint64_t(1) << 21})
+    {
+        SCOPED_TRACE(alignment);
+        void* pages = PageMemory::allocateAligned(10000, alignment);
+        ASSERT_NE(nullptr, pages);
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(pages) % alignment);
+        std::memset(pages, 1, 10000);
+        PageMemory::release(pages, 10000);
+    }
+}
+
+TEST(PageMemory, RefusalAnswersNull)
+{
+    EXPECT_EQ(nullptr, PageMemory::allocate(0));
+    EXPECT_EQ(nullptr, PageMemory::allocate(std::uint64_t(1) << 62));
+    EXPECT_EQ(nullptr, PageMemory::allocateAligned(std::uint64_t(1) << 62, std::uint64_t(1) << 20));
+    PageMemory::release(nullptr, 4096);
+}
+}
+}
