@@ -1,0 +1,65 @@
+#include "engine/table/CsvWriter.h"
+
+#include "engine/stream/MemoryDataStream.h"
+#include "engine/table/CsvReader.h"
+#include "tests/engine/stream/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace ZEPH
+{
+namespace
+{
+TEST(CsvWriter, WritesTheHeaderAndRowsInColumnOrder)
+{
+    TempFolder folder;
+    const std::string path = (folder.path() / "UrlConfig.csv").string();
+    {
+        CsvWriter writer(path, {"ImageUrl", "ImageName"});
+        ASSERT_TRUE(writer.open());
+        EXPECT_TRUE(writer.writeRow({{"ImageName", "a.png"}}));
+        EXPECT_TRUE(writer.writeRow({{"ImageName", "b.png"}, {"ImageUrl", "http://x/b"}, {"Other", "ignored"}}));
+        EXPECT_TRUE(writer.close());
+    }
+    const std::string text = folder.read("UrlConfig.csv");
+    EXPECT_EQ(text, "ImageUrl\tImageName\n\ta.png\nhttp://x/b\tb.png\n");
+
+    // The reader sees the empty first cell in its own column.
+    std::string copy = text;
+    MemoryDataStream stream(copy.data(), copy.size());
+    CsvReader reader;
+    ASSERT_TRUE(reader.Load(&stream));
+    ASSERT_TRUE(reader.ReadLine(&stream));
+    std::string url = "x", name;
+    EXPECT_TRUE(reader.GetString("ImageUrl", url));
+    EXPECT_TRUE(reader.GetString("ImageName", name));
+    EXPECT_EQ(url, "");
+    EXPECT_EQ(name, "a.png");
+}
+
+TEST(CsvWriter, AFileThatCannotBeCreatedAnswersFalse)
+{
+    TempFolder folder;
+    CsvWriter writer((folder.path() / "missing" / "table.csv").string(), {"a"});
+    EXPECT_FALSE(writer.open());
+    EXPECT_FALSE(writer.writeRow({{"a", "1"}}));
+}
+
+TEST(CsvWriter, RefusesCellsThatWouldShiftColumns)
+{
+    TempFolder folder;
+    const std::string path = (folder.path() / "t.csv").string();
+    {
+        CsvWriter writer(path, {"a", "b"});
+        ASSERT_TRUE(writer.open());
+        EXPECT_FALSE(writer.writeRow({{"a", "x\ty"}}));
+        EXPECT_FALSE(writer.writeRow({{"b", "two\nlines"}}));
+        EXPECT_TRUE(writer.writeRow({{"a", "\"quoted\""}}));
+    }
+    EXPECT_EQ(folder.read("t.csv"), "a\tb\n\"quoted\"\t\n");
+
+    CsvWriter badHeader((folder.path() / "h.csv").string(), {"a\tb"});
+    EXPECT_FALSE(badHeader.open());
+}
+}
+}
