@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/debug/TimerTree.h"
+
+#include <cstdint>
+#include <ostream>
+
+namespace ZEPH
+{
+// Named CPU sections per frame, folded into a tree that keeps the last 5000 frames. Call sites
+// open a section with Begin only while IsActive() and close it with an unconditional End.
+// Switching takes effect at the next frame boundary, so a frame is measured whole or not at
+// all. Main-loop thread only.
+class CPUTimer
+{
+public:
+    // Also points the physics profiler at the timer while it is requested, away when not.
+    static void SetEnabled(bool on);
+    static bool IsEnabled() { return s_bRequested; }
+    static bool IsActive() { return s_bActive; }
+
+    // Records the start of a section and answers the stamp taken; does not test IsActive().
+    static std::int64_t Begin(const char* name);
+    static void End();
+
+    // Closes the frame that ran since the last call; frameStart is the stamp at which the frame
+    // statistics closed it. Answers how many records the frame had (0 when it was not measured).
+    static std::int32_t StartNewFrame(std::int64_t frameStart);
+
+    // The root's total of the newest frame in ns; 0 while inactive or before any frame.
+    static std::uint64_t GetLastFrameRecordTotalTime();
+    static void ClearRecords();
+    static void PrintTree(std::ostream& stream, int frameCount, TimerTree::NodePrinter printer);
+
+    static const TimerTree& getTree();
+
+private:
+    static inline bool s_bRequested = false;
+    static inline bool s_bActive = false;
+};
+}

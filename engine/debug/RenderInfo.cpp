@@ -1,0 +1,71 @@
+#include "engine/debug/RenderInfo.h"
+
+#include "engine/memory/StlAllocator.h"
+
+#include <functional>
+#include <map>
+
+namespace ZEPH
+{
+namespace
+{
+struct Counter
+{
+    std::int32_t allow = 1000000;
+    std::int32_t render = 0;
+};
+
+using CounterMap = std::map<String, Counter, std::less<>, SA<std::pair<const String, Counter>>>;
+
+CounterMap& counters()
+{
+    static auto* map = new CounterMap();
+    return *map;
+}
+
+Counter& counter(std::string_view name)
+{
+    CounterMap& map = counters();
+    auto found = map.find(name);
+    if (found == map.end())
+        found = map.emplace(String(name), Counter{}).first;
+    return found->second;
+}
+}
+
+void RenderInfo::addRenderCount(std::string_view name, int count)
+{
+    counter(name).render += count;
+}
+
+void RenderInfo::resetRenderCount(std::string_view name)
+{
+    counter(name).render = 0;
+}
+
+std::int32_t RenderInfo::getRenderCount(std::string_view name)
+{
+    return counter(name).render;
+}
+
+std::int32_t RenderInfo::getAllowCount(std::string_view name)
+{
+    return counter(name).allow;
+}
+
+String RenderInfo::toString()
+{
+    // "/n" is written as it stands: the overlay shows it so.
+    String text = " \n RenderInfo Begin /n";
+    for (const auto& [name, value] : counters())
+    {
+        text += name;
+        text += ": allow: ";
+        text += std::to_string(value.allow).c_str();
+        text += "  render: ";
+        text += std::to_string(value.render).c_str();
+        text += '\n';
+    }
+    return text;
+}
+}

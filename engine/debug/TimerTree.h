@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/debug/Fnv1aHash.h"
+#include "engine/debug/TimerNode.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <unordered_set>
+#include <vector>
+
+namespace ZEPH
+{
+// The persistent section tree of one timer with its own set of interned names. A frame's
+// records are folded in by a walk: enterSection for a begin record, leaveSection for an end
+// record, in record order.
+class TimerTree
+{
+public:
+    // Writes one node's fields after the tree has written its prefix; frames is how many of the
+    // newest frames to cover.
+    using NodePrinter = void (*)(std::ostream& stream, const TimerNode& node, std::uint32_t frames);
+
+    TimerTree();
+    TimerTree(const TimerTree&) = delete;
+    TimerTree& operator=(const TimerTree&) = delete;
+
+    TimerNode& getRoot() { return m_root; }
+    const TimerNode& getRoot() const { return m_root; }
+
+    // Equal texts give the same key; a key never moves.
+    const String* intern(const char* name);
+
+    void advance() { m_root.advanceTree(); }
+    // Forgets every section and the root's frames (the timer was switched off).
+    void discard();
+
+    void startWalk();
+    void enterSection(const char* name, std::int64_t stamp);
+    // An end without an open section is ignored.
+    void leaveSection(std::int64_t stamp);
+
+    // Prints the root and every node below it in pre-order over min(frameCount, root frames)
+    // frames (a negative frameCount means all); prints nothing when that is 0.
+    void print(std::ostream& stream, int frameCount, NodePrinter printer) const;
+
+private:
+    void printNode(std::ostream& stream, const TimerNode& node, std::uint32_t depth, std::uint32_t frames,
+                   NodePrinter printer) const;
+
+    std::unordered_set<String, Fnv1aHash, std::equal_to<>, SA<String>> m_names;
+    TimerNode m_root;
+    TimerNode* m_pWalkNode = nullptr;
+    std::vector<std::int64_t, SA<std::int64_t>> m_walkStarts;
+};
+}
