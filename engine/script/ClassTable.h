@@ -1,0 +1,23 @@
+#pragma once
+
+struct lua_State;
+
+namespace LUA_REGISTER
+{
+// The "__index" and "__newindex" of every class table. A member is looked up in the object's
+// class table, then depth first through the "__parent%d" links, each parent found by its global
+// name when the lookup runs. A class variable (a var_base block) runs its getter or setter;
+// any other member is returned as it is. Neither stores anything in a table or an object.
+
+// (object, key) -> the member. A name that nothing declares logs the argument dump and raises
+// "can't find '%s' class variable. (forgot registering class variable ?)".
+int classIndex(lua_State* L);
+
+// (object, key, value) -> nothing. Only class variables take assignments; writes to any other
+// name are ignored without error.
+int classNewIndex(lua_State* L);
+
+// Searches the ancestors of the class table on the stack top for the key at index 2. Found:
+// true, with the value pushed on the top. Not found: false, the stack as it was.
+bool findInParents(lua_State* L);
+}

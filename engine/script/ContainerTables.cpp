@@ -1,0 +1,172 @@
+#include "engine/script/ContainerTables.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+
+namespace LUA_REGISTER
+{
+namespace
+{
+constexpr lua_Integer MaxReserve = 4096;
+
+ZEPH::String elementText(lua_State* L)
+{
+    if (lua_type(L, -1) != LUA_TSTRING && lua_type(L, -1) != LUA_TNUMBER)
+        return ZEPH::String();
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    return ZEPH::String(text, length);
+}
+
+template <typename List>
+List readStrings(lua_State* L, int idx)
+{
+    idx = lua_absindex(L, idx);
+    const lua_Integer length = luaL_len(L, idx);
+    List strings;
+    // A "__len" may claim any length; only a plausible one is reserved ahead.
+    if (length > 0)
+        strings.reserve(static_cast<std::size_t>(std::min<lua_Integer>(length, MaxReserve)));
+    for (lua_Integer i = 1; i <= length; ++i)
+    {
+        lua_geti(L, idx, i);
+        strings.push_back(elementText(L));
+        lua_pop(L, 1);
+    }
+    return strings;
+}
+
+template <typename List>
+void pushStrings(lua_State* L, const List& strings)
+{
+    lua_createtable(L, static_cast<int>(strings.size()), 0);
+    lua_Integer index = 0;
+    for (const ZEPH::String& text : strings)
+    {
+        lua_pushlstring(L, text.data(), text.size());
+        lua_rawseti(L, -2, ++index);
+    }
+}
+
+float elementNumber(lua_State* L, int idx, lua_Integer n)
+{
+    const float value = lua_geti(L, idx, n) == LUA_TNIL ? 0.0f : static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    lua_pop(L, 1);
+    return value;
+}
+}
+
+EngineStringList readStringArray(lua_State* L, int idx)
+{
+    return readStrings<EngineStringList>(L, idx);
+}
+
+std::vector<ZEPH::String> readStringVector(lua_State* L, int idx)
+{
+    return readStrings<std::vector<ZEPH::String>>(L, idx);
+}
+
+std::vector<std::vector<ZEPH::String>> readStringVectorArray(lua_State* L, int idx)
+{
+    idx = lua_absindex(L, idx);
+    const lua_Integer length = luaL_len(L, idx);
+    std::vector<std::vector<ZEPH::String>> lists;
+    for (lua_Integer i = 1; i <= length; ++i)
+    {
+        lua_geti(L, idx, i);
+        lists.push_back(readStringVector(L, -1));
+        lua_pop(L, 1);
+    }
+    return lists;
+}
+
+void readIntVector(std::vector<std::int32_t>& out, lua_State* L, int idx)
+{
+    idx = lua_absindex(L, idx);
+    const lua_Integer length = luaL_len(L, idx);
+    for (lua_Integer i = 1; i <= length; ++i)
+    {
+        lua_geti(L, idx, i);
+        out.push_back(static_cast<std::int32_t>(lua_tointegerx(L, -1, nullptr)));
+        lua_pop(L, 1);
+    }
+}
+
+bool getTableNumber(lua_State* L, int idx, int n, float& out)
+{
+    const int top = lua_gettop(L);
+    const bool found = lua_geti(L, idx, n) != LUA_TNIL;
+    if (found)
+        out = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    lua_settop(L, top);
+    return found;
+}
+
+bool readPair(lua_State* L, int idx, int n, std::pair<float, float>& out)
+{
+    const int top = lua_gettop(L);
+    const bool found = lua_geti(L, idx, n) != LUA_TNIL;
+    if (found)
+    {
+        const int pair = lua_gettop(L);
+        out.first = elementNumber(L, pair, 1);
+        out.second = elementNumber(L, pair, 2);
+    }
+    lua_settop(L, top);
+    return found;
+}
+
+void pushString(lua_State* L, ZEPH::String text)
+{
+    lua_pushlstring(L, text.data(), text.size());
+}
+
+void pushStdString(lua_State* L, const std::string& text)
+{
+    lua_pushlstring(L, text.data(), text.size());
+}
+
+void pushStringArray(lua_State* L, EngineStringList strings)
+{
+    pushStrings(L, strings);
+}
+
+void pushStringArray(lua_State* L, std::vector<ZEPH::String> strings)
+{
+    pushStrings(L, strings);
+}
+
+void pushStringArrays(lua_State* L, std::vector<std::vector<ZEPH::String>> lists)
+{
+    lua_createtable(L, static_cast<int>(lists.size()), 0);
+    lua_Integer index = 0;
+    for (const auto& list : lists)
+    {
+        pushStrings(L, list);
+        lua_rawseti(L, -2, ++index);
+    }
+}
+
+void pushStringMap(lua_State* L, std::map<ZEPH::String, ZEPH::String> map)
+{
+    lua_createtable(L, 0, static_cast<int>(map.size()));
+    for (const auto& [key, value] : map)
+    {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_pushlstring(L, value.data(), value.size());
+        lua_rawset(L, -3);
+    }
+}
+
+void pushIntMap(lua_State* L, std::map<ZEPH::String, std::int32_t> map)
+{
+    lua_createtable(L, 0, static_cast<int>(map.size()));
+    for (const auto& [key, value] : map)
+    {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_pushinteger(L, value);
+        lua_rawset(L, -3);
+    }
+}
+}

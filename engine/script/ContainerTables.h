@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct lua_State;
+
+namespace LUA_REGISTER
+{
+// Lists and maps as script tables. The readers take the length with the Lua length operator
+// and fetch elements with metamethods; an argument that Lua cannot measure or index raises
+// Lua's own error.
+
+using EngineStringList = std::vector<ZEPH::String, ZEPH::SA<ZEPH::String>>;
+
+// Elements as strings with their exact length; an element that is neither string nor number
+// gives an empty string.
+EngineStringList readStringArray(lua_State* L, int idx);
+std::vector<ZEPH::String> readStringVector(lua_State* L, int idx);
+std::vector<std::vector<ZEPH::String>> readStringVectorArray(lua_State* L, int idx);
+
+// Elements as 32-bit integers; one without an exact integer value gives 0.
+void readIntVector(std::vector<std::int32_t>& out, lua_State* L, int idx);
+
+// Element n of the table at idx as a single-precision number: false for nil.
+bool getTableNumber(lua_State* L, int idx, int n, float& out);
+// Element n of the table at idx as a pair of its elements 1 and 2 (nil ones 0): false for nil.
+bool readPair(lua_State* L, int idx, int n, std::pair<float, float>& out);
+
+void pushString(lua_State* L, ZEPH::String text);
+void pushStdString(lua_State* L, const std::string& text);
+// An array of the strings, 1 to n in order.
+void pushStringArray(lua_State* L, EngineStringList strings);
+void pushStringArray(lua_State* L, std::vector<ZEPH::String> strings);
+// A table of arrays of strings.
+void pushStringArrays(lua_State* L, std::vector<std::vector<ZEPH::String>> lists);
+// A table with one string field per entry.
+void pushStringMap(lua_State* L, std::map<ZEPH::String, ZEPH::String> map);
+// A table with one integer field per entry.
+void pushIntMap(lua_State* L, std::map<ZEPH::String, std::int32_t> map);
+}

@@ -1,0 +1,50 @@
+#include "engine/script/LuaClassName.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+namespace LUA_REGISTER
+{
+namespace
+{
+// Node-based, so the texts handed out stay where they are while the map grows.
+std::unordered_map<std::type_index, ZEPH::String>& registry()
+{
+    static std::unordered_map<std::type_index, ZEPH::String> names;
+    return names;
+}
+}
+
+ZEPH::String printedTypeName(const std::type_info& type)
+{
+    // The compiler's type names are mangled; the demangler of its run-time library gives the
+    // source form that the name rule works on.
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    if (status != 0 || demangled == nullptr)
+        return ZEPH::String(type.name());
+    return ZEPH::String(demangled.get());
+}
+
+const char* getLuaClassName(const std::type_info& type)
+{
+    auto& names = registry();
+    auto found = names.find(type);
+    if (found != names.end())
+        return found->second.c_str();
+
+    const ZEPH::String printed = printedTypeName(type);
+    const std::size_t colon = printed.rfind(':');
+    ZEPH::String name = colon == ZEPH::String::npos ? printed : printed.substr(colon + 1);
+    return names.emplace(type, std::move(name)).first->second.c_str();
+}
+
+void setLuaClassName(const std::type_info& type, const char* luaClassName)
+{
+    registry().emplace(type, ZEPH::String(luaClassName));
+}
+}

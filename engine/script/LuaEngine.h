@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/memory/String.h"
+#include "engine/script/LuaDebug.h"
+#include "engine/script/LuaValue.h"
+
+#include <lua.hpp>
+
+namespace LUA_REGISTER
+{
+class ScriptArchive;
+
+// Owns one Lua state and gives it the engine's globals: the print hook, perror, the script
+// loaders, the tracebacks, the 64-bit integer types and every registered class.
+class LuaEngine
+{
+public:
+    // Where a script was found.
+    enum FileKind
+    {
+        NotFound = 0,
+        InArchive = 1,
+        OnDisk = 2,
+    };
+
+    LuaEngine() = default;
+    ~LuaEngine();
+    LuaEngine(const LuaEngine&) = delete;
+    LuaEngine& operator=(const LuaEngine&) = delete;
+
+    // Sets up a new state (closing an earlier one); the last step runs the registration entries.
+    void init();
+    lua_State* getState() const { return m_pState; }
+
+    // The engine whose state (or a thread of it) L is; null for a state of no engine.
+    static LuaEngine* fromState(lua_State* L);
+
+    // Appends ";<directory>/?.lua" to package.path unless "<directory>/?.lua" is in it.
+    void addSearchPath(const char* directory);
+
+    // Runs the script file (on disk, else in the archives) under the traceback handler; a
+    // compile or run error is logged as the print hook would. False when missing or failed.
+    bool doFile(const char* name);
+
+    // Calls the global function with the arguments under the traceback handler; a failure
+    // raises the script exception report and answers false. Results are dropped.
+    template <typename... Args>
+    bool callFunction(const char* name, const Args&... args)
+    {
+        const int top = lua_gettop(m_pState);
+        lua_rawgeti(m_pState, LUA_REGISTRYINDEX, TracebackSlot);
+        lua_getglobal(m_pState, name);
+        (LuaValue<Args>::push(m_pState, args), ...);
+        return protectedCall(top, static_cast<int>(sizeof...(Args)));
+    }
+
+    // The other script sources; null (the default) for the disk alone. Not owned.
+    static void setScriptArchive(const ScriptArchive* archive);
+
+    // The name with sep replaced by rep, put in place of '?' in each ';'-separated template of
+    // path (empty ones skipped): the first candidate on disk, else the first in the archives.
+    static FileKind searchpath(const char* name, const char* path, const char* sep, const char* rep,
+                               ZEPH::String& found);
+    // A file on disk whose size is not zero.
+    static bool fileExistsOnDisk(const ZEPH::String& path, int& kind);
+    static bool fileExistsInArchive(const ZEPH::String& path, int& kind);
+    // The whole text of a found file; empty when it cannot be read.
+    static ZEPH::String readScript(const ZEPH::String& path, FileKind kind);
+
+    // Script globals.
+    static int l_print(lua_State* L);
+    static int l_perror(lua_State* L);
+    static int l_loadLua(lua_State* L);
+    static int l_searchpathEx(lua_State* L);
+    static int l_traceback(lua_State* L);
+    static int l_tracebackOnly(lua_State* L);
+    // The module searcher of package.searchers[2]; its upvalue is the package table.
+    static int l_customLuaLoader(lua_State* L);
+
+    // The print hook's level: the first of "[Debug]", "[Warning]", "[Error]", "[Fatal]" found
+    // anywhere in the text, in that order; INFO without one.
+    static const ZEPH::LogLevel& printLevel(const char* text);
+
+    // Registry slots of the standard tostring and of the traceback handler.
+    static constexpr lua_Integer TostringSlot = -1;
+    static constexpr lua_Integer TracebackSlot = -2;
+
+private:
+    bool protectedCall(int top, int argumentCount);
+
+    lua_State* m_pState = nullptr;
+};
+}

@@ -1,0 +1,105 @@
+#include "engine/script/ProxyImpl.h"
+
+#include "engine/script/LuaClassName.h"
+
+namespace LUA_REGISTER
+{
+namespace
+{
+const char* const NoClassMessage = "\n no class at first argument. (forgot ':' expression ?)";
+
+// A class table is recognised by its collector: only class tables (and the metatable of proxies
+// whose class has none) hold ProxyImpl::collect.
+bool hasClassTableMetatable(lua_State* L, int idx)
+{
+    if (!lua_getmetatable(L, idx))
+        return false;
+    lua_pushliteral(L, "__gc");
+    lua_rawget(L, -2);
+    const bool isClassTable = lua_tocfunction(L, -1) == &ProxyImpl::collect;
+    lua_pop(L, 2);
+    return isClassTable;
+}
+}
+
+ProxyImpl* ProxyImpl::fromStack(lua_State* L, int idx)
+{
+    void* object = UserdataBlock::find(L, idx, Signature, sizeof(ProxyImpl));
+    if (object == nullptr || !hasClassTableMetatable(L, idx))
+        return nullptr;
+    return static_cast<ProxyImpl*>(object);
+}
+
+ProxyImpl* ProxyImpl::check(lua_State* L, int idx)
+{
+    if (!lua_isuserdata(L, idx))
+        raiseNoClassError(L);
+    ProxyImpl* proxy = fromStack(L, idx);
+    if (proxy == nullptr)
+        raiseTypeMismatch(L, idx);
+    return proxy;
+}
+
+void ProxyImpl::raiseNoClassError(lua_State* L)
+{
+    luaL_traceback(L, L, NoClassMessage, 1);
+    lua_error(L);
+    __builtin_unreachable();
+}
+
+void ProxyImpl::raiseTypeMismatch(lua_State* L, int idx)
+{
+    luaL_error(L, "type does not match. stack index %d", idx);
+    __builtin_unreachable();
+}
+
+int ProxyImpl::collect(lua_State* L)
+{
+    if (void* object = UserdataBlock::retire(L, 1, Signature, sizeof(ProxyImpl)))
+        static_cast<ProxyImpl*>(object)->~ProxyImpl();
+    return 0;
+}
+
+void* ProxyImpl::castTo(const ClassInfo& target) const
+{
+    if (m_pObject == nullptr)
+        return nullptr;
+    if (void* object = m_pClass->castTo(target, m_pObject))
+        return object;
+    if (m_pDeclaredClass != m_pClass)
+        return m_pDeclaredClass->castTo(target, m_pDeclaredObject);
+    return nullptr;
+}
+
+const char* ProxyImpl::dynamicClassName() const
+{
+    if (m_pClass->type() == *m_pDynamicType)
+        return m_pClass->luaClassName();
+    return getLuaClassName(*m_pDynamicType);
+}
+
+void ProxyImpl::attachClassTable(lua_State* L, const char* luaClassName, const char* fallbackName)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, luaClassName);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_getglobal(L, fallbackName);
+    }
+    if (!lua_istable(L, -1))
+    {
+        // No class table: the proxy still gets its collector, or an owned copy or count would
+        // never be released.
+        lua_pop(L, 1);
+        if (luaL_newmetatable(L, "LUA_REGISTER.unboundProxy"))
+        {
+            lua_pushcfunction(L, &ProxyImpl::collect);
+            lua_setfield(L, -2, "__gc");
+        }
+    }
+    lua_setmetatable(L, -2);
+}
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/script/ClassInfo.h"
+#include "engine/script/UserdataBlock.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+
+namespace LUA_REGISTER
+{
+// Base of every proxy, the native side of an object handed to scripts in a full userdata whose
+// metatable is the object's class table. A proxy records the object twice: as the most-derived
+// object with its type's record (when that type is bound), and as the pointer it was pushed as
+// with the declared type's record; conversions try the first, then the second.
+class ProxyImpl
+{
+public:
+    virtual ~ProxyImpl() = default;
+    // True for the proxies that own (or share) their object: values and shared pointers.
+    virtual bool ownsObject() const = 0;
+
+    // The proxy at idx when it is one: a live proxy block whose metatable is a class table.
+    // Light userdata, foreign userdata and finalised proxies give null.
+    static ProxyImpl* fromStack(lua_State* L, int idx);
+
+    // The proxy at idx. Not a userdata raises the no-class error with a traceback; a userdata
+    // that is no proxy raises "type does not match. stack index %d".
+    static ProxyImpl* check(lua_State* L, int idx);
+    [[noreturn]] static void raiseNoClassError(lua_State* L);
+    [[noreturn]] static void raiseTypeMismatch(lua_State* L, int idx);
+
+    // The "__gc" of every class table: finalises the proxy once.
+    static int collect(lua_State* L);
+
+    // The object as an object of target's class, or null when target is no class of it.
+    void* castTo(const ClassInfo& target) const;
+
+    // The Lua class name of the object's dynamic type.
+    const char* dynamicClassName() const;
+
+    // Makes the proxy P in a new userdata on the stack top, without metatable yet. P derives
+    // from ProxyImpl alone, so the base sits at the start of the block.
+    template <typename P, typename... Args>
+    static P* create(lua_State* L, Args&&... args)
+    {
+        static_assert(std::is_base_of_v<ProxyImpl, P>, "a proxy derives from ProxyImpl");
+        return UserdataBlock::create<P>(L, Signature, std::forward<Args>(args)...);
+    }
+
+    // Sets the class table as metatable of the userdata on the stack top: the global named
+    // luaClassName (read raw), else the global named fallbackName. When neither is a table the
+    // userdata gets a metatable that holds only the collector.
+    static void attachClassTable(lua_State* L, const char* luaClassName, const char* fallbackName);
+
+protected:
+    // keepObject false: the proxy reaches its object some other way (a handle) and must not
+    // hand out the pointer; only the object's type is recorded.
+    template <typename T>
+    explicit ProxyImpl(T* object, bool keepObject = true)
+        : m_pClass(&ClassInfo::of<T>()), m_pDeclaredClass(m_pClass), m_pDynamicType(&typeid(T))
+    {
+        void* pointer = const_cast<void*>(static_cast<const volatile void*>(object));
+        if constexpr (std::is_polymorphic_v<T>)
+        {
+            m_pDynamicType = &typeid(*object);
+            if (ClassInfo* dynamic = ClassInfo::find(*m_pDynamicType))
+            {
+                m_pClass = dynamic;
+                if (keepObject)
+                    m_pObject = const_cast<void*>(dynamic_cast<const volatile void*>(object));
+            }
+        }
+        if (keepObject)
+        {
+            m_pDeclaredObject = pointer;
+            if (m_pObject == nullptr)
+                m_pObject = pointer;
+        }
+    }
+
+private:
+    static constexpr std::uint64_t Signature = 0x5052'4F58'5931'3035ull;
+
+    const ClassInfo* m_pClass;
+    void* m_pObject = nullptr;
+    const ClassInfo* m_pDeclaredClass;
+    void* m_pDeclaredObject = nullptr;
+    const std::type_info* m_pDynamicType;
+};
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace LUA_REGISTER
+{
+// A native object kept in a full userdata behind a signature word. Only a block whose word
+// holds the expected signature is taken for such an object, so a userdata made by another
+// library (or handed a foreign metatable through the debug library) is never read as one, and a
+// finalised object is never finalised twice.
+class UserdataBlock
+{
+public:
+    template <typename T, typename... Args>
+    static T* create(lua_State* L, std::uint64_t signature, Args&&... args)
+    {
+        static_assert(alignof(T) <= alignof(Header), "a userdata only guarantees 8-byte alignment");
+        auto* header = static_cast<Header*>(lua_newuserdata(L, sizeof(Header) + sizeof(T)));
+        header->nSignature = 0;
+        T* object = new (header + 1) T(std::forward<Args>(args)...);
+        header->nSignature = signature;
+        return object;
+    }
+
+    // The object of the block at idx when it is a live block of that signature, else null.
+    static void* find(lua_State* L, int idx, std::uint64_t signature, std::size_t objectSize)
+    {
+        if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) < sizeof(Header) + objectSize)
+            return nullptr;
+        auto* header = static_cast<Header*>(lua_touserdata(L, idx));
+        return header->nSignature == signature ? header + 1 : nullptr;
+    }
+
+    // Marks a live block as finalised and returns its object for destruction; null otherwise.
+    static void* retire(lua_State* L, int idx, std::uint64_t signature, std::size_t objectSize)
+    {
+        void* object = find(L, idx, signature, objectSize);
+        if (object != nullptr)
+            (static_cast<Header*>(object) - 1)->nSignature = RetiredSignature;
+        return object;
+    }
+
+private:
+    struct Header
+    {
+        std::uint64_t nSignature;
+    };
+    static constexpr std::uint64_t RetiredSignature = 0xDEADDEADDEADDEADull;
+};
+}

@@ -1,0 +1,112 @@
+#include "engine/script/VectorTables.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace LUA_REGISTER
+{
+namespace
+{
+float readField(lua_State* L, int idx, const char* name, float defaultValue)
+{
+    const int top = lua_gettop(L);
+    float value = defaultValue;
+    if (lua_getfield(L, idx, name) != LUA_TNIL)
+        value = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    lua_settop(L, top);
+    return value;
+}
+
+bool isInvalid(std::initializer_list<float> components)
+{
+    for (float component : components)
+    {
+        if (component == InvalidComponent || std::isnan(component))
+            return true;
+    }
+    return false;
+}
+
+void pushTable(lua_State* L, std::initializer_list<std::pair<const char*, float>> fields, const char* metatableName)
+{
+    lua_createtable(L, 0, static_cast<int>(fields.size()));
+    for (const auto& [name, value] : fields)
+    {
+        lua_pushnumber(L, value);
+        lua_setfield(L, -2, name);
+    }
+    if (lua_getglobal(L, metatableName) == LUA_TTABLE)
+        lua_setmetatable(L, -2);
+    else
+        lua_pop(L, 1);
+}
+}
+
+ZEPH::Vector2 readVector2(lua_State* L, int idx)
+{
+    if (!lua_istable(L, idx))
+        return {InvalidComponent, InvalidComponent};
+    idx = lua_absindex(L, idx);
+    const float x = readField(L, idx, "x", 0.0f);
+    const float y = readField(L, idx, "y", 0.0f);
+    return {x, y};
+}
+
+ZEPH::Vector3 readVector3(lua_State* L, int idx)
+{
+    if (!lua_istable(L, idx))
+        return {InvalidComponent, InvalidComponent, InvalidComponent};
+    idx = lua_absindex(L, idx);
+    const float x = readField(L, idx, "x", 0.0f);
+    const float y = readField(L, idx, "y", 0.0f);
+    const float z = readField(L, idx, "z", 0.0f);
+    return {x, y, z};
+}
+
+ZEPH::Vector4 readVector4(lua_State* L, int idx)
+{
+    if (!lua_istable(L, idx))
+        return {InvalidComponent, InvalidComponent, InvalidComponent, InvalidComponent};
+    idx = lua_absindex(L, idx);
+    const float x = readField(L, idx, "x", 0.0f);
+    const float y = readField(L, idx, "y", 0.0f);
+    const float z = readField(L, idx, "z", 0.0f);
+    const float w = readField(L, idx, "w", 0.0f);
+    return {x, y, z, w};
+}
+
+ZEPH::Quaternion readQuaternion(lua_State* L, int idx)
+{
+    if (!lua_istable(L, idx))
+        return {InvalidComponent, InvalidComponent, InvalidComponent, InvalidComponent};
+    idx = lua_absindex(L, idx);
+    const float w = readField(L, idx, "w", 1.0f);
+    const float x = readField(L, idx, "x", 0.0f);
+    const float y = readField(L, idx, "y", 0.0f);
+    const float z = readField(L, idx, "z", 0.0f);
+    return {w, x, y, z};
+}
+
+void pushVector2Table(lua_State* L, const ZEPH::Vector2& value)
+{
+    if (isInvalid({value.x, value.y}))
+    {
+        lua_pushnil(L);
+        return;
+    }
+    pushTable(L, {{"x", value.x}, {"y", value.y}}, "Vector2");
+}
+
+void pushVector3Table(lua_State* L, const ZEPH::Vector3& value)
+{
+    if (isInvalid({value.x, value.y, value.z}))
+    {
+        lua_pushnil(L);
+        return;
+    }
+    pushTable(L, {{"x", value.x}, {"y", value.y}, {"z", value.z}}, "Vector3");
+}
+}

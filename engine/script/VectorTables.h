@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+
+#include <limits>
+
+struct lua_State;
+
+namespace LUA_REGISTER
+{
+// Vectors and quaternions reach scripts as plain tables with named fields. The invalid value,
+// every component 3.4028235e38, stands for "no value": the readers give it for anything that is
+// not a table, and the pushes turn a vector holding such a component (or a NaN) into nil.
+inline constexpr float InvalidComponent = std::numeric_limits<float>::max();
+
+// Fields "x", "y" (then "z", "w"), read with metamethods: nil gives 0, a number or numeric
+// string its value, anything else 0.
+ZEPH::Vector2 readVector2(lua_State* L, int idx);
+ZEPH::Vector3 readVector3(lua_State* L, int idx);
+ZEPH::Vector4 readVector4(lua_State* L, int idx);
+// Fields "w", "x", "y", "z"; a missing "w" is 1.
+ZEPH::Quaternion readQuaternion(lua_State* L, int idx);
+
+// Nil for an invalid vector; else {x, y} or {x, y, z} with the metatable of the global
+// "Vector2" or "Vector3" (none when that global is no table).
+void pushVector2Table(lua_State* L, const ZEPH::Vector2& value);
+void pushVector3Table(lua_State* L, const ZEPH::Vector3& value);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "engine/script/ClassInfo.h"
+#include "engine/script/ClassTable.h"
+#include "engine/script/ProxyImpl.h"
+#include "engine/script/mem_var.h"
+#include "engine/script/prop_var.h"
+#include "engine/script/var_base.h"
+
+#include "engine/memory/String.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+
+namespace LUA_REGISTER
+{
+// Opens the class table of T for a registration function and fills it, one line a member:
+//
+//   class_def<Widget>("Widget", L)
+//       .parent<Element>("Element")
+//       .variable("alpha", &Widget::m_fAlpha)
+//       .property("name", &Widget::getName);
+//
+// An existing global of the name is extended, not replaced, so two registrations of one Lua
+// class give one table. The builder keeps the table on the stack while it lives.
+template <typename T>
+class class_def
+{
+public:
+    class_def(const char* name, lua_State* L) : m_pState(L)
+    {
+        ClassInfo::of<T>().setClassName(name);
+        lua_getglobal(L, name);
+        if (lua_isnil(L, -1))
+        {
+            lua_pop(L, 1);
+            createClassTable(L, name);
+        }
+        m_nTable = lua_gettop(L);
+    }
+    ~class_def() { lua_remove(m_pState, m_nTable); }
+    class_def(const class_def&) = delete;
+    class_def& operator=(const class_def&) = delete;
+
+    // A parent class: the next "__parent%d" link names it, and T's proxies convert to Base.
+    template <typename Base>
+    class_def& parent(const char* parentLuaName)
+    {
+        ClassInfo::addBase<T, Base>();
+        lua_pushstring(m_pState, parentLuaName);
+        setField(nextFreeKey("__parent%d", 0));
+        return *this;
+    }
+
+    // A constructor: "new" for the first, "new%d" with 1, 2, ... for further overloads.
+    class_def& constructor(lua_CFunction function)
+    {
+        lua_pushcfunction(m_pState, function);
+        lua_pushliteral(m_pState, "new");
+        const bool hasFirst = isTable() && lua_rawget(m_pState, m_nTable) != LUA_TNIL;
+        lua_pop(m_pState, 1);
+        setField(hasFirst ? nextFreeKey("new%d", 1) : ZEPH::String("new"));
+        return *this;
+    }
+
+    // A native function stored raw under the name.
+    class_def& function(const char* name, lua_CFunction function)
+    {
+        lua_pushcfunction(m_pState, function);
+        setField(name);
+        return *this;
+    }
+
+    // A class variable reading and writing a data member.
+    template <typename V>
+    class_def& variable(const char* name, V T::*member)
+    {
+        var_base::push<mem_var<T, V>>(m_pState, member);
+        setField(name);
+        return *this;
+    }
+
+    // A read-only class variable read through a const member function.
+    template <typename R>
+    class_def& property(const char* name, R (T::*getter)() const)
+    {
+        var_base::push<prop_var<T, R>>(m_pState, name, getter);
+        setField(name);
+        return *this;
+    }
+
+private:
+    static void createClassTable(lua_State* L, const char* name)
+    {
+        lua_newtable(L);
+        lua_pushstring(L, name);
+        lua_setfield(L, -2, "__name");
+        lua_pushcfunction(L, &classIndex);
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, &classNewIndex);
+        lua_setfield(L, -2, "__newindex");
+        lua_pushcfunction(L, &ProxyImpl::collect);
+        lua_setfield(L, -2, "__gc");
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, name);
+        lua_pushstring(L, name);
+        lua_setfield(L, LUA_REGISTRYINDEX, name);
+    }
+
+    // A global of the name that is no table takes no members.
+    bool isTable() const { return lua_istable(m_pState, m_nTable); }
+
+    // Stores the value on the stack top under key, raw.
+    void setField(const ZEPH::String& key)
+    {
+        if (isTable())
+        {
+            lua_pushlstring(m_pState, key.data(), key.size());
+            lua_insert(m_pState, -2);
+            lua_rawset(m_pState, m_nTable);
+        }
+        else
+        {
+            lua_pop(m_pState, 1);
+        }
+    }
+
+    // The first key of the numbered family that the table does not hold yet, so members of a
+    // class opened twice go on numbering where the first registration stopped.
+    ZEPH::String nextFreeKey(const char* pattern, int first) const
+    {
+        char key[64];
+        for (int n = first;; ++n)
+        {
+            std::snprintf(key, sizeof(key), pattern, n);
+            if (!isTable())
+                return key;
+            lua_pushstring(m_pState, key);
+            const bool taken = lua_rawget(m_pState, m_nTable) != LUA_TNIL;
+            lua_pop(m_pState, 1);
+            if (!taken)
+                return key;
+        }
+    }
+
+    lua_State* m_pState;
+    int m_nTable = 0;
+};
+}

@@ -1,0 +1,204 @@
+#include "engine/script/ClassTable.h"
+
+#include "engine/script/ProxyPush.h"
+#include "engine/script/class_def.h"
+#include "ScriptTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using LUA_REGISTER::class_def;
+using ScriptTest::LogCapture;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+struct Elder
+{
+    int m_nLevel = 1;
+    ZEPH::Vector3 m_vPosition{1, 2, 3};
+    Elder* m_pFriend = nullptr;
+};
+struct Middle : Elder
+{
+};
+struct Youngest : Middle
+{
+    const char* label() const { return "youngest"; }
+};
+
+struct FirstLine
+{
+};
+struct SecondLine
+{
+};
+struct TwoParents : FirstLine, SecondLine
+{
+};
+
+template <const char* Text>
+int answer(lua_State* L)
+{
+    lua_pushstring(L, Text);
+    return 1;
+}
+constexpr char FromFirstRoot[] = "FirstRoot.shared";
+constexpr char FromSecond[] = "SecondLine.shared";
+constexpr char OnlySecond[] = "SecondLine.onlySecond";
+constexpr char YoungestMethod[] = "Youngest.method";
+
+class ClassTableTest : public ScriptTest::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        class_def<Elder>("Elder", L)
+            .variable("level", &Elder::m_nLevel)
+            .variable("position", &Elder::m_vPosition)
+            .variable("friend", &Elder::m_pFriend);
+        class_def<Middle>("Middle", L).parent<Elder>("Elder");
+        class_def<Youngest>("Youngest", L)
+            .parent<Middle>("Middle")
+            .function("method", &answer<YoungestMethod>)
+            .property("label", &Youngest::label);
+
+        // FirstLine's own parent is a Lua-only class; SecondLine shares one name with it.
+        ASSERT_EQ(run("FirstRoot = { shared = function() return 'FirstRoot.shared' end }"), "");
+        class_def<FirstLine>("FirstLine", L);
+        ASSERT_EQ(run("rawset(FirstLine, '__parent0', 'FirstRoot')"), "");
+        class_def<SecondLine>("SecondLine", L)
+            .function("shared", &answer<FromSecond>)
+            .function("onlySecond", &answer<OnlySecond>);
+        class_def<TwoParents>("TwoParents", L).parent<FirstLine>("FirstLine").parent<SecondLine>("SecondLine");
+
+        LUA_REGISTER::pushPtrProxy(L, &m_youngest);
+        lua_setglobal(L, "youngest");
+        LUA_REGISTER::pushPtrProxy(L, &m_twoParents);
+        lua_setglobal(L, "twoParents");
+        LogCapture::clear();
+    }
+
+    Youngest m_youngest;
+    TwoParents m_twoParents;
+};
+
+TEST_F(ClassTableTest, GrandparentVariableIsReadAndWrittenThroughAGrandchild)
+{
+    EXPECT_EQ(eval("youngest.level"), "1");
+    EXPECT_EQ(run("youngest.level = 5"), "");
+    EXPECT_EQ(m_youngest.m_nLevel, 5);
+    EXPECT_EQ(eval("youngest:method()"), "Youngest.method");
+}
+
+TEST_F(ClassTableTest, ClassVariablesConvertTheirMemberTypes)
+{
+    EXPECT_EQ(eval("youngest.position.x + youngest.position.z"), "4.0");
+    EXPECT_EQ(run("youngest.position = {x = 7}"), "");
+    EXPECT_EQ(m_youngest.m_vPosition, ZEPH::Vector3(7, 0, 0));
+
+    EXPECT_EQ(eval("youngest.friend"), "nil");
+    EXPECT_EQ(run("youngest.friend = youngest"), "");
+    EXPECT_EQ(m_youngest.m_pFriend, static_cast<Elder*>(&m_youngest));
+    EXPECT_EQ(eval("youngest.friend.level"), "1");
+    EXPECT_THAT(run("youngest.friend = nil"), HasSubstr("no class at first argument"));
+}
+
+TEST_F(ClassTableTest, ParentsAreSearchedDepthFirstInOrder)
+{
+    // FirstLine's ancestry comes before the second parent...
+    EXPECT_EQ(eval("twoParents.shared()"), "FirstRoot.shared");
+    // ...and a name only the second parent declares is found after it.
+    EXPECT_EQ(eval("twoParents.onlySecond()"), "SecondLine.onlySecond");
+}
+
+TEST_F(ClassTableTest, ParentsThatAreNoClassTablesAreSkipped)
+{
+    ASSERT_EQ(run("NotAClass = 3\n"
+                  "rawset(TwoParents, '__parent0', 'Missing')\n"
+                  "rawset(TwoParents, '__parent1', {})\n"
+                  "rawset(TwoParents, '__parent2', 'NotAClass')\n"
+                  "rawset(TwoParents, '__parent3', 'SecondLine')"),
+              "");
+    EXPECT_EQ(eval("twoParents.onlySecond()"), "SecondLine.onlySecond");
+}
+
+TEST_F(ClassTableTest, ClassFieldsReadThroughAProxy)
+{
+    EXPECT_EQ(eval("youngest.__name"), "Youngest");
+    EXPECT_EQ(eval("youngest.__parent0"), "Middle");
+    EXPECT_EQ(eval("twoParents.__parent1"), "SecondLine");
+}
+
+TEST_F(ClassTableTest, UnknownReadDumpsTheArgumentsAndRaises)
+{
+    struct Case
+    {
+        const char* read;
+        const char* keyText;
+        const char* keyLine;
+    };
+    const Case cases[] = {
+        {"youngest.nothing", "nothing", "\t2\\) \"nothing\""},
+        {"youngest[5]", "5", "\t2\\) 5\\.000000"},
+        {"youngest[true]", "(null)", "\t2\\) true"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.read);
+        LogCapture::clear();
+        EXPECT_THAT(eval(c.read), HasSubstr(std::string("can't find '") + c.keyText +
+                                            "' class variable. (forgot registering class variable ?)"));
+        const auto texts = LogCapture::texts();
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0], "---------- Arguments(2) ----------");
+        EXPECT_THAT(texts[1], MatchesRegex("\t1\\) userdata\\(0x[0-9a-f]+\\)"));
+        EXPECT_THAT(texts[2], MatchesRegex(c.keyLine));
+        EXPECT_EQ(texts[3], "-------------------------");
+    }
+}
+
+TEST_F(ClassTableTest, WritesToAnythingButAClassVariableAreIgnored)
+{
+    EXPECT_EQ(run("youngest.nothing = 1\n"
+                  "youngest.method = function() return 'replaced' end\n"
+                  "youngest.__name = 'Other'"),
+              "");
+    EXPECT_EQ(eval("youngest:method()"), "Youngest.method");
+    EXPECT_EQ(eval("rawget(Youngest, '__name')"), "Youngest");
+    EXPECT_THAT(eval("youngest.nothing"), HasSubstr("can't find 'nothing'"));
+}
+
+TEST_F(ClassTableTest, ReadOnlyPropertyRefusesWrites)
+{
+    EXPECT_EQ(eval("youngest.label"), "youngest");
+    EXPECT_THAT(run("youngest.label = 'other'"), HasSubstr("'label' is a read-only property"));
+}
+
+TEST_F(ClassTableTest, CyclicParentLinksEndTheSearch)
+{
+    ASSERT_EQ(run("rawset(Elder, '__parent0', 'Youngest')"), "");
+    EXPECT_THAT(eval("youngest.nothing"), HasSubstr("can't find 'nothing'"));
+}
+
+TEST_F(ClassTableTest, ForeignUserdataInAClassTableIsNoClassVariable)
+{
+    ASSERT_EQ(run("rawset(Youngest, 'stream', io.stdout)"), "");
+    EXPECT_EQ(eval("io.type(youngest.stream)"), "file");
+}
+
+TEST_F(ClassTableTest, ReopenedClassKeepsItsTableAndAddsMembers)
+{
+    class_def<Youngest>("Youngest", L).parent<Elder>("Elder").function("second", &answer<YoungestMethod>);
+    EXPECT_EQ(eval("rawget(Youngest, '__parent0')"), "Middle");
+    EXPECT_EQ(eval("debug.getregistry().Youngest"), "Youngest");
+    EXPECT_EQ(eval("rawget(Youngest, '__parent1')"), "Elder");
+    EXPECT_EQ(eval("youngest:second()"), "Youngest.method");
+    EXPECT_EQ(eval("youngest.level"), "1");
+}
+}

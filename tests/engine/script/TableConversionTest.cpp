@@ -1,0 +1,182 @@
+#include "engine/script/ContainerTables.h"
+#include "engine/script/VectorTables.h"
+
+#include "ScriptTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace LUA_REGISTER;
+using ScriptTest::EngineTest;
+
+class TableConversionTest : public EngineTest
+{
+protected:
+    // Pushes the value of the script expression.
+    void push(const char* expression)
+    {
+        const std::string chunk = std::string("return ") + expression;
+        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+    }
+};
+
+TEST_F(TableConversionTest, Vector3ReaderCases)
+{
+    const float I = InvalidComponent;
+    struct Case
+    {
+        const char* value;
+        ZEPH::Vector3 expected;
+    };
+    const Case cases[] = {
+        {"nil", {I, I, I}},
+        {"3", {I, I, I}},
+        {"'x'", {I, I, I}},
+        {"{}", {0, 0, 0}},
+        {"{x = 1.5, y = -2, z = 4}", {1.5f, -2, 4}},
+        {"{x = '2', y = true, z = 'no'}", {2, 0, 0}},
+        {"setmetatable({}, {__index = function(_, k) return k == 'y' and 7 or nil end})", {0, 7, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        push(c.value);
+        const int top = lua_gettop(L);
+        const ZEPH::Vector3 read = readVector3(L, -1);
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(read, c.expected);
+        lua_settop(L, 0);
+    }
+}
+
+TEST_F(TableConversionTest, OtherVectorReadersAndTheQuaternionDefault)
+{
+    const float I = InvalidComponent;
+    push("{}");
+    const ZEPH::Quaternion identity = readQuaternion(L, -1);
+    EXPECT_EQ(identity.w, 1.0f);
+    EXPECT_EQ(identity.x, 0.0f);
+    push("{w = 0.5, x = 1, y = 2, z = 3}");
+    const ZEPH::Quaternion q = readQuaternion(L, -1);
+    EXPECT_EQ(q.w, 0.5f);
+    EXPECT_EQ(q.z, 3.0f);
+    push("false");
+    EXPECT_EQ(readQuaternion(L, -1).w, I);
+    EXPECT_EQ(readVector2(L, -1), ZEPH::Vector2(I, I));
+    EXPECT_EQ(readVector4(L, -1), ZEPH::Vector4(I, I, I, I));
+    push("{x = 1, y = 2, z = 3, w = 4}");
+    EXPECT_EQ(readVector4(L, -1), ZEPH::Vector4(1, 2, 3, 4));
+    EXPECT_EQ(readVector2(L, -1), ZEPH::Vector2(1, 2));
+}
+
+TEST_F(TableConversionTest, InvalidVectorsArePushedAsNil)
+{
+    const float I = InvalidComponent;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const ZEPH::Vector3& v : {ZEPH::Vector3(I, I, I), ZEPH::Vector3(1, I, 0), ZEPH::Vector3(0, 0, nan)})
+    {
+        pushVector3Table(L, v);
+        EXPECT_TRUE(lua_isnil(L, -1));
+        lua_pop(L, 1);
+    }
+    pushVector2Table(L, {I, 0});
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+
+    // A script value read as a vector and pushed back comes out as it went in.
+    push("nil");
+    pushVector3Table(L, readVector3(L, -1));
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+}
+
+TEST_F(TableConversionTest, VectorTablesCarryTheirGlobalMetatable)
+{
+    pushVector3Table(L, {1, 2, 3});
+    lua_setglobal(L, "withoutClass");
+    EXPECT_EQ(eval("getmetatable(withoutClass)"), "nil");
+
+    ASSERT_EQ(run("Vector3 = {__name = 'Vector3'}\nVector2 = {__name = 'Vector2'}"), "");
+    pushVector3Table(L, {1, 2, 3});
+    lua_setglobal(L, "v3");
+    pushVector2Table(L, {5, 6});
+    lua_setglobal(L, "v2");
+    EXPECT_EQ(eval("getmetatable(v3).__name .. v3.x .. v3.y .. v3.z"), "Vector31.02.03.0");
+    EXPECT_EQ(eval("getmetatable(v2).__name .. v2.x .. v2.y"), "Vector25.06.0");
+}
+
+TEST_F(TableConversionTest, StringListsTakeExactBytesAndEmptyForOtherValues)
+{
+    push("{'a', 2, {}, 'with\\0zero', true}");
+    const std::vector<ZEPH::String> expected{"a", "2", "", ZEPH::String("with\0zero", 9), ""};
+    EXPECT_EQ(readStringVector(L, -1), expected);
+    const EngineStringList engineList = readStringArray(L, -1);
+    EXPECT_EQ(std::vector<ZEPH::String>(engineList.begin(), engineList.end()), expected);
+
+    push("{{'a', 'b'}, {}, {'c'}}");
+    EXPECT_EQ(readStringVectorArray(L, -1),
+              (std::vector<std::vector<ZEPH::String>>{{"a", "b"}, {}, {"c"}}));
+
+    // A number has no length: Lua's own error.
+    lua_pushcfunction(L, [](lua_State* state) {
+        readStringVector(state, 1);
+        return 0;
+    });
+    lua_pushinteger(L, 3);
+    EXPECT_NE(lua_pcall(L, 1, 0, 0), LUA_OK);
+    EXPECT_THAT(lua_tostring(L, -1), ::testing::HasSubstr("attempt to get length"));
+    lua_settop(L, 0);
+}
+
+TEST_F(TableConversionTest, SmallArrayReaders)
+{
+    push("{1, 2.5, 'x', 4.0, '5'}");
+    std::vector<std::int32_t> integers;
+    readIntVector(integers, L, -1);
+    EXPECT_EQ(integers, (std::vector<std::int32_t>{1, 0, 0, 4, 5}));
+
+    float number = -1;
+    EXPECT_TRUE(getTableNumber(L, -1, 2, number));
+    EXPECT_EQ(number, 2.5f);
+    EXPECT_FALSE(getTableNumber(L, -1, 9, number));
+    EXPECT_EQ(number, 2.5f);
+
+    push("{{0.5}, nil, {1, 2}}");
+    std::pair<float, float> pair{-1, -1};
+    const int top = lua_gettop(L);
+    EXPECT_TRUE(readPair(L, -1, 1, pair));
+    EXPECT_EQ(pair, (std::pair<float, float>{0.5f, 0.0f}));
+    EXPECT_FALSE(readPair(L, -1, 2, pair));
+    EXPECT_TRUE(readPair(L, -1, 3, pair));
+    EXPECT_EQ(pair, (std::pair<float, float>{1, 2}));
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(TableConversionTest, ContainerPushes)
+{
+    pushString(L, ZEPH::String("a\0b", 3));
+    EXPECT_EQ(lua_rawlen(L, -1), 3u);
+    lua_pop(L, 1);
+
+    pushStringArray(L, std::vector<ZEPH::String>{"x", "y"});
+    lua_setglobal(L, "list");
+    pushStringArrays(L, {{"p"}, {"q", "r"}});
+    lua_setglobal(L, "lists");
+    pushStringMap(L, {{"k", "v"}});
+    lua_setglobal(L, "map");
+    pushIntMap(L, {{"one", 1}, {"two", 2}});
+    lua_setglobal(L, "ints");
+    EXPECT_EQ(eval("#list .. list[1] .. list[2]"), "2xy");
+    EXPECT_EQ(eval("lists[1][1] .. lists[2][2]"), "pr");
+    EXPECT_EQ(eval("map.k"), "v");
+    EXPECT_EQ(eval("math.type(ints.two) .. ints.one + ints.two"), "integer3");
+}
+}
