@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/thread/UThread.h"
+#include "engine/thread/WorkerJobState.h"
+
+#include <atomic>
+#include <memory>
+
+namespace ZEPH
+{
+class SafeWorkerThread;
+
+// A named thread that runs posted jobs in order, one at a time. Jobs are taken from a queue of
+// one producer: post from a single thread, or use SafeWorkerThread.
+class WorkerThread : public UThread
+{
+public:
+    using Job = WorkerJobState::Job;
+
+    explicit WorkerThread(const String& name);
+    // Stops and joins a running worker; jobs not yet taken are dropped.
+    ~WorkerThread() override;
+
+    virtual void postJob(Job job);
+
+    // Below 0: the idle worker sleeps until the next job or stop request.
+    void setWaitStep(std::int64_t microseconds);
+    std::int64_t getWaitStep() const;
+    // The worker ends after the job it is running, leaving the rest; join it with tryJoin.
+    void requestStop();
+    bool isStopRequested() const { return m_pStop->load(std::memory_order_acquire); }
+
+    // The process-wide background worker "DefaultWorkerThread", created and started on first use.
+    static SafeWorkerThread* getDefault();
+    // Stops, joins and deletes the default worker; the next getDefault makes a new one.
+    static void destroyDefault();
+
+private:
+    // The worker body owns a share of the state, so it may finish after this object.
+    static void runJobs(std::shared_ptr<WorkerJobState> state, std::shared_ptr<std::atomic<bool>> stop);
+
+    std::shared_ptr<WorkerJobState> m_pJobState;
+    std::shared_ptr<std::atomic<bool>> m_pStop;
+};
+}

@@ -1,0 +1,395 @@
+#include "engine/debug/Timer.h"
+#include "engine/thread/Request.h"
+#include "engine/thread/StreamThread.h"
+#include "engine/thread/ThreadEvent.h"
+#include "engine/thread/ThreadRespondLimits.h"
+#include "tests/engine/thread/ThreadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ZEPH
+{
+namespace
+{
+// What the events of one test did, in order: "P:name" on processing, "R:name" on answering.
+class Journal
+{
+public:
+    void add(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_entries.push_back(entry);
+    }
+    std::vector<std::string> entries(char kind = 0)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        std::vector<std::string> chosen;
+        for (const std::string& entry : m_entries)
+            if (kind == 0 || entry[0] == kind)
+                chosen.push_back(entry.substr(2));
+        return chosen;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_entries;
+};
+
+struct EventSetup
+{
+    std::int32_t level = 1;
+    int falseAnswers = 0; // RespondEvent answers false this many times, then true
+    bool respondOnce = false;
+    bool requeueToBack = false;
+    bool processResult = true;
+    bool retryOnFail = false;
+    int respondSleepMs = 0;
+};
+
+class RecordingEvent : public ThreadEvent
+{
+public:
+    RecordingEvent(Journal& journal, std::string name, EventSetup setup = {}, std::atomic<int>* destroyed = nullptr)
+        : m_journal(journal)
+        , m_strName(std::move(name))
+        , m_setup(setup)
+        , m_pDestroyed(destroyed)
+    {
+    }
+    ~RecordingEvent() override
+    {
+        if (m_pDestroyed != nullptr)
+            ++*m_pDestroyed;
+    }
+
+    bool IsAutoDestroy() override { return true; }
+    bool IsRespondOnce() override { return m_setup.respondOnce; }
+    std::int32_t GetLevel() override { return m_setup.level; }
+    bool IsRequeueToBack() override { return m_setup.requeueToBack; }
+    bool IsRetryOnFail() override { return m_setup.retryOnFail; }
+    bool ProcessEvent() override
+    {
+        m_journal.add("P:" + m_strName);
+        return m_setup.processResult;
+    }
+    bool RespondEvent() override
+    {
+        m_journal.add("R:" + m_strName);
+        if (m_setup.respondSleepMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_setup.respondSleepMs));
+        return m_nAnswers++ >= m_setup.falseAnswers;
+    }
+
+private:
+    Journal& m_journal;
+    std::string m_strName;
+    EventSetup m_setup;
+    std::atomic<int>* m_pDestroyed;
+    int m_nAnswers = 0;
+};
+
+// Holds the worker inside its ProcessEvent until opened, so that what is queued behind it
+// stays queued.
+class GateEvent : public ThreadEvent
+{
+public:
+    bool IsAutoDestroy() override { return true; }
+    bool ProcessEvent() override
+    {
+        m_bEntered = true;
+        while (!m_bOpen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+    bool RespondEvent() override { return true; }
+
+    std::atomic<bool> m_bEntered{false};
+    std::atomic<bool> m_bOpen{false};
+};
+}
+}
+
+namespace
+{
+using ZEPH::EventSetup;
+using ZEPH::GateEvent;
+using ZEPH::Journal;
+using ZEPH::MessageRecorder;
+using ZEPH::RecordingEvent;
+using ZEPH::ThreadEvent;
+using ZEPH::ThreadRespondLimits;
+using ZEPH::Timer;
+using ZEPH::countMessages;
+using ZEPH::waitUntil;
+
+// Named for the class under test; the thread itself is m_thread.
+class StreamThread : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_thread.Startup(); }
+    void TearDown() override
+    {
+        m_thread.Shutdown();
+        ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
+        ThreadRespondLimits::setMaxHandleMilliseconds(ThreadRespondLimits::DefaultMaxHandleMilliseconds);
+        Timer::setInstance(nullptr);
+    }
+
+    // Queues a gate and waits until the worker is held in it.
+    GateEvent* closeGate()
+    {
+        auto* gate = new GateEvent;
+        m_thread.AddRequest(gate, false);
+        EXPECT_TRUE(waitUntil([gate] { return gate->m_bEntered.load(); }));
+        return gate;
+    }
+
+    // Waits until every queued request has been processed into the answer queues.
+    void waitForAnswers(std::int32_t count)
+    {
+        ASSERT_TRUE(waitUntil([&] { return m_thread.GetRequestCount() == 0 && m_thread.GetRespondCount() == count; }))
+            << m_thread.GetRequestCount() << " queued, " << m_thread.GetRespondCount() << " to answer";
+    }
+
+    void add(const std::string& name, EventSetup setup = {}, bool urgent = false)
+    {
+        m_thread.AddRequest(new RecordingEvent(m_journal, name, setup, &m_nDestroyed), urgent);
+    }
+
+    ZEPH::StreamThread m_thread;
+    Journal m_journal;
+    std::atomic<int> m_nDestroyed{0};
+};
+
+TEST_F(StreamThread, UrgentRequestsAreProcessedBeforeNormalOnesInReverseOrderOfAdding)
+{
+    GateEvent* gate = closeGate();
+    add("n1");
+    add("u1", {}, true);
+    add("n2");
+    add("u2", {}, true);
+    add("u3", {}, true);
+    gate->m_bOpen = true;
+    waitForAnswers(6);
+    EXPECT_EQ(m_journal.entries('P'), (std::vector<std::string>{"u3", "u2", "u1", "n1", "n2"}));
+    m_thread.RespondEvents();
+    EXPECT_EQ(m_journal.entries('R'), (std::vector<std::string>{"u3", "u2", "u1", "n1", "n2"}));
+}
+
+TEST_F(StreamThread, AnswersLevelTwoFirstThenOneThenZero)
+{
+    add("low", {.level = 0});
+    add("middle", {.level = 1});
+    add("high", {.level = 2});
+    waitForAnswers(3);
+    m_thread.RespondEvents();
+    EXPECT_EQ(m_journal.entries('R'), (std::vector<std::string>{"high", "middle", "low"}));
+    EXPECT_EQ(m_nDestroyed.load(), 3);
+}
+
+TEST_F(StreamThread, CountLimitBoundsEachLevelOfOneCall)
+{
+    struct Case
+    {
+        std::vector<int> perLevel; // events waiting in levels 0, 1, 2
+        std::int32_t maximum;
+        int answered;
+    };
+    const Case cases[] = {
+        {{0, 150, 0}, 99, 99},
+        {{20, 20, 20}, 99, 60},
+        {{5, 5, 5}, 2, 6},
+        {{3, 3, 3}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.maximum);
+        ThreadRespondLimits::setMaxEventCount(c.maximum);
+        const int before = static_cast<int>(m_journal.entries('R').size());
+        int total = 0;
+        for (int level = 0; level < 3; ++level)
+            for (int i = 0; i < c.perLevel[level]; ++i, ++total)
+                add("e", {.level = level});
+        waitForAnswers(total);
+        m_thread.RespondEvents();
+        EXPECT_EQ(static_cast<int>(m_journal.entries('R').size()) - before, c.answered);
+        EXPECT_EQ(m_thread.GetRespondCount(), total - c.answered);
+        ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
+        while (m_thread.GetRespondCount() > 0)
+            m_thread.RespondEvents();
+    }
+}
+
+TEST_F(StreamThread, TimeBudgetStopsALevelOnceSpent)
+{
+    Timer timer;
+    Timer::setInstance(&timer);
+    ThreadRespondLimits::setMaxHandleMilliseconds(50);
+    for (int i = 0; i < 10; ++i)
+        add("slow", {.respondSleepMs = 20});
+    waitForAnswers(10);
+    m_thread.RespondEvents();
+    // The budget is checked before each event, and each takes at least 20 ms.
+    const std::size_t answered = m_journal.entries('R').size();
+    EXPECT_GE(answered, 1u);
+    EXPECT_LE(answered, 3u);
+    EXPECT_EQ(m_thread.GetRespondCount(), static_cast<std::int32_t>(10 - answered));
+}
+
+TEST_F(StreamThread, BudgetOfZeroAnswersNothingButStillDeletesAborted)
+{
+    Timer timer;
+    Timer::setInstance(&timer);
+    ThreadRespondLimits::setMaxHandleMilliseconds(0);
+    GateEvent* gate = closeGate();
+    auto* aborted = new RecordingEvent(m_journal, "aborted", {}, &m_nDestroyed);
+    m_thread.AddRequest(aborted, false);
+    aborted->GetRequest()->Abort();
+    add("kept");
+    gate->m_bOpen = true;
+    waitForAnswers(2); // the gate and "kept"; the aborted one waits to be deleted
+    m_thread.RespondEvents();
+    EXPECT_TRUE(m_journal.entries('R').empty());
+    EXPECT_EQ(m_nDestroyed.load(), 1);
+    EXPECT_EQ(m_thread.GetRespondCount(), 2);
+    EXPECT_EQ(m_journal.entries('P'), std::vector<std::string>{"kept"});
+}
+
+TEST_F(StreamThread, UnfinishedAnswerGoesBackToTheFrontOrTheBack)
+{
+    struct Case
+    {
+        bool requeueToBack;
+        int falseAnswers;
+        std::vector<std::string> firstCall;
+        std::vector<std::string> secondCall;
+    };
+    const Case cases[] = {
+        // At the front it is answered again at once, until the count limit (3) ends the call.
+        {false, 3, {"x", "x", "x"}, {"x", "y", "z"}},
+        // At the back it waits behind the others of its level.
+        {true, 1, {"x", "y", "z"}, {"x"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.requeueToBack);
+        Journal journal;
+        m_thread.AddRequest(new RecordingEvent(journal, "x", {.falseAnswers = c.falseAnswers, .requeueToBack = c.requeueToBack}), false);
+        m_thread.AddRequest(new RecordingEvent(journal, "y"), false);
+        m_thread.AddRequest(new RecordingEvent(journal, "z"), false);
+        waitForAnswers(3);
+        m_thread.RespondEvents();
+        EXPECT_EQ(journal.entries('R'), c.firstCall);
+        m_thread.RespondEvents();
+        const std::vector<std::string> all = journal.entries('R');
+        EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()), c.secondCall);
+        EXPECT_EQ(m_thread.GetRespondCount(), 0);
+    }
+}
+
+TEST_F(StreamThread, RespondOnceDropsAnUnfinishedAnswer)
+{
+    add("once", {.falseAnswers = 10, .respondOnce = true});
+    waitForAnswers(1);
+    m_thread.RespondEvents();
+    m_thread.RespondEvents();
+    EXPECT_EQ(m_journal.entries('R'), std::vector<std::string>{"once"});
+    EXPECT_EQ(m_thread.GetRespondCount(), 0);
+    EXPECT_EQ(m_nDestroyed.load(), 1);
+}
+
+TEST_F(StreamThread, FailedProcessingIsRetriedOrAnsweredAnyway)
+{
+    add("answered", {.processResult = false});
+    waitForAnswers(1);
+    m_thread.RespondEvents();
+    EXPECT_EQ(m_journal.entries('R'), std::vector<std::string>{"answered"});
+
+    add("retried", {.processResult = false, .retryOnFail = true});
+    ASSERT_TRUE(waitUntil([&] { return m_journal.entries('P').size() > 10; }));
+    EXPECT_EQ(m_thread.GetRespondCount(), 0);
+}
+
+TEST_F(StreamThread, LevelOutOfRangeIsLoggedAndNeverAnswered)
+{
+    MessageRecorder recorder;
+    add("bad", {.level = 3});
+    // The worker's log call must be over before the recorder goes.
+    EXPECT_TRUE(waitUntil(
+        [&] { return countMessages(recorder, "ThreadEvent GetLevel() is 3, out of range 0 ~ E_MAX_COUNT !") == 1; }));
+    EXPECT_EQ(m_nDestroyed.load(), 1);
+    m_thread.RespondEvents();
+    EXPECT_TRUE(m_journal.entries('R').empty());
+}
+
+TEST_F(StreamThread, ShutdownAnswersWaitingEventsOnceMoreAndDropsUnprocessedOnes)
+{
+    add("waiting", {.falseAnswers = 10});
+    auto* aborted = new RecordingEvent(m_journal, "aborted", {}, &m_nDestroyed);
+    m_thread.AddRequest(aborted, false);
+    waitForAnswers(2);
+    aborted->GetRequest()->Abort();
+    GateEvent* gate = closeGate();
+    add("unprocessed");
+    std::thread opener(
+        [&]
+        {
+            // Shut-down deletes the unprocessed request before it waits for the worker.
+            waitUntil([&] { return m_nDestroyed.load() >= 1; });
+            gate->m_bOpen = true;
+        });
+    m_thread.Shutdown();
+    opener.join();
+    EXPECT_EQ(m_journal.entries('R'), std::vector<std::string>{"waiting"});
+    EXPECT_EQ(m_journal.entries('P'), (std::vector<std::string>{"waiting", "aborted"}));
+    EXPECT_EQ(m_nDestroyed.load(), 3);
+    EXPECT_FALSE(m_thread.IsRunning());
+    auto* late = new RecordingEvent(m_journal, "late");
+    EXPECT_EQ(m_thread.AddRequest(late, false), 0);
+    delete late;
+}
+
+TEST_F(StreamThread, SynchronousModeRunsBothHalvesBeforeReturning)
+{
+    m_thread.SetSynchronous(true);
+    auto* event = new RecordingEvent(m_journal, "now", {}, &m_nDestroyed);
+    EXPECT_EQ(m_thread.AddRequest(event, false), 0);
+    EXPECT_EQ(m_journal.entries(), (std::vector<std::string>{"now", "now"}));
+    EXPECT_EQ(m_journal.entries('R'), std::vector<std::string>{"now"});
+    EXPECT_EQ(m_nDestroyed.load(), 1);
+    m_thread.SetSynchronous(false);
+}
+
+TEST_F(StreamThread, RequestIdsCountUpAndTheInstanceIsTheFirstThread)
+{
+    EXPECT_EQ(ZEPH::StreamThread::Instance(), &m_thread);
+    GateEvent* gate = closeGate(); // id 1
+    auto* first = new RecordingEvent(m_journal, "a");
+    auto* second = new RecordingEvent(m_journal, "b");
+    EXPECT_EQ(m_thread.AddRequest(first, false), 2);
+    EXPECT_EQ(m_thread.AddRequest(second, false), 3);
+    EXPECT_EQ(first->GetRequest()->GetId(), 2);
+    EXPECT_EQ(m_thread.GetRequestCount(), 2);
+    gate->m_bOpen = true;
+}
+
+TEST_F(StreamThread, EventOwnedByItsCallerOutlivesItsRequest)
+{
+    class OwnedEvent : public ThreadEvent
+    {
+    public:
+        bool ProcessEvent() override { return true; }
+        bool RespondEvent() override { return true; }
+    };
+    OwnedEvent event;
+    m_thread.AddRequest(&event, false);
+    waitForAnswers(1);
+    m_thread.RespondEvents();
+    EXPECT_EQ(event.GetRequest(), nullptr);
+}
+}
