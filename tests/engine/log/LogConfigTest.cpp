@@ -17,7 +17,9 @@ bool isDatedName(const String& name)
 
 LogConfig parseText(const std::string& text)
 {
-    const std::string path = ::testing::TempDir() + "LogConfigTest.cfg";
+    // ctest runs the tests of this suite in parallel processes: one file each.
+    const std::string path = ::testing::TempDir() + "LogConfigTest_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg";
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file << text;
