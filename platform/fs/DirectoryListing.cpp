@@ -7,7 +7,7 @@ namespace Platform
 DirectoryListing::DirectoryListing(std::string_view directory)
 {
     std::error_code error;
-    m_iterator = std::filesystem::directory_iterator(FileSystem::toSystemPath(directory), error);
+    m_iterator = std::filesystem::directory_iterator(FileSystem::resolvePath(directory), error);
     m_bOpen = !error;
 }
 

@@ -1,11 +1,156 @@
 #include "platform/fs/FileSystem.h"
 
+#include "platform/fs/DirectoryListing.h"
+
 #include <algorithm>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace Platform
 {
 namespace fs = std::filesystem;
+
+namespace
+{
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name)
+{
+    std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size())
+    {
+        if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n])))
+        {
+            ++p;
+            ++n;
+        }
+        else if (p < pattern.size() && pattern[p] == '*')
+        {
+            starP = p++;
+            starN = n;
+        }
+        else if (starP != std::string_view::npos)
+        {
+            p = starP + 1;
+            n = ++starN;
+        }
+        else
+            return false;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool entryExists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// The folder's entry whose name equals the part ignoring case; empty when there is none.
+std::string findIgnoringCase(const std::string& folder, std::string_view part)
+{
+    DirectoryListing listing(folder.empty() ? std::string(".") : folder);
+    std::string name;
+    while (listing.next(name))
+        if (equalIgnoringCase(name, part))
+            return name;
+    return std::string();
+}
+}
+
+std::string FileSystem::resolvePath(std::string_view path)
+{
+    std::string exact = toSystemPath(path);
+    if (exact.empty() || entryExists(exact))
+        return exact;
+
+    std::string resolved;
+    std::size_t start = 0;
+    if (exact[0] == '/')
+    {
+        resolved = "/";
+        start = 1;
+    }
+    bool matching = true;
+    while (start <= exact.size())
+    {
+        std::size_t end = exact.find('/', start);
+        if (end == std::string::npos)
+            end = exact.size();
+        const std::string_view part(exact.data() + start, end - start);
+        if (!part.empty())
+        {
+            std::string candidate = resolved;
+            if (!candidate.empty() && candidate.back() != '/')
+                candidate += '/';
+            const std::string folder = candidate;
+            candidate += part;
+            if (matching && part != "." && part != ".." && !entryExists(candidate))
+            {
+                const std::string found = findIgnoringCase(folder, part);
+                if (found.empty())
+                    matching = false;
+                else
+                    candidate = folder + found;
+            }
+            resolved = candidate;
+        }
+        if (end < exact.size() && end + 1 == exact.size())
+            resolved += '/';
+        start = end + 1;
+    }
+    return resolved;
+}
+
+std::vector<FileSystem::Match> FileSystem::findMatches(std::string_view pattern)
+{
+    const std::string systemPattern = toSystemPath(pattern);
+    const std::size_t slash = systemPattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : systemPattern.substr(0, slash + 1);
+    const std::string namePattern = slash == std::string::npos ? systemPattern : systemPattern.substr(slash + 1);
+
+    std::vector<Match> matches;
+    const std::string systemFolder = folder.empty() ? std::string(".") : resolvePath(folder);
+    DirectoryListing listing(systemFolder);
+    std::string name;
+    while (listing.next(name))
+    {
+        if (!wildcardMatch(namePattern, name))
+            continue;
+        Match match;
+        match.name = name;
+        match.bHidden = !name.empty() && name[0] == '.';
+        std::error_code error;
+        match.bDirectory = fs::is_directory(fs::status(fs::path(systemFolder) / name, error));
+        matches.push_back(std::move(match));
+    }
+    return matches;
+}
+
+bool FileSystem::getLastAccessTime(std::string_view path, std::int64_t& seconds)
+{
+    struct stat info;
+    if (::stat(resolvePath(path).c_str(), &info) != 0)
+        return false;
+    seconds = static_cast<std::int64_t>(info.st_atime);
+    return true;
+}
 
 std::string FileSystem::toSystemPath(std::string_view path)
 {
@@ -16,13 +161,13 @@ std::string FileSystem::toSystemPath(std::string_view path)
 
 std::FILE* FileSystem::openFile(std::string_view path, const char* mode)
 {
-    return std::fopen(toSystemPath(path).c_str(), mode);
+    return std::fopen(resolvePath(path).c_str(), mode);
 }
 
 bool FileSystem::getStatus(std::string_view path, Status& status)
 {
     std::error_code error;
-    const fs::path systemPath = toSystemPath(path);
+    const fs::path systemPath = resolvePath(path);
     const fs::file_status entry = fs::status(systemPath, error);
     if (error || !fs::exists(entry))
         return false;

@@ -4,14 +4,27 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform
 {
 // The file-system calls of the engine. Paths may use '\' or '/'; each call turns '\' into '/'
 // before it reaches the system. Nothing here logs; a failure is a false, null or empty answer.
+//
+// Game packages are made on a system whose file names ignore case, so the calls that find a
+// file (open, status, listing, pattern search) answer as that system would: the exact name
+// first, then, for each part of the path that does not exist as written, the entry of its
+// folder whose name equals it ignoring ASCII case.
 class FileSystem
 {
 public:
+    struct Match
+    {
+        std::string name;
+        bool bDirectory = false;
+        bool bHidden = false; // a name that starts with '.'
+    };
+
     // The separator that joined paths get on this system ('\\' on Windows).
     static constexpr char kJoinSeparator = '/';
 
@@ -52,5 +65,16 @@ public:
 
     // The path as the system takes it: every '\' turned into '/'.
     static std::string toSystemPath(std::string_view path);
+
+    // The system path of an existing file or folder, its parts matched ignoring case where the
+    // exact name is missing; a path that names nothing keeps its unmatched parts as written.
+    static std::string resolvePath(std::string_view path);
+
+    // The entries of the pattern's folder whose names match its last part ('*' any run, '?' one
+    // character, ASCII case ignored), in the system's order. "a/b/*.png" searches "a/b".
+    static std::vector<Match> findMatches(std::string_view pattern);
+
+    // The last access time in seconds since 1970.
+    static bool getLastAccessTime(std::string_view path, std::int64_t& seconds);
 };
 }

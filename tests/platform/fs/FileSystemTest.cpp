@@ -99,4 +99,40 @@ TEST(FileSystem, CurrentDirectory)
 {
     EXPECT_EQ(std::filesystem::current_path().string(), FileSystem::currentDirectory());
 }
+
+TEST_F(FileSystemFiles, NamesAreFoundIgnoringCaseWhenTheExactOneIsMissing)
+{
+    std::filesystem::create_directories(m_root.string() + "/Data/Sub");
+    std::ofstream(m_root.string() + "/Data/Sub/File.TXT") << "content";
+    std::ofstream(m_root.string() + "/Data/x.txt") << "lower";
+    std::ofstream(m_root.string() + "/Data/X.txt") << "upper!";
+
+    Platform::FileSystem::Status status;
+    EXPECT_TRUE(Platform::FileSystem::getStatus(m_root.string() + "/data/sub/FILE.txt", status));
+    EXPECT_EQ(status.nSize, 7u);
+    EXPECT_TRUE(Platform::FileSystem::getStatus(m_root.string() + "/Data/X.txt", status));
+    EXPECT_EQ(status.nSize, 6u); // the exact name first
+
+    std::FILE* file = Platform::FileSystem::openFile(m_root.string() + "/DATA/sub/file.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(Platform::FileSystem::resolvePath(m_root.string() + "/data/SUB/new.txt"), m_root.string() + "/Data/Sub/new.txt");
+    EXPECT_FALSE(Platform::FileSystem::getStatus(m_root.string() + "/data/none/file.txt", status));
+}
+
+TEST_F(FileSystemFiles, PatternSearchIgnoresCase)
+{
+    std::filesystem::create_directories(m_root.string() + "/P/dir");
+    std::ofstream(m_root.string() + "/P/a.PNG") << "a";
+    std::ofstream(m_root.string() + "/P/b.txt") << "b";
+    std::ofstream(m_root.string() + "/P/.hidden.png") << "h";
+    std::vector<std::string> names;
+    for (const auto& match : Platform::FileSystem::findMatches(m_root.string() + "/p/*.png"))
+        names.push_back(match.name + (match.bHidden ? "(hidden)" : ""));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden.png(hidden)", "a.PNG"}));
+    const auto dirs = Platform::FileSystem::findMatches(m_root.string() + "/P/d?r");
+    ASSERT_EQ(dirs.size(), 1u);
+    EXPECT_TRUE(dirs[0].bDirectory);
+}
 }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+#include "engine/monitor/BoundedSpscQueue.h"
+#include "engine/monitor/ResourceChangeEvent.h"
+#include "platform/thread/Thread.h"
+#include "platform/watch/DirectoryWatch.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace ZEPH
+{
+class ResourceGroupManager;
+
+// Watches the resource folders for files that are added, removed, renamed or written, and hands
+// each change, once a frame on the main thread, to the listeners of the file's extension: the
+// engine's hot reload. One watcher thread produces the changes; a fixed ring carries them to the
+// main thread, dropping what does not fit.
+class ResourceMonitor
+{
+public:
+    using Listener = void (*)(const ResourceChangeEvent& event);
+    using FolderSet = std::set<String, std::less<String>, SA<String>>;
+    // Resource-group name -> that group's locations (absolute, simplified, '/' separators).
+    using WatchedFolders = std::map<String, FolderSet, std::less<String>, SA<std::pair<const String, FolderSet>>>;
+    using ChangeQueue = BoundedSpscQueue<ResourceChangeEvent, 512>;
+
+    static constexpr std::size_t MaxDispatchPerFrame = 64;
+
+    // The first monitor made is the instance until it is destroyed.
+    ResourceMonitor();
+    // Stops queueing, wakes the watcher out of its wait and joins it.
+    virtual ~ResourceMonitor();
+    ResourceMonitor(const ResourceMonitor&) = delete;
+    ResourceMonitor& operator=(const ResourceMonitor&) = delete;
+
+    static ResourceMonitor* Instance() { return s_pInstance; }
+
+    // Watches the folder above rootPath for changes in the locations of every group the manager
+    // lists now; groups added later are not watched. Nothing when started already or null.
+    void start(const String& rootPath, ResourceGroupManager* groupManager);
+    // The same with the locations given directly.
+    void start(const String& rootPath, const WatchedFolders& folders);
+
+    // The same callback twice under one extension counts once. Main thread.
+    void addListener(const String& ext, Listener callback);
+    // Hands out at most MaxDispatchPerFrame queued changes. Main thread, once a frame.
+    void dispatchChanges();
+
+    bool isStarted() const { return m_bStarted; }
+    // Whether the watcher thread is running (false when the root could not be watched).
+    bool isWatching() const { return m_bWatching.load(std::memory_order_acquire); }
+    const String& getWatchedRoot() const { return m_strWatchedRoot; }
+    std::size_t getQueuedCount() const { return m_queue.size(); }
+    // Changes lost because the queue was full.
+    std::uint64_t getDroppedCount() const { return m_nDropped.load(std::memory_order_relaxed); }
+
+private:
+    using ListenerSet = std::set<Listener, std::less<Listener>, SA<Listener>>;
+    using Listeners = std::map<String, ListenerSet, std::less<String>, SA<std::pair<const String, ListenerSet>>>;
+
+    void watchLoop();
+    void handleChanges(const std::vector<Platform::DirectoryChange>& changes);
+    String fullPathOf(const std::string& relativePath) const;
+    // Fills group, folder, fileName and ext; false when the file lies in no watched location or
+    // its path holds no '.'.
+    bool classifyPath(const String& path, ResourceChangeEvent& event) const;
+    void queue(ResourceChangeEvent event);
+
+    static inline ResourceMonitor* s_pInstance = nullptr;
+
+    bool m_bStarted = false;
+    std::atomic<bool> m_bWatching{false};
+    std::atomic<bool> m_bDiscard{false};
+    std::atomic<std::uint64_t> m_nDropped{0};
+    String m_strWatchedRoot;
+    WatchedFolders m_watchedFolders;
+    Listeners m_listeners;
+    ChangeQueue m_queue;
+    // The system's action of the previous change, carried across reads: the first write after
+    // an add, remove or rename is the system's echo of it and is swallowed.
+    Platform::DirectoryChange::Action m_lastAction = Platform::DirectoryChange::Action::Modified;
+    Platform::DirectoryWatch m_watch;
+    Platform::Thread m_thread;
+};
+}

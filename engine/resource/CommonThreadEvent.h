@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/thread/ThreadEvent.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+namespace ZEPH
+{
+// A one-off thread event carrying one value: an optional worker step (on the engine thread), an
+// optional answer step (on the main thread) and an optional completion step run when the event
+// is deleted. A cancelled event runs none of them again.
+template <typename Value>
+class CommonThreadEvent : public ThreadEvent
+{
+public:
+    using WorkerStep = std::function<bool(Value&)>;
+    using AnswerStep = std::function<bool(Value&)>;
+    using CompletionStep = std::function<void(void*, Value&)>;
+
+    CommonThreadEvent(Value value, void* owner)
+        : m_value(std::move(value))
+        , m_pOwner(owner)
+    {
+    }
+
+    ~CommonThreadEvent() override
+    {
+        if (!m_bCancelled && m_completion)
+            m_completion(m_pOwner, m_value);
+    }
+
+    void setWorkerStep(WorkerStep step)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_worker = std::move(step);
+    }
+    void setAnswerStep(AnswerStep step) { m_answer = std::move(step); }
+    void setCompletionStep(CompletionStep step) { m_completion = std::move(step); }
+
+    bool IsAutoDestroy() override { return true; }
+    bool IsRequeueToBack() override { return true; }
+    bool IsRetryOnFail() override { return true; }
+    std::int32_t GetLevel() override { return m_nLevel; }
+
+    bool ProcessEvent() override
+    {
+        WorkerStep worker;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            if (m_bCancelled || !m_worker)
+                return true;
+            worker = m_worker;
+        }
+        return worker(m_value);
+    }
+
+    bool RespondEvent() override
+    {
+        if (m_bCancelled || !m_answer)
+            return true;
+        return m_answer(m_value);
+    }
+
+    void cancel()
+    {
+        m_completion = nullptr;
+        m_answer = nullptr;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_worker = nullptr;
+        m_bCancelled = true;
+        m_pOwner = nullptr;
+    }
+
+    void setLevel(std::int32_t level) { m_nLevel = level; }
+
+private:
+    Value m_value;
+    void* m_pOwner = nullptr;
+    std::mutex m_mutex;
+    bool m_bCancelled = false;
+    WorkerStep m_worker;
+    AnswerStep m_answer;
+    CompletionStep m_completion;
+    std::int32_t m_nLevel = 2;
+};
+}

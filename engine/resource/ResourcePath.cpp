@@ -1,0 +1,132 @@
+#include "engine/resource/ResourcePath.h"
+
+#include "engine/log/Log.h"
+#include "engine/util/PathUtil.h"
+#include "engine/util/StringUtil.h"
+#include "platform/fs/FileSystem.h"
+
+#include <vector>
+
+namespace ZEPH
+{
+namespace
+{
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+}
+
+bool ResourcePath::hasRoot(const String& name)
+{
+    if (name.empty())
+        return false;
+    return isSeparator(name[0]) || (name.size() > 1 && isLetter(name[0]) && name[1] == ':');
+}
+
+bool ResourcePath::isAbsoluteLooking(const String& name)
+{
+    return !name.empty() && (name[0] == '.' || hasRoot(name));
+}
+
+String ResourcePath::join(const String& first, const String& second)
+{
+    if (first.empty() || hasRoot(second))
+        return second;
+    if (isSeparator(first.back()))
+        return first + second;
+    return first + "/" + second;
+}
+
+std::string ResourcePath::systemPath(const String& path)
+{
+    const String local = PathUtil::utf8Locale ? path : StringUtil::Utf8ToLocal(path);
+    return Platform::FileSystem::resolvePath(std::string_view(local.data(), local.size()));
+}
+
+bool ResourcePath::staysInside(const String& name)
+{
+    if (hasRoot(name))
+        return false;
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        std::size_t end = start;
+        while (end < name.size() && !isSeparator(name[end]))
+            ++end;
+        const std::size_t length = end - start;
+        if (length == 2 && name.compare(start, 2, "..") == 0)
+        {
+            if (--depth < 0)
+                return false;
+        }
+        else if (length != 0 && !(length == 1 && name[start] == '.'))
+            ++depth;
+        start = end + 1;
+    }
+    return true;
+}
+
+String ResourcePath::normalise(const String& path)
+{
+    String prefix;
+    std::size_t start = 0;
+    if (!path.empty() && isSeparator(path[0]))
+    {
+        prefix = "/";
+        start = 1;
+    }
+    else if (path.size() > 1 && isLetter(path[0]) && path[1] == ':')
+    {
+        prefix = path.substr(0, 2) + "/";
+        start = 2;
+    }
+    std::vector<String> parts;
+    while (start <= path.size())
+    {
+        std::size_t end = start;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        const String part = path.substr(start, end - start);
+        if (part == "..")
+        {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (prefix.empty())
+                parts.push_back(part);
+        }
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    String result = prefix;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        result += (i == 0 ? "" : "/") + parts[i];
+    return result;
+}
+
+bool ResourcePath::isUnder(const String& path, const String& folder)
+{
+    if (folder.empty())
+        return false;
+    String base = normalise(folder);
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    const String target = normalise(path) + "/";
+    return target.compare(0, base.size(), base) == 0;
+}
+
+bool ResourcePath::isContainedName(const String& name, const char* source)
+{
+    if (staysInside(name))
+        return true;
+    ZEPH_LOG_ERROR("Refused path outside the resource folders from %s: %s", source, name.c_str());
+    return false;
+}
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+namespace ZEPH
+{
+// The folders that the engine root owns and the resource code reads at every call: the game
+// folder, the engine's own folder (ending with '/') and the resource cache. The root registers
+// itself as the current provider; without one there is no engine root and names stay as given.
+class ResourceRootPaths
+{
+public:
+    virtual ~ResourceRootPaths() = default;
+
+    virtual String getGamePath() const = 0;
+    virtual String getRootPath() const = 0;
+    virtual String getResourceCachePath() const = 0;
+
+    static ResourceRootPaths* current() { return s_pCurrent; }
+    static void setCurrent(ResourceRootPaths* paths) { s_pCurrent = paths; }
+
+private:
+    inline static ResourceRootPaths* s_pCurrent = nullptr;
+};
+}

@@ -1,0 +1,246 @@
+#include "platform/watch/DirectoryWatch.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform
+{
+namespace
+{
+constexpr std::uint32_t kFolderMask =
+    IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
+// How long an old name at the end of a batch waits for its new name.
+constexpr int kRenamePartnerWaitMilliseconds = 10;
+
+struct RawEvent
+{
+    int descriptor;
+    std::uint32_t mask;
+    std::uint32_t cookie;
+    std::string name;
+};
+
+bool isFolder(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Appends every event that is waiting; false when the descriptor failed.
+bool drainEvents(int notify, std::vector<RawEvent>& events)
+{
+    alignas(struct inotify_event) char buffer[64 * 1024];
+    for (;;)
+    {
+        const ssize_t got = ::read(notify, buffer, sizeof(buffer));
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN;
+        }
+        if (got == 0)
+            return true;
+        for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= got;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            RawEvent raw{event->wd, event->mask, event->cookie, {}};
+            if (event->len != 0)
+                raw.name = event->name;
+            events.push_back(std::move(raw));
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+}
+
+DirectoryWatch::~DirectoryWatch()
+{
+    close();
+}
+
+bool DirectoryWatch::open(std::string_view root)
+{
+    close();
+    m_strRoot.assign(root);
+    if (!m_strRoot.empty() && m_strRoot.back() != '/')
+        m_strRoot += '/';
+    m_nNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_nWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_nNotify >= 0 && m_nWake >= 0)
+        watchTree(std::string());
+    if (m_folders.empty())
+    {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void DirectoryWatch::close()
+{
+    if (m_nNotify >= 0)
+        ::close(m_nNotify);
+    if (m_nWake >= 0)
+        ::close(m_nWake);
+    m_nNotify = -1;
+    m_nWake = -1;
+    m_folders.clear();
+}
+
+void DirectoryWatch::stop()
+{
+    if (m_nWake < 0)
+        return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_nWake, &one, sizeof(one));
+}
+
+void DirectoryWatch::watchTree(const std::string& relativeFolder)
+{
+    const std::string full = m_strRoot + relativeFolder;
+    const int descriptor = ::inotify_add_watch(m_nNotify, full.c_str(), kFolderMask);
+    if (descriptor < 0)
+        return;
+    m_folders[descriptor] = relativeFolder;
+    DIR* folder = ::opendir(full.c_str());
+    if (folder == nullptr)
+        return;
+    std::vector<std::string> children;
+    while (const dirent* entry = ::readdir(folder))
+    {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const std::string child = relativeFolder + entry->d_name + '/';
+        if (isFolder(m_strRoot + child))
+            children.push_back(child);
+    }
+    ::closedir(folder);
+    for (const std::string& child : children)
+        watchTree(child);
+}
+
+void DirectoryWatch::unwatchTree(const std::string& relativeFolder)
+{
+    for (auto it = m_folders.begin(); it != m_folders.end();)
+    {
+        if (it->second.compare(0, relativeFolder.size(), relativeFolder) == 0)
+        {
+            ::inotify_rm_watch(m_nNotify, it->first);
+            it = m_folders.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void DirectoryWatch::renameTree(const std::string& from, const std::string& to)
+{
+    for (auto& [descriptor, folder] : m_folders)
+    {
+        if (folder.compare(0, from.size(), from) == 0)
+            folder = to + folder.substr(from.size());
+    }
+}
+
+bool DirectoryWatch::waitReadable(int timeoutMilliseconds, bool& stopped)
+{
+    stopped = false;
+    pollfd waits[2] = {{m_nNotify, POLLIN, 0}, {m_nWake, POLLIN, 0}};
+    for (;;)
+    {
+        const int ready = ::poll(waits, 2, timeoutMilliseconds);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+        {
+            stopped = true;
+            return false;
+        }
+        if ((waits[1].revents & POLLIN) != 0)
+        {
+            stopped = true;
+            return false;
+        }
+        return ready > 0;
+    }
+}
+
+std::string DirectoryWatch::pathOf(int descriptor, const char* name) const
+{
+    const auto found = m_folders.find(descriptor);
+    return found == m_folders.end() ? std::string() : found->second + name;
+}
+
+bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
+{
+    changes.clear();
+    if (m_nNotify < 0)
+        return false;
+    bool stopped = false;
+    std::vector<RawEvent> events;
+    while (events.empty())
+    {
+        if (!waitReadable(-1, stopped) && stopped)
+            return false;
+        if (!drainEvents(m_nNotify, events))
+            return false;
+    }
+    // An old name closing the batch: its new name is usually a moment behind.
+    if ((events.back().mask & IN_MOVED_FROM) != 0 && waitReadable(kRenamePartnerWaitMilliseconds, stopped))
+    {
+        if (!drainEvents(m_nNotify, events))
+            return false;
+    }
+
+    for (std::size_t i = 0; i < events.size(); ++i)
+    {
+        const RawEvent& event = events[i];
+        if ((event.mask & IN_IGNORED) != 0)
+        {
+            m_folders.erase(event.descriptor);
+            continue;
+        }
+        if (event.name.empty() || m_folders.count(event.descriptor) == 0)
+            continue;
+        const std::string path = pathOf(event.descriptor, event.name.c_str());
+        const bool folder = (event.mask & IN_ISDIR) != 0;
+
+        const RawEvent* partner = nullptr;
+        if ((event.mask & IN_MOVED_FROM) != 0 && i + 1 < events.size() && (events[i + 1].mask & IN_MOVED_TO) != 0 &&
+            events[i + 1].cookie == event.cookie && m_folders.count(events[i + 1].descriptor) != 0)
+            partner = &events[++i];
+
+        if (folder)
+        {
+            if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0)
+                watchTree(path + '/');
+            else if (partner != nullptr)
+                renameTree(path + '/', pathOf(partner->descriptor, partner->name.c_str()) + '/');
+            else if ((event.mask & IN_MOVED_FROM) != 0)
+                unwatchTree(path + '/');
+            continue;
+        }
+
+        using Action = DirectoryChange::Action;
+        if (partner != nullptr)
+        {
+            changes.push_back({Action::RenamedOldName, path});
+            changes.push_back({Action::RenamedNewName, pathOf(partner->descriptor, partner->name.c_str())});
+        }
+        else if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0)
+            changes.push_back({Action::Added, path});
+        else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0)
+            changes.push_back({Action::Removed, path});
+        else if ((event.mask & IN_CLOSE_WRITE) != 0)
+            changes.push_back({Action::Modified, path});
+    }
+    return true;
+}
+}

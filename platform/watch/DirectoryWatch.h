@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform
+{
+// One change under a watched tree, named relative to its root with '/' separators.
+struct DirectoryChange
+{
+    enum class Action
+    {
+        Added,
+        Removed,
+        Modified,
+        // A rename inside the tree: the old name, always followed at once by its new name.
+        RenamedOldName,
+        RenamedNewName,
+    };
+    Action action = Action::Modified;
+    std::string relativePath;
+};
+
+// Watches a folder tree for files that are added, removed, renamed or written, and hands the
+// changes out in batches. Folders themselves are not reported; folders made later are watched
+// from the moment they appear. A file write counts once it is finished (the writer closed it).
+// A file moved into the tree counts as added, one moved out as removed.
+class DirectoryWatch
+{
+public:
+    DirectoryWatch() = default;
+    ~DirectoryWatch();
+    DirectoryWatch(const DirectoryWatch&) = delete;
+    DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+    // Starts watching root and every folder below it; false when root cannot be watched.
+    bool open(std::string_view root);
+    // Waits until changes arrive, then replaces changes with them. An overflow of the system's
+    // buffer answers true with no changes. False once stop() was called or the watch failed.
+    bool read(std::vector<DirectoryChange>& changes);
+    // Wakes a waiting read, which then answers false; safe from any thread.
+    void stop();
+    void close();
+
+private:
+    void watchTree(const std::string& relativeFolder);
+    void unwatchTree(const std::string& relativeFolder);
+    void renameTree(const std::string& from, const std::string& to);
+    bool waitReadable(int timeoutMilliseconds, bool& stopped);
+    std::string pathOf(int descriptor, const char* name) const;
+
+    int m_nNotify = -1;
+    int m_nWake = -1;
+    std::string m_strRoot;
+    // Watch descriptor -> folder relative to the root ("" for the root, else ending in '/').
+    std::unordered_map<int, std::string> m_folders;
+};
+}

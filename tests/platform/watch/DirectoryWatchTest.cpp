@@ -1,0 +1,143 @@
+#include "platform/watch/DirectoryWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Platform
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Action = DirectoryChange::Action;
+using Changes = std::vector<std::pair<Action, std::string>>;
+
+class DirectoryWatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/pelorin-watch-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        fs::create_directories(m_root / "tree" / "deep");
+        fs::create_directories(m_root / "outside");
+        ASSERT_TRUE(m_watch.open((m_root / "tree").string()));
+    }
+
+    void TearDown() override
+    {
+        m_watch.close();
+        fs::remove_all(m_root);
+    }
+
+    void write(const fs::path& path, const char* text, bool append = false)
+    {
+        std::ofstream out(path, append ? std::ios::app : std::ios::trunc);
+        out << text;
+    }
+
+    // Reads until count changes arrived; a watchdog stops the watch when they never come.
+    Changes collect(std::size_t count)
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!done.wait_for(guard, std::chrono::seconds(30), [&] { return finished; }))
+                m_watch.stop();
+        });
+        Changes changes;
+        std::vector<DirectoryChange> batch;
+        while (changes.size() < count && m_watch.read(batch))
+        {
+            for (const DirectoryChange& change : batch)
+                changes.emplace_back(change.action, change.relativePath);
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            finished = true;
+        }
+        done.notify_one();
+        watchdog.join();
+        return changes;
+    }
+
+    fs::path m_root;
+    DirectoryWatch m_watch;
+};
+
+TEST_F(DirectoryWatchTest, ReportsAddWriteRenameAndRemoveOfFiles)
+{
+    write(m_root / "tree" / "a.txt", "one");
+    EXPECT_EQ(collect(2), (Changes{{Action::Added, "a.txt"}, {Action::Modified, "a.txt"}}));
+    // Read apart: the system folds a write into an identical notice still waiting unread.
+    write(m_root / "tree" / "a.txt", "two", true);
+    EXPECT_EQ(collect(1), (Changes{{Action::Modified, "a.txt"}}));
+    fs::rename(m_root / "tree" / "a.txt", m_root / "tree" / "deep" / "b.txt");
+    fs::remove(m_root / "tree" / "deep" / "b.txt");
+    const Changes expected = {
+        {Action::RenamedOldName, "a.txt"},
+        {Action::RenamedNewName, "deep/b.txt"},
+        {Action::Removed, "deep/b.txt"},
+    };
+    EXPECT_EQ(collect(expected.size()), expected);
+}
+
+TEST_F(DirectoryWatchTest, MovesAcrossTheTreeBorderCountAsAddAndRemove)
+{
+    write(m_root / "outside" / "in.txt", "x");
+    fs::rename(m_root / "outside" / "in.txt", m_root / "tree" / "in.txt");
+    fs::rename(m_root / "tree" / "in.txt", m_root / "outside" / "out.txt");
+    const Changes expected = {{Action::Added, "in.txt"}, {Action::Removed, "in.txt"}};
+    EXPECT_EQ(collect(expected.size()), expected);
+}
+
+TEST_F(DirectoryWatchTest, FollowsFoldersMadeAndRenamedAfterOpening)
+{
+    fs::create_directories(m_root / "tree" / "new");
+    // The new folder is watched once its creation has been read.
+    write(m_root / "tree" / "marker.txt", "m");
+    EXPECT_EQ(collect(2), (Changes{{Action::Added, "marker.txt"}, {Action::Modified, "marker.txt"}}));
+
+    write(m_root / "tree" / "new" / "c.txt", "c");
+    fs::rename(m_root / "tree" / "new", m_root / "tree" / "renamed");
+    write(m_root / "tree" / "renamed" / "c.txt", "again", true);
+    const Changes expected = {
+        {Action::Added, "new/c.txt"},
+        {Action::Modified, "new/c.txt"},
+        {Action::Modified, "renamed/c.txt"},
+    };
+    EXPECT_EQ(collect(expected.size()), expected);
+}
+
+TEST_F(DirectoryWatchTest, StopWakesAWaitingRead)
+{
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_watch.stop();
+    });
+    std::vector<DirectoryChange> batch;
+    EXPECT_FALSE(m_watch.read(batch));
+    stopper.join();
+    EXPECT_FALSE(m_watch.read(batch));
+}
+
+TEST(DirectoryWatch, RefusesAMissingRoot)
+{
+    DirectoryWatch watch;
+    EXPECT_FALSE(watch.open("/nonexistent/pelorin/watch/root"));
+    std::vector<DirectoryChange> batch;
+    EXPECT_FALSE(watch.read(batch));
+}
+}
+}
