@@ -48,14 +48,16 @@ private:
         }
     };
 
+    // Never destroyed: the logger delivers what is still queued at exit, after function-local
+    // statics are gone.
     static std::mutex& lock()
     {
-        static std::mutex mutex;
-        return mutex;
+        static auto* mutex = new std::mutex;
+        return *mutex;
     }
     static std::vector<std::string>& store()
     {
-        static std::vector<std::string> messages;
-        return messages;
+        static auto* messages = new std::vector<std::string>;
+        return *messages;
     }
 };
