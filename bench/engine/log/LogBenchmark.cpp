@@ -1,5 +1,7 @@
 #include "engine/log/Log.h"
 
+#include "bench/support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -77,50 +79,10 @@ BENCHMARK(enabledReference)->Name("Enabled/reference");
 // A fixed count keeps the backlog that the worker has not yet delivered within bounds.
 BENCHMARK(enabledLogCall)->Name("Enabled/log")->Iterations(500000);
 
-// Prints the table as usual, then log ÷ reference time for each pair.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            // "group/kind" or "group/kind/iterations:n"
-            const std::size_t slash = name.find('/');
-            const std::size_t end = name.find('/', slash + 1);
-            m_times[name.substr(0, slash)][name.substr(slash + 1, end - slash - 1)] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nlog call / reference time:\n");
-        for (const auto& [group, times] : m_times)
-        {
-            const auto log = times.find("log");
-            const auto reference = times.find("reference");
-            if (log != times.end() && reference != times.end() && reference->second > 0)
-                std::printf("  %-9s %.2fx\n", group.c_str(), log->second / reference->second);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
 }
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    Bench::RatioReporter reporter("log call / reference time", "log", "reference");
+    return Bench::runBenchmarks(argc, argv, reporter);
 }

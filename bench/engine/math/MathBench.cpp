@@ -6,6 +6,8 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Quaternion.h"
 
+#include "bench/support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -168,33 +170,19 @@ BENCHMARK(QuaternionRotate_Glm);
 BENCHMARK(FrustumBox_Ours);
 BENCHMARK(FrustumBox_Glm);
 
-// Keeps every run's time so that main can set each of ours beside its glm twin.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 }
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"Matrix4Multiply", "QuaternionRotate", "FrustumBox"})
-    {
-        const auto ours = reporter.times.find(std::string(name) + "_Ours");
-        const auto glm = reporter.times.find(std::string(name) + "_Glm");
-        if (ours != reporter.times.end() && glm != reporter.times.end() && glm->second > 0.0)
-            std::printf("%-18s ours / glm = %.2f\n", name, ours->second / glm->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    // Names are "Operation_Ours" and "Operation_Glm".
+    const auto byOperation = [](const std::string& name, std::string& group, std::string& kind) {
+        const std::size_t underscore = name.rfind('_');
+        if (underscore == std::string::npos)
+            return false;
+        group = name.substr(0, underscore);
+        kind = name.substr(underscore + 1);
+        return true;
+    };
+    Bench::RatioReporter reporter("ours / glm time", "Ours", "Glm", byOperation);
+    return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -1,6 +1,8 @@
 #include "engine/thread/StreamThread.h"
 #include "engine/thread/ThreadEvent.h"
 
+#include "bench/support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -140,53 +142,21 @@ void referenceRoundTrip(benchmark::State& state)
 BENCHMARK(referenceRoundTrip)->Name("RoundTrip/reference")->Arg(1)->Arg(64)->UseRealTime();
 BENCHMARK(streamThreadRoundTrip)->Name("RoundTrip/stream")->Arg(1)->Arg(64)->UseRealTime();
 
-// Prints the table as usual, then stream ÷ reference time for each batch size.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            // "RoundTrip/kind/batch/real_time"
-            const std::string name = run.benchmark_name();
-            const std::size_t first = name.find('/');
-            const std::size_t second = name.find('/', first + 1);
-            const std::size_t third = name.find('/', second + 1);
-            const std::string kind = name.substr(first + 1, second - first - 1);
-            const std::string batch = name.substr(second + 1, third - second - 1);
-            m_times[batch][kind] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nstream thread / reference time per round trip:\n");
-        for (const auto& [batch, times] : m_times)
-        {
-            const auto stream = times.find("stream");
-            const auto reference = times.find("reference");
-            if (stream != times.end() && reference != times.end() && reference->second > 0)
-                std::printf("  batch %-4s %.2fx\n", batch.c_str(), stream->second / reference->second);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
 }
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // Names are "RoundTrip/kind/batch/...": one ratio a batch size.
+    const auto byBatch = [](const std::string& name, std::string& group, std::string& kind) {
+        std::string rest;
+        if (!Bench::RatioReporter::groupThenKind(name, rest, kind))
+            return false;
+        const std::size_t batch = name.find('/', name.find('/') + 1);
+        if (batch == std::string::npos)
+            return false;
+        group = "batch " + name.substr(batch + 1, name.find('/', batch + 1) - batch - 1);
+        return true;
+    };
+    Bench::RatioReporter reporter("stream thread / reference time per round trip", "stream", "reference", byBatch);
+    return Bench::runBenchmarks(argc, argv, reporter);
 }

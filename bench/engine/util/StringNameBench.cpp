@@ -1,5 +1,7 @@
 #include "engine/util/StringName.h"
 
+#include "bench/support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -64,48 +66,10 @@ BENCHMARK_CAPTURE(copyName, CopyShort, kShortName)->Name("CopyShort/name");
 BENCHMARK_CAPTURE(copyString, CopyLong, kLongName)->Name("CopyLong/reference");
 BENCHMARK_CAPTURE(copyName, CopyLong, kLongName)->Name("CopyLong/name");
 
-// Prints the table as usual, then name ÷ std::string time for each group.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            const std::size_t slash = name.find('/');
-            m_times[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nStringName / std::string time:\n");
-        for (const auto& [group, times] : m_times)
-        {
-            const auto name = times.find("name");
-            const auto reference = times.find("reference");
-            if (name != times.end() && reference != times.end() && reference->second > 0)
-                std::printf("  %-12s %.2fx\n", group.c_str(), name->second / reference->second);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
 }
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    Bench::RatioReporter reporter("StringName / std::string time", "name", "reference");
+    return Bench::runBenchmarks(argc, argv, reporter);
 }

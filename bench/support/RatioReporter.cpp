@@ -1,0 +1,60 @@
+#include "bench/support/RatioReporter.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace Bench
+{
+bool RatioReporter::groupThenKind(const std::string& name, std::string& group, std::string& kind)
+{
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::size_t end = name.find('/', slash + 1);
+    group = name.substr(0, slash);
+    kind = name.substr(slash + 1, end == std::string::npos ? std::string::npos : end - slash - 1);
+    return true;
+}
+
+RatioReporter::RatioReporter(std::string title, std::string oursKind, std::string referenceKind,
+                             Classifier classify)
+    : m_strTitle(std::move(title)), m_strOurs(std::move(oursKind)), m_strReference(std::move(referenceKind)),
+      m_classify(std::move(classify))
+{
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+    {
+        std::string group;
+        std::string kind;
+        if (run.run_type == Run::RT_Iteration && m_classify(run.benchmark_name(), group, kind))
+            m_times[group][kind] = run.GetAdjustedRealTime();
+    }
+}
+
+void RatioReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    std::printf("\n%s:\n", m_strTitle.c_str());
+    for (const auto& [group, times] : m_times)
+    {
+        const auto ours = times.find(m_strOurs);
+        const auto reference = times.find(m_strReference);
+        if (ours != times.end() && reference != times.end() && reference->second > 0)
+            std::printf("  %-18s %.2fx\n", group.c_str(), ours->second / reference->second);
+    }
+}
+
+int runBenchmarks(int argc, char** argv, RatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+}

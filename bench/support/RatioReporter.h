@@ -1,0 +1,38 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace Bench
+{
+// Prints the console report, then for each group the time of our code over the time of the
+// reference it is measured against in the same run, so the ratio holds on a noisy machine.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    // Finds a run's group and kind in its benchmark name; false leaves the run out.
+    using Classifier = std::function<bool(const std::string& name, std::string& group, std::string& kind)>;
+
+    // Names of the form "group/kind" or "group/kind/anything".
+    static bool groupThenKind(const std::string& name, std::string& group, std::string& kind);
+
+    RatioReporter(std::string title, std::string oursKind, std::string referenceKind,
+                  Classifier classify = groupThenKind);
+
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+private:
+    std::string m_strTitle;
+    std::string m_strOurs;
+    std::string m_strReference;
+    Classifier m_classify;
+    std::map<std::string, std::map<std::string, double>> m_times;
+};
+
+// The usual benchmark main, reporting through the given reporter.
+int runBenchmarks(int argc, char** argv, RatioReporter& reporter);
+}
