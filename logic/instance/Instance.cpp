@@ -1,0 +1,417 @@
+#include "logic/instance/Instance.h"
+
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
+#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/SceneManager.h"
+#include "logic/world/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace QUADRON
+{
+namespace
+{
+using InstanceMap = std::map<std::int64_t, Instance*>;
+
+InstanceMap& instancesById()
+{
+    static InstanceMap s_map;
+    return s_map;
+}
+
+InstanceMap& instancesByRuntimeId()
+{
+    static InstanceMap s_map;
+    return s_map;
+}
+
+InstanceMap& pendingConstraints()
+{
+    static InstanceMap s_map;
+    return s_map;
+}
+
+std::int64_t g_nextRuntimeId = 1;
+std::uint64_t g_lastMicrosecond = 0;
+std::uint64_t g_sequence = 0;
+
+void eraseIfNamed(InstanceMap& map, std::int64_t id, const Instance* instance)
+{
+    const auto found = map.find(id);
+    if (found != map.end() && found->second == instance)
+        map.erase(found);
+}
+}
+
+Instance::Instance() : m_nInstanceId(allocateId()), m_nRuntimeId(g_nextRuntimeId++)
+{
+    instancesById()[m_nInstanceId] = this;
+    instancesByRuntimeId()[m_nRuntimeId] = this;
+}
+
+Instance::~Instance()
+{
+    if (!m_bRemoved)
+    {
+        ZEPH_LOG_ERROR("Instance %s deleted without being removed", m_strName.c_str());
+        Platform::AsyncLogger::flush();
+        std::abort();
+    }
+    // An id set after removal re-entered the map: it must not outlive the instance.
+    eraseFromIdMaps();
+    eraseIfNamed(pendingConstraints(), m_nInstanceId, this);
+}
+
+const ZEPH::StringName& Instance::staticTypeName()
+{
+    static const ZEPH::StringName s_name("Instance");
+    return s_name;
+}
+
+const Instance::TypeKeys& Instance::getTypeKeys()
+{
+    static const TypeKeys s_keys{staticTypeName()};
+    return s_keys;
+}
+
+const ZEPH::StringName& Instance::getTypeName() const
+{
+    return staticTypeName();
+}
+
+bool Instance::isKindOf(const ZEPH::StringName& key) const
+{
+    return key == staticTypeName();
+}
+
+bool Instance::isA(const ZEPH::String& className) const
+{
+    return className == "Instance";
+}
+
+const ZEPH::Vector3& Instance::getRenderPosition()
+{
+    static const ZEPH::Vector3 s_zero(0.0f, 0.0f, 0.0f);
+    static bool s_warned = false;
+    if (!s_warned)
+    {
+        s_warned = true;
+        ZEPH_LOG_WARNING("Instance::getRenderPosition: base function invoked, maybe %s should implement it's own "
+                         "version.",
+                         getTypeName().c_str());
+    }
+    return s_zero;
+}
+
+const ZEPH::Quaternion& Instance::getRenderRotation()
+{
+    static const ZEPH::Quaternion s_identity(1.0f, 0.0f, 0.0f, 0.0f);
+    static bool s_warned = false;
+    if (!s_warned)
+    {
+        s_warned = true;
+        ZEPH_LOG_WARNING("Instance::getRenderRotation: base function invoked, maybe %s should implement it's own "
+                         "version.",
+                         getTypeName().c_str());
+    }
+    return s_identity;
+}
+
+void Instance::notification(std::int32_t code, bool)
+{
+    handleNotification(code);
+}
+
+void Instance::handleNotification(std::int32_t)
+{
+    // The scene walks act on entering (1) and leaving (2); nothing else concerns the base.
+}
+
+std::int64_t Instance::allocateId()
+{
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return allocateId(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()));
+}
+
+std::int64_t Instance::allocateId(std::uint64_t microseconds)
+{
+    g_sequence = microseconds == g_lastMicrosecond ? g_sequence + 1 : 1;
+    g_lastMicrosecond = microseconds;
+    // Unsigned: today's clock shifted by 14 bits overflows a signed 64-bit value.
+    return static_cast<std::int64_t>((microseconds << 14) | g_sequence);
+}
+
+void Instance::setInstanceID(std::int64_t id)
+{
+    instancesById().erase(m_nInstanceId);
+    m_nInstanceId = id;
+    instancesById()[id] = this;
+    markPropertyChanged("id");
+    notifyPropertyChanged("id", ZEPH::String());
+}
+
+Instance* Instance::getByInstanceId(std::int64_t id)
+{
+    const auto found = instancesById().find(id);
+    return found == instancesById().end() ? nullptr : found->second;
+}
+
+Instance* Instance::getByRuntimeId(std::int64_t id)
+{
+    const auto found = instancesByRuntimeId().find(id);
+    return found == instancesByRuntimeId().end() ? nullptr : found->second;
+}
+
+Instance* Instance::getChildAt(std::size_t index) const
+{
+    return index < m_children.size() ? m_children[index] : nullptr;
+}
+
+bool Instance::insertChild(Instance* child, std::int32_t index)
+{
+    if (child->m_pParent != nullptr)
+    {
+        ZEPH_LOG_INFO("allready has parent, please remove it!");
+        return false;
+    }
+    if (std::find(m_children.begin(), m_children.end(), child) != m_children.end())
+        return false;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_children.size())
+        m_children.push_back(child);
+    else
+        m_children.insert(m_children.begin() + index, child);
+    notification(10, false);
+    return true;
+}
+
+void Instance::setParent(Instance* parent)
+{
+    // Movable physical objects are kept by the world, never by a parent.
+    if (isA("Object") || parent == m_pParent)
+        return;
+    if (parent == this || (parent != nullptr && parent->isDescendantOf(this)))
+        return;
+    if (m_pParent != nullptr)
+    {
+        notification(13, false);
+        InstanceList& siblings = m_pParent->m_children;
+        const auto found = std::find(siblings.begin(), siblings.end(), this);
+        if (found != siblings.end())
+        {
+            siblings.erase(found);
+            m_pParent->notification(10, false);
+        }
+        m_pParent = nullptr;
+    }
+    if (parent != nullptr)
+    {
+        parent->insertChild(this, -1);
+        m_pParent = parent;
+    }
+    notification(11, false);
+}
+
+bool Instance::removeChild(Instance* child)
+{
+    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end())
+        return false;
+    child->setParent(nullptr);
+    return true;
+}
+
+std::int32_t Instance::removeAllChildren()
+{
+    const InstanceList children = m_children;
+    for (Instance* child : children)
+        child->setParent(nullptr);
+    return static_cast<std::int32_t>(children.size());
+}
+
+void Instance::delAllChild()
+{
+    // Last to first, testing against the current count: each destroy takes its child out.
+    for (std::int32_t i = static_cast<std::int32_t>(m_children.size()) - 1; i >= 0; --i)
+    {
+        if (static_cast<std::size_t>(i) < m_children.size() && m_children[i] != nullptr)
+            m_children[i]->destroy();
+        else
+            ZEPH_LOG_WARNING("instance double destroy, in Instance::delAllChild. instance is nullptr. index = %d ", i);
+    }
+}
+
+void Instance::destroy()
+{
+    ZEPH_PROFILE_NAMED("Instance::destroy");
+    if (m_bRemoved)
+        return;
+    delAllChild();
+    World* world = World::get();
+    SceneManager* sceneManager = world != nullptr ? world->getSceneManager() : nullptr;
+    if (sceneManager == nullptr)
+    {
+        ZEPH_LOG_ERROR("Instance::destroy: no scene manager to remove %s", m_strName.c_str());
+        return;
+    }
+    sceneManager->queueRemoveInstance(this);
+}
+
+Instance::InstanceList Instance::getDescendants() const
+{
+    InstanceList descendants;
+    for (Instance* child : m_children)
+    {
+        const InstanceList below = child->getDescendants();
+        descendants.insert(descendants.end(), below.begin(), below.end());
+        descendants.push_back(child);
+    }
+    return descendants;
+}
+
+Instance* Instance::findFirstChild(const ZEPH::String& name, bool recursive) const
+{
+    for (Instance* child : m_children)
+    {
+        if (child->getName() == name)
+            return child;
+        if (recursive)
+        {
+            if (Instance* found = child->findFirstChild(name, true))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+Instance* Instance::findFirstChildOfClass(const ZEPH::String& className) const
+{
+    for (Instance* child : m_children)
+    {
+        if (child->getTypeName() == className)
+            return child;
+    }
+    return nullptr;
+}
+
+Instance* Instance::findFirstChildWhichIsA(const ZEPH::String& className, bool recursive) const
+{
+    for (Instance* child : m_children)
+    {
+        if (child->isA(className))
+            return child;
+        if (recursive)
+        {
+            if (Instance* found = child->findFirstChildWhichIsA(className, true))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+Instance* Instance::findFirstAncestor(const ZEPH::String& name) const
+{
+    for (Instance* ancestor = m_pParent; ancestor != nullptr; ancestor = ancestor->m_pParent)
+    {
+        if (ancestor->getName() == name)
+            return ancestor;
+    }
+    return nullptr;
+}
+
+Instance* Instance::findFirstAncestorOfClass(const ZEPH::String& className) const
+{
+    for (Instance* ancestor = m_pParent; ancestor != nullptr; ancestor = ancestor->m_pParent)
+    {
+        if (ancestor->getTypeName() == className)
+            return ancestor;
+    }
+    return nullptr;
+}
+
+Instance* Instance::findFirstAncestorWhichIsA(const ZEPH::String& className) const
+{
+    for (Instance* ancestor = m_pParent; ancestor != nullptr; ancestor = ancestor->m_pParent)
+    {
+        if (ancestor->isA(className))
+            return ancestor;
+    }
+    return nullptr;
+}
+
+bool Instance::isAncestorOf(const Instance* other) const
+{
+    return other != nullptr && other->isDescendantOf(this);
+}
+
+bool Instance::isDescendantOf(const Instance* other) const
+{
+    for (const Instance* ancestor = m_pParent; ancestor != nullptr; ancestor = ancestor->m_pParent)
+    {
+        if (ancestor == other)
+            return true;
+    }
+    return false;
+}
+
+ZEPH::String Instance::getFullName() const
+{
+    if (m_pParent == nullptr)
+        return getName();
+    return m_pParent->getFullName() + "/" + getName();
+}
+
+void Instance::eraseFromIdMaps()
+{
+    eraseIfNamed(instancesByRuntimeId(), m_nRuntimeId, this);
+    eraseIfNamed(instancesById(), m_nInstanceId, this);
+}
+
+void Instance::prepareRemove()
+{
+    notification(20, false);
+    m_bRemoved = true;
+    emitSignal(Signals::on_destroy);
+    callWorldScript("mark_remove_instance", [this](lua_State* L) {
+        pushInstanceScriptObject(L, this);
+        return 1;
+    });
+    eraseFromIdMaps();
+}
+
+void Instance::markRemoved()
+{
+    if (m_bRemoved)
+        return;
+    m_bRemoved = true;
+    eraseFromIdMaps();
+}
+
+void Instance::setLoaded()
+{
+    m_bLoaded = true;
+    InstanceMap& pending = pendingConstraints();
+    for (auto entry = pending.begin(); entry != pending.end();)
+    {
+        if (entry->second->isLoaded())
+        {
+            Instance* constraint = entry->second;
+            entry = pending.erase(entry);
+            constraint->onLoaded();
+        }
+        else
+            ++entry;
+    }
+}
+
+void Instance::addPendingConstraint(Instance* constraint)
+{
+    pendingConstraints()[constraint->getInstanceID()] = constraint;
+}
+
+void Instance::dropPendingConstraint(Instance* constraint)
+{
+    pendingConstraints().erase(constraint->getInstanceID());
+}
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+#include "engine/util/StringName.h"
+#include "logic/classdb/PropertySet.h"
+#include "logic/instance/CanTick.h"
+#include "logic/instance/Signal.h"
+#include "logic/instance/Variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace LUA_REGISTER
+{
+class TableVisitor;
+}
+
+namespace QUADRON
+{
+class Scene;
+
+// Called with the signal's name, the five argument places and the count of leading given ones.
+using SignalHandler = std::function<void(const ZEPH::String& signalName, const Variant* const* args, std::int32_t count)>;
+// Where deferred emissions go: the world's message queue, keyed by the runtime id.
+using DeferredSignalSink =
+    std::function<void(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args, std::int32_t count)>;
+
+// A node of the game-object tree. Every instance has a settable 64-bit instance id (property
+// "id") and a runtime id unique within the run; both find it through process-wide maps until
+// it is removed. A parent never owns its children: instances are deleted only by their owner
+// (the scene manager after destroy), and deleting one that was not removed ends the process.
+class Instance : public PropertySet, public CanTick
+{
+public:
+    using InstanceList = std::vector<Instance*, ZEPH::SA<Instance*>>;
+    using TypeKeys = std::vector<ZEPH::StringName, ZEPH::SA<ZEPH::StringName>>;
+
+    static constexpr std::int32_t ArgumentPlaces = 5;
+    // The name of the hidden property through which custom properties reach the custom values.
+    static const ZEPH::String& customPropertyCarrier();
+
+    Instance();
+    ~Instance() override;
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    // Declares the class "Instance" and its properties once per process.
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    // Virtual operations, in the order subclasses know them.
+    void setProperty(const ZEPH::String& name, const ZEPH::String& text) override;
+    ZEPH::String getProperty(const ZEPH::String& name) override;
+    virtual const ZEPH::Vector3& getRenderPosition();
+    virtual const ZEPH::Quaternion& getRenderRotation();
+    const ZEPH::StringName& getTypeName() const override;
+    virtual void setName(const ZEPH::String& name);
+    virtual const ZEPH::String& getName() const { return m_strName; }
+    virtual void setParent(Instance* parent);
+    virtual void destroy();
+    virtual bool isKindOf(const ZEPH::StringName& key) const;
+    virtual bool isA(const ZEPH::String& className) const;
+    virtual bool isLoaded() const { return m_bLoaded; }
+    virtual void onLoaded() {}
+    virtual void setIsSelectInEditor(bool selected);
+    virtual void setCustomPropertyValue(const ZEPH::String& text);
+    virtual bool canDriveChildren() const { return false; }
+    virtual bool canDrivedByParent() const { return false; }
+    virtual bool canAutoBatch() const { return false; }
+    // Runs the class chain's handlers: base first, or last when reversed.
+    virtual void notification(std::int32_t code, bool reversed);
+
+    // Identity.
+    std::int64_t getInstanceID() const { return m_nInstanceId; }
+    void setInstanceID(std::int64_t id);
+    std::int64_t getRuntimeID() const { return m_nRuntimeId; }
+    static std::int64_t allocateId();
+    // The id for a given clock reading in microseconds since 1970.
+    static std::int64_t allocateId(std::uint64_t microseconds);
+    static Instance* getByInstanceId(std::int64_t id);
+    static Instance* getByRuntimeId(std::int64_t id);
+
+    // Tree.
+    Instance* getParent() const { return m_pParent; }
+    std::size_t getChildrenCount() const { return m_children.size(); }
+    Instance* getChildAt(std::size_t index) const;
+    const InstanceList& getAllChild() const { return m_children; }
+    bool insertChild(Instance* child, std::int32_t index);
+    void addChild(Instance* child) { child->setParent(this); }
+    bool removeChild(Instance* child);
+    std::int32_t removeAllChildren();
+    void delAllChild();
+    InstanceList getDescendants() const;
+    Instance* findFirstChild(const ZEPH::String& name, bool recursive) const;
+    Instance* findFirstChildOfClass(const ZEPH::String& className) const;
+    Instance* findFirstChildWhichIsA(const ZEPH::String& className, bool recursive) const;
+    Instance* findFirstAncestor(const ZEPH::String& name) const;
+    Instance* findFirstAncestorOfClass(const ZEPH::String& className) const;
+    Instance* findFirstAncestorWhichIsA(const ZEPH::String& className) const;
+    bool isAncestorOf(const Instance* other) const;
+    bool isDescendantOf(const Instance* other) const;
+    ZEPH::String getFullName() const;
+
+    // Lifetime and flags.
+    Scene* getScene() const { return m_pScene; }
+    bool isInScene() const { return m_bInScene; }
+    bool isReady() const { return m_bReady; }
+    // Notification 20, the removed flag, "on_destroy", the scripts' "mark_remove_instance" and
+    // the removal from both id maps. The caller tests the removed flag.
+    void prepareRemove();
+    // The removed flag and the map removal alone, for owners that delete without destroy.
+    void markRemoved();
+    bool getRemoved() const { return m_bRemoved; }
+    // Sets the loaded flag and builds every pending constraint that is now loaded.
+    void setLoaded();
+    // Constraints that wait for their parts, by their instance id.
+    static void addPendingConstraint(Instance* constraint);
+    static void dropPendingConstraint(Instance* constraint);
+    bool getArchivable() const { return m_bArchivable; }
+    void setArchivable(bool archivable) { m_bArchivable = archivable; }
+    bool getIsVisibleInEditor() const { return m_bVisibleInEditor; }
+    void setIsVisibleInEditor(bool visible);
+    bool getIsLockedInEditor() const { return m_bLockedInEditor; }
+    void setIsLockedInEditor(bool locked);
+    bool getIsSelectInEditor() const { return m_bSelectInEditor; }
+
+    // Properties beyond the text interface.
+    void setPropertyByIndex(std::uint8_t index, const ZEPH::String& text);
+    void markPropertyChanged(const ZEPH::String& name);
+    void notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text);
+    // An array of alternating names and values; stops at the first missing one.
+    void setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
+    void setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table);
+    ZEPH::String getCustomPropertyValue();
+    static bool isCustomPropertyName(const ZEPH::String& name);
+
+    // Attributes: text values by name, for scripts.
+    void setAttribute(const ZEPH::String& name, const ZEPH::String& text);
+    ZEPH::String getAttribute(const ZEPH::String& name) const;
+    void collectAttributes(const LUA_REGISTER::TableVisitor& table) const;
+
+    // Signals.
+    std::int32_t connect(const Signal& signal, SignalHandler handler);
+    void disconnect(const Signal& signal, std::int32_t connectionId);
+    void disconnect(const ZEPH::String& signalName, std::int32_t connectionId);
+    void emitSignal(const Signal& signal, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
+                    const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
+    void emitSignalById(std::int32_t signalId, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
+                        const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
+    void emitSignalDeferred(const Signal& signal, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
+                            const Variant& a3 = Variant(), const Variant& a4 = Variant(),
+                            const Variant& a5 = Variant());
+    static void setDeferredSignalSink(DeferredSignalSink sink);
+    // The queue's delivery: dropped when the instance is gone.
+    static void dispatchDeferredSignal(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args,
+                                       std::int32_t count);
+
+    // Scene events: calls of the script global "scene_event" (instance, name, argument table).
+    void fireSceneEvent(const ZEPH::String& eventName, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
+                        const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
+    void fireSceneEvent(const ZEPH::String& eventName, const Variant* const* args, std::int32_t count);
+    std::int32_t subscribeSceneEvent(const ZEPH::String& signalName);
+    void unsubscribeSceneEvent(const ZEPH::String& signalName, std::int32_t connectionId);
+
+private:
+    using ConnectionMap = std::map<std::int32_t, SignalHandler>;
+
+    void handleNotification(std::int32_t code);
+    void emitWithArgs(const Signal& signal, const Variant* const* args, std::int32_t count);
+    void eraseFromIdMaps();
+
+    std::int64_t m_nInstanceId;
+    std::int64_t m_nRuntimeId;
+    bool m_bInScene = false;
+    bool m_bVisibleInEditor = true;
+    bool m_bLockedInEditor = false;
+    bool m_bSelectInEditor = false;
+    bool m_bArchivable = true;
+    bool m_bRemoved = false;
+    bool m_bLoaded = false;
+    bool m_bReady = false;
+    Scene* m_pScene = nullptr;
+    std::map<std::int32_t, ConnectionMap> m_connections;
+    Instance* m_pParent = nullptr;
+    ZEPH::String m_strName;
+    std::map<ZEPH::String, Variant> m_attributes;
+    InstanceList m_children;
+    std::map<ZEPH::String, ZEPH::String> m_customValues;
+    ZEPH::String m_strPendingCustomName;
+};
+}

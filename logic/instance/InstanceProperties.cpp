@@ -1,0 +1,239 @@
+#include "engine/log/Log.h"
+#include "engine/script/ProxyPush.h"
+#include "engine/script/TableVisitor.h"
+#include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceBinder.h"
+#include "logic/instance/Instance.h"
+#include "logic/world/World.h"
+
+#include <lua.hpp>
+
+#include <set>
+
+namespace QUADRON
+{
+const ZEPH::String& Instance::customPropertyCarrier()
+{
+    // Function-local: class registration may run during static initialisation.
+    static const ZEPH::String s_name("MyNameShouldBeComplicateEnoughSoThatNoPropHasSameNameWithMeOhYeah");
+    return s_name;
+}
+
+namespace
+{
+std::set<ZEPH::String>& customPropertyNames()
+{
+    static std::set<ZEPH::String> s_names;
+    return s_names;
+}
+
+// Element i of the array on the stack as text: strings as they are, numbers in Lua's text
+// form, anything else empty. False when the element is nil.
+bool readArrayText(lua_State* L, int tableIndex, lua_Integer i, ZEPH::String& text)
+{
+    lua_rawgeti(L, tableIndex, i);
+    const int type = lua_type(L, -1);
+    if (type == LUA_TNIL)
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    text.clear();
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+    {
+        std::size_t length = 0;
+        const char* data = lua_tolstring(L, -1, &length);
+        text.assign(data, length);
+    }
+    lua_pop(L, 1);
+    return true;
+}
+
+// Runs apply on each (name, value) pair of the array, stopping at the first missing element.
+template <typename Apply>
+void forEachPair(const LUA_REGISTER::TableVisitor& table, Apply apply)
+{
+    lua_State* L = table.getState();
+    table.push(L);
+    const int tableIndex = lua_gettop(L);
+    ZEPH::String name;
+    ZEPH::String value;
+    for (lua_Integer i = 1; readArrayText(L, tableIndex, i, name) && readArrayText(L, tableIndex, i + 1, value);
+         i += 2)
+        apply(name, value);
+    lua_settop(L, tableIndex - 1);
+}
+}
+
+void Instance::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    const ZEPH::String className = staticTypeName().str();
+    ClassDB::addClass(className, ZEPH::String());
+    ClassDB::setScriptName(className, "Instance");
+    INSTANCE_BINDER::bindProperty<Instance>(className, "name", &Instance::setName, &Instance::getName);
+    INSTANCE_BINDER::bindProperty<Instance>(className, "id", &Instance::setInstanceID, &Instance::getInstanceID);
+    INSTANCE_BINDER::bindProperty<Instance>(className, "isVisibleInEditor", &Instance::setIsVisibleInEditor,
+                                            &Instance::getIsVisibleInEditor, std::any(true));
+    INSTANCE_BINDER::bindProperty<Instance>(className, "isLockedInEditor", &Instance::setIsLockedInEditor,
+                                            &Instance::getIsLockedInEditor);
+    INSTANCE_BINDER::bindProperty<Instance>(className, "isSelectInEditor", &Instance::setIsSelectInEditor,
+                                            &Instance::getIsSelectInEditor);
+    INSTANCE_BINDER::bindProperty<Instance>(className, customPropertyCarrier(), &Instance::setCustomPropertyValue,
+                                            &Instance::getCustomPropertyValue, std::any(), 0);
+}
+
+void Instance::setName(const ZEPH::String& name)
+{
+    const ZEPH::String oldName = m_strName;
+    m_strName = name;
+    emitSignal(Signals::name, Variant(oldName), Variant(m_strName));
+    markPropertyChanged("name");
+    notifyPropertyChanged("name", ZEPH::String());
+}
+
+void Instance::setIsVisibleInEditor(bool visible)
+{
+    m_bVisibleInEditor = visible;
+    markPropertyChanged("isVisibleInEditor");
+    notifyPropertyChanged("isVisibleInEditor", ZEPH::String());
+}
+
+void Instance::setIsLockedInEditor(bool locked)
+{
+    m_bLockedInEditor = locked;
+    markPropertyChanged("isLockedInEditor");
+    notifyPropertyChanged("isLockedInEditor", ZEPH::String());
+}
+
+void Instance::setIsSelectInEditor(bool selected)
+{
+    m_bSelectInEditor = selected;
+    markPropertyChanged("isSelectInEditor");
+    notifyPropertyChanged("isSelectInEditor", ZEPH::String());
+}
+
+bool Instance::isCustomPropertyName(const ZEPH::String& name)
+{
+    return customPropertyNames().count(name) != 0;
+}
+
+void Instance::setProperty(const ZEPH::String& name, const ZEPH::String& text)
+{
+    if (isCustomPropertyName(name))
+    {
+        m_strPendingCustomName = name;
+        setCustomPropertyValue(text);
+    }
+    else
+        PropertySet::setProperty(name, text);
+    notification(12, false);
+    notifyPropertyChanged(name, text);
+}
+
+ZEPH::String Instance::getProperty(const ZEPH::String& name)
+{
+    if (!isCustomPropertyName(name))
+        return PropertySet::getProperty(name);
+    m_strPendingCustomName = name;
+    return getCustomPropertyValue();
+}
+
+void Instance::setPropertyByIndex(std::uint8_t index, const ZEPH::String& text)
+{
+    if (InstanceProperty* property = ClassDB::getClassProperty(getTypeName().str(), index))
+        property->set(this, text);
+}
+
+void Instance::markPropertyChanged(const ZEPH::String& name)
+{
+    if (const InstanceProperty* property = findProperty(name))
+        markChanged(property->getIndex());
+}
+
+void Instance::notifyPropertyChanged(const ZEPH::String&, const ZEPH::String&)
+{
+    // Only an instance in a scene of a non-client world reports changes, through its scene's
+    // property hook; until scenes exist an instance is never in one.
+}
+
+void Instance::setCustomPropertyValue(const ZEPH::String& text)
+{
+    if (m_strPendingCustomName.empty())
+        return;
+    m_customValues[m_strPendingCustomName] = text;
+    m_strPendingCustomName.clear();
+}
+
+ZEPH::String Instance::getCustomPropertyValue()
+{
+    if (m_strPendingCustomName.empty())
+        return ZEPH::String();
+    const auto found = m_customValues.find(m_strPendingCustomName);
+    m_strPendingCustomName.clear();
+    return found == m_customValues.end() ? ZEPH::String() : found->second;
+}
+
+void Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify)
+{
+    forEachPair(table, [this, notify](const ZEPH::String& name, const ZEPH::String& value) {
+        PropertySet::setProperty(name, value);
+        if (notify)
+        {
+            notification(12, false);
+            notifyPropertyChanged(name, value);
+        }
+    });
+}
+
+void Instance::setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table)
+{
+    InstanceProperty* carrier = ClassDB::getClassProperty(className, customPropertyCarrier());
+    if (carrier == nullptr)
+        return;
+    forEachPair(table, [this, &className, carrier](const ZEPH::String& name, const ZEPH::String& value) {
+        // A declared property never becomes custom: the custom store would take over its
+        // reads and writes on every instance.
+        const InstanceProperty* own = findProperty(name);
+        const InstanceProperty* declared = ClassDB::getClassProperty(className, name);
+        if ((own != nullptr && own != carrier) || (declared != nullptr && declared != carrier))
+        {
+            ZEPH_LOG_ERROR("Property '%s::%s' already exist", className.c_str(), name.c_str());
+            return;
+        }
+        if (own == nullptr)
+            ClassDB::addCustomProperty(className, name, carrier);
+        customPropertyNames().insert(name);
+        m_strPendingCustomName = name;
+        PropertySet::setProperty(name, value);
+        // A class outside the instance's own line leaves the name unmapped here.
+        m_strPendingCustomName.clear();
+    });
+}
+
+void Instance::setAttribute(const ZEPH::String& name, const ZEPH::String& text)
+{
+    m_attributes[name] = Variant(text);
+}
+
+ZEPH::String Instance::getAttribute(const ZEPH::String& name) const
+{
+    const auto found = m_attributes.find(name);
+    return found == m_attributes.end() ? ZEPH::String() : found->second.getText();
+}
+
+void Instance::collectAttributes(const LUA_REGISTER::TableVisitor& table) const
+{
+    lua_State* L = table.getState();
+    for (const auto& [name, value] : m_attributes)
+    {
+        table.push(L);
+        LUA_REGISTER::pushValProxy(L, value);
+        lua_setfield(L, -2, name.c_str());
+        lua_pop(L, 1);
+    }
+}
+}

@@ -1,0 +1,142 @@
+#include "engine/log/Log.h"
+#include "logic/instance/Instance.h"
+#include "logic/instance/InstanceScriptObject.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+namespace
+{
+std::int32_t g_connectionCounter = 0;
+
+DeferredSignalSink& deferredSignalSink()
+{
+    static DeferredSignalSink s_sink;
+    return s_sink;
+}
+}
+
+std::int32_t Instance::connect(const Signal& signal, SignalHandler handler)
+{
+    if (!handler)
+    {
+        ZEPH_LOG_WARNING("Connect nothing for signal: %s", signal.getName().c_str());
+        return -1;
+    }
+    ConnectionMap& connections = m_connections[signal.getId()];
+    const std::int32_t id = ++g_connectionCounter;
+    connections[id] = std::move(handler);
+    return id;
+}
+
+void Instance::disconnect(const Signal& signal, std::int32_t connectionId)
+{
+    if (connectionId < 0)
+        return;
+    const auto connections = m_connections.find(signal.getId());
+    if (connections == m_connections.end())
+        return;
+    const auto entry = connections->second.find(connectionId);
+    // The entry stays, emptied: an emission walking this map keeps valid positions.
+    if (entry != connections->second.end())
+        entry->second = nullptr;
+}
+
+void Instance::disconnect(const ZEPH::String& signalName, std::int32_t connectionId)
+{
+    if (const Signal* signal = Signal::findByName(signalName))
+        disconnect(*signal, connectionId);
+}
+
+void Instance::emitWithArgs(const Signal& signal, const Variant* const* args, std::int32_t count)
+{
+    const auto connections = m_connections.find(signal.getId());
+    if (connections == m_connections.end())
+        return;
+    // Handlers connected meanwhile have higher ids and are reached in this same walk; each runs
+    // on a copy, so it may disconnect itself.
+    for (auto entry = connections->second.begin(); entry != connections->second.end(); ++entry)
+    {
+        const SignalHandler handler = entry->second;
+        if (handler)
+            handler(signal.getName(), args, count);
+    }
+}
+
+void Instance::emitSignal(const Signal& signal, const Variant& a1, const Variant& a2, const Variant& a3,
+                          const Variant& a4, const Variant& a5)
+{
+    const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
+    emitWithArgs(signal, args, Variant::countArgs(args, ArgumentPlaces));
+}
+
+void Instance::emitSignalById(std::int32_t signalId, const Variant& a1, const Variant& a2, const Variant& a3,
+                              const Variant& a4, const Variant& a5)
+{
+    if (const Signal* signal = Signal::findById(signalId))
+        emitSignal(*signal, a1, a2, a3, a4, a5);
+}
+
+void Instance::emitSignalDeferred(const Signal& signal, const Variant& a1, const Variant& a2, const Variant& a3,
+                                  const Variant& a4, const Variant& a5)
+{
+    const DeferredSignalSink& sink = deferredSignalSink();
+    if (!sink)
+    {
+        ZEPH_LOG_ERROR("Instance::emitSignalDeferred: no message queue for signal %s", signal.getName().c_str());
+        return;
+    }
+    const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
+    sink(m_nRuntimeId, signal.getId(), args, Variant::countArgs(args, ArgumentPlaces));
+}
+
+void Instance::setDeferredSignalSink(DeferredSignalSink sink)
+{
+    deferredSignalSink() = std::move(sink);
+}
+
+void Instance::dispatchDeferredSignal(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args,
+                                      std::int32_t count)
+{
+    Instance* instance = getByRuntimeId(runtimeId);
+    if (instance == nullptr)
+        return;
+    const Variant empty;
+    const Variant* places[ArgumentPlaces] = {&empty, &empty, &empty, &empty, &empty};
+    for (std::int32_t i = 0; i < count && i < ArgumentPlaces; ++i)
+        places[i] = args[i];
+    instance->emitSignalById(signalId, *places[0], *places[1], *places[2], *places[3], *places[4]);
+}
+
+void Instance::fireSceneEvent(const ZEPH::String& eventName, const Variant& a1, const Variant& a2,
+                              const Variant& a3, const Variant& a4, const Variant& a5)
+{
+    const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
+    fireSceneEvent(eventName, args, Variant::countArgs(args, ArgumentPlaces));
+}
+
+void Instance::fireSceneEvent(const ZEPH::String& eventName, const Variant* const* args, std::int32_t count)
+{
+    callWorldScript("scene_event", [this, &eventName, args, count](lua_State* L) {
+        pushInstanceScriptObject(L, this);
+        lua_pushlstring(L, eventName.data(), eventName.size());
+        lua_createtable(L, count, 0);
+        Variant::pushArgs(L, args, count);
+        return 3;
+    });
+}
+
+std::int32_t Instance::subscribeSceneEvent(const ZEPH::String& signalName)
+{
+    return connect(*Signal::getOrCreate(signalName),
+                   [this](const ZEPH::String& name, const Variant* const* args, std::int32_t count) {
+                       fireSceneEvent(name, args, count);
+                   });
+}
+
+void Instance::unsubscribeSceneEvent(const ZEPH::String& signalName, std::int32_t connectionId)
+{
+    disconnect(signalName, connectionId);
+}
+}

@@ -1,0 +1,13 @@
+#include "logic/instance/LogicInstanceClasses.h"
+
+#include "logic/instance/Instance.h"
+
+namespace QUADRON
+{
+void registerLogicInstanceClasses()
+{
+    // Each registrar runs its parent's first; the classes derived from Instance join this
+    // list as they are built.
+    Instance::registerClass();
+}
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/memory/StlAllocator.h"
+
+#include <vector>
+
+namespace QUADRON
+{
+class Instance;
+
+// The delayed removal of destroyed instances: a queued instance is removed at once (its
+// events sent, out of the tree and its scene) and deleted on a later pass.
+class SceneManager
+{
+public:
+    SceneManager() = default;
+    virtual ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // Ignored for an instance already removed, so scripts are told once.
+    void queueRemoveInstance(Instance* instance);
+    // Deletes the queued instances in the order they were queued.
+    void processRemoveList();
+
+private:
+    std::vector<Instance*, ZEPH::SA<Instance*>> m_pendingRemovals;
+};
+}

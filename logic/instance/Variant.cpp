@@ -1,0 +1,141 @@
+#include "logic/instance/Variant.h"
+
+#include "logic/instance/InstanceScriptObject.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+Variant Variant::valueless()
+{
+    Variant variant;
+    variant.m_value = NoValue{};
+    return variant;
+}
+
+Variant::Kind Variant::getKind() const
+{
+    static constexpr Kind kinds[] = {None, Valueless, Bool, Integer, Number, Text, Vec2, Vec3, InstancePointer};
+    return kinds[m_value.index()];
+}
+
+bool Variant::getBool() const
+{
+    const bool* value = std::get_if<bool>(&m_value);
+    return value != nullptr && *value;
+}
+
+std::int64_t Variant::getInteger() const
+{
+    if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
+        return *value;
+    if (const double* value = std::get_if<double>(&m_value))
+        return static_cast<std::int64_t>(*value);
+    return 0;
+}
+
+double Variant::getNumber() const
+{
+    if (const double* value = std::get_if<double>(&m_value))
+        return *value;
+    if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
+        return static_cast<double>(*value);
+    return 0.0;
+}
+
+const ZEPH::String& Variant::getText() const
+{
+    static const ZEPH::String s_empty;
+    const ZEPH::String* value = std::get_if<ZEPH::String>(&m_value);
+    return value != nullptr ? *value : s_empty;
+}
+
+ZEPH::Vector2 Variant::getVector2() const
+{
+    const ZEPH::Vector2* value = std::get_if<ZEPH::Vector2>(&m_value);
+    return value != nullptr ? *value : ZEPH::Vector2(0.0f, 0.0f);
+}
+
+ZEPH::Vector3 Variant::getVector3() const
+{
+    const ZEPH::Vector3* value = std::get_if<ZEPH::Vector3>(&m_value);
+    return value != nullptr ? *value : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+}
+
+Instance* Variant::getInstance() const
+{
+    Instance* const* value = std::get_if<Instance*>(&m_value);
+    return value != nullptr ? *value : nullptr;
+}
+
+namespace
+{
+void pushVectorTable(lua_State* L, const float* components, const char* const* names, int count)
+{
+    lua_createtable(L, 0, count);
+    for (int i = 0; i < count; ++i)
+    {
+        lua_pushnumber(L, components[i]);
+        lua_setfield(L, -2, names[i]);
+    }
+}
+}
+
+void Variant::push(lua_State* L) const
+{
+    static const char* const names[] = {"x", "y", "z"};
+    switch (getKind())
+    {
+    case Bool:
+        lua_pushboolean(L, getBool() ? 1 : 0);
+        return;
+    case Integer:
+        lua_pushinteger(L, static_cast<lua_Integer>(getInteger()));
+        return;
+    case Number:
+        lua_pushnumber(L, getNumber());
+        return;
+    case Text:
+        lua_pushlstring(L, getText().data(), getText().size());
+        return;
+    case Vec2:
+    {
+        const ZEPH::Vector2 value = getVector2();
+        const float components[] = {value.x, value.y};
+        pushVectorTable(L, components, names, 2);
+        return;
+    }
+    case Vec3:
+    {
+        const ZEPH::Vector3 value = getVector3();
+        const float components[] = {value.x, value.y, value.z};
+        pushVectorTable(L, components, names, 3);
+        return;
+    }
+    case InstancePointer:
+        pushInstanceScriptObject(L, getInstance());
+        return;
+    case None:
+    case Valueless:
+        lua_pushnil(L);
+        return;
+    }
+}
+
+std::int32_t Variant::countArgs(const Variant* const* args, std::int32_t size)
+{
+    std::int32_t count = 0;
+    while (count < size && args[count] != nullptr && !args[count]->isEmpty())
+        ++count;
+    return count;
+}
+
+void Variant::pushArgs(lua_State* L, const Variant* const* args, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        args[i]->push(L);
+        lua_rawseti(L, -2, i + 1);
+    }
+}
+}

@@ -1,0 +1,252 @@
+#include "InstanceTestSupport.h"
+
+#include <limits>
+
+using InstanceTest::NotificationLog;
+using InstanceTest::Probe;
+using QUADRON::Instance;
+
+namespace
+{
+class InstanceTree : public InstanceTest::InstanceFixture
+{
+};
+
+std::vector<std::string> names(const Instance::InstanceList& instances)
+{
+    std::vector<std::string> result;
+    for (const Instance* instance : instances)
+        result.emplace_back(instance->getName().c_str());
+    return result;
+}
+}
+
+TEST_F(InstanceTree, RuntimeIdsAreNeverReused)
+{
+    Instance* first = make();
+    Instance* second = make();
+    EXPECT_EQ(second->getRuntimeID(), first->getRuntimeID() + 1);
+    const std::int64_t firstId = first->getRuntimeID();
+    const std::int64_t firstInstanceId = first->getInstanceID();
+    EXPECT_EQ(Instance::getByRuntimeId(firstId), first);
+    EXPECT_EQ(Instance::getByInstanceId(firstInstanceId), first);
+
+    first->destroy();
+    sceneManager.processRemoveList();
+    EXPECT_EQ(Instance::getByRuntimeId(firstId), nullptr);
+    EXPECT_EQ(Instance::getByInstanceId(firstInstanceId), nullptr);
+    EXPECT_EQ(make()->getRuntimeID(), second->getRuntimeID() + 1);
+}
+
+TEST_F(InstanceTree, InstanceIdsCountWithinAMicrosecondInUnsignedArithmetic)
+{
+    const std::uint64_t now = 1'765'000'000'000'000ull; // a 2025 clock: its shift overflows int64
+    const std::int64_t first = Instance::allocateId(now);
+    const std::int64_t second = Instance::allocateId(now);
+    const std::int64_t next = Instance::allocateId(now + 1);
+    EXPECT_EQ(static_cast<std::uint64_t>(first), (now << 14) | 1);
+    EXPECT_EQ(first & 0x3fff, 1);
+    EXPECT_EQ(second & 0x3fff, 2);
+    EXPECT_EQ(next & 0x3fff, 1);
+    EXPECT_EQ(static_cast<std::uint64_t>(next) >> 14, (now + 1) & (std::numeric_limits<std::uint64_t>::max() >> 14));
+}
+
+TEST_F(InstanceTree, InsertChildPlacesAndRefuses)
+{
+    const struct
+    {
+        std::int32_t index;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {-1, {"a", "b", "new"}}, {2, {"a", "b", "new"}}, {7, {"a", "b", "new"}}, {0, {"new", "a", "b"}},
+        {1, {"a", "new", "b"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        Probe* parent = probe("parent");
+        probe("a")->setParent(parent);
+        probe("b")->setParent(parent);
+        Probe* child = probe("new");
+        log.clear();
+        EXPECT_TRUE(parent->insertChild(child, c.index));
+        EXPECT_EQ(names(parent->getAllChild()), c.expected);
+        EXPECT_EQ(log, (NotificationLog{{"parent", 10}}));
+        // insertChild links the list only; a repeat is refused silently.
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_FALSE(parent->insertChild(child, -1));
+        EXPECT_EQ(parent->getChildrenCount(), 3u);
+    }
+    Probe* owner = probe("owner");
+    Probe* held = probe("held");
+    held->setParent(owner);
+    EXPECT_FALSE(probe("other")->insertChild(held, -1));
+    EXPECT_GE(LogCapture::countContaining("allready has parent, please remove it!"), 1u);
+}
+
+TEST_F(InstanceTree, RefusedReParentingSendsNothing)
+{
+    Probe* root = probe("root");
+    Probe* child = probe("child");
+    Probe* grandchild = probe("grandchild");
+    child->setParent(root);
+    grandchild->setParent(child);
+    log.clear();
+    child->setParent(child);
+    child->setParent(grandchild);
+    child->setParent(root);
+    root->setParent(grandchild);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(child->getParent(), root);
+    EXPECT_EQ(root->getParent(), nullptr);
+}
+
+TEST_F(InstanceTree, AMoveBetweenParentsNotifiesInOrder)
+{
+    Probe* from = probe("from");
+    Probe* to = probe("to");
+    Probe* child = probe("child");
+    child->setParent(from);
+    log.clear();
+    child->setParent(to);
+    EXPECT_EQ(log, (NotificationLog{{"child", 13}, {"from", 10}, {"to", 10}, {"child", 11}}));
+    EXPECT_EQ(from->getChildrenCount(), 0u);
+    EXPECT_EQ(to->getChildAt(0), child);
+    EXPECT_EQ(to->getChildAt(1), nullptr);
+}
+
+TEST_F(InstanceTree, ObjectsKeepNoParentButStillCountAsChildren)
+{
+    Instance* parent = make();
+    auto* object = make<InstanceTest::WorldObject>();
+    object->setParent(parent);
+    EXPECT_EQ(object->getParent(), nullptr);
+    EXPECT_TRUE(parent->insertChild(object, -1));
+    EXPECT_TRUE(parent->removeChild(object));
+    EXPECT_EQ(parent->removeAllChildren(), 1);
+}
+
+TEST_F(InstanceTree, DestroyRemovesDeepestFirstInTheFixedOrder)
+{
+    Probe* root = probe("root");
+    for (const char* branch : {"a", "b"})
+    {
+        Probe* node = probe(branch);
+        node->setParent(root);
+        for (const char* leaf : {"1", "2"})
+            probe((std::string(branch) + leaf).c_str())->setParent(node);
+    }
+    std::vector<std::string> destroyed;
+    for (Instance* instance : root->getDescendants())
+        instance->connect(QUADRON::Signals::on_destroy,
+                          [&destroyed, instance](const ZEPH::String&, const QUADRON::Variant* const*, std::int32_t) {
+                              destroyed.emplace_back(instance->getName().c_str());
+                          });
+    root->connect(QUADRON::Signals::on_destroy, [&destroyed](const ZEPH::String&, const QUADRON::Variant* const*,
+                                                               std::int32_t) { destroyed.emplace_back("root"); });
+
+    root->destroy();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"b2", "b1", "b", "a2", "a1", "a", "root"}));
+    EXPECT_EQ(eval("#removed"), "7");
+    EXPECT_TRUE(root->getRemoved());
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+
+    root->destroy();
+    EXPECT_EQ(destroyed.size(), 7u);
+    EXPECT_EQ(eval("#removed"), "7");
+    sceneManager.processRemoveList();
+}
+
+TEST_F(InstanceTree, DeletingAnInstanceNotRemovedEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(delete new Instance(), "");
+    Instance* removed = new Instance();
+    removed->markRemoved();
+    EXPECT_EQ(Instance::getByRuntimeId(removed->getRuntimeID()), nullptr);
+    delete removed;
+}
+
+TEST_F(InstanceTree, TheLastInstanceToTakeAnIdOwnsIt)
+{
+    Instance* first = make();
+    Instance* second = make();
+    EXPECT_EQ(first->getProperty("id"), "0");
+    second->setInstanceID(first->getInstanceID());
+    EXPECT_EQ(Instance::getByInstanceId(first->getInstanceID()), second);
+    EXPECT_EQ(second->getProperty("id"), std::to_string(first->getInstanceID()).c_str());
+}
+
+TEST_F(InstanceTree, NamesAndSearches)
+{
+    Probe* a = probe("A");
+    Probe* b = probe("B");
+    Probe* c = probe("C");
+    Probe* d = probe("D");
+    Probe* lateC = probe("C");
+    b->setParent(a);
+    c->setParent(b);
+    d->setParent(a);
+    lateC->setParent(a);
+    EXPECT_EQ(c->getFullName(), "A/B/C");
+    EXPECT_EQ(a->getFullName(), "A");
+    EXPECT_EQ(names(a->getDescendants()), (std::vector<std::string>{"C", "B", "D", "C"}));
+    EXPECT_EQ(a->findFirstChild("C", true), c);
+    EXPECT_EQ(a->findFirstChild("C", false), lateC);
+    EXPECT_EQ(a->findFirstChildOfClass("Instance"), b);
+    EXPECT_EQ(a->findFirstChildWhichIsA("Instance", false), b);
+    EXPECT_EQ(c->findFirstAncestor("A"), a);
+    EXPECT_EQ(c->findFirstAncestorOfClass("Instance"), b);
+    EXPECT_EQ(c->findFirstAncestorWhichIsA("Nothing"), nullptr);
+    EXPECT_TRUE(a->isAncestorOf(c));
+    EXPECT_TRUE(c->isDescendantOf(a));
+    EXPECT_FALSE(a->isAncestorOf(a));
+    EXPECT_FALSE(a->isDescendantOf(a));
+    EXPECT_FALSE(a->isAncestorOf(nullptr));
+}
+
+namespace
+{
+// A constraint stand-in: loaded once both its parts are.
+class PendingConstraint : public Instance
+{
+public:
+    PendingConstraint(Instance* first, Instance* second) : m_pFirst(first), m_pSecond(second) {}
+    bool isLoaded() const override { return m_pFirst->isLoaded() && m_pSecond->isLoaded(); }
+    void onLoaded() override { ++m_nBuilt; }
+
+    int m_nBuilt = 0;
+
+private:
+    Instance* m_pFirst;
+    Instance* m_pSecond;
+};
+}
+
+TEST_F(InstanceTree, PendingConstraintsAreBuiltWhenTheirPartsAreLoaded)
+{
+    Instance* first = make();
+    Instance* second = make();
+    auto* waiting = make<PendingConstraint>(first, second);
+    auto* dropped = make<PendingConstraint>(first, second);
+    Instance::addPendingConstraint(waiting);
+    Instance::addPendingConstraint(dropped);
+    Instance::dropPendingConstraint(dropped);
+    first->setLoaded();
+    EXPECT_EQ(waiting->m_nBuilt, 0);
+    second->setLoaded();
+    EXPECT_EQ(waiting->m_nBuilt, 1);
+    first->setLoaded();
+    EXPECT_EQ(waiting->m_nBuilt, 1);
+    EXPECT_EQ(dropped->m_nBuilt, 0);
+}
+
+TEST_F(InstanceTree, BaseRenderTransformWarnsOnce)
+{
+    Instance* instance = make();
+    EXPECT_EQ(instance->getRenderPosition(), ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(instance->getRenderPosition(), ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(instance->getRenderRotation(), ZEPH::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(LogCapture::countContaining("Instance::getRenderPosition: base function invoked, maybe Instance should"),
+              1u);
+}
