@@ -113,6 +113,14 @@ LuaEngine* LuaEngine::fromState(lua_State* L)
     return engine;
 }
 
+lua_State* LuaEngine::mainThreadOf(lua_State* L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    lua_State* main = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    return main;
+}
+
 void LuaEngine::init()
 {
     if (m_pState != nullptr)

@@ -34,6 +34,9 @@ public:
 
     // The engine whose state (or a thread of it) L is; null for a state of no engine.
     static LuaEngine* fromState(lua_State* L);
+    // The main thread of L's state: what outlives every coroutine, so references and callbacks
+    // kept by the program live and run there.
+    static lua_State* mainThreadOf(lua_State* L);
 
     // Appends ";<directory>/?.lua" to package.path unless "<directory>/?.lua" is in it.
     void addSearchPath(const char* directory);

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/memory/String.h"
-#include "engine/script/ProxyDataToCpp.h"
-#include "engine/script/ProxyPush.h"
+#include "engine/script/ContainerTables.h"
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
 
 #include <lua.hpp>
@@ -10,8 +11,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace LUA_REGISTER
 {
@@ -122,13 +127,130 @@ template <>
 struct LuaValue<ZEPH::Quaternion>
 {
     static ZEPH::Quaternion read(lua_State* L, int idx) { return readQuaternion(L, idx); }
+    static void push(lua_State* L, const ZEPH::Quaternion& value) { pushQuaternionTable(L, value); }
 };
 
-// Objects of bound classes travel as non-owning proxies.
+// Colours travel as arrays {r, g, b, a}.
+template <>
+struct LuaValue<ZEPH::Color>
+{
+    static ZEPH::Color read(lua_State* L, int idx) { return readColor(L, idx); }
+    static void push(lua_State* L, const ZEPH::Color& value) { pushFloat4Array(L, value.r, value.g, value.b, value.a); }
+};
+
+template <>
+struct LuaValue<ZEPH::Rect>
+{
+    static ZEPH::Rect read(lua_State* L, int idx) { return readRectf(L, idx); }
+    static void push(lua_State* L, const ZEPH::Rect& value) { pushRectTable(L, value); }
+};
+
+// A script value kept for later: the reference is made without taking the value off the stack.
+template <>
+struct LuaValue<TableVisitor>
+{
+    static TableVisitor read(lua_State* L, int idx) { return TableVisitor(L, idx); }
+    static void push(lua_State* L, const TableVisitor& value) { value.push(L); }
+};
+
+// Objects of bound classes travel as their class's kind of proxy (ObjectConversion).
 template <typename T>
 struct LuaValue<T*, std::enable_if_t<std::is_class_v<T>>>
 {
-    static T* read(lua_State* L, int idx) { return ProxyDataToCpp<T>(L, idx); }
-    static void push(lua_State* L, T* value) { pushPtrProxy(L, value); }
+    using Object = std::remove_cv_t<T>;
+    static T* read(lua_State* L, int idx) { return ObjectConversion<Object>::read(L, idx); }
+    static void push(lua_State* L, T* value) { ObjectConversion<Object>::push(L, const_cast<Object*>(value)); }
+};
+
+// A shared object; an empty pointer reaches scripts as nil.
+template <typename T>
+struct LuaValue<std::shared_ptr<T>>
+{
+    static void push(lua_State* L, std::shared_ptr<T> value) { pushSharedPtrProxy(L, std::move(value)); }
+};
+
+// Lists and maps: arrays from 1 in list order, maps as tables with one field per entry.
+template <>
+struct LuaValue<std::vector<ZEPH::String>>
+{
+    static std::vector<ZEPH::String> read(lua_State* L, int idx) { return readStringVector(L, idx); }
+    static void push(lua_State* L, const std::vector<ZEPH::String>& value) { pushStringArray(L, value); }
+};
+
+template <>
+struct LuaValue<EngineStringList>
+{
+    static EngineStringList read(lua_State* L, int idx) { return readStringArray(L, idx); }
+    static void push(lua_State* L, const EngineStringList& value) { pushStringArray(L, value); }
+};
+
+template <>
+struct LuaValue<std::vector<std::vector<ZEPH::String>>>
+{
+    using Lists = std::vector<std::vector<ZEPH::String>>;
+    static Lists read(lua_State* L, int idx) { return readStringVectorArray(L, idx); }
+    static void push(lua_State* L, const Lists& value) { pushStringArrays(L, value); }
+};
+
+template <>
+struct LuaValue<std::vector<std::int32_t>>
+{
+    static std::vector<std::int32_t> read(lua_State* L, int idx)
+    {
+        std::vector<std::int32_t> values;
+        readIntVector(values, L, idx);
+        return values;
+    }
+};
+
+template <>
+struct LuaValue<std::map<ZEPH::String, ZEPH::String>>
+{
+    static void push(lua_State* L, const std::map<ZEPH::String, ZEPH::String>& value) { pushStringMap(L, value); }
+};
+
+template <>
+struct LuaValue<std::map<ZEPH::String, std::int32_t>>
+{
+    static void push(lua_State* L, const std::map<ZEPH::String, std::int32_t>& value) { pushIntMap(L, value); }
+};
+
+// Elements that push as nil (null objects, invalid vectors) leave holes at their positions.
+template <typename Element>
+void pushArray(lua_State* L, const std::vector<Element>& values)
+{
+    lua_createtable(L, static_cast<int>(values.size()), 0);
+    lua_Integer index = 0;
+    for (const Element& value : values)
+    {
+        LuaValue<Element>::push(L, value);
+        lua_rawseti(L, -2, ++index);
+    }
+}
+
+template <typename T>
+struct LuaValue<std::vector<T*>, std::enable_if_t<std::is_class_v<T>>>
+{
+    static void push(lua_State* L, const std::vector<T*>& value) { pushArray(L, value); }
+};
+
+template <>
+struct LuaValue<std::vector<ZEPH::Vector3>>
+{
+    // Each element 1 to the length by the vector reader; no length raises Lua's length error.
+    static std::vector<ZEPH::Vector3> read(lua_State* L, int idx)
+    {
+        idx = lua_absindex(L, idx);
+        const lua_Integer length = luaL_len(L, idx);
+        std::vector<ZEPH::Vector3> values;
+        for (lua_Integer n = 1; n <= length; ++n)
+        {
+            lua_geti(L, idx, n);
+            values.push_back(readVector3(L, -1));
+            lua_pop(L, 1);
+        }
+        return values;
+    }
+    static void push(lua_State* L, const std::vector<ZEPH::Vector3>& value) { pushArray(L, value); }
 };
 }

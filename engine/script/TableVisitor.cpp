@@ -1,23 +1,14 @@
 #include "engine/script/TableVisitor.h"
 
+#include "engine/script/LuaEngine.h"
+
 #include <lua.hpp>
 
 namespace LUA_REGISTER
 {
-namespace
-{
-// The reference lives on the main thread: a coroutine it was made on may end first.
-lua_State* mainThreadOf(lua_State* L)
-{
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
-    lua_State* main = lua_tothread(L, -1);
-    lua_pop(L, 1);
-    return main;
-}
-}
-
 TableVisitor::TableVisitor(lua_State* L, int idx, bool remove)
-    : m_pUseCount(std::make_shared<int>(0)), m_pState(mainThreadOf(L))
+    // The reference lives on the main thread: a coroutine it was made on may end first.
+    : m_pUseCount(std::make_shared<int>(0)), m_pState(LuaEngine::mainThreadOf(L))
 {
     idx = lua_absindex(L, idx);
     lua_pushvalue(L, idx);

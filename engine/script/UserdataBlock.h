@@ -30,9 +30,10 @@ public:
     // The object of the block at idx when it is a live block of that signature, else null.
     static void* find(lua_State* L, int idx, std::uint64_t signature, std::size_t objectSize)
     {
-        if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) < sizeof(Header) + objectSize)
-            return nullptr;
+        // Null for anything but userdata; a light userdata has no length, so it fails the size.
         auto* header = static_cast<Header*>(lua_touserdata(L, idx));
+        if (header == nullptr || lua_rawlen(L, idx) < sizeof(Header) + objectSize)
+            return nullptr;
         return header->nSignature == signature ? header + 1 : nullptr;
     }
 

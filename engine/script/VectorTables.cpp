@@ -1,5 +1,7 @@
 #include "engine/script/VectorTables.h"
 
+#include "engine/script/ContainerTables.h"
+
 #include <lua.hpp>
 
 #include <cmath>
@@ -108,5 +110,58 @@ void pushVector3Table(lua_State* L, const ZEPH::Vector3& value)
         return;
     }
     pushTable(L, {{"x", value.x}, {"y", value.y}, {"z", value.z}}, "Vector3");
+}
+
+void pushQuaternionTable(lua_State* L, const ZEPH::Quaternion& value)
+{
+    if (isInvalid({value.w, value.x, value.y, value.z}))
+    {
+        lua_pushnil(L);
+        return;
+    }
+    pushTable(L, {{"w", value.w}, {"x", value.x}, {"y", value.y}, {"z", value.z}}, "Quaternion");
+}
+
+ZEPH::Color readColor(lua_State* L, int idx)
+{
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int n = 0; n < 4; ++n)
+        getTableNumber(L, idx, n + 1, channels[n]);
+    return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+void pushFloat4Array(lua_State* L, float first, float second, float third, float fourth)
+{
+    lua_createtable(L, 4, 0);
+    const float values[4] = {first, second, third, fourth};
+    for (int n = 0; n < 4; ++n)
+    {
+        lua_pushnumber(L, values[n]);
+        lua_rawseti(L, -2, n + 1);
+    }
+}
+
+ZEPH::Rect readRectf(lua_State* L, int idx)
+{
+    if (!lua_istable(L, idx))
+        return {};
+    idx = lua_absindex(L, idx);
+    const float left = readField(L, idx, "left", 0.0f);
+    const float top = readField(L, idx, "top", 0.0f);
+    const float right = readField(L, idx, "right", 0.0f);
+    const float bottom = readField(L, idx, "bottom", 0.0f);
+    return {left, top, right, bottom};
+}
+
+void pushRectTable(lua_State* L, const ZEPH::Rect& value)
+{
+    lua_createtable(L, 0, 4);
+    const std::pair<const char*, float> fields[] = {
+        {"left", value.left}, {"top", value.top}, {"right", value.right}, {"bottom", value.bottom}};
+    for (const auto& [name, number] : fields)
+    {
+        lua_pushnumber(L, number);
+        lua_setfield(L, -2, name);
+    }
 }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
@@ -28,4 +30,17 @@ ZEPH::Quaternion readQuaternion(lua_State* L, int idx);
 // "Vector2" or "Vector3" (none when that global is no table).
 void pushVector2Table(lua_State* L, const ZEPH::Vector2& value);
 void pushVector3Table(lua_State* L, const ZEPH::Vector3& value);
+// Nil for an invalid quaternion; else {w, x, y, z} with the metatable of the global "Quaternion".
+void pushQuaternionTable(lua_State* L, const ZEPH::Quaternion& value);
+
+// A colour from the array part {r, g, b, a}: a nil element is 0, a nil alpha 1. A value that Lua
+// cannot index raises Lua's indexing error.
+ZEPH::Color readColor(lua_State* L, int idx);
+// The array {1 = first, ..., 4 = fourth}, no metatable.
+void pushFloat4Array(lua_State* L, float first, float second, float third, float fourth);
+
+// Fields "left", "top", "right", "bottom" (nil ones 0); a value that is not a table is all zeros.
+ZEPH::Rect readRectf(lua_State* L, int idx);
+// The table {left, top, right, bottom}, no metatable.
+void pushRectTable(lua_State* L, const ZEPH::Rect& value);
 }

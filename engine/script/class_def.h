@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/CallWrapper.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/ClassTable.h"
 #include "engine/script/ProxyImpl.h"
@@ -19,6 +20,8 @@ namespace LUA_REGISTER
 //
 //   class_def<Widget>("Widget", L)
 //       .parent<Element>("Element")
+//       .method("show", &Widget::show)
+//       .staticFunction("Instance", &Widget::Instance)
 //       .variable("alpha", &Widget::m_fAlpha)
 //       .property("name", &Widget::getName);
 //
@@ -68,6 +71,24 @@ public:
     class_def& function(const char* name, lua_CFunction function)
     {
         lua_pushcfunction(m_pState, function);
+        setField(name);
+        return *this;
+    }
+
+    // A method, called through the wrapper of its signature on objects of T.
+    template <typename Method>
+    class_def& method(const char* name, Method pointer)
+    {
+        pushMethod<T>(m_pState, pointer);
+        setField(name);
+        return *this;
+    }
+
+    // A static function of the class (called with '.'), through the wrapper of its signature.
+    template <typename R, typename... Ps>
+    class_def& staticFunction(const char* name, R (*function)(Ps...))
+    {
+        pushStaticFunction(m_pState, function);
         setField(name);
         return *this;
     }

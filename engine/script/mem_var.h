@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/script/LuaValue.h"
-#include "engine/script/ProxyDataToCpp.h"
+#include "engine/script/ObjectConversion.h"
 #include "engine/script/var_base.h"
 
 namespace LUA_REGISTER
@@ -13,12 +13,12 @@ class mem_var final : public var_base
 public:
     explicit mem_var(V C::*member) : m_pMember(member) {}
 
-    void get(lua_State* L) override { LuaValue<V>::push(L, ProxyDataToCpp<C>(L, 1)->*m_pMember); }
+    void get(lua_State* L) override { LuaValue<V>::push(L, readSelf<C>(L)->*m_pMember); }
     void set(lua_State* L) override
     {
         // The value first, then self, as the call wrappers convert.
         V value = LuaValue<V>::read(L, 3);
-        ProxyDataToCpp<C>(L, 1)->*m_pMember = value;
+        readSelf<C>(L)->*m_pMember = value;
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "engine/script/LuaValue.h"
-#include "engine/script/ProxyDataToCpp.h"
+#include "engine/script/ObjectConversion.h"
 #include "engine/script/var_base.h"
 
 #include <type_traits>
@@ -21,7 +21,7 @@ public:
 
     void get(lua_State* L) override
     {
-        LuaValue<std::remove_cv_t<std::remove_reference_t<R>>>::push(L, (ProxyDataToCpp<C>(L, 1)->*m_getter)());
+        LuaValue<std::remove_cv_t<std::remove_reference_t<R>>>::push(L, (readSelf<C>(L)->*m_getter)());
     }
     void set(lua_State* L) override { luaL_error(L, "'%s' is a read-only property", m_strName.c_str()); }
 

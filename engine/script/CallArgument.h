@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/script/LuaCallable.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/ObjectConversion.h"
+
+#include <lua.hpp>
+
+#include <type_traits>
+
+namespace LUA_REGISTER
+{
+template <typename T>
+concept ScriptReadable = requires(lua_State* L) { LuaValue<T>::read(L, 1); };
+
+// One parameter of a bound call, converted from its stack index when constructed and handed to
+// the call by get(). The converted value (a string, a list, a reference) lives as long as the
+// argument, and is released also when a later conversion raises a Lua error: the C++ build of
+// Lua unwinds by exception, so destructors run.
+//
+// By default the parameter's LuaValue reads it; a parameter by reference receives the converted
+// temporary, and nothing is written back.
+template <typename P>
+class CallArgument
+{
+    using Value = std::remove_cvref_t<P>;
+    static_assert(ScriptReadable<Value>, "no script conversion for this parameter type");
+
+public:
+    CallArgument(lua_State* L, int idx) : m_value(LuaValue<Value>::read(L, idx)) {}
+    P get() { return static_cast<P&&>(m_value); }
+
+private:
+    Value m_value;
+};
+
+// An object of a bound class by reference: its class's conversion, and no null object.
+template <typename P>
+    requires(std::is_reference_v<P> && std::is_class_v<std::remove_cvref_t<P>> &&
+             !ScriptReadable<std::remove_cvref_t<P>>)
+class CallArgument<P>
+{
+    using Object = std::remove_cvref_t<P>;
+
+public:
+    CallArgument(lua_State* L, int idx) : m_pObject(ObjectConversion<Object>::read(L, idx))
+    {
+        if (m_pObject == nullptr)
+            ProxyImpl::raiseNoClassError(L);
+    }
+    P get() { return static_cast<P>(*m_pObject); }
+
+private:
+    Object* m_pObject;
+};
+
+// A value of a bound type taken by value: a copy of what any proxy of the type holds, an owning
+// one included, since the callee never keeps a pointer into the proxy.
+template <typename P>
+    requires(!std::is_reference_v<P> && std::is_class_v<P> && !ScriptReadable<P>)
+class CallArgument<P>
+{
+public:
+    CallArgument(lua_State* L, int idx)
+        : m_pValue(static_cast<const P*>(ProxyImpl::check(L, idx)->castTo(ClassInfo::of<P>())))
+    {
+        if (m_pValue == nullptr)
+            ProxyImpl::raiseTypeMismatch(L, idx);
+    }
+    P get() { return *m_pValue; }
+
+private:
+    const P* m_pValue;
+};
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "engine/exception/Exception.h"
+#include "engine/script/CallArgument.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/ObjectConversion.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstring>
+#include <exception>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace LUA_REGISTER
+{
+// The call wrappers: one native Lua function per bound signature, shared by every function of
+// that signature; the closure's single upvalue says which function runs. A member wrapper's
+// upvalue is a full userdata holding the member-function pointer, a static wrapper's a light
+// userdata holding the function's address.
+//
+// A call converts the arguments in order (so the lowest bad argument is the one reported), then
+// self at index 1 for a member, calls, and pushes the result: 1 result, or 0 for none. Missing
+// arguments read as nil and extra ones are ignored. A native exception leaving the call becomes
+// a Lua error carrying its message, raised after the call's temporaries are released.
+
+template <typename T>
+concept ScriptPushable = requires(lua_State* L, const T& value) { LuaValue<T>::push(L, value); };
+
+namespace CallDetail
+{
+constexpr std::size_t ExceptionMessageSize = 512;
+
+inline void copyMessage(char (&buffer)[ExceptionMessageSize], const char* text)
+{
+    std::strncpy(buffer, text != nullptr ? text : "", ExceptionMessageSize - 1);
+    buffer[ExceptionMessageSize - 1] = '\0';
+}
+
+// Lua's own errors are no std::exception and pass through untouched.
+template <typename Body>
+int guardNativeExceptions(lua_State* L, Body body)
+{
+    char message[ExceptionMessageSize];
+    try
+    {
+        return body();
+    }
+    catch (const std::exception& exception)
+    {
+        copyMessage(message, exception.what());
+    }
+    catch (const ZEPH::Exception& exception)
+    {
+        copyMessage(message, exception.getMessage().c_str());
+    }
+    return luaL_error(L, "%s", message);
+}
+
+// Values by their LuaValue; bound value types without a table form as a proxy owning a copy.
+template <typename R, typename V>
+int pushResult(lua_State* L, V&& value)
+{
+    using Value = std::remove_cvref_t<R>;
+    if constexpr (ScriptPushable<Value>)
+        LuaValue<Value>::push(L, value);
+    else if constexpr (std::is_class_v<Value>)
+        pushValProxy<Value>(L, value);
+    else
+        static_assert(ScriptPushable<Value>, "no script conversion for this result type");
+    return 1;
+}
+
+template <typename Self, typename Method, typename R, typename... Ps>
+struct MemberCall
+{
+    static int call(lua_State* L)
+    {
+        return guardNativeExceptions(L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
+    }
+
+    template <std::size_t... I>
+    static int invoke(lua_State* L, std::index_sequence<I...>)
+    {
+        // A braced list converts left to right.
+        [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        Method method;
+        std::memcpy(static_cast<void*>(&method), lua_touserdata(L, lua_upvalueindex(1)), sizeof(Method));
+        Self* self = readSelf<Self>(L);
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*method)(std::get<I>(arguments).get()...);
+            return 0;
+        }
+        else
+        {
+            return pushResult<R>(L, (self->*method)(std::get<I>(arguments).get()...));
+        }
+    }
+};
+
+template <typename R, typename... Ps>
+struct StaticCall
+{
+    using Function = R (*)(Ps...);
+
+    static int call(lua_State* L)
+    {
+        return guardNativeExceptions(L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
+    }
+
+    template <std::size_t... I>
+    static int invoke(lua_State* L, std::index_sequence<I...>)
+    {
+        [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 1)...};
+        auto function = reinterpret_cast<Function>(lua_touserdata(L, lua_upvalueindex(1)));
+        if constexpr (std::is_void_v<R>)
+        {
+            function(std::get<I>(arguments).get()...);
+            return 0;
+        }
+        else
+        {
+            return pushResult<R>(L, function(std::get<I>(arguments).get()...));
+        }
+    }
+};
+}
+
+// The wrapper of a member function called on objects of Self (the class it is bound to, which
+// may derive from the function's class).
+template <typename Self, typename Method>
+struct MemberWrapper;
+
+template <typename Self, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...)> : CallDetail::MemberCall<Self, R (C::*)(Ps...), R, Ps...>
+{
+};
+template <typename Self, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) const> : CallDetail::MemberCall<Self, R (C::*)(Ps...) const, R, Ps...>
+{
+};
+template <typename Self, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) noexcept>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) noexcept, R, Ps...>
+{
+};
+template <typename Self, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) const noexcept>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const noexcept, R, Ps...>
+{
+};
+
+// Pushes the closure of a member function: its wrapper with the pointer copied into a userdata.
+template <typename Self, typename Method>
+void pushMethod(lua_State* L, Method method)
+{
+    static_assert(std::is_member_function_pointer_v<Method>, "a method is a member-function pointer");
+    void* block = lua_newuserdata(L, sizeof(Method));
+    std::memcpy(block, static_cast<const void*>(&method), sizeof(Method));
+    lua_pushcclosure(L, &MemberWrapper<Self, Method>::call, 1);
+}
+
+// Pushes the closure of a static or free function: its wrapper with the function's address.
+template <typename R, typename... Ps>
+void pushStaticFunction(lua_State* L, R (*function)(Ps...))
+{
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
+    lua_pushcclosure(L, &CallDetail::StaticCall<R, Ps...>::call, 1);
+}
+
+// A static or free function as the global of the name.
+template <typename R, typename... Ps>
+void setGlobalFunction(lua_State* L, const char* name, R (*function)(Ps...))
+{
+    pushStaticFunction(L, function);
+    lua_setglobal(L, name);
+}
+}

@@ -1,0 +1,39 @@
+#include "engine/script/LuaCallable.h"
+
+#include "engine/script/LuaDebug.h"
+#include "engine/script/LuaEngine.h"
+
+namespace LUA_REGISTER
+{
+void LuaRefDeleter::operator()(int* ref) const
+{
+    luaL_unref(pState, LUA_REGISTRYINDEX, *ref);
+    delete ref;
+}
+
+LuaCallableBase::LuaCallableBase(lua_State* L, int idx) : m_pState(LuaEngine::mainThreadOf(L))
+{
+    lua_pushvalue(L, idx);
+    if (L != m_pState)
+        lua_xmove(L, m_pState, 1);
+    // Nil gives LUA_REFNIL (-1): the registry's slot -1 holds tostring, so calling it is harmless.
+    m_pRef = std::shared_ptr<int>(new int(luaL_ref(m_pState, LUA_REGISTRYINDEX)), LuaRefDeleter{m_pState});
+}
+
+int LuaCallableBase::pushHandlerAndFunction() const
+{
+    lua_rawgeti(m_pState, LUA_REGISTRYINDEX, LuaEngine::TracebackSlot);
+    const int handler = lua_gettop(m_pState);
+    lua_rawgeti(m_pState, LUA_REGISTRYINDEX, *m_pRef);
+    return handler;
+}
+
+bool LuaCallableBase::call(int handler, int argumentCount) const
+{
+    if (lua_pcall(m_pState, argumentCount, 1, handler) == LUA_OK)
+        return true;
+    const char* message = lua_tostring(m_pState, -1);
+    LuaDebug::scriptException(m_pState, "%s", message != nullptr ? message : "(error object is not a string)");
+    return false;
+}
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/script/LuaValue.h"
+
+#include <lua.hpp>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace LUA_REGISTER
+{
+// Releases a registry reference on the state that made it, and the heap integer holding it.
+struct LuaRefDeleter
+{
+    lua_State* pState;
+    void operator()(int* ref) const;
+};
+
+// What every Lua function called back from native code shares: the registry reference, kept on
+// the state's main thread (a coroutine the function came from may be dead by the time it is
+// called), and the protected call under the traceback handler.
+class LuaCallableBase
+{
+public:
+    lua_State* getState() const { return m_pState; }
+
+protected:
+    // References the value at idx of L, which stays on the stack.
+    LuaCallableBase(lua_State* L, int idx);
+
+    // Pushes the traceback handler and the referenced value; returns the handler's index.
+    int pushHandlerAndFunction() const;
+    // Calls with the arguments above the function, expecting one result. A failure goes to the
+    // script exception report and answers false; the top then holds the error text.
+    bool call(int handler, int argumentCount) const;
+
+    lua_State* m_pState;
+    std::shared_ptr<int> m_pRef;
+};
+
+template <typename Signature>
+class LuaCallable;
+
+// A Lua function as a native callable: copies share one reference, released with the last. Call
+// it on the thread that runs its Lua state; it leaves the stack as it found it. Arguments reach
+// the function as LuaValue pushes them; a result is read as LuaValue reads it, and a failed call
+// (or a result of no object of the wanted class) gives the result type's empty value.
+template <typename R, typename... Args>
+class LuaCallable<R(Args...)> : public LuaCallableBase
+{
+public:
+    LuaCallable(lua_State* L, int idx) : LuaCallableBase(L, idx) {}
+
+    R operator()(Args... args) const
+    {
+        const int top = lua_gettop(m_pState);
+        const int handler = pushHandlerAndFunction();
+        (LuaValue<std::remove_cvref_t<Args>>::push(m_pState, args), ...);
+        const bool succeeded = call(handler, static_cast<int>(sizeof...(Args)));
+        if constexpr (std::is_void_v<R>)
+        {
+            lua_settop(m_pState, top);
+        }
+        else
+        {
+            R result = succeeded ? readResult() : R();
+            lua_settop(m_pState, top);
+            return result;
+        }
+    }
+
+private:
+    // No Lua call is running to catch an error here, so an object result is read without one.
+    R readResult() const
+    {
+        if constexpr (std::is_pointer_v<R> && std::is_class_v<std::remove_pointer_t<R>>)
+            return ObjectConversion<std::remove_cv_t<std::remove_pointer_t<R>>>::tryRead(m_pState, -1);
+        else
+            return LuaValue<std::remove_cvref_t<R>>::read(m_pState, -1);
+    }
+};
+
+// A parameter of callable type takes the Lua value at its index as a LuaCallable.
+template <typename R, typename... Args>
+struct LuaValue<std::function<R(Args...)>>
+{
+    static std::function<R(Args...)> read(lua_State* L, int idx) { return LuaCallable<R(Args...)>(L, idx); }
+};
+}

@@ -1,0 +1,152 @@
+#include "engine/script/LuaCallable.h"
+
+#include "engine/script/LuaDebug.h"
+#include "engine/script/class_def.h"
+#include "ScriptTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+using namespace LUA_REGISTER;
+using ::testing::HasSubstr;
+
+// Keeps the callbacks that scripts hand it, as a volume query or a window creator would.
+struct Listener
+{
+    void onChange(std::function<void(float, bool)> callback) { m_onChange = std::move(callback); }
+    void onQuery(std::function<int(int)> callback) { m_onQuery = std::move(callback); }
+    void onFind(std::function<Listener*()> callback) { m_onFind = std::move(callback); }
+    void keepThenTake(std::function<void()> callback, Listener* other) { m_onNothing = callback; m_pOther = other; }
+    void keepStringThenTake(const ZEPH::String& text, Listener*) { m_strText = text; }
+    void forget()
+    {
+        m_onChange = nullptr;
+        m_onQuery = nullptr;
+    }
+
+    std::function<void(float, bool)> m_onChange;
+    std::function<int(int)> m_onQuery;
+    std::function<Listener*()> m_onFind;
+    std::function<void()> m_onNothing;
+    Listener* m_pOther = nullptr;
+    ZEPH::String m_strText;
+};
+
+class LuaCallableTest : public ScriptTest::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        LuaDebug::setReportEnabled(false);
+        class_def<Listener>("Listener", L)
+            .method("onChange", &Listener::onChange)
+            .method("onQuery", &Listener::onQuery)
+            .method("onFind", &Listener::onFind)
+            .method("keepThenTake", &Listener::keepThenTake)
+            .method("keepStringThenTake", &Listener::keepStringThenTake)
+            .method("forget", &Listener::forget);
+        LuaValue<Listener*>::push(L, &m_listener);
+        lua_setglobal(L, "listener");
+        // The report's last stop records its text.
+        ASSERT_EQ(run("function showErrorMessage(text) reported = text end\n"
+                      "collected = setmetatable({}, { __mode = 'v' })"),
+                  "");
+    }
+    void TearDown() override
+    {
+        m_listener = Listener();
+        LuaDebug::setReportEnabled(true);
+        EngineTest::TearDown();
+    }
+
+    // Whether the function kept as collected[key] has been collected after a full collection.
+    bool collected(const char* key)
+    {
+        run("collectgarbage() collectgarbage()");
+        return eval((std::string("collected.") + key + " == nil").c_str()) == "true";
+    }
+
+    Listener m_listener;
+};
+
+TEST_F(LuaCallableTest, CalledLaterWithTheArgumentsItWasGiven)
+{
+    ASSERT_EQ(run("listener:onChange(function(volume, muted) heard = tostring(volume) .. ',' .. tostring(muted) end)"),
+              "");
+    const int top = lua_gettop(L);
+    m_listener.m_onChange(0.5f, true);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(eval("heard"), "0.5,true");
+}
+
+TEST_F(LuaCallableTest, AResultIsReadByItsTypeAndAFailureGivesTheEmptyValue)
+{
+    ASSERT_EQ(run("listener:onQuery(function(n) if n < 0 then error('negative query') end return n * 2 end)"), "");
+    EXPECT_EQ(m_listener.m_onQuery(21), 42);
+    const int top = lua_gettop(L);
+    EXPECT_EQ(m_listener.m_onQuery(-1), 0);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_THAT(eval("reported"), HasSubstr("SCRIPT_EXCEPTION"));
+    EXPECT_THAT(eval("reported"), HasSubstr("negative query"));
+}
+
+TEST_F(LuaCallableTest, AnObjectResultOfTheWrongKindIsNullNotAnError)
+{
+    ASSERT_EQ(run("listener:onFind(function() return 'not an object' end)"), "");
+    EXPECT_EQ(m_listener.m_onFind(), nullptr);
+    ASSERT_EQ(run("listener:onFind(function() return listener end)"), "");
+    EXPECT_EQ(m_listener.m_onFind(), &m_listener);
+    ASSERT_EQ(run("listener:onFind(function() error('lost') end)"), "");
+    EXPECT_EQ(m_listener.m_onFind(), nullptr);
+}
+
+TEST_F(LuaCallableTest, ANilCallbackDoesNothingVisible)
+{
+    // It calls the registry's slot of nil's reference, the standard tostring.
+    ASSERT_EQ(run("listener:onChange(nil)"), "");
+    const int top = lua_gettop(L);
+    m_listener.m_onChange(1.0f, true);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(eval("reported"), "nil");
+}
+
+TEST_F(LuaCallableTest, RunsOnTheMainStateAfterItsCoroutineIsGone)
+{
+    ASSERT_EQ(run("local co = coroutine.create(function()\n"
+                  "  listener:onChange(function(volume) heard = volume end)\n"
+                  "end)\n"
+                  "assert(coroutine.resume(co))\n"
+                  "co = nil collectgarbage() collectgarbage()"),
+              "");
+    m_listener.m_onChange(2.0f, false);
+    EXPECT_EQ(eval("heard"), "2.0");
+    EXPECT_EQ(m_listener.m_onChange.target<LuaCallable<void(float, bool)>>()->getState(), L);
+}
+
+TEST_F(LuaCallableTest, TheReferenceGoesWithTheLastCopy)
+{
+    ASSERT_EQ(run("local f = function() end collected.f = f listener:onQuery(f)"), "");
+    std::function<int(int)> copy = m_listener.m_onQuery;
+    m_listener.forget();
+    EXPECT_FALSE(collected("f"));
+    copy = nullptr;
+    EXPECT_TRUE(collected("f"));
+}
+
+TEST_F(LuaCallableTest, NothingLeaksWhenALaterArgumentRaises)
+{
+    EXPECT_THAT(run("local f = function() end collected.f = f listener:keepThenTake(f, nil)"),
+                HasSubstr("no class at first argument"));
+    EXPECT_TRUE(collected("f"));
+    EXPECT_FALSE(m_listener.m_onNothing);
+    // An engine string past the inline size is on the heap; the sanitize build sees it leak.
+    EXPECT_THAT(run("listener:keepStringThenTake(string.rep('x', 100), 42)"), HasSubstr("no class at first argument"));
+    EXPECT_TRUE(m_listener.m_strText.empty());
+}
+}
