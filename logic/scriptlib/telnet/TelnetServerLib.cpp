@@ -1,0 +1,300 @@
+#include "logic/scriptlib/telnet/TelnetServerLib.h"
+
+#include "engine/log/Log.h"
+#include "logic/scriptlib/telnet/SocketRelay.h"
+#include "logic/scriptlib/telnet/TelnetServer.h"
+#include "platform/net/HostResolver.h"
+#include "platform/net/Ipv4Address.h"
+#include "platform/net/SocketPoll.h"
+
+#include <string>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr const char* ServerMetatable = "TS";
+constexpr int ListenBacklog = 2;
+constexpr std::size_t DatagramCapacity = 1500;
+
+Platform::SocketHandle checkSocket(lua_State* L, int index)
+{
+    return static_cast<Platform::SocketHandle>(luaL_checkinteger(L, index));
+}
+
+// Ports outside 0 to 65535 cannot be bound or reached.
+bool toPort(lua_Integer value, std::uint16_t& port)
+{
+    if (value < 0 || value > 65535)
+        return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+std::uint32_t checkAddress(lua_State* L, int index)
+{
+    const char* text = luaL_checkstring(L, index);
+    std::uint32_t address = 0;
+    if (!Platform::Ipv4Address::parse(text, address))
+        luaL_argerror(L, index, text);
+    return address;
+}
+
+void pushPeer(lua_State* L, const Platform::SocketPeer& peer)
+{
+    if (peer.address.empty())
+        lua_pushnil(L);
+    else
+        lua_pushfstring(L, "%s:%d", peer.address.c_str(), static_cast<int>(peer.port));
+}
+
+TelnetServer** serverSlot(lua_State* L)
+{
+    return static_cast<TelnetServer**>(luaL_checkudata(L, 1, ServerMetatable));
+}
+
+TelnetServer& checkServer(lua_State* L)
+{
+    TelnetServer* server = *serverSlot(L);
+    if (server == nullptr)
+        luaL_argerror(L, 1, "server closed");
+    return *server;
+}
+
+std::uint8_t checkOptionCode(lua_State* L, int index)
+{
+    const lua_Integer code = luaL_checkinteger(L, index);
+    luaL_argcheck(L, code >= 0 && code < TelnetOptionTable::OptionCount, index, "option code must be 0 to 255");
+    return static_cast<std::uint8_t>(code);
+}
+
+int create(lua_State* L)
+{
+    const bool udp = lua_toboolean(L, 1) != 0;
+    lua_pushinteger(L, Platform::Socket::create(udp ? Platform::Socket::Kind::Datagram : Platform::Socket::Kind::Stream));
+    return 1;
+}
+
+// The console is for this machine only: it never listens where another host could reach it.
+int listen(lua_State* L)
+{
+    const Platform::SocketHandle socket = checkSocket(L, 1);
+    const std::uint32_t address = checkAddress(L, 2);
+    const char* addressText = lua_tostring(L, 2);
+    const bool bindOnly = lua_toboolean(L, 4) != 0;
+    if (!Platform::Ipv4Address::isLoopback(address))
+    {
+        ZEPH_LOG_ERROR("telnetserver: refused to listen on %s, only loopback addresses are allowed", addressText);
+        return 0;
+    }
+    std::uint16_t port = 0;
+    if (!toPort(luaL_checkinteger(L, 3), port) || !Platform::Socket::bind(socket, addressText, port))
+        return 0;
+    if (port == 0)
+        port = Platform::Socket::localPort(socket);
+    if (!bindOnly && !Platform::Socket::listen(socket, ListenBacklog))
+        return 0;
+    lua_pushinteger(L, port);
+    return 1;
+}
+
+int accept(lua_State* L)
+{
+    Platform::SocketPeer peer;
+    const Platform::SocketHandle accepted = Platform::Socket::accept(checkSocket(L, 1), &peer);
+    if (accepted == Platform::InvalidSocket)
+        return 0;
+    lua_pushinteger(L, accepted);
+    pushPeer(L, peer);
+    return 2;
+}
+
+int newserver(lua_State* L)
+{
+    const Platform::SocketHandle socket = checkSocket(L, 1);
+    auto** slot = static_cast<TelnetServer**>(lua_newuserdata(L, sizeof(TelnetServer*)));
+    *slot = nullptr;
+    luaL_setmetatable(L, ServerMetatable);
+    *slot = new TelnetServer(socket);
+    return 1;
+}
+
+int connect(lua_State* L)
+{
+    checkAddress(L, 1);
+    const char* address = lua_tostring(L, 1);
+    std::uint16_t port = 0;
+    if (!toPort(luaL_checkinteger(L, 2), port))
+        return 0;
+    const bool nonBlocking = lua_toboolean(L, 3) != 0;
+    const Platform::SocketHandle socket = Platform::Socket::create(Platform::Socket::Kind::Stream);
+    if (socket == Platform::InvalidSocket)
+        return 0;
+    if ((nonBlocking && !Platform::Socket::setNonBlocking(socket, true)) ||
+        !Platform::Socket::connect(socket, address, port))
+    {
+        Platform::Socket::close(socket);
+        return 0;
+    }
+    lua_pushinteger(L, socket);
+    return 1;
+}
+
+int noblock(lua_State* L)
+{
+    Platform::Socket::setNonBlocking(checkSocket(L, 1), lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+int close(lua_State* L)
+{
+    Platform::Socket::close(checkSocket(L, 1));
+    return 0;
+}
+
+int getip(lua_State* L)
+{
+    std::string address;
+    if (!Platform::HostResolver::firstIpv4Address(luaL_checkstring(L, 1), address))
+        return 0;
+    lua_pushstring(L, address.c_str());
+    return 1;
+}
+
+int sendto(lua_State* L)
+{
+    const Platform::SocketHandle socket = checkSocket(L, 1);
+    std::size_t size = 0;
+    const char* data = luaL_checklstring(L, 2, &size);
+    long sent = 0;
+    if (lua_isnoneornil(L, 3))
+    {
+        sent = Platform::Socket::send(socket, data, size);
+    }
+    else
+    {
+        const char* address = luaL_checkstring(L, 3);
+        std::uint16_t port = 0;
+        sent = toPort(luaL_checkinteger(L, 4), port) ? Platform::Socket::sendTo(socket, data, size, address, port) : -1;
+    }
+    if (sent == Platform::Socket::WouldBlock)
+        sent = 0;
+    lua_pushboolean(L, sent >= 0 && static_cast<std::size_t>(sent) == size);
+    lua_pushinteger(L, sent);
+    return 2;
+}
+
+int recvfrom(lua_State* L)
+{
+    Platform::SocketPollEntry entry;
+    entry.handle = checkSocket(L, 1);
+    entry.wantRead = true;
+    if (Platform::SocketPoll::wait(&entry, 1, 0) <= 0 || !entry.readable)
+        return 0;
+    char block[DatagramCapacity];
+    Platform::SocketPeer sender;
+    const long received = Platform::Socket::receiveFrom(entry.handle, block, sizeof(block), &sender);
+    if (received <= 0)
+    {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushlstring(L, block, static_cast<std::size_t>(received));
+    pushPeer(L, sender);
+    return 2;
+}
+
+int transfer(lua_State* L)
+{
+    if (!SocketRelay::start(checkSocket(L, 1), checkSocket(L, 2)))
+        return luaL_error(L, "transfer: cannot start the relay thread");
+    return 0;
+}
+
+int serverStart(lua_State* L)
+{
+    if (checkServer(L).start() == TelnetServer::StartResult::Failed)
+        return luaL_error(L, "start: cannot start the server thread");
+    return 0;
+}
+
+int serverReadbuff(lua_State* L)
+{
+    TelnetServer& server = checkServer(L);
+    std::string data;
+    if (server.readBuffered(data))
+        lua_pushlstring(L, data.data(), data.size());
+    else
+        lua_pushnil(L);
+    lua_pushboolean(L, server.isRunning());
+    return 2;
+}
+
+int serverWrite(lua_State* L)
+{
+    TelnetServer& server = checkServer(L);
+    std::size_t size = 0;
+    const char* data = luaL_checklstring(L, 2, &size);
+    lua_pushboolean(L, server.write(data, size));
+    return 1;
+}
+
+int serverClose(lua_State* L)
+{
+    TelnetServer** slot = serverSlot(L);
+    checkServer(L);
+    delete *slot;
+    *slot = nullptr;
+    return 0;
+}
+
+// A server dropped by its script without close still stops its thread.
+int serverCollect(lua_State* L)
+{
+    TelnetServer** slot = serverSlot(L);
+    delete *slot;
+    *slot = nullptr;
+    return 0;
+}
+
+int serverSetoption(lua_State* L)
+{
+    TelnetServer& server = checkServer(L);
+    const std::uint8_t code = checkOptionCode(L, 2);
+    const bool remote = lua_toboolean(L, 3) != 0;
+    const bool open = lua_toboolean(L, 4) != 0;
+    const bool openable = lua_isnoneornil(L, 5) ? open : lua_toboolean(L, 5) != 0;
+    server.setOption(code, remote, open, openable);
+    return 0;
+}
+
+int serverGetoption(lua_State* L)
+{
+    TelnetServer& server = checkServer(L);
+    const std::uint8_t code = checkOptionCode(L, 2);
+    lua_pushboolean(L, server.getOption(code, lua_toboolean(L, 3) != 0));
+    return 1;
+}
+
+const luaL_Reg ModuleFunctions[] = {
+    {"create", create},   {"listen", listen}, {"accept", accept}, {"newserver", newserver},
+    {"connect", connect}, {"noblock", noblock}, {"close", close}, {"getip", getip},
+    {"sendto", sendto},   {"recvfrom", recvfrom}, {"transfer", transfer}, {nullptr, nullptr}};
+
+const luaL_Reg ServerMethods[] = {
+    {"start", serverStart}, {"readbuff", serverReadbuff}, {"write", serverWrite},
+    {"rawwrite", serverWrite}, {"close", serverClose}, {"setoption", serverSetoption},
+    {"getoption", serverGetoption}, {"__gc", serverCollect}, {nullptr, nullptr}};
+}
+}
+
+extern "C" int luaopen_telnetserver(lua_State* L)
+{
+    luaL_newlib(L, QUADRON::ModuleFunctions);
+    luaL_newmetatable(L, QUADRON::ServerMetatable);
+    luaL_setfuncs(L, QUADRON::ServerMethods, 0);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -2, "__index");
+    lua_setfield(L, -2, "mt");
+    return 1;
+}

@@ -1,0 +1,319 @@
+#include "logic/scriptlib/telnet/TelnetServerLib.h"
+
+#include "platform/net/Socket.h"
+#include "platform/net/SocketPoll.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using Platform::Socket;
+using Platform::SocketHandle;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+// Generous: the machine may be loaded; a passing test never waits this long.
+constexpr auto PatienceLimit = std::chrono::seconds(10);
+
+const std::string Iac = "\xff";
+const std::string Will = "\xfb";
+const std::string Wont = "\xfc";
+const std::string Do = "\xfd";
+const std::string Dont = "\xfe";
+
+class TelnetServerLib : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        luaL_requiref(L, "telnetserver", luaopen_telnetserver, 0);
+        lua_setglobal(L, "ts");
+        ASSERT_EQ(run("listener = ts.create(); port = ts.listen(listener, '127.0.0.1', 0)"), "");
+        lua_getglobal(L, "port");
+        m_nPort = static_cast<std::uint16_t>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        ASSERT_NE(m_nPort, 0);
+    }
+
+    void TearDown() override
+    {
+        run("if server then pcall(server.close, server) end ts.close(listener)");
+        Socket::close(m_peer);
+        lua_close(L);
+    }
+
+    // Runs a chunk; answers its error message, empty on success.
+    std::string run(const std::string& code)
+    {
+        if (luaL_dostring(L, code.c_str()) == LUA_OK)
+            return {};
+        std::string message = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return message;
+    }
+
+    // Connects the test's peer and serves the accepted socket.
+    void connectServedPeer()
+    {
+        m_peer = Socket::create(Socket::Kind::Stream);
+        ASSERT_TRUE(Socket::connect(m_peer, "127.0.0.1", m_nPort));
+        ASSERT_EQ(run("conn, from = ts.accept(listener) server = ts.newserver(conn) server:start()"), "");
+    }
+
+    void peerSends(const std::string& bytes)
+    {
+        ASSERT_EQ(Socket::send(m_peer, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+    }
+
+    std::string peerReceives(std::size_t count)
+    {
+        std::string received;
+        const auto deadline = Clock::now() + PatienceLimit;
+        while (received.size() < count && Clock::now() < deadline)
+        {
+            Platform::SocketPollEntry entry;
+            entry.handle = m_peer;
+            entry.wantRead = true;
+            if (Platform::SocketPoll::wait(&entry, 1, 50) <= 0)
+                continue;
+            char block[256];
+            const long got = Socket::receive(m_peer, block, count - received.size());
+            if (got <= 0)
+                break;
+            received.append(block, static_cast<std::size_t>(got));
+        }
+        return received;
+    }
+
+    // Polls readbuff as a script does until count bytes came; also notes the last running flag.
+    std::string scriptReads(std::size_t count)
+    {
+        std::string received;
+        const auto deadline = Clock::now() + PatienceLimit;
+        while (received.size() < count && Clock::now() < deadline)
+        {
+            readOnce(received);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return received;
+    }
+
+    void readOnce(std::string& received)
+    {
+        EXPECT_EQ(run("data, running = server:readbuff()"), "");
+        lua_getglobal(L, "data");
+        if (lua_isstring(L, -1))
+            received.append(lua_tostring(L, -1), lua_rawlen(L, -1));
+        lua_pop(L, 1);
+    }
+
+    bool globalBoolean(const char* name)
+    {
+        lua_getglobal(L, name);
+        const bool value = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        return value;
+    }
+
+    bool waitUntilTrue(const std::string& expression)
+    {
+        const auto deadline = Clock::now() + PatienceLimit;
+        while (Clock::now() < deadline)
+        {
+            EXPECT_EQ(run("probe = " + expression), "");
+            if (globalBoolean("probe"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    lua_State* L = nullptr;
+    std::uint16_t m_nPort = 0;
+    SocketHandle m_peer = Platform::InvalidSocket;
+};
+}
+
+TEST_F(TelnetServerLib, ModuleHasItsFunctionsAndTheServerMetatable)
+{
+    ASSERT_EQ(run("for _, name in ipairs{'create', 'listen', 'accept', 'newserver', 'connect', 'noblock', 'close',"
+                  " 'getip', 'sendto', 'recvfrom', 'transfer'} do assert(type(ts[name]) == 'function', name) end"
+                  " assert(ts.mt == debug.getregistry().TS and ts.mt.__index == ts.mt)"
+                  " for _, name in ipairs{'start', 'readbuff', 'write', 'rawwrite', 'close', 'setoption',"
+                  " 'getoption'} do assert(type(ts.mt[name]) == 'function', name) end"),
+              "");
+}
+
+TEST_F(TelnetServerLib, AcceptReportsThePeerAndEchoesBytes)
+{
+    connectServedPeer();
+    ASSERT_EQ(run("assert(from:match('^127%.0%.0%.1:%d+$'), from)"), "");
+    peerSends("hello");
+    EXPECT_EQ(scriptReads(5), "hello");
+    ASSERT_EQ(run("assert(server:write('wor') and server:rawwrite('ld'))"), "");
+    EXPECT_EQ(peerReceives(5), "world");
+}
+
+TEST_F(TelnetServerLib, CommandSplitAcrossSegmentsIsHandledWhenItsCodeArrives)
+{
+    connectServedPeer();
+    peerSends("x" + Iac + Will);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    peerSends("\x01y");
+    EXPECT_EQ(scriptReads(2), "xy");
+    EXPECT_EQ(peerReceives(3), Iac + Dont + "\x01");
+}
+
+TEST_F(TelnetServerLib, OptionRequestInTheMiddleOfTextIsTakenOutAndRefused)
+{
+    testing::internal::CaptureStdout();
+    connectServedPeer();
+    peerSends("ab" + Iac + Do + "\x03" + "cd");
+    const std::string read = scriptReads(4);
+    const std::string answer = peerReceives(3);
+    run("server:close() server = nil");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read, "abcd");
+    EXPECT_EQ(answer, Iac + Wont + "\x03");
+    EXPECT_NE(printed.find("[telnet] code:3 remote:0 open:1 openable:0\r\n"), std::string::npos) << printed;
+}
+
+TEST_F(TelnetServerLib, OwnRequestAnsweredByThePeerOpensTheOptionWithoutReply)
+{
+    connectServedPeer();
+    ASSERT_EQ(run("server:setoption(1, false, true)"), "");
+    EXPECT_EQ(peerReceives(3), Iac + Will + "\x01");
+    ASSERT_EQ(run("assert(not server:getoption(1, false))"), "");
+    peerSends(Iac + Do + "\x01");
+    EXPECT_TRUE(waitUntilTrue("server:getoption(1, false)"));
+    ASSERT_EQ(run("assert(not server:getoption(1, true)) server:write('ok')"), "");
+    EXPECT_EQ(peerReceives(2), "ok");
+}
+
+TEST_F(TelnetServerLib, IacIacAndOtherCommandsStayInTheInput)
+{
+    connectServedPeer();
+    // NOP goes; IAC IAC and IAC with an unknown command stay.
+    peerSends("a" + Iac + Iac + "b" + Iac + "\xf1" + "c" + Iac + "\xf0" + "d");
+    EXPECT_EQ(scriptReads(8), "a" + Iac + Iac + "bc" + Iac + "\xf0" + "d");
+}
+
+TEST_F(TelnetServerLib, PeerStalledInsideACommandBlocksNeitherReadsNorClose)
+{
+    connectServedPeer();
+    peerSends("a" + Iac + Will);
+    EXPECT_EQ(scriptReads(1), "a");
+    std::string more;
+    for (int i = 0; i < 300; ++i)
+        readOnce(more);
+    EXPECT_EQ(more, "");
+    EXPECT_TRUE(globalBoolean("running"));
+    ASSERT_EQ(run("server:close()"), "");
+    EXPECT_NE(run("server:readbuff()").find("server closed"), std::string::npos);
+    EXPECT_NE(run("server:close()").find("server closed"), std::string::npos);
+    run("server = nil");
+}
+
+TEST_F(TelnetServerLib, PeerClosingStopsTheServerButLeavesItsInput)
+{
+    connectServedPeer();
+    peerSends("bye");
+    Socket::close(m_peer);
+    m_peer = Platform::InvalidSocket;
+    std::string received;
+    const auto deadline = Clock::now() + PatienceLimit;
+    do
+    {
+        readOnce(received);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (globalBoolean("running") && Clock::now() < deadline);
+    EXPECT_FALSE(globalBoolean("running"));
+    readOnce(received);
+    EXPECT_EQ(received, "bye");
+    ASSERT_EQ(run("assert(server:write('x') == false)"), "");
+}
+
+TEST_F(TelnetServerLib, StartTwicePrintsOnceAndCloseOfANeverStartedServerWorks)
+{
+    testing::internal::CaptureStdout();
+    connectServedPeer();
+    ASSERT_EQ(run("server:start()"), "");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "[telnet] already started!\r\n");
+    ASSERT_EQ(run("local idle = ts.newserver(ts.create()) idle:close()"
+                  " assert(not pcall(idle.write, idle, 'x'))"),
+              "");
+}
+
+TEST_F(TelnetServerLib, OptionCodesOutsideTheTableAreRefused)
+{
+    connectServedPeer();
+    for (const char* call : {"server:setoption(256, false, true)", "server:setoption(-1, true, false)",
+                             "server:getoption(1000, false)"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_NE(run(call).find("option code must be 0 to 255"), std::string::npos);
+    }
+    EXPECT_EQ(run("server:setoption(255, true, true) assert(server:getoption(0, false) == false)"), "");
+}
+
+TEST_F(TelnetServerLib, ListenRefusesAddressesOtherThanLoopback)
+{
+    const std::size_t before = LogCapture::countContaining("only loopback addresses are allowed");
+    ASSERT_EQ(run("local s = ts.create() local n = select('#', ts.listen(s, '10.1.2.3', 0))"
+                  " local m = select('#', ts.listen(s, '0.0.0.0', 0)) ts.close(s) assert(n == 0 and m == 0)"),
+              "");
+    EXPECT_EQ(LogCapture::countContaining("only loopback addresses are allowed"), before + 2);
+    EXPECT_NE(run("ts.listen(ts.create(), '127.0.0', 0)").find("bad argument #2 to 'listen' (127.0.0)"),
+              std::string::npos);
+    EXPECT_NE(run("ts.connect('nohost', 1)").find("bad argument #1 to 'connect' (nohost)"), std::string::npos);
+}
+
+TEST_F(TelnetServerLib, ConnectToAClosedPortGivesNothing)
+{
+    ASSERT_EQ(run("local s = ts.create() local p = ts.listen(s, '127.0.0.1', 0, true) ts.close(s)"
+                  " assert(select('#', ts.connect('127.0.0.1', p)) == 0)"
+                  " local c = assert(ts.connect('127.0.0.1', port)) ts.close(c)"),
+              "");
+}
+
+TEST_F(TelnetServerLib, SendThatWouldBlockCountsZero)
+{
+    ASSERT_EQ(run("local c = assert(ts.connect('127.0.0.1', port)) ts.noblock(c, true)"
+                  " local block = string.rep('z', 1 << 20) local complete, count"
+                  " for i = 1, 1000 do complete, count = ts.sendto(c, block) if count == 0 then break end end"
+                  " ts.close(c) assert(complete == false and count == 0, tostring(count))"),
+              "");
+}
+
+TEST_F(TelnetServerLib, DatagramsTravelWithTheirSender)
+{
+    ASSERT_EQ(run("local a, b = ts.create(true), ts.create(true)"
+                  " local pa = assert(ts.listen(a, '127.0.0.1', 0, true)) local pb = ts.listen(b, '127.0.0.1', 0, true)"
+                  " assert(select('#', ts.recvfrom(a)) == 0)"
+                  " assert(ts.sendto(b, 'ping', '127.0.0.1', pa))"
+                  " local data, from for i = 1, 10000 do data, from = ts.recvfrom(a) if data then break end end"
+                  " ts.close(a) ts.close(b)"
+                  " assert(data == 'ping' and from == '127.0.0.1:' .. pb, tostring(from))"),
+              "");
+}
+
+TEST_F(TelnetServerLib, TransferRelaysBetweenTwoConnections)
+{
+    m_peer = Socket::create(Socket::Kind::Stream);
+    const SocketHandle other = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::connect(m_peer, "127.0.0.1", m_nPort));
+    ASSERT_TRUE(Socket::connect(other, "127.0.0.1", m_nPort));
+    ASSERT_EQ(run("local a = ts.accept(listener) local b = ts.accept(listener) ts.transfer(a, b)"), "");
+    const std::string text = "relayed";
+    ASSERT_EQ(Socket::send(other, text.data(), text.size()), static_cast<long>(text.size()));
+    EXPECT_EQ(peerReceives(text.size()), text);
+    Socket::close(other);
+}
