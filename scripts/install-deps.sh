@@ -31,6 +31,8 @@ packages=(
   lua-socket
   lua-socket-dev
   libzip-dev
+  rapidjson-dev
+  libtinyxml2-dev
 )
 
 SUDO=""

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+#include "engine/resource/ResourceRootPaths.h"
+#include "engine/root/DelayReleaseSchedule.h"
+#include "engine/root/FrameState.h"
+#include "engine/root/FrameStatistics.h"
+#include "engine/root/RenderCapabilities.h"
+#include "engine/root/RenderSettings.h"
+#include "engine/root/RootConfig.h"
+#include "engine/root/RootStepEvent.h"
+#include "engine/root/ViewportFit.h"
+#include "engine/util/Singleton.h"
+#include "engine/util/StringUtil.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ZEPH
+{
+class ArchiveFactory;
+class ArchiveManager;
+class CalcThread;
+class ConfigFile;
+class Event;
+class FileResourceManager;
+class ResourceGroupManager;
+class ResourceMonitor;
+class StreamThread;
+class Timer;
+class ZipResourceManager;
+
+struct ScreenShotInfo
+{
+    String fileName;
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+};
+
+// The engine's root object, one per process. It brings the engine up in a fixed order, sets up
+// the resource locations and the engine switches, runs the engine's part of every frame,
+// follows window resizes and takes everything down again in the reverse order. It also holds
+// the engine's folders, the frame statistics and the render and quality settings. Main thread.
+class Root : public Singleton<Root>, public ResourceRootPaths
+{
+public:
+    // Name -> resource names, one list per location of the resource configuration.
+    using ResourceList = std::map<String, StringVector, std::less<String>, SA<std::pair<const String, StringVector>>>;
+    using StepObserver = std::function<void(const RootStepEvent& event)>;
+    using MicrosecondClock = std::function<std::int64_t()>;
+
+    static constexpr std::uint32_t DefaultWidth = 800;
+    static constexpr std::uint32_t DefaultHeight = 600;
+
+    Root();
+    ~Root() override;
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
+
+    // Also the folder of the log and report files. Before initialize.
+    void setWriteablePath(const String& path);
+    const String& getWriteablePath() const { return m_strWriteablePath; }
+
+    // Once. False, with the reason logged, when the root folder or the resource configuration
+    // is missing or an engine exception stops the start-up; the managers made so far stay.
+    bool initialize(const RootConfig& config);
+    // The engine's part of the frame; elapsed in milliseconds.
+    void frameMove(std::uint32_t elapsed);
+    // False for a zero width or height.
+    bool onSize(std::uint32_t width, std::uint32_t height);
+    void destroy();
+
+    // Resource set-up, run by initialize.
+    void setupResource(const String& gameName, const ConfigFile& config);
+    void readResConfig(const String& name, ResourceList& list) const;
+    void configEngine(const String& path);
+
+    // Sets the calc thread's step event while it runs: the frame's parallel work may start.
+    void wakeCalcThread();
+
+    // Folders. The root folder ends with '/'.
+    String getRootPath() const override { return m_strRootPath; }
+    String getGamePath() const override { return m_strGamePath; }
+    String getResourceCachePath() const override { return m_strResourceCachePath; }
+    void setGamePath(const String& path) { m_strGamePath = path; }
+    void setGameZipFile(const String& path) { m_strGameZipFile = path; }
+    const String& getGameZipFile() const { return m_strGameZipFile; }
+    const String& getMediaLogicZip() const { return m_strMediaLogicZip; }
+    const String& getGameLogicZip() const { return m_strGameLogicZip; }
+    String getLogPath() const;
+
+    // Statistics.
+    std::int64_t getRealFPS() const { return m_statistics.getRealFPS(); }
+    std::uint32_t getFPS() const { return m_statistics.getFPS(); }
+    const FrameStatistics& getFrameStatistics() const { return m_statistics; }
+    std::uint32_t getRealWidth() const { return m_nRealWidth; }
+    std::uint32_t getRealHeight() const { return m_nRealHeight; }
+    // The main viewport's top and height in the window, from the last accepted size.
+    const ViewportFit& getViewport() const { return m_viewport; }
+    static float* getRunTime() { return &s_fRunTime; }
+
+    // Switches.
+    void setClient(bool client) { m_bClient = client; }
+    bool isClient() const { return m_bClient; }
+    bool isSynchronous() const { return m_bSynchronous; }
+    void setSynchronous(bool synchronous) { m_bSynchronous = synchronous; }
+    bool isLowMemory() const { return m_bLowMemory; }
+    void setLowMemory(bool low) { m_bLowMemory = low; }
+    void setNewUI(bool on) { m_bNewUI = on; }
+    bool isNewUI() const { return m_bNewUI; }
+    bool isFixedAspect() const { return m_bFixedAspect; }
+    float getAspectRatio() const { return m_fAspectRatio; }
+    std::uint64_t getWindowValue() const { return m_nWindowValue; }
+    bool isRendererInited() const { return m_bRendererInited; }
+
+    RenderSettings& getRenderSettings() { return m_renderSettings; }
+    RenderCapabilities& getRenderCapabilities() { return m_capabilities; }
+    DelayReleaseSchedule& getDelayReleaseSchedule() { return m_delayRelease; }
+
+    // Written by the client's render tick each frame.
+    FrameState frameState;
+
+    // Screenshots waiting for the post-process stage.
+    String screenShotFileName;
+    void pushScreenShotInfo(const String& fileName, std::int32_t first, std::int32_t second);
+    void clearScreenShotInfo() { m_screenShots.clear(); }
+    std::size_t getScreenShotInfoSize() const { return m_screenShots.size(); }
+
+    // Watching the start-up and shut-down order; and the clock of the frame stamps, the engine
+    // timer unless replaced.
+    void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
+    void setMicrosecondClock(MicrosecondClock clock) { m_clock = std::move(clock); }
+
+    ArchiveManager* getArchiveManager() const { return m_pArchiveManager; }
+    ResourceGroupManager* getResourceGroupManager() const { return m_pResourceGroupManager; }
+    ZipResourceManager* getZipResourceManager() const { return m_pZipResourceManager; }
+    FileResourceManager* getFileResourceManager() const { return m_pFileResourceManager; }
+    ResourceMonitor* getResourceMonitor() const { return m_pResourceMonitor; }
+    StreamThread* getStreamThread() const { return m_pStreamThread; }
+    CalcThread* getCalcThread() const { return m_pCalcThread.get(); }
+
+private:
+    friend class RootStartup;
+    friend struct RootStartupActions;
+
+    bool createEngine(const RootConfig& config);
+    void setLocale();
+    void notifyStep(const char* name, RootStepEvent::Kind kind, bool shuttingDown) const;
+    std::uint32_t nowMicroseconds() const;
+
+    String m_strRootPath;
+    String m_strResourceCachePath;
+    String m_strWriteablePath;
+    String m_strGamePath;
+    String m_strGameZipFile;
+    String m_strMediaLogicZip;
+    String m_strGameLogicZip;
+
+    bool m_bSynchronous = false;
+    bool m_bFixedAspect = false;
+    float m_fAspectRatio = 0.0f;
+    std::uint64_t m_nWindowValue = 0;
+    bool m_bLowMemory = false;
+    bool m_bClient = false;
+    bool m_bNewUI = false;
+    bool m_bRendererInited = false;
+    std::uint32_t m_nRealWidth = DefaultWidth;
+    std::uint32_t m_nRealHeight = DefaultHeight;
+    ViewportFit m_viewport{0, DefaultHeight};
+
+    FrameStatistics m_statistics;
+    DelayReleaseSchedule m_delayRelease;
+    RenderSettings m_renderSettings;
+    RenderCapabilities m_capabilities;
+    std::vector<ScreenShotInfo, SA<ScreenShotInfo>> m_screenShots;
+
+    ArchiveFactory* m_pFileSystemFactory = nullptr;
+    ArchiveFactory* m_pZipFactory = nullptr;
+    ArchiveFactory* m_pRelativePathFactory = nullptr;
+    ArchiveManager* m_pArchiveManager = nullptr;
+    ResourceGroupManager* m_pResourceGroupManager = nullptr;
+    ZipResourceManager* m_pZipResourceManager = nullptr;
+    FileResourceManager* m_pFileResourceManager = nullptr;
+    ResourceMonitor* m_pResourceMonitor = nullptr;
+    Timer* m_pTimer = nullptr;
+    StreamThread* m_pStreamThread = nullptr;
+    std::unique_ptr<Event> m_pFrameEvent;
+    std::unique_ptr<CalcThread> m_pCalcThread;
+
+    StepObserver m_stepObserver;
+    MicrosecondClock m_clock;
+
+    static inline float s_fRunTime = 0.0f;
+};
+}

@@ -1,0 +1,220 @@
+#include "engine/root/RootStartup.h"
+
+#include "engine/config/GlobalProperty.h"
+#include "engine/config/WorldConfig.h"
+#include "engine/debug/MemoryProfiler.h"
+#include "engine/debug/Timer.h"
+#include "engine/monitor/ResourceMonitor.h"
+#include "engine/pack/ResourceMD5Maker.h"
+#include "engine/resource/ArchiveManager.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/FileSystemArchiveFactory.h"
+#include "engine/resource/RelativePathFileSystemArchiveFactory.h"
+#include "engine/resource/ResourceGroupManager.h"
+#include "engine/resource/ZipArchiveFactory.h"
+#include "engine/resource/ZipResourceManager.h"
+#include "engine/root/Root.h"
+#include "engine/thread/CalcThread.h"
+#include "engine/thread/Event.h"
+#include "engine/thread/StreamThread.h"
+
+#include <iterator>
+
+namespace ZEPH
+{
+namespace
+{
+void createMemoryProfiler(Root&, const RootConfig&) { MemoryProfiler::create(); }
+void destroyMemoryProfiler(Root&) { MemoryProfiler::destroy(); }
+
+void createGlobalProperty(Root& root, const RootConfig&) { Singleton<GlobalProperty>::create(root.isClient()); }
+void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
+
+void reloadWorldConfig(Root&, const RootConfig&) { WorldConfig::ReLoad(); }
+
+void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
+}
+
+// Creations and destructions that keep the root's own pointers.
+struct RootStartupActions
+{
+    static void createTimer(Root& root, const RootConfig&)
+    {
+        root.m_pTimer = Singleton<Timer>::create();
+        Timer::setInstance(root.m_pTimer);
+    }
+    static void destroyTimer(Root& root)
+    {
+        Timer::setInstance(nullptr);
+        Singleton<Timer>::destroy();
+        root.m_pTimer = nullptr;
+    }
+
+    static void createArchiveManager(Root& root, const RootConfig& config)
+    {
+        root.m_pArchiveManager = Singleton<ArchiveManager>::create();
+        root.m_pFileSystemFactory = new FileSystemArchiveFactory();
+        root.m_pZipFactory = new ZipArchiveFactory();
+        root.m_pRelativePathFactory = new RelativePathFileSystemArchiveFactory();
+        if (root.m_pArchiveManager == nullptr)
+            return;
+        root.m_pArchiveManager->addArchiveFactory(root.m_pFileSystemFactory);
+        root.m_pArchiveManager->addArchiveFactory(root.m_pZipFactory);
+        root.m_pArchiveManager->addArchiveFactory(root.m_pRelativePathFactory);
+        for (ArchiveFactory* factory : config.extraArchiveFactories)
+            root.m_pArchiveManager->addArchiveFactory(factory);
+    }
+    // The archives go first: their factories destroy them.
+    static void destroyArchiveManager(Root& root)
+    {
+        Singleton<ArchiveManager>::destroy();
+        root.m_pArchiveManager = nullptr;
+        delete root.m_pZipFactory;
+        delete root.m_pFileSystemFactory;
+        delete root.m_pRelativePathFactory;
+        root.m_pZipFactory = root.m_pFileSystemFactory = root.m_pRelativePathFactory = nullptr;
+    }
+
+    static void createResourceGroupManager(Root& root, const RootConfig& config)
+    {
+        root.m_pResourceGroupManager = Singleton<ResourceGroupManager>::create(config.resourceLocation);
+    }
+    static void destroyResourceGroupManager(Root& root)
+    {
+        Singleton<ResourceGroupManager>::destroy();
+        root.m_pResourceGroupManager = nullptr;
+    }
+
+    static void createZipResourceManager(Root& root, const RootConfig&)
+    {
+        root.m_pZipResourceManager = Singleton<ZipResourceManager>::create();
+    }
+    static void destroyZipResourceManager(Root& root)
+    {
+        Singleton<ZipResourceManager>::destroy();
+        root.m_pZipResourceManager = nullptr;
+    }
+
+    static void createFileResourceManager(Root& root, const RootConfig& config)
+    {
+        root.m_pFileResourceManager = Singleton<FileResourceManager>::create(config.resourceLocation);
+    }
+    static void destroyFileResourceManager(Root& root)
+    {
+        Singleton<FileResourceManager>::destroy();
+        root.m_pFileResourceManager = nullptr;
+    }
+
+    // A monitor made before the engine (by the editor) is kept and used.
+    static void createResourceMonitor(Root& root, const RootConfig&)
+    {
+        root.m_pResourceMonitor = ResourceMonitor::Instance();
+        if (root.m_pResourceMonitor == nullptr)
+            root.m_pResourceMonitor = Singleton<ResourceMonitor>::create();
+    }
+    static void destroyResourceMonitor(Root& root)
+    {
+        if (root.m_pResourceMonitor == Singleton<ResourceMonitor>::Instance())
+            Singleton<ResourceMonitor>::destroy();
+        root.m_pResourceMonitor = nullptr;
+    }
+
+    static void createStreamThread(Root& root, const RootConfig&)
+    {
+        root.m_pStreamThread = Singleton<StreamThread>::create();
+    }
+    static void destroyStreamThread(Root& root)
+    {
+        if (root.m_pStreamThread != nullptr)
+            root.m_pStreamThread->Shutdown();
+        Singleton<StreamThread>::destroy();
+        root.m_pStreamThread = nullptr;
+    }
+
+    static void createCalcThread(Root& root, const RootConfig&)
+    {
+        root.m_pFrameEvent = std::make_unique<Event>(true);
+        root.m_pCalcThread = std::make_unique<CalcThread>(root.m_pFrameEvent.get());
+    }
+    static void destroyCalcThread(Root& root)
+    {
+        if (root.m_pFrameEvent)
+            root.m_pFrameEvent->close();
+        if (root.m_pCalcThread)
+            root.m_pCalcThread->Shutdown();
+        root.m_pCalcThread.reset();
+        root.m_pFrameEvent.reset();
+    }
+};
+
+namespace
+{
+using A = RootStartupActions;
+
+const RootStartup::Step kSteps[] = {
+    {"MemoryProfiler", &createMemoryProfiler, &destroyMemoryProfiler},
+    {"GlobalProperty", &createGlobalProperty, &destroyGlobalProperty},
+    {"ImageCodec::registerCodecs", nullptr, nullptr},
+    {"MeshManager", nullptr, nullptr},
+    {"AnimManager", nullptr, nullptr},
+    {"SkeletonManager", nullptr, nullptr},
+    {"RenderManager", nullptr, nullptr},
+    {"SceneManager", nullptr, nullptr},
+    {"SoundSystem", nullptr, nullptr},
+    {"ActorManager", nullptr, nullptr},
+    {"ImageManager", nullptr, nullptr},
+    {"AsyncTaskList", nullptr, nullptr},
+    {"AsyncImageLoader", nullptr, nullptr},
+    {"Timer", &A::createTimer, &A::destroyTimer},
+    {"ArchiveManager", &A::createArchiveManager, &A::destroyArchiveManager},
+    {"ResourceGroupManager", &A::createResourceGroupManager, &A::destroyResourceGroupManager},
+    {"ZipResourceManager", &A::createZipResourceManager, &A::destroyZipResourceManager},
+    {"FileResourceManager", &A::createFileResourceManager, &A::destroyFileResourceManager},
+    {"ResourceDownloadManager", nullptr, nullptr},
+    {"ResourceMonitor", &A::createResourceMonitor, &A::destroyResourceMonitor},
+    {"KVTResourceLoader", nullptr, nullptr},
+    {"ResourceMD5Maker::setSignUrl", &setSignUrl, nullptr},
+    {"EffectSystemManager", nullptr, nullptr},
+    {"TessManager", nullptr, nullptr},
+    {"WorldConfig::ReLoad", &reloadWorldConfig, nullptr},
+    {"GUISystem", nullptr, nullptr},
+    {"TouchManager", nullptr, nullptr},
+    {"KeyEventManager", nullptr, nullptr},
+    {"StreamThread", &A::createStreamThread, &A::destroyStreamThread},
+    {"CalcThread", &A::createCalcThread, &A::destroyCalcThread},
+};
+}
+
+const RootStartup::Step* RootStartup::steps() { return kSteps; }
+
+std::size_t RootStartup::stepCount() { return std::size(kSteps); }
+
+void RootStartup::createAll(Root& root, const RootConfig& config)
+{
+    for (const Step& step : kSteps)
+    {
+        if (step.create == nullptr)
+        {
+            root.notifyStep(step.name, RootStepEvent::EmptySlot, false);
+            continue;
+        }
+        step.create(root, config);
+        root.notifyStep(step.name, RootStepEvent::Create, false);
+    }
+}
+
+void RootStartup::destroyAll(Root& root)
+{
+    for (std::size_t i = std::size(kSteps); i-- > 0;)
+    {
+        const Step& step = kSteps[i];
+        if (step.create == nullptr)
+            root.notifyStep(step.name, RootStepEvent::EmptySlot, true);
+        else if (step.destroy != nullptr)
+        {
+            step.destroy(root);
+            root.notifyStep(step.name, RootStepEvent::Destroy, true);
+        }
+    }
+}
+}
