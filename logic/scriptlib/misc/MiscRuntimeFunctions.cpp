@@ -1,0 +1,144 @@
+#include "logic/scriptlib/misc/MiscFunctions.h"
+#include "logic/scriptlib/misc/PingTable.h"
+
+#include "engine/system/SystemInfo.h"
+#include "platform/time/MonotonicClock.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+#include <thread>
+
+namespace QUADRON::MiscFunctions
+{
+namespace
+{
+constexpr lua_Integer kDefaultPingTimeout = 5000;
+
+void setField(lua_State* L, const char* name, const ZEPH::String& value)
+{
+    lua_pushlstring(L, value.data(), value.size());
+    lua_setfield(L, -2, name);
+}
+}
+
+int now_microseconds(lua_State* L)
+{
+    lua_pushinteger(L, static_cast<lua_Integer>(Platform::MonotonicClock::nowNanoseconds() / 1000));
+    return 1;
+}
+
+int now_nanoseconds(lua_State* L)
+{
+    lua_pushinteger(L, static_cast<lua_Integer>(Platform::MonotonicClock::nowNanoseconds()));
+    return 1;
+}
+
+int zlib_compress(lua_State* L)
+{
+    std::size_t length = 0;
+    const char* data = luaL_checklstring(L, 1, &length);
+    if (length > std::numeric_limits<uLong>::max() / 2)
+        return 0;
+    // Sized by zlib's own bound, so input that does not shrink still fits.
+    uLongf size = compressBound(static_cast<uLong>(length));
+    std::string stream;
+    try
+    {
+        stream.resize(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+    if (compress2(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(data),
+                  static_cast<uLong>(length), 9) != Z_OK)
+        return 0;
+    lua_pushlstring(L, stream.data(), size);
+    return 1;
+}
+
+int zlib_uncompress(lua_State* L)
+{
+    std::size_t length = 0;
+    const char* data = luaL_checklstring(L, 1, &length);
+    const lua_Integer wanted = luaL_checkinteger(L, 2);
+    if (wanted < 0 || wanted > static_cast<lua_Integer>(std::numeric_limits<std::uint32_t>::max()))
+        return 0;
+    uLongf size = static_cast<uLongf>(wanted);
+    std::string bytes;
+    try
+    {
+        bytes.resize(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+    if (uncompress(reinterpret_cast<Bytef*>(bytes.data()), &size, reinterpret_cast<const Bytef*>(data),
+                   static_cast<uLong>(length)) != Z_OK)
+        return 0;
+    lua_pushlstring(L, bytes.data(), size);
+    return 1;
+}
+
+int sleep(lua_State* L)
+{
+    const lua_Integer milliseconds = luaL_optinteger(L, 1, 1);
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return 0;
+}
+
+int crush(lua_State*)
+{
+    // Deliberately not a script error: it tests the crash reporting of the native side.
+    throw "crush";
+}
+
+int sys_info(lua_State* L)
+{
+    lua_newtable(L);
+    setField(L, "sys", ZEPH::SystemInfo::getSystemName());
+    setField(L, "ip", ZEPH::SystemInfo::getLocalAddresses());
+    setField(L, "name", ZEPH::SystemInfo::getHostName());
+    return 1;
+}
+
+int begin_ping(lua_State* L)
+{
+    const std::string address = luaL_checkstring(L, 1);
+    lua_Integer timeout = luaL_optinteger(L, 2, kDefaultPingTimeout);
+    if (timeout < 0 || timeout > std::numeric_limits<int>::max())
+        timeout = kDefaultPingTimeout;
+    const bool useUdp = lua_toboolean(L, 3) != 0;
+    switch (PingTable::instance().begin(address, static_cast<int>(timeout), useUdp))
+    {
+    case PingTable::Start::AlreadyPending:
+        return 0;
+    case PingTable::Start::Failed:
+        lua_pushboolean(L, 0);
+        return 1;
+    case PingTable::Start::Started:
+        break;
+    }
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int end_ping(lua_State* L)
+{
+    const std::optional<std::int32_t> result = PingTable::instance().end(luaL_checkstring(L, 1));
+    if (!result)
+        return 0;
+    if (*result == PingTable::Pending)
+        lua_pushboolean(L, 0);
+    else
+        lua_pushinteger(L, *result);
+    return 1;
+}
+}

@@ -1,0 +1,33 @@
+#include "logic/scriptlib/misc/ScriptFilePath.h"
+
+#include "engine/log/Log.h"
+#include "engine/resource/ResourcePath.h"
+#include "engine/resource/ResourceRootPaths.h"
+
+namespace QUADRON
+{
+bool ScriptFilePath::confine(const ZEPH::String& path, const char* function, std::string& systemPath)
+{
+    using ZEPH::ResourcePath;
+    bool allowed = !path.empty() && path.find('\0') == ZEPH::String::npos && ResourcePath::staysInside(path);
+    if (!allowed && !path.empty() && path.find('\0') == ZEPH::String::npos)
+    {
+        if (const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current())
+        {
+            for (const ZEPH::String& folder : {roots->getGamePath(), roots->getRootPath(), roots->getResourceCachePath()})
+                if (!folder.empty() && ResourcePath::isUnder(path, folder))
+                {
+                    allowed = true;
+                    break;
+                }
+        }
+    }
+    if (!allowed)
+    {
+        ZEPH_LOG_ERROR("%s: refused path outside the game, root and cache folders: %s", function, path.c_str());
+        return false;
+    }
+    systemPath = ResourcePath::systemPath(path);
+    return true;
+}
+}

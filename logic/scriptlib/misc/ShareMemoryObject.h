@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/sharedmemory/SharedMemory.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace QUADRON
+{
+// The scripts' shared-memory object: a full userdata with the metatable "SHARE_MEMORY", whose
+// methods write and read one block in the layout below, which other processes share.
+//
+//   offset 0  u64 little-endian  n, the length of the data
+//   offset 8  n bytes            the data
+class ShareMemoryObject
+{
+public:
+    static constexpr const char* MetatableName = "SHARE_MEMORY";
+    static constexpr std::uint64_t HeaderSize = 8;
+
+    // win_create_sharememory(name, maxLength) and win_open_sharememory(name).
+    static int create(lua_State* L);
+    static int open(lua_State* L);
+
+private:
+    static ShareMemoryObject* push(lua_State* L);
+    static ShareMemoryObject* check(lua_State* L);
+    static int write(lua_State* L);
+    static int read(lua_State* L);
+    static int collect(lua_State* L);
+
+    Platform::SharedMemory m_memory;
+    std::string m_strName;
+    std::uint32_t m_nMaxLength = 0; // 0 for an opened object, which therefore never writes
+};
+}

@@ -1,0 +1,65 @@
+#include "MiscLuaState.h"
+
+#include "logic/scriptlib/misc/MiscLuaLib.h"
+
+#include <gtest/gtest.h>
+
+TEST(MiscRuntime, ZlibRoundTripsAndRefusesShortBuffers)
+{
+    MiscLuaState state;
+    EXPECT_TRUE(state.check(R"(
+        local text = string.rep('pelorin ', 1000)
+        local packed = misc.zlib_compress(text)
+        return #packed < #text and misc.zlib_uncompress(packed, #text) == text
+           and misc.zlib_uncompress(packed, #text + 10) == text
+           and misc.zlib_uncompress(packed, #text - 1) == nil
+           and misc.zlib_uncompress('not zlib', 100) == nil
+           and misc.zlib_uncompress(packed, -1) == nil)"));
+    // Input that does not shrink still compresses.
+    EXPECT_TRUE(state.check(R"(
+        local seed, bytes = 12345, {}
+        for i = 1, 200000 do seed = (seed * 1103515245 + 12345) % 2147483648 bytes[i] = string.char(seed // 65536 % 256) end
+        local noise = table.concat(bytes)
+        local packed = misc.zlib_compress(noise)
+        return packed ~= nil and #packed > #noise and misc.zlib_uncompress(packed, #noise) == noise)"));
+    EXPECT_TRUE(state.check("return misc.zlib_uncompress(misc.zlib_compress(''), 0) == ''"));
+}
+
+TEST(MiscRuntime, ClocksNeverGoBack)
+{
+    MiscLuaState state;
+    EXPECT_TRUE(state.check(R"(
+        local a, b = misc.now_microseconds(), misc.now_nanoseconds()
+        misc.sleep(2)
+        local c, d = misc.now_microseconds(), misc.now_nanoseconds()
+        misc.sleep() misc.sleep(-5)
+        return math.type(a) == 'integer' and c >= a + 1 and d >= b + 1000000 and d // 1000 >= c)"));
+}
+
+TEST(MiscRuntime, SystemInformationAndPings)
+{
+    MiscLuaState state;
+    EXPECT_TRUE(state.check(
+        "local info = misc.sys_info() return type(info.sys) == 'string' and type(info.ip) == 'string' and type(info.name) == 'string'"));
+    EXPECT_TRUE(state.check("return misc.end_ping('10.255.255.1') == nil"));
+    EXPECT_TRUE(state.check("return misc.begin_ping('not an address', 100) == false and misc.end_ping('not an address') == nil"));
+    // A pending ping blocks a second one to the same address until its result is taken.
+    EXPECT_TRUE(state.check(R"(
+        local first = misc.begin_ping('127.0.0.1', 200, true)
+        if first ~= true then return first == false end
+        if misc.begin_ping('127.0.0.1', 200, true) ~= nil then return false end
+        local deadline = misc.now_microseconds() + 30000000
+        local result = misc.end_ping('127.0.0.1')
+        while result == false and misc.now_microseconds() < deadline do misc.sleep(10) result = misc.end_ping('127.0.0.1') end
+        return math.type(result) == 'integer' and misc.end_ping('127.0.0.1') == nil)"));
+    EXPECT_TRUE(state.check("misc.begin_ping('127.0.0.1', 200, true) return true"));
+    QUADRON::MiscLuaLib::clear_pings();
+    EXPECT_TRUE(state.check("return misc.end_ping('127.0.0.1') == nil"));
+}
+
+TEST(MiscRuntime, CrushNeverReturnsToTheScript)
+{
+    MiscLuaState state;
+    // A native exception, not a script error; the protected call that runs scripts stops it.
+    EXPECT_TRUE(state.check("local ok = pcall(misc.crush) return ok == false"));
+}

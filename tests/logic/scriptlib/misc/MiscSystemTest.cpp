@@ -1,0 +1,162 @@
+#include "MiscLuaState.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+using QUADRON::MiscLuaLib;
+
+namespace
+{
+// Polls the script condition for up to half a minute.
+bool eventually(MiscLuaState& state, const std::string& code)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (state.check(code))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string memoryName(const char* tag)
+{
+    return std::string("pelorin_misc_") + tag + "_" + std::to_string(::getpid());
+}
+}
+
+TEST(MiscSystem, StartsProgramsAndWaitsForThem)
+{
+    MiscLuaState state;
+    for (const char* program : {"true", "false"})
+    {
+        SCOPED_TRACE(program);
+        EXPECT_TRUE(state.check(std::string("local h = misc.win_exec('") + program + R"(', nil, nil, 5, true)
+            local ended = misc.win_waitobject(h, 30000)
+            misc.win_closehandle(h)
+            return math.type(h) == 'integer' and h ~= 0 and ended)"));
+    }
+    EXPECT_TRUE(state.check(R"(
+        local h = misc.win_exec('sleep', '60', nil, 5, true)
+        local running = misc.win_waitobject(h, 0)
+        misc.win_exitapp(h)
+        local ended = misc.win_waitobject(h, 0xFFFFFFFF)
+        misc.win_closehandle(h)
+        return running == false and ended == true)"));
+    EXPECT_TRUE(state.check("return misc.win_exec('true') == 0"));
+    EXPECT_TRUE(state.check("return misc.win_exec('pelorin-no-such-program', nil, nil, 5, true) == nil"));
+    // A number that no call handed out names nothing: the wait fails, which answers true.
+    EXPECT_TRUE(state.check("return misc.win_waitobject(987654321, 0) == true"));
+    EXPECT_EQ(state.run("misc.win_closehandle(987654321) misc.win_exitapp(987654321)"), "");
+}
+
+TEST(MiscSystem, ParametersAreArgumentsNotShellText)
+{
+    TempFolder folder("exec");
+    MiscLuaState state;
+    EXPECT_TRUE(state.check("local h = misc.win_exec('touch', '\"a b\" c', '" + folder.path() + R"(', 5, true)
+        local ended = misc.win_waitobject(h, 30000) misc.win_closehandle(h) return ended)"));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("a b")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("c")));
+    EXPECT_TRUE(state.check("local h = misc.win_exec('true', '; touch pwned', '" + folder.path() + R"(', 5, true)
+        local ended = misc.win_waitobject(h, 30000) misc.win_closehandle(h) return ended)"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pwned")));
+}
+
+TEST(MiscSystem, GameStatesGetNoProcessFunctions)
+{
+    MiscLuaState game(MiscLuaLib::ProcessFunctions::LeftOut);
+    EXPECT_TRUE(game.check("return misc.win_exec == nil and misc.win_waitobject == nil and misc.win_exitapp == nil "
+                           "and misc.win_closehandle == nil and misc.data_encode ~= nil and misc.win_filewatch_start ~= nil"));
+    MiscLuaState client;
+    EXPECT_TRUE(client.check("local n = 0 for _ in pairs(misc) do n = n + 1 end return n == 31"));
+    EXPECT_TRUE(client.check("return _G.misc == package.loaded.misc"));
+    EXPECT_TRUE(game.check("local n = 0 for _ in pairs(misc) do n = n + 1 end return n == 27"));
+}
+
+TEST(MiscSystem, SharedMemoryBetweenTwoStates)
+{
+    const std::string name = memoryName("pair");
+    MiscLuaState writer;
+    MiscLuaState reader;
+    ASSERT_EQ(writer.run("shm = misc.win_create_sharememory('" + name + "', 16)"), "");
+    EXPECT_EQ(writer.run("shm:write('8 bytes!')"), "");
+    ASSERT_EQ(reader.run("shm = misc.win_open_sharememory('" + name + "')"), "");
+    EXPECT_EQ(reader.bytes("shm:read()"), "8 bytes!");
+    EXPECT_NE(writer.run("shm:write('9 bytes!!')").find("[ERROR] data size is biger 17 than 16"), std::string::npos);
+    EXPECT_NE(reader.run("shm:write('')").find("[ERROR] data size is biger 8 than 0"), std::string::npos);
+    EXPECT_EQ(writer.run("shm:write('a\\0b')"), "");
+    EXPECT_EQ(reader.bytes("shm:read()"), std::string("a\0b", 3));
+    EXPECT_EQ(writer.run("shm:write('')"), "");
+    EXPECT_EQ(reader.bytes("shm:read()"), "");
+}
+
+TEST(MiscSystem, SharedMemoriesKeepTheirOwnLimits)
+{
+    MiscLuaState state;
+    ASSERT_EQ(state.run("small = misc.win_create_sharememory('" + memoryName("small") + "', 12)"), "");
+    ASSERT_EQ(state.run("large = misc.win_create_sharememory('" + memoryName("large") + "', 64)"), "");
+    EXPECT_NE(state.run("small:write('12345')").find("biger 13 than 12"), std::string::npos);
+    EXPECT_EQ(state.run("large:write(string.rep('x', 56))"), "");
+    EXPECT_NE(state.run("small.write(large, string.rep('x', 57))").find("biger 65 than 64"), std::string::npos);
+}
+
+TEST(MiscSystem, SharedMemoryRefusals)
+{
+    MiscLuaState state;
+    struct Case
+    {
+        std::string code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"misc.win_open_sharememory('" + memoryName("absent") + "')", "[ERROR] can't open share memory pelorin_misc_absent"},
+        {"misc.win_create_sharememory('a/b', 16)", "[ERROR] can't create share memory a/b with maxlen 16"},
+        {"misc.win_create_sharememory('" + memoryName("zero") + "', 0)", "can't create share memory"},
+        {"misc.win_create_sharememory('" + std::string(300, 'n') + "', 16)", "can't create share memory"},
+        {"local shm = misc.win_create_sharememory('" + memoryName("self") + "', 16) getmetatable(shm).__index.read({})",
+         "bad argument #1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        const std::string error = state.run(c.code);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(MiscSystem, WatchedFileFiresOnce)
+{
+    TempFolder folder("watch");
+    folder.write("sub/file.txt", "old");
+    MiscLuaState state;
+    ASSERT_EQ(state.run("watch = misc.win_filewatch_start('" + folder.path() + "')"), "");
+    ASSERT_TRUE(state.check("return math.type(watch) == 'integer'"));
+    EXPECT_TRUE(state.check("return misc.win_filewatch_next(watch) == false"));
+    folder.write("sub/file.txt", "new");
+    EXPECT_TRUE(eventually(state, "return misc.win_filewatch_next(watch)"));
+    EXPECT_TRUE(state.check("return misc.win_filewatch_next(watch) == false"));
+    EXPECT_EQ(state.run("misc.win_filewatch_stop(watch)"), "");
+    EXPECT_TRUE(state.check("return misc.win_filewatch_next(watch) == false"));
+    EXPECT_TRUE(state.check("return misc.win_filewatch_start('" + folder.path() + "none') == nil"));
+}
+
+TEST(MiscSystem, MemoryCountersAndCodePages)
+{
+    MiscLuaState state;
+    EXPECT_TRUE(state.check(R"(
+        local info = misc.win_memory_info()
+        local names = {'PeakWorkingSetSize', 'WorkingSetSize', 'QuotaPeakPagedPoolUsage', 'QuotaPagedPoolUsage',
+                       'QuotaPeakNonPagedPoolUsage', 'QuotaNonPagedPoolUsage', 'PagefileUsage', 'PeakPagefileUsage'}
+        for _, name in ipairs(names) do
+            if math.type(info[name]) ~= 'integer' then return false end
+        end
+        return info.WorkingSetSize > 0 and info.PeakWorkingSetSize >= info.WorkingSetSize)"));
+    EXPECT_EQ(state.bytes("misc.win_u8s_to_mbs('plain text 123')"), "plain text 123");
+    EXPECT_EQ(state.bytes("misc.win_mbs_to_u8s('plain text 123')"), "plain text 123");
+}
