@@ -125,11 +125,6 @@ void Instance::notification(std::int32_t code, bool)
     handleNotification(code);
 }
 
-void Instance::handleNotification(std::int32_t)
-{
-    // The scene walks act on entering (1) and leaving (2); nothing else concerns the base.
-}
-
 std::int64_t Instance::allocateId()
 {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
@@ -206,11 +201,14 @@ void Instance::setParent(Instance* parent)
         }
         m_pParent = nullptr;
     }
+    Scene* target = nullptr;
     if (parent != nullptr)
     {
         parent->insertChild(this, -1);
         m_pParent = parent;
+        target = parent->m_pScene;
     }
+    setScene(target);
     notification(11, false);
 }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace LUA_REGISTER
@@ -39,6 +41,18 @@ class Instance : public PropertySet, public CanTick
 public:
     using InstanceList = std::vector<Instance*, ZEPH::SA<Instance*>>;
     using TypeKeys = std::vector<ZEPH::StringName, ZEPH::SA<ZEPH::StringName>>;
+    // Source instance -> (its clone, the clone's new parent or null), for one clone call.
+    using CloneMap = std::unordered_map<const Instance*, std::pair<Instance*, Instance*>>;
+    using ClassOrderMap = std::map<ZEPH::String, std::int32_t>;
+
+    // A group membership as scripts see it.
+    struct GroupInfo
+    {
+        ZEPH::String name;
+        bool persistent = false;
+    };
+    using GroupInfoList = std::vector<GroupInfo, ZEPH::SA<GroupInfo>>;
+    using NameList = std::vector<ZEPH::String, ZEPH::SA<ZEPH::String>>;
 
     static constexpr std::int32_t ArgumentPlaces = 5;
     // The name of the hidden property through which custom properties reach the custom values.
@@ -75,6 +89,21 @@ public:
     virtual bool canAutoBatch() const { return false; }
     // Runs the class chain's handlers: base first, or last when reversed.
     virtual void notification(std::int32_t code, bool reversed);
+    // Copies the source's modified properties except "id" and "size"; subclasses that refer to
+    // other instances re-point them at their clones through the map afterwards.
+    virtual void copyProperties(Instance* source, const CloneMap& clones);
+
+    // Creation by script class name (null, logged, for a name without creator), cloning of a
+    // whole subtree, and the table form of the children: {class, properties, children}.
+    static Instance* createInstance(const ZEPH::String& scriptName);
+    static ClassOrderMap getInstanceClasses();
+    // The class name as text, and the script name of the class or of its nearest ancestor.
+    const ZEPH::String& getTypeNameText() const { return getTypeName().str(); }
+    ZEPH::String getScriptName() const;
+    Instance* clone();
+    void getAllChildrenAsTable(const LUA_REGISTER::TableVisitor& table);
+    // Appends {class, properties} of each listed instance, without children.
+    static void getListAsTable(const InstanceList& instances, const LUA_REGISTER::TableVisitor& table);
 
     // Identity.
     std::int64_t getInstanceID() const { return m_nInstanceId; }
@@ -92,7 +121,11 @@ public:
     Instance* getChildAt(std::size_t index) const;
     const InstanceList& getAllChild() const { return m_children; }
     bool insertChild(Instance* child, std::int32_t index);
-    void addChild(Instance* child) { child->setParent(this); }
+    void addChild(Instance* child)
+    {
+        if (child != nullptr)
+            child->setParent(this);
+    }
     bool removeChild(Instance* child);
     std::int32_t removeAllChildren();
     void delAllChild();
@@ -106,6 +139,16 @@ public:
     bool isAncestorOf(const Instance* other) const;
     bool isDescendantOf(const Instance* other) const;
     ZEPH::String getFullName() const;
+
+    // Scene membership: leaving the old scene runs the exit walk, entering the new one the
+    // enter walk and, for a root or under a ready parent, the ready walk.
+    void setScene(Scene* scene);
+    void addToGroup(const ZEPH::String& name, bool persistent);
+    void removeFromGroup(const ZEPH::String& name);
+    bool isInGroup(const ZEPH::String& name) const { return m_groups.count(name) != 0; }
+    GroupInfoList getGroupsInfo() const;
+    NameList getGroupsName() const;
+    std::int32_t getPersistentGroupCount() const;
 
     // Lifetime and flags.
     Scene* getScene() const { return m_pScene; }
@@ -170,6 +213,16 @@ public:
 
 private:
     using ConnectionMap = std::map<std::int32_t, SignalHandler>;
+    struct GroupEntry
+    {
+        // The scene's record, null when joined outside a scene; only ever tested for null.
+        const void* sceneGroup = nullptr;
+        bool persistent = false;
+    };
+
+    void enterScene();
+    void exitScene();
+    void propagateReady();
 
     void handleNotification(std::int32_t code);
     void emitWithArgs(const Signal& signal, const Variant* const* args, std::int32_t count);
@@ -193,5 +246,6 @@ private:
     InstanceList m_children;
     std::map<ZEPH::String, ZEPH::String> m_customValues;
     ZEPH::String m_strPendingCustomName;
+    std::map<ZEPH::String, GroupEntry> m_groups;
 };
 }

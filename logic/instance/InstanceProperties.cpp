@@ -4,6 +4,9 @@
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceScriptClass.h"
+#include "logic/instance/Scene.h"
 #include "logic/world/World.h"
 
 #include <lua.hpp>
@@ -72,8 +75,8 @@ void Instance::registerClass()
         return;
     s_registered = true;
     const ZEPH::String className = staticTypeName().str();
-    ClassDB::addClass(className, ZEPH::String());
-    ClassDB::setScriptName(className, "Instance");
+    INSTANCE_BINDER::registerInstanceCreator<Instance>(className, ZEPH::String(), "Instance", true,
+                                                       &openInstanceScriptClass);
     INSTANCE_BINDER::bindProperty<Instance>(className, "name", &Instance::setName, &Instance::getName);
     INSTANCE_BINDER::bindProperty<Instance>(className, "id", &Instance::setInstanceID, &Instance::getInstanceID);
     INSTANCE_BINDER::bindProperty<Instance>(className, "isVisibleInEditor", &Instance::setIsVisibleInEditor,
@@ -84,6 +87,7 @@ void Instance::registerClass()
                                             &Instance::getIsSelectInEditor);
     INSTANCE_BINDER::bindProperty<Instance>(className, customPropertyCarrier(), &Instance::setCustomPropertyValue,
                                             &Instance::getCustomPropertyValue, std::any(), 0);
+    addInstanceScriptEntries();
 }
 
 void Instance::setName(const ZEPH::String& name)
@@ -154,10 +158,12 @@ void Instance::markPropertyChanged(const ZEPH::String& name)
         markChanged(property->getIndex());
 }
 
-void Instance::notifyPropertyChanged(const ZEPH::String&, const ZEPH::String&)
+void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text)
 {
-    // Only an instance in a scene of a non-client world reports changes, through its scene's
-    // property hook; until scenes exist an instance is never in one.
+    // Client worlds never forward property changes.
+    if (m_pScene == nullptr || (m_pScene->getWorld() != nullptr && m_pScene->getWorld()->isClient()))
+        return;
+    m_pScene->onPropertyChanged(this, name, text.empty() ? getProperty(name) : text);
 }
 
 void Instance::setCustomPropertyValue(const ZEPH::String& text)

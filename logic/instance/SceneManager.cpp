@@ -4,6 +4,15 @@
 
 namespace QUADRON
 {
+namespace
+{
+SceneManager::TickStartHook& tickStartHook()
+{
+    static SceneManager::TickStartHook s_hook;
+    return s_hook;
+}
+}
+
 SceneManager::~SceneManager()
 {
     processRemoveList();
@@ -15,6 +24,7 @@ void SceneManager::queueRemoveInstance(Instance* instance)
         return;
     instance->prepareRemove();
     instance->setParent(nullptr);
+    instance->setScene(nullptr);
     m_pendingRemovals.push_back(instance);
 }
 
@@ -24,5 +34,16 @@ void SceneManager::processRemoveList()
     m_pendingRemovals.clear();
     for (Instance* instance : pending)
         delete instance;
+}
+
+void SceneManager::tick()
+{
+    if (const TickStartHook& hook = tickStartHook())
+        hook();
+}
+
+void SceneManager::setTickStartHook(TickStartHook hook)
+{
+    tickStartHook() = std::move(hook);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/memory/StlAllocator.h"
 
+#include <functional>
 #include <vector>
 
 namespace QUADRON
@@ -22,6 +23,11 @@ public:
     void queueRemoveInstance(Instance* instance);
     // Deletes the queued instances in the order they were queued.
     void processRemoveList();
+
+    // The per-tick update: runs the tick-start hook (the message queue's flush) first.
+    virtual void tick();
+    using TickStartHook = std::function<void()>;
+    static void setTickStartHook(TickStartHook hook);
 
 private:
     std::vector<Instance*, ZEPH::SA<Instance*>> m_pendingRemovals;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace QUADRON
+{
+class Instance;
+}
+
+// The creators of the instance classes by script name, and the order in which the classes
+// registered. Both only grow, and are used on the main thread during start-up and creation.
+namespace INSTANCE_BINDER
+{
+using Creator = std::function<QUADRON::Instance*()>;
+using ClassOrderMap = std::map<ZEPH::String, std::int32_t>;
+
+// An empty name stores nothing; a repeated name replaces the earlier creator.
+void addCreator(const ZEPH::String& scriptName, Creator creator);
+// Null when the name has no creator.
+const Creator* findCreator(const ZEPH::String& scriptName);
+// Gives the name the next order number, the first class 1; a repeated name is renumbered.
+void recordClassOrder(const ZEPH::String& scriptName);
+ClassOrderMap getClassOrder();
+}

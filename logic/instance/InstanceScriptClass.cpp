@@ -1,0 +1,140 @@
+#include "logic/instance/InstanceScriptClass.h"
+
+#include "engine/script/AutoRunner.h"
+#include "engine/script/CallWrapper.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+#include "logic/instance/Instance.h"
+#include "logic/instance/InstanceLuaValues.h"
+#include "logic/instance/Scene.h"
+
+namespace QUADRON
+{
+namespace
+{
+// One registration entry: stores the closure that push makes under name in the class table.
+template <typename Push>
+void addEntry(const char* name, Push push)
+{
+    LUA_REGISTER::AutoRunner::add([name, push](lua_State* L) {
+        lua_getglobal(L, "Instance");
+        if (lua_istable(L, -1))
+        {
+            lua_pushstring(L, name);
+            push(L);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 1);
+    });
+}
+
+template <typename Method>
+void method(const char* name, Method function)
+{
+    addEntry(name, [function](lua_State* L) { LUA_REGISTER::pushMethod<Instance>(L, function); });
+}
+
+template <typename R, typename... Ps>
+void staticFunction(const char* name, R (*function)(Ps...))
+{
+    addEntry(name, [function](lua_State* L) { LUA_REGISTER::pushStaticFunction(L, function); });
+}
+
+void openPropertySetScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(PropertySet), "PropertySet");
+    LUA_REGISTER::class_def<PropertySet> def("PropertySet", L);
+    lua_getglobal(L, "PropertySet");
+    if (lua_istable(L, -1))
+    {
+        const auto set = [L](const char* name, auto function) {
+            lua_pushstring(L, name);
+            LUA_REGISTER::pushMethod<PropertySet>(L, function);
+            lua_rawset(L, -3);
+        };
+        set("setProperty", &PropertySet::setProperty);
+        set("getProperty", &PropertySet::getProperty);
+        set("hasProperty", &PropertySet::hasProperty);
+        set("isPropertyDirty", &PropertySet::isPropertyDirty);
+        set("getAllPropertiesAsTable", &PropertySet::getAllPropertiesAsTable);
+        set("getPropertyDataTypeString", &PropertySet::getPropertyDataTypeString);
+    }
+    lua_pop(L, 1);
+}
+
+void openGroupInfoScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(Instance::GroupInfo), "InstanceGroupInfo");
+    LUA_REGISTER::class_def<Instance::GroupInfo>("InstanceGroupInfo", L)
+        .variable("name", &Instance::GroupInfo::name)
+        .variable("persistent", &Instance::GroupInfo::persistent);
+}
+}
+
+void openInstanceScriptClass(lua_State* L)
+{
+    openPropertySetScriptClass(L);
+    openGroupInfoScriptClass(L);
+    LUA_REGISTER::setLuaClassName(typeid(Instance), "Instance");
+    // The first parent link is the one the member lookup starts from.
+    LUA_REGISTER::class_def<Instance>("Instance", L)
+        .parent<PropertySet>("PropertySet")
+        .property("TypeName", &Instance::getTypeNameText);
+}
+
+void addInstanceScriptEntries()
+{
+    staticFunction("getInstanceClasses", &Instance::getInstanceClasses);
+    method("getTypeName", &Instance::getTypeNameText);
+    method("getScriptName", &Instance::getScriptName);
+    staticFunction("Create", &Instance::createInstance);
+    method("subscribeSceneEvent", &Instance::subscribeSceneEvent);
+    method("unsubscribeSceneEvent", &Instance::unsubscribeSceneEvent);
+    method("setName", &Instance::setName);
+    method("getName", &Instance::getName);
+    method("getParent", &Instance::getParent);
+    method("getChildrenCount", &Instance::getChildrenCount);
+    method("getChildAt", &Instance::getChildAt);
+    method("getScene", &Instance::getScene);
+    method("setParent", &Instance::setParent);
+    method("addChild", &Instance::addChild);
+    method("clone", &Instance::clone);
+    method("removeChild", &Instance::removeChild);
+    method("removeAllChildren", &Instance::removeAllChildren);
+    method("getAllChildrenAsTable", &Instance::getAllChildrenAsTable);
+    method("addToGroup", &Instance::addToGroup);
+    method("removeFromGroup", &Instance::removeFromGroup);
+    method("isInGroup", &Instance::isInGroup);
+    method("getGroupsInfo", &Instance::getGroupsInfo);
+    method("getGroupsName", &Instance::getGroupsName);
+    method("getRemoved", &Instance::getRemoved);
+    method("getPersistentGroupCount", &Instance::getPersistentGroupCount);
+    method("destroy", &Instance::destroy);
+    method("getAllChild", &Instance::getAllChild);
+    method("delAllChild", &Instance::delAllChild);
+    method("getDescendants", &Instance::getDescendants);
+    method("getInstanceID", &Instance::getInstanceID);
+    method("setInstanceID", &Instance::setInstanceID);
+    method("getRuntimeID", &Instance::getRuntimeID);
+    method("setArchivable", &Instance::setArchivable);
+    method("getArchivable", &Instance::getArchivable);
+    method("findFirstAncestor", &Instance::findFirstAncestor);
+    method("findFirstAncestorOfClass", &Instance::findFirstAncestorOfClass);
+    method("findFirstAncestorWhichIsA", &Instance::findFirstAncestorWhichIsA);
+    method("findFirstChild", &Instance::findFirstChild);
+    method("findFirstChildOfClass", &Instance::findFirstChildOfClass);
+    method("findFirstChildWhichIsA", &Instance::findFirstChildWhichIsA);
+    method("getAttribute", &Instance::getAttribute);
+    method("setAttribute", &Instance::setAttribute);
+    method("collectAttributes", &Instance::collectAttributes);
+    method("getFullName", &Instance::getFullName);
+    method("isA", &Instance::isA);
+    method("isAncestorOf", &Instance::isAncestorOf);
+    method("isDescendantOf", &Instance::isDescendantOf);
+    method("setPropertyByLuaTable", &Instance::setPropertyByLuaTable);
+    method("setCustomPropertyByLuaTable", &Instance::setCustomPropertyByLuaTable);
+    staticFunction("getByInstanceId", &Instance::getByInstanceId);
+    staticFunction("getByRuntimeId", &Instance::getByRuntimeId);
+    staticFunction("allocateId", static_cast<std::int64_t (*)()>(&Instance::allocateId));
+}
+}

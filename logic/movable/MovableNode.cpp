@@ -1,0 +1,270 @@
+#include "logic/movable/MovableNode.h"
+
+#include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceBinder.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/movable/MovableNodeScriptClass.h"
+
+#include <any>
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+bool hasNaN(const ZEPH::Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+
+// A vector with a NaN component is no change: it would poison the transform.
+bool exceedsThreshold(const ZEPH::Vector3& current, const ZEPH::Vector3& requested)
+{
+    if (hasNaN(requested))
+        return false;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::fabs(requested[axis] - current[axis]) > MovableNode::ChangeThreshold)
+            return true;
+    }
+    return false;
+}
+
+// Zero, negative and NaN components alike.
+bool isPositive(float value) { return value > 0.0f; }
+}
+
+MovableNode::MovableNode()
+    : m_aabb(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f))
+{
+    m_obb.axes = ZEPH::Matrix3::ZERO;
+    connect(Signals::movableNode_move,
+            [this](const ZEPH::String&, const Variant* const* args, std::int32_t count) { onMoveSignal(args, count); });
+}
+
+void MovableNode::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    const ZEPH::String& className = staticTypeName().str();
+    // Abstract: every placed kind derives from it, none is created by this name.
+    INSTANCE_BINDER::registerInstanceCreator<MovableNode>(className, Instance::staticTypeName().str(), "MovableNode",
+                                                          false, &openMovableNodeScriptClass);
+    using INSTANCE_BINDER::bindProperty;
+    // No default for "selectable": its text reads "false" although a new node is selectable.
+    bindProperty<MovableNode>(className, "selectable", &MovableNode::setSelectable, &MovableNode::getSelectable);
+    bindProperty<MovableNode>(className, "needSync", &MovableNode::setNeedSync, &MovableNode::getNeedSync,
+                              std::any(true));
+    bindProperty<MovableNode>(className, "unionLastBox", &MovableNode::setUnionLastBoxEnable,
+                              &MovableNode::isUnionLastBox, std::any(false));
+    bindProperty<MovableNode>(className, "position", &MovableNode::setPosition, &MovableNode::getPosition,
+                              std::any(ZEPH::Vector3(0.0f, 0.0f, 0.0f)));
+    bindProperty<MovableNode>(className, "scale", &MovableNode::setScale, &MovableNode::getScale,
+                              std::any(ZEPH::Vector3(1.0f, 1.0f, 1.0f)));
+    bindProperty<MovableNode>(className, "rotation", &MovableNode::setRotation, &MovableNode::getRotation,
+                              std::any(ZEPH::Vector3(0.0f, 0.0f, 0.0f)));
+    // The size follows from scale and origin size, so table forms leave it out.
+    bindProperty<MovableNode>(className, "size", &MovableNode::setSize, &MovableNode::getSize,
+                              std::any(ZEPH::Vector3(1.0f, 1.0f, 1.0f)), 0);
+    bindProperty<MovableNode>(className, "originSize", &MovableNode::setOriginSize, &MovableNode::getOriginSize,
+                              std::any(ZEPH::Vector3(1.0f, 1.0f, 1.0f)));
+}
+
+const ZEPH::StringName& MovableNode::staticTypeName()
+{
+    static const ZEPH::StringName s_name("MovableNode");
+    return s_name;
+}
+
+const Instance::TypeKeys& MovableNode::getTypeKeys()
+{
+    static const TypeKeys s_keys = [] {
+        TypeKeys keys{staticTypeName()};
+        const TypeKeys& inherited = Instance::getTypeKeys();
+        keys.insert(keys.end(), inherited.begin(), inherited.end());
+        return keys;
+    }();
+    return s_keys;
+}
+
+MovableNode* MovableNode::fromInstance(Instance* instance)
+{
+    if (instance == nullptr || !instance->isKindOf(staticTypeName()))
+        return nullptr;
+    return static_cast<MovableNode*>(instance);
+}
+
+const ZEPH::StringName& MovableNode::getTypeName() const { return staticTypeName(); }
+
+bool MovableNode::isKindOf(const ZEPH::StringName& key) const
+{
+    for (const ZEPH::StringName& own : getTypeKeys())
+    {
+        if (own == key)
+            return true;
+    }
+    return false;
+}
+
+bool MovableNode::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || Instance::isA(className);
+}
+
+void MovableNode::notification(std::int32_t code, bool reversed)
+{
+    if (reversed)
+    {
+        handleNotification(code);
+        Instance::notification(code, reversed);
+        return;
+    }
+    Instance::notification(code, reversed);
+    handleNotification(code);
+}
+
+void MovableNode::handleNotification(std::int32_t code)
+{
+    // A changed child list or a move with the parent changes the boxes up the chain.
+    if (code == 10 || code == MovedWithParent)
+        markAncestorsBoundsDirty();
+}
+
+void MovableNode::onMoveSignal(const Variant* const* args, std::int32_t count)
+{
+    if (count <= 0 || args[count - 1] == nullptr || args[count - 1]->getKind() != Variant::Vec3)
+        return;
+    moveBy(args[count - 1]->getVector3());
+}
+
+void MovableNode::setPosition(const ZEPH::Vector3& position)
+{
+    const ZEPH::Vector3 old = getPosition();
+    if (!exceedsThreshold(old, position))
+        return;
+    setWorldTransform(ZEPH::Transform(getWorldTransform().basis, position), false, true, false);
+    emitSignal(Signals::position, Variant(old), Variant(position));
+}
+
+void MovableNode::setRotation(const ZEPH::Vector3& degrees)
+{
+    const ZEPH::Vector3 old = getRotation();
+    if (!exceedsThreshold(old, degrees))
+        return;
+    const ZEPH::Transform oldWorld = getWorldTransform();
+    m_rotationCache = degrees;
+    m_nDirtyFlags |= WorldBasisStale | LocalStale | BoxStale | OrientedBoxStale;
+    markPropertyChanged("rotation");
+    notifyPropertyChanged("rotation", ZEPH::String());
+    notification(TransformChanged, false);
+    driveChildNodes(changeSince(oldWorld));
+    notification(TransformSetByNode, false);
+    emitSignal(Signals::rotation, Variant(old), Variant(degrees));
+}
+
+void MovableNode::setScale(const ZEPH::Vector3& scale)
+{
+    if (!isPositive(scale.x) || !isPositive(scale.y) || !isPositive(scale.z))
+        return;
+    const ZEPH::Vector3 old = getScale();
+    if (!exceedsThreshold(old, scale))
+        return;
+    const ZEPH::Vector3 oldSize = old * m_originSize;
+    const ZEPH::Transform oldWorld = getWorldTransform();
+    m_scaleCache = scale;
+    m_nDirtyFlags |= WorldBasisStale | LocalStale | BoxStale | OrientedBoxStale;
+    markPropertyChanged("scale");
+    notifyPropertyChanged("scale", ZEPH::String());
+    notification(TransformChanged, false);
+    driveChildNodes(changeSince(oldWorld));
+    emitSignal(Signals::size, Variant(oldSize), Variant(scale * m_originSize));
+    notification(TransformSetByNode, false);
+    notification(SizeChanged, false);
+}
+
+ZEPH::Vector3 MovableNode::getSize() { return getScale() * m_originSize; }
+
+void MovableNode::setSize(const ZEPH::Vector3& size)
+{
+    if (!isInScene())
+    {
+        m_pendingSize = size;
+        return;
+    }
+    setScale(size / m_originSize);
+}
+
+void MovableNode::setSizeX(float value)
+{
+    ZEPH::Vector3 size = getSize();
+    size.x = value;
+    setSize(size);
+}
+
+void MovableNode::setSizeY(float value)
+{
+    ZEPH::Vector3 size = getSize();
+    size.y = value;
+    setSize(size);
+}
+
+void MovableNode::setSizeZ(float value)
+{
+    ZEPH::Vector3 size = getSize();
+    size.z = value;
+    setSize(size);
+}
+
+void MovableNode::setOriginSize(const ZEPH::Vector3& size)
+{
+    ZEPH::Vector3 origin = size;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (!isPositive(origin[axis]))
+            origin[axis] = 1.0f;
+    }
+    if (origin == m_originSize)
+        return;
+    const ZEPH::Vector3 oldSize = getScale() * m_originSize;
+    const ZEPH::Vector3 oldOrigin = m_originSize;
+    m_originSize = origin;
+    // Marked so that clones and table forms carry it.
+    markPropertyChanged("originSize");
+    if (m_pendingSize != ZEPH::Vector3::INVALID)
+    {
+        const ZEPH::Vector3 pending = m_pendingSize;
+        m_pendingSize = ZEPH::Vector3::INVALID;
+        setSize(pending);
+    }
+    emitSignal(Signals::originSize, Variant(oldOrigin), Variant(m_originSize));
+    const ZEPH::Vector3 newSize = getSize();
+    if (newSize != oldSize)
+        emitSignal(Signals::size, Variant(oldSize), Variant(newSize));
+}
+
+void MovableNode::setSelectable(bool selectable)
+{
+    if (selectable == m_bSelectable)
+        return;
+    m_bSelectable = selectable;
+    markPropertyChanged("selectable");
+    notifyPropertyChanged("selectable", ZEPH::String());
+    onSelectableChanged();
+}
+
+void MovableNode::setNeedSync(bool needSync)
+{
+    if (needSync == m_bNeedSync)
+        return;
+    m_bNeedSync = needSync;
+    markPropertyChanged("needSync");
+}
+
+void MovableNode::setUnionLastBoxEnable(bool enable)
+{
+    if (enable == m_bUnionLastBox)
+        return;
+    m_bUnionLastBox = enable;
+    markPropertyChanged("unionLastBox");
+    notifyPropertyChanged("unionLastBox", ZEPH::String());
+}
+}

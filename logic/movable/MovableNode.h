@@ -1,0 +1,195 @@
+#pragma once
+
+#include "engine/math/Box.h"
+#include "engine/math/Color.h"
+#include "engine/math/OrientedBox.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Transform.h"
+#include "engine/math/Vector3.h"
+#include "engine/script/TableVisitor.h"
+#include "logic/instance/Instance.h"
+#include "logic/movable/SweepResult.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace QUADRON
+{
+// An instance with a place in the world. The world transform is the master state; the Euler
+// angles, the scale, the local transform and the boxes are caches rebuilt on demand, as the
+// dirty bits say. Euler angles are degrees, composed Ry(y)·Rx(x)·Rz(z) (z acts first); the
+// basis is rotation·diag(scale); a child's world transform is its parent's times its local one.
+// Abstract: the moving kinds implement the movement test.
+class MovableNode : public Instance
+{
+public:
+    enum DirtyBits : std::uint32_t
+    {
+        WorldBasisStale = 0x01,
+        AnglesStale = 0x02,
+        LocalStale = 0x04,
+        BoxStale = 0x40,
+        OrientedBoxStale = 0x80,
+    };
+
+    // Notification codes this class sends.
+    enum NotificationCode : std::int32_t
+    {
+        TransformSetByNode = 3,
+        SizeChanged = 4,
+        TransformSetByPhysics = 5,
+        MovedWithParent = 23,
+        TransformChanged = 24,
+    };
+
+    // Changes of position, rotation and scale at or below this, on every axis, are dropped.
+    static constexpr float ChangeThreshold = 0.0001f;
+
+    MovableNode();
+    ~MovableNode() override = default;
+
+    // Declares the class "MovableNode" and its properties once per process.
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+    // The instance as a node when its class is "MovableNode" or derived from it, else null.
+    static MovableNode* fromInstance(Instance* instance);
+
+    // Overrides of Instance.
+    const ZEPH::StringName& getTypeName() const override;
+    void setParent(Instance* parent) override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    bool canDriveChildren() const override { return m_bDriveChildren; }
+    bool canDrivedByParent() const override { return m_bDrivedByParent; }
+    void notification(std::int32_t code, bool reversed) override;
+
+    // Virtual operations, in the order subclasses know them.
+    virtual void setWorldTransform(const ZEPH::Transform& transform, bool fromPhysics, bool drive, bool silent);
+    virtual void setPosition(const ZEPH::Vector3& position);
+    virtual void setScale(const ZEPH::Vector3& scale);
+    virtual void setRotation(const ZEPH::Vector3& degrees);
+    virtual void setSize(const ZEPH::Vector3& size);
+    virtual void setSizeX(float value);
+    virtual void setSizeY(float value);
+    virtual void setSizeZ(float value);
+    virtual const ZEPH::Transform& getLocalTransform();
+    // The parent moved by change; false when the node refuses to follow.
+    virtual bool driveByParent(const ZEPH::Transform& change);
+    virtual void rotateQuaternion(const ZEPH::Quaternion& q);
+    virtual void rotateAround(const ZEPH::Vector3& axis, float degrees);
+    virtual void rotate(const ZEPH::Vector3& degrees);
+    virtual void setOriginSize(const ZEPH::Vector3& size);
+    virtual ZEPH::Box getWorldAABB(bool includeChildren);
+    virtual ZEPH::OrientedBox getWorldOBB();
+    // The node's own box: the unit cube under the world transform; kinds with content override it.
+    virtual void recalculateAABB();
+    // The movement test of the moving kinds.
+    virtual SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) = 0;
+    virtual void moveBy(const ZEPH::Vector3& offset);
+    virtual void onSelectableChanged() {}
+    virtual void move(const ZEPH::Vector3&) {}
+    virtual void moveUntilCollide(const ZEPH::Vector3&) {}
+    virtual bool isEntity() const { return false; }
+
+    // World transform and its parts.
+    const ZEPH::Transform& getWorldTransform();
+    const ZEPH::Vector3& getPosition();
+    const ZEPH::Vector3& getRotation();
+    const ZEPH::Vector3& getScale();
+    ZEPH::Vector3 getSize();
+    ZEPH::Vector3 getOriginSize() const { return m_originSize; }
+    ZEPH::Quaternion getWorldQuaternion();
+    void setWorldQuaternion(const ZEPH::Quaternion& q);
+    // A transform given in the node's frame, expressed in world space.
+    ZEPH::Transform toWorldTransform(const ZEPH::Transform& transform);
+    ZEPH::Vector3 toWorldPosition(const ZEPH::Vector3& localPoint, bool withScale);
+    ZEPH::Vector3 toLocalPosition(const ZEPH::Vector3& worldPoint, bool withScale);
+    // The block cell that holds the node's position.
+    std::array<std::int32_t, 3> curBlockPos();
+    void lerp(MovableNode* from, MovableNode* to, float t);
+
+    // Local transform and its parts, relative to a movable parent.
+    void setLocalTransform(const ZEPH::Transform& transform, bool fromPhysics);
+    ZEPH::Vector3 getLocalPosition();
+    ZEPH::Vector3 getLocalRotation();
+    ZEPH::Vector3 getLocalScale();
+    ZEPH::Quaternion getLocalQuaternion();
+    void setLocalPosition(const ZEPH::Vector3& position);
+    void setLocalRotation(const ZEPH::Vector3& degrees);
+    void setLocalScale(const ZEPH::Vector3& scale);
+    void setLocalQuaternion(const ZEPH::Quaternion& q);
+
+    // Moves the movable children by change; false when the node does not drive them now.
+    bool driveChildNodes(const ZEPH::Transform& change);
+
+    // Bounds.
+    // Like getWorldAABB, merging only the children of the given class (with their subtrees).
+    ZEPH::Box getWorldAABBOfClass(bool includeChildren, const ZEPH::String& className);
+    // Marks the boxes of the node and of its movable ancestors stale.
+    void markAncestorsBoundsDirty();
+
+    // The movement test as a script table {collisionTarget, collided, moveRatio, normal,
+    // outNormal} in the world's script state; none without a world.
+    std::optional<LUA_REGISTER::TableVisitor> getTestMoveResult(const ZEPH::Vector3& displacement);
+
+    // Flags and plain fields.
+    void resetByOriginSize() { m_bResetByOriginSizeRequest = true; }
+    bool isResetByOriginSizeRequested() const { return m_bResetByOriginSizeRequest; }
+    bool getSelectable() const { return m_bSelectable; }
+    void setSelectable(bool selectable);
+    bool getNeedSync() const { return m_bNeedSync; }
+    void setNeedSync(bool needSync);
+    bool isUnionLastBox() const { return m_bUnionLastBox; }
+    void setUnionLastBoxEnable(bool enable);
+    bool getIsRenderBox() const { return m_bIsRenderBox; }
+    void setIsRenderBox(bool isRenderBox) { m_bIsRenderBox = isRenderBox; }
+    const ZEPH::Color& getRenderBoxColor() const { return m_renderBoxColor; }
+    void setRenderBoxColor(const ZEPH::Color& color) { m_renderBoxColor = color; }
+    bool isFollowNewParent() const { return m_bFollowNewParent; }
+    void setFollowNewParent(bool follow) { m_bFollowNewParent = follow; }
+    void setDriveChildren(bool drive) { m_bDriveChildren = drive; }
+    void setDrivedByParent(bool drived) { m_bDrivedByParent = drived; }
+
+protected:
+    // The node's own world box, written by recalculateAABB.
+    ZEPH::Box m_aabb;
+    // Whether the client scene holds the node's renderable; kept by the client kinds.
+    bool m_bInClientScene = false;
+
+private:
+    void handleNotification(std::int32_t code);
+    void refreshAnglesAndScale();
+    // The change that took the old world transform to the current one.
+    ZEPH::Transform changeSince(const ZEPH::Transform& oldWorld);
+    // Rotation matrix r applied in world axes about the node's position.
+    void rotateBy(const ZEPH::Matrix3& r);
+    ZEPH::Box mergeChildBoxes(const ZEPH::String* className);
+    // The world transform with its basis reduced to the rotation.
+    ZEPH::Transform unscaledWorldTransform();
+    // The node's local transform no longer matches after its parent moved without it.
+    void markLocalStale() { m_nDirtyFlags |= LocalStale; }
+    // This node moved without its children: their offsets from it are stale.
+    void leaveChildrenBehind();
+    void onMoveSignal(const Variant* const* args, std::int32_t count);
+
+    ZEPH::OrientedBox m_obb;
+    std::uint32_t m_nDirtyFlags = 0;
+    bool m_bResetByOriginSizeRequest = false;
+    bool m_bDriveChildren = true;
+    bool m_bDrivedByParent = true;
+    bool m_bFollowNewParent = false;
+    ZEPH::Transform m_worldTransform;
+    ZEPH::Vector3 m_rotationCache{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_scaleCache{1.0f, 1.0f, 1.0f};
+    ZEPH::Vector3 m_originSize{1.0f, 1.0f, 1.0f};
+    ZEPH::Vector3 m_pendingSize = ZEPH::Vector3::INVALID; // a size asked for outside a scene
+    ZEPH::Transform m_localTransform;
+    bool m_bSelectable = true;
+    bool m_bIsRenderBox = false;
+    bool m_bNeedSync = true;
+    bool m_bUnionLastBox = false;
+    ZEPH::Color m_renderBoxColor{216.0f / 255.0f, 22.0f / 255.0f, 1.0f, 1.0f};
+};
+}

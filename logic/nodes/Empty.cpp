@@ -1,0 +1,79 @@
+#include "logic/nodes/Empty.h"
+
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+#include "logic/instance/InstanceRegistrar.h"
+
+#include <algorithm>
+
+namespace QUADRON
+{
+void Empty::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    MovableNode::registerClass();
+    INSTANCE_BINDER::registerInstanceCreator<Empty>(
+        staticTypeName().str(), MovableNode::staticTypeName().str(), "Empty", true, [](lua_State* L) {
+            LUA_REGISTER::setLuaClassName(typeid(Empty), "Empty");
+            const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
+            LUA_REGISTER::class_def<Empty>("Empty", L).parent<MovableNode>(parent.c_str());
+        });
+}
+
+const ZEPH::StringName& Empty::staticTypeName()
+{
+    static const ZEPH::StringName s_name("Empty");
+    return s_name;
+}
+
+const Instance::TypeKeys& Empty::getTypeKeys()
+{
+    static const TypeKeys s_keys = [] {
+        TypeKeys keys{staticTypeName()};
+        const TypeKeys& parentKeys = MovableNode::getTypeKeys();
+        keys.insert(keys.end(), parentKeys.begin(), parentKeys.end());
+        return keys;
+    }();
+    return s_keys;
+}
+
+const ZEPH::StringName& Empty::getTypeName() const
+{
+    return staticTypeName();
+}
+
+bool Empty::isKindOf(const ZEPH::StringName& key) const
+{
+    const TypeKeys& keys = getTypeKeys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool Empty::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || MovableNode::isA(className);
+}
+
+void Empty::setWorldTransform(const ZEPH::Transform& transform, bool, bool drive, bool silent)
+{
+    MovableNode::setWorldTransform(transform, false, drive, silent);
+}
+
+SweepResult Empty::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
+{
+    SweepResult result;
+    result.collided = false;
+    result.moveRatio = 1.0f;
+    result.targetKind = 0;
+    return result;
+}
+
+void Empty::move(const ZEPH::Vector3& offset)
+{
+    if (offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f)
+        return;
+    setPosition(getPosition() + offset);
+}
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "logic/movable/MovableNode.h"
+
+namespace QUADRON
+{
+// The plainest placeable node: a pivot or grouping point with a transform and children but no
+// geometry, physics or drawing. It never collides, so a movement test always runs the whole way.
+class Empty : public MovableNode
+{
+public:
+    // Declares the class "Empty" (after MovableNode), its script class and its creator once.
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    // Never a physics write-back: the change always ends as one the node made itself.
+    void setWorldTransform(const ZEPH::Transform& transform, bool fromPhysics, bool drive, bool silent) override;
+    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
+    // A zero offset changes nothing; any other moves the position by it.
+    void move(const ZEPH::Vector3& offset) override;
+};
+}

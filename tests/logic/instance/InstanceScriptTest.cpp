@@ -1,0 +1,185 @@
+#include "InstanceTestSupport.h"
+
+#include "logic/instance/InstanceScriptObject.h"
+
+using QUADRON::Instance;
+
+namespace
+{
+// Scripts see a parent A with children C1 (which has D) and C2, as the globals a, c1, c2, d.
+class InstanceScript : public InstanceTest::InstanceFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstanceFixture::SetUp();
+        a = named("A");
+        c1 = named("C1", a);
+        named("C2", a);
+        named("D", c1);
+        expose("a", a);
+        expose("c1", c1);
+        expose("c2", a->getChildAt(1));
+        expose("d", c1->getChildAt(0));
+    }
+
+    Instance* named(const char* name, Instance* parent = nullptr)
+    {
+        Instance* instance = make();
+        instance->setName(name);
+        instance->setParent(parent);
+        return instance;
+    }
+
+    void expose(const char* global, Instance* instance)
+    {
+        QUADRON::pushInstanceScriptObject(L, instance);
+        lua_setglobal(L, global);
+    }
+
+    // Runs a chunk; its error text, or "" when it ran.
+    std::string run(const char* chunk)
+    {
+        if (luaL_dostring(L, chunk) == LUA_OK)
+            return "";
+        std::string error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return error;
+    }
+
+    Instance* a = nullptr;
+    Instance* c1 = nullptr;
+};
+}
+
+TEST_F(InstanceScript, LookupsAndTreeQueriesAnswerAsTheTreeDoes)
+{
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"a:getChildAt(0):getName()", "C1"},
+        {"a:getChildAt(2)", "nil"},
+        {"a:getChildAt(-1)", "nil"},
+        {"a:getChildrenCount()", "2"},
+        {"d:getFullName()", "A/C1/D"},
+        {"a:getFullName()", "A"},
+        {"(function() local n = {} for _, x in ipairs(a:getDescendants()) do n[#n + 1] = x:getName() end "
+         "return table.concat(n, ',') end)()",
+         "D,C1,C2"},
+        {"#a:getAllChild()", "2"},
+        {"a:findFirstChild('D', true):getName()", "D"},
+        {"a:findFirstChild('D', false)", "nil"},
+        {"d:findFirstAncestor('A'):getName()", "A"},
+        {"a:isAncestorOf(a)", "false"},
+        {"a:isDescendantOf(a)", "false"},
+        {"a:isAncestorOf(d)", "true"},
+        {"d:isDescendantOf(a)", "true"},
+        {"d:removeAllChildren()", "0"},
+        {"a:removeChild(d)", "false"},
+        {"d:getParent():getName()", "C1"},
+        {"a:getParent()", "nil"},
+        {"a:isA('Instance')", "true"},
+        {"a:isA('MovableNode')", "false"},
+        {"a.TypeName", "Instance"},
+        {"a:getTypeName()", "Instance"},
+        {"a:getScriptName()", "Instance"},
+        {"Instance.getInstanceClasses().Instance", "1"},
+        {"Instance.getByRuntimeId(a:getRuntimeID()):getName()", "A"},
+        {"Instance.getByInstanceId(a:getInstanceID()):getName()", "A"},
+        {"Instance.getByRuntimeId(-5)", "nil"},
+        {"Instance.allocateId() ~= Instance.allocateId()", "true"},
+        {"a:getScene()", "nil"},
+        {"rawget(Instance, '__parent0')", "PropertySet"}, // the link the member lookup starts from
+        {"a:isPropertyDirty('name')", "true"},          // reached through the parent class
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(eval(c.expression), c.expected);
+    }
+}
+
+TEST_F(InstanceScript, PropertiesGroupsAndAttributesFromScripts)
+{
+    EXPECT_EQ(run(R"(
+        a:setProperty("name", "renamed")
+        a:addToGroup("team", true)
+        a:addToGroup("crew", false)
+        a:setAttribute("colour", "red")
+        a:setArchivable(false)
+    )"),
+              "");
+    EXPECT_EQ(a->getName(), "renamed");
+    EXPECT_EQ(eval("a:getName()"), "renamed");
+    EXPECT_EQ(eval("a:getProperty('name')"), "renamed");
+    EXPECT_EQ(eval("a:hasProperty('name')"), "true");
+    EXPECT_EQ(eval("a:getGroupsInfo()[2].name"), "team");
+    EXPECT_EQ(eval("a:getGroupsInfo()[2].persistent"), "true");
+    EXPECT_EQ(eval("table.concat(a:getGroupsName(), ',')"), "crew,team");
+    EXPECT_EQ(eval("a:getPersistentGroupCount()"), "1");
+    EXPECT_EQ(eval("a:isInGroup('crew')"), "true");
+    EXPECT_EQ(eval("a:getAttribute('colour')"), "red");
+    EXPECT_EQ(eval("a:getArchivable()"), "false");
+}
+
+TEST_F(InstanceScript, CreateCloneAndRebuildFromTheTableForm)
+{
+    EXPECT_EQ(run(R"(
+        made = Instance.Create("Instance")
+        made:setParent(a)
+        copy = a:clone()
+        form = {}
+        a:getAllChildrenAsTable(form)
+        rebuilt = Instance.Create(form[3].class)
+        local pairsList = {}
+        for k, v in pairs(form[3].properties) do
+            if k ~= "id" then pairsList[#pairsList + 1] = k; pairsList[#pairsList + 1] = v end
+        end
+        rebuilt:setPropertyByLuaTable(pairsList, true)
+    )"),
+              "");
+    EXPECT_EQ(a->getChildrenCount(), 3u);
+    EXPECT_EQ(eval("copy:getChildrenCount()"), "3");
+    EXPECT_EQ(eval("copy:getChildAt(0):getChildAt(0):getName()"), "D");
+    EXPECT_EQ(eval("form[1].children[1].properties.name"), "D");
+    EXPECT_EQ(eval("rebuilt:getName()"), "");
+    EXPECT_EQ(run("copy:destroy() rebuilt:destroy()"), "");
+}
+
+TEST_F(InstanceScript, EdgeCasesOfTheBindingItself)
+{
+    const std::size_t before = LogCapture::countContaining("Instance::createInstance  failed");
+    // A static called with ':' takes the class table as its name: no class, nil.
+    EXPECT_EQ(eval("Instance:Create()"), "nil");
+    EXPECT_EQ(LogCapture::countContaining("Instance::createInstance  failed"), before + 1);
+    EXPECT_NE(run("a.TypeName = 'Other'").find("'TypeName' is a read-only property"), std::string::npos);
+    EXPECT_EQ(eval("a.TypeName"), "Instance");
+    // A missing instance argument is refused by the conversion and reaches no object.
+    for (const char* chunk : {"a:addChild(nil)", "a:isAncestorOf(nil)", "Instance.getName(nil)"})
+    {
+        SCOPED_TRACE(chunk);
+        EXPECT_NE(run(chunk).find("no class"), std::string::npos);
+    }
+    EXPECT_EQ(a->getChildrenCount(), 2u);
+}
+
+TEST_F(InstanceScript, SubscribingTwiceCallsTheSceneEventTwice)
+{
+    EXPECT_EQ(run(R"(
+        first = a:subscribeSceneEvent("name")
+        second = a:subscribeSceneEvent("name")
+        a:unsubscribeSceneEvent("name", -1)
+        a:unsubscribeSceneEvent("never_used_event", first)
+    )"),
+              "");
+    EXPECT_EQ(eval("first ~= second"), "true");
+    a->setName("again");
+    EXPECT_EQ(eval("#events"), "2");
+    EXPECT_EQ(eval("events[1].name .. ' ' .. events[1].args[1] .. ' ' .. events[1].args[2]"), "name A again");
+
+    EXPECT_EQ(run("a:unsubscribeSceneEvent('name', first)"), "");
+    a->setName("once more");
+    EXPECT_EQ(eval("#events"), "3");
+}
