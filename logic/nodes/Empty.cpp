@@ -8,6 +8,17 @@
 
 namespace QUADRON
 {
+Empty::Empty()
+{
+    m_aabb.setEmpty();
+}
+
+void Empty::recalculateAABB()
+{
+    m_aabb.vMin = getPosition();
+    m_aabb.vMax = getPosition();
+}
+
 void Empty::registerClass()
 {
     static bool s_registered = false;

@@ -9,6 +9,9 @@ namespace QUADRON
 class Empty : public MovableNode
 {
 public:
+    // A new Empty's box is invalid: having no extent, it adds nothing to a union of boxes.
+    Empty();
+
     // Declares the class "Empty" (after MovableNode), its script class and its creator once.
     static void registerClass();
     static const ZEPH::StringName& staticTypeName();
@@ -22,5 +25,7 @@ public:
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
     // A zero offset changes nothing; any other moves the position by it.
     void move(const ZEPH::Vector3& offset) override;
+    // Both corners at the node's position; the validity stays as it was.
+    void recalculateAABB() override;
 };
 }

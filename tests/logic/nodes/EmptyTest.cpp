@@ -58,6 +58,17 @@ TEST_F(EmptyTest, MovesTheWholeWayAndIgnoresAZeroMove)
     EXPECT_EQ(result.targetPayload, 0);
 }
 
+TEST_F(EmptyTest, BoundsStayInvalidSoEmptiesAddNothingToAUnion)
+{
+    Empty* empty = make<Empty>();
+    empty->setPosition(ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(empty->getWorldAABB(false).isValid);
+
+    ZEPH::Box union_(ZEPH::Vector3(5.0f, 5.0f, 5.0f), ZEPH::Vector3(6.0f, 6.0f, 6.0f));
+    union_.merge(empty->getWorldAABB(true));
+    EXPECT_EQ(union_, ZEPH::Box(ZEPH::Vector3(5.0f, 5.0f, 5.0f), ZEPH::Vector3(6.0f, 6.0f, 6.0f)));
+}
+
 TEST_F(EmptyTest, ScriptsSeeTheClassLinkedToItsParent)
 {
     EXPECT_EQ(eval("type(Empty)"), "table");
