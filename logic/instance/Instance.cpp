@@ -77,6 +77,18 @@ const Instance::TypeKeys& Instance::getTypeKeys()
     return s_keys;
 }
 
+Instance::TypeKeys Instance::derivedTypeKeys(const ZEPH::StringName& own, const TypeKeys& parentKeys)
+{
+    TypeKeys keys{own};
+    keys.insert(keys.end(), parentKeys.begin(), parentKeys.end());
+    return keys;
+}
+
+bool Instance::containsTypeKey(const TypeKeys& keys, const ZEPH::StringName& key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 const ZEPH::StringName& Instance::getTypeName() const
 {
     return staticTypeName();

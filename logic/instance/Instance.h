@@ -67,6 +67,9 @@ public:
     static void registerClass();
     static const ZEPH::StringName& staticTypeName();
     static const TypeKeys& getTypeKeys();
+    // A derived class's keys: its own name first, then its parent's keys.
+    static TypeKeys derivedTypeKeys(const ZEPH::StringName& own, const TypeKeys& parentKeys);
+    static bool containsTypeKey(const TypeKeys& keys, const ZEPH::StringName& key);
 
     // Virtual operations, in the order subclasses know them.
     void setProperty(const ZEPH::String& name, const ZEPH::String& text) override;

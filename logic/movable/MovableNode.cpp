@@ -77,12 +77,7 @@ const ZEPH::StringName& MovableNode::staticTypeName()
 
 const Instance::TypeKeys& MovableNode::getTypeKeys()
 {
-    static const TypeKeys s_keys = [] {
-        TypeKeys keys{staticTypeName()};
-        const TypeKeys& inherited = Instance::getTypeKeys();
-        keys.insert(keys.end(), inherited.begin(), inherited.end());
-        return keys;
-    }();
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
     return s_keys;
 }
 
@@ -97,12 +92,7 @@ const ZEPH::StringName& MovableNode::getTypeName() const { return staticTypeName
 
 bool MovableNode::isKindOf(const ZEPH::StringName& key) const
 {
-    for (const ZEPH::StringName& own : getTypeKeys())
-    {
-        if (own == key)
-            return true;
-    }
-    return false;
+    return containsTypeKey(getTypeKeys(), key);
 }
 
 bool MovableNode::isA(const ZEPH::String& className) const

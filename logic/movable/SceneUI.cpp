@@ -119,12 +119,7 @@ const ZEPH::StringName& SceneUI::staticTypeName()
 
 const Instance::TypeKeys& SceneUI::getTypeKeys()
 {
-    static const TypeKeys s_keys = [] {
-        TypeKeys keys{staticTypeName()};
-        const TypeKeys& inherited = Instance::getTypeKeys();
-        keys.insert(keys.end(), inherited.begin(), inherited.end());
-        return keys;
-    }();
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
     return s_keys;
 }
 
@@ -132,12 +127,7 @@ const ZEPH::StringName& SceneUI::getTypeName() const { return staticTypeName(); 
 
 bool SceneUI::isKindOf(const ZEPH::StringName& key) const
 {
-    for (const ZEPH::StringName& own : getTypeKeys())
-    {
-        if (own == key)
-            return true;
-    }
-    return false;
+    return containsTypeKey(getTypeKeys(), key);
 }
 
 bool SceneUI::isA(const ZEPH::String& className) const

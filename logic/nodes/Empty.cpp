@@ -4,7 +4,6 @@
 #include "engine/script/class_def.h"
 #include "logic/instance/InstanceRegistrar.h"
 
-#include <algorithm>
 
 namespace QUADRON
 {
@@ -42,12 +41,7 @@ const ZEPH::StringName& Empty::staticTypeName()
 
 const Instance::TypeKeys& Empty::getTypeKeys()
 {
-    static const TypeKeys s_keys = [] {
-        TypeKeys keys{staticTypeName()};
-        const TypeKeys& parentKeys = MovableNode::getTypeKeys();
-        keys.insert(keys.end(), parentKeys.begin(), parentKeys.end());
-        return keys;
-    }();
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
     return s_keys;
 }
 
@@ -58,8 +52,7 @@ const ZEPH::StringName& Empty::getTypeName() const
 
 bool Empty::isKindOf(const ZEPH::StringName& key) const
 {
-    const TypeKeys& keys = getTypeKeys();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    return containsTypeKey(getTypeKeys(), key);
 }
 
 bool Empty::isA(const ZEPH::String& className) const
