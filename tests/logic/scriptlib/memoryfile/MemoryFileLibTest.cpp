@@ -1,5 +1,7 @@
 #include "logic/scriptlib/memoryfile/MemoryFileLib.h"
 
+#include "tests/logic/scriptlib/ScriptRunner.h"
+
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -7,25 +9,12 @@
 
 namespace
 {
-// Errors raised in a script call carry the calling line in front.
-std::string withoutLocation(const std::string& error)
-{
-    const std::string prefix = "test:";
-    if (error.rfind(prefix, 0) != 0)
-        return error;
-    const std::size_t colon = error.find(": ", prefix.size());
-    return colon == std::string::npos ? error : error.substr(colon + 2);
-}
-
-class MemoryFileLibTest : public ::testing::Test
+class MemoryFileLibTest : public ::testing::Test, protected ScriptRunner
 {
 protected:
     void SetUp() override
     {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luaL_requiref(L, "memoryfile", &luaopen_memoryfile, 0);
-        lua_pop(L, 1);
+        preload("memoryfile", &luaopen_memoryfile);
         ASSERT_EQ(run(R"(
           mf = require('memoryfile')
           -- Stores contents under name through a file opened for writing.
@@ -39,7 +28,6 @@ protected:
         )"),
                   "");
     }
-    void TearDown() override { lua_close(L); }
 
     // Opening the library again forgets every stored and locked name.
     void freshStore()
@@ -47,17 +35,6 @@ protected:
         lua_pushcfunction(L, &luaopen_memoryfile);
         lua_call(L, 0, 1);
         lua_pop(L, 1);
-    }
-
-    std::string run(const std::string& code)
-    {
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK)
-        {
-            std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-            lua_pop(L, 1);
-            return withoutLocation(error);
-        }
-        return "";
     }
 
     // The statements' final "return" as a string.
@@ -74,8 +51,6 @@ protected:
         lua_pop(L, 1);
         return value;
     }
-
-    lua_State* L = nullptr;
 };
 
 TEST_F(MemoryFileLibTest, ModuleAndObjectTablesCarryTheirNames)

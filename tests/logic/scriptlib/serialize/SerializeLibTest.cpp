@@ -2,6 +2,8 @@
 
 #include "logic/scriptlib/serialize/LiveBuffers.h"
 
+#include "tests/logic/scriptlib/ScriptRunner.h"
+
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -44,40 +46,14 @@ int releaseCopy(lua_State* L)
     return 1;
 }
 
-// Errors raised in a script call carry the calling line in front.
-std::string withoutLocation(const std::string& error)
-{
-    const std::string prefix = "test:";
-    if (error.rfind(prefix, 0) != 0)
-        return error;
-    const std::size_t colon = error.find(": ", prefix.size());
-    return colon == std::string::npos ? error : error.substr(colon + 2);
-}
-
-class SerializeLibTest : public ::testing::Test
+class SerializeLibTest : public ::testing::Test, protected ScriptRunner
 {
 protected:
     void SetUp() override
     {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        luaL_requiref(L, "seri", &luaopen_serialize, 0);
-        lua_pop(L, 1);
+        preload("seri", &luaopen_serialize);
         lua_register(L, "release_copy", &releaseCopy);
         ASSERT_EQ(run(kSameHelper), "");
-    }
-    void TearDown() override { lua_close(L); }
-
-    // The error text of code, without the "test:<line>: " of where it was raised, or "" when it ran.
-    std::string run(const std::string& code)
-    {
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK)
-        {
-            std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-            lua_pop(L, 1);
-            return withoutLocation(error);
-        }
-        return "";
     }
 
     // The one result of the expression, as tostring gives it, or the error text.
@@ -124,8 +100,6 @@ protected:
         lua_setglobal(L, "stream");
         return run("seri.deseristring_string(stream)");
     }
-
-    lua_State* L = nullptr;
 };
 
 TEST_F(SerializeLibTest, WritesTheDocumentedBytes)
