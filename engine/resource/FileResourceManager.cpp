@@ -443,12 +443,8 @@ bool FileResourceManager::isResourceListed(String& name, bool game) const
 
 bool FileResourceManager::isInsideResourceFolders(const String& path) const
 {
-    if (ResourcePath::staysInside(path))
+    if (ResourcePath::isInsideAny(path, {rootsGamePath(), rootsRootPath(), m_strResourceCachePath}))
         return true;
-    const String folders[] = {rootsGamePath(), rootsRootPath(), m_strResourceCachePath};
-    for (const String& folder : folders)
-        if (ResourcePath::isUnder(path, folder))
-            return true;
     ZEPH_LOG_ERROR("Refused path outside the resource folders from script: %s", path.c_str());
     return false;
 }

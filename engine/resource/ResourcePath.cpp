@@ -122,6 +122,16 @@ bool ResourcePath::isUnder(const String& path, const String& folder)
     return target.compare(0, base.size(), base) == 0;
 }
 
+bool ResourcePath::isInsideAny(const String& path, std::initializer_list<String> folders)
+{
+    if (staysInside(path))
+        return true;
+    for (const String& folder : folders)
+        if (isUnder(path, folder))
+            return true;
+    return false;
+}
+
 bool ResourcePath::isContainedName(const String& name, const char* source)
 {
     if (staysInside(name))

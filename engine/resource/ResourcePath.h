@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace ZEPH
@@ -33,5 +34,8 @@ public:
     static String normalise(const String& path);
     // True when the path lies inside the folder (compared after normalising both).
     static bool isUnder(const String& path, const String& folder);
+    // The rule for paths from scripts: a name that stays inside its folder, or a path inside one
+    // of the folders (empty folders count for nothing).
+    static bool isInsideAny(const String& path, std::initializer_list<String> folders);
 };
 }

@@ -9,19 +9,12 @@ namespace QUADRON
 bool ScriptFilePath::confine(const ZEPH::String& path, const char* function, std::string& systemPath)
 {
     using ZEPH::ResourcePath;
-    bool allowed = !path.empty() && path.find('\0') == ZEPH::String::npos && ResourcePath::staysInside(path);
-    if (!allowed && !path.empty() && path.find('\0') == ZEPH::String::npos)
-    {
-        if (const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current())
-        {
-            for (const ZEPH::String& folder : {roots->getGamePath(), roots->getRootPath(), roots->getResourceCachePath()})
-                if (!folder.empty() && ResourcePath::isUnder(path, folder))
-                {
-                    allowed = true;
-                    break;
-                }
-        }
-    }
+    const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
+    const bool allowed =
+        !path.empty() && path.find('\0') == ZEPH::String::npos &&
+        (roots ? ResourcePath::isInsideAny(path, {roots->getGamePath(), roots->getRootPath(),
+                                                  roots->getResourceCachePath()})
+               : ResourcePath::staysInside(path));
     if (!allowed)
     {
         ZEPH_LOG_ERROR("%s: refused path outside the game, root and cache folders: %s", function, path.c_str());
