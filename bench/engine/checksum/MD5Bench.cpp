@@ -3,12 +3,13 @@
 
 #include "engine/checksum/MD5.h"
 
+#include "bench/support/RandomBytes.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace
@@ -17,13 +18,7 @@ constexpr std::size_t kBufferSize = 64u << 20;
 
 const std::vector<std::uint8_t>& buffer()
 {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> data(kBufferSize);
-        std::mt19937 random(1);
-        for (std::uint8_t& byte : data)
-            byte = static_cast<std::uint8_t>(random());
-        return data;
-    }();
+    static const std::vector<std::uint8_t> bytes = Bench::randomBytes(kBufferSize);
     return bytes;
 }
 

@@ -5,11 +5,11 @@
 
 #include "bench/support/RatioReporter.h"
 
+#include "bench/support/RandomBytes.h"
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace
@@ -18,13 +18,7 @@ constexpr std::size_t kBufferSize = 16u << 20;
 
 const std::vector<std::uint8_t>& buffer()
 {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> data(kBufferSize);
-        std::mt19937 random(1);
-        for (std::uint8_t& byte : data)
-            byte = static_cast<std::uint8_t>(random());
-        return data;
-    }();
+    static const std::vector<std::uint8_t> bytes = Bench::randomBytes(kBufferSize);
     return bytes;
 }
 
