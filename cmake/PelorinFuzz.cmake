@@ -1,0 +1,33 @@
+# pelorin_fuzz(<target> SOURCES ... DEPS ...): one fuzz target, a source that defines
+# LLVMFuzzerTestOneInput. Beside its CMakeLists sit corpus/<target>/ (seed inputs) and
+# reproducers/<target>/ (minimised inputs of past findings).
+#
+# With PELORIN_FUZZ (clang) the target links libFuzzer for campaigns. Otherwise, in the
+# sanitizer build, it links our file driver and runs once over its seeds and reproducers
+# as a regression test.
+option(PELORIN_FUZZ "Build the fuzz targets with libFuzzer (clang)" OFF)
+
+function(pelorin_fuzz target)
+  cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
+  if(PELORIN_FUZZ)
+    add_executable(${target} ${F_SOURCES})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  elseif(SANITIZE)
+    add_executable(${target} ${F_SOURCES})
+    target_link_libraries(${target} PRIVATE pelorin_fuzz_driver)
+    set(inputs)
+    foreach(folder corpus reproducers)
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${target})
+      if(IS_DIRECTORY ${dir})
+        list(APPEND inputs ${dir})
+      endif()
+    endforeach()
+    add_test(NAME fuzz.${target} COMMAND ${target} ${inputs})
+    set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 300)
+  else()
+    return()
+  endif()
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${F_DEPS})
+endfunction()
