@@ -15,91 +15,171 @@ namespace
 // end the search as not found.
 constexpr int MaxParentDepth = 64;
 
-void pushParentKey(lua_State* L, int n)
+const char* const ParentKeys[] = {"__parent0",  "__parent1",  "__parent2",  "__parent3",
+                                  "__parent4",  "__parent5",  "__parent6",  "__parent7",
+                                  "__parent8",  "__parent9",  "__parent10", "__parent11",
+                                  "__parent12", "__parent13", "__parent14", "__parent15"};
+constexpr int ParentKeyCount = static_cast<int>(sizeof(ParentKeys) / sizeof(ParentKeys[0]));
+
+// Every member read of a proxy runs through here, so the search spends as few Lua calls as it
+// can: it works on absolute stack indices, pops nothing it need not, and leaves the stack for
+// its caller to cut back once. Each level keeps two slots (its parent table and the missed
+// member) for the parents after it, and uses two more above them.
+constexpr int LevelsPerStackCheck = 4;
+constexpr int SlotsPerStackCheck = 2 * LevelsPerStackCheck + 2;
+
+class ParentSearch
 {
-    static const char* const Keys[] = {"__parent0",  "__parent1",  "__parent2",  "__parent3",
-                                       "__parent4",  "__parent5",  "__parent6",  "__parent7",
-                                       "__parent8",  "__parent9",  "__parent10", "__parent11",
-                                       "__parent12", "__parent13", "__parent14", "__parent15"};
-    if (n < static_cast<int>(sizeof(Keys) / sizeof(Keys[0])))
+public:
+    // From an indexer's closure: the first "__parent%d" keys are its upvalues (a copy costs less
+    // than interning the text again), and Lua's guaranteed slots cover the first levels.
+    static ParentSearch inIndexer(lua_State* L, int globals)
     {
-        lua_pushstring(L, Keys[n]);
-        return;
+        return ParentSearch(L, globals, lua_type(L, lua_upvalueindex(1)) == LUA_TSTRING, LevelsPerStackCheck);
     }
-    char key[32];
-    std::snprintf(key, sizeof(key), "__parent%d", n);
-    lua_pushstring(L, key);
+    // From any other caller, whose function and free stack are unknown.
+    static ParentSearch anywhere(lua_State* L, int globals) { return ParentSearch(L, globals, false, 0); }
+
+    // Searches the ancestors of the class table at classTable for the key at index 2, with the
+    // stack top at top. Found: the value's type, with the value on the top (what the way
+    // passed below it). Not found: LUA_TNIL, with the stack top back at top.
+    int search(int classTable, int top, int depth) const
+    {
+        if (depth >= MaxParentDepth)
+            return LUA_TNIL;
+        if (depth % LevelsPerStackCheck == 0 && depth >= m_nFirstStackCheck)
+            luaL_checkstack(m_pState, SlotsPerStackCheck, "class parent search");
+        lua_State* L = m_pState;
+        const int parent = top + 1;
+        for (int n = 0;; lua_settop(L, top), ++n)
+        {
+            pushParentKey(n);
+            const int linkType = lua_rawget(L, classTable);
+            if (linkType == LUA_TNIL)
+            {
+                lua_settop(L, top);
+                return LUA_TNIL;
+            }
+            if (linkType == LUA_TNUMBER)
+                lua_tostring(L, parent);
+            else if (linkType != LUA_TSTRING)
+                continue;
+            // The link's name is replaced by the global it names.
+            if (lua_rawget(L, m_nGlobals) != LUA_TTABLE)
+                continue;
+            lua_pushvalue(L, 2);
+            const int memberType = lua_rawget(L, parent);
+            if (memberType != LUA_TNIL)
+                return memberType;
+            const int inheritedType = search(parent, parent + 1, depth + 1);
+            if (inheritedType != LUA_TNIL)
+                return inheritedType;
+        }
+    }
+
+private:
+    ParentSearch(lua_State* L, int globals, bool keysFromUpvalues, int firstStackCheck)
+        : m_pState(L), m_nGlobals(globals), m_bKeysFromUpvalues(keysFromUpvalues), m_nFirstStackCheck(firstStackCheck)
+    {
+    }
+
+    void pushParentKey(int n) const
+    {
+        if (n < ParentKeyCount)
+        {
+            if (m_bKeysFromUpvalues)
+                lua_pushvalue(m_pState, lua_upvalueindex(n + 1));
+            else
+                lua_pushstring(m_pState, ParentKeys[n]);
+            return;
+        }
+        char key[32];
+        std::snprintf(key, sizeof(key), "__parent%d", n);
+        lua_pushstring(m_pState, key);
+    }
+
+    lua_State* m_pState;
+    int m_nGlobals;
+    bool m_bKeysFromUpvalues;
+    int m_nFirstStackCheck;
+};
+
+// The parents are globals, read raw: a strict-mode metatable on the globals must not turn a
+// missing parent into an error. Pushes the globals table above top.
+int pushGlobals(lua_State* L, int top)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    return top + 1;
 }
 
-// The class table is on the top, the globals table at `globals`.
-bool searchParents(lua_State* L, int globals, int depth)
+// With the indexer's arguments (object, key[, value]) at 1 to arguments and nothing above:
+// pushes the member of the object's class and gives its type, or LUA_TNIL. Either way the stack
+// may hold leftovers above the arguments.
+int pushMember(lua_State* L, int arguments)
 {
-    if (depth >= MaxParentDepth)
-        return false;
-    luaL_checkstack(L, 4, "class parent search");
-    const int classTable = lua_gettop(L);
-    for (int n = 0;; ++n)
-    {
-        pushParentKey(L, n);
-        const int linkType = lua_rawget(L, classTable);
-        if (linkType == LUA_TNIL)
-        {
-            lua_pop(L, 1);
-            return false;
-        }
-        if (linkType != LUA_TSTRING && linkType != LUA_TNUMBER)
-        {
-            lua_pop(L, 1);
-            continue;
-        }
-        lua_tostring(L, -1);
-        if (lua_rawget(L, globals) != LUA_TTABLE)
-        {
-            lua_pop(L, 1);
-            continue;
-        }
-        lua_pushvalue(L, 2);
-        if (lua_rawget(L, -2) != LUA_TNIL || (lua_pop(L, 1), searchParents(L, globals, depth + 1)))
-        {
-            lua_remove(L, -2);
-            return true;
-        }
-        lua_pop(L, 1);
-    }
-}
-
-// With the class table at index 3 (after the object and key), pushes the member or leaves
-// nothing; true when found.
-bool pushMember(lua_State* L)
-{
+    if (!lua_getmetatable(L, 1))
+        return LUA_TNIL;
+    const int classTable = arguments + 1;
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, -2) != LUA_TNIL)
-        return true;
-    lua_pop(L, 1);
-    return findInParents(L);
+    const int ownType = lua_rawget(L, classTable);
+    if (ownType != LUA_TNIL)
+        return ownType;
+    const int globals = pushGlobals(L, classTable + 1);
+    return ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
 }
+
+// A class variable is a full userdata holding an accessor; any other userdata is a plain value.
+var_base* classVariable(lua_State* L, int memberType)
+{
+    return memberType == LUA_TUSERDATA ? var_base::fromStack(L, -1) : nullptr;
+}
+
+// One closure of each indexer a state, kept in the registry and shared by every class table.
+void pushIndexer(lua_State* L, lua_CFunction indexer)
+{
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer)) == LUA_TFUNCTION)
+        return;
+    lua_pop(L, 1);
+    luaL_checkstack(L, ParentKeyCount + 1, "class indexer");
+    for (const char* key : ParentKeys)
+        lua_pushstring(L, key);
+    lua_pushcclosure(L, indexer, ParentKeyCount);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer));
+}
+}
+
+void pushClassIndex(lua_State* L)
+{
+    pushIndexer(L, &classIndex);
+}
+
+void pushClassNewIndex(lua_State* L)
+{
+    pushIndexer(L, &classNewIndex);
 }
 
 bool findInParents(lua_State* L)
 {
-    // The parents are globals, read raw: a strict-mode metatable on the globals must not turn a
-    // missing parent into an error.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    const int globals = lua_gettop(L);
-    lua_pushvalue(L, globals - 1);
-    const bool found = searchParents(L, globals, 0);
-    // Below the result (or the stack top): the class table copy and the globals table.
-    lua_remove(L, found ? -2 : -1);
-    lua_remove(L, found ? -2 : -1);
-    return found;
+    const int classTable = lua_gettop(L);
+    const int globals = pushGlobals(L, classTable);
+    if (ParentSearch::anywhere(L, globals).search(classTable, globals, 0) == LUA_TNIL)
+    {
+        lua_settop(L, classTable);
+        return false;
+    }
+    lua_replace(L, classTable + 1);
+    lua_settop(L, classTable + 1);
+    return true;
 }
 
 int classIndex(lua_State* L)
 {
     lua_settop(L, 2);
-    if (lua_getmetatable(L, 1) && pushMember(L))
+    const int memberType = pushMember(L, 2);
+    if (memberType != LUA_TNIL)
     {
-        if (var_base* variable = var_base::fromStack(L, -1))
+        if (var_base* variable = classVariable(L, memberType))
             variable->get(L);
         return 1;
     }
@@ -111,11 +191,8 @@ int classIndex(lua_State* L)
 int classNewIndex(lua_State* L)
 {
     lua_settop(L, 3);
-    if (lua_getmetatable(L, 1) && pushMember(L))
-    {
-        if (var_base* variable = var_base::fromStack(L, -1))
-            variable->set(L);
-    }
+    if (var_base* variable = classVariable(L, pushMember(L, 3)))
+        variable->set(L);
     lua_settop(L, 3);
     return 0;
 }

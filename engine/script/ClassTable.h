@@ -17,6 +17,11 @@ int classIndex(lua_State* L);
 // name are ignored without error.
 int classNewIndex(lua_State* L);
 
+// Push the "__index" and "__newindex" of class tables: closures of classIndex and classNewIndex
+// made once a state. Either function also works pushed on its own, only a little slower.
+void pushClassIndex(lua_State* L);
+void pushClassNewIndex(lua_State* L);
+
 // Searches the ancestors of the class table on the stack top for the key at index 2. Found:
 // true, with the value pushed on the top. Not found: false, the stack as it was.
 bool findInParents(lua_State* L);

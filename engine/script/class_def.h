@@ -117,9 +117,9 @@ private:
         lua_newtable(L);
         lua_pushstring(L, name);
         lua_setfield(L, -2, "__name");
-        lua_pushcfunction(L, &classIndex);
+        pushClassIndex(L);
         lua_setfield(L, -2, "__index");
-        lua_pushcfunction(L, &classNewIndex);
+        pushClassNewIndex(L);
         lua_setfield(L, -2, "__newindex");
         lua_pushcfunction(L, &ProxyImpl::collect);
         lua_setfield(L, -2, "__gc");
