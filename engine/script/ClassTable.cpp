@@ -112,26 +112,41 @@ int pushGlobals(lua_State* L, int top)
     return top + 1;
 }
 
-// With the indexer's arguments (object, key[, value]) at 1 to arguments and nothing above:
-// pushes the member of the object's class and gives its type, or LUA_TNIL. Either way the stack
-// may hold leftovers above the arguments.
-int pushMember(lua_State* L, int arguments)
+// A member found for an indexer: its type (LUA_TNIL when none) and a class variable's accessor.
+struct Member
 {
-    if (!lua_getmetatable(L, 1))
-        return LUA_TNIL;
-    const int classTable = arguments + 1;
-    lua_pushvalue(L, 2);
-    const int ownType = lua_rawget(L, classTable);
-    if (ownType != LUA_TNIL)
-        return ownType;
-    const int globals = pushGlobals(L, classTable + 1);
-    return ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
-}
+    int type;
+    var_base* pVariable;
+};
 
 // A class variable is a full userdata holding an accessor; any other userdata is a plain value.
 var_base* classVariable(lua_State* L, int memberType)
 {
     return memberType == LUA_TUSERDATA ? var_base::fromStack(L, -1) : nullptr;
+}
+
+// With the indexer's arguments (object, key[, value]) at 1 to arguments and nothing above:
+// pushes the member of the object's class. Methods are returned from wherever the search left
+// them; an inherited class variable is moved down to just above the arguments first, so its
+// accessor has the stack room an indexer starts with.
+Member pushMember(lua_State* L, int arguments)
+{
+    if (!lua_getmetatable(L, 1))
+        return {LUA_TNIL, nullptr};
+    const int classTable = arguments + 1;
+    lua_pushvalue(L, 2);
+    const int ownType = lua_rawget(L, classTable);
+    if (ownType != LUA_TNIL)
+        return {ownType, classVariable(L, ownType)};
+    const int globals = pushGlobals(L, classTable + 1);
+    const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
+    var_base* variable = classVariable(L, inheritedType);
+    if (variable != nullptr)
+    {
+        lua_replace(L, classTable);
+        lua_settop(L, classTable);
+    }
+    return {inheritedType, variable};
 }
 
 // One closure of each indexer a state, kept in the registry and shared by every class table.
@@ -176,11 +191,11 @@ bool findInParents(lua_State* L)
 int classIndex(lua_State* L)
 {
     lua_settop(L, 2);
-    const int memberType = pushMember(L, 2);
-    if (memberType != LUA_TNIL)
+    const Member member = pushMember(L, 2);
+    if (member.type != LUA_TNIL)
     {
-        if (var_base* variable = classVariable(L, memberType))
-            variable->get(L);
+        if (member.pVariable != nullptr)
+            member.pVariable->get(L);
         return 1;
     }
     lua_settop(L, 2);
@@ -191,7 +206,7 @@ int classIndex(lua_State* L)
 int classNewIndex(lua_State* L)
 {
     lua_settop(L, 3);
-    if (var_base* variable = classVariable(L, pushMember(L, 3)))
+    if (var_base* variable = pushMember(L, 3).pVariable)
         variable->set(L);
     lua_settop(L, 3);
     return 0;

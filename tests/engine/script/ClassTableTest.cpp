@@ -34,6 +34,15 @@ struct Youngest : Middle
 struct FirstLine
 {
 };
+struct LateParent
+{
+};
+struct LateChild : LateParent
+{
+};
+struct FarDescendant
+{
+};
 struct SecondLine
 {
 };
@@ -200,5 +209,99 @@ TEST_F(ClassTableTest, ReopenedClassKeepsItsTableAndAddsMembers)
     EXPECT_EQ(eval("rawget(Youngest, '__parent1')"), "Elder");
     EXPECT_EQ(eval("youngest:second()"), "Youngest.method");
     EXPECT_EQ(eval("youngest.level"), "1");
+}
+
+TEST_F(ClassTableTest, ParentRegisteredAfterItsChildIsFound)
+{
+    LateChild child;
+    class_def<LateChild>("LateChild", L).parent<LateParent>("LateParent");
+    LUA_REGISTER::pushPtrProxy(L, &child);
+    lua_setglobal(L, "child");
+    EXPECT_THAT(eval("child.late"), HasSubstr("can't find 'late'"));
+
+    class_def<LateParent>("LateParent", L).function("late", &answer<YoungestMethod>);
+    EXPECT_EQ(eval("child.late()"), "Youngest.method");
+}
+
+TEST_F(ClassTableTest, ClassTablesChangedByScriptsAreSeenAtOnce)
+{
+    // A method added to an ancestor, one that shadows it nearer, and its removal again.
+    EXPECT_EQ(run("function Elder.greet() return 'Elder' end"), "");
+    EXPECT_EQ(eval("youngest.greet()"), "Elder");
+    EXPECT_EQ(run("function Youngest.greet() return 'Youngest' end"), "");
+    EXPECT_EQ(eval("youngest.greet()"), "Youngest");
+    EXPECT_EQ(run("Youngest.greet = nil"), "");
+    EXPECT_EQ(eval("youngest.greet()"), "Elder");
+
+    // A parent link or a parent's global rewritten at run time is followed on the next read.
+    EXPECT_EQ(run("Other = { greet = function() return 'Other' end }\n"
+                  "rawset(Middle, '__parent0', 'Other')"),
+              "");
+    EXPECT_EQ(eval("youngest.greet()"), "Other");
+    EXPECT_EQ(run("Other = { greet = function() return 'Replaced' end }"), "");
+    EXPECT_EQ(eval("youngest.greet()"), "Replaced");
+    EXPECT_EQ(run("Other = nil"), "");
+    EXPECT_THAT(eval("youngest.greet"), HasSubstr("can't find 'greet'"));
+}
+
+// A chain of 40 parents whose last class has 20 links, only the last of them naming the root;
+// reached by the class table's own indexers, by bare ones and by the search called from C.
+class ClassTableFarParentTest : public ClassTableTest
+{
+protected:
+    void SetUp() override
+    {
+        ClassTableTest::SetUp();
+        class_def<FarDescendant>("FarDescendant", L);
+        ASSERT_EQ(run("FarRoot = { value = 'root' }\n"
+                      "Wide = {}\n"
+                      "for n = 0, 18 do rawset(Wide, '__parent' .. n, 'Missing') end\n"
+                      "rawset(Wide, '__parent19', 'FarRoot')\n"
+                      "local below = 'Wide'\n"
+                      "for level = 1, 40 do\n"
+                      "  _G['Level' .. level] = { __parent0 = below }\n"
+                      "  below = 'Level' .. level\n"
+                      "end\n"
+                      "rawset(FarDescendant, '__parent0', below)"),
+                  "");
+        LUA_REGISTER::pushPtrProxy(L, &m_descendant);
+        lua_setglobal(L, "descendant");
+    }
+
+    FarDescendant m_descendant;
+};
+
+TEST_F(ClassTableFarParentTest, IndexersReachTheRoot)
+{
+    EXPECT_EQ(eval("descendant.value"), "root");
+    EXPECT_EQ(run("descendant.value = 'ignored'"), "");
+    EXPECT_EQ(eval("rawget(FarRoot, 'value')"), "root");
+}
+
+TEST_F(ClassTableFarParentTest, BareIndexerReachesTheRoot)
+{
+    lua_pushcfunction(L, &LUA_REGISTER::classIndex);
+    lua_setglobal(L, "bareIndex");
+    EXPECT_EQ(eval("bareIndex(descendant, 'value')"), "root");
+    EXPECT_THAT(eval("bareIndex(descendant, 'nothing')"), HasSubstr("can't find 'nothing'"));
+}
+
+TEST_F(ClassTableFarParentTest, SearchFromNativeCodeLeavesOnlyTheValue)
+{
+    lua_settop(L, 0);
+    lua_pushnil(L);
+    lua_pushliteral(L, "value");
+    lua_getglobal(L, "FarDescendant");
+    ASSERT_TRUE(LUA_REGISTER::findInParents(L));
+    ASSERT_EQ(lua_gettop(L), 4);
+    EXPECT_STREQ(lua_tostring(L, 4), "root");
+    EXPECT_TRUE(lua_istable(L, 3));
+
+    lua_settop(L, 1);
+    lua_pushliteral(L, "nothing");
+    lua_getglobal(L, "FarDescendant");
+    EXPECT_FALSE(LUA_REGISTER::findInParents(L));
+    EXPECT_EQ(lua_gettop(L), 3);
+    lua_settop(L, 0);
 }
 }
