@@ -112,11 +112,13 @@ int pushGlobals(lua_State* L, int top)
     return top + 1;
 }
 
-// A member found for an indexer: its type (LUA_TNIL when none) and a class variable's accessor.
+// A member found for an indexer: its type (LUA_TNIL when none), a class variable's accessor, and
+// when none was found, how many slots the lookup left above the arguments.
 struct Member
 {
     int type;
     var_base* pVariable;
+    int nLeftovers;
 };
 
 // A class variable is a full userdata holding an accessor; any other userdata is a plain value.
@@ -125,28 +127,29 @@ var_base* classVariable(lua_State* L, int memberType)
     return memberType == LUA_TUSERDATA ? var_base::fromStack(L, -1) : nullptr;
 }
 
-// With the indexer's arguments (object, key[, value]) at 1 to arguments and nothing above:
-// pushes the member of the object's class. Methods are returned from wherever the search left
-// them; an inherited class variable is moved down to just above the arguments first, so its
-// accessor has the stack room an indexer starts with.
-Member pushMember(lua_State* L, int arguments)
+// With the indexer's arguments (object, key[, ...]) and nothing above: pushes the member of the
+// object's class. A member of the class itself is found relative to the stack top, so a lookup
+// that Lua makes (always two arguments) spends no call on the arguments. Methods are returned
+// from wherever the search left them; an inherited class variable is moved down to just above
+// the class table first, so its accessor has the stack room an indexer starts with.
+Member pushMember(lua_State* L)
 {
     if (!lua_getmetatable(L, 1))
-        return {LUA_TNIL, nullptr};
-    const int classTable = arguments + 1;
+        return {LUA_TNIL, nullptr, 0};
     lua_pushvalue(L, 2);
-    const int ownType = lua_rawget(L, classTable);
+    const int ownType = lua_rawget(L, -2);
     if (ownType != LUA_TNIL)
-        return {ownType, classVariable(L, ownType)};
+        return {ownType, classVariable(L, ownType), 0};
+    const int classTable = lua_gettop(L) - 1;
     const int globals = pushGlobals(L, classTable + 1);
     const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
     var_base* variable = classVariable(L, inheritedType);
     if (variable != nullptr)
     {
-        lua_replace(L, classTable);
-        lua_settop(L, classTable);
+        lua_replace(L, classTable + 1);
+        lua_settop(L, classTable + 1);
     }
-    return {inheritedType, variable};
+    return {inheritedType, variable, 3};
 }
 
 // One closure of each indexer a state, kept in the registry and shared by every class table.
@@ -190,14 +193,15 @@ bool findInParents(lua_State* L)
 
 int classIndex(lua_State* L)
 {
-    lua_settop(L, 2);
-    const Member member = pushMember(L, 2);
+    const Member member = pushMember(L);
     if (member.type != LUA_TNIL)
     {
         if (member.pVariable != nullptr)
             member.pVariable->get(L);
         return 1;
     }
+    // Back to the arguments as they came, then to exactly (object, key) for the dump.
+    lua_pop(L, member.nLeftovers);
     lua_settop(L, 2);
     LuaDebug::enumArguments(L);
     return luaL_error(L, "can't find '%s' class variable. (forgot registering class variable ?)", lua_tostring(L, 2));
@@ -206,7 +210,7 @@ int classIndex(lua_State* L)
 int classNewIndex(lua_State* L)
 {
     lua_settop(L, 3);
-    if (var_base* variable = pushMember(L, 3).pVariable)
+    if (var_base* variable = pushMember(L).pVariable)
         variable->set(L);
     lua_settop(L, 3);
     return 0;

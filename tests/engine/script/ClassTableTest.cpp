@@ -103,6 +103,9 @@ TEST_F(ClassTableTest, GrandparentVariableIsReadAndWrittenThroughAGrandchild)
     EXPECT_EQ(run("youngest.level = 5"), "");
     EXPECT_EQ(m_youngest.m_nLevel, 5);
     EXPECT_EQ(eval("youngest:method()"), "Youngest.method");
+    // Extra arguments of a direct call change nothing.
+    EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'level', 'extra')"), "5");
+    EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'label', 'extra')"), "youngest");
 }
 
 TEST_F(ClassTableTest, ClassVariablesConvertTheirMemberTypes)
@@ -156,6 +159,9 @@ TEST_F(ClassTableTest, UnknownReadDumpsTheArgumentsAndRaises)
         {"youngest.nothing", "nothing", "\t2\\) \"nothing\""},
         {"youngest[5]", "5", "\t2\\) 5\\.000000"},
         {"youngest[true]", "(null)", "\t2\\) true"},
+        // Called directly with the key left out or extra arguments: still (object, key).
+        {"getmetatable(youngest).__index(youngest)", "(null)", "\t2\\) nil"},
+        {"getmetatable(youngest).__index(youngest, 'nothing', 1, 2)", "nothing", "\t2\\) \"nothing\""},
     };
     for (const Case& c : cases)
     {
