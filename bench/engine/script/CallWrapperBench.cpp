@@ -6,9 +6,10 @@
 #include "engine/script/LuaEngine.h"
 #include "engine/script/class_def.h"
 
+#include "PairedRuns.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -120,31 +121,11 @@ const Form Forms[] = {
 
 void BM_BoundVersusHandWritten(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const Form& form = Forms[state.range(0)];
     Bindings bindings;
-    Clock::duration ours{}, hand{};
-    bool oursFirst = true;
-    for (auto _ : state)
-    {
-        // Alternating which runs first keeps cache and branch history from favouring either.
-        Clock::duration& first = oursFirst ? ours : hand;
-        Clock::duration& second = oursFirst ? hand : ours;
-        const auto start = Clock::now();
-        bindings.run(form.loop, oursFirst ? form.ours : form.hand);
-        const auto middle = Clock::now();
-        bindings.run(form.loop, oursFirst ? form.hand : form.ours);
-        second += Clock::now() - middle;
-        first += middle - start;
-        oursFirst = !oursFirst;
-    }
-    const double calls = static_cast<double>(state.iterations()) * CallsPerRun;
-    const double oursSeconds = std::chrono::duration<double>(ours).count();
-    const double handSeconds = std::chrono::duration<double>(hand).count();
+    ScriptBench::timePairedRuns(state, CallsPerRun, "hand",
+                                [&](bool ours) { bindings.run(form.loop, ours ? form.ours : form.hand); });
     state.SetLabel(form.loop);
-    state.counters["ours_ns"] = oursSeconds * 1e9 / calls;
-    state.counters["hand_ns"] = handSeconds * 1e9 / calls;
-    state.counters["ratio"] = oursSeconds / handSeconds;
 }
 }
 

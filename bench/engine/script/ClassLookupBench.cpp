@@ -6,9 +6,10 @@
 #include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
 
+#include "PairedRuns.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace
@@ -75,27 +76,11 @@ void BM_LuaIndexChainLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * LookupsPerRun);
 }
 
-// Both in each iteration; "ratio" is Lua's own chain time over ours (1 means as fast).
+// "ratio" is our time over Lua's own chain (1 means as fast).
 void BM_ClassTableVersusLuaChain(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     Chains chains(static_cast<int>(state.range(0)));
-    Clock::duration ours{}, theirs{};
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        chains.run("ours");
-        const auto middle = Clock::now();
-        chains.run("native");
-        theirs += Clock::now() - middle;
-        ours += middle - start;
-    }
-    const double lookups = static_cast<double>(state.iterations()) * LookupsPerRun;
-    const double oursSeconds = std::chrono::duration<double>(ours).count();
-    const double theirsSeconds = std::chrono::duration<double>(theirs).count();
-    state.counters["ours_ns"] = oursSeconds * 1e9 / lookups;
-    state.counters["lua_ns"] = theirsSeconds * 1e9 / lookups;
-    state.counters["ratio"] = theirsSeconds / oursSeconds;
+    ScriptBench::timePairedRuns(state, LookupsPerRun, "lua", [&](bool ours) { chains.run(ours ? "ours" : "native"); });
 }
 }
 
