@@ -32,11 +32,13 @@ ProxyImpl* ProxyImpl::fromStack(lua_State* L, int idx)
 
 ProxyImpl* ProxyImpl::check(lua_State* L, int idx)
 {
-    if (!lua_isuserdata(L, idx))
-        raiseNoClassError(L);
     ProxyImpl* proxy = fromStack(L, idx);
     if (proxy == nullptr)
+    {
+        if (!lua_isuserdata(L, idx))
+            raiseNoClassError(L);
         raiseTypeMismatch(L, idx);
+    }
     return proxy;
 }
 
@@ -60,7 +62,7 @@ int ProxyImpl::collect(lua_State* L)
     return 0;
 }
 
-void* ProxyImpl::castTo(const ClassInfo& target) const
+void* ProxyImpl::castToOtherClass(const ClassInfo& target) const
 {
     if (m_pObject == nullptr)
         return nullptr;

@@ -36,7 +36,13 @@ public:
     static int collect(lua_State* L);
 
     // The object as an object of target's class, or null when target is no class of it.
-    void* castTo(const ClassInfo& target) const;
+    void* castTo(const ClassInfo& target) const
+    {
+        // Most conversions ask for the object's own class: no cast to look up.
+        if (&target == m_pClass)
+            return m_pObject;
+        return castToOtherClass(target);
+    }
 
     // The Lua class name of the object's dynamic type.
     const char* dynamicClassName() const;
@@ -82,6 +88,8 @@ protected:
     }
 
 private:
+    void* castToOtherClass(const ClassInfo& target) const;
+
     static constexpr std::uint64_t Signature = 0x5052'4F58'5931'3035ull;
 
     const ClassInfo* m_pClass;
