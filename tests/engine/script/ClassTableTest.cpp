@@ -103,9 +103,6 @@ TEST_F(ClassTableTest, GrandparentVariableIsReadAndWrittenThroughAGrandchild)
     EXPECT_EQ(run("youngest.level = 5"), "");
     EXPECT_EQ(m_youngest.m_nLevel, 5);
     EXPECT_EQ(eval("youngest:method()"), "Youngest.method");
-    // Extra arguments of a direct call change nothing.
-    EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'level', 'extra')"), "5");
-    EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'label', 'extra')"), "youngest");
 }
 
 TEST_F(ClassTableTest, ClassVariablesConvertTheirMemberTypes)
@@ -159,9 +156,6 @@ TEST_F(ClassTableTest, UnknownReadDumpsTheArgumentsAndRaises)
         {"youngest.nothing", "nothing", "\t2\\) \"nothing\""},
         {"youngest[5]", "5", "\t2\\) 5\\.000000"},
         {"youngest[true]", "(null)", "\t2\\) true"},
-        // Called directly with the key left out or extra arguments: still (object, key).
-        {"getmetatable(youngest).__index(youngest)", "(null)", "\t2\\) nil"},
-        {"getmetatable(youngest).__index(youngest, 'nothing', 1, 2)", "nothing", "\t2\\) \"nothing\""},
     };
     for (const Case& c : cases)
     {
@@ -215,6 +209,34 @@ TEST_F(ClassTableTest, ReopenedClassKeepsItsTableAndAddsMembers)
     EXPECT_EQ(eval("rawget(Youngest, '__parent1')"), "Elder");
     EXPECT_EQ(eval("youngest:second()"), "Youngest.method");
     EXPECT_EQ(eval("youngest.level"), "1");
+}
+
+TEST_F(ClassTableTest, IndexerCalledDirectlyUsesOnlyObjectAndKey)
+{
+    EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'level', 'extra')"), "1");
+    EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'label', 'extra')"), "youngest");
+    EXPECT_EQ(eval("getmetatable(youngest).__index(youngest, 'method', 'extra')()"), "Youngest.method");
+
+    struct Case
+    {
+        const char* read;
+        const char* keyText;
+        const char* keyLine;
+    };
+    const Case cases[] = {
+        {"getmetatable(youngest).__index(youngest)", "(null)", "\t2\\) nil"},
+        {"getmetatable(youngest).__index(youngest, 'nothing', 1, 2)", "nothing", "\t2\\) \"nothing\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.read);
+        LogCapture::clear();
+        EXPECT_THAT(eval(c.read), HasSubstr(std::string("can't find '") + c.keyText + "' class variable."));
+        const auto texts = LogCapture::texts();
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0], "---------- Arguments(2) ----------");
+        EXPECT_THAT(texts[2], MatchesRegex(c.keyLine));
+    }
 }
 
 TEST_F(ClassTableTest, ParentRegisteredAfterItsChildIsFound)
