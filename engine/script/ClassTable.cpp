@@ -127,19 +127,9 @@ var_base* classVariable(lua_State* L, int memberType)
     return memberType == LUA_TUSERDATA ? var_base::fromStack(L, -1) : nullptr;
 }
 
-// With the indexer's arguments (object, key[, ...]) and nothing above: pushes the member of the
-// object's class. A member of the class itself is found relative to the stack top, so a lookup
-// that Lua makes (always two arguments) spends no call on the arguments. Methods are returned
-// from wherever the search left them; an inherited class variable is moved down to just above
-// the class table first, so its accessor has the stack room an indexer starts with.
-Member pushMember(lua_State* L)
+// pushMember's search of the parents, with the class table and the missed member on the top.
+Member pushInheritedMember(lua_State* L)
 {
-    if (!lua_getmetatable(L, 1))
-        return {LUA_TNIL, nullptr, 0};
-    lua_pushvalue(L, 2);
-    const int ownType = lua_rawget(L, -2);
-    if (ownType != LUA_TNIL)
-        return {ownType, classVariable(L, ownType), 0};
     const int classTable = lua_gettop(L) - 1;
     const int globals = pushGlobals(L, classTable + 1);
     const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
@@ -150,6 +140,22 @@ Member pushMember(lua_State* L)
         lua_settop(L, classTable + 1);
     }
     return {inheritedType, variable, 3};
+}
+
+// With the indexer's arguments (object, key[, ...]) and nothing above: pushes the member of the
+// object's class. A member of the class itself is found relative to the stack top, so a lookup
+// that Lua makes (always two arguments) spends no call on the arguments. Methods are returned
+// from wherever the search left them; an inherited class variable is moved down to just above
+// the class table first, so its accessor has the stack room an indexer starts with.
+inline Member pushMember(lua_State* L)
+{
+    if (!lua_getmetatable(L, 1))
+        return {LUA_TNIL, nullptr, 0};
+    lua_pushvalue(L, 2);
+    const int ownType = lua_rawget(L, -2);
+    if (ownType != LUA_TNIL)
+        return {ownType, classVariable(L, ownType), 0};
+    return pushInheritedMember(L);
 }
 
 // One closure of each indexer a state, kept in the registry and shared by every class table.
