@@ -38,8 +38,13 @@ MallocBinned::~MallocBinned()
 {
     std::lock_guard<std::mutex> links(g_threadCacheLinks);
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
-    for (ThreadBlockCache* cache = m_pThreadCaches; cache != nullptr; cache = cache->nextOfOwner)
-        cache->owner.store(nullptr, std::memory_order_relaxed);
+    // The store is the last touch: the cache's thread may drop the cache as soon as it sees it.
+    for (ThreadBlockCache* cache = m_pThreadCaches; cache != nullptr;)
+    {
+        ThreadBlockCache* const next = cache->nextOfOwner;
+        cache->owner.store(nullptr, std::memory_order_release);
+        cache = next;
+    }
 }
 
 void MallocBinned::flushThreadCache()
@@ -54,13 +59,15 @@ void MallocBinned::flushThreadCache()
 
 ThreadBlockCache* MallocBinned::findThreadCache()
 {
+    // It may be one of those dropped below; it is set again when a cache is found or made.
+    ThreadBlockCache::recent = nullptr;
     if (t_bCachesReturned)
         return nullptr;
     // Caches of allocators that went away are dropped on the way.
     for (ThreadBlockCache** link = &t_pThreadCaches; *link != nullptr;)
     {
         ThreadBlockCache* cache = *link;
-        const MallocBinned* owner = cache->owner.load(std::memory_order_relaxed);
+        const MallocBinned* owner = cache->owner.load(std::memory_order_acquire);
         if (owner == this)
         {
             ThreadBlockCache::recent = cache;

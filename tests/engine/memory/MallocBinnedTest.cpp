@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -546,6 +547,27 @@ TEST_F(MallocBinned, ThreadForgetsTheCacheOfAnAllocatorThatWentAway)
         allocator->flushThreadCache();
         EXPECT_EQ(0u, allocator->pooledBlocksInUse());
     }
+}
+
+TEST_F(MallocBinned, ThreadOutlivingAnAllocatorDropsItsCache)
+{
+    auto shortLived = std::make_unique<Binned>(Page, FourGiB);
+    std::promise<void> used;
+    std::promise<void> destroyed;
+    std::thread worker(
+        [&]
+        {
+            shortLived->Free(shortLived->Malloc(100, 0));
+            used.set_value();
+            destroyed.get_future().wait();
+            // Its cache of the allocator that is gone is dropped; this one gets a new cache.
+            m_allocator->Free(m_allocator->Malloc(100, 0));
+        });
+    used.get_future().wait();
+    shortLived.reset();
+    destroyed.set_value();
+    worker.join();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
 }
 
 // Threads allocate blocks of random sizes and alignments, pass some to each other through a
