@@ -134,6 +134,59 @@ MallocBinned::MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit)
     m_sizeMap[PooledSizeLimit + 1] = &m_pagePoolClasses[1];
 }
 
+// Walks back page by page from the pointer to the first page of the pool or large block that
+// holds it; a trailing page's record jumps straight to its pool's first page.
+inline MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointer, std::uintptr_t& base) const
+{
+    base = 0;
+    const AddressBucket* buckets = m_pBuckets.load(std::memory_order_acquire);
+    if (buckets == nullptr)
+        return nullptr;
+    const std::uintptr_t pageMask = ~std::uintptr_t(m_nPageSize - 1);
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(pointer);
+    std::uintptr_t page = address & pageMask;
+    const std::uint32_t probes = PoolSize / m_nPageSize + 1;
+    for (std::uint32_t probe = 0; probe < probes; ++probe)
+    {
+        const std::uint64_t key = page >> m_nKeyShift;
+        const AddressBucket* head = &buckets[key & (m_nBucketCount - 1)];
+        // Buckets are only ever added to a chain, each filled before it is linked in, so the
+        // chain can be walked while another thread extends it.
+        const AddressBucket* bucket = head;
+        const PoolRecord* records = nullptr;
+        do
+        {
+            const PoolRecord* filled = loadAcquire(bucket->records);
+            if (filled != nullptr && bucket->key == key)
+            {
+                records = filled;
+                break;
+            }
+            bucket = loadAcquire(bucket->next);
+        } while (bucket != head);
+        std::uint64_t step = 0;
+        if (records != nullptr)
+        {
+            PoolRecord* record = const_cast<PoolRecord*>(&records[(page >> m_nPageShift) & m_nRecordMask]);
+            if (record->byteCount != 0)
+            {
+                // A pointer past the pool's blocks or the large block's pages is not its own.
+                const std::uint64_t extent = record->classIndex < LargeBlockIndex ? record->byteCount : record->osBytes;
+                if (address - page >= extent)
+                    return nullptr;
+                base = page;
+                return record;
+            }
+            step = record->classIndex;
+        }
+        const std::uint64_t back = step * m_nPageSize + 1;
+        if (page < back)
+            break;
+        page = (page - back) & pageMask;
+    }
+    return nullptr;
+}
+
 inline ThreadBlockCache* MallocBinned::threadCache()
 {
     ThreadBlockCache* cache = ThreadBlockCache::recent;
@@ -495,59 +548,6 @@ std::uint64_t MallocBinned::pooledBlocksInUse()
     std::for_each(std::begin(m_sizeClasses), std::end(m_sizeClasses), count);
     std::for_each(std::begin(m_pagePoolClasses), std::end(m_pagePoolClasses), count);
     return blocks;
-}
-
-// Walks back page by page from the pointer to the first page of the pool or large block that
-// holds it; a trailing page's record jumps straight to its pool's first page.
-MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointer, std::uintptr_t& base) const
-{
-    base = 0;
-    const AddressBucket* buckets = m_pBuckets.load(std::memory_order_acquire);
-    if (buckets == nullptr)
-        return nullptr;
-    const std::uintptr_t pageMask = ~std::uintptr_t(m_nPageSize - 1);
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(pointer);
-    std::uintptr_t page = address & pageMask;
-    const std::uint32_t probes = PoolSize / m_nPageSize + 1;
-    for (std::uint32_t probe = 0; probe < probes; ++probe)
-    {
-        const std::uint64_t key = page >> m_nKeyShift;
-        const AddressBucket* head = &buckets[key & (m_nBucketCount - 1)];
-        // Buckets are only ever added to a chain, each filled before it is linked in, so the
-        // chain can be walked while another thread extends it.
-        const AddressBucket* bucket = head;
-        const PoolRecord* records = nullptr;
-        do
-        {
-            const PoolRecord* filled = loadAcquire(bucket->records);
-            if (filled != nullptr && bucket->key == key)
-            {
-                records = filled;
-                break;
-            }
-            bucket = loadAcquire(bucket->next);
-        } while (bucket != head);
-        std::uint64_t step = 0;
-        if (records != nullptr)
-        {
-            PoolRecord* record = const_cast<PoolRecord*>(&records[(page >> m_nPageShift) & m_nRecordMask]);
-            if (record->byteCount != 0)
-            {
-                // A pointer past the pool's blocks or the large block's pages is not its own.
-                const std::uint64_t extent = record->classIndex < LargeBlockIndex ? record->byteCount : record->osBytes;
-                if (address - page >= extent)
-                    return nullptr;
-                base = page;
-                return record;
-            }
-            step = record->classIndex;
-        }
-        const std::uint64_t back = step * m_nPageSize + 1;
-        if (page < back)
-            break;
-        page = (page - back) & pageMask;
-    }
-    return nullptr;
 }
 
 MallocBinned::PoolRecord* MallocBinned::GetPoolRecord(std::uintptr_t address)
