@@ -6,6 +6,7 @@
 #include "platform/thread/Thread.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -48,6 +49,60 @@ bool roundRequest(std::uint64_t& size, std::uint32_t alignment)
     size = std::max<std::uint64_t>(rounded, alignment);
     return true;
 }
+
+// The class of each multiple of 16 up to the largest size the threads' caches serve.
+constexpr auto CachedClassByGranule = []
+{
+    std::array<std::uint8_t, MallocBinned::ThreadCachedSizeLimit / 16 + 1> table{};
+    std::uint32_t classNumber = 0;
+    for (std::uint32_t granule = 0; granule < table.size(); ++granule)
+    {
+        while (BlockSizes[classNumber] < granule * 16)
+            ++classNumber;
+        table[granule] = static_cast<std::uint8_t>(classNumber);
+    }
+    return table;
+}();
+static_assert(CachedClassByGranule.back() + 1 == ThreadBlockCache::ClassCount);
+static_assert(BlockSizes[ThreadBlockCache::ClassCount - 1] == MallocBinned::ThreadCachedSizeLimit);
+
+// Granule of a request of at most ThreadCachedSizeLimit bytes rounded as Malloc rounds it.
+std::uint32_t granuleOf(std::uint64_t size)
+{
+    return size <= MallocBinned::DefaultAlignment ? 1 : static_cast<std::uint32_t>((size + 15) >> 4);
+}
+
+// Blocks a thread may keep of each class; an empty stack is refilled with half of it, and an
+// overfull one gives half back.
+constexpr auto StackCapacity = []
+{
+    std::array<std::uint32_t, ThreadBlockCache::ClassCount> capacity{};
+    for (std::uint32_t i = 0; i < capacity.size(); ++i)
+        capacity[i] = std::min(MallocBinned::ThreadCacheBlockLimit, MallocBinned::ThreadCacheClassBytes / BlockSizes[i]);
+    return capacity;
+}();
+static_assert(StackCapacity.back() >= 2);
+
+constexpr std::uint64_t largestThreadCache()
+{
+    std::uint64_t bytes = 0;
+    for (std::uint32_t i = 0; i < StackCapacity.size(); ++i)
+        bytes += std::uint64_t(StackCapacity[i]) * BlockSizes[i];
+    return bytes;
+}
+static_assert(largestThreadCache() <= MallocBinned::ThreadCacheByteBound);
+
+template <typename T>
+T loadAcquire(const T& field)
+{
+    return __atomic_load_n(&field, __ATOMIC_ACQUIRE);
+}
+
+template <typename T>
+void storeRelease(T& field, T value)
+{
+    __atomic_store_n(&field, value, __ATOMIC_RELEASE);
+}
 }
 
 MallocBinned::MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit)
@@ -79,8 +134,81 @@ MallocBinned::MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit)
     m_sizeMap[PooledSizeLimit + 1] = &m_pagePoolClasses[1];
 }
 
+// Walks back page by page from the pointer to the first page of the pool or large block that
+// holds it; a trailing page's record jumps straight to its pool's first page.
+inline MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointer, std::uintptr_t& base) const
+{
+    base = 0;
+    const AddressBucket* buckets = m_pBuckets.load(std::memory_order_acquire);
+    if (buckets == nullptr)
+        return nullptr;
+    const std::uintptr_t pageMask = ~std::uintptr_t(m_nPageSize - 1);
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(pointer);
+    std::uintptr_t page = address & pageMask;
+    const std::uint32_t probes = PoolSize / m_nPageSize + 1;
+    for (std::uint32_t probe = 0; probe < probes; ++probe)
+    {
+        const std::uint64_t key = page >> m_nKeyShift;
+        const AddressBucket* head = &buckets[key & (m_nBucketCount - 1)];
+        // Buckets are only ever added to a chain, each filled before it is linked in, so the
+        // chain can be walked while another thread extends it.
+        const AddressBucket* bucket = head;
+        const PoolRecord* records = nullptr;
+        do
+        {
+            const PoolRecord* filled = loadAcquire(bucket->records);
+            if (filled != nullptr && bucket->key == key)
+            {
+                records = filled;
+                break;
+            }
+            bucket = loadAcquire(bucket->next);
+        } while (bucket != head);
+        std::uint64_t step = 0;
+        if (records != nullptr)
+        {
+            PoolRecord* record = const_cast<PoolRecord*>(&records[(page >> m_nPageShift) & m_nRecordMask]);
+            if (record->byteCount != 0)
+            {
+                // A pointer past the pool's blocks or the large block's pages is not its own.
+                const std::uint64_t extent = record->classIndex < LargeBlockIndex ? record->byteCount : record->osBytes;
+                if (address - page >= extent)
+                    return nullptr;
+                base = page;
+                return record;
+            }
+            step = record->classIndex;
+        }
+        const std::uint64_t back = step * m_nPageSize + 1;
+        if (page < back)
+            break;
+        page = (page - back) & pageMask;
+    }
+    return nullptr;
+}
+
+inline ThreadBlockCache* MallocBinned::threadCache()
+{
+    ThreadBlockCache* cache = ThreadBlockCache::recent;
+    if (cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this) [[likely]]
+        return cache;
+    return attachThreadCache();
+}
+
 void* MallocBinned::Malloc(std::uint64_t size, std::uint32_t alignment)
 {
+    if (size <= ThreadCachedSizeLimit && alignment <= DefaultAlignment)
+    {
+        if (ThreadBlockCache* cache = threadCache())
+        {
+            const std::uint32_t granule = granuleOf(size);
+            const std::uint32_t classNumber = CachedClassByGranule[granule];
+            CachedBlockStack& stack = cache->stacks[classNumber];
+            void* block = stack.empty() ? refill(stack, classNumber, granule * 16) : stack.pop();
+            SanitizerPoisoning::unpoison(block, block != nullptr ? size : 0);
+            return block;
+        }
+    }
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
     void* block = allocate(size, alignment);
     SanitizerPoisoning::unpoison(block, block != nullptr ? size : 0);
@@ -241,31 +369,56 @@ void MallocBinned::Free(void* pointer)
 {
     if (pointer == nullptr)
         return;
+    if (ThreadBlockCache* cache = threadCache())
+    {
+        // The record of a block that is out stays as it is until the block comes back, so it
+        // is read without the lock.
+        std::uintptr_t base = 0;
+        const PoolRecord* record = FindPoolRecord(pointer, base);
+        if (record != nullptr && record->classIndex <= ThreadCachedSizeLimit)
+        {
+            const std::uint32_t classNumber = CachedClassByGranule[(record->classIndex + 15u) >> 4];
+            SanitizerPoisoning::poison(pointer, BlockSizes[classNumber]);
+            CachedBlockStack& stack = cache->stacks[classNumber];
+            stack.push(pointer);
+            if (stack.count() > StackCapacity[classNumber])
+                drain(stack, StackCapacity[classNumber] / 2);
+            return;
+        }
+    }
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    releaseBlock(pointer);
+}
+
+// The batch comes from the class's first pool; a new pool is made only for the first block.
+void* MallocBinned::refill(CachedBlockStack& stack, std::uint32_t classNumber, std::uint32_t recordedIndex)
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    SizeClass& sizeClass = m_sizeClasses[classNumber];
+    void* block = allocatePooled(sizeClass, PoolSize, recordedIndex);
+    const std::uint32_t batch = StackCapacity[classNumber] / 2;
+    for (std::uint32_t taken = 1; block != nullptr && taken < batch && sizeClass.firstFree != nullptr; ++taken)
+        stack.push(TakeBlock(sizeClass, *sizeClass.firstFree));
+    return block;
+}
+
+void MallocBinned::drain(CachedBlockStack& stack, std::uint32_t count)
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    for (std::uint32_t i = 0; i < count && !stack.empty(); ++i)
+        releaseBlock(stack.pop());
+}
+
+// Under the lock.
+void MallocBinned::releaseBlock(void* pointer)
+{
     std::uintptr_t base = 0;
     PoolRecord* record = FindPoolRecord(pointer, base);
     if (record == nullptr)
         return;
     if (record->classIndex < LargeBlockIndex)
     {
-        SizeClass& sizeClass = *m_sizeMap[record->classIndex];
-        if (record->firstRun == nullptr)
-        {
-            unlink(*record);
-            linkAtHead(sizeClass.firstFree, *record);
-        }
-        auto* run = static_cast<FreeRun*>(pointer);
-        SanitizerPoisoning::poison(run, sizeClass.blockSize);
-        writeRun(run, record->firstRun, 1);
-        record->firstRun = run;
-        if (--record->usedBlocks == 0)
-        {
-            unlink(*record);
-            const std::uint64_t pages = roundToPages(record->byteCount);
-            record->classIndex = 0;
-            record->byteCount = 0;
-            OSRelease(reinterpret_cast<void*>(base), pages);
-        }
+        releasePooled(*record, base, pointer);
         return;
     }
     // Only the start of a large block was handed out.
@@ -278,13 +431,35 @@ void MallocBinned::Free(void* pointer)
     OSRelease(pointer, osBytes);
 }
 
+void MallocBinned::releasePooled(PoolRecord& record, std::uintptr_t base, void* pointer)
+{
+    SizeClass& sizeClass = *m_sizeMap[record.classIndex];
+    if (record.firstRun == nullptr)
+    {
+        unlink(record);
+        linkAtHead(sizeClass.firstFree, record);
+    }
+    auto* run = static_cast<FreeRun*>(pointer);
+    SanitizerPoisoning::poison(run, sizeClass.blockSize);
+    writeRun(run, record.firstRun, 1);
+    record.firstRun = run;
+    if (--record.usedBlocks == 0)
+    {
+        unlink(record);
+        const std::uint64_t pages = roundToPages(record.byteCount);
+        record.classIndex = 0;
+        record.byteCount = 0;
+        OSRelease(reinterpret_cast<void*>(base), pages);
+    }
+}
+
 void* MallocBinned::Realloc(void* pointer, std::uint64_t size, std::uint32_t alignment)
 {
-    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
     const std::uint64_t requested = size;
     const std::uint32_t align = effectiveAlignment(alignment);
     if (size != 0 && !roundRequest(size, align))
     {
+        std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
         OutOfMemory(size, alignment);
         return nullptr;
     }
@@ -295,6 +470,8 @@ void* MallocBinned::Realloc(void* pointer, std::uint64_t size, std::uint32_t ali
         Free(pointer);
         return nullptr;
     }
+    // A pooled block's record does not change while the block is out; a large block's is
+    // changed in place only under the lock.
     std::uintptr_t base = 0;
     PoolRecord* record = FindPoolRecord(pointer, base);
     if (record == nullptr)
@@ -304,6 +481,7 @@ void* MallocBinned::Realloc(void* pointer, std::uint64_t size, std::uint32_t ali
         oldSize = m_sizeMap[record->classIndex]->blockSize;
     else
     {
+        std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
         const std::uint64_t osBytes = record->osBytes;
         const bool aligned = (reinterpret_cast<std::uintptr_t>(pointer) & (align - 1)) == 0;
         if (size <= osBytes && 2 * osBytes <= 3 * size && aligned)
@@ -356,66 +534,41 @@ std::uint64_t MallocBinned::cachedByteCount()
     return m_nCachedBytes;
 }
 
-// Walks back page by page from the pointer to the first page of the pool or large block that
-// holds it; a trailing page's record jumps straight to its pool's first page.
-MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointer, std::uintptr_t& base) const
+std::uint64_t MallocBinned::pooledBlocksInUse()
 {
-    base = 0;
-    if (m_pBuckets == nullptr)
-        return nullptr;
-    const std::uintptr_t pageMask = ~std::uintptr_t(m_nPageSize - 1);
-    std::uintptr_t page = reinterpret_cast<std::uintptr_t>(pointer) & pageMask;
-    const std::uint32_t probes = PoolSize / m_nPageSize + 1;
-    for (std::uint32_t probe = 0; probe < probes; ++probe)
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    std::uint64_t blocks = 0;
+    auto count = [&blocks](const SizeClass& sizeClass)
     {
-        const std::uint64_t key = page >> m_nKeyShift;
-        const AddressBucket* head = &m_pBuckets[key & (m_nBucketCount - 1)];
-        const AddressBucket* bucket = head;
-        while (bucket->key != key || bucket->records == nullptr)
-        {
-            bucket = bucket->next;
-            if (bucket == head)
-            {
-                bucket = nullptr;
-                break;
-            }
-        }
-        std::uint64_t step = 0;
-        if (bucket != nullptr)
-        {
-            PoolRecord* record = &bucket->records[(page >> m_nPageShift) & m_nRecordMask];
-            if (record->byteCount != 0)
-            {
-                base = page;
-                return record;
-            }
-            step = record->classIndex;
-        }
-        const std::uint64_t back = step * m_nPageSize + 1;
-        if (page < back)
-            break;
-        page = (page - back) & pageMask;
-    }
-    return nullptr;
+        for (const PoolRecord* pool = sizeClass.firstFree; pool != nullptr; pool = pool->next)
+            blocks += pool->usedBlocks;
+        for (const PoolRecord* pool = sizeClass.firstExhausted; pool != nullptr; pool = pool->next)
+            blocks += pool->usedBlocks;
+    };
+    std::for_each(std::begin(m_sizeClasses), std::end(m_sizeClasses), count);
+    std::for_each(std::begin(m_pagePoolClasses), std::end(m_pagePoolClasses), count);
+    return blocks;
 }
 
 MallocBinned::PoolRecord* MallocBinned::GetPoolRecord(std::uintptr_t address)
 {
-    if (m_pBuckets == nullptr)
+    AddressBucket* buckets = m_pBuckets.load(std::memory_order_relaxed);
+    if (buckets == nullptr)
     {
         const std::uint64_t bytes = roundToPages(m_nBucketCount * sizeof(AddressBucket));
-        m_pBuckets = static_cast<AddressBucket*>(Platform::PageMemory::allocate(bytes));
-        if (m_pBuckets == nullptr)
+        buckets = static_cast<AddressBucket*>(Platform::PageMemory::allocate(bytes));
+        if (buckets == nullptr)
         {
             OutOfMemory(bytes, 0);
             return nullptr;
         }
         for (std::uint64_t i = 0; i < m_nBucketCount; ++i)
-            m_pBuckets[i] = {0, nullptr, &m_pBuckets[i], &m_pBuckets[i]};
+            buckets[i] = {0, nullptr, &buckets[i], &buckets[i]};
+        m_pBuckets.store(buckets, std::memory_order_release);
     }
     const std::uint64_t key = address >> m_nKeyShift;
     const std::uint64_t recordIndex = (address >> m_nPageShift) & m_nRecordMask;
-    AddressBucket* head = &m_pBuckets[key & (m_nBucketCount - 1)];
+    AddressBucket* head = &buckets[key & (m_nBucketCount - 1)];
     AddressBucket* bucket = head;
     do
     {
@@ -445,7 +598,7 @@ MallocBinned::PoolRecord* MallocBinned::GetPoolRecord(std::uintptr_t address)
     m_pSpareBuckets = spare->next;
     spare->next = head;
     spare->prev = head->prev;
-    head->prev->next = spare;
+    storeRelease(head->prev->next, spare);
     head->prev = spare;
     return &spare->records[recordIndex];
 }
@@ -461,7 +614,7 @@ bool MallocBinned::FillBucket(AddressBucket& bucket, std::uint64_t key)
         return false;
     }
     bucket.key = key;
-    bucket.records = records;
+    storeRelease(bucket.records, records);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/memory/MallocInterface.h"
+#include "engine/memory/ThreadBlockCache.h"
 #include "platform/thread/RecursiveMutex.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace ZEPH
@@ -13,6 +15,13 @@ namespace ZEPH
 // is found through a two-level hash of page addresses, so blocks carry no header.
 // Every alignment counts as at least 16. One recursive lock guards all of it: the
 // out-of-memory report may allocate again on the same thread.
+// In front of the pools each thread keeps free blocks of the classes up to 4 KiB for itself,
+// so most requests and frees take no lock: an empty stack is refilled with half its capacity
+// from one pool, an overfull one gives half back, both under the lock. A stack holds at most
+// ThreadCacheBlockLimit blocks and ThreadCacheClassBytes bytes, so a thread never keeps more
+// than ThreadCacheByteBound bytes. A block may be freed by any thread: it joins that thread's
+// stack. Blocks waiting in a stack count as used in their pool until they go back, at the
+// latest when the thread ends or flushThreadCache is called.
 class MallocBinned final : public MallocInterface
 {
 public:
@@ -25,11 +34,16 @@ public:
     static constexpr std::uint64_t CacheByteLimit = 4u << 20;
     static constexpr std::uint64_t CacheBlockLimit = 65536;
     static constexpr std::uint32_t OutOfMemoryStallMilliseconds = 3000;
+    static constexpr std::uint32_t ThreadCachedSizeLimit = 4096;
+    static constexpr std::uint32_t ThreadCacheBlockLimit = 128;
+    static constexpr std::uint32_t ThreadCacheClassBytes = 32768;
+    static constexpr std::uint64_t ThreadCacheByteBound = std::uint64_t(ThreadBlockCache::ClassCount) * ThreadCacheClassBytes;
 
     // pageSize must be the system's page size (a power of two); addressLimit sizes the hash.
     MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit);
     // Pools, hash and cache are not given back: the allocator lives as long as the process.
-    ~MallocBinned() override = default;
+    // Threads that still hold caches for it forget them. No thread may be using it meanwhile.
+    ~MallocBinned() override;
     MallocBinned(const MallocBinned&) = delete;
     MallocBinned& operator=(const MallocBinned&) = delete;
 
@@ -51,6 +65,11 @@ public:
     // The cache of freed system blocks, for diagnostics.
     std::uint32_t cachedBlockCount();
     std::uint64_t cachedByteCount();
+    // Blocks of all pools that are out of the pools, those in the threads' caches included.
+    std::uint64_t pooledBlocksInUse();
+    // Hands the calling thread's cached blocks back to the pools (for a thread that goes idle,
+    // and to see the pools as if no thread kept anything).
+    void flushThreadCache();
 
 private:
     struct FreeRun
@@ -100,7 +119,19 @@ private:
         std::uint64_t size;
     };
 
+    // Its destructor, run at the end of every thread that used a cache, hands the caches back.
+    struct ThreadEnd;
+
     void* allocate(std::uint64_t size, std::uint32_t alignment);
+    void* refill(CachedBlockStack& stack, std::uint32_t classNumber, std::uint32_t recordedIndex);
+    void drain(CachedBlockStack& stack, std::uint32_t count);
+    void releaseBlock(void* pointer);
+    void releasePooled(PoolRecord& record, std::uintptr_t base, void* pointer);
+    ThreadBlockCache* threadCache();
+    ThreadBlockCache* findThreadCache();
+    ThreadBlockCache* attachThreadCache();
+    void retireThreadCache(ThreadBlockCache& cache);
+    static void returnThreadCaches();
     void* allocatePooled(SizeClass& sizeClass, std::uint32_t poolSize, std::uint32_t recordedIndex);
     void* allocateLarge(std::uint64_t size, std::uint32_t alignment);
     SizeClass* alignedSizeClass(std::uint64_t size, std::uint32_t alignment, std::uint32_t& recordedIndex);
@@ -132,11 +163,13 @@ private:
     SizeClass m_sizeClasses[SizeClassCount];
     SizeClass m_pagePoolClasses[2];
     SizeClass* m_sizeMap[LargeBlockIndex];
-    AddressBucket* m_pBuckets = nullptr;
+    // Read without the lock by the threads' caches; set once, under it.
+    std::atomic<AddressBucket*> m_pBuckets{nullptr};
     AddressBucket* m_pSpareBuckets = nullptr;
     FreedBlock m_cache[CacheCapacity];
     std::uint32_t m_nCachedBlocks = 0;
     std::uint32_t m_nCachedBytes = 0;
+    ThreadBlockCache* m_pThreadCaches = nullptr;
     // Set while the out-of-memory report runs on the thread that holds the lock.
     bool m_bReportingOutOfMemory = false;
 };

@@ -1,12 +1,14 @@
 // Small-object churn: each thread keeps 1024 live blocks and, per step, frees one slot and
 // refills it with a block of a new size (16 B to 1 KiB). Sizes and slots come from a fixed
 // seed, drawn before timing starts, so both allocators see exactly the same sequence.
-// The engine allocator is compared with glibc's malloc in the same run; the ratios of their
-// throughputs are printed after the table.
+// The engine allocator is compared with glibc's malloc in the same run, at 1, 2, 4 and 8
+// threads; the ratios of their aggregate throughputs are printed after the table. On a shared
+// machine run it with --benchmark_repetitions: each ratio then uses each side's best run.
 #include "engine/memory/EngineMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -77,8 +79,8 @@ void churn(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_TEMPLATE(churn, GlibcAllocator)->Name("Churn/glibc")->ThreadRange(1, 8)->UseRealTime();
-BENCHMARK_TEMPLATE(churn, EngineAllocator)->Name("Churn/engine")->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK_TEMPLATE(churn, GlibcAllocator)->Name("Churn/glibc")->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(churn, EngineAllocator)->Name("Churn/engine")->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
 // Prints the table as usual, then engine ÷ glibc throughput for each thread count.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -89,13 +91,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            // With repetitions the median stands for the run; otherwise the single run does.
+            // The best of the repetitions: other load on the machine only ever slows a run down.
             const auto rate = run.counters.find("items_per_second");
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (rate == run.counters.end() || (run.run_type != Run::RT_Iteration && !median))
+            if (rate == run.counters.end() || run.run_type != Run::RT_Iteration)
                 continue;
             const bool engine = run.benchmark_name().find("engine") != std::string::npos;
-            (engine ? m_engine : m_glibc)[run.threads] = rate->second.value;
+            double& best = (engine ? m_engine : m_glibc)[run.threads];
+            best = std::max(best, rate->second.value);
         }
     }
 

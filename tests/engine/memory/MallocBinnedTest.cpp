@@ -1,5 +1,6 @@
 #include "engine/memory/EngineMemory.h"
 #include "engine/memory/MallocBinned.h"
+#include "engine/memory/SanitizerPoisoning.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -141,6 +144,7 @@ TEST_F(MallocBinned, EmptiedPoolGoesToTheCacheAndIsReused)
 {
     void* first = m_allocator->Malloc(2000, 0);
     m_allocator->Free(first);
+    m_allocator->flushThreadCache();
     EXPECT_EQ(1u, m_allocator->cachedBlockCount());
     EXPECT_EQ(65536u, m_allocator->cachedByteCount());
 
@@ -275,6 +279,7 @@ TEST_F(MallocBinned, ReallocOfNullAllocatesAndToZeroFrees)
     EXPECT_EQ(32u, blockSize);
 
     EXPECT_EQ(nullptr, m_allocator->Realloc(block, 0, 0));
+    m_allocator->flushThreadCache();
     // The pool's only block is gone, so the pool went to the cache.
     EXPECT_EQ(1u, m_allocator->cachedBlockCount());
 }
@@ -302,6 +307,20 @@ TEST_F(MallocBinned, IgnoresNullAndForeignPointers)
     std::free(fromCHeap);
 }
 
+TEST_F(MallocBinned, PointerPastAPoolIsNotItsOwn)
+{
+    // 21840-byte blocks come three to a pool of 16 pages, handed out from the pool's end; this
+    // allocator has no other pool, so the page after this one belongs to someone else.
+    auto* block = static_cast<char*>(m_allocator->Malloc(20000, 0));
+    ASSERT_NE(nullptr, block);
+    const std::uintptr_t poolStart = address(block) - 2 * 21840;
+    std::uint64_t blockSize = 0;
+    EXPECT_TRUE(m_allocator->BlockSizeOf(block + 21000, blockSize));
+    EXPECT_FALSE(m_allocator->BlockSizeOf(reinterpret_cast<void*>(poolStart + 3 * 21840 + 4), blockSize));
+    EXPECT_FALSE(m_allocator->BlockSizeOf(reinterpret_cast<void*>(poolStart + 16 * Page + 64), blockSize));
+    m_allocator->Free(block);
+}
+
 TEST_F(MallocBinned, FreeingALargeBlockTwiceReleasesItOnce)
 {
     void* large = m_allocator->Malloc(100000, 0);
@@ -311,7 +330,7 @@ TEST_F(MallocBinned, FreeingALargeBlockTwiceReleasesItOnce)
     EXPECT_FALSE(m_allocator->BlockSizeOf(large, blockSize));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEPH_ADDRESS_SANITIZER)
 TEST_F(MallocBinned, SanitizerSeesOverrunsAndUseAfterFree)
 {
     struct Case
@@ -333,6 +352,10 @@ TEST_F(MallocBinned, SanitizerSeesOverrunsAndUseAfterFree)
     auto* freed = static_cast<volatile char*>(m_allocator->Malloc(64, 0));
     m_allocator->Free(const_cast<char*>(freed));
     EXPECT_DEATH(freed[8] = 1, "use-after-poison");
+    // Freed by a thread that has ended since: back in its pool, and poisoned there too.
+    auto* passed = static_cast<volatile char*>(m_allocator->Malloc(64, 0));
+    std::thread([this, passed] { m_allocator->Free(const_cast<char*>(passed)); }).join();
+    EXPECT_DEATH(passed[8] = 1, "use-after-poison");
     m_allocator->Free(const_cast<char*>(kept));
 }
 #endif
@@ -467,5 +490,240 @@ TEST_F(MallocBinned, CollidingAddressKeysChainInSpareBuckets)
 {
     const auto allocator = std::make_unique<Binned>(Page, std::uint64_t(1) << 20);
     storm(*allocator, 2, 20000);
+}
+
+TEST_F(MallocBinned, ThreadThatEndsHandsItsCacheBack)
+{
+    std::uint64_t inUseWhileRunning = 0;
+    std::thread(
+        [this, &inUseWhileRunning]
+        {
+            void* block = m_allocator->Malloc(2000, 0);
+            m_allocator->Free(block);
+            // The freed block and the rest of its batch wait in this thread's cache.
+            inUseWhileRunning = m_allocator->pooledBlocksInUse();
+            EXPECT_EQ(0u, m_allocator->cachedBlockCount());
+        })
+        .join();
+    EXPECT_GT(inUseWhileRunning, 1u);
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+    // The pool emptied, so its pages went to the cache.
+    EXPECT_EQ(1u, m_allocator->cachedBlockCount());
+}
+
+TEST_F(MallocBinned, FlushedThreadCacheLeavesNothingInUse)
+{
+    std::vector<void*> blocks;
+    for (std::uint32_t size = 1; size <= 5000; size += 37)
+        blocks.push_back(m_allocator->Malloc(size, 0));
+    for (void* block : blocks)
+        m_allocator->Free(block);
+    EXPECT_GT(m_allocator->pooledBlocksInUse(), 0u);
+    m_allocator->flushThreadCache();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+}
+
+TEST_F(MallocBinned, ThreadKeepsNoMoreThanItsBound)
+{
+    // Freeing far more blocks of one class than a cache may hold gives the surplus back.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2000; ++i)
+        blocks.push_back(m_allocator->Malloc(48, 0));
+    for (void* block : blocks)
+        m_allocator->Free(block);
+    EXPECT_LE(m_allocator->pooledBlocksInUse(), Binned::ThreadCacheBlockLimit);
+    EXPECT_LE(m_allocator->pooledBlocksInUse() * 48, Binned::ThreadCacheClassBytes);
+}
+
+TEST_F(MallocBinned, ThreadForgetsTheCacheOfAnAllocatorThatWentAway)
+{
+    // Allocators made one after another often share an address; the second must not take
+    // over the first one's cache.
+    for (int round = 0; round < 3; ++round)
+    {
+        auto allocator = std::make_unique<Binned>(Page, FourGiB);
+        void* block = allocator->Malloc(100, 0);
+        allocator->Free(block);
+        allocator->flushThreadCache();
+        EXPECT_EQ(0u, allocator->pooledBlocksInUse());
+    }
+}
+
+TEST_F(MallocBinned, ThreadOutlivingAnAllocatorDropsItsCache)
+{
+    auto shortLived = std::make_unique<Binned>(Page, FourGiB);
+    std::promise<void> used;
+    std::promise<void> destroyed;
+    std::thread worker(
+        [&]
+        {
+            shortLived->Free(shortLived->Malloc(100, 0));
+            used.set_value();
+            destroyed.get_future().wait();
+            // Its cache of the allocator that is gone is dropped; this one gets a new cache.
+            m_allocator->Free(m_allocator->Malloc(100, 0));
+        });
+    used.get_future().wait();
+    shortLived.reset();
+    destroyed.set_value();
+    worker.join();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+}
+
+// Threads allocate blocks of random sizes and alignments, pass some to each other through a
+// shared tray, and resize or free what they take from it; every block carries a fill that is
+// checked whenever it changes hands, and at the end the survivors must not overlap.
+struct Filled
+{
+    unsigned char* data;
+    std::uint32_t size;
+    std::uint32_t alignment;
+    unsigned char fill;
+};
+
+bool intact(const Filled& block)
+{
+    return std::all_of(block.data, block.data + block.size, [&block](unsigned char byte) { return byte == block.fill; });
+}
+
+class Tray
+{
+public:
+    void put(const Filled& block)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_blocks.push_back(block);
+    }
+
+    bool take(std::mt19937& random, Filled& block)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_blocks.empty())
+            return false;
+        const std::size_t index = random() % m_blocks.size();
+        block = m_blocks[index];
+        m_blocks[index] = m_blocks.back();
+        m_blocks.pop_back();
+        return true;
+    }
+
+    std::vector<Filled> m_blocks;
+
+private:
+    std::mutex m_lock;
+};
+
+void crossThreadStorm(Binned& allocator, unsigned threadCount, int rounds)
+{
+    constexpr std::uint32_t Alignments[] = {0, 0, 0, 0, 8, 16, 32, 64, 256, 4096};
+    Tray tray;
+    std::mutex survivorsLock;
+    std::vector<Filled> survivors;
+    std::vector<int> faults(threadCount, 0);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                std::mt19937 random(777 + t);
+                auto pickSize = [&random]() -> std::uint32_t
+                {
+                    const std::uint32_t kind = random() % 100;
+                    if (kind < 70)
+                        return random() % 512;
+                    if (kind < 97)
+                        return random() % 8192;
+                    return 32768 + random() % 50000;
+                };
+                auto fillNew = [&](Filled& block)
+                {
+                    const std::uint32_t alignment = std::max<std::uint32_t>(block.alignment, 16);
+                    if (block.data == nullptr || address(block.data) % alignment != 0)
+                        ++faults[t];
+                    block.fill = static_cast<unsigned char>(random() | 1);
+                    std::memset(block.data, block.fill, block.size);
+                };
+                std::vector<Filled> live;
+                for (int round = 0; round < rounds; ++round)
+                {
+                    const std::uint32_t pick = random() % 100;
+                    Filled block{};
+                    if (pick < 40 && live.size() < 300)
+                    {
+                        block.size = pickSize();
+                        block.alignment = Alignments[random() % std::size(Alignments)];
+                        block.data = static_cast<unsigned char*>(allocator.Malloc(block.size, block.alignment));
+                        fillNew(block);
+                        live.push_back(block);
+                    }
+                    else if (pick < 55 && !live.empty())
+                    {
+                        const std::size_t index = random() % live.size();
+                        tray.put(live[index]);
+                        live[index] = live.back();
+                        live.pop_back();
+                    }
+                    else if (pick < 85 && tray.take(random, block))
+                    {
+                        if (!intact(block))
+                            ++faults[t];
+                        if (pick < 70)
+                        {
+                            const std::uint32_t kept = std::min<std::uint32_t>(block.size, 1 + pickSize());
+                            block.data = static_cast<unsigned char*>(allocator.Realloc(block.data, kept, block.alignment));
+                            block.size = kept;
+                            if (!intact(block))
+                                ++faults[t];
+                            block.size = 1 + pickSize();
+                            block.data = static_cast<unsigned char*>(allocator.Realloc(block.data, block.size, block.alignment));
+                            fillNew(block);
+                            live.push_back(block);
+                        }
+                        else
+                            allocator.Free(block.data);
+                    }
+                    else if (!live.empty())
+                    {
+                        const std::size_t index = random() % live.size();
+                        if (!intact(live[index]))
+                            ++faults[t];
+                        allocator.Free(live[index].data);
+                        live[index] = live.back();
+                        live.pop_back();
+                    }
+                }
+                std::lock_guard<std::mutex> guard(survivorsLock);
+                survivors.insert(survivors.end(), live.begin(), live.end());
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (unsigned t = 0; t < threadCount; ++t)
+        EXPECT_EQ(0, faults[t]) << "thread " << t;
+
+    // The threads have ended with blocks still out; their caches went back without them.
+    survivors.insert(survivors.end(), tray.m_blocks.begin(), tray.m_blocks.end());
+    std::sort(survivors.begin(), survivors.end(), [](const Filled& a, const Filled& b) { return a.data < b.data; });
+    int overlaps = 0;
+    int damaged = 0;
+    for (std::size_t i = 0; i < survivors.size(); ++i)
+    {
+        if (i + 1 < survivors.size() && survivors[i].data + survivors[i].size > survivors[i + 1].data)
+            ++overlaps;
+        if (!intact(survivors[i]))
+            ++damaged;
+    }
+    EXPECT_EQ(0, overlaps);
+    EXPECT_EQ(0, damaged);
+    for (const Filled& block : survivors)
+        allocator.Free(block.data);
+    allocator.flushThreadCache();
+}
+
+TEST_F(MallocBinned, BlocksPassedBetweenThreadsStayIntactAndApart)
+{
+    crossThreadStorm(*m_allocator, 6, 30000);
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
 }
 }
