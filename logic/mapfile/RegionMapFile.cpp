@@ -303,8 +303,17 @@ std::vector<MapFile<0>::RegionPos> MapFile<0>::listRegions() const
 
 std::vector<ZEPH::String> MapFile<0>::listBlobs() const
 {
+    // Full paths, cut to names relative to the folder: the relative form of the listing keeps
+    // only the last name of files in subfolders.
     ZEPH::StringVector files;
-    ZEPH::PathUtil::EnumFilesInDir(files, m_strDirectory, false, true, false, true, true);
+    ZEPH::PathUtil::EnumFilesInDir(files, m_strDirectory, false, true, true, true, true);
+    ZEPH::String prefix = m_strDirectory;
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    prefix += '/';
+    for (ZEPH::String& file : files)
+        if (file.compare(0, prefix.size(), prefix) == 0)
+            file.erase(0, prefix.size());
     if (files.empty())
         files = listArchiveDirectory(m_strDirectory);
     std::vector<ZEPH::String> blobs;
