@@ -91,13 +91,22 @@ MapFile<1>::~MapFile() = default;
 
 ChunkBuffer MapFile<1>::read(const std::string& key) const
 {
-    std::string value;
-    const rocksdb::Status status = m_db->Get(rocksdb::ReadOptions(), key, &value);
+    // The value stays pinned where the store holds it instead of being copied out.
+    struct PinnedValue
+    {
+        std::shared_ptr<rocksdb::DB> db;
+        rocksdb::PinnableSlice value;
+    };
+    auto pinned = std::make_shared<PinnedValue>();
+    pinned->db = m_db;
+    const rocksdb::Status status = m_db->Get(rocksdb::ReadOptions(), m_db->DefaultColumnFamily(), key, &pinned->value);
     if (status.IsNotFound())
         return ChunkBuffer();
     if (!status.ok())
         throw storeError("Failed to read DB: ", m_strPath, status);
-    return ChunkBuffer::fromString(std::move(value));
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(pinned->value.data());
+    const std::size_t size = pinned->value.size();
+    return ChunkBuffer(std::move(pinned), begin, size);
 }
 
 ChunkBuffer MapFile<1>::readChunk(ChunkKey key) const

@@ -60,6 +60,7 @@ private:
     ChunkBuffer read(const std::string& key) const;
 
     ZEPH::String m_strPath;
-    std::unique_ptr<rocksdb::DB> m_db;
+    // Shared with the buffers that pin values in the store's cache, which must go first.
+    std::shared_ptr<rocksdb::DB> m_db;
 };
 }
