@@ -176,11 +176,13 @@ void NbtParser::readElement(std::uint8_t elementType)
         closeTop(top.remaining != 0 ? Compound : List);
         return;
     }
-    if (top.remaining-- <= 0)
+    // A negative count from the document ends the container at once, like 0.
+    if (top.remaining <= 0)
     {
         closeTop(top.type);
         return;
     }
+    --top.remaining;
     m_nType = elementType;
     m_name[0] = '\0';
     parseIncompleteTag(elementType);
