@@ -1,5 +1,6 @@
 #include "logic/mapfile/RegionMapFile.h"
 
+#include "engine/resource/ZipResourceManager.h"
 #include "logic/chunk/MapError.h"
 #include "logic/mapfile/Anvil.h"
 #include "logic/mapfile/MapFileIO.h"
@@ -260,5 +261,22 @@ TEST_F(RegionMapFileTest, BlobsKeepTheirNamesAndStayInsideTheFolder)
     removal.deleteBlob("metadata/hasLightData");
     ASSERT_TRUE(file.writeChanges(removal));
     EXPECT_TRUE(file.readBlob("metadata/hasLightData").empty());
+}
+
+TEST_F(RegionMapFileTest, BlobsOfTheGameArchivesKeepEveryByte)
+{
+    requirePython();
+    const std::string zip = folder.file("g.zip");
+    std::string output;
+    ASSERT_TRUE(runCommand("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                           "z.writestr('map/metadata/hasLightData', b'\\x00\\x01')\" '" + zip + "'",
+                           output));
+    ZEPH::ZipResourceManager zips;
+    const std::string root = folder.file("game") + "/";
+    zips.addGameZip(zip.c_str(), "GameZipArchive", root.c_str());
+
+    MapFile<0> file((root + "map").c_str());
+    EXPECT_EQ(bytesOf(file.readBlob("metadata/hasLightData")), std::string("\0\1", 2));
+    EXPECT_TRUE(file.readBlob("metadata/other").empty());
 }
 }
