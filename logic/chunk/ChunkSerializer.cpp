@@ -26,7 +26,7 @@ void readSectionList(std::shared_ptr<SectionData> (&sections)[16], ChunkReader& 
             section.reset();
             continue;
         }
-        auto data = std::make_shared<SectionData>();
+        auto data = std::make_shared<SectionData>(SectionData::Unfilled());
         data->count = header;
         reader.read(data->ids, sizeof data->ids);
         section = std::move(data);
@@ -57,7 +57,7 @@ void readLightGroup(std::shared_ptr<SectionLightData> (&group)[16], ChunkReader&
             light.reset();
             continue;
         }
-        auto data = std::make_shared<SectionLightData>();
+        auto data = std::make_shared<SectionLightData>(SectionData::Unfilled());
         data->header = header;
         reader.read(data->nibbles, sizeof data->nibbles);
         light = std::move(data);

@@ -11,8 +11,11 @@ namespace QUADRON
 // One light channel of a section: 4096 values of 4 bits, the even index in the high nibble.
 struct SectionLightData
 {
-    std::int32_t header = 0; // non-zero when present
-    std::uint8_t nibbles[2048] = {};
+    SectionLightData() : header(0), nibbles{} {}
+    explicit SectionLightData(SectionData::Unfilled) : header(0) {}
+
+    std::int32_t header; // non-zero when present
+    std::uint8_t nibbles[2048];
 };
 
 struct UpdateRecord

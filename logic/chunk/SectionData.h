@@ -13,8 +13,16 @@ struct SectionData
     static constexpr int kBlocks = 4096;
     static constexpr int kIdBytes = 6144;
 
-    std::int32_t count = 0; // non-zero ids; a present record is never 0
-    std::uint8_t ids[kIdBytes] = {};
+    // For readers that fill every byte at once.
+    struct Unfilled
+    {
+    };
+
+    SectionData() : count(0), ids{} {}
+    explicit SectionData(Unfilled) : count(0) {}
+
+    std::int32_t count; // non-zero ids; a present record is never 0
+    std::uint8_t ids[kIdBytes];
 
     static constexpr int blockIndex(int x, int y, int z) { return y * 256 + z * 16 + x; }
 
