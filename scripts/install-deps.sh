@@ -20,6 +20,7 @@ packages=(
   coreutils
   gzip
   python3
+  rocksdb-tools
   # libraries
   zlib1g-dev
   libssl-dev
@@ -33,6 +34,7 @@ packages=(
   libzip-dev
   rapidjson-dev
   libtinyxml2-dev
+  librocksdb-dev
 )
 
 SUDO=""

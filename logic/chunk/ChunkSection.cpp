@@ -1,0 +1,101 @@
+#include "logic/chunk/ChunkSection.h"
+
+#include <utility>
+
+namespace QUADRON
+{
+std::int32_t ChunkSection::getBlockId(int x, int y, int z) const
+{
+    const int index = SectionData::blockIndex(x, y, z);
+    if (m_overlay)
+    {
+        const auto found = m_overlay->find(static_cast<std::uint16_t>(index));
+        if (found != m_overlay->end())
+            return found->second;
+    }
+    return m_data ? m_data->getId(index) : 0;
+}
+
+void ChunkSection::setBlockId(int x, int y, int z, std::int32_t id)
+{
+    const int index = SectionData::blockIndex(x, y, z);
+    const std::int32_t committed = m_data ? m_data->getId(index) : 0;
+    if (id == committed)
+    {
+        if (!m_overlay)
+            return;
+        m_overlay->erase(static_cast<std::uint16_t>(index));
+        if (m_overlay->empty())
+        {
+            if (m_pOwner)
+                m_pOwner->releaseSectionOverlay(m_key);
+            m_overlay.reset();
+        }
+        return;
+    }
+    if (!m_overlay)
+        m_overlay = m_pOwner ? m_pOwner->createSectionOverlay(m_key) : std::make_shared<SectionOverlay>();
+    (*m_overlay)[static_cast<std::uint16_t>(index)] = static_cast<std::uint16_t>(id);
+}
+
+bool ChunkSection::hasData() const
+{
+    return (m_overlay && !m_overlay->empty()) || m_data;
+}
+
+void ChunkSection::apply()
+{
+    if (!m_overlay)
+        return;
+    if (!m_data)
+        m_data = std::make_shared<SectionData>();
+    else if (m_data.use_count() >= 2)
+        m_data = std::make_shared<SectionData>(*m_data);
+
+    SectionData& data = *m_data;
+    for (const auto& [index, id] : *m_overlay)
+    {
+        const bool wasSet = data.getId(index) != 0;
+        data.setId(index, id);
+        const bool isSet = data.getId(index) != 0;
+        data.count += static_cast<int>(isSet) - static_cast<int>(wasSet);
+    }
+    if (data.count == 0)
+    {
+        m_data.reset();
+        m_masks.clear();
+    }
+    m_overlay.reset();
+}
+
+void ChunkSection::attach(SectionOverlayRegistry* owner, const SectionKey& key)
+{
+    m_pOwner = owner;
+    m_key = key;
+    m_overlay = owner ? owner->getSectionOverlay(key) : nullptr;
+}
+
+std::int32_t ChunkSection::getMask(int x, int y, int z) const
+{
+    const auto found = m_masks.find(static_cast<std::uint16_t>(SectionData::blockIndex(x, y, z)));
+    return found == m_masks.end() ? 0 : found->second;
+}
+
+void ChunkSection::setExtraValue(int x, int y, int z, std::int32_t value)
+{
+    if (!m_data)
+        return;
+    const auto index = static_cast<std::uint16_t>(SectionData::blockIndex(x, y, z));
+    if (value == 0)
+        m_masks.erase(index);
+    else
+        m_masks[index] = value;
+}
+
+void ChunkSection::setData(std::shared_ptr<SectionData> data)
+{
+    m_data = std::move(data);
+    if (!m_data)
+        m_masks.clear();
+}
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "logic/chunk/SectionData.h"
+#include "logic/chunk/SectionOverlayRegistry.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace QUADRON
+{
+// One section of a chunk column: the shared committed ids, an overlay of edits registered with
+// the map, and per-block mask values. Edits never touch a shared record; apply commits them
+// into a private copy. Positions are section-local, 0..15 each.
+class ChunkSection
+{
+public:
+    std::int32_t getBlockId(int x, int y, int z) const;
+    void setBlockId(int x, int y, int z, std::int32_t id);
+    bool hasData() const;
+
+    // Commits the overlay into the ids and drops it; the registry entry stays with its owner.
+    void apply();
+    void dropOverlay() { m_overlay.reset(); }
+    // Takes the registry's overlay for the key, so edits made before this section existed show.
+    void attach(SectionOverlayRegistry* owner, const SectionKey& key);
+
+    std::int32_t getMask(int x, int y, int z) const;
+    // Kept only while the section has committed ids; 0 erases.
+    void setExtraValue(int x, int y, int z, std::int32_t value);
+
+    const std::shared_ptr<SectionData>& getData() const { return m_data; }
+    void setData(std::shared_ptr<SectionData> data);
+    const SectionKey& getKey() const { return m_key; }
+
+private:
+    std::shared_ptr<SectionData> m_data;
+    SectionOverlayRegistry* m_pOwner = nullptr;
+    SectionKey m_key;
+    std::shared_ptr<SectionOverlay> m_overlay;
+    std::map<std::uint16_t, std::int32_t> m_masks;
+};
+}

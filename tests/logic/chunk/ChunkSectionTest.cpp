@@ -1,0 +1,138 @@
+#include "logic/chunk/ChunkSection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+namespace QUADRON
+{
+namespace
+{
+// The map's registry in miniature: overlays by key, counting what the section asks of it.
+class TestRegistry : public SectionOverlayRegistry
+{
+public:
+    using Key = std::tuple<int, int, int>;
+
+    std::shared_ptr<SectionOverlay> getSectionOverlay(const SectionKey& key) override
+    {
+        const auto found = overlays.find(keyOf(key));
+        return found == overlays.end() ? nullptr : found->second;
+    }
+    std::shared_ptr<SectionOverlay> createSectionOverlay(const SectionKey& key) override
+    {
+        auto overlay = std::make_shared<SectionOverlay>();
+        overlays[keyOf(key)] = overlay;
+        return overlay;
+    }
+    void releaseSectionOverlay(const SectionKey& key) override { overlays.erase(keyOf(key)); }
+
+    static Key keyOf(const SectionKey& key) { return {key.chunkX, key.sectionIndex, key.chunkZ}; }
+
+    std::map<Key, std::shared_ptr<SectionOverlay>> overlays;
+};
+
+class ChunkSectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { section.attach(&registry, key); }
+
+    TestRegistry registry;
+    SectionKey key{3, 7, -2};
+    ChunkSection section;
+};
+}
+
+TEST(SectionData, PacksBothEndsAroundTheSharedMiddleByte)
+{
+    SectionData data;
+    data.setId(0, 0xABC);
+    EXPECT_EQ(data.ids[0], 0xAB);
+    EXPECT_EQ(data.ids[1], 0xC0);
+    data.setId(1, 0x123);
+    EXPECT_EQ(data.ids[1], 0xC1);
+    EXPECT_EQ(data.ids[2], 0x23);
+    EXPECT_EQ(data.getId(0), 0xABC);
+    EXPECT_EQ(data.getId(1), 0x123);
+
+    const int last = SectionData::blockIndex(15, 15, 15);
+    ASSERT_EQ(last, 4095);
+    data.setId(last, 0xFED);
+    EXPECT_EQ(data.ids[6142], 0x0F);
+    EXPECT_EQ(data.ids[6143], 0xED);
+    EXPECT_EQ(data.getId(last), 0xFED);
+    EXPECT_EQ(data.getId(4094), 0);
+}
+
+TEST_F(ChunkSectionTest, IdAbove4095StaysWholeUntilApplyCutsIt)
+{
+    section.setBlockId(1, 2, 3, 4097);
+    EXPECT_EQ(section.getBlockId(1, 2, 3), 4097);
+    section.apply();
+    EXPECT_EQ(section.getBlockId(1, 2, 3), 1);
+    ASSERT_TRUE(section.getData());
+    EXPECT_EQ(section.getData()->count, 1);
+}
+
+TEST_F(ChunkSectionTest, ApplyWhileSharedLeavesTheSnapshotUnchanged)
+{
+    section.setBlockId(0, 0, 0, 5);
+    section.apply();
+    const std::shared_ptr<SectionData> snapshot = section.getData();
+
+    section.setBlockId(0, 0, 0, 9);
+    section.setBlockId(15, 15, 15, 4);
+    section.apply();
+
+    EXPECT_NE(section.getData(), snapshot);
+    EXPECT_EQ(snapshot->getId(0), 5);
+    EXPECT_EQ(snapshot->getId(4095), 0);
+    EXPECT_EQ(snapshot->count, 1);
+    EXPECT_EQ(section.getBlockId(0, 0, 0), 9);
+    EXPECT_EQ(section.getBlockId(15, 15, 15), 4);
+    EXPECT_EQ(section.getData()->count, 2);
+}
+
+TEST_F(ChunkSectionTest, SectionWhoseIdsAllReturnToZeroEndsWithoutData)
+{
+    section.setBlockId(4, 4, 4, 7);
+    section.setBlockId(5, 4, 4, 8);
+    section.setExtraValue(4, 4, 4, 3); // no data yet: not stored
+    EXPECT_EQ(section.getMask(4, 4, 4), 0);
+    section.apply();
+    section.setExtraValue(4, 4, 4, 3);
+    EXPECT_EQ(section.getMask(4, 4, 4), 3);
+
+    section.setBlockId(4, 4, 4, 0);
+    section.setBlockId(5, 4, 4, 4096); // cut to 0 by the commit
+    section.apply();
+    EXPECT_FALSE(section.getData());
+    EXPECT_FALSE(section.hasData());
+    EXPECT_EQ(section.getMask(4, 4, 4), 0);
+}
+
+TEST_F(ChunkSectionTest, SettingBackToTheCommittedIdReleasesTheOverlay)
+{
+    section.setBlockId(2, 3, 4, 11);
+    EXPECT_EQ(registry.overlays.size(), 1u);
+    EXPECT_TRUE(section.hasData());
+
+    section.setBlockId(2, 3, 4, 0);
+    EXPECT_TRUE(registry.overlays.empty());
+    EXPECT_FALSE(section.hasData());
+    EXPECT_EQ(section.getBlockId(2, 3, 4), 0);
+}
+
+TEST_F(ChunkSectionTest, AttachSeesEditsMadeBeforeTheSectionExisted)
+{
+    section.setBlockId(6, 6, 6, 21);
+    ChunkSection again;
+    again.attach(&registry, key);
+    EXPECT_EQ(again.getBlockId(6, 6, 6), 21);
+
+    again.dropOverlay();
+    EXPECT_EQ(again.getBlockId(6, 6, 6), 0);
+    EXPECT_EQ(registry.overlays.size(), 1u);
+}
+}

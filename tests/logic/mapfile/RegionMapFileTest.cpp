@@ -1,0 +1,282 @@
+#include "logic/mapfile/RegionMapFile.h"
+
+#include "engine/resource/ZipResourceManager.h"
+#include "logic/chunk/MapError.h"
+#include "logic/mapfile/Anvil.h"
+#include "logic/mapfile/MapFileIO.h"
+#include "tests/logic/mapfile/MapFileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace QUADRON
+{
+namespace
+{
+struct ToolChunk
+{
+    int slot = 0;
+    int offset = 0;
+    int count = 0;
+    std::size_t payloadLength = 0;
+    std::string blobHex;
+};
+
+class RegionMapFileTest : public ::testing::Test
+{
+protected:
+    std::string bytesOf(const ChunkBuffer& buffer) const
+    {
+        return std::string(reinterpret_cast<const char*>(buffer.begin()), buffer.size());
+    }
+
+    bool save(MapFile<0>& file, ChunkKey key, const std::string& blob)
+    {
+        MapFile<0>::WriteBatch batch(file);
+        batch.putChunk(key, blob.data(), blob.size());
+        return file.writeChanges(batch);
+    }
+
+    void requirePython()
+    {
+        if (!toolExists("python3"))
+            GTEST_SKIP() << "python3 is not installed; scripts/install-deps.sh installs it";
+    }
+
+    // The independent reader's view of a region file.
+    std::vector<ToolChunk> readWithTool(const std::string& path)
+    {
+        std::string output;
+        EXPECT_TRUE(runCommand(std::string("python3 ") + PELORIN_REGION_TOOL + " read '" + path + "'", output))
+            << output;
+        std::vector<ToolChunk> chunks;
+        std::istringstream lines(output);
+        ToolChunk chunk;
+        while (lines >> chunk.slot >> chunk.offset >> chunk.count >> chunk.payloadLength)
+        {
+            std::getline(lines, chunk.blobHex);
+            chunk.blobHex.erase(0, chunk.blobHex.find_first_not_of(' '));
+            chunks.push_back(chunk);
+        }
+        return chunks;
+    }
+
+    TemporaryMapFolder folder{"region"};
+};
+}
+
+TEST_F(RegionMapFileTest, ChunkMinusOneLivesInRegionMinusOneAtSlot1023)
+{
+    requirePython();
+    MapFile<0> file(folder.path().string().c_str());
+    ASSERT_TRUE(save(file, makeChunkKey(-1, -1), "blob of -1,-1"));
+    const std::string path = folder.file("r.-1.-1.mca");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::vector<ToolChunk> chunks = readWithTool(path);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].slot, 1023);
+    EXPECT_EQ(chunks[0].offset, 2);
+    EXPECT_EQ(chunks[0].blobHex, toHex("blob of -1,-1"));
+}
+
+TEST_F(RegionMapFileTest, SectorCountsFollowThePayloadLength)
+{
+    EXPECT_EQ(AnvilRegion::sectorsFor(0), 0u);
+    EXPECT_EQ(AnvilRegion::sectorsFor(4091), 1u);
+    EXPECT_EQ(AnvilRegion::sectorsFor(4092), 2u);
+
+    requirePython();
+    // Incompressible blobs of 4080 and 4081 bytes deflate to stored blocks 11 bytes longer.
+    MapFile<0> file(folder.path().string().c_str());
+    MapFile<0>::WriteBatch batch(file);
+    const std::string small = randomBytes(4080, 1);
+    const std::string large = randomBytes(4081, 2);
+    batch.putChunk(makeChunkKey(0, 0), small.data(), small.size());
+    batch.putChunk(makeChunkKey(0, 1), large.data(), large.size());
+    batch.putChunk(makeChunkKey(0, 2), "after", 5);
+    ASSERT_TRUE(file.writeChanges(batch));
+
+    const std::vector<ToolChunk> chunks = readWithTool(folder.file("r.0.0.mca"));
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].payloadLength, 4091u);
+    EXPECT_EQ(chunks[0].count, 1);
+    EXPECT_EQ(chunks[1].payloadLength, 4092u);
+    EXPECT_EQ(chunks[1].count, 2);
+    EXPECT_EQ(chunks[2].offset, 5);
+    EXPECT_EQ(chunks[1].blobHex, toHex(large));
+}
+
+TEST_F(RegionMapFileTest, FileOfTheIndependentWriterReadsBack)
+{
+    requirePython();
+    const std::string path = folder.file("r.1.-2.mca");
+    const std::string first = randomBytes(5000, 3);
+    std::string output;
+    ASSERT_TRUE(runCommand(std::string("python3 ") + PELORIN_REGION_TOOL + " write '" + path + "' 0 5:" + toHex(first) +
+                               " 1000:" + toHex("tail"),
+                           output));
+
+    MapFile<0> file(folder.path().string().c_str());
+    // Slot 5 of region (1, -2) is local x 0, local z 5; slot 1000 is local x 31, local z 8.
+    EXPECT_EQ(bytesOf(file.readChunk(makeChunkKey(32, -64 + 5))), first);
+    EXPECT_EQ(bytesOf(file.readChunk(makeChunkKey(32 + 31, -64 + 8))), "tail");
+    EXPECT_TRUE(file.readChunk(makeChunkKey(32, -64)).empty());
+    const auto regions = file.listRegions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0], MapFile<0>::RegionPos(1, -2));
+}
+
+TEST_F(RegionMapFileTest, RecordWithLengthOneMakesTheRegionEmptyAndIsKeptAside)
+{
+    std::string image(2 * 4096 + 8, '\0');
+    image[2] = 2; // slot 0: sector offset 2, count 1
+    image[3] = 1;
+    image[8192 + 3] = 1; // L = 1
+    {
+        std::ofstream out(folder.file("r.0.0.mca"), std::ios::binary);
+        out << image;
+    }
+    MapFile<0> file(folder.path().string().c_str());
+    EXPECT_TRUE(file.readChunk(makeChunkKey(0, 0)).empty());
+
+    // Saving the region keeps the damaged file under another name first.
+    ASSERT_TRUE(save(file, makeChunkKey(1, 0), "new"));
+    EXPECT_EQ(readFile(folder.file("r.0.0.corrupt.mca")), image);
+    MapFile<0> again(folder.path().string().c_str());
+    EXPECT_EQ(bytesOf(again.readChunk(makeChunkKey(1, 0))), "new");
+    EXPECT_EQ(again.listRegions().size(), 1u);
+    EXPECT_TRUE(again.listBlobs().empty());
+}
+
+TEST_F(RegionMapFileTest, HeaderCutShortReadsAsEmpty)
+{
+    {
+        std::ofstream out(folder.file("r.0.0.mca"), std::ios::binary);
+        out << std::string(100, '\1');
+    }
+    MapFile<0> file(folder.path().string().c_str());
+    EXPECT_TRUE(file.readChunk(makeChunkKey(3, 3)).empty());
+    AnvilRegion region;
+    const std::string cut(100, '\0');
+    EXPECT_THROW(Anvil::deserialize(region, reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()), MapError);
+}
+
+TEST_F(RegionMapFileTest, RemovingTheLastChunkDeletesTheFile)
+{
+    MapFile<0> file(folder.path().string().c_str());
+    ASSERT_TRUE(save(file, makeChunkKey(40, 40), "only"));
+    ASSERT_TRUE(std::filesystem::exists(folder.file("r.1.1.mca")));
+    MapFile<0>::WriteBatch batch(file);
+    batch.removeChunk(makeChunkKey(40, 40));
+    ASSERT_TRUE(file.writeChanges(batch));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("r.1.1.mca")));
+    EXPECT_TRUE(file.listRegions().empty());
+}
+
+TEST_F(RegionMapFileTest, CrashBetweenWriteAndRenameLeavesTheOldFileWhole)
+{
+    const std::string path = folder.file("r.0.0.mca");
+    {
+        MapFile<0> file(folder.path().string().c_str());
+        ASSERT_TRUE(save(file, makeChunkKey(2, 3), "old"));
+    }
+    const std::string before = readFile(path);
+    // The save got as far as its temporary file, cut short, and never renamed it.
+    ASSERT_TRUE(MapFileIO::writeTemporary(path.c_str(), before.data(), 4096));
+
+    EXPECT_EQ(readFile(path), before);
+    MapFile<0> file(folder.path().string().c_str());
+    EXPECT_EQ(bytesOf(file.readChunk(makeChunkKey(2, 3))), "old");
+    EXPECT_EQ(file.listRegions().size(), 1u);
+    EXPECT_TRUE(file.listBlobs().empty());
+
+    ASSERT_TRUE(save(file, makeChunkKey(2, 3), "new"));
+    MapFile<0> again(folder.path().string().c_str());
+    EXPECT_EQ(bytesOf(again.readChunk(makeChunkKey(2, 3))), "new");
+}
+
+TEST_F(RegionMapFileTest, ChunkNeedingMoreThan255SectorsIsRefusedAndTheOthersSaved)
+{
+    MapFile<0> file(folder.path().string().c_str());
+    const std::string huge = randomBytes(255 * 4096, 4);
+    MapFile<0>::WriteBatch batch(file);
+    batch.putChunk(makeChunkKey(0, 0), "kept", 4);
+    batch.putChunk(makeChunkKey(0, 1), huge.data(), huge.size());
+    batch.putChunk(makeChunkKey(0, 2), "also kept", 9);
+    EXPECT_TRUE(batch.hasFailed());
+    EXPECT_FALSE(file.writeChanges(batch));
+
+    MapFile<0> again(folder.path().string().c_str());
+    EXPECT_EQ(bytesOf(again.readChunk(makeChunkKey(0, 0))), "kept");
+    EXPECT_TRUE(again.readChunk(makeChunkKey(0, 1)).empty());
+    EXPECT_EQ(bytesOf(again.readChunk(makeChunkKey(0, 2))), "also kept");
+}
+
+TEST_F(RegionMapFileTest, StreamInflatingBeyondTheLimitReadsAsCorrupt)
+{
+    MapFile<0> file(folder.path().string().c_str());
+    const std::string zeros(ChunkCompression::kMaxInflatedSize + 1, '\0');
+    ASSERT_TRUE(save(file, makeChunkKey(0, 0), zeros));
+    EXPECT_THROW(file.readChunk(makeChunkKey(0, 0)), MapInvalidFormat);
+
+    const std::string fits(ChunkCompression::kMaxInflatedSize, '\0');
+    ASSERT_TRUE(save(file, makeChunkKey(0, 0), fits));
+    EXPECT_EQ(file.readChunk(makeChunkKey(0, 0)).size(), fits.size());
+}
+
+TEST_F(RegionMapFileTest, BlobsKeepTheirNamesAndStayInsideTheFolder)
+{
+    MapFile<0> file(folder.path().string().c_str());
+    const std::string binary("\0\1\0", 3);
+    MapFile<0>::WriteBatch batch(file);
+    batch.putBlob("a.mca", "region-like", 11);
+    batch.putBlob("x.b", "bee", 3);
+    batch.putBlob("metadata/hasLightData", binary.data(), 3);
+    ASSERT_TRUE(file.writeChanges(batch));
+
+    EXPECT_EQ(readFile(folder.file("a.mca.b")), "region-like");
+    EXPECT_EQ(readFile(folder.file("x.b.b")), "bee");
+    EXPECT_EQ(bytesOf(file.readBlob("metadata/hasLightData")), binary);
+    EXPECT_EQ(bytesOf(file.readBlob("a.mca")), "region-like");
+    std::vector<ZEPH::String> blobs = file.listBlobs();
+    std::sort(blobs.begin(), blobs.end());
+    const std::vector<ZEPH::String> expected{"a.mca", "metadata/hasLightData", "x.b"};
+    EXPECT_EQ(blobs, expected);
+
+    for (const char* name : {"../escape", "/etc/passwd", "a\\..\\b", "C:/x", "metadata/../../x", ""})
+    {
+        SCOPED_TRACE(name);
+        MapFile<0>::WriteBatch bad(file);
+        bad.putBlob(name, "x", 1);
+        EXPECT_FALSE(file.writeChanges(bad));
+        EXPECT_TRUE(file.readBlob(name).empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "escape"));
+
+    MapFile<0>::WriteBatch removal(file);
+    removal.deleteBlob("metadata/hasLightData");
+    ASSERT_TRUE(file.writeChanges(removal));
+    EXPECT_TRUE(file.readBlob("metadata/hasLightData").empty());
+}
+
+TEST_F(RegionMapFileTest, BlobsOfTheGameArchivesKeepEveryByte)
+{
+    requirePython();
+    const std::string zip = folder.file("g.zip");
+    std::string output;
+    ASSERT_TRUE(runCommand("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                           "z.writestr('map/metadata/hasLightData', b'\\x00\\x01')\" '" + zip + "'",
+                           output));
+    ZEPH::ZipResourceManager zips;
+    const std::string root = folder.file("game") + "/";
+    zips.addGameZip(zip.c_str(), "GameZipArchive", root.c_str());
+
+    MapFile<0> file((root + "map").c_str());
+    EXPECT_EQ(bytesOf(file.readBlob("metadata/hasLightData")), std::string("\0\1", 2));
+    EXPECT_TRUE(file.readBlob("metadata/other").empty());
+}
+}
