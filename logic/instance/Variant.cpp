@@ -13,12 +13,6 @@ Variant Variant::valueless()
     return variant;
 }
 
-Variant::Kind Variant::getKind() const
-{
-    static constexpr Kind kinds[] = {None, Valueless, Bool, Integer, Number, Text, Vec2, Vec3, InstancePointer};
-    return kinds[m_value.index()];
-}
-
 bool Variant::getBool() const
 {
     const bool* value = std::get_if<bool>(&m_value);
@@ -120,14 +114,6 @@ void Variant::push(lua_State* L) const
         lua_pushnil(L);
         return;
     }
-}
-
-std::int32_t Variant::countArgs(const Variant* const* args, std::int32_t size)
-{
-    std::int32_t count = 0;
-    while (count < size && args[count] != nullptr && !args[count]->isEmpty())
-        ++count;
-    return count;
 }
 
 void Variant::pushArgs(lua_State* L, const Variant* const* args, std::int32_t count)

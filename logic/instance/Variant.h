@@ -43,7 +43,11 @@ public:
 
     static Variant valueless();
 
-    Kind getKind() const;
+    Kind getKind() const
+    {
+        static constexpr Kind kinds[] = {None, Valueless, Bool, Integer, Number, Text, Vec2, Vec3, InstancePointer};
+        return kinds[m_value.index()];
+    }
     bool isEmpty() const { return getKind() == None; }
 
     bool getBool() const;
@@ -59,7 +63,13 @@ public:
     void push(lua_State* L) const;
 
     // The leading arguments that are not empty: counting stops at the first None.
-    static std::int32_t countArgs(const Variant* const* args, std::int32_t size);
+    static std::int32_t countArgs(const Variant* const* args, std::int32_t size)
+    {
+        std::int32_t count = 0;
+        while (count < size && args[count] != nullptr && !args[count]->isEmpty())
+            ++count;
+        return count;
+    }
     // Sets table[1..count] of the table on top of the stack.
     static void pushArgs(lua_State* L, const Variant* const* args, std::int32_t count);
 
