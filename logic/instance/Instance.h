@@ -197,21 +197,28 @@ public:
     // Whether emitting the signal now would call any handler; emitters test it before building
     // arguments that cost a copy.
     bool hasSignalHandlers(const Signal& signal) const;
-    void emitSignal(const Signal& signal, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                    const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
-    void emitSignalById(std::int32_t signalId, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                        const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
-    void emitSignalDeferred(const Signal& signal, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                            const Variant& a3 = Variant(), const Variant& a4 = Variant(),
-                            const Variant& a5 = Variant());
+    void emitSignal(const Signal& signal, const Variant& a1 = Variant::none(), const Variant& a2 = Variant::none(),
+                    const Variant& a3 = Variant::none(), const Variant& a4 = Variant::none(),
+                    const Variant& a5 = Variant::none())
+    {
+        const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
+        m_connections.emit(signal.getId(), signal.getName(), args, ArgumentPlaces);
+    }
+    void emitSignalById(std::int32_t signalId, const Variant& a1 = Variant::none(),
+                        const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
+                        const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
+    void emitSignalDeferred(const Signal& signal, const Variant& a1 = Variant::none(),
+                            const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
+                            const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
     static void setDeferredSignalSink(DeferredSignalSink sink);
     // The queue's delivery: dropped when the instance is gone.
     static void dispatchDeferredSignal(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args,
                                        std::int32_t count);
 
     // Scene events: calls of the script global "scene_event" (instance, name, argument table).
-    void fireSceneEvent(const ZEPH::String& eventName, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                        const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
+    void fireSceneEvent(const ZEPH::String& eventName, const Variant& a1 = Variant::none(),
+                        const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
+                        const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
     void fireSceneEvent(const ZEPH::String& eventName, const Variant* const* args, std::int32_t count);
     std::int32_t subscribeSceneEvent(const ZEPH::String& signalName);
     void unsubscribeSceneEvent(const ZEPH::String& signalName, std::int32_t connectionId);

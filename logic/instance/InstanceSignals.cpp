@@ -46,13 +46,6 @@ bool Instance::hasSignalHandlers(const Signal& signal) const
     return m_connections.hasHandlers(signal.getId());
 }
 
-void Instance::emitSignal(const Signal& signal, const Variant& a1, const Variant& a2, const Variant& a3,
-                          const Variant& a4, const Variant& a5)
-{
-    const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
-    m_connections.emit(signal.getId(), signal.getName(), args, ArgumentPlaces);
-}
-
 void Instance::emitSignalById(std::int32_t signalId, const Variant& a1, const Variant& a2, const Variant& a3,
                               const Variant& a4, const Variant& a5)
 {

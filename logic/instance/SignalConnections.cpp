@@ -4,29 +4,6 @@
 
 namespace QUADRON
 {
-namespace
-{
-template <typename Connection>
-class RunningCall
-{
-public:
-    explicit RunningCall(Connection& connection) : m_connection(connection) { ++m_connection.runningCalls; }
-    ~RunningCall()
-    {
-        if (--m_connection.runningCalls == 0 && m_connection.disconnected)
-        {
-            m_connection.disconnected = false;
-            m_connection.handler = nullptr;
-        }
-    }
-    RunningCall(const RunningCall&) = delete;
-    RunningCall& operator=(const RunningCall&) = delete;
-
-private:
-    Connection& m_connection;
-};
-}
-
 void SignalConnections::add(std::int32_t signalId, std::int32_t connectionId, SignalHandler handler)
 {
     auto connection = std::make_unique<Connection>();
@@ -60,17 +37,9 @@ bool SignalConnections::hasHandlers(std::int32_t signalId) const
                        [](const auto& connection) { return connection->handler && !connection->disconnected; });
 }
 
-void SignalConnections::emitTo(ConnectionList& list, const ZEPH::String& signalName, const Variant* const* args,
-                               std::int32_t count)
+void SignalConnections::retire(Connection& connection)
 {
-    // By position: a handler connected meanwhile may reallocate the list.
-    for (std::size_t i = 0; i < list.size(); ++i)
-    {
-        Connection& connection = *list[i];
-        if (!connection.handler || connection.disconnected)
-            continue;
-        const RunningCall<Connection> call(connection);
-        connection.handler(signalName, args, count);
-    }
+    connection.disconnected = false;
+    connection.handler = nullptr;
 }
 }

@@ -28,12 +28,25 @@ public:
     bool hasHandlers(std::int32_t signalId) const;
 
     // Handlers connected during the emission have higher ids and are called in it too.
+    // Inline: an emission to a handler or two costs little more than the calls themselves.
     void emit(std::int32_t signalId, const ZEPH::String& signalName, const Variant* const* args,
               std::int32_t places)
     {
         const auto found = m_lists.find(signalId);
-        if (found != m_lists.end())
-            emitTo(found->second, signalName, args, Variant::countArgs(args, places));
+        if (found == m_lists.end())
+            return;
+        const std::int32_t count = Variant::countArgs(args, places);
+        ConnectionList& list = found->second;
+        // By position: a handler connected meanwhile may reallocate the list.
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            Connection& connection = *list[i];
+            if (!connection.handler || connection.disconnected)
+                continue;
+            ++connection.runningCalls;
+            const CallEnd end{connection};
+            connection.handler(signalName, args, count);
+        }
     }
 
 private:
@@ -48,8 +61,17 @@ private:
     // must not move.
     using ConnectionList = std::vector<std::unique_ptr<Connection>>;
 
-    static void emitTo(ConnectionList& list, const ZEPH::String& signalName, const Variant* const* args,
-                       std::int32_t count);
+    // Ends a call also when the handler throws.
+    struct CallEnd
+    {
+        Connection& connection;
+        ~CallEnd()
+        {
+            if (--connection.runningCalls == 0 && connection.disconnected)
+                retire(connection);
+        }
+    };
+    static void retire(Connection& connection);
 
     std::map<std::int32_t, ConnectionList> m_lists;
 };

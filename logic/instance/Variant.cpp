@@ -6,6 +6,8 @@
 
 namespace QUADRON
 {
+constinit const Variant Variant::s_none;
+
 Variant Variant::valueless()
 {
     Variant variant;
@@ -17,24 +19,6 @@ bool Variant::getBool() const
 {
     const bool* value = std::get_if<bool>(&m_value);
     return value != nullptr && *value;
-}
-
-std::int64_t Variant::getInteger() const
-{
-    if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
-        return *value;
-    if (const double* value = std::get_if<double>(&m_value))
-        return static_cast<std::int64_t>(*value);
-    return 0;
-}
-
-double Variant::getNumber() const
-{
-    if (const double* value = std::get_if<double>(&m_value))
-        return *value;
-    if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
-        return static_cast<double>(*value);
-    return 0.0;
 }
 
 const ZEPH::String& Variant::getText() const

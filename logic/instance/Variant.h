@@ -42,17 +42,35 @@ public:
     Variant(Instance* value) : m_value(value) {}
 
     static Variant valueless();
+    // The empty value that argument places left unfilled refer to, so that a call does not
+    // build and destroy one per place.
+    static const Variant& none() { return s_none; }
 
     Kind getKind() const
     {
         static constexpr Kind kinds[] = {None, Valueless, Bool, Integer, Number, Text, Vec2, Vec3, InstancePointer};
         return kinds[m_value.index()];
     }
-    bool isEmpty() const { return getKind() == None; }
+    bool isEmpty() const { return std::holds_alternative<std::monostate>(m_value); }
 
     bool getBool() const;
-    std::int64_t getInteger() const;
-    double getNumber() const;
+    // Inline: handlers read their arguments on every emission.
+    std::int64_t getInteger() const
+    {
+        if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
+            return *value;
+        if (const double* value = std::get_if<double>(&m_value))
+            return static_cast<std::int64_t>(*value);
+        return 0;
+    }
+    double getNumber() const
+    {
+        if (const double* value = std::get_if<double>(&m_value))
+            return *value;
+        if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
+            return static_cast<double>(*value);
+        return 0.0;
+    }
     // The text of a Text variant; empty for every other kind.
     const ZEPH::String& getText() const;
     ZEPH::Vector2 getVector2() const;
@@ -74,6 +92,8 @@ public:
     static void pushArgs(lua_State* L, const Variant* const* args, std::int32_t count);
 
 private:
+    static const Variant s_none;
+
     struct NoValue
     {
     };
