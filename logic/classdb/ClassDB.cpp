@@ -79,14 +79,26 @@ const InternedClass* internClass(const ZEPH::StringName& className, ClassDB::Cla
 
 ClassDB::ClassInfo* findClassOrLog(const ZEPH::StringName& className)
 {
+    // The class of the last lookup first: runs of accesses to one class compare one pointer.
+    static std::atomic<const InternedClass*> s_last{nullptr};
+    const InternedClass* last = s_last.load(std::memory_order_acquire);
+    if (last != nullptr && last->name == className)
+        return last->info;
     const ZEPH::String* key = &className.str();
     std::atomic<const InternedClass*>& slot = internedSlot(key);
     const InternedClass* cached = slot.load(std::memory_order_acquire);
     if (cached != nullptr && &cached->name.str() == key)
+    {
+        s_last.store(cached, std::memory_order_release);
         return cached->info;
+    }
     ClassDB::ClassInfo* info = findClassOrLog(*key);
     if (info != nullptr)
-        slot.store(internClass(className, info), std::memory_order_release);
+    {
+        const InternedClass* record = internClass(className, info);
+        slot.store(record, std::memory_order_release);
+        s_last.store(record, std::memory_order_release);
+    }
     return info;
 }
 
