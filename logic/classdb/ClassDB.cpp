@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "logic/classdb/InstanceProperty.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 
@@ -39,6 +40,80 @@ ClassDB::ClassInfo* findClassOrLog(const ZEPH::String& className)
         ZEPH_LOG_ERROR("Class '%s' not registered", className.c_str());
     return info;
 }
+
+// Registered classes by the address of an interned name's text. Each record holds its name, so
+// the text stays where it is and no other name can take its address; records and classes live
+// until the process ends, so a cached answer never goes stale. Misses are not cached.
+struct InternedClass
+{
+    ZEPH::StringName name;
+    ClassDB::ClassInfo* info;
+};
+
+constexpr std::size_t kInternedSlots = 256;
+
+std::atomic<const InternedClass*>* internedSlots()
+{
+    static std::atomic<const InternedClass*> s_slots[kInternedSlots] = {};
+    return s_slots;
+}
+
+std::atomic<const InternedClass*>& internedSlot(const ZEPH::String* key)
+{
+    // Fibonacci hashing spreads the pooled entries' addresses over the slots.
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
+    return internedSlots()[(address * 0x9E3779B97F4A7C15ull) >> 56];
+}
+
+const InternedClass* internClass(const ZEPH::StringName& className, ClassDB::ClassInfo* info)
+{
+    // Never destroyed: slots may be read while the process exits.
+    static std::mutex* s_lock = new std::mutex;
+    static auto* s_records = new std::map<const ClassDB::ClassInfo*, std::unique_ptr<InternedClass>>;
+    std::lock_guard<std::mutex> guard(*s_lock);
+    std::unique_ptr<InternedClass>& record = (*s_records)[info];
+    if (record == nullptr)
+        record = std::make_unique<InternedClass>(InternedClass{className, info});
+    return record.get();
+}
+
+ClassDB::ClassInfo* findClassOrLog(const ZEPH::StringName& className)
+{
+    // The class of the last lookup first: runs of accesses to one class compare one pointer.
+    static std::atomic<const InternedClass*> s_last{nullptr};
+    const InternedClass* last = s_last.load(std::memory_order_acquire);
+    if (last != nullptr && last->name == className)
+        return last->info;
+    const ZEPH::String* key = &className.str();
+    std::atomic<const InternedClass*>& slot = internedSlot(key);
+    const InternedClass* cached = slot.load(std::memory_order_acquire);
+    if (cached != nullptr && &cached->name.str() == key)
+    {
+        s_last.store(cached, std::memory_order_release);
+        return cached->info;
+    }
+    ClassDB::ClassInfo* info = findClassOrLog(*key);
+    if (info != nullptr)
+    {
+        const InternedClass* record = internClass(className, info);
+        slot.store(record, std::memory_order_release);
+        s_last.store(record, std::memory_order_release);
+    }
+    return info;
+}
+
+QUADRON::InstanceProperty* findProperty(const ClassDB::ClassInfo* info, const ZEPH::String& propertyName)
+{
+    if (info == nullptr)
+        return nullptr;
+    const auto found = info->properties.find(propertyName);
+    return found == info->properties.end() ? nullptr : found->second;
+}
+
+QUADRON::InstanceProperty* findProperty(const ClassDB::ClassInfo* info, std::uint8_t index)
+{
+    return info == nullptr || index >= info->indexedProperties.size() ? nullptr : info->indexedProperties[index];
+}
 }
 
 std::recursive_mutex& ClassDB::lock()
@@ -73,6 +148,7 @@ void ClassDB::addClass(const ZEPH::String& className, const ZEPH::String& parent
         return;
     info.parent = parent;
     info.propertyNames = parent->propertyNames;
+    info.indexedProperties = parent->indexedProperties;
     info.properties = parent->properties;
     parent->children.push_back(&info);
 }
@@ -98,6 +174,7 @@ void ClassDB::addClassProperty(const ZEPH::String& propertyName, QUADRON::Instan
     descriptor->setIndex(static_cast<std::uint8_t>(info->properties.size()));
     info->properties.emplace(propertyName, descriptor);
     info->propertyNames.push_back(propertyName);
+    info->indexedProperties.push_back(descriptor);
 }
 
 bool ClassDB::addCustomProperty(const ZEPH::String& className, const ZEPH::String& propertyName,
@@ -119,7 +196,10 @@ bool ClassDB::addCustomProperty(const ZEPH::String& className, const ZEPH::Strin
         // A descendant's own property of that name stays: replacing it would silently reroute
         // a declared property to the custom store.
         if (current->properties.emplace(propertyName, descriptor).second)
+        {
             current->propertyNames.push_back(propertyName);
+            current->indexedProperties.push_back(descriptor);
+        }
         queue.insert(queue.end(), current->children.begin(), current->children.end());
     }
     return true;
@@ -139,20 +219,23 @@ const ClassDB::PropertyMap& ClassDB::getClassProperties(const ZEPH::String& clas
 
 QUADRON::InstanceProperty* ClassDB::getClassProperty(const ZEPH::String& className, const ZEPH::String& propertyName)
 {
-    const ClassInfo* info = findClassOrLog(className);
-    if (info == nullptr)
-        return nullptr;
-    const auto found = info->properties.find(propertyName);
-    return found == info->properties.end() ? nullptr : found->second;
+    return findProperty(findClassOrLog(className), propertyName);
 }
 
 QUADRON::InstanceProperty* ClassDB::getClassProperty(const ZEPH::String& className, std::uint8_t index)
 {
-    const ClassInfo* info = findClassOrLog(className);
-    if (info == nullptr || index >= info->propertyNames.size())
-        return nullptr;
-    const auto found = info->properties.find(info->propertyNames[index]);
-    return found == info->properties.end() ? nullptr : found->second;
+    return findProperty(findClassOrLog(className), index);
+}
+
+QUADRON::InstanceProperty* ClassDB::getTypeProperty(const ZEPH::StringName& className,
+                                                    const ZEPH::String& propertyName)
+{
+    return findProperty(findClassOrLog(className), propertyName);
+}
+
+QUADRON::InstanceProperty* ClassDB::getTypeProperty(const ZEPH::StringName& className, std::uint8_t index)
+{
+    return findProperty(findClassOrLog(className), index);
 }
 
 bool ClassDB::hasClassProperty(const ZEPH::String& className, const ZEPH::String& propertyName)

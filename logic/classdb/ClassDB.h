@@ -2,6 +2,7 @@
 
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/util/StringName.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
         std::vector<ClassInfo*, ZEPH::SA<ClassInfo*>> children; // in registration order
         PropertyMap properties;                                  // inherited, declared and custom
         NameList propertyNames;                                  // in index order
+        // The descriptor under each name of propertyNames, at its position: lookups by index
+        // cost no search. Entries are never replaced, so the two lists stay in step.
+        std::vector<QUADRON::InstanceProperty*, ZEPH::SA<QUADRON::InstanceProperty*>> indexedProperties;
     };
 
     // An empty parent name makes a root class. An unregistered parent is a programming error
@@ -58,6 +62,11 @@ public:
     static QUADRON::InstanceProperty* getClassProperty(const ZEPH::String& className,
                                                        const ZEPH::String& propertyName);
     static QUADRON::InstanceProperty* getClassProperty(const ZEPH::String& className, std::uint8_t index);
+    // The same lookups by an interned class name (an instance's type name), which find the
+    // class by the name's identity instead of a search by text.
+    static QUADRON::InstanceProperty* getTypeProperty(const ZEPH::StringName& className,
+                                                      const ZEPH::String& propertyName);
+    static QUADRON::InstanceProperty* getTypeProperty(const ZEPH::StringName& className, std::uint8_t index);
     static bool hasClassProperty(const ZEPH::String& className, const ZEPH::String& propertyName);
     // Under the lock: 0 for an unknown class.
     static std::size_t getPropertyCount(const ZEPH::String& className);

@@ -10,7 +10,7 @@ namespace QUADRON
 {
 InstanceProperty* PropertySet::findProperty(const ZEPH::String& name) const
 {
-    return ClassDB::getClassProperty(getTypeName().str(), name);
+    return ClassDB::getTypeProperty(getTypeName(), name);
 }
 
 void PropertySet::setProperty(const ZEPH::String& name, const ZEPH::String& text)

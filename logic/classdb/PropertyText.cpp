@@ -3,6 +3,7 @@
 #include "engine/util/StringUtil.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace QUADRON::PropertyText
 {
@@ -68,9 +69,9 @@ void read(const ZEPH::String& text, bool& value)
 
 void read(const ZEPH::String& text, std::int32_t& value)
 {
-    int number = 0;
-    std::sscanf(text.c_str(), " %d", &number);
-    value = number;
+    // The C library's " %d" converts with strtol and keeps the low bits; strtol alone gives
+    // the same answer for every text without the cost of the scanf machinery.
+    value = static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
 void read(const ZEPH::String& text, float& value)
@@ -81,9 +82,8 @@ void read(const ZEPH::String& text, float& value)
 
 void read(const ZEPH::String& text, std::int64_t& value)
 {
-    long long number = 0;
-    std::sscanf(text.c_str(), " %lld", &number);
-    value = number;
+    // As " %lld", which converts with strtoll.
+    value = std::strtoll(text.c_str(), nullptr, 10);
 }
 
 void read(const ZEPH::String& text, std::uint64_t& value)

@@ -4,6 +4,8 @@
 #include "logic/classdb/PropertySet.h"
 #include "logic/classdb/PropertyText.h"
 
+#include <type_traits>
+
 namespace QUADRON
 {
 // A descriptor of a value type T: the text conversion and the value cache. Reading calls the
@@ -26,9 +28,15 @@ public:
 
     void set(PropertySet* object, const ZEPH::String& text) override
     {
-        T value{};
-        PropertyText::read(text, value);
-        setValue(object, value);
+        // A text value is the text itself: handing it on spares a copy.
+        if constexpr (std::is_same_v<T, ZEPH::String>)
+            setValue(object, text);
+        else
+        {
+            T value{};
+            PropertyText::read(text, value);
+            setValue(object, value);
+        }
         object->markChanged(getIndex());
     }
 

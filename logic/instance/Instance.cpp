@@ -153,9 +153,20 @@ std::int64_t Instance::allocateId(std::uint64_t microseconds)
 
 void Instance::setInstanceID(std::int64_t id)
 {
-    instancesById().erase(m_nInstanceId);
+    // The old entry's node moves to the new key, so a write costs no allocation.
+    InstanceMap& byId = instancesById();
+    auto entry = byId.extract(m_nInstanceId);
     m_nInstanceId = id;
-    instancesById()[id] = this;
+    if (entry.empty())
+        byId[id] = this;
+    else
+    {
+        entry.key() = id;
+        entry.mapped() = this;
+        const auto inserted = byId.insert(std::move(entry));
+        if (!inserted.inserted)
+            inserted.position->second = this;
+    }
     markPropertyChanged("id");
     notifyPropertyChanged("id", ZEPH::String());
 }

@@ -8,6 +8,7 @@
 #include "logic/classdb/PropertySet.h"
 #include "logic/instance/CanTick.h"
 #include "logic/instance/Signal.h"
+#include "logic/instance/SignalConnections.h"
 #include "logic/instance/Variant.h"
 
 #include <cstdint>
@@ -26,8 +27,6 @@ namespace QUADRON
 {
 class Scene;
 
-// Called with the signal's name, the five argument places and the count of leading given ones.
-using SignalHandler = std::function<void(const ZEPH::String& signalName, const Variant* const* args, std::int32_t count)>;
 // Where deferred emissions go: the world's message queue, keyed by the runtime id.
 using DeferredSignalSink =
     std::function<void(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args, std::int32_t count)>;
@@ -195,27 +194,36 @@ public:
     std::int32_t connect(const Signal& signal, SignalHandler handler);
     void disconnect(const Signal& signal, std::int32_t connectionId);
     void disconnect(const ZEPH::String& signalName, std::int32_t connectionId);
-    void emitSignal(const Signal& signal, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                    const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
-    void emitSignalById(std::int32_t signalId, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                        const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
-    void emitSignalDeferred(const Signal& signal, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                            const Variant& a3 = Variant(), const Variant& a4 = Variant(),
-                            const Variant& a5 = Variant());
+    // Whether emitting the signal now would call any handler; emitters test it before building
+    // arguments that cost a copy.
+    bool hasSignalHandlers(const Signal& signal) const;
+    void emitSignal(const Signal& signal, const Variant& a1 = Variant::none(), const Variant& a2 = Variant::none(),
+                    const Variant& a3 = Variant::none(), const Variant& a4 = Variant::none(),
+                    const Variant& a5 = Variant::none())
+    {
+        const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
+        m_connections.emit(signal.getId(), signal.getName(), args, ArgumentPlaces);
+    }
+    void emitSignalById(std::int32_t signalId, const Variant& a1 = Variant::none(),
+                        const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
+                        const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
+    void emitSignalDeferred(const Signal& signal, const Variant& a1 = Variant::none(),
+                            const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
+                            const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
     static void setDeferredSignalSink(DeferredSignalSink sink);
     // The queue's delivery: dropped when the instance is gone.
     static void dispatchDeferredSignal(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args,
                                        std::int32_t count);
 
     // Scene events: calls of the script global "scene_event" (instance, name, argument table).
-    void fireSceneEvent(const ZEPH::String& eventName, const Variant& a1 = Variant(), const Variant& a2 = Variant(),
-                        const Variant& a3 = Variant(), const Variant& a4 = Variant(), const Variant& a5 = Variant());
+    void fireSceneEvent(const ZEPH::String& eventName, const Variant& a1 = Variant::none(),
+                        const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
+                        const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
     void fireSceneEvent(const ZEPH::String& eventName, const Variant* const* args, std::int32_t count);
     std::int32_t subscribeSceneEvent(const ZEPH::String& signalName);
     void unsubscribeSceneEvent(const ZEPH::String& signalName, std::int32_t connectionId);
 
 private:
-    using ConnectionMap = std::map<std::int32_t, SignalHandler>;
     struct GroupEntry
     {
         // The scene's record, null when joined outside a scene; only ever tested for null.
@@ -228,7 +236,6 @@ private:
     void propagateReady();
 
     void handleNotification(std::int32_t code);
-    void emitWithArgs(const Signal& signal, const Variant* const* args, std::int32_t count);
     void eraseFromIdMaps();
 
     std::int64_t m_nInstanceId;
@@ -242,7 +249,7 @@ private:
     bool m_bLoaded = false;
     bool m_bReady = false;
     Scene* m_pScene = nullptr;
-    std::map<std::int32_t, ConnectionMap> m_connections;
+    SignalConnections m_connections;
     Instance* m_pParent = nullptr;
     ZEPH::String m_strName;
     std::map<ZEPH::String, Variant> m_attributes;

@@ -90,34 +90,66 @@ void Instance::registerClass()
     addInstanceScriptEntries();
 }
 
+namespace
+{
+// The names the setters mark and notify, made once: several exceed the inline capacity of a
+// string and would otherwise cost an allocation on every write.
+const ZEPH::String& nameText()
+{
+    static const ZEPH::String s_text("name");
+    return s_text;
+}
+const ZEPH::String& visibleText()
+{
+    static const ZEPH::String s_text("isVisibleInEditor");
+    return s_text;
+}
+const ZEPH::String& lockedText()
+{
+    static const ZEPH::String s_text("isLockedInEditor");
+    return s_text;
+}
+const ZEPH::String& selectText()
+{
+    static const ZEPH::String s_text("isSelectInEditor");
+    return s_text;
+}
+}
+
 void Instance::setName(const ZEPH::String& name)
 {
-    const ZEPH::String oldName = m_strName;
-    m_strName = name;
-    emitSignal(Signals::name, Variant(oldName), Variant(m_strName));
-    markPropertyChanged("name");
-    notifyPropertyChanged("name", ZEPH::String());
+    // Without a handler the emission reaches nobody: the old name is not copied for it.
+    if (hasSignalHandlers(Signals::name))
+    {
+        const Variant oldName(m_strName);
+        m_strName = name;
+        emitSignal(Signals::name, oldName, Variant(m_strName));
+    }
+    else
+        m_strName = name;
+    markPropertyChanged(nameText());
+    notifyPropertyChanged(nameText(), ZEPH::String());
 }
 
 void Instance::setIsVisibleInEditor(bool visible)
 {
     m_bVisibleInEditor = visible;
-    markPropertyChanged("isVisibleInEditor");
-    notifyPropertyChanged("isVisibleInEditor", ZEPH::String());
+    markPropertyChanged(visibleText());
+    notifyPropertyChanged(visibleText(), ZEPH::String());
 }
 
 void Instance::setIsLockedInEditor(bool locked)
 {
     m_bLockedInEditor = locked;
-    markPropertyChanged("isLockedInEditor");
-    notifyPropertyChanged("isLockedInEditor", ZEPH::String());
+    markPropertyChanged(lockedText());
+    notifyPropertyChanged(lockedText(), ZEPH::String());
 }
 
 void Instance::setIsSelectInEditor(bool selected)
 {
     m_bSelectInEditor = selected;
-    markPropertyChanged("isSelectInEditor");
-    notifyPropertyChanged("isSelectInEditor", ZEPH::String());
+    markPropertyChanged(selectText());
+    notifyPropertyChanged(selectText(), ZEPH::String());
 }
 
 bool Instance::isCustomPropertyName(const ZEPH::String& name)
@@ -148,7 +180,7 @@ ZEPH::String Instance::getProperty(const ZEPH::String& name)
 
 void Instance::setPropertyByIndex(std::uint8_t index, const ZEPH::String& text)
 {
-    if (InstanceProperty* property = ClassDB::getClassProperty(getTypeName().str(), index))
+    if (InstanceProperty* property = ClassDB::getTypeProperty(getTypeName(), index))
         property->set(this, text);
 }
 

@@ -24,23 +24,15 @@ std::int32_t Instance::connect(const Signal& signal, SignalHandler handler)
         ZEPH_LOG_WARNING("Connect nothing for signal: %s", signal.getName().c_str());
         return -1;
     }
-    ConnectionMap& connections = m_connections[signal.getId()];
     const std::int32_t id = ++g_connectionCounter;
-    connections[id] = std::move(handler);
+    m_connections.add(signal.getId(), id, std::move(handler));
     return id;
 }
 
 void Instance::disconnect(const Signal& signal, std::int32_t connectionId)
 {
-    if (connectionId < 0)
-        return;
-    const auto connections = m_connections.find(signal.getId());
-    if (connections == m_connections.end())
-        return;
-    const auto entry = connections->second.find(connectionId);
-    // The entry stays, emptied: an emission walking this map keeps valid positions.
-    if (entry != connections->second.end())
-        entry->second = nullptr;
+    if (connectionId >= 0)
+        m_connections.remove(signal.getId(), connectionId);
 }
 
 void Instance::disconnect(const ZEPH::String& signalName, std::int32_t connectionId)
@@ -49,26 +41,9 @@ void Instance::disconnect(const ZEPH::String& signalName, std::int32_t connectio
         disconnect(*signal, connectionId);
 }
 
-void Instance::emitWithArgs(const Signal& signal, const Variant* const* args, std::int32_t count)
+bool Instance::hasSignalHandlers(const Signal& signal) const
 {
-    const auto connections = m_connections.find(signal.getId());
-    if (connections == m_connections.end())
-        return;
-    // Handlers connected meanwhile have higher ids and are reached in this same walk; each runs
-    // on a copy, so it may disconnect itself.
-    for (auto entry = connections->second.begin(); entry != connections->second.end(); ++entry)
-    {
-        const SignalHandler handler = entry->second;
-        if (handler)
-            handler(signal.getName(), args, count);
-    }
-}
-
-void Instance::emitSignal(const Signal& signal, const Variant& a1, const Variant& a2, const Variant& a3,
-                          const Variant& a4, const Variant& a5)
-{
-    const Variant* const args[ArgumentPlaces] = {&a1, &a2, &a3, &a4, &a5};
-    emitWithArgs(signal, args, Variant::countArgs(args, ArgumentPlaces));
+    return m_connections.hasHandlers(signal.getId());
 }
 
 void Instance::emitSignalById(std::int32_t signalId, const Variant& a1, const Variant& a2, const Variant& a3,

@@ -6,6 +6,8 @@
 
 namespace QUADRON
 {
+constinit const Variant Variant::s_none;
+
 Variant Variant::valueless()
 {
     Variant variant;
@@ -13,34 +15,10 @@ Variant Variant::valueless()
     return variant;
 }
 
-Variant::Kind Variant::getKind() const
-{
-    static constexpr Kind kinds[] = {None, Valueless, Bool, Integer, Number, Text, Vec2, Vec3, InstancePointer};
-    return kinds[m_value.index()];
-}
-
 bool Variant::getBool() const
 {
     const bool* value = std::get_if<bool>(&m_value);
     return value != nullptr && *value;
-}
-
-std::int64_t Variant::getInteger() const
-{
-    if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
-        return *value;
-    if (const double* value = std::get_if<double>(&m_value))
-        return static_cast<std::int64_t>(*value);
-    return 0;
-}
-
-double Variant::getNumber() const
-{
-    if (const double* value = std::get_if<double>(&m_value))
-        return *value;
-    if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
-        return static_cast<double>(*value);
-    return 0.0;
 }
 
 const ZEPH::String& Variant::getText() const
@@ -120,14 +98,6 @@ void Variant::push(lua_State* L) const
         lua_pushnil(L);
         return;
     }
-}
-
-std::int32_t Variant::countArgs(const Variant* const* args, std::int32_t size)
-{
-    std::int32_t count = 0;
-    while (count < size && args[count] != nullptr && !args[count]->isEmpty())
-        ++count;
-    return count;
 }
 
 void Variant::pushArgs(lua_State* L, const Variant* const* args, std::int32_t count)

@@ -42,13 +42,35 @@ public:
     Variant(Instance* value) : m_value(value) {}
 
     static Variant valueless();
+    // The empty value that argument places left unfilled refer to, so that a call does not
+    // build and destroy one per place.
+    static const Variant& none() { return s_none; }
 
-    Kind getKind() const;
-    bool isEmpty() const { return getKind() == None; }
+    Kind getKind() const
+    {
+        static constexpr Kind kinds[] = {None, Valueless, Bool, Integer, Number, Text, Vec2, Vec3, InstancePointer};
+        return kinds[m_value.index()];
+    }
+    bool isEmpty() const { return std::holds_alternative<std::monostate>(m_value); }
 
     bool getBool() const;
-    std::int64_t getInteger() const;
-    double getNumber() const;
+    // Inline: handlers read their arguments on every emission.
+    std::int64_t getInteger() const
+    {
+        if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
+            return *value;
+        if (const double* value = std::get_if<double>(&m_value))
+            return static_cast<std::int64_t>(*value);
+        return 0;
+    }
+    double getNumber() const
+    {
+        if (const double* value = std::get_if<double>(&m_value))
+            return *value;
+        if (const std::int64_t* value = std::get_if<std::int64_t>(&m_value))
+            return static_cast<double>(*value);
+        return 0.0;
+    }
     // The text of a Text variant; empty for every other kind.
     const ZEPH::String& getText() const;
     ZEPH::Vector2 getVector2() const;
@@ -59,11 +81,19 @@ public:
     void push(lua_State* L) const;
 
     // The leading arguments that are not empty: counting stops at the first None.
-    static std::int32_t countArgs(const Variant* const* args, std::int32_t size);
+    static std::int32_t countArgs(const Variant* const* args, std::int32_t size)
+    {
+        std::int32_t count = 0;
+        while (count < size && args[count] != nullptr && !args[count]->isEmpty())
+            ++count;
+        return count;
+    }
     // Sets table[1..count] of the table on top of the stack.
     static void pushArgs(lua_State* L, const Variant* const* args, std::int32_t count);
 
 private:
+    static const Variant s_none;
+
     struct NoValue
     {
     };

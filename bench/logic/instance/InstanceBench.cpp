@@ -7,8 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,9 +20,57 @@
 // Property access through the class database on an instance of 40 properties (Instance's six
 // and 34 integers), against the hand-written reflection table it replaces: a name map to the
 // field and a printf/strtol conversion on every access. Signal emission against a plain vector
-// of std::function handlers, with 1 and 10 handlers.
+// of std::function handlers, with 0, 1 and 10 handlers. Writes and emissions also report the
+// C++ heap allocations per iteration ("allocs"), which stay 0 when nothing listens and the
+// value does not change.
 namespace
 {
+std::atomic<std::int64_t> g_heapAllocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size != 0 ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+// The compiler cannot tell that the replaced operator new above is malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+#pragma GCC diagnostic pop
+
+namespace
+{
+// Sets the "allocs" counter of a benchmark to the heap allocations of its timed loop.
+class AllocationCount
+{
+public:
+    explicit AllocationCount(benchmark::State& state)
+        : m_state(state), m_nStart(g_heapAllocations.load(std::memory_order_relaxed))
+    {
+    }
+    ~AllocationCount()
+    {
+        const double count = static_cast<double>(g_heapAllocations.load(std::memory_order_relaxed) - m_nStart);
+        m_state.counters["allocs"] = benchmark::Counter(count, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& m_state;
+    std::int64_t m_nStart;
+};
+
 constexpr int kSlots = 34;
 
 class WideInstance : public QUADRON::Instance
@@ -122,6 +172,7 @@ void setByName(benchmark::State& state)
     WideInstance& instance = wideInstance();
     const ZEPH::String name("slot20");
     const ZEPH::String text("42");
+    const AllocationCount allocations(state);
     for (auto _ : state)
         instance.setProperty(name, text);
 }
@@ -158,6 +209,7 @@ void setByIndex(benchmark::State& state)
     WideInstance& instance = wideInstance();
     const std::uint8_t index = ClassDB::getClassProperty(WideInstance::className().str(), "slot20")->getIndex();
     const ZEPH::String text("42");
+    const AllocationCount allocations(state);
     for (auto _ : state)
         instance.setPropertyByIndex(index, text);
 }
@@ -188,9 +240,36 @@ void emitSignal(benchmark::State& state)
             });
     }
     const QUADRON::Variant argument(7);
+    const AllocationCount allocations(state);
     for (auto _ : state)
         instance.emitSignal(*signal, argument);
     benchmark::DoNotOptimize(s_sum);
+}
+
+void setNameUnchanged(benchmark::State& state)
+{
+    WideInstance& instance = wideInstance();
+    const ZEPH::String name("a name longer than the inline capacity of a string");
+    instance.setName(name);
+    const AllocationCount allocations(state);
+    for (auto _ : state)
+        instance.setName(name);
+}
+
+// A hand-written setter that records the change by the property's name, as the class's does.
+void setNameUnchangedReference(benchmark::State& state)
+{
+    HandTable& table = handTable();
+    std::string field("a name longer than the inline capacity of a string");
+    const std::string name(field);
+    const std::string key("slot20");
+    std::vector<bool> changed(kSlots);
+    for (auto _ : state)
+    {
+        field = name;
+        changed[static_cast<std::size_t>(table.byName.at(key) - table.slots)] = true;
+        benchmark::ClobberMemory();
+    }
 }
 
 void emitSignalReference(benchmark::State& state)
@@ -215,6 +294,10 @@ BENCHMARK(getByIndexReference)->Name("GetByIndex/reference");
 BENCHMARK(getByIndex)->Name("GetByIndex/ours");
 BENCHMARK(setByIndexReference)->Name("SetByIndex/reference");
 BENCHMARK(setByIndex)->Name("SetByIndex/ours");
+BENCHMARK(setNameUnchangedReference)->Name("SetNameUnchanged/reference");
+BENCHMARK(setNameUnchanged)->Name("SetNameUnchanged/ours");
+BENCHMARK(emitSignalReference)->Name("Emit0/reference")->Arg(0);
+BENCHMARK(emitSignal)->Name("Emit0/ours")->Arg(0);
 BENCHMARK(emitSignalReference)->Name("Emit1/reference")->Arg(1);
 BENCHMARK(emitSignal)->Name("Emit1/ours")->Arg(1);
 BENCHMARK(emitSignalReference)->Name("Emit10/reference")->Arg(10);

@@ -206,3 +206,43 @@ TEST(ClassDBDeathTest, AnUnregisteredParentEndsTheProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ClassDB::addClass("Orphan.A", "Orphan.Nobody"), "");
 }
+
+// Lookups by index and by an interned type name answer as the search by text does: for custom
+// names, past the end, and for a class registered after its name was first looked up.
+TEST(ClassDB, IndexAndInternedLookupsAgreeWithTheSearchByName)
+{
+    LogCapture::install();
+    const ZEPH::StringName late("Agree.Late");
+    EXPECT_EQ(ClassDB::getTypeProperty(late, "p"), nullptr);
+    EXPECT_EQ(ClassDB::getTypeProperty(late, std::uint8_t{0}), nullptr);
+    EXPECT_EQ(LogCapture::countContaining("Class 'Agree.Late' not registered"), 2u);
+
+    ClassDB::addClass("Agree.Root", "");
+    declare("Agree.Root", "p");
+    declare("Agree.Root", "q");
+    ClassDB::addClass("Agree.Late", "Agree.Root");
+    declare("Agree.Late", "own");
+    ClassDB::addClass("Agree.Leaf", "Agree.Late");
+    ASSERT_TRUE(ClassDB::addCustomProperty("Agree.Root", "k", ClassDB::getClassProperty("Agree.Root", "q")));
+    for (const char* className : {"Agree.Root", "Agree.Late", "Agree.Leaf"})
+    {
+        SCOPED_TRACE(className);
+        const ZEPH::StringName interned(className);
+        const ClassDB::ClassInfo* info = ClassDB::getClassInfo(className);
+        ASSERT_NE(info, nullptr);
+        for (std::size_t i = 0; i <= info->propertyNames.size(); ++i)
+        {
+            const auto index = static_cast<std::uint8_t>(i);
+            const QUADRON::InstanceProperty* expected =
+                i < info->propertyNames.size() ? info->properties.at(info->propertyNames[i]) : nullptr;
+            EXPECT_EQ(ClassDB::getClassProperty(className, index), expected);
+            EXPECT_EQ(ClassDB::getTypeProperty(interned, index), expected);
+        }
+        for (const auto& [name, descriptor] : info->properties)
+            EXPECT_EQ(ClassDB::getTypeProperty(interned, name), descriptor);
+        EXPECT_EQ(ClassDB::getTypeProperty(interned, "missing"), nullptr);
+    }
+    EXPECT_EQ(ClassDB::getTypeProperty(late, "own"), ClassDB::getClassProperty("Agree.Late", "own"));
+    // Position 3 holds the custom name, mapped to the descriptor it was given.
+    EXPECT_EQ(ClassDB::getTypeProperty(late, std::uint8_t{3}), ClassDB::getClassProperty("Agree.Root", "q"));
+}

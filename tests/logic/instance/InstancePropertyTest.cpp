@@ -159,3 +159,32 @@ TEST_F(InstanceProperty, CustomPropertiesOfAnotherClassLineStayThere)
     EXPECT_EQ(LogCapture::countContaining("Property 'InstanceProperty.Other::InstanceProperty.elsewhere' already exist"),
               1u);
 }
+
+// Writing the value an instance already holds does all that any write does.
+TEST_F(InstanceProperty, WritingTheCurrentValueStillSignalsMarksAndMaps)
+{
+    Instance* instance = make();
+    const std::int64_t id = instance->getInstanceID();
+    instance->setInstanceID(id);
+    EXPECT_EQ(Instance::getByInstanceId(id), instance);
+    EXPECT_EQ(instance->getProperty("id"), std::to_string(id).c_str()); // marked: read through the getter
+
+    instance->setInstanceID(id + 1);
+    EXPECT_EQ(Instance::getByInstanceId(id), nullptr);
+    EXPECT_EQ(Instance::getByInstanceId(id + 1), instance);
+
+    const std::string longName(40, 'n');
+    instance->setName(longName.c_str());
+    std::vector<std::string> seen;
+    instance->connect(QUADRON::Signals::name,
+                      [&seen](const ZEPH::String&, const Variant* const* args, std::int32_t count) {
+                          seen.push_back(std::to_string(count) + ":" + (args[0]->getText() == args[1]->getText()
+                                                                            ? "same"
+                                                                            : "changed"));
+                      });
+    instance->setName(longName.c_str());
+    instance->setProperty("name", longName.c_str());
+    instance->setPropertyByIndex(0, longName.c_str());
+    EXPECT_EQ(seen, (std::vector<std::string>{"2:same", "2:same", "2:same"}));
+    EXPECT_EQ(instance->getProperty("name"), longName.c_str());
+}

@@ -1,5 +1,7 @@
 #include "InstanceTestSupport.h"
 
+#include <memory>
+
 using QUADRON::Instance;
 using QUADRON::Signal;
 using QUADRON::Variant;
@@ -66,6 +68,55 @@ TEST_F(InstanceSignal, HandlersMayConnectAndDisconnectDuringAnEmission)
     instance->emitSignal(Signals::ready);
     instance->emitSignal(Signals::ready);
     EXPECT_EQ(calls, (std::vector<std::string>{"connector", "self:0", "late:0", "connector", "late:0"}));
+}
+
+// Handlers run where they are stored: one removed while it runs must live until its call
+// returns, also when a nested emission removes it and later connections grow the list.
+TEST_F(InstanceSignal, AHandlerRemovedWhileItRunsFinishesItsCall)
+{
+    Instance* instance = make();
+    const auto token = std::make_shared<int>(0); // counts the handler's copy while it lives
+    const std::string tag(64, 'x');              // a capture held on the heap
+    std::int32_t self = -1;
+    int depth = 0;
+    self = instance->connect(Signals::ready, [&, token, tag](const ZEPH::String&, const Variant* const*,
+                                                             std::int32_t) {
+        if (++depth == 1)
+        {
+            instance->emitSignal(Signals::ready);
+            for (int i = 0; i < 16; ++i)
+                instance->connect(Signals::ready, recorder("late"));
+        }
+        else
+            instance->disconnect(Signals::ready, self);
+        calls.push_back(std::to_string(depth) + ":" + std::to_string(tag.size()) + ":" +
+                        std::to_string(token.use_count()));
+    });
+    instance->emitSignal(Signals::ready);
+    EXPECT_EQ(token.use_count(), 1);
+    instance->emitSignal(Signals::ready);
+
+    std::vector<std::string> expected = {"2:64:2", "2:64:2"};
+    expected.insert(expected.end(), 32, "late:0");
+    EXPECT_EQ(calls, expected);
+}
+
+// A handler removed while another one runs is destroyed at once, as outside an emission.
+TEST_F(InstanceSignal, AHandlerRemovedByAnotherGoesAtOnce)
+{
+    Instance* instance = make();
+    const auto token = std::make_shared<int>(0);
+    const std::int32_t first =
+        instance->connect(Signals::size, [token](const ZEPH::String&, const Variant* const*, std::int32_t) {});
+    long seen = 0;
+    instance->connect(Signals::size, [&](const ZEPH::String&, const Variant* const*, std::int32_t) {
+        instance->disconnect(Signals::size, first);
+        seen = token.use_count();
+    });
+    instance->emitSignal(Signals::size);
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(instance->hasSignalHandlers(Signals::ready));
+    EXPECT_TRUE(instance->hasSignalHandlers(Signals::size));
 }
 
 TEST_F(InstanceSignal, TheArgumentCountStopsAtTheFirstEmptyValue)
