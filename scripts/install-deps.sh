@@ -33,6 +33,7 @@ packages=(
   libzip-dev
   rapidjson-dev
   libtinyxml2-dev
+  libbullet-dev
 )
 
 SUDO=""
