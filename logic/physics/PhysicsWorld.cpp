@@ -56,6 +56,12 @@ void onSubstep(btDynamicsWorld* dynamicsWorld, btScalar)
     static_cast<CollisionDispatcher*>(world->getDispatcher())->setSubstepNumber(counter);
 }
 
+btRigidBody* rigidBodyOf(BasePart* part)
+{
+    btCollisionObject* collider = part != nullptr ? part->getCollider() : nullptr;
+    return collider != nullptr ? btRigidBody::upcast(collider) : nullptr;
+}
+
 bool isSleepingDynamic(const btCollisionObject* object)
 {
     return object != nullptr && !object->isStaticOrKinematicObject() &&
@@ -202,7 +208,13 @@ void PhysicsWorld::disposeTouchEvent()
 void PhysicsWorld::addObject(btCollisionObject* object, int group, int mask)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::addObject");
-    if (object->getCollisionShape() != nullptr && object->isStaticObject())
+    // Bullet reads the shape's box as soon as the object enters.
+    if (object->getCollisionShape() == nullptr)
+    {
+        ZEPH_LOG_ERROR("Cannot add a collision object without a collision shape");
+        return;
+    }
+    if (object->isStaticObject())
         object->setActivationState(ISLAND_SLEEPING);
     m_pDynamicsWorld->addCollisionObject(object, group, mask);
 }
@@ -287,8 +299,8 @@ void PhysicsWorld::delConstraint(btTypedConstraint* constraint, std::shared_ptr<
 btPoint2PointConstraint* PhysicsWorld::createPointJoint(BasePart* a, BasePart* b)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::createPointJoint");
-    btRigidBody* bodyA = a != nullptr ? btRigidBody::upcast(a->getCollider()) : nullptr;
-    btRigidBody* bodyB = b != nullptr ? btRigidBody::upcast(b->getCollider()) : nullptr;
+    btRigidBody* bodyA = rigidBodyOf(a);
+    btRigidBody* bodyB = rigidBodyOf(b);
     if (bodyA == nullptr || bodyB == nullptr)
     {
         ZEPH_LOG_ERROR("createPointJoint needs two parts with rigid bodies");
@@ -371,7 +383,7 @@ void PhysicsWorld::dropStaticRoot(int index)
         return;
     m_staticRoots[index] = nullptr;
     part->markRemoved();
-    if (btRigidBody* body = btRigidBody::upcast(part->getCollider()))
+    if (btRigidBody* body = rigidBodyOf(part))
         removeRigidBodyNow(body);
     delete part;
 }

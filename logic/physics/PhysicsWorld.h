@@ -57,7 +57,7 @@ public:
 
     void tick();
 
-    // A static object with a shape is added asleep.
+    // A static object is added asleep; an object without a shape is refused.
     void addObject(btCollisionObject* object, int group, int mask);
     void addRigidBody(btRigidBody* body, int group, int mask);
     // Removals asked for while the world is being walked run when the walk ends; keepAlive, when

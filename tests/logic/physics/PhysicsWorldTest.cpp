@@ -154,6 +154,8 @@ TEST_F(PhysicsWorldTest, StaticObjectWithShapeIsAddedAsleep)
     objects.push_back(withoutShape);
     physics().addObject(withoutShape.get(), 1, -1);
     EXPECT_EQ(withoutShape->getActivationState(), ACTIVE_TAG);
+    EXPECT_EQ(withoutShape->getBroadphaseHandle(), nullptr);
+    EXPECT_EQ(LogCapture::countContaining("Cannot add a collision object without a collision shape"), 1u);
     btCollisionObject* moving = object(btVector3(5, 0, 0), false, 1, -1);
     EXPECT_EQ(moving->getActivationState(), ACTIVE_TAG);
 }
