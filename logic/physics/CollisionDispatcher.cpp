@@ -16,10 +16,18 @@ namespace
 {
 // Re-evaluates the cached points at the bodies' current transforms; true when one of them no
 // longer holds (separated or slid beyond the breaking threshold) or there is none to trust.
+// Main thread only: one scratch array for every pair, so the check allocates nothing.
+btManifoldArray& manifoldsOf(btCollisionAlgorithm* algorithm)
+{
+    static btManifoldArray s_manifolds;
+    s_manifolds.resize(0);
+    algorithm->getAllContactManifolds(s_manifolds);
+    return s_manifolds;
+}
+
 bool cachedContactsBroke(btCollisionAlgorithm* algorithm)
 {
-    btManifoldArray manifolds;
-    algorithm->getAllContactManifolds(manifolds);
+    btManifoldArray& manifolds = manifoldsOf(algorithm);
     if (manifolds.size() == 0)
         return true;
     for (int m = 0; m < manifolds.size(); ++m)
@@ -48,8 +56,7 @@ bool cachedContactsBroke(btCollisionAlgorithm* algorithm)
 
 void nameShapes(btCollisionAlgorithm* algorithm)
 {
-    btManifoldArray manifolds;
-    algorithm->getAllContactManifolds(manifolds);
+    btManifoldArray& manifolds = manifoldsOf(algorithm);
     for (int m = 0; m < manifolds.size(); ++m)
         ContactManifold::from(manifolds[m])->nameShapesFromPoints();
 }

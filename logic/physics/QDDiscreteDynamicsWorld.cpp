@@ -57,16 +57,30 @@ QDDiscreteDynamicsWorld::~QDDiscreteDynamicsWorld() = default;
 
 void QDDiscreteDynamicsWorld::removeCollisionObject(btCollisionObject* object)
 {
+    if (btRigidBody* body = btRigidBody::upcast(object))
+    {
+        removeRigidBody(body);
+        return;
+    }
     releasePredictiveManifolds(object);
+    const int index = object->getWorldArrayIndex();
+    const int last = getNumCollisionObjects() - 1;
     m_pIslands->forgetBody(object);
     btDiscreteDynamicsWorld::removeCollisionObject(object);
+    // Bullet moved its last object into the freed place.
+    if (index >= 0 && index < last)
+        m_pIslands->moveBody(last, index);
 }
 
 void QDDiscreteDynamicsWorld::removeRigidBody(btRigidBody* body)
 {
     releasePredictiveManifolds(body);
+    const int index = body->getWorldArrayIndex();
+    const int last = getNumCollisionObjects() - 1;
     m_pIslands->forgetBody(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
+    if (index >= 0 && index < last)
+        m_pIslands->moveBody(last, index);
 }
 
 void QDDiscreteDynamicsWorld::releasePredictiveManifolds(const btCollisionObject* object)

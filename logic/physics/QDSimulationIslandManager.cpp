@@ -18,14 +18,6 @@ int islandIdOf(const btPersistentManifold* manifold)
     return tag0 >= 0 ? tag0 : manifold->getBody1()->getIslandTag();
 }
 
-struct ByIsland
-{
-    bool operator()(const btPersistentManifold* lhs, const btPersistentManifold* rhs) const
-    {
-        return islandIdOf(lhs) < islandIdOf(rhs);
-    }
-};
-
 // Island, then the unique ids of body 0 and body 1: the same order on every run.
 struct ByIslandDeterministic
 {
@@ -75,23 +67,67 @@ void QDSimulationIslandManager::wakeLargeIslands(btCollisionWorld* world)
 {
     // Grouped by the island tags that storeIslandActivationState just wrote, so the union-find
     // stays intact for the contact unions that follow.
-    std::map<int, std::vector<btCollisionObject*>> islands;
+    const int islandCount = getUnionFind().getNumElements();
+    m_islandCounts.assign(islandCount, 0);
+    m_islandAwake.assign(islandCount, 0);
     btCollisionObjectArray& objects = world->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
     {
-        if (objects[i]->getIslandTag() >= 0)
-            islands[objects[i]->getIslandTag()].push_back(objects[i]);
-    }
-    for (auto& [islandId, members] : islands)
-    {
-        if (members.size() <= 2 || std::none_of(members.begin(), members.end(), keepsIslandAwake))
+        const int tag = objects[i]->getIslandTag();
+        if (tag < 0 || tag >= islandCount)
             continue;
-        for (btCollisionObject* member : members)
-        {
-            if (member->getActivationState() == ISLAND_SLEEPING)
-                wakeFromSleep(member, WANTS_DEACTIVATION);
-        }
+        ++m_islandCounts[tag];
+        m_islandAwake[tag] |= keepsIslandAwake(objects[i]) ? 1 : 0;
     }
+    for (int i = 0; i < objects.size(); ++i)
+    {
+        const int tag = objects[i]->getIslandTag();
+        if (tag < 0 || tag >= islandCount || m_islandCounts[tag] <= 2 || !m_islandAwake[tag])
+            continue;
+        if (objects[i]->getActivationState() == ISLAND_SLEEPING)
+            wakeFromSleep(objects[i], WANTS_DEACTIVATION);
+    }
+}
+
+QDSimulationIslandManager::Node* QDSimulationIslandManager::nodeOf(const btCollisionObject* body)
+{
+    const int index = body->getWorldArrayIndex();
+    if (index < 0 || index >= int(m_nodes.size()) || m_nodes[index].body != body)
+        return nullptr;
+    return &m_nodes[index];
+}
+
+const std::vector<QDSimulationIslandManager::ContactEntry>* QDSimulationIslandManager::getContacts(
+    const btCollisionObject* body) const
+{
+    const Node* node = const_cast<QDSimulationIslandManager*>(this)->nodeOf(body);
+    return node != nullptr ? &node->entries : nullptr;
+}
+
+void QDSimulationIslandManager::addContact(btRigidBody* body, const ContactEntry& entry)
+{
+    const int index = body->getWorldArrayIndex();
+    if (index < 0)
+        return;
+    if (index >= int(m_nodes.size()))
+        m_nodes.resize(index + 1);
+    Node& node = m_nodes[index];
+    if (node.body == nullptr)
+    {
+        node.body = body;
+        m_usedNodes.push_back(index);
+    }
+    node.entries.push_back(entry);
+}
+
+void QDSimulationIslandManager::clearGraph()
+{
+    for (int index : m_usedNodes)
+    {
+        m_nodes[index].body = nullptr;
+        m_nodes[index].entries.clear();
+    }
+    m_usedNodes.clear();
 }
 
 void QDSimulationIslandManager::buildContactGraph(btDispatcher* dispatcher, btCollisionWorld*)
@@ -109,14 +145,15 @@ void QDSimulationIslandManager::buildContactGraph(btDispatcher* dispatcher, btCo
         if (b == nullptr)
             continue;
         const btManifoldPoint& point = manifold->getContactPoint(0);
-        m_contactGraph[a].push_back({b, {point.getPositionWorldOnB(), a->getWorldTransform().getOrigin()}});
-        m_contactGraph[b].push_back({a, {point.getPositionWorldOnA(), b->getWorldTransform().getOrigin()}});
+        addContact(a, {b, {point.getPositionWorldOnB(), a->getWorldTransform().getOrigin()}});
+        addContact(b, {a, {point.getPositionWorldOnA(), b->getWorldTransform().getOrigin()}});
         if (!a->isStaticOrKinematicObject() && !b->isStaticOrKinematicObject() && a->hasContactResponse() &&
             b->hasContactResponse())
             getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
     }
-    for (auto& [body, entries] : m_contactGraph)
+    for (int index : m_usedNodes)
     {
+        btRigidBody* body = m_nodes[index].body;
         if (body->isStaticOrKinematicObject() || body->getActivationState() != ACTIVE_TAG)
             continue;
         const bool fast = body->getLinearVelocity().length2() > FastSpeedSquared ||
@@ -129,10 +166,10 @@ void QDSimulationIslandManager::wakeNeighbours(btRigidBody* body, int depth)
 {
     if (depth < 1)
         return;
-    auto found = m_contactGraph.find(body);
-    if (found == m_contactGraph.end())
+    const Node* node = nodeOf(body);
+    if (node == nullptr)
         return;
-    for (const ContactEntry& entry : found->second)
+    for (const ContactEntry& entry : node->entries)
     {
         btRigidBody* other = entry.other;
         if (other->isStaticOrKinematicObject() || other->getActivationState() != ISLAND_SLEEPING)
@@ -145,18 +182,18 @@ void QDSimulationIslandManager::wakeNeighbours(btRigidBody* body, int depth)
 void QDSimulationIslandManager::wakeByContactGraph(btScalar timeStep)
 {
     const btScalar threshold = timeStep * MotionPerTimeStep;
-    for (auto& entry : m_contactGraph)
-        wakeByMotion(entry.first, threshold);
-    m_contactGraph.clear();
+    for (std::size_t i = 0; i < m_usedNodes.size(); ++i)
+        wakeByMotion(m_nodes[m_usedNodes[i]].body, threshold);
+    clearGraph();
 }
 
 void QDSimulationIslandManager::wakeByMotion(btRigidBody* body, btScalar threshold)
 {
-    auto found = m_contactGraph.find(body);
-    if (found == m_contactGraph.end())
+    const Node* node = nodeOf(body);
+    if (node == nullptr)
         return;
     const btVector3& origin = body->getWorldTransform().getOrigin();
-    for (const ContactEntry& entry : found->second)
+    for (const ContactEntry& entry : node->entries)
     {
         btRigidBody* other = entry.other;
         const int state = body->getActivationState();
@@ -173,16 +210,27 @@ void QDSimulationIslandManager::wakeByMotion(btRigidBody* body, btScalar thresho
 
 void QDSimulationIslandManager::forgetBody(const btCollisionObject* object)
 {
-    for (auto it = m_contactGraph.begin(); it != m_contactGraph.end();)
+    for (int index : m_usedNodes)
     {
-        if (it->first == object)
-        {
-            it = m_contactGraph.erase(it);
-            continue;
-        }
-        std::erase_if(it->second, [object](const ContactEntry& entry) { return entry.other == object; });
-        ++it;
+        std::erase_if(m_nodes[index].entries, [object](const ContactEntry& entry) { return entry.other == object; });
     }
+    if (Node* node = nodeOf(object))
+    {
+        node->body = nullptr;
+        node->entries.clear();
+        std::erase(m_usedNodes, object->getWorldArrayIndex());
+    }
+}
+
+void QDSimulationIslandManager::moveBody(int fromIndex, int toIndex)
+{
+    if (fromIndex < 0 || fromIndex >= int(m_nodes.size()) || m_nodes[fromIndex].body == nullptr)
+        return;
+    if (toIndex >= int(m_nodes.size()))
+        m_nodes.resize(toIndex + 1);
+    // The place it moves to was freed by forgetBody.
+    std::swap(m_nodes[fromIndex], m_nodes[toIndex]);
+    std::replace(m_usedNodes.begin(), m_usedNodes.end(), fromIndex, toIndex);
 }
 
 void QDSimulationIslandManager::buildIslands(btDispatcher* dispatcher, btCollisionWorld* world)
@@ -252,10 +300,7 @@ void QDSimulationIslandManager::processIslands(btDispatcher* dispatcher, btColli
         return;
     }
     const int manifoldCount = m_islandManifolds.size();
-    if (world->getDispatchInfo().m_deterministicOverlappingPairs)
-        m_islandManifolds.quickSort(ByIslandDeterministic());
-    else
-        m_islandManifolds.quickSort(ByIsland());
+    sortIslandManifolds(world);
 
     const int elementCount = getUnionFind().getNumElements();
     int startManifold = 0;
@@ -290,6 +335,28 @@ void QDSimulationIslandManager::processIslands(btDispatcher* dispatcher, btColli
             startManifold = endManifold;
         m_islandBodies.resize(0);
     }
+}
+
+void QDSimulationIslandManager::sortIslandManifolds(btCollisionWorld* world)
+{
+    if (world->getDispatchInfo().m_deterministicOverlappingPairs)
+    {
+        m_islandManifolds.quickSort(ByIslandDeterministic());
+        return;
+    }
+    // Island ids are union-find roots, below the element count; -1 sorts first.
+    const int count = m_islandManifolds.size();
+    const int islandCount = getUnionFind().getNumElements();
+    m_islandCounts.assign(islandCount + 2, 0);
+    for (int i = 0; i < count; ++i)
+        ++m_islandCounts[islandIdOf(m_islandManifolds[i]) + 2];
+    for (int k = 2; k < islandCount + 2; ++k)
+        m_islandCounts[k] += m_islandCounts[k - 1];
+    m_sortedManifolds.resize(count);
+    for (int i = 0; i < count; ++i)
+        m_sortedManifolds[m_islandCounts[islandIdOf(m_islandManifolds[i]) + 1]++] = m_islandManifolds[i];
+    for (int i = 0; i < count; ++i)
+        m_islandManifolds[i] = m_sortedManifolds[i];
 }
 
 void QDSimulationIslandManager::buildAndProcessIslands(btDispatcher* dispatcher, btCollisionWorld* world,

@@ -3,7 +3,6 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <LinearMath/btVector3.h>
 
-#include <map>
 #include <vector>
 
 class btRigidBody;
@@ -29,7 +28,6 @@ public:
         btRigidBody* other;
         ContactInfo info;
     };
-    using ContactGraph = std::map<btRigidBody*, std::vector<ContactEntry>>;
 
     // Squared speeds above this wake four contacts deep instead of one.
     static constexpr btScalar FastSpeedSquared = 0.5f;
@@ -49,20 +47,42 @@ public:
     // Wakes sleeping bodies whose recorded neighbour moved relative to the contact point by
     // more than timeStep x MotionPerTimeStep, then empties the graph.
     void wakeByContactGraph(btScalar timeStep);
-    // A body that leaves the world leaves the graph too.
+    // A body that leaves the world leaves the graph too. The graph is kept by the bodies'
+    // places in the world's object array: when the world moves its last object into the freed
+    // place, moveBody follows.
     void forgetBody(const btCollisionObject* object);
-    const ContactGraph& getContactGraph() const { return m_contactGraph; }
+    void moveBody(int fromIndex, int toIndex);
+    // The bodies that hold contacts in the graph, and the contacts of one (null for none).
+    std::size_t getContactGraphSize() const { return m_usedNodes.size(); }
+    const std::vector<ContactEntry>* getContacts(const btCollisionObject* body) const;
 
     void buildIslands(btDispatcher* dispatcher, btCollisionWorld* world);
     void processIslands(btDispatcher* dispatcher, btCollisionWorld* world, IslandCallback* callback);
     void buildAndProcessIslands(btDispatcher* dispatcher, btCollisionWorld* world, IslandCallback* callback);
 
 private:
+    struct Node
+    {
+        btRigidBody* body = nullptr;
+        std::vector<ContactEntry> entries;
+    };
+
+    void addContact(btRigidBody* body, const ContactEntry& entry);
+    Node* nodeOf(const btCollisionObject* body);
+    void clearGraph();
     void wakeNeighbours(btRigidBody* body, int depth);
     void wakeByMotion(btRigidBody* body, btScalar threshold);
+    // Manifolds by island id in a stable counting sort; the deterministic order sorts further.
+    void sortIslandManifolds(btCollisionWorld* world);
 
     btAlignedObjectArray<btPersistentManifold*> m_islandManifolds;
     btAlignedObjectArray<btCollisionObject*> m_islandBodies;
-    ContactGraph m_contactGraph;
+    // The graph by the bodies' places in the world's array; nodes keep their capacity.
+    std::vector<Node> m_nodes;
+    std::vector<int> m_usedNodes; // in the order they were first given a contact
+    // Scratch of the per-island passes, kept to avoid allocating each substep.
+    std::vector<int> m_islandCounts;
+    std::vector<char> m_islandAwake;
+    std::vector<btPersistentManifold*> m_sortedManifolds;
 };
 }

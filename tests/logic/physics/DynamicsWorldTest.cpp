@@ -137,7 +137,7 @@ TEST_F(DynamicsWorldTest, MotionAgainstTheRecordedContactWakesBeyondTheThreshold
         b[0]->getWorldTransform().setOrigin(btVector3(0, 1 + c.moved, 0));
         islands().wakeByContactGraph(timeStep);
         EXPECT_EQ(b[1]->getActivationState(), c.state);
-        EXPECT_TRUE(islands().getContactGraph().empty());
+        EXPECT_EQ(islands().getContactGraphSize(), 0u);
         for (btPersistentManifold* manifold : madeManifolds)
             dispatcher()->releaseManifold(manifold);
         madeManifolds.clear();

@@ -325,12 +325,20 @@ TEST_F(PhysicsWorldTest, StaticRootSlotsOwnTheirParts)
 TEST_F(PhysicsWorldTest, ContactGraphForgetsARemovedBody)
 {
     btRigidBody* upper = body(1, btVector3(0, 0.95f, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
-    body(1, btVector3(0, 0, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    btRigidBody* lower = body(1, btVector3(0, 0, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    btRigidBody* apart = body(1, btVector3(0, 3, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    btRigidBody* onApart = body(1, btVector3(0, 3.95f, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
     dynamics().setGravity(btVector3(0, 0, 0));
     physics().tick();
-    auto& graph = dynamics().getIslandManager()->getContactGraph();
-    ASSERT_EQ(graph.size(), 2u);
+    const QUADRON::QDSimulationIslandManager& islands = *dynamics().getIslandManager();
+    ASSERT_EQ(islands.getContactGraphSize(), 4u);
+    // The first body goes: the world moves its last one into the freed place.
     physics().removeRigidBody(upper);
-    ASSERT_EQ(graph.size(), 1u);
-    EXPECT_TRUE(graph.begin()->second.empty());
+    EXPECT_EQ(islands.getContactGraphSize(), 3u);
+    EXPECT_EQ(islands.getContacts(upper), nullptr);
+    ASSERT_NE(islands.getContacts(lower), nullptr);
+    EXPECT_TRUE(islands.getContacts(lower)->empty());
+    ASSERT_NE(islands.getContacts(onApart), nullptr);
+    ASSERT_EQ(islands.getContacts(onApart)->size(), 1u);
+    EXPECT_EQ(islands.getContacts(onApart)->front().other, apart);
 }
