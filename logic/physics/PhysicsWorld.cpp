@@ -3,9 +3,12 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
+#include "engine/script/TableVisitor.h"
+#include "engine/script/VectorTables.h"
 #include "logic/part/BasePart.h"
 #include "logic/physics/BroadphaseCollisionDetector.h"
 #include "logic/physics/BulletMath.h"
+#include "logic/physics/ColliderConfig.h"
 #include "logic/physics/CollisionDispatcher.h"
 #include "logic/physics/CollisionFilter.h"
 #include "logic/physics/CollisionKinds.h"
@@ -21,6 +24,8 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btDefaultMotionState.h>
 #include <LinearMath/btIDebugDraw.h>
+
+#include <lua.hpp>
 
 #include <algorithm>
 
@@ -361,6 +366,22 @@ void PhysicsWorld::drawDebug()
         return;
     m_pDynamicsWorld->debugDrawWorld();
     drawer->flushLines();
+}
+
+int PhysicsWorld::debugDrawCollider(btIDebugDraw* drawer, lua_State* L, int index)
+{
+    if (drawer == nullptr || !lua_istable(L, index))
+        return 0;
+    const ColliderConfig config = ColliderConfig::ParseColliderConfig(LUA_REGISTER::TableVisitor(L, index));
+    const ZEPH::Vector3 position = LUA_REGISTER::readVector3(L, index + 1);
+    const ZEPH::Quaternion rotation = LUA_REGISTER::readQuaternion(L, index + 2);
+    if (!config.hasShape() || position.x == LUA_REGISTER::InvalidComponent ||
+        rotation.w == LUA_REGISTER::InvalidComponent)
+        return 0;
+    setDebugDrawer(drawer);
+    m_pDynamicsWorld->debugDrawObject(btTransform(toBullet(rotation), toBullet(position)), config.shape.get(),
+                                      drawer->getDefaultColors().m_activeObject);
+    return 0;
 }
 
 BasePart* PhysicsWorld::getStaticRoot(int index) const
