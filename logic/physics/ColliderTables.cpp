@@ -219,6 +219,9 @@ ColliderConfig parseColliderShape(FieldReader& fields, int depth)
                 fields.markBad("vertices");
             points.insert(points.end(), {v.x, v.y, v.z});
         });
+        // Bullet's hull computation never ends on a point that is not finite.
+        if (fields.isBad())
+            return {};
         const int count = int(points.size() / 3);
         if (count < 3)
         {
