@@ -62,23 +62,22 @@ void QDDiscreteDynamicsWorld::removeCollisionObject(btCollisionObject* object)
         removeRigidBody(body);
         return;
     }
-    releasePredictiveManifolds(object);
-    const int index = object->getWorldArrayIndex();
-    const int last = getNumCollisionObjects() - 1;
-    m_pIslands->forgetBody(object);
-    btDiscreteDynamicsWorld::removeCollisionObject(object);
-    // Bullet moved its last object into the freed place.
-    if (index >= 0 && index < last)
-        m_pIslands->moveBody(last, index);
+    forgetAndRemove(object, [this, object] { btDiscreteDynamicsWorld::removeCollisionObject(object); });
 }
 
 void QDDiscreteDynamicsWorld::removeRigidBody(btRigidBody* body)
 {
-    releasePredictiveManifolds(body);
-    const int index = body->getWorldArrayIndex();
+    forgetAndRemove(body, [this, body] { btDiscreteDynamicsWorld::removeRigidBody(body); });
+}
+
+void QDDiscreteDynamicsWorld::forgetAndRemove(btCollisionObject* object, const std::function<void()>& remove)
+{
+    releasePredictiveManifolds(object);
+    const int index = object->getWorldArrayIndex();
     const int last = getNumCollisionObjects() - 1;
-    m_pIslands->forgetBody(body);
-    btDiscreteDynamicsWorld::removeRigidBody(body);
+    m_pIslands->forgetBody(object);
+    remove();
+    // Bullet moved its last object into the freed place.
     if (index >= 0 && index < last)
         m_pIslands->moveBody(last, index);
 }

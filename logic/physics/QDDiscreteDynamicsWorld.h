@@ -4,6 +4,8 @@
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include <functional>
+
 namespace QUADRON
 {
 class CollisionDispatcher;
@@ -49,6 +51,9 @@ private:
     void activeSimulationIslands();
     // At most one split a step.
     void breakWeldsByContacts();
+    // The object leaves the predictive manifolds and the contact graph, then remove takes it
+    // out of the world.
+    void forgetAndRemove(btCollisionObject* object, const std::function<void()>& remove);
 
     QDSimulationIslandManager* m_pIslands;
     IslandSolverCallback m_solverCallback;

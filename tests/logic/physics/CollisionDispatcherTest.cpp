@@ -1,5 +1,4 @@
 #include "logic/physics/ContactManifold.h"
-#include "logic/physics/ShapeManagingCompoundShape.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 using namespace PhysicsTest;
@@ -86,15 +85,7 @@ TEST_F(CollisionDispatcherTest, ContactOfJoinedPartsNamesTheChildPartThatTouched
     TestPart* root = make<TestPart>();
     TestPart* near = make<TestPart>();
     TestPart* floorPart = make<TestPart>();
-    auto compound = std::make_shared<QUADRON::ShapeManagingCompoundShape>();
-    shapes.push_back(compound);
-    compound->setUserIndex(QUADRON::JoinedPartsShape);
-    auto high = box(btVector3(0.5f, 0.5f, 0.5f));
-    auto low = box(btVector3(0.5f, 0.5f, 0.5f));
-    tagAsPartShape(*high, root);
-    tagAsPartShape(*low, near);
-    compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 3, 0)), high);
-    compound->addChildShape(btTransform::getIdentity(), low);
+    auto compound = joinedParts({{root, btVector3(0, 3, 0)}, {near, btVector3(0, 0, 0)}});
     auto floorShape = box(btVector3(5, 0.5f, 5));
     tagAsPartShape(*floorShape, floorPart);
     floor = body(0, btVector3(0, -0.5f, 0), floorShape, floorPart);

@@ -1,6 +1,5 @@
 #include "logic/physics/ContactManifold.h"
 #include "logic/physics/QDSimulationIslandManager.h"
-#include "logic/physics/ShapeManagingCompoundShape.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 using namespace PhysicsTest;
@@ -53,6 +52,22 @@ protected:
     {
         for (btRigidBody* sleeper : sleepers)
             sleeper->forceActivationState(ISLAND_SLEEPING);
+    }
+
+    // A small sphere two units above the obstacle, falling so fast that its sweep meets it.
+    void sweepFastSphereOnto(std::shared_ptr<btCollisionObject> obstacle)
+    {
+        dynamics().setGravity(btVector3(0, 0, 0));
+        obstacle->setCollisionShape(box(btVector3(0.5f, 0.5f, 0.5f)).get());
+        objects.push_back(obstacle);
+        physics().addObject(obstacle.get(), 1, -1);
+        auto sphere = std::make_shared<btSphereShape>(0.25f);
+        shapes.push_back(sphere);
+        btRigidBody* fast = body(1, btVector3(0, 2, 0), sphere);
+        fast->setCcdMotionThreshold(0.01f);
+        fast->setCcdSweptSphereRadius(0.2f);
+        fast->setLinearVelocity(btVector3(0, -200, 0));
+        dynamics().stepSimulation(1.0f / 120.0f, 1, 1.0f / 120.0f);
     }
 
     std::vector<btPersistentManifold*> madeManifolds;
@@ -168,37 +183,15 @@ TEST_F(DynamicsWorldTest, FastSweepMeetingABlockMakesNoPredictiveContact)
     {
         SCOPED_TRACE(block);
         configure("{}");
-        dynamics().setGravity(btVector3(0, 0, 0));
-        std::shared_ptr<btCollisionObject> obstacle =
-            block ? std::make_shared<BlockLikeObject>() : std::make_shared<btCollisionObject>();
-        obstacle->setCollisionShape(box(btVector3(0.5f, 0.5f, 0.5f)).get());
-        objects.push_back(obstacle);
-        physics().addObject(obstacle.get(), 1, -1);
-        auto sphere = std::make_shared<btSphereShape>(0.25f);
-        shapes.push_back(sphere);
-        btRigidBody* fast = body(1, btVector3(0, 2, 0), sphere);
-        fast->setCcdMotionThreshold(0.01f);
-        fast->setCcdSweptSphereRadius(0.2f);
-        fast->setLinearVelocity(btVector3(0, -200, 0));
-        dynamics().stepSimulation(1.0f / 120.0f, 1, 1.0f / 120.0f);
+        sweepFastSphereOnto(block ? std::make_shared<BlockLikeObject>() : std::make_shared<btCollisionObject>());
         EXPECT_EQ(dynamics().getPredictiveManifolds().size(), block ? 0 : 1);
     }
 }
 
 TEST_F(DynamicsWorldTest, RemovingABodyReleasesItsPredictiveManifold)
 {
-    dynamics().setGravity(btVector3(0, 0, 0));
     auto obstacle = std::make_shared<btCollisionObject>();
-    obstacle->setCollisionShape(box(btVector3(0.5f, 0.5f, 0.5f)).get());
-    objects.push_back(obstacle);
-    physics().addObject(obstacle.get(), 1, -1);
-    auto sphere = std::make_shared<btSphereShape>(0.25f);
-    shapes.push_back(sphere);
-    btRigidBody* fast = body(1, btVector3(0, 2, 0), sphere);
-    fast->setCcdMotionThreshold(0.01f);
-    fast->setCcdSweptSphereRadius(0.2f);
-    fast->setLinearVelocity(btVector3(0, -200, 0));
-    dynamics().stepSimulation(1.0f / 120.0f, 1, 1.0f / 120.0f);
+    sweepFastSphereOnto(obstacle);
     ASSERT_EQ(dynamics().getPredictiveManifolds().size(), 1);
     const int manifolds = physics().getDispatcher()->getNumManifolds();
     physics().removeObject(obstacle.get());
@@ -216,12 +209,7 @@ TEST_F(DynamicsWorldTest, StrongContactOfJoinedPartsSplitsOnceAndSkipsTheTouchDi
         TestPart* floorPart = make<TestPart>();
         root->breakAnswer = breaks;
         floorPart->breakAnswer = breaks;
-        auto compound = std::make_shared<QUADRON::ShapeManagingCompoundShape>();
-        shapes.push_back(compound);
-        compound->setUserIndex(QUADRON::JoinedPartsShape);
-        auto child = box(btVector3(0.5f, 0.5f, 0.5f));
-        tagAsPartShape(*child, root);
-        compound->addChildShape(btTransform::getIdentity(), child);
+        auto compound = joinedParts({{root, btVector3(0, 0, 0)}});
         auto floorShape = box(btVector3(5, 0.5f, 5));
         tagAsPartShape(*floorShape, floorPart);
         body(0, btVector3(0, -0.5f, 0), floorShape, floorPart);

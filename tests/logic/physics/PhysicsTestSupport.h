@@ -9,6 +9,7 @@
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/ShapeManagingCompoundShape.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -119,6 +120,22 @@ protected:
         part->setBody(std::shared_ptr<btCollisionObject>(objects.back(), made));
         part->setPosition(ZEPH::Vector3(position.x(), position.y(), position.z()));
         return part;
+    }
+
+    // The shape of joined parts: a unit box per part at its offset in the compound.
+    std::shared_ptr<QUADRON::ShapeManagingCompoundShape> joinedParts(
+        std::initializer_list<std::pair<QUADRON::BasePart*, btVector3>> members)
+    {
+        auto compound = std::make_shared<QUADRON::ShapeManagingCompoundShape>();
+        shapes.push_back(compound);
+        compound->setUserIndex(QUADRON::JoinedPartsShape);
+        for (const auto& [part, offset] : members)
+        {
+            auto child = box(btVector3(0.5f, 0.5f, 0.5f));
+            tagAsPartShape(*child, part);
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), offset), child);
+        }
+        return compound;
     }
 
     static void tagAsPartShape(btCollisionShape& shape, QUADRON::BasePart* part)

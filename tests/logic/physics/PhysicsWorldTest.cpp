@@ -263,15 +263,7 @@ TEST_F(PhysicsWorldTest, JoinedPartsTakeTheirPlaceInTheCompound)
     TestPart* child = make<TestPart>();
     child->setJoinParent(root);
     child->setShapeOffset(ZEPH::Vector3(0.5f, 0, 0));
-    auto compound = std::make_shared<btCompoundShape>();
-    shapes.push_back(compound);
-    compound->setUserIndex(QUADRON::JoinedPartsShape);
-    auto rootShape = box(btVector3(0.5f, 0.5f, 0.5f));
-    auto childShape = box(btVector3(0.5f, 0.5f, 0.5f));
-    tagAsPartShape(*rootShape, root);
-    tagAsPartShape(*childShape, child);
-    compound->addChildShape(btTransform::getIdentity(), rootShape.get());
-    compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(2, 0, 0)), childShape.get());
+    auto compound = joinedParts({{root, btVector3(0, 0, 0)}, {child, btVector3(2, 0, 0)}});
     btRigidBody* made = body(1, btVector3(0, 10, 0), compound, root);
     root->setBody(objects.back());
     physics().tick();
