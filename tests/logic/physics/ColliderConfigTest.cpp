@@ -109,7 +109,9 @@ protected:
             expectNear(d.origin, c.origin, "origin");
         }
         if (c.warning != nullptr)
+        {
             EXPECT_EQ(LogCapture::countContaining(c.warning), before + 1) << c.warning;
+        }
     }
 
     lua_State* L = nullptr;

@@ -1,3 +1,4 @@
+#include "logic/physics/CollisionFilter.h"
 #include "logic/physics/IteratorInvalidationChecker.h"
 #include "logic/physics/QDSimulationIslandManager.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
@@ -333,4 +334,71 @@ TEST_F(PhysicsWorldTest, ContactGraphForgetsARemovedBody)
     ASSERT_NE(islands.getContacts(onApart), nullptr);
     ASSERT_EQ(islands.getContacts(onApart)->size(), 1u);
     EXPECT_EQ(islands.getContacts(onApart)->front().other, apart);
+}
+
+TEST_F(PhysicsWorldTest, CreatedBodiesUseGroupOneAndItsMatrixMask)
+{
+    configure(R"({"collisionMatrix": [5, 2]})");
+    auto shape = box(btVector3(0.5f, 0.5f, 0.5f));
+    const btTransform placed(btQuaternion::getIdentity(), btVector3(1, 2, 3));
+    for (const bool withMotionState : {false, true})
+    {
+        SCOPED_TRACE(withMotionState);
+        std::unique_ptr<btRigidBody> made(physics().createRigidBody(2, placed, shape.get(), withMotionState));
+        std::unique_ptr<btMotionState> motionState(made->getMotionState());
+        EXPECT_EQ(made->getBroadphaseHandle()->m_collisionFilterGroup, 1);
+        // The matrix is made symmetric: layer 1 leaves layer 0, so group 1's mask loses bit 1.
+        EXPECT_EQ(made->getBroadphaseHandle()->m_collisionFilterMask, -3);
+        EXPECT_EQ(QUADRON::CollisionFilter::maskOfGroup(1), -3);
+        EXPECT_EQ(made->getWorldTransform().getOrigin(), btVector3(1, 2, 3));
+        EXPECT_FLOAT_EQ(made->getInvMass(), 0.5f);
+        EXPECT_NE(made->getLocalInertia(), btVector3(0, 0, 0));
+        EXPECT_EQ(motionState != nullptr, withMotionState);
+        physics().removeRigidBody(made.get());
+    }
+}
+
+namespace
+{
+class LineCounter : public btIDebugDraw
+{
+public:
+    void drawLine(const btVector3&, const btVector3&, const btVector3&) override { ++lines; }
+    void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+    void reportErrorWarning(const char*) override {}
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int mode) override { m_nMode = mode; }
+    int getDebugMode() const override { return m_nMode; }
+    void flushLines() override { ++flushes; }
+
+    int lines = 0;
+    int flushes = 0;
+
+private:
+    int m_nMode = 0;
+};
+}
+
+TEST_F(PhysicsWorldTest, DebugDrawingDrawsTheWorldAndColliderTables)
+{
+    body(1, btVector3(0, 0, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    LineCounter drawer;
+    physics().setDebugDrawer(&drawer);
+    physics().drawDebug();
+    EXPECT_EQ(drawer.flushes, 0); // no debug mode, nothing drawn
+    drawer.setDebugMode(btIDebugDraw::DBG_DrawWireframe);
+    physics().drawDebug();
+    EXPECT_GT(drawer.lines, 0);
+    EXPECT_GE(drawer.flushes, 1);
+
+    LineCounter colliderDrawer;
+    ASSERT_EQ(luaL_dostring(L, "return {type = 'Sphere', radius = 2}, {x = 1, y = 2, z = 3}, {w = 1}"), LUA_OK);
+    EXPECT_EQ(physics().debugDrawCollider(&colliderDrawer, L, -3), 0);
+    EXPECT_GT(colliderDrawer.lines, 0);
+    lua_pop(L, 3);
+    ASSERT_EQ(luaL_dostring(L, "return {type = 'Empty'}, {x = 1, y = 2, z = 3}, {w = 1}"), LUA_OK);
+    LineCounter unused;
+    physics().debugDrawCollider(&unused, L, -3);
+    EXPECT_EQ(unused.lines, 0);
+    lua_pop(L, 3);
 }
