@@ -35,6 +35,7 @@ packages=(
   rapidjson-dev
   libtinyxml2-dev
   librocksdb-dev
+  libbullet-dev
 )
 
 SUDO=""

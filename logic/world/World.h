@@ -16,7 +16,8 @@ class SceneManager;
 
 // The one game world. So far it holds what the instance tree needs of it: the script engine
 // whose state receives "scene_event" and "mark_remove_instance", the scene manager that
-// deletes removed instances, the client flag, the editor modes and the operation type.
+// deletes removed instances, the client flag, the editor modes, the operation type and the
+// physics switch.
 class World
 {
 public:
@@ -48,6 +49,10 @@ public:
     std::int32_t getOpType() const { return m_nOpType; }
     void setOpType(std::int32_t opType) { m_nOpType = opType; }
 
+    // While off, the maps' physics only keeps its broadphase pairs current: nothing moves.
+    bool getEnablePhysicsSimulation() const { return m_bEnablePhysicsSimulation; }
+    void setEnablePhysicsSimulation(bool enable) { m_bEnablePhysicsSimulation = enable; }
+
 protected:
     bool m_bClient = false; // set only by the client world's constructor
 
@@ -58,5 +63,6 @@ private:
     bool m_bEditor = false;
     std::int32_t m_nEditorType = 0;
     std::int32_t m_nOpType = 0;
+    bool m_bEnablePhysicsSimulation = true;
 };
 }

@@ -1,0 +1,1 @@
+return {boundingVolume = {type = 'Composite', params = {{type = 'Ball', params = {0.5}}, {type = 'Box', params = {0, 0, 0, 1, 2, 1}}}}}

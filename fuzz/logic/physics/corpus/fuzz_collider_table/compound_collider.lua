@@ -1,0 +1,1 @@
+return {_collider = {type = 'Compound', offset = {x = 1, y = 0, z = 0}, child = {{type = 'Box', extent = {x = 1, y = 2, z = 1}}, {type = 'Capsule', radius = 0.5, height = 2}}}}

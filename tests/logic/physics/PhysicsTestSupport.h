@@ -1,0 +1,152 @@
+#pragma once
+
+#include "engine/config/WorldConfig.h"
+#include "logic/map/MapInstance.h"
+#include "logic/part/BasePart.h"
+#include "logic/physics/BroadphaseCollisionDetector.h"
+#include "logic/physics/CollisionDispatcher.h"
+#include "logic/physics/CollisionKinds.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/ShapeManagingCompoundShape.h"
+#include "tests/logic/instance/InstanceTestSupport.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace PhysicsTest
+{
+// A part that records what the physics world asks of it.
+class TestPart : public QUADRON::BasePart
+{
+public:
+    struct Touch
+    {
+        btPersistentManifold* manifold;
+        QUADRON::BasePart* other;
+    };
+
+    QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
+
+    void processContactManifold(btPersistentManifold& manifold, QUADRON::BasePart* other) override
+    {
+        touches.push_back({&manifold, other});
+        if (onTouch)
+            onTouch();
+    }
+
+    bool breakWeldsByImpulse(btPersistentManifold&, QUADRON::BasePart* other) override
+    {
+        breakCalls.push_back(other);
+        return breakAnswer;
+    }
+
+    std::vector<Touch> touches;
+    std::vector<QUADRON::BasePart*> breakCalls;
+    bool breakAnswer = false;
+    std::function<void()> onTouch;
+};
+
+// A collision object of the block kind.
+ATTRIBUTE_ALIGNED16(class) BlockLikeObject : public btCollisionObject
+{
+public:
+    BlockLikeObject() { m_internalType = int(CO_COLLISION_OBJECT) | QUADRON::BlockColliderKind; }
+};
+
+// A world with one map and its physics; the test's bodies outlive the physics world.
+class PhysicsFixture : public InstanceTest::InstanceFixture
+{
+protected:
+    void SetUp() override
+    {
+        QUADRON::BasePart::registerClass();
+        InstanceFixture::SetUp();
+        configure("{}");
+    }
+
+    void TearDown() override
+    {
+        map.reset();
+        objects.clear();
+        shapes.clear();
+        InstanceFixture::TearDown();
+    }
+
+    // The engine switches from defaults plus the given "setting.json" text; then a fresh map.
+    void configure(const char* settings)
+    {
+        map.reset();
+        ZEPH::WorldConfig::ReLoad();
+        ASSERT_TRUE(ZEPH::WorldConfig::Load(settings));
+        map = std::make_unique<QUADRON::MapInstance>(1, world.get());
+    }
+
+    QUADRON::PhysicsWorld& physics() { return map->getPhysicsWorld(); }
+    QUADRON::QDDiscreteDynamicsWorld& dynamics() { return *physics().getDynamicsWorld(); }
+
+    std::shared_ptr<btCollisionShape> box(const btVector3& halfExtents)
+    {
+        auto shape = std::make_shared<btBoxShape>(halfExtents);
+        shapes.push_back(shape);
+        return shape;
+    }
+
+    // A body of mass (0: static) at the position, added with group 1 and mask -1.
+    btRigidBody* body(btScalar mass, const btVector3& position, std::shared_ptr<btCollisionShape> shape,
+                      QUADRON::Instance* owner = nullptr)
+    {
+        btVector3 inertia(0, 0, 0);
+        if (mass != 0)
+            shape->calculateLocalInertia(mass, inertia);
+        auto made = QUADRON::InstanceRigidBody::create(owner, mass, std::move(shape), inertia);
+        made->setWorldTransform(btTransform(btQuaternion::getIdentity(), position));
+        objects.push_back(made);
+        physics().addRigidBody(made.get(), 1, -1);
+        return made.get();
+    }
+
+    // A part whose own body carries its shape as the shape of one part.
+    TestPart* partWithBody(btScalar mass, const btVector3& position)
+    {
+        TestPart* part = make<TestPart>();
+        auto shape = box(btVector3(0.5f, 0.5f, 0.5f));
+        tagAsPartShape(*shape, part);
+        btRigidBody* made = body(mass, position, shape, part);
+        part->setBody(std::shared_ptr<btCollisionObject>(objects.back(), made));
+        part->setPosition(ZEPH::Vector3(position.x(), position.y(), position.z()));
+        return part;
+    }
+
+    // The shape of joined parts: a unit box per part at its offset in the compound.
+    std::shared_ptr<QUADRON::ShapeManagingCompoundShape> joinedParts(
+        std::initializer_list<std::pair<QUADRON::BasePart*, btVector3>> members)
+    {
+        auto compound = std::make_shared<QUADRON::ShapeManagingCompoundShape>();
+        shapes.push_back(compound);
+        compound->setUserIndex(QUADRON::JoinedPartsShape);
+        for (const auto& [part, offset] : members)
+        {
+            auto child = box(btVector3(0.5f, 0.5f, 0.5f));
+            tagAsPartShape(*child, part);
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), offset), child);
+        }
+        return compound;
+    }
+
+    static void tagAsPartShape(btCollisionShape& shape, QUADRON::BasePart* part)
+    {
+        shape.setUserPointer(static_cast<QUADRON::Instance*>(part));
+        shape.setUserIndex(QUADRON::PartShape);
+        shape.setUserIndex2(int(part->getRuntimeID()));
+    }
+
+    std::unique_ptr<QUADRON::MapInstance> map;
+    std::vector<std::shared_ptr<btCollisionObject>> objects;
+    std::vector<std::shared_ptr<btCollisionShape>> shapes;
+};
+}
