@@ -7,6 +7,15 @@
 # as a regression test.
 option(PELORIN_FUZZ "Build the fuzz targets with libFuzzer (clang)" OFF)
 
+# libFuzzer steers by the coverage of the code under test, not only of the target's own file:
+# every library of the tree is instrumented in a fuzz build.
+if(PELORIN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PELORIN_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(pelorin_fuzz target)
   cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
   if(PELORIN_FUZZ)
