@@ -25,14 +25,10 @@ function(pelorin_fuzz target)
   elseif(SANITIZE)
     add_executable(${target} ${F_SOURCES})
     target_link_libraries(${target} PRIVATE pelorin_fuzz_driver)
-    set(inputs)
-    foreach(folder corpus reproducers)
-      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${target})
-      if(IS_DIRECTORY ${dir})
-        list(APPEND inputs ${dir})
-      endif()
-    endforeach()
-    add_test(NAME fuzz.${target} COMMAND ${target} ${inputs})
+    # Both folders always: the driver skips a missing one, so a first reproducer counts
+    # without a new configure.
+    add_test(NAME fuzz.${target} COMMAND ${target}
+      ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target} ${CMAKE_CURRENT_SOURCE_DIR}/reproducers/${target})
     set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 300)
   else()
     return()

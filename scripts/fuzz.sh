@@ -10,7 +10,8 @@
 # and writes crashing inputs to build-fuzz/artifacts/TARGET/. Minimise a finding with
 #   build-fuzz/.../TARGET -minimize_crash=1 -runs=10000 ARTIFACT
 # and keep it in the target's reproducers/TARGET/ once the code at fault is mended.
-# The exit status is non-zero when a campaign found something.
+# FUZZ_PARALLEL=N runs N campaigns at a time. The exit status is non-zero when a campaign
+# found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,8 +48,10 @@ cmake --build "$build" --target "${chosen[@]}" -j "${FUZZ_JOBS:-$(nproc)}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-failed=()
-for target in "${chosen[@]}"; do
+# One campaign; its findings are the files it left in the target's artifact folder.
+campaign() {
+  local target=$1; shift
+  local binary source reproducers corpus artifacts status=0
   binary=$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)
   source=$(find fuzz -type d -path "*/corpus/$target" | head -n 1)
   reproducers=$(find fuzz -type d -path "*/reproducers/$target" | head -n 1)
@@ -57,12 +60,40 @@ for target in "${chosen[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   echo "== $target: $seconds s"
   # Standard output is closed: several decoders print what they read.
-  if ! "$binary" "$corpus" ${source:+"$source"} ${reproducers:+"$reproducers"} \
-      -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "$@"; then
-    failed+=("$target")
+  "$binary" "$corpus" ${source:+"$source"} ${reproducers:+"$reproducers"} \
+    -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$@" || status=$?
+  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
+    echo "== $target: findings in $artifacts/" >&2
+    return 1
   fi
-done
+  echo "== $target: no findings"
+}
+
+# FUZZ_PARALLEL campaigns at a time (1 unless set), each logging to build-fuzz/logs/TARGET.log
+# when more than one runs.
+parallel=${FUZZ_PARALLEL:-1}
+failed=()
+if [ "$parallel" -le 1 ]; then
+  for target in "${chosen[@]}"; do
+    campaign "$target" "$@" || failed+=("$target")
+  done
+else
+  mkdir -p "$build/logs"
+  declare -A running=()
+  finish_one() {
+    local pid status=0
+    wait -n -p pid || status=$?
+    [ "$status" -eq 0 ] || failed+=("${running[$pid]}")
+    unset "running[$pid]"
+  }
+  for target in "${chosen[@]}"; do
+    [ ${#running[@]} -lt "$parallel" ] || finish_one
+    campaign "$target" "$@" >"$build/logs/$target.log" 2>&1 &
+    running[$!]=$target
+  done
+  while [ ${#running[@]} -gt 0 ]; do finish_one; done
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "findings in: ${failed[*]} (inputs under $build/artifacts/)" >&2
