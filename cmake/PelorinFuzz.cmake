@@ -16,6 +16,14 @@ if(PELORIN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# clang reports arithmetic on a null pointer, which Debian's rapidjson does inside its own stack
+# on every parse. That one check is made recoverable so fuzz/support/ubsan.supp can silence it
+# there (UBSAN_OPTIONS keeps halting on it everywhere else).
+set(PELORIN_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1:suppressions=${CMAKE_SOURCE_DIR}/fuzz/support/ubsan.supp")
+if(SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize-recover=pointer-overflow)
+endif()
+
 function(pelorin_fuzz target)
   cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
   if(PELORIN_FUZZ)
@@ -29,7 +37,7 @@ function(pelorin_fuzz target)
     # without a new configure.
     add_test(NAME fuzz.${target} COMMAND ${target}
       ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target} ${CMAKE_CURRENT_SOURCE_DIR}/reproducers/${target})
-    set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 300)
+    set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 300 ENVIRONMENT "UBSAN_OPTIONS=${PELORIN_UBSAN_OPTIONS}")
   else()
     return()
   endif()
