@@ -7,6 +7,23 @@
 # as a regression test.
 option(PELORIN_FUZZ "Build the fuzz targets with libFuzzer (clang)" OFF)
 
+# libFuzzer steers by the coverage of the code under test, not only of the target's own file:
+# every library of the tree is instrumented in a fuzz build.
+if(PELORIN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PELORIN_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# clang reports arithmetic on a null pointer, which Debian's rapidjson does inside its own stack
+# on every parse. That one check is made recoverable so fuzz/support/ubsan.supp can silence it
+# there (UBSAN_OPTIONS keeps halting on it everywhere else).
+set(PELORIN_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1:suppressions=${CMAKE_SOURCE_DIR}/fuzz/support/ubsan.supp")
+if(SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize-recover=pointer-overflow)
+endif()
+
 function(pelorin_fuzz target)
   cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
   if(PELORIN_FUZZ)
@@ -16,15 +33,11 @@ function(pelorin_fuzz target)
   elseif(SANITIZE)
     add_executable(${target} ${F_SOURCES})
     target_link_libraries(${target} PRIVATE pelorin_fuzz_driver)
-    set(inputs)
-    foreach(folder corpus reproducers)
-      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${target})
-      if(IS_DIRECTORY ${dir})
-        list(APPEND inputs ${dir})
-      endif()
-    endforeach()
-    add_test(NAME fuzz.${target} COMMAND ${target} ${inputs})
-    set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 300)
+    # Both folders always: the driver skips a missing one, so a first reproducer counts
+    # without a new configure.
+    add_test(NAME fuzz.${target} COMMAND ${target}
+      ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target} ${CMAKE_CURRENT_SOURCE_DIR}/reproducers/${target})
+    set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 300 ENVIRONMENT "UBSAN_OPTIONS=${PELORIN_UBSAN_OPTIONS}")
   else()
     return()
   endif()

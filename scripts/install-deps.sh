@@ -11,6 +11,9 @@ packages=(
   ccache
   pkg-config
   git
+  # the clang build and the fuzz campaigns (libFuzzer)
+  clang
+  libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev
   libgmock-dev

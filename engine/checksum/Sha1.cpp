@@ -7,6 +7,7 @@
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ZEPH_SHA1_X86 1
 #endif
@@ -147,9 +148,15 @@ __attribute__((target("sha,sse4.1"))) void compressHardware(std::uint32_t state[
     state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e[0], 3));
 }
 
+// Read from CPUID itself: clang has no "sha" name for __builtin_cpu_supports.
 bool hardwareAvailable()
 {
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_SSE4_1))
+        return false;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
+        return false;
+    return (ebx & bit_SHA) != 0;
 }
 #else
 void compressHardware(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t count)

@@ -218,7 +218,9 @@ bool WorldConfig::Load(const String& text)
 {
     rapidjson::MemoryPoolAllocator<> allocator(65536);
     rapidjson::Document document(&allocator, 1024);
-    document.Parse(text.data(), text.size());
+    // The file comes with a downloaded game: the iterative parser keeps deep nesting off the
+    // native stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError())
     {
         ZEPH_LOG_ERROR("Failed to parse game setting.json: offset %u, %s",

@@ -1,6 +1,6 @@
-// Runs a fuzz target once over the files it is given (files, or folders of files), the
-// way libFuzzer replays a corpus, so the sanitizer build checks every saved input without
-// linking libFuzzer.
+// Runs a fuzz target once over the files it is given (files, or folders of files; missing
+// ones are skipped), the way libFuzzer replays a corpus, so the sanitizer build checks every
+// saved input without linking libFuzzer.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   size_t count = 0;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path arg(argv[i]);
+    if (!std::filesystem::exists(arg)) continue;
     if (std::filesystem::is_directory(arg)) {
       std::vector<std::filesystem::path> files;
       for (const auto& entry : std::filesystem::recursive_directory_iterator(arg))

@@ -2,6 +2,7 @@
 #include "engine/stream/MemoryDataStream.h"
 #include "engine/table/CsvReader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ZEPH
 {
 class WorldConfigTest : public ::testing::Test
@@ -90,6 +92,15 @@ TEST_F(WorldConfigTest, InvalidJsonChangesNothing)
     // A root that is no object names no switch.
     EXPECT_TRUE(WorldConfig::Load("[1, 2]"));
     EXPECT_EQ(values().phyHz, 30);
+}
+
+TEST_F(WorldConfigTest, DeepNestingIsReadWithoutExhaustingTheStack)
+{
+    const std::size_t depth = 200000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_TRUE(WorldConfig::Load(("{\"unknown\": " + nested + ", \"phyHz\": 30}").c_str()));
+    EXPECT_EQ(values().phyHz, 30);
+    EXPECT_FALSE(WorldConfig::Load(std::string(depth, '{').c_str()));
 }
 
 TEST_F(WorldConfigTest, CollisionMatrixRows)
