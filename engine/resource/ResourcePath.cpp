@@ -45,7 +45,7 @@ String ResourcePath::join(const String& first, const String& second)
 
 std::string ResourcePath::systemPath(const String& path)
 {
-    const String local = PathUtil::utf8Locale ? path : StringUtil::Utf8ToLocal(path);
+    const String local = PathUtil::toSystemEncoding(path);
     return Platform::FileSystem::resolvePath(std::string_view(local.data(), local.size()));
 }
 
