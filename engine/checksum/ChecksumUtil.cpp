@@ -47,7 +47,7 @@ int hexValue(char c)
 // The path as the C runtime expects it.
 String systemPath(const String& path)
 {
-    return PathUtil::utf8Locale ? path : StringUtil::Utf8ToLocal(path);
+    return PathUtil::toSystemEncoding(path);
 }
 
 // A listed name (with '/' separators) that names a file inside the list's folder.

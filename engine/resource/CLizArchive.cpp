@@ -154,36 +154,32 @@ bool CLizArchive::readEntry(const Entry& entry, std::uint32_t& size)
 {
     dropIfLarge(m_output);
     dropIfLarge(m_compressed);
-    if (!m_pFile)
+    if (!m_pFile || entry.nCompression > 1)
         return false;
+    // The table is outside input: every size is checked against the file, and a compressed
+    // entry's size against what its stored bytes can expand to, before a buffer is sized.
+    const bool compressed = entry.nCompression == 1;
+    const bool inflated = compressed && entry.nSize >= 8;
+    const std::uint32_t bytesAtOffset = compressed ? entry.nStoredSize : entry.nSize;
+    if (std::uint64_t(entry.nOffset) + bytesAtOffset > m_nFileSize)
+        return false;
+    if (compressed && !inflated && entry.nStoredSize < entry.nSize)
+        return false;
+    if (inflated && entry.nSize > std::uint64_t(entry.nStoredSize) * kMaxInflateRatio)
+        return false;
+
     size = entry.nSize;
     if (m_output.size() < entry.nSize)
         m_output.resize(entry.nSize);
-
-    const bool stored = entry.nCompression == 0 || (entry.nCompression == 1 && entry.nSize < 8);
-    if (entry.nCompression > 1)
-        return false;
-    const std::uint32_t bytesAtOffset = entry.nCompression == 0 ? entry.nSize : entry.nStoredSize;
-    if (std::uint64_t(entry.nOffset) + bytesAtOffset > m_nFileSize)
-        return false;
-
-    if (entry.nCompression == 0)
+    if (entry.nSize == 0)
+        return true;
+    if (!inflated)
         return readAt(m_pFile, entry.nOffset, m_output.data(), entry.nSize);
 
     if (m_compressed.size() < entry.nStoredSize)
         m_compressed.resize(entry.nStoredSize);
-    if (!readAt(m_pFile, entry.nOffset, m_compressed.data(), entry.nStoredSize))
-        return false;
-    bool ok = true;
-    if (stored)
-    {
-        if (entry.nStoredSize < entry.nSize)
-            ok = false;
-        else
-            std::memcpy(m_output.data(), m_compressed.data(), entry.nSize);
-    }
-    else
-        ok = inflateInto(entry.nStoredSize, entry.nSize);
+    const bool ok = readAt(m_pFile, entry.nOffset, m_compressed.data(), entry.nStoredSize) &&
+                    inflateInto(entry.nStoredSize, entry.nSize);
     dropIfLarge(m_compressed);
     return ok;
 }
@@ -198,6 +194,7 @@ bool CLizArchive::inflateInto(std::uint32_t storedSize, std::uint32_t size)
     stream.avail_in = storedSize;
     stream.next_out = m_output.data();
     stream.avail_out = size;
+    // The output ends at the claimed size: a stream that goes on past it is refused.
     const int result = inflate(&stream, Z_FINISH);
     const bool complete = result == Z_STREAM_END && stream.total_out == size;
     return inflateEnd(&stream) == Z_OK && complete;

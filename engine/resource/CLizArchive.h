@@ -26,7 +26,8 @@ namespace ZEPH
 //           stored as is whatever this says; other values cannot be read
 //   77  u8  kind: 1 present; 0 ends the listing, 2 is a deleted entry
 //   78  2   padding
-// Offsets and sizes are checked against the file's length before use.
+// Offsets and sizes are checked against the file's length, and a compressed entry's size
+// against what its stored bytes can inflate to, before any buffer is sized from them.
 class CLizArchive
 {
 public:
@@ -34,6 +35,8 @@ public:
     static constexpr std::uint32_t kEntrySize = 80;
     static constexpr std::uint32_t kNameSize = 64;
     static constexpr std::uint32_t kKeptBufferLimit = 1048576;
+    // Deflate cannot expand beyond about 1032:1; a larger claimed size is damage.
+    static constexpr std::uint32_t kMaxInflateRatio = 1032;
 
     struct Entry
     {

@@ -129,14 +129,16 @@ StringVector FileSystemArchive::find(const String& pattern, bool recursive, bool
     const std::size_t lastSeparator = pattern.find_last_of("/\\");
     const String prefix = lastSeparator == String::npos ? String() : pattern.substr(0, lastSeparator + 1);
     const String search = ResourcePath::join(getName(), pattern);
-    const String local = PathUtil::utf8Locale ? search : StringUtil::Utf8ToLocal(search);
+    const String local = PathUtil::toSystemEncoding(search);
+    if (local.empty())
+        return {};
 
     StringVector found;
     for (const auto& match : Platform::FileSystem::findMatches(std::string_view(local.data(), local.size())))
     {
         if (match.bDirectory != directories || match.bHidden)
             continue;
-        const String name = PathUtil::utf8Locale ? String(match.name.c_str()) : StringUtil::LocalToUtf8(match.name.c_str());
+        const String name = PathUtil::fromSystemEncoding(String(match.name.c_str()));
         found.push_back(prefix + name);
     }
     return found;

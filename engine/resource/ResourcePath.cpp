@@ -45,7 +45,7 @@ String ResourcePath::join(const String& first, const String& second)
 
 std::string ResourcePath::systemPath(const String& path)
 {
-    const String local = PathUtil::utf8Locale ? path : StringUtil::Utf8ToLocal(path);
+    const String local = PathUtil::toSystemEncoding(path);
     return Platform::FileSystem::resolvePath(std::string_view(local.data(), local.size()));
 }
 
@@ -105,6 +105,10 @@ String ResourcePath::normalise(const String& path)
             parts.push_back(part);
         start = end + 1;
     }
+    // A relative path whose first part reads as a drive ("./C:") keeps "./", or normalising it
+    // again would give it a root.
+    if (prefix.empty() && !parts.empty() && parts[0].size() > 1 && isLetter(parts[0][0]) && parts[0][1] == ':')
+        prefix = "./";
     String result = prefix;
     for (std::size_t i = 0; i < parts.size(); ++i)
         result += (i == 0 ? "" : "/") + parts[i];
@@ -113,10 +117,11 @@ String ResourcePath::normalise(const String& path)
 
 bool ResourcePath::isUnder(const String& path, const String& folder)
 {
-    if (folder.empty())
-        return false;
+    // A folder that normalises to nothing ("", "./") contains nothing.
     String base = normalise(folder);
-    if (base.empty() || base.back() != '/')
+    if (base.empty())
+        return false;
+    if (base.back() != '/')
         base += '/';
     const String target = normalise(path) + "/";
     return target.compare(0, base.size(), base) == 0;

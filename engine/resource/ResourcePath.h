@@ -30,9 +30,10 @@ public:
     // The same test without the log.
     static bool staysInside(const String& name);
     // The path with '/' separators and its "." and ".." parts resolved as text; ".." parts that
-    // would climb above the start are kept at the front.
+    // would climb above the start are kept at the front. Normalising the result gives it back.
     static String normalise(const String& path);
-    // True when the path lies inside the folder (compared after normalising both).
+    // True when the path lies inside the folder (compared after normalising both); a folder that
+    // normalises to nothing contains nothing.
     static bool isUnder(const String& path, const String& folder);
     // The rule for paths from scripts: a name that stays inside its folder, or a path inside one
     // of the folders (empty folders count for nothing).

@@ -156,6 +156,9 @@ void ZipResourceManager::attachFilesToArchive(const String& folder, ZipSystemArc
     const String prefix = StringUtil::EndWith(folder, "/") ? folder : folder + "/";
     for (const String& child : archive->getFileList(prefix))
     {
+        // An empty child would name this folder again.
+        if (child.empty())
+            continue;
         const String full = prefix + child;
         if (!archive->isFile(full))
         {

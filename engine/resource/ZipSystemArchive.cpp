@@ -4,15 +4,17 @@
 #include "engine/memory/EngineMemory.h"
 #include "engine/util/PathUtil.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ZEPH
 {
 namespace
 {
+// Zip tools on Windows write "asset\\sub\\" for folders and '\\' between names.
 bool isFolderName(const std::string& name)
 {
-    return !name.empty() && name.back() == '/';
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
 std::string_view viewOf(const String& text)
@@ -55,7 +57,12 @@ void ZipSystemArchive::buildIndex()
     {
         if (isFolderName(entry))
             continue;
-        const String name(entry.c_str(), entry.size());
+        String name(entry.c_str(), entry.size());
+        if (name.find('\\') != String::npos)
+        {
+            std::replace(name.begin(), name.end(), '\\', '/');
+            m_rawNames.emplace(name, String(entry.c_str(), entry.size()));
+        }
         children[PathUtil::GetFileDirPath(name)].insert(PathUtil::GetFileName(name));
         m_fileSet.insert(name);
         m_pathSet.insert(name);
@@ -67,25 +74,25 @@ void ZipSystemArchive::buildIndex()
         m_listing[folder] = StringList(names.begin(), names.end());
 }
 
+std::int64_t ZipSystemArchive::locate(const String& entryPath)
+{
+    if (!ensureOpen())
+        return -1;
+    const std::int64_t index = m_zip.locate(viewOf(entryPath));
+    if (index >= 0)
+        return index;
+    const auto raw = m_rawNames.find(entryPath);
+    return raw == m_rawNames.end() ? -1 : m_zip.locate(viewOf(raw->second));
+}
+
 bool ZipSystemArchive::readAsBinary(const String& entryPath, String& content)
 {
     std::lock_guard<std::recursive_mutex> guard(zipLock());
-    if (!ensureOpen())
-        return false;
-    const std::int64_t index = m_zip.locate(viewOf(entryPath));
+    const std::int64_t index = locate(entryPath);
     if (index < 0)
         return false;
-    std::uint64_t size = 0;
-    String data;
-    if (m_zip.getUncompressedSize(std::uint64_t(index), size) && size <= Platform::ZipFile::kMaxEntrySize)
-    {
-        data.resize(size);
-        if (m_zip.read(std::uint64_t(index), data.data(), size))
-        {
-            content.swap(data);
-            return true;
-        }
-    }
+    if (m_zip.read(std::uint64_t(index), content))
+        return true;
     ZEPH_LOG_ERROR("ZipSystemArchive::readAsBinary error buffer==Null,entryName: %s, archive: %s", entryPath.c_str(),
                    m_strPath.c_str());
     return false;
@@ -94,22 +101,17 @@ bool ZipSystemArchive::readAsBinary(const String& entryPath, String& content)
 void* ZipSystemArchive::readAsBuffer(const String& entryPath, std::uint64_t* sizeOut)
 {
     std::lock_guard<std::recursive_mutex> guard(zipLock());
-    if (!ensureOpen())
-        return nullptr;
-    const std::int64_t index = m_zip.locate(viewOf(entryPath));
+    const std::int64_t index = locate(entryPath);
     if (index < 0)
         return nullptr;
-    std::uint64_t size = 0;
-    if (m_zip.getUncompressedSize(std::uint64_t(index), size) && size <= Platform::ZipFile::kMaxEntrySize)
+    String content;
+    if (m_zip.read(std::uint64_t(index), content))
     {
-        void* block = engineMalloc(size == 0 ? 1 : size);
-        if (m_zip.read(std::uint64_t(index), block, size))
-        {
-            if (sizeOut)
-                *sizeOut = size;
-            return block;
-        }
-        engineFree(block);
+        void* block = engineMalloc(content.empty() ? 1 : content.size());
+        std::memcpy(block, content.data(), content.size());
+        if (sizeOut)
+            *sizeOut = content.size();
+        return block;
     }
     ZEPH_LOG_ERROR("ZipSystemArchive::readAsBuffer error buffer==Null,entryName: %s, archive: %s", entryPath.c_str(),
                    m_strPath.c_str());
@@ -125,21 +127,19 @@ ZipSystemArchive::StringList ZipSystemArchive::getFileList(const String& folder)
 bool ZipSystemArchive::isFile(const String& path)
 {
     std::lock_guard<std::recursive_mutex> guard(zipLock());
-    return ensureOpen() && !path.empty() && path.back() != '/' && m_zip.locate(viewOf(path)) >= 0;
+    return !path.empty() && path.back() != '/' && locate(path) >= 0;
 }
 
 bool ZipSystemArchive::hasEntry(const String& path)
 {
     std::lock_guard<std::recursive_mutex> guard(zipLock());
-    return ensureOpen() && m_zip.locate(viewOf(path)) >= 0;
+    return locate(path) >= 0;
 }
 
 std::int64_t ZipSystemArchive::getEntryTimestamp(const String& path)
 {
     std::lock_guard<std::recursive_mutex> guard(zipLock());
-    if (!ensureOpen())
-        return 0;
-    const std::int64_t index = m_zip.locate(viewOf(path));
+    const std::int64_t index = locate(path);
     return index < 0 ? 0 : m_zip.getModificationTime(std::uint64_t(index));
 }
 
@@ -165,9 +165,7 @@ bool ZipSystemArchive::writeEntry(const String& path, const void* data, std::uin
 bool ZipSystemArchive::touchEntry(const String& path)
 {
     std::lock_guard<std::recursive_mutex> guard(zipLock());
-    if (!ensureOpen())
-        return false;
-    const std::int64_t index = m_zip.locate(viewOf(path));
+    const std::int64_t index = locate(path);
     return index >= 0 && m_zip.setComment(std::uint64_t(index), "");
 }
 }

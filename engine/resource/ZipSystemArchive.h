@@ -14,8 +14,10 @@ namespace ZEPH
 {
 // One zip file of the game or the media, read straight out of the zip. The listing maps each
 // folder (ending with '/', the root being "") to its sorted children: file names, and subfolder
-// names followed by '/'. Every use of the zip handle holds one lock shared by all archives, so
-// a commit never closes the handle under a reader on another thread.
+// names followed by '/'. '\' separates names as '/' does (zip tools on Windows write it): the
+// index holds every name with '/', and an entry written with '\' is found under that name too.
+// Every use of the zip handle holds one lock shared by all archives, so a commit never closes
+// the handle under a reader on another thread.
 class ZipSystemArchive : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
@@ -49,6 +51,9 @@ public:
 private:
     static std::recursive_mutex& zipLock();
     bool ensureOpen();
+    // The index of the entry of exactly that name, or of the one written with '\' that the index
+    // holds under it; -1 when neither it nor the zip can be found.
+    std::int64_t locate(const String& entryPath);
     void buildIndex();
 
     bool m_bOpen = false;
@@ -58,5 +63,7 @@ private:
     String m_strName;
     StringSet m_fileSet;
     StringSet m_pathSet;
+    // Index names of the entries written with '\', to their names in the zip.
+    std::map<String, String, std::less<String>, SA<std::pair<const String, String>>> m_rawNames;
 };
 }

@@ -7,17 +7,19 @@ namespace LUA_REGISTER
 {
 void LuaRefDeleter::operator()(int* ref) const
 {
-    luaL_unref(pState, LUA_REGISTRYINDEX, *ref);
+    if (LuaStateLifetime::isOpen(open))
+        luaL_unref(pState, LUA_REGISTRYINDEX, *ref);
     delete ref;
 }
 
-LuaCallableBase::LuaCallableBase(lua_State* L, int idx) : m_pState(LuaEngine::mainThreadOf(L))
+LuaCallableBase::LuaCallableBase(lua_State* L, int idx)
+    : m_pState(LuaEngine::mainThreadOf(L)), m_open(LuaStateLifetime::of(L))
 {
     lua_pushvalue(L, idx);
     if (L != m_pState)
         lua_xmove(L, m_pState, 1);
     // Nil gives LUA_REFNIL (-1): the registry's slot -1 holds tostring, so calling it is harmless.
-    m_pRef = std::shared_ptr<int>(new int(luaL_ref(m_pState, LUA_REGISTRYINDEX)), LuaRefDeleter{m_pState});
+    m_pRef = std::shared_ptr<int>(new int(luaL_ref(m_pState, LUA_REGISTRYINDEX)), LuaRefDeleter{m_pState, m_open});
 }
 
 int LuaCallableBase::pushHandlerAndFunction() const

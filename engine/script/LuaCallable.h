@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/LuaStateLifetime.h"
 #include "engine/script/LuaValue.h"
 
 #include <lua.hpp>
@@ -10,10 +11,12 @@
 
 namespace LUA_REGISTER
 {
-// Releases a registry reference on the state that made it, and the heap integer holding it.
+// Releases a registry reference on the state that made it, while that state is open, and the
+// heap integer holding it.
 struct LuaRefDeleter
 {
     lua_State* pState;
+    LuaStateLifetime::Flag open;
     void operator()(int* ref) const;
 };
 
@@ -24,6 +27,8 @@ class LuaCallableBase
 {
 public:
     lua_State* getState() const { return m_pState; }
+    // False once the state is closed: a call then does nothing and gives the empty value.
+    bool isStateOpen() const { return LuaStateLifetime::isOpen(m_open); }
 
 protected:
     // References the value at idx of L, which stays on the stack.
@@ -36,14 +41,15 @@ protected:
     bool call(int handler, int argumentCount) const;
 
     lua_State* m_pState;
+    LuaStateLifetime::Flag m_open;
     std::shared_ptr<int> m_pRef;
 };
 
 template <typename Signature>
 class LuaCallable;
 
-// A Lua function as a native callable: copies share one reference, released with the last. Call
-// it on the thread that runs its Lua state; it leaves the stack as it found it. Arguments reach
+// A Lua function as a native callable: copies share one reference, released with the last (or
+// forgotten, when the state has closed first). Call it on the thread that runs its Lua state; it leaves the stack as it found it. Arguments reach
 // the function as LuaValue pushes them; a result is read as LuaValue reads it, and a failed call
 // (or a result of no object of the wanted class) gives the result type's empty value.
 template <typename R, typename... Args>
@@ -54,6 +60,8 @@ public:
 
     R operator()(Args... args) const
     {
+        if (!isStateOpen())
+            return R();
         const int top = lua_gettop(m_pState);
         const int handler = pushHandlerAndFunction();
         (LuaValue<std::remove_cvref_t<Args>>::push(m_pState, args), ...);

@@ -87,8 +87,9 @@ void LuaDebug::log(lua_State* L, const ZEPH::LogLevel& level, const char* text)
         const char* source = frame.source;
         if (source[0] == '@')
             ++source;
-        Platform::AsyncLogger::capture(source, frame.currentline, frame.name != nullptr ? frame.name : "", level,
-                                       "[Lua] %s", text);
+        // The chunk name and function belong to Lua, which may free them before the record is written.
+        Platform::AsyncLogger::captureTransient(source, frame.currentline, frame.name != nullptr ? frame.name : "",
+                                                level, "[Lua] %s", text);
         return;
     }
     Platform::AsyncLogger::capture("(unknown)", -1, "", level, "[Lua] %s", text);

@@ -8,7 +8,7 @@ namespace LUA_REGISTER
 {
 TableVisitor::TableVisitor(lua_State* L, int idx, bool remove)
     // The reference lives on the main thread: a coroutine it was made on may end first.
-    : m_pUseCount(std::make_shared<int>(0)), m_pState(LuaEngine::mainThreadOf(L))
+    : m_pUseCount(std::make_shared<int>(0)), m_pState(LuaEngine::mainThreadOf(L)), m_open(LuaStateLifetime::of(L))
 {
     idx = lua_absindex(L, idx);
     lua_pushvalue(L, idx);
@@ -45,6 +45,7 @@ TableVisitor& TableVisitor::operator=(const TableVisitor& other)
     releaseIfLast();
     m_pUseCount = other.m_pUseCount;
     m_pState = other.m_pState;
+    m_open = other.m_open;
     m_nRef = other.m_nRef;
     return *this;
 }
@@ -56,7 +57,7 @@ TableVisitor::~TableVisitor()
 
 void TableVisitor::releaseIfLast()
 {
-    if (m_pUseCount.use_count() == 1)
+    if (m_pUseCount.use_count() == 1 && LuaStateLifetime::isOpen(m_open))
         luaL_unref(m_pState, LUA_REGISTRYINDEX, m_nRef);
 }
 
@@ -80,6 +81,8 @@ std::shared_ptr<TableVisitor> TableVisitor::fromTop() const
 
 std::shared_ptr<TableVisitor> TableVisitor::getIndex(int i) const
 {
+    if (!LuaStateLifetime::isOpen(m_open))
+        return nullptr;
     push(m_pState);
     lua_geti(m_pState, -1, i);
     std::shared_ptr<TableVisitor> element = fromTop();
@@ -89,6 +92,8 @@ std::shared_ptr<TableVisitor> TableVisitor::getIndex(int i) const
 
 std::shared_ptr<TableVisitor> TableVisitor::getField(const char* name) const
 {
+    if (!LuaStateLifetime::isOpen(m_open))
+        return nullptr;
     push(m_pState);
     lua_getfield(m_pState, -1, name);
     std::shared_ptr<TableVisitor> field = fromTop();

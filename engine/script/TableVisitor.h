@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/script/LuaStateLifetime.h"
+
 #include <memory>
 
 struct lua_State;
@@ -7,8 +9,9 @@ struct lua_State;
 namespace LUA_REGISTER
 {
 // A script value (a function or table) that the program keeps beyond a script call: a Lua
-// registry reference on the state's main thread, shared by every copy and released by the last.
-// Copies must be made and dropped on the thread that owns the state.
+// registry reference on the state's main thread, shared by every copy and released by the last
+// while the state is open (a closed state has taken its references with it). Copies must be
+// made and dropped on the thread that owns the state.
 class TableVisitor
 {
 public:
@@ -26,7 +29,7 @@ public:
     void push(lua_State* L) const;
 
     // A reference to element i or field name of the referenced table when that is a table,
-    // else null. A referenced value that Lua cannot index raises Lua's indexing error.
+    // else null (also once the state has closed). A referenced value that Lua cannot index raises Lua's indexing error.
     std::shared_ptr<TableVisitor> getIndex(int i) const;
     std::shared_ptr<TableVisitor> getField(const char* name) const;
 
@@ -41,6 +44,7 @@ private:
 
     std::shared_ptr<int> m_pUseCount;
     lua_State* m_pState;
+    LuaStateLifetime::Flag m_open;
     int m_nRef;
 };
 

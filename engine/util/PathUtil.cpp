@@ -64,17 +64,20 @@ bool isDotName(const String& path)
     return true;
 }
 
-// Paths as the system takes them, and names as the system gives them back.
 std::string toSystem(const String& path)
 {
-    const String local = PathUtil::utf8Locale ? path : StringUtil::Utf8ToLocal(path);
+    const String local = PathUtil::toSystemEncoding(path);
     return std::string(local.data(), local.size());
 }
 
 String fromSystem(const std::string& name)
 {
-    const String text(name.data(), name.size());
-    return PathUtil::utf8Locale ? text : StringUtil::LocalToUtf8(text);
+    return PathUtil::fromSystemEncoding(String(name.data(), name.size()));
+}
+
+std::size_t separatorCount(const String& path)
+{
+    return static_cast<std::size_t>(std::count_if(path.begin(), path.end(), isSeparator));
 }
 
 bool systemDirectoryExists(const std::string& path)
@@ -188,6 +191,21 @@ std::string listingDirectory(const String& directory)
 }
 
 bool PathUtil::utf8Locale = false;
+
+String PathUtil::toSystemEncoding(const String& path)
+{
+    if (utf8Locale)
+        return path;
+    // UTF-8 never holds a separator byte inside a character, so the source's count is its
+    // structure.
+    String local = StringUtil::Utf8ToLocal(path);
+    return separatorCount(local) == separatorCount(path) ? local : String();
+}
+
+String PathUtil::fromSystemEncoding(const String& name)
+{
+    return utf8Locale ? name : StringUtil::LocalToUtf8(name);
+}
 
 void PathUtil::FormatFilePath(String& path, bool lowerCase)
 {

@@ -18,6 +18,15 @@ public:
     // that the system returns is converted back.
     static bool utf8Locale;
 
+    // The path in the form the system call takes: unchanged when utf8Locale is set, else in the
+    // system code page. Paths are checked (kept inside their folders) as UTF-8 text, and in a
+    // double-byte page the second byte of a character may be '\\', which the file layer reads
+    // as a separator; a path whose conversion would gain a separator so is refused: the empty
+    // text, which names nothing.
+    static String toSystemEncoding(const String& path);
+    // A name as the system gives it back, in UTF-8.
+    static String fromSystemEncoding(const String& name);
+
     // Normalising (text only).
     static void FormatFilePath(String& path, bool lowerCase = false);
     static String SimplifyPath(const String& path);

@@ -3,6 +3,7 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/LuaClassName.h"
+#include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceLuaValues.h"
@@ -38,6 +39,16 @@ template <typename R, typename... Ps>
 void staticFunction(const char* name, R (*function)(Ps...))
 {
     addEntry(name, [function](lua_State* L) { LUA_REGISTER::pushStaticFunction(L, function); });
+}
+
+// setParent takes an instance or nil: nil (or no argument) detaches, as setParent(nullptr)
+// does. The bound-call conversion knows no null object, so this one reads its own arguments.
+int setParentFromScript(lua_State* L)
+{
+    Instance* self = LUA_REGISTER::readSelf<Instance>(L);
+    Instance* parent = lua_isnoneornil(L, 2) ? nullptr : LUA_REGISTER::ObjectConversion<Instance>::read(L, 2);
+    self->setParent(parent);
+    return 0;
 }
 
 void openPropertySetScriptClass(lua_State* L)
@@ -96,7 +107,7 @@ void addInstanceScriptEntries()
     method("getChildrenCount", &Instance::getChildrenCount);
     method("getChildAt", &Instance::getChildAt);
     method("getScene", &Instance::getScene);
-    method("setParent", &Instance::setParent);
+    addEntry("setParent", [](lua_State* L) { lua_pushcfunction(L, &setParentFromScript); });
     method("addChild", &Instance::addChild);
     method("clone", &Instance::clone);
     method("removeChild", &Instance::removeChild);

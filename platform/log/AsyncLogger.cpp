@@ -98,10 +98,11 @@ LogMessage makeMessage(const char* file, int line, const char* function, const L
     return message;
 }
 
-std::string fatalAppendix()
+// The stack below the framesToSkip logging frames that called this, and the provider's text.
+std::string fatalAppendix(int framesToSkip)
 {
     std::string text = "\n";
-    text += StackTrace::capture(2);
+    text += StackTrace::capture(framesToSkip + 1);
     if (AsyncLogger::FatalTextProvider provider = g_fatalTextProvider.load())
         text += provider();
     return text;
@@ -177,6 +178,24 @@ void AsyncLogger::captureV(const char* file, int line, const char* function, con
 {
     LogMessage message = makeMessage(file, line, function, level);
     message.text = formatText(format, args);
+    deliver(std::move(message));
+}
+
+void AsyncLogger::captureTransient(const char* file, int line, const char* function, const LogLevel& level,
+                                   const char* format, ...)
+{
+    LogMessage message = makeMessage(file, line, function, level);
+    message.keepOwnLocation();
+    va_list args;
+    va_start(args, format);
+    message.text = formatText(format, args);
+    va_end(args);
+    deliver(std::move(message));
+}
+
+void AsyncLogger::deliver(LogMessage message)
+{
+    const LogLevel level = message.level;
     if (!isFatal(level))
     {
         dispatch(std::move(message), false);
@@ -190,7 +209,7 @@ void AsyncLogger::captureV(const char* file, int line, const char* function, con
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    message.text += fatalAppendix();
+    message.text += fatalAppendix(2); // deliver and the capture call
     endAfterFatal(std::move(message));
 }
 
@@ -209,7 +228,7 @@ void AsyncLogger::handleFatalSignal(int signalNumber)
     {
         LogMessage message = makeMessage(__FILE__, __LINE__, __func__, LogLevels::FatalSignal);
         message.text = std::string("Received fatal signal: ") + FatalSignalHandler::nameOf(signalNumber) + "(" +
-                       std::to_string(signalNumber) + ")" + fatalAppendix();
+                       std::to_string(signalNumber) + ")" + fatalAppendix(1);
         dispatch(std::move(message), true);
         std::fflush(nullptr);
     }

@@ -39,6 +39,10 @@ public:
                         const char* format, ...) __attribute__((format(printf, 5, 6)));
     static void captureV(const char* file, int line, const char* function, const LogLevel& level,
                          const char* format, va_list args);
+    // The same for a call site whose texts end with the call (a script's chunk name and
+    // function, owned by its Lua state): the message keeps its own copy of them.
+    static void captureTransient(const char* file, int line, const char* function, const LogLevel& level,
+                                 const char* format, ...) __attribute__((format(printf, 5, 6)));
 
     // A text longer than the maximum less one is cut there and marked with TruncationMark.
     static void setMaxMessageSize(std::size_t size);
@@ -50,5 +54,9 @@ public:
     // The fatal-signal path: reports the signal with the stack, delivers, then lets the signal
     // end the process as it would have without a handler.
     [[noreturn]] static void handleFatalSignal(int signalNumber);
+
+private:
+    // To the worker, or down the fatal path.
+    static void deliver(LogMessage message);
 };
 }

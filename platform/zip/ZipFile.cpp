@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace Platform
 {
 ZipFile::~ZipFile()
@@ -17,7 +19,10 @@ bool ZipFile::open(std::string_view path)
     if (m_pZip)
         return true;
     int error = 0;
-    m_pZip = zip_open(FileSystem::resolvePath(path).c_str(), ZIP_CREATE, &error);
+    const std::string systemPath = FileSystem::resolvePath(path);
+    m_pZip = zip_open(systemPath.c_str(), ZIP_CREATE, &error);
+    FileSystem::Status status;
+    m_nFileSize = FileSystem::getStatus(systemPath, status) ? status.nSize : 0;
     return m_pZip != nullptr;
 }
 
@@ -97,36 +102,45 @@ std::int64_t ZipFile::getModificationTime(std::uint64_t index) const
     return static_cast<std::int64_t>(stat.mtime);
 }
 
-bool ZipFile::read(std::uint64_t index, std::string& content) const
+ZipFile::EntryReader::EntryReader(::zip* archive, std::uint64_t fileSize, std::uint64_t index)
 {
-    std::uint64_t size = 0;
-    if (!getUncompressedSize(index, size) || size > kMaxEntrySize)
-        return false;
-    std::string data(size, '\0');
-    if (!read(index, data.data(), size))
-        return false;
-    content.swap(data);
-    return true;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!archive || zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        stat.size > kMaxEntrySize)
+        return;
+    m_nStatedSize = stat.size;
+    // The first buffer trusts the stated size only as far as the stored bytes, which lie inside
+    // the file, can back it.
+    constexpr std::uint64_t kChunk = 64 * 1024;
+    constexpr std::uint64_t kMaxDeflateRatio = 1032;
+    std::uint64_t backed = kChunk;
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) && (stat.valid & ZIP_STAT_COMP_METHOD))
+    {
+        const std::uint64_t stored = std::min(stat.comp_size, fileSize);
+        if (stat.comp_method == ZIP_CM_STORE)
+            backed = std::max(backed, stored);
+        else if (stat.comp_method == ZIP_CM_DEFLATE)
+            backed = std::max(backed, stored * kMaxDeflateRatio);
+    }
+    m_nFirstCapacity = std::min(backed, m_nStatedSize) + 1;
+    m_pFile = zip_fopen_index(archive, index, 0);
 }
 
-bool ZipFile::read(std::uint64_t index, void* buffer, std::uint64_t size) const
+ZipFile::EntryReader::~EntryReader()
 {
-    if (!m_pZip || size > kMaxEntrySize)
-        return false;
-    zip_file_t* file = zip_fopen_index(m_pZip, index, 0);
-    if (!file)
-        return false;
-    std::uint64_t done = 0;
-    char* out = static_cast<char*>(buffer);
-    while (done < size)
-    {
-        const zip_int64_t got = zip_fread(file, out + done, size - done);
-        if (got <= 0)
-            break;
-        done += static_cast<std::uint64_t>(got);
-    }
-    const bool complete = done == size;
-    return zip_fclose(file) == 0 && complete;
+    if (m_pFile)
+        zip_fclose(m_pFile);
+}
+
+std::uint64_t ZipFile::EntryReader::nextCapacity(std::uint64_t done) const
+{
+    return std::min(std::max(done * 2, m_nFirstCapacity), m_nStatedSize + 1);
+}
+
+std::int64_t ZipFile::EntryReader::read(char* buffer, std::uint64_t count)
+{
+    return zip_fread(m_pFile, buffer, count);
 }
 
 bool ZipFile::write(std::string_view name, const void* data, std::uint64_t size)

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct zip;
+struct zip_file;
 
 namespace Platform
 {
@@ -44,10 +45,36 @@ public:
     // Modification time in seconds since 1970; 0 when unknown.
     std::int64_t getModificationTime(std::uint64_t index) const;
 
-    // The entry's whole uncompressed content. False when it cannot be read completely.
-    bool read(std::uint64_t index, std::string& content) const;
-    // The same into caller memory of exactly size bytes (from getUncompressedSize).
-    bool read(std::uint64_t index, void* buffer, std::uint64_t size) const;
+    // The entry's whole uncompressed content, into any contiguous byte string (std::string and
+    // the like: size, resize, data, swap). The buffer grows as the bytes arrive, so a false size
+    // in the zip's headers costs nothing, and the read goes on to the entry's end, where libzip
+    // checks the CRC. False, with the content untouched, when the entry cannot be read, fails
+    // that check, or holds other than its stated number of bytes.
+    template <typename Bytes>
+    bool read(std::uint64_t index, Bytes& content) const
+    {
+        EntryReader entry(m_pZip, m_nFileSize, index);
+        if (!entry.isOpen())
+            return false;
+        Bytes data;
+        std::uint64_t done = 0;
+        for (;;)
+        {
+            if (done == data.size())
+                data.resize(entry.nextCapacity(done));
+            const std::int64_t got = entry.read(data.data() + done, data.size() - done);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            done += static_cast<std::uint64_t>(got);
+        }
+        if (done != entry.statedSize())
+            return false;
+        data.resize(done);
+        content.swap(data);
+        return true;
+    }
 
     // Adds the bytes as an entry or replaces the entry of that name. The bytes must stay valid
     // until close.
@@ -57,6 +84,32 @@ public:
     bool setComment(std::uint64_t index, std::string_view comment);
 
 private:
+    // One open entry of the zip, closed with the object.
+    class EntryReader
+    {
+    public:
+        EntryReader(::zip* archive, std::uint64_t fileSize, std::uint64_t index);
+        ~EntryReader();
+        EntryReader(const EntryReader&) = delete;
+        EntryReader& operator=(const EntryReader&) = delete;
+
+        bool isOpen() const { return m_pFile != nullptr; }
+        std::uint64_t statedSize() const { return m_nStatedSize; }
+        // The buffer size to read on into once done bytes fill it: first what the stored bytes
+        // can back of the stated size, then double, never more than the stated size and the one
+        // byte that shows excess.
+        std::uint64_t nextCapacity(std::uint64_t done) const;
+        // Up to count bytes: how many came, 0 at the entry's end (after a good CRC check), -1 on
+        // an error.
+        std::int64_t read(char* buffer, std::uint64_t count);
+
+    private:
+        ::zip_file* m_pFile = nullptr;
+        std::uint64_t m_nStatedSize = 0;
+        std::uint64_t m_nFirstCapacity = 0;
+    };
+
     ::zip* m_pZip = nullptr;
+    std::uint64_t m_nFileSize = 0; // at open; 0 for a zip not yet written
 };
 }

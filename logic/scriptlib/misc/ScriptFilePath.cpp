@@ -15,12 +15,14 @@ bool ScriptFilePath::confine(const ZEPH::String& path, const char* function, std
         (roots ? ResourcePath::isInsideAny(path, {roots->getGamePath(), roots->getRootPath(),
                                                   roots->getResourceCachePath()})
                : ResourcePath::staysInside(path));
-    if (!allowed)
+    // An empty system path is a conversion that would change the path's parts.
+    std::string converted = allowed ? ResourcePath::systemPath(path) : std::string();
+    if (converted.empty())
     {
         ZEPH_LOG_ERROR("%s: refused path outside the game, root and cache folders: %s", function, path.c_str());
         return false;
     }
-    systemPath = ResourcePath::systemPath(path);
+    systemPath = std::move(converted);
     return true;
 }
 }

@@ -1,6 +1,7 @@
 #include "engine/resource/CLizArchive.h"
 
 #include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -168,4 +169,49 @@ TEST(CLizArchive, LargeBuffersAreDroppedBeforeTheNextRead)
     EXPECT_EQ(readEntry(reader, "big").size(), std::size_t(3 << 20));
     EXPECT_EQ(readEntry(reader, "small"), std::string(1024, 's'));
     EXPECT_EQ(reader.getOutputCapacity(), 1024u);
+}
+
+TEST(CLizArchive, ClaimedSizesBeyondTheFileAreRefusedWithoutAllocating)
+{
+    TempFolder folder;
+    // One entry each, the whole pack 152 bytes: its table claims 0xF0000000 content bytes.
+    std::string stored = buildPack({{"huge", "", 0}});
+    putU32(stored, CLizArchive::kHeaderSize + 68, 0xF0000000u);
+    std::string deflatedClaim = buildPack({{"huge", std::string(64, 'x'), 1}});
+    putU32(deflatedClaim, deflatedClaim.size() - CLizArchive::kEntrySize + 68, 0xF0000000u);
+    // Stored as is (under 8 bytes), but with fewer stored bytes than its size.
+    std::string shortTiny = buildPack({{"huge", "1234567", 1}});
+    putU32(shortTiny, shortTiny.size() - CLizArchive::kEntrySize + 72, 3);
+    folder.write("stored.pak", stored);
+    folder.write("deflated.pak", deflatedClaim);
+    folder.write("tiny.pak", shortTiny);
+    ASSERT_EQ(stored.size(), 152u);
+
+    EXPECT_WITHIN_ADDRESS_SPACE(std::size_t(256) << 20, {
+        for (const char* name : {"stored.pak", "deflated.pak", "tiny.pak"})
+        {
+            SCOPED_TRACE(name);
+            CLizArchive reader;
+            ASSERT_TRUE(reader.openPack(folder.str(name)));
+            std::uint32_t size = 99;
+            EXPECT_EQ(reader.ReadFile("huge", size), nullptr);
+            EXPECT_EQ(size, 0u);
+            EXPECT_LE(reader.getOutputCapacity(), 4096u);
+        }
+    });
+}
+
+TEST(CLizArchive, ZeroLengthEntriesReadAsEmpty)
+{
+    TempFolder folder;
+    folder.write("empty.pak", buildPack({{"stored", "", 0}, {"flagged", "", 1}}));
+    CLizArchive reader;
+    ASSERT_TRUE(reader.openPack(folder.str("empty.pak")));
+    for (const char* name : {"stored", "flagged"})
+    {
+        SCOPED_TRACE(name);
+        std::uint32_t size = 99;
+        EXPECT_NE(reader.ReadFile(name, size), nullptr);
+        EXPECT_EQ(size, 0u);
+    }
 }

@@ -1,6 +1,7 @@
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/resource/ZipSystemArchive.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +159,44 @@ TEST_F(GameZip, RewritingAnEntryWhileWorkersRead)
         worker.join();
     EXPECT_EQ(bad, 0);
     EXPECT_EQ(readZipEntry(folder.path() + "/g.zip", "data.bin"), std::string(payload.size(), char('a' + 19)));
+}
+
+TEST_F(GameZip, BackslashNamesIndexAsFolders)
+{
+    // As zip tools on Windows write them: folder entries end with '\', names use it between parts.
+    writeZip(folder.path() + "/g.zip",
+             {{"asset\\", ""}, {"asset\\sub\\", ""}, {"asset\\sub\\x.png", "X"}, {"asset\\y.txt", "Y"}});
+    zips.addGameZip(folder.str("g.zip"), "GameZipArchive", root);
+
+    ZipSystemArchive* game = zips.getArchiveByName("GameZipArchive");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(asVector(game->getFileList("asset/")), (std::vector<std::string>{"sub/", "y.txt"}));
+    EXPECT_EQ(asVector(game->getFileList("asset/sub/")), (std::vector<std::string>{"x.png"}));
+    EXPECT_TRUE(game->isFile("asset/sub/x.png"));
+    EXPECT_TRUE(game->isFile("asset\\sub\\x.png"));
+    EXPECT_EQ(zips.readResource("x.png"), "X");
+    EXPECT_EQ(zips.readResource("asset/y.txt"), "Y");
+    EXPECT_EQ(zips.resolveGameResPath("x.png"), "asset/sub/x.png");
+}
+
+TEST_F(GameZip, EntriesThatClaimMoreThanTheyHoldAreRefusedWithoutAllocating)
+{
+    const std::string path = folder.path() + "/g.zip";
+    writeZip(path, {{"big.bin", std::string(100, 'b')}});
+    // One entry: its local header starts the file, its central header follows the data.
+    std::string bytes = fileBytes(path);
+    const std::size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    for (const std::size_t at : {std::size_t(22), central + 24})
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((0xF0000000u >> (8 * i)) & 0xff);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    EXPECT_WITHIN_ADDRESS_SPACE(std::size_t(256) << 20, {
+        ZipSystemArchive archive("GameZipArchive", folder.str("g.zip"));
+        String content = "untouched";
+        EXPECT_FALSE(archive.readAsBinary("big.bin", content));
+        EXPECT_EQ(content, "untouched");
+        EXPECT_EQ(archive.readAsBuffer("big.bin"), nullptr);
+    });
 }

@@ -1,6 +1,8 @@
 #include "engine/script/LuaCallable.h"
 
 #include "engine/script/LuaDebug.h"
+#include "engine/script/LuaStateLifetime.h"
+#include "engine/script/TableVisitor.h"
 #include "engine/script/class_def.h"
 #include "ScriptTestSupport.h"
 
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace
@@ -137,6 +140,35 @@ TEST_F(LuaCallableTest, TheReferenceGoesWithTheLastCopy)
     EXPECT_FALSE(collected("f"));
     copy = nullptr;
     EXPECT_TRUE(collected("f"));
+}
+
+// Callbacks and references that the program still holds when their engine goes (at exit, or
+// when an engine starts over) must not touch the closed state.
+TEST(LuaReferences, OutlivingTheirStateReleaseNothingAndCallNothing)
+{
+    std::function<int(int)> callback;
+    std::shared_ptr<TableVisitor> table;
+    LuaStateLifetime::Flag open;
+    {
+        LuaEngine engine;
+        engine.init();
+        lua_State* L = engine.getState();
+        ASSERT_EQ(luaL_dostring(L, "return function(n) return n + 1 end, {}"), LUA_OK);
+        callback = LuaCallable<int(int)>(L, -2);
+        table = std::make_shared<TableVisitor>(L, -1);
+        lua_settop(L, 0);
+        open = LuaStateLifetime::of(L);
+        EXPECT_TRUE(LuaStateLifetime::isOpen(open));
+        EXPECT_EQ(LuaStateLifetime::of(L), open); // one flag a state
+        EXPECT_EQ(callback(1), 2);
+    }
+    EXPECT_FALSE(LuaStateLifetime::isOpen(open));
+    EXPECT_FALSE(callback.target<LuaCallable<int(int)>>()->isStateOpen());
+    EXPECT_EQ(callback(1), 0);
+    EXPECT_EQ(table->getField("x"), nullptr);
+    // Dropping them now frees no reference of the closed state; the sanitize build sees any touch.
+    callback = nullptr;
+    table.reset();
 }
 
 TEST_F(LuaCallableTest, NothingLeaksWhenALaterArgumentRaises)

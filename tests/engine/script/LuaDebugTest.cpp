@@ -217,6 +217,27 @@ TEST_F(LuaDebugTest, LogRecordsCarryTheScriptLocation)
         EXPECT_EQ(record->function, c.function);
     }
 
+    // The record keeps its location when Lua frees the chunk's name before the worker writes it.
+    LogCapture::clear();
+    const std::string longName = "@lua/" + std::string(200, 'n') + ".lua";
+    const char* code = "local function gone() print('collected') end gone()";
+    ASSERT_EQ(luaL_loadbuffer(L, code, std::strlen(code), longName.c_str()), LUA_OK);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    for (int i = 0; i < 100; ++i) // new strings that may take the freed memory
+    {
+        lua_pushstring(L, (std::string(200, 'z') + std::to_string(i)).c_str());
+        lua_pop(L, 1);
+    }
+    {
+        const auto records = LogCapture::records();
+        const Platform::LogMessage* record = findRecord(records, "[Lua] collected");
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->filePath, longName.substr(1));
+        EXPECT_EQ(record->function, "gone");
+    }
+
     LogCapture::clear();
     LuaDebug::log(L, ZEPH::LogLevels::Warning, "outside");
     const auto records = LogCapture::records();

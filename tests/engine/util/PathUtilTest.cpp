@@ -389,3 +389,28 @@ TEST_F(PathUtilFiles, EnumFilesInDirFlags)
     EXPECT_EQ((std::vector<std::string>{"/sub", "/sub/deeper"}), sorted(dirs, top));
 }
 }
+
+namespace ZEPH
+{
+// Without the UTF-8 locale paths reach the system in a double-byte page. "乗" is 0x81 0x5C in
+// page 936, and 0x5C is '\', a separator to the file layer: "in/乗../../secret" stays in "in" as
+// UTF-8 text but climbs out of it as the system would read it.
+TEST_F(PathUtilFiles, ConversionThatWouldMakeASeparatorIsRefused)
+{
+    write("secret", "outside");
+    write("in/\x81/kept", "");
+    write("in/\xD6\xD0/file", "inside"); // "中" in page 936
+    const bool utf8 = PathUtil::utf8Locale;
+    PathUtil::utf8Locale = false;
+
+    EXPECT_EQ(PathUtil::toSystemEncoding("in/\xE4\xB9\x97../../secret"), String());
+    EXPECT_FALSE(PathUtil::IsFileExist(path("in/\xE4\xB9\x97../../secret")));
+    EXPECT_EQ(PathUtil::toSystemEncoding("in/\xE4\xB8\xAD/file"), String("in/\xD6\xD0/file"));
+    EXPECT_TRUE(PathUtil::IsFileExist(path("in/\xE4\xB8\xAD/file")));
+
+    PathUtil::utf8Locale = true;
+    EXPECT_EQ(PathUtil::toSystemEncoding("in/\xE4\xB9\x97../../secret"), String("in/\xE4\xB9\x97../../secret"));
+    EXPECT_FALSE(PathUtil::IsFileExist(path("in/\xE4\xB9\x97../../secret")));
+    PathUtil::utf8Locale = utf8;
+}
+}

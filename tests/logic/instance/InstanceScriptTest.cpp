@@ -165,6 +165,22 @@ TEST_F(InstanceScript, EdgeCasesOfTheBindingItself)
     EXPECT_EQ(a->getChildrenCount(), 2u);
 }
 
+TEST_F(InstanceScript, SetParentWithNilDetaches)
+{
+    EXPECT_EQ(run("d:setParent(nil)"), "");
+    EXPECT_EQ(c1->getChildrenCount(), 0u);
+    EXPECT_EQ(eval("d:getParent()"), "nil");
+    EXPECT_EQ(run("d:setParent(a)"), "");
+    EXPECT_EQ(eval("d:getParent():getName()"), "A");
+    EXPECT_EQ(run("d:setParent()"), "");
+    EXPECT_EQ(eval("d:getParent()"), "nil");
+    EXPECT_EQ(a->getChildrenCount(), 2u);
+    // A nil self still raises, and so does a parent that is no instance.
+    EXPECT_NE(run("Instance.setParent(nil, a)").find("no class"), std::string::npos);
+    EXPECT_NE(run("c2:setParent(42)"), "");
+    EXPECT_EQ(a->getChildrenCount(), 2u);
+}
+
 TEST_F(InstanceScript, SubscribingTwiceCallsTheSceneEventTwice)
 {
     EXPECT_EQ(run(R"(

@@ -94,6 +94,25 @@ TEST_F(AsyncLoggerTest, CaptureRecordsTheCallSite)
     EXPECT_TRUE(message.expression.empty());
 }
 
+TEST_F(AsyncLoggerTest, TransientCallSiteTextsAreCopiedIntoTheMessage)
+{
+    // Texts that die with the call, as a script's chunk name does when Lua collects it.
+    std::string file = "lua/ui/menu.lua";
+    std::string function = "onClick";
+    AsyncLogger::captureTransient(file.c_str(), 3, function.c_str(), LogLevels::Info, "[Lua] %s", "hi");
+    file.assign(file.size(), 'X');
+    function.assign(function.size(), 'Y');
+    ASSERT_TRUE(AsyncLogger::flush());
+    ASSERT_EQ(m_received.size(), 1u);
+    const LogMessage copy = m_received[0];
+    m_received.clear();
+    EXPECT_EQ(copy.filePath, "lua/ui/menu.lua");
+    EXPECT_EQ(copy.fileName, "menu.lua");
+    EXPECT_EQ(copy.function, "onClick");
+    EXPECT_EQ(copy.line, 3);
+    EXPECT_EQ(copy.text, "[Lua] hi");
+}
+
 TEST_F(AsyncLoggerTest, FileNameIsThePathAfterItsLastSeparatorOrParenthesis)
 {
     struct Case

@@ -1,11 +1,15 @@
 #include "platform/zip/ZipFile.h"
 
+#include "tests/support/AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace
 {
@@ -62,4 +66,157 @@ TEST_F(ZipFileTest, DamagedFilesAreRefused)
     EXPECT_FALSE(zip.open(path));
     EXPECT_EQ(zip.entryCount(), 0u);
     EXPECT_FALSE(zip.write("a", "b", 1));
+}
+
+namespace
+{
+// Runs a Python program with the arguments; what it printed, or "<failed>" when it did not end
+// well.
+std::string runPython(const std::string& program, const std::string& arguments)
+{
+    const std::string command = "python3 -c '" + program + "' " + arguments;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "<failed>";
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        output += buffer;
+    return ::pclose(pipe) == 0 ? output : "<failed>";
+}
+
+// Writes zips with Python's zipfile, one for each group of four arguments (path, target, mode,
+// value): a stored entry "plain", a deflated "packed" and an empty "none"; then, in the target
+// entry, mode "flip" flips the byte at offset value of its data, "claim" writes value as its
+// uncompressed size (both headers) and "claimBoth" as its stored size too.
+const char* const MakeZips = R"(
+import struct, sys, zipfile
+arguments = sys.argv[1:]
+for i in range(0, len(arguments), 4):
+    path, target, mode, value = arguments[i], arguments[i + 1], arguments[i + 2], int(arguments[i + 3])
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr(zipfile.ZipInfo("plain"), b"stored content " * 8)
+        info = zipfile.ZipInfo("packed"); info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, b"deflated content " * 40)
+        z.writestr(zipfile.ZipInfo("none"), b"")
+    data = bytearray(open(path, "rb").read())
+    with zipfile.ZipFile(path) as z:
+        local = z.getinfo(target).header_offset
+    start = local + 30 + sum(struct.unpack_from("<HH", data, local + 26))
+    central = struct.unpack_from("<I", data, data.rfind(b"PK\x05\x06") + 16)[0]
+    while data[central + 46:central + 46 + struct.unpack_from("<H", data, central + 28)[0]] != target.encode():
+        central += 46 + sum(struct.unpack_from("<HHH", data, central + 28))
+    if mode == "flip":
+        data[start + value] ^= 0x01
+    else:
+        struct.pack_into("<I", data, local + 22, value); struct.pack_into("<I", data, central + 24, value)
+        if mode == "claimBoth":
+            struct.pack_into("<I", data, local + 18, value); struct.pack_into("<I", data, central + 20, value)
+    open(path, "wb").write(bytes(data))
+)";
+
+// For each zip named, the entries that Python's zipfile cannot read back intact, as one line
+// each of names followed by '/'.
+const char* const BadEntries = R"(
+import sys, zipfile, zlib
+for path in sys.argv[1:]:
+    bad = ""
+    z = zipfile.ZipFile(path)
+    for name in z.namelist():
+        try:
+            z.read(name)
+        except (zipfile.BadZipFile, zlib.error, EOFError):
+            bad += name + "/"
+    print(bad)
+)";
+
+std::string badEntriesOfOurs(const std::string& path)
+{
+    Platform::ZipFile zip;
+    if (!zip.open(path))
+        return "<failed>";
+    std::string bad;
+    for (const std::string& name : {"plain", "packed", "none"})
+    {
+        std::string content = "untouched";
+        if (!zip.read(std::uint64_t(zip.locate(name)), content))
+        {
+            bad += name + "/";
+            EXPECT_EQ(content, "untouched") << name;
+        }
+    }
+    return bad;
+}
+}
+
+TEST_F(ZipFileTest, CorruptedEntriesFailTheReadAsPythonFindsThem)
+{
+    const struct
+    {
+        const char* target;
+        const char* mode;
+        int offset;
+        const char* bad;
+    } cases[] = {
+        {"plain", "flip", 0, "plain/"},
+        {"plain", "flip", 119, "plain/"},
+        {"packed", "flip", 3, "packed/"},
+        {"none", "claim", 0, ""}, // intact
+    };
+    std::string made, paths;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const std::string zip = (folder / (std::to_string(i) + ".zip")).string();
+        made += " " + zip + " " + cases[i].target + " " + cases[i].mode + " " + std::to_string(cases[i].offset);
+        paths += " " + zip;
+    }
+    ASSERT_EQ(runPython(MakeZips, made), "");
+    std::istringstream python(runPython(BadEntries, paths));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(std::string(cases[i].target) + " at " + std::to_string(cases[i].offset));
+        std::string judged;
+        std::getline(python, judged);
+        EXPECT_EQ(judged, cases[i].bad);
+        EXPECT_EQ(badEntriesOfOurs((folder / (std::to_string(i) + ".zip")).string()), judged);
+    }
+
+    Platform::ZipFile zip;
+    ASSERT_TRUE(zip.open((folder / "3.zip").string()));
+    std::string content;
+    ASSERT_TRUE(zip.read(std::uint64_t(zip.locate("packed")), content));
+    EXPECT_EQ(content.size(), 17u * 40);
+}
+
+TEST_F(ZipFileTest, FalseEntrySizesAreRefusedWithoutAllocatingThem)
+{
+    const struct
+    {
+        const char* target;
+        const char* mode;
+        std::uint32_t size;
+    } cases[] = {
+        {"plain", "claim", 0xF0000000u},
+        {"plain", "claimBoth", 0xF0000000u},
+        {"packed", "claim", 0xF0000000u},
+        {"none", "claim", 0xF0000000u},
+        {"packed", "claim", 16}, // fewer bytes than the stream gives
+    };
+    std::string made;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        made += " " + (folder / (std::to_string(i) + ".zip")).string() + " " + cases[i].target + " " + cases[i].mode +
+                " " + std::to_string(cases[i].size);
+    ASSERT_EQ(runPython(MakeZips, made), "");
+
+    EXPECT_WITHIN_ADDRESS_SPACE(std::size_t(256) << 20, {
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            SCOPED_TRACE(std::string(cases[i].target) + " " + cases[i].mode + " " + std::to_string(cases[i].size));
+            Platform::ZipFile zip;
+            ASSERT_TRUE(zip.open((folder / (std::to_string(i) + ".zip")).string()));
+            std::string content = "untouched";
+            EXPECT_FALSE(zip.read(std::uint64_t(zip.locate(cases[i].target)), content));
+            EXPECT_EQ(content, "untouched");
+        }
+    });
 }

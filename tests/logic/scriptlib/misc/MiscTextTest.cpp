@@ -1,10 +1,14 @@
 #include "MiscLuaState.h"
 #include "TempFolder.h"
 
+#include "engine/util/PathUtil.h"
 #include "logic/scriptlib/misc/Base64.h"
 #include "logic/scriptlib/misc/TabText.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using QUADRON::TabText;
 
@@ -69,6 +73,33 @@ TEST(MiscText, RefusesPathsOutsideTheResourceFolders)
         EXPECT_TRUE(state.check("return misc.win_filewatch_start('" + path + "') == nil"));
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/pelorin_misc_outside.txt"));
+}
+
+// Without the UTF-8 locale, and with a user's locale that holds no CJK text, paths reach the
+// system in a double-byte page, where "乗" is 0x81 0x5C and 0x5C reads as a separator:
+// "乗../../x" inside the game folder as text would climb above it on the system.
+TEST(MiscText, RefusesPathsThatTheSystemCodePageWouldLeadOut)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("LC_ALL", "C", 1); // read at the first conversion, which comes after this
+            ZEPH::PathUtil::utf8Locale = false;
+            TempFolder folder("codepage");
+            std::filesystem::create_directories(folder.file("\x81"));
+            const std::string outside = folder.path() + "../pelorin_misc_codepage_outside.txt";
+            std::filesystem::remove(outside);
+            MiscLuaState state;
+            const std::string path = folder.path() + "\xE4\xB9\x97../../pelorin_misc_codepage_outside.txt";
+            EXPECT_TRUE(state.check("return misc.write_utf8('" + path + "', 'x') == nil"));
+            EXPECT_FALSE(std::filesystem::exists(outside));
+            std::filesystem::remove(outside);
+            // A path that converts without new separators still works.
+            EXPECT_TRUE(state.check("return misc.write_utf8('" + folder.path() + "\xE4\xB8\xAD.txt', 'x') ~= nil"));
+            EXPECT_TRUE(std::filesystem::exists(folder.file("\xD6\xD0.txt")));
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TabText, DecodesOneLine)
