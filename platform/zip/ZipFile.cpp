@@ -83,16 +83,6 @@ std::int64_t ZipFile::locate(std::string_view name) const
     return zip_name_locate(m_pZip, text.c_str(), ZIP_FL_ENC_RAW);
 }
 
-bool ZipFile::getUncompressedSize(std::uint64_t index, std::uint64_t& size) const
-{
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (!m_pZip || zip_stat_index(m_pZip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return false;
-    size = stat.size;
-    return true;
-}
-
 std::int64_t ZipFile::getModificationTime(std::uint64_t index) const
 {
     zip_stat_t stat;

@@ -41,7 +41,6 @@ public:
 
     // The index of the entry of exactly that name, or -1.
     std::int64_t locate(std::string_view name) const;
-    bool getUncompressedSize(std::uint64_t index, std::uint64_t& size) const;
     // Modification time in seconds since 1970; 0 when unknown.
     std::int64_t getModificationTime(std::uint64_t index) const;
 
