@@ -1,5 +1,23 @@
 # Helpers that keep every module, test and benchmark declared the same way.
 # The include root is the repository root, so includes name their layer: "engine/log/Log.h".
+#
+# Build speed, which every target declared here gets without asking:
+# - Unity build (PELORIN_UNITY_BUILD): a target's sources are compiled a batch at a time
+#   (PELORIN_UNITY_BATCH_SIZE) in one translation unit, so the headers they share are parsed
+#   and their inline code generated once a batch. File-local names (static functions,
+#   anonymous namespaces, using-directives, macros) of one source are therefore seen by the
+#   next sources of its batch: give file-local helpers names that say what they do, and
+#   #undef a macro at the end of the file that defines it. Where a source truly cannot share
+#   a translation unit, opt it out after the target's declaration:
+#       set_source_files_properties(Foo.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+#   or a whole target:
+#       set_target_properties(<target> PROPERTIES UNITY_BUILD OFF)
+# - Precompiled headers: modules, tests and benchmarks each reuse one precompiled header of
+#   the standard library, plus GoogleTest/GoogleMock for tests and Google Benchmark for
+#   benchmarks (pelorin_precompiled_headers below). A target opts out with
+#       set_target_properties(<target> PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+# - A source belongs to exactly one target: listing it in a second one (a test compiling a
+#   module's source again) stops the configure; link the module instead.
 
 # Adds every direct or nested folder under DIR that holds a CMakeLists.txt, so a new
 # module needs no edit of a shared list.
@@ -17,12 +35,53 @@ function(pelorin_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# pelorin_precompiled_headers(<kind> HEADERS ... [DEPS ...]): the precompiled header that
+# every target of KIND (module, test, bench) reuses. It is built once by a small holder
+# target whose compile flags match its users' (a static library for modules, an executable
+# for tests and benchmarks); DEPS give the holder the include paths of HEADERS. Call it once
+# per kind before the targets of that kind are declared; without it a kind compiles
+# without a precompiled header.
+function(pelorin_precompiled_headers kind)
+  cmake_parse_arguments(P "" "" "HEADERS;DEPS" ${ARGN})
+  set(holder pelorin_pch_${kind})
+  set(source ${CMAKE_BINARY_DIR}/pch/${holder}.cpp)
+  if(kind STREQUAL "module")
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Holder of the modules' precompiled header.\n")
+    add_library(${holder} STATIC ${source})
+  else()
+    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+    add_executable(${holder} ${source})
+  endif()
+  target_link_libraries(${holder} PRIVATE ${P_DEPS})
+  target_precompile_headers(${holder} PRIVATE ${P_HEADERS})
+  set_property(GLOBAL PROPERTY PELORIN_PCH_${kind} ${holder})
+endfunction()
+
+# Applies the build-speed settings above to TARGET of KIND and claims its sources.
+function(pelorin_speed_up target kind)
+  get_property(holder GLOBAL PROPERTY PELORIN_PCH_${kind})
+  if(holder)
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_property(owner GLOBAL PROPERTY PELORIN_SOURCE_OWNER_${path})
+    if(owner)
+      message(FATAL_ERROR "${path} is compiled by both ${owner} and ${target}: "
+                          "keep it in one library and link that one.")
+    endif()
+    set_property(GLOBAL PROPERTY PELORIN_SOURCE_OWNER_${path} ${target})
+  endforeach()
+endfunction()
+
 # pelorin_module(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(pelorin_module target)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${target} STATIC ${M_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  pelorin_speed_up(${target} module)
 endfunction()
 
 # pelorin_test(<target> SOURCES ... DEPS ...): one GoogleTest executable per module.
@@ -31,6 +90,7 @@ function(pelorin_test target)
   add_executable(${target} ${T_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  pelorin_speed_up(${target} test)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
@@ -40,4 +100,5 @@ function(pelorin_bench target)
   add_executable(${target} ${B_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  pelorin_speed_up(${target} bench)
 endfunction()

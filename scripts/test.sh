@@ -1,11 +1,30 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, then builds and runs the whole test suite twice: in the normal
 # build and in the AddressSanitizer/UndefinedBehaviorSanitizer build. The benchmarks are
-# built (in the normal build) but not run.
+# built (in the normal build) but not run; the fuzz targets are built in the sanitizer build
+# and replay their saved inputs there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+# One compile cache for every checkout: paths under the checkout are hashed relative to it
+# and the working directory not at all, so a clone in another folder hits what this one
+# compiled.
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=1
+
+# Both builds must fit in the cache together, or the second evicts the first. Only ever
+# raise the configured limit: the cache may be shared with other checkouts.
+cache_needed_mib=$((12 * 1024))
+configured_mib=$(ccache --get-config max_size | awk '
+  { size = $1; sub(/i?B?$/, "", size); unit = substr(size, length(size)); value = size + 0
+    if (unit == "T") value *= 1024 * 1024; else if (unit == "G") value *= 1024
+    else if (unit == "k" || unit == "K") value /= 1024
+    printf "%d\n", (value > 0 && value < 1) ? 1 : value }')
+if [ "$configured_mib" -ne 0 ] && [ "$configured_mib" -lt "$cache_needed_mib" ]; then
+  export CCACHE_MAXSIZE=${cache_needed_mib}M
+fi
 
 jobs=$(nproc)
 

@@ -25,7 +25,7 @@ namespace ZEPH
 namespace
 {
 constexpr int kGzipWindowBits = 31;
-constexpr int kMemoryLevel = 8;
+constexpr int kGzipMemoryLevel = 8;
 constexpr std::int32_t kRefused = Z_DATA_ERROR;
 
 // After the capacity is used or the input is gone without the stream's end: tells whether the
@@ -63,7 +63,7 @@ std::int32_t gzipCompress(const void* source, std::uint32_t sourceLength, void* 
 
     z_stream stream{};
     useEngineAllocator(stream);
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kGzipMemoryLevel,
                      Z_DEFAULT_STRATEGY) != Z_OK)
         return kRefused;
     stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));

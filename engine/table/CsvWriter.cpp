@@ -6,7 +6,7 @@ namespace ZEPH
 {
 namespace
 {
-constexpr char kSeparator = '\t';
+constexpr char kCellSeparator = '\t';
 
 template <typename Text>
 bool fitsInCell(const Text& text)
@@ -39,7 +39,7 @@ bool CsvWriter::open()
             return false;
         }
         if (i > 0)
-            header += kSeparator;
+            header += kCellSeparator;
         header += m_columns[i];
     }
     m_file.open(m_strFileName, std::ios_base::out | std::ios_base::trunc);
@@ -57,7 +57,7 @@ bool CsvWriter::writeRow(const Row& row)
     for (std::size_t i = 0; i < m_columns.size(); ++i)
     {
         if (i > 0)
-            line += kSeparator;
+            line += kCellSeparator;
         const auto cell = row.find(String(m_columns[i].data(), m_columns[i].size()));
         if (cell == row.end())
             continue;

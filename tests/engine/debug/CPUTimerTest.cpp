@@ -2,22 +2,15 @@
 #include "engine/debug/TimeStamp.h"
 #include "engine/debug/btIProfiler.h"
 
+#include "tests/engine/debug/DebugTestUtil.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
+using DebugTest::child;
 using ZEPH::CPUTimer;
 using ZEPH::TimerNode;
-
-const TimerNode* child(const TimerNode& node, const char* name)
-{
-    for (const auto& candidate : node.getChildren())
-    {
-        if (candidate->getName() == name)
-            return candidate.get();
-    }
-    return nullptr;
-}
 
 // A call site as the engine writes them.
 void section(const char* name)

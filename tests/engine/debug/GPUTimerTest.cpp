@@ -1,6 +1,8 @@
 #include "engine/debug/GPUTimer.h"
 #include "engine/debug/TimerNodePrinter.h"
 
+#include "tests/engine/debug/DebugTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -8,18 +10,9 @@
 
 namespace
 {
+using DebugTest::child;
 using ZEPH::GPUTimer;
 using ZEPH::TimerNode;
-
-const TimerNode* child(const TimerNode& node, const char* name)
-{
-    for (const auto& candidate : node.getChildren())
-    {
-        if (candidate->getName() == name)
-            return candidate.get();
-    }
-    return nullptr;
-}
 
 // A renderer whose queries measure scripted intervals: each begin() takes the next duration.
 // A result becomes available only after a few polls, as GPU results arrive late.

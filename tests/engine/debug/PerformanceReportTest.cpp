@@ -5,6 +5,8 @@
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/log/Log.h"
 
+#include "tests/engine/debug/DebugTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 namespace
 {
+using DebugTest::lines;
 using namespace ZEPH;
 
 std::string readFile(const std::filesystem::path& path)
@@ -24,15 +27,6 @@ std::string readFile(const std::filesystem::path& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        result.push_back(line);
-    return result;
 }
 
 class PerformanceReportTest : public ::testing::Test

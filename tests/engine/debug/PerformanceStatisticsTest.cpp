@@ -5,15 +5,16 @@
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/PingBandTable.h"
 
+#include "tests/engine/debug/DebugTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace
 {
+using DebugTest::Ms;
 using namespace ZEPH;
-
-constexpr std::int64_t Ms = 1000000;
 
 TEST(FrameRateTable, BandEdges)
 {

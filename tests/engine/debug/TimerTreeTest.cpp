@@ -1,6 +1,8 @@
 #include "engine/debug/TimerNodePrinter.h"
 #include "engine/debug/TimerTree.h"
 
+#include "tests/engine/debug/DebugTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,30 +11,12 @@
 
 namespace
 {
+using DebugTest::Ms;
+using DebugTest::child;
+using DebugTest::lines;
 using ZEPH::TimerNode;
 using ZEPH::TimerNodePrinter;
 using ZEPH::TimerTree;
-
-constexpr std::int64_t Ms = 1000000;
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        result.push_back(line);
-    return result;
-}
-
-const TimerNode* child(const TimerNode& node, const char* name)
-{
-    for (const auto& candidate : node.getChildren())
-    {
-        if (candidate->getName() == name)
-            return candidate.get();
-    }
-    return nullptr;
-}
 
 // One frame: Update (2 ms) holding Physics (1 ms), then, when withDraw, Draw twice (1 ms, 3 ms).
 void walkFrame(TimerTree& tree, bool withDraw)

@@ -18,14 +18,6 @@ using namespace ZEPH;
 
 namespace
 {
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 class FakeDownloads : public ResourceDownloadManager
 {
 public:

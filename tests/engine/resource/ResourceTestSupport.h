@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 // A temporary folder that is removed with everything in it.
@@ -42,6 +43,14 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+inline std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
 
 // Writes a zip file holding the entries (name to content).
 inline void writeZip(const std::string& path, const std::map<std::string, std::string>& entries)

@@ -21,14 +21,6 @@ std::vector<std::string> asVector(const ZipSystemArchive::StringList& list)
     return std::vector<std::string>(list.begin(), list.end());
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 class GameZip : public ::testing::Test
 {
 protected:
