@@ -13,17 +13,12 @@ namespace QUADRON
 {
 namespace
 {
-std::string_view viewOf(const ZEPH::String& text)
-{
-    return std::string_view(text.data(), text.size());
-}
-
 bool readFromDisk(const ZEPH::String& path, std::string& bytes)
 {
     Platform::FileSystem::Status status;
-    if (!Platform::FileSystem::getStatus(viewOf(path), status) || status.bDirectory)
+    if (!Platform::FileSystem::getStatus(std::string_view(path), status) || status.bDirectory)
         return false;
-    std::FILE* file = Platform::FileSystem::openFile(viewOf(path), "rb");
+    std::FILE* file = Platform::FileSystem::openFile(std::string_view(path), "rb");
     if (!file)
         return false;
     bytes.resize(status.nSize);
@@ -71,13 +66,13 @@ ZEPH::String MapFileIO::temporaryPathOf(const ZEPH::String& path)
 bool MapFileIO::writeTemporary(const ZEPH::String& path, const void* data, std::size_t size)
 {
     const ZEPH::String temporary = temporaryPathOf(path);
-    std::FILE* file = Platform::FileSystem::openFile(viewOf(temporary), "wb");
+    std::FILE* file = Platform::FileSystem::openFile(std::string_view(temporary), "wb");
     if (!file)
         return false;
     const bool written = (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fflush(file) == 0;
     if (std::fclose(file) != 0 || !written)
     {
-        Platform::FileSystem::removeFile(viewOf(temporary));
+        Platform::FileSystem::removeFile(std::string_view(temporary));
         return false;
     }
     return true;
@@ -86,9 +81,9 @@ bool MapFileIO::writeTemporary(const ZEPH::String& path, const void* data, std::
 bool MapFileIO::replaceWithTemporary(const ZEPH::String& path)
 {
     const ZEPH::String temporary = temporaryPathOf(path);
-    if (Platform::FileSystem::rename(viewOf(temporary), viewOf(path)))
+    if (Platform::FileSystem::rename(std::string_view(temporary), std::string_view(path)))
         return true;
-    Platform::FileSystem::removeFile(viewOf(temporary));
+    Platform::FileSystem::removeFile(std::string_view(temporary));
     return false;
 }
 

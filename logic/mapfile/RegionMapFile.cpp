@@ -20,11 +20,6 @@ namespace QUADRON
 {
 namespace
 {
-std::string_view viewOf(const ZEPH::String& text)
-{
-    return std::string_view(text.data(), text.size());
-}
-
 std::uint32_t nowMilliseconds()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -270,7 +265,7 @@ bool MapFile<0>::writeBlobChange(const WriteBatch::BlobChange& change) const
         ZEPH_LOG_ERROR("Failed to save Blob file: failed to create directory %s", directory.c_str());
         return false;
     }
-    std::FILE* file = Platform::FileSystem::openFile(viewOf(path), "wb");
+    std::FILE* file = Platform::FileSystem::openFile(std::string_view(path), "wb");
     if (!file)
         return true; // as the storage always did: an unwritable blob file is not reported
     if (change.length > 0)
@@ -282,7 +277,7 @@ bool MapFile<0>::writeBlobChange(const WriteBatch::BlobChange& change) const
 std::vector<MapFile<0>::RegionPos> MapFile<0>::listRegions() const
 {
     std::vector<RegionPos> regions;
-    Platform::DirectoryListing listing(viewOf(m_strDirectory));
+    Platform::DirectoryListing listing{std::string_view(m_strDirectory)};
     std::string name;
     while (listing.isOpen() && listing.next(name))
     {
@@ -295,7 +290,7 @@ std::vector<MapFile<0>::RegionPos> MapFile<0>::listRegions() const
     for (const ZEPH::String& entry : listArchiveDirectory(m_strDirectory))
     {
         RegionPos position;
-        if (parseRegionName(viewOf(ZEPH::PathUtil::GetFileName(entry)), position))
+        if (parseRegionName(std::string_view(ZEPH::PathUtil::GetFileName(entry)), position))
             regions.push_back(position);
     }
     return regions;
@@ -319,7 +314,7 @@ std::vector<ZEPH::String> MapFile<0>::listBlobs() const
     std::vector<ZEPH::String> blobs;
     for (const ZEPH::String& stored : files)
     {
-        ZEPH::String name = BlobName::fromStoredName(viewOf(stored));
+        ZEPH::String name = BlobName::fromStoredName(std::string_view(stored));
         if (!name.empty())
             blobs.push_back(std::move(name));
     }
