@@ -55,7 +55,7 @@ TEST(RocksDBKeys, ChunkAndBlobKeyBytes)
     ASSERT_TRUE(RocksDBKeys::decodeChunkKey(RocksDBKeys::chunkKey(makeChunkKey(-7, 9)), key));
     EXPECT_EQ(chunkKeyX(key), -7);
     EXPECT_EQ(chunkKeyZ(key), 9);
-    EXPECT_FALSE(RocksDBKeys::decodeChunkKey("\x02abcdefgh", key));
+    EXPECT_FALSE(RocksDBKeys::decodeChunkKey("\x02" "abcdefgh", key));
 }
 
 TEST_F(RocksDBMapFileTest, DatabaseOfLdbReadsBack)

@@ -136,12 +136,12 @@ std::string badEntriesOfOurs(const std::string& path)
     if (!zip.open(path))
         return "<failed>";
     std::string bad;
-    for (const std::string& name : {"plain", "packed", "none"})
+    for (const char* name : {"plain", "packed", "none"})
     {
         std::string content = "untouched";
         if (!zip.read(std::uint64_t(zip.locate(name)), content))
         {
-            bad += name + "/";
+            bad.append(name).append("/");
             EXPECT_EQ(content, "untouched") << name;
         }
     }
