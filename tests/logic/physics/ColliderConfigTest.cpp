@@ -281,7 +281,7 @@ ColliderConfig read(const std::vector<std::uint8_t>& bytes, std::size_t count)
 }
 }
 
-TEST_F(ColliderConfigTest, ConvexPiecesBecomeOneCompoundOfHulls)
+TEST_F(ColliderConfigTest, ConvexHullFileBecomesOneCompoundOfHulls)
 {
     const std::vector<std::uint8_t> bytes = tetrahedron().bytes;
     ASSERT_EQ(bytes.size(), 4u + 8u + 48u + 8u);
