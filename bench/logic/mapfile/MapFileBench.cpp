@@ -132,10 +132,10 @@ void parse(QUADRON::ChunkBuffer& buffer)
     benchmark::DoNotOptimize(record.sections[15].get());
 }
 
-void regionLoadOurs(benchmark::State& state)
+// Reads and parses the fixture's chunks in turn from one back end.
+template <typename MapFileKind>
+void loadEachChunk(benchmark::State& state, MapFileKind& file)
 {
-    QUADRON::MapFile<0> file((fixture().folder / "region").string().c_str());
-    file.readChunk(QUADRON::makeChunkKey(0, 0)); // the region is parsed once, then served from memory
     int i = 0;
     for (auto _ : state)
     {
@@ -144,6 +144,13 @@ void regionLoadOurs(benchmark::State& state)
         i = (i + 1) % kChunks;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void regionLoadOurs(benchmark::State& state)
+{
+    QUADRON::MapFile<0> file((fixture().folder / "region").string().c_str());
+    file.readChunk(QUADRON::makeChunkKey(0, 0)); // the region is parsed once, then served from memory
+    loadEachChunk(state, file);
 }
 
 void regionLoadReference(benchmark::State& state)
@@ -164,14 +171,7 @@ void regionLoadReference(benchmark::State& state)
 void rocksLoadOurs(benchmark::State& state)
 {
     QUADRON::MapFile<1> file((fixture().folder / "db").string().c_str(), true);
-    int i = 0;
-    for (auto _ : state)
-    {
-        QUADRON::ChunkBuffer buffer = file.readChunk(QUADRON::makeChunkKey(i % 8, i / 8));
-        parse(buffer);
-        i = (i + 1) % kChunks;
-    }
-    state.SetItemsProcessed(state.iterations());
+    loadEachChunk(state, file);
 }
 
 void rocksLoadReference(benchmark::State& state)

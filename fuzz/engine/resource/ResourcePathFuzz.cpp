@@ -3,19 +3,17 @@
 // folder, normalising is idempotent, and a folder that normalises to nothing holds nothing.
 #include "engine/resource/ResourcePath.h"
 
+#include "fuzz/support/TwoTexts.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 using ZEPH::ResourcePath;
 using ZEPH::String;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* text = reinterpret_cast<const char*>(data);
-    const auto* split = static_cast<const char*>(std::memchr(text, '\0', size));
-    const String name(text, split ? static_cast<std::size_t>(split - text) : size);
-    const String folder = split ? String(split + 1, text + size) : String("Media");
+    const auto [name, folder] = splitAtZero(data, size, "Media");
 
     ResourcePath::hasRoot(name);
     ResourcePath::isAbsoluteLooking(name);

@@ -2,19 +2,17 @@
 // as "path\0base".
 #include "engine/util/PathUtil.h"
 
+#include "fuzz/support/TwoTexts.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 using ZEPH::PathUtil;
 using ZEPH::String;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* text = reinterpret_cast<const char*>(data);
-    const auto* split = static_cast<const char*>(std::memchr(text, '\0', size));
-    const String path(text, split ? static_cast<std::size_t>(split - text) : size);
-    const String base = split ? String(split + 1, text + size) : String("game/");
+    const auto [path, base] = splitAtZero(data, size, "game/");
 
     String formatted = path;
     PathUtil::FormatFilePath(formatted, (size & 1) != 0);

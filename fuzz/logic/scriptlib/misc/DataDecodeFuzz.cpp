@@ -1,14 +1,7 @@
 // Bytes a script hands to misc.data_decode (saved game data, messages from peers), in the
 // state a downloaded game's scripts get. Whatever decodes must encode and decode again to as
 // many values.
-#include "logic/scriptlib/misc/MiscLuaLib.h"
-
-#include "fuzz/support/FuzzLuaState.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include "fuzz/logic/scriptlib/misc/MiscScriptCheck.h"
 
 namespace
 {
@@ -27,20 +20,6 @@ end
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzLuaState lua;
-    static const bool ready = [] {
-        QUADRON::MiscLuaLib::registerModule(lua.L, QUADRON::MiscLuaLib::ProcessFunctions::LeftOut);
-        return lua.run(kSetUp);
-    }();
-    if (!ready)
-        __builtin_trap();
-    const bool ran = lua.call("decode", data, size);
-    const char* result = lua_tostring(lua.L, -1);
-    if (!ran || !result || std::strcmp(result, "changed") == 0)
-    {
-        std::fprintf(stderr, "data_decode round trip: %s\n", result ? result : "?");
-        __builtin_trap();
-    }
-    lua.reset();
+    runMiscScriptCheck(kSetUp, "decode", "changed", data, size);
     return 0;
 }

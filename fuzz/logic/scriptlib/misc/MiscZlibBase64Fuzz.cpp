@@ -1,14 +1,7 @@
 // misc.zlib_uncompress and misc.base64_decode on bytes a script got from outside (an HTTP body,
 // a saved file), in the state a downloaded game's scripts get; the first two bytes are the
 // expanded size the script asks for. Compressing or encoding and back must give the bytes again.
-#include "logic/scriptlib/misc/MiscLuaLib.h"
-
-#include "fuzz/support/FuzzLuaState.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include "fuzz/logic/scriptlib/misc/MiscScriptCheck.h"
 
 namespace
 {
@@ -31,20 +24,6 @@ end
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzLuaState lua;
-    static const bool ready = [] {
-        QUADRON::MiscLuaLib::registerModule(lua.L, QUADRON::MiscLuaLib::ProcessFunctions::LeftOut);
-        return lua.run(kSetUp);
-    }();
-    if (!ready)
-        __builtin_trap();
-    const bool ran = lua.call("check", data, size);
-    const char* result = lua_tostring(lua.L, -1);
-    if (!ran || !result || std::strstr(result, "round trip"))
-    {
-        std::fprintf(stderr, "misc zlib/base64: %s\n", result ? result : "?");
-        __builtin_trap();
-    }
-    lua.reset();
+    runMiscScriptCheck(kSetUp, "check", "round trip", data, size);
     return 0;
 }
