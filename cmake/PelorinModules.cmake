@@ -82,16 +82,42 @@ function(pelorin_module target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   pelorin_speed_up(${target} module)
+  if(PELORIN_TSAN)
+    # Built only where a thread test links it.
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # pelorin_test(<target> SOURCES ... DEPS ...): one GoogleTest executable per module.
 function(pelorin_test target)
+  pelorin_add_gtest(${target} ${ARGN})
+  if(PELORIN_TSAN)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
+# pelorin_thread_test(<target> SOURCES ... DEPS ...): a test of code that several threads run
+# at once. It runs in every build, and it is what the ThreadSanitizer build (PELORIN_TSAN)
+# builds and runs; keep it to the threaded cases, as that build compiles everything it links.
+function(pelorin_thread_test target)
+  pelorin_add_gtest(${target} ${ARGN})
+  if(PELORIN_TSAN)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
+# The executable of a GoogleTest test, without its discovery.
+function(pelorin_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   pelorin_speed_up(${target} test)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # pelorin_bench(<target> SOURCES ... DEPS ...): built by CI, run by hand.

@@ -14,6 +14,8 @@ packages=(
   # the clang build and the fuzz campaigns (libFuzzer)
   clang
   libclang-rt-14-dev
+  # the ThreadSanitizer build's runtime
+  libtsan2
   # tests and benchmarks
   libgtest-dev
   libgmock-dev
@@ -39,6 +41,8 @@ packages=(
   libtinyxml2-dev
   librocksdb-dev
   libbullet-dev
+  libsparsehash-dev
+  libfreeimage-dev
 )
 
 SUDO=""

@@ -2,7 +2,8 @@
 # Sets up a fresh machine, then builds and runs the whole test suite twice: in the normal
 # build and in the AddressSanitizer/UndefinedBehaviorSanitizer build. The benchmarks are
 # built (in the normal build) but not run; the fuzz targets are built in the sanitizer build
-# and replay their saved inputs there.
+# and replay their saved inputs there. Last, the thread tests run a third time under
+# ThreadSanitizer, in a build of only them and what they link.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,3 +38,4 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_BENCHMARKS=ON
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DPELORIN_BENCHMARKS=OFF
+run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_TSAN=ON -DPELORIN_BENCHMARKS=OFF

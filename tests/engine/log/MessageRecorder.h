@@ -3,6 +3,7 @@
 #include "platform/log/AsyncLogger.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ZEPH
@@ -14,15 +15,17 @@ public:
     MessageRecorder()
     {
         auto worker = std::make_unique<Platform::LogWorker>();
-        worker->addSink(std::make_unique<Sink>(m_messages));
+        worker->addSink(std::make_unique<Sink>(*this));
         Platform::AsyncLogger::initialize(std::move(worker));
     }
     ~MessageRecorder() { Platform::AsyncLogger::shutdown(); }
 
-    // Every message delivered so far; waits for the worker first.
-    const std::vector<Platform::LogMessage>& messages()
+    // A copy of every message delivered so far; waits for the worker first. A copy, because
+    // other threads may still be logging while a test reads.
+    std::vector<Platform::LogMessage> messages()
     {
         Platform::AsyncLogger::flush();
+        std::lock_guard lock(m_mutex);
         return m_messages;
     }
 
@@ -30,13 +33,18 @@ private:
     class Sink : public Platform::LogSink
     {
     public:
-        explicit Sink(std::vector<Platform::LogMessage>& messages) : m_messages(messages) {}
-        void receiveLogMessage(const Platform::LogMessage& message) override { m_messages.push_back(message); }
+        explicit Sink(MessageRecorder& recorder) : m_recorder(recorder) {}
+        void receiveLogMessage(const Platform::LogMessage& message) override
+        {
+            std::lock_guard lock(m_recorder.m_mutex);
+            m_recorder.m_messages.push_back(message);
+        }
 
     private:
-        std::vector<Platform::LogMessage>& m_messages;
+        MessageRecorder& m_recorder;
     };
 
+    std::mutex m_mutex;
     std::vector<Platform::LogMessage> m_messages;
 };
 }
