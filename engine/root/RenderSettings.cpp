@@ -20,6 +20,16 @@ void RenderSettings::onQualityChanged()
     m_fScreenSpaceCullRatioSQ = low ? m_world.screenSpaceCullRatioSQLow : m_world.screenSpaceCullRatioSQHigh;
 }
 
+void RenderSettings::noteQualityChangeForRenderScale()
+{
+    if (m_bKeepRenderScaleOnQualityChange)
+        return;
+    if (m_bStartingUp)
+        m_bStartingUp = false;
+    else
+        m_bRenderScaleChanged = true;
+}
+
 void RenderSettings::setDeferredRendering(bool on)
 {
     if (on == m_bDeferredRendering)

@@ -63,6 +63,19 @@ public:
     void changePureColorBlockDistance(float delta);
     float getPureColorBlockDistance() const { return m_fPureColorBlockDistance; }
 
+    // Distortion follows a request to switch it on only where the effect system can draw it.
+    void setDistortionSupported(bool supported) { m_bDistortionSupported = supported; }
+    void setEnableDistortion(bool on) { m_bDistortion = on && m_bDistortionSupported; }
+    bool getEnableDistortion() const { return m_bDistortion; }
+
+    // The render targets are rebuilt at the resolution of the new quality, except for the
+    // quality set while the engine starts (its targets are made for it) and while the start-up
+    // switch keeps the resolution.
+    void setKeepRenderScaleOnQualityChange(bool keep) { m_bKeepRenderScaleOnQualityChange = keep; }
+    void noteQualityChangeForRenderScale();
+    void setRenderScaleChanged(bool changed) { m_bRenderScaleChanged = changed; }
+    bool isRenderScaleChanged() const { return m_bRenderScaleChanged; }
+
     // The main thread's answer limits of the engine threads.
     static void setThreadRespondEventMaxNum(std::int32_t count);
     static void setMaxEventsHandleTime(std::int32_t milliseconds);
@@ -89,5 +102,10 @@ private:
     float m_fGMDownSampleScale = 2.0f;
     float m_fPureColorBlockDistance = 45.0f;
     float m_fVignetteStrength = 0.0f;
+    bool m_bDistortionSupported = false;
+    bool m_bDistortion = false;
+    bool m_bKeepRenderScaleOnQualityChange = false;
+    bool m_bStartingUp = true;
+    bool m_bRenderScaleChanged = false;
 };
 }

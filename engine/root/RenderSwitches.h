@@ -69,6 +69,8 @@ struct RenderSwitches
     float worldEffectVisualDistance = 50.0f;
     float headUiRenderDistance = 50.0f;
     float sectionRenderViewFrustumFreePercent = 1.0f;
+    // The world's render range in blocks, set by the quality level.
+    std::int32_t renderRange = 0;
     bool enableScreenSpaceCull = false;
     bool enableLazyUpdate = false;
     bool enableFrameProfile = true;

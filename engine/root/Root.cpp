@@ -358,4 +358,12 @@ std::uint32_t Root::nowMicroseconds() const
     const Timer* timer = Timer::Instance();
     return timer != nullptr ? static_cast<std::uint32_t>(timer->getMicroseconds()) : 0;
 }
+
+std::uint32_t Root::getTimerMilliseconds() const
+{
+    if (m_clock)
+        return static_cast<std::uint32_t>(m_clock() / 1000);
+    const Timer* timer = Timer::Instance();
+    return timer != nullptr ? static_cast<std::uint32_t>(timer->getMilliseconds()) : 0;
+}
 }

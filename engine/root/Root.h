@@ -118,6 +118,7 @@ public:
     bool isRendererInited() const { return m_bRendererInited; }
 
     RenderSettings& getRenderSettings() { return m_renderSettings; }
+    const RenderSettings& getRenderSettings() const { return m_renderSettings; }
     RenderCapabilities& getRenderCapabilities() { return m_capabilities; }
     DelayReleaseSchedule& getDelayReleaseSchedule() { return m_delayRelease; }
 
@@ -134,6 +135,8 @@ public:
     // timer unless replaced.
     void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
     void setMicrosecondClock(MicrosecondClock clock) { m_clock = std::move(clock); }
+    // Milliseconds of the same clock, wrapping at 32 bits; 0 without a timer.
+    std::uint32_t getTimerMilliseconds() const;
 
     ArchiveManager* getArchiveManager() const { return m_pArchiveManager; }
     ResourceGroupManager* getResourceGroupManager() const { return m_pResourceGroupManager; }

@@ -137,6 +137,37 @@ TEST(RenderSettings, SmallSettersKeepTheirRanges)
     RenderSettings::setMaxEventsHandleTime(ThreadRespondLimits::DefaultMaxHandleMilliseconds);
 }
 
+TEST(RenderSettings, QualityChangesAfterStartUpRebuildTheTargets)
+{
+    RenderSettings settings;
+    settings.noteQualityChangeForRenderScale();
+    EXPECT_FALSE(settings.isRenderScaleChanged()); // the start-up quality
+    settings.noteQualityChangeForRenderScale();
+    EXPECT_TRUE(settings.isRenderScaleChanged());
+
+    RenderSettings kept;
+    kept.setKeepRenderScaleOnQualityChange(true);
+    kept.noteQualityChangeForRenderScale();
+    kept.noteQualityChangeForRenderScale();
+    EXPECT_FALSE(kept.isRenderScaleChanged());
+    kept.setKeepRenderScaleOnQualityChange(false);
+    kept.noteQualityChangeForRenderScale(); // the start-up marker is still there
+    EXPECT_FALSE(kept.isRenderScaleChanged());
+}
+
+TEST(RenderSettings, DistortionNeedsTheEffectSystemsSupport)
+{
+    RenderSettings settings;
+    settings.setEnableDistortion(true);
+    EXPECT_FALSE(settings.getEnableDistortion());
+    settings.setDistortionSupported(true);
+    settings.setEnableDistortion(true);
+    EXPECT_TRUE(settings.getEnableDistortion());
+    settings.setDistortionSupported(false);
+    settings.setEnableDistortion(false);
+    EXPECT_FALSE(settings.getEnableDistortion());
+}
+
 TEST(RenderSettings, VignetteFollowsItsSwitch)
 {
     RenderSettings settings;

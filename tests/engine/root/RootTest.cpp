@@ -199,12 +199,19 @@ TEST_F(RootTest, FrameRatesWithAnInjectedClock)
     }
     EXPECT_EQ(m_pRoot->getRealFPS(), 63); // floor(1e6 / (59 * 16000) * 60)
     EXPECT_EQ(m_pRoot->getFPS(), 62u);    // truncate(60 * 1000 / 960)
+    EXPECT_EQ(m_pRoot->getTimerMilliseconds(), 944u);
 
     // A pause of more than a second drops every older stamp.
     now += 1500000;
     m_pRoot->frameMove(16);
     EXPECT_EQ(m_pRoot->getRealFPS(), 1);
     EXPECT_GE(*Root::getRunTime(), 61 * 0.016f - 0.001f); // process-wide, so at least this test's frames
+
+    // Milliseconds wrap at 32 bits, as the engine timer's do.
+    now = 5000000000000;
+    EXPECT_EQ(m_pRoot->getTimerMilliseconds(), 705032704u);
+    m_pRoot->setMicrosecondClock(nullptr);
+    EXPECT_EQ(m_pRoot->getTimerMilliseconds(), 0u); // no timer before start-up
 }
 
 TEST_F(RootTest, StatisticsWindowResetsAtFiveSeconds)

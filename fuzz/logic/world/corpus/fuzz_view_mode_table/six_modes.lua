@@ -1,0 +1,1 @@
+return {viewModeConfig = {{}, {}, {}, {enable = true}, {enable = true}, {distance = 2}}}

@@ -1,0 +1,1 @@
+return {viewModeConfig = {{distance = 6}, {}, {enable = true}}, canSwitchView = false}

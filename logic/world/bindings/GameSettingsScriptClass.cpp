@@ -1,0 +1,107 @@
+#include "logic/world/bindings/GameSettingsScriptClass.h"
+
+#include "engine/script/AutoRunner.h"
+#include "engine/script/class_def.h"
+#include "logic/world/GameSettings.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+namespace
+{
+// loadCameraCfg(table): the view-mode blocks and canSwitchView from a camera configuration.
+int loadCameraCfg(lua_State* L)
+{
+    GameSettings* self = LUA_REGISTER::readSelf<GameSettings>(L);
+    self->loadViewModeConfig(L, 2);
+    return 0;
+}
+}
+
+void openGameSettingsScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(GameSettings), "GameSettings");
+    LUA_REGISTER::class_def<GameSettings>("GameSettings", L)
+        .variable("musicVolume", &GameSettings::musicVolume)
+        .variable("viewBobbing", &GameSettings::viewBobbing)
+        .variable("viewRotateBobbing", &GameSettings::viewRotateBobbing)
+        .variable("bobbingCameraEffect", &GameSettings::bobbingCameraEffect)
+        .variable("hurtCemaraEffect", &GameSettings::hurtCemaraEffect)
+        .variable("gammaSetting", &GameSettings::gammaSetting)
+        .variable("playerActivityGuiSize", &GameSettings::playerActivityGuiSize)
+        .variable("usePole", &GameSettings::usePole)
+        .variable("dropBubble", &GameSettings::dropBubble)
+        .variable("poleForward", &GameSettings::poleForward)
+        .variable("poleStrafe", &GameSettings::poleStrafe)
+        .variable("isJumpSneakDefault", &GameSettings::isJumpSneakDefault)
+        .variable("isRemind", &GameSettings::isRemind)
+        .variable("isPathRemind", &GameSettings::isPathRemind)
+        .variable("isAreaRemind", &GameSettings::isAreaRemind)
+        .variable("cameraFollowBodyYaw", &GameSettings::cameraFollowBodyYaw)
+        .variable("cameraFollowBodyPitch", &GameSettings::cameraFollowBodyPitch)
+        .variable("m_remindState", &GameSettings::m_remindState)
+        .variable("cameraPitchCompensate", &GameSettings::cameraPitchCompensate)
+        .variable("hideCloud", &GameSettings::hideCloud)
+        .variable("hideFog", &GameSettings::hideFog)
+        .variable("forcePickBlock", &GameSettings::forcePickBlock)
+        .variable("isPopWindow", &GameSettings::isPopWindow)
+        .method("getFovSetting", &GameSettings::getFovSetting)
+        .method("setFovSetting", &GameSettings::setFovSetting)
+        .method("getCameraSensitive", &GameSettings::getCameraSensitive)
+        .method("setCameraSensitive", &GameSettings::setCameraSensitive)
+        .method("getEditorModeCameraSensitive", &GameSettings::getEditorModeCameraSensitive)
+        .method("setEditorModeCameraSensitive", &GameSettings::setEditorModeCameraSensitive)
+        .method("getMainGuiWidth", &GameSettings::getMainGuiWidth)
+        .method("getMainGuiHeight", &GameSettings::getMainGuiHeight)
+        .method("setSpecifiedRenderRange", &GameSettings::setSpecifiedRenderRange)
+        .method("setKeySettingMapByKeyCode", &GameSettings::setKeySettingMapByKeyCode)
+        .method("setCustomFog", &GameSettings::setCustomFog)
+        .method("getDeadZone", &GameSettings::getDeadZone)
+        .method("setDeadZone", &GameSettings::setDeadZone)
+        .method("getViewRotateBobbingVec", &GameSettings::getViewRotateBobbingVec)
+        .method("setViewRotateBobbingVec", &GameSettings::setViewRotateBobbingVec)
+        .method("setExtraCameraDistance", &GameSettings::setExtraCameraDistance)
+        .method("setCarPullBackTime", &GameSettings::setCarPullBackTime)
+        .method("setCarPullBackSpeed", &GameSettings::setCarPullBackSpeed)
+        .method("setLoginWaitingTs", &GameSettings::setLoginWaitingTs)
+        .method("setBlockSectionDealwithDirtyRadiusToView", &GameSettings::setBlockSectionDealwithDirtyRadiusToView)
+        .method("getEnableEntityTick", &GameSettings::getEnableEntityTick)
+        .method("setEnableEntityTick", &GameSettings::setEnableEntityTick)
+        .method("isUseNewFirstViewer", &GameSettings::isUseNewFirstViewer)
+        .method("setUseNewFirstViewer", &GameSettings::setUseNewFirstViewer)
+        .method("setEnableBlockForceRenderInOneTick", &GameSettings::setEnableBlockForceRenderInOneTick)
+        .function("loadCameraCfg", &loadCameraCfg)
+        .method("setPersonView", &GameSettings::setViewMode)
+        .method("isHorizontalFollow", &GameSettings::isHorizontalFollow)
+        .method("setHorizontalFollow", &GameSettings::setHorizontalFollow)
+        .method("getCameraHorizontalFollowWaitTime", &GameSettings::getCameraHorizontalFollowWaitTime)
+        .method("setCameraHorizontalFollowWaitTime", &GameSettings::setCameraHorizontalFollowWaitTime)
+        .method("setLockViewPos", &GameSettings::setLockViewPos)
+        .method("setViewFovAngle", &GameSettings::setViewFovAngle)
+        .method("setLiftMinHeight", &GameSettings::setLiftMinHeight)
+        .method("isLockBodyRotation", &GameSettings::isLockBodyRotation)
+        .method("setLockBodyRotation", &GameSettings::setLockBodyRotation)
+        .method("isLockSlideScreen", &GameSettings::isLockSlideScreen)
+        .method("setLockSlideScreen", &GameSettings::setLockSlideScreen)
+        .method("getMinPitch", &GameSettings::getMinPitch)
+        .method("getMaxPitch", &GameSettings::getMaxPitch)
+        .method("beginMouseMove", &GameSettings::beginMouseMove)
+        .method("endMouseMove", &GameSettings::endMouseMove)
+        .method("setMouseMoveState", &GameSettings::setMouseMoveState)
+        .method("isMouseMoving", &GameSettings::isMouseMoving)
+        .method("clearMousePos", &GameSettings::clearMousePos)
+        .method("setMousePos", &GameSettings::setMousePos)
+        .method("setCurQualityLevel", &GameSettings::setCurQualityLevel)
+        .method("getCurQualityLevel", &GameSettings::getCurQualityLevel);
+}
+
+void registerGameSettingsScriptClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    LUA_REGISTER::AutoRunner::add(&openGameSettingsScriptClass);
+}
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+struct lua_State;
+
+namespace QUADRON
+{
+// The script class "GameSettings": the settings' script fields, and the methods of their
+// plain values, view modes, mouse drags and quality levels. Scripts reach the one object as
+// "gameSettings" of the client. registerGameSettingsScriptClass adds its entry to the script
+// classes once; the entry builds the class on a state.
+void registerGameSettingsScriptClass();
+void openGameSettingsScriptClass(lua_State* L);
+}
