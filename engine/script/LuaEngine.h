@@ -47,8 +47,9 @@ public:
     bool doFile(const char* name);
 
     // Calls the global function with the arguments under the traceback handler, in a profiler
-    // scope named after it; a failure (also a global that is no function) raises the script
-    // exception report and answers false. Results are dropped.
+    // scope named after it (the CPU timer keeps the name until the frame ends: pass a literal);
+    // a failure (also a global that is no function) raises the script exception report and
+    // answers false. Results are dropped.
     template <typename... Args>
     bool callFunction(const char* name, const Args&... args)
     {

@@ -229,6 +229,9 @@ bool GameScriptLimits::apply(lua_State* L)
         ZEPH_LOG_ERROR("GameScriptLimits: the state is no script engine's; it is not limited");
         return false;
     }
+    // Once a state: the world may be handed the client's engine, limited already.
+    if (engine->textChunksOnly())
+        return true;
     const int top = lua_gettop(L);
     engine->limitLoaders(&confinePath);
 

@@ -19,7 +19,8 @@ class GameScriptLimits
 public:
     // L must be the state of a LUA_REGISTER::LuaEngine. Call after the state's modules are in
     // package.loaded: a module opened afterwards is not limited. False, with an error logged,
-    // for a state of no engine (left unchanged). Leaves the stack as it was.
+    // for a state of no engine (left unchanged). A state limited before is left as it is, so the
+    // world may apply the limits to the engine it takes over. Leaves the stack as it was.
     static bool apply(lua_State* L);
 };
 }

@@ -176,6 +176,14 @@ TEST_F(GameScriptLimitsTest, EngineLoadersReadNoDiskFileOutside)
     EXPECT_FALSE(m_engine.doFile((m_outside / "outside.lua").string().c_str()));
 }
 
+TEST_F(GameScriptLimitsTest, SecondApplyKeepsTheLimitedFunctions)
+{
+    EXPECT_TRUE(QUADRON::GameScriptLimits::apply(L));
+    EXPECT_EQ(eval("io.open(ROOT .. 'inside.txt'):read('a')"), "inside");
+    EXPECT_EQ(eval("(io.open(OUTSIDE .. 'outside.txt'))"), "nil");
+    EXPECT_EQ(eval("load('return 42')()"), "42");
+}
+
 TEST(GameScriptLimits, StateOfNoEngineIsLeftAlone)
 {
     LogCapture::install();
