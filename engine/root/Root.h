@@ -91,6 +91,10 @@ public:
     const String& getGameZipFile() const { return m_strGameZipFile; }
     const String& getMediaLogicZip() const { return m_strMediaLogicZip; }
     const String& getGameLogicZip() const { return m_strGameLogicZip; }
+    // The start parameters' memory-file text, copied in by the application before its scripts
+    // start; they read it as MEMORY_FILE.
+    void setMemoryFile(const String& text) { m_strMemoryFile = text; }
+    const String& getMemoryFile() const { return m_strMemoryFile; }
     String getLogPath() const;
 
     // Statistics.
@@ -162,6 +166,7 @@ private:
     String m_strGameZipFile;
     String m_strMediaLogicZip;
     String m_strGameLogicZip;
+    String m_strMemoryFile;
 
     bool m_bSynchronous = false;
     bool m_bFixedAspect = false;

@@ -88,12 +88,6 @@ LuaEngine::FileKind resolveScript(lua_State* L, const char* failureFormat, ZEPH:
     }
     return kind;
 }
-
-void pushChunkText(lua_State* L, const ZEPH::String& text)
-{
-    const std::size_t skip = byteOrderMarkLength(text);
-    lua_pushlstring(L, text.data() + skip, text.size() - skip);
-}
 }
 
 LuaEngine::~LuaEngine()
@@ -203,10 +197,14 @@ bool LuaEngine::doFile(const char* name)
         lua_settop(L, top);
         return false;
     }
+    if (kind == OnDisk && !diskFileAllowed(L, path, "doFile"))
+    {
+        lua_settop(L, top);
+        return false;
+    }
     const ZEPH::String text = readScript(path, static_cast<FileKind>(kind));
-    const std::size_t skip = byteOrderMarkLength(text);
     const ZEPH::String chunkName = "@" + path;
-    int status = luaL_loadbuffer(L, text.data() + skip, text.size() - skip, chunkName.c_str());
+    int status = loadChunk(L, text, chunkName.c_str());
     if (status == LUA_OK)
         status = lua_pcall(L, 0, 0, top + 1);
     if (status != LUA_OK)
@@ -217,6 +215,58 @@ bool LuaEngine::doFile(const char* name)
     }
     lua_settop(L, top);
     return status == LUA_OK;
+}
+
+int LuaEngine::pushCallee(const char* table, const char* name)
+{
+    lua_State* L = m_pState;
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, TracebackSlot);
+    if (table == nullptr)
+    {
+        lua_getglobal(L, name);
+        return top;
+    }
+    if (lua_getglobal(L, table) == LUA_TTABLE)
+        lua_getfield(L, -1, name);
+    else
+        lua_pushnil(L);
+    lua_remove(L, -2);
+    return top;
+}
+
+void LuaEngine::limitLoaders(PathFilter filter)
+{
+    m_bTextChunksOnly = true;
+    m_pPathFilter = filter;
+}
+
+bool LuaEngine::diskFileAllowed(lua_State* L, const ZEPH::String& path, const char* function)
+{
+    const LuaEngine* engine = fromState(L);
+    return engine == nullptr || engine->m_pPathFilter == nullptr || engine->m_pPathFilter(path, function);
+}
+
+int LuaEngine::loadChunk(lua_State* L, const ZEPH::String& text, const char* chunkName)
+{
+    const std::size_t skip = byteOrderMarkLength(text);
+    if (refusesPrecompiled(L, text, skip, chunkName))
+    {
+        lua_pushfstring(L, "%s: precompiled chunks are refused", chunkName);
+        return LUA_ERRSYNTAX;
+    }
+    const LuaEngine* engine = fromState(L);
+    const bool textOnly = engine != nullptr && engine->m_bTextChunksOnly;
+    return luaL_loadbufferx(L, text.data() + skip, text.size() - skip, chunkName, textOnly ? "t" : nullptr);
+}
+
+bool LuaEngine::refusesPrecompiled(lua_State* L, const ZEPH::String& text, std::size_t skip, const char* name)
+{
+    const LuaEngine* engine = fromState(L);
+    if (engine == nullptr || !engine->m_bTextChunksOnly || text.size() <= skip || text[skip] != LUA_SIGNATURE[0])
+        return false;
+    ZEPH_LOG_ERROR("Refused the precompiled chunk %s: this script state loads source text only", name);
+    return true;
 }
 
 bool LuaEngine::protectedCall(int top, int argumentCount)
@@ -360,11 +410,14 @@ int LuaEngine::l_loadLua(lua_State* L)
     }
     ZEPH::String found;
     const FileKind kind = resolveScript(L, "loadLua can not loadlua [%s/%s]! ", found);
-    if (kind == NotFound)
+    if (kind == NotFound || (kind == OnDisk && !diskFileAllowed(L, found, "loadLua")))
         return 0;
     const ZEPH::String text = readScript(found, kind);
+    const std::size_t skip = byteOrderMarkLength(text);
+    if (refusesPrecompiled(L, text, skip, found.c_str()))
+        return 0;
     lua_pushlstring(L, found.data(), found.size());
-    pushChunkText(L, text);
+    lua_pushlstring(L, text.data() + skip, text.size() - skip);
     return 2;
 }
 
@@ -376,7 +429,8 @@ int LuaEngine::l_searchpathEx(lua_State* L)
         return 0;
     }
     ZEPH::String found;
-    if (resolveScript(L, "searchpathEx can not find [%s/%s]! ", found) == NotFound)
+    const FileKind kind = resolveScript(L, "searchpathEx can not find [%s/%s]! ", found);
+    if (kind == NotFound || (kind == OnDisk && !diskFileAllowed(L, found, "searchpathEx")))
         return 0;
     lua_pushlstring(L, found.data(), found.size());
     return 1;
@@ -427,15 +481,19 @@ int LuaEngine::l_customLuaLoader(lua_State* L)
         lua_pushlstring(L, module.data(), module.size());
         return 1;
     }
+    if (kind == OnDisk && !diskFileAllowed(L, found, "require"))
+    {
+        lua_pushfstring(L, "\n\trefused file '%s'", found.c_str());
+        return 1;
+    }
     const ZEPH::String text = readScript(found, kind);
     if (text.empty())
     {
         ZEPH_LOG_ERROR("Lua load [%s] content is empty! LuaEngine CustomLuaLoader", name);
         return 0;
     }
-    const std::size_t skip = byteOrderMarkLength(text);
     const ZEPH::String chunkName = "@" + found;
-    if (luaL_loadbuffer(L, text.data() + skip, text.size() - skip, chunkName.c_str()) != LUA_OK)
+    if (loadChunk(L, text, chunkName.c_str()) != LUA_OK)
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, chunkName.c_str(),
                           lua_tostring(L, -1));
     lua_pushlstring(L, chunkName.data(), chunkName.size());

@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/ScriptCallScope.h"
 
 #include <lua.hpp>
 
@@ -45,17 +46,44 @@ public:
     // compile or run error is logged as the print hook would. False when missing or failed.
     bool doFile(const char* name);
 
-    // Calls the global function with the arguments under the traceback handler; a failure
-    // raises the script exception report and answers false. Results are dropped.
+    // Calls the global function with the arguments under the traceback handler, in a profiler
+    // scope named after it (the CPU timer keeps the name until the frame ends: pass a literal);
+    // a failure (also a global that is no function) raises the script exception report and
+    // answers false. Results are dropped.
     template <typename... Args>
     bool callFunction(const char* name, const Args&... args)
     {
-        const int top = lua_gettop(m_pState);
-        lua_rawgeti(m_pState, LUA_REGISTRYINDEX, TracebackSlot);
-        lua_getglobal(m_pState, name);
+        ScriptCallScope scope(name);
+        const int top = pushCallee(nullptr, name);
         (LuaValue<Args>::push(m_pState, args), ...);
         return protectedCall(top, static_cast<int>(sizeof...(Args)));
     }
+
+    // The same for the function in the field of a global table ("loadingUiPage"."loading_page");
+    // a missing table is a failed call like a missing function.
+    template <typename... Args>
+    bool callTableFunction(const char* table, const char* name, const Args&... args)
+    {
+        ScriptCallScope scope(name);
+        const int top = pushCallee(table, name);
+        (LuaValue<Args>::push(m_pState, args), ...);
+        return protectedCall(top, static_cast<int>(sizeof...(Args)));
+    }
+
+    // A file on disk outside what the filter allows counts as missing for the loaders of a
+    // limited state; the filter logs its refusal.
+    using PathFilter = bool (*)(const ZEPH::String& path, const char* function);
+
+    // For a state that runs downloaded code: every loader of the engine (the searcher, doFile,
+    // loadLua) refuses precompiled chunks with a logged error, and the loaders and searchpathEx
+    // read disk files only where the filter allows. Cannot be undone for the state.
+    void limitLoaders(PathFilter filter);
+    bool textChunksOnly() const { return m_bTextChunksOnly; }
+
+    // Compiles a chunk as the engine's loaders do: a leading UTF-8 byte-order mark skipped,
+    // precompiled chunks refused (logged) when the state's engine is limited. Leaves the chunk
+    // or the error text on the stack; answers the Lua status.
+    static int loadChunk(lua_State* L, const ZEPH::String& text, const char* chunkName);
 
     // The other script sources; null (the default) for the disk alone. Not owned.
     static void setScriptArchive(const ScriptArchive* archive);
@@ -89,8 +117,17 @@ public:
     static constexpr lua_Integer TracebackSlot = -2;
 
 private:
+    // Pushes the traceback handler and the callee (nil when the table is missing); answers the
+    // stack top before them.
+    int pushCallee(const char* table, const char* name);
     bool protectedCall(int top, int argumentCount);
+    // Whether the loaders of L's engine may read the disk file.
+    static bool diskFileAllowed(lua_State* L, const ZEPH::String& path, const char* function);
+    // True, with the refusal logged, for a precompiled text in a limited state.
+    static bool refusesPrecompiled(lua_State* L, const ZEPH::String& text, std::size_t skip, const char* name);
 
     lua_State* m_pState = nullptr;
+    bool m_bTextChunksOnly = false;
+    PathFilter m_pPathFilter = nullptr;
 };
 }

@@ -83,6 +83,18 @@ void MiscLuaLib::registerModule(lua_State* L, ProcessFunctions processFunctions)
     lua_pop(L, 1);
 }
 
+void MiscLuaLib::removeProcessFunctions(lua_State* L, int tableIndex)
+{
+    tableIndex = lua_absindex(L, tableIndex);
+    for (const Entry& entry : kEntries)
+    {
+        if (!entry.startsOrEndsProcesses)
+            continue;
+        lua_pushnil(L);
+        lua_setfield(L, tableIndex, entry.name);
+    }
+}
+
 void MiscLuaLib::clear_pings()
 {
     PingTable::instance().clear();

@@ -22,6 +22,10 @@ public:
     // Puts a fresh table into package.loaded["misc"]; leaves the stack as it was.
     static void registerModule(lua_State* L, ProcessFunctions processFunctions);
 
+    // Removes the functions that start, wait for or end programs from the misc table at the index
+    // (for a state that got the full table before it was limited).
+    static void removeProcessFunctions(lua_State* L, int tableIndex);
+
     // Releases every ping in flight, for the tear-down of the game.
     static void clear_pings();
 

@@ -320,4 +320,40 @@ TEST_F(LuaEngineTest, CallFunctionPassesArgumentsAndReportsFailures)
     EXPECT_EQ(eval("tags"), "xpcall;perror;");
     EXPECT_EQ(lua_gettop(L), 0);
 }
+
+TEST_F(LuaEngineTest, CallTableFunctionCallsTheFieldOfAGlobalTable)
+{
+    ASSERT_EQ(run("page = {show = function(n, text) shown = n .. text end}\nnotTable = 1"), "");
+    EXPECT_TRUE(engine.callTableFunction("page", "show", 15, ZEPH::String(" loading")));
+    EXPECT_EQ(eval("shown"), "15 loading");
+    EXPECT_FALSE(engine.callTableFunction("page", "hide"));
+    EXPECT_FALSE(engine.callTableFunction("noSuchTable", "show"));
+    EXPECT_FALSE(engine.callTableFunction("notTable", "show"));
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// A limited engine: every loader refuses precompiled chunks, and its disk reads pass the filter.
+TEST_F(LuaEngineTest, LimitedLoadersTakeTextAndAllowedFilesOnly)
+{
+    writeFile("text.lua", "loaded = (loaded or 0) + 1 return 'module'");
+    writeFile("refused.lua", "loaded = 100");
+    setGlobal("BINARY_PATH", path("binary.lua"));
+    ASSERT_EQ(run("local f = io.open(BINARY_PATH, 'wb') f:write(string.dump(function() loaded = 50 end)) f:close()"), "");
+    engine.limitLoaders([](const ZEPH::String& file, const char*) { return file.find("refused") == ZEPH::String::npos; });
+    setGlobal("DIR", path(""));
+    // The standard file searchers are not the engine's: whoever limits the state removes them.
+    run("package.path = DIR .. '?.lua' for i = #package.searchers, 3, -1 do package.searchers[i] = nil end");
+
+    EXPECT_FALSE(engine.doFile(path("binary.lua").c_str()));
+    EXPECT_FALSE(engine.doFile(path("refused.lua").c_str()));
+    EXPECT_TRUE(engine.doFile(path("text.lua").c_str()));
+    EXPECT_THAT(run("require 'binary'"), HasSubstr("precompiled chunks are refused"));
+    EXPECT_THAT(run("require 'refused'"), HasSubstr("refused file"));
+    EXPECT_EQ(eval("require 'text'"), "module");
+    EXPECT_EQ(eval("(loadLua(DIR .. 'binary.lua'))"), "nil");
+    EXPECT_EQ(eval("(searchpathEx(DIR .. 'refused.lua'))"), "nil");
+    EXPECT_EQ(eval("loaded"), "2");
+    EXPECT_TRUE(logged("Refused the precompiled chunk @" + path("binary.lua") +
+                       ": this script state loads source text only"));
+}
 }

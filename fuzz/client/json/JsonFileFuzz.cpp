@@ -1,0 +1,32 @@
+// A local JSON file (a start-up configuration or version file, which the launcher or the user
+// may have written) through the client's JSON file reader: any bytes give a document or none.
+// A document that came back is walked whole, as the start-parameter reader reads its members.
+#include "client/json/JsonFile.h"
+
+#include "fuzz/support/FuzzInputFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+std::size_t countJsonValues(const rapidjson::Value& value)
+{
+    std::size_t count = 1;
+    if (value.IsObject())
+        for (const auto& member : value.GetObject())
+            count += countJsonValues(member.value);
+    else if (value.IsArray())
+        for (const auto& element : value.GetArray())
+            count += countJsonValues(element);
+    return count;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = FuzzInputFolder::get().write("gameconfig.json", data, size);
+    if (auto document = GameClient::loadJsonFile(ZEPH::String(path.c_str())))
+        countJsonValues(*document);
+    return 0;
+}

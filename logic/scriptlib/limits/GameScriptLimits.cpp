@@ -1,0 +1,277 @@
+#include "logic/scriptlib/limits/GameScriptLimits.h"
+
+#include "engine/log/Log.h"
+#include "engine/script/LuaEngine.h"
+#include "logic/scriptlib/misc/MiscLuaLib.h"
+#include "logic/scriptlib/misc/ScriptFilePath.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace QUADRON
+{
+namespace
+{
+// A library function whose path arguments are confined before it runs.
+struct ConfinedFunction
+{
+    const char* library;  // the global or package.loaded name of its table
+    const char* function; // its name in that table, also the name in the refusal
+    unsigned pathArguments;
+};
+
+constexpr unsigned kFirstPath = 1;
+constexpr unsigned kFirstTwoPaths = 3;
+
+const ConfinedFunction kConfinedFunctions[] = {
+    {"io", "open", kFirstPath},
+    {"io", "lines", kFirstPath},
+    {"io", "input", kFirstPath},
+    {"io", "output", kFirstPath},
+    {"os", "remove", kFirstPath},
+    {"os", "rename", kFirstTwoPaths},
+    {"lfs", "attributes", kFirstPath},
+    {"lfs", "chdir", kFirstPath},
+    {"lfs", "dir", kFirstPath},
+    {"lfs", "link", kFirstTwoPaths},
+    {"lfs", "lock_dir", kFirstPath},
+    {"lfs", "mkdir", kFirstPath},
+    {"lfs", "rmdir", kFirstPath},
+    {"lfs", "symlinkattributes", kFirstPath},
+    {"lfs", "touch", kFirstPath},
+    {"lsprofiler", "start_sampling", kFirstPath},
+};
+
+struct RemovedFunction
+{
+    const char* library;
+    const char* function;
+};
+
+const RemovedFunction kRemovedFunctions[] = {
+    {"os", "execute"},
+    {"io", "popen"},
+    {"os", "tmpname"},
+    {"package", "loadlib"},
+};
+
+const char* const kBinaryChunkError = "attempt to load a binary chunk";
+
+// The wrappers call the original C function by its pointer: scripts reach a wrapper's upvalues
+// through the debug library, and a light pointer is nothing they can call.
+lua_CFunction originalOf(lua_State* L)
+{
+    return reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+bool confineArgument(lua_State* L, int index, const char* function)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return true;
+    std::size_t length = 0;
+    const char* path = lua_tolstring(L, index, &length);
+    std::string systemPath;
+    if (!ScriptFilePath::confine(ZEPH::String(path, length), function, systemPath))
+        return false;
+    lua_pushlstring(L, systemPath.data(), systemPath.size());
+    lua_replace(L, index);
+    return true;
+}
+
+// Calls the original with the stack as its arguments; answers its results.
+int callOriginal(lua_State* L, lua_CFunction original)
+{
+    lua_pushcfunction(L, original);
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int callConfined(lua_State* L)
+{
+    const auto* entry = static_cast<const ConfinedFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+    for (int index = 1; index <= 2; ++index)
+    {
+        if ((entry->pathArguments & (1u << (index - 1))) != 0 && !confineArgument(L, index, entry->function))
+        {
+            lua_pushnil(L);
+            lua_pushfstring(L, "%s: refused path '%s'", entry->function, lua_tostring(L, index));
+            return 2;
+        }
+    }
+    return callOriginal(L, originalOf(L));
+}
+
+// After a load that answered nil and a message: the refusal of a binary chunk is logged.
+void logRefusedBinary(lua_State* L, int resultCount, const char* function)
+{
+    if (resultCount < 2 || !lua_isnil(L, -resultCount) || lua_type(L, -resultCount + 1) != LUA_TSTRING)
+        return;
+    const char* message = lua_tostring(L, -resultCount + 1);
+    if (std::strstr(message, kBinaryChunkError) != nullptr)
+        ZEPH_LOG_ERROR("%s refused a precompiled chunk: %s", function, message);
+}
+
+// load (chunk [, chunkname [, mode [, env]]]) and loadfile (filename [, mode [, env]]) with the
+// mode forced to text; an env passed as nil stays passed.
+int callWithTextMode(lua_State* L, int modeIndex, const char* function)
+{
+    const int count = std::max(lua_gettop(L), modeIndex);
+    lua_settop(L, count);
+    lua_pushliteral(L, "t");
+    lua_replace(L, modeIndex);
+    const int results = callOriginal(L, originalOf(L));
+    logRefusedBinary(L, results, function);
+    return results;
+}
+
+int loadTextOnly(lua_State* L)
+{
+    return callWithTextMode(L, 3, "load");
+}
+
+int loadfileTextOnly(lua_State* L)
+{
+    if (!confineArgument(L, 1, "loadfile"))
+    {
+        lua_pushnil(L);
+        lua_pushfstring(L, "loadfile: refused path '%s'", lua_tostring(L, 1));
+        return 2;
+    }
+    return callWithTextMode(L, 2, "loadfile");
+}
+
+int dofileResults(lua_State* L, int, lua_KContext)
+{
+    return lua_gettop(L) - 1;
+}
+
+int dofileTextOnly(lua_State* L)
+{
+    if (!confineArgument(L, 1, "dofile"))
+        return luaL_error(L, "dofile: refused path '%s'", lua_tostring(L, 1));
+    const char* fileName = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, fileName, "t") != LUA_OK)
+    {
+        if (std::strstr(lua_tostring(L, -1), kBinaryChunkError) != nullptr)
+            ZEPH_LOG_ERROR("dofile refused a precompiled chunk: %s", lua_tostring(L, -1));
+        return lua_error(L);
+    }
+    lua_callk(L, 0, LUA_MULTRET, 0, dofileResults);
+    return dofileResults(L, 0, 0);
+}
+
+// The library table by its global name, else from package.loaded; nil when neither has it.
+void pushLibrary(lua_State* L, const char* library)
+{
+    if (lua_getglobal(L, library) == LUA_TTABLE)
+        return;
+    lua_pop(L, 1);
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_getfield(L, -1, library);
+    lua_remove(L, -2);
+}
+
+// Replaces table[name] by closure(original, extra); a function that is no plain C function is
+// removed, since its upvalues would be lost.
+void wrap(lua_State* L, int table, const char* name, lua_CFunction closure, const void* extra)
+{
+    lua_getfield(L, table, name);
+    const lua_CFunction original = lua_tocfunction(L, -1);
+    const bool plain = original != nullptr && lua_getupvalue(L, -1, 1) == nullptr;
+    if (!plain && original != nullptr)
+        lua_pop(L, 1); // the upvalue getupvalue pushed
+    lua_pop(L, 1);
+    if (!plain)
+    {
+        if (original != nullptr)
+            ZEPH_LOG_ERROR("GameScriptLimits: %s is no plain C function and is removed", name);
+        lua_pushnil(L);
+        lua_setfield(L, table, name);
+        return;
+    }
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(original));
+    lua_pushlightuserdata(L, const_cast<void*>(extra));
+    lua_pushcclosure(L, closure, 2);
+    lua_setfield(L, table, name);
+}
+
+bool confinePath(const ZEPH::String& path, const char* function)
+{
+    std::string ignored;
+    return ScriptFilePath::confine(path, function, ignored);
+}
+
+void limitPackage(lua_State* L)
+{
+    lua_getglobal(L, "package");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    // The preload searcher and the engine's own stay; the standard file searcher (which takes
+    // precompiled chunks) and the two native-library searchers go.
+    lua_getfield(L, -1, "searchers");
+    for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i > 2; --i)
+    {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 2);
+}
+}
+
+bool GameScriptLimits::apply(lua_State* L)
+{
+    LUA_REGISTER::LuaEngine* engine = LUA_REGISTER::LuaEngine::fromState(L);
+    if (engine == nullptr)
+    {
+        ZEPH_LOG_ERROR("GameScriptLimits: the state is no script engine's; it is not limited");
+        return false;
+    }
+    // Once a state: the world may be handed the client's engine, limited already.
+    if (engine->textChunksOnly())
+        return true;
+    const int top = lua_gettop(L);
+    engine->limitLoaders(&confinePath);
+
+    for (const RemovedFunction& removed : kRemovedFunctions)
+    {
+        pushLibrary(L, removed.library);
+        if (lua_istable(L, -1))
+        {
+            lua_pushnil(L);
+            lua_setfield(L, -2, removed.function);
+        }
+        lua_pop(L, 1);
+    }
+    for (const ConfinedFunction& confined : kConfinedFunctions)
+    {
+        pushLibrary(L, confined.library);
+        if (lua_istable(L, -1))
+        {
+            lua_getfield(L, -1, confined.function);
+            const bool present = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (present)
+                wrap(L, lua_gettop(L), confined.function, &callConfined, &confined);
+        }
+        lua_pop(L, 1);
+    }
+    pushLibrary(L, MiscLuaLib::ModuleName);
+    if (lua_istable(L, -1))
+        MiscLuaLib::removeProcessFunctions(L, -1);
+    lua_pop(L, 1);
+
+    lua_pushglobaltable(L);
+    const int globals = lua_gettop(L);
+    wrap(L, globals, "load", &loadTextOnly, nullptr);
+    wrap(L, globals, "loadfile", &loadfileTextOnly, nullptr);
+    wrap(L, globals, "dofile", &dofileTextOnly, nullptr);
+    lua_pop(L, 1);
+
+    limitPackage(L);
+    lua_settop(L, top);
+    return true;
+}
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+// The limits of a script state that runs code downloaded with a game: the client's engine
+// (which the world takes over) and the world's own. Scripts keep every library they use, less
+// what reaches past the game:
+// - nothing that starts programs or waits for them: os.execute, io.popen, the misc library's
+//   process functions, package.loadlib and the searchers of native libraries;
+// - files only inside the folders the misc library lets scripts reach (ScriptFilePath): io.open,
+//   io.lines, io.input, io.output, os.remove, os.rename, the path functions of "lfs" and the
+//   profile file of "lsprofiler"; os.tmpname, whose file lies outside them, is gone;
+// - source text only: load, loadfile, dofile and the engine's own loaders (require through the
+//   engine's searcher, doFile, loadLua) refuse precompiled chunks with a logged error.
+class GameScriptLimits
+{
+public:
+    // L must be the state of a LUA_REGISTER::LuaEngine. Call after the state's modules are in
+    // package.loaded: a module opened afterwards is not limited. False, with an error logged,
+    // for a state of no engine (left unchanged). A state limited before is left as it is, so the
+    // world may apply the limits to the engine it takes over. Leaves the stack as it was.
+    static bool apply(lua_State* L);
+};
+}

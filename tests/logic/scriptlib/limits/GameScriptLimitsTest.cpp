@@ -1,0 +1,198 @@
+#include "logic/scriptlib/limits/GameScriptLimits.h"
+
+#include "engine/script/LuaCModules.h"
+#include "engine/script/LuaEngine.h"
+#include "logic/scriptlib/misc/MiscLuaLib.h"
+#include "logic/scriptlib/profiler/LsProfilerLib.h"
+#include "tests/engine/system/LogCapture.h"
+#include "tests/logic/scriptlib/misc/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// An engine state with the modules the limits reach, the full misc table among them, limited
+// afterwards as the client and the world limit theirs. The temporary folder is the engine's
+// root and game folder; a second folder lies outside.
+class GameScriptLimitsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        m_engine.init();
+        L = m_engine.getState();
+        luaL_requiref(L, "lfs", luaopen_lfs, 0);
+        luaL_requiref(L, "lsprofiler", luaopen_lsprofiler, 0);
+        lua_pop(L, 2);
+        QUADRON::MiscLuaLib::registerModule(L, QUADRON::MiscLuaLib::ProcessFunctions::Included);
+
+        m_inside.write("inside.txt", "inside");
+        m_inside.write("source.lua", "return 42");
+        std::filesystem::create_directories(m_outside);
+        std::ofstream(m_outside / "outside.txt") << "outside";
+        setGlobal("ROOT", m_inside.path());
+        setGlobal("OUTSIDE", m_outside.string() + "/");
+        // The precompiled twin of source.lua, made while the state still could.
+        ASSERT_EQ(run("local f = assert(io.open(ROOT .. 'binary.lua', 'wb'))\n"
+                      "f:write(string.dump(function() return 42 end)) f:close()\n"
+                      "BINARY = string.dump(function() return 42 end)"),
+                  "");
+        ASSERT_TRUE(QUADRON::GameScriptLimits::apply(L));
+        lua_pushstring(L, (m_inside.path() + "?.lua").c_str());
+        lua_getglobal(L, "package");
+        lua_insert(L, -2);
+        lua_setfield(L, -2, "path");
+        lua_pop(L, 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_outside); }
+
+    void setGlobal(const char* name, const std::string& value)
+    {
+        lua_pushlstring(L, value.data(), value.size());
+        lua_setglobal(L, name);
+    }
+    // The error text of the code, "" when it ran.
+    std::string run(const std::string& code)
+    {
+        if (luaL_dostring(L, code.c_str()) == LUA_OK)
+            return "";
+        std::string error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return error;
+    }
+    std::string eval(const std::string& expression)
+    {
+        const std::string error = run("RESULT = tostring(" + expression + ")");
+        if (!error.empty())
+            return "error: " + error;
+        lua_getglobal(L, "RESULT");
+        std::string result = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return result;
+    }
+
+    TempFolder m_inside{"limits"};
+    std::filesystem::path m_outside =
+        std::filesystem::temp_directory_path() / ("pelorin_limits_outside_" + std::to_string(::getpid()));
+    LUA_REGISTER::LuaEngine m_engine;
+    lua_State* L = nullptr;
+};
+
+TEST_F(GameScriptLimitsTest, ProcessFunctionsAndNativeLoadersAreGone)
+{
+    const char* const absent[] = {"os.execute",    "io.popen",         "os.tmpname",
+                                  "package.loadlib", "package.searchers[3]", "require('misc').win_exec",
+                                  "require('misc').win_waitobject", "require('misc').win_exitapp",
+                                  "require('misc').win_closehandle"};
+    for (const char* expression : absent)
+    {
+        SCOPED_TRACE(expression);
+        EXPECT_EQ(eval(expression), "nil");
+    }
+    EXPECT_EQ(eval("package.cpath"), "");
+    EXPECT_EQ(eval("type(require('misc').base64_encode)"), "function");
+}
+
+TEST_F(GameScriptLimitsTest, FileFunctionsStayInsideTheAllowedFolders)
+{
+    struct Case
+    {
+        const char* expression; // with P the path under test
+        const char* inside;     // P = ROOT .. 'inside.txt' (or ROOT for folders)
+        const char* outside;    // P = OUTSIDE .. 'outside.txt' (or OUTSIDE)
+        bool folder;
+    };
+    const Case cases[] = {
+        {"io.open(P) and io.open(P):read('a')", "inside", "nil", false},
+        {"select(2, io.open(P)) == nil", "true", "false", false},
+        {"io.lines(P)()", "inside", "error", false},
+        {"lfs.attributes(P, 'mode')", "file", "nil", false},
+        {"type(lfs.dir(P))", "function", "nil", true},
+        {"lfs.mkdir(P .. 'made')", "true", "nil", true},
+        {"(select(2, os.remove(P .. 'missing.txt')) or ''):find('refused') ~= nil", "false", "true", true},
+        {"os.rename(P .. 'inside.txt', P .. 'renamed.txt') == true", "true", "false", true},
+    };
+    run("lfs = require 'lfs'");
+    for (const Case& c : cases)
+    {
+        for (const bool inside : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.expression) + (inside ? " inside" : " outside"));
+            const std::string base = inside ? "ROOT" : "OUTSIDE";
+            ASSERT_EQ(run("P = " + base + (c.folder ? "" : (inside ? " .. 'inside.txt'" : " .. 'outside.txt'"))), "");
+            const std::string result = eval(c.expression);
+            const std::string expected = inside ? c.inside : c.outside;
+            if (expected == "error")
+                EXPECT_EQ(result.rfind("error:", 0), 0u) << result;
+            else
+                EXPECT_EQ(result, expected);
+        }
+    }
+    EXPECT_EQ(eval("os.rename(ROOT .. 'source.lua', OUTSIDE .. 'moved.txt')"), "nil");
+    EXPECT_TRUE(std::filesystem::exists(m_outside / "outside.txt"));
+    EXPECT_FALSE(std::filesystem::exists(m_outside / "made"));
+    EXPECT_FALSE(std::filesystem::exists(m_outside / "moved.txt"));
+    EXPECT_GT(LogCapture::countContaining("refused path outside the game, root and cache folders"), 0u);
+}
+
+TEST_F(GameScriptLimitsTest, EveryLoaderRefusesPrecompiledChunksAndTakesSource)
+{
+    struct Case
+    {
+        const char* loader;
+        const char* binary; // an expression that loads the precompiled chunk
+        const char* source; // the same loader on the source text; must give 42
+    };
+    const Case cases[] = {
+        {"load", "load(BINARY)", "load('return 42')()"},
+        {"load with mode b", "load(BINARY, 'x', 'b')", "load('return 42', 'x', 'bt')()"},
+        {"loadfile", "loadfile(ROOT .. 'binary.lua')", "loadfile(ROOT .. 'source.lua')()"},
+        {"dofile", "select(2, pcall(dofile, ROOT .. 'binary.lua')) and nil", "dofile(ROOT .. 'source.lua')"},
+        {"loadLua", "(loadLua(ROOT .. 'binary.lua'))", "load(select(2, loadLua(ROOT .. 'source.lua')))()"},
+        {"require", "select(2, pcall(require, 'binary')) and nil", "require('source')"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.loader);
+        const std::size_t before = LogCapture::countContaining("precompiled chunk");
+        EXPECT_EQ(eval(c.binary), "nil");
+        EXPECT_GT(LogCapture::countContaining("precompiled chunk"), before);
+        EXPECT_EQ(eval(c.source), "42");
+    }
+    EXPECT_FALSE(m_engine.doFile((m_inside.path() + "binary.lua").c_str()));
+    EXPECT_TRUE(m_engine.doFile((m_inside.path() + "source.lua").c_str()));
+}
+
+TEST_F(GameScriptLimitsTest, EngineLoadersReadNoDiskFileOutside)
+{
+    std::ofstream(m_outside / "outside.lua") << "return 7";
+    EXPECT_EQ(eval("(loadLua(OUTSIDE .. 'outside.lua'))"), "nil");
+    EXPECT_EQ(eval("(searchpathEx(OUTSIDE .. 'outside.lua'))"), "nil");
+    EXPECT_NE(run("package.path = OUTSIDE .. '?.lua'\nrequire 'outside'").find("refused file"), std::string::npos);
+    EXPECT_FALSE(m_engine.doFile((m_outside / "outside.lua").string().c_str()));
+}
+
+TEST_F(GameScriptLimitsTest, SecondApplyKeepsTheLimitedFunctions)
+{
+    EXPECT_TRUE(QUADRON::GameScriptLimits::apply(L));
+    EXPECT_EQ(eval("io.open(ROOT .. 'inside.txt'):read('a')"), "inside");
+    EXPECT_EQ(eval("(io.open(OUTSIDE .. 'outside.txt'))"), "nil");
+    EXPECT_EQ(eval("load('return 42')()"), "42");
+}
+
+TEST(GameScriptLimits, StateOfNoEngineIsLeftAlone)
+{
+    LogCapture::install();
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    EXPECT_FALSE(QUADRON::GameScriptLimits::apply(L));
+    lua_getglobal(L, "os");
+    lua_getfield(L, -1, "execute");
+    EXPECT_TRUE(lua_isfunction(L, -1));
+    lua_close(L);
+}
+}
