@@ -8,7 +8,6 @@
 #include "client/start/CombinePath.h"
 #include "engine/log/LogConfig.h"
 #include "engine/util/PathUtil.h"
-#include "engine/util/StringUtil.h"
 
 namespace Pelorin
 {
@@ -74,7 +73,8 @@ bool parseRunArguments(const std::vector<std::string>& arguments)
     {
         parameter.testServer = false;
         parameter.gameRootDir = ZEPH::String(root.data(), root.size());
-        parameter.gameName = ZEPH::StringUtil::LocalToUtf8(ZEPH::String(game.data(), game.size()));
+        // The arguments are UTF-8 already here: no code page to convert from.
+        parameter.gameName = ZEPH::String(game.data(), game.size());
     }
 
     g_startParam = parameter;

@@ -55,6 +55,8 @@ TEST(RunArguments, CommandLines)
         {{"pelorin", "--pc", "--lang", "en_US"}, false, "sample", "./game", "", ""},
         {{"pelorin", "--lang", "fr", "--lang", "it"}, false, "sample", "./game", "fr", "untouched"}, // no launcher text
         {{"pelorin", "--editor", "editor"}, true, "", "", "", ""},
+        {{"pelorin", "--game", "\xE6\x88\x91\xE7\x9A\x84 \xE6\xB8\xB8\xE6\x88\x8F", "--editor", "editor"}, true,
+         "\xE6\x88\x91\xE7\x9A\x84 \xE6\xB8\xB8\xE6\x88\x8F", "", "", ""},
     };
     for (const Case& c : cases)
     {
