@@ -1,4 +1,5 @@
 #include "client/shellinterface/ShellInterface.h"
+#include "engine/resource/ResourceRootPaths.h"
 #include "logic/version/EngineVersionSetting.h"
 #include "platform/process/Process.h"
 #include "platform/time/WallClock.h"
@@ -181,6 +182,22 @@ TEST_F(ShellInterfaceTest, VoiceOperationTwoAnswersThroughTheApplication)
     shell.onVoiceOperation(2, "x");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], "1 1000 Media/Sound/random/98k.mp3");
+}
+
+TEST_F(ShellInterfaceTest, EngineFoldersJoinedAsGuiText)
+{
+    class Folders : public ZEPH::ResourceRootPaths
+    {
+    public:
+        ZEPH::String getGamePath() const override { return "./game/g1/"; }
+        ZEPH::String getRootPath() const override { return "./"; }
+        ZEPH::String getResourceCachePath() const override { return ""; }
+    };
+    Folders folders;
+    ZEPH::ResourceRootPaths::setCurrent(&folders);
+    ShellInterface shell;
+    EXPECT_EQ(shell.reservedSlot10(), GuiText(u"./|./game/g1/"));
+    ZEPH::ResourceRootPaths::setCurrent(nullptr);
 }
 
 TEST(GuiText, FromUtf8)
