@@ -1,0 +1,167 @@
+#include "client/shell/ShellConfigFiles.h"
+
+#include "client/shell/ShellGlobals.h"
+#include "client/start/LocalJsonFile.h"
+#include "client/start/StartSettings.h"
+#include "engine/log/Log.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/util/StringUtil.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Pelorin
+{
+using GameClient::LocalJsonFile;
+
+namespace
+{
+void readGameConfigText(const rapidjson::Value& config, const char* key, ZEPH::String& field)
+{
+    if (const rapidjson::Value* value = LocalJsonFile::findString(config, key))
+        field = LocalJsonFile::stringOf(*value);
+}
+
+void readGameConfigBool(const rapidjson::Value& config, const char* key, bool& field)
+{
+    if (const rapidjson::Value* value = LocalJsonFile::findBool(config, key))
+        field = value->GetBool();
+}
+
+void readGameConfigInt(const rapidjson::Value& config, const char* key, std::int32_t& field)
+{
+    if (const rapidjson::Value* value = LocalJsonFile::findInt(config, key))
+        field = value->GetInt();
+}
+
+void readGameConfigPort(const rapidjson::Value& config, std::uint16_t& port)
+{
+    const rapidjson::Value* value = LocalJsonFile::findInt(config, "port");
+    if (value == nullptr)
+        return;
+    const std::int32_t number = value->GetInt();
+    if (number < 1 || number > 65535)
+    {
+        ZEPH_LOG_ERROR("gameconfig port %d is out of range, port stays %u", number, static_cast<unsigned>(port));
+        return;
+    }
+    port = static_cast<std::uint16_t>(number);
+}
+
+void readGameConfigScale(const rapidjson::Value& config, float& scale)
+{
+    const rapidjson::Value* value = LocalJsonFile::findNumber(config, "halfMapScale");
+    if (value == nullptr)
+        return;
+    const double number = value->GetDouble();
+    if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+    {
+        ZEPH_LOG_ERROR("gameconfig halfMapScale %g does not fit a float, it stays %g", number, scale);
+        return;
+    }
+    scale = static_cast<float>(number);
+}
+
+void applyGameConfig(const rapidjson::Value& config, GameClient::StartParameter& parameter)
+{
+    readGameConfigText(config, "dataDir", parameter.gameRootDir);
+    readGameConfigText(config, "dataZipDir", parameter.gameTempDir);
+    readGameConfigText(config, "gtype", parameter.gameName);
+    readGameConfigBool(config, "multiPlayer", parameter.isMultiplayerGame);
+    readGameConfigText(config, "serverIp", parameter.ip);
+    readGameConfigPort(config, parameter.port);
+    readGameConfigInt(config, "wndWidth", parameter.wndWidth);
+    readGameConfigInt(config, "wndHeight", parameter.wndHeight);
+    readGameConfigText(config, "lang", parameter.lang);
+    readGameConfigBool(config, "scriptExceptionAssert", parameter.scriptExceptionAssert);
+    readGameConfigScale(config, parameter.halfMapScale);
+    readGameConfigBool(config, "debug", parameter.isDebug);
+    if (const rapidjson::Value* show = LocalJsonFile::findBool(config, "ShowPlayerControlUi"))
+        parameter.showPlayerControlUi = show->GetBool();
+    else
+        readGameConfigBool(config, "isEditorTool", parameter.isEditorTool);
+    readGameConfigBool(config, "testServer", parameter.testServer);
+    readGameConfigText(config, "testVersion", parameter.testVersion);
+    parameter.resUploadUrl = GameClient::StartSettings::localResourceUploadUrl;
+    readGameConfigText(config, "resUploadUrl", parameter.resUploadUrl);
+    parameter.resGenAccessUrl = GameClient::StartSettings::localResourceSignUrl;
+    readGameConfigText(config, "resGenAccessUrl", parameter.resGenAccessUrl);
+    readGameConfigBool(config, "isLowModel", parameter.isLowModel);
+}
+}
+
+void readSimulatorConfig(const ZEPH::String& fileName)
+{
+    ZEPH::String text;
+    if (!LocalJsonFile::readText(fileName, text))
+        return;
+    rapidjson::Document document;
+    LocalJsonFile::parse(text, document); // a text that does not parse has no members
+    if (document.HasParseError())
+        return;
+    const rapidjson::Value* width = LocalJsonFile::findInt(document, "screenWidth");
+    const rapidjson::Value* height = LocalJsonFile::findInt(document, "screenHeight");
+    if (width == nullptr || height == nullptr)
+        return;
+    g_windowWidth = width->GetInt();
+    g_windowHeight = height->GetInt();
+}
+
+bool readGameConfig(const ZEPH::String& fileName, GameClient::StartParameter& parameter)
+{
+    parameter.isMultiplayerGame = false;
+    parameter.ip = "127.0.0.1";
+    parameter.port = 19130;
+    parameter.wndWidth = g_windowWidth;
+    parameter.wndHeight = g_windowHeight;
+    parameter.hwnd = g_hwnd;
+    parameter.soundEngine = g_soundEngine;
+    parameter.shellInterface = g_shellInterface;
+    parameter.needDownloadMap = false;
+    parameter.isDebug = false;
+    parameter.showPlayerControlUi = true;
+    parameter.testServer = false;
+    parameter.isEditor = false;
+    parameter.isServerLib = false;
+
+    ZEPH::String text;
+    if (!LocalJsonFile::readText(fileName, text))
+        return false;
+    rapidjson::Document document;
+    if (!LocalJsonFile::parse(text, document) || !document.IsObject())
+    {
+        ZEPH_LOG_ERROR("Invalid engine config file.");
+        return false;
+    }
+    applyGameConfig(document, parameter);
+    return true;
+}
+
+ZEPH::String ReadLocalVersion(const ZEPH::String& path, const ZEPH::String& key)
+{
+    ZEPH::String text;
+    if (!LocalJsonFile::readText(path, text) || text.empty())
+        return ZEPH::String();
+    rapidjson::Document document;
+    if (!LocalJsonFile::parse(text, document))
+    {
+        ZEPH_LOG_ERROR("Invalid engineVersion config file.");
+        return ZEPH::String();
+    }
+    const rapidjson::Value* value = LocalJsonFile::findInt(document, key.c_str());
+    return value ? ZEPH::StringUtil::ToStringInt(value->GetInt()) : ZEPH::String();
+}
+
+ZEPH::String readKorvexVersion()
+{
+    static ZEPH::String cachedVersion;
+    if (cachedVersion.empty())
+        cachedVersion = ReadLocalVersion("./korvexVersion.json", "korvexVersion");
+    return cachedVersion;
+}
+
+ZEPH::String readEngineVersion()
+{
+    return ReadLocalVersion("Media/engineVersion.json", "engineVersion");
+}
+}

@@ -1,0 +1,67 @@
+#include "client/start/LocalJsonFile.h"
+
+#include "engine/resource/FileResourceManager.h"
+#include "engine/util/PathUtil.h"
+
+#include <cstring>
+
+namespace GameClient
+{
+bool LocalJsonFile::readText(const ZEPH::String& fileName, ZEPH::String& text)
+{
+    text.clear();
+    // Only regular files: opening a folder of that name is no read.
+    if (!ZEPH::PathUtil::IsFileExist(fileName))
+        return false;
+    return ZEPH::FileResourceManager::ReadFileAsText(fileName, text);
+}
+
+bool LocalJsonFile::parse(const ZEPH::String& text, rapidjson::Document& document)
+{
+    std::size_t offset = 0;
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+        offset = 3;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + offset, text.size() - offset);
+    return !document.HasParseError();
+}
+
+namespace
+{
+const rapidjson::Value* findLocalJsonMember(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject())
+        return nullptr;
+    const auto member = object.FindMember(key);
+    return member == object.MemberEnd() ? nullptr : &member->value;
+}
+}
+
+const rapidjson::Value* LocalJsonFile::findString(const rapidjson::Value& object, const char* key)
+{
+    const rapidjson::Value* value = findLocalJsonMember(object, key);
+    return value != nullptr && value->IsString() ? value : nullptr;
+}
+
+const rapidjson::Value* LocalJsonFile::findInt(const rapidjson::Value& object, const char* key)
+{
+    const rapidjson::Value* value = findLocalJsonMember(object, key);
+    return value != nullptr && value->IsInt() ? value : nullptr;
+}
+
+const rapidjson::Value* LocalJsonFile::findBool(const rapidjson::Value& object, const char* key)
+{
+    const rapidjson::Value* value = findLocalJsonMember(object, key);
+    return value != nullptr && value->IsBool() ? value : nullptr;
+}
+
+const rapidjson::Value* LocalJsonFile::findNumber(const rapidjson::Value& object, const char* key)
+{
+    const rapidjson::Value* value = findLocalJsonMember(object, key);
+    return value != nullptr && value->IsNumber() ? value : nullptr;
+}
+
+ZEPH::String LocalJsonFile::stringOf(const rapidjson::Value& value)
+{
+    return ZEPH::String(value.GetString(), value.GetStringLength());
+}
+}

@@ -1,0 +1,59 @@
+#include "logic/version/EngineVersionSetting.h"
+
+#include "engine/log/Log.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/util/PathUtil.h"
+
+#include "rapidjson/document.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace QUADRON
+{
+namespace
+{
+std::atomic<std::int32_t> g_engineVersionNumber{EngineVersionSetting::DefaultEngineVersion};
+}
+
+bool EngineVersionSetting::loadSetting(const ZEPH::String& fileName)
+{
+    ZEPH::String text;
+    if (!ZEPH::PathUtil::IsFileExist(fileName) || !ZEPH::FileResourceManager::ReadFileAsText(fileName, text))
+    {
+        ZEPH_LOG_INFO("engine version file [%s] not found, engine version stays %d", fileName.c_str(),
+                      getEngineVersion());
+        return false;
+    }
+    return loadSettingText(text);
+}
+
+bool EngineVersionSetting::loadSettingText(const ZEPH::String& text)
+{
+    std::size_t offset = 0;
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+        offset = 3;
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + offset, text.size() - offset);
+    if (document.HasParseError() || !document.IsObject())
+    {
+        ZEPH_LOG_ERROR("Invalid engine version file, engine version stays %d", getEngineVersion());
+        return false;
+    }
+    const auto member = document.FindMember("engineVersion");
+    if (member == document.MemberEnd() || !member->value.IsInt())
+        return false;
+    setEngineVersion(member->value.GetInt());
+    return true;
+}
+
+std::int32_t EngineVersionSetting::getEngineVersion()
+{
+    return g_engineVersionNumber.load(std::memory_order_relaxed);
+}
+
+void EngineVersionSetting::setEngineVersion(std::int32_t version)
+{
+    g_engineVersionNumber.store(version, std::memory_order_relaxed);
+}
+}
