@@ -50,17 +50,17 @@ bool UThreadBase::start()
         ZEPH_LOG_ERROR("Failed to start UThread: Unknown UThread status %d", static_cast<int>(state));
         return false;
     }
-    // The new thread stores its id before it runs, so that the id is in place both for its body
-    // and when start returns; the shared promise outlives whichever side finishes last. The
-    // thread's profiler scope takes a copy of the name: setName may change the member meanwhile.
-    auto idStored = std::make_shared<std::promise<void>>();
-    std::future<void> threadReady = idStored->get_future();
+    // The new thread stores its id and enters run before start returns, so that the id is in
+    // place for its body and the owner, and an owner that destroys the object at once cannot
+    // race the thread's virtual call. The thread's profiler scope takes a copy of the name:
+    // setName may change the member meanwhile.
+    m_pEntered = std::make_shared<std::promise<void>>();
+    std::future<void> entered = m_pEntered->get_future();
     const bool started = m_thread.start(m_strName,
-                                        [this, idStored, name = m_strName]
+                                        [this, name = m_strName]
                                         {
                                             ZEPH_PROFILE_THREAD(name.c_str());
                                             m_nThreadId.store(Platform::Thread::currentId(), std::memory_order_release);
-                                            idStored->set_value();
                                             run();
                                         });
     if (!started)
@@ -68,7 +68,7 @@ bool UThreadBase::start()
         ZEPH_LOG_ERROR("%s", m_thread.startError().c_str());
         return false;
     }
-    threadReady.wait();
+    entered.wait();
     m_eState.store(Running, std::memory_order_release);
     setName(m_strName);
     setPriority(m_nPriority);
@@ -78,6 +78,9 @@ bool UThreadBase::start()
 void UThreadBase::run()
 {
     m_eState.store(Running, std::memory_order_release);
+    // Keeps its own share: start may return and the owner go on as soon as this is set.
+    const std::shared_ptr<std::promise<void>> entered = m_pEntered;
+    entered->set_value();
     m_body();
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -88,7 +89,8 @@ protected:
     static constexpr bool canBeEmpty = std::is_pointer_v<Function> || std::is_member_pointer_v<Function> ||
                                        std::is_null_pointer_v<Function> || isStdFunction<Function>::value;
 
-    // The new thread's entry.
+    // The new thread's entry: marks the thread running, tells start that it has entered, then
+    // runs the body. An override calls this one.
     virtual void run();
 
     void raiseStopFlag() { m_pStopFlag->exchange(true, std::memory_order_acq_rel); }
@@ -106,5 +108,7 @@ private:
     std::int32_t m_nPriority = 1;
     std::atomic<State> m_eState{Empty};
     std::shared_ptr<StopFlag> m_pStopFlag;
+    // Set by the thread once it runs run.
+    std::shared_ptr<std::promise<void>> m_pEntered;
 };
 }
