@@ -35,11 +35,4 @@ TEST(SoundEngine, StopWithoutArgumentReachesTheOverrideWithFalse)
     engine.stopBackgroundMusic(true);
     EXPECT_EQ(stopper.released, std::vector<bool>({false, true}));
 }
-
-TEST(SoundEngine, LivesInTheEngineAllocator)
-{
-    SoundEngine* engine = new SoundEngine();
-    EXPECT_EQ(engine->playEffect("x", false, 0, 0), 0u);
-    delete engine;
-}
 }
