@@ -43,6 +43,7 @@ packages=(
   libbullet-dev
   libsparsehash-dev
   libfreeimage-dev
+  libreaderwriterqueue-dev
 )
 
 SUDO=""

@@ -14,6 +14,7 @@
 #include "engine/resource/ZipArchiveFactory.h"
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/root/Root.h"
+#include "engine/sound/SoundSystem.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
 #include "engine/thread/StreamThread.h"
@@ -31,6 +32,9 @@ void createGlobalProperty(Root& root, const RootConfig&) { Singleton<GlobalPrope
 void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
 
 void reloadWorldConfig(Root&, const RootConfig&) { WorldConfig::ReLoad(); }
+
+void createSoundSystem(Root&, const RootConfig&) { Singleton<SoundSystem>::create(); }
+void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
 
 void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
 }
@@ -160,7 +164,7 @@ const RootStartup::Step kSteps[] = {
     {"SkeletonManager", nullptr, nullptr},
     {"RenderManager", nullptr, nullptr},
     {"SceneManager", nullptr, nullptr},
-    {"SoundSystem", nullptr, nullptr},
+    {"SoundSystem", &createSoundSystem, &destroySoundSystem},
     {"ActorManager", nullptr, nullptr},
     {"ImageManager", nullptr, nullptr},
     {"AsyncTaskList", nullptr, nullptr},

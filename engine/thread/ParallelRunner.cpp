@@ -12,7 +12,10 @@ ParallelRunner::ParallelRunner(const String& name, std::uint32_t workerCount)
     for (std::uint32_t index = 0; index < workerCount; ++index)
     {
         const String threadName = name + std::to_string(index).c_str();
-        auto worker = std::make_unique<UThread>(threadName, [this, index] { workerLoop(index); });
+        // The runner's own quit flag ends the workers, as they wait on its state rather than poll.
+        auto worker = std::make_unique<UThread>(
+            threadName, [this](std::uint32_t workerIndex, const UThreadBase::StopFlag*) { workerLoop(workerIndex); },
+            index);
         worker->start();
         // Indices stay contiguous, so that the job's items are shared without a gap.
         if (worker->getState() != UThreadBase::Running)

@@ -2,13 +2,14 @@
 
 #include "engine/log/Log.h"
 
+#include <atomic>
 #include <optional>
 
 namespace ZEPH
 {
 namespace
 {
-std::optional<Platform::ThreadPriority> priorityOf(std::int32_t value)
+std::optional<Platform::ThreadPriority> systemPriorityOf(std::int32_t value)
 {
     switch (value)
     {
@@ -23,29 +24,36 @@ std::optional<Platform::ThreadPriority> priorityOf(std::int32_t value)
         return std::nullopt;
     }
 }
+
+// A refused raise is the usual case without privileges, so it is noted once per process only.
+void noteRefusedPriority(std::int32_t value)
+{
+    static std::atomic<bool> s_noted{false};
+    if (!s_noted.exchange(true, std::memory_order_relaxed))
+        ZEPH_LOG_WARNING("thread priority %d refused by the system; threads keep the priority they have", value);
+}
 }
 
-UThread::UThread(const String& name, Function function)
-    : UThreadBase(name)
+void UThread::setName(const String& name)
 {
-    setFunction(std::move(function));
-}
-
-UThread::UThread(const String& name)
-    : UThreadBase(name)
-{
+    storeName(name);
+    if (getState() == Running)
+        systemThread().setName(std::string_view(name.data(), name.size()));
 }
 
 void UThread::setPriority(std::int32_t value)
 {
-    const std::optional<Platform::ThreadPriority> priority = priorityOf(value);
-    if (!priority)
+    storePriority(value);
+    if (getState() != Running)
         return;
-    storePriority(value, *priority);
-    // The platform can only change the calling thread's priority; another running thread
-    // gets the value at its next start.
-    if (isCurrentThread())
-        Platform::Thread::setCurrentPriority(*priority);
+    const std::optional<Platform::ThreadPriority> priority = systemPriorityOf(value);
+    if (priority && !Platform::Thread::setPriority(storedThreadId(), *priority))
+        noteRefusedPriority(value);
+}
+
+std::int32_t UThread::getThreadId() const
+{
+    return getState() == Running ? static_cast<std::int32_t>(storedThreadId()) : -1;
 }
 
 std::int64_t UThread::getCurrentThreadId()
@@ -55,12 +63,17 @@ std::int64_t UThread::getCurrentThreadId()
 
 void UThread::setCurrentThreadName(const String& name)
 {
-    Platform::Thread::setCurrentName(name);
+    Platform::Thread::setCurrentName(std::string_view(name.data(), name.size()));
 }
 
 bool UThread::setCurrentThreadPriority(std::int32_t value)
 {
-    const std::optional<Platform::ThreadPriority> priority = priorityOf(value);
-    return priority && Platform::Thread::setCurrentPriority(*priority);
+    const std::optional<Platform::ThreadPriority> priority = systemPriorityOf(value);
+    if (!priority)
+        return false;
+    if (Platform::Thread::setCurrentPriority(*priority))
+        return true;
+    noteRefusedPriority(value);
+    return false;
 }
 }

@@ -1,78 +1,93 @@
 #include "engine/thread/UThreadBase.h"
 
+#include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 
 #include <future>
-#include <memory>
+#include <system_error>
 
 namespace ZEPH
 {
-UThreadBase::UThreadBase(const String& name)
-    : m_strName(name)
+namespace
 {
+// The texts std::thread::join gives for the cases that tryJoin refuses.
+const char* joinErrorText(std::errc reason)
+{
+    static const std::system_error selfJoin(std::make_error_code(std::errc::resource_deadlock_would_occur));
+    static const std::system_error notJoinable(std::make_error_code(std::errc::invalid_argument));
+    return reason == std::errc::resource_deadlock_would_occur ? selfJoin.what() : notJoinable.what();
+}
 }
 
 UThreadBase::~UThreadBase()
 {
+    if (getState() == Running)
+        ZEPH_LOG_WARNING("UThread %s is destructed while it's still running", m_strName.c_str());
+    // An owner that forgot to join still gets a finished thread, never one left running unowned.
     m_thread.join();
 }
 
-void UThreadBase::setFunction(Function function)
+bool UThreadBase::start()
 {
-    m_function = std::move(function);
-    if (getState() == Empty && m_function)
-        m_eState.store(NotStarted, std::memory_order_release);
-}
-
-void UThreadBase::storePriority(std::int32_t value, Platform::ThreadPriority priority)
-{
-    m_nPriority = value;
-    m_ePriority = priority;
-}
-
-void UThreadBase::start()
-{
-    switch (getState())
+    const State state = getState();
+    switch (state)
     {
-    case Empty:
-        ZEPH_LOG_ERROR("Failed to start UThread: UThread is empty");
-        return;
-    case Running:
-        ZEPH_LOG_ERROR("Failed to start UThread: UThread is running");
-        return;
-    case Joined:
-        ZEPH_LOG_ERROR("Failed to start UThread: UThread is joined");
-        return;
-    case Detached:
-        ZEPH_LOG_ERROR("Failed to start UThread: UThread is detached");
-        return;
     case NotStarted:
         break;
+    case Empty:
+        ZEPH_LOG_ERROR("Failed to start UThread: UThread is empty");
+        return false;
+    case Running:
+        ZEPH_LOG_ERROR("Failed to start UThread: UThread is already running");
+        return false;
+    case Joined:
+        ZEPH_LOG_ERROR("Failed to start UThread: UThread is already joined");
+        return false;
+    case Detached:
+        ZEPH_LOG_ERROR("Failed to start UThread: UThread is already detached");
+        return false;
+    default:
+        ZEPH_LOG_ERROR("Failed to start UThread: Unknown UThread status %d", static_cast<int>(state));
+        return false;
     }
-    // The new thread reports its id before it runs the function, so that the id is in place
-    // when start returns; the shared promise outlives whichever side finishes last.
-    auto idReported = std::make_shared<std::promise<std::int64_t>>();
-    std::future<std::int64_t> threadId = idReported->get_future();
-    const bool started = m_thread.start(
-        m_strName,
-        [idReported, function = m_function]
-        {
-            idReported->set_value(static_cast<std::int64_t>(Platform::Thread::currentId()));
-            function();
-        },
-        m_ePriority);
+    // The new thread stores its id and enters run before start returns, so that the id is in
+    // place for its body and the owner, and an owner that destroys the object at once cannot
+    // race the thread's virtual call. The thread's profiler scope takes a copy of the name:
+    // setName may change the member meanwhile.
+    m_pEntered = std::make_shared<std::promise<void>>();
+    std::future<void> entered = m_pEntered->get_future();
+    const bool started = m_thread.start(m_strName,
+                                        [this, name = m_strName]
+                                        {
+                                            ZEPH_PROFILE_THREAD(name.c_str());
+                                            m_nThreadId.store(Platform::Thread::currentId(), std::memory_order_release);
+                                            run();
+                                        });
     if (!started)
     {
-        ZEPH_LOG_ERROR("Failed to start UThread: the system refused the thread");
-        return;
+        ZEPH_LOG_ERROR("%s", m_thread.startError().c_str());
+        return false;
     }
-    m_nThreadId.store(threadId.get(), std::memory_order_release);
+    entered.wait();
     m_eState.store(Running, std::memory_order_release);
+    setName(m_strName);
+    setPriority(m_nPriority);
+    return true;
+}
+
+void UThreadBase::run()
+{
+    m_eState.store(Running, std::memory_order_release);
+    // Keeps its own share: start may return and the owner go on as soon as this is set.
+    const std::shared_ptr<std::promise<void>> entered = m_pEntered;
+    entered->set_value();
+    m_body();
 }
 
 bool UThreadBase::assertCanStop() const
 {
-    switch (getState())
+    const State state = getState();
+    switch (state)
     {
     case Running:
         return true;
@@ -83,38 +98,44 @@ bool UThreadBase::assertCanStop() const
         ZEPH_LOG_ERROR("Failed to stop UThread: UThread is not started");
         break;
     case Joined:
-        ZEPH_LOG_ERROR("Failed to stop UThread: UThread is joined");
+        ZEPH_LOG_ERROR("Failed to stop UThread: UThread is already joined");
         break;
     case Detached:
-        ZEPH_LOG_ERROR("Failed to stop UThread: UThread is detached");
+        ZEPH_LOG_ERROR("Failed to stop UThread: UThread is already detached");
+        break;
+    default:
+        ZEPH_LOG_ERROR("Failed to stop UThread: Unknown UThread status %d", static_cast<int>(state));
         break;
     }
     return false;
 }
 
-void UThreadBase::tryJoin()
+void UThreadBase::stop()
 {
-    if (getState() != Running)
+    if (!assertCanStop())
         return;
+    raiseStopFlag();
+    tryJoin();
+}
+
+bool UThreadBase::tryJoin()
+{
+    const std::uint64_t threadId = storedThreadId();
+    if (threadId != 0 && threadId == Platform::Thread::currentId())
+    {
+        // Marking the thread joined here would leave a joinable thread that nobody joins.
+        ZEPH_LOG_ERROR("%s", joinErrorText(std::errc::resource_deadlock_would_occur));
+        return false;
+    }
+    if (threadId == 0 || !m_thread.joinable())
+    {
+        ZEPH_LOG_ERROR("%s", joinErrorText(std::errc::invalid_argument));
+        m_eState.store(Joined, std::memory_order_release);
+        return false;
+    }
     m_thread.join();
+    m_nThreadId.store(0, std::memory_order_release);
     m_eState.store(Joined, std::memory_order_release);
-}
-
-void UThreadBase::detach()
-{
-    if (getState() != Running)
-        return;
-    m_thread.detach();
-    m_eState.store(Detached, std::memory_order_release);
-}
-
-std::int64_t UThreadBase::getThreadId() const
-{
-    return getState() == Running ? m_nThreadId.load(std::memory_order_acquire) : -1;
-}
-
-bool UThreadBase::isCurrentThread() const
-{
-    return getThreadId() == static_cast<std::int64_t>(Platform::Thread::currentId());
+    return true;
 }
 }

@@ -6,60 +6,109 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace ZEPH
 {
-// A named system thread that runs one stored function, with its life as a state: a thread
-// starts once, and is then joined or detached.
+// A named system thread that runs one stored body, with its life as a state: a thread starts
+// once and is then joined. The body is a function of an argument and the thread's stop flag; it
+// returns once it sees the flag set. The flag is shared by this object and the body, so a body
+// may outlive the object that started it.
 class UThreadBase
 {
-public:
-    enum State : std::int32_t
+    template <typename T>
+    struct isStdFunction : std::false_type
     {
-        Empty = 0,      // no function stored
+    };
+    template <typename R, typename... Ps>
+    struct isStdFunction<std::function<R(Ps...)>> : std::true_type
+    {
+    };
+
+public:
+    enum State : std::uint8_t
+    {
+        Empty = 0, // no function stored
         NotStarted = 1,
         Running = 2,
         Joined = 3,
-        Detached = 4
+        Detached = 4 // only reported: nothing here detaches a thread
     };
-    using Function = std::function<void()>;
+    using StopFlag = std::atomic<bool>;
+    using Body = std::function<void()>;
 
     UThreadBase(const UThreadBase&) = delete;
     UThreadBase& operator=(const UThreadBase&) = delete;
-    // Waits for a thread still running.
+    // Warns about a thread still running, then waits for it.
     virtual ~UThreadBase();
 
-    // Only from NotStarted: starts the function on a new thread with the stored name and
-    // priority; any other state is logged and nothing happens.
-    void start();
+    virtual void setName(const String& name) = 0;
+    virtual void setPriority(std::int32_t value) = 0;
+    // The system's id of the thread while it runs, else -1.
+    virtual std::int32_t getThreadId() const = 0;
+
+    // Only from NotStarted: starts the body on a new thread, then applies the stored name and
+    // priority to it. Any other state, or a thread the system refuses, is logged and answers false.
+    bool start();
     // True only while running; otherwise logs why the thread cannot be stopped.
     bool assertCanStop() const;
-    // Waits for the thread to end (unless called on it) and marks it joined.
-    void tryJoin();
-    // Lets a running thread go on unowned.
-    void detach();
+    // Sets the stop flag and joins, when the thread can be stopped.
+    void stop();
+    // Waits for the thread to end and marks it joined. A thread that is not joinable is logged
+    // and marked joined anyway; the thread itself is logged and refused, so that its owner can
+    // still join it.
+    bool tryJoin();
 
     State getState() const { return m_eState.load(std::memory_order_acquire); }
     const String& getName() const { return m_strName; }
-    // The system's id of the thread while it runs, else -1.
-    std::int64_t getThreadId() const;
     std::int32_t getPriority() const { return m_nPriority; }
+    bool isStopRequested() const { return m_pStopFlag->load(std::memory_order_acquire); }
 
 protected:
-    explicit UThreadBase(const String& name);
-    // Stores the function to run: Empty becomes NotStarted.
-    void setFunction(Function function);
-    void storePriority(std::int32_t value, Platform::ThreadPriority priority);
-    // True on the thread itself.
-    bool isCurrentThread() const;
+    // Empty stays Empty when function is empty (a null pointer or an empty callable).
+    template <typename Function, typename Argument>
+    UThreadBase(const String& name, Function function, Argument argument)
+        : m_strName(name)
+        , m_pStopFlag(std::make_shared<StopFlag>(false))
+    {
+        if constexpr (canBeEmpty<Function>)
+        {
+            if (!static_cast<bool>(function))
+                return;
+        }
+        m_body = [function = std::move(function), argument = std::move(argument), stop = m_pStopFlag]() mutable
+        { std::invoke(function, argument, static_cast<const StopFlag*>(stop.get())); };
+        m_eState.store(NotStarted, std::memory_order_release);
+    }
+
+    // Pointers and std::function may hold nothing; a lambda always holds its body.
+    template <typename Function>
+    static constexpr bool canBeEmpty = std::is_pointer_v<Function> || std::is_member_pointer_v<Function> ||
+                                       std::is_null_pointer_v<Function> || isStdFunction<Function>::value;
+
+    // The new thread's entry: marks the thread running, tells start that it has entered, then
+    // runs the body. An override calls this one.
+    virtual void run();
+
+    void raiseStopFlag() { m_pStopFlag->exchange(true, std::memory_order_acq_rel); }
+    void storeName(const String& name) { m_strName = name; }
+    void storePriority(std::int32_t value) { m_nPriority = value; }
+    // The id stored at start; 0 while there is no joinable thread.
+    std::uint64_t storedThreadId() const { return m_nThreadId.load(std::memory_order_acquire); }
+    Platform::Thread& systemThread() { return m_thread; }
 
 private:
-    String m_strName;
-    Function m_function;
-    std::int32_t m_nPriority = 1;
-    Platform::ThreadPriority m_ePriority = Platform::ThreadPriority::Normal;
-    std::atomic<State> m_eState{Empty};
-    std::atomic<std::int64_t> m_nThreadId{-1};
     Platform::Thread m_thread;
+    std::atomic<std::uint64_t> m_nThreadId{0};
+    String m_strName;
+    Body m_body;
+    std::int32_t m_nPriority = 1;
+    std::atomic<State> m_eState{Empty};
+    std::shared_ptr<StopFlag> m_pStopFlag;
+    // Set by the thread once it runs run.
+    std::shared_ptr<std::promise<void>> m_pEntered;
 };
 }

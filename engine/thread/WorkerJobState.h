@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/thread/JobSemaphore.h"
-#include "engine/thread/SpscQueue.h"
+#include "engine/thread/SpscJobQueue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,13 +13,15 @@ namespace ZEPH
 // sleeps between looks at its stop flag.
 struct WorkerJobState
 {
-    using Job = std::function<void()>;
+    using Job = SpscJobQueue::Job;
 
     static constexpr std::int64_t DefaultWaitStepMicroseconds = 10;
+    // Jobs the first block holds before the queue grows.
+    static constexpr std::size_t InitialCapacity = 15;
 
     // Below 0: sleep until a job arrives.
     std::atomic<std::int64_t> waitStepMicroseconds{DefaultWaitStepMicroseconds};
-    SpscQueue<Job> jobs;
+    SpscJobQueue jobs{InitialCapacity};
     JobSemaphore semaphore;
 };
 }

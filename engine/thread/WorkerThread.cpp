@@ -1,5 +1,6 @@
 #include "engine/thread/WorkerThread.h"
 
+#include "engine/log/Log.h"
 #include "engine/thread/SafeWorkerThread.h"
 
 #include <mutex>
@@ -13,11 +14,14 @@ std::atomic<SafeWorkerThread*> g_pDefault{nullptr};
 }
 
 WorkerThread::WorkerThread(const String& name)
-    : UThread(name)
-    , m_pJobState(std::make_shared<WorkerJobState>())
-    , m_pStop(std::make_shared<std::atomic<bool>>(false))
+    : WorkerThread(name, std::make_shared<WorkerJobState>())
 {
-    setFunction([state = m_pJobState, stop = m_pStop] { runJobs(state, stop); });
+}
+
+WorkerThread::WorkerThread(const String& name, std::shared_ptr<WorkerJobState> state)
+    : UThread(name, &WorkerThread::runJobs, state)
+    , m_pJobState(std::move(state))
+{
 }
 
 WorkerThread::~WorkerThread()
@@ -30,7 +34,11 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::postJob(Job job)
 {
-    m_pJobState->jobs.push(std::move(job));
+    if (!m_pJobState->jobs.enqueue(std::move(job)))
+    {
+        ZEPH_LOG_ERROR("WorkerThread %s has no memory for another job; the job is dropped", getName().c_str());
+        return;
+    }
     m_pJobState->semaphore.signal();
 }
 
@@ -46,12 +54,20 @@ std::int64_t WorkerThread::getWaitStep() const
 
 void WorkerThread::requestStop()
 {
-    m_pStop->store(true, std::memory_order_release);
+    raiseStopFlag();
     // Wakes a worker that sleeps without limit; the slot it takes carries no job.
     m_pJobState->semaphore.signal();
 }
 
-void WorkerThread::runJobs(std::shared_ptr<WorkerJobState> state, std::shared_ptr<std::atomic<bool>> stop)
+void WorkerThread::stop()
+{
+    if (!assertCanStop())
+        return;
+    requestStop();
+    tryJoin();
+}
+
+void WorkerThread::runJobs(const std::shared_ptr<WorkerJobState>& state, const StopFlag* stop)
 {
     Job job;
     while (!stop->load(std::memory_order_acquire))
@@ -60,7 +76,7 @@ void WorkerThread::runJobs(std::shared_ptr<WorkerJobState> state, std::shared_pt
             continue;
         if (stop->load(std::memory_order_acquire))
             break;
-        if (state->jobs.pop(job))
+        if (state->jobs.dequeue(job))
         {
             job();
             job = nullptr;
@@ -89,11 +105,7 @@ void WorkerThread::destroyDefault()
     SafeWorkerThread* worker = g_pDefault.exchange(nullptr, std::memory_order_acq_rel);
     if (worker == nullptr)
         return;
-    if (worker->assertCanStop())
-    {
-        worker->requestStop();
-        worker->tryJoin();
-    }
+    worker->stop();
     delete worker;
 }
 }

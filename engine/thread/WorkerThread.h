@@ -21,6 +21,7 @@ public:
     // Stops and joins a running worker; jobs not yet taken are dropped.
     ~WorkerThread() override;
 
+    // A job the queue has no memory for is logged and dropped.
     virtual void postJob(Job job);
 
     // Below 0: the idle worker sleeps until the next job or stop request.
@@ -28,7 +29,8 @@ public:
     std::int64_t getWaitStep() const;
     // The worker ends after the job it is running, leaving the rest; join it with tryJoin.
     void requestStop();
-    bool isStopRequested() const { return m_pStop->load(std::memory_order_acquire); }
+    // As UThreadBase::stop, and wakes a worker that sleeps without limit.
+    void stop();
 
     // The process-wide background worker "DefaultWorkerThread", created and started on first use.
     static SafeWorkerThread* getDefault();
@@ -36,10 +38,11 @@ public:
     static void destroyDefault();
 
 private:
+    WorkerThread(const String& name, std::shared_ptr<WorkerJobState> state);
+
     // The worker body owns a share of the state, so it may finish after this object.
-    static void runJobs(std::shared_ptr<WorkerJobState> state, std::shared_ptr<std::atomic<bool>> stop);
+    static void runJobs(const std::shared_ptr<WorkerJobState>& state, const StopFlag* stop);
 
     std::shared_ptr<WorkerJobState> m_pJobState;
-    std::shared_ptr<std::atomic<bool>> m_pStop;
 };
 }

@@ -64,10 +64,12 @@ bool Thread::start(std::string_view name, Body body, ThreadPriority priority)
                 body();
             });
     }
-    catch (const std::system_error&)
+    catch (const std::system_error& error)
     {
+        m_strStartError = error.what();
         return false;
     }
+    m_strStartError.clear();
     return true;
 }
 
@@ -81,6 +83,14 @@ void Thread::detach()
 {
     if (m_thread.joinable())
         m_thread.detach();
+}
+
+bool Thread::setName(std::string_view name)
+{
+    if (!m_thread.joinable())
+        return false;
+    const std::string cut(name.substr(0, MaxNameLength));
+    return pthread_setname_np(m_thread.native_handle(), cut.c_str()) == 0;
 }
 
 void Thread::setCurrentName(std::string_view name)
@@ -99,8 +109,13 @@ std::string Thread::currentName()
 
 bool Thread::setCurrentPriority(ThreadPriority priority)
 {
+    return setPriority(currentId(), priority);
+}
+
+bool Thread::setPriority(std::uint64_t threadId, ThreadPriority priority)
+{
     // On Linux the nice value of a thread id applies to that thread alone.
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(currentId()), niceValueOf(priority)) == 0;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), niceValueOf(priority)) == 0;
 }
 
 std::uint64_t Thread::currentId()

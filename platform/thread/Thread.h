@@ -35,17 +35,22 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     // Starts body on a new thread named name at the given priority. False when the system
-    // refuses a thread or this object already runs one.
+    // refuses a thread (its reason is then in startError) or this object already runs one.
     bool start(std::string_view name, Body body, ThreadPriority priority = ThreadPriority::Normal);
+    const std::string& startError() const { return m_strStartError; }
     bool joinable() const { return m_thread.joinable(); }
     void join();
     void detach();
+    // Renames the running thread of this object; false without one.
+    bool setName(std::string_view name);
 
     // Name and priority of the calling thread; setCurrentPriority answers false when the
     // system refused the change.
     static void setCurrentName(std::string_view name);
     static std::string currentName();
     static bool setCurrentPriority(ThreadPriority priority);
+    // The priority of any thread of the process, by its system id; false when refused.
+    static bool setPriority(std::uint64_t threadId, ThreadPriority priority);
     // The system's id of the calling thread (what the system shows beside its name).
     static std::uint64_t currentId();
 
@@ -55,5 +60,6 @@ public:
 
 private:
     std::thread m_thread;
+    std::string m_strStartError;
 };
 }

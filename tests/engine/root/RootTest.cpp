@@ -9,6 +9,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ZipResourceManager.h"
+#include "engine/sound/SoundSystem.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/StreamThread.h"
 #include "engine/util/PathUtil.h"
@@ -31,6 +32,7 @@ void expectNoEngineSingletons()
     EXPECT_EQ(FileResourceManager::Instance(), nullptr);
     EXPECT_EQ(ResourceMonitor::Instance(), nullptr);
     EXPECT_EQ(StreamThread::Instance(), nullptr);
+    EXPECT_EQ(SoundSystem::Instance(), nullptr);
 }
 }
 
@@ -55,7 +57,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Empty:SkeletonManager",
         "Empty:RenderManager",
         "Empty:SceneManager",
-        "Empty:SoundSystem",
+        "Create:SoundSystem",
         "Empty:ActorManager",
         "Empty:ImageManager",
         "Empty:AsyncTaskList",
@@ -97,7 +99,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Empty:AsyncTaskList",
         "Empty:ImageManager",
         "Empty:ActorManager",
-        "Empty:SoundSystem",
+        "Destroy:SoundSystem",
         "Empty:SceneManager",
         "Empty:RenderManager",
         "Empty:SkeletonManager",
@@ -137,6 +139,7 @@ TEST_F(RootTest, InitialisedEngineHoldsItsManagers)
     EXPECT_EQ(m_pRoot->getArchiveManager(), ArchiveManager::Instance());
     EXPECT_EQ(m_pRoot->getFileResourceManager(), FileResourceManager::Instance());
     EXPECT_NE(Timer::Instance(), nullptr);
+    EXPECT_NE(SoundSystem::Instance(), nullptr);
     ASSERT_NE(GlobalProperty::Instance(), nullptr);
     // The client switch chose the client defaults.
     EXPECT_TRUE(GlobalProperty::Instance()->hasProperty("HorizontalFollowSpeed"));

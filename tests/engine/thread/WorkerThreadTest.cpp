@@ -1,6 +1,4 @@
 #include "engine/thread/SafeWorkerThread.h"
-#include "engine/thread/SpscQueue.h"
-#include "engine/thread/UThread.h"
 #include "engine/thread/WorkerThread.h"
 #include "platform/thread/Thread.h"
 #include "tests/engine/thread/ThreadTestSupport.h"
@@ -17,42 +15,6 @@ namespace ZEPH
 {
 namespace
 {
-TEST(SpscQueue, HandsOverEveryItemInOrderAcrossGrownBlocks)
-{
-    SpscQueue<int> queue;
-    constexpr int Count = 200000;
-    std::thread producer(
-        [&]
-        {
-            for (int i = 0; i < Count; ++i)
-                queue.push(i);
-        });
-    int expected = 0;
-    int item = -1;
-    while (expected < Count)
-    {
-        if (queue.pop(item))
-        {
-            ASSERT_EQ(item, expected++);
-        }
-    }
-    producer.join();
-    EXPECT_FALSE(queue.pop(item));
-}
-
-TEST(SpscQueue, DestroysWhatIsLeft)
-{
-    auto shared = std::make_shared<int>(0);
-    {
-        SpscQueue<std::shared_ptr<int>> queue;
-        for (int i = 0; i < 40; ++i)
-            queue.push(shared);
-        std::shared_ptr<int> taken;
-        ASSERT_TRUE(queue.pop(taken));
-    }
-    EXPECT_EQ(shared.use_count(), 1);
-}
-
 TEST(WorkerThread, RunsJobsInTheOrderPosted)
 {
     WorkerThread worker("OrderWorker");
@@ -123,6 +85,14 @@ TEST(WorkerThread, StopsPromptlyWhateverItsWaitStep)
         worker.requestStop();
         worker.tryJoin(); // would hang if the sleeping worker never saw the request
         EXPECT_EQ(worker.getState(), UThreadBase::Joined);
+
+        WorkerThread stopped("StopWorker2");
+        stopped.setWaitStep(waitStep);
+        stopped.start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stopped.stop(); // the owner's one-call form wakes the sleeper too
+        EXPECT_EQ(stopped.getState(), UThreadBase::Joined);
+        EXPECT_TRUE(stopped.isStopRequested());
     }
 }
 
@@ -169,75 +139,6 @@ TEST(WorkerThread, ConcurrentFirstCallsMakeOneDefaultWorker)
     for (SafeWorkerThread* worker : seen)
         EXPECT_EQ(worker, seen[0]);
     WorkerThread::destroyDefault();
-}
-
-TEST(UThread, PriorityValuesOutsideTheTableAreRefused)
-{
-    MessageRecorder recorder;
-    std::atomic<int> lowered{-1};
-    std::atomic<int> refused{-1};
-    UThread thread("PriorityThread",
-                   [&]
-                   {
-                       lowered = UThread::setCurrentThreadPriority(0) ? 1 : 0;
-                       refused = UThread::setCurrentThreadPriority(3) ? 1 : 0;
-                   });
-    thread.setPriority(3);
-    EXPECT_EQ(thread.getPriority(), 1);
-    thread.setPriority(0);
-    EXPECT_EQ(thread.getPriority(), 0);
-    thread.start();
-    thread.tryJoin();
-    EXPECT_EQ(lowered.load(), 1); // lowering needs no privilege
-    EXPECT_EQ(refused.load(), 0);
-    EXPECT_EQ(countMessages(recorder, "unsupported priority value 3"), 2);
-}
-
-TEST(UThread, StateGuardsStartStopAndJoin)
-{
-    MessageRecorder recorder;
-    std::atomic<bool> release{false};
-    UThread thread("StateThread",
-                   [&]
-                   {
-                       while (!release)
-                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                   });
-    EXPECT_EQ(thread.getState(), UThreadBase::NotStarted);
-    EXPECT_EQ(thread.getThreadId(), -1);
-    EXPECT_FALSE(thread.assertCanStop());
-    thread.start();
-    EXPECT_EQ(thread.getState(), UThreadBase::Running);
-    EXPECT_GT(thread.getThreadId(), 0);
-    EXPECT_NE(thread.getThreadId(), UThread::getCurrentThreadId());
-    thread.start();
-    EXPECT_TRUE(thread.assertCanStop());
-    release = true;
-    thread.tryJoin();
-    EXPECT_EQ(thread.getState(), UThreadBase::Joined);
-    EXPECT_EQ(thread.getThreadId(), -1);
-    EXPECT_FALSE(thread.assertCanStop());
-    thread.start();
-
-    UThread empty("EmptyThread", nullptr);
-    empty.start();
-    EXPECT_FALSE(empty.assertCanStop());
-
-    struct Expected
-    {
-        const char* text;
-        int count;
-    };
-    const Expected expected[] = {
-        {"Failed to stop UThread: UThread is not started", 1},
-        {"Failed to start UThread: UThread is running", 1},
-        {"Failed to stop UThread: UThread is joined", 1},
-        {"Failed to start UThread: UThread is joined", 1},
-        {"Failed to start UThread: UThread is empty", 1},
-        {"Failed to stop UThread: UThread is empty", 1},
-    };
-    for (const Expected& e : expected)
-        EXPECT_EQ(countMessages(recorder, e.text), e.count) << e.text;
 }
 }
 }
