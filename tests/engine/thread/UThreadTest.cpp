@@ -88,7 +88,9 @@ TEST(UThread, StartAndStopAnswerByState)
         std::atomic<int> rounds{0};
         UThread thread("StateThread", c.setup == Empty ? nullptr : &runUntilStopped, &rounds);
         if (c.setup == Running || c.setup == Joined)
+        {
             ASSERT_TRUE(thread.start());
+        }
         if (c.setup == Joined)
             thread.stop();
         const UThreadBase::State before = thread.getState();
