@@ -73,7 +73,9 @@ TEST(LauncherArguments, LauncherTexts)
         EXPECT_NE(log.find("] [INFO] setPcStartParam, pcArg=" + std::string(c.logged) + "\n"), std::string::npos)
             << log;
         if (c.text[0] != '\0')
+        {
             EXPECT_NE(log.find("] [INFO] pcArgs.gameAttr=[" + decoded.gameAttr + "]\n"), std::string::npos) << log;
+        }
     }
 }
 
