@@ -211,6 +211,10 @@ bool encodedPixelFormat(PixelFormat source, PixelFormat& written, FREE_IMAGE_TYP
     }
 }
 
+// FreeImage's JPEG writer announces 32 bits for CMYK pictures only and refuses an RGBA bitmap
+// when saving: a picture with alpha goes to it as 24-bit.
+bool storesRgbaBitmaps(FREE_IMAGE_FORMAT format) { return format != FIF_JPEG; }
+
 void freeImageMessage(FREE_IMAGE_FORMAT format, const char* message)
 {
     FreeImageErrorHandler(static_cast<int>(format), message);
@@ -411,8 +415,9 @@ bool ImageCodec::doEncode(const Buffer& source, Buffer& output, const ImageInfo&
         return false;
     }
     const FREE_IMAGE_FORMAT format = toFreeImageFormat(m_eType);
-    if (written == PF_BGRA8_UNORM && (!FreeImage_FIFSupportsExportType(format, type) ||
-                                      !FreeImage_FIFSupportsExportBPP(format, static_cast<int>(PixelUtil::getNumElemBits(written)))))
+    if (written == PF_BGRA8_UNORM &&
+        (!FreeImage_FIFSupportsExportType(format, type) || !storesRgbaBitmaps(format) ||
+         !FreeImage_FIFSupportsExportBPP(format, static_cast<int>(PixelUtil::getNumElemBits(written)))))
         written = PF_BGR8_UNORM;
     int bpp = static_cast<int>(PixelUtil::getNumElemBits(written));
     if (!FreeImage_FIFSupportsExportBPP(format, bpp))

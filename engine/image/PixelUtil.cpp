@@ -13,12 +13,13 @@ namespace
 {
 const PixelFormatDescription& pixelRow(PixelFormat format) { return PixelFormatDescription::get(format); }
 
-// The packed path reads the pixel as one integer of 1 to 4 bytes. The R16 rows carry masks but
-// not PFF_PACKED; they take this path too, and the wide rows that carry PFF_PACKED (6 or 8
-// bytes, no masks) take their own conversions instead.
+// The packed path reads the pixel as one integer of 1 to 4 bytes. The integer R16 rows carry
+// luminance and masks but not PFF_PACKED; they take this path too, and the wide rows that carry
+// PFF_PACKED (6 or 8 bytes, no masks) take their own conversions instead.
 bool takesPackedPixelPath(const PixelFormatDescription& row, std::uint32_t bytes)
 {
-    return (row.flags & (PFF_PACKED | PFF_LUMINANCE)) != 0 && bytes >= 1 && bytes <= 4;
+    const bool packed = (row.flags & PFF_PACKED) != 0 || ((row.flags & PFF_LUMINANCE) != 0 && row.masks[0] != 0);
+    return packed && bytes >= 1 && bytes <= 4;
 }
 
 std::uint32_t readPackedPixel(const std::uint8_t* src, std::uint32_t bytes)
