@@ -255,8 +255,10 @@ ImageFormat ImageCodec::getType() const { return m_eType; }
 
 void ImageCodec::registerCodecs()
 {
-    FreeImage_Initialise(FALSE);
     auto& registry = codecRegistry();
+    if (!registry.empty())
+        return;
+    FreeImage_Initialise(FALSE);
     for (ImageFormat format : {IF_DDS, IF_JPG, IF_PNG, IF_PVR, IF_TGA, IF_BMP})
     {
         auto codec = std::make_unique<ImageCodec>(format);

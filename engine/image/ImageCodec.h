@@ -40,7 +40,8 @@ public:
     // Reads source in place; output allocates and owns the decoded pixels.
     virtual bool decode(const Buffer& source, Buffer& output, ImageInfo& info) const;
 
-    // Initialises FreeImage and files the codecs of DDS, JPG, PNG, PVR, TGA and BMP.
+    // Initialises FreeImage and files the codecs of DDS, JPG, PNG, PVR, TGA and BMP; a second
+    // call while they are filed does nothing.
     static void registerCodecs();
     // Deletes every codec and de-initialises FreeImage.
     static void unregisterCodecs();
