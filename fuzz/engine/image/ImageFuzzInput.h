@@ -24,6 +24,9 @@ inline int fuzzImageThroughCodec(const std::uint8_t* data, std::size_t size, ZEP
     if (!image || image->getData() == nullptr)
         return 0;
     image->getColorAt(image->getWidth() - 1, image->getHeight() - 1, 0);
-    image->resize(image->getWidth() / 2 + 1, image->getHeight() / 2 + 1);
+    // A few bytes may rightly declare a picture of hundreds of megapixels; scaling one of those
+    // would only spend the campaign's time.
+    if (std::uint64_t{image->getWidth()} * image->getHeight() <= (1u << 20))
+        image->resize(image->getWidth() / 2 + 1, image->getHeight() / 2 + 1);
     return 0;
 }
