@@ -52,6 +52,19 @@ TEST_F(ImageCodecTest, RegistryHoldsOneCodecAFormat)
     EXPECT_EQ(LogCapture::countContaining("Unable to load image from memory: Image format [IF_UNKNOWN] is unknown..."), before + 1);
 }
 
+TEST_F(ImageCodecTest, RegisteringAgainKeepsTheFiledCodecs)
+{
+    const ImageCodec* png = ImageCodec::getCodec(IF_PNG);
+    ImageCodec::registerCodecs();
+    EXPECT_EQ(ImageCodec::getCodec(IF_PNG), png);
+    ImageCodec::unregisterCodecs();
+    EXPECT_EQ(ImageCodec::getCodec(IF_PNG), nullptr);
+    ImageCodec::registerCodecs();
+    PngSpec spec;
+    spec.rows = {1, 2, 3};
+    EXPECT_NE(decode(makePng(spec), IF_PNG), nullptr);
+}
+
 TEST_F(ImageCodecTest, OneBitBmpDecodesAsGreyTopRowFirst)
 {
     const auto image = decode(makeOneBitBmp(3, 2, {1, 0, 1, 0, 0, 1}), IF_BMP);
@@ -231,8 +244,10 @@ TEST_F(ImageCodecTest, BadInputIsRefusedWithTheDecodingMessage)
     const Bytes whole = makePng(spec);
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
 
-    // A valid file whose header claims 20000 x 20000 pixels.
-    Bytes oversized = makePng(PngSpec{});
+    // A valid one-pixel file whose header then claims 20000 x 20000 pixels.
+    PngSpec onePixel;
+    onePixel.rows = {1, 2, 3};
+    Bytes oversized = makePng(onePixel);
     oversized[16] = 0;
     oversized[17] = 0;
     oversized[18] = 0x4E;
