@@ -1,6 +1,7 @@
 #include "client/mapstorage/RegionMapStorage.h"
 
 #include "engine/log/Log.h"
+#include "engine/util/PathUtil.h"
 
 namespace QUADRON
 {
@@ -99,6 +100,10 @@ void MapStorageClientImpl<0>::loadChunk(const ChunkPos& pos, RawChunkClient& rec
 
 void MapStorageClientImpl<0>::storeChanges(const ChangeBatch<RawChunkClient>& batch)
 {
+    // Region files are written into the map folder as it is; a new map's folder comes first,
+    // or its first save would keep the blobs (which make their folders) and lose every chunk.
+    if (!batch.chunks.empty())
+        ZEPH::PathUtil::EnsureDir(m_file.getDirectory() + "/");
     MapFile<0>::WriteBatch target(m_file);
     convertBatch<kRegionFiles>(batch, target);
     if (!m_file.writeChanges(target))
