@@ -201,6 +201,14 @@ TEST_F(MapManagerClientTest, ACopyOfAnOpenDatabaseIsACheckpointWithItsLatestWrit
             open->writeChanges(batch);
         }
         EXPECT_NE(manager.copyMapStorage(at(name), at(name + "-copy")), 0);
+        if (!readOnly)
+        {
+            // A checkpoint flushes the store and links its table files instead of copying them.
+            bool linked = false;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path() / (name + "-copy")))
+                linked = linked || (entry.path().extension() == ".sst" && entry.hard_link_count() > 1);
+            EXPECT_TRUE(linked);
+        }
 
         const auto copy = manager.openMapStorage(at(name + "-copy"), true);
         EXPECT_EQ(copy->getKind(), MapStorage::kKeyValueStore);
