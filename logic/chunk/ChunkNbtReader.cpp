@@ -41,7 +41,7 @@ void readSection(NbtParser& parser, std::shared_ptr<SectionData> (&sections)[16]
 {
     if (parser.type() != NbtParser::Compound || parser.isClosing())
         throw IncorrectNbtTagType();
-    auto data = std::make_shared<SectionData>();
+    auto data = makeChunkPart<SectionData>();
     int posY = 0;
     std::uint32_t sectionVisibility = kMissingVisibility;
     for (parser.next(); !atCompoundEnd(parser); parser.next())

@@ -48,9 +48,9 @@ void ChunkSection::apply()
     if (!m_overlay)
         return;
     if (!m_data)
-        m_data = std::make_shared<SectionData>();
+        m_data = makeChunkPart<SectionData>();
     else if (m_data.use_count() >= 2)
-        m_data = std::make_shared<SectionData>(*m_data);
+        m_data = makeChunkPart<SectionData>(*m_data);
 
     SectionData& data = *m_data;
     for (const auto& [index, id] : *m_overlay)

@@ -26,7 +26,7 @@ void readSectionList(std::shared_ptr<SectionData> (&sections)[16], ChunkReader& 
             section.reset();
             continue;
         }
-        auto data = std::make_shared<SectionData>(SectionData::Unfilled());
+        auto data = makeChunkPart<SectionData>(SectionData::Unfilled());
         data->count = header;
         reader.read(data->ids, sizeof data->ids);
         section = std::move(data);
@@ -57,7 +57,7 @@ void readLightGroup(std::shared_ptr<SectionLightData> (&group)[16], ChunkReader&
             light.reset();
             continue;
         }
-        auto data = std::make_shared<SectionLightData>(SectionData::Unfilled());
+        auto data = makeChunkPart<SectionLightData>(SectionData::Unfilled());
         data->header = header;
         reader.read(data->nibbles, sizeof data->nibbles);
         light = std::move(data);
@@ -116,7 +116,7 @@ void ChunkSerializer::readClientChunk(RawChunkClient& record, ChunkReader& reade
     const std::uint16_t tag = reader.readU16();
     if (tag == kTagNbt)
     {
-        auto client = std::make_shared<ChunkClientData>();
+        auto client = makeChunkPart<ChunkClientData>();
         std::fill(std::begin(client->visibility), std::end(client->visibility), 0x7FFFFFFFu);
         record.clientData = client;
         ChunkNbtReader::readSections(reader, record.sections, client->visibility);
@@ -126,7 +126,7 @@ void ChunkSerializer::readClientChunk(RawChunkClient& record, ChunkReader& reade
         return;
 
     readSectionList(record.sections, reader);
-    auto client = std::make_shared<ChunkClientData>();
+    auto client = makeChunkPart<ChunkClientData>();
     record.clientData = client;
     for (std::uint32_t& word : client->visibility)
         word = reader.readU32() & 0x7FFFFFFF;

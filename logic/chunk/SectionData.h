@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace QUADRON
 {
@@ -50,4 +52,14 @@ struct SectionData
         }
     }
 };
+
+// Parts of a chunk are remembered weakly (RawChunkClientWeak) long after their chunk is gone.
+// make_shared would place a part in its control block's allocation and so keep the part's
+// memory until the last weak reference drops; a separate allocation frees it with the last
+// holder.
+template <class Part, class... Args>
+std::shared_ptr<Part> makeChunkPart(Args&&... args)
+{
+    return std::shared_ptr<Part>(new Part(std::forward<Args>(args)...));
+}
 }
