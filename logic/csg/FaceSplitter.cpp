@@ -268,8 +268,14 @@ void CSGBrushOperation::FaceSplitter::addToChain(Chain& chain, std::int32_t inde
         chain.insert(point[axis] < first[axis] ? chain.begin() : chain.end(), index);
         return;
     }
-    auto position = std::find_if(chain.begin(), chain.end(),
-                                 [&](std::int32_t entry) { return pointOf(entry)[axis] > point[axis]; });
+    // A chain sorted on one axis ascends on it. On a segment near 45 degrees the axis of a
+    // later entry can flip to one on which the chain descends; the search then runs the
+    // chain's own way, or the entry would land at the wrong end and the collapse would tear
+    // holes into the face.
+    const bool descending = reference[axis] < first[axis];
+    auto position = std::find_if(chain.begin(), chain.end(), [&](std::int32_t entry) {
+        return descending ? pointOf(entry)[axis] < point[axis] : pointOf(entry)[axis] > point[axis];
+    });
     chain.insert(position, index);
 }
 
