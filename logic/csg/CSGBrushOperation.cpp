@@ -22,7 +22,7 @@ ZEPH::Vector3 mergeFaceNormal(const ZEPH::Vector3 (&corners)[3])
     return normal;
 }
 
-bool boxesOverlap(const ZEPH::Box& a, const ZEPH::Box& b)
+bool brushBoxesOverlap(const ZEPH::Box& a, const ZEPH::Box& b)
 {
     for (int axis = 0; axis < 3; ++axis)
         if (!(b.vMax[axis] >= a.vMin[axis] && a.vMax[axis] >= b.vMin[axis]))
@@ -240,7 +240,7 @@ void CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_p
                                      const std::shared_ptr<CSGBrush>& b, std::shared_ptr<CSGBrush>& result,
                                      float vertexSnap, const ZEPH::Vector3& uvScale) const
 {
-    if (!boxesOverlap(a->aabb, b->aabb) && operation == Union)
+    if (!brushBoxesOverlap(a->aabb, b->aabb) && operation == Union)
     {
         result = combineBrushes({a, b}, uvScale);
         return;

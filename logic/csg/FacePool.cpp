@@ -74,7 +74,7 @@ bool isPointInPoolTriangle(ZEPH::Vector3 p, ZEPH::Vector3 c0, ZEPH::Vector3 c1, 
     return isPointInPoolTriangle(p, c0, c1, c2, depth + 1);
 }
 
-bool boxesMeet(const ZEPH::Box& a, const ZEPH::Box& b, float tolerance)
+bool poolBoxesMeet(const ZEPH::Box& a, const ZEPH::Box& b, float tolerance)
 {
     for (int axis = 0; axis < 3; ++axis)
         if (!(a.vMin[axis] <= b.vMax[axis] + tolerance && b.vMin[axis] <= a.vMax[axis] + tolerance))
@@ -181,7 +181,7 @@ void CSGBrushOperation::FacePool::classifyFaces()
     if (!overlap.isValid)
         return;
     for (int j = 0; j < triangleCount; ++j)
-        if (boxesMeet(overlap, m_nodes[std::size_t(j)].box, kPoolTolerance) && countsAsInside(j))
+        if (poolBoxesMeet(overlap, m_nodes[std::size_t(j)].box, kPoolTolerance) && countsAsInside(j))
             m_triangles[std::size_t(j)].inside = true;
 }
 

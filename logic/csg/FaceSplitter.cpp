@@ -20,7 +20,7 @@ ZEPH::Vector2 closestOnSplitterSegment(const ZEPH::Vector2& x, const ZEPH::Vecto
     return ZEPH::PolygonUtil::closestPointOnSegment(x, {a, b});
 }
 
-ZEPH::Vector2 firstTwo(const ZEPH::Vector3& v) { return {v.x, v.y}; }
+ZEPH::Vector2 planeCoordinates(const ZEPH::Vector3& v) { return {v.x, v.y}; }
 }
 
 CSGBrushOperation::FaceSplitter::FaceSplitter(const CSGBrush& brush, int faceIndex, float vertexSnap)
@@ -39,7 +39,7 @@ CSGBrushOperation::FaceSplitter::FaceSplitter(const CSGBrush& brush, int faceInd
     m_toPlane = m_toWorld.affineInverse();
 
     for (int k = 0; k < 3; ++k)
-        m_vertices.push_back({firstTwo(m_toPlane.xformPoint(face.vertices[k])), face.uvs[k]});
+        m_vertices.push_back({planeCoordinates(m_toPlane.xformPoint(face.vertices[k])), face.uvs[k]});
     m_triangles.push_back({{0, 1, 2}});
     m_fSnapSquared = vertexSnap * vertexSnap;
 }
@@ -377,7 +377,7 @@ void CSGBrushOperation::FaceSplitter::insertFace(const CSGBrush& brush, int face
                 !m_plane.intersectSegment(corner, following, found))
                 continue;
         }
-        points[pointCount++] = firstTwo(m_toPlane.xformPoint(found));
+        points[pointCount++] = planeCoordinates(m_toPlane.xformPoint(found));
     }
 
     std::int32_t indices[3] = {-1, -1, -1};

@@ -18,7 +18,7 @@ std::shared_ptr<CSGBrush> cubeBrush(float low, float high, int colour = 0)
     return CsgJudge::toBrush(CsgJudge::makeBox({low, low, low}, {high, high, high}), colour);
 }
 
-std::shared_ptr<CSGBrush> merge(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
+std::shared_ptr<CSGBrush> mergeCubes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
                                 const std::shared_ptr<CSGBrush>& b)
 {
     auto result = CSGBrush::create();
@@ -55,27 +55,27 @@ TEST(CSGBrushOperation, DisjointOperandsTakeTheShortcutOrVanish)
 {
     const auto a = cubeBrush(0, 1);
     const auto b = cubeBrush(10, 11);
-    const auto united = merge(QUADRON::Union, a, b);
+    const auto united = mergeCubes(QUADRON::Union, a, b);
     ASSERT_EQ(united->faces.size(), 24u);
     for (std::size_t i = 0; i < 24; ++i)
         EXPECT_EQ(united->faces[i].vertices[0], (i < 12 ? a : b)->faces[i % 12].vertices[0]) << i;
 
-    EXPECT_TRUE(merge(QUADRON::Intersection, a, b)->faces.empty());
-    const auto difference = merge(QUADRON::Subtraction, a, b);
+    EXPECT_TRUE(mergeCubes(QUADRON::Intersection, a, b)->faces.empty());
+    const auto difference = mergeCubes(QUADRON::Subtraction, a, b);
     ASSERT_EQ(difference->faces.size(), 12u);
     for (std::size_t i = 0; i < 12; ++i)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(difference->faces[i].vertices[k], a->faces[i].vertices[k]);
 
     // An operand without faces has an empty box, which meets nothing.
-    const auto alone = merge(QUADRON::Union, a, CSGBrush::create());
+    const auto alone = mergeCubes(QUADRON::Union, a, CSGBrush::create());
     EXPECT_EQ(alone->faces.size(), 12u);
-    EXPECT_TRUE(merge(3, a, cubeBrush(0.5f, 1.5f))->faces.empty());
+    EXPECT_TRUE(mergeCubes(3, a, cubeBrush(0.5f, 1.5f))->faces.empty());
 }
 
 TEST(CSGBrushOperation, UnionKeepsWhatLiesOutsideTheOtherOperandInOperandOrder)
 {
-    const auto united = merge(QUADRON::Union, cubeBrush(0, 2), cubeBrush(1, 3));
+    const auto united = mergeCubes(QUADRON::Union, cubeBrush(0, 2), cubeBrush(1, 3));
     ASSERT_FALSE(united->faces.empty());
     bool reachedB = false;
     for (const CSGBrush::Face& face : united->faces)
@@ -92,7 +92,7 @@ TEST(CSGBrushOperation, UnionKeepsWhatLiesOutsideTheOtherOperandInOperandOrder)
 
 TEST(CSGBrushOperation, SubtractionTurnsTheKeptFacesOfB)
 {
-    const auto difference = merge(QUADRON::Subtraction, cubeBrush(0, 2), cubeBrush(1, 3));
+    const auto difference = mergeCubes(QUADRON::Subtraction, cubeBrush(0, 2), cubeBrush(1, 3));
     int turned = 0;
     for (const CSGBrush::Face& face : difference->faces)
     {
@@ -113,12 +113,12 @@ TEST(CSGBrushOperation, DegenerateFaceOfAIsDropped)
     auto sliver = CSGBrush::create();
     ASSERT_TRUE(sliver->build({{1, 1, -1}, {1.0005f, 1, -1}, {1, 1, 3}}, {}, {}, {}, {}, {}));
     const auto cube = cubeBrush(0, 2);
-    const auto united = merge(QUADRON::Union, sliver, cube);
+    const auto united = mergeCubes(QUADRON::Union, sliver, cube);
     ASSERT_EQ(united->faces.size(), 12u);
     for (std::size_t i = 0; i < 12; ++i)
         EXPECT_EQ(united->faces[i].vertices[0], cube->faces[i].vertices[0]);
-    EXPECT_TRUE(merge(QUADRON::Intersection, sliver, cube)->faces.empty());
-    EXPECT_TRUE(merge(QUADRON::Subtraction, sliver, cube)->faces.empty());
+    EXPECT_TRUE(mergeCubes(QUADRON::Intersection, sliver, cube)->faces.empty());
+    EXPECT_TRUE(mergeCubes(QUADRON::Subtraction, sliver, cube)->faces.empty());
 }
 
 TEST(CSGBrushOperation, FaceWithoutColourGetsOpaqueWhite)
@@ -127,7 +127,7 @@ TEST(CSGBrushOperation, FaceWithoutColourGetsOpaqueWhite)
     for (auto& face : a->faces)
         face.colorIndex = -1;
     a->colors.clear();
-    const auto difference = merge(QUADRON::Subtraction, a, cubeBrush(1, 3, 0x11223344));
+    const auto difference = mergeCubes(QUADRON::Subtraction, a, cubeBrush(1, 3, 0x11223344));
     ASSERT_FALSE(difference->faces.empty());
     EXPECT_EQ(difference->colors, (std::vector<std::int32_t>{std::int32_t(0xFFFFFFFFu), 0x11223344}));
     for (const CSGBrush::Face& face : difference->faces)
@@ -143,13 +143,13 @@ TEST(CSGBrushOperation, OverlapBoxEndingAtTheOriginStillClassifies)
     // With the snap growth the boxes overlap in [-0.501, 0]^3.
     const auto a = cubeBrush(-1, -0.001f);
     const auto b = cubeBrush(-0.5f, 1);
-    const auto united = merge(QUADRON::Union, a, b);
+    const auto united = mergeCubes(QUADRON::Union, a, b);
     for (const CSGBrush::Face& face : united->faces)
     {
         const Vector3 c = centreOf(face);
         EXPECT_FALSE(strictlyInside(c, -1, -0.001f) || strictlyInside(c, -0.5f, 1)) << c.x << " " << c.y << " " << c.z;
     }
-    EXPECT_FALSE(merge(QUADRON::Intersection, a, b)->faces.empty());
+    EXPECT_FALSE(mergeCubes(QUADRON::Intersection, a, b)->faces.empty());
 }
 
 TEST(CSGBrushOperation, PoolSnapsCornersIntoSharedCells)
