@@ -13,6 +13,10 @@ namespace
 // Packed opaque white, the colour of a face without one.
 constexpr std::int32_t kNoColourValue = std::int32_t(0xFFFFFFFFu);
 constexpr float kMergeTolerance = 1e-5f;
+// The smallest snap distance: the splitter tells a crossing at a corner from the corner by
+// the snap, and with 0 (or a NaN, or a snap whose square underflows) it never can and would
+// cut the same corner again and again.
+constexpr float kMinimumVertexSnap = 1e-6f;
 
 // (a - c) x (a - b), of unit length unless it is too short to normalise.
 ZEPH::Vector3 mergeFaceNormal(const ZEPH::Vector3 (&corners)[3])
@@ -238,8 +242,9 @@ void CSGBrushOperation::splitFacePair(const CSGBrush& a, int faceA, const CSGBru
 
 void CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
                                      const std::shared_ptr<CSGBrush>& b, std::shared_ptr<CSGBrush>& result,
-                                     float vertexSnap, const ZEPH::Vector3& uvScale) const
+                                     float requestedSnap, const ZEPH::Vector3& uvScale) const
 {
+    const float vertexSnap = requestedSnap >= kMinimumVertexSnap ? requestedSnap : kMinimumVertexSnap;
     if (!brushBoxesOverlap(a->aabb, b->aabb) && operation == Union)
     {
         result = combineBrushes({a, b}, uvScale);

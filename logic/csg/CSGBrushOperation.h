@@ -35,7 +35,8 @@ public:
     // result = a op b. Corners closer than vertexSnap are one point; uvScale multiplies each
     // operand's transform scale for the uv3s. A union of operands whose boxes do not overlap
     // makes result a new concatenation of both; otherwise result's faces and colors are
-    // rewritten and its other fields kept. An operation outside 0..2 leaves no faces.
+    // rewritten and its other fields kept. An operation outside 0..2 leaves no faces. A snap
+    // below 1e-6 (0, negative, NaN) works as 1e-6.
     void mergeBrushes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a, const std::shared_ptr<CSGBrush>& b,
                       std::shared_ptr<CSGBrush>& result, float vertexSnap, const ZEPH::Vector3& uvScale) const;
 

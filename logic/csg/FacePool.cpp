@@ -207,9 +207,13 @@ std::int32_t CSGBrushOperation::FacePool::buildTree(std::vector<std::int32_t>& o
     if (size.z > std::max(size.x, size.y))
         axis = 2;
     const auto first = order.begin() + from;
-    std::nth_element(first, first + count / 2, first + count, [&](std::int32_t a, std::int32_t b) {
-        return m_nodes[std::size_t(a)].centre[axis] < m_nodes[std::size_t(b)].centre[axis];
-    });
+    // Corners from scripts may be NaN; they sort last, so that the order stays strict.
+    const auto key = [&](std::int32_t node) {
+        const float centre = m_nodes[std::size_t(node)].centre[axis];
+        return std::isnan(centre) ? std::numeric_limits<float>::infinity() : centre;
+    };
+    std::nth_element(first, first + count / 2, first + count,
+                     [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
 
     const std::int32_t left = buildTree(order, from, count / 2, depth + 1);
     const std::int32_t right = buildTree(order, from + count / 2, count - count / 2, depth + 1);

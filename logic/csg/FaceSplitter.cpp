@@ -11,9 +11,12 @@ namespace
 {
 // Corners closer to the plane than this count as on it.
 constexpr float kSplitterPlaneTolerance = 1e-5f;
-// Every cut consumes a crossing of the segment, so a face needs few steps; the bound only
-// stops a cut that snapping keeps sending round the same triangles.
-constexpr std::size_t kMaxCutSteps = 1u << 20;
+// A cut splits a triangle only where the segment crosses an edge away from its ends, so a
+// face gains a few triangles per crossing face. With a snap too small to tell a crossing at a
+// corner from the corner itself (0, or one whose square underflows) a cut would split the same
+// corner for ever; these bounds, far above what any face of a real operation reaches, end it.
+constexpr std::size_t kMaxSplitterVertices = 2048;
+constexpr std::size_t kMaxSplitterTriangles = 4096;
 
 ZEPH::Vector2 closestOnSplitterSegment(const ZEPH::Vector2& x, const ZEPH::Vector2& a, const ZEPH::Vector2& b)
 {
@@ -203,8 +206,8 @@ std::int32_t CSGBrushOperation::FaceSplitter::insertPoint(const ZEPH::Vector2& x
 void CSGBrushOperation::FaceSplitter::cutEdges(const ZEPH::Vector2& p, const ZEPH::Vector2& q, Chain& chain)
 {
     std::size_t t = 0;
-    std::size_t steps = 0;
-    while (t < m_triangles.size() && ++steps < kMaxCutSteps)
+    while (t < m_triangles.size() && m_triangles.size() < kMaxSplitterTriangles &&
+           m_vertices.size() < kMaxSplitterVertices)
     {
         const Triangle triangle = m_triangles[t];
         bool changed = false;

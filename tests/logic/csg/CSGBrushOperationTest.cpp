@@ -174,3 +174,21 @@ TEST(CSGBrushOperation, PoolSnapsCornersIntoSharedCells)
     EXPECT_EQ(pool.getTriangles()[1].colorIndex, 1);
     EXPECT_EQ(pool.getColorMap().size(), 2u);
 }
+
+TEST(CSGBrushOperation, SnapBelowTheSmallestWorksAsTheSmallest)
+{
+    const auto a = cubeBrush(0, 2);
+    const auto b = cubeBrush(1, 3);
+    auto smallest = CSGBrush::create();
+    CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, smallest, 1e-6f, Vector3(1, 1, 1));
+    ASSERT_FALSE(smallest->faces.empty());
+    for (float snap : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(snap);
+        auto result = CSGBrush::create();
+        CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, snap, Vector3(1, 1, 1));
+        ASSERT_EQ(result->faces.size(), smallest->faces.size());
+        for (std::size_t i = 0; i < result->faces.size(); ++i)
+            EXPECT_EQ(result->faces[i].vertices[0], smallest->faces[i].vertices[0]);
+    }
+}
