@@ -14,7 +14,8 @@ constexpr float kSplitterPlaneTolerance = 1e-5f;
 // A cut splits a triangle only where the segment crosses an edge away from its ends, so a
 // face gains a few triangles per crossing face. With a snap too small to tell a crossing at a
 // corner from the corner itself (0, or one whose square underflows) a cut would split the same
-// corner for ever; these bounds, far above what any face of a real operation reaches, end it.
+// corner for ever, and each fold of a long chain of such points could add triangles to
+// every triangle; these bounds, far above what any face of a real operation reaches, end it.
 constexpr std::size_t kMaxSplitterVertices = 2048;
 constexpr std::size_t kMaxSplitterTriangles = 4096;
 
@@ -287,7 +288,7 @@ void CSGBrushOperation::FaceSplitter::collapseChain(const Chain& chain)
     if (chain.size() < 3)
         return;
     const int segments = int(chain.size()) - 1;
-    for (int k = 1; k < segments; ++k)
+    for (int k = 1; k < segments && m_triangles.size() < kMaxSplitterTriangles; ++k)
     {
         const bool fromStart = k <= segments / 2;
         const std::int32_t target = fromStart ? chain[0] : chain[std::size_t(segments)];
@@ -325,7 +326,7 @@ void CSGBrushOperation::FaceSplitter::collapseChain(const Chain& chain)
         if (leftovers.empty())
             continue;
         std::size_t t = 0;
-        while (t < m_triangles.size())
+        while (t < m_triangles.size() && m_triangles.size() < kMaxSplitterTriangles)
         {
             const Triangle triangle = m_triangles[t];
             std::size_t next = t + 1;
