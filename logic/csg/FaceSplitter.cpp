@@ -16,8 +16,8 @@ constexpr float kSplitterPlaneTolerance = 1e-5f;
 // corner from the corner itself (0, or one whose square underflows) a cut would split the same
 // corner for ever, and each fold of a long chain of such points could add triangles to
 // every triangle; these bounds, far above what any face of a real operation reaches, end it.
-constexpr std::size_t kMaxSplitterVertices = 2048;
-constexpr std::size_t kMaxSplitterTriangles = 4096;
+constexpr std::size_t kMaxSplitterVertices = 1024;
+constexpr std::size_t kMaxSplitterTriangles = 2048;
 
 ZEPH::Vector2 closestOnSplitterSegment(const ZEPH::Vector2& x, const ZEPH::Vector2& a, const ZEPH::Vector2& b)
 {
