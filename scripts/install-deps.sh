@@ -21,6 +21,8 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libglm-dev
+  # the independent judge of the CSG tests and benchmarks (header-only, never in the product)
+  libcgal-dev
   # tools that judge test results
   coreutils
   gzip

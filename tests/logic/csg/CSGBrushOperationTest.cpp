@@ -1,0 +1,194 @@
+#include "logic/csg/CSGBrushOperation.h"
+#include "tests/logic/csg/support/BrushMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using QUADRON::CSGBrush;
+using QUADRON::CSGBrushOperation;
+using ZEPH::Vector3;
+
+namespace
+{
+constexpr float kOperationTestSnap = 0.001f;
+
+std::shared_ptr<CSGBrush> cubeBrush(float low, float high, int colour = 0)
+{
+    return CsgJudge::toBrush(CsgJudge::makeBox({low, low, low}, {high, high, high}), colour);
+}
+
+std::shared_ptr<CSGBrush> mergeCubes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
+                                const std::shared_ptr<CSGBrush>& b)
+{
+    auto result = CSGBrush::create();
+    CSGBrushOperation().mergeBrushes(operation, a, b, result, kOperationTestSnap, Vector3(1, 1, 1));
+    return result;
+}
+
+Vector3 centreOf(const CSGBrush::Face& face)
+{
+    return (face.vertices[0] + face.vertices[1] + face.vertices[2]) / 3.0f;
+}
+
+Vector3 frontOf(const CSGBrush::Face& face)
+{
+    return (face.vertices[2] - face.vertices[0]).cross(face.vertices[1] - face.vertices[0]).normalisedCopy();
+}
+
+bool strictlyInside(const Vector3& p, float low, float high)
+{
+    const float e = 1e-4f;
+    return p.x > low + e && p.x < high - e && p.y > low + e && p.y < high - e && p.z > low + e && p.z < high - e;
+}
+
+bool onCubeSurface(const Vector3& p, float low, float high)
+{
+    const float e = 1e-4f;
+    const bool within = p.x > low - e && p.x < high + e && p.y > low - e && p.y < high + e && p.z > low - e &&
+                        p.z < high + e;
+    return within && !strictlyInside(p, low, high);
+}
+}
+
+TEST(CSGBrushOperation, DisjointOperandsTakeTheShortcutOrVanish)
+{
+    const auto a = cubeBrush(0, 1);
+    const auto b = cubeBrush(10, 11);
+    const auto united = mergeCubes(QUADRON::Union, a, b);
+    ASSERT_EQ(united->faces.size(), 24u);
+    for (std::size_t i = 0; i < 24; ++i)
+        EXPECT_EQ(united->faces[i].vertices[0], (i < 12 ? a : b)->faces[i % 12].vertices[0]) << i;
+
+    EXPECT_TRUE(mergeCubes(QUADRON::Intersection, a, b)->faces.empty());
+    const auto difference = mergeCubes(QUADRON::Subtraction, a, b);
+    ASSERT_EQ(difference->faces.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(difference->faces[i].vertices[k], a->faces[i].vertices[k]);
+
+    // An operand without faces has an empty box, which meets nothing.
+    const auto alone = mergeCubes(QUADRON::Union, a, CSGBrush::create());
+    EXPECT_EQ(alone->faces.size(), 12u);
+    EXPECT_TRUE(mergeCubes(3, a, cubeBrush(0.5f, 1.5f))->faces.empty());
+}
+
+TEST(CSGBrushOperation, UnionKeepsWhatLiesOutsideTheOtherOperandInOperandOrder)
+{
+    const auto united = mergeCubes(QUADRON::Union, cubeBrush(0, 2), cubeBrush(1, 3));
+    ASSERT_FALSE(united->faces.empty());
+    bool reachedB = false;
+    for (const CSGBrush::Face& face : united->faces)
+    {
+        const Vector3 c = centreOf(face);
+        EXPECT_FALSE(strictlyInside(c, 0, 2) || strictlyInside(c, 1, 3));
+        const bool ofA = onCubeSurface(c, 0, 2) && !onCubeSurface(c, 1, 3);
+        const bool ofB = onCubeSurface(c, 1, 3) && !onCubeSurface(c, 0, 2);
+        reachedB = reachedB || ofB;
+        EXPECT_FALSE(reachedB && ofA) << "a face of A after the faces of B";
+    }
+    EXPECT_TRUE(reachedB);
+}
+
+TEST(CSGBrushOperation, SubtractionTurnsTheKeptFacesOfB)
+{
+    const auto difference = mergeCubes(QUADRON::Subtraction, cubeBrush(0, 2), cubeBrush(1, 3));
+    int turned = 0;
+    for (const CSGBrush::Face& face : difference->faces)
+    {
+        const Vector3 c = centreOf(face);
+        if (!onCubeSurface(c, 1, 3) || onCubeSurface(c, 0, 2))
+            continue;
+        // B's face x = 1 faced -x; what is kept of it bounds the difference towards +x... and
+        // so on for y and z: it now faces into B.
+        const Vector3 front = frontOf(face);
+        EXPECT_GT(front.dot(Vector3(2, 2, 2) - c), 0.0f);
+        ++turned;
+    }
+    EXPECT_GT(turned, 0);
+}
+
+TEST(CSGBrushOperation, DegenerateFaceOfAIsDropped)
+{
+    auto sliver = CSGBrush::create();
+    ASSERT_TRUE(sliver->build({{1, 1, -1}, {1.0005f, 1, -1}, {1, 1, 3}}, {}, {}, {}, {}, {}));
+    const auto cube = cubeBrush(0, 2);
+    const auto united = mergeCubes(QUADRON::Union, sliver, cube);
+    ASSERT_EQ(united->faces.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(united->faces[i].vertices[0], cube->faces[i].vertices[0]);
+    EXPECT_TRUE(mergeCubes(QUADRON::Intersection, sliver, cube)->faces.empty());
+    EXPECT_TRUE(mergeCubes(QUADRON::Subtraction, sliver, cube)->faces.empty());
+}
+
+TEST(CSGBrushOperation, FaceWithoutColourGetsOpaqueWhite)
+{
+    auto a = cubeBrush(0, 2);
+    for (auto& face : a->faces)
+        face.colorIndex = -1;
+    a->colors.clear();
+    const auto difference = mergeCubes(QUADRON::Subtraction, a, cubeBrush(1, 3, 0x11223344));
+    ASSERT_FALSE(difference->faces.empty());
+    EXPECT_EQ(difference->colors, (std::vector<std::int32_t>{std::int32_t(0xFFFFFFFFu), 0x11223344}));
+    for (const CSGBrush::Face& face : difference->faces)
+    {
+        const bool ofA = onCubeSurface(centreOf(face), 0, 2);
+        EXPECT_EQ(difference->colors[std::size_t(face.colorIndex)],
+                  ofA ? std::int32_t(0xFFFFFFFFu) : 0x11223344);
+    }
+}
+
+TEST(CSGBrushOperation, OverlapBoxEndingAtTheOriginStillClassifies)
+{
+    // With the snap growth the boxes overlap in [-0.501, 0]^3.
+    const auto a = cubeBrush(-1, -0.001f);
+    const auto b = cubeBrush(-0.5f, 1);
+    const auto united = mergeCubes(QUADRON::Union, a, b);
+    for (const CSGBrush::Face& face : united->faces)
+    {
+        const Vector3 c = centreOf(face);
+        EXPECT_FALSE(strictlyInside(c, -1, -0.001f) || strictlyInside(c, -0.5f, 1)) << c.x << " " << c.y << " " << c.z;
+    }
+    EXPECT_FALSE(mergeCubes(QUADRON::Intersection, a, b)->faces.empty());
+}
+
+TEST(CSGBrushOperation, PoolSnapsCornersIntoSharedCells)
+{
+    CSGBrushOperation::FacePool pool(0.001f);
+    EXPECT_EQ(CSGBrushOperation::FacePool::SnapKeyHash()({1, 2, 3}), 193378155u);
+    EXPECT_EQ(pool.snapCell(0.0f), 0);
+    EXPECT_EQ(pool.snapCell(0.0014f), 1);
+    EXPECT_EQ(pool.snapCell(-0.0004f), 0);
+    EXPECT_EQ(pool.snapCell(1e30f), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(CSGBrushOperation::FacePool(0.0f).snapCell(0.0f), 0);
+
+    const ZEPH::Vector2 uvs[3];
+    pool.addTriangle({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, uvs, 7, false, 7);
+    pool.addTriangle({{0.0002f, 0, 0}, {0, 1, 0}, {0, 0, 1}}, uvs, 9, true, 7);
+    // Two corners in one cell: the triangle is dropped, its new points stay.
+    pool.addTriangle({{5, 5, 5}, {0, 1, 0}, {5.0001f, 5, 5}}, uvs, 11, true, 7);
+    ASSERT_EQ(pool.getTriangles().size(), 2u);
+    EXPECT_EQ(pool.getPoints().size(), 5u);
+    EXPECT_EQ(pool.getTriangles()[1].points[0], 0);
+    EXPECT_EQ(pool.getPoints()[0], Vector3(0, 0, 0));
+    EXPECT_EQ(pool.getTriangles()[1].colorIndex, 1);
+    EXPECT_EQ(pool.getColorMap().size(), 2u);
+}
+
+TEST(CSGBrushOperation, SnapBelowTheSmallestWorksAsTheSmallest)
+{
+    const auto a = cubeBrush(0, 2);
+    const auto b = cubeBrush(1, 3);
+    auto smallest = CSGBrush::create();
+    CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, smallest, 1e-6f, Vector3(1, 1, 1));
+    ASSERT_FALSE(smallest->faces.empty());
+    for (float snap : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(snap);
+        auto result = CSGBrush::create();
+        CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, snap, Vector3(1, 1, 1));
+        ASSERT_EQ(result->faces.size(), smallest->faces.size());
+        for (std::size_t i = 0; i < result->faces.size(); ++i)
+            EXPECT_EQ(result->faces[i].vertices[0], smallest->faces[i].vertices[0]);
+    }
+}
