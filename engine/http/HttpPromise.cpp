@@ -84,36 +84,37 @@ void HttpPromise::tickAll()
     std::list<HttpPromise>& promises = livePromises();
     for (auto it = promises.begin(); it != promises.end();)
     {
-        const std::shared_ptr<Data> data = it->m_pData;
-        ProgressCallback onProgress;
-        SuccessCallback onSuccess;
-        FailureCallback onFailure;
-        String message;
-        double progress = 0.0;
-        float total = 0.0f;
+        // The list's own share keeps the state alive until the erase below: only this walk
+        // removes entries, so no further share is taken. Only the callback that fires is
+        // copied, under the lock, and run after it.
+        Data& data = *it->m_pData;
+        std::unique_lock<std::mutex> guard(data.mutex);
+        const double progress = data.progress;
+        const float total = data.total;
+        bool finished = true;
+        if (progress > 1.0)
         {
-            std::lock_guard<std::mutex> guard(data->mutex);
-            progress = data->progress;
-            total = data->total;
-            if (progress > 1.0)
-                onSuccess = data->onSuccess;
-            else if (progress >= 0.0)
-                onProgress = data->onProgress;
-            else
-            {
-                onFailure = data->onFailure;
-                if (onFailure)
-                    message = data->message;
-            }
+            SuccessCallback onSuccess = data.onSuccess;
+            guard.unlock();
+            if (onSuccess)
+                onSuccess();
         }
-        if (onSuccess)
-            onSuccess();
-        else if (onProgress)
-            onProgress(progress, total);
-        else if (onFailure)
-            onFailure(message);
-        // Not a number compares false both ways and so counts as failed.
-        const bool finished = progress > 1.0 || !(progress >= 0.0);
+        else if (progress >= 0.0)
+        {
+            ProgressCallback onProgress = data.onProgress;
+            guard.unlock();
+            finished = false;
+            if (onProgress)
+                onProgress(progress, total);
+        }
+        else // below 0, or not a number
+        {
+            FailureCallback onFailure = data.onFailure;
+            const String message = onFailure ? data.message : String();
+            guard.unlock();
+            if (onFailure)
+                onFailure(message);
+        }
         auto next = std::next(it);
         if (finished)
             promises.erase(it);

@@ -121,10 +121,12 @@ TEST_F(ClientHttpRequestTest, AnswersFollowTheStatus)
         const auto lines = errorLines();
         ASSERT_EQ(lines.size() - before, c.errors);
         if (c.errors)
+        {
             EXPECT_NE(lines.back().find("http get request(" + server.url(c.path) + ") error, curl code : 0, http status code : " +
                                         c.path.substr(8)),
                       std::string::npos)
                 << lines.back();
+        }
     }
 }
 

@@ -134,7 +134,7 @@ public:
         socklen_t length = sizeof(address);
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
-        ::listen(m_listener, 64);
+        ::listen(m_listener, 512);
         m_thread = std::thread([this] { serve(); });
     }
     ~RawHttpResponder()
