@@ -172,7 +172,8 @@ void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& u
     std::shared_ptr<ClientHttpAnswers> answers = context.answers;
     if (const auto* unsafe = request.headers.firstUnsafe())
     {
-        ZEPH_LOG_ERROR("http request(%s) refused: header %s holds a line break", url.c_str(), unsafe->first.c_str());
+        ZEPH_LOG_ERROR("http request(%s) refused: header \"%s\" has a line break or an invalid name", url.c_str(),
+                       unsafe->first.c_str());
         answerClientHttp(answers, id, statusCodeAnswer(0));
         return;
     }

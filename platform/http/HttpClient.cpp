@@ -124,7 +124,7 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
     HttpResponse response;
     if (request.headers.firstUnsafe() != nullptr)
     {
-        refuseHttpRequest(response, CURLE_BAD_FUNCTION_ARGUMENT, "header name or value holds a line break");
+        refuseHttpRequest(response, CURLE_BAD_FUNCTION_ARGUMENT, "a header has a line break or an invalid name");
         return response;
     }
     std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 
@@ -250,6 +251,33 @@ TEST_F(HttpClientTest, TooManyRedirectsAnswerTheLastRedirect)
                              std::to_string(server.port()) + "/302/end");
     request.maxRedirects = 1;
     EXPECT_EQ(HttpClient::perform(request).status, 302);
+}
+
+TEST(HttpClientTls, APeerWhoseCertificateTheSystemDoesNotTrustIsRefused)
+{
+    // A self-signed certificate for 127.0.0.1, made by the openssl tool for this test only.
+    const auto folder = std::filesystem::temp_directory_path() / ("pelorin-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string key = (folder / "key.pem").string(), cert = (folder / "cert.pem").string();
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_content("secret", "text/plain"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&server] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(1ms);
+    HttpRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    request.timeout = 5s;
+    const HttpResponse response = HttpClient::perform(request);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.curlCode, CURLE_PEER_FAILED_VERIFICATION) << response.curlMessage;
+    EXPECT_TRUE(response.body.empty());
+    server.stop();
+    listener.join();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HttpClientTest, AsynchronousRequestsCompleteOnThePool)
