@@ -363,6 +363,7 @@ void ClientHttpRequest::asyncUpload(std::int32_t id, const ZEPH::String& url, co
         return;
     auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, "multipart/form-data", FormTimeoutMs);
     request.headers.setIfAbsent("Expect", " ");
+    request.multipartForm = true;
     Platform::HttpFormPart part;
     part.kind = Platform::HttpFormPart::Kind::File;
     part.name = "file";
@@ -383,6 +384,7 @@ void ClientHttpRequest::asyncReportError(std::int32_t id, const ZEPH::String& ur
     if (!ErrorReportForm::build(std::string_view(fields.data(), fields.size()), attached,
                                 std::string_view(fileName.data(), fileName.size()), request.form))
         return;
+    request.multipartForm = true;
     startClientHttp(ClientHttpKind::ReportError, id, url, std::move(request), *context);
 }
 

@@ -195,7 +195,7 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
             break;
         case HttpMethod::Post:
-            if (!request.form.empty() && !dropBody)
+            if ((request.multipartForm || !request.form.empty()) && !dropBody)
             {
                 form = makeHttpForm(easy, request.form);
                 curl_easy_setopt(easy, CURLOPT_MIMEPOST, form.get());

@@ -51,8 +51,9 @@ struct HttpRequest
     std::string body;
     std::FILE* uploadFile = nullptr;
     std::int64_t uploadFileSize = 0;
-    // A POST with parts sends them as a multipart form.
+    // A POST with parts, or marked as a form, sends them as a multipart form.
     std::vector<HttpFormPart> form;
+    bool multipartForm = false;
     std::chrono::milliseconds timeout{0};        // whole transfer, redirects included; 0 none
     std::chrono::milliseconds connectTimeout{0}; // 0: libcurl's
     HttpProgress progress;

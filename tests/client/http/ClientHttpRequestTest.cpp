@@ -51,6 +51,7 @@ TEST_F(ClientHttpRequestTest, EveryKindSendsItsMethodQueryAndTheCommonHeaders)
         {"download", [](const ZEPH::String& url) { ClientHttpRequest::asyncDownload(1, url, "got.bin", kParams); }, "GET", "application/json; charset=UTF-8"},
         {"upload", [](const ZEPH::String& url) { ClientHttpRequest::asyncUpload(1, url, "up.txt", kParams); }, "POST", "multipart/form-data; boundary="},
         {"report", [](const ZEPH::String& url) { ClientHttpRequest::asyncReportError(1, url, "{\"k\":\"v\"}", nullptr, 0, "", kParams); }, "POST", "multipart/form-data; boundary="},
+        {"empty report", [](const ZEPH::String& url) { ClientHttpRequest::asyncReportError(1, url, "{}", nullptr, 0, "", kParams); }, "POST", "multipart/form-data; boundary="},
     };
     for (const Case& c : cases)
     {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <unistd.h>
 
 namespace ZEPH
 {
@@ -53,8 +54,10 @@ SentRequest splitRequest(const std::string& raw)
 std::string pythonSignature(const std::string& key, const std::string& body)
 {
     const auto folder = std::filesystem::temp_directory_path();
-    const auto bodyPath = folder / "pelorin-analytics-body.bin";
-    const auto keyPath = folder / "pelorin-analytics-key.bin";
+    // Per process: ctest runs the cases of this suite side by side.
+    const std::string own = std::to_string(::getpid());
+    const auto bodyPath = folder / ("pelorin-analytics-body-" + own + ".bin");
+    const auto keyPath = folder / ("pelorin-analytics-key-" + own + ".bin");
     std::ofstream(bodyPath, std::ios::binary) << body;
     std::ofstream(keyPath, std::ios::binary) << key;
     const std::string command = "python3 -c \"import hmac,hashlib,base64,sys;"

@@ -77,7 +77,7 @@ TEST_F(HttpClientTest, HeadersGoOutOnceEachAndAnEmptyValueIsSentEmpty)
 
 TEST_F(HttpClientTest, MultipartPartsKeepTheirNamesFileNamesAndContentTypes)
 {
-    const auto path = std::filesystem::temp_directory_path() / "pelorin-http-part.bin";
+    const auto path = std::filesystem::temp_directory_path() / ("pelorin-http-part-" + std::to_string(::getpid()) + ".bin");
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite("file\0bytes", 1, 10, file);
@@ -101,7 +101,7 @@ TEST_F(HttpClientTest, MultipartPartsKeepTheirNamesFileNamesAndContentTypes)
     EXPECT_EQ(parts["text"].content, "hello");
     EXPECT_EQ(parts["text"].content_type, "text/x-one");
     EXPECT_EQ(parts["disk"].content, std::string("file\0bytes", 10));
-    EXPECT_EQ(parts["disk"].filename, "pelorin-http-part.bin");
+    EXPECT_EQ(parts["disk"].filename, path.filename().string());
     EXPECT_EQ(parts["disk"].content_type, "application/x-two");
     EXPECT_EQ(parts["memory"].content, std::string("m\0m", 3));
     EXPECT_EQ(parts["memory"].filename, "given.txt");
