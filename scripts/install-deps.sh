@@ -46,6 +46,8 @@ packages=(
   libsparsehash-dev
   libfreeimage-dev
   libreaderwriterqueue-dev
+  libcurl4-openssl-dev
+  libcpp-httplib-dev
 )
 
 SUDO=""

@@ -4,6 +4,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
+#include "engine/http/PendingHttpFutures.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/pack/ResourceMD5Maker.h"
@@ -39,6 +40,10 @@ void reloadWorldConfig(Root&, const RootConfig&) { WorldConfig::ReLoad(); }
 
 void createSoundSystem(Root&, const RootConfig&) { Singleton<SoundSystem>::create(); }
 void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
+
+// Dropped without waiting for the requests still running: their futures never block.
+void createPendingHttpFutures(Root&, const RootConfig&) { Singleton<PendingHttpFutures>::create(); }
+void destroyPendingHttpFutures(Root&) { Singleton<PendingHttpFutures>::destroy(); }
 
 void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
 }
@@ -171,7 +176,7 @@ const RootStartup::Step kSteps[] = {
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
     {"ActorManager", nullptr, nullptr},
     {"ImageManager", nullptr, nullptr},
-    {"AsyncTaskList", nullptr, nullptr},
+    {"PendingHttpFutures", &createPendingHttpFutures, &destroyPendingHttpFutures},
     {"AsyncImageLoader", nullptr, nullptr},
     {"Timer", &A::createTimer, &A::destroyTimer},
     {"ArchiveManager", &A::createArchiveManager, &A::destroyArchiveManager},

@@ -1,0 +1,431 @@
+#include "client/http/ClientHttpRequest.h"
+
+#include "client/http/ErrorReportForm.h"
+#include "client/httpapi/HttpApiPaths.h"
+#include "client/start/StartParameter.h"
+#include "engine/http/PendingHttpFutures.h"
+#include "engine/log/Log.h"
+#include "logic/scriptlib/misc/ScriptFilePath.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/http/HttpClient.h"
+
+#include <atomic>
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace QUADRON
+{
+namespace
+{
+struct ClientHttpContext
+{
+    ZEPH::String baseUrl;
+    ZEPH::String lang;
+    ZEPH::String userToken;
+    std::uint64_t userId = 0;
+    std::shared_ptr<ClientHttpAnswers> answers;
+};
+
+enum class ClientHttpKind
+{
+    Get,
+    Post,
+    Put,
+    Delete,
+    Download,
+    Upload,
+    ReportError,
+};
+
+std::mutex g_clientHttpLock;
+std::shared_ptr<const ClientHttpContext> g_clientHttpContext = std::make_shared<ClientHttpContext>();
+Platform::TaskPool* g_clientHttpPool = nullptr;
+std::atomic<std::uint64_t> g_clientHttpDownloadCounter{0};
+
+constexpr const char* kAccessTokenHeader = "Access-Token";
+
+std::shared_ptr<const ClientHttpContext> currentClientHttpContext()
+{
+    std::lock_guard<std::mutex> guard(g_clientHttpLock);
+    return g_clientHttpContext;
+}
+
+Platform::TaskPool& currentClientHttpPool()
+{
+    std::lock_guard<std::mutex> guard(g_clientHttpLock);
+    return g_clientHttpPool != nullptr ? *g_clientHttpPool : Platform::TaskPool::shared();
+}
+
+std::string toStdText(const ZEPH::String& text)
+{
+    return std::string(text.data(), text.size());
+}
+
+// Strings 0 and 1 of each entry; an entry with fewer is taken as name and empty value, or
+// skipped when it has no name at all.
+std::vector<Platform::HttpParameter> toClientHttpParameters(const ClientHttpRequest::List& params)
+{
+    std::vector<Platform::HttpParameter> parameters;
+    for (const auto& entry : params)
+    {
+        if (entry.empty())
+            continue;
+        parameters.push_back({toStdText(entry[0]), entry.size() > 1 ? toStdText(entry[1]) : std::string()});
+    }
+    return parameters;
+}
+
+void logClientHttpFailure(ClientHttpKind kind, const ZEPH::String& url, const Platform::HttpResponse& response)
+{
+    const int code = response.curlCode;
+    const int status = static_cast<int>(response.status);
+    switch (kind)
+    {
+    case ClientHttpKind::Get:
+    case ClientHttpKind::Download:
+        ZEPH_LOG_ERROR("http get request(%s) error, curl code : %d, http status code : %d", url.c_str(), code, status);
+        break;
+    case ClientHttpKind::Post:
+        ZEPH_LOG_ERROR("http post request(%s) error, curl code : %d, http status code : %d", url.c_str(), code, status);
+        break;
+    case ClientHttpKind::Put:
+        ZEPH_LOG_ERROR("http put request(%s) error, curl code : %d, http status code : %d", url.c_str(), code, status);
+        break;
+    case ClientHttpKind::Delete:
+        ZEPH_LOG_ERROR("http delete request(%s) error, curl code : %d, http status code : %d", url.c_str(), code,
+                       status);
+        break;
+    case ClientHttpKind::Upload:
+        ZEPH_LOG_ERROR("http upload request(%s) error, curl code : %d, http status code : %d, msg: %s", url.c_str(),
+                       code, status, response.body.c_str());
+        break;
+    case ClientHttpKind::ReportError:
+        ZEPH_LOG_ERROR("http report error(%s) error, curl code : %d, http status code : %d, msg: %s", url.c_str(),
+                       code, status, response.body.c_str());
+        break;
+    }
+}
+
+ZEPH::String statusCodeAnswer(long status)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "{\"status_code\":%d}", static_cast<int>(status));
+    return ZEPH::String(text);
+}
+
+ZEPH::String downloadCodeAnswer(int code)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "{\"code\":%d, \"data\":{}}", code);
+    return ZEPH::String(text);
+}
+
+void answerClientHttp(const std::shared_ptr<ClientHttpAnswers>& answers, std::int32_t id, ZEPH::String answer)
+{
+    if (id > 0 && answers)
+        answers->post(id, std::move(answer));
+}
+
+// The body as the scripts see it: up to its first zero byte.
+ZEPH::String bodyAnswer(const std::string& body)
+{
+    return ZEPH::String(body.c_str());
+}
+
+// Written beside the target under a name of its own, then renamed over it, so a failed or
+// concurrent download never leaves a half-written file at the path.
+bool writeDownloadedFile(const std::string& path, const std::string& body)
+{
+    const std::string temporary =
+        path + ".download" + std::to_string(g_clientHttpDownloadCounter.fetch_add(1, std::memory_order_relaxed));
+    std::FILE* file = Platform::FileSystem::openFile(temporary, "wb");
+    if (file == nullptr)
+    {
+        ZEPH_LOG_ERROR("http download: cannot open %s for writing", temporary.c_str());
+        return false;
+    }
+    bool written = body.empty() || std::fwrite(body.data(), 1, body.size(), file) == body.size();
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (written && Platform::FileSystem::rename(temporary, path))
+        return true;
+    ZEPH_LOG_ERROR("http download: cannot write %s", path.c_str());
+    Platform::FileSystem::removeFile(temporary);
+    return false;
+}
+
+bool isClientHost(const ClientHttpContext& context, const std::string& url)
+{
+    return Platform::HttpUrl::sameOrigin(url, toStdText(context.baseUrl));
+}
+
+// Common steps of every kind: refuse unsafe headers, keep the token with the client host, start
+// the transfer and park its future. finish turns the response into the answer.
+using ClientHttpFinish = std::function<ZEPH::String(const Platform::HttpResponse& response)>;
+
+void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& url, Platform::HttpRequest request,
+                     const ClientHttpContext& context, ClientHttpFinish finish = nullptr)
+{
+    std::shared_ptr<ClientHttpAnswers> answers = context.answers;
+    if (const auto* unsafe = request.headers.firstUnsafe())
+    {
+        ZEPH_LOG_ERROR("http request(%s) refused: header \"%s\" has a line break or an invalid name", url.c_str(),
+                       unsafe->first.c_str());
+        answerClientHttp(answers, id, statusCodeAnswer(0));
+        return;
+    }
+    if (!isClientHost(context, request.url))
+        request.headers.remove(kAccessTokenHeader);
+    request.originBoundHeaders.push_back(kAccessTokenHeader);
+    Platform::TaskFuture future = Platform::HttpClient::performAsync(
+        std::move(request),
+        [kind, id, url, answers = std::move(answers), finish = std::move(finish)](Platform::HttpResponse&& response) {
+            if (finish)
+            {
+                answerClientHttp(answers, id, finish(response));
+                return;
+            }
+            if (response.status == 200)
+            {
+                answerClientHttp(answers, id, bodyAnswer(response.body));
+                return;
+            }
+            logClientHttpFailure(kind, url, response);
+            answerClientHttp(answers, id, statusCodeAnswer(response.status));
+        },
+        currentClientHttpPool());
+    ZEPH::PendingHttpFutures::addToCurrent(std::move(future));
+}
+
+Platform::HttpRequest makeClientHttpRequest(Platform::HttpMethod method, const ZEPH::String& url, const ClientHttpRequest::List& params,
+                                            const ZEPH::String& contentType, int timeoutMs)
+{
+    Platform::HttpRequest request;
+    request.method = method;
+    request.url = toStdText(url);
+    request.parameters = toClientHttpParameters(params);
+    request.headers = ClientHttpRequest::makeHeaders(contentType);
+    request.timeout = std::chrono::milliseconds(timeoutMs);
+    return request;
+}
+
+bool confineClientHttpPath(const ZEPH::String& path, const char* function, std::string& systemPath,
+                           const ClientHttpContext& context, std::int32_t id)
+{
+    if (ScriptFilePath::confine(path, function, systemPath))
+        return true;
+    answerClientHttp(context.answers, id, statusCodeAnswer(0));
+    return false;
+}
+}
+
+void ClientHttpRequest::install(const GameClient::StartParameter& start, std::shared_ptr<ClientHttpAnswers> answers)
+{
+    auto context = std::make_shared<ClientHttpContext>();
+    context->baseUrl = start.baseUrl;
+    context->lang = start.lang;
+    context->userToken = start.userToken;
+    context->userId = start.userId;
+    context->answers = std::move(answers);
+    std::shared_ptr<const ClientHttpContext> previous;
+    {
+        std::lock_guard<std::mutex> guard(g_clientHttpLock);
+        previous = std::move(g_clientHttpContext);
+        g_clientHttpContext = std::move(context);
+    }
+    if (previous && previous->answers && previous->answers != currentClientHttpContext()->answers)
+        previous->answers->close();
+}
+
+void ClientHttpRequest::shutdown()
+{
+    std::shared_ptr<const ClientHttpContext> previous;
+    {
+        std::lock_guard<std::mutex> guard(g_clientHttpLock);
+        previous = std::move(g_clientHttpContext);
+        g_clientHttpContext = std::make_shared<ClientHttpContext>();
+    }
+    if (previous && previous->answers)
+        previous->answers->close();
+}
+
+void ClientHttpRequest::setTaskPool(Platform::TaskPool* pool)
+{
+    std::lock_guard<std::mutex> guard(g_clientHttpLock);
+    g_clientHttpPool = pool;
+}
+
+Platform::TaskPool& ClientHttpRequest::taskPool()
+{
+    return currentClientHttpPool();
+}
+
+std::shared_ptr<ClientHttpAnswers> ClientHttpRequest::installedAnswers()
+{
+    return currentClientHttpContext()->answers;
+}
+
+Platform::HttpHeaders ClientHttpRequest::makeHeaders(const ZEPH::String& contentType)
+{
+    const auto context = currentClientHttpContext();
+    Platform::HttpHeaders headers;
+    headers.set("userId", std::to_string(context->userId));
+    headers.set("language", toStdText(context->lang));
+    headers.set(kAccessTokenHeader, toStdText(context->userToken));
+    headers.set("Content-Type", toStdText(contentType));
+    headers.set("Accept", JsonContentType);
+    return headers;
+}
+
+ZEPH::String ClientHttpRequest::getClientHttpHost()
+{
+    return currentClientHttpContext()->baseUrl;
+}
+
+ZEPH::String ClientHttpRequest::makeUrlByKey(const ZEPH::String& key, const Args& args)
+{
+    if (key.empty())
+        return ZEPH::String();
+    const auto path = GameClient::HttpApiPaths::find(std::string_view(key.data(), key.size()));
+    if (!path)
+        return ZEPH::String();
+    // The host's scheme is kept: the token travels with these requests.
+    return getClientHttpHost() + GameClient::HttpApiPaths::fillPath(*path, args);
+}
+
+void ClientHttpRequest::asyncGet(std::int32_t id, const ZEPH::String& url, const List& params)
+{
+    const auto context = currentClientHttpContext();
+    startClientHttp(ClientHttpKind::Get, id, url,
+                    makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
+                    *context);
+}
+
+void ClientHttpRequest::asyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, const List& params)
+{
+    const auto context = currentClientHttpContext();
+    auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, JsonContentType, RequestTimeoutMs);
+    request.body = toStdText(body);
+    startClientHttp(ClientHttpKind::Post, id, url, std::move(request), *context);
+}
+
+void ClientHttpRequest::asyncPut(std::int32_t id, const ZEPH::String& url, const List& headers,
+                                 const ZEPH::String& body, const List& params)
+{
+    const auto context = currentClientHttpContext();
+    auto request = makeClientHttpRequest(Platform::HttpMethod::Put, url, params, JsonContentType, RequestTimeoutMs);
+    for (const auto& entry : headers)
+    {
+        if (entry.empty())
+            continue;
+        request.headers.set(toStdText(entry[0]), entry.size() > 1 ? toStdText(entry[1]) : std::string());
+    }
+    request.body = toStdText(body);
+    startClientHttp(ClientHttpKind::Put, id, url, std::move(request), *context);
+}
+
+void ClientHttpRequest::asyncDelete(std::int32_t id, const ZEPH::String& url, const List& params)
+{
+    const auto context = currentClientHttpContext();
+    startClientHttp(ClientHttpKind::Delete, id, url,
+                    makeClientHttpRequest(Platform::HttpMethod::Delete, url, params, JsonContentType, RequestTimeoutMs),
+                    *context);
+}
+
+void ClientHttpRequest::asyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& path,
+                                      const List& params)
+{
+    const auto context = currentClientHttpContext();
+    std::string systemPath;
+    if (!confineClientHttpPath(path, "ClientHttpRequest::asyncDownload", systemPath, *context, id))
+        return;
+    startClientHttp(ClientHttpKind::Download, id, url,
+                    makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
+                    *context, [url, systemPath](const Platform::HttpResponse& response) {
+                        if (response.status != 200)
+                        {
+                            logClientHttpFailure(ClientHttpKind::Download, url, response);
+                            return statusCodeAnswer(response.status);
+                        }
+                        return downloadCodeAnswer(writeDownloadedFile(systemPath, response.body) ? 1 : 0);
+                    });
+}
+
+void ClientHttpRequest::asyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
+                                    const List& params)
+{
+    const auto context = currentClientHttpContext();
+    std::string systemPath;
+    if (!confineClientHttpPath(filePath, "ClientHttpRequest::asyncUpload", systemPath, *context, id))
+        return;
+    auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, "multipart/form-data", FormTimeoutMs);
+    request.headers.setIfAbsent("Expect", " ");
+    request.multipartForm = true;
+    Platform::HttpFormPart part;
+    part.kind = Platform::HttpFormPart::Kind::File;
+    part.name = "file";
+    part.content = systemPath;
+    part.contentType = "multipart/form-data";
+    request.form.push_back(std::move(part));
+    startClientHttp(ClientHttpKind::Upload, id, url, std::move(request), *context);
+}
+
+void ClientHttpRequest::asyncReportError(std::int32_t id, const ZEPH::String& url, const ZEPH::String& fields,
+                                         const char* data, std::int32_t dataLength, const ZEPH::String& fileName,
+                                         const List& params)
+{
+    const auto context = currentClientHttpContext();
+    const std::string_view attached =
+        data != nullptr && dataLength > 0 ? std::string_view(data, static_cast<std::size_t>(dataLength)) : std::string_view();
+    auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, "multipart/form-data", FormTimeoutMs);
+    if (!ErrorReportForm::build(std::string_view(fields.data(), fields.size()), attached,
+                                std::string_view(fileName.data(), fileName.size()), request.form))
+        return;
+    request.multipartForm = true;
+    startClientHttp(ClientHttpKind::ReportError, id, url, std::move(request), *context);
+}
+
+void ClientHttpRequest::asyncGetByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& params)
+{
+    if (!key.empty())
+        asyncGet(id, makeUrlByKey(key, args), params);
+}
+
+void ClientHttpRequest::asyncPostByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
+                                       const ZEPH::String& body, const List& params)
+{
+    if (!key.empty())
+        asyncPost(id, makeUrlByKey(key, args), body, params);
+}
+
+void ClientHttpRequest::asyncPutByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
+                                      const List& headers, const ZEPH::String& body, const List& params)
+{
+    if (!key.empty())
+        asyncPut(id, makeUrlByKey(key, args), headers, body, params);
+}
+
+void ClientHttpRequest::asyncDeleteByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
+                                         const List& params)
+{
+    if (!key.empty())
+        asyncDelete(id, makeUrlByKey(key, args), params);
+}
+
+void ClientHttpRequest::asyncDownloadByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
+                                           const ZEPH::String& path, const List& params)
+{
+    if (!key.empty())
+        asyncDownload(id, makeUrlByKey(key, args), path, params);
+}
+
+void ClientHttpRequest::asyncUploadByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
+                                         const ZEPH::String& filePath, const List& params)
+{
+    if (!key.empty())
+        asyncUpload(id, makeUrlByKey(key, args), filePath, params);
+}
+}

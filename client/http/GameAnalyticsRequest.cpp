@@ -1,0 +1,34 @@
+#include "client/http/GameAnalyticsRequest.h"
+
+#include "client/http/ClientHttpRequest.h"
+#include "engine/http/AnalyticsRequest.h"
+#include "engine/http/PendingHttpFutures.h"
+#include "engine/log/Log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace QUADRON
+{
+void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, bool gzip,
+                                const ZEPH::String& forwardedFor)
+{
+    std::shared_ptr<ClientHttpAnswers> answers = ClientHttpRequest::installedAnswers();
+    auto callback = [answers, url, id](int status, const std::string& responseBody) {
+        ZEPH::String answer;
+        if (status != 200)
+        {
+            ZEPH_LOG_ERROR("post GameAnalytics request(%s) error, status code: %d", url.c_str(), status);
+            char text[48];
+            std::snprintf(text, sizeof(text), "{\"status_code\":%d}", status);
+            answer = text;
+        }
+        else
+            answer = responseBody.c_str();
+        if (answers)
+            answers->post(id, std::move(answer));
+    };
+    ZEPH::PendingHttpFutures::addToCurrent(
+        ZEPH::AnalyticsRequest::send(std::move(callback), url, body, gzip, forwardedFor, ClientHttpRequest::taskPool()));
+}
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "client/http/ClientHttpAnswers.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace QUADRON
+{
+// What the scripts' postGameAnalyticsRequest does: sends the signed analytics request and hands
+// its answer back for every id, 0 and below included, unlike the other script requests.
+class GameAnalyticsRequest
+{
+public:
+    // Main thread. The future joins the engine's pending list; answers go to the answers
+    // installed for the client's requests.
+    static void post(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, bool gzip,
+                     const ZEPH::String& forwardedFor);
+};
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/http/HttpHeaders.h"
+#include "platform/http/HttpUrl.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+enum class HttpMethod
+{
+    Get,
+    Post,
+    Put,
+    Delete
+};
+
+// One part of a multipart form, with its own content type (none when empty).
+struct HttpFormPart
+{
+    enum class Kind
+    {
+        Text,   // content: the text
+        File,   // content: the path of a local file, sent under its file name
+        Memory, // content: the bytes, sent as a file called fileName
+    };
+    Kind kind = Kind::Text;
+    std::string name;
+    std::string content;
+    std::string fileName;
+    std::string contentType;
+};
+
+// Called during the transfer with the byte counts so far (totals 0 while unknown); a non-zero
+// answer aborts the transfer.
+using HttpProgress = std::function<int(std::int64_t downloadTotal, std::int64_t downloaded,
+                                       std::int64_t uploadTotal, std::int64_t uploaded)>;
+
+struct HttpRequest
+{
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    std::vector<HttpParameter> parameters;
+    HttpHeaders headers;
+    // The body of a POST or PUT; a PUT may send an open file instead, its length announced.
+    std::string body;
+    std::FILE* uploadFile = nullptr;
+    std::int64_t uploadFileSize = 0;
+    // A POST with parts, or marked as a form, sends them as a multipart form.
+    std::vector<HttpFormPart> form;
+    bool multipartForm = false;
+    std::chrono::milliseconds timeout{0};        // whole transfer, redirects included; 0 none
+    std::chrono::milliseconds connectTimeout{0}; // 0: libcurl's
+    HttpProgress progress;
+    // Headers that carry the caller's credentials: sent only while the transfer is at the
+    // origin (scheme, host, port) of the address the request was made for.
+    std::vector<std::string> originBoundHeaders;
+    int maxRedirects = 10;
+};
+
+struct HttpResponse
+{
+    long status = 0; // 0 when no answer came
+    std::string body;
+    int curlCode = 0; // CURLE_OK
+    std::string curlMessage;
+    std::string finalUrl; // after redirects
+};
+}

@@ -1,0 +1,136 @@
+#include "platform/taskpool/TaskPool.h"
+
+#include "platform/thread/Thread.h"
+
+#include <chrono>
+#include <utility>
+
+namespace Platform
+{
+namespace
+{
+// Long enough that a burst of requests reuses its threads, short enough that none linger.
+constexpr auto kTaskPoolIdleLifetime = std::chrono::seconds(10);
+}
+
+struct TaskPool::Worker
+{
+    Thread thread;
+    bool bFinished = false; // guarded by the pool's lock
+};
+
+TaskPool::TaskPool(std::size_t maxThreads) : m_nMaxThreads(maxThreads == 0 ? 1 : maxThreads) {}
+
+TaskPool::~TaskPool()
+{
+    std::deque<Job> unstarted;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bStopping.store(true, std::memory_order_release);
+        unstarted.swap(m_jobs);
+    }
+    m_wakeUp.notify_all();
+    for (Job& job : unstarted)
+        job.done->store(true, std::memory_order_release);
+    unstarted.clear();
+    for (std::unique_ptr<Worker>& worker : m_workers)
+        worker->thread.join();
+}
+
+TaskPool& TaskPool::shared()
+{
+    static TaskPool pool;
+    return pool;
+}
+
+TaskFuture TaskPool::start(Task task)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    if (!task)
+    {
+        done->store(true);
+        return TaskFuture(std::move(done));
+    }
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (isStopping())
+    {
+        done->store(true);
+        return TaskFuture(std::move(done));
+    }
+    reapFinishedThreads();
+    m_jobs.push_back(Job{std::move(task), done});
+    if (m_nIdle >= m_jobs.size() || m_workers.size() >= m_nMaxThreads)
+    {
+        guard.unlock();
+        m_wakeUp.notify_one();
+        return TaskFuture(std::move(done));
+    }
+    auto worker = std::make_unique<Worker>();
+    Worker* self = worker.get();
+    if (!worker->thread.start("TaskPool", [this, self] {
+            workerLoop();
+            std::lock_guard<std::mutex> finished(m_lock);
+            self->bFinished = true;
+        }))
+    {
+        // No new thread: the task waits for one that exists, or runs here when there is none.
+        if (m_workers.empty())
+        {
+            Job job = std::move(m_jobs.back());
+            m_jobs.pop_back();
+            guard.unlock();
+            job.task();
+            job.done->store(true, std::memory_order_release);
+        }
+        return TaskFuture(std::move(done));
+    }
+    m_workers.push_back(std::move(worker));
+    return TaskFuture(std::move(done));
+}
+
+std::size_t TaskPool::threadCount() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::size_t running = 0;
+    for (const std::unique_ptr<Worker>& worker : m_workers)
+        running += worker->bFinished ? 0 : 1;
+    return running;
+}
+
+void TaskPool::workerLoop()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;)
+    {
+        ++m_nIdle;
+        const bool woken = m_wakeUp.wait_for(guard, kTaskPoolIdleLifetime,
+                                             [this] { return isStopping() || !m_jobs.empty(); });
+        --m_nIdle;
+        if (!woken || isStopping())
+            return;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        guard.unlock();
+        job.task();
+        job.task = nullptr; // the captures go before the handle turns ready
+        job.done->store(true, std::memory_order_release);
+        guard.lock();
+    }
+}
+
+void TaskPool::reapFinishedThreads()
+{
+    for (std::size_t i = 0; i < m_workers.size();)
+    {
+        if (!m_workers[i]->bFinished)
+        {
+            ++i;
+            continue;
+        }
+        // It has left its loop and only returns now: the join is immediate.
+        m_workers[i]->thread.join();
+        m_workers[i] = std::move(m_workers.back());
+        m_workers.pop_back();
+    }
+}
+}

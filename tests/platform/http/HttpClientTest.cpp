@@ -1,0 +1,296 @@
+#include "platform/http/HttpClient.h"
+
+#include "tests/platform/http/LocalHttpServers.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+
+namespace Platform
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    HttpTest::RecordingHttpServer server;
+};
+
+TEST_F(HttpClientTest, MethodsReachTheServerWithTheirBodiesAndQuery)
+{
+    struct Case
+    {
+        HttpMethod method;
+        const char* name;
+        const char* body;
+    };
+    const Case cases[] = {
+        {HttpMethod::Get, "GET", ""},
+        {HttpMethod::Post, "POST", "{\"a\":1}"},
+        {HttpMethod::Put, "PUT", "put body"},
+        {HttpMethod::Delete, "DELETE", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.method = c.method;
+        request.url = server.url("/m");
+        request.parameters = {{"a b", "x&y"}, {"empty", ""}};
+        request.body = c.body;
+        request.headers.set("Content-Type", "text/plain");
+        const HttpResponse response = HttpClient::perform(request);
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, "ok");
+        EXPECT_EQ(response.curlCode, CURLE_OK);
+        const HttpTest::ReceivedRequest received = server.last();
+        EXPECT_EQ(received.method, c.name);
+        EXPECT_EQ(received.target, "/m?a%20b=x%26y&empty");
+        EXPECT_EQ(received.body, c.body);
+    }
+}
+
+TEST_F(HttpClientTest, HeadersGoOutOnceEachAndAnEmptyValueIsSentEmpty)
+{
+    // Byte-exact: the recording server drops headers with empty values.
+    HttpTest::RawHttpResponder responder("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    HttpRequest request;
+    request.url = responder.url("/h");
+    request.headers.set("X-One", "1");
+    request.headers.set("x-one", "2");
+    request.headers.set("X-Empty", "");
+    ASSERT_EQ(HttpClient::perform(request).status, 200);
+    ASSERT_TRUE(responder.waitForRequests(1));
+    const std::string raw = responder.requests().front();
+    EXPECT_NE(raw.find("\r\nX-One: 2\r\n"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("X-One: 1"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("x-one"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("\r\nX-Empty:\r\n"), std::string::npos) << raw;
+}
+
+TEST_F(HttpClientTest, MultipartPartsKeepTheirNamesFileNamesAndContentTypes)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("pelorin-http-part-" + std::to_string(::getpid()) + ".bin");
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite("file\0bytes", 1, 10, file);
+        std::fclose(file);
+    }
+    HttpRequest request;
+    request.method = HttpMethod::Post;
+    request.url = server.url("/form");
+    request.form = {
+        {HttpFormPart::Kind::Text, "text", "hello", "", "text/x-one"},
+        {HttpFormPart::Kind::File, "disk", path.string(), "", "application/x-two"},
+        {HttpFormPart::Kind::Memory, "memory", std::string("m\0m", 3), "given.txt", "application/x-three"},
+    };
+    ASSERT_EQ(HttpClient::perform(request).status, 200);
+    const auto received = server.last();
+    EXPECT_EQ(received.header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+    ASSERT_EQ(received.files.size(), 3u);
+    std::map<std::string, httplib::MultipartFormData> parts;
+    for (const auto& part : received.files)
+        parts[part.name] = part;
+    EXPECT_EQ(parts["text"].content, "hello");
+    EXPECT_EQ(parts["text"].content_type, "text/x-one");
+    EXPECT_EQ(parts["disk"].content, std::string("file\0bytes", 10));
+    EXPECT_EQ(parts["disk"].filename, path.filename().string());
+    EXPECT_EQ(parts["disk"].content_type, "application/x-two");
+    EXPECT_EQ(parts["memory"].content, std::string("m\0m", 3));
+    EXPECT_EQ(parts["memory"].filename, "given.txt");
+    EXPECT_EQ(parts["memory"].content_type, "application/x-three");
+    std::filesystem::remove(path);
+}
+
+TEST_F(HttpClientTest, PutFromAnOpenFileAnnouncesItsLength)
+{
+    std::FILE* file = std::tmpfile();
+    std::fwrite("0123456789", 1, 10, file);
+    HttpRequest request;
+    request.method = HttpMethod::Put;
+    request.url = server.url("/upload");
+    request.uploadFile = file;
+    request.uploadFileSize = 10;
+    ASSERT_EQ(HttpClient::perform(request).status, 200);
+    std::fclose(file);
+    const auto received = server.last();
+    EXPECT_EQ(received.method, "PUT");
+    EXPECT_EQ(received.header("Content-Length"), "10");
+    EXPECT_EQ(received.body, "0123456789");
+}
+
+TEST_F(HttpClientTest, RefusedRequestsMakeNoTransfer)
+{
+    struct Case
+    {
+        const char* url;
+        const char* headerValue;
+        int code;
+    };
+    const std::string local = server.url("/never");
+    const Case cases[] = {
+        {"ftp://127.0.0.1/file", "", CURLE_UNSUPPORTED_PROTOCOL},
+        {"file:///etc/passwd", "", CURLE_UNSUPPORTED_PROTOCOL},
+        {"", "", CURLE_UNSUPPORTED_PROTOCOL},
+        {local.c_str(), "a\r\nX-Injected: 1", CURLE_BAD_FUNCTION_ARGUMENT},
+        {local.c_str(), "a\nb", CURLE_BAD_FUNCTION_ARGUMENT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        HttpRequest request;
+        request.url = c.url;
+        request.headers.set("X-Value", c.headerValue);
+        const HttpResponse response = HttpClient::perform(request);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_EQ(response.curlCode, c.code);
+        EXPECT_FALSE(response.curlMessage.empty());
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpClientTest, NoAnswerGivesStatusZeroWithinTheTimeOuts)
+{
+    HttpTest::RawHttpResponder silent("");
+    struct Case
+    {
+        std::string url;
+        int code;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort()) + "/", CURLE_COULDNT_CONNECT},
+        {silent.url("/"), CURLE_OPERATION_TIMEDOUT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        HttpRequest request;
+        request.url = c.url;
+        request.timeout = 300ms;
+        const auto start = std::chrono::steady_clock::now();
+        const HttpResponse response = HttpClient::perform(request);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_EQ(response.curlCode, c.code);
+    }
+}
+
+TEST_F(HttpClientTest, ANonZeroProgressAnswerAbortsTheTransfer)
+{
+    HttpTest::RawHttpResponder silent("");
+    HttpRequest request;
+    request.url = silent.url("/");
+    request.timeout = 5s;
+    int calls = 0;
+    request.progress = [&calls](std::int64_t, std::int64_t, std::int64_t, std::int64_t) { return ++calls >= 2 ? 1 : 0; };
+    const HttpResponse response = HttpClient::perform(request);
+    EXPECT_EQ(response.curlCode, CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_EQ(response.status, 0);
+}
+
+TEST_F(HttpClientTest, OriginBoundHeadersStayWithTheirOriginAcrossRedirects)
+{
+    HttpTest::RecordingHttpServer other;
+    struct Case
+    {
+        int targetPort;
+        bool tokenExpected;
+    };
+    const Case cases[] = {{server.port(), true}, {other.port(), false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.targetPort);
+        HttpRequest request;
+        request.url = server.url("/redirect/" + std::to_string(c.targetPort) + "/302/landing");
+        request.headers.set("Access-Token", "secret");
+        request.headers.set("X-Other", "kept");
+        request.originBoundHeaders = {"access-token"};
+        const HttpResponse response = HttpClient::perform(request);
+        EXPECT_EQ(response.status, 200);
+        const auto landed = (c.targetPort == server.port() ? server : other).last();
+        EXPECT_EQ(landed.path, "/landing");
+        EXPECT_EQ(landed.hasHeader("Access-Token"), c.tokenExpected);
+        EXPECT_EQ(landed.header("X-Other"), "kept");
+    }
+}
+
+TEST_F(HttpClientTest, RedirectsTurnPostsIntoGetsOnlyWhereHttpSaysSo)
+{
+    struct Case
+    {
+        int code;
+        const char* method;
+        const char* body;
+    };
+    const Case cases[] = {{303, "GET", ""}, {302, "GET", ""}, {307, "POST", "payload"}, {308, "POST", "payload"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        HttpRequest request;
+        request.method = HttpMethod::Post;
+        request.url = server.url("/redirect/" + std::to_string(server.port()) + "/" + std::to_string(c.code) + "/next");
+        request.body = "payload";
+        EXPECT_EQ(HttpClient::perform(request).status, 200);
+        const auto landed = server.last();
+        EXPECT_EQ(landed.method, c.method);
+        EXPECT_EQ(landed.body, c.body);
+    }
+}
+
+TEST_F(HttpClientTest, TooManyRedirectsAnswerTheLastRedirect)
+{
+    HttpRequest request;
+    request.url = server.url("/redirect/" + std::to_string(server.port()) + "/302/redirect/" +
+                             std::to_string(server.port()) + "/302/end");
+    request.maxRedirects = 1;
+    EXPECT_EQ(HttpClient::perform(request).status, 302);
+}
+
+TEST(HttpClientTls, APeerWhoseCertificateTheSystemDoesNotTrustIsRefused)
+{
+    // A self-signed certificate for 127.0.0.1, made by the openssl tool for this test only.
+    const auto folder = std::filesystem::temp_directory_path() / ("pelorin-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string key = (folder / "key.pem").string(), cert = (folder / "cert.pem").string();
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_content("secret", "text/plain"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&server] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(1ms);
+    HttpRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    request.timeout = 5s;
+    const HttpResponse response = HttpClient::perform(request);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.curlCode, CURLE_PEER_FAILED_VERIFICATION) << response.curlMessage;
+    EXPECT_TRUE(response.body.empty());
+    server.stop();
+    listener.join();
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(HttpClientTest, AsynchronousRequestsCompleteOnThePool)
+{
+    TaskPool pool(4);
+    std::promise<HttpResponse> done;
+    HttpRequest request;
+    request.url = server.url("/async");
+    const TaskFuture future =
+        HttpClient::performAsync(request, [&done](HttpResponse&& response) { done.set_value(std::move(response)); }, pool);
+    auto answer = done.get_future();
+    ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(answer.get().body, "ok");
+}
+}
+}
