@@ -26,6 +26,7 @@ packages=(
   gzip
   python3
   rocksdb-tools
+  mpg123
   # libraries
   zlib1g-dev
   libssl-dev
@@ -44,6 +45,8 @@ packages=(
   libsparsehash-dev
   libfreeimage-dev
   libreaderwriterqueue-dev
+  libopenal-dev
+  libsndfile1-dev
 )
 
 SUDO=""
