@@ -122,8 +122,9 @@ std::uint32_t TdAudioEngine::allocateChannelId()
     return 0;
 }
 
-Platform::AudioSound TdAudioEngine::getSound(const ZEPH::String& path)
+Platform::AudioSound TdAudioEngine::getSound(const ZEPH::String& path, bool& reported)
 {
+    reported = false;
     ZEPH::FileResourceManager* files = ZEPH::FileResourceManager::Instance();
     if (!m_pSystem || path.empty() || files == nullptr)
         return {};
@@ -134,6 +135,7 @@ Platform::AudioSound TdAudioEngine::getSound(const ZEPH::String& path)
     if (bytes.empty())
     {
         ZEPH_LOG_ERROR("Audio file '%s' is empty.", path.c_str());
+        reported = true;
         return {};
     }
     Platform::AudioSound sound;
@@ -141,6 +143,7 @@ Platform::AudioSound TdAudioEngine::getSound(const ZEPH::String& path)
     if (result != Platform::AudioOk)
     {
         ZEPH_LOG_ERROR("Audio file '%s' create error.code = %d", path.c_str(), result);
+        reported = true;
         return {};
     }
     m_pSystem->soundSet3DMinMaxDistance(sound, 0.5f, 1000.0f);
@@ -151,10 +154,13 @@ std::uint32_t TdAudioEngine::playSoundImpl(const ZEPH::String& path, bool loop, 
                                            const ZEPH::Vector3& position, std::uint32_t soundId, std::int32_t group,
                                            bool finishEvent)
 {
-    const Platform::AudioSound sound = getSound(path);
+    bool reported = false;
+    const Platform::AudioSound sound = getSound(path, reported);
     if (!sound)
     {
-        ZEPH_LOG_WARNING(" play sound error! sound not found! %s", path.c_str());
+        // A file that is there but does not decode has said so already.
+        if (!reported)
+            ZEPH_LOG_WARNING(" play sound error! sound not found! %s", path.c_str());
         releaseSoundId(soundId);
         return 0;
     }

@@ -118,6 +118,8 @@ public:
 protected:
     // Where allocateChannelId goes on from.
     void setLastSoundId(std::uint32_t soundId) { m_nLastSoundId = soundId; }
+    // The id's channel; an empty handle when it has none.
+    Platform::AudioChannel channelOf(std::uint32_t soundId);
 
 private:
     using Job = std::function<void()>;
@@ -130,7 +132,8 @@ private:
     // Allocates an id when given 0, then posts the start.
     std::uint32_t startPlay(const ZEPH::String& path, bool loop, bool is3D, const ZEPH::Vector3& position,
                             std::uint32_t soundId, std::int32_t group, bool finishEvent);
-    Platform::AudioSound getSound(const ZEPH::String& path);
+    // Null when the file cannot be opened or decoded; reported tells whether that was logged.
+    Platform::AudioSound getSound(const ZEPH::String& path, bool& reported);
     std::uint32_t playSoundImpl(const ZEPH::String& path, bool loop, bool is3D, const ZEPH::Vector3& position,
                                 std::uint32_t soundId, std::int32_t group, bool finishEvent);
     int onChannelEnd(Platform::AudioChannel channel, int controlType, int callbackType);
@@ -139,8 +142,6 @@ private:
     void stopAllSoundsNow();
     void closeSystem();
     void postFinishEvent(std::uint32_t soundId);
-    // The id's channel; an empty handle when it has none.
-    Platform::AudioChannel channelOf(std::uint32_t soundId);
     // The id's channel record, for a job; null when it has none.
     ChannelInfo* channelInfoOf(std::uint32_t soundId);
     Platform::AudioGroup groupAt(std::int32_t group) const;
