@@ -115,11 +115,12 @@ public:
     // The library, for rendering the loopback device; null without a system.
     Platform::AudioSystem* getAudioSystem() const { return m_pSystem.get(); }
 
+    // The id's channel in the library; an empty handle when it has none.
+    Platform::AudioChannel channelOf(std::uint32_t soundId);
+
 protected:
     // Where allocateChannelId goes on from.
     void setLastSoundId(std::uint32_t soundId) { m_nLastSoundId = soundId; }
-    // The id's channel; an empty handle when it has none.
-    Platform::AudioChannel channelOf(std::uint32_t soundId);
 
 private:
     using Job = std::function<void()>;
