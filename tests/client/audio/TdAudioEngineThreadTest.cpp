@@ -1,0 +1,45 @@
+#include "client/audio/TdAudioEngine.h"
+#include "tests/client/audio/AudioEngineFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TdAudioEngineThreadTest : public AudioEngineFixture
+{
+};
+}
+
+// The main thread plays, queries and mixes while the task thread starts, updates and ends the
+// channels: every sound ends once, with its finish event, and every id is given back.
+TEST_F(TdAudioEngineThreadTest, PlaysAndQueriesOnTheMainThreadMeetTheTaskThreadsUpdates)
+{
+    write("blip.wav", AudioSignals::wavTone(1200, 2));
+    std::vector<std::uint32_t> ids;
+    for (int round = 0; round < 40; ++round)
+    {
+        const std::uint32_t id = round % 2 == 0
+                                     ? engine->play2dSound("blip.wav", false, 1)
+                                     : engine->play3dSound("blip.wav", ZEPH::Vector3{1.0f, 0.0f, 0.0f}, false, 1);
+        ASSERT_NE(id, 0u);
+        engine->registerSoundFinishEvent(id);
+        ids.push_back(id);
+        for (const std::uint32_t known : ids)
+        {
+            engine->isPlaying(known);
+            engine->getSoundsVolume(known);
+            engine->setSound3DPosition(known, ZEPH::Vector3{2.0f, 0.0f, 0.0f});
+        }
+        engine->getMemorySize();
+        render(256);
+        drain();
+    }
+    ASSERT_TRUE(waitFor([&] {
+        render(256);
+        drain();
+        return scriptEvents().size() == ids.size();
+    }));
+    EXPECT_EQ(engine->getPlaySoundNum(), 0);
+    for (const std::uint32_t id : ids)
+        EXPECT_FALSE(engine->setSound3DPosition(id, ZEPH::Vector3{}));
+}
