@@ -7,6 +7,9 @@ using QUADRON::TdAudioEngine;
 
 namespace
 {
+// No back end of this name exists: the default device cannot open in this process.
+const bool kAudioNoDriver = setenv("ALSOFT_DRIVERS", "pelorin-no-such-driver", 1) == 0;
+
 class AudioIdProbe : public TdAudioEngine
 {
 public:
@@ -293,4 +296,26 @@ TEST_F(TdAudioEngineTest, GroupVolumesAndMutesAnswerOnTheMainThread)
     EXPECT_NEAR(AudioSignals::rms(left(4096), 1024), 2 * half, half * 0.02);
     EXPECT_TRUE(engine->isPlaying(id));
     EXPECT_GT(engine->getMemorySize(), 0);
+}
+
+TEST_F(TdAudioEngineTest, WithoutADeviceThereIsNoSystemAndEveryPlayAnswersZero)
+{
+    ASSERT_TRUE(kAudioNoDriver);
+    TdAudioEngine silent(Platform::AudioSystem::Device::Default);
+    EXPECT_FALSE(silent.hasSystem());
+    EXPECT_EQ(silent.play2dSound("tone.wav", false, 1), 0u);
+    EXPECT_EQ(silent.play3dSound("tone.wav", ZEPH::Vector3{}, true, 0), 0u);
+    EXPECT_FALSE(silent.isPlaying(1));
+    EXPECT_EQ(silent.getMemorySize(), 0);
+    bool answered = false;
+    float volume = -1.0f;
+    EXPECT_TRUE(silent.getBgmVolume([&](float value) {
+        answered = true;
+        volume = value;
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        drain();
+        return answered;
+    }));
+    EXPECT_EQ(volume, 0.0f);
 }

@@ -7,11 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 using namespace Platform;
 
 namespace
 {
+// The default device on OpenAL Soft's null back end, as CI runs the client; set before the
+// library first looks at its drivers.
+const bool kAudioNullDriver = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
+
 class AudioSystemTest : public ::testing::Test
 {
 protected:
@@ -322,4 +327,29 @@ TEST_F(AudioSystemTest, ChannelsBeyondTheDevicesSourcesPlayVirtuallyAndEnd)
     render(8192);
     EXPECT_EQ(ended_.size(), 2u);
     EXPECT_FALSE(playing(quiet));
+}
+
+TEST(AudioSystemDevice, TheDefaultDevicePlaysToTheNullDriverOnTheMixingClock)
+{
+    ASSERT_TRUE(kAudioNullDriver);
+    auto system = AudioSystem::create(AudioSystem::Device::Default);
+    ASSERT_TRUE(system);
+    ASSERT_EQ(system->init(16, AudioInit::RightHanded3D), AudioOk);
+    EXPECT_FALSE(system->renderLoopback(nullptr, 0));
+    const std::string bytes = AudioSignals::wavTone(4800, 2);
+    AudioSound sound;
+    ASSERT_EQ(system->createSound(bytes.data(), bytes.size(), AudioMode::OpenMemory, sound), AudioOk);
+    AudioChannel channel;
+    ASSERT_EQ(system->playSound(sound, {}, false, channel), AudioOk);
+    int ended = 0;
+    system->channelSetCallback(channel, [&](AudioChannel, int, int) { return ++ended; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        system->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(system->close(), AudioOk);
+    EXPECT_EQ(system->playSound(sound, {}, false, channel), AudioErrNotReady);
 }
