@@ -191,7 +191,8 @@ TEST_F(TdAudioEngineTest, ADeferredPlayAnswersAtOnceAndStartsWhenItsFileArrives)
         return !scriptEvents().empty();
     }));
     EXPECT_EQ(scriptEvents(), std::vector<std::string>{"sound_finish_callback:integer:" + std::to_string(late)});
-    EXPECT_EQ(engine->getPlaySoundNum(), 0);
+    // The count drops just after the event is posted.
+    EXPECT_TRUE(waitFor([&] { return engine->getPlaySoundNum() == 0; }));
 }
 
 TEST_F(TdAudioEngineTest, TheFinishEventReachesTheScriptOnlyWhenTheMainThreadDrains)

@@ -34,12 +34,18 @@ TEST_F(TdAudioEngineThreadTest, PlaysAndQueriesOnTheMainThreadMeetTheTaskThreads
         render(256);
         drain();
     }
+    // The task thread posts a finish event before it gives the id back, so the last ids may
+    // come free a moment after the last event has run.
+    const auto allFree = [&] {
+        for (const std::uint32_t id : ids)
+            if (engine->setSound3DPosition(id, ZEPH::Vector3{}))
+                return false;
+        return true;
+    };
     ASSERT_TRUE(waitFor([&] {
         render(256);
         drain();
-        return scriptEvents().size() == ids.size();
+        return scriptEvents().size() >= ids.size() && engine->getPlaySoundNum() == 0 && allFree();
     }));
-    EXPECT_EQ(engine->getPlaySoundNum(), 0);
-    for (const std::uint32_t id : ids)
-        EXPECT_FALSE(engine->setSound3DPosition(id, ZEPH::Vector3{}));
+    EXPECT_EQ(scriptEvents().size(), ids.size());
 }
