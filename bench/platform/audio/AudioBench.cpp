@@ -16,7 +16,8 @@
 
 // The audio layer against hand-written OpenAL and libsndfile doing the same work:
 // - Update: one update pass over N playing channels, each having played one stream buffer
-//   since the last, against a loop that refills as many sources with the same decoded buffers.
+//   since the last, against a loop that refills as many sources with the same decoded buffers
+//   (the layer decodes them on the way).
 // - Mp3Play: an MP3 sound created and started (then stopped and released), against libsndfile
 //   decoding the same file straight into memory.
 namespace
@@ -65,16 +66,18 @@ void updateReference(benchmark::State& state)
                                  ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, 1024, ALC_STEREO_SOURCES, 0, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     alcMakeContextCurrent(context);
-    const std::vector<float>& tone = benchTone();
-    const int toneFrames = static_cast<int>(tone.size() / 2);
+    // Each source has its decoded sound of its own, as each channel of the layer streams from a
+    // sound of its own: both sides read as much memory.
+    const std::vector<std::vector<float>> tones(static_cast<std::size_t>(channels), benchTone());
+    const int toneFrames = static_cast<int>(benchTone().size() / 2);
     std::vector<ALuint> sources(static_cast<std::size_t>(channels));
     std::vector<int> cursors(sources.size(), 0);
     alGenSources(channels, sources.data());
     std::vector<ALuint> buffers(sources.size() * 4);
     alGenBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
-    const auto fill = [&](ALuint buffer, int& cursor) {
+    const auto fill = [&](std::size_t source, ALuint buffer, int& cursor) {
         const int frames = std::min(BenchBufferFrames, toneFrames - cursor);
-        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, tone.data() + static_cast<std::size_t>(cursor) * 2,
+        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, tones[source].data() + static_cast<std::size_t>(cursor) * 2,
                      frames * 2 * static_cast<int>(sizeof(float)), 48000);
         cursor = (cursor + frames) % toneFrames;
     };
@@ -83,7 +86,7 @@ void updateReference(benchmark::State& state)
         alSourcei(sources[index], AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         for (int slot = 0; slot < 4; ++slot)
         {
-            fill(buffers[index * 4 + slot], cursors[index]);
+            fill(index, buffers[index * 4 + slot], cursors[index]);
             alSourceQueueBuffers(sources[index], 1, &buffers[index * 4 + slot]);
         }
         alSourcePlay(sources[index]);
@@ -101,7 +104,7 @@ void updateReference(benchmark::State& state)
             {
                 ALuint buffer = 0;
                 alSourceUnqueueBuffers(sources[index], 1, &buffer);
-                fill(buffer, cursors[index]);
+                fill(index, buffer, cursors[index]);
                 alSourceQueueBuffers(sources[index], 1, &buffer);
             }
             ALint playing = AL_PLAYING;
