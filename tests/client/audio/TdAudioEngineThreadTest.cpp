@@ -5,6 +5,10 @@
 
 namespace
 {
+// Only the null back end beside the loopback device: OpenAL Soft then starts no sound server's
+// client threads, whose uninstrumented code ThreadSanitizer cannot follow.
+const bool kAudioNullDriverOnly = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
+
 class TdAudioEngineThreadTest : public AudioEngineFixture
 {
 };
@@ -14,6 +18,7 @@ class TdAudioEngineThreadTest : public AudioEngineFixture
 // channels: every sound ends once, with its finish event, and every id is given back.
 TEST_F(TdAudioEngineThreadTest, PlaysAndQueriesOnTheMainThreadMeetTheTaskThreadsUpdates)
 {
+    ASSERT_TRUE(kAudioNullDriverOnly);
     write("blip.wav", AudioSignals::wavTone(1200, 2));
     std::vector<std::uint32_t> ids;
     for (int round = 0; round < 40; ++round)
