@@ -34,10 +34,15 @@ TdAudioEngine::TdAudioEngine(Platform::AudioSystem::Device device)
 
 TdAudioEngine::~TdAudioEngine()
 {
-    post([this] { stopAllSoundsNow(); });
-    post([this] { closeSystem(); });
+    const bool stopPosted = post([this] { stopAllSoundsNow(); });
+    const bool closePosted = stopPosted && post([this] { closeSystem(); });
     m_pTaskQueue->flushAndStop();
     m_pTaskQueue.reset();
+    // A queue that refused them leaves the library to this thread, now the only one.
+    if (!stopPosted)
+        stopAllSoundsNow();
+    if (!closePosted)
+        closeSystem();
 }
 
 void TdAudioEngine::loadSystem(Platform::AudioSystem::Device device)
