@@ -423,16 +423,6 @@ int AudioSystem::soundSet3DMinMaxDistance(AudioSound sound, float minDistance, f
     return AudioOk;
 }
 
-int AudioSystem::soundGetLength(AudioSound sound, std::uint32_t& milliseconds) const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    const SoundRecord* record = m_sounds.find(sound);
-    if (record == nullptr)
-        return AudioErrInvalidHandle;
-    milliseconds = audioFramesToMilliseconds(record->data->frames, record->data->sampleRate);
-    return AudioOk;
-}
-
 int AudioSystem::soundRelease(AudioSound sound)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -643,14 +633,6 @@ int AudioSystem::channelSetPaused(AudioChannel channel, bool paused)
     return AudioOk;
 }
 
-int AudioSystem::channelGetPaused(AudioChannel channel, bool& paused) const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    PELORIN_AUDIO_CHANNEL(record, channel)
-    paused = record->paused;
-    return AudioOk;
-}
-
 int AudioSystem::channelSetVolume(AudioChannel channel, float volume)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -810,12 +792,6 @@ bool AudioSystem::renderLoopback(float* out, int frames)
         done += chunk;
     }
     return true;
-}
-
-int AudioSystem::getOutputRate() const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_nOutputRate;
 }
 
 void AudioSystem::applySourceSettings(ChannelRecord& channel)

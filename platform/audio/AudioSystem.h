@@ -78,7 +78,6 @@ public:
 
     int soundSetMode(AudioSound sound, std::uint32_t mode);
     int soundSet3DMinMaxDistance(AudioSound sound, float minDistance, float maxDistance);
-    int soundGetLength(AudioSound sound, std::uint32_t& milliseconds) const;
     // Stops the channels that still play it.
     int soundRelease(AudioSound sound);
 
@@ -97,7 +96,6 @@ public:
     int channelSet3DMinMaxDistance(AudioChannel channel, float minDistance, float maxDistance);
     int channelGet3DMinMaxDistance(AudioChannel channel, float& minDistance, float& maxDistance) const;
     int channelSetPaused(AudioChannel channel, bool paused);
-    int channelGetPaused(AudioChannel channel, bool& paused) const;
     int channelSetVolume(AudioChannel channel, float volume);
     int channelGetVolume(AudioChannel channel, float& volume) const;
     int channelSetMute(AudioChannel channel, bool mute);
@@ -118,7 +116,6 @@ public:
     // Loopback device only: mixes frames stereo float frames into out (2 × frames floats),
     // topping the channels' buffers up as it goes. False for another device.
     bool renderLoopback(float* out, int frames);
-    int getOutputRate() const;
 
 private:
     struct SoundRecord;

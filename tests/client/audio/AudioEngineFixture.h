@@ -36,9 +36,10 @@ public:
         downloading.insert(name);
         return true;
     }
-    void removeListener(ZEPH::ResourceDownload*) override {}
+    void removeListener(ZEPH::ResourceDownload* listener) override { withdrawn.push_back(listener); }
 
     bool accepting = false;
+    std::vector<ZEPH::ResourceDownload*> withdrawn;
     std::set<ZEPH::String> downloading;
 };
 

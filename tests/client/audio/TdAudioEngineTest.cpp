@@ -232,14 +232,20 @@ TEST_F(TdAudioEngineTest, DestroyingTheEngineStopsEverythingWithoutFinishEvents)
 {
     const std::uint32_t looping = engine->play2dSound("tone.wav", true, 0);
     const std::uint32_t effect = engine->play2dSound("tone.wav", false, 1);
+    downloads.accepting = true;
+    const std::uint32_t waiting = engine->play2dSound("coming.wav", false, 1);
     engine->registerSoundFinishEvent(looping);
     engine->registerSoundFinishEvent(effect);
+    engine->registerSoundFinishEvent(waiting);
     settle();
     render(2048);
+    ZEPH::ResourceDownload* const listener = engine;
     ZEPH::Singleton<TdAudioEngine>::destroy();
     engine = nullptr;
     drain();
     EXPECT_TRUE(scriptEvents().empty());
+    // Its download request went with it.
+    EXPECT_EQ(downloads.withdrawn, std::vector<ZEPH::ResourceDownload*>{listener});
     EXPECT_EQ(LogCapture::countContaining("Impossible to run this code!!!"), 0u);
 }
 
