@@ -28,6 +28,7 @@ packages=(
   gzip
   python3
   rocksdb-tools
+  mpg123
   # libraries
   zlib1g-dev
   libssl-dev
@@ -48,6 +49,8 @@ packages=(
   libreaderwriterqueue-dev
   libcurl4-openssl-dev
   libcpp-httplib-dev
+  libopenal-dev
+  libsndfile1-dev
 )
 
 SUDO=""

@@ -1,10 +1,17 @@
 #include "engine/resource/ResourceDownload.h"
 
 #include "engine/log/Log.h"
+#include "engine/resource/ResourceDownloadManager.h"
 
 namespace ZEPH
 {
-ResourceDownload::~ResourceDownload() = default;
+ResourceDownload::~ResourceDownload()
+{
+    if (m_strDownloadName.empty())
+        return;
+    if (ResourceDownloadManager* downloads = ResourceDownloadManager::instance())
+        downloads->removeListener(this);
+}
 
 void ResourceDownload::onDownloaded(bool)
 {
@@ -38,10 +45,9 @@ void ResourceDownload::addDownloadCount()
     ++m_nDownloadAttempts;
 }
 
-bool ResourceDownload::askDownloadManager(const String&)
+bool ResourceDownload::askDownloadManager(const String& name)
 {
-    // The manager's request and withdrawal calls join here when the download service is built;
-    // until then instance() is null and nothing can be fetched.
-    return false;
+    ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
+    return downloads != nullptr && downloads->tryDownloadResource(name, this);
 }
 }

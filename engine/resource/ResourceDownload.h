@@ -33,7 +33,7 @@ public:
     const String& getDownloadName() const { return m_strDownloadName; }
 
 private:
-    // The download service answers here; while it does not exist every request is refused.
+    // The download manager answers here; while it does not exist every request is refused.
     bool askDownloadManager(const String& name);
 
     std::int32_t m_nDownloadAttempts = 0;

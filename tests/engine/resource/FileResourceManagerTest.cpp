@@ -24,6 +24,8 @@ public:
     FakeDownloads() { s_pInstance = this; }
     ~FakeDownloads() override { s_pInstance = nullptr; }
     bool isDownloading(const String& name) override { return name == downloading; }
+    bool tryDownloadResource(const String&, ResourceDownload*) override { return false; }
+    void removeListener(ResourceDownload*) override {}
     String downloading;
 };
 
