@@ -4,6 +4,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/pack/ResourceMD5Maker.h"
 #include "engine/resource/ArchiveManager.h"
@@ -30,6 +31,9 @@ void destroyMemoryProfiler(Root&) { MemoryProfiler::destroy(); }
 
 void createGlobalProperty(Root& root, const RootConfig&) { Singleton<GlobalProperty>::create(root.isClient()); }
 void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
+
+void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
+void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 
 void reloadWorldConfig(Root&, const RootConfig&) { WorldConfig::ReLoad(); }
 
@@ -158,7 +162,7 @@ using A = RootStartupActions;
 const RootStartup::Step kSteps[] = {
     {"MemoryProfiler", &createMemoryProfiler, &destroyMemoryProfiler},
     {"GlobalProperty", &createGlobalProperty, &destroyGlobalProperty},
-    {"ImageCodec::registerCodecs", nullptr, nullptr},
+    {"ImageCodec::registerCodecs", &registerImageCodecs, &unregisterImageCodecs},
     {"MeshManager", nullptr, nullptr},
     {"AnimManager", nullptr, nullptr},
     {"SkeletonManager", nullptr, nullptr},

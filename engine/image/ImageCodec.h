@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/image/ImageFormat.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZEPH
+{
+class Buffer;
+class DataStream;
+class MemoryDataStream;
+
+// The bridge to FreeImage for one image file format: decodes files into engine pixel formats
+// (top row first) and encodes pixels back into FreeImage bitmaps and files. The registry of
+// codecs is filled once at engine start-up and only read afterwards, from any thread.
+class ImageCodec : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    // Images wider or higher than this are refused before their pixels are read.
+    static constexpr std::uint32_t kMaxDecodedExtent = 16384;
+
+    explicit ImageCodec(ImageFormat type);
+    virtual ~ImageCodec();
+
+    ImageCodec(const ImageCodec&) = delete;
+    ImageCodec& operator=(const ImageCodec&) = delete;
+
+    virtual ImageFormat getType() const;
+    // Encodes and saves with the FreeImage format of format; the answer is the save's.
+    virtual bool encodeToFile(ImageFormat format, const Buffer& source, const ImageInfo& info,
+                              const String& path) const;
+    // On success output points at a FreeImage bitmap (not owned; the caller unloads it) with
+    // the bitmap's byte size as its length.
+    virtual bool encode(const Buffer& source, Buffer& output, const ImageInfo& info) const;
+    // The decoded pixels in a memory stream that leaves its block to whoever takes it.
+    virtual std::unique_ptr<MemoryDataStream> decode(DataStream& stream, ImageInfo& info) const;
+    // Reads source in place; output allocates and owns the decoded pixels.
+    virtual bool decode(const Buffer& source, Buffer& output, ImageInfo& info) const;
+
+    // Initialises FreeImage and files the codecs of DDS, JPG, PNG, PVR, TGA and BMP; a second
+    // call while they are filed does nothing.
+    static void registerCodecs();
+    // Deletes every codec and de-initialises FreeImage.
+    static void unregisterCodecs();
+    static ImageCodec* getCodec(ImageFormat format);
+    // The format that FreeImage's signature check finds in the file at path.
+    static ImageFormat probeFormat(const String& path);
+
+private:
+    struct DecodeTarget;
+    bool doDecode(std::uint8_t* bytes, std::uint32_t size, const char* streamName, ImageInfo& info,
+                  DecodeTarget& target) const;
+    bool doEncode(const Buffer& source, Buffer& output, const ImageInfo& info) const;
+
+    ImageFormat m_eType;
+};
+
+// FreeImage's output-message callback: the message goes to the engine log at ERROR.
+void FreeImageErrorHandler(int freeImageFormat, const char* message);
+}

@@ -1,0 +1,130 @@
+#include "engine/image/PixelFastPaths.h"
+
+#include "engine/image/PixelBoxWalk.h"
+
+#include <cstring>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr std::uint32_t fastPathKey(PixelFormat src, PixelFormat dst)
+{
+    return (static_cast<std::uint32_t>(src) << 16) | dst;
+}
+
+std::uint32_t loadFastPathWord(const std::uint8_t* p)
+{
+    std::uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+void storeFastPathWord(std::uint8_t* p, std::uint32_t value) { std::memcpy(p, &value, 4); }
+
+bool sameShapeWithoutGaps(const PixelBox& src, const PixelBox& dst)
+{
+    return src.isConsecutive() && dst.isConsecutive() && src.left == 0 && src.top == 0 && src.front == 0 &&
+           dst.left == 0 && dst.top == 0 && dst.front == 0 && src.getWidth() == dst.getWidth() &&
+           src.getHeight() == dst.getHeight();
+}
+
+// Swaps bytes 0 and 2 of each 4-byte pixel, two pixels in one 64-bit word.
+void swapRedAndBlueRun(const std::uint8_t* s, std::uint8_t* d, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2)
+    {
+        std::uint64_t v;
+        std::memcpy(&v, s + i * 4, 8);
+        v = (v & 0xFF00FF00FF00FF00ull) | ((v >> 16) & 0x000000FF000000FFull) | ((v << 16) & 0x00FF000000FF0000ull);
+        std::memcpy(d + i * 4, &v, 8);
+    }
+    if (i < count)
+    {
+        const std::uint32_t v = loadFastPathWord(s + i * 4);
+        storeFastPathWord(d + i * 4, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
+    }
+}
+}
+
+bool PixelFastPaths::optimizedConversion(const PixelBox& src, const PixelBox& dst)
+{
+    switch (fastPathKey(src.format, dst.format))
+    {
+    case fastPathKey(PF_R8_UNORM, PF_RGBA8_UNORM):
+        walkPixelBoxes<1, 4>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            storeFastPathWord(d, 0xFF000000u | s[0]);
+        });
+        return true;
+    case fastPathKey(PF_R8_UNORM, PF_BGRA8_UNORM):
+        walkPixelBoxes<1, 4>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            storeFastPathWord(d, 0xFF000000u | (static_cast<std::uint32_t>(s[0]) << 16));
+        });
+        return true;
+    case fastPathKey(PF_R8_UNORM, PF_R16_UNORM):
+        walkPixelBoxes<1, 2>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            const std::uint16_t value = s[0];
+            std::memcpy(d, &value, 2);
+        });
+        return true;
+    case fastPathKey(PF_RGB8_UNORM, PF_BGR8_UNORM):
+    case fastPathKey(PF_BGR8_UNORM, PF_RGB8_UNORM):
+        walkPixelBoxes<3, 3>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            const std::uint8_t b0 = s[0], b1 = s[1], b2 = s[2];
+            d[0] = b2;
+            d[1] = b1;
+            d[2] = b0;
+        });
+        return true;
+    case fastPathKey(PF_RGB8_UNORM, PF_RGBA8_UNORM):
+    case fastPathKey(PF_BGR8_UNORM, PF_BGRA8_UNORM):
+        walkPixelBoxes<3, 4>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = 0xFF;
+        });
+        return true;
+    case fastPathKey(PF_RGB8_UNORM, PF_BGRA8_UNORM):
+    case fastPathKey(PF_BGR8_UNORM, PF_RGBA8_UNORM):
+        walkPixelBoxes<3, 4>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            const std::uint8_t b0 = s[0], b1 = s[1], b2 = s[2];
+            d[0] = b2;
+            d[1] = b1;
+            d[2] = b0;
+            d[3] = 0xFF;
+        });
+        return true;
+    case fastPathKey(PF_RGBA8_UNORM, PF_RGB8_UNORM):
+        walkPixelBoxes<4, 3>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        });
+        return true;
+    case fastPathKey(PF_RGBA8_UNORM, PF_BGRA8_UNORM):
+    case fastPathKey(PF_BGRA8_UNORM, PF_RGBA8_UNORM):
+        // The decoder's and the uploader's hot pair: two pixels a step where the boxes allow.
+        if (sameShapeWithoutGaps(src, dst))
+        {
+            swapRedAndBlueRun(static_cast<const std::uint8_t*>(src.data), static_cast<std::uint8_t*>(dst.data),
+                              std::size_t{src.getWidth()} * src.getHeight() * src.getDepth());
+            return true;
+        }
+        walkPixelBoxes<4, 4>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) {
+            const std::uint32_t v = loadFastPathWord(s);
+            storeFastPathWord(d, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
+        });
+        return true;
+    case fastPathKey(PF_BGRA8_UNORM, PF_R8_UNORM):
+        walkPixelBoxes<4, 1>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) { d[0] = s[2]; });
+        return true;
+    case fastPathKey(PF_R16_UNORM, PF_R8_UNORM):
+        walkPixelBoxes<2, 1>(src, dst, [](const std::uint8_t* s, std::uint8_t* d) { d[0] = s[0]; });
+        return true;
+    default:
+        return false;
+    }
+}
+}
