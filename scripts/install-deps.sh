@@ -44,6 +44,15 @@ packages=(
   libsparsehash-dev
   libfreeimage-dev
   libreaderwriterqueue-dev
+  libegl-dev
+  libgles-dev
+  libegl-mesa0
+  libgl1-mesa-dri
+  libimgui-dev
+  libsdl2-dev
+  libx11-dev
+  xvfb
+  xauth
 )
 
 SUDO=""

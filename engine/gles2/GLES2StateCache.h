@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/util/Singleton.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+// The GL values that are sent only when they change. They start at GL's own defaults, so the
+// first request for a default sends nothing.
+class GLES2StateCache : public Singleton<GLES2StateCache>
+{
+public:
+    void setClearColor(float r, float g, float b, float a);
+    void setClearDepth(float depth);
+    void setClearStencil(std::int32_t stencil);
+    void setDepthMask(bool write);
+    void setStencilMask(std::uint32_t mask);
+
+    bool getDepthMask() const { return m_bDepthMask; }
+
+private:
+    bool m_colorMask[4] = {true, true, true, true};
+    bool m_bDepthMask = true;
+    std::uint32_t m_nStencilMask = 0xFFFFFFFFu;
+    std::uint32_t m_nSecondMask = 0xFFFFFFFFu;
+    float m_clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fClearDepth = 1.0f;
+    std::int32_t m_nClearStencil = 0;
+};
+}
