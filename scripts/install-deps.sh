@@ -49,6 +49,7 @@ packages=(
   libegl-mesa0
   libgl1-mesa-dri
   libimgui-dev
+  libstb-dev
   libsdl2-dev
   libx11-dev
   xvfb
