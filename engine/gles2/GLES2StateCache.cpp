@@ -31,14 +31,6 @@ void GLES2StateCache::setClearStencil(std::int32_t stencil)
     m_nClearStencil = stencil;
 }
 
-void GLES2StateCache::setDepthMask(bool write)
-{
-    if (write == m_bDepthMask)
-        return;
-    GL::DepthMask(write ? GL_TRUE : GL_FALSE);
-    m_bDepthMask = write;
-}
-
 void GLES2StateCache::setStencilMask(std::uint32_t mask)
 {
     if (mask == m_nStencilMask)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gles2/GLES2Dispatch.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
@@ -14,7 +15,14 @@ public:
     void setClearColor(float r, float g, float b, float a);
     void setClearDepth(float depth);
     void setClearStencil(std::int32_t stencil);
-    void setDepthMask(bool write);
+    // Inline: every depth-stencil application asks.
+    void setDepthMask(bool write)
+    {
+        if (write == m_bDepthMask)
+            return;
+        GL::DepthMask(write ? GL_TRUE : GL_FALSE);
+        m_bDepthMask = write;
+    }
     void setStencilMask(std::uint32_t mask);
 
     bool getDepthMask() const { return m_bDepthMask; }

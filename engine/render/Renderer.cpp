@@ -11,21 +11,18 @@ namespace ZEPH
 {
 namespace
 {
-Renderer* s_pCurrentRenderer = nullptr;
 // The frame's delayed program creation stops after this long.
 constexpr std::uint32_t kDelayedProgramBudgetMs = 100;
 }
 
-Renderer::Renderer() { s_pCurrentRenderer = this; }
+Renderer::Renderer() { s_pCurrent = this; }
 
 Renderer::~Renderer()
 {
     deleteDefaults();
-    if (s_pCurrentRenderer == this)
-        s_pCurrentRenderer = nullptr;
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
 }
-
-Renderer* Renderer::current() { return s_pCurrentRenderer; }
 
 void Renderer::deleteDefaults()
 {

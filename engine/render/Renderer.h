@@ -42,7 +42,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // The process's renderer; null before construction and after destruction.
-    static Renderer* current();
+    static Renderer* current() { return s_pCurrent; }
 
     virtual bool initialize(const RendererConfig& config) = 0;
     virtual void destroy() = 0;
@@ -183,6 +183,8 @@ protected:
     bool m_bColourMaskDirty = true;
 
 private:
+    static inline Renderer* s_pCurrent = nullptr;
+
     std::function<void()> m_frameStartHook;
     std::function<void()> m_renderStagesHook;
     std::function<void(std::uint32_t)> m_delayedProgramHook;
