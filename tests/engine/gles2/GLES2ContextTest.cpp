@@ -190,3 +190,28 @@ TEST_F(GLES2RendererTest, ExtensionsAndGLTextsAreLoggedOneALine)
     EXPECT_FALSE(m_pRenderer->capabilities().description()["GL_SHADING_LANGUAGE_VERSION"].empty());
 }
 }
+
+namespace ZEPH
+{
+TEST_F(GLES2ContextTest, RootInitRendererRunsInitializeAndFillsTheRootsCapabilities)
+{
+    RendererConfig config;
+    config.width = Width;
+    config.height = Height;
+    m_pRenderer = Singleton<GLES2Renderer>::create();
+    GLES2EGLCalls::get().getProcAddress = [](const char*) -> __eglMustCastToProperFunctionPointerType { return nullptr; };
+    EXPECT_FALSE(m_pRoot->initRenderer(*m_pRenderer, config));
+    EXPECT_FALSE(m_pRoot->isRendererInited());
+    m_pRenderer->destroy();
+    m_pRenderer->releaseInstance();
+
+    GLES2EGLCalls::get() = GLES2EGLCalls();
+    m_pRenderer = Singleton<GLES2Renderer>::create();
+    ASSERT_TRUE(m_pRoot->initRenderer(*m_pRenderer, config));
+    EXPECT_TRUE(m_pRoot->isRendererInited());
+    EXPECT_TRUE(m_pRenderer->isInitialized());
+    EXPECT_EQ(&m_pRenderer->capabilities(), &m_pRoot->getRenderCapabilities());
+    EXPECT_TRUE(m_pRoot->getRenderCapabilities().hasDepth24());
+    EXPECT_TRUE(m_pRenderer->renderScene());
+}
+}
