@@ -1,6 +1,7 @@
 #include "engine/gles2/GLES2DebugUI.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2Renderer.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -44,8 +45,10 @@ void GLES2DebugUI::endFrame()
     m_bInFrame = false;
     ImGui::Render();
     // The back end's GL calls cannot go round the GL-off switch, so its drawing is skipped.
-    if (!GLES2Dispatch::isGLOff())
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (GLES2Dispatch::isGLOff())
+        return;
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    GLES2Renderer::checkGLError("ImGui_ImplOpenGL3_RenderDrawData", __func__, __FILE__, __LINE__);
 }
 
 void GLES2DebugUI::shutdown()

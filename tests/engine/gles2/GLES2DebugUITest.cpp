@@ -29,9 +29,10 @@ TEST_F(GLES2RendererTest, DebugUIDrawsHeadlessWhenAsked)
     ImGui::Text("debug");
     ImGui::End();
     ui->endFrame();
-    GLES2Renderer::checkGLError("ImGui_ImplOpenGL3_RenderDrawData", __func__, __FILE__, __LINE__);
     // The window's background now covers the top left corner.
     const std::vector<std::uint8_t> corner = pixelAt(2, Height - 2);
     EXPECT_NE(corner, (std::vector<std::uint8_t>{0, 0, 0, 255}));
+    for (const std::string& text : loggedTexts())
+        EXPECT_EQ(text.find("GLError"), std::string::npos) << text;
 }
 }

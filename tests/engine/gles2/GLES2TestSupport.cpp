@@ -1,5 +1,7 @@
 #include "GLES2TestSupport.h"
 
+#include "GLES2DriverResidency.h"
+
 #include "engine/render/RendererConfig.h"
 #include "engine/stream/Buffer.h"
 #include "platform/log/AsyncLogger.h"
@@ -77,6 +79,7 @@ std::vector<std::string> GLCallCounter::called() const
 
 bool canMakeSurfacelessDisplay()
 {
+    keepMesaDriverLoaded();
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr)
@@ -136,3 +139,4 @@ std::vector<std::uint8_t> GLES2RendererTest::pixelAt(std::int32_t x, std::int32_
     return std::vector<std::uint8_t>(buffer.getData(), buffer.getData() + buffer.getSize());
 }
 }
+

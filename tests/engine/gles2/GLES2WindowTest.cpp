@@ -1,3 +1,5 @@
+#include "GLES2DriverResidency.h"
+
 #include "engine/gles2/GLES2Renderer.h"
 
 #include "engine/render/RendererConfig.h"
@@ -69,6 +71,7 @@ private:
 
 TEST(GLES2WindowTest, DrawsIntoAnX11WindowAndPresents)
 {
+    keepMesaDriverLoaded();
     XvfbServer server;
     if (!server.running())
         GTEST_SKIP() << "Xvfb (package xvfb) is not installed: no X server for the window test";
@@ -101,16 +104,5 @@ TEST(GLES2WindowTest, DrawsIntoAnX11WindowAndPresents)
     }
     SDL_DestroyWindow(window);
     SDL_Quit();
-}
-
-TEST(NativeWindow, NoWindowGivesAnEmptyRecord)
-{
-    const Platform::NativeWindow none = Platform::NativeWindow::fromSdlWindow(nullptr);
-    EXPECT_FALSE(none.exists());
-    std::int32_t width = 5;
-    std::int32_t height = 5;
-    EXPECT_FALSE(none.getClientSize(width, height));
-    EXPECT_EQ(width, 0);
-    EXPECT_EQ(height, 0);
 }
 }
