@@ -423,6 +423,9 @@ void GLES2Renderer::restoreDefaultStates()
         m_pDefaultDepthStencilState->active();
     if (m_pDefaultBlendState != nullptr)
         m_pDefaultBlendState->active();
+    // Left describing the state set before, the cache would let that state, set again, send
+    // nothing while GL holds the defaults.
+    rememberDefaultsAsApplied();
     if (m_bColourMaskDirty)
     {
         m_bColourMaskDirty = false;
@@ -434,8 +437,7 @@ void GLES2Renderer::restoreDefaultStates()
 bool GLES2Renderer::doPresent()
 {
     ZEPH_PROFILE_NAMED("ZEPH::GLES2Renderer::doPresent");
-    if (Singleton<GLES2Renderer>::Instance() != nullptr || Renderer::current() == this)
-        m_context.swapBuffers();
+    m_context.swapBuffers();
     return true;
 }
 

@@ -28,10 +28,8 @@ public:
     bool getDepthMask() const { return m_bDepthMask; }
 
 private:
-    bool m_colorMask[4] = {true, true, true, true};
     bool m_bDepthMask = true;
     std::uint32_t m_nStencilMask = 0xFFFFFFFFu;
-    std::uint32_t m_nSecondMask = 0xFFFFFFFFu;
     float m_clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_fClearDepth = 1.0f;
     std::int32_t m_nClearStencil = 0;

@@ -7,12 +7,23 @@
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Viewport.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace ZEPH
 {
 namespace
 {
 // The frame's delayed program creation stops after this long.
 constexpr std::uint32_t kDelayedProgramBudgetMs = 100;
+
+// Byte for byte, padding included: the states' quick test of a repeated state compares bytes.
+template <typename Desc>
+void copyDescBytes(Desc& target, const Desc& source)
+{
+    static_assert(std::is_trivially_copyable_v<Desc>);
+    std::memcpy(&target, &source, sizeof(Desc));
+}
 }
 
 Renderer::Renderer() { s_pCurrent = this; }
@@ -43,7 +54,7 @@ void Renderer::setRasterizerState(RasterizerState* state)
     state->active();
     if (!m_pLastRasterizerDesc)
         m_pLastRasterizerDesc = std::make_unique<RasterizerState::RasterizerDesc>();
-    *m_pLastRasterizerDesc = state->getDesc();
+    copyDescBytes(*m_pLastRasterizerDesc, state->getDesc());
 }
 
 void Renderer::setDepthStencilState(DepthStencilState* state)
@@ -53,7 +64,7 @@ void Renderer::setDepthStencilState(DepthStencilState* state)
     state->active();
     if (!m_pLastDepthStencilDesc)
         m_pLastDepthStencilDesc = std::make_unique<DepthStencilState::DepthStencilDesc>();
-    *m_pLastDepthStencilDesc = state->getDesc();
+    copyDescBytes(*m_pLastDepthStencilDesc, state->getDesc());
 }
 
 void Renderer::setBlendState(BlendState* state)
@@ -63,7 +74,7 @@ void Renderer::setBlendState(BlendState* state)
     state->active();
     if (!m_pLastBlendDesc)
         m_pLastBlendDesc = std::make_unique<BlendState::BlendDesc>();
-    *m_pLastBlendDesc = state->getDesc();
+    copyDescBytes(*m_pLastBlendDesc, state->getDesc());
 }
 
 std::uint32_t Renderer::getCachedTextureName(std::int32_t unit) const
@@ -80,6 +91,28 @@ void Renderer::forgetTextureUnits()
 {
     for (std::int32_t unit = 0; unit < TextureUnitCount; ++unit)
         m_textureUnitNames[unit] = m_textureUnitTargets[unit] = 0;
+}
+
+void Renderer::rememberDefaultsAsApplied()
+{
+    if (m_pDefaultRasterizerState != nullptr)
+    {
+        if (!m_pLastRasterizerDesc)
+            m_pLastRasterizerDesc = std::make_unique<RasterizerState::RasterizerDesc>();
+        copyDescBytes(*m_pLastRasterizerDesc, m_pDefaultRasterizerState->getDesc());
+    }
+    if (m_pDefaultDepthStencilState != nullptr)
+    {
+        if (!m_pLastDepthStencilDesc)
+            m_pLastDepthStencilDesc = std::make_unique<DepthStencilState::DepthStencilDesc>();
+        copyDescBytes(*m_pLastDepthStencilDesc, m_pDefaultDepthStencilState->getDesc());
+    }
+    if (m_pDefaultBlendState != nullptr)
+    {
+        if (!m_pLastBlendDesc)
+            m_pLastBlendDesc = std::make_unique<BlendState::BlendDesc>();
+        copyDescBytes(*m_pLastBlendDesc, m_pDefaultBlendState->getDesc());
+    }
 }
 
 void Renderer::logFactoryFailure(const char* factory, const Exception& exception)

@@ -96,7 +96,7 @@ public:
     // Restores the default states, then clears what is asked in one device call: colour (when
     // the colour's use flag is set too), depth to the far value, stencil to 0.
     virtual void clear(const ClearColor& color, bool clearColor, bool clearDepth, bool clearStencil) = 0;
-    // Applies the default states without touching the cached descriptors.
+    // Applies the default states; the cached descriptors then describe them.
     virtual void restoreDefaultStates() = 0;
     virtual bool doPresent() = 0;
     virtual void setRendering(bool rendering) = 0;
@@ -161,6 +161,9 @@ protected:
     }
     static void logFactoryFailure(const char* factory, const Exception& exception);
     void forgetTextureUnits();
+    // After the default states were applied behind the interface's back: the cached descriptors
+    // describe them, so that the next state sends what differs from what GL now holds.
+    void rememberDefaultsAsApplied();
     void deleteDefaults();
 
     bool m_bInitialized = false;

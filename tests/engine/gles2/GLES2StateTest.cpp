@@ -137,6 +137,29 @@ TEST_F(GLES2RendererTest, StatesSendOnlyTheGroupsThatChanged)
     }
 }
 
+TEST_F(GLES2RendererTest, AStateSetAgainAfterAClearReachesGL)
+{
+    BlendState::BlendDesc blending;
+    blending.blendEnable = true;
+    std::unique_ptr<BlendState> blend(m_pRenderer->createBlendState(blending));
+    DepthStencilState::DepthStencilDesc noDepth;
+    noDepth.depthEnable = false;
+    std::unique_ptr<DepthStencilState> depth(m_pRenderer->createDepthStencilState(noDepth));
+    m_pRenderer->setBlendState(blend.get());
+    m_pRenderer->setDepthStencilState(depth.get());
+    ASSERT_TRUE(glEnabled(GL_BLEND));
+
+    // The clear puts the defaults back in GL.
+    m_pRenderer->clear({Color(0, 0, 0, 1), true}, true, true, false);
+    EXPECT_FALSE(glEnabled(GL_BLEND));
+    EXPECT_TRUE(glEnabled(GL_DEPTH_TEST));
+
+    m_pRenderer->setBlendState(blend.get());
+    m_pRenderer->setDepthStencilState(depth.get());
+    EXPECT_TRUE(glEnabled(GL_BLEND));
+    EXPECT_FALSE(glEnabled(GL_DEPTH_TEST));
+}
+
 TEST_F(GLES2RendererTest, LineWidthGoesOutFromTheSecondApplicationOnly)
 {
     // A renderer that has applied nothing yet: the state has no descriptor to compare with.
