@@ -1,6 +1,10 @@
 #include "GLES2TestSupport.h"
 
 #include "engine/gles2/GLES2GPUBuffer.h"
+#include "engine/gles2/GLES2ObjectLabel.h"
+
+#include <EGL/egl.h>
+#include <cstring>
 #include "engine/render/RenderStatistics.h"
 #include "engine/stream/Buffer.h"
 
@@ -148,5 +152,24 @@ TEST_F(GLES2BufferTest, ByteCountFollowsCreationGrowthAndDeletion)
     EXPECT_EQ(statistics.gpuBufferBytes, before + 80);
     buffer.reset();
     EXPECT_EQ(statistics.gpuBufferBytes, before);
+}
+}
+
+namespace ZEPH
+{
+TEST_F(GLES2BufferTest, DebugLabelsReachGL)
+{
+    auto buffer = makeVertexBuffer(sequence(8, 0));
+    buffer->setDebugLabel("block vertices");
+    using GetObjectLabel = void(GL_APIENTRY*)(GLenum, GLuint, GLsizei, GLsizei*, GLchar*);
+    auto getLabel = reinterpret_cast<GetObjectLabel>(eglGetProcAddress("glGetObjectLabel"));
+    if (getLabel == nullptr)
+        getLabel = reinterpret_cast<GetObjectLabel>(eglGetProcAddress("glGetObjectLabelKHR"));
+    ASSERT_TRUE(GLES2ObjectLabel::isAvailable());
+    ASSERT_NE(getLabel, nullptr);
+    char label[64] = {};
+    GLsizei length = 0;
+    getLabel(GLES2ObjectLabel::BufferKind, buffer->getGLHandle(), sizeof(label), &length, label);
+    EXPECT_STREQ(label, "block vertices");
 }
 }
