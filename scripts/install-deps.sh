@@ -51,6 +51,16 @@ packages=(
   libcpp-httplib-dev
   libopenal-dev
   libsndfile1-dev
+  libegl-dev
+  libgles-dev
+  libegl-mesa0
+  libgl1-mesa-dri
+  libimgui-dev
+  libstb-dev
+  libsdl2-dev
+  libx11-dev
+  xvfb
+  xauth
 )
 
 SUDO=""

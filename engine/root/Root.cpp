@@ -9,6 +9,8 @@
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererConfig.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ZipResourceManager.h"
@@ -315,6 +317,18 @@ bool Root::onSize(std::uint32_t width, std::uint32_t height)
         m_nRealHeight = height;
         m_viewport = ViewportFit::of(width, height, m_bFixedAspect, m_fAspectRatio);
     }
+    return true;
+}
+
+bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
+{
+    if (!renderer.initialize(config))
+        return false;
+    renderer.setFrameStartHook([]() {
+        if (Root* root = Root::Instance())
+            root->wakeCalcThread();
+    });
+    m_bRendererInited = true;
     return true;
 }
 

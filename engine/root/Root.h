@@ -26,6 +26,8 @@ class ArchiveFactory;
 class ArchiveManager;
 class CalcThread;
 class ConfigFile;
+class Renderer;
+struct RendererConfig;
 class Event;
 class FileResourceManager;
 class ResourceGroupManager;
@@ -72,6 +74,9 @@ public:
     void frameMove(std::uint32_t elapsed);
     // False for a zero width or height.
     bool onSize(std::uint32_t width, std::uint32_t height);
+    // Brings the renderer up on the window; false, and nothing more set up, when it fails. The
+    // renderer's frames then start the calc thread's work of each frame.
+    bool initRenderer(Renderer& renderer, const RendererConfig& config);
     void destroy();
 
     // Resource set-up, run by initialize.

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/gles2/GLES2Context.h"
+#include "engine/gles2/GLES2DebugUI.h"
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/render/Renderer.h"
+#include "engine/root/RenderCapabilities.h"
+#include "engine/util/Singleton.h"
+
+#include <memory>
+
+namespace ZEPH
+{
+// The renderer on OpenGL ES 2 or 3 over EGL. Every GL call goes through GLES2Dispatch and so
+// honours the GL-off switch; EGL calls always run.
+class GLES2Renderer : public Renderer, public Singleton<GLES2Renderer>
+{
+public:
+    GLES2Renderer();
+    ~GLES2Renderer() override;
+
+    bool initialize(const RendererConfig& config) override;
+    void destroy() override;
+    void releaseInstance() override;
+    void checkOpenGLExtensions() override;
+    void setViewport(std::uint32_t left, std::uint32_t top, std::uint32_t width, std::uint32_t height) override;
+    void setViewport(const Viewport* viewport) override;
+    void bindTexture(std::int32_t unit, std::uint32_t textureType, std::uint32_t name) override;
+    std::int32_t getError() override;
+    void enablePolygonOffset(float factor, float units) override;
+    void disablePolygonOffset() override;
+    void scissor(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height) override;
+    void endScissor() override;
+    void getDepthRange(float out[2]) const override;
+    void convertOrthoMatrix(Matrix4& out, const Matrix4& in, float nearClip, float farClip) const override;
+    void convertProjectionMatrix(Matrix4& out, const Matrix4& in) const override;
+
+    GPUBuffer* createInstanceBuffers(std::uint32_t usage, const Buffer& data) override;
+    GPUBuffer* createBuffer(std::uint32_t type, std::uint32_t usage, const Buffer& data) override;
+    GPUBuffer* createInstanceBuffer(std::uint32_t usage, std::uint32_t size) override;
+    RasterizerState* createRasterizerState(const RasterizerState::RasterizerDesc& desc) override;
+    DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) override;
+    BlendState* createBlendState(const BlendState::BlendDesc& desc) override;
+    std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) override;
+
+    bool readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height, Buffer& buffer) override;
+    std::uint32_t getCurrentFrameBuffer() override;
+    void bindFrameBuffer(std::uint32_t name) override;
+    bool isGPUTimerDisjoint() override;
+    void clear(const ClearColor& color, bool clearColor, bool clearDepth, bool clearStencil) override;
+    void restoreDefaultStates() override;
+    bool doPresent() override;
+    void setRendering(bool rendering) override;
+
+    // Logs every error waiting in GL's queue: "GLError [%x] %s after %s in func %s, %s, line %d".
+    static void checkGLError(const char* call, const char* function, const char* file, std::int32_t line);
+
+    const GLES2Context& getContext() const { return m_context; }
+    // The root's record, or the renderer's own while no root exists.
+    RenderCapabilities& capabilities();
+    GLES2DebugUI* getDebugUI() { return m_pDebugUI.get(); }
+
+    // The vertex attribute locations that bound render inputs enabled; setRendering(false)
+    // disables them.
+    static void noteEnabledAttribute(std::int32_t location);
+
+private:
+    bool createRenderContext(const RendererConfig& config);
+    bool delayInit();
+    void probeDepthFormat(bool (RenderCapabilities::*has)() const, void (RenderCapabilities::*set)(bool), GLenum format);
+    std::int32_t windowHeightForScissor() const;
+
+    GLES2Context m_context;
+    std::unique_ptr<GLES2DebugUI> m_pDebugUI;
+    RenderCapabilities m_ownCapabilities;
+};
+}

@@ -1,0 +1,48 @@
+#include "engine/gles2/GLES2SamplerState.h"
+
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2StateTables.h"
+
+#include <cstring>
+
+namespace ZEPH
+{
+GLES2SamplerState::GLES2SamplerState(const SamplerDesc& desc) : SamplerState(desc) { translate(); }
+
+void GLES2SamplerState::setDesc(const SamplerDesc& desc)
+{
+    const std::uint32_t hash = hashDesc(desc);
+    if (hash == m_nHash)
+        return;
+    m_desc = desc;
+    std::memset(m_desc.padding, 0, sizeof(m_desc.padding));
+    m_nHash = hash;
+    translate();
+}
+
+void GLES2SamplerState::translate()
+{
+    m_minFilter = GLES2StateTables::minFilter(m_desc.minFilter, m_desc.mipFilter);
+    m_magFilter = GLES2StateTables::magFilter(m_desc.magFilter);
+    m_wrapS = GLES2StateTables::addressMode(m_desc.addrUMode);
+    m_wrapT = GLES2StateTables::addressMode(m_desc.addrVMode);
+    m_wrapR = GLES2StateTables::addressMode(m_desc.addrWMode);
+}
+
+void GLES2SamplerState::applyToTexture(std::uint32_t textureType, std::uint32_t textureName, std::int32_t unit)
+{
+    if (textureName == 0)
+        return;
+    const GLenum target = GLES2StateTables::textureTarget(textureType);
+    if (unit != -1)
+        GL::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    GL::BindTexture(target, textureName);
+    GL::TexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(m_minFilter));
+    GL::TexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_magFilter));
+    GL::TexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(m_wrapS));
+    GL::TexParameteri(target, GL_TEXTURE_WRAP_T, static_cast<GLint>(m_wrapT));
+    GL::TexParameteri(target, GL_TEXTURE_MAX_LEVEL, m_desc.maxLOD);
+    if (unit != -1 && unit != 0)
+        GL::ActiveTexture(GL_TEXTURE0);
+}
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/SamplerState.h"
+
+#include <GLES3/gl3.h>
+
+namespace ZEPH
+{
+class GLES2SamplerState : public SamplerState
+{
+public:
+    explicit GLES2SamplerState(const SamplerDesc& desc);
+
+    // Leaves the renderer's texture-unit cache as it was; unit 0 is active again afterwards
+    // unless the unit was -1 (the active one).
+    void applyToTexture(std::uint32_t textureType, std::uint32_t textureName, std::int32_t unit) override;
+    void setDesc(const SamplerDesc& desc) override;
+
+    GLenum getMinFilter() const { return m_minFilter; }
+    GLenum getMagFilter() const { return m_magFilter; }
+    // Derived for completeness: GLES 2 textures have no third wrap axis to send it to.
+    GLenum getWrapR() const { return m_wrapR; }
+
+private:
+    void translate();
+
+    GLenum m_minFilter = GL_LINEAR;
+    GLenum m_magFilter = GL_LINEAR;
+    GLenum m_wrapS = GL_REPEAT;
+    GLenum m_wrapT = GL_REPEAT;
+    GLenum m_wrapR = GL_REPEAT;
+};
+}

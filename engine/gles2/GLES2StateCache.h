@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/util/Singleton.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+// The GL values that are sent only when they change. They start at GL's own defaults, so the
+// first request for a default sends nothing.
+class GLES2StateCache : public Singleton<GLES2StateCache>
+{
+public:
+    void setClearColor(float r, float g, float b, float a);
+    void setClearDepth(float depth);
+    void setClearStencil(std::int32_t stencil);
+    // Inline: every depth-stencil application asks.
+    void setDepthMask(bool write)
+    {
+        if (write == m_bDepthMask)
+            return;
+        GL::DepthMask(write ? GL_TRUE : GL_FALSE);
+        m_bDepthMask = write;
+    }
+    void setStencilMask(std::uint32_t mask);
+
+    bool getDepthMask() const { return m_bDepthMask; }
+
+private:
+    bool m_bDepthMask = true;
+    std::uint32_t m_nStencilMask = 0xFFFFFFFFu;
+    float m_clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fClearDepth = 1.0f;
+    std::int32_t m_nClearStencil = 0;
+};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/render/RenderState.h"
+
+namespace ZEPH
+{
+class DepthStencilState : public RenderState
+{
+public:
+    enum StencilOperation : std::uint32_t
+    {
+        SOP_KEEP,
+        SOP_ZERO,
+        SOP_REPLACE,
+        SOP_INCR,
+        SOP_DECR,
+        SOP_INVERT,
+        SOP_INCR_WRAP,
+        SOP_DECR_WRAP,
+    };
+
+    struct DepthStencilDesc
+    {
+        bool depthEnable = true;
+        bool writeDepth = true;
+        ComparisonFunc depthFunc = CF_LESS;
+        bool frontStencilEnable = false;
+        ComparisonFunc frontStencilFunc = CF_ALWAYS;
+        std::uint16_t frontStencilReadMask = 0xFFFF;
+        std::uint16_t frontStencilWriteMask = 0xFFFF;
+        StencilOperation frontStencilFailOP = SOP_KEEP;
+        StencilOperation frontStencilDepthFailOP = SOP_INCR;
+        StencilOperation frontStencilPassOP = SOP_KEEP;
+        std::uint32_t frontStencilRef = 1;
+        bool backStencilEnable = false;
+        ComparisonFunc backStencilFunc = CF_ALWAYS;
+        std::uint16_t backStencilReadMask = 0xFFFF;
+        std::uint16_t backStencilWriteMask = 0xFFFF;
+        StencilOperation backStencilFailOP = SOP_KEEP;
+        StencilOperation backStencilDepthFailOP = SOP_DECR;
+        StencilOperation backStencilPassOP = SOP_KEEP;
+        std::uint32_t backStencilRef = 1;
+    };
+
+    explicit DepthStencilState(const DepthStencilDesc& desc) : m_desc(desc) {}
+
+    virtual void active() = 0;
+    virtual const DepthStencilDesc& getDesc() const { return m_desc; }
+    virtual void setDesc(const DepthStencilDesc& desc) = 0;
+
+protected:
+    DepthStencilDesc m_desc;
+};
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "engine/math/Matrix4.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ZEPH
+{
+class GPUBuffer;
+class ShaderProgram;
+
+// The buffers and vertex layout of one draw, with optional CPU copies of its geometry that the
+// static batching rewrites (world matrix, a per-vertex float, light-map coordinates). The
+// device back end binds it.
+class RenderInput : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    enum Topology : std::uint32_t
+    {
+        PointList,
+        LineList,
+        LineStrip,
+        TriangleList,
+        TriangleStrip,
+        TriangleFan,
+        LineLoop,
+    };
+    static constexpr std::int32_t BatchKindCount = 11;
+    // A render input that keeps this tag never goes to the part batch renderer.
+    static constexpr std::uint32_t UnbatchedTag = 6;
+    // Byte offsets inside a batched vertex: position, normal after it, the second texture
+    // coordinate and the float after it, and the per-vertex float.
+    static constexpr std::uint32_t NormalOffset = 12;
+    static constexpr std::uint32_t LightmapUVOffset = 32;
+    static constexpr std::uint32_t VertexFloatOffset = 40;
+
+    struct VertexElement
+    {
+        std::uint16_t semantic;
+        std::uint16_t format;
+    };
+    using VertexElements = std::vector<VertexElement, SA<VertexElement>>;
+
+    struct InstanceElement
+    {
+        String name;
+        std::uint32_t location = 0;
+        std::uint16_t format = 0;
+        std::uint8_t normalized = 0;
+    };
+
+    // Where a bake record puts a vertex's second texture coordinate in its light map.
+    struct LightmapPlacement
+    {
+        bool hasTexture = false;
+        float scaleU = 1.0f;
+        float scaleV = 1.0f;
+        float offsetU = 0.0f;
+        float offsetV = 0.0f;
+    };
+    using LightBakeLookup = std::function<LightmapPlacement(std::int32_t bakeId)>;
+
+    RenderInput() = default;
+    virtual ~RenderInput();
+    RenderInput(const RenderInput&) = delete;
+    RenderInput& operator=(const RenderInput&) = delete;
+
+    virtual void setBuffers(GPUBuffer* vertexBuffer, std::uint32_t vertexStride, GPUBuffer* indexBuffer,
+                            std::uint32_t indexStride, float bufferFloat);
+    virtual void setBuffers(GPUBuffer* vertexBuffer, std::uint32_t vertexStride, GPUBuffer* indexBuffer,
+                            std::uint32_t indexStride);
+    virtual void setVertexBuffer(GPUBuffer* vertexBuffer, std::uint32_t vertexStride);
+    // Takes ownership; the previous line index buffer is deleted.
+    virtual void setLineIndexBuffer(GPUBuffer* buffer, std::uint32_t count);
+    virtual void clearBuffers();
+    virtual void setCpuData(const void* vertices, std::uint32_t vertexStride, std::uint32_t vertexCount,
+                            const void* indices, std::uint32_t indexStride, std::uint32_t indexCount);
+    virtual void setCpuVertices(const void* vertices, std::uint32_t vertexStride, std::uint32_t vertexCount);
+    virtual void freeCpuData();
+    virtual void bind(bool lines) = 0;
+    virtual void unbind() = 0;
+    virtual void bindInstanceElements() = 0;
+    virtual void unbindInstanceElements() = 0;
+
+    // Static-batch bookkeeping; kind -1 stands for the current batch kind.
+    std::int32_t getBatchId(std::int32_t kind = -1) const;
+    void setBatchId(std::int32_t id, std::int32_t kind = -1);
+    std::uint32_t getBatchFirstVertex(std::int32_t kind = -1) const;
+    void setBatchFirstVertex(std::uint32_t first, std::int32_t kind = -1);
+    std::uint32_t getBatchVertexCount(std::int32_t kind = -1) const;
+    void setBatchVertexCount(std::uint32_t count, std::int32_t kind = -1);
+    bool isBatchChanged(std::int32_t kind = -1) const;
+    // One kind, or all of them for -1.
+    void setBatchChanged(bool changed, std::int32_t kind);
+    std::int32_t getCurrentBatchKind() const { return m_nCurrentBatchKind; }
+    void setCurrentBatchKind(std::int32_t kind) { m_nCurrentBatchKind = kind; }
+
+    // Rewrites the working vertices from the originals; false when the matrix is the one
+    // applied last.
+    bool applyWorldMatrix(const Matrix4& world);
+    // Writes the value into every working vertex; false when it is the one written last.
+    bool setVertexFloat(float value);
+    // While the light map is dirty, places the second texture coordinates in the bake record's
+    // light map; false when the record has no texture (or there is no lookup yet).
+    bool applyLightmapUV(std::int32_t bakeId);
+    static void setLightBakeLookup(LightBakeLookup lookup);
+
+    static std::uint32_t computeStride(const VertexElements& elements);
+
+    std::uint32_t topology = TriangleList;
+    std::uint32_t batchingTag = UnbatchedTag;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t firstIndex = 0;
+    GPUBuffer* vertexBuffer = nullptr;
+    std::uint32_t vertexStride = 0;
+    std::uint32_t vertexCount = 0;
+    GPUBuffer* indexBuffer = nullptr;
+    std::uint32_t indexStride = 0;
+    std::uint32_t indexCount = 0;
+    std::uint32_t statisticsVertexDiscount = 0;
+    std::uint32_t statisticsIndexDiscount = 0;
+    GPUBuffer* lineIndexBuffer = nullptr;
+    std::uint32_t lineIndexCount = 0;
+    ShaderProgram* referenceShaderProgram = nullptr;
+    float bufferFloat = 1.0f;
+    String name;
+    std::int32_t staticBatchId = -1;
+    String staticBatchName;
+    bool lightmapDirty = true;
+    bool instancing = false;
+    std::uint32_t instanceCount = 0;
+    std::shared_ptr<GPUBuffer> instanceBuffer;
+    std::vector<InstanceElement, SA<InstanceElement>> instanceElements;
+
+    const std::uint8_t* getCpuVertices() const { return m_workingVertices.data(); }
+    std::uint32_t getCpuVertexCount() const { return m_nCpuVertexCount; }
+    std::uint32_t getCpuVertexStride() const { return m_nCpuVertexStride; }
+    const std::uint8_t* getCpuIndices() const { return m_workingIndices.data(); }
+    std::uint32_t getCpuIndexCount() const { return m_nCpuIndexCount; }
+
+private:
+    using Bytes = std::vector<std::uint8_t, SA<std::uint8_t>>;
+    struct BatchSlot
+    {
+        std::int32_t id = -1;
+        std::uint32_t firstVertex = 0;
+        std::uint32_t vertexCount = 0;
+        bool changed = false;
+    };
+
+    const BatchSlot* batchSlot(std::int32_t kind) const;
+    BatchSlot* batchSlot(std::int32_t kind);
+    bool cpuVertexHolds(std::uint32_t offset, std::uint32_t bytes) const;
+
+    std::int32_t m_nCurrentBatchKind = -1;
+    Bytes m_originalVertices;
+    Bytes m_workingVertices;
+    std::uint32_t m_nCpuVertexStride = 0;
+    std::uint32_t m_nCpuVertexCount = 0;
+    Bytes m_originalIndices;
+    Bytes m_workingIndices;
+    std::uint32_t m_nCpuIndexStride = 0;
+    std::uint32_t m_nCpuIndexCount = 0;
+    BatchSlot m_batchSlots[BatchKindCount];
+    Matrix4 m_worldMatrix = Matrix4::IDENTITY;
+    float m_fVertexFloat = 0.0f;
+};
+}

@@ -1,0 +1,171 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/Vector4.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/Viewport.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace ZEPH
+{
+namespace
+{
+// The frame's delayed program creation stops after this long.
+constexpr std::uint32_t kDelayedProgramBudgetMs = 100;
+
+// Byte for byte, padding included: the states' quick test of a repeated state compares bytes.
+template <typename Desc>
+void copyDescBytes(Desc& target, const Desc& source)
+{
+    static_assert(std::is_trivially_copyable_v<Desc>);
+    std::memcpy(&target, &source, sizeof(Desc));
+}
+}
+
+Renderer::Renderer() { s_pCurrent = this; }
+
+Renderer::~Renderer()
+{
+    deleteDefaults();
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
+}
+
+void Renderer::deleteDefaults()
+{
+    delete m_pDefaultViewport;
+    m_pDefaultViewport = nullptr;
+    delete m_pDefaultRasterizerState;
+    m_pDefaultRasterizerState = nullptr;
+    delete m_pDefaultDepthStencilState;
+    m_pDefaultDepthStencilState = nullptr;
+    delete m_pDefaultBlendState;
+    m_pDefaultBlendState = nullptr;
+}
+
+void Renderer::setRasterizerState(RasterizerState* state)
+{
+    if (state == nullptr)
+        return;
+    state->active();
+    if (!m_pLastRasterizerDesc)
+        m_pLastRasterizerDesc = std::make_unique<RasterizerState::RasterizerDesc>();
+    copyDescBytes(*m_pLastRasterizerDesc, state->getDesc());
+}
+
+void Renderer::setDepthStencilState(DepthStencilState* state)
+{
+    if (state == nullptr)
+        return;
+    state->active();
+    if (!m_pLastDepthStencilDesc)
+        m_pLastDepthStencilDesc = std::make_unique<DepthStencilState::DepthStencilDesc>();
+    copyDescBytes(*m_pLastDepthStencilDesc, state->getDesc());
+}
+
+void Renderer::setBlendState(BlendState* state)
+{
+    if (state == nullptr)
+        return;
+    state->active();
+    if (!m_pLastBlendDesc)
+        m_pLastBlendDesc = std::make_unique<BlendState::BlendDesc>();
+    copyDescBytes(*m_pLastBlendDesc, state->getDesc());
+}
+
+std::uint32_t Renderer::getCachedTextureName(std::int32_t unit) const
+{
+    return unit >= 0 && unit < TextureUnitCount ? m_textureUnitNames[unit] : 0;
+}
+
+std::uint32_t Renderer::getCachedTextureTarget(std::int32_t unit) const
+{
+    return unit >= 0 && unit < TextureUnitCount ? m_textureUnitTargets[unit] : 0;
+}
+
+void Renderer::forgetTextureUnits()
+{
+    for (std::int32_t unit = 0; unit < TextureUnitCount; ++unit)
+        m_textureUnitNames[unit] = m_textureUnitTargets[unit] = 0;
+}
+
+void Renderer::rememberDefaultsAsApplied()
+{
+    if (m_pDefaultRasterizerState != nullptr)
+    {
+        if (!m_pLastRasterizerDesc)
+            m_pLastRasterizerDesc = std::make_unique<RasterizerState::RasterizerDesc>();
+        copyDescBytes(*m_pLastRasterizerDesc, m_pDefaultRasterizerState->getDesc());
+    }
+    if (m_pDefaultDepthStencilState != nullptr)
+    {
+        if (!m_pLastDepthStencilDesc)
+            m_pLastDepthStencilDesc = std::make_unique<DepthStencilState::DepthStencilDesc>();
+        copyDescBytes(*m_pLastDepthStencilDesc, m_pDefaultDepthStencilState->getDesc());
+    }
+    if (m_pDefaultBlendState != nullptr)
+    {
+        if (!m_pLastBlendDesc)
+            m_pLastBlendDesc = std::make_unique<BlendState::BlendDesc>();
+        copyDescBytes(*m_pLastBlendDesc, m_pDefaultBlendState->getDesc());
+    }
+}
+
+void Renderer::logFactoryFailure(const char* factory, const Exception& exception)
+{
+    ZEPH_LOG_ERROR("%s: %s", factory, exception.getMessage().c_str());
+}
+
+bool Renderer::renderScene()
+{
+    ZEPH_PROFILE_NAMED("ZEPH::Renderer::renderScene");
+    if (m_frameStartHook)
+        m_frameStartHook();
+    forgetTextureUnits();
+    if (m_renderStagesHook)
+        m_renderStagesHook();
+    GPUBuffer::flushDelayRelease();
+    return true;
+}
+
+void Renderer::delayHandleTick()
+{
+    ZEPH_PROFILE_NAMED("ZEPH::Renderer::delayHandleTick");
+    if (m_delayedProgramHook)
+        m_delayedProgramHook(kDelayedProgramBudgetMs);
+}
+
+void Renderer::projectToScreen(Vector3& out, const Vector3& p, const Matrix4& matrix, const Viewport* viewport) const
+{
+    if (viewport == nullptr)
+        viewport = m_pDefaultViewport;
+    if (viewport == nullptr || viewport->getWidth() == 0 || viewport->getHeight() == 0)
+        return;
+    const float* m = matrix.m;
+    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    const float f = 1.0f / w;
+    const float width = static_cast<float>(viewport->getWidth());
+    const float height = static_cast<float>(viewport->getHeight());
+    out.x = static_cast<float>(viewport->getLeft()) + width * ((p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12]) * f + 1.0f) * 0.5f;
+    out.y = static_cast<float>(viewport->getTop()) + height * (1.0f - (p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13]) * f) * 0.5f;
+    out.z = ((p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]) * f + 1.0f) * 0.5f;
+}
+
+void Renderer::unprojectFromScreen(Vector3& out, const Vector3& s, const Matrix4& matrix, const Viewport* viewport) const
+{
+    if (viewport == nullptr)
+        viewport = m_pDefaultViewport;
+    if (viewport == nullptr || viewport->getWidth() == 0 || viewport->getHeight() == 0)
+        return;
+    Matrix4 inverse = matrix;
+    inverse.inverse();
+    const float nx = (s.x - static_cast<float>(viewport->getLeft())) / static_cast<float>(viewport->getWidth()) * 2.0f - 1.0f;
+    const float ny = 1.0f - (s.y - static_cast<float>(viewport->getTop())) / static_cast<float>(viewport->getHeight()) * 2.0f;
+    const Vector4 clip = inverse.transform(Vector4(nx, ny, s.z, 1.0f));
+    out = Vector3(clip.x / clip.w, clip.y / clip.w, clip.z / clip.w);
+}
+}

@@ -1,0 +1,33 @@
+#include "engine/render/SamplerState.h"
+
+#include <cstring>
+
+namespace ZEPH
+{
+SamplerState::SamplerState(const SamplerDesc& desc) : m_desc(desc)
+{
+    std::memset(m_desc.padding, 0, sizeof(m_desc.padding));
+    m_nHash = hashDesc(m_desc);
+}
+
+std::uint32_t SamplerState::computeHash()
+{
+    m_nHash = hashDesc(m_desc);
+    return m_nHash;
+}
+
+std::uint32_t SamplerState::hashDesc(const SamplerDesc& desc)
+{
+    unsigned char bytes[sizeof(SamplerDesc)];
+    std::memcpy(bytes, &desc, sizeof(bytes));
+    // A caller's descriptor may carry stray padding: it never takes part in the hash.
+    std::memset(bytes + offsetof(SamplerDesc, padding), 0, sizeof(desc.padding));
+    std::uint32_t hash = 0x811C9DC5u;
+    for (unsigned char byte : bytes)
+    {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+}

@@ -1,0 +1,267 @@
+#include "GLES2TestSupport.h"
+
+#include "engine/gles2/GLES2SamplerState.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace ZEPH
+{
+namespace
+{
+using Names = std::vector<std::string>;
+
+bool glEnabled(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
+
+bool logContains(const std::vector<std::string>& texts, const std::string& part)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return text.find(part) != std::string::npos; });
+}
+}
+
+// Each case: a first state set through the renderer, then a second one; the GL calls the second
+// sends, and what GL then holds.
+TEST_F(GLES2RendererTest, StatesSendOnlyTheGroupsThatChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Renderer&)> first;
+        std::function<void(Renderer&)> second;
+        Names calls;
+        std::function<void()> check;
+    };
+    auto blend = [](std::function<void(BlendState::BlendDesc&)> edit) {
+        return [edit](Renderer& r) {
+            BlendState::BlendDesc desc;
+            edit(desc);
+            std::unique_ptr<BlendState> state(r.createBlendState(desc));
+            r.setBlendState(state.get());
+        };
+    };
+    auto depth = [](std::function<void(DepthStencilState::DepthStencilDesc&)> edit) {
+        return [edit](Renderer& r) {
+            DepthStencilState::DepthStencilDesc desc;
+            edit(desc);
+            std::unique_ptr<DepthStencilState> state(r.createDepthStencilState(desc));
+            r.setDepthStencilState(state.get());
+        };
+    };
+    auto raster = [](std::function<void(RasterizerState::RasterizerDesc&)> edit) {
+        return [edit](Renderer& r) {
+            RasterizerState::RasterizerDesc desc;
+            edit(desc);
+            std::unique_ptr<RasterizerState> state(r.createRasterizerState(desc));
+            r.setRasterizerState(state.get());
+        };
+    };
+    auto additive = [](BlendState::BlendDesc& d) {
+        d.blendEnable = true;
+        d.srcBlend = BlendState::BF_SRC_ALPHA;
+        d.dstBlend = BlendState::BF_ONE;
+        d.blendOP = BlendState::BOP_MAX;
+        d.colorWriteMask = BlendState::CMASK_RED | BlendState::CMASK_ALPHA;
+        d.blendFactor = Color(0.5f, 0.5f, 0.5f, 0.5f);
+    };
+    auto stencilled = [](DepthStencilState::DepthStencilDesc& d) {
+        d.depthFunc = RenderState::CF_GREATER_EQUAL;
+        d.backStencilEnable = true;
+        d.backStencilFunc = RenderState::CF_NOT_EQUAL;
+        d.backStencilRef = 3;
+    };
+    auto biased = [](RasterizerState::RasterizerDesc& d) {
+        d.depthBias = 2.0f;
+        d.depthBiasFactor = 1.5f;
+        d.cullMode = RasterizerState::CULL_FRONT;
+    };
+
+    const Case cases[] = {
+        {"same blend state twice", blend(additive), blend(additive), {}, [] { EXPECT_TRUE(glEnabled(GL_BLEND)); }},
+        {"same depth-stencil state twice", depth(stencilled), depth(stencilled), {},
+         [] { EXPECT_TRUE(glEnabled(GL_STENCIL_TEST)); }},
+        {"same rasterizer state twice", raster(biased), raster(biased), {},
+         [] { EXPECT_TRUE(glEnabled(GL_POLYGON_OFFSET_FILL)); }},
+        {"blend factor alone", blend(additive),
+         blend([&](BlendState::BlendDesc& d) {
+             additive(d);
+             d.blendFactor = Color(0.25f, 0.5f, 0.75f, 1.0f);
+         }),
+         {"BlendColor"},
+         [] {
+             GLfloat colour[4] = {};
+             glGetFloatv(GL_BLEND_COLOR, colour);
+             EXPECT_FLOAT_EQ(colour[0], 0.25f);
+             EXPECT_FLOAT_EQ(colour[3], 1.0f);
+         }},
+        {"both stencil faces off after a back face on", depth(stencilled),
+         depth([](DepthStencilState::DepthStencilDesc&) {}),
+         {"DepthFunc", "Disable", "StencilFuncSeparate"},
+         [] {
+             EXPECT_FALSE(glEnabled(GL_STENCIL_TEST));
+             GLint func = 0;
+             glGetIntegerv(GL_DEPTH_FUNC, &func);
+             EXPECT_EQ(func, GL_LESS);
+         }},
+        {"no bias after a bias", raster(biased), raster([](RasterizerState::RasterizerDesc&) {}),
+         {"CullFace", "Disable", "Enable", "PolygonOffset"},
+         [] {
+             EXPECT_FALSE(glEnabled(GL_POLYGON_OFFSET_FILL));
+             GLfloat factor = -1.0f;
+             GLfloat units = -1.0f;
+             glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+             glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+             EXPECT_EQ(factor, 0.0f);
+             EXPECT_EQ(units, 0.0f);
+             GLint cull = 0;
+             glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+             EXPECT_EQ(cull, GL_BACK);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.first(*m_pRenderer);
+        GLCallCounter counter;
+        c.second(*m_pRenderer);
+        EXPECT_EQ(counter.called(), c.calls);
+        if (c.name == std::string("no bias after a bias"))
+        {
+            EXPECT_EQ(counter.count("PolygonOffset"), 1);
+        }
+        c.check();
+        // Back to the defaults for the next case.
+        m_pRenderer->setBlendState(m_pRenderer->getDefaultBlendState());
+        m_pRenderer->setDepthStencilState(m_pRenderer->getDefaultDepthStencilState());
+        m_pRenderer->setRasterizerState(m_pRenderer->getDefaultRasterizerState());
+    }
+}
+
+TEST_F(GLES2RendererTest, AStateSetAgainAfterAClearReachesGL)
+{
+    BlendState::BlendDesc blending;
+    blending.blendEnable = true;
+    std::unique_ptr<BlendState> blend(m_pRenderer->createBlendState(blending));
+    DepthStencilState::DepthStencilDesc noDepth;
+    noDepth.depthEnable = false;
+    std::unique_ptr<DepthStencilState> depth(m_pRenderer->createDepthStencilState(noDepth));
+    m_pRenderer->setBlendState(blend.get());
+    m_pRenderer->setDepthStencilState(depth.get());
+    ASSERT_TRUE(glEnabled(GL_BLEND));
+
+    // The clear puts the defaults back in GL.
+    m_pRenderer->clear({Color(0, 0, 0, 1), true}, true, true, false);
+    EXPECT_FALSE(glEnabled(GL_BLEND));
+    EXPECT_TRUE(glEnabled(GL_DEPTH_TEST));
+
+    m_pRenderer->setBlendState(blend.get());
+    m_pRenderer->setDepthStencilState(depth.get());
+    EXPECT_TRUE(glEnabled(GL_BLEND));
+    EXPECT_FALSE(glEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(GLES2RendererTest, LineWidthGoesOutFromTheSecondApplicationOnly)
+{
+    // A renderer that has applied nothing yet: the state has no descriptor to compare with.
+    auto fresh = std::make_unique<GLES2Renderer>();
+    RasterizerState::RasterizerDesc wide;
+    wide.lineWidth = 3.0f;
+    std::unique_ptr<RasterizerState> first(fresh->createRasterizerState(wide));
+    GLCallCounter counter;
+    fresh->setRasterizerState(first.get());
+    EXPECT_EQ(counter.count("LineWidth"), 0);
+    EXPECT_EQ(counter.count("FrontFace"), 1);
+    EXPECT_EQ(counter.count("PolygonOffset"), 1);
+
+    wide.lineWidth = 1.0f;
+    std::unique_ptr<RasterizerState> second(fresh->createRasterizerState(wide));
+    counter.reset();
+    fresh->setRasterizerState(second.get());
+    EXPECT_EQ(counter.called(), Names{"LineWidth"});
+    GLfloat width = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1.0f);
+}
+
+TEST_F(GLES2RendererTest, UnsupportedRasterizerModesAreRefused)
+{
+    RasterizerState::RasterizerDesc lines;
+    lines.polygonMode = RasterizerState::PM_LINE;
+    EXPECT_EQ(m_pRenderer->createRasterizerState(lines), nullptr);
+    RasterizerState::RasterizerDesc flat;
+    flat.shadeModel = RasterizerState::SM_FLAT;
+    EXPECT_EQ(m_pRenderer->createRasterizerState(flat), nullptr);
+
+    const std::vector<std::string> texts = loggedTexts();
+    EXPECT_TRUE(logContains(texts, "GLES2Renderer only support polygon fill mode [PM_FILL]. Check polygonMode property."));
+    EXPECT_TRUE(logContains(texts, "GLES2Renderer only support smooth shading [SM_SMOOTH]. Check shadeModel property."));
+
+    // Re-describing an existing state is checked the same way and keeps the old descriptor.
+    std::unique_ptr<RasterizerState> state(m_pRenderer->createRasterizerState(RasterizerState::RasterizerDesc{}));
+    EXPECT_THROW(state->setDesc(lines), Exception);
+    EXPECT_EQ(state->getDesc().polygonMode, RasterizerState::PM_FILL);
+}
+
+TEST_F(GLES2RendererTest, SamplerDescriptorsAreComparedByHash)
+{
+    SamplerState::SamplerDesc desc;
+    desc.minFilter = SamplerState::FO_POINT;
+    desc.mipFilter = SamplerState::FO_LINEAR;
+    std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(desc);
+    ASSERT_TRUE(sampler);
+    auto& gles = static_cast<GLES2SamplerState&>(*sampler);
+    EXPECT_EQ(gles.getMinFilter(), static_cast<GLenum>(GL_NEAREST_MIPMAP_LINEAR));
+    const std::uint32_t hash = sampler->getHash();
+
+    // Stray padding bytes do not make an equal descriptor look different.
+    SamplerState::SamplerDesc equal = desc;
+    equal.padding[1] = 0x5A;
+    sampler->setDesc(equal);
+    EXPECT_EQ(sampler->getHash(), hash);
+    EXPECT_EQ(sampler->getDesc().padding[1], 0);
+
+    SamplerState::SamplerDesc other = desc;
+    other.minFilter = SamplerState::FO_LINEAR;
+    other.mipFilter = SamplerState::FO_NONE;
+    sampler->setDesc(other);
+    EXPECT_NE(sampler->getHash(), hash);
+    EXPECT_EQ(gles.getMinFilter(), static_cast<GLenum>(GL_LINEAR));
+}
+
+TEST_F(GLES2RendererTest, SamplerUnitsLeaveTheActiveUnitAsTheRulesSay)
+{
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    SamplerState::SamplerDesc desc;
+    desc.minFilter = SamplerState::FO_POINT;
+    desc.magFilter = SamplerState::FO_POINT;
+    desc.addrUMode = SamplerState::AM_BORDER;
+    desc.maxLOD = 4;
+    std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(desc);
+
+    sampler->applyToTexture(1, textures[0], 3);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE3);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_NEAREST);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &value);
+    EXPECT_EQ(value, 4);
+
+    glActiveTexture(GL_TEXTURE5);
+    sampler->applyToTexture(1, textures[1], -1);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE5);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[1]);
+    // Samplers bind behind the unit cache's back: it is left as it was.
+    EXPECT_EQ(m_pRenderer->getCachedTextureName(3), 0u);
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(2, textures);
+}
+}

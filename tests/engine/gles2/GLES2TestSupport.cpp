@@ -1,0 +1,142 @@
+#include "GLES2TestSupport.h"
+
+#include "GLES2DriverResidency.h"
+
+#include "engine/render/RendererConfig.h"
+#include "engine/stream/Buffer.h"
+#include "platform/log/AsyncLogger.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+namespace ZEPH
+{
+namespace
+{
+std::map<std::string, int> s_glCallCounts;
+GLES2CallTable s_glDriverCalls;
+
+struct CountingGLCalls
+{
+#define ZEPH_TEST_COUNTING_CALL(result, name, params, args)                                                       \
+    static result GL_APIENTRY name params                                                                         \
+    {                                                                                                             \
+        ++s_glCallCounts[#name];                                                                                  \
+        return s_glDriverCalls.name args;                                                                         \
+    }
+    ZEPH_GLES2_CALLS(ZEPH_TEST_COUNTING_CALL)
+#undef ZEPH_TEST_COUNTING_CALL
+};
+
+class CapturingSink : public Platform::LogSink
+{
+public:
+    explicit CapturingSink(std::vector<Platform::LogMessage>& received) : m_received(received) {}
+    void receiveLogMessage(const Platform::LogMessage& message) override { m_received.push_back(message); }
+
+private:
+    std::vector<Platform::LogMessage>& m_received;
+};
+}
+
+GLCallCounter::GLCallCounter()
+{
+    s_glDriverCalls = GLES2Dispatch::table();
+    s_glCallCounts.clear();
+#define ZEPH_TEST_INSTALL_CALL(result, name, params, args) GLES2Dispatch::table().name = &CountingGLCalls::name;
+    ZEPH_GLES2_CALLS(ZEPH_TEST_INSTALL_CALL)
+#undef ZEPH_TEST_INSTALL_CALL
+}
+
+GLCallCounter::~GLCallCounter() { GLES2Dispatch::table() = s_glDriverCalls; }
+
+int GLCallCounter::count(const std::string& name) const
+{
+    const auto found = s_glCallCounts.find(name);
+    return found != s_glCallCounts.end() ? found->second : 0;
+}
+
+int GLCallCounter::total() const
+{
+    int sum = 0;
+    for (const auto& entry : s_glCallCounts)
+        sum += entry.second;
+    return sum;
+}
+
+void GLCallCounter::reset() { s_glCallCounts.clear(); }
+
+std::vector<std::string> GLCallCounter::called() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : s_glCallCounts)
+    {
+        if (entry.second != 0)
+            names.push_back(entry.first);
+    }
+    return names;
+}
+
+bool canMakeSurfacelessDisplay()
+{
+    keepMesaDriverLoaded();
+    const auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr)
+        return false;
+    EGLDisplay display = getPlatformDisplay(GLES2Context::PlatformSurfaceless, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return false;
+    EGLint major = 0;
+    EGLint minor = 0;
+    const bool initialised = eglInitialize(display, &major, &minor) == EGL_TRUE;
+    if (initialised)
+        eglTerminate(display);
+    return initialised;
+}
+
+void GLES2RendererTest::SetUp()
+{
+    if (!canMakeSurfacelessDisplay())
+        GTEST_SKIP() << "No EGL display: Mesa's surfaceless platform (libegl-mesa0) is not available here";
+    auto worker = std::make_unique<Platform::LogWorker>();
+    worker->addSink(std::make_unique<CapturingSink>(m_logged));
+    Platform::AsyncLogger::initialize(std::move(worker));
+    GLES2Dispatch::setGLOff(false);
+    m_pRenderer = Singleton<GLES2Renderer>::create();
+    RendererConfig config;
+    config.width = Width;
+    config.height = Height;
+    ASSERT_TRUE(m_pRenderer->initialize(config));
+}
+
+void GLES2RendererTest::TearDown()
+{
+    GLES2Dispatch::setGLOff(false);
+    if (m_pRenderer != nullptr)
+    {
+        m_pRenderer->destroy();
+        m_pRenderer->releaseInstance();
+        m_pRenderer = nullptr;
+    }
+    if (Platform::AsyncLogger::isInitialized())
+        Platform::AsyncLogger::shutdown();
+}
+
+std::vector<std::string> GLES2RendererTest::loggedTexts()
+{
+    Platform::AsyncLogger::flush();
+    std::vector<std::string> texts;
+    for (const Platform::LogMessage& message : m_logged)
+        texts.push_back(message.text);
+    return texts;
+}
+
+std::vector<std::uint8_t> GLES2RendererTest::pixelAt(std::int32_t x, std::int32_t y)
+{
+    Buffer buffer;
+    EXPECT_TRUE(m_pRenderer->readPixels(x, y, 1, 1, buffer));
+    return std::vector<std::uint8_t>(buffer.getData(), buffer.getData() + buffer.getSize());
+}
+}
+

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2Renderer.h"
+#include "platform/log/LogSink.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZEPH
+{
+// Wraps every entry of the GL dispatch with a counter by name; the driver still runs.
+class GLCallCounter
+{
+public:
+    GLCallCounter();
+    ~GLCallCounter();
+    GLCallCounter(const GLCallCounter&) = delete;
+    GLCallCounter& operator=(const GLCallCounter&) = delete;
+
+    int count(const std::string& name) const;
+    int total() const;
+    void reset();
+    // Names with a non-zero count, sorted.
+    std::vector<std::string> called() const;
+};
+
+// Whether Mesa's surfaceless EGL platform gives a display on this machine.
+bool canMakeSurfacelessDisplay();
+
+// A GLES2 renderer on a surfaceless context with a pbuffer of Width x Height, the log captured.
+// Skips (with the reason) only when no EGL display can be made at all.
+class GLES2RendererTest : public ::testing::Test
+{
+protected:
+    static constexpr std::int32_t Width = 64;
+    static constexpr std::int32_t Height = 48;
+
+    void SetUp() override;
+    void TearDown() override;
+    // The texts of the messages logged so far.
+    std::vector<std::string> loggedTexts();
+    // The RGBA bytes of one pixel of the bound frame buffer (origin bottom left).
+    std::vector<std::uint8_t> pixelAt(std::int32_t x, std::int32_t y);
+
+    GLES2Renderer* m_pRenderer = nullptr;
+    std::vector<Platform::LogMessage> m_logged;
+};
+}
