@@ -4,8 +4,11 @@
 #include "logic/mapfile/RocksDBKeys.h"
 #include "logic/mapfile/RocksDBLogger.h"
 
+#include "engine/log/Log.h"
+
 #include <rocksdb/db.h>
 #include <rocksdb/options.h>
+#include <rocksdb/utilities/checkpoint.h>
 
 #include <string>
 
@@ -143,5 +146,24 @@ std::vector<ZEPH::String> MapFile<1>::listBlobs() const
     forEachKey(*m_db, RocksDBKeys::kBlobPrefix,
                [&blobs](std::string_view key) { blobs.emplace_back(key.substr(1)); });
     return blobs;
+}
+
+std::unique_ptr<rocksdb::Iterator> MapFile<1>::newIterator() const
+{
+    return std::unique_ptr<rocksdb::Iterator>(m_db->NewIterator(rocksdb::ReadOptions()));
+}
+
+bool MapFile<1>::createCheckpoint(const ZEPH::String& destination) const
+{
+    rocksdb::Checkpoint* created = nullptr;
+    rocksdb::Status status = rocksdb::Checkpoint::Create(m_db.get(), &created);
+    std::unique_ptr<rocksdb::Checkpoint> checkpoint(created);
+    if (status.ok())
+        status = checkpoint->CreateCheckpoint(std::string(destination.data(), destination.size()));
+    if (status.ok())
+        return true;
+    ZEPH_LOG_ERROR("Failed to checkpoint DB: %s to %s:%s", m_strPath.c_str(), destination.c_str(),
+                   status.ToString().c_str());
+    return false;
 }
 }

@@ -14,6 +14,7 @@
 namespace rocksdb
 {
 class DB;
+class Iterator;
 }
 
 namespace QUADRON
@@ -55,6 +56,14 @@ public:
     // The keys of the store in its order.
     std::vector<ChunkKey> listChunks() const;
     std::vector<ZEPH::String> listBlobs() const;
+    // A store iterator with default read options, not yet positioned; it must not outlive the
+    // file.
+    std::unique_ptr<rocksdb::Iterator> newIterator() const;
+
+    // An openable copy of the store as it is now, made by RocksDB (its files hard linked or
+    // copied, its log flushed) in the directory destination, which must not exist. False, with
+    // the store's reason logged, when it cannot be made.
+    bool createCheckpoint(const ZEPH::String& destination) const;
 
 private:
     ChunkBuffer read(const std::string& key) const;

@@ -1,0 +1,65 @@
+#include "client/mapstorage/MapManagerClient.h"
+
+#include "client/mapstorage/MemoryMapStorage.h"
+#include "client/mapstorage/RegionMapStorage.h"
+#include "client/mapstorage/RocksDBMapStorage.h"
+#include "engine/log/Log.h"
+#include "logic/chunk/MapError.h"
+#include "logic/map/MapInstance.h"
+#include "logic/mapfile/ChunkBufferBytes.h"
+
+#include <string>
+#include <vector>
+
+namespace QUADRON
+{
+std::unique_ptr<MapStorage> MapManagerClient::newMapStorage(std::int32_t kind, const ZEPH::String& normalisedPath,
+                                                            bool readOnly)
+{
+    switch (kind)
+    {
+    case MapStorage::kRegionFiles:
+        return std::make_unique<MapStorageClientImpl<0>>(normalisedPath, readOnly);
+    case MapStorage::kKeyValueStore:
+        return std::make_unique<MapStorageClientImpl<1>>(normalisedPath, readOnly);
+    case MapStorage::kMemory:
+        return std::make_unique<MapStorageClientImpl<2>>(normalisedPath, readOnly);
+    default:
+        throw MapError("Unsupported map type " + ZEPH::String(std::to_string(kind).c_str()) + ": " + normalisedPath);
+    }
+}
+
+std::unique_ptr<MapInstance> MapManagerClient::newMapInstance(std::int32_t mapId, World* world,
+                                                              std::shared_ptr<MapStorage> storage, bool exclusive)
+{
+    if (!m_mapInstanceFactory)
+    {
+        ZEPH_LOG_ERROR("no map instance factory: map %d is not created", mapId);
+        return nullptr;
+    }
+    return m_mapInstanceFactory(mapId, world, std::move(storage), exclusive, kCacheWindowSide);
+}
+
+void MapManagerClient::copyStorageContent(MapStorage& source, MapStorage& target)
+{
+    ChangeBatch<RawChunkClient> batch;
+    for (const auto chunks = source.chunkIterator(); chunks->valid(); chunks->next())
+        batch.addChunk(chunks->key(), chunks->value());
+
+    // The batch points at its blobs' names and bytes: they are kept here until the write.
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    for (const auto blobs = source.blobIterator(); blobs->valid(); blobs->next())
+    {
+        const ChunkBuffer value = blobs->value();
+        if (value.begin() == nullptr)
+            continue;
+        const std::string_view name = blobs->name();
+        names.emplace_back(name.substr(0, name.find('\0')));
+        values.emplace_back(unreadBytesOf(value));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        batch.addBlob(names[i], values[i].data(), values[i].size());
+    target.writeChanges(batch);
+}
+}

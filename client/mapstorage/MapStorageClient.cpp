@@ -1,0 +1,113 @@
+#include "client/mapstorage/MapStorageClient.h"
+
+#include "engine/log/Log.h"
+#include "logic/chunk/ChunkSerializer.h"
+
+namespace QUADRON
+{
+namespace
+{
+constexpr std::size_t kWeakRecordsInitialBuckets = 32;
+
+void hashFnvBytesOf(std::uint32_t& hash, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        hash ^= (bits >> shift) & 0xFF;
+        hash *= 16777619u;
+    }
+}
+}
+
+std::size_t MapStorageClient::ChunkPosHash::operator()(const ChunkPos& pos) const
+{
+    std::uint32_t hash = 2166136261u;
+    hashFnvBytesOf(hash, pos.x);
+    hashFnvBytesOf(hash, pos.z);
+    return hash;
+}
+
+MapStorageClient::MapStorageClient(const ZEPH::String& path, std::int32_t kind, bool readOnly)
+    : MapStorage(path, kind, readOnly), m_weakRecords(kWeakRecordsInitialBuckets)
+{
+    m_weakRecords.set_empty_key(kEmptyKey);
+    m_weakRecords.set_deleted_key(kDeletedKey);
+    m_weakRecords.max_load_factor(0.5f);
+    m_weakRecords.min_load_factor(0.2f);
+}
+
+bool MapStorageClient::isReservedKey(const ChunkPos& pos)
+{
+    return pos == kEmptyKey || pos == kDeletedKey;
+}
+
+RawChunkClientWeak& MapStorageClient::twinOf(const ChunkPos& pos)
+{
+    return m_weakRecords[pos];
+}
+
+void MapStorageClient::readChunk(const ChunkPos& pos, RawChunkClient& record)
+{
+    std::lock_guard lock(m_mutex);
+    loadChunk(pos, record);
+    // The table cannot hold its two marker positions: such a chunk is read, never shared.
+    if (!isReservedKey(pos))
+        twinOf(pos).share(record);
+}
+
+void MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
+{
+    if (isReadOnly())
+    {
+        ZEPH_LOG_ERROR("MapStorage::writeChanges is called on read only MapStorage");
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    storeChanges(batch);
+    static const RawChunkClient s_removed;
+    for (const auto& entry : batch.chunks)
+        if (!isReservedKey(entry.pos))
+            twinOf(entry.pos).remember(entry.record.isEmpty() ? s_removed : entry.record);
+}
+
+void MapStorageClient::putRawChunk(const ChunkPos& pos, const ChunkBuffer& data)
+{
+    std::lock_guard lock(m_mutex);
+    storeRawChunk(pos, data);
+}
+
+void MapStorageClient::putRawBlob(std::string_view name, const ChunkBuffer& data)
+{
+    std::lock_guard lock(m_mutex);
+    storeRawBlob(name, data);
+}
+
+bool MapStorageClient::hasLightData()
+{
+    if (m_bLightDataCached)
+        return m_bLightDataValue;
+    ChunkBuffer blob = readBlob(kLightDataBlob);
+    bool answer = false;
+    if (blob.begin() != nullptr)
+        answer = ChunkReader(blob).readU8() != 0;
+    m_bLightDataValue = answer;
+    m_bLightDataCached = true;
+    return answer;
+}
+
+void MapStorageClient::parseRecord(const ChunkBuffer& bytes, RawChunkClient& record)
+{
+    if (bytes.begin() == nullptr)
+        return;
+    ChunkBuffer cursor = bytes;
+    ChunkReader reader(cursor);
+    ChunkSerializer::readClientChunk(record, reader);
+}
+
+void MapStorageClient::serialiseInto(const RawChunkClient& record, ChunkOutputBuffer& buffer)
+{
+    buffer.clear();
+    ChunkSerializer::writeClientChunk(record, buffer);
+}
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "logic/chunk/ChunkOutputBuffer.h"
+#include "logic/chunk/RawChunkClient.h"
+#include "logic/mapstorage/MapStorage.h"
+
+#include <sparsehash/dense_hash_map>
+
+#include <cstdint>
+#include <mutex>
+
+namespace QUADRON
+{
+// The client's map storage over one back end. Every chunk read or written goes through a table
+// of weak twins of the records, so that two readers of a chunk that is still loaded somewhere
+// share its section, light and column objects instead of holding two copies. A read-only
+// storage reads and iterates but drops every write.
+//
+// Chunks are created on several threads at once (the map's own chunk creation and the
+// asynchronous loader), so one lock covers the table and the back-end reads and writes.
+// Iterators, raw puts and light-flag reads belong to the main thread.
+class MapStorageClient : public MapStorage
+{
+public:
+    // The 32-bit FNV-1a of the position's eight bytes, x first, each little-endian.
+    struct ChunkPosHash
+    {
+        std::size_t operator()(const ChunkPos& pos) const;
+    };
+
+    // Reserved in the table; no real chunk lies there.
+    static constexpr ChunkPos kEmptyKey{2147483647, 2147483647};
+    static constexpr ChunkPos kDeletedKey{-2147483647 - 1, -2147483647 - 1};
+
+    // The blob that says whether the map holds baked light: one byte, non-zero for yes.
+    static constexpr const char* kLightDataBlob = "metadata/hasLightData";
+
+    void readChunk(const ChunkPos& pos, RawChunkClient& record) override;
+    void writeChanges(const ChangeBatch<RawChunkClient>& batch) override;
+    void putRawChunk(const ChunkPos& pos, const ChunkBuffer& data) override;
+    void putRawBlob(std::string_view name, const ChunkBuffer& data) override;
+
+    // Whether "metadata/hasLightData" holds a non-zero byte; read once, then cached for good.
+    // A blob of zero bytes throws MapInvalidFormat.
+    bool hasLightData();
+
+    // The record read from a chunk's stored bytes; bytes without data leave it as it is.
+    static void parseRecord(const ChunkBuffer& bytes, RawChunkClient& record);
+
+protected:
+    MapStorageClient(const ZEPH::String& path, std::int32_t kind, bool readOnly);
+
+    // Parses the position's stored bytes into the record; leaves it untouched when none.
+    virtual void loadChunk(const ChunkPos& pos, RawChunkClient& record) = 0;
+    virtual void storeChanges(const ChangeBatch<RawChunkClient>& batch) = 0;
+    // Only a memory back end keeps raw bytes.
+    virtual void storeRawChunk(const ChunkPos& pos, const ChunkBuffer& data) = 0;
+    virtual void storeRawBlob(std::string_view name, const ChunkBuffer& data) = 0;
+
+    // Held around every back-end access that may meet another thread's read.
+    std::mutex& backEndLock() { return m_mutex; }
+
+    // Fills a back end's write batch from a change batch: chunks serialised one at a time into
+    // the kind's shared write buffer (1 MiB, kept for the run), removals and blob entries as
+    // they are. WriteBatch is the back end's batch type.
+    template <int Kind, typename WriteBatch>
+    static void convertBatch(const ChangeBatch<RawChunkClient>& batch, WriteBatch& target);
+
+private:
+    static void serialiseInto(const RawChunkClient& record, ChunkOutputBuffer& buffer);
+    template <int Kind>
+    static ChunkOutputBuffer& sharedWriteBuffer();
+
+    static bool isReservedKey(const ChunkPos& pos);
+    RawChunkClientWeak& twinOf(const ChunkPos& pos);
+
+    google::dense_hash_map<ChunkPos, RawChunkClientWeak, ChunkPosHash> m_weakRecords;
+    bool m_bLightDataValue = false;
+    bool m_bLightDataCached = false;
+    std::mutex m_mutex;
+};
+
+template <int Kind>
+ChunkOutputBuffer& MapStorageClient::sharedWriteBuffer()
+{
+    static ChunkOutputBuffer s_buffer(std::size_t(1) << 20);
+    return s_buffer;
+}
+
+template <int Kind, typename WriteBatch>
+void MapStorageClient::convertBatch(const ChangeBatch<RawChunkClient>& batch, WriteBatch& target)
+{
+    // Saves run on the main thread; the lock keeps two storages of one kind from sharing the
+    // buffer should that ever change.
+    static std::mutex s_bufferMutex;
+    std::lock_guard lock(s_bufferMutex);
+    ChunkOutputBuffer& buffer = sharedWriteBuffer<Kind>();
+    for (const auto& entry : batch.chunks)
+    {
+        if (entry.record.isEmpty())
+        {
+            target.removeChunk(entry.pos.key());
+            continue;
+        }
+        serialiseInto(entry.record, buffer);
+        target.putChunk(entry.pos.key(), buffer.data(), buffer.size());
+    }
+    for (const auto& blob : batch.blobs)
+    {
+        if (blob.data)
+            target.putBlob(blob.nameView(), blob.data, static_cast<std::int32_t>(blob.dataLength));
+        else
+            target.deleteBlob(blob.nameView());
+    }
+}
+}

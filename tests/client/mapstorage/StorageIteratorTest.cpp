@@ -1,0 +1,184 @@
+#include "client/mapstorage/MapStorageClient.h"
+
+#include "logic/mapfile/RocksDBKeys.h"
+#include "tests/client/mapstorage/MapStorageTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <rocksdb/db.h>
+
+#include <map>
+#include <utility>
+
+namespace QUADRON
+{
+namespace
+{
+using Chunks = std::map<std::pair<int, int>, std::string>; // position to plain blob
+using Blobs = std::map<std::string, std::string>;
+
+// Every present chunk (non-empty raw data) and its blob, checking that value and rawData agree.
+Chunks chunksOf(MapStorage& storage)
+{
+    Chunks chunks;
+    for (auto it = storage.chunkIterator(); it->valid(); it->next())
+    {
+        const ChunkBuffer raw = it->rawData();
+        if (raw.empty())
+        {
+            EXPECT_TRUE(it->value().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(blobOfRecord(it->value()), bytesOfBuffer(raw));
+        chunks[{it->key().x, it->key().z}] = bytesOfBuffer(raw);
+    }
+    return chunks;
+}
+
+Blobs blobsOf(MapStorage& storage)
+{
+    Blobs blobs;
+    for (auto it = storage.blobIterator(); it->valid(); it->next())
+        blobs[std::string(it->name())] = bytesOfBuffer(it->value());
+    return blobs;
+}
+
+class StorageIteratorTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<MapStorage> open(const std::string& name, std::int32_t kind)
+    {
+        const std::string path = folder.file(name);
+        if (kind == MapStorage::kKeyValueStore)
+            createEmptyDatabase(path);
+        return manager.newMapStorage(kind, (path + (kind == MapStorage::kMemory ? "#MEMORY#" : "")).c_str(), false);
+    }
+
+    // Chunks in two regions, one of them at negative positions, and two blobs.
+    void fill(MapStorage& storage)
+    {
+        ChangeBatch<RawChunkClient> batch;
+        const ChunkPos positions[] = {{0, 0}, {5, 7}, {31, 31}, {-1, -33}, {40, 2}};
+        for (int i = 0; i < 5; ++i)
+            batch.addChunk(positions[i], makeTestRecord(i + 10));
+        batch.addBlob(MapStorageClient::kLightDataBlob, "\x01", 1);
+        batch.addBlob("scripts/state.bin", "\0\1\2", 3);
+        storage.writeChanges(batch);
+    }
+
+    TemporaryMapFolder folder{"iterators"};
+    TestMapManager manager;
+};
+}
+
+TEST_F(StorageIteratorTest, RegionIteratorVisitsEverySlotLocalXFastest)
+{
+    const auto storage = open("region", MapStorage::kRegionFiles);
+    ChangeBatch<RawChunkClient> batch;
+    batch.addChunk({5, 7}, makeTestRecord(1));
+    storage->writeChanges(batch);
+
+    int visited = 0;
+    int present = 0;
+    for (auto it = storage->chunkIterator(); it->valid(); it->next(), ++visited)
+    {
+        const ChunkPos expected{visited % 32, visited / 32};
+        ASSERT_EQ(it->key(), expected) << visited;
+        const bool isChunk = it->key() == ChunkPos{5, 7};
+        EXPECT_EQ(it->value().isEmpty(), !isChunk);
+        EXPECT_EQ(it->rawData().empty(), !isChunk);
+        present += isChunk;
+        if (isChunk)
+        {
+            EXPECT_TRUE(sameContent(it->value(), makeTestRecord(1)));
+        }
+    }
+    EXPECT_EQ(visited, 1024);
+    EXPECT_EQ(present, 1);
+}
+
+TEST_F(StorageIteratorTest, KeyValueIteratorsStopAtTheirPrefix)
+{
+    const std::string path = folder.file("db");
+    createEmptyDatabase(path);
+    {
+        rocksdb::DB* db = nullptr;
+        ASSERT_TRUE(rocksdb::DB::Open(rocksdb::Options(), path, &db).ok());
+        const std::unique_ptr<rocksdb::DB> owner(db);
+        const std::string blob = blobOfRecord(makeTestRecord(2));
+        db->Put(rocksdb::WriteOptions(), std::string("\x00zz", 3), "before");
+        db->Put(rocksdb::WriteOptions(), RocksDBKeys::chunkKey(makeChunkKey(1, -1)), blob);
+        db->Put(rocksdb::WriteOptions(), std::string("\x01short", 6), blob); // no chunk key: passed over
+        db->Put(rocksdb::WriteOptions(), RocksDBKeys::chunkKey(makeChunkKey(-2, 3)), blob);
+        db->Put(rocksdb::WriteOptions(), std::string("\x03zz", 3), "after");
+    }
+    const auto storage = manager.newMapStorage(MapStorage::kKeyValueStore, path.c_str(), true);
+    const Chunks chunks = chunksOf(*storage);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks.count({1, -1}), 1u);
+    EXPECT_EQ(chunks.count({-2, 3}), 1u);
+    // The 0x03 key follows where blobs would be: the blob iterator is invalid at once.
+    EXPECT_FALSE(storage->blobIterator()->valid());
+}
+
+TEST_F(StorageIteratorTest, ContentCopiesKeepEveryChunkAndBlob)
+{
+    struct Case
+    {
+        std::int32_t from;
+        std::int32_t to;
+    };
+    const Case cases[] = {{MapStorage::kMemory, MapStorage::kRegionFiles},
+                          {MapStorage::kRegionFiles, MapStorage::kKeyValueStore},
+                          {MapStorage::kKeyValueStore, MapStorage::kMemory}};
+    int n = 0;
+    for (const Case& copy : cases)
+    {
+        SCOPED_TRACE(std::to_string(copy.from) + " to " + std::to_string(copy.to));
+        const auto source = open("source" + std::to_string(n), copy.from);
+        const auto target = open("target" + std::to_string(n++), copy.to);
+        fill(*source);
+        manager.copyStorageContent(*source, *target);
+
+        const Chunks copied = chunksOf(*target);
+        EXPECT_EQ(copied.size(), 5u);
+        EXPECT_EQ(copied, chunksOf(*source));
+        EXPECT_EQ(blobsOf(*target), blobsOf(*source));
+        EXPECT_EQ(blobsOf(*target).size(), 2u);
+        // Record by record through the storage's own read as well.
+        RawChunkClient record;
+        target->readChunk({-1, -33}, record);
+        EXPECT_TRUE(sameContent(record, makeTestRecord(13)));
+    }
+}
+
+TEST_F(StorageIteratorTest, RawCopiesIntoMemoryReadBackWhole)
+{
+    for (const std::int32_t from : {MapStorage::kRegionFiles, MapStorage::kMemory})
+    {
+        SCOPED_TRACE(from);
+        const auto source = open("raw-source" + std::to_string(from), from);
+        const auto target = open("raw-target" + std::to_string(from), MapStorage::kMemory);
+        fill(*source);
+        manager.copyStorageRaw(*source, *target);
+
+        EXPECT_EQ(chunksOf(*target), chunksOf(*source));
+        EXPECT_EQ(blobsOf(*target), blobsOf(*source));
+        RawChunkClient record;
+        target->readChunk({40, 2}, record);
+        EXPECT_TRUE(sameContent(record, makeTestRecord(14)));
+    }
+}
+
+TEST_F(StorageIteratorTest, RawCopiesIntoFileStoragesChangeNothing)
+{
+    const auto source = open("raw-memory", MapStorage::kMemory);
+    fill(*source);
+    for (const std::int32_t to : {MapStorage::kRegionFiles, MapStorage::kKeyValueStore})
+    {
+        const auto target = open("raw-file" + std::to_string(to), to);
+        manager.copyStorageRaw(*source, *target);
+        EXPECT_TRUE(chunksOf(*target).empty());
+        EXPECT_TRUE(blobsOf(*target).empty());
+    }
+}
+}
