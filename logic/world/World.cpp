@@ -35,31 +35,11 @@ void openWorldScriptClassIfMissing(lua_State* L)
 }
 }
 
-std::size_t ObjectPointerHash::operator()(const Object* object) const
-{
-    unsigned char bytes[sizeof(object)];
-    std::memcpy(bytes, &object, sizeof(object));
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char byte : bytes)
-    {
-        hash ^= byte;
-        hash *= 0x100000001b3ULL;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
 World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> scriptEngine)
     : m_objects(1, nullptr)
-    , m_tickObjects(8)
-    , m_staticTickOnceObjects(8)
-    , m_staticTickObjects(8)
     , m_pLuaEngine(std::move(scriptEngine))
     , m_strName(name)
 {
-    m_tickObjects.max_load_factor(1.0f);
-    m_staticTickOnceObjects.max_load_factor(1.0f);
-    m_staticTickObjects.max_load_factor(1.0f);
-
     m_pEntityConfigManager = std::make_unique<EntityConfigManager>();
     m_pBuffConfigManager = std::make_unique<BuffConfigManager>();
     m_pMissileConfigManager = std::make_unique<MissileConfigManager>();

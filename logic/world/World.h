@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "logic/world/ObjectTickSet.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 struct lua_State;
@@ -34,15 +34,6 @@ class MissileConfigManager;
 class Object;
 class SceneManager;
 class WorldTickClock;
-
-// 64-bit FNV-1a over the pointer's bytes in memory order: objects enter and leave the tick
-// sets every tick, so the hash must be cheap and spread the aligned addresses well.
-struct ObjectPointerHash
-{
-    std::size_t operator()(const Object* object) const;
-};
-
-using ObjectSet = std::unordered_set<Object*, ObjectPointerHash>;
 
 struct PacketStat
 {
@@ -113,8 +104,8 @@ public:
     // Deleted once the tick running now is over (or at destruction).
     void queueObjectDeletion(Object* object);
     const std::vector<Object*>& getObjectSlots() const { return m_objects; }
-    const ObjectSet& getTickObjects() const { return m_tickObjects; }
-    const ObjectSet& getStaticTickOnceObjects() const { return m_staticTickOnceObjects; }
+    const ObjectTickSet& getTickObjects() const { return m_tickObjects; }
+    const ObjectTickSet& getStaticTickOnceObjects() const { return m_staticTickOnceObjects; }
     std::int32_t getLocalIdBase() const { return m_nLocalIdBase; }
     void setLocalIdCounter(std::int32_t counter) { m_nLocalIdCounter = counter; }
 
@@ -245,9 +236,9 @@ private:
     std::int32_t m_nLocalIdBase = DefaultLocalIdBase;
     std::vector<Object*> m_objects;
     std::map<std::int32_t, std::int32_t> m_objectSlotById;
-    ObjectSet m_tickObjects;
-    ObjectSet m_staticTickOnceObjects;
-    ObjectSet m_staticTickObjects;
+    ObjectTickSet m_tickObjects;
+    ObjectTickSet m_staticTickOnceObjects;
+    ObjectTickSet m_staticTickObjects;
     std::vector<Object*> m_tickSnapshot; // reused every tick
     std::vector<Object*> m_objectsToDelete;
     std::unique_ptr<BlockConfigManager> m_pBlockConfigManager;

@@ -54,7 +54,7 @@ void World::tick()
     }
     {
         ZEPH_PROFILE_NAMED("StaticTickAndUpdateAABB1");
-        const std::vector<Object*> once(m_staticTickOnceObjects.begin(), m_staticTickOnceObjects.end());
+        const std::vector<Object*> once = m_staticTickOnceObjects.members();
         for (Object* object : once)
         {
             if (live(object))
@@ -67,7 +67,7 @@ void World::tick()
     }
     {
         ZEPH_PROFILE_NAMED("StaticTickAndUpdateAABB2");
-        const std::vector<Object*> always(m_staticTickObjects.begin(), m_staticTickObjects.end());
+        const std::vector<Object*> always = m_staticTickObjects.members();
         for (Object* object : always)
         {
             if (live(object))

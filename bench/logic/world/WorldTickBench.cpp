@@ -39,10 +39,15 @@ private:
 void ours(benchmark::State& state)
 {
     QUADRON::World world("bench");
-    luaL_dostring(world.getLuaState(), "function handle_tick(ms) end");
+    luaL_dostring(world.getLuaState(), "function handle_tick(ms) end function release_game() end");
     QUADRON::MapInstance map(1, &world);
+    // Made before they are spawned, as on the plain side, so both walk the same memory layout
+    // rather than objects interleaved with the world's table entries.
+    std::vector<QUADRON::Object*> objects;
     for (int i = 1; i <= kIdleObjects; ++i)
-        world.spawnObject(new IdleObject(&world, i, &map));
+        objects.push_back(new IdleObject(&world, i, &map));
+    for (QUADRON::Object* object : objects)
+        world.spawnObject(object);
     for (auto _ : state)
         world.tick();
 }
