@@ -44,6 +44,7 @@ packages=(
   libsparsehash-dev
   libfreeimage-dev
   libreaderwriterqueue-dev
+  libcurl4-openssl-dev
 )
 
 SUDO=""
