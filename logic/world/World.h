@@ -220,8 +220,9 @@ private:
     static ZEPH::String bookkeepingReport(const char* operation, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
 
+    // The voxel server and the voxel memory pool join the message queue here with voxel terrain.
     MessageQueue* m_pMessageQueue = nullptr;
-    // Slots of the voxel server and the voxel memory pool: filled by the voxel terrain.
+    // Created empty and released at destruction; its user lies outside the world.
     std::unique_ptr<std::weak_ptr<void>> m_pWeakHolder;
     CprFutureList* m_pHttpFutures = nullptr; // the program-wide list; empty until HTTP has one
     std::unique_ptr<EntityConfigManager> m_pEntityConfigManager;
@@ -244,12 +245,13 @@ private:
     std::unique_ptr<BlockConfigManager> m_pBlockConfigManager;
     std::shared_ptr<LUA_REGISTER::LuaEngine> m_pLuaEngine;
     std::unique_ptr<MapManager> m_pMapManager;
+    // The maps made through createMap, walked in ascending id by the tick and block reloads.
     std::set<std::int32_t> m_createdMapIds;
     std::unique_ptr<SceneManager> m_pOwnedSceneManager;
     SceneManager* m_pSceneManager = nullptr;
     std::unique_ptr<WorldTickClock> m_pTickClock;
-    // Slots of the terrain mesh and vertex managers, the static batch manager and the atlas
-    // manager: filled by their subsystems.
+    // The terrain mesh and vertex managers, the static batch manager and the atlas manager join
+    // here with their subsystems.
     std::int32_t m_nTickCount = 0;
     std::int32_t m_nLocalIdCounter = DefaultLocalIdBase;
     bool m_bScriptLoaded = false;
