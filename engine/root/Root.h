@@ -119,6 +119,9 @@ public:
     void setSynchronous(bool synchronous) { m_bSynchronous = synchronous; }
     bool isLowMemory() const { return m_bLowMemory; }
     void setLowMemory(bool low) { m_bLowMemory = low; }
+    // Block colliders in the physics world; a game's "setting.json" may switch them off.
+    void setUseBlockCollider(bool on) { m_bUseBlockCollider = on; }
+    bool isUseBlockCollider() const { return m_bUseBlockCollider; }
     void setNewUI(bool on) { m_bNewUI = on; }
     bool isNewUI() const { return m_bNewUI; }
     bool isFixedAspect() const { return m_bFixedAspect; }
@@ -180,6 +183,7 @@ private:
     bool m_bLowMemory = false;
     bool m_bClient = false;
     bool m_bNewUI = false;
+    bool m_bUseBlockCollider = true;
     bool m_bRendererInited = false;
     std::uint32_t m_nRealWidth = DefaultWidth;
     std::uint32_t m_nRealHeight = DefaultHeight;

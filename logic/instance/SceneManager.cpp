@@ -36,10 +36,16 @@ void SceneManager::processRemoveList()
         delete instance;
 }
 
-void SceneManager::tick()
+void SceneManager::tick(std::uint32_t /*elapsedMs*/)
 {
     if (const TickStartHook& hook = tickStartHook())
         hook();
+}
+
+void SceneManager::lateTick()
+{
+    // The scenes' late ticks, once the manager keeps scenes, run between two removal passes.
+    processRemoveList();
 }
 
 void SceneManager::setTickStartHook(TickStartHook hook)

@@ -2,6 +2,7 @@
 
 #include "engine/memory/StlAllocator.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -24,8 +25,11 @@ public:
     // Deletes the queued instances in the order they were queued.
     void processRemoveList();
 
-    // The per-tick update: runs the tick-start hook (the message queue's flush) first.
-    virtual void tick();
+    // The per-tick update with the milliseconds since the last: runs the tick-start hook (the
+    // message queue's flush) first.
+    virtual void tick(std::uint32_t elapsedMs = 0);
+    // After the world's objects and maps: the delayed removals, around the scenes' late tick.
+    virtual void lateTick();
     using TickStartHook = std::function<void()>;
     static void setTickStartHook(TickStartHook hook);
 

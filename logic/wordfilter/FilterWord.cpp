@@ -1,5 +1,7 @@
 #include "logic/wordfilter/FilterWord.h"
 
+#include "logic/wordfilter/SensitiveWordFilter.h"
+
 #include "engine/resource/FileResourceManager.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/CallWrapper.h"
@@ -76,6 +78,8 @@ void FilterWord::unloadSetting()
 {
     freeTree(root());
     root() = nullptr;
+    if (SensitiveWordFilter* filter = SensitiveWordFilter::Instance())
+        filter->clear();
 }
 
 void FilterWord::loadWords(const ZEPH::String& text)

@@ -21,7 +21,7 @@ public:
 
     // Reads the word list of the game; a missing or empty list gives an empty tree. Always true.
     static bool loadSetting();
-    // Frees the tree; the world's sensitive-word filter, once it exists, is emptied with it.
+    // Frees the tree and empties the world's sensitive-word filter.
     static void unloadSetting();
     // Builds a fresh tree from the text of a word list: one word a line, the last carriage
     // return of each line removed, empty lines skipped.

@@ -1,29 +1,110 @@
 #include "logic/world/World.h"
 
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/instance/SceneManager.h"
+#include "logic/map/MapInstance.h"
+#include "logic/map/MapManager.h"
+#include "logic/messagequeue/MessageQueue.h"
+#include "logic/object/Object.h"
+#include "logic/objectconfig/ObjectConfigManagers.h"
+#include "logic/wordfilter/SensitiveWordFilter.h"
+#include "logic/world/WorldTickClock.h"
+#include "logic/world/bindings/WorldScriptClass.h"
 
 namespace QUADRON
 {
 namespace
 {
 World* g_pWorld = nullptr;
+
+// An engine set up before the world's first construction has no "World" class yet.
+void openWorldScriptClassIfMissing(lua_State* L)
+{
+    bool present = false;
+    if (lua_getglobal(L, "World") == LUA_TTABLE)
+    {
+        present = lua_getfield(L, -1, "getTickCount") != LUA_TNIL;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    if (!present)
+        openWorldScriptClass(L);
+}
 }
 
-World::World(LUA_REGISTER::LuaEngine* scriptEngine) : m_pScriptEngine(scriptEngine)
+World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> scriptEngine)
+    : m_objects(1, nullptr)
+    , m_pLuaEngine(std::move(scriptEngine))
+    , m_strName(name)
 {
-    if (m_pScriptEngine == nullptr)
+    m_pEntityConfigManager = std::make_unique<EntityConfigManager>();
+    m_pBuffConfigManager = std::make_unique<BuffConfigManager>();
+    m_pMissileConfigManager = std::make_unique<MissileConfigManager>();
+    m_pDropItemConfigManager = std::make_unique<DropItemConfigManager>();
+    // The terrain mesh and vertex managers, the static batch manager and the atlas manager are
+    // created here once their subsystems exist.
+    registerWorldScriptClass();
+    if (!m_pLuaEngine)
     {
-        m_pOwnedScriptEngine = std::make_unique<LUA_REGISTER::LuaEngine>();
-        m_pOwnedScriptEngine->init();
-        m_pScriptEngine = m_pOwnedScriptEngine.get();
+        m_pLuaEngine = std::make_shared<LUA_REGISTER::LuaEngine>();
+        m_pLuaEngine->init();
     }
+    else
+        openWorldScriptClassIfMissing(m_pLuaEngine->getState());
     g_pWorld = this;
+    m_pWeakHolder = std::make_unique<std::weak_ptr<void>>();
+    MessageQueue::install(std::make_unique<MessageQueue>());
+    m_pMessageQueue = MessageQueue::getGlobal();
+    readGameSetting();
+    // The voxel server and its memory pool are created here once voxel terrain exists.
+    if (SensitiveWordFilter::Instance() == nullptr)
+        SensitiveWordFilter::create();
 }
 
 World::~World()
 {
+    raiseScriptEvent("release_game");
+
+    for (std::size_t slot = 1; slot < m_objects.size(); ++slot)
+    {
+        if (Object* object = m_objects[slot])
+        {
+            object->setRemoved(true);
+            delete object;
+        }
+    }
+    m_objects.resize(1);
+    m_objectSlotById.clear();
+    deleteQueuedObjects();
+    m_pWeakHolder.reset();
+
+    if (m_pMessageQueue != nullptr && MessageQueue::getGlobal() == m_pMessageQueue)
+        MessageQueue::install(nullptr);
+    m_pMessageQueue = nullptr;
+    SensitiveWordFilter::destroy();
+
     if (g_pWorld == this)
         g_pWorld = nullptr;
+    m_packetStats.clear();
+    m_strName.clear();
+
+    m_pTickClock.reset();
+    m_pOwnedSceneManager.reset();
+    m_pSceneManager = nullptr;
+    m_pMapManager.reset();
+    m_pLuaEngine.reset();
+    m_pBlockConfigManager.reset();
+    m_tickObjects.clear();
+    m_staticTickOnceObjects.clear();
+    m_staticTickObjects.clear();
+
+    m_pDropItemConfigManager.reset();
+    m_pMissileConfigManager.reset();
+    m_pBuffConfigManager.reset();
+    m_pEntityConfigManager.reset();
 }
 
 World* World::get()
@@ -33,7 +114,7 @@ World* World::get()
 
 lua_State* World::getLuaState() const
 {
-    return m_pScriptEngine->getState();
+    return m_pLuaEngine->getState();
 }
 
 bool World::checkEditor(std::int32_t mask) const
@@ -41,5 +122,80 @@ bool World::checkEditor(std::int32_t mask) const
     if (mask == -1)
         return m_bEditor || m_nEditorType != 0;
     return (m_nEditorType & mask) != 0;
+}
+
+void World::adoptSceneManager(std::unique_ptr<SceneManager> sceneManager)
+{
+    m_pOwnedSceneManager = std::move(sceneManager);
+    m_pSceneManager = m_pOwnedSceneManager.get();
+}
+
+void World::setMapManager(std::unique_ptr<MapManager> mapManager)
+{
+    m_pMapManager = std::move(mapManager);
+    m_createdMapIds.clear();
+}
+
+void World::setBlockConfigManager(std::unique_ptr<BlockConfigManager> manager)
+{
+    m_pBlockConfigManager = std::move(manager);
+}
+
+void World::setTickClock(std::unique_ptr<WorldTickClock> clock)
+{
+    m_pTickClock = std::move(clock);
+}
+
+std::int64_t World::currentSyncTick() const
+{
+    return m_pTickClock ? m_pTickClock->getCurrentTick() : 0;
+}
+
+MapInstance* World::createMap(std::int32_t mapId, const ZEPH::String& name, bool exclusive)
+{
+    if (!m_pMapManager)
+    {
+        ZEPH_LOG_ERROR("createMap: the world has no map manager (map %d, %s)", mapId, name.c_str());
+        return nullptr;
+    }
+    std::shared_ptr<MapInstance> map = m_pMapManager->createMapInstance(mapId, name, exclusive, this);
+    if (!map)
+        return nullptr;
+    m_createdMapIds.insert(mapId);
+    return map.get();
+}
+
+void World::removeMapInstance(std::int32_t mapId)
+{
+    m_createdMapIds.erase(mapId);
+    if (m_pMapManager)
+        m_pMapManager->removeMapInstance(mapId);
+}
+
+MapInstance* World::findMapInstance(std::int32_t mapId) const
+{
+    if (!m_pMapManager)
+        return nullptr;
+    return m_pMapManager->findMapInstance(mapId).get();
+}
+
+void World::forEachMapInstance(const std::function<void(MapInstance&)>& visit) const
+{
+    if (!m_pMapManager)
+        return;
+    // A copy: a map may close (and leave the set) while it is visited.
+    const std::set<std::int32_t> mapIds = m_createdMapIds;
+    for (std::int32_t mapId : mapIds)
+    {
+        // Held for the visit, so a map that closes meanwhile lives until it returns.
+        if (std::shared_ptr<MapInstance> map = m_pMapManager->findMapInstance(mapId))
+            visit(*map);
+    }
+}
+
+void World::checkCprHttpFuture()
+{
+    // The program-wide list of asynchronous requests comes with the HTTP request layer; until
+    // it exists the slot stays null and no request is pending.
 }
 }

@@ -1,0 +1,1 @@
+return {_collisionBoxes = {{min = {x = 0, y = 0, z = 0}, max = {x = 1, y = 0.5, z = 1}}}, fullName = setmetatable({}, {__tostring = function() return 'named' end})}

@@ -1,0 +1,1 @@
+return {fullName = 'stone', canSwim = '1', maxSpeed = 3, climbDirType = 2.5, collider = {type = 'Box', extent = {x = 1, y = 0.4, z = 1}}, name = 'cow', carConfig = {mass = 9}, lifeTime = 'x', pickedRadius = {}}

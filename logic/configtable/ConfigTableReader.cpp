@@ -1,0 +1,101 @@
+#include "logic/configtable/ConfigTableReader.h"
+
+#include "engine/log/Log.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+ConfigTableReader::ConfigTableReader(lua_State* L, int index)
+    : m_pState(L)
+    , m_nIndex(lua_absindex(L, index))
+{
+}
+
+bool ConfigTableReader::isTable() const
+{
+    return lua_istable(m_pState, m_nIndex);
+}
+
+bool ConfigTableReader::pushValue(const char* key) const
+{
+    if (!isTable())
+        return false;
+    if (lua_getfield(m_pState, m_nIndex, key) == LUA_TNIL)
+    {
+        lua_pop(m_pState, 1);
+        return false;
+    }
+    return true;
+}
+
+bool ConfigTableReader::read(const char* key, bool& out) const
+{
+    if (!pushValue(key))
+        return false;
+    if (lua_isboolean(m_pState, -1))
+        out = lua_toboolean(m_pState, -1) != 0;
+    else
+        out = lua_tonumberx(m_pState, -1, nullptr) != 0;
+    lua_pop(m_pState, 1);
+    return true;
+}
+
+bool ConfigTableReader::read(const char* key, float& out) const
+{
+    if (!pushValue(key))
+        return false;
+    out = static_cast<float>(lua_tonumberx(m_pState, -1, nullptr));
+    lua_pop(m_pState, 1);
+    return true;
+}
+
+bool ConfigTableReader::read(const char* key, std::int32_t& out) const
+{
+    if (!pushValue(key))
+        return false;
+    out = static_cast<std::int32_t>(lua_tointegerx(m_pState, -1, nullptr));
+    lua_pop(m_pState, 1);
+    return true;
+}
+
+bool ConfigTableReader::read(const char* key, ZEPH::String& out) const
+{
+    if (!pushValue(key))
+        return false;
+    std::size_t length = 0;
+    const int type = lua_type(m_pState, -1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+    {
+        // A copy, so that a number on the table is not turned into a string in place.
+        lua_pushvalue(m_pState, -1);
+        const char* text = lua_tolstring(m_pState, -1, &length);
+        out.assign(text, length);
+        lua_pop(m_pState, 2);
+        return true;
+    }
+    const char* text = luaL_tolstring(m_pState, -1, &length);
+    out.assign(text, length);
+    lua_pop(m_pState, 2);
+    return true;
+}
+
+bool ConfigTableReader::pushSubtable(const char* key) const
+{
+    if (!pushValue(key))
+        return false;
+    if (lua_istable(m_pState, -1))
+        return true;
+    lua_pop(m_pState, 1);
+    return false;
+}
+
+bool ConfigTableReader::checkConfigId(std::int64_t id, const char* loader)
+{
+    if (id >= 0 && id < MaxConfigId)
+        return true;
+    ZEPH_LOG_ERROR("%s: configuration id %lld refused (allowed 0 to %d)", loader, static_cast<long long>(id),
+                   MaxConfigId - 1);
+    return false;
+}
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "logic/object/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+namespace QUADRON
+{
+struct EntityConfig;
+
+// A living object of a map: what the world and the maps read and write of it so far.
+class Entity : public Object
+{
+public:
+    Entity(World* world, std::int32_t objID, std::shared_ptr<EntityConfig> config = nullptr);
+
+    const char* getTypeName() const override { return "Entity"; }
+    Entity* asEntity() override { return this; }
+
+    const std::shared_ptr<EntityConfig>& getConfig() const { return m_pConfig; }
+
+    float curHp = 0.0f;
+    // Box touch queries take only entities whose word is 0.
+    std::int32_t touchExclusion = 0;
+    std::set<std::int32_t> regionIds;
+    bool needCheckRegion = false;
+    bool standBlockChanged = false;
+
+private:
+    std::shared_ptr<EntityConfig> m_pConfig;
+};
+}

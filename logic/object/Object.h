@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+
+namespace QUADRON
+{
+class DropItem;
+class Entity;
+class MapInstance;
+class World;
+
+// A movable physical object of a map: the base of entities, dropped items and missiles, as the
+// world's object table and tick see it. Created by its owner, spawned into the world, removed
+// through the world, then deleted by the world once the tick that removed it is over.
+class Object
+{
+public:
+    Object(World* world, std::int32_t objID);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    virtual void tick() {}
+    // Records a new block cell and raises the moved flag; the map's sphere checks follow with
+    // the map code.
+    virtual void lateTick();
+    // The static tick of resting entities; nothing in the logic classes.
+    virtual void staticTick() {}
+    virtual const char* getTypeName() const { return "Object"; }
+    virtual Entity* asEntity() { return nullptr; }
+    virtual DropItem* asDropItem() { return nullptr; }
+    // Keeps the collider's bounding box in the physics world current while it is dirty.
+    virtual void updateAabb() { m_bAabbDirty = false; }
+    // Moves the object to the world's map of that id; 0 (or an id with no map) for none.
+    virtual void setMapID(std::int32_t mapId);
+    virtual void recordPrevState();
+    // Queues the object for deletion after the current tick (the world deletes it).
+    virtual void destroy();
+
+    std::int32_t getObjID() const { return m_nObjID; }
+    World* getWorld() const { return m_pWorld; }
+    MapInstance* getMap() const { return m_pMap; }
+    std::int32_t getMapID() const;
+    bool isRemoved() const { return m_bRemoved; }
+    void setRemoved(bool removed) { m_bRemoved = removed; }
+    bool isMovedCell() const { return m_bMovedCell; }
+
+    const ZEPH::Vector3& getPosition() const { return m_position; }
+    void setPosition(const ZEPH::Vector3& position) { m_position = position; }
+    const ZEPH::Vector3& getPrevPosition() const { return m_prevPosition; }
+    std::int32_t getPrevMapID() const { return m_nPrevMapID; }
+    void markAabbDirty() { m_bAabbDirty = true; }
+
+    std::int32_t getViewDistance() const { return m_nViewDistance; }
+    void setViewDistance(std::int32_t distance) { m_nViewDistance = distance; }
+
+protected:
+    std::int32_t m_nObjID;
+    World* m_pWorld;
+    MapInstance* m_pMap = nullptr;
+    std::int32_t m_blockCell[3] = {0, 0, 0};
+    bool m_bRemoved = false;
+    bool m_bMovedCell = false;
+    bool m_bAabbDirty = true;
+    std::uint64_t m_nMapWord = 0; // per-map bookkeeping, reset when the object leaves a map
+    std::int32_t m_nViewDistance = 0;
+    ZEPH::Vector3 m_position;
+    ZEPH::Vector3 m_prevPosition;
+    std::int32_t m_nPrevMapID = 0;
+};
+}

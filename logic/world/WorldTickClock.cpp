@@ -1,0 +1,62 @@
+#include "logic/world/WorldTickClock.h"
+
+#include <chrono>
+
+namespace QUADRON
+{
+WorldTickClock::WorldTickClock()
+    : WorldTickClock(
+          [] {
+              return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+          },
+          NsPerSecond)
+{
+}
+
+WorldTickClock::WorldTickClock(Counter counter, std::int64_t frequency)
+    : m_counter(std::move(counter))
+    , m_nFrequency(frequency > 0 ? frequency : NsPerSecond)
+{
+}
+
+std::int64_t WorldTickClock::toNanoseconds(std::int64_t count, std::int64_t frequency)
+{
+    return (count / frequency) * NsPerSecond + (count % frequency) * NsPerSecond / frequency;
+}
+
+std::int64_t WorldTickClock::nowNs() const
+{
+    return toNanoseconds(m_counter(), m_nFrequency);
+}
+
+void WorldTickClock::start()
+{
+    m_nCurrentTick = 1;
+    m_nBaseTimeNs = nowNs() - TickMs * NsPerMs;
+    m_nStartTimeNs = m_nBaseTimeNs;
+}
+
+void WorldTickClock::resync(std::int64_t tick, std::int64_t offsetMs)
+{
+    m_nCurrentTick = tick;
+    m_nBaseTimeNs = nowNs() - (tick * TickMs - offsetMs) * NsPerMs;
+}
+
+std::int64_t WorldTickClock::setTickFromMs(std::int64_t ms)
+{
+    m_nCurrentTick = ms * TicksPerSecond / 1000;
+    return m_nCurrentTick;
+}
+
+std::int64_t WorldTickClock::getElapsedMs() const
+{
+    return (nowNs() - m_nBaseTimeNs) / NsPerMs;
+}
+
+std::int64_t WorldTickClock::getElapsedMsSinceStart() const
+{
+    return (nowNs() - m_nStartTimeNs) / NsPerMs;
+}
+}

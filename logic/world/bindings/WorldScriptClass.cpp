@@ -1,0 +1,237 @@
+#include "logic/world/bindings/WorldScriptClass.h"
+
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/instance/SceneManager.h"
+#include "logic/map/MapInstance.h"
+#include "logic/object/DropItem.h"
+#include "logic/object/Entity.h"
+#include "logic/objectconfig/ObjectConfigManagers.h"
+#include "logic/wordfilter/SensitiveWordFilter.h"
+#include "logic/world/World.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+namespace
+{
+World* worldSelf(lua_State* L)
+{
+    return LUA_REGISTER::readSelf<World>(L);
+}
+
+template <typename T>
+int pushObjectList(lua_State* L, const std::vector<T*>& objects)
+{
+    lua_createtable(L, static_cast<int>(objects.size()), 0);
+    lua_Integer index = 1;
+    for (T* object : objects)
+    {
+        LUA_REGISTER::LuaValue<T*>::push(L, object);
+        lua_rawseti(L, -2, index++);
+    }
+    return 1;
+}
+
+int worldGetAllObject(lua_State* L)
+{
+    return pushObjectList(L, worldSelf(L)->getAllObject());
+}
+
+int worldGetAllEntity(lua_State* L)
+{
+    return pushObjectList(L, worldSelf(L)->getAllEntity());
+}
+
+int worldGetAllDropItem(lua_State* L)
+{
+    return pushObjectList(L, worldSelf(L)->getAllDropItem());
+}
+
+int worldGetPacketCount(lua_State* L)
+{
+    World* world = worldSelf(L);
+    lua_newtable(L);
+    for (const auto& [id, stat] : world->getPacketStats())
+    {
+        lua_createtable(L, 0, 5);
+        lua_pushinteger(L, id);
+        lua_setfield(L, -2, "id");
+        lua_pushinteger(L, stat.count);
+        lua_setfield(L, -2, "count");
+        lua_pushinteger(L, stat.size);
+        lua_setfield(L, -2, "size");
+        lua_pushinteger(L, stat.min);
+        lua_setfield(L, -2, "min");
+        lua_pushinteger(L, stat.max);
+        lua_setfield(L, -2, "max");
+        lua_rawseti(L, -2, id);
+    }
+    return 1;
+}
+
+// (id, table, register flag)
+int worldLoadBlockConfig(lua_State* L)
+{
+    World* world = worldSelf(L);
+    const lua_Integer id = luaL_checkinteger(L, 2);
+    luaL_checktype(L, 3, LUA_TTABLE);
+    BlockConfigManager* manager = world->getBlockConfigManager();
+    if (manager == nullptr)
+    {
+        ZEPH_LOG_ERROR("loadBlockConfig: the world has no block configuration manager");
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushboolean(L, manager->loadBlockConfig(L, id, 3, lua_toboolean(L, 4) != 0));
+    return 1;
+}
+
+template <typename Manager, bool (Manager::*load)(lua_State*, std::int64_t, int), Manager& (World::*table)() const>
+int worldLoadObjectConfig(lua_State* L)
+{
+    World* world = worldSelf(L);
+    const lua_Integer id = luaL_checkinteger(L, 2);
+    luaL_checktype(L, 3, LUA_TTABLE);
+    lua_pushboolean(L, ((world->*table)().*load)(L, id, 3));
+    return 1;
+}
+
+int worldFilterWord(lua_State* L)
+{
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(L, 2, &length);
+    ZEPH::String filtered(text, length);
+    if (SensitiveWordFilter* filter = SensitiveWordFilter::Instance())
+        filter->filter(filtered);
+    lua_pushlstring(L, filtered.data(), filtered.size());
+    return 1;
+}
+
+int worldIsContainSensitiveWord(lua_State* L)
+{
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(L, 2, &length);
+    SensitiveWordFilter* filter = SensitiveWordFilter::Instance();
+    lua_pushboolean(L, filter != nullptr && filter->containsSensitiveWord(ZEPH::String(text, length)));
+    return 1;
+}
+
+int worldAddSensitiveWord(lua_State* L)
+{
+    std::size_t length = 0;
+    const char* word = luaL_checklstring(L, 2, &length);
+    if (SensitiveWordFilter* filter = SensitiveWordFilter::Instance())
+        filter->addWord(ZEPH::String(word, length));
+    return 0;
+}
+
+int worldRegisterBlockIds(lua_State* L)
+{
+    if (BlockConfigManager* manager = worldSelf(L)->getBlockConfigManager())
+        manager->registerBlockIds(L);
+    return 0;
+}
+
+int worldGetEnableNewLighting(lua_State* L)
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    lua_pushboolean(L, root != nullptr && root->getRenderSettings().world().enableNewLighting);
+    return 1;
+}
+
+int worldSetEnableNewLighting(lua_State* L)
+{
+    if (ZEPH::Root* root = ZEPH::Root::Instance())
+        root->getRenderSettings().world().enableNewLighting = lua_toboolean(L, 2) != 0;
+    return 0;
+}
+}
+
+void openWorldScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(World), "World");
+    LUA_REGISTER::class_def<World>("World", L)
+        .variable("isEditor", &World::m_bEditor)
+        .variable("editorType", &World::m_nEditorType)
+        .variable("isEditorEnvironment", &World::isEditorEnvironment)
+        .variable("disableGetMouseOver", &World::disableGetMouseOver)
+        .variable("isForTest", &World::isForTest)
+        .variable("enablePhysicsSimulation", &World::m_bEnablePhysicsSimulation)
+        .variable("isUseTerrainViewr", &World::isUseTerrainViewr)
+        .variable("isUsePhysical", &World::isUsePhysical)
+        .variable("canPushable", &World::canPushable)
+        .variable("isHideActor", &World::isHideActor)
+        .variable("packetCountEnable", &World::packetCountEnable)
+        .variable("disableDrawSelectionBox", &World::disableDrawSelectionBox)
+        .variable("disableCameraCollision", &World::disableCameraCollision)
+        .variable("disableStaticEntityTick", &World::disableStaticEntityTick)
+        .variable("enableMapEvent", &World::enableMapEvent)
+        .variable("enableBatchSceneStatic", &World::enableBatchSceneStatic)
+        .variable("normalEntityTickCount", &World::normalEntityTickCount)
+        .variable("staticEntityTickCount", &World::staticEntityTickCount)
+        .variable("normalEntityLateTickCount", &World::normalEntityLateTickCount)
+        .variable("staticEntityLateTickCount", &World::staticEntityLateTickCount)
+        .variable("opType", &World::m_nOpType)
+        .method("isTimeStopped", &World::isTimeStopped)
+        .method("setTimeStopped", &World::setTimeStopped)
+        .method("getWorldTime", &World::getWorldTime)
+        .method("setWorldTime", &World::setWorldTime)
+        .method("getWorldTimeSpeed", &World::getWorldTimeSpeed)
+        .method("setWorldTimeSpeed", &World::setWorldTimeSpeed)
+        .method("isGamePause", &World::isGamePause)
+        .method("setGamePause", &World::setGamePause)
+        .method("getObject", &World::getObject)
+        .method("getEntity", &World::getEntity)
+        .method("getDropItem", &World::getDropItem)
+        .function("getAllObject", &worldGetAllObject)
+        .function("getAllEntity", &worldGetAllEntity)
+        .function("getAllDropItem", &worldGetAllDropItem)
+        .method("nextLocalID", &World::nextLocalID)
+        .method("checkEditor", &World::checkEditor)
+        .method("createMap", &World::createMap)
+        .method("httpGetResource", &World::httpGetResource)
+        .function("getPacketCount", &worldGetPacketCount)
+        .method("clearPacketCount", &World::clearPacketCount)
+        .method("removeObject", &World::removeObject)
+        .method("getTickCount", &World::getTickCount)
+        .function("loadBlockConfig", &worldLoadBlockConfig)
+        .function("loadBuffConfig", &worldLoadObjectConfig<BuffConfigManager, &BuffConfigManager::loadBuffConfig,
+                                                           &World::getBuffConfigManager>)
+        .function("loadEntityConfig",
+                  &worldLoadObjectConfig<EntityConfigManager, &EntityConfigManager::loadEntityConfig,
+                                         &World::getEntityConfigManager>)
+        .function("loadMissileConfig",
+                  &worldLoadObjectConfig<MissileConfigManager, &MissileConfigManager::loadMissileConfig,
+                                         &World::getMissileConfigManager>)
+        .function("loadDropItemConfig",
+                  &worldLoadObjectConfig<DropItemConfigManager, &DropItemConfigManager::loadDropItemConfig,
+                                         &World::getDropItemConfigManager>)
+        .function("filterWord", &worldFilterWord)
+        .function("isContainSensitiveWord", &worldIsContainSensitiveWord)
+        .function("addSensitiveWord", &worldAddSensitiveWord)
+        .function("registerBlockIds", &worldRegisterBlockIds)
+        .method("getSceneManager", &World::getSceneManager)
+        .method("setNeedShowLuaErrorMessage", &World::setNeedShowLuaErrorMessage)
+        .method("getNeedShowLuaErrorMessage", &World::getNeedShowLuaErrorMessage)
+        .method("setEnableCollision", &World::setEnableCollision)
+        .method("currentSyncTick", &World::currentSyncTick)
+        .method("setWorldDisableShadow", &World::setWorldDisableShadow)
+        .function("getEnableNewLighting", &worldGetEnableNewLighting)
+        .function("setEnableNewLighting", &worldSetEnableNewLighting);
+}
+
+void registerWorldScriptClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    LUA_REGISTER::AutoRunner::add(&openWorldScriptClass);
+}
+}
