@@ -1,17 +1,14 @@
 #include "engine/scene/SceneNode.h"
 
 #include <cmath>
-#include <vector>
 
 namespace ZEPH
 {
 namespace
 {
-// diag(scale) x rotation(orientation), then the position in the translation row.
-Matrix4 composeSceneNodeMatrix(const Vector3& position, const Quaternion& orientation, const Vector3& scale)
+// diag(scale) x rotation, then the position in the translation row.
+Matrix4 composeSceneNodeMatrix(const Vector3& position, const Matrix4& rotation, const Vector3& scale)
 {
-    Matrix4 rotation;
-    rotation.fromQuaternion(orientation);
     Matrix4 result = rotation;
     for (int col = 0; col < 3; ++col)
     {
@@ -20,6 +17,28 @@ Matrix4 composeSceneNodeMatrix(const Vector3& position, const Quaternion& orient
         result.m[8 + col] *= scale.z;
     }
     result.setTranslation(position);
+    return result;
+}
+
+// The transpose of T(-position) x transpose(rotation) x diag(1 / scale), the inverse of the
+// composed matrix, without a general 4x4 inverse.
+Matrix4 inverseTransposeOfSceneNodeComponents(const Vector3& position, const Matrix4& rotation, const Vector3& scale)
+{
+    const float* r = rotation.m;
+    const float inverseScale[3] = {1.0f / scale.x, 1.0f / scale.y, 1.0f / scale.z};
+    Matrix4 result = Matrix4::IDENTITY;
+    for (int row = 0; row < 3; ++row)
+    {
+        // Row j of the transpose is column j of the inverse: rotation row j over scale j.
+        float translation = 0.0f;
+        for (int col = 0; col < 3; ++col)
+        {
+            const float value = r[row * 4 + col] * inverseScale[row];
+            result.m[row * 4 + col] = value;
+            translation -= position[col] * value;
+        }
+        result.m[row * 4 + 3] = translation;
+    }
     return result;
 }
 
@@ -164,16 +183,19 @@ void SceneNode::update(bool updateChildren)
 {
     if (!m_bNeedUpdate)
         return;
-    // Only the out-of-date part of the ancestor chain; the first clean ancestor ends it.
-    std::vector<SceneNode*> chain;
-    for (SceneNode* node = m_pParent; node != nullptr && node->m_bNeedUpdate; node = node->m_pParent)
-        chain.push_back(node);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->updateFromParent();
-    updateFromParent();
+    updateFromDirtyAncestors();
     if (updateChildren)
         for (SceneNode* child : m_children)
             child->update(true);
+}
+
+void SceneNode::updateFromDirtyAncestors()
+{
+    // Only the out-of-date part of the ancestor chain, topmost first; the first clean ancestor
+    // ends the walk.
+    if (m_pParent != nullptr && m_pParent->m_bNeedUpdate)
+        m_pParent->updateFromDirtyAncestors();
+    updateFromParent();
 }
 
 void SceneNode::updateFromParent()
@@ -209,8 +231,10 @@ const Matrix4& SceneNode::getWorldMatrix()
     // update rebuilt it on the way.
     if (!m_bMatrixDirty)
         return m_worldMatrix;
-    m_worldMatrix = composeSceneNodeMatrix(m_worldPosition, m_worldOrientation, m_worldScale);
-    m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeMatrix(m_worldMatrix);
+    Matrix4 rotation;
+    rotation.fromQuaternion(m_worldOrientation);
+    m_worldMatrix = composeSceneNodeMatrix(m_worldPosition, rotation, m_worldScale);
+    m_inverseTransposeWorldMatrix = inverseTransposeOfSceneNodeComponents(m_worldPosition, rotation, m_worldScale);
     m_bMatrixDirty = false;
     return m_worldMatrix;
 }

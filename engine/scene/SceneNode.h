@@ -70,6 +70,7 @@ public:
     void setIgnoreParentOrientation(bool ignore);
 
 private:
+    void updateFromDirtyAncestors();
     void updateFromParent();
 
     bool m_bVisible = true;
