@@ -65,10 +65,10 @@ TEST(Observable, NotificationCases)
          }},
         {"handler removing itself", "ab|b", true,
          [](SubjectObservable& o, std::string& log, bool& result) {
-             auto self = std::make_shared<SubjectObservable::ObserverPtr>();
-             *self = o.addObserver([&, self](Subject*, SubjectState&) {
+             SubjectObservable::ObserverPtr self;
+             self = o.addObserver([&](Subject*, SubjectState&) {
                  log += 'a';
-                 EXPECT_TRUE(o.removeObserver(*self));
+                 EXPECT_TRUE(o.removeObserver(self));
              });
              o.addObserver([&](Subject*, SubjectState&) { log += 'b'; });
              Subject s;
@@ -78,12 +78,12 @@ TEST(Observable, NotificationCases)
          }},
         {"handler removing a later observer", "ac", true,
          [](SubjectObservable& o, std::string& log, bool& result) {
-             auto later = std::make_shared<SubjectObservable::ObserverPtr>();
-             o.addObserver([&, later](Subject*, SubjectState&) {
+             SubjectObservable::ObserverPtr later;
+             o.addObserver([&](Subject*, SubjectState&) {
                  log += 'a';
-                 o.removeObserver(*later);
+                 o.removeObserver(later);
              });
-             *later = o.addObserver([&](Subject*, SubjectState&) { log += 'b'; });
+             later = o.addObserver([&](Subject*, SubjectState&) { log += 'b'; });
              o.addObserver([&](Subject*, SubjectState&) { log += 'c'; });
              Subject s;
              result = o.notify(&s, -1);
