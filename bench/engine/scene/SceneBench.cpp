@@ -25,11 +25,18 @@ constexpr int NODE_COUNT = 1000;
 // Each node hangs below node (i - 1) / NODE_FANOUT.
 constexpr int NODE_FANOUT = 4;
 
+// Laid out as ZEPH::Box, so both sides walk the same bytes.
+struct GlmBox
+{
+    bool isValid = true;
+    glm::vec3 lo;
+    glm::vec3 hi;
+};
+
 struct BoxData
 {
     std::vector<ZEPH::Box> boxes;
-    std::vector<glm::vec3> glmMin;
-    std::vector<glm::vec3> glmMax;
+    std::vector<GlmBox> glmBoxes;
 
     BoxData()
     {
@@ -40,8 +47,7 @@ struct BoxData
         {
             const glm::vec3 lo(position(random), position(random) * 0.25f, position(random));
             const glm::vec3 hi = lo + glm::vec3(size(random), size(random), size(random));
-            glmMin.push_back(lo);
-            glmMax.push_back(hi);
+            glmBoxes.push_back({true, lo, hi});
             boxes.emplace_back(ZEPH::Vector3(lo.x, lo.y, lo.z), ZEPH::Vector3(hi.x, hi.y, hi.z));
         }
     }
@@ -130,8 +136,8 @@ void CameraCull_Glm(benchmark::State& state)
         glm::vec4 planes[6];
         glmFrustumPlanes(projection * view, planes);
         int visible = 0;
-        for (int i = 0; i < BOX_COUNT; ++i)
-            visible += glmIntersectsBox(planes, d.glmMin[i], d.glmMax[i]);
+        for (const GlmBox& box : d.glmBoxes)
+            visible += glmIntersectsBox(planes, box.lo, box.hi);
         benchmark::DoNotOptimize(visible);
     }
     state.SetItemsProcessed(state.iterations() * BOX_COUNT);
