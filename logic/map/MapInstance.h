@@ -12,10 +12,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace QUADRON
 {
+class BlockConfig;
 class MapStorage;
 class Object;
 class Scene;
@@ -77,6 +80,35 @@ public:
     BlockIdChangeRegistry& getBlockIdChanges() { return m_blockIdChanges; }
     Platform::RecursiveMutex& getChunkLock() { return m_chunkLock; }
 
+    // Blocks by world position. Setting marks the entities standing in the block first, then
+    // changes it and sends "mapBlockChange" when the world's map events are on.
+    std::uint32_t getBlockId(const BlockPos& pos);
+    std::shared_ptr<BlockConfig> getBlockConfig(const BlockPos& pos, bool flag);
+    bool setBlockId(const BlockPos& pos, std::uint32_t id);
+    bool setBlockIdSimple(const BlockPos& pos, std::uint32_t id);
+    std::int32_t getBlockMask(const BlockPos& pos);
+    bool setBlockMask(const BlockPos& pos, std::int32_t mask);
+
+    // Boxes from min to max inclusive, visited x, then y, then z, ascending. Scripts give the
+    // corners, so a box above kMaxBoxVolume blocks is refused (logged) before any work.
+    static constexpr std::int64_t kMaxBoxVolume = std::int64_t(1) << 24;
+    void fillBlocks(const BlockPos& min, const BlockPos& max, std::uint32_t id);
+    void clearBlocksWithIds(const BlockPos& min, const BlockPos& max, const std::vector<std::uint32_t>& ids);
+    void clearBlocks(const BlockPos& min, const BlockPos& max, bool all);
+    void fillBlockMask(const BlockPos& min, const BlockPos& max, std::int32_t mask);
+    std::vector<BlockPos> getPosArrayWithIdsInArea(const BlockPos& min, const BlockPos& max,
+                                                   const std::vector<std::uint32_t>& ids);
+    // A falling block drops onto the first block below (or y 0); answers where it is now.
+    BlockPos checkBlockFall(const BlockPos& pos);
+    // 16-bit little-endian ids, one per position in visiting order.
+    std::string saveBlocks(const BlockPos& min, const BlockPos& max, bool all);
+    bool loadBlocks(const BlockPos& min, const BlockPos& max, std::string_view data);
+
+    // The chunk position that reaches "map_event" as nil.
+    static constexpr BlockPos kNoChunkPos{2147483647, 32767, 2147483647};
+    bool sendMapEvent(const char* name, const BlockPos& pos, const BlockPos& chunkPos, std::int64_t newValue,
+                      std::int64_t oldValue);
+
     void queueObjectSphereCheck(Object* object);
     // Objects whose sphere enter or leave events wait for the next tick.
     void addSphereEventObject(Object* object) { m_sphereEventObjects.insert(object); }
@@ -106,6 +138,11 @@ protected:
     void evictObjects();
 
 private:
+    // The box's block count, or -1 (logged) when it is empty or above the limit; 0 when empty.
+    std::int64_t boxVolume(const BlockPos& min, const BlockPos& max, const char* operation) const;
+    template <typename Visit>
+    void forEachInBox(const BlockPos& min, const BlockPos& max, Visit&& visit);
+    void markEntitiesStandingIn(const BlockPos& pos);
     void checkObjectSpheres();
     void sendSphereEvents();
 
