@@ -1,5 +1,6 @@
 #include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/object/Entity.h"
+#include "engine/script/LuaValue.h"
 #include "tests/logic/map/MapTestSupport.h"
 
 #include <string>
@@ -164,6 +165,33 @@ TEST_F(BlockOperations, BoxQueriesAndClears)
     EXPECT_EQ(map->getPosArrayWithIdsInArea({0, 0, 0}, {1, 1, 1}, {6}).size(), 0u);
     map->clearBlocks({0, 0, 0}, {1, 1, 1}, false); // 5 is "needSave"
     EXPECT_EQ(map->getBlockId({1, 1, 1}), 0u);
+}
+}
+}
+
+namespace MapTest
+{
+namespace
+{
+TEST_F(BlockOperations, ScriptClassReachesTheBlockOperations)
+{
+    world->enableMapEvent = true;
+    LUA_REGISTER::LuaValue<QUADRON::MapInstance*>::push(L, map.get());
+    lua_setglobal(L, "map");
+    ASSERT_EQ(luaL_dostring(L, R"(
+        map:batchSetBlockConfigs({{pos = {x = 1, y = 2, z = 3}, id = 6}, {id = 5}, nil, {id = 6}})
+        assert(map:getBlockConfigId({x = 1, y = 2, z = 3}) == 6)
+        assert(map:getBlockConfigId({}) == 5)
+        assert(#map:getPosArrayWithIdsInArea({x = 0, y = 0, z = 0}, {x = 1, y = 2, z = 3}, {5, 6}) == 2)
+        local saved = map:saveBlocks({x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 1}, true)
+        assert(#saved == 8 and saved:byte(1) == 5)
+        assert(map:loadBlocks({x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 1}, "x") == false)
+        assert(map:setBlockConfigId({x = 0, y = 300, z = 0}, 5) == false)
+        local landed = map:checkBlockFall({x = 7, y = 9, z = 7})
+        assert(landed.y == 9)
+        map:clearBlockIdChanges()
+    )"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(evaluate("#events"), "2");
 }
 }
 }
