@@ -171,8 +171,8 @@ TEST_F(MapInstanceTest, JoinTwiceKeepsOneEntryAndDuplicateIdEvictsTheOlder)
 
 TEST_F(MapInstanceTest, LeavingFromTheMiddleMovesTheLastObject)
 {
+    CountingObject a(world.get(), 1), b(world.get(), 2), c(world.get(), 3); // outlive the map
     TestMap map(1, world.get());
-    CountingObject a(world.get(), 1), b(world.get(), 2), c(world.get(), 3);
     for (CountingObject* o : {&a, &b, &c})
         map.joinObject(o);
     map.leaveObject(&a);
