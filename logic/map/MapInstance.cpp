@@ -2,6 +2,7 @@
 
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
+#include "logic/instance/SceneManager.h"
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/object/Object.h"
 #include "logic/world/World.h"
@@ -24,6 +25,19 @@ MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapSt
     , m_physicsWorld(this, world)
     , m_pWorld(world)
 {
+    static const bool s_recorderInstalled = [] {
+        SceneManager::setMapSceneRecorder([](MapInstance* map, Scene* scene) { map->setScene(scene, nullptr); });
+        return true;
+    }();
+    (void)s_recorderInstalled;
+}
+
+Scene* MapInstance::obtainScene()
+{
+    SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
+    if (scenes == nullptr)
+        return m_pScene;
+    return scenes->getScene(static_cast<std::uint32_t>(m_nMapId), this, m_pWorld);
 }
 
 MapInstance::~MapInstance()
@@ -34,6 +48,9 @@ MapInstance::~MapInstance()
                        static_cast<int>(m_objectIndexById.size()));
         evictObjects();
     }
+    SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
+    if (m_pScene != nullptr && scenes != nullptr && scenes->findScene(static_cast<std::uint32_t>(m_nMapId)) == m_pScene)
+        scenes->releaseScene(static_cast<std::uint32_t>(m_nMapId));
     std::lock_guard guard(m_chunkLock);
     m_chunkCache.clear();
 }

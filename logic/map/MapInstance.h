@@ -120,6 +120,8 @@ public:
     std::size_t getPendingObjectCount() const { return m_pendingObjects.size(); }
 
     Scene* getScene() const { return m_pScene; }
+    // The scene manager's scene of this map, made on first request (null without a manager).
+    Scene* obtainScene();
     void* getSceneTerrain() const { return m_pSceneTerrain; }
     // Kept by the scene manager, which owns the scene.
     void setScene(Scene* scene, void* terrain)

@@ -193,3 +193,23 @@ TEST_F(MapInstanceTest, DestroyedMapMakesRemainingObjectsLeave)
 }
 }
 }
+
+namespace MapTest
+{
+namespace
+{
+TEST_F(MapInstanceTest, SceneIsMadeOnceAndReleasedWithTheMap)
+{
+    QUADRON::SceneManager* scenes = world->getSceneManager();
+    {
+        TestMap map(6, world.get());
+        QUADRON::Scene* scene = map.obtainScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(map.getScene(), scene);
+        EXPECT_EQ(map.obtainScene(), scene);
+        EXPECT_EQ(scene->getMap(), &map);
+    }
+    EXPECT_EQ(scenes->findScene(6), nullptr);
+}
+}
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/chunk/MapError.h"
+#include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/map/MapInstance.h"
 #include "logic/map/MapManager.h"
