@@ -112,7 +112,9 @@ TEST_F(BlockOperations, CheckBlockFall)
         EXPECT_EQ(landed, (BlockPos{x, c.landing, 0})) << c.what;
         EXPECT_EQ(map->getBlockId({x, c.landing, 0}), c.id) << c.what;
         if (c.landing != c.y)
+        {
             EXPECT_EQ(map->getBlockId({x, c.y, 0}), 0u) << c.what;
+        }
     }
 }
 
