@@ -1,15 +1,183 @@
 #include "engine/gui/GUIEvent.h"
 
 #include "engine/gui/EventArgs.h"
+#include "engine/memory/EngineMemory.h"
 
+#include <new>
 #include <vector>
 
 namespace ZEPH
 {
+namespace
+{
+// The connections of an event as a fire found them. Most events have a handful of subscribers,
+// which fit without an allocation.
+class GUIEventFireSnapshot
+{
+public:
+    template <typename Subscriptions>
+    explicit GUIEventFireSnapshot(const Subscriptions& subscriptions)
+    {
+        m_nSize = subscriptions.size();
+        GUIEvent::Connection* out = m_inlineConnections;
+        if (m_nSize > InlineCount)
+        {
+            m_heapConnections.resize(m_nSize);
+            out = m_heapConnections.data();
+        }
+        for (const auto& entry : subscriptions)
+            *out++ = entry.second;
+    }
+
+    std::size_t size() const { return m_nSize; }
+    BoundSlot& operator[](std::size_t index)
+    {
+        return m_nSize > InlineCount ? *m_heapConnections[index] : *m_inlineConnections[index];
+    }
+
+private:
+    static constexpr std::size_t InlineCount = 8;
+
+    std::size_t m_nSize;
+    GUIEvent::Connection m_inlineConnections[InlineCount];
+    std::vector<GUIEvent::Connection, SA<GUIEvent::Connection>> m_heapConnections;
+};
+
+// Ends a subscriber's call, also when it throws.
+class BoundSlotCallGuard
+{
+public:
+    BoundSlotCallGuard(std::uint32_t& running, bool& releasePending, BoundSlot::Subscriber& subscriber)
+        : m_running(running)
+        , m_releasePending(releasePending)
+        , m_subscriber(subscriber)
+    {
+        ++m_running;
+    }
+    ~BoundSlotCallGuard()
+    {
+        if (--m_running == 0 && m_releasePending)
+        {
+            m_releasePending = false;
+            m_subscriber = nullptr;
+        }
+    }
+    BoundSlotCallGuard(const BoundSlotCallGuard&) = delete;
+    BoundSlotCallGuard& operator=(const BoundSlotCallGuard&) = delete;
+
+private:
+    std::uint32_t& m_running;
+    bool& m_releasePending;
+    BoundSlot::Subscriber& m_subscriber;
+};
+}
+
+BoundSlot::BoundSlot(std::uint32_t group, Subscriber subscriber, GUIEvent* event)
+    : m_nGroup(group)
+    , m_subscriber(std::move(subscriber))
+    , m_pEvent(event)
+{
+}
+
+BoundSlot::~BoundSlot()
+{
+    disconnect();
+}
+
 void BoundSlot::disconnect()
 {
-    if (m_pEvent != nullptr)
-        m_pEvent->unsubscribe(*this);
+    releaseSubscriber();
+    GUIEvent* event = m_pEvent;
+    if (event == nullptr)
+        return;
+    m_pEvent = nullptr;
+    // May drop the last reference to this slot when the caller holds none: touch nothing after.
+    event->unsubscribe(*this);
+}
+
+bool BoundSlot::call(EventArgs& args)
+{
+    BoundSlotCallGuard guard(m_nRunning, m_bReleasePending, m_subscriber);
+    return m_subscriber(args);
+}
+
+void BoundSlot::releaseSubscriber()
+{
+    if (!m_subscriber)
+        return;
+    // A running callable is freed by its call once it returns.
+    if (m_nRunning > 0)
+        m_bReleasePending = true;
+    else
+        m_subscriber = nullptr;
+}
+
+GUIEvent::Connection::Connection(BoundSlot* slot)
+    : m_pSlot(slot)
+{
+    void* count = engineMalloc(sizeof(std::uint32_t));
+    if (count == nullptr)
+    {
+        delete slot;
+        throw std::bad_alloc();
+    }
+    m_pCount = ::new (count) std::uint32_t(1);
+}
+
+GUIEvent::Connection::Connection(const Connection& other) noexcept
+    : m_pSlot(other.m_pSlot)
+    , m_pCount(other.m_pCount)
+{
+    if (m_pCount != nullptr)
+        ++*m_pCount;
+}
+
+GUIEvent::Connection::Connection(Connection&& other) noexcept
+    : m_pSlot(other.m_pSlot)
+    , m_pCount(other.m_pCount)
+{
+    other.m_pSlot = nullptr;
+    other.m_pCount = nullptr;
+}
+
+GUIEvent::Connection& GUIEvent::Connection::operator=(const Connection& other) noexcept
+{
+    if (other.m_pCount != nullptr)
+        ++*other.m_pCount;
+    release();
+    m_pSlot = other.m_pSlot;
+    m_pCount = other.m_pCount;
+    return *this;
+}
+
+GUIEvent::Connection& GUIEvent::Connection::operator=(Connection&& other) noexcept
+{
+    if (&other != this)
+    {
+        release();
+        m_pSlot = other.m_pSlot;
+        m_pCount = other.m_pCount;
+        other.m_pSlot = nullptr;
+        other.m_pCount = nullptr;
+    }
+    return *this;
+}
+
+void GUIEvent::Connection::release() noexcept
+{
+    BoundSlot* slot = m_pSlot;
+    std::uint32_t* count = m_pCount;
+    m_pSlot = nullptr;
+    m_pCount = nullptr;
+    if (count == nullptr || --*count != 0)
+        return;
+    engineFree(count);
+    delete slot;
+}
+
+GUIEvent::GUIEvent(const GUIString& name)
+    : m_strName(name)
+{
 }
 
 GUIEvent::~GUIEvent()
@@ -17,48 +185,48 @@ GUIEvent::~GUIEvent()
     for (auto& entry : m_subscriptions)
     {
         entry.second->m_pEvent = nullptr;
-        entry.second->m_subscriber = nullptr;
+        entry.second->releaseSubscriber();
     }
+    // Dropping the event's references may destroy slots; they are detached already.
+    Subscriptions doomed;
+    doomed.swap(m_subscriptions);
 }
 
 GUIEvent::Connection GUIEvent::subscribe(std::uint32_t group, BoundSlot::Subscriber subscriber)
 {
-    auto slot = std::make_shared<BoundSlot>(group, std::move(subscriber), this);
+    Connection connection(new BoundSlot(group, std::move(subscriber), this));
     // A multimap inserts after every entry of an equal key.
-    m_subscriptions.emplace(group, slot);
-    return slot;
+    m_subscriptions.emplace(group, connection);
+    return connection;
 }
 
 void GUIEvent::unsubscribe(const BoundSlot& slot)
 {
-    for (auto entry = m_subscriptions.begin(); entry != m_subscriptions.end(); ++entry)
+    const auto range = m_subscriptions.equal_range(slot.m_nGroup);
+    for (auto entry = range.first; entry != range.second; ++entry)
     {
-        if (entry->second.get() == &slot)
-        {
-            // The subscriber goes after the erase: a fire in progress holds its own reference.
-            Connection held = entry->second;
-            m_subscriptions.erase(entry);
-            held->m_pEvent = nullptr;
-            held->m_subscriber = nullptr;
-            return;
-        }
+        if (entry->second.get() != &slot)
+            continue;
+        // Held past the erase: the entry's reference may be the slot's last one.
+        Connection held = std::move(entry->second);
+        m_subscriptions.erase(entry);
+        held->m_pEvent = nullptr;
+        held->releaseSubscriber();
+        return;
     }
 }
 
 void GUIEvent::fire(EventArgs& args)
 {
-    // A subscriber may disconnect any slot of this event while the walk runs.
-    std::vector<Connection> snapshot;
-    snapshot.reserve(m_subscriptions.size());
-    for (const auto& entry : m_subscriptions)
-        snapshot.push_back(entry.second);
-    for (const Connection& slot : snapshot)
+    // The snapshot keeps every slot alive for the walk, even when a subscriber deletes this
+    // event; from then on only the snapshot is used.
+    GUIEventFireSnapshot snapshot(m_subscriptions);
+    for (std::size_t i = 0; i < snapshot.size(); ++i)
     {
-        if (slot->m_pEvent != this || !slot->m_subscriber)
+        BoundSlot& slot = snapshot[i];
+        if (slot.m_pEvent == nullptr || !slot.connected())
             continue;
-        // A copy: the subscriber may disconnect its own slot, which empties the slot's holder.
-        const BoundSlot::Subscriber subscriber = slot->m_subscriber;
-        if (subscriber(args))
+        if (slot.call(args))
             ++args.handled;
     }
 }

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ZEPH
+{
+// The text of the engine GUI: 16-bit code units, one a character up to U+FFFF, with UTF-8 at
+// every boundary (files, scripts, fonts). Up to 31 units live in the object itself; longer
+// texts take a heap buffer of exactly the size asked. c_str keeps the last UTF-8 form in a
+// cache owned by the string, reused while it is large enough and never shrunk; a copy starts
+// without one. Not shared between threads while it changes (c_str counts as a change).
+//
+// Decoding takes a lead byte below 0x80 as one byte, below 0xE0 (stray continuation bytes
+// included) as two, below 0xF0 as three and any other as four; continuation bytes are not
+// checked, those cut off by the end of the input count as 0, and a four-byte character becomes
+// a space. Encoding writes one to three bytes a unit, surrogate units included as they are.
+class GUIString
+{
+public:
+    using value_type = std::uint16_t;
+    using size_type = std::uint64_t;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+
+    // As an index or a count: to the end.
+    static constexpr size_type npos = ~size_type(0);
+    static constexpr size_type InlineCapacity = 32;
+    static constexpr size_type MaxLength = (size_type(1) << 63) - 2;
+
+    // The order of GUI-string keyed maps: shorter strings first, then the unit arrays compared
+    // byte by byte in memory order (cheaper than the text order of compare).
+    struct FastLessCompare
+    {
+        bool operator()(const GUIString& a, const GUIString& b) const noexcept;
+    };
+
+    GUIString() noexcept;
+    // UTF-8 text ending with a 0 byte; null is the empty text.
+    GUIString(const char* utf8);
+    GUIString(const GUIString& other);
+    GUIString(GUIString&& other) noexcept;
+    GUIString(value_type unit, const GUIString& rest);
+    ~GUIString();
+
+    GUIString& operator=(const GUIString& other);
+    GUIString& operator=(GUIString&& other) noexcept;
+    GUIString& operator=(const char* utf8);
+
+    GUIString& assign(const char* utf8, size_type byteCount);
+    GUIString& assignSubstring(const GUIString& source, size_type index, size_type count = npos);
+    GUIString substr(size_type index = 0, size_type count = npos) const;
+    // The source may be this string.
+    GUIString& append(const GUIString& source, size_type index = 0, size_type count = npos);
+    GUIString& append(const char* utf8);
+    GUIString& push_back(value_type unit);
+    GUIString& erase(size_type index, size_type count = npos);
+    void clear() noexcept;
+
+    // -1, 0 or 1 for units [index, index + count) against the other range.
+    int compare(size_type index, size_type count, const GUIString& other, size_type otherIndex = 0,
+                size_type otherCount = npos) const;
+    // Against the first codePoints characters of 0-terminated UTF-8 text, decoded as above.
+    int compare(size_type index, size_type count, const char* utf8, size_type codePoints) const;
+    int compare(const GUIString& other) const;
+    int compare(const char* utf8) const;
+
+    // The UTF-8 form, 0-terminated; valid until the string changes or is converted again.
+    const char* c_str() const;
+
+    // Room for n units (exactly n + 1 with the terminator when it must grow).
+    void grow(size_type n);
+    // Gives back spare room of a heap buffer, returning to the inline one when it fits.
+    void trim();
+
+    size_type length() const noexcept { return m_length; }
+    size_type size() const noexcept { return m_length; }
+    size_type capacity() const noexcept { return m_capacity; }
+    bool empty() const noexcept { return m_length == 0; }
+    bool isInline() const noexcept { return m_capacity <= InlineCapacity; }
+
+    const value_type* data() const noexcept { return isInline() ? m_inlineUnits : m_heapUnits; }
+    value_type* data() noexcept { return isInline() ? m_inlineUnits : m_heapUnits; }
+    value_type operator[](size_type index) const noexcept { return data()[index]; }
+    value_type& operator[](size_type index) noexcept { return data()[index]; }
+    value_type at(size_type index) const;
+    value_type& at(size_type index);
+
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return data() + m_length; }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + m_length; }
+
+private:
+    static value_type* allocateUnits(size_type count);
+    // Room for n units whose current contents need not survive.
+    void reserveDiscarding(size_type n);
+    void setLength(size_type length) noexcept;
+    void releaseHeap() noexcept;
+    void takeFrom(GUIString& other) noexcept;
+
+    size_type m_length;
+    size_type m_capacity;
+    mutable char* m_utf8Cache;
+    mutable size_type m_utf8CacheLength;
+    mutable size_type m_utf8CacheCapacity;
+    value_type m_inlineUnits[InlineCapacity];
+    value_type* m_heapUnits;
+};
+
+GUIString operator+(const GUIString& a, const GUIString& b);
+GUIString operator+(const GUIString& a, GUIString::value_type unit);
+GUIString operator+(const GUIString& a, const char* utf8);
+GUIString operator+(GUIString::value_type unit, const GUIString& b);
+GUIString operator+(const char* utf8, const GUIString& b);
+
+bool operator==(const GUIString& a, const GUIString& b);
+bool operator!=(const GUIString& a, const GUIString& b);
+bool operator==(const GUIString& a, const char* utf8);
+bool operator!=(const GUIString& a, const char* utf8);
+bool operator<(const GUIString& a, const GUIString& b);
+}
