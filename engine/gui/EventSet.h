@@ -39,7 +39,8 @@ public:
     virtual GUIEvent::Connection subscribeScriptedEvent(const GUIString& name, const GUIString& subscriberName);
     // The subscribers of the name (none while muted), then the global hook. The namespace is
     // passed by every caller and not used.
-    virtual void fireEvent(const GUIString& name, EventArgs& args, const GUIString& eventNamespace = GUIString());
+    virtual void fireEvent(const GUIString& name, EventArgs& args,
+                           const GUIString& eventNamespace = GUIString::emptyString());
 
     // Throws Exception when the name has an event already.
     void addEvent(const GUIString& name);

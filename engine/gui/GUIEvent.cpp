@@ -3,6 +3,7 @@
 #include "engine/gui/EventArgs.h"
 #include "engine/memory/EngineMemory.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -17,29 +18,41 @@ class GUIEventFireSnapshot
 public:
     template <typename Subscriptions>
     explicit GUIEventFireSnapshot(const Subscriptions& subscriptions)
+        : m_nSize(subscriptions.size())
+        , m_pConnections(reinterpret_cast<GUIEvent::Connection*>(m_inlineStorage))
     {
-        m_nSize = subscriptions.size();
-        GUIEvent::Connection* out = m_inlineConnections;
         if (m_nSize > InlineCount)
         {
-            m_heapConnections.resize(m_nSize);
-            out = m_heapConnections.data();
+            m_heapConnections.reserve(m_nSize);
+            for (const auto& entry : subscriptions)
+                m_heapConnections.push_back(entry.second);
+            m_pConnections = m_heapConnections.data();
+            return;
         }
+        GUIEvent::Connection* out = m_pConnections;
         for (const auto& entry : subscriptions)
-            *out++ = entry.second;
+            ::new (out++) GUIEvent::Connection(entry.second);
     }
+    ~GUIEventFireSnapshot()
+    {
+        if (m_nSize <= InlineCount)
+        {
+            for (std::size_t i = 0; i < m_nSize; ++i)
+                m_pConnections[i].~Connection();
+        }
+    }
+    GUIEventFireSnapshot(const GUIEventFireSnapshot&) = delete;
+    GUIEventFireSnapshot& operator=(const GUIEventFireSnapshot&) = delete;
 
     std::size_t size() const { return m_nSize; }
-    BoundSlot& operator[](std::size_t index)
-    {
-        return m_nSize > InlineCount ? *m_heapConnections[index] : *m_inlineConnections[index];
-    }
+    BoundSlot& operator[](std::size_t index) { return *m_pConnections[index]; }
 
 private:
     static constexpr std::size_t InlineCount = 8;
 
     std::size_t m_nSize;
-    GUIEvent::Connection m_inlineConnections[InlineCount];
+    GUIEvent::Connection* m_pConnections;
+    alignas(GUIEvent::Connection) unsigned char m_inlineStorage[InlineCount * sizeof(GUIEvent::Connection)];
     std::vector<GUIEvent::Connection, SA<GUIEvent::Connection>> m_heapConnections;
 };
 
@@ -124,22 +137,6 @@ GUIEvent::Connection::Connection(BoundSlot* slot)
     m_pCount = ::new (count) std::uint32_t(1);
 }
 
-GUIEvent::Connection::Connection(const Connection& other) noexcept
-    : m_pSlot(other.m_pSlot)
-    , m_pCount(other.m_pCount)
-{
-    if (m_pCount != nullptr)
-        ++*m_pCount;
-}
-
-GUIEvent::Connection::Connection(Connection&& other) noexcept
-    : m_pSlot(other.m_pSlot)
-    , m_pCount(other.m_pCount)
-{
-    other.m_pSlot = nullptr;
-    other.m_pCount = nullptr;
-}
-
 GUIEvent::Connection& GUIEvent::Connection::operator=(const Connection& other) noexcept
 {
     if (other.m_pCount != nullptr)
@@ -169,8 +166,12 @@ void GUIEvent::Connection::release() noexcept
     std::uint32_t* count = m_pCount;
     m_pSlot = nullptr;
     m_pCount = nullptr;
-    if (count == nullptr || --*count != 0)
-        return;
+    if (count != nullptr && --*count == 0)
+        destroySlot(slot, count);
+}
+
+void GUIEvent::Connection::destroySlot(BoundSlot* slot, std::uint32_t* count) noexcept
+{
     engineFree(count);
     delete slot;
 }
@@ -195,15 +196,18 @@ GUIEvent::~GUIEvent()
 GUIEvent::Connection GUIEvent::subscribe(std::uint32_t group, BoundSlot::Subscriber subscriber)
 {
     Connection connection(new BoundSlot(group, std::move(subscriber), this));
-    // A multimap inserts after every entry of an equal key.
-    m_subscriptions.emplace(group, connection);
+    // After every entry of an equal group.
+    const auto position = std::upper_bound(m_subscriptions.begin(), m_subscriptions.end(), group,
+                                           [](std::uint32_t key, const Subscription& entry) { return key < entry.first; });
+    m_subscriptions.emplace(position, group, connection);
     return connection;
 }
 
 void GUIEvent::unsubscribe(const BoundSlot& slot)
 {
-    const auto range = m_subscriptions.equal_range(slot.m_nGroup);
-    for (auto entry = range.first; entry != range.second; ++entry)
+    const auto byGroup = [](const Subscription& entry, std::uint32_t key) { return entry.first < key; };
+    auto entry = std::lower_bound(m_subscriptions.begin(), m_subscriptions.end(), slot.m_nGroup, byGroup);
+    for (; entry != m_subscriptions.end() && entry->first == slot.m_nGroup; ++entry)
     {
         if (entry->second.get() != &slot)
             continue;

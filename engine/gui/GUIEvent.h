@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -60,11 +61,27 @@ public:
     {
     public:
         Connection() noexcept = default;
-        Connection(const Connection& other) noexcept;
-        Connection(Connection&& other) noexcept;
+        Connection(const Connection& other) noexcept
+            : m_pSlot(other.m_pSlot)
+            , m_pCount(other.m_pCount)
+        {
+            if (m_pCount != nullptr)
+                ++*m_pCount;
+        }
+        Connection(Connection&& other) noexcept
+            : m_pSlot(other.m_pSlot)
+            , m_pCount(other.m_pCount)
+        {
+            other.m_pSlot = nullptr;
+            other.m_pCount = nullptr;
+        }
         Connection& operator=(const Connection& other) noexcept;
         Connection& operator=(Connection&& other) noexcept;
-        ~Connection() { release(); }
+        ~Connection()
+        {
+            if (m_pCount != nullptr && --*m_pCount == 0)
+                destroySlot(m_pSlot, m_pCount);
+        }
 
         BoundSlot* get() const noexcept { return m_pSlot; }
         BoundSlot* operator->() const noexcept { return m_pSlot; }
@@ -78,6 +95,7 @@ public:
         // Takes ownership of a new slot with a count of 1.
         explicit Connection(BoundSlot* slot);
         void release() noexcept;
+        static void destroySlot(BoundSlot* slot, std::uint32_t* count) noexcept;
 
         BoundSlot* m_pSlot = nullptr;
         std::uint32_t* m_pCount = nullptr;
@@ -107,8 +125,10 @@ public:
     std::size_t getSubscriptionCount() const { return m_subscriptions.size(); }
 
 private:
-    using Subscriptions =
-        std::multimap<std::uint32_t, Connection, std::less<std::uint32_t>, SA<std::pair<const std::uint32_t, Connection>>>;
+    using Subscription = std::pair<std::uint32_t, Connection>;
+    // Ordered by group, each group in subscription order: a multimap kept flat, since a fire
+    // walks it far more often than subscriptions change it.
+    using Subscriptions = std::vector<Subscription, SA<Subscription>>;
 
     Subscriptions m_subscriptions;
     GUIString m_strName;

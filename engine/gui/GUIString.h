@@ -31,8 +31,16 @@ public:
     // byte by byte in memory order (cheaper than the text order of compare).
     struct FastLessCompare
     {
-        bool operator()(const GUIString& a, const GUIString& b) const noexcept;
+        bool operator()(const GUIString& a, const GUIString& b) const noexcept
+        {
+            if (a.m_length != b.m_length)
+                return a.m_length < b.m_length;
+            return lessInMemory(a.data(), b.data(), a.m_length);
+        }
     };
+
+    // One shared empty string, for defaults that should not build one per call.
+    static const GUIString& emptyString() { return s_emptyString; }
 
     GUIString() noexcept;
     // UTF-8 text ending with a 0 byte; null is the empty text.
@@ -40,7 +48,11 @@ public:
     GUIString(const GUIString& other);
     GUIString(GUIString&& other) noexcept;
     GUIString(value_type unit, const GUIString& rest);
-    ~GUIString();
+    ~GUIString()
+    {
+        if (m_heapUnits != nullptr || m_utf8Cache != nullptr)
+            releaseBuffers();
+    }
 
     GUIString& operator=(const GUIString& other);
     GUIString& operator=(GUIString&& other) noexcept;
@@ -66,6 +78,8 @@ public:
 
     // The UTF-8 form, 0-terminated; valid until the string changes or is converted again.
     const char* c_str() const;
+    // The byte count of the last c_str, its terminator included (0 before the first).
+    size_type utf8CacheLength() const noexcept { return m_utf8CacheLength; }
 
     // Room for n units (exactly n + 1 with the terminator when it must grow).
     void grow(size_type n);
@@ -91,12 +105,46 @@ public:
     const_iterator end() const noexcept { return data() + m_length; }
 
 private:
+    // Whether units a come before units b compared byte by byte as they lie in memory.
+    static bool lessInMemory(const value_type* a, const value_type* b, size_type length) noexcept
+    {
+        const auto* left = reinterpret_cast<const unsigned char*>(a);
+        const auto* right = reinterpret_cast<const unsigned char*>(b);
+        const size_type bytes = length * sizeof(value_type);
+        if (bytes < 8)
+        {
+            for (size_type i = 0; i < bytes; ++i)
+            {
+                if (left[i] != right[i])
+                    return left[i] < right[i];
+            }
+            return false;
+        }
+        // Whole words, the last one overlapping the one before: equal bytes compare alike.
+        for (size_type offset = 0;; offset += 8)
+        {
+            if (offset > bytes - 8)
+                offset = bytes - 8;
+            std::uint64_t x;
+            std::uint64_t y;
+            __builtin_memcpy(&x, left + offset, 8);
+            __builtin_memcpy(&y, right + offset, 8);
+            if (x != y)
+                return __builtin_bswap64(x) < __builtin_bswap64(y); // the first byte most significant
+            if (offset == bytes - 8)
+                return false;
+        }
+    }
+
     static value_type* allocateUnits(size_type count);
     // Room for n units whose current contents need not survive.
     void reserveDiscarding(size_type n);
     void setLength(size_type length) noexcept;
     void releaseHeap() noexcept;
+    void releaseBuffers() noexcept;
     void takeFrom(GUIString& other) noexcept;
+
+    static const GUIString s_emptyString;
 
     size_type m_length;
     size_type m_capacity;

@@ -221,6 +221,19 @@ TEST(GUIString, FastLessCompareOrdersByLengthThenMemory)
     // In memory 0x0100 is 00 01 and 0x00FF is FF 00.
     EXPECT_TRUE(less(fromUnits({0x0100}), fromUnits({0x00FF})));
     EXPECT_FALSE(less(GUIString("ab"), GUIString("ab")));
+    // Longer arrays are compared a word at a time; the order must stay the bytes' order.
+    const Units prefix = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
+    for (std::size_t at : {std::size_t(0), std::size_t(3), std::size_t(8)})
+    {
+        SCOPED_TRACE(at);
+        Units low = prefix;
+        Units high = prefix;
+        low[at] = 0x0100;
+        high[at] = 0x00FF;
+        EXPECT_TRUE(less(fromUnits(low), fromUnits(high)));
+        EXPECT_FALSE(less(fromUnits(high), fromUnits(low)));
+        EXPECT_FALSE(less(fromUnits(low), fromUnits(low)));
+    }
 
     std::map<GUIString, int, GUIString::FastLessCompare> keyed{{"aaa", 1}, {"zz", 2}, {"b", 3}};
     std::string order;
