@@ -1,5 +1,6 @@
 #include "engine/gui/GUIString.h"
 
+#include "engine/gui/GUIUtf8.h"
 #include "engine/memory/EngineMemory.h"
 
 #include <algorithm>
@@ -11,168 +12,16 @@ namespace ZEPH
 {
 namespace
 {
-using Unit = GUIString::value_type;
-using Size = GUIString::size_type;
+using GUIStringSize = GUIString::size_type;
 
 const char* const GUIStringIndexError = "Index is out of range for CEGUI::GUIString";
 const char* const GUIStringUtf8NposError = "Length for utf8 encoded string can not be 'npos'";
 
-// The byte count of the sequence a lead byte starts.
-inline Size guiUtf8SequenceLength(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
-// The unit of a sequence from its lead byte and the next two bytes (0 where the input ended),
-// chosen without branches: mixed text makes the sequence lengths unpredictable.
-inline Unit guiUtf8SequenceUnit(unsigned lead, unsigned second, unsigned third, Size sequence)
-{
-    const unsigned two = (lead & 0x1Fu) << 6 | (second & 0x3Fu);
-    const unsigned three = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
-    const unsigned unit = sequence == 1 ? lead : sequence == 2 ? two : sequence == 3 ? three : 0x20u;
-    return static_cast<Unit>(unit);
-}
-
-// Decodes the sequence at bytes (available > 0 bytes left) into one unit and answers how many
-// bytes it took; missing continuation bytes at the end count as 0 and are not read.
-inline Size guiUtf8DecodeOne(const unsigned char* bytes, Size available, Unit& unit)
-{
-    const Size sequence = guiUtf8SequenceLength(bytes[0]);
-    const unsigned second = available > 1 ? bytes[1] : 0u;
-    const unsigned third = available > 2 ? bytes[2] : 0u;
-    unit = guiUtf8SequenceUnit(bytes[0], second, third, sequence);
-    return std::min(sequence, available);
-}
-
-inline bool guiUtf8EightAscii(const unsigned char* bytes)
-{
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return (word & 0x8080808080808080ull) == 0;
-}
-
-Size guiUtf8CountCodePoints(const unsigned char* bytes, Size byteCount)
-{
-    Size codePoints = 0;
-    Size offset = 0;
-    while (offset < byteCount)
-    {
-        if (byteCount - offset >= 8 && guiUtf8EightAscii(bytes + offset))
-        {
-            offset += 8;
-            codePoints += 8;
-            continue;
-        }
-        offset += guiUtf8SequenceLength(bytes[offset]);
-        ++codePoints;
-    }
-    return codePoints;
-}
-
-// Decodes all of the input into out, which holds at least as many units as the input has
-// bytes or as it has code points; answers the unit count.
-Size guiUtf8Decode(const unsigned char* bytes, Size byteCount, Unit* out)
-{
-    Unit* const first = out;
-    const unsigned char* const end = bytes + byteCount;
-    while (end - bytes >= 8)
-    {
-        if (guiUtf8EightAscii(bytes))
-        {
-            for (int i = 0; i < 8; ++i)
-                out[i] = bytes[i];
-            bytes += 8;
-            out += 8;
-            continue;
-        }
-        // At least four bytes remain for each of these: no sequence reaches the end.
-        for (const unsigned char* stop = bytes + 5; bytes < stop;)
-        {
-            const Size sequence = guiUtf8SequenceLength(bytes[0]);
-            *out++ = guiUtf8SequenceUnit(bytes[0], bytes[1], bytes[2], sequence);
-            bytes += sequence;
-        }
-    }
-    while (bytes < end)
-        bytes += guiUtf8DecodeOne(bytes, static_cast<Size>(end - bytes), *out++);
-    return static_cast<Size>(out - first);
-}
-
-inline Size guiUtf8UnitBytes(Unit unit)
-{
-    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
-}
-
-Size guiUtf8EncodedSize(const Unit* units, Size length)
-{
-    Size size = 1;
-    for (Size i = 0; i < length; ++i)
-        size += guiUtf8UnitBytes(units[i]);
-    return size;
-}
-
-// Encodes the units and a terminator into out, which holds 3 bytes a unit plus 1 (each unit
-// writes three bytes and keeps those it needs); answers the byte count with the terminator.
-Size guiUtf8Encode(const Unit* units, Size length, unsigned char* out)
-{
-    unsigned char* const first = out;
-    Size i = 0;
-    while (i < length)
-    {
-        if (length - i >= 4)
-        {
-            std::uint64_t four;
-            std::memcpy(&four, units + i, sizeof four);
-            if ((four & 0xFF80FF80FF80FF80ull) == 0)
-            {
-                for (int k = 0; k < 4; ++k)
-                    out[k] = static_cast<unsigned char>(units[i + k]);
-                out += 4;
-                i += 4;
-                continue;
-            }
-        }
-        const unsigned unit = units[i++];
-        const Size bytes = guiUtf8UnitBytes(static_cast<Unit>(unit));
-        const unsigned lead = bytes == 1 ? unit : bytes == 2 ? (0xC0u | unit >> 6) : (0xE0u | unit >> 12);
-        const unsigned second = bytes == 2 ? (0x80u | (unit & 0x3Fu)) : (0x80u | (unit >> 6 & 0x3Fu));
-        out[0] = static_cast<unsigned char>(lead);
-        out[1] = static_cast<unsigned char>(second);
-        out[2] = static_cast<unsigned char>(0x80u | (unit & 0x3Fu));
-        out += bytes;
-    }
-    *out++ = 0;
-    return static_cast<Size>(out - first);
-}
-
-// The same into a buffer of exactly the encoded size.
-void guiUtf8EncodeExact(const Unit* units, Size length, unsigned char* out)
-{
-    for (Size i = 0; i < length; ++i)
-    {
-        const unsigned unit = units[i];
-        if (unit < 0x80)
-            *out++ = static_cast<unsigned char>(unit);
-        else if (unit < 0x800)
-        {
-            *out++ = static_cast<unsigned char>(0xC0u | unit >> 6);
-            *out++ = static_cast<unsigned char>(0x80u | (unit & 0x3Fu));
-        }
-        else
-        {
-            *out++ = static_cast<unsigned char>(0xE0u | unit >> 12);
-            *out++ = static_cast<unsigned char>(0x80u | (unit >> 6 & 0x3Fu));
-            *out++ = static_cast<unsigned char>(0x80u | (unit & 0x3Fu));
-        }
-    }
-    *out = 0;
-}
-
 // Texts up to this size are converted through a buffer on the stack in one pass; longer ones
 // are measured first.
-constexpr Size GUIStringScratchBytes = 1024;
+constexpr GUIStringSize GUIStringScratchBytes = 1024;
 
-inline int guiCompareLengths(Size a, Size b)
+inline int guiCompareLengths(GUIStringSize a, GUIStringSize b)
 {
     return a < b ? -1 : a == b ? 0 : 1;
 }
@@ -262,21 +111,21 @@ GUIString& GUIString::assign(const char* utf8, size_type byteCount)
     if (m_capacity > byteCount)
     {
         // Never more units than bytes: decode in place.
-        setLength(guiUtf8Decode(bytes, byteCount, data()));
+        setLength(GUIUtf8::decode(bytes, byteCount, data()));
         return *this;
     }
     if (byteCount <= GUIStringScratchBytes)
     {
         value_type scratch[GUIStringScratchBytes];
-        const size_type codePoints = guiUtf8Decode(bytes, byteCount, scratch);
+        const size_type codePoints = GUIUtf8::decode(bytes, byteCount, scratch);
         reserveDiscarding(codePoints);
         std::memcpy(data(), scratch, codePoints * sizeof(value_type));
         setLength(codePoints);
         return *this;
     }
-    const size_type codePoints = guiUtf8CountCodePoints(bytes, byteCount);
+    const size_type codePoints = GUIUtf8::countCodePoints(bytes, byteCount);
     reserveDiscarding(codePoints);
-    guiUtf8Decode(bytes, byteCount, data());
+    GUIUtf8::decode(bytes, byteCount, data());
     setLength(codePoints);
     return *this;
 }
@@ -326,10 +175,10 @@ GUIString& GUIString::append(const char* utf8)
         return *this;
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
     const size_type byteCount = std::strlen(utf8);
-    const size_type codePoints = guiUtf8CountCodePoints(bytes, byteCount);
+    const size_type codePoints = GUIUtf8::countCodePoints(bytes, byteCount);
     const size_type oldLength = m_length;
     grow(oldLength + codePoints);
-    guiUtf8Decode(bytes, byteCount, data() + oldLength);
+    GUIUtf8::decode(bytes, byteCount, data() + oldLength);
     setLength(oldLength + codePoints);
     return *this;
 }
@@ -392,7 +241,7 @@ int GUIString::compare(size_type index, size_type count, const char* utf8, size_
     for (; compared < count && compared < codePoints && offset < byteCount; ++compared)
     {
         value_type theirs = 0;
-        offset += guiUtf8DecodeOne(bytes + offset, byteCount - offset, theirs);
+        offset += GUIUtf8::decodeOne(bytes + offset, byteCount - offset, theirs);
         if (mine[compared] != theirs)
             return mine[compared] < theirs ? -1 : 1;
     }
@@ -411,7 +260,7 @@ int GUIString::compare(const char* utf8) const
 {
     const char* text = utf8 != nullptr ? utf8 : "";
     const size_type codePoints =
-        guiUtf8CountCodePoints(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+        GUIUtf8::countCodePoints(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
     return compare(0, m_length, text, codePoints);
 }
 
@@ -421,12 +270,12 @@ const char* GUIString::c_str() const
     const size_type worstCase = 3 * m_length + 1;
     if (m_utf8CacheCapacity >= worstCase)
     {
-        m_utf8CacheLength = guiUtf8Encode(units, m_length, reinterpret_cast<unsigned char*>(m_utf8Cache));
+        m_utf8CacheLength = GUIUtf8::encode(units, m_length, reinterpret_cast<unsigned char*>(m_utf8Cache));
         return m_utf8Cache;
     }
     unsigned char scratch[3 * GUIStringScratchBytes + 1];
     const bool throughScratch = worstCase <= sizeof scratch;
-    const size_type size = throughScratch ? guiUtf8Encode(units, m_length, scratch) : guiUtf8EncodedSize(units, m_length);
+    const size_type size = throughScratch ? GUIUtf8::encode(units, m_length, scratch) : GUIUtf8::encodedSize(units, m_length);
     if (m_utf8CacheCapacity < size)
     {
         // Exactly the size: the cache never shrinks, so it need not grow ahead.
@@ -441,9 +290,9 @@ const char* GUIString::c_str() const
     if (throughScratch)
         std::memcpy(m_utf8Cache, scratch, size);
     else if (m_utf8CacheCapacity >= worstCase)
-        guiUtf8Encode(units, m_length, reinterpret_cast<unsigned char*>(m_utf8Cache));
+        GUIUtf8::encode(units, m_length, reinterpret_cast<unsigned char*>(m_utf8Cache));
     else
-        guiUtf8EncodeExact(units, m_length, reinterpret_cast<unsigned char*>(m_utf8Cache));
+        GUIUtf8::encodeExact(units, m_length, reinterpret_cast<unsigned char*>(m_utf8Cache));
     m_utf8CacheLength = size;
     return m_utf8Cache;
 }

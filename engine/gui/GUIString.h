@@ -8,12 +8,8 @@ namespace ZEPH
 // every boundary (files, scripts, fonts). Up to 31 units live in the object itself; longer
 // texts take a heap buffer of exactly the size asked. c_str keeps the last UTF-8 form in a
 // cache owned by the string, reused while it is large enough and never shrunk; a copy starts
-// without one. Not shared between threads while it changes (c_str counts as a change).
-//
-// Decoding takes a lead byte below 0x80 as one byte, below 0xE0 (stray continuation bytes
-// included) as two, below 0xF0 as three and any other as four; continuation bytes are not
-// checked, those cut off by the end of the input count as 0, and a four-byte character becomes
-// a space. Encoding writes one to three bytes a unit, surrogate units included as they are.
+// without one. Not shared between threads while it changes (c_str counts as a change). The
+// conversion rules are those of GUIUtf8.h: a four-byte character becomes a space.
 class GUIString
 {
 public:
