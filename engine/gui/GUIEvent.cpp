@@ -183,14 +183,14 @@ GUIEvent::GUIEvent(const GUIString& name)
 
 GUIEvent::~GUIEvent()
 {
-    for (auto& entry : m_subscriptions)
-    {
-        entry.second->m_pEvent = nullptr;
-        entry.second->releaseSubscriber();
-    }
-    // Dropping the event's references may destroy slots; they are detached already.
+    // Out of the list first, and every slot detached before any callable goes: a callable's
+    // destructor may disconnect other slots of this event.
     Subscriptions doomed;
     doomed.swap(m_subscriptions);
+    for (auto& entry : doomed)
+        entry.second->m_pEvent = nullptr;
+    for (auto& entry : doomed)
+        entry.second->releaseSubscriber();
 }
 
 GUIEvent::Connection GUIEvent::subscribe(std::uint32_t group, BoundSlot::Subscriber subscriber)

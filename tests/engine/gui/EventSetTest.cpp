@@ -181,6 +181,29 @@ TEST_F(EventSetTest, ConnectionsOutliveTheirEvents)
     EXPECT_EQ(m_set.getEventObject("WindowClick", false), nullptr);
 }
 
+TEST_F(EventSetTest, ACallableDestructorMayDisconnectItsNeighbours)
+{
+    // Dropping the first callable disconnects the second slot while the event goes away.
+    struct DisconnectOnDrop
+    {
+        std::shared_ptr<GUIEvent::Connection> other;
+        ~DisconnectOnDrop()
+        {
+            if (other && *other)
+                (*other)->disconnect();
+        }
+    };
+    auto second = std::make_shared<GUIEvent::Connection>();
+    auto guard = std::make_shared<DisconnectOnDrop>();
+    guard->other = second;
+    GUIEvent::Connection first = m_set.subscribeEvent("WindowClick", [guard](EventArgs&) { return false; });
+    guard.reset();
+    *second = m_set.subscribeEvent("WindowClick", record("B"));
+    m_set.removeAllEvents();
+    EXPECT_FALSE(first->connected());
+    EXPECT_FALSE((*second)->connected());
+}
+
 TEST_F(EventSetTest, DisconnectingEndsOnlyThatSubscription)
 {
     GUIEvent::Connection a = m_set.subscribeEvent("WindowClick", record("A"));
