@@ -281,7 +281,12 @@ void ResourceDownloadMCurlHelper::startPending()
             wrapper = m_pending.front();
             m_pending.pop_front();
         }
-        curl_easy_setopt(wrapper->easy, CURLOPT_PIPEWAIT, 1L);
+        // Waiting for a connection to multiplex on only pays where HTTP/2 can be negotiated;
+        // over plain HTTP it holds every transfer to a host behind the first answer.
+        const char* url = nullptr;
+        curl_easy_getinfo(wrapper->easy, CURLINFO_EFFECTIVE_URL, &url);
+        const bool secure = url != nullptr && curl_strnequal(url, "https:", 6);
+        curl_easy_setopt(wrapper->easy, CURLOPT_PIPEWAIT, secure ? 1L : 0L);
         curl_multi_add_handle(m_pMulti, wrapper->easy);
         ++m_nActive;
     }

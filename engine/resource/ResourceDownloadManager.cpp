@@ -235,7 +235,7 @@ bool ResourceDownloadManager::downloadResource(const String& remoteName, Resourc
     if (!PathUtil::IsDirExist(g_strDownloadRoot))
     {
         ZEPH_LOG_WARNING("url resource root path does not exists, create one");
-        if (g_strDownloadRoot.empty() || !PathUtil::EnsureDir(g_strDownloadRoot) || !PathUtil::IsDirExist(g_strDownloadRoot))
+        if (g_strDownloadRoot.empty() || !PathUtil::CreateDir(g_strDownloadRoot) || !PathUtil::IsDirExist(g_strDownloadRoot))
             return false;
     }
     if (g_bDownloadServiceOn)

@@ -1,4 +1,5 @@
 #define CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_LISTEN_BACKLOG 512
 #include "tests/platform/http/LocalHttpServers.h"
 
 #include "engine/download/ResourceDownloadMCurlHelper.h"
@@ -68,6 +69,7 @@ public:
     CountingServer()
     {
         m_server.new_task_queue = [] { return new httplib::ThreadPool(220); };
+        m_server.set_keep_alive_max_count(1);
         m_server.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
             const int now = ++m_open;
             int seen = m_peak.load();
