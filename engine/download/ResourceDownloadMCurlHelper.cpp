@@ -20,9 +20,9 @@ std::recursive_mutex g_curlServiceLock;
 String trimHeaderValue(const String& value)
 {
     const std::size_t first = value.find_first_not_of(" \t");
-    if (first == String::npos)
-        return String();
     const std::size_t last = value.find_last_not_of(" \t\r\n");
+    if (first == String::npos || last == String::npos || last < first)
+        return String();
     return value.substr(first, last - first + 1);
 }
 }

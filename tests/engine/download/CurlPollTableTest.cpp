@@ -76,6 +76,7 @@ TEST(ResponseHeaders, OnlyTheLastResponseRemainsAndValuesAreBare)
         {"HTTP/1.1 200 OK\r\nX-Pad: \t  spaced value \t\r\n", {{"X-Pad", "spaced value"}}},
         {"HTTP/1.1 200 OK\r\nA: 1\r\nA: 2\r\na: 3\r\n", {{"A", "2"}, {"a", "3"}}},
         {"HTTP/1.1 200 OK\r\nEmpty:\r\nTime: 12:30:00\r\nno colon\r\n", {{"Empty", ""}, {"Time", "12:30:00"}}},
+        {"HTTP/1.1 200 OK\r\nLocation: \r\nB:  \r\n", {{"Location", ""}, {"B", ""}}},
         {"", {}},
     };
     for (const Case& c : cases)
