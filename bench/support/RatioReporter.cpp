@@ -16,6 +16,16 @@ bool RatioReporter::groupThenKind(const std::string& name, std::string& group, s
     return true;
 }
 
+bool RatioReporter::operationThenKind(const std::string& name, std::string& group, std::string& kind)
+{
+    const std::size_t underscore = name.rfind('_');
+    if (underscore == std::string::npos)
+        return false;
+    group = name.substr(0, underscore);
+    kind = name.substr(underscore + 1);
+    return true;
+}
+
 RatioReporter::RatioReporter(std::string title, std::string oursKind, std::string referenceKind,
                              Classifier classify)
     : m_strTitle(std::move(title)), m_strOurs(std::move(oursKind)), m_strReference(std::move(referenceKind)),

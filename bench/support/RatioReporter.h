@@ -18,6 +18,8 @@ public:
 
     // Names of the form "group/kind" or "group/kind/anything".
     static bool groupThenKind(const std::string& name, std::string& group, std::string& kind);
+    // Names of the form "Operation_Kind".
+    static bool operationThenKind(const std::string& name, std::string& group, std::string& kind);
 
     RatioReporter(std::string title, std::string oursKind, std::string referenceKind,
                   Classifier classify = groupThenKind);

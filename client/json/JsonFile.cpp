@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/util/PathUtil.h"
+#include "engine/util/StringUtil.h"
 
 #include <rapidjson/error/en.h>
 
@@ -45,11 +46,7 @@ std::unique_ptr<rapidjson::Document> loadJsonFile(const ZEPH::String& path)
         return nullptr;
     }
 
-    const std::size_t length = text.size() - 1;
-    const char* start = text.data();
-    if (length > 2 && static_cast<unsigned char>(start[0]) == 0xEF && static_cast<unsigned char>(start[1]) == 0xBB &&
-        static_cast<unsigned char>(start[2]) == 0xBF)
-        start += 3;
+    const char* start = ZEPH::StringUtil::SkipBOM(std::string_view(text.data(), text.size() - 1)).data();
 
     auto document = std::make_unique<rapidjson::Document>(nullptr, kParseStackBytes);
     document->Parse(start);

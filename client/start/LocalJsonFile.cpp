@@ -2,8 +2,8 @@
 
 #include "engine/resource/FileResourceManager.h"
 #include "engine/util/PathUtil.h"
+#include "engine/util/StringUtil.h"
 
-#include <cstring>
 
 namespace GameClient
 {
@@ -18,10 +18,8 @@ bool LocalJsonFile::readText(const ZEPH::String& fileName, ZEPH::String& text)
 
 bool LocalJsonFile::parse(const ZEPH::String& text, rapidjson::Document& document)
 {
-    std::size_t offset = 0;
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-        offset = 3;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + offset, text.size() - offset);
+    const std::string_view json = ZEPH::StringUtil::SkipBOM(text);
+    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     return !document.HasParseError();
 }
 

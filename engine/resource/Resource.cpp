@@ -128,12 +128,12 @@ void Resource::reload()
 
 Resource::ObserverHandle Resource::addObserver(ObserverCallback callback)
 {
-    return m_observers.add(std::move(callback));
+    return m_observers.addObserver(std::move(callback));
 }
 
 bool Resource::removeObserver(const ObserverHandle& observer)
 {
-    return m_observers.remove(observer);
+    return m_observers.removeObserver(observer);
 }
 
 void Resource::enterDelayedRelease()

@@ -215,6 +215,11 @@ bool StringUtil::RemoveBOM(String& text)
     return true;
 }
 
+std::string_view StringUtil::SkipBOM(std::string_view text)
+{
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
 String StringUtil::WithoutBOM(const String& text)
 {
     String result(text);

@@ -11,6 +11,7 @@
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     static String RemoveChar(const String& text, char character);
     static bool RemoveBOM(String& text);
     static String WithoutBOM(const String& text);
+    // The text after a UTF-8 byte-order mark, without copying it.
+    static std::string_view SkipBOM(std::string_view text);
     static void SplitExtension(const String& fileName, String& base, String& extension);
     static StringVector Split(const String& text, const String& delimiters = BLANKS, unsigned maxSplits = 0,
                               bool keepEmpty = false);

@@ -14,6 +14,7 @@ public:
     std::int32_t getTickIndex(std::int32_t group) const { return m_tickIndices[group]; }
 
 protected:
+    friend class Scene; // keeps the positions while it lists the node
     std::int32_t m_tickIndices[TickGroupCount] = {-1, -1, -1};
 };
 }

@@ -1,6 +1,7 @@
 #include "logic/instance/SceneManager.h"
 
 #include "logic/instance/Instance.h"
+#include "logic/instance/Scene.h"
 
 namespace QUADRON
 {
@@ -11,11 +12,60 @@ SceneManager::TickStartHook& tickStartHook()
     static SceneManager::TickStartHook s_hook;
     return s_hook;
 }
+
+SceneManager::MapSceneRecorder& mapSceneRecorder()
+{
+    static SceneManager::MapSceneRecorder s_recorder = nullptr;
+    return s_recorder;
+}
 }
 
 SceneManager::~SceneManager()
 {
+    releaseAllScenes();
     processRemoveList();
+}
+
+std::unique_ptr<Scene> SceneManager::createScene(std::uint64_t id, MapInstance* map, World* world)
+{
+    return std::make_unique<Scene>(id, map, world);
+}
+
+void SceneManager::setMapSceneRecorder(MapSceneRecorder recorder) { mapSceneRecorder() = recorder; }
+
+Scene* SceneManager::getScene(std::uint64_t id, MapInstance* map, World* world)
+{
+    auto& slot = m_scenes[id];
+    if (!slot)
+    {
+        slot = createScene(id, map, world);
+        if (map != nullptr && mapSceneRecorder() != nullptr)
+            mapSceneRecorder()(map, slot.get());
+    }
+    return slot.get();
+}
+
+Scene* SceneManager::findScene(std::uint64_t id) const
+{
+    const auto found = m_scenes.find(id);
+    return found == m_scenes.end() ? nullptr : found->second.get();
+}
+
+void SceneManager::releaseScene(std::uint64_t id)
+{
+    const auto found = m_scenes.find(id);
+    if (found == m_scenes.end())
+        return;
+    std::unique_ptr<Scene> scene = std::move(found->second);
+    m_scenes.erase(found);
+    if (scene->getMap() != nullptr && mapSceneRecorder() != nullptr)
+        mapSceneRecorder()(scene->getMap(), nullptr);
+}
+
+void SceneManager::releaseAllScenes()
+{
+    while (!m_scenes.empty())
+        releaseScene(m_scenes.begin()->first);
 }
 
 void SceneManager::queueRemoveInstance(Instance* instance)
@@ -36,15 +86,19 @@ void SceneManager::processRemoveList()
         delete instance;
 }
 
-void SceneManager::tick(std::uint32_t /*elapsedMs*/)
+void SceneManager::tick(std::uint32_t elapsedMs)
 {
     if (const TickStartHook& hook = tickStartHook())
         hook();
+    for (auto& [id, scene] : m_scenes)
+        scene->tick(elapsedMs);
 }
 
 void SceneManager::lateTick()
 {
-    // The scenes' late ticks, once the manager keeps scenes, run between two removal passes.
+    processRemoveList();
+    for (auto& [id, scene] : m_scenes)
+        scene->lateTick();
     processRemoveList();
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "engine/memory/StlAllocator.h"
+#include "logic/instance/Scene.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace QUADRON
 {
 class Instance;
+class MapInstance;
+class Scene;
+class World;
 
 // The delayed removal of destroyed instances: a queued instance is removed at once (its
 // events sent, out of the tree and its scene) and deleted on a later pass.
@@ -25,15 +31,31 @@ public:
     // Deletes the queued instances in the order they were queued.
     void processRemoveList();
 
+    // The scene of the map with that id, made on first request and recorded in the map.
+    Scene* getScene(std::uint64_t id, MapInstance* map, World* world);
+    Scene* findScene(std::uint64_t id) const;
+    void releaseScene(std::uint64_t id);
+    void releaseAllScenes();
+    // How a map records its scene (null on release); installed by the map code, which the
+    // instance tree does not link.
+    using MapSceneRecorder = void (*)(MapInstance* map, Scene* scene);
+    static void setMapSceneRecorder(MapSceneRecorder recorder);
+    std::size_t getSceneCount() const { return m_scenes.size(); }
+
     // The per-tick update with the milliseconds since the last: runs the tick-start hook (the
-    // message queue's flush) first.
+    // message queue's flush) first, then every scene's tick.
     virtual void tick(std::uint32_t elapsedMs = 0);
     // After the world's objects and maps: the delayed removals, around the scenes' late tick.
     virtual void lateTick();
     using TickStartHook = std::function<void()>;
     static void setTickStartHook(TickStartHook hook);
 
+protected:
+    // The kind of scene a map gets; the client makes its drawing scene.
+    virtual std::unique_ptr<Scene> createScene(std::uint64_t id, MapInstance* map, World* world);
+
 private:
+    std::map<std::uint64_t, std::unique_ptr<Scene>> m_scenes;
     std::vector<Instance*, ZEPH::SA<Instance*>> m_pendingRemovals;
 };
 }

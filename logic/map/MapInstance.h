@@ -1,22 +1,39 @@
 #pragma once
 
+#include "logic/map/BlockIdChangeRegistry.h"
+#include "logic/map/BlockPos.h"
+#include "logic/map/Chunk.h"
+#include "logic/map/ChunkCache.h"
 #include "logic/physics/PhysicsWorld.h"
+#include "platform/thread/RecursiveMutex.h"
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace QUADRON
 {
+class BlockConfig;
 class MapStorage;
+class Object;
+class Scene;
 class World;
 
-// One loaded map of the world. It owns the map's physics world, which lives and dies with it,
-// and shares its storage with the map manager's registry and the other maps that read it.
+// One loaded map of the world: its blocks (chunk cache, change registry and storage), the
+// objects in it, and its own physics world. Derived kinds say how chunks are made.
 class MapInstance
 {
 public:
     // The side of the chunk window that the client's maps keep cached around the viewer.
     static constexpr std::int32_t kDefaultCacheWindowSide = 64;
+    static constexpr std::int32_t kDefaultCacheTimeout = 100;
+    static constexpr std::int32_t kExpiryPeriodTicks = 20;
+    static constexpr std::uint32_t kSphereCheckPairBudget = 5000;
 
     // A map without storage is one that keeps no blocks (physics-only maps of tools and tests).
     MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapStorage> storage = nullptr,
@@ -34,15 +51,133 @@ public:
     bool isExclusive() const { return m_bExclusive; }
     std::int32_t getCacheWindowSide() const { return m_nCacheWindowSide; }
 
-    // One logic tick of the map.
+    virtual void resetMap();
+    // Clears the cache and unregisters the map from the world; nothing of it is used after.
+    virtual void close();
+    // One logic tick: staggered cache expiry, the budgeted object-sphere check, sphere events,
+    // physics.
     virtual void tick();
+    virtual void joinObject(Object* object);
+    virtual void leaveObject(Object* object);
+    virtual void setViewDistances(float monster, float player, float scene, float effect);
+    // The derived kind reads the chunk from the storage; a stored chunk that does not parse may
+    // throw, and the map then asks for an empty one. Null from a kind that keeps no blocks.
+    virtual std::unique_ptr<Chunk> createChunk(const ChunkPos& pos);
+    virtual std::unique_ptr<Chunk> createEmptyChunk(const ChunkPos& pos);
+
+    // Thread-safe: the chunk at the position, created on a miss. The pointer stays valid on the
+    // main thread until the cache lets the chunk go; other threads use getChunkHolder.
+    Chunk* getChunk(const ChunkPos& pos);
+    // The same as a strong reference, which keeps the chunk alive while another thread reads it.
+    ChunkHolder getChunkHolder(const ChunkPos& pos);
+    BlockRef getBlockRef(const BlockPos& pos);
+
+    // Recentring, expiry, clearing and merging from the main thread, under the chunk lock.
+    void setChunkCentre(const ChunkPos& centre);
+    void mergeLoadedChunks(const std::vector<ChunkHolder>& grid);
+    void clearChunkCache();
+    ChunkCache& getChunkCache() { return m_chunkCache; }
+    BlockIdChangeRegistry& getBlockIdChanges() { return m_blockIdChanges; }
+    Platform::RecursiveMutex& getChunkLock() { return m_chunkLock; }
+
+    // Blocks by world position. Setting marks the entities standing in the block first, then
+    // changes it and sends "mapBlockChange" when the world's map events are on.
+    std::uint32_t getBlockId(const BlockPos& pos);
+    std::shared_ptr<BlockConfig> getBlockConfig(const BlockPos& pos, bool flag);
+    bool setBlockId(const BlockPos& pos, std::uint32_t id);
+    bool setBlockIdSimple(const BlockPos& pos, std::uint32_t id);
+    std::int32_t getBlockMask(const BlockPos& pos);
+    bool setBlockMask(const BlockPos& pos, std::int32_t mask);
+
+    // Boxes from min to max inclusive, visited x, then y, then z, ascending. Scripts give the
+    // corners, so a box above kMaxBoxVolume blocks is refused (logged) before any work.
+    static constexpr std::int64_t kMaxBoxVolume = std::int64_t(1) << 24;
+    void fillBlocks(const BlockPos& min, const BlockPos& max, std::uint32_t id);
+    void clearBlocksWithIds(const BlockPos& min, const BlockPos& max, const std::vector<std::uint32_t>& ids);
+    void clearBlocks(const BlockPos& min, const BlockPos& max, bool all);
+    void fillBlockMask(const BlockPos& min, const BlockPos& max, std::int32_t mask);
+    std::vector<BlockPos> getPosArrayWithIdsInArea(const BlockPos& min, const BlockPos& max,
+                                                   const std::vector<std::uint32_t>& ids);
+    // A falling block drops onto the first block below (or y 0); answers where it is now.
+    BlockPos checkBlockFall(const BlockPos& pos);
+    // 16-bit little-endian ids, one per position in visiting order.
+    std::string saveBlocks(const BlockPos& min, const BlockPos& max, bool all);
+    bool loadBlocks(const BlockPos& min, const BlockPos& max, std::string_view data);
+
+    // The chunk position that reaches "map_event" as nil.
+    static constexpr BlockPos kNoChunkPos{2147483647, 32767, 2147483647};
+    bool sendMapEvent(const char* name, const BlockPos& pos, const BlockPos& chunkPos, std::int64_t newValue,
+                      std::int64_t oldValue);
+
+    void queueObjectSphereCheck(Object* object);
+    // Objects whose sphere enter or leave events wait for the next tick.
+    void addSphereEventObject(Object* object) { m_sphereEventObjects.insert(object); }
+
+    std::int32_t getCacheTimeout() const { return m_nCacheTimeout; }
+    void setCacheTimeout(std::int32_t ticks) { m_nCacheTimeout = ticks; }
+    std::size_t getObjectCount() const { return m_objectIndexById.size(); }
+    Object* findObject(std::int32_t objId) const;
+    std::size_t getPendingObjectCount() const { return m_pendingObjects.size(); }
+
+    Scene* getScene() const { return m_pScene; }
+    // The scene manager's scene of this map, made on first request (null without a manager).
+    Scene* obtainScene();
+    void* getSceneTerrain() const { return m_pSceneTerrain; }
+    // Kept by the scene manager, which owns the scene.
+    void setScene(Scene* scene, void* terrain)
+    {
+        m_pScene = scene;
+        m_pSceneTerrain = terrain;
+    }
+
+    float getMaxCanMoveSlopeSin() const { return m_fMaxCanMoveSlopeSin; }
+    float getMoveDownGravity() const { return m_fMoveDownGravity; }
+    std::int32_t getCollisionGroup() const { return m_nCollisionGroup; }
+    std::int32_t getCollisionMask() const { return m_nCollisionMask; }
+
+protected:
+    // Makes every object still in the map leave it, so none keeps a pointer to a gone map.
+    void evictObjects();
 
 private:
+    // The box's block count, or -1 (logged) when it is empty or above the limit; 0 when empty.
+    std::int64_t boxVolume(const BlockPos& min, const BlockPos& max, const char* operation) const;
+    template <typename Visit>
+    void forEachInBox(const BlockPos& min, const BlockPos& max, Visit&& visit);
+    void markEntitiesStandingIn(const BlockPos& pos);
+    void checkObjectSpheres();
+    void sendSphereEvents();
+
     std::int32_t m_nMapId;
     std::shared_ptr<MapStorage> m_pStorage;
     bool m_bExclusive;
     std::int32_t m_nCacheWindowSide;
+    Platform::RecursiveMutex m_chunkLock;
+    ChunkCache m_chunkCache;
+    BlockIdChangeRegistry m_blockIdChanges;
+    std::int32_t m_nCacheTimeout = kDefaultCacheTimeout;
     PhysicsWorld m_physicsWorld;
     World* m_pWorld;
+    std::vector<Object*> m_objects{nullptr};
+    std::map<std::int32_t, std::size_t> m_objectIndexById;
+    std::set<std::int32_t> m_pendingObjectIds;
+    std::list<Object*> m_pendingObjects;
+    std::set<Object*> m_sphereEventObjects;
+    float m_fMaxCanMoveSlopeSin = 0.7411810f;
+    float m_fMoveDownGravity = 0.0f;
+    bool m_bUseDefaultCollisionFilter = true;
+    bool m_bCustomCollisionFilter = false;
+    std::int32_t m_nCollisionMask = 0;
+    std::int32_t m_nCollisionGroup = 0;
+    float m_fMonsterViewDistance = 64.0f;
+    float m_fPlayerViewDistance = 64.0f;
+    float m_fSceneViewDistance = 128.0f;
+    float m_fEffectViewDistance = 64.0f;
+    bool m_bEnableMapViewDistanceConfig = false;
+    Scene* m_pScene = nullptr;
+    void* m_pSceneTerrain = nullptr;
+    float m_fTouchdownPosY = -30.0f;
+    float m_fTouchupPosY = 720.0f;
+    bool m_bTouchupUnlimited = false;
 };
 }

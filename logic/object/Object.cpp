@@ -42,8 +42,9 @@ void Object::setMapID(std::int32_t mapId)
     if (target == m_pMap)
         return;
     if (m_pMap != nullptr)
-        m_nMapWord = 0;
-    m_pMap = target;
+        m_pMap->leaveObject(this);
+    if (target != nullptr)
+        target->joinObject(this);
 }
 
 void Object::recordPrevState()

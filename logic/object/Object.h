@@ -54,6 +54,19 @@ public:
     std::int32_t getPrevMapID() const { return m_nPrevMapID; }
     void markAabbDirty() { m_bAabbDirty = true; }
 
+    // The map keeps these: joinObject and leaveObject set the map, the cell flags and state.
+    void setMap(MapInstance* map) { m_pMap = map; }
+    void setMovedCell(bool moved) { m_bMovedCell = moved; }
+    const std::int32_t* getBlockCell() const { return m_blockCell; }
+    void resetMapCellState() { m_nMapWord = 0; }
+
+    // Object spheres (what other objects are inside this one's trigger spheres); the logic
+    // object has none, the kinds with spheres override these.
+    virtual void checkInsideObjectSphere(Object* /*other*/) {}
+    virtual void sendObjectSphereEvent() {}
+    virtual void removeInsideObjectSphere(Object* /*sphereOwner*/) {}
+    virtual void clearInsideObjectSpheres() {}
+
     std::int32_t getViewDistance() const { return m_nViewDistance; }
     void setViewDistance(std::int32_t distance) { m_nViewDistance = distance; }
 

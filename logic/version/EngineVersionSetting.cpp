@@ -3,11 +3,11 @@
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/util/PathUtil.h"
+#include "engine/util/StringUtil.h"
 
 #include "rapidjson/document.h"
 
 #include <atomic>
-#include <cstring>
 
 namespace QUADRON
 {
@@ -30,11 +30,9 @@ bool EngineVersionSetting::loadSetting(const ZEPH::String& fileName)
 
 bool EngineVersionSetting::loadSettingText(const ZEPH::String& text)
 {
-    std::size_t offset = 0;
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-        offset = 3;
+    const std::string_view json = ZEPH::StringUtil::SkipBOM(text);
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + offset, text.size() - offset);
+    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (document.HasParseError() || !document.IsObject())
     {
         ZEPH_LOG_ERROR("Invalid engine version file, engine version stays %d", getEngineVersion());

@@ -1,13 +1,9 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/root/Root.h"
-#include "engine/script/LuaCModules.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/scriptlib/gamemodules/GameScriptModules.h"
 #include "logic/scriptlib/limits/GameScriptLimits.h"
-#include "logic/scriptlib/memoryfile/MemoryFileLib.h"
-#include "logic/scriptlib/misc/MiscLuaLib.h"
-#include "logic/scriptlib/serialize/SerializeLib.h"
-#include "logic/scriptlib/telnet/TelnetServerLib.h"
 #include "logic/world/World.h"
 #include "logic/world/WorldSettingSwitches.h"
 
@@ -15,24 +11,6 @@ namespace QUADRON
 {
 namespace
 {
-struct WorldScriptModule
-{
-    const char* name;
-    lua_CFunction open; // null: the misc library, which registers itself
-};
-
-// In the order they are opened; "misc" without the functions that start or wait for programs.
-const WorldScriptModule kWorldScriptModules[] = {
-    {"lfs", luaopen_lfs},
-    {"cjson", luaopen_cjson},
-    {"seri", luaopen_serialize},
-    {"telnetserver", luaopen_telnetserver},
-    {MiscLuaLib::ModuleName, nullptr},
-    {"memoryfile", luaopen_memoryfile},
-    {"socket.core", luaopen_socket_core},
-    {"mime.core", luaopen_mime_core},
-};
-
 ZEPH::String worldRootPath()
 {
     const ZEPH::ResourceRootPaths* folders = ZEPH::ResourceRootPaths::current();
@@ -53,34 +31,9 @@ void World::readGameSetting()
         root->setUseBlockCollider(switches.applyToBlockColliderSwitch(root->isUseBlockCollider()));
 }
 
-// Into package.loaded as require would put it; a global some module makes of itself goes.
 void World::openScriptModules(lua_State* L)
 {
-    for (const WorldScriptModule& module : kWorldScriptModules)
-    {
-        luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
-        const bool loaded = lua_getfield(L, -1, module.name) != LUA_TNIL;
-        lua_pop(L, 2);
-        // An engine the world takes over may have them already (the client's).
-        if (loaded)
-            continue;
-        if (module.open == nullptr)
-            MiscLuaLib::registerModule(L, MiscLuaLib::ProcessFunctions::LeftOut);
-        else
-        {
-            luaL_requiref(L, module.name, module.open, 0);
-            lua_pop(L, 1);
-        }
-        luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
-        lua_getfield(L, -1, module.name);
-        lua_getglobal(L, module.name);
-        if (lua_rawequal(L, -1, -2))
-        {
-            lua_pushnil(L);
-            lua_setglobal(L, module.name);
-        }
-        lua_pop(L, 3);
-    }
+    GameScriptModules::open(L, GameScriptModules::Profiler::LeftOut);
 }
 
 void World::setWorldScriptGlobals(lua_State* L, const ZEPH::String& gameName, const ZEPH::String& language)

@@ -1,19 +1,17 @@
 #include "logic/world/WorldSettingSwitches.h"
 
+#include "engine/util/StringUtil.h"
 #include "rapidjson/document.h"
 
-#include <cstring>
 
 namespace QUADRON
 {
 bool WorldSettingSwitches::parse(const ZEPH::String& text, WorldSettingSwitches& out)
 {
-    std::size_t offset = 0;
-    if (text.size() > 2 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-        offset = 3;
+    const std::string_view json = ZEPH::StringUtil::SkipBOM(text);
     rapidjson::Document document;
     // Iterative: a downloaded file nested deep cannot exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + offset, text.size() - offset);
+    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (document.HasParseError())
         return false;
     WorldSettingSwitches parsed;

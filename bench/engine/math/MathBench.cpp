@@ -175,14 +175,6 @@ BENCHMARK(FrustumBox_Glm);
 int main(int argc, char** argv)
 {
     // Names are "Operation_Ours" and "Operation_Glm".
-    const auto byOperation = [](const std::string& name, std::string& group, std::string& kind) {
-        const std::size_t underscore = name.rfind('_');
-        if (underscore == std::string::npos)
-            return false;
-        group = name.substr(0, underscore);
-        kind = name.substr(underscore + 1);
-        return true;
-    };
-    Bench::RatioReporter reporter("ours / glm time", "Ours", "Glm", byOperation);
+    Bench::RatioReporter reporter("ours / glm time", "Ours", "Glm", Bench::RatioReporter::operationThenKind);
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -194,7 +194,7 @@ TEST_F(InstanceScene, GroupsFollowTheSceneAndAreClearedOnLeaving)
     EXPECT_EQ(scene.calls, (EventLog{"remove inside R", "remove outside R", "leave R"}));
     EXPECT_TRUE(root->getGroupsName().empty());
     EXPECT_EQ(root->getPersistentGroupCount(), 0);
-    EXPECT_TRUE(scene.findGroup("outside")->members.empty());
+    EXPECT_EQ(scene.findGroup("outside"), nullptr); // the last member took the group with it
 }
 
 TEST_F(InstanceScene, DestroyTakesTheInstanceOutOfItsScene)
@@ -204,7 +204,7 @@ TEST_F(InstanceScene, DestroyTakesTheInstanceOutOfItsScene)
     root->addToGroup("g", false);
     root->destroy();
     EXPECT_EQ(root->getScene(), nullptr);
-    EXPECT_TRUE(scene.findGroup("g")->members.empty());
+    EXPECT_EQ(scene.findGroup("g"), nullptr);
 }
 
 TEST_F(InstanceScene, PropertyChangesReachTheSceneTheInstanceIsIn)

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/math/Matrix4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/AllocatedObject.h"
+
+#include <set>
+
+namespace ZEPH
+{
+// The transform node of a drawable. World values and matrices are derived lazily: setters store
+// and mark the subtree, update walks only the out-of-date ancestors. A node owns its children.
+// Main thread only.
+class SceneNode : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    SceneNode();
+    virtual ~SceneNode();
+    SceneNode(const SceneNode&) = delete;
+    SceneNode& operator=(const SceneNode&) = delete;
+
+    SceneNode* createChild();
+    // A node that is not a child of this one is left alone.
+    void destroyChild(SceneNode* child);
+    void destroyAllChildren();
+    void setParent(SceneNode* parent);
+    SceneNode* getParent() const { return m_pParent; }
+    const std::set<SceneNode*>& getChildren() const { return m_children; }
+
+    void setLocalPosition(const Vector3& position);
+    void setLocalScaling(const Vector3& scale);
+    void setScaling(const Vector3& scale) { setLocalScaling(scale * Vector3(1.0f, 1.0f, 1.0f)); }
+    void setLocalOrientation(const Quaternion& orientation);
+    // v is given in the node's own axes.
+    void translate(const Vector3& v);
+
+    void setWorldPosition(const Vector3& position);
+    void setWorldOrientation(const Quaternion& orientation);
+    void setWorldScaling(const Vector3& scale);
+
+    // Marks this node and every descendant out of date.
+    void needUpdate();
+    void update(bool updateChildren);
+    const Matrix4& getWorldMatrix();
+    // For renderers that compute the world matrix themselves; the next mark rebuilds it from the
+    // world components again.
+    void setWorldMatrix(const Matrix4& matrix);
+
+    const Vector3& getLocalPosition() const { return m_localPosition; }
+    const Quaternion& getLocalOrientation() const { return m_localOrientation; }
+    const Vector3& getLocalScaling() const { return m_localScale; }
+    const Vector3& getWorldPosition() const { return m_worldPosition; }
+    const Quaternion& getWorldOrientation() const { return m_worldOrientation; }
+    const Vector3& getWorldScaling() const { return m_worldScale; }
+    const Matrix4& getInverseTransposeWorldMatrix() const { return m_inverseTransposeWorldMatrix; }
+    const Matrix4& getNormalMatrix() const { return m_normalMatrix; }
+    const Vector3& getInstanceVector() const { return m_instanceVector; }
+    void setInstanceVector(const Vector3& v) { m_instanceVector = v; }
+
+    bool isNeedUpdate() const { return m_bNeedUpdate; }
+    bool isMatrixDirty() const { return m_bMatrixDirty; }
+    bool isVisible() const { return m_bVisible; }
+    void setVisible(bool visible) { m_bVisible = visible; }
+    bool isCSGShape() const { return m_bIsCSGShape; }
+    void setIsCSGShape(bool isCSGShape) { m_bIsCSGShape = isCSGShape; }
+    bool getIgnoreParentScale() const { return m_bIgnoreParentScale; }
+    void setIgnoreParentScale(bool ignore);
+    bool getIgnoreParentOrientation() const { return m_bIgnoreParentOrientation; }
+    void setIgnoreParentOrientation(bool ignore);
+
+private:
+    void updateFromDirtyAncestors();
+    void updateFromParent();
+
+    bool m_bVisible = true;
+    bool m_bIgnoreParentScale = false;
+    bool m_bIgnoreParentOrientation = false;
+    bool m_bNeedUpdate = true;
+    bool m_bMatrixDirty = true;
+    SceneNode* m_pParent = nullptr;
+    std::set<SceneNode*> m_children;
+    Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
+    Vector3 m_localScale{1.0f, 1.0f, 1.0f};
+    Vector3 m_worldPosition{0.0f, 0.0f, 0.0f};
+    Vector3 m_worldScale{1.0f, 1.0f, 1.0f};
+    Quaternion m_worldOrientation;
+    Quaternion m_localOrientation;
+    Vector3 m_instanceVector{1.0f, 1.0f, 1.0f};
+    Matrix4 m_worldMatrix;
+    Matrix4 m_inverseTransposeWorldMatrix;
+    Matrix4 m_normalMatrix;
+    bool m_bIsCSGShape = false;
+};
+}

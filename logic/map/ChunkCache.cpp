@@ -1,0 +1,193 @@
+#include "logic/map/ChunkCache.h"
+
+#include "engine/log/Log.h"
+#include "logic/map/Chunk.h"
+#include "logic/map/MapInstance.h"
+
+#include <limits>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr ChunkPos kChunkIndexEmptyKey{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()};
+constexpr ChunkPos kChunkIndexDeletedKey{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+}
+
+ChunkCache::ChunkCache(std::int32_t requestedSide)
+    : m_index(32)
+{
+    if (requestedSide >= 2)
+    {
+        m_nWindowSide = 1;
+        while (m_nWindowSide < static_cast<std::uint64_t>(requestedSide))
+        {
+            m_nWindowSide <<= 1;
+            ++m_nWindowShift;
+        }
+    }
+    m_window = std::make_unique<ChunkHolder[]>(m_nWindowSide * m_nWindowSide);
+    m_index.set_empty_key(kChunkIndexEmptyKey);
+    m_index.set_deleted_key(kChunkIndexDeletedKey);
+}
+
+ChunkCache::~ChunkCache()
+{
+    m_index.clear();
+    m_chunks.clear();
+    m_window.reset();
+}
+
+bool ChunkCache::insideWindow(const ChunkPos& pos) const
+{
+    if (m_nWindowSide == 0)
+        return false;
+    const std::int64_t half = static_cast<std::int64_t>(m_nWindowSide / 2);
+    const std::int64_t dx = static_cast<std::int64_t>(pos.x) - m_centre.x;
+    const std::int64_t dz = static_cast<std::int64_t>(pos.z) - m_centre.z;
+    return dx >= -half && dx < half && dz >= -half && dz < half;
+}
+
+std::size_t ChunkCache::slotOf(const ChunkPos& pos) const
+{
+    const std::uint64_t mask = m_nWindowSide - 1;
+    return static_cast<std::size_t>(((static_cast<std::uint64_t>(static_cast<std::uint32_t>(pos.z)) & mask) << m_nWindowShift) |
+                                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pos.x)) & mask));
+}
+
+std::size_t ChunkCache::occupiedSlotCount() const
+{
+    std::size_t count = 0;
+    for (std::uint64_t i = 0; i < m_nWindowSide * m_nWindowSide; ++i)
+        count += m_window[i].empty() ? 0 : 1;
+    return count;
+}
+
+void ChunkCache::add(const ChunkHolder& holder)
+{
+    if (holder.empty())
+        return;
+    const ChunkPos pos = holder->getPosition();
+    ChunkWeakRef& entry = m_index[pos];
+    if (entry.alive())
+        ZEPH_LOG_WARNING("Chunk at %d,%d is loaded again while there already exists a copy of this chunk in the memory",
+                         pos.x, pos.z);
+    entry = ChunkWeakRef(holder);
+    if (insideWindow(pos))
+        m_window[slotOf(pos)] = holder;
+    m_chunks[pos] = holder;
+}
+
+void ChunkCache::add(std::unique_ptr<Chunk> chunk) { add(ChunkHolder(std::move(chunk))); }
+
+ChunkHolder ChunkCache::findHolder(const ChunkPos& pos) const
+{
+    if (insideWindow(pos))
+    {
+        const ChunkHolder& slot = m_window[slotOf(pos)];
+        if (!slot.empty())
+            return slot;
+    }
+    if (m_index.empty())
+        return {};
+    const auto found = m_index.find(pos);
+    return found == m_index.end() ? ChunkHolder() : found->second.lock();
+}
+
+Chunk* ChunkCache::get(const ChunkPos& pos)
+{
+    if (insideWindow(pos))
+    {
+        // The hot path: one array access, no reference count traffic.
+        const ChunkHolder& slot = m_window[slotOf(pos)];
+        if (!slot.empty())
+        {
+            slot->refreshOwnerStamp();
+            return slot.get();
+        }
+    }
+    return getHolder(pos).get();
+}
+
+ChunkHolder ChunkCache::getHolder(const ChunkPos& pos)
+{
+    ChunkHolder holder = findHolder(pos);
+    if (!holder.empty())
+        holder->refreshOwnerStamp();
+    return holder;
+}
+
+bool ChunkCache::contains(const ChunkPos& pos) const
+{
+    if (insideWindow(pos) && !m_window[slotOf(pos)].empty())
+        return true;
+    const auto found = m_index.find(pos);
+    return found != m_index.end() && found->second.alive();
+}
+
+void ChunkCache::expire(std::int32_t cutOff)
+{
+    for (auto it = m_chunks.begin(); it != m_chunks.end();)
+    {
+        const auto next = std::next(it);
+        if (it->second->getLastUseStamp() <= cutOff)
+            m_chunks.erase(it);
+        it = next;
+    }
+}
+
+void ChunkCache::clear()
+{
+    m_window = std::make_unique<ChunkHolder[]>(m_nWindowSide * m_nWindowSide);
+    m_chunks.clear();
+    for (auto it = m_index.begin(); it != m_index.end(); ++it)
+        if (!it->second.alive())
+            m_index.erase(it);
+    m_index.resize(0);
+}
+
+void ChunkCache::setCentre(const ChunkPos& centre)
+{
+    if (centre == m_centre)
+        return;
+    if (m_nWindowSide != 0)
+    {
+        const std::int64_t half = static_cast<std::int64_t>(m_nWindowSide / 2);
+        const ChunkPos old = m_centre;
+        m_centre = centre;
+        for (std::int64_t i = old.x - half; i < old.x + half; ++i)
+            for (std::int64_t k = old.z - half; k < old.z + half; ++k)
+            {
+                const ChunkPos p{static_cast<std::int32_t>(i), static_cast<std::int32_t>(k)};
+                if (!insideWindow(p))
+                    m_window[slotOf(p)].reset();
+            }
+    }
+    m_centre = centre;
+}
+
+void ChunkCache::refillWindow()
+{
+    for (const auto& [pos, holder] : m_chunks)
+        if (insideWindow(pos))
+        {
+            ChunkHolder& slot = m_window[slotOf(pos)];
+            if (slot.empty())
+                slot = holder;
+        }
+}
+
+void ChunkCache::mergeFrom(const std::vector<ChunkHolder>& grid, MapInstance& map)
+{
+    refillWindow();
+    const std::size_t slots = std::min<std::size_t>(grid.size(), m_nWindowSide * m_nWindowSide);
+    for (std::size_t k = 0; k < slots; ++k)
+    {
+        if (grid[k].empty() || !m_window[k].empty())
+            continue;
+        m_window[k] = grid[k];
+        m_index[grid[k]->getPosition()] = ChunkWeakRef(grid[k]);
+        grid[k]->initialise(map.getWorld(), &map);
+    }
+}
+}

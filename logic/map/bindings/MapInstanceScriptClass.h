@@ -1,0 +1,10 @@
+#pragma once
+
+struct lua_State;
+
+namespace QUADRON
+{
+// The script class "MapInstance": its block operations and cache settings; on the script
+// engine's registration list from the start.
+void openMapInstanceScriptClass(lua_State* L);
+}

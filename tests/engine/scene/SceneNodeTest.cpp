@@ -1,0 +1,170 @@
+#include "engine/scene/SceneNode.h"
+
+#include "tests/engine/scene/SceneTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using ZEPH::Matrix4;
+using ZEPH::Quaternion;
+using ZEPH::SceneNode;
+using ZEPH::Vector3;
+using SceneTest::nearMatrix;
+using SceneTest::nearVector;
+
+namespace
+{
+TEST(SceneNode, UpdateWalksDirtyAncestorsTopDownAndLeavesChildren)
+{
+    SceneNode root;
+    SceneNode* grandparent = root.createChild();
+    SceneNode* parent = grandparent->createChild();
+    SceneNode* node = parent->createChild();
+    SceneNode* child = node->createChild();
+    root.update(true);
+    grandparent->setLocalPosition(Vector3(1.0f, 0.0f, 0.0f));
+    parent->setLocalPosition(Vector3(0.0f, 2.0f, 0.0f));
+    node->setLocalPosition(Vector3(0.0f, 0.0f, 3.0f));
+
+    node->update(false);
+    // Each level reads the one above, so correct results show the top-down order.
+    EXPECT_TRUE(nearVector(grandparent->getWorldPosition(), Vector3(1.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(nearVector(parent->getWorldPosition(), Vector3(1.0f, 2.0f, 0.0f)));
+    EXPECT_TRUE(nearVector(node->getWorldPosition(), Vector3(1.0f, 2.0f, 3.0f)));
+    EXPECT_FALSE(grandparent->isNeedUpdate());
+    EXPECT_FALSE(node->isMatrixDirty());
+    EXPECT_TRUE(child->isNeedUpdate());
+    EXPECT_FALSE(root.isNeedUpdate());
+}
+
+TEST(SceneNode, SettersMarkOnlyOnChange)
+{
+    SceneNode root;
+    SceneNode* node = root.createChild();
+    node->setLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
+    struct Case
+    {
+        const char* name;
+        void (*apply)(SceneNode&);
+        bool marks;
+    };
+    const Case cases[] = {
+        {"same position", [](SceneNode& n) { n.setLocalPosition(Vector3(1.0f, 2.0f, 3.0f)); }, false},
+        {"new position", [](SceneNode& n) { n.setLocalPosition(Vector3(1.0f, 2.0f, 4.0f)); }, true},
+        {"zero translate", [](SceneNode& n) { n.translate(Vector3(0.0f, 0.0f, 0.0f)); }, false},
+        {"translate", [](SceneNode& n) { n.translate(Vector3(0.0f, 1.0f, 0.0f)); }, true},
+        {"same scale", [](SceneNode& n) { n.setScaling(Vector3(1.0f, 1.0f, 1.0f)); }, false},
+        {"unnormalised identity", [](SceneNode& n) { n.setLocalOrientation(Quaternion(2.0f, 0.0f, 0.0f, 0.0f)); },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A clean root does not visit its children, so the node is updated itself.
+        node->update(false);
+        c.apply(*node);
+        EXPECT_EQ(node->isNeedUpdate(), c.marks);
+    }
+    EXPECT_EQ(node->getLocalOrientation(), Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+TEST(SceneNode, IgnoreFlagsKeepLocalValuesButPositionFollowsParent)
+{
+    SceneNode root;
+    root.setLocalScaling(Vector3(2.0f, 2.0f, 2.0f));
+    root.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 1.5707964f));
+    SceneNode* node = root.createChild();
+    node->setLocalPosition(Vector3(1.0f, 0.0f, 0.0f));
+    node->setLocalScaling(Vector3(3.0f, 3.0f, 3.0f));
+    node->setIgnoreParentScale(true);
+    node->setIgnoreParentOrientation(true);
+    node->update(false);
+    EXPECT_TRUE(nearVector(node->getWorldScaling(), Vector3(3.0f, 3.0f, 3.0f)));
+    EXPECT_EQ(node->getWorldOrientation(), Quaternion::IDENTITY);
+    // (1, 0, 0) scaled by 2 and turned a quarter about y.
+    EXPECT_TRUE(nearVector(node->getWorldPosition(), Vector3(0.0f, 0.0f, -2.0f)));
+}
+
+TEST(SceneNode, WorldSettersRoundTripUnderRotatedScaledParent)
+{
+    SceneNode root;
+    root.setLocalPosition(Vector3(5.0f, -1.0f, 2.0f));
+    root.setLocalScaling(Vector3(2.0f, 0.5f, 3.0f));
+    root.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(1.0f, 2.0f, 3.0f).normalisedCopy(), 0.7f));
+    SceneNode* node = root.createChild();
+    root.update(true);
+    const Vector3 position(3.0f, 4.0f, -7.0f);
+    const Quaternion orientation = Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 1.0f).normalisedCopy(), 1.1f);
+    const Vector3 scale(4.0f, 6.0f, 1.5f);
+    node->setWorldPosition(position);
+    node->setWorldOrientation(orientation);
+    node->setWorldScaling(scale);
+    node->update(false);
+    EXPECT_TRUE(nearVector(node->getWorldPosition(), position));
+    EXPECT_TRUE(nearVector(node->getWorldScaling(), scale));
+    const Quaternion q = node->getWorldOrientation();
+    EXPECT_NEAR(std::fabs(q.dot(orientation)), 1.0f, 1e-5f);
+}
+
+TEST(SceneNode, WorldMatrixAndInverseTranspose)
+{
+    SceneNode node;
+    node.setLocalPosition(Vector3(1.0f, 2.0f, 3.0f));
+    node.setLocalScaling(Vector3(2.0f, 3.0f, 4.0f));
+    node.setLocalOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 0.5f));
+    const Matrix4& world = node.getWorldMatrix();
+    // A point of the node's space goes through scale, turn and move.
+    const Vector3 local(1.0f, 1.0f, 1.0f);
+    const Vector3 expected =
+        Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), 0.5f).rotate(Vector3(2.0f, 3.0f, 4.0f)) +
+        Vector3(1.0f, 2.0f, 3.0f);
+    EXPECT_TRUE(nearVector(world.transformAffine(local), expected));
+    Matrix4 inverseTranspose = world.inverted();
+    inverseTranspose.transpose();
+    EXPECT_TRUE(nearMatrix(node.getInverseTransposeWorldMatrix(), inverseTranspose));
+}
+
+TEST(SceneNode, SetWorldMatrixSurvivesUntilTheNextMark)
+{
+    SceneNode node;
+    node.setLocalPosition(Vector3(1.0f, 0.0f, 0.0f));
+    node.setLocalScaling(Vector3(2.0f, 2.0f, 2.0f));
+    const Matrix4 built = node.getWorldMatrix();
+    Matrix4 custom;
+    custom.makeTranslation(Vector3(9.0f, 9.0f, 9.0f));
+    node.setWorldMatrix(custom);
+    EXPECT_EQ(node.getWorldMatrix(), custom);
+    // The normal matrix comes from the stored components, not from the given matrix.
+    Matrix4 expectedNormal = built.inverted();
+    expectedNormal.transpose();
+    EXPECT_TRUE(nearMatrix(node.getNormalMatrix(), expectedNormal));
+    node.setLocalPosition(Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(node.getWorldMatrix(), custom);
+    node.setLocalPosition(Vector3(2.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(nearVector(node.getWorldMatrix().getTranslation(), Vector3(2.0f, 0.0f, 0.0f)));
+}
+
+TEST(SceneNode, SetParentMarksTheWholeSubtreeAndMovesMembership)
+{
+    SceneNode a;
+    SceneNode b;
+    SceneNode* node = a.createChild();
+    SceneNode* child = node->createChild();
+    SceneNode* grandchild = child->createChild();
+    a.update(true);
+    b.update(true);
+    node->setParent(&b);
+    EXPECT_TRUE(a.getChildren().empty());
+    EXPECT_EQ(b.getChildren().count(node), 1u);
+    EXPECT_TRUE(node->isNeedUpdate());
+    EXPECT_TRUE(child->isNeedUpdate());
+    EXPECT_TRUE(grandchild->isMatrixDirty());
+    SceneNode stranger;
+    b.destroyChild(&stranger);
+    EXPECT_EQ(b.getChildren().size(), 1u);
+    b.destroyChild(node);
+    EXPECT_TRUE(b.getChildren().empty());
+}
+}

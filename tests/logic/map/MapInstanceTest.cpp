@@ -1,0 +1,215 @@
+#include "tests/logic/map/MapTestSupport.h"
+
+#include <vector>
+
+namespace MapTest
+{
+namespace
+{
+using QUADRON::ChunkPos;
+
+class CountingObject : public QUADRON::Object
+{
+public:
+    using Object::Object;
+    void checkInsideObjectSphere(QUADRON::Object*) override { ++checks; }
+    int checks = 0;
+};
+
+using MapInstanceTest = MapFixture;
+
+TEST_F(MapInstanceTest, GetChunkHitRefreshesTheStampAndMissCreatesOnce)
+{
+    TestMap map(1, world.get());
+    QUADRON::Chunk* first = map.getChunk({2, 3});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(map.created, 1);
+    EXPECT_EQ(first->getMap(), &map);
+    EXPECT_EQ(first->getWorld(), world.get());
+    advanceTo(7);
+    EXPECT_EQ(map.getChunk({2, 3}), first);
+    EXPECT_EQ(first->getLastUseStamp(), 7);
+    EXPECT_EQ(map.created, 1);
+}
+
+TEST_F(MapInstanceTest, CorruptStoredChunkReadsAsEmpty)
+{
+    TestMap map(1, world.get());
+    map.corrupt.insert(5);
+    QUADRON::Chunk* chunk = map.getChunk({5, 0});
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_FALSE(chunk->hasAnyData());
+    EXPECT_EQ(LogCapture::countContaining("Chunk at 5,0 could not be read"), 1u);
+    // The lock was let go: another thread can take it.
+    std::thread other([&] { EXPECT_NE(map.getChunk({6, 0}), nullptr); });
+    other.join();
+}
+
+TEST_F(MapInstanceTest, ChangedBlockSurvivesUnloadThroughTheRegistry)
+{
+    TestMap map(1, world.get(), nullptr, false, 1); // no window: expiry unloads
+    const QUADRON::PackedBlockPos pos = QUADRON::packBlockPos(3, 70, 4);
+    {
+        QUADRON::ChunkHolder held = map.getChunkHolder({0, 0});
+        EXPECT_TRUE(held->setBlockId(pos, 12));
+        EXPECT_FALSE(held->setBlockId(pos, 12));
+    }
+    map.getChunkCache().expire(world->getTickCount());
+    EXPECT_EQ(map.getChunkCache().get({0, 0}), nullptr);
+    EXPECT_EQ(map.getChunk({0, 0})->getBlockId(pos), 12u);
+    EXPECT_EQ(map.created, 2);
+
+    // Committed but not released: a later edit reuses the kept overlay, so both survive.
+    map.getChunk({0, 0})->applySections();
+    map.getChunk({0, 0})->setBlockId(QUADRON::packBlockPos(5, 70, 4), 13);
+    map.getChunkCache().expire(world->getTickCount());
+    EXPECT_EQ(map.getChunk({0, 0})->getBlockId(pos), 12u);
+    EXPECT_EQ(map.getChunk({0, 0})->getBlockId(QUADRON::packBlockPos(5, 70, 4)), 13u);
+
+    map.getBlockIdChanges().clear();
+    map.getChunkCache().expire(world->getTickCount());
+    EXPECT_EQ(map.getChunk({0, 0})->getBlockId(pos), 0u); // as stored: empty
+}
+
+TEST_F(MapInstanceTest, ChunkBoundsAndNotifications)
+{
+    TestMap map(1, world.get());
+    auto* chunk = static_cast<TestChunk*>(map.getChunk({0, 0}));
+    struct Case
+    {
+        std::int32_t y;
+        bool writable;
+    };
+    for (const Case& c : {Case{-1, false}, Case{256, false}, Case{0, true}, Case{255, true}})
+    {
+        const QUADRON::PackedBlockPos pos = QUADRON::packBlockPos(1, c.y, 2);
+        EXPECT_EQ(chunk->setBlockId(pos, 4), c.writable) << c.y;
+        EXPECT_EQ(chunk->getBlockId(pos), c.writable ? 4u : 0u) << c.y;
+    }
+    EXPECT_EQ(chunk->changes.size(), 2u);
+    EXPECT_TRUE(chunk->setBlockIdSimple(QUADRON::packBlockPos(1, 9, 1), 3));
+    EXPECT_EQ(chunk->quiet.size(), 1u);
+    // Masks need committed ids; 0 where none is stored changes nothing.
+    chunk->applySections();
+    const QUADRON::PackedBlockPos masked = QUADRON::packBlockPos(1, 0, 2);
+    EXPECT_FALSE(chunk->setBlockMask(masked, 0));
+    EXPECT_TRUE(chunk->setBlockMask(masked, 9));
+    EXPECT_EQ(chunk->getBlockMask(masked), 9);
+    chunk->changes.clear();
+    EXPECT_TRUE(chunk->setBlockMask(masked, 0));
+    ASSERT_EQ(chunk->changes.size(), 1u);
+    EXPECT_EQ(chunk->changes[0].oldValue, 9);
+    EXPECT_EQ(chunk->changes[0].newValue, 4); // the block's id
+}
+
+TEST_F(MapInstanceTest, ExpiryIsStaggeredByMapId)
+{
+    for (std::int32_t mapId : {0, 1})
+    {
+        TestMap map(mapId, world.get(), nullptr, false, 1);
+        map.setCacheTimeout(0);
+        std::vector<std::int32_t> expiredOn;
+        for (std::int32_t t = world->getTickCount() + 1; expiredOn.size() < 2; ++t)
+        {
+            advanceTo(t);
+            map.getChunk({0, 0});
+            map.tick();
+            if (map.getChunkCache().orderedCount() == 0)
+                expiredOn.push_back(t);
+        }
+        for (std::int32_t t : expiredOn)
+            EXPECT_EQ((t + mapId) % 20, 0) << mapId << " " << t;
+    }
+}
+
+TEST_F(MapInstanceTest, SphereCheckBudgetDependsOnObjectCount)
+{
+    struct Case
+    {
+        int objects;
+        std::size_t takenPerTick;
+    };
+    for (const Case& c : {Case{10000, 1}, Case{2000, 2}})
+    {
+        TestMap map(1, world.get());
+        std::vector<std::unique_ptr<CountingObject>> objects;
+        for (int i = 0; i < c.objects; ++i)
+        {
+            objects.push_back(std::make_unique<CountingObject>(world.get(), i + 1));
+            map.joinObject(objects.back().get());
+        }
+        const std::size_t before = map.getPendingObjectCount();
+        map.tick();
+        EXPECT_EQ(before - map.getPendingObjectCount(), c.takenPerTick) << c.objects;
+        for (auto& object : objects)
+            map.leaveObject(object.get());
+        EXPECT_EQ(map.getObjectCount(), 0u);
+    }
+}
+
+TEST_F(MapInstanceTest, JoinTwiceKeepsOneEntryAndDuplicateIdEvictsTheOlder)
+{
+    TestMap map(1, world.get());
+    CountingObject a(world.get(), 5);
+    map.joinObject(&a);
+    map.joinObject(&a);
+    EXPECT_EQ(map.getObjectCount(), 1u);
+    EXPECT_EQ(map.getPendingObjectCount(), 1u);
+
+    CountingObject b(world.get(), 5);
+    map.joinObject(&b);
+    EXPECT_EQ(map.getObjectCount(), 1u);
+    EXPECT_EQ(map.findObject(5), &b);
+    EXPECT_EQ(a.getMap(), nullptr);
+    EXPECT_EQ(b.getMap(), &map);
+    EXPECT_GE(LogCapture::countContaining("duplicated objID: 5"), 1u);
+    map.leaveObject(&b);
+    map.leaveObject(&b); // not in the map: nothing changes
+    EXPECT_EQ(map.getObjectCount(), 0u);
+    EXPECT_EQ(map.getPendingObjectCount(), 0u);
+}
+
+TEST_F(MapInstanceTest, LeavingFromTheMiddleMovesTheLastObject)
+{
+    CountingObject a(world.get(), 1), b(world.get(), 2), c(world.get(), 3); // outlive the map
+    TestMap map(1, world.get());
+    for (CountingObject* o : {&a, &b, &c})
+        map.joinObject(o);
+    map.leaveObject(&a);
+    EXPECT_EQ(map.findObject(3), &c);
+    EXPECT_EQ(map.findObject(2), &b);
+    EXPECT_EQ(map.findObject(1), nullptr);
+}
+
+TEST_F(MapInstanceTest, DestroyedMapMakesRemainingObjectsLeave)
+{
+    CountingObject a(world.get(), 1);
+    {
+        TestMap map(4, world.get());
+        map.joinObject(&a);
+    }
+    EXPECT_EQ(a.getMap(), nullptr);
+    EXPECT_EQ(LogCapture::countContaining("~MapInstance() map[4] has 1 objects left!"), 1u);
+}
+}
+}
+
+namespace MapTest
+{
+namespace
+{
+TEST_F(MapInstanceTest, SceneIsMadeOnceAndReleasedWithTheMap)
+{
+    QUADRON::SceneManager* scenes = world->getSceneManager();
+    {
+        TestMap map(6, world.get());
+        QUADRON::Scene* scene = map.obtainScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(map.getScene(), scene);
+        EXPECT_EQ(map.obtainScene(), scene);
+        EXPECT_EQ(scene->getMap(), &map);
+    }
+    EXPECT_EQ(scenes->findScene(6), nullptr);
+}
+}
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "logic/chunk/MapError.h"
+#include "logic/instance/Scene.h"
+#include "logic/instance/SceneManager.h"
+#include "logic/map/MapInstance.h"
+#include "logic/map/MapManager.h"
+#include "logic/mapstorage/MapStorage.h"
+#include "logic/object/Object.h"
+#include "logic/world/World.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <atomic>
+#include <thread>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace MapTest
+{
+class TestChunk : public QUADRON::Chunk
+{
+public:
+    using Chunk::Chunk;
+    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
+    void onBlockChanged(QUADRON::PackedBlockPos pos, std::int32_t oldValue, std::int32_t newValue) override
+    {
+        changes.push_back({pos, oldValue, newValue});
+    }
+    void onBlockChangedQuietly(QUADRON::PackedBlockPos pos) override { quiet.push_back(pos); }
+
+    struct Change
+    {
+        QUADRON::PackedBlockPos pos;
+        std::int32_t oldValue;
+        std::int32_t newValue;
+    };
+    std::vector<Change> changes;
+    std::vector<QUADRON::PackedBlockPos> quiet;
+};
+
+inline std::unique_ptr<QUADRON::Chunk> makeTestChunk(const QUADRON::ChunkPos& pos)
+{
+    return std::make_unique<TestChunk>(pos, QUADRON::ChunkSectionData{});
+}
+
+// A map whose chunks start empty; positions listed in corrupt throw as a broken record does.
+class TestMap : public QUADRON::MapInstance
+{
+public:
+    using MapInstance::MapInstance;
+
+    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
+    {
+        ++created;
+        if (corrupt.count(pos.x) != 0)
+            throw QUADRON::MapInvalidFormat();
+        return makeTestChunk(pos);
+    }
+    std::unique_ptr<QUADRON::Chunk> createEmptyChunk(const QUADRON::ChunkPos& pos) override
+    {
+        return makeTestChunk(pos);
+    }
+
+    std::atomic<int> created{0};
+    std::set<std::int32_t> corrupt; // chunk x values
+};
+
+class NoMapManager : public QUADRON::MapManager
+{
+public:
+    void copyStorageContent(QUADRON::MapStorage&, QUADRON::MapStorage&) override {}
+
+protected:
+    std::unique_ptr<QUADRON::MapStorage> newMapStorage(std::int32_t, const ZEPH::String&, bool) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<QUADRON::MapInstance> newMapInstance(std::int32_t, QUADRON::World*,
+                                                         std::shared_ptr<QUADRON::MapStorage>, bool) override
+    {
+        return nullptr;
+    }
+};
+
+// A world whose tick count the test advances.
+class MapFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        world = std::make_unique<QUADRON::World>("g1");
+        world->setMapManager(std::make_unique<NoMapManager>());
+        world->adoptSceneManager(std::make_unique<QUADRON::SceneManager>());
+        ASSERT_EQ(luaL_dostring(world->getLuaState(), "function handle_tick() end"), 0);
+    }
+    void TearDown() override
+    {
+        world.reset();
+    }
+
+    void advanceTo(std::int32_t tick)
+    {
+        while (world->getTickCount() < tick)
+            world->tick();
+    }
+
+    std::unique_ptr<QUADRON::World> world;
+};
+}
