@@ -1,5 +1,4 @@
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_LISTEN_BACKLOG 512
+#include "tests/engine/download/LocalStoreServer.h"
 #include "tests/platform/http/LocalHttpServers.h"
 
 #include "engine/download/ResourceDownloadMCurlHelper.h"
@@ -41,11 +40,13 @@ void recordFinish(CURLWrapperUserData* pair, int kind, CURLcode* result)
         finished->done.set_value();
 }
 
-void startGet(const std::string& url, Finished& finished)
+void startGet(const std::string& url, Finished& finished, const std::vector<ZEPH::String>& headers = {})
 {
     CURLWrapper* wrapper = ResourceDownloadMCurlHelper::acquireWrapper();
     ASSERT_NE(wrapper, nullptr);
     curl_easy_setopt(wrapper->easy, CURLOPT_URL, url.c_str());
+    if (!headers.empty())
+        wrapper->setHeaders(headers);
     wrapper->setMemoryWrite(&recordFinish, &finished);
     wrapper->name = "transfer";
     wrapper->performGet();
@@ -61,81 +62,51 @@ class CurlService : public ::testing::Test
 protected:
     void TearDown() override { ResourceDownloadMCurlHelper::stopService(); }
 };
-
-// A server with room for every connection at once, counting the requests it is serving.
-class CountingServer
-{
-public:
-    CountingServer()
-    {
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(220); };
-        m_server.set_keep_alive_max_count(1);
-        m_server.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
-            const int now = ++m_open;
-            int seen = m_peak.load();
-            while (now > seen && !m_peak.compare_exchange_weak(seen, now))
-            {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            --m_open;
-            response.set_content("body", "text/plain");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~CountingServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-    int peak() const { return m_peak.load(); }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-    std::atomic<int> m_open{0};
-    std::atomic<int> m_peak{0};
-};
 }
 
 TEST_F(CurlService, OneHundredAndFiftyQueuedRunAtMostOneHundredAtATime)
 {
-    CountingServer server;
+    DownloadTest::LocalStoreServer server;
+    server.serveEveryPath("body");
+    server.hold();
     std::vector<std::unique_ptr<Finished>> all;
     for (int i = 0; i < 150; ++i)
     {
         all.push_back(std::make_unique<Finished>());
-        startGet(server.url("/file" + std::to_string(i)), *all.back());
+        startGet(server.url("/file" + std::to_string(i)), *all.back(), {ZEPH::String("X-Transfer: ") + std::to_string(i).c_str()});
     }
+    // Nothing is answered until the service has its limit in flight; the rest must wait.
+    ASSERT_TRUE(server.waitForOpenRequests(ResourceDownloadMCurlHelper::TransferLimit));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.openRequests(), ResourceDownloadMCurlHelper::TransferLimit);
+    server.release();
     for (auto& finished : all)
         ASSERT_TRUE(waitFor(*finished));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.peakOpenRequests(), ResourceDownloadMCurlHelper::TransferLimit);
+
+    // Callbacks run in order on the service thread and each release follows its callback, so
+    // every wrapper but perhaps the last one is idle again: a new request reuses one of them.
+    ResourceDownloadMCurlHelper* service = ResourceDownloadMCurlHelper::instance();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->wrapperCount(), 150u);
+    CURLWrapper* reused = ResourceDownloadMCurlHelper::acquireWrapper();
+    EXPECT_EQ(service->wrapperCount(), 150u);
+    EXPECT_TRUE(reused->name.empty());
+    EXPECT_EQ(reused->length, 0u);
+    EXPECT_TRUE(reused->body == nullptr || std::string(reused->body, reused->capacity) == std::string(reused->capacity, '\0'));
+    EXPECT_EQ(reused->requestHeaders, nullptr);
+    EXPECT_EQ(reused->finish, nullptr);
+    EXPECT_TRUE(reused->responseHeaders.empty());
+    EXPECT_EQ(reused->reserved, 1);
+
+    // With the thread joined no callback can still come.
+    ResourceDownloadMCurlHelper::stopService();
     for (auto& finished : all)
     {
         EXPECT_EQ(finished->calls.load(), 1);
         EXPECT_EQ(finished->status, 200);
         EXPECT_EQ(finished->body, "body");
     }
-    EXPECT_LE(server.peak(), ResourceDownloadMCurlHelper::TransferLimit);
-    EXPECT_GT(server.peak(), 1); // transfers overlap; how many the server serves at once is its own affair
-
-    // The pool kept its wrappers; a reused one starts empty.
-    ResourceDownloadMCurlHelper* service = ResourceDownloadMCurlHelper::instance();
-    ASSERT_NE(service, nullptr);
-    EXPECT_LE(service->wrapperCount(), 150u);
-    CURLWrapper* reused = ResourceDownloadMCurlHelper::acquireWrapper();
-    EXPECT_EQ(service->wrapperCount(), 150u);
-    EXPECT_TRUE(reused->name.empty());
-    EXPECT_EQ(reused->length, 0u);
-    EXPECT_TRUE(reused->body == nullptr || reused->body[0] == '\0');
-    EXPECT_EQ(reused->requestHeaders, nullptr);
-    EXPECT_EQ(reused->finish, nullptr);
-    EXPECT_TRUE(reused->responseHeaders.empty());
-    EXPECT_EQ(reused->reserved, 1);
 }
 
 TEST_F(CurlService, OnlyTheFinalResponsesHeadersRemainWithBareValues)

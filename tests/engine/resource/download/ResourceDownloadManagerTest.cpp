@@ -1,3 +1,4 @@
+#include "tests/engine/download/LocalStoreServer.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/platform/http/LocalHttpServers.h"
@@ -20,53 +21,12 @@ namespace
 const std::string kOkDigest = "444bcb3a3fcf8389296c49467f27e1d6"; // MD5 of "ok"
 const std::string kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
 
-// Answers each path with its body (404 for unknown ones) and counts the requests per path.
-class StoreServer
-{
-public:
-    StoreServer()
-    {
-        m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            ++m_counts[request.path];
-            const auto found = m_bodies.find(request.path);
-            if (found == m_bodies.end())
-            {
-                response.status = 404;
-                return;
-            }
-            response.set_content(found->second, "application/octet-stream");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~StoreServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    void serve(const std::string& name, const std::string& body)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_bodies["/" + name] = body;
-    }
-    int count(const std::string& name)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_counts["/" + name];
-    }
-    String base() const { return String(("http://127.0.0.1:" + std::to_string(m_port) + "/").c_str()); }
+using StoreServer = DownloadTest::LocalStoreServer;
 
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-    std::mutex m_lock;
-    std::map<std::string, std::string> m_bodies;
-    std::map<std::string, int> m_counts;
-};
+String storeBase(const StoreServer& server)
+{
+    return String(server.url("/").c_str());
+}
 
 class Waiter : public ResourceDownload
 {
@@ -96,10 +56,12 @@ protected:
         if (service)
             ResourceDownloadManager::startCurlmService();
     }
-    // Ticks the main thread's side until the waiter heard something.
+    // Ticks the main thread's side until the waiter heard something; the deadline only ends a
+    // hung run.
     bool tickUntilTold(const Waiter& waiter, std::size_t outcomes = 1)
     {
-        for (int i = 0; i < 2000 && waiter.outcomes.size() < outcomes; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waiter.outcomes.size() < outcomes && std::chrono::steady_clock::now() < deadline)
         {
             manager->processFinished();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -139,7 +101,7 @@ TEST_F(DownloadManager, TheBodyMustCarryTheDigestOfTheStoredName)
             server.serve(cases[i].remote, cases[i].body);
             list += "res" + std::to_string(i) + ".png=" + cases[i].remote + "\r\n";
         }
-        start(server.base(), service, list);
+        start(storeBase(server), service, list);
         for (std::size_t i = 0; i < std::size(cases); ++i)
         {
             SCOPED_TRACE(cases[i].remote + (service ? " service" : " fallback"));
@@ -201,10 +163,11 @@ TEST_F(DownloadManager, TheFallbackDefersWhileOneHundredRecordsWait)
         list += "bad" + std::to_string(i) + ".png=bad" + std::to_string(i) + "\r\n";
     }
     server.serve(kOkDigest + "late.png", "ok");
-    start(server.base(), false, list);
+    start(storeBase(server), false, list);
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(manager->tryDownloadResource(String(("bad" + std::to_string(i) + ".png").c_str()), nullptr));
-    for (int i = 0; i < 2000 && ResourceDownloadManager::getFinishedCount() < 100; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ResourceDownloadManager::getFinishedCount() < 100 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(ResourceDownloadManager::getFinishedCount(), 100u);
 
@@ -254,7 +217,7 @@ TEST_F(DownloadManager, ANameWithFoldersListedByItsFileNameIsFetchedUnderIt)
 {
     StoreServer server;
     server.serve(kOkDigest + "x.png", "ok");
-    start(server.base(), true, "x.png=" + kOkDigest + "x.png\r\n");
+    start(storeBase(server), true, "x.png=" + kOkDigest + "x.png\r\n");
     Waiter waiter;
     const std::string warning = "Please check about game config[x.png] and normalize it";
     const std::size_t warnings = LogCapture::countContaining(warning);
@@ -271,7 +234,7 @@ TEST_F(DownloadManager, ADestroyedResourceLeavesTheWaitingSet)
 {
     StoreServer server;
     server.serve(kOkDigest + "d.png", "ok");
-    start(server.base(), true, "d.png=" + kOkDigest + "d.png\r\n");
+    start(storeBase(server), true, "d.png=" + kOkDigest + "d.png\r\n");
     Waiter stays;
     auto leaves = std::make_unique<Waiter>();
     ASSERT_TRUE(leaves->download("d.png"));
@@ -290,7 +253,7 @@ TEST_F(DownloadManager, AStoreThatCannotBeWrittenFailsTheNameAndLeavesNoFile)
     std::filesystem::create_directories(tree.path() + "/cache/" + remote + "_temp");
     for (bool service : {true, false})
     {
-        start(server.base(), service, "w.png=" + remote + "\r\n");
+        start(storeBase(server), service, "w.png=" + remote + "\r\n");
         Waiter waiter;
         EXPECT_TRUE(manager->tryDownloadResource("w.png", &waiter));
         ASSERT_TRUE(tickUntilTold(waiter));
@@ -302,7 +265,7 @@ TEST_F(DownloadManager, AStoreThatCannotBeWrittenFailsTheNameAndLeavesNoFile)
     // A root that cannot be created: nothing starts and the name waits for its restart.
     tree.write("blocker", "a file");
     TestRootPaths blocked{tree.str("game"), tree.str("root/"), tree.str("blocker/cache")};
-    start(server.base(), true, "w.png=" + remote + "\r\n");
+    start(storeBase(server), true, "w.png=" + remote + "\r\n");
     const std::string warning = "url resource root path does not exists, create one";
     const std::size_t warnings = LogCapture::countContaining(warning);
     EXPECT_FALSE(manager->downloadResource(String(remote.c_str()), nullptr));
