@@ -57,6 +57,24 @@ bool waitFor(Finished& finished, std::chrono::seconds timeout = std::chrono::sec
     return finished.done.get_future().wait_for(timeout) == std::future_status::ready;
 }
 
+// A folder of its own for every run, so runs in parallel never share a key.
+struct CertificateFolder
+{
+    CertificateFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pelorin-tls-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~CertificateFolder()
+    {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+    std::string path;
+};
+
 class CurlService : public ::testing::Test
 {
 protected:
@@ -135,10 +153,10 @@ TEST_F(CurlService, AFailedTransferStillRunsItsCallback)
 
 TEST_F(CurlService, AnUntrustedCertificateFailsVerification)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin_curl_tls";
-    std::filesystem::create_directories(folder);
-    const std::string key = (folder / "key.pem").string();
-    const std::string cert = (folder / "cert.pem").string();
+    const CertificateFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string key = folder.path + "/key.pem";
+    const std::string cert = folder.path + "/cert.pem";
     const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
                                 "-addext subjectAltName=IP:127.0.0.1 -keyout " +
                                 key + " -out " + cert + " >/dev/null 2>&1";
@@ -156,7 +174,6 @@ TEST_F(CurlService, AnUntrustedCertificateFailsVerification)
     const bool done = waitFor(finished);
     server.stop();
     serving.join();
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(done);
     EXPECT_EQ(finished.result, CURLE_PEER_FAILED_VERIFICATION);
     EXPECT_TRUE(finished.body.empty());
