@@ -78,11 +78,19 @@ std::size_t CURLWrapper::writeToMemory(char* data, std::size_t size, std::size_t
     const std::uint32_t needed = wrapper->length + static_cast<std::uint32_t>(bytes);
     if (needed > wrapper->capacity || wrapper->body == nullptr)
     {
-        char* grown = static_cast<char*>(std::realloc(wrapper->body, std::size_t(needed) + 1));
+        // The first bytes of a body with a declared length take its whole size at once: growing
+        // by each arriving block moves a large body thousands of times.
+        std::uint32_t newCapacity = needed;
+        curl_off_t declared = -1;
+        if (wrapper->length == 0 && wrapper->easy != nullptr &&
+            curl_easy_getinfo(wrapper->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
+            declared > static_cast<curl_off_t>(needed) && declared <= static_cast<curl_off_t>(MaxReservedLength))
+            newCapacity = static_cast<std::uint32_t>(declared);
+        char* grown = static_cast<char*>(std::realloc(wrapper->body, std::size_t(newCapacity) + 1));
         if (grown == nullptr)
             return 0;
         wrapper->body = grown;
-        wrapper->capacity = needed;
+        wrapper->capacity = newCapacity;
     }
     std::memcpy(wrapper->body + wrapper->length, data, bytes);
     wrapper->length = needed;

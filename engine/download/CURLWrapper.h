@@ -33,6 +33,9 @@ struct CURLWrapper
 {
     // Bodies stay below 4 GiB: one byte is kept for the terminating zero.
     static constexpr std::uint32_t MaxBodyLength = 0xFFFFFFFEu;
+    // A declared body length is taken in one allocation up to this size; beyond it the buffer
+    // grows with the bytes that really arrive, so a false length cannot pin memory.
+    static constexpr std::uint32_t MaxReservedLength = 256u * 1024 * 1024;
     static constexpr long TotalTimeoutMilliseconds = 60000;
 
     CURL* easy = nullptr;

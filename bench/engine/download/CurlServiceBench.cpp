@@ -4,7 +4,7 @@
 // in every iteration; "ratio" is our time over the plain loop's (target: throughput at least
 // 0.8x, so a ratio of at most 1.25).
 
-#include "tests/platform/http/LocalHttpServers.h"
+#include "tests/engine/download/LocalStoreServer.h"
 
 #include "engine/download/ResourceDownloadMCurlHelper.h"
 
@@ -19,19 +19,14 @@
 
 namespace
 {
-// Answers every connection with the same file and closes it.
-std::string fileAnswer(std::size_t size)
-{
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\nConnection: close\r\n\r\n" +
-           std::string(size, 'f');
-}
-
 std::atomic<int> g_benchFinished{0};
-std::atomic<std::uint64_t> g_benchBytes{0};
+// Transfers that failed on either side: a fast failure must not pass for a fast download.
+std::atomic<int> g_benchFailures{0};
 
-void countFinish(ZEPH::CURLWrapperUserData* pair, int, CURLcode*)
+void countFinish(ZEPH::CURLWrapperUserData* pair, int, CURLcode* result)
 {
-    g_benchBytes += pair->wrapper->length;
+    if (*result != CURLE_OK || pair->wrapper->length == 0)
+        ++g_benchFailures;
     ++g_benchFinished;
 }
 
@@ -82,7 +77,8 @@ void runPlainMulti(CURLM* multi, std::vector<CURL*>& handles, const std::vector<
         {
             if (message->msg != CURLMSG_DONE)
                 continue;
-            g_benchBytes += 1;
+            if (message->data.result != CURLE_OK)
+                ++g_benchFailures;
             curl_multi_remove_handle(multi, message->easy_handle);
             --active;
             if (next < urls.size())
@@ -109,11 +105,14 @@ void benchDownloads(benchmark::State& state, const std::vector<std::string>& url
         curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
     ZEPH::ResourceDownloadMCurlHelper::stopService();
+    if (g_benchFailures.exchange(0) != 0)
+        state.SkipWithError("a transfer failed");
 }
 
 void BM_SmallFiles(benchmark::State& state)
 {
-    HttpTest::RawHttpResponder server(fileAnswer(16 * 1024));
+    DownloadTest::LocalStoreServer server;
+    server.serveEveryPath(std::string(16 * 1024, 'f'));
     std::vector<std::string> urls;
     for (int i = 0; i < 150; ++i)
         urls.push_back(server.url("/small/" + std::to_string(i)));
@@ -123,7 +122,8 @@ BENCHMARK(BM_SmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 void BM_OneLargeFile(benchmark::State& state)
 {
-    HttpTest::RawHttpResponder server(fileAnswer(64u * 1024 * 1024));
+    DownloadTest::LocalStoreServer server;
+    server.serve("big", std::string(64u * 1024 * 1024, 'f'));
     benchDownloads(state, {server.url("/big")});
 }
 BENCHMARK(BM_OneLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);

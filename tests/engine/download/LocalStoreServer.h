@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -66,13 +67,12 @@ public:
     void serve(const std::string& name, const std::string& body)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_bodies["/" + name] = body;
+        m_bodies["/" + name] = std::make_shared<const std::string>(body);
     }
     void serveEveryPath(const std::string& body)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_defaultBody = body;
-        m_bDefault = true;
+        m_pDefaultBody = std::make_shared<const std::string>(body);
     }
 
     void hold()
@@ -135,7 +135,8 @@ private:
     void serveConnection(int connection)
     {
         const std::string path = readRequestPath(connection);
-        std::string answer;
+        std::string head;
+        std::shared_ptr<const std::string> body;
         {
             std::unique_lock<std::mutex> guard(m_lock);
             if (!path.empty())
@@ -147,10 +148,15 @@ private:
                 // Counted as answered before the first byte goes out, so a client that starts
                 // its next transfer on the answer never meets this one still counted.
                 --m_nOpen;
-                answer = answerFor(path);
+                body = bodyFor(path);
+                head = body ? "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body->size()) +
+                                  "\r\nConnection: close\r\n\r\n"
+                            : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             }
         }
-        sendAll(connection, answer);
+        sendAll(connection, head);
+        if (body)
+            sendAll(connection, *body);
         ::shutdown(connection, SHUT_WR);
         char drain[256];
         while (::recv(connection, drain, sizeof(drain), 0) > 0)
@@ -161,14 +167,11 @@ private:
         ::close(connection);
     }
 
-    std::string answerFor(const std::string& path) const
+    // Null for a path without a body.
+    std::shared_ptr<const std::string> bodyFor(const std::string& path) const
     {
         const auto found = m_bodies.find(path);
-        if (found == m_bodies.end() && !m_bDefault)
-            return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        const std::string& body = found == m_bodies.end() ? m_defaultBody : found->second;
-        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-               body;
+        return found == m_bodies.end() ? m_pDefaultBody : found->second;
     }
 
     // The path of a request whose head arrived in full; empty when the client went away first.
@@ -209,10 +212,10 @@ private:
     std::condition_variable m_changed;
     std::vector<std::thread> m_threads;
     std::set<int> m_connections;
-    std::map<std::string, std::string> m_bodies;
+    // Shared with the connections sending them, so a large file is never copied per request.
+    std::map<std::string, std::shared_ptr<const std::string>> m_bodies;
+    std::shared_ptr<const std::string> m_pDefaultBody;
     std::map<std::string, int> m_counts;
-    std::string m_defaultBody;
-    bool m_bDefault = false;
     bool m_bHeld = false;
     bool m_bStopping = false;
     int m_nOpen = 0;
