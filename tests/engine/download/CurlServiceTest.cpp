@@ -24,6 +24,7 @@ struct Finished
     CURLcode result = CURLE_OK;
     long status = 0;
     std::string body;
+    std::uint32_t capacity = 0;
     std::map<ZEPH::String, ZEPH::String> headers;
     std::promise<void> done;
 };
@@ -35,6 +36,7 @@ void recordFinish(CURLWrapperUserData* pair, int kind, CURLcode* result)
     finished->result = *result;
     curl_easy_getinfo(pair->wrapper->easy, CURLINFO_RESPONSE_CODE, &finished->status);
     finished->body = std::string(pair->wrapper->bodyText());
+    finished->capacity = pair->wrapper->capacity;
     finished->headers = pair->wrapper->responseHeaders;
     if (finished->calls.fetch_add(1) == 0)
         finished->done.set_value();
@@ -140,6 +142,35 @@ TEST_F(CurlService, OnlyTheFinalResponsesHeadersRemainWithBareValues)
     EXPECT_EQ(finished.headers.count("X-Interim"), 0u);
     EXPECT_EQ(finished.headers["X-Pad"], "padded value");
     EXPECT_EQ(finished.headers["Content-Length"], "2");
+}
+
+TEST_F(CurlService, ADeclaredLengthIsReservedOnlyWithinItsBound)
+{
+    struct Case
+    {
+        std::uint64_t declared;
+        std::uint32_t capacity;
+        CURLcode result;
+    };
+    const Case cases[] = {
+        {100000, 100000, CURLE_PARTIAL_FILE},
+        {std::uint64_t(CURLWrapper::MaxReservedLength) + 1, 2, CURLE_PARTIAL_FILE},
+        {4000000000ull, 2, CURLE_PARTIAL_FILE},
+        {2, 2, CURLE_OK},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.declared);
+        HttpTest::RawHttpResponder responder("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.declared) +
+                                             "\r\nConnection: close\r\n\r\nok");
+        Finished finished;
+        startGet(responder.url("/"), finished);
+        ASSERT_TRUE(waitFor(finished));
+        EXPECT_EQ(finished.result, c.result);
+        EXPECT_EQ(finished.body, "ok");
+        EXPECT_EQ(finished.capacity, c.capacity);
+        ResourceDownloadMCurlHelper::stopService(); // a fresh wrapper for the next case
+    }
 }
 
 TEST_F(CurlService, AFailedTransferStillRunsItsCallback)
