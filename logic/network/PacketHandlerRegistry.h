@@ -22,26 +22,32 @@ class PacketHandlerRegistry
 public:
     using HandlerFunction = std::function<void(std::shared_ptr<DataPacket>&)>;
 
-    // The handler of T's id, replacing an earlier one; the table grows to hold the id.
-    template <typename T>
-    void registerHandler(std::function<void(std::shared_ptr<T>&)> handler)
+    // The handler of T's id, replacing an earlier one; the table grows to hold the id. The
+    // handler is called as handler(std::shared_ptr<T>&).
+    template <typename T, typename Handler>
+    void registerHandler(Handler handler)
     {
         const std::size_t id = PacketIdOf<T>::value;
         if (m_handlers.size() < id + 1)
             m_handlers.resize(id + 1);
-        m_handlers[id] = [handler = std::move(handler)](std::shared_ptr<DataPacket>& packet)
+        m_handlers[id] = [handler = std::move(handler)](std::shared_ptr<DataPacket>& packet) mutable
         {
-            std::shared_ptr<T> typed = castPacket<T>(packet);
+            T* typed = castPacket<T>(*packet);
             if (typed == nullptr)
             {
                 ZEPH_LOG_ERROR("Failed to cast packet to %s", typeid(T).name());
+                packet.reset();
                 return;
             }
-            handler(typed);
+            // The ownership moves over without touching the count.
+            std::shared_ptr<T> owned(std::move(packet), typed);
+            handler(owned);
         };
     }
 
-    // An id beyond the table or without a handler is logged and the packet dropped.
+    // A handler takes the packet over: it lives until the handler returns, and the caller's
+    // pointer is left empty. An id beyond the table or without a handler is logged and the
+    // packet left with the caller.
     void handlePacket(std::shared_ptr<DataPacket>& packet)
     {
         if (packet == nullptr)
@@ -73,14 +79,12 @@ private:
         static constexpr std::size_t value = N;
     };
 
-    // A pointer sharing the packet's ownership, or null when the packet is no T. The exact
-    // class is the usual case and needs no walk of the class hierarchy.
+    // The packet as a T, or null when it is no T. The exact class is the usual case and needs
+    // no walk of the class hierarchy.
     template <typename T>
-    static std::shared_ptr<T> castPacket(const std::shared_ptr<DataPacket>& packet)
+    static T* castPacket(DataPacket& packet)
     {
-        if (typeid(*packet) == typeid(T))
-            return std::static_pointer_cast<T>(packet);
-        return std::dynamic_pointer_cast<T>(packet);
+        return typeid(packet) == typeid(T) ? static_cast<T*>(&packet) : dynamic_cast<T*>(&packet);
     }
 
     std::vector<HandlerFunction, ZEPH::SA<HandlerFunction>> m_handlers;

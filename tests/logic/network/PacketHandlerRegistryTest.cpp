@@ -49,16 +49,20 @@ protected:
     std::vector<long> owners;
 };
 
-TEST_F(PacketHandlerRegistry, HandlersAreFoundByIdAndShareThePacket)
+TEST_F(PacketHandlerRegistry, HandlersAreFoundByIdAndTakeThePacketOver)
 {
     EXPECT_EQ(registry.getHandlerCount(), 204u);
     std::shared_ptr<DataPacket> login = packetOf<2>();
+    const std::weak_ptr<DataPacket> held = login;
     std::shared_ptr<DataPacket> move = packetOf<203>();
     registry.handlePacket(login);
     registry.handlePacket(move);
     EXPECT_EQ(calls, (std::vector<std::string>{"2", "203"}));
-    EXPECT_EQ(owners, (std::vector<long>{2, 2})) << "the caller's pointer and the handler's";
-    EXPECT_EQ(login.use_count(), 1);
+    EXPECT_EQ(owners, (std::vector<long>{1, 1})) << "the handler's pointer owns the packet alone";
+    EXPECT_EQ(login, nullptr);
+    EXPECT_TRUE(held.expired()) << "released once its handler returned";
+
+    login = packetOf<2>();
 
     registry.registerHandler<S2CPacket<2>>([this](std::shared_ptr<S2CPacket<2>>&) { calls.emplace_back("2 again"); });
     registry.handlePacket(login);
@@ -72,12 +76,13 @@ TEST_F(PacketHandlerRegistry, UnhandledPacketsAreLoggedAndDropped)
     {
         std::shared_ptr<DataPacket> packet;
         std::string logLine;
+        bool leftWithCaller;
     };
     const Case cases[] = {
-        {packetOf<12>(), "can not find handler for packet id=12"},
-        {packetOf<0>(), "can not find handler for packet id=0"},
-        {packetOf<300>(), "packet id exceed handlers size, handler size=204, recv pid=300"},
-        {std::make_shared<ImpostorPacket>(), "Failed to cast packet to "},
+        {packetOf<12>(), "can not find handler for packet id=12", true},
+        {packetOf<0>(), "can not find handler for packet id=0", true},
+        {packetOf<300>(), "packet id exceed handlers size, handler size=204, recv pid=300", true},
+        {std::make_shared<ImpostorPacket>(), "Failed to cast packet to ", false},
     };
     for (const Case& c : cases)
     {
@@ -86,6 +91,8 @@ TEST_F(PacketHandlerRegistry, UnhandledPacketsAreLoggedAndDropped)
         std::shared_ptr<DataPacket> packet = c.packet;
         registry.handlePacket(packet);
         EXPECT_EQ(LogCapture::countContaining(c.logLine), before + 1);
+        EXPECT_EQ(packet != nullptr, c.leftWithCaller);
+        EXPECT_EQ(c.packet.use_count(), c.leftWithCaller ? 2 : 1) << "never kept by the registry";
     }
     EXPECT_TRUE(calls.empty());
 
