@@ -50,12 +50,12 @@ std::uint32_t clientNetworkTimerMilliseconds()
     return root != nullptr ? root->getTimerMilliseconds() : 0;
 }
 
-void reportStatus(const char* eventKey, const char* code)
+void clientNetworkReportStatus(const char* eventKey, const char* code)
 {
     GameClient::CGame::Instance()->notifyGameStatus(eventKey, code);
 }
 
-void reportEnterGameStatus(const char* eventKey, const char* code)
+void clientNetworkReportEnterGameStatus(const char* eventKey, const char* code)
 {
     GameClient::CGame::Instance()->dataReportNotType(eventKey, code, false);
 }
@@ -215,26 +215,26 @@ void ClientNetwork::handleConnectFailed()
         s_bRetriedOnce = true;
         if (!GameClient::CGame::Instance()->getEnterGameWithTeam())
             NETWORK::NetworkRetryConnectionEvent::fire();
-        reportStatus("korvex_game_retry_connect", "1");
-        reportEnterGameStatus("korvex_enter_game_status_new", "1");
+        clientNetworkReportStatus("korvex_game_retry_connect", "1");
+        clientNetworkReportEnterGameStatus("korvex_enter_game_status_new", "1");
         return;
     }
     ZEPH_LOG_INFO("_ClientNetwork_handleConnectEvent_emConnectFailed_retry_failed");
     NETWORK::NetworkConnectionFailureEvent::fire();
-    reportStatus("korvex_game_error_code_new", "6");
-    reportEnterGameStatus("korvex_enter_game_status_new", "6");
+    clientNetworkReportStatus("korvex_game_error_code_new", "6");
+    clientNetworkReportEnterGameStatus("korvex_enter_game_status_new", "6");
 }
 
 void ClientNetwork::handleConnectTimeout()
 {
     if (state == emStateInGame)
     {
-        reportEnterGameStatus("korvex_game_disconnect", "2");
+        clientNetworkReportEnterGameStatus("korvex_game_disconnect", "2");
     }
     else
     {
-        reportStatus("korvex_game_error_code_new", "4");
-        reportEnterGameStatus("korvex_enter_game_status_new", "4");
+        clientNetworkReportStatus("korvex_game_error_code_new", "4");
+        clientNetworkReportEnterGameStatus("korvex_enter_game_status_new", "4");
     }
     state = emStateIdle;
     ZEPH_LOG_INFO("_ClientNetwork_handleConnectEvent_emConnectTimeout");
