@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/memory/String.h"
+#include "engine/util/Singleton.h"
+#include "logic/network/RaknetInstance.h"
+#include "logic/network/S2CPacketDispatch.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace QUADRON
+{
+class DataPacket;
+
+// The connection to the game server as the main thread sees it. Everything the transport
+// receives, server packets and connection events alike, arrives from the transport's thread in
+// a locked queue; the main thread hands the packets to the handler registry within the frame's
+// budget and handles the connection events itself. Outgoing packets go straight to the
+// transport, addressed to the server session. One instance at a time.
+class ClientNetwork : public ZEPH::Singleton<ClientNetwork>
+{
+public:
+    enum State : std::int32_t
+    {
+        emStateConnecting = 0,
+        emStateConnected = 1,
+        emStateInGame = 2,
+        emStateConnectFailed = 3,
+        emStateIdle = 4,
+    };
+
+    static constexpr std::int32_t PingBeforeFirstTick = -3;
+    // A backlog may stretch the dispatch of one frame to at most so many budgets.
+    static constexpr std::uint32_t MaxBudgetMultiplier = 8;
+
+    ClientNetwork();
+    ~ClientNetwork();
+    ClientNetwork(const ClientNetwork&) = delete;
+    ClientNetwork& operator=(const ClientNetwork&) = delete;
+
+    // The login packet is sent once the connection is up. Failures arrive as events.
+    void connect(const ZEPH::String& host, std::uint16_t port, std::shared_ptr<DataPacket> loginPacket);
+    // A new transport in place of the old one, with no receive callback and interval 0.
+    void resetRaknetInstance();
+    // Once a frame: dispatch, the flush request, the ping.
+    void tick();
+    void handlePackets();
+    void handleConnectEvent(const RaknetInstance::ConnEvent& event);
+    // The receive callback; any thread.
+    void pushPacket(const std::shared_ptr<DataPacket>& packet);
+    // To the server session, whatever the state: without a session the transport drops it.
+    void sendPacket(std::shared_ptr<DataPacket> packet);
+    void logout();
+    // The time-synchronisation request, while the client world has its clock.
+    void sendSntp();
+    // A positive interval batches the sends; tick then requests no flush.
+    void setSendFrameTime(std::int32_t milliseconds);
+
+    std::int32_t getPing() const { return m_nPing; }
+    std::uint64_t getSessionId() const { return m_nSessionId; }
+    bool isSendByInterval() const { return m_bSendByInterval; }
+    const std::shared_ptr<RaknetInstance>& getTransport() const { return m_pTransport; }
+    const std::shared_ptr<S2CPacketDispatch>& getHandlerRegistry() const { return m_pHandlerRegistry; }
+    std::size_t getQueuedPacketCount() const;
+
+    // Process-wide: they outlive every instance.
+    static bool hasRetriedOnce() { return s_bRetriedOnce; }
+    static std::uint32_t getBudgetMultiplier() { return s_nBudgetMultiplier; }
+
+    // Read by the application; it sets emStateInGame itself.
+    std::int32_t state = emStateIdle;
+
+private:
+    void handleConnectFailed();
+    void handleConnectTimeout();
+    static std::shared_ptr<RaknetInstance> newTransport();
+
+    std::shared_ptr<RaknetInstance> m_pTransport;
+    std::shared_ptr<S2CPacketDispatch> m_pHandlerRegistry;
+    std::uint64_t m_nSessionId = 0;
+    std::deque<std::shared_ptr<DataPacket>> m_packetQueue;
+    mutable std::mutex m_queueMutex;
+    std::shared_ptr<DataPacket> m_pPendingLogin;
+    std::int32_t m_nPing = PingBeforeFirstTick;
+    bool m_bSendByInterval = false;
+    std::atomic<bool> m_bTransportShutDown{false};
+
+    static inline bool s_bRetriedOnce = false;
+    static inline std::uint32_t s_nBudgetMultiplier = 1;
+};
+}

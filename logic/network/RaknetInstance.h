@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/memory/String.h"
+#include "logic/network/DataPacket.h"
+#include "platform/rudp/RakNetTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace RakNet
+{
+class RakPeerInterface;
+}
+
+namespace QUADRON
+{
+// The game protocol's transport over one reliable-UDP peer with at most one connection. Its
+// owner calls it from the main thread only; what arrives (packets and connection events) goes
+// to the owner's receive callback.
+class RaknetInstance
+{
+public:
+    static constexpr std::uint32_t TimeoutMilliseconds = 180000;
+    // How many time-outs may pass without anything received.
+    static constexpr std::int64_t RecvedTimeoutFactor = 7;
+    static constexpr unsigned int MaxConnections = 1;
+    static constexpr unsigned int ConnectAttempts = 30;
+    static constexpr unsigned int MillisecondsBetweenAttempts = 300;
+    static constexpr std::size_t MaxLocalAddressLength = 19;
+    static constexpr std::uint64_t NoSession = ~std::uint64_t{0};
+
+    struct ConnEvent
+    {
+        enum Type : std::int32_t
+        {
+            emConnectSuc = 0,
+            emConnectFailed = 1,
+            emConnectTimeout = 2,
+            emConnectKickOut = 3,
+            emDisconnect = 4,
+        };
+
+        // The session concerned; NoSession when there is none.
+        std::uint64_t guid = NoSession;
+        std::int32_t type = emDisconnect;
+        RakNet::SystemAddress address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    };
+
+    // A connection event on its way through the owner's packet queue.
+    class ConnEventPacket : public DataPacket
+    {
+    public:
+        explicit ConnEventPacket(const ConnEvent& connEvent)
+            : event(connEvent)
+        {
+        }
+        unsigned short getPacketId() const override { return 0; }
+        int getChannel() const override { return 0; }
+        bool isConnEvent() const override { return true; }
+
+        ConnEvent event;
+    };
+
+    using PacketCallback = std::function<void(const std::shared_ptr<DataPacket>&)>;
+
+    // The peer exists from here on, not started.
+    RaknetInstance(const ZEPH::String& localAddress, std::uint16_t localPort, std::int32_t sendInterval);
+    ~RaknetInstance();
+    RaknetInstance(const RaknetInstance&) = delete;
+    RaknetInstance& operator=(const RaknetInstance&) = delete;
+
+    void setup(const ZEPH::String& localAddress, std::uint16_t localPort);
+    // Before connect; not while the transport runs.
+    void setPacketCallback(PacketCallback callback);
+    // Starts the peer and the attempt; a failure arrives as an emConnectFailed event, delivered
+    // before this returns. firstPacket goes out as soon as the connection is accepted.
+    void connect(const ZEPH::String& host, std::uint16_t port, std::shared_ptr<DataPacket> firstPacket);
+    // Never blocks, never fails. Only a running transport takes requests: until then they are
+    // dropped at once rather than kept for a thread that never comes.
+    void sendPacket(std::shared_ptr<DataPacket> packet, std::uint64_t session);
+
+    void setSendInterval(std::int32_t milliseconds) { m_nSendInterval.store(milliseconds, std::memory_order_relaxed); }
+    std::int32_t getSendInterval() const { return m_nSendInterval.load(std::memory_order_relaxed); }
+    void requestFlush() { m_bFlushRequested.store(true, std::memory_order_release); }
+    bool isFlushRequested() const { return m_bFlushRequested.load(std::memory_order_acquire); }
+    // The last measured round trip in ms: 0 before the transport runs, -1 without a session.
+    std::int32_t getPing() const { return m_nPing.load(std::memory_order_relaxed); }
+
+    // Stops the peer, once.
+    void shutdown();
+    bool isStopped() const { return m_bStopped.load(std::memory_order_acquire); }
+
+    std::int64_t getRecvedTimeoutThreshold() const { return m_nRecvedTimeoutThreshold; }
+    const ZEPH::String& getLocalAddress() const { return m_strLocalAddress; }
+    std::uint16_t getLocalPort() const { return m_nLocalPort; }
+
+private:
+    // To the receive callback when one is set; dropped otherwise.
+    void pushConnEvent(const ConnEvent& event);
+
+    std::shared_ptr<RakNet::RakPeerInterface> m_pPeer;
+    PacketCallback m_receiveCallback;
+    std::shared_ptr<DataPacket> m_pFirstPacket;
+    ZEPH::String m_strLocalAddress;
+    std::uint16_t m_nLocalPort = 0;
+    std::atomic<std::int32_t> m_nSendInterval{0};
+    std::atomic<bool> m_bFlushRequested{false};
+    std::atomic<std::int32_t> m_nPing{0};
+    std::atomic<bool> m_bStopped{false};
+    std::int64_t m_nRecvedTimeoutThreshold = 0;
+};
+}

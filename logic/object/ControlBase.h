@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+#include <cstdint>
+
+namespace QUADRON
+{
+class Entity;
+
+// The base of the local player's controls.
+class ControlBase
+{
+public:
+    ControlBase() = default;
+    virtual ~ControlBase() = default;
+    ControlBase(const ControlBase&) = delete;
+    ControlBase& operator=(const ControlBase&) = delete;
+
+    // Calls the script global "player_event" of the main player's world with the main player,
+    // the text and the value. A script error is reported by the script engine and goes no further.
+    void raisePlayerEvent(Entity& mainPlayer, const ZEPH::String& text, std::int32_t value) const;
+};
+}

@@ -1,0 +1,139 @@
+#include "tests/client/network/ClientNetworkTestSupport.h"
+
+#include <limits>
+
+namespace ClientNetworkTest
+{
+namespace
+{
+class ClientNetworkDispatch : public NetworkFixture
+{
+protected:
+    void SetUp() override
+    {
+        NetworkFixture::SetUp();
+        createRoot();
+        network->handlePackets(); // an idle frame: the multiplier starts at 1
+    }
+
+    // Packets queued in this order; answers them for comparison with what was dispatched.
+    std::vector<const QUADRON::DataPacket*> push(std::size_t count)
+    {
+        std::vector<const QUADRON::DataPacket*> pushed;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::shared_ptr<QUADRON::DataPacket> packet = scriptPacket();
+            pushed.push_back(packet.get());
+            network->pushPacket(packet);
+        }
+        return pushed;
+    }
+};
+
+TEST_F(ClientNetworkDispatch, AFrameThatUsedTheBudgetDoublesTheNextAllowanceUpToTheCap)
+{
+    struct Frame
+    {
+        std::size_t pushedBefore;
+        std::size_t dispatched;
+        std::uint32_t multiplierAfter;
+    };
+    // Budget 100 ms, 60 ms a packet: a frame stops at the first packet that reaches its allowance.
+    const Frame frames[] = {
+        {10, 2, 2}, // 120 ms of 100
+        {0, 4, 4},  // 240 of 200
+        {0, 4, 8},  // the queue ran empty after 240 ms of 400: still a whole budget used
+        {20, 14, 8}, // 840 of 800; the multiplier stays at its cap
+        {0, 6, 8},
+        {0, 0, 1}, // nothing to do: under budget
+        {1, 1, 1}, // 60 ms: under budget
+    };
+    packetCostMs = 60;
+    std::size_t total = 0;
+    for (const Frame& frame : frames)
+    {
+        SCOPED_TRACE(::testing::Message() << "frame after " << total << " packets");
+        push(frame.pushedBefore);
+        network->handlePackets();
+        total += frame.dispatched;
+        EXPECT_EQ(dispatched.size(), total);
+        EXPECT_EQ(ClientNetwork::getBudgetMultiplier(), frame.multiplierAfter);
+    }
+}
+
+TEST_F(ClientNetworkDispatch, AHugeBudgetDoubledDoesNotWrapToNothing)
+{
+    // 2^31 ms; twice that wraps to 0 in 32 bits.
+    ZEPH::ThreadRespondLimits::setMaxHandleMilliseconds(std::numeric_limits<std::int32_t>::min());
+    packetCostMs = std::int64_t{1} << 31;
+    push(1);
+    network->handlePackets();
+    EXPECT_EQ(ClientNetwork::getBudgetMultiplier(), 2u);
+    packetCostMs = 0;
+    push(3);
+    network->handlePackets();
+    EXPECT_EQ(dispatched.size(), 4u);
+}
+
+TEST_F(ClientNetworkDispatch, ABudgetOfZeroDispatchesNothingUntilThereIsOne)
+{
+    ZEPH::ThreadRespondLimits::setMaxHandleMilliseconds(0);
+    push(2);
+    network->pushPacket(connEventPacket(ConnEvent::emDisconnect));
+    network->handlePackets();
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_EQ(network->getQueuedPacketCount(), 3u);
+    EXPECT_EQ(network->state, ClientNetwork::emStateIdle);
+    EXPECT_TRUE(trace.empty()) << "not even connection events";
+
+    ZEPH::ThreadRespondLimits::setMaxHandleMilliseconds(100);
+    network->handlePackets();
+    EXPECT_EQ(dispatched.size(), 2u);
+    EXPECT_EQ(trace, Trace{"disconnect"});
+}
+
+TEST_F(ClientNetworkDispatch, ConnectionEventsThatEndTheConnectionEndTheFrame)
+{
+    const auto first = push(1);
+    network->pushPacket(connEventPacket(ConnEvent::emConnectFailed));
+    push(1);
+    network->handlePackets();
+    EXPECT_EQ(dispatched, first);
+    EXPECT_EQ(network->state, ClientNetwork::emStateConnectFailed);
+    EXPECT_EQ(network->getQueuedPacketCount(), 1u) << "behind a failure the rest stays queued";
+
+    network = ZEPH::Singleton<ClientNetwork>::create();
+    dispatched.clear();
+    network->getHandlerRegistry()->registerHandler<ScriptPacket>(
+        [this](std::shared_ptr<ScriptPacket>& packet) { handled(packet.get()); });
+    network->pushPacket(connEventPacket(ConnEvent::emConnectSuc));
+    network->pushPacket(connEventPacket(ConnEvent::emDisconnect));
+    const auto behind = push(2);
+    network->handlePackets();
+    EXPECT_EQ(trace.back(), "disconnect");
+    EXPECT_TRUE(dispatched.empty()) << "a disconnect ends the frame";
+    network->handlePackets();
+    EXPECT_EQ(dispatched, behind) << "and the rest follows in the next one";
+}
+
+TEST_F(ClientNetworkDispatch, NullEntriesAreSkipped)
+{
+    network->pushPacket(nullptr);
+    const auto packets = push(1);
+    network->pushPacket(nullptr);
+    network->handlePackets();
+    EXPECT_EQ(dispatched, packets);
+    EXPECT_EQ(network->getQueuedPacketCount(), 0u);
+}
+
+TEST_F(ClientNetworkDispatch, WithoutARootTheWholeQueueGoesAtOnce)
+{
+    ZEPH::Singleton<ZEPH::Root>::destroy();
+    packetCostMs = 1000;
+    const auto packets = push(500);
+    network->handlePackets();
+    EXPECT_EQ(dispatched, packets);
+    EXPECT_EQ(ClientNetwork::getBudgetMultiplier(), 1u);
+}
+}
+}
