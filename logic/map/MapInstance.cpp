@@ -2,9 +2,11 @@
 
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
+#include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/object/Object.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/World.h"
 
 #include <algorithm>
@@ -14,6 +16,24 @@
 
 namespace QUADRON
 {
+namespace
+{
+void installSceneMapLink()
+{
+    SceneMapLink link;
+    link.recordScene = [](MapInstance* map, Scene* scene, Instance* terrain) { map->setScene(scene, terrain); };
+    link.physicsWorld = [](MapInstance* map) { return &map->getPhysicsWorld(); };
+    link.setGravity = [](MapInstance* map, const ZEPH::Vector3& gravity) {
+        if (btDiscreteDynamicsWorld* dynamics = map->getPhysicsWorld().getDynamicsWorld())
+            dynamics->setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+    };
+    link.storagePath = [](MapInstance* map) {
+        return map->getStorage() != nullptr ? map->getStorage()->getPath() : ZEPH::String();
+    };
+    Scene::setMapLink(link);
+}
+}
+
 MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapStorage> storage, bool exclusive,
                          std::int32_t cacheWindowSide)
     : m_nMapId(mapId)
@@ -25,11 +45,11 @@ MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapSt
     , m_physicsWorld(this, world)
     , m_pWorld(world)
 {
-    static const bool s_recorderInstalled = [] {
-        SceneManager::setMapSceneRecorder([](MapInstance* map, Scene* scene) { map->setScene(scene, nullptr); });
+    static const bool s_linkInstalled = [] {
+        installSceneMapLink();
         return true;
     }();
-    (void)s_recorderInstalled;
+    (void)s_linkInstalled;
 }
 
 Scene* MapInstance::obtainScene()

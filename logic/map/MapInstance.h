@@ -19,6 +19,7 @@
 namespace QUADRON
 {
 class BlockConfig;
+class Instance;
 class MapStorage;
 class Object;
 class Scene;
@@ -122,9 +123,9 @@ public:
     Scene* getScene() const { return m_pScene; }
     // The scene manager's scene of this map, made on first request (null without a manager).
     Scene* obtainScene();
-    void* getSceneTerrain() const { return m_pSceneTerrain; }
-    // Kept by the scene manager, which owns the scene.
-    void setScene(Scene* scene, void* terrain)
+    Instance* getSceneTerrain() const { return m_pSceneTerrain; }
+    // Kept by the scene manager, which owns the scene, and by the scene for its terrain.
+    void setScene(Scene* scene, Instance* terrain)
     {
         m_pScene = scene;
         m_pSceneTerrain = terrain;
@@ -175,7 +176,7 @@ private:
     float m_fEffectViewDistance = 64.0f;
     bool m_bEnableMapViewDistanceConfig = false;
     Scene* m_pScene = nullptr;
-    void* m_pSceneTerrain = nullptr;
+    Instance* m_pSceneTerrain = nullptr;
     float m_fTouchdownPosY = -30.0f;
     float m_fTouchupPosY = 720.0f;
     bool m_bTouchupUnlimited = false;

@@ -3,6 +3,7 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
+#include "logic/instance/Scene.h"
 #include "logic/map/MapInstance.h"
 #include "logic/map/bindings/BlockPosLuaValue.h"
 
@@ -180,8 +181,12 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("clearBlockIdChanges", &mapScriptClearBlockIdChanges);
 }
 
+// The scene's map is known only here, where the map class is.
+void openSceneMapScriptEntry(lua_State* L) { LUA_REGISTER::class_def<Scene>("Scene", L).method("getMap", &Scene::getMap); }
+
 namespace
 {
 const LUA_REGISTER::AutoRunner s_mapInstanceScriptClass(&openMapInstanceScriptClass);
+const LUA_REGISTER::AutoRunner s_sceneMapScriptEntry(&openSceneMapScriptEntry);
 }
 }
