@@ -40,6 +40,7 @@ MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapSt
     , m_pStorage(std::move(storage))
     , m_bExclusive(exclusive)
     , m_nCacheWindowSide(cacheWindowSide)
+    , m_nMainThreadTag(currentThreadTag())
     , m_chunkCache(cacheWindowSide)
     , m_blockIdChanges(m_chunkLock)
     , m_physicsWorld(this, world)
@@ -134,10 +135,11 @@ ChunkHolder MapInstance::getChunkHolder(const ChunkPos& pos)
     holder = ChunkHolder(std::move(chunk));
     m_chunkCache.add(holder);
     holder->initialise(m_pWorld, this);
+    m_chunkCache.publish(pos);
     return holder;
 }
 
-Chunk* MapInstance::getChunk(const ChunkPos& pos)
+Chunk* MapInstance::getChunkLocked(const ChunkPos& pos)
 {
     std::lock_guard guard(m_chunkLock);
     if (Chunk* hit = m_chunkCache.get(pos))

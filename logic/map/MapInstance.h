@@ -5,6 +5,7 @@
 #include "logic/map/Chunk.h"
 #include "logic/map/ChunkCache.h"
 #include "logic/physics/PhysicsWorld.h"
+#include "logic/world/World.h"
 #include "platform/thread/RecursiveMutex.h"
 
 #include <cstdint>
@@ -68,12 +69,22 @@ public:
 
     // Thread-safe: the chunk at the position, created on a miss. The pointer stays valid on the
     // main thread until the cache lets the chunk go; other threads use getChunkHolder.
-    Chunk* getChunk(const ChunkPos& pos);
+    // The main thread (the one that built the map) finds window chunks without the lock: only
+    // it takes chunks out of the window, and other threads publish theirs once initialised.
+    Chunk* getChunk(const ChunkPos& pos)
+    {
+        if (currentThreadTag() == m_nMainThreadTag) [[likely]]
+        {
+            if (Chunk* hit = m_chunkCache.usePublished(pos, m_pWorld != nullptr ? m_pWorld->getTickCount() : 0)) [[likely]]
+                return hit;
+        }
+        return getChunkLocked(pos);
+    }
     // The same as a strong reference, which keeps the chunk alive while another thread reads it.
     ChunkHolder getChunkHolder(const ChunkPos& pos);
     BlockRef getBlockRef(const BlockPos& pos);
 
-    // Recentring, expiry, clearing and merging from the main thread, under the chunk lock.
+    // Recentring, expiry, clearing and merging: main thread only, under the chunk lock.
     void setChunkCentre(const ChunkPos& centre);
     void mergeLoadedChunks(const std::vector<ChunkHolder>& grid);
     void clearChunkCache();
@@ -141,6 +152,14 @@ protected:
     void evictObjects();
 
 private:
+    // A value unique to each living thread, cheap to read: the address of a thread-local.
+    static std::uintptr_t currentThreadTag()
+    {
+        static thread_local char s_tag;
+        return reinterpret_cast<std::uintptr_t>(&s_tag);
+    }
+    Chunk* getChunkLocked(const ChunkPos& pos);
+
     // The box's block count, or -1 (logged) when it is empty or above the limit; 0 when empty.
     std::int64_t boxVolume(const BlockPos& min, const BlockPos& max, const char* operation) const;
     template <typename Visit>
@@ -153,6 +172,7 @@ private:
     std::shared_ptr<MapStorage> m_pStorage;
     bool m_bExclusive;
     std::int32_t m_nCacheWindowSide;
+    std::uintptr_t m_nMainThreadTag;
     Platform::RecursiveMutex m_chunkLock;
     ChunkCache m_chunkCache;
     BlockIdChangeRegistry m_blockIdChanges;
