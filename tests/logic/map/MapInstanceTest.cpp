@@ -1,5 +1,9 @@
 #include "tests/logic/map/MapTestSupport.h"
 
+#include "logic/instance/Instance.h"
+#include "logic/instance/Workspace.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
+
 #include <vector>
 
 namespace MapTest
@@ -210,6 +214,38 @@ TEST_F(MapInstanceTest, SceneIsMadeOnceAndReleasedWithTheMap)
         EXPECT_EQ(scene->getMap(), &map);
     }
     EXPECT_EQ(scenes->findScene(6), nullptr);
+}
+TEST_F(MapInstanceTest, SceneReachesThePhysicsGravityAndTerrainOfItsMap)
+{
+    TestMap map(8, world.get());
+    QUADRON::Scene* scene = map.obtainScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getPhysicsWorld(), &map.getPhysicsWorld());
+    scene->setGravity({0.5f, -3.5f, 1.0f});
+    const btVector3 gravity = map.getPhysicsWorld().getDynamicsWorld()->getGravity();
+    EXPECT_EQ(gravity, btVector3(0.5f, -3.5f, 1.0f));
+
+    std::string askedName = "unset";
+    QUADRON::Scene::setTerrainCreator([&](const ZEPH::String& mapName) -> QUADRON::Instance* {
+        askedName = mapName.c_str();
+        return new QUADRON::Instance();
+    });
+    QUADRON::Instance* terrain = scene->getTerrain(true);
+    QUADRON::Scene::setTerrainCreator(nullptr);
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(askedName, ""); // a map without storage has no folder name
+    EXPECT_EQ(map.getSceneTerrain(), terrain);
+    EXPECT_EQ(terrain->getParent(), scene->getRoot());
+
+    const std::string root = std::to_string(scene->getRoot()->getRuntimeID());
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, ("local s = Instance.getByRuntimeId(" + root +
+                                "):getScene() return s:getMap():getBlockConfigId({x = 1, y = 2, z = 3})")
+                                   .c_str()),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tointeger(L, -1), 0);
+    lua_pop(L, 1);
 }
 }
 }

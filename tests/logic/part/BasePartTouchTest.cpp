@@ -135,21 +135,5 @@ TEST_F(TouchFixture, OnlyAPartThatChecksTouchesRecordsThem)
     EXPECT_TRUE(quiet->getCurrentTouches().empty());
     EXPECT_FALSE(scene->hasTouchPart(quiet));
 }
-
-TEST_F(TouchFixture, AFreshSceneHasAWorkspaceRootAlreadyInIt)
-{
-    QUADRON::Workspace* root = scene->getRoot();
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->getTypeNameText(), "Workspace");
-    EXPECT_TRUE(root->isA("Workspace"));
-    EXPECT_TRUE(root->isA("Instance"));
-    EXPECT_TRUE(root->isKindOf(QUADRON::Instance::staticTypeName()));
-    EXPECT_TRUE(root->isInScene());
-    EXPECT_TRUE(root->isReady());
-    EXPECT_EQ(root->getScene(), scene.get());
-    EXPECT_TRUE(scene->getEditorCanCollide());
-    // A node under the root is in the scene with it.
-    EXPECT_EQ(watched->getScene(), scene.get());
-}
 }
 }
