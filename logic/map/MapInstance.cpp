@@ -69,9 +69,11 @@ MapInstance::~MapInstance()
                        static_cast<int>(m_objectIndexById.size()));
         evictObjects();
     }
+    removeAllColliders();
     SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
     if (m_pScene != nullptr && scenes != nullptr && scenes->findScene(static_cast<std::uint32_t>(m_nMapId)) == m_pScene)
         scenes->releaseScene(static_cast<std::uint32_t>(m_nMapId));
+    m_pMapCollider.reset();
     std::lock_guard guard(m_chunkLock);
     m_chunkCache.clear();
 }
@@ -84,6 +86,9 @@ void MapInstance::evictObjects()
 
 void MapInstance::resetMap()
 {
+    removeMapCollider();
+    removeStaticColliders();
+    removeAddedCollisionObjects();
     m_blockIdChanges.clear();
     clearChunkCache();
 }
@@ -96,6 +101,8 @@ void MapInstance::close()
         evictObjects();
     }
     clearChunkCache();
+    removeMapCollider();
+    removeAddedCollisionObjects();
     if (m_pWorld != nullptr)
         m_pWorld->removeMapInstance(m_nMapId); // may delete this map: nothing follows
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
 #include "logic/map/BlockIdChangeRegistry.h"
 #include "logic/map/BlockPos.h"
 #include "logic/map/Chunk.h"
@@ -16,6 +17,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class btCollisionObject;
+struct lua_State;
 
 namespace QUADRON
 {
@@ -53,7 +57,15 @@ public:
     bool isExclusive() const { return m_bExclusive; }
     std::int32_t getCacheWindowSide() const { return m_nCacheWindowSide; }
 
+    // Takes every collider group out of the physics world, drops the block changes and
+    // empties the chunk cache.
     virtual void resetMap();
+    // Puts every collider group back into the physics world.
+    virtual void addAllToPhysics();
+    virtual void removeStaticColliders();
+    virtual void addStaticColliders();
+    virtual void removeMapCollider();
+    virtual void addMapCollider();
     // Clears the cache and unregisters the map from the world; nothing of it is used after.
     virtual void close();
     // One logic tick: staggered cache expiry, the budgeted object-sphere check, sphere events,
@@ -144,6 +156,22 @@ public:
 
     float getMaxCanMoveSlopeSin() const { return m_fMaxCanMoveSlopeSin; }
     float getMoveDownGravity() const { return m_fMoveDownGravity; }
+    // Map colliders. The map owns them; each group enters and leaves its physics world whole.
+    // A static collision box from a collider table (one collider when single, else the list of
+    // children of one compound) placed at the position; false, logged, for a table without shape.
+    bool addStaticCollisionBox(const ZEPH::Vector3& position, lua_State* L, int tableIndex, bool single);
+    // Numbers the object (its user index) from 0 in the order of adding and puts it in the world.
+    std::uint32_t addCollisionObject(std::shared_ptr<btCollisionObject> object);
+    // Out of the world, still owned.
+    void removeAddedCollisionObjects();
+    // The collider of the map's grid terrain, replacing the previous one (taken out first).
+    void setMapCollider(std::shared_ptr<btCollisionObject> collider);
+    btCollisionObject* getMapCollider() const { return m_pMapCollider.get(); }
+    std::size_t getStaticColliderCount() const { return m_staticColliders.size(); }
+    const std::vector<std::shared_ptr<btCollisionObject>>& getAddedCollisionObjects() const
+    {
+        return m_addedCollisionObjects;
+    }
     std::int32_t getCollisionGroup() const { return m_nCollisionGroup; }
     std::int32_t getCollisionMask() const { return m_nCollisionMask; }
 
@@ -152,6 +180,10 @@ protected:
     void evictObjects();
 
 private:
+    void addToWorldOnce(btCollisionObject* object, int group, int mask);
+    void removeFromWorld(const std::shared_ptr<btCollisionObject>& object);
+    void removeAllColliders();
+
     // A value unique to each living thread, cheap to read: the address of a thread-local.
     static std::uintptr_t currentThreadTag()
     {
@@ -195,6 +227,10 @@ private:
     float m_fSceneViewDistance = 128.0f;
     float m_fEffectViewDistance = 64.0f;
     bool m_bEnableMapViewDistanceConfig = false;
+    std::vector<std::shared_ptr<btCollisionObject>> m_staticColliders;
+    std::vector<std::shared_ptr<btCollisionObject>> m_addedCollisionObjects;
+    std::uint32_t m_nNextCollisionObjectNumber = 0;
+    std::shared_ptr<btCollisionObject> m_pMapCollider;
     Scene* m_pScene = nullptr;
     Instance* m_pSceneTerrain = nullptr;
     float m_fTouchdownPosY = -30.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
+#include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Scene.h"
 #include "logic/map/MapInstance.h"
@@ -151,6 +152,13 @@ int mapScriptGetPosArrayWithIdsInArea(lua_State* L)
     return 1;
 }
 
+int mapScriptAddStaticCollisionBox(lua_State* L)
+{
+    lua_pushboolean(L, mapSelf(L)->addStaticCollisionBox(LUA_REGISTER::readVector3(L, 2), L, 3,
+                                                         LUA_REGISTER::LuaValue<bool>::read(L, 4)));
+    return 1;
+}
+
 int mapScriptClearBlockIdChanges(lua_State* L)
 {
     mapSelf(L)->getBlockIdChanges().clear();
@@ -177,6 +185,7 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("getBlockMask", &mapScriptGetBlockMask)
         .function("setBlockMask", &mapScriptSetBlockMask)
         .function("fillBlockMask", &mapScriptFillBlockMask)
+        .function("addStaticCollisionBox", &mapScriptAddStaticCollisionBox)
         .function("getPosArrayWithIdsInArea", &mapScriptGetPosArrayWithIdsInArea)
         .function("clearBlockIdChanges", &mapScriptClearBlockIdChanges);
 }

@@ -4,6 +4,9 @@
 #include "logic/instance/Workspace.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
 #include <vector>
 
 namespace MapTest
@@ -246,6 +249,47 @@ TEST_F(MapInstanceTest, SceneReachesThePhysicsGravityAndTerrainOfItsMap)
         << lua_tostring(L, -1);
     EXPECT_EQ(lua_tointeger(L, -1), 0);
     lua_pop(L, 1);
+}
+// Each collider group leaves and re-enters the map's physics world whole; the map owns them.
+TEST_F(MapInstanceTest, ColliderGroupsLeaveAndReenterThePhysicsWorld)
+{
+    lua_State* L = world->getLuaState();
+    std::vector<std::unique_ptr<btSphereShape>> shapes; // outlive the map's objects
+    TestMap map(9, world.get());
+    btCollisionWorld* physics = map.getPhysicsWorld().getDynamicsWorld();
+    const int before = physics->getNumCollisionObjects();
+
+    ASSERT_EQ(luaL_dostring(L, "return {type = 'Box', extent = {x = 1, y = 1, z = 1}}"), LUA_OK);
+    EXPECT_TRUE(map.addStaticCollisionBox({10.0f, 20.0f, 30.0f}, L, -1, true));
+    ASSERT_EQ(luaL_dostring(L, "return {{type = 'Box'}, {type = 'Box', extent = {x = 2, y = 2, z = 2}}}"), LUA_OK);
+    EXPECT_TRUE(map.addStaticCollisionBox({0.0f, 0.0f, 0.0f}, L, -1, false));
+    ASSERT_EQ(luaL_dostring(L, "return {type = 'Nothing'}"), LUA_OK);
+    EXPECT_FALSE(map.addStaticCollisionBox({0.0f, 0.0f, 0.0f}, L, -1, true));
+    lua_settop(L, 0);
+    EXPECT_EQ(map.getStaticColliderCount(), 2u);
+
+    for (std::uint32_t expected = 0; expected < 3; ++expected)
+    {
+        auto object = std::make_shared<btCollisionObject>();
+        shapes.push_back(std::make_unique<btSphereShape>(1.0f));
+        object->setCollisionShape(shapes.back().get());
+        EXPECT_EQ(map.addCollisionObject(object), expected);
+        EXPECT_EQ(object->getUserIndex(), static_cast<int>(expected));
+    }
+    EXPECT_EQ(physics->getNumCollisionObjects(), before + 5);
+    // Old filtering: static boxes are group 256 with mask 128, added objects 256 with 129.
+    const btBroadphaseProxy* staticProxy = physics->getCollisionObjectArray()[before]->getBroadphaseHandle();
+    EXPECT_EQ(staticProxy->m_collisionFilterGroup, 256);
+    EXPECT_EQ(staticProxy->m_collisionFilterMask, 128);
+    const btBroadphaseProxy* addedProxy = map.getAddedCollisionObjects()[0]->getBroadphaseHandle();
+    EXPECT_EQ(addedProxy->m_collisionFilterMask, 129);
+
+    map.resetMap();
+    EXPECT_EQ(physics->getNumCollisionObjects(), before);
+    map.addAllToPhysics();
+    map.addAllToPhysics(); // already in: not added twice
+    EXPECT_EQ(physics->getNumCollisionObjects(), before + 5);
+    EXPECT_EQ(map.getAddedCollisionObjects()[2]->getUserIndex(), 2);
 }
 }
 }
