@@ -291,5 +291,22 @@ TEST_F(MapInstanceTest, ColliderGroupsLeaveAndReenterThePhysicsWorld)
     EXPECT_EQ(physics->getNumCollisionObjects(), before + 5);
     EXPECT_EQ(map.getAddedCollisionObjects()[2]->getUserIndex(), 2);
 }
+// Window hits skip the lock: after the window moves, a slot must not answer for its old chunk.
+TEST_F(MapInstanceTest, AMovedWindowNeverAnswersWithTheSlotsOldChunk)
+{
+    TestMap map(10, world.get(), nullptr, false, 8);
+    QUADRON::Chunk* old = map.getChunk({3, 3});
+    EXPECT_EQ(map.getChunk({3, 3}), old);
+    // Centre 8 puts x 4..11 in the window: x 3 is out, and x 11 takes its slot.
+    map.setChunkCentre({8, 0});
+    QUADRON::Chunk* taker = map.getChunk({11, 3});
+    EXPECT_NE(taker, old);
+    EXPECT_EQ(taker->getPosition(), (QUADRON::ChunkPos{11, 3}));
+    EXPECT_EQ(map.getChunk({3, 3}), old); // still held by the ordered map
+    map.clearChunkCache();
+    QUADRON::Chunk* fresh = map.getChunk({11, 3});
+    EXPECT_EQ(fresh->getPosition(), (QUADRON::ChunkPos{11, 3}));
+    EXPECT_EQ(map.created, 3);
+}
 }
 }
