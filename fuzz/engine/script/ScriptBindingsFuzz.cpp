@@ -5,6 +5,7 @@
 // proxy is finalised. Whatever the script does must give a Lua error or nothing, never a
 // crash, a leak or a second release.
 #include "engine/memory/AllocatedObject.h"
+#include "platform/log/LogLevelTable.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/RestrictedHandleProxy.h"
@@ -142,6 +143,9 @@ void stopAtBudget(lua_State* L, lua_Debug*)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The argument dumps of failed lookups would cost more than the scripts.
+    static const bool quiet = (Platform::LogLevelTable::disableAll(), true);
+    (void)quiet;
     Budget budget{};
     {
         LuaEngine engine;
