@@ -235,14 +235,20 @@ TEST_F(ConstructorEntryTest, EachCallMakesAnIndependentObjectThatTheCollectorRel
 TEST_F(ConstructorEntryTest, TheObjectComesFromItsClassesOwnAllocator)
 {
     std::uint64_t blockSize = 0;
-    auto* engineThing = objectOf<EngineThing>("EngineThing.new()");
+    ASSERT_EQ(run("engineThing = EngineThing.new() heapThing = HeapThing.new()"), "");
+    auto* engineThing = objectOf<EngineThing>("engineThing");
     ASSERT_NE(engineThing, nullptr);
     EXPECT_TRUE(ZEPH::createGlobalMalloc()->BlockSizeOf(engineThing, blockSize));
     EXPECT_GE(blockSize, sizeof(EngineThing));
-    auto* heapThing = objectOf<HeapThing>("HeapThing.new()");
+    auto* heapThing = objectOf<HeapThing>("heapThing");
     ASSERT_NE(heapThing, nullptr);
     EXPECT_FALSE(ZEPH::createGlobalMalloc()->BlockSizeOf(heapThing, blockSize));
-    collect();
+    // A copy of a returned value takes the same road.
+    pushValProxy(L, *engineThing);
+    auto* copy = ObjectConversion<EngineThing>::tryRead(L, -1);
+    ASSERT_NE(copy, engineThing);
+    EXPECT_TRUE(ZEPH::createGlobalMalloc()->BlockSizeOf(copy, blockSize));
+    lua_pop(L, 1);
 }
 
 TEST_F(ConstructorEntryTest, WithoutItsClassTableTheObjectIsStillReleased)
