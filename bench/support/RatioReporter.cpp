@@ -1,10 +1,24 @@
 #include "bench/support/RatioReporter.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
 namespace Bench
 {
+namespace
+{
+double bestOfRatioRuns(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+double medianOfRatioRuns(std::vector<double>& times)
+{
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
+}
+
 bool RatioReporter::groupThenKind(const std::string& name, std::string& group, std::string& kind)
 {
     const std::size_t slash = name.find('/');
@@ -41,20 +55,25 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         std::string group;
         std::string kind;
         if (run.run_type == Run::RT_Iteration && m_classify(run.benchmark_name(), group, kind))
-            m_times[group][kind] = run.GetAdjustedRealTime();
+            m_times[group][kind].push_back(run.GetAdjustedRealTime());
     }
 }
 
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    std::printf("\n%s:\n", m_strTitle.c_str());
-    for (const auto& [group, times] : m_times)
+    std::printf("\n%s (best / median):\n", m_strTitle.c_str());
+    for (auto& [group, times] : m_times)
     {
         const auto ours = times.find(m_strOurs);
         const auto reference = times.find(m_strReference);
-        if (ours != times.end() && reference != times.end() && reference->second > 0)
-            std::printf("  %-18s %.2fx\n", group.c_str(), ours->second / reference->second);
+        if (ours == times.end() || reference == times.end())
+            continue;
+        const double referenceBest = bestOfRatioRuns(reference->second);
+        const double referenceMedian = medianOfRatioRuns(reference->second);
+        if (referenceBest > 0 && referenceMedian > 0)
+            std::printf("  %-18s %.2fx / %.2fx\n", group.c_str(), bestOfRatioRuns(ours->second) / referenceBest,
+                        medianOfRatioRuns(ours->second) / referenceMedian);
     }
 }
 

@@ -5,11 +5,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Bench
 {
 // Prints the console report, then for each group the time of our code over the time of the
-// reference it is measured against in the same run, so the ratio holds on a noisy machine.
+// reference it is measured against in the same run, so the ratio holds on a noisy machine:
+// the best (fastest run of each) and the median over the repetitions (one run without
+// --benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -32,7 +35,8 @@ private:
     std::string m_strOurs;
     std::string m_strReference;
     Classifier m_classify;
-    std::map<std::string, std::map<std::string, double>> m_times;
+    // Real time of every repetition, by group and kind.
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
 };
 
 // The usual benchmark main, reporting through the given reporter.
