@@ -31,7 +31,7 @@ void CGame::notifyDestroyStep(const char* step) const
 
 bool CGame::isNetworkConnected() const
 {
-    if (m_pClientNetwork == nullptr || !m_hooks.network.connectionState)
+    if (!m_hooks.network.connectionState)
         return false;
     const std::int32_t state = m_hooks.network.connectionState();
     return state == 1 || state == 2;
