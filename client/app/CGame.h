@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/app/CGameHooks.h"
+#include "client/app/QueuedCall.h"
 #include "client/start/StartParameter.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
@@ -37,7 +38,7 @@ class ShellInterface;
 class CGame : public ZEPH::Singleton<CGame>
 {
 public:
-    using EventHandler = std::function<void()>;
+    using EventHandler = QueuedCall;
 
     static constexpr std::int32_t MouseFree = 1;
     static constexpr std::int32_t MouseLocked = 2;
@@ -112,7 +113,11 @@ public:
 
     // The queued window and input events: each runs once, in posting order; one posted while
     // they run waits for the next call.
-    void postEventHandler(EventHandler handler) { m_eventHandlers.push_back(std::move(handler)); }
+    template <typename Callable>
+    void postEventHandler(Callable&& handler)
+    {
+        m_eventHandlers.emplace_back(std::forward<Callable>(handler));
+    }
     void runEventHandlers();
     std::size_t pendingEventHandlerCount() const { return m_eventHandlers.size(); }
 

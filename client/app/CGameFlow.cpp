@@ -143,14 +143,15 @@ void CGame::MainTick()
 
 void CGame::runEventHandlers()
 {
-    // Taken out first: a handler that posts again posts for the next frame.
+    // Taken out first: a handler that posts again posts for the next frame. The emptied vector
+    // goes back, so the queue keeps its capacity from frame to frame.
     std::vector<EventHandler> handlers;
     handlers.swap(m_eventHandlers);
     for (EventHandler& handler : handlers)
-    {
-        handler();
-        handler = nullptr;
-    }
+        handler.runOnce();
+    handlers.clear();
+    if (m_eventHandlers.empty())
+        m_eventHandlers.swap(handlers);
 }
 
 void CGame::handleTouchClick(float x, float y)

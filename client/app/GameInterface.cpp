@@ -1,7 +1,7 @@
 #include "client/app/GameInterface.h"
 
 #include "client/app/CGame.h"
-#include "client/input/InputSystem.h"
+#include "client/app/InputDispatch.h"
 #include "engine/debug/SwitchableProfiler.h"
 
 namespace GameInterface
@@ -12,22 +12,11 @@ namespace
 {
 bool s_inited = false;
 
-void postWhenInited(GameClient::CGame::EventHandler handler)
+template <typename Callable>
+void postWhenInited(Callable&& handler)
 {
     if (s_inited && s_game != nullptr)
-        s_game->postEventHandler(std::move(handler));
-}
-
-// Offers a record to the input chain; each handler of the dispatch sees the same record.
-template <typename Record, typename Method>
-void dispatchToInputChain(Record& record, Method method)
-{
-    if (!s_inited)
-        return;
-    QUADRON::InputSystem* input = QUADRON::InputSystem::Instance();
-    if (input == nullptr)
-        return;
-    input->handleInput([&record, method](QUADRON::InputHandler& handler) { return (handler.*method)(record); });
+        s_game->postEventHandler(std::forward<Callable>(handler));
 }
 
 void postKeyboard(std::int32_t subtype, std::int32_t keyCode)
@@ -36,7 +25,8 @@ void postKeyboard(std::int32_t subtype, std::int32_t keyCode)
         QUADRON::KeyboardInput record;
         record.subtype = subtype;
         record.keyCode = keyCode;
-        dispatchToInputChain(record, &QUADRON::InputHandler::handleKeyboard);
+        if (s_inited)
+            GameClient::dispatchKeyboard(record);
     });
 }
 
@@ -88,7 +78,8 @@ void onMouseEvent(std::int32_t subtype, float x, float y)
         record.subtype = subtype;
         record.x = x;
         record.y = y;
-        dispatchToInputChain(record, &QUADRON::InputHandler::handleMouse);
+        if (s_inited)
+            GameClient::dispatchMouse(record);
     });
 }
 
@@ -113,7 +104,10 @@ void onTouchEvent(std::int32_t subtype, std::int32_t count, const std::int64_t* 
         touch.y = ys[i];
         record.touches.push_back(touch);
     }
-    postWhenInited([record]() mutable { dispatchToInputChain(record, &QUADRON::InputHandler::handleTouch); });
+    postWhenInited([record]() mutable {
+        if (s_inited)
+            GameClient::dispatchTouch(record);
+    });
 }
 
 void onTouchesBegin(std::int32_t count, const std::int64_t* ids, const float* xs, const float* ys)

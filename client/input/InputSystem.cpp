@@ -21,22 +21,4 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
                                         [](float value, const Entry& entry) { return value < entry.priority; });
     m_handlers.insert(after, Entry{priority, std::move(handler)});
 }
-
-bool InputSystem::handleInput(const Dispatch& dispatch)
-{
-    // Restores the outer dispatch also when a handler throws.
-    struct CurrentDispatch
-    {
-        const Dispatch*& current;
-        const Dispatch* saved;
-        ~CurrentDispatch() { current = saved; }
-    } scope{m_pCurrent, m_pCurrent};
-    m_pCurrent = &dispatch;
-    for (const Entry& entry : m_handlers)
-    {
-        if (dispatch(*entry.handler))
-            return true;
-    }
-    return false;
-}
 }

@@ -37,10 +37,22 @@ public:
     // error logged, while an event is being handled.
     void addHandler(std::shared_ptr<InputHandler> handler, float priority);
     // True when a handler consumed the event. Re-entrant: a handler may dispatch an event of its
-    // own, which runs the whole chain before the outer event goes on.
-    bool handleInput(const Dispatch& dispatch);
+    // own, which runs the whole chain before the outer event goes on. Any callable taking a
+    // handler and answering whether it consumed the event; the chain calls it directly, without
+    // a type-erased wrapper per handler.
+    template <typename Visitor>
+    bool handleInput(const Visitor& dispatch)
+    {
+        const HandlingScope scope(m_nHandlingDepth);
+        for (const Entry& entry : m_handlers)
+        {
+            if (dispatch(*entry.handler))
+                return true;
+        }
+        return false;
+    }
 
-    bool isHandlingInput() const { return m_pCurrent != nullptr; }
+    bool isHandlingInput() const { return m_nHandlingDepth > 0; }
     std::size_t handlerCount() const { return m_handlers.size(); }
     // In chain order.
     InputHandler* handlerAt(std::size_t index) const { return m_handlers[index].handler.get(); }
@@ -53,7 +65,21 @@ private:
         std::shared_ptr<InputHandler> handler;
     };
 
-    const Dispatch* m_pCurrent = nullptr;
+    // Counts the dispatches under way, also when a handler throws out of one.
+    struct HandlingScope
+    {
+        explicit HandlingScope(int& depth)
+            : depth(depth)
+        {
+            ++depth;
+        }
+        ~HandlingScope() { --depth; }
+        HandlingScope(const HandlingScope&) = delete;
+        HandlingScope& operator=(const HandlingScope&) = delete;
+        int& depth;
+    };
+
+    int m_nHandlingDepth = 0;
     std::vector<Entry> m_handlers;
 };
 }
