@@ -15,7 +15,8 @@
 
 #include <rapidjson/document.h>
 
-#include <cstdio>
+#include <cctype>
+#include <charconv>
 
 namespace GameClient
 {
@@ -40,8 +41,17 @@ bool readDeviceMemory(const ZEPH::String& clientInfo, std::int32_t& megabytes)
     const auto member = document.FindMember("ram_memory");
     if (member == document.MemberEnd() || !member->value.IsString())
         return false;
-    int value = 0;
-    if (std::sscanf(member->value.GetString(), "%d MB", &value) != 1)
+    // As "%d MB" scans it: blanks, a signed decimal number, and whatever follows ignored; but a
+    // number outside 32 bits is refused rather than wrapped.
+    const char* text = member->value.GetString();
+    const char* end = text + member->value.GetStringLength();
+    while (text != end && std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    if (text != end && *text == '+' && ++text != end && *text == '-')
+        return false;
+    std::int32_t value = 0;
+    const auto [next, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || next == text)
         return false;
     megabytes = value;
     return true;

@@ -74,6 +74,9 @@ TEST_F(CGameFixture, TheDeviceMemoryComesFromAMegabyteTextAndDecidesTheLowEndFla
         {"{\"ram_memory\": \"4096 MB\"}", 4096, false},
         {"{\"ram_memory\": 2048}", 0, true},
         {"{\"ram_memory\": \"lots\"}", 0, true},
+        {"{\"ram_memory\": \" +512 MB\"}", 512, true},
+        // Beyond 32 bits: refused, not wrapped.
+        {"{\"ram_memory\": \"99999999999 MB\"}", 0, true},
         {"not json", 0, true},
     };
     write("games/g1/setting.json", "{\"lowEndDeviceMemoryLimit\": 3000}");
