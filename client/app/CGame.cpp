@@ -194,8 +194,11 @@ void CGame::PreInit(const StartParameter& startParameter)
     m_startParameter = startParameter;
     m_pShellInterface = m_startParameter.shellInterface;
 
-    ZEPH::setErrorReportHandler([this](const char* text, const char* attachment, std::int32_t length,
-                                       const char* fileName) { reportErrorInternal(text, attachment, length, fileName); });
+    // Through Instance rather than this: the handler outlives any one engine root.
+    ZEPH::setErrorReportHandler([](const char* text, const char* attachment, std::int32_t length, const char* fileName) {
+        if (CGame* game = CGame::Instance())
+            game->reportErrorInternal(text, attachment, length, fileName);
+    });
 
     ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
     root->setWriteablePath(m_startParameter.configPath);
