@@ -1,45 +1,240 @@
 #pragma once
 
+#include "client/app/CGameHooks.h"
+#include "client/app/QueuedCall.h"
 #include "client/start/StartParameter.h"
 #include "engine/memory/String.h"
+#include "engine/util/Singleton.h"
+#include "logic/asynccall/UAsyncCall.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace LUA_REGISTER
+{
+class LuaEngine;
+}
+
+namespace QUADRON
+{
+class ClientNetwork;
+class InputStateRecorder;
+class Quadron;
+}
 
 namespace GameClient
 {
 class ShellInterface;
 
-// The application object: it owns the run of one game and reports its progress to the shell.
-// Main thread only.
-class CGame
+// The application object: it owns one run of the game on the main thread. It sets the engine
+// up once per engine root, initialises a game (network, renderer, GUI bridge, top game object,
+// input chain, script engine, event subscriptions), runs the window and input events queued by
+// the game interface, follows the window size, and takes everything down again for a reset or
+// the end of the process. One instance, made by the program's static initialisation. Main
+// thread only, except the pending window size, which is written atomically.
+class CGame : public ZEPH::Singleton<CGame>
 {
 public:
-    // Never null.
+    using EventHandler = QueuedCall;
+
+    static constexpr std::int32_t MouseFree = 1;
+    static constexpr std::int32_t MouseLocked = 2;
+
+    // Never null once the program's static initialisation has run.
     static CGame* Instance();
 
-    CGame() = default;
+    CGame();
+    virtual ~CGame();
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
 
-    // Not owned; null without a shell.
-    void setShellInterface(ShellInterface* shellInterface) { m_pShellInterface = shellInterface; }
-    ShellInterface* getShellInterface() const { return m_pShellInterface; }
-    StartParameter& getStartParameter() { return m_startParameter; }
+    // What the application needs of the parts of the client that plug in from elsewhere.
+    void setHooks(CGameHooks hooks) { m_hooks = std::move(hooks); }
+    CGameHooks& getHooks() { return m_hooks; }
 
-    // A status report: the status is remembered as the last one and goes to the shell's report.
+    // Life cycle.
+    void PreInit(const StartParameter& startParameter);
+    // Exceptions are reported, logged, followed by the failure wait and passed on.
+    void InitGame(StartParameter startParameter);
+    void DestroyGame();
+    bool isInited() const { return m_bInited; }
+    // One frame as far as this object runs it yet: the end requested by exitGame, a pending
+    // window size, then the queued events.
+    void MainTick();
+
+    // Window size: OnSize remembers a non-zero size and applies it at once in an editor world,
+    // else in the next frame through ReSize.
+    void OnSize(std::int32_t width, std::int32_t height);
+    void ReSize();
+    bool isResizePending() const { return m_bResizePending.load(); }
+    std::int32_t getWndWidth() const { return m_wndWidth; }
+    std::int32_t getWndHeight() const { return m_wndHeight; }
+
+    // Frame rate cap: 0 lifts it.
+    void SetMaxFps(std::uint32_t fps);
+    std::uint32_t getMaxFps() const { return m_maxFps; }
+    std::int32_t getFrameTime() const { return m_frameTime; }
+
+    // Mouse: showMouse frees and shows the cursor; hideMouse locks it to the window when it is
+    // free, the game window is active and the mouse is not hidden by a lost focus.
+    void setMouseLocked(bool locked);
+    void showMouse();
+    void hideMouse();
+    std::int32_t getMouseMode() const { return m_mouseMode; }
+    bool isMouseHidden() const { return m_bMouseHidden; }
+
+    // The game setting file: the two GUI switches come in with the caller's defaults.
+    void loadGameSetting(const StartParameter& startParameter, bool& useNewUI, bool& useNewUIPool);
+    void initLoadingPageEvent();
+    // Always true: a failing script is reported as a script exception.
+    bool showLoadingPage(std::int32_t page);
+
+    // Leaving, restarting and resetting the game.
+    bool exitGame(const ZEPH::String& params);
+    void restartGame(const ZEPH::String& gamePath, const ZEPH::String& gameName, std::int32_t state, bool isEditor);
+    void resetGame(std::uint64_t targetId);
+    void resetGameByGameId(const ZEPH::String& gameId);
+    bool resetGameAddr(std::uint64_t targetId, const ZEPH::String& gameType, const ZEPH::String& mapId,
+                       const ZEPH::String& addr, const ZEPH::String& attr);
+    // The answer to the network's first failed connection. Always true.
+    bool retryConnect();
+    bool isRetryConnect() const { return m_bRetryConnect; }
+    bool isExitRequested() const { return m_bExitRequested; }
+    bool isResetRequested() const { return m_bResetRequested; }
+    bool isResetting() const { return m_bResetting; }
+    bool isLoadReport() const { return m_bLoadReport; }
+    std::int32_t getMapStartState() const { return m_mapStartState; }
+    void setMapStartState(std::int32_t state) { m_mapStartState = state; }
+    bool getGetServerInfo() const { return m_bGetServerInfo; }
+    void setGetServerInfo(bool received) { m_bGetServerInfo = received; }
+
+    // The queued window and input events: each runs once, in posting order; one posted while
+    // they run waits for the next call.
+    template <typename Callable>
+    void postEventHandler(Callable&& handler)
+    {
+        m_eventHandlers.emplace_back(std::forward<Callable>(handler));
+    }
+    void runEventHandlers();
+    std::size_t pendingEventHandlerCount() const { return m_eventHandlers.size(); }
+
+    // Input from outside the window.
+    void handleTouchClick(float x, float y);
+    void releaseAllKeys();
+    void setFocusLost(bool lost);
+    void onFocusLost();
+    const std::shared_ptr<QUADRON::InputStateRecorder>& getInputStateRecorder() const
+    {
+        return m_inputStateRecorder;
+    }
+
+    // The console: shown or hidden, Ctrl+C asks the shell's loop to stop (see ConsoleStop.h).
+    void showConsole(bool show);
+    bool isShowConsole() const { return m_bShowConsole; }
+
+    // Values the shell sets before a game starts; InitGame keeps them.
+    void setUserInfo(const ZEPH::String& userToken, const ZEPH::String& baseUrl, std::uint64_t inviter);
+
+    // Reports to the platform.
+    void setGameNeedReport(bool needReport);
+    bool isGameNeedReport() const { return m_bGameNeedReport; }
+    // The process-wide switch that the script error handlers read.
+    static bool isGameNeedReportGlobal();
+    // The engine's error-report handler.
+    void reportErrorInternal(const char* text, const char* attachment, std::int32_t attachmentLength,
+                             const char* attachmentFileName);
+    // A status report: the status becomes the last one and goes to the shell's report.
     void notifyGameStatus(const ZEPH::String& eventKey, const ZEPH::String& status);
     // A report without status bookkeeping.
     void dataReportNotType(const ZEPH::String& eventKey, const ZEPH::String& text, bool raw);
     const ZEPH::String& getLastStatus() const { return m_strLastStatus; }
 
+    // Not owned; null without a shell.
+    void setShellInterface(ShellInterface* shellInterface) { m_pShellInterface = shellInterface; }
+    ShellInterface* getShellInterface() const { return m_pShellInterface; }
+    StartParameter& getStartParameter() { return m_startParameter; }
     bool getEnterGameWithTeam() const { return m_startParameter.enterGameWithTeam; }
 
-    // The answer to the network's first failed connection. Always true.
-    bool retryConnect();
-    bool isRetryConnect() const { return m_bRetryConnect; }
+    QUADRON::Quadron* getQuadron() const { return m_pQuadron; }
+    QUADRON::ClientNetwork* getClientNetwork() const { return m_pClientNetwork; }
+    const std::shared_ptr<LUA_REGISTER::LuaEngine>& getLuaEngine() const { return m_luaEngine; }
+    QUADRON::UAsyncCall& getAsyncCall() { return m_asyncCall; }
+    std::size_t getSubscriptionCount() const { return m_subscriptions.size(); }
+    std::uint32_t getMainThreadId() const { return m_mainThreadId; }
+    std::uint32_t getScreenOrientation() const { return m_screenOrientation; }
+    bool isShowDebugMessage() const { return m_bShowDebugMessage; }
+    bool isEditorType2() const { return m_bEditorType2; }
+    bool isMapStarted() const { return m_bMapStarted; }
+    std::uint64_t getFrameCount() const { return m_frameCount; }
+    std::uint32_t getConnectTime() const { return m_connectTime; }
+    // The engine's game path as PreInit set it, and the same below the working directory with
+    // "./" in front (empty after "./" when it is not below it).
+    static const ZEPH::String& getEngineGamePath();
+    static const ZEPH::String& getRelativeGamePath();
 
 private:
+    void initGameSteps(StartParameter& startParameter);
+    void createInputSystem();
+    void subscribeGameEvents();
+    void onLoadTimeReport();
+    void showLoadingProgress(float progress, float speed);
+    void addSubscription(std::function<void()> remove) { m_subscriptions.push_back(std::move(remove)); }
+    bool isNetworkConnected() const;
+    void notifyDestroyStep(const char* step) const;
+    void resetAfterDestroy();
+
+    bool m_bInited = false;
+    bool m_bSuspended = false;
+    std::int32_t m_pathMode = 1;
+    bool m_bExitRequested = false;
+    std::atomic<bool> m_bResizePending{false};
+    std::atomic<std::int32_t> m_pendingWidth{0};
+    std::atomic<std::int32_t> m_pendingHeight{0};
     StartParameter m_startParameter;
+    std::shared_ptr<QUADRON::InputStateRecorder> m_inputStateRecorder;
+    std::vector<EventHandler> m_eventHandlers;
+    std::uint32_t m_maxFps = 1000;
+    std::int32_t m_frameTime = 1;
+    QUADRON::Quadron* m_pQuadron = nullptr;
     ShellInterface* m_pShellInterface = nullptr;
-    ZEPH::String m_strLastStatus;
+    QUADRON::ClientNetwork* m_pClientNetwork = nullptr;
+    std::uint64_t m_frameCount = 0;
+    std::vector<std::function<void()>> m_subscriptions;
+    bool m_bShowDebugMessage = false;
+    bool m_bShowFPS = false;
+    bool m_bShowRenderableObjs = false;
+    bool m_bResetRequested = false;
+    bool m_bResetting = false;
+    bool m_bGetServerInfo = false;
     bool m_bRetryConnect = false;
+    bool m_bShowConsole = false;
+    bool m_bNetworkState = true;
+    bool m_bMapStarted = false;
+    bool m_bGameNeedReport = true;
+    bool m_bLoadReport = true;
+    bool m_bRenderEarly = false;
+    bool m_bEditorType2 = false;
+    std::int32_t m_mapStartState = 0;
+    std::shared_ptr<LUA_REGISTER::LuaEngine> m_luaEngine;
+    QUADRON::UAsyncCall m_asyncCall;
+    std::uint32_t m_connectTime = 0;
+    std::uint32_t m_screenOrientation = 0;
+    std::int32_t m_wndWidth = 0;
+    std::int32_t m_wndHeight = 0;
+    std::int32_t m_logicPing = -1;
+    float m_avgFps = 0.0f;
+    std::int64_t m_fpsSamples = 0;
+    std::uint64_t m_inGameFrames = 0;
+    std::uint32_t m_mainThreadId = 0;
+    std::int32_t m_mouseMode = MouseFree;
+    bool m_bMouseHidden = false;
+    std::int32_t m_ping = 999;
+    ZEPH::String m_strLastStatus;
+    // Whether PreInit made the engine GUI system because the root had not.
+    bool m_bOwnsGUISystem = false;
+    CGameHooks m_hooks;
 };
 }

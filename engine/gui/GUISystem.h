@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
 namespace ZEPH
@@ -7,7 +8,8 @@ namespace ZEPH
 class ScriptModule;
 
 // The engine GUI's system object, made by the engine root. Holds the script module that
-// receives scripted event subscriptions; only scripts set it.
+// receives scripted event subscriptions (only scripts set it), the design resolution that
+// layouts are written for, the window size they are shown at and the GUI's language.
 class GUISystem : public Singleton<GUISystem>
 {
 public:
@@ -18,7 +20,49 @@ public:
     void SetScriptModule(ScriptModule* module) { m_scriptModule = module; }
     ScriptModule* GetScriptModule() const { return m_scriptModule; }
 
+    // The design resolution ("logic" positions); ignored when either side is not positive.
+    void SetStandardCoordinate(float width, float height)
+    {
+        if (width > 0.0f && height > 0.0f)
+        {
+            m_fStandardWidth = width;
+            m_fStandardHeight = height;
+        }
+    }
+    float GetStandardWidth() const { return m_fStandardWidth; }
+    float GetStandardHeight() const { return m_fStandardHeight; }
+    // Layouts keep the design resolution's aspect instead of stretching to the window.
+    void SetKeepStandardAspect(bool keep) { m_bKeepStandardAspect = keep; }
+    bool IsKeepStandardAspect() const { return m_bKeepStandardAspect; }
+
+    // The window size the GUI is shown at; ignored when either side is not positive.
+    void NotifyScreenSizeChanged(float width, float height)
+    {
+        if (width > 0.0f && height > 0.0f)
+        {
+            m_fScreenWidth = width;
+            m_fScreenHeight = height;
+        }
+    }
+    float GetScreenWidth() const { return m_fScreenWidth; }
+    float GetScreenHeight() const { return m_fScreenHeight; }
+    // A design-resolution position in window pixels.
+    void LogicPositinToScreenPosition(float logicX, float logicY, float& screenX, float& screenY) const
+    {
+        screenX = logicX * m_fScreenWidth / m_fStandardWidth;
+        screenY = logicY * m_fScreenHeight / m_fStandardHeight;
+    }
+
+    void SetCurrentLanguage(const String& language) { m_strLanguage = language; }
+    const String& GetCurrentLanguage() const { return m_strLanguage; }
+
 private:
     ScriptModule* m_scriptModule = nullptr;
+    float m_fStandardWidth = 1280.0f;
+    float m_fStandardHeight = 720.0f;
+    bool m_bKeepStandardAspect = false;
+    float m_fScreenWidth = 1280.0f;
+    float m_fScreenHeight = 720.0f;
+    String m_strLanguage;
 };
 }

@@ -2,6 +2,7 @@
 
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/root/ClientRootSettings.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/root/DelayReleaseSchedule.h"
 #include "engine/root/FrameState.h"
@@ -132,6 +133,8 @@ public:
     RenderSettings& getRenderSettings() { return m_renderSettings; }
     const RenderSettings& getRenderSettings() const { return m_renderSettings; }
     RenderCapabilities& getRenderCapabilities() { return m_capabilities; }
+    ClientRootSettings& getClientSettings() { return m_clientSettings; }
+    const ClientRootSettings& getClientSettings() const { return m_clientSettings; }
     DelayReleaseSchedule& getDelayReleaseSchedule() { return m_delayRelease; }
 
     // Written by the client's render tick each frame.
@@ -193,6 +196,7 @@ private:
     DelayReleaseSchedule m_delayRelease;
     RenderSettings m_renderSettings;
     RenderCapabilities m_capabilities;
+    ClientRootSettings m_clientSettings;
     std::vector<ScreenShotInfo, SA<ScreenShotInfo>> m_screenShots;
 
     ArchiveFactory* m_pFileSystemFactory = nullptr;

@@ -103,7 +103,9 @@ TEST_F(ClientNetworkEvents, SuccessTakesTheSessionAndReleasesThePendingLogin)
     EXPECT_EQ(network->getSessionId(), 5u);
     EXPECT_EQ(LogCapture::countContaining("Send sntp packet"), sntpLogged + 1);
 
-    QUADRON::Quadron::Instance()->setWorld(nullptr);
+    player.reset();
+    QUADRON::Quadron::Instance()->destroyWorld();
+    world = nullptr;
     network->pushPacket(connEventPacket(ConnEvent::emConnectSuc, 6));
     network->handlePackets();
     EXPECT_EQ(LogCapture::countContaining("Send sntp packet"), sntpLogged + 1) << "no client world";

@@ -58,7 +58,7 @@ protected:
         LogCapture::install();
         GameClient::CGame::Instance()->setShellInterface(&shell);
         GameClient::CGame::Instance()->getStartParameter().enterGameWithTeam = false;
-        ZEPH::Singleton<QUADRON::Quadron>::create();
+        ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);
         network = ZEPH::Singleton<ClientNetwork>::create();
         subscribe<QUADRON::NETWORK::NetworkConnectionSuccessfulEvent>("success");
         subscribe<QUADRON::NETWORK::NetworkRetryConnectionEvent>("retry");
@@ -77,9 +77,10 @@ protected:
         for (QUADRON::EVENT::Subscription& subscription : subscriptions)
             subscription.unsubscribe();
         ZEPH::Singleton<ClientNetwork>::destroy();
-        ZEPH::Singleton<QUADRON::Quadron>::destroy();
+        // The player lives in the Quadron's world.
         player.reset();
-        world.reset();
+        ZEPH::Singleton<QUADRON::Quadron>::destroy();
+        world = nullptr;
         ZEPH::Singleton<ZEPH::Root>::destroy();
         ZEPH::ThreadRespondLimits::setMaxHandleMilliseconds(ZEPH::ThreadRespondLimits::DefaultMaxHandleMilliseconds);
         GameClient::CGame::Instance()->setShellInterface(nullptr);
@@ -95,10 +96,11 @@ protected:
     // A world whose "player_event" writes "text:value:player" into the global list "events".
     void createWorldWithMainPlayer()
     {
-        world = std::make_unique<QUADRON::World>("g1");
-        player = std::make_unique<QUADRON::Entity>(world.get(), 1);
-        QUADRON::Quadron::Instance()->setWorld(world.get());
-        QUADRON::Quadron::Instance()->setMainPlayer(player.get());
+        QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
+        quadron->setGameName("g1");
+        world = quadron->createWorld("", nullptr);
+        player = std::make_unique<QUADRON::Entity>(world, 1);
+        quadron->setMainPlayer(player.get());
         runScript("events = {} function player_event(p, text, value) "
                   "events[#events + 1] = text .. ':' .. value .. ':' .. (p ~= nil and 'player' or 'nil') end");
     }
@@ -147,7 +149,7 @@ protected:
 
     RecordingShell shell;
     ClientNetwork* network = nullptr;
-    std::unique_ptr<QUADRON::World> world;
+    QUADRON::World* world = nullptr; // the Quadron's
     std::unique_ptr<QUADRON::Entity> player;
     std::vector<QUADRON::EVENT::Subscription> subscriptions;
     Trace trace;

@@ -1,0 +1,188 @@
+#include "client/app/CGame.h"
+
+#include "client/audio/TdAudioEngine.h"
+#include "client/cinemachine/Brain.h"
+#include "client/gui/GUIManager.h"
+#include "client/input/InputStateRecorder.h"
+#include "client/input/InputSystem.h"
+#include "client/world/GuideLineTable.h"
+#include "client/world/LanguageManager.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldEffectManager.h"
+#include "engine/debug/PerformanceStatistics.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/gui/EventSet.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/sound/SoundSetting.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/thread/WorkerThread.h"
+#include "logic/wordfilter/FilterWord.h"
+#include "logic/world/World.h"
+
+namespace GameClient
+{
+void CGame::notifyDestroyStep(const char* step) const
+{
+    if (m_hooks.destroyObserver)
+        m_hooks.destroyObserver(step);
+}
+
+bool CGame::isNetworkConnected() const
+{
+    if (!m_hooks.network.connectionState)
+        return false;
+    const std::int32_t state = m_hooks.network.connectionState();
+    return state == 1 || state == 2;
+}
+
+void CGame::DestroyGame()
+{
+    ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
+                                     "GameClient::CGame::DestroyGame");
+    if (!m_bInited)
+        return;
+    ZEPH_LOG_DEBUG("DestroyGame start...");
+
+    if (isNetworkConnected() && m_hooks.network.logout)
+    {
+        m_hooks.network.logout();
+        notifyDestroyStep("logout");
+    }
+    m_bRetryConnect = false;
+
+    for (const std::function<void()>& remove : m_subscriptions)
+        remove();
+    m_subscriptions.clear();
+    notifyDestroyStep("subscriptions");
+
+    ZEPH::EventSet::GlobalEventCallback = nullptr;
+    ZEPH::Singleton<QUADRON::InputSystem>::destroy();
+    m_inputStateRecorder.reset();
+    notifyDestroyStep("InputSystem");
+
+    ZEPH::WorkerThread::destroyDefault();
+    notifyDestroyStep("DefaultWorkerThread");
+
+    if (GUI::GUIManager* guiManager = GUI::GUIManager::Instance())
+    {
+        guiManager->destroy();
+        ZEPH::Singleton<GUI::GUIManager>::destroy();
+        notifyDestroyStep("GUIManager");
+    }
+
+    // The waiting main-thread calls go while everything they may hold still exists: some hold
+    // script references into the state that the world shares. The audio engine's task thread
+    // is the last poster of such calls, so it goes first (its end runs its queue out), then the
+    // queue is emptied, and only then does the world and its script state go.
+    if (ZEPH::SoundSystem* sound = ZEPH::SoundSystem::Instance())
+    {
+        sound->destroySoundEngine();
+        notifyDestroyStep("SoundEngine");
+    }
+    if (QUADRON::TdAudioEngine* audio = QUADRON::TdAudioEngine::Instance())
+    {
+        audio->allMute(true);
+        ZEPH::Singleton<QUADRON::TdAudioEngine>::destroy();
+        notifyDestroyStep("TdAudioEngine");
+    }
+    m_asyncCall.clear();
+    notifyDestroyStep("MainThreadCalls");
+
+    ZEPH::Singleton<QUADRON::Quadron>::destroy();
+    m_pQuadron = nullptr;
+    notifyDestroyStep("Quadron");
+
+    ZEPH::Singleton<Cinemachine::Brain>::destroy();
+    notifyDestroyStep("Brain");
+    ZEPH::Singleton<QUADRON::LanguageManager>::destroy();
+    notifyDestroyStep("LanguageManager");
+    ZEPH::Singleton<QUADRON::GuideLineTable>::destroy();
+    notifyDestroyStep("GuideLineTable");
+
+    ZEPH::PerformanceStatistics::Reset();
+    if (ZEPH::Root* root = ZEPH::Root::Instance())
+    {
+        root->destroy();
+        ZEPH::Singleton<ZEPH::Root>::destroy();
+        notifyDestroyStep("Root");
+    }
+    if (m_bOwnsGUISystem)
+    {
+        ZEPH::Singleton<ZEPH::GUISystem>::destroy();
+        m_bOwnsGUISystem = false;
+    }
+
+    ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
+    notifyDestroyStep("WorldEffectManager");
+    ZEPH::SoundSetting::clearSettings();
+    QUADRON::FilterWord::unloadSetting();
+    ZEPH::PerformanceStatistics::Reset();
+    if (m_hooks.network.destroy)
+        m_hooks.network.destroy();
+    notifyDestroyStep("ClientNetwork");
+
+    resetAfterDestroy();
+
+    if (m_luaEngine)
+    {
+        m_luaEngine.reset();
+        notifyDestroyStep("LuaEngine");
+    }
+    m_asyncCall.clear();
+    notifyDestroyStep("MainThreadCalls");
+
+    m_pShellInterface = nullptr;
+    m_bExitRequested = false;
+    ZEPH_LOG_DEBUG("DestroyGame finished.");
+}
+
+void CGame::resetAfterDestroy()
+{
+    m_pClientNetwork = nullptr;
+    m_bInited = false;
+    m_bMapStarted = false;
+    m_avgFps = 0.0f;
+    m_fpsSamples = 0;
+    m_frameCount = 0;
+    m_inGameFrames = 0;
+    m_bRenderEarly = false;
+    m_bGetServerInfo = false;
+    m_bNetworkState = true;
+    m_connectTime = 0;
+    m_bResetting = false;
+}
+
+void CGame::OnSize(std::int32_t width, std::int32_t height)
+{
+    ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
+                                     "GameClient::CGame::OnSize");
+    if (width == 0 || height == 0)
+        return;
+    m_pendingWidth.exchange(width);
+    m_pendingHeight.exchange(height);
+    const QUADRON::World* world = m_pQuadron != nullptr ? m_pQuadron->getWorld() : nullptr;
+    if (world != nullptr && world->checkEditor(-1))
+        ReSize();
+    else
+        m_bResizePending.exchange(true);
+}
+
+void CGame::ReSize()
+{
+    ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
+                                     "GameClient::CGame::ReSize");
+    m_wndWidth = m_pendingWidth.load();
+    m_wndHeight = m_pendingHeight.load();
+    if (m_pQuadron != nullptr)
+        m_pQuadron->setScreenCentre(static_cast<float>(m_wndWidth) / 2.0f, static_cast<float>(m_wndHeight) / 2.0f);
+    if (ZEPH::Root* root = ZEPH::Root::Instance())
+        root->onSize(static_cast<std::uint32_t>(m_wndWidth), static_cast<std::uint32_t>(m_wndHeight));
+    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
+        gui->NotifyScreenSizeChanged(static_cast<float>(m_wndWidth), static_cast<float>(m_wndHeight));
+    if (GUI::GUIManager* guiManager = GUI::GUIManager::Instance())
+        guiManager->onSize(m_wndWidth, m_wndHeight);
+    m_bResizePending.exchange(false);
+}
+}

@@ -1,0 +1,6 @@
+#include "client/cinemachine/Brain.h"
+
+namespace Cinemachine
+{
+Brain::~Brain() = default;
+}

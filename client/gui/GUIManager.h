@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/util/Singleton.h"
+
+#include <cstdint>
+
+namespace GUI
+{
+// The client's bridge to the user-interface library of games that use it. It is the gate the
+// application goes through: a game that has not opted into the new user interface ("useNewUI"
+// false) leaves the bridge idle, and every operation does nothing. Main thread only.
+class GUIManager : public ZEPH::Singleton<GUIManager>
+{
+public:
+    GUIManager(bool useNewUI, bool useNewUIPool)
+        : m_bUseNewUI(useNewUI)
+        , m_bUseNewUIPool(useNewUIPool)
+    {
+    }
+    GUIManager(const GUIManager&) = delete;
+    GUIManager& operator=(const GUIManager&) = delete;
+
+    bool isUseNewUI() const { return m_bUseNewUI; }
+    bool isUseNewUIPool() const { return m_bUseNewUIPool; }
+
+    void initialize(std::int32_t first, std::int32_t second, std::int32_t third);
+    void onSize(std::int32_t width, std::int32_t height);
+    void timePulse(float milliseconds);
+    void destroy();
+
+    bool isInitialized() const { return m_bInitialized; }
+    std::int32_t getInitArg(int index) const { return m_nInitArgs[index]; }
+    std::int32_t getWidth() const { return m_nWidth; }
+    std::int32_t getHeight() const { return m_nHeight; }
+    float getElapsedMs() const { return m_fElapsedMs; }
+
+private:
+    bool m_bUseNewUI;
+    bool m_bUseNewUIPool;
+    bool m_bInitialized = false;
+    std::int32_t m_nInitArgs[3] = {0, 0, 0};
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    float m_fElapsedMs = 0.0f;
+};
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "client/input/InputHandler.h"
+
+namespace QUADRON
+{
+// The first handler of the chain: it sees every event, hands mouse buttons and keys on to the
+// listener lists and the game's key bindings, remembers where the last press happened, and
+// consumes nothing.
+class InputStateRecorder : public InputHandler
+{
+public:
+    bool handleTouch(TouchScreenInput& input) override;
+    bool handleKeyboard(KeyboardInput& input) override;
+    bool handleMouse(MouseInput& input) override;
+
+    float getLastPressedX() const { return m_fLastPressedX; }
+    float getLastPressedY() const { return m_fLastPressedY; }
+
+private:
+    void recordPress(float x, float y);
+
+    float m_fLastPressedX = 0.0f;
+    float m_fLastPressedY = 0.0f;
+};
+}

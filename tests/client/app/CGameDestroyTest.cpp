@@ -1,0 +1,110 @@
+#include "tests/client/app/CGameFixture.h"
+
+#include "client/audio/MainThreadCalls.h"
+#include "client/gui/GUIManager.h"
+#include "client/input/InputSystem.h"
+#include "client/world/Quadron.h"
+#include "engine/root/Root.h"
+#include "logic/world/World.h"
+
+#include <memory>
+
+namespace
+{
+// Remembers, when the queued call that holds it is destroyed, whether the script state it may
+// refer to still existed.
+struct ScriptStateProbe
+{
+    explicit ScriptStateProbe(std::vector<std::string>& log)
+        : log(log)
+    {
+    }
+    ~ScriptStateProbe() { log.push_back(QUADRON::Quadron::Instance() != nullptr ? "dropped:world alive" : "dropped:late"); }
+    std::vector<std::string>& log;
+};
+}
+
+TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileTheWorldLives)
+{
+    networkState = 1;
+    game->InitGame(startParameter());
+    QUADRON::Quadron::Instance()->createWorld("main", nullptr);
+    std::vector<std::string> probeLog;
+    bool ran = false;
+    auto probe = std::make_shared<ScriptStateProbe>(probeLog);
+    game->getAsyncCall().noblockCall([probe, &ran] { ran = true; });
+    ASSERT_TRUE(GameClient::MainThreadCalls::runOnMainThread([probe, &ran] { ran = true; }));
+    probe.reset();
+
+    game->DestroyGame();
+
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(probeLog, (std::vector<std::string>{"dropped:world alive"}));
+    EXPECT_EQ(logouts, 1);
+    EXPECT_EQ(destroySteps, (std::vector<std::string>{"logout", "subscriptions", "InputSystem", "DefaultWorkerThread",
+                                                      "GUIManager", "SoundEngine", "TdAudioEngine", "MainThreadCalls",
+                                                      "Quadron", "Brain", "LanguageManager", "GuideLineTable", "Root",
+                                                      "WorldEffectManager", "ClientNetwork", "LuaEngine",
+                                                      "MainThreadCalls"}));
+    EXPECT_FALSE(game->isInited());
+    EXPECT_EQ(ZEPH::Root::Instance(), nullptr);
+    EXPECT_EQ(QUADRON::InputSystem::Instance(), nullptr);
+    EXPECT_EQ(GUI::GUIManager::Instance(), nullptr);
+    EXPECT_EQ(game->getQuadron(), nullptr);
+    EXPECT_EQ(game->getLuaEngine(), nullptr);
+    EXPECT_EQ(game->getInputStateRecorder(), nullptr);
+    EXPECT_EQ(game->getShellInterface(), nullptr);
+}
+
+TEST_F(CGameFixture, TheNextInitGameBuildsAFreshRootAndTheStartParametersStay)
+{
+    game->InitGame(startParameter());
+    ZEPH::Root::Instance()->getClientSettings().deviceMemoryMB = 77;
+    game->DestroyGame();
+    EXPECT_EQ(game->getStartParameter().gameName, "g1");
+    EXPECT_EQ(game->getStartParameter().gameRootDir, startParameter().gameRootDir);
+
+    game->InitGame(game->getStartParameter());
+    ASSERT_NE(ZEPH::Root::Instance(), nullptr);
+    EXPECT_EQ(ZEPH::Root::Instance()->getClientSettings().deviceMemoryMB, 0);
+    EXPECT_TRUE(game->isInited());
+}
+
+TEST_F(CGameFixture, DestroyGameWithoutAGameDoesNothing)
+{
+    game->PreInit(startParameter());
+    game->DestroyGame();
+    EXPECT_TRUE(destroySteps.empty());
+    EXPECT_NE(ZEPH::Root::Instance(), nullptr);
+    EXPECT_EQ(game->getShellInterface(), &shell);
+}
+
+TEST_F(CGameFixture, AZeroSizeKeepsTheLastSizeAndAGameAppliesANewOneOnTheNextFrame)
+{
+    game->InitGame(startParameter());
+    game->OnSize(0, 0);
+    game->OnSize(800, 0);
+    EXPECT_FALSE(game->isResizePending());
+    EXPECT_EQ(game->getWndWidth(), 1024);
+
+    game->OnSize(800, 600);
+    EXPECT_TRUE(game->isResizePending());
+    EXPECT_EQ(game->getWndWidth(), 1024);
+    game->MainTick();
+    EXPECT_FALSE(game->isResizePending());
+    EXPECT_EQ(game->getWndWidth(), 800);
+    EXPECT_EQ(game->getWndHeight(), 600);
+    EXPECT_EQ(QUADRON::Quadron::Instance()->getScreenCentre().x, 400.0f);
+    EXPECT_EQ(GUI::GUIManager::Instance()->isUseNewUI() ? GUI::GUIManager::Instance()->getWidth() : 800, 800);
+}
+
+TEST_F(CGameFixture, AnEditorWorldAppliesANewSizeAtOnce)
+{
+    game->InitGame(startParameter());
+    QUADRON::World* world = QUADRON::Quadron::Instance()->createWorld("main", nullptr);
+    world->setEditorType(1);
+    game->OnSize(640, 480);
+    EXPECT_FALSE(game->isResizePending());
+    EXPECT_EQ(game->getWndWidth(), 640);
+    EXPECT_EQ(game->getWndHeight(), 480);
+}

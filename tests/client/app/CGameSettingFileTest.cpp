@@ -1,0 +1,120 @@
+#include "tests/client/app/CGameFixture.h"
+
+#include "engine/root/Root.h"
+
+using GameClient::StartParameter;
+
+TEST_F(CGameFixture, OnlyTheJsonValueTrueSwitchesTheNewUserInterfaceOn)
+{
+    struct Case
+    {
+        const char* file;
+        bool defaultUI;
+        bool useNewUI;
+        bool useNewUIPool;
+    } cases[] = {
+        {"{\"useNewUI\": true, \"useNewUIPool\": true}", false, true, true},
+        {"{\"useNewUI\": 1, \"useNewUIPool\": \"true\"}", true, false, false},
+        {"{}", true, true, true},
+        {"\xEF\xBB\xBF{\"useNewUI\": true}", false, true, false},
+        {"not json", true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        write("games/g1/setting.json", c.file);
+        game->PreInit(startParameter());
+        bool useNewUI = c.defaultUI;
+        bool useNewUIPool = c.defaultUI;
+        game->loadGameSetting(startParameter(), useNewUI, useNewUIPool);
+        EXPECT_EQ(useNewUI, c.useNewUI);
+        EXPECT_EQ(useNewUIPool, c.useNewUIPool);
+        EXPECT_EQ(ZEPH::Root::Instance()->isNewUI(), c.useNewUI);
+        destroyPreInitEngine();
+    }
+}
+
+TEST_F(CGameFixture, TheEditorOverridesTheNewUserInterfaceSwitch)
+{
+    struct Case
+    {
+        std::uint32_t editorType;
+        bool isMobileEditor;
+        bool isEditor;
+        bool useNewUI;
+    } cases[] = {
+        {2, false, false, true}, {1, false, false, true}, {1, true, true, true}, {1, true, false, false},
+        {0, true, false, true},
+    };
+    write("games/g1/setting.json", "{\"useNewUI\": true}");
+    game->PreInit(startParameter());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.editorType) + (c.isMobileEditor ? " mobile" : "") + (c.isEditor ? " editor" : ""));
+        StartParameter start = startParameter();
+        start.editorType = c.editorType;
+        start.isMobileEditor = c.isMobileEditor;
+        start.isEditor = c.isEditor;
+        bool useNewUI = false;
+        bool useNewUIPool = false;
+        game->loadGameSetting(start, useNewUI, useNewUIPool);
+        EXPECT_EQ(useNewUI, c.useNewUI);
+    }
+}
+
+TEST_F(CGameFixture, TheDeviceMemoryComesFromAMegabyteTextAndDecidesTheLowEndFlag)
+{
+    struct Case
+    {
+        const char* clientInfo;
+        std::int32_t memory;
+        bool lowEnd;
+    } cases[] = {
+        {"{\"ram_memory\": \"2048 MB\"}", 2048, true},
+        {"{\"ram_memory\": \"4096 MB\"}", 4096, false},
+        {"{\"ram_memory\": 2048}", 0, true},
+        {"{\"ram_memory\": \"lots\"}", 0, true},
+        {"{\"ram_memory\": \" +512 MB\"}", 512, true},
+        // Beyond 32 bits: refused, not wrapped.
+        {"{\"ram_memory\": \"99999999999 MB\"}", 0, true},
+        {"not json", 0, true},
+    };
+    write("games/g1/setting.json", "{\"lowEndDeviceMemoryLimit\": 3000}");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clientInfo);
+        game->PreInit(startParameter());
+        shell.clientInfo = c.clientInfo;
+        bool useNewUI = false;
+        bool useNewUIPool = false;
+        game->loadGameSetting(startParameter(), useNewUI, useNewUIPool);
+        EXPECT_EQ(ZEPH::Root::Instance()->getClientSettings().deviceMemoryMB, c.memory);
+        EXPECT_EQ(ZEPH::Root::Instance()->getClientSettings().lowEndDevice, c.lowEnd);
+        destroyPreInitEngine();
+    }
+}
+
+TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
+{
+    write("games/g1/setting.json",
+          "{\"maxTextureSize\": 1024, \"deferredRendering\": true, \"glesVersion\": 3, \"glesMinorVersion\": 1,"
+          " \"meshPartBatch\": true, \"screenSpaceCullStartDis_High\": 20.5, \"GMCanDownSample\": true,"
+          " \"actorMergeRender\": false, \"openPartInstance\": false}");
+    game->PreInit(startParameter());
+    bool useNewUI = false;
+    bool useNewUIPool = false;
+    game->loadGameSetting(startParameter(), useNewUI, useNewUIPool);
+
+    ZEPH::Root* root = ZEPH::Root::Instance();
+    const ZEPH::ClientRootSettings& settings = root->getClientSettings();
+    EXPECT_EQ(settings.maxTextureSize, 1024);
+    EXPECT_TRUE(root->getRenderSettings().getDeferredRendering());
+    EXPECT_EQ(settings.glesVersion, 3);
+    EXPECT_EQ(settings.glesMinorVersion, 1);
+    EXPECT_TRUE(settings.meshPartBatch);
+    EXPECT_FLOAT_EQ(settings.screenSpaceCullStartDisHigh, 20.5f);
+    EXPECT_TRUE(settings.gmCanDownSample);
+    EXPECT_TRUE(settings.gmDownSampleConfigured);
+    EXPECT_FALSE(settings.actorMergeRender);
+    EXPECT_FALSE(settings.openPartInstance);
+}

@@ -1,0 +1,22 @@
+#include "client/app/CGame.h"
+#include "client/app/ConsoleStop.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+TEST(ConsoleStop, CtrlCWithTheConsoleShownOnlyRaisesTheStopFlag)
+{
+    GameClient::ConsoleStop::clearStopRequest();
+    GameClient::CGame::Instance()->showConsole(true);
+    EXPECT_TRUE(GameClient::CGame::Instance()->isShowConsole());
+    EXPECT_FALSE(GameClient::ConsoleStop::isStopRequested());
+
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    // Still running: the handler neither ended the process nor touched the game.
+    EXPECT_TRUE(GameClient::ConsoleStop::isStopRequested());
+    EXPECT_FALSE(GameClient::CGame::Instance()->isInited());
+    GameClient::ConsoleStop::clearStopRequest();
+    EXPECT_FALSE(GameClient::ConsoleStop::isStopRequested());
+    GameClient::CGame::Instance()->showConsole(false);
+}

@@ -1,0 +1,195 @@
+#include "client/input/InputStateRecorder.h"
+
+#include "client/app/CGame.h"
+#include "client/input/InputListeners.h"
+#include "client/input/InputSystem.h"
+#include "client/world/Quadron.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/script/LuaEngine.h"
+#include "logic/world/GameSettings.h"
+#include "logic/world/KeyBinding.h"
+#include "logic/world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class RecordingMouseListener : public QUADRON::MouseListener
+{
+public:
+    bool onMousePressed(std::int32_t button, std::int32_t x, std::int32_t y) override
+    {
+        calls.push_back("press:" + std::to_string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
+        return false;
+    }
+    bool onMouseReleased(std::int32_t button, std::int32_t x, std::int32_t y) override
+    {
+        calls.push_back("release:" + std::to_string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
+        return false;
+    }
+    std::vector<std::string> calls;
+};
+
+class RecordingKeyListener : public QUADRON::KeyListener
+{
+public:
+    bool onKeyDown(std::int32_t keyCode) override
+    {
+        calls.push_back("down:" + std::to_string(keyCode));
+        return false;
+    }
+    bool onKeyUp(std::int32_t keyCode) override
+    {
+        calls.push_back("up:" + std::to_string(keyCode));
+        return false;
+    }
+    std::vector<std::string> calls;
+};
+
+class InputStateRecorderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUADRON::MouseListenerList::get().add(&mouse);
+        QUADRON::KeyListenerList::get().add(&keys);
+    }
+    void TearDown() override
+    {
+        QUADRON::MouseListenerList::get().remove(&mouse);
+        QUADRON::KeyListenerList::get().remove(&keys);
+        ZEPH::Singleton<QUADRON::Quadron>::destroy();
+        ZEPH::Singleton<QUADRON::InputSystem>::destroy();
+        ZEPH::Singleton<ZEPH::GUISystem>::destroy();
+    }
+
+    QUADRON::MouseInput mouseEvent(std::int32_t subtype, float x, float y)
+    {
+        QUADRON::MouseInput input;
+        input.subtype = subtype;
+        input.x = x;
+        input.y = y;
+        return input;
+    }
+
+    QUADRON::InputStateRecorder recorder;
+    RecordingMouseListener mouse;
+    RecordingKeyListener keys;
+};
+
+class TouchLog : public QUADRON::InputHandler
+{
+public:
+    explicit TouchLog(const QUADRON::InputStateRecorder& recorder)
+        : recorder(recorder)
+    {
+    }
+    bool handleTouch(QUADRON::TouchScreenInput& input) override
+    {
+        const auto& touch = input.touches.at(0);
+        seen.push_back(std::to_string(input.subtype) + ":" + std::to_string(input.touches.size()) + ":" +
+                       std::to_string(touch.id) + "@" + std::to_string(static_cast<int>(touch.x)) + "," +
+                       std::to_string(static_cast<int>(touch.y)) + " recorder@" +
+                       std::to_string(static_cast<int>(recorder.getLastPressedX())));
+        return false;
+    }
+    const QUADRON::InputStateRecorder& recorder;
+    std::vector<std::string> seen;
+};
+}
+
+TEST_F(InputStateRecorderTest, MouseButtonsReachTheListenersAndOnlyPressesAreRemembered)
+{
+    QUADRON::MouseInput press = mouseEvent(QUADRON::MouseInput::RightDown, 10.7f, 20.2f);
+    EXPECT_FALSE(recorder.handleMouse(press));
+    EXPECT_EQ(recorder.getLastPressedX(), 10.7f);
+    EXPECT_EQ(recorder.getLastPressedY(), 20.2f);
+    EXPECT_TRUE(QUADRON::MouseListenerList::get().isPressed(1));
+
+    QUADRON::MouseInput left = mouseEvent(QUADRON::MouseInput::LeftDown, 3.0f, 4.0f);
+    recorder.handleMouse(left);
+    QUADRON::MouseInput leave = mouseEvent(QUADRON::MouseInput::Leave, 55.9f, 66.1f);
+    EXPECT_FALSE(recorder.handleMouse(leave));
+    QUADRON::MouseInput move = mouseEvent(QUADRON::MouseInput::Move, 1.0f, 1.0f);
+    recorder.handleMouse(move);
+
+    EXPECT_EQ(mouse.calls, (std::vector<std::string>{"press:1@10,20", "press:0@3,4", "release:0@55,66", "release:1@55,66"}));
+    EXPECT_FALSE(QUADRON::MouseListenerList::get().isPressed(0));
+    EXPECT_FALSE(QUADRON::MouseListenerList::get().isPressed(1));
+    EXPECT_EQ(recorder.getLastPressedX(), 3.0f);
+    EXPECT_EQ(recorder.getLastPressedY(), 4.0f);
+}
+
+TEST_F(InputStateRecorderTest, ATouchBeginRemembersTheFirstTouch)
+{
+    QUADRON::TouchScreenInput touch;
+    touch.subtype = QUADRON::TouchScreenInput::Move;
+    touch.touches.push_back({1, 5.0f, 6.0f});
+    recorder.handleTouch(touch);
+    EXPECT_EQ(recorder.getLastPressedX(), 0.0f);
+    touch.subtype = QUADRON::TouchScreenInput::Begin;
+    touch.touches.push_back({2, 7.0f, 8.0f});
+    EXPECT_FALSE(recorder.handleTouch(touch));
+    EXPECT_EQ(recorder.getLastPressedX(), 5.0f);
+    EXPECT_EQ(recorder.getLastPressedY(), 6.0f);
+    touch.touches.clear();
+    recorder.handleTouch(touch); // an empty begin changes nothing
+    EXPECT_EQ(recorder.getLastPressedX(), 5.0f);
+}
+
+TEST_F(InputStateRecorderTest, KeysGoThroughTheKeyMapToTheListenersAndTheBindingsScript)
+{
+    QUADRON::Quadron* quadron = ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);
+    quadron->setGameName("g1");
+    QUADRON::World* world = quadron->createWorld("main", nullptr);
+    lua_State* L = world->getScriptEngine()->getState();
+    ASSERT_EQ(luaL_dostring(L, "keys = {} function key_event(name, down) keys[#keys + 1] = name .. ':' .. tostring(down) end"),
+              LUA_OK);
+    QUADRON::GameSettings& settings = quadron->getGameSettings();
+    const QUADRON::KeyBinding* binding = settings.keyBindings.front();
+    settings.setKeySettingMapByKeyCode(binding->getKeyCode(), 87);
+
+    QUADRON::KeyboardInput unbound;
+    unbound.subtype = QUADRON::KeyboardInput::KeyDown;
+    unbound.keyCode = 12345;
+    EXPECT_FALSE(recorder.handleKeyboard(unbound));
+    EXPECT_TRUE(keys.calls.empty());
+    ASSERT_EQ(luaL_dostring(L, "return #keys"), LUA_OK);
+    EXPECT_EQ(lua_tointeger(L, -1), 0);
+    lua_settop(L, 0);
+
+    QUADRON::KeyboardInput down;
+    down.subtype = QUADRON::KeyboardInput::KeyDown;
+    down.keyCode = 87;
+    EXPECT_FALSE(recorder.handleKeyboard(down));
+    EXPECT_TRUE(binding->isPressing());
+    QUADRON::KeyboardInput up = down;
+    up.subtype = QUADRON::KeyboardInput::KeyUp;
+    recorder.handleKeyboard(up);
+    EXPECT_FALSE(binding->isPressing());
+    const std::string code = std::to_string(binding->getKeyCode());
+    EXPECT_EQ(keys.calls, (std::vector<std::string>{"down:" + code, "up:" + code}));
+    ASSERT_EQ(luaL_dostring(L, "return table.concat(keys, ';')"), LUA_OK);
+    const std::string name(binding->getName().c_str());
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), name + ":true;" + name + ":false");
+    lua_settop(L, 0);
+}
+
+TEST_F(InputStateRecorderTest, ATapFromOutsideSendsABeginAndAnEndAtTheScreenPositionRecorderFirst)
+{
+    ZEPH::GUISystem* gui = ZEPH::Singleton<ZEPH::GUISystem>::create();
+    gui->SetStandardCoordinate(1280.0f, 720.0f);
+    gui->NotifyScreenSizeChanged(640.0f, 360.0f);
+    QUADRON::InputSystem* input = ZEPH::Singleton<QUADRON::InputSystem>::create();
+    auto state = std::make_shared<QUADRON::InputStateRecorder>();
+    auto log = std::make_shared<TouchLog>(*state);
+    input->addHandler(log, 800.0f);
+    input->addHandler(state, 200.0f);
+
+    GameClient::CGame::Instance()->handleTouchClick(200.0f, 100.0f);
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"1:1:19940703@100,50 recorder@100", "2:1:19940703@100,50 recorder@100"}));
+}
