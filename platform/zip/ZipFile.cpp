@@ -175,6 +175,10 @@ bool ZipFile::writeFile(std::string_view name, std::string_view sourcePath)
     if (!m_pZip)
         return false;
     const std::string systemPath = FileSystem::resolvePath(sourcePath);
+    // libzip opens the file only at close, where a missing one would fail the whole commit.
+    FileSystem::Status status;
+    if (!FileSystem::getStatus(systemPath, status) || status.bDirectory)
+        return false;
     zip_source_t* source = zip_source_file(m_pZip, systemPath.c_str(), 0, -1);
     if (!source)
         return false;

@@ -89,7 +89,7 @@ public:
     // until close.
     bool write(std::string_view name, const void* data, std::uint64_t size);
     // As write, with the content of a local file, which is read only at close and must stay
-    // there until then.
+    // there until then. False when no such file is there now.
     bool writeFile(std::string_view name, std::string_view sourcePath);
     // Adds a folder entry (name ending with '/') unless one exists.
     bool addDirectory(std::string_view name);
