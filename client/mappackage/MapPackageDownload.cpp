@@ -50,16 +50,14 @@ bool MapPackageDownload::run()
 {
     if (!MapPackageLayout::isUsableGameName(m_layout.gameName))
     {
-        ZEPH_LOG_ERROR("refused the game name \"%s\": it must name one folder", m_layout.gameName.c_str());
-        m_promise.reject(StringUtil::Format("invalid game name: %s", m_layout.gameName.c_str()));
+        fail(StringUtil::Format("invalid game name: %s", m_layout.gameName.c_str()));
         return false;
     }
     const String downloadFile = m_layout.downloadFile();
     if (downloadFile.empty())
     {
         // The address may carry a signed token: it stays out of the log.
-        ZEPH_LOG_ERROR("the address of the map %s names no file", m_layout.gameName.c_str());
-        m_promise.reject(StringUtil::Format("the address of the map %s names no file", m_layout.gameName.c_str()));
+        fail(StringUtil::Format("the address of the map %s names no file", m_layout.gameName.c_str()));
         return false;
     }
     if (!PathUtil::IsDirExist(m_layout.gameRootDir))
@@ -67,7 +65,7 @@ bool MapPackageDownload::run()
         ZEPH_LOG_WARNING("Map root path does not exists, create one");
         if (!PathUtil::CreateDir(m_layout.gameRootDir))
         {
-            m_promise.reject("failed to create map root path");
+            fail("failed to create map root path");
             return false;
         }
     }
@@ -77,7 +75,7 @@ bool MapPackageDownload::run()
         ZEPH_LOG_WARNING("MapId path does not exists, create one");
         if (!PathUtil::CreateDir(tempFolder))
         {
-            m_promise.reject("failed to create mapid path");
+            fail("failed to create mapid path");
             return false;
         }
     }
@@ -91,14 +89,14 @@ bool MapPackageDownload::run()
     const long status = answeredStatus(response);
     if (!isSuccessStatus(status))
     {
-        m_promise.reject(StringUtil::Format("Failed to download the map %s. HTTP status code: %d",
+        fail(StringUtil::Format("Failed to download the map %s. HTTP status code: %d",
                                             m_layout.gameName.c_str(), static_cast<int>(status)));
         return false;
     }
     if (!storeBody(answer, downloadFile))
     {
         PathUtil::DelFile(downloadFile);
-        m_promise.reject(StringUtil::Format("failed to write downloaded map to file: %s", downloadFile.c_str()));
+        fail(StringUtil::Format("failed to write downloaded map to file: %s", downloadFile.c_str()));
         return false;
     }
     if (!managerAlive())
@@ -106,7 +104,7 @@ bool MapPackageDownload::run()
     if (response.curlCode != 0)
     {
         // What arrived stays in the download file; the next attempt resumes after it.
-        m_promise.reject(StringUtil::Format("Error occured while downloading the map %s: code: %d, msg: %s",
+        fail(StringUtil::Format("Error occured while downloading the map %s: code: %d, msg: %s",
                                             m_layout.gameName.c_str(), response.curlCode,
                                             response.curlMessage.c_str()));
         return false;
@@ -122,8 +120,15 @@ bool MapPackageDownload::run()
         return true;
     }
     dropFailedPackage(downloadFile);
-    m_promise.reject(StringUtil::Format("failed to check map md5: %s", m_layout.packageFile().c_str()));
+    fail(StringUtil::Format("failed to check map md5: %s", m_layout.packageFile().c_str()));
     return true;
+}
+
+void MapPackageDownload::fail(const String& message)
+{
+    // The application hears only that the download failed; the reason goes to the log.
+    ZEPH_LOG_ERROR("%s", message.c_str());
+    m_promise.reject(message);
 }
 
 bool MapPackageDownload::fetch(Answer& answer) const

@@ -30,6 +30,8 @@ public:
 private:
     struct Answer;
 
+    // Logs the message and fails the promise with it.
+    void fail(const ZEPH::String& message);
     bool managerAlive() const { return m_pManagerAlive->load(std::memory_order_acquire); }
     // Resumes the download file when there is one, else (or when the server will not resume)
     // fetches it whole. False when the manager went meanwhile.

@@ -126,7 +126,8 @@ protected:
 
     bool md5sumAccepts() const
     {
-        const std::string command = "cd '" + mapFolder().string() + "' && md5sum -c --quiet checksums.md5 >/dev/null 2>&1";
+        const std::string command =
+            "cd '" + mapFolder().string() + "' && md5sum -c --quiet checksums.md5 >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
 

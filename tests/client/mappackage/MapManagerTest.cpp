@@ -220,7 +220,8 @@ TEST_F(MapManagerTest, EntriesOutsideTheMapFolderFailThePackageAndWriteNothing)
 
     // Downloaded, the same package fails as a package that failed its check.
     const std::string path = (m_folder.path() / "bad.zip").string();
-    ASSERT_TRUE(MapPackageTest::writeZip(path, {{"main.lua", "fine"}, {"../../escaped.lua", "bad"}, {"checksums.md5", list}}));
+    ASSERT_TRUE(MapPackageTest::writeZip(
+        path, {{"main.lua", "fine"}, {"../../escaped.lua", "bad"}, {"checksums.md5", list}}));
     serveWhole(MapPackageTest::readFile(path));
     EXPECT_EQ(runJob().message, "failed to check map md5: " + packageFile().string());
     EXPECT_FALSE(fs::exists(outside));
