@@ -28,14 +28,14 @@ struct MapPackageDownload::Answer
 
 namespace
 {
-bool isSuccessStatus(long status)
+bool isSuccessfulMapAnswer(long status)
 {
     return status >= 200 && status <= 299;
 }
 
 // The status line's answer, also of a transfer that broke off after it: what such a transfer
 // delivered is kept and resumed.
-long answeredStatus(const Platform::HttpResponse& response)
+long mapAnswerStatus(const Platform::HttpResponse& response)
 {
     return response.status != 0 ? response.status : response.brokenOffStatus;
 }
@@ -86,8 +86,8 @@ bool MapPackageDownload::run()
     if (!fetch(answer))
         return false;
     const Platform::HttpResponse& response = answer.response;
-    const long status = answeredStatus(response);
-    if (!isSuccessStatus(status))
+    const long status = mapAnswerStatus(response);
+    if (!isSuccessfulMapAnswer(status))
     {
         fail(StringUtil::Format("Failed to download the map %s. HTTP status code: %d",
                                             m_layout.gameName.c_str(), static_cast<int>(status)));
@@ -147,8 +147,8 @@ bool MapPackageDownload::fetch(Answer& answer) const
         request.headers.set("Range", StringUtil::Format("bytes=%llu-", have).c_str());
         answer.response = Platform::HttpClient::perform(request);
         // 416 and failures fall back to the whole package; a 200 is the whole package already.
-        const long status = answeredStatus(answer.response);
-        bFullNeeded = !isSuccessStatus(status);
+        const long status = mapAnswerStatus(answer.response);
+        bFullNeeded = !isSuccessfulMapAnswer(status);
         answer.bContinuesFile = status == 206;
     }
     if (bFullNeeded && managerAlive())
