@@ -8,6 +8,8 @@
 #include "engine/thread/SafeWorkerThread.h"
 #include "engine/util/PathUtil.h"
 
+#include <mutex>
+
 #include <utility>
 
 namespace GameClient
@@ -24,6 +26,13 @@ MapManager::MapManager(const String& gameRootDir, const String& gameTempDir, con
 MapManager::~MapManager()
 {
     m_pAlive->store(false, std::memory_order_release);
+    if (const std::shared_ptr<ZEPH::HttpPromise::Data> data = m_pJobPromise.lock())
+    {
+        std::lock_guard<std::mutex> guard(data->mutex);
+        data->onProgress = nullptr;
+        data->onSuccess = nullptr;
+        data->onFailure = nullptr;
+    }
 }
 
 MapPackageLayout MapManager::layout() const
@@ -102,6 +111,7 @@ bool MapManager::downloadGame(ProgressCallback onProgress, FinishCallback onFini
         return true;
     }
     ZEPH::HttpPromise promise;
+    m_pJobPromise = promise.data();
     ZEPH::WorkerThread::getDefault()->postJob(
         [job = std::make_shared<MapPackageDownload>(layout(), m_pAlive, promise)] { job->run(); });
     // The callbacks fire only in the main thread's promise tick, so setting them after the post

@@ -26,7 +26,8 @@ public:
     using FinishCallback = std::function<void(bool success)>;
 
     MapManager(const ZEPH::String& gameRootDir, const ZEPH::String& gameTempDir, const ZEPH::String& gameName);
-    // A running download job notices at its next look and stops.
+    // A running download job notices at its next look and stops; its promise stays unfinished
+    // and calls none of the callbacks any more, which may belong to the game going with it.
     ~MapManager();
     MapManager(const MapManager&) = delete;
     MapManager& operator=(const MapManager&) = delete;
@@ -59,5 +60,7 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> m_pAlive;
+    // The promise of the last job posted.
+    std::weak_ptr<ZEPH::HttpPromise::Data> m_pJobPromise;
 };
 }

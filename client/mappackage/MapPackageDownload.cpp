@@ -89,8 +89,8 @@ bool MapPackageDownload::run()
     const long status = mapAnswerStatus(response);
     if (!isSuccessfulMapAnswer(status))
     {
-        fail(StringUtil::Format("Failed to download the map %s. HTTP status code: %d",
-                                            m_layout.gameName.c_str(), static_cast<int>(status)));
+        fail(StringUtil::Format("Failed to download the map %s. HTTP status code: %d", m_layout.gameName.c_str(),
+                                static_cast<int>(status)));
         return false;
     }
     if (!storeBody(answer, downloadFile))
@@ -105,8 +105,7 @@ bool MapPackageDownload::run()
     {
         // What arrived stays in the download file; the next attempt resumes after it.
         fail(StringUtil::Format("Error occured while downloading the map %s: code: %d, msg: %s",
-                                            m_layout.gameName.c_str(), response.curlCode,
-                                            response.curlMessage.c_str()));
+                                m_layout.gameName.c_str(), response.curlCode, response.curlMessage.c_str()));
         return false;
     }
 
@@ -162,7 +161,8 @@ bool MapPackageDownload::fetch(Answer& answer) const
 
 bool MapPackageDownload::storeBody(const Answer& answer, const String& downloadFile) const
 {
-    std::FILE* file = std::fopen(PathUtil::toSystemEncoding(downloadFile).c_str(), answer.bContinuesFile ? "ab" : "wb");
+    const char* mode = answer.bContinuesFile ? "ab" : "wb";
+    std::FILE* file = std::fopen(PathUtil::toSystemEncoding(downloadFile).c_str(), mode);
     if (file == nullptr)
         return false;
     const std::string& body = answer.response.body;

@@ -57,13 +57,19 @@ TEST_F(MapManagerThreadTest, TheManagerDestroyedWhileItsJobRunsStopsTheJobQuietl
     serveWhole(packageBytes());
     m_server.hold();
     std::optional<bool> finished;
-    manager().downloadGame(nullptr, [&](bool success) { finished = success; });
+    int progressCalls = 0;
+    manager().downloadGame([&](double, float) { ++progressCalls; }, [&](bool success) { finished = success; });
     ASSERT_TRUE(m_server.waitForRequests(1));
+    ZEPH::HttpPromise::tickAll();
+    EXPECT_EQ(progressCalls, 1);
     MapManager::destroy();
+    ZEPH::HttpPromise::tickAll();
     m_server.release();
     drainDefaultWorker();
     for (int i = 0; i < 3; ++i)
         ZEPH::HttpPromise::tickAll();
+    // The callbacks may belong to the game destroyed with the manager: none runs any more.
+    EXPECT_EQ(progressCalls, 1);
     EXPECT_FALSE(finished.has_value());
     EXPECT_FALSE(fs::exists(packageFile()));
     EXPECT_FALSE(fs::exists(downloadFile()));
