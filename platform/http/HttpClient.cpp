@@ -231,7 +231,9 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
         response.finalUrl = url;
         if (code != CURLE_OK)
         {
-            // A transfer cut short is no answer.
+            // A transfer cut short is no answer; what its status line said is kept apart, for
+            // callers that resume what arrived.
+            response.brokenOffStatus = response.status;
             response.status = 0;
             return response;
         }

@@ -65,7 +65,8 @@ struct HttpRequest
 
 struct HttpResponse
 {
-    long status = 0; // 0 when no answer came
+    long status = 0; // 0 when no answer came, or it broke off
+    long brokenOffStatus = 0; // the status of an answer that broke off after its status line
     std::string body;
     int curlCode = 0; // CURLE_OK
     std::string curlMessage;

@@ -133,11 +133,53 @@ std::int64_t ZipFile::EntryReader::read(char* buffer, std::uint64_t count)
     return zip_fread(m_pFile, buffer, count);
 }
 
+bool ZipFile::readPieces(std::uint64_t index, std::size_t pieceSize, const PieceSink& sink) const
+{
+    EntryReader entry(m_pZip, m_nFileSize, index);
+    if (!entry.isOpen() || pieceSize == 0)
+        return false;
+    std::vector<char> piece(pieceSize);
+    std::uint64_t done = 0;
+    for (;;)
+    {
+        const std::int64_t got = entry.read(piece.data(), piece.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += static_cast<std::uint64_t>(got);
+        if (done > entry.statedSize() || !sink(piece.data(), static_cast<std::size_t>(got)))
+            return false;
+    }
+    return done == entry.statedSize();
+}
+
 bool ZipFile::write(std::string_view name, const void* data, std::uint64_t size)
 {
     if (!m_pZip)
         return false;
     zip_source_t* source = zip_source_buffer(m_pZip, data, size, 0);
+    if (!source)
+        return false;
+    const std::string text(name);
+    if (zip_file_add(m_pZip, text.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+    {
+        zip_source_free(source);
+        return false;
+    }
+    return true;
+}
+
+bool ZipFile::writeFile(std::string_view name, std::string_view sourcePath)
+{
+    if (!m_pZip)
+        return false;
+    const std::string systemPath = FileSystem::resolvePath(sourcePath);
+    // libzip opens the file only at close, where a missing one would fail the whole commit.
+    FileSystem::Status status;
+    if (!FileSystem::getStatus(systemPath, status) || status.bDirectory)
+        return false;
+    zip_source_t* source = zip_source_file(m_pZip, systemPath.c_str(), 0, -1);
     if (!source)
         return false;
     const std::string text(name);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,9 +77,20 @@ public:
         return true;
     }
 
+    // Hands the entry's uncompressed content to the sink in pieces of at most pieceSize bytes,
+    // in order, and reads on to the entry's end, where libzip checks the CRC; a sink that answers
+    // false stops the read. False when the entry cannot be read, fails that check, holds other
+    // than its stated number of bytes, or the sink stopped it; pieces already handed over stay
+    // with the sink.
+    using PieceSink = std::function<bool(const char* data, std::size_t size)>;
+    bool readPieces(std::uint64_t index, std::size_t pieceSize, const PieceSink& sink) const;
+
     // Adds the bytes as an entry or replaces the entry of that name. The bytes must stay valid
     // until close.
     bool write(std::string_view name, const void* data, std::uint64_t size);
+    // As write, with the content of a local file, which is read only at close and must stay
+    // there until then. False when no such file is there now.
+    bool writeFile(std::string_view name, std::string_view sourcePath);
     // Adds a folder entry (name ending with '/') unless one exists.
     bool addDirectory(std::string_view name);
     bool setComment(std::uint64_t index, std::string_view comment);

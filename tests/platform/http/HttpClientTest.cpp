@@ -182,6 +182,18 @@ TEST_F(HttpClientTest, NoAnswerGivesStatusZeroWithinTheTimeOuts)
     }
 }
 
+TEST_F(HttpClientTest, AnAnswerThatBreaksOffKeepsItsBytesAndStatusApart)
+{
+    HttpTest::RawHttpResponder responder("HTTP/1.1 206 Partial Content\r\nContent-Length: 10\r\n\r\nabc");
+    HttpRequest request;
+    request.url = responder.url("/cut");
+    const HttpResponse response = HttpClient::perform(request);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.brokenOffStatus, 206);
+    EXPECT_EQ(response.body, "abc");
+    EXPECT_NE(response.curlCode, 0);
+}
+
 TEST_F(HttpClientTest, ANonZeroProgressAnswerAbortsTheTransfer)
 {
     HttpTest::RawHttpResponder silent("");

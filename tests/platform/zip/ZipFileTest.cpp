@@ -59,6 +59,39 @@ TEST_F(ZipFileTest, WritesCommitsAndReadsBackExactNames)
     EXPECT_FALSE(zip.read(999, content));
 }
 
+TEST_F(ZipFileTest, FilesAreAddedFromDiskAndReadBackInPieces)
+{
+    std::string content(10000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 % 253);
+    const std::string source = (folder / "source.bin").string();
+    std::ofstream(source, std::ios::binary) << content;
+    {
+        Platform::ZipFile zip;
+        ASSERT_TRUE(zip.open(path));
+        EXPECT_TRUE(zip.writeFile("a/source.bin", source));
+        EXPECT_FALSE(zip.writeFile("missing.bin", (folder / "missing.bin").string()));
+        EXPECT_TRUE(zip.close());
+    }
+    Platform::ZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    ASSERT_EQ(zip.entryNames(), (std::vector<std::string>{"a/source.bin"}));
+    std::string joined;
+    std::size_t largest = 0;
+    EXPECT_TRUE(zip.readPieces(0, 4096, [&](const char* data, std::size_t size) {
+        joined.append(data, size);
+        largest = std::max(largest, size);
+        return true;
+    }));
+    EXPECT_EQ(joined, content);
+    EXPECT_LE(largest, 4096u);
+    // A sink that stops ends the read as a failure.
+    int calls = 0;
+    EXPECT_FALSE(zip.readPieces(0, 4096, [&](const char*, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(zip.readPieces(5, 4096, [](const char*, std::size_t) { return true; }));
+}
+
 TEST_F(ZipFileTest, DamagedFilesAreRefused)
 {
     std::ofstream(path, std::ios::binary) << "PK\x03\x04 not really a zip";

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace GameClient
+{
+// Unpacking a map package into a folder and packing a folder into one. The package is a zip
+// whose entry names are '/'-separated paths relative to the map folder; a name ending with '/'
+// is a folder.
+class MapPackageArchive
+{
+public:
+    // Entries are copied to disk in pieces of this size.
+    static constexpr std::size_t kPieceSize = 524288;
+
+    enum class UnpackResult
+    {
+        Unpacked,
+        NotAZip,     // missing, or not readable as a zip
+        UnsafeEntry, // an entry would land outside the folder; nothing was written
+        WriteFailed, // an entry could not be read or written
+    };
+
+    // Writes every entry below the folder, in the archive's order, creating the folders that
+    // file entries need. Every name is checked before anything is written.
+    static UnpackResult unpack(const ZEPH::String& zipPath, const ZEPH::String& folder);
+    // As unpack; a package that is not a zip deletes the folder. True when unpacked.
+    static bool unzipPackage(const ZEPH::String& zipPath, const ZEPH::String& folder);
+
+    // Adds every file below the folder (names beginning with '.' left out) to the archive,
+    // which keeps its other entries, under its path relative to the folder. False when the
+    // archive cannot be opened (the folder is then deleted), a file cannot be added or the
+    // archive cannot be written.
+    static bool zipFolder(const ZEPH::String& folder, const ZEPH::String& zipPath);
+
+    // An entry name that stays inside the folder it unpacks to: not empty, not absolute, no
+    // drive, no ".." component, '\' read as a separator.
+    static bool isSafeEntryName(std::string_view name);
+
+    // A path from the recursive listing of folder, relative to it; empty when it is not below it.
+    static ZEPH::String relativeToFolder(const ZEPH::String& listedPath, const ZEPH::String& folder);
+};
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "client/mappackage/MapPackageLayout.h"
+#include "engine/http/HttpPromise.h"
+
+#include <atomic>
+#include <memory>
+
+namespace GameClient
+{
+// One download of a map package, as the worker thread runs it: resumes or fetches the package,
+// unpacks or merges it into the map folder, writes the version and checks the result, and
+// reports through the promise. It works on a copy of the manager's fields; the manager clears
+// the shared flag when it goes, and the job then stops at its next look, leaving the promise
+// as it is.
+class MapPackageDownload
+{
+public:
+    using AliveFlag = std::shared_ptr<const std::atomic<bool>>;
+
+    // Time-outs of each request.
+    static constexpr long kConnectTimeoutMs = 10000;
+    static constexpr long kTotalTimeoutMs = 180000;
+
+    MapPackageDownload(MapPackageLayout layout, AliveFlag managerAlive, ZEPH::HttpPromise promise);
+
+    // True when the job ran to its end, whether or not the package passed its check.
+    bool run();
+
+private:
+    struct Answer;
+
+    // Logs the message and fails the promise with it.
+    void fail(const ZEPH::String& message);
+    bool managerAlive() const { return m_pManagerAlive->load(std::memory_order_acquire); }
+    // Resumes the download file when there is one, else (or when the server will not resume)
+    // fetches it whole. False when the manager went meanwhile.
+    bool fetch(Answer& answer) const;
+    bool storeBody(const Answer& answer, const ZEPH::String& downloadFile) const;
+    // Puts the downloaded package in place and unpacks it; false when a package failed.
+    bool install(const ZEPH::String& downloadFile) const;
+    // A package that failed leaves no map folder, package or download file, and version -1.
+    void dropFailedPackage(const ZEPH::String& downloadFile) const;
+
+    MapPackageLayout m_layout;
+    AliveFlag m_pManagerAlive;
+    ZEPH::HttpPromise m_promise;
+};
+}

@@ -1,0 +1,56 @@
+#include "client/mappackage/MapPackageLayout.h"
+
+#include "engine/util/PathUtil.h"
+#include "engine/util/StringUtil.h"
+
+namespace GameClient
+{
+using ZEPH::PathUtil;
+using ZEPH::String;
+
+String MapPackageLayout::mapFolder() const
+{
+    return PathUtil::Join(gameRootDir, gameName);
+}
+
+String MapPackageLayout::tempFolder() const
+{
+    return PathUtil::Join(gameTempDir, gameName);
+}
+
+String MapPackageLayout::packageFile() const
+{
+    return PathUtil::Join(tempFolder(), gameName + ".zip");
+}
+
+String MapPackageLayout::versionFile() const
+{
+    return PathUtil::Join(tempFolder(), "version");
+}
+
+String MapPackageLayout::downloadFile() const
+{
+    const String name = downloadFileName(mapUrl);
+    return name.empty() ? String() : tempFolder() + "/" + name;
+}
+
+String MapPackageLayout::checksumList() const
+{
+    return PathUtil::Join(mapFolder(), "checksums.md5");
+}
+
+bool MapPackageLayout::isUsableGameName(const String& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == String::npos;
+}
+
+String MapPackageLayout::downloadFileName(const String& url)
+{
+    const String address = ZEPH::StringUtil::ReplaceChar(url, '\\', '/');
+    const std::size_t slash = address.rfind('/');
+    const String name = slash == String::npos ? address : address.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return String();
+    return name;
+}
+}
