@@ -45,7 +45,7 @@ void deleteSceneTreeNow(Instance* root)
 
 Scene::Scene(World* world) : Scene(0, nullptr, world) {}
 
-Scene::Scene(std::uint64_t id, MapInstance* map, World* world, Instance* terrain)
+Scene::Scene(std::int64_t id, MapInstance* map, World* world, Instance* terrain)
     : m_nId(id)
     , m_pMap(map)
     , m_pWorld(world)
@@ -147,7 +147,7 @@ void Scene::notifyGroupNodes(const ZEPH::String& name, std::int32_t code)
         node->notification(code, false);
 }
 
-void Scene::registerTick(std::int32_t group, Instance* node)
+void Scene::addTickNode(std::int32_t group, Instance* node)
 {
     if (group < 0 || group >= CanTick::TickGroupCount || node->m_tickIndices[group] != -1)
         return;
@@ -155,7 +155,7 @@ void Scene::registerTick(std::int32_t group, Instance* node)
     m_tickLists[group].push_back(node);
 }
 
-void Scene::unregisterTick(std::int32_t group, Instance* node)
+void Scene::removeTickNode(std::int32_t group, Instance* node)
 {
     if (group < 0 || group >= CanTick::TickGroupCount)
         return;
@@ -172,10 +172,26 @@ void Scene::unregisterTick(std::int32_t group, Instance* node)
 
 void Scene::notifyTickList(std::int32_t group)
 {
-    // A node may unregister itself while notified: walk a copy.
-    const NodeList nodes = m_tickLists[group];
-    for (Instance* node : nodes)
-        node->notification(kTickNotificationBase + group, false);
+    // Nodes may join or leave the list while notified: the walk covers the list as it stood.
+    if (m_bTickWalking[group])
+    {
+        const NodeList snapshot = m_tickLists[group];
+        CanTick::runTickGroup(snapshot, group);
+        return;
+    }
+    struct WalkMark
+    {
+        bool& walking;
+        NodeList& snapshot;
+        ~WalkMark()
+        {
+            walking = false;
+            snapshot.clear();
+        }
+    } mark{m_bTickWalking[group], m_tickSnapshots[group]};
+    mark.walking = true;
+    mark.snapshot.assign(m_tickLists[group].begin(), m_tickLists[group].end());
+    CanTick::runTickGroup(mark.snapshot, group);
 }
 
 void Scene::tick()
