@@ -38,11 +38,12 @@ void CanTick::disableAllTicks()
     }
 }
 
-void CanTick::runTickGroup(const TickList& snapshot, std::int32_t group)
+void CanTick::runTickGroup(const TickList& snapshot, std::int32_t group, std::size_t first)
 {
     const std::int32_t code = TickNotificationBase + group;
-    for (Instance* node : snapshot)
+    for (std::size_t i = first; i < snapshot.size(); ++i)
     {
+        Instance* node = snapshot[i];
         // Nodes are deleted only by the scene manager's removal pass, never inside a tick, so
         // the pointers of the snapshot stay valid for the whole walk.
         if (node->m_tickIndices[group] != -1)

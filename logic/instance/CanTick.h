@@ -26,9 +26,9 @@ public:
     // The last node of the list takes the freed position; an unlisted node changes nothing.
     void disableTick(std::int32_t group);
     void disableAllTicks();
-    // Notifies the nodes of a snapshot of a group's list in order, skipping those that left the
-    // list since the snapshot was taken (their index is -1).
-    static void runTickGroup(const TickList& snapshot, std::int32_t group);
+    // Notifies the nodes of a snapshot of a group's list in order from the first position given,
+    // skipping those that left the list since the snapshot was taken (their index is -1).
+    static void runTickGroup(const TickList& snapshot, std::int32_t group, std::size_t first = 0);
 
 protected:
     friend class Scene; // keeps the positions while it lists the node

@@ -151,6 +151,7 @@ void Scene::addTickNode(std::int32_t group, Instance* node)
 {
     if (group < 0 || group >= CanTick::TickGroupCount || node->m_tickIndices[group] != -1)
         return;
+    keepTickWalkSnapshot(group);
     node->m_tickIndices[group] = static_cast<std::int32_t>(m_tickLists[group].size());
     m_tickLists[group].push_back(node);
 }
@@ -163,6 +164,7 @@ void Scene::removeTickNode(std::int32_t group, Instance* node)
     const std::int32_t index = node->m_tickIndices[group];
     if (index < 0 || static_cast<std::size_t>(index) >= list.size() || list[static_cast<std::size_t>(index)] != node)
         return;
+    keepTickWalkSnapshot(group);
     Instance* last = list.back();
     list[static_cast<std::size_t>(index)] = last;
     last->m_tickIndices[group] = index;
@@ -170,28 +172,44 @@ void Scene::removeTickNode(std::int32_t group, Instance* node)
     node->m_tickIndices[group] = -1;
 }
 
+void Scene::keepTickWalkSnapshot(std::int32_t group)
+{
+    TickWalk& walk = m_tickWalks[group];
+    if (walk.active && !walk.copied)
+    {
+        walk.snapshot.assign(m_tickLists[group].begin(), m_tickLists[group].end());
+        walk.copied = true;
+    }
+}
+
 void Scene::notifyTickList(std::int32_t group)
 {
-    // Nodes may join or leave the list while notified: the walk covers the list as it stood.
-    if (m_bTickWalking[group])
+    TickWalk& walk = m_tickWalks[group];
+    if (walk.active)
     {
+        // A walk of the group inside another: its own copy.
         const NodeList snapshot = m_tickLists[group];
         CanTick::runTickGroup(snapshot, group);
         return;
     }
     struct WalkMark
     {
-        bool& walking;
-        NodeList& snapshot;
+        TickWalk& walk;
         ~WalkMark()
         {
-            walking = false;
-            snapshot.clear();
+            walk.active = false;
+            walk.copied = false;
+            walk.snapshot.clear();
         }
-    } mark{m_bTickWalking[group], m_tickSnapshots[group]};
-    mark.walking = true;
-    mark.snapshot.assign(m_tickLists[group].begin(), m_tickLists[group].end());
-    CanTick::runTickGroup(mark.snapshot, group);
+    } mark{walk};
+    walk.active = true;
+    const std::int32_t code = CanTick::TickNotificationBase + group;
+    const NodeList& live = m_tickLists[group];
+    std::size_t next = 0;
+    while (next < live.size() && !walk.copied)
+        live[next++]->notification(code, false);
+    if (walk.copied)
+        CanTick::runTickGroup(walk.snapshot, group, next);
 }
 
 void Scene::tick()

@@ -132,11 +132,19 @@ private:
     Instance* m_pTerrain = nullptr;
     std::int64_t m_nTerrainRuntimeId = 0;
     Workspace* m_pRoot = nullptr;
+    // A walk runs over the live list until the first change to it; the change first copies the
+    // list as it stood, and the walk goes on over that copy. So a walk copies nothing unless
+    // a node joins or leaves during it.
+    struct TickWalk
+    {
+        bool active = false;
+        bool copied = false;
+        NodeList snapshot; // its storage is kept for the next walk
+    };
+    void keepTickWalkSnapshot(std::int32_t group);
+
     NodeList m_tickLists[CanTick::TickGroupCount];
-    // The snapshot each walk covers, kept between ticks so a walk allocates nothing; a walk
-    // started inside another of the same group takes a copy of its own.
-    NodeList m_tickSnapshots[CanTick::TickGroupCount];
-    bool m_bTickWalking[CanTick::TickGroupCount] = {};
+    TickWalk m_tickWalks[CanTick::TickGroupCount];
     std::set<SceneTouchSource*> m_touchParts;
     World* m_pWorld = nullptr;
 };
