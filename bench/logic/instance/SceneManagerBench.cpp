@@ -113,9 +113,13 @@ void destroyAndDeleteReference(benchmark::State& state)
         state.ResumeTiming();
         for (QUADRON::Instance* leaf : leaves)
         {
+            // The same protected call, under the engine's traceback handler.
+            const int top = lua_gettop(L);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
             lua_getglobal(L, "remove_instance");
             lua_pushlightuserdata(L, leaf);
-            lua_pcall(L, 1, 0, 0);
+            lua_pcall(L, 1, 0, top + 1);
+            lua_settop(L, top);
             leaf->markRemoved();
             delete leaf;
         }
