@@ -60,6 +60,7 @@ Instance::~Instance()
         Platform::AsyncLogger::flush();
         std::abort();
     }
+    disableAllTicks();
     // An id set after removal re-entered the map: it must not outlive the instance.
     eraseFromIdMaps();
     eraseIfNamed(pendingConstraints(), m_nInstanceId, this);
@@ -389,7 +390,7 @@ void Instance::eraseFromIdMaps()
     eraseIfNamed(instancesById(), m_nInstanceId, this);
 }
 
-void Instance::prepareRemove()
+void Instance::markRemoveInstance()
 {
     notification(20, false);
     m_bRemoved = true;

@@ -158,7 +158,7 @@ public:
     bool isReady() const { return m_bReady; }
     // Notification 20, the removed flag, "on_destroy", the scripts' "mark_remove_instance" and
     // the removal from both id maps. The caller tests the removed flag.
-    void prepareRemove();
+    void markRemoveInstance();
     // The removed flag and the map removal alone, for owners that delete without destroy.
     void markRemoved();
     bool getRemoved() const { return m_bRemoved; }

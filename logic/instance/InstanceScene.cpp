@@ -73,6 +73,8 @@ void Instance::handleNotification(std::int32_t code)
     }
     else if (code == 2)
     {
+        // A node listed in a scene it left would be notified after its deletion.
+        disableAllTicks();
         if (m_bInScene)
         {
             for (const auto& entry : m_groups)

@@ -45,7 +45,7 @@ void deleteSceneTreeNow(Instance* root)
 
 Scene::Scene(World* world) : Scene(0, nullptr, world) {}
 
-Scene::Scene(std::uint64_t id, MapInstance* map, World* world, Instance* terrain)
+Scene::Scene(std::int64_t id, MapInstance* map, World* world, Instance* terrain)
     : m_nId(id)
     , m_pMap(map)
     , m_pWorld(world)
@@ -147,15 +147,16 @@ void Scene::notifyGroupNodes(const ZEPH::String& name, std::int32_t code)
         node->notification(code, false);
 }
 
-void Scene::registerTick(std::int32_t group, Instance* node)
+void Scene::addTickNode(std::int32_t group, Instance* node)
 {
     if (group < 0 || group >= CanTick::TickGroupCount || node->m_tickIndices[group] != -1)
         return;
+    keepTickWalkSnapshot(group);
     node->m_tickIndices[group] = static_cast<std::int32_t>(m_tickLists[group].size());
     m_tickLists[group].push_back(node);
 }
 
-void Scene::unregisterTick(std::int32_t group, Instance* node)
+void Scene::removeTickNode(std::int32_t group, Instance* node)
 {
     if (group < 0 || group >= CanTick::TickGroupCount)
         return;
@@ -163,6 +164,7 @@ void Scene::unregisterTick(std::int32_t group, Instance* node)
     const std::int32_t index = node->m_tickIndices[group];
     if (index < 0 || static_cast<std::size_t>(index) >= list.size() || list[static_cast<std::size_t>(index)] != node)
         return;
+    keepTickWalkSnapshot(group);
     Instance* last = list.back();
     list[static_cast<std::size_t>(index)] = last;
     last->m_tickIndices[group] = index;
@@ -170,12 +172,44 @@ void Scene::unregisterTick(std::int32_t group, Instance* node)
     node->m_tickIndices[group] = -1;
 }
 
+void Scene::keepTickWalkSnapshot(std::int32_t group)
+{
+    TickWalk& walk = m_tickWalks[group];
+    if (walk.active && !walk.copied)
+    {
+        walk.snapshot.assign(m_tickLists[group].begin(), m_tickLists[group].end());
+        walk.copied = true;
+    }
+}
+
 void Scene::notifyTickList(std::int32_t group)
 {
-    // A node may unregister itself while notified: walk a copy.
-    const NodeList nodes = m_tickLists[group];
-    for (Instance* node : nodes)
-        node->notification(kTickNotificationBase + group, false);
+    TickWalk& walk = m_tickWalks[group];
+    if (walk.active)
+    {
+        // A walk of the group inside another: its own copy.
+        const NodeList snapshot = m_tickLists[group];
+        CanTick::runTickGroup(snapshot, group);
+        return;
+    }
+    struct WalkMark
+    {
+        TickWalk& walk;
+        ~WalkMark()
+        {
+            walk.active = false;
+            walk.copied = false;
+            walk.snapshot.clear();
+        }
+    } mark{walk};
+    walk.active = true;
+    const std::int32_t code = CanTick::TickNotificationBase + group;
+    const NodeList& live = m_tickLists[group];
+    std::size_t next = 0;
+    while (next < live.size() && !walk.copied)
+        live[next++]->notification(code, false);
+    if (walk.copied)
+        CanTick::runTickGroup(walk.snapshot, group, next);
 }
 
 void Scene::tick()

@@ -5,6 +5,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/scene/AbstractScene.h"
+#include "logic/instance/CanTick.h"
 #include "logic/instance/SceneMapLink.h"
 
 #include <cstdint>
@@ -35,8 +36,7 @@ public:
         bool changed = false;
     };
 
-    using NodeList = std::vector<Instance*, ZEPH::SA<Instance*>>;
-    static constexpr std::int32_t kTickNotificationBase = 14; // group g hears 14 + g
+    using NodeList = CanTick::TickList;
 
     // Makes the map's terrain node for the name of the map's storage folder; installed by the
     // voxel terrain. Without it getTerrain(true) finds nothing to create.
@@ -45,7 +45,7 @@ public:
     // A scene of no map (tools and tests).
     explicit Scene(World* world = nullptr);
     // The scene of a map, kept by the scene manager under the id. The root enters the scene here.
-    Scene(std::uint64_t id, MapInstance* map, World* world, Instance* terrain = nullptr);
+    Scene(std::int64_t id, MapInstance* map, World* world, Instance* terrain = nullptr);
     // Hands the root tree to the scene manager for its delayed deletion.
     ~Scene() override;
 
@@ -84,9 +84,10 @@ public:
     // Null for a group never created.
     const Group* findGroup(const ZEPH::String& name) const;
 
-    // Tick lists: constant-time registration; removal moves the last node into the gap.
-    void registerTick(std::int32_t group, Instance* node);
-    void unregisterTick(std::int32_t group, Instance* node);
+    // Tick lists: constant-time registration; removal moves the last node into the gap and
+    // keeps the list's storage. Nodes reach them through CanTick.
+    void addTickNode(std::int32_t group, Instance* node);
+    void removeTickNode(std::int32_t group, Instance* node);
     const NodeList& getTickList(std::int32_t group) const { return m_tickLists[group]; }
 
     // Touches: a part enters the set when it records a new touching node and leaves it when it
@@ -110,7 +111,7 @@ public:
     World* getWorld() const { return m_pWorld; }
     bool isEditor() const;
 
-    std::uint64_t getId() const { return m_nId; }
+    std::int64_t getId() const { return m_nId; }
     MapInstance* getMap() const { return m_pMap; }
     Workspace* getRoot() const { return m_pRoot; }
     bool getEditorCanCollide() const { return m_bEditorCanCollide; }
@@ -125,13 +126,25 @@ private:
 
     std::map<ZEPH::String, Group> m_groups;
     bool m_bEditorCanCollide = true;
-    std::uint64_t m_nId = 0;
+    std::int64_t m_nId = 0;
     MapInstance* m_pMap = nullptr;
     // The terrain is a node of the tree, not owned: its runtime id tells whether it still lives.
     Instance* m_pTerrain = nullptr;
     std::int64_t m_nTerrainRuntimeId = 0;
     Workspace* m_pRoot = nullptr;
-    NodeList m_tickLists[3];
+    // A walk runs over the live list until the first change to it; the change first copies the
+    // list as it stood, and the walk goes on over that copy. So a walk copies nothing unless
+    // a node joins or leaves during it.
+    struct TickWalk
+    {
+        bool active = false;
+        bool copied = false;
+        NodeList snapshot; // its storage is kept for the next walk
+    };
+    void keepTickWalkSnapshot(std::int32_t group);
+
+    NodeList m_tickLists[CanTick::TickGroupCount];
+    TickWalk m_tickWalks[CanTick::TickGroupCount];
     std::set<SceneTouchSource*> m_touchParts;
     World* m_pWorld = nullptr;
 };

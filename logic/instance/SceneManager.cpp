@@ -1,19 +1,36 @@
 #include "logic/instance/SceneManager.h"
 
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
+#include "engine/script/LuaDebug.h"
+#include "engine/script/LuaEngine.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/PartStorage.h"
 #include "logic/instance/Scene.h"
+#include "logic/world/World.h"
+
+#include <lua.hpp>
+
+#include <cinttypes>
 
 namespace QUADRON
 {
 namespace
 {
-SceneManager::TickStartHook& tickStartHook()
+SceneManager::Hook& sceneTickStartHook()
 {
-    static SceneManager::TickStartHook s_hook;
+    static SceneManager::Hook s_hook;
     return s_hook;
 }
 
-void recordSceneInMap(MapInstance* map, Scene* scene, Instance* terrain)
+SceneManager::Hook& sceneCollisionDispatchHook()
+{
+    static SceneManager::Hook s_hook;
+    return s_hook;
+}
+
+void tellMapOfScene(MapInstance* map, Scene* scene, Instance* terrain)
 {
     const SceneMapLink& link = Scene::getMapLink();
     if (map != nullptr && link.recordScene != nullptr)
@@ -21,86 +38,174 @@ void recordSceneInMap(MapInstance* map, Scene* scene, Instance* terrain)
 }
 }
 
+SceneManager::SceneManager(World* world) : m_pWorld(world)
+{
+    // The mesh-part manager and the part collision-data cache join here with their classes.
+    m_pPartStorage = new PartStorage();
+}
+
 SceneManager::~SceneManager()
 {
+    // The world releases the scenes first; a manager dropped without one still frees them.
     releaseAllScenes();
     processRemoveList();
+    m_pPartStorage->markRemoved();
+    delete m_pPartStorage;
+    m_pPartStorage = nullptr;
 }
 
-std::unique_ptr<Scene> SceneManager::createScene(std::uint64_t id, MapInstance* map, World* world)
-{
-    return std::make_unique<Scene>(id, map, world);
-}
+World* SceneManager::getWorld() const { return m_pWorld != nullptr ? m_pWorld : World::get(); }
 
-Scene* SceneManager::getScene(std::uint64_t id, MapInstance* map, World* world)
+Scene* SceneManager::recordScene(std::unique_ptr<Scene> owned)
 {
-    auto& slot = m_scenes[id];
-    if (!slot)
+    Scene* scene = owned.get();
+    m_scenesById[scene->getId()] = std::move(owned);
+    if (MapInstance* map = scene->getMap())
     {
-        slot = createScene(id, map, world);
-        recordSceneInMap(map, slot.get(), slot->getTerrain(false));
+        m_scenesByMap[map] = scene;
+        tellMapOfScene(map, scene, scene->getTerrain(false));
     }
-    return slot.get();
+    return scene;
 }
 
-Scene* SceneManager::findScene(std::uint64_t id) const
+Scene* SceneManager::getScene(std::int64_t id) const
 {
-    const auto found = m_scenes.find(id);
-    return found == m_scenes.end() ? nullptr : found->second.get();
+    const auto found = m_scenesById.find(id);
+    return found == m_scenesById.end() ? nullptr : found->second.get();
 }
 
-void SceneManager::releaseScene(std::uint64_t id)
+Scene* SceneManager::findSceneOfMap(MapInstance* map) const
 {
-    const auto found = m_scenes.find(id);
-    if (found == m_scenes.end())
+    const auto found = m_scenesByMap.find(map);
+    return found == m_scenesByMap.end() ? nullptr : found->second;
+}
+
+SceneManager::SceneList SceneManager::getAllScene() const
+{
+    SceneList scenes;
+    scenes.reserve(m_scenesById.size());
+    for (const auto& entry : m_scenesById)
+        scenes.push_back(entry.second.get());
+    return scenes;
+}
+
+void SceneManager::releaseScene(Scene* scene)
+{
+    if (scene != nullptr)
+        releaseScene(scene->getId());
+}
+
+void SceneManager::releaseScene(std::int64_t id)
+{
+    const auto found = m_scenesById.find(id);
+    if (found == m_scenesById.end())
+    {
+        ZEPH_LOG_DEBUG("SceneManager release scene cannot get scene by id:%" PRId64, id);
         return;
+    }
     std::unique_ptr<Scene> scene = std::move(found->second);
-    m_scenes.erase(found);
-    recordSceneInMap(scene->getMap(), nullptr, nullptr);
+    if (MapInstance* map = scene->getMap())
+    {
+        const auto byMap = m_scenesByMap.find(map);
+        if (byMap != m_scenesByMap.end() && byMap->second == scene.get())
+            m_scenesByMap.erase(byMap);
+        tellMapOfScene(map, nullptr, nullptr);
+    }
+    m_scenesById.erase(found);
+    scene.reset();
+    ZEPH_LOG_DEBUG("SceneManager release scene by id:%" PRId64 " success", id);
 }
 
 void SceneManager::releaseAllScenes()
 {
-    while (!m_scenes.empty())
-        releaseScene(m_scenes.begin()->first);
+    while (!m_scenesById.empty())
+        releaseScene(m_scenesById.begin()->first);
+    m_scenesByMap.clear();
+    lateTick();
 }
 
 void SceneManager::queueRemoveInstance(Instance* instance)
 {
     if (instance->getRemoved())
         return;
-    instance->prepareRemove();
+    instance->markRemoveInstance();
     instance->setParent(nullptr);
     instance->setScene(nullptr);
-    m_pendingRemovals.push_back(instance);
+    (m_bOutsideLatePhase ? m_firstRemovals : m_secondRemovals).push_back(instance);
 }
 
 void SceneManager::processRemoveList()
 {
-    auto pending = std::move(m_pendingRemovals);
-    m_pendingRemovals.clear();
-    for (Instance* instance : pending)
-        delete instance;
+    RemovalList& list = m_bOutsideLatePhase ? m_firstRemovals : m_secondRemovals;
+    World* world = getWorld();
+    lua_State* L = world != nullptr ? world->getLuaState() : nullptr;
+    // A handler may destroy more instances, which join this very list: each round takes the
+    // list out first, so no walk runs over a growing vector and nobody is left behind.
+    while (!list.empty())
+    {
+        RemovalList batch;
+        batch.swap(list);
+        for (Instance* instance : batch)
+        {
+            if (L != nullptr)
+            {
+                const int top = lua_gettop(L);
+                lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
+                lua_getglobal(L, "remove_instance");
+                pushInstanceScriptObject(L, instance);
+                if (lua_pcall(L, 1, 0, top + 1) != LUA_OK)
+                    LUA_REGISTER::LuaDebug::scriptException(L, "%s", lua_tostring(L, -1));
+                lua_settop(L, top);
+            }
+            delete instance;
+        }
+        // The walked storage serves the next queueing when nothing joined meanwhile.
+        batch.clear();
+        if (list.empty())
+            list.swap(batch);
+    }
 }
 
-void SceneManager::tick(std::uint32_t /*elapsedMs*/)
+SceneManager::SceneIds SceneManager::sceneIds() const
 {
-    if (const TickStartHook& hook = tickStartHook())
+    SceneIds ids;
+    ids.reserve(m_scenesById.size());
+    for (const auto& entry : m_scenesById)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+void SceneManager::tick(std::uint32_t elapsedMs)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::SceneManager::tick");
+    if (const Hook& hook = sceneTickStartHook())
         hook();
-    for (auto& [id, scene] : m_scenes)
-        scene->tick();
+    (void)elapsedMs; // the logic scenes' tick takes no time
+    // A script may release a scene while the scenes tick: each is looked up again.
+    for (std::int64_t id : sceneIds())
+    {
+        if (Scene* scene = getScene(id))
+            scene->tick();
+    }
 }
 
 void SceneManager::lateTick()
 {
+    ZEPH_PROFILE_NAMED("QUADRON::SceneManager::lateTick");
+    m_bOutsideLatePhase = false;
     processRemoveList();
-    for (auto& [id, scene] : m_scenes)
-        scene->lateTick();
+    if (const Hook& hook = sceneCollisionDispatchHook())
+        hook();
+    for (std::int64_t id : sceneIds())
+    {
+        if (Scene* scene = getScene(id))
+            scene->lateTick();
+    }
+    m_bOutsideLatePhase = true;
     processRemoveList();
 }
 
-void SceneManager::setTickStartHook(TickStartHook hook)
-{
-    tickStartHook() = std::move(hook);
-}
+void SceneManager::setTickStartHook(Hook hook) { sceneTickStartHook() = std::move(hook); }
+
+void SceneManager::setCollisionDispatchHook(Hook hook) { sceneCollisionDispatchHook() = std::move(hook); }
 }

@@ -1,5 +1,6 @@
 #include "logic/instance/Variant.h"
 
+#include "engine/script/VectorTables.h"
 #include "logic/instance/InstanceScriptObject.h"
 
 #include <lua.hpp>
@@ -46,22 +47,8 @@ Instance* Variant::getInstance() const
     return value != nullptr ? *value : nullptr;
 }
 
-namespace
-{
-void pushVectorTable(lua_State* L, const float* components, const char* const* names, int count)
-{
-    lua_createtable(L, 0, count);
-    for (int i = 0; i < count; ++i)
-    {
-        lua_pushnumber(L, components[i]);
-        lua_setfield(L, -2, names[i]);
-    }
-}
-}
-
 void Variant::push(lua_State* L) const
 {
-    static const char* const names[] = {"x", "y", "z"};
     switch (getKind())
     {
     case Bool:
@@ -77,19 +64,12 @@ void Variant::push(lua_State* L) const
         lua_pushlstring(L, getText().data(), getText().size());
         return;
     case Vec2:
-    {
-        const ZEPH::Vector2 value = getVector2();
-        const float components[] = {value.x, value.y};
-        pushVectorTable(L, components, names, 2);
+        // Nil for the invalid vector (a component at the largest float, or NaN).
+        LUA_REGISTER::pushVector2Table(L, getVector2());
         return;
-    }
     case Vec3:
-    {
-        const ZEPH::Vector3 value = getVector3();
-        const float components[] = {value.x, value.y, value.z};
-        pushVectorTable(L, components, names, 3);
+        LUA_REGISTER::pushVector3Table(L, getVector3());
         return;
-    }
     case InstancePointer:
         pushInstanceScriptObject(L, getInstance());
         return;
@@ -104,6 +84,10 @@ void Variant::pushArgs(lua_State* L, const Variant* const* args, std::int32_t co
 {
     for (std::int32_t i = 0; i < count; ++i)
     {
+        // A place of no script form stays a hole.
+        const Kind kind = args[i]->getKind();
+        if (kind == None || kind == Valueless)
+            continue;
         args[i]->push(L);
         lua_rawseti(L, -2, i + 1);
     }

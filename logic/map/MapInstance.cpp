@@ -51,6 +51,7 @@ MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapSt
         return true;
     }();
     (void)s_linkInstalled;
+    resetCollisionGroupAndMask();
 }
 
 Scene* MapInstance::obtainScene()
@@ -58,7 +59,7 @@ Scene* MapInstance::obtainScene()
     SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
     if (scenes == nullptr)
         return m_pScene;
-    return scenes->getScene(static_cast<std::uint32_t>(m_nMapId), this, m_pWorld);
+    return scenes->getOrCreateScene(this);
 }
 
 MapInstance::~MapInstance()
@@ -69,10 +70,12 @@ MapInstance::~MapInstance()
                        static_cast<int>(m_objectIndexById.size()));
         evictObjects();
     }
+    releaseTerrainProxy();
     removeAllColliders();
     SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
-    if (m_pScene != nullptr && scenes != nullptr && scenes->findScene(static_cast<std::uint32_t>(m_nMapId)) == m_pScene)
-        scenes->releaseScene(static_cast<std::uint32_t>(m_nMapId));
+    // The scene manager clears the pointer when it releases the scene first.
+    if (m_pScene != nullptr && scenes != nullptr)
+        scenes->releaseScene(m_pScene);
     m_pMapCollider.reset();
     std::lock_guard guard(m_chunkLock);
     m_chunkCache.clear();
@@ -101,6 +104,7 @@ void MapInstance::close()
         evictObjects();
     }
     clearChunkCache();
+    releaseTerrainProxy();
     removeMapCollider();
     removeAddedCollisionObjects();
     if (m_pWorld != nullptr)

@@ -19,12 +19,14 @@
 #include <vector>
 
 class btCollisionObject;
+class btCollisionShape;
 struct lua_State;
 
 namespace QUADRON
 {
 class BlockConfig;
 class Instance;
+class MapInstanceProxy;
 class MapStorage;
 class Object;
 class Scene;
@@ -174,6 +176,15 @@ public:
     }
     std::int32_t getCollisionGroup() const { return m_nCollisionGroup; }
     std::int32_t getCollisionMask() const { return m_nCollisionMask; }
+    // The terrain collider's filter, kept also while there is no collider; a collider in the
+    // physics world is taken out and added again with it.
+    void setCollisionGroupAndMask(std::int32_t group, std::int32_t mask);
+    void resetCollisionGroupAndMask();
+
+    // The map's terrain as an instance: a new "MapInstanceProxy" of this map becomes the world's
+    // proxy and owns the terrain collider built on the shape. A proxy set up before is released.
+    MapInstanceProxy* setUpTerrainProxy(std::shared_ptr<btCollisionShape> terrainShape);
+    MapInstanceProxy* getTerrainProxy() const { return m_pTerrainProxy; }
 
 protected:
     // Makes every object still in the map leave it, so none keeps a pointer to a gone map.
@@ -183,6 +194,9 @@ private:
     void addToWorldOnce(btCollisionObject* object, int group, int mask);
     void removeFromWorld(const std::shared_ptr<btCollisionObject>& object);
     void removeAllColliders();
+    // Takes the terrain collider out, destroys the proxy (deleted by the scene manager's next
+    // removal pass) and clears the world's proxy when it is this map's.
+    void releaseTerrainProxy();
 
     // A value unique to each living thread, cheap to read: the address of a thread-local.
     static std::uintptr_t currentThreadTag()
@@ -231,6 +245,7 @@ private:
     std::vector<std::shared_ptr<btCollisionObject>> m_addedCollisionObjects;
     std::uint32_t m_nNextCollisionObjectNumber = 0;
     std::shared_ptr<btCollisionObject> m_pMapCollider;
+    MapInstanceProxy* m_pTerrainProxy = nullptr;
     Scene* m_pScene = nullptr;
     Instance* m_pSceneTerrain = nullptr;
     float m_fTouchdownPosY = -30.0f;

@@ -2,8 +2,9 @@
 
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/Instance.h"
-#include "logic/instance/LogicInstanceClasses.h"
+#include "logic/nodes/LogicInstanceClasses.h"
 #include "logic/instance/SceneManager.h"
+#include "tests/logic/instance/PlainSceneManager.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 
@@ -97,7 +98,7 @@ protected:
         return text;
     }
 
-    QUADRON::SceneManager sceneManager;
+    PlainSceneManager sceneManager;
     std::unique_ptr<QUADRON::World> world;
     lua_State* L = nullptr;
     NotificationLog log;

@@ -39,9 +39,9 @@ TEST_F(LogicScene, TickListRemovalFromTheMiddleMovesTheLast)
     Probe* b = probe("b");
     Probe* c = probe("c");
     for (Probe* p : {a, b, c})
-        scene.registerTick(0, p);
-    scene.registerTick(1, b);
-    scene.unregisterTick(0, b);
+        scene.addTickNode(0, p);
+    scene.addTickNode(1, b);
+    scene.removeTickNode(0, b);
     EXPECT_EQ(b->getTickIndex(0), -1);
     EXPECT_EQ(c->getTickIndex(0), 1);
     EXPECT_EQ(a->getTickIndex(0), 0);
@@ -50,21 +50,6 @@ TEST_F(LogicScene, TickListRemovalFromTheMiddleMovesTheLast)
     scene.tick();
     scene.lateTick();
     EXPECT_EQ(log, (NotificationLog{{"a", 14}, {"c", 14}, {"b", 15}}));
-}
-
-TEST_F(LogicScene, ManagerMakesAScenePerIdAndReleasesIt)
-{
-    QUADRON::SceneManager manager;
-    QUADRON::Scene* first = manager.getScene(3, nullptr, world.get());
-    EXPECT_EQ(manager.getScene(3, nullptr, world.get()), first);
-    EXPECT_EQ(first->getId(), 3u);
-    EXPECT_TRUE(first->getEditorCanCollide());
-    manager.getScene(4, nullptr, world.get());
-    EXPECT_EQ(manager.getSceneCount(), 2u);
-    manager.releaseScene(3);
-    EXPECT_EQ(manager.findScene(3), nullptr);
-    manager.releaseAllScenes();
-    EXPECT_EQ(manager.getSceneCount(), 0u);
 }
 
 TEST_F(LogicScene, AFreshSceneHasAWorkspaceRootAlreadyInIt)

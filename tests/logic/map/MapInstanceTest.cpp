@@ -208,6 +208,7 @@ namespace
 TEST_F(MapInstanceTest, SceneIsMadeOnceAndReleasedWithTheMap)
 {
     QUADRON::SceneManager* scenes = world->getSceneManager();
+    std::int64_t id = 0;
     {
         TestMap map(6, world.get());
         QUADRON::Scene* scene = map.obtainScene();
@@ -215,8 +216,10 @@ TEST_F(MapInstanceTest, SceneIsMadeOnceAndReleasedWithTheMap)
         EXPECT_EQ(map.getScene(), scene);
         EXPECT_EQ(map.obtainScene(), scene);
         EXPECT_EQ(scene->getMap(), &map);
+        EXPECT_EQ(scenes->findSceneOfMap(&map), scene);
+        id = scene->getId();
     }
-    EXPECT_EQ(scenes->findScene(6), nullptr);
+    EXPECT_EQ(scenes->getScene(id), nullptr);
 }
 TEST_F(MapInstanceTest, SceneReachesThePhysicsGravityAndTerrainOfItsMap)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/chunk/MapError.h"
-#include "logic/instance/LogicInstanceClasses.h"
+#include "logic/nodes/LogicInstanceClasses.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/map/MapInstance.h"
@@ -10,6 +10,7 @@
 #include "logic/object/Object.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/instance/PlainSceneManager.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -98,7 +99,7 @@ protected:
         QUADRON::registerLogicInstanceClasses();
         world = std::make_unique<QUADRON::World>("g1");
         world->setMapManager(std::make_unique<NoMapManager>());
-        world->adoptSceneManager(std::make_unique<QUADRON::SceneManager>());
+        world->adoptSceneManager(std::make_unique<InstanceTest::PlainSceneManager>(world.get()));
         ASSERT_EQ(luaL_dostring(world->getLuaState(), "function handle_tick() end"), 0);
     }
     void TearDown() override

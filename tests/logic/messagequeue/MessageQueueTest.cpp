@@ -65,7 +65,7 @@ TEST_F(MessageQueueTest, FlushesTheSetNumberOfMessagesEachTime)
     for (int tick = 0; tick < 3; ++tick)
     {
         const int before = received;
-        sceneManager.tick();
+        sceneManager.tick(0);
         perFlush.push_back(received - before);
     }
     EXPECT_EQ(perFlush, (std::vector<int>{10, 10, 5}));

@@ -2,6 +2,7 @@
 
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/SceneManager.h"
+#include "tests/logic/instance/PlainSceneManager.h"
 #include "logic/map/MapInstance.h"
 #include "logic/map/MapManager.h"
 #include "logic/mapstorage/MapStorage.h"
@@ -93,7 +94,7 @@ private:
     Trace* m_pTrace;
 };
 
-class RecordingSceneManager : public QUADRON::SceneManager
+class RecordingSceneManager : public InstanceTest::PlainSceneManager
 {
 public:
     explicit RecordingSceneManager(Trace* trace)

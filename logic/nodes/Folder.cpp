@@ -1,0 +1,55 @@
+#include "logic/nodes/Folder.h"
+
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/Scene.h"
+
+namespace QUADRON
+{
+void Folder::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    Instance::registerClass();
+    INSTANCE_BINDER::registerInstanceCreator<Folder>(
+        staticTypeName().str(), Instance::staticTypeName().str(), "Folder", true, [](lua_State* L) {
+            LUA_REGISTER::setLuaClassName(typeid(Folder), "Folder");
+            const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
+            LUA_REGISTER::class_def<Folder>("Folder", L).parent<Instance>(parent.c_str());
+        });
+}
+
+const ZEPH::StringName& Folder::staticTypeName()
+{
+    static const ZEPH::StringName s_name("Folder");
+    return s_name;
+}
+
+const Instance::TypeKeys& Folder::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& Folder::getTypeName() const { return staticTypeName(); }
+
+bool Folder::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool Folder::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || Instance::isA(className);
+}
+
+void Folder::notification(std::int32_t code, bool reversed)
+{
+    if (!reversed)
+        Instance::notification(code, false);
+    if (code == 1 && getScene() != nullptr)
+        getScene()->onNodeEnter(this);
+    if (reversed)
+        Instance::notification(code, true);
+}
+}

@@ -1,0 +1,32 @@
+#include "logic/nodes/LogicInstanceClasses.h"
+
+#include "logic/instance/Instance.h"
+#include "logic/instance/PartStorage.h"
+#include "logic/instance/Workspace.h"
+#include "logic/map/MapInstanceProxy.h"
+#include "logic/movable/MovableNode.h"
+#include "logic/movable/SceneUI.h"
+#include "logic/nodes/Empty.h"
+#include "logic/nodes/Folder.h"
+#include "logic/nodes/bindings/SceneManagerScriptClass.h"
+#include "logic/part/BasePart.h"
+
+namespace QUADRON
+{
+void registerLogicInstanceClasses()
+{
+    // The fixed order of the logic classes; each registrar runs its parent's first and only
+    // once, so the order never meets a missing parent. Classes not built yet join in their
+    // places as they are.
+    BasePart::registerClass();
+    SceneUI::registerClass();
+    Folder::registerClass();
+    Instance::registerClass();
+    MapInstanceProxy::registerClass();
+    MovableNode::registerClass();
+    PartStorage::registerClass();
+    Workspace::registerClass();
+    Empty::registerClass();
+    registerSceneManagerScriptClass();
+}
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace QUADRON
+{
+// Puts the script class "SceneManager" on the registration list, once.
+void registerSceneManagerScriptClass();
+}
