@@ -168,6 +168,19 @@ void GLES2TextureFormat::convert(const Substitution& substitution, const void* s
         }
         return;
     }
+    const std::uint32_t wideComponents = substitution.source == PF_R16_UNORM     ? 1
+                                         : substitution.source == PF_RGB16_UNORM ? 3
+                                         : substitution.source == PF_RGBA16_UNORM ? 4
+                                                                                  : 0;
+    if (wideComponents != 0)
+    {
+        // Narrowed here, component by component, with rounding.
+        const auto* wide = static_cast<const std::uint16_t*>(source);
+        auto* out = static_cast<std::uint8_t*>(target);
+        for (std::uint64_t i = 0; i < count * wideComponents; ++i)
+            out[i] = std::uint8_t((std::uint32_t(wide[i]) * 255u + 32767u) / 65535u);
+        return;
+    }
     PixelBox from(width, height, 1, substitution.source, const_cast<void*>(source));
     PixelBox to(width, height, 1, substitution.target, target);
     PixelUtil::BulkPixelConversion(from, to);
