@@ -164,16 +164,15 @@ bool GLES2Texture::createDevice2D(PixelFormat format, std::uint32_t usage, std::
     m_nHeight = height;
     m_nMipmaps = std::clamp<std::uint32_t>(mipmaps, 1, MaxMipmaps);
     Texture2D record = recordOfThis();
-    if (data.getData() != nullptr && data.getSize() != 0)
+    const bool hasData = data.getData() != nullptr && data.getSize() != 0;
+    const GLES2TextureFormat::Substitution substitution =
+        GLES2TextureFormat::substitutionOf(format, record.batched);
+    if (hasData && substitution.converts() && !synchronous && streamThreadAvailable())
     {
+        // The worker reads its own copy; the caller's buffer may go before it runs.
         record.ownedData.assign(data.getData(), data.getData() + data.getSize());
         record.data = record.ownedData.data();
         record.dataSize = data.getSize();
-    }
-    const GLES2TextureFormat::Substitution substitution =
-        GLES2TextureFormat::substitutionOf(format, record.batched);
-    if (record.data != nullptr && substitution.converts() && !synchronous && streamThreadAvailable())
-    {
         auto* event = new Upload2DEvent(std::move(record), this);
         event->setWorkerStep([](Texture2D& job) { return create2DProcess(job); });
         event->setAnswerStep([this](Texture2D& job) {
@@ -194,6 +193,9 @@ bool GLES2Texture::createDevice2D(PixelFormat format, std::uint32_t usage, std::
     }
     else
     {
+        // Prepared here and now: the caller's bytes are read in place.
+        record.data = hasData ? data.getData() : nullptr;
+        record.dataSize = hasData ? data.getSize() : 0;
         create2DProcess(record);
         m_levels = std::move(record.levels);
         m_nDeviceBytes += record.deviceBytes;

@@ -9,12 +9,41 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
 {
 class CubeMapEvent;
 class Image;
+
+// Pixel blocks are written whole right after they are made: growing one leaves the bytes
+// uninitialised instead of zeroing megabytes first.
+template <typename T>
+struct GLES2UninitialisedAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = GLES2UninitialisedAllocator<U>;
+    };
+    GLES2UninitialisedAllocator() = default;
+    template <typename U>
+    GLES2UninitialisedAllocator(const GLES2UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+using GLES2PixelBytes = std::vector<std::uint8_t, GLES2UninitialisedAllocator<std::uint8_t>>;
 
 // A texture on OpenGL ES: 2-D textures from files or pixels, 2-D arrays and cube maps, with
 // sub-rectangle and layer updates, read-back and a half-size companion (autoLod). Pixel
@@ -35,7 +64,7 @@ public:
         std::int32_t border = 0;
         GLenum format = 0;
         GLenum type = 0;
-        std::vector<std::uint8_t> data; // empty: no pixels
+        GLES2PixelBytes data; // empty: no pixels
     };
 
     // The work item of a 2-D upload.
@@ -49,7 +78,7 @@ public:
         // The pixels; they point into ownedData unless the caller keeps them.
         const std::uint8_t* data = nullptr;
         std::uint32_t dataSize = 0;
-        std::vector<std::uint8_t> ownedData;
+        GLES2PixelBytes ownedData;
         // What the preparation needs of the texture, copied in.
         bool batched = false;
         String loadName;
@@ -63,7 +92,7 @@ public:
     {
         std::uint32_t level = 0;
         PixelBox rect;
-        std::vector<std::uint8_t> data;
+        GLES2PixelBytes data;
     };
 
     // The work item of a cube upload.
@@ -71,7 +100,7 @@ public:
     {
         std::uint32_t face = 0;
         GLES2TextureFileInfo file;
-        std::vector<std::uint8_t> chain; // a compressed face: the level chain
+        GLES2PixelBytes chain; // a compressed face: the level chain
         GLES2Info image; // a decoded face
         bool loaded = false;
     };
