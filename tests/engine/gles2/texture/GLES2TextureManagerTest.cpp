@@ -2,6 +2,9 @@
 
 #include "engine/image/Image.h"
 #include "engine/stream/Buffer.h"
+#include "engine/texture/bindings/TextureManagerScriptClass.h"
+
+#include <lua.hpp>
 
 #include <GLES3/gl3.h>
 
@@ -188,4 +191,28 @@ TEST_F(GLES2TextureManagerTest, TheRendererMakesTexturesFromPixelsAndImages)
     EXPECT_EQ(texture->getFormat(), PF_RGBA8_UNORM);
     // Decoded images are blue first: the texture swaps them into red first.
     EXPECT_EQ(readBack(*texture), (std::vector<std::uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
+}
+
+TEST_F(GLES2TextureManagerTest, ScriptsCreateTexturesAndAskImageSizes)
+{
+    ASSERT_TRUE(convert("-size 256x128 xc:red " + gamePath("script.png")));
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    ASSERT_EQ(luaL_dostring(L, "Vector2 = {}"), LUA_OK);
+    openTextureManagerScriptClass(L);
+    const std::string outside = "/etc/passwd";
+    const std::string inside = gamePath("script.png");
+    const std::string script = R"(
+        local manager = TextureManager.Instance()
+        local size = TextureManager.getImageWidthAndHeight('script.png')
+        local texture = manager:createTexture('script.png', 6, 0, false, false)
+        local refused = manager:createTexture(')" + outside + R"(', 6, 2, false, false)
+        local plain = manager:createTexture(')" + inside + R"(', 6, 2, false, false)
+        return string.format('%d %d %s %s %s', size.x, size.y, tostring(texture ~= nil), tostring(refused == nil),
+                             tostring(plain ~= nil))
+    )";
+    ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_STREQ(lua_tostring(L, -1), "256 128 true true true");
+    lua_close(L);
+    EXPECT_EQ(countLogged("Refused texture path outside the resource folders from script: /etc/passwd"), 1u);
 }
