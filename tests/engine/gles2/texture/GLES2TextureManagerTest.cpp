@@ -2,6 +2,7 @@
 
 #include "engine/image/Image.h"
 #include "engine/stream/Buffer.h"
+#include "engine/texture/DepthStencilTexture.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 
 #include <lua.hpp>
@@ -215,4 +216,14 @@ TEST_F(GLES2TextureManagerTest, ScriptsCreateTexturesAndAskImageSizes)
     EXPECT_STREQ(lua_tostring(L, -1), "256 128 true true true");
     lua_close(L);
     EXPECT_EQ(countLogged("Refused texture path outside the resource folders from script: /etc/passwd"), 1u);
+}
+
+TEST_F(GLES2TextureManagerTest, ADepthStencilTextureTakesTheFirstFormatTheDeviceMakes)
+{
+    Texture* depth = createDepthStencilTexture(*m_pRenderer, 16, 16, 3);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->getFormat(), PF_D24_UNORM);
+    EXPECT_EQ(depth->getRefCount(), 1);
+    EXPECT_EQ(countLogged("DepthStencilView TryFormat: 63 GLES Version: 3"), 1u);
+    delete depth;
 }
