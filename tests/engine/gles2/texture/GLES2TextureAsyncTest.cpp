@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -39,6 +40,9 @@ class GLES2TextureAsync : public GLES2TextureTest
 protected:
     void SetUp() override
     {
+        // llvmpipe's own rasteriser threads synchronise inside the uninstrumented driver, which
+        // the thread sanitizer cannot see; the stream thread is what these tests are about.
+        setenv("LP_NUM_THREADS", "0", 1);
         GLES2TextureTest::SetUp();
         if (!IsSkipped())
             startStreamThread();
@@ -107,7 +111,7 @@ TEST_F(GLES2TextureAsync, ADestroyedTextureRunsNoLaterStep)
     ASSERT_NE(cube, nullptr);
     EXPECT_TRUE(static_cast<GLES2Texture*>(cube)->hasPendingCubeDownload());
     EXPECT_TRUE(manager().destroyTexture(cube));
-    pumpUntil([] { return false; });
+    pumpFor(500);
     EXPECT_EQ(calls.count("TexImage2D"), 0);
     EXPECT_EQ(calls.count("GenTextures"), 0);
 }

@@ -56,7 +56,7 @@ void GLES2TextureTest::startStreamThread()
 
 bool GLES2TextureTest::pumpUntil(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 2000; ++i)
     {
         if (m_pStreamThread)
             m_pStreamThread->RespondEvents();
@@ -65,6 +65,16 @@ bool GLES2TextureTest::pumpUntil(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+void GLES2TextureTest::pumpFor(int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 5)
+    {
+        if (m_pStreamThread)
+            m_pStreamThread->RespondEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void GLES2TextureTest::stopStreamThread()

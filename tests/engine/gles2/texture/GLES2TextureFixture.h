@@ -35,8 +35,11 @@ protected:
     static bool convert(const std::string& arguments);
 
     void startStreamThread();
-    // Answers the stream thread's events until the condition holds (at most about two seconds).
+    // Answers the stream thread's events until the condition holds (at most about ten seconds:
+    // the sanitizer builds are slow).
     bool pumpUntil(const std::function<bool()>& done);
+    // Answers the stream thread's events for a while.
+    void pumpFor(int milliseconds);
     void stopStreamThread();
 
     // RGBA8 of the texture as drawn by a plain sampling shader into a frame buffer of its size,
