@@ -9,6 +9,7 @@
 #include "engine/gles2/GLES2SamplerState.h"
 #include "engine/gles2/GLES2StateCache.h"
 #include "engine/gles2/GLES2StateTables.h"
+#include "engine/gles2/GLES2Texture.h"
 #include "engine/image/PixelUtil.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
@@ -172,7 +173,8 @@ void GLES2Renderer::checkOpenGLExtensions()
 bool GLES2Renderer::delayInit()
 {
     GLES2StateCache::create();
-    // The texture, shader-program and render-target managers join here with their own modules.
+    // The shader-program and render-target managers join here with their own modules.
+    m_pTextureManager = std::make_unique<GLES2TextureManager>();
     m_bInitialized = true;
     m_bSecondFlag = false;
 
@@ -190,6 +192,7 @@ bool GLES2Renderer::delayInit()
 void GLES2Renderer::destroy()
 {
     deleteDefaults();
+    m_pTextureManager.reset();
     GLES2StateCache::destroy();
     if (m_pDebugUI)
     {
@@ -356,6 +359,22 @@ std::shared_ptr<SamplerState> GLES2Renderer::createSamplerState(const SamplerSta
         logFactoryFailure("GLES2Renderer::createSamplerState", exception);
         return {};
     }
+}
+
+Texture* GLES2Renderer::createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width,
+                                        std::uint32_t height, std::uint32_t mipmaps, Buffer& data)
+{
+    return new GLES2Texture(format, usage, width, height, mipmaps, data);
+}
+
+Texture* GLES2Renderer::loadEngineTexture(const char* name)
+{
+    if (!m_pTextureManager)
+        return nullptr;
+    Texture* texture = m_pTextureManager->createTexture(name, 6, Texture::LT_RESOURCE, false, false);
+    if (texture != nullptr && !texture->load())
+        ZEPH_LOG_ERROR("Engine texture %s did not load", name);
+    return texture;
 }
 
 bool GLES2Renderer::readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,

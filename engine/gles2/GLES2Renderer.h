@@ -3,6 +3,7 @@
 #include "engine/gles2/GLES2Context.h"
 #include "engine/gles2/GLES2DebugUI.h"
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2TextureManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/root/RenderCapabilities.h"
 #include "engine/util/Singleton.h"
@@ -42,6 +43,9 @@ public:
     DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) override;
     BlendState* createBlendState(const BlendState::BlendDesc& desc) override;
     std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) override;
+    Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
+                             std::uint32_t mipmaps, Buffer& data) override;
+    Texture* loadEngineTexture(const char* name) override;
 
     bool readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height, Buffer& buffer) override;
     std::uint32_t getCurrentFrameBuffer() override;
@@ -59,6 +63,8 @@ public:
     // The root's record, or the renderer's own while no root exists.
     RenderCapabilities& capabilities();
     GLES2DebugUI* getDebugUI() { return m_pDebugUI.get(); }
+    // Null before initialize and after destroy.
+    GLES2TextureManager* getTextureManager() { return m_pTextureManager.get(); }
 
     // The vertex attribute locations that bound render inputs enabled; setRendering(false)
     // disables them.
@@ -73,5 +79,6 @@ private:
     GLES2Context m_context;
     std::unique_ptr<GLES2DebugUI> m_pDebugUI;
     RenderCapabilities m_ownCapabilities;
+    std::unique_ptr<GLES2TextureManager> m_pTextureManager;
 };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/exception/Exception.h"
+#include "engine/image/PixelFormat.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/BlendState.h"
 #include "engine/render/DepthStencilState.h"
@@ -16,6 +17,8 @@ namespace ZEPH
 {
 class Buffer;
 class GPUBuffer;
+class Image;
+class Texture;
 class Viewport;
 struct Matrix4;
 struct RendererConfig;
@@ -86,6 +89,14 @@ public:
     virtual DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) = 0;
     virtual BlendState* createBlendState(const BlendState::BlendDesc& desc) = 0;
     virtual std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) = 0;
+    // A 2-D texture from pixel data (an empty buffer for none); the caller owns it.
+    virtual Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width,
+                                     std::uint32_t height, std::uint32_t mipmaps, Buffer& data) = 0;
+    // A 2-D texture over the image's bytes (blue-first formats taken as red-first); null for an
+    // image one pixel high, a volume or a cube map.
+    virtual Texture* createTextureFromImage(const Image* image, std::uint32_t usage);
+    // A texture file of the engine's own, loaded through the renderer's texture manager.
+    virtual Texture* loadEngineTexture(const char* name) = 0;
 
     // RGBA8 pixels of the bound frame buffer, bottom row first; the buffer is resized to fit.
     virtual bool readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,

@@ -10,6 +10,7 @@
 #include "engine/root/RenderSettings.h"
 #include "engine/root/RootConfig.h"
 #include "engine/root/RootStepEvent.h"
+#include "engine/root/TextureSettings.h"
 #include "engine/root/ViewportFit.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
@@ -33,6 +34,7 @@ class FileResourceManager;
 class ResourceGroupManager;
 class ResourceMonitor;
 class StreamThread;
+class Texture;
 class Timer;
 class ZipResourceManager;
 
@@ -133,6 +135,9 @@ public:
     const RenderSettings& getRenderSettings() const { return m_renderSettings; }
     RenderCapabilities& getRenderCapabilities() { return m_capabilities; }
     DelayReleaseSchedule& getDelayReleaseSchedule() { return m_delayRelease; }
+    TextureSettings& getTextureSettings() { return m_textureSettings; }
+    // The engine's blank texture "blank.png", made by initRenderer; null before.
+    Texture* getBlankTexture() const { return m_pBlankTexture; }
 
     // Written by the client's render tick each frame.
     FrameState frameState;
@@ -193,6 +198,8 @@ private:
     DelayReleaseSchedule m_delayRelease;
     RenderSettings m_renderSettings;
     RenderCapabilities m_capabilities;
+    TextureSettings m_textureSettings;
+    Texture* m_pBlankTexture = nullptr;
     std::vector<ScreenShotInfo, SA<ScreenShotInfo>> m_screenShots;
 
     ArchiveFactory* m_pFileSystemFactory = nullptr;
