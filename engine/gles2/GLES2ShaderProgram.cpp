@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -82,11 +81,24 @@ String uniformRecordName(const char* reported)
 // Differences that count: a NaN on either side never does, and 0 equals -0.
 bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t count)
 {
+    // The usual case, identical bits, settled without a branch per component.
+    std::uint32_t differentBits = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
-        if (std::isnan(cached[i]) || std::isnan(incoming[i]))
-            continue;
-        if (cached[i] != incoming[i])
+        std::uint32_t a;
+        std::uint32_t b;
+        std::memcpy(&a, cached + i, sizeof(a));
+        std::memcpy(&b, incoming + i, sizeof(b));
+        differentBits |= a ^ b;
+    }
+    if (differentBits == 0)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // a != b also holds when either is a NaN; the self-comparisons rule that out.
+        const float a = cached[i];
+        const float b = incoming[i];
+        if (a != b && a == a && b == b)
             return true;
     }
     return false;
@@ -220,6 +232,7 @@ void GLES2ShaderProgram::updateUniformInfo()
     }
 
     clearUniformTable();
+    m_bUniformsDirty = true;
     m_uniforms.assign(static_cast<std::size_t>(highest + 1), nullptr);
     if (m_uniforms.size() > UniformTableWarningSize)
         ZEPH_LOG_ERROR("what's wrong with the uniform location!");
@@ -343,6 +356,8 @@ void GLES2ShaderProgram::sendUniform(const Uniform& uniform)
 
 void GLES2ShaderProgram::bindUniforms()
 {
+    if (!m_bUniformsDirty && !m_bForceUpload)
+        return;
     for (Uniform* uniform : m_uniforms)
     {
         if (uniform == nullptr || (!uniform->dirty && !m_bForceUpload) || uniform->m_type == SPT_UNKNOWN)
@@ -354,6 +369,7 @@ void GLES2ShaderProgram::bindUniforms()
             ZEPH_LOG_WARNING("uniform is not set: %s, %s", m_strName.c_str(), uniform->name.c_str());
     }
     m_bForceUpload = false;
+    m_bUniformsDirty = false;
 }
 
 void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
@@ -365,9 +381,19 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         bindUniforms();
         return;
     }
+    // Nothing below changes the tables; local copies spare the reloads around the calls.
+    const std::int32_t* locations = m_locations.data();
+    const std::size_t locationCount = m_locations.size();
+    Uniform* const* records = m_uniforms.data();
+    const std::size_t recordCount = m_uniforms.size();
     for (const ShaderParam& param : params)
     {
-        Uniform* uniform = findUniformRecord(param.physicalIndex);
+        if (param.physicalIndex < 0 || static_cast<std::size_t>(param.physicalIndex) >= locationCount)
+            continue;
+        const std::int32_t location = locations[param.physicalIndex];
+        if (location < 0 || static_cast<std::size_t>(location) >= recordCount)
+            continue;
+        Uniform* uniform = records[location];
         if (uniform == nullptr)
             continue;
         if (uniform->m_type != param.type)
@@ -380,8 +406,8 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
             continue;
         const std::size_t bytes = static_cast<std::size_t>(elements) * static_cast<std::size_t>(uniform->elementSize());
         // A uniform without a value yet takes this one: there is nothing to compare with.
-        bool differs = uniform->value == nullptr;
-        std::uint8_t* cached = uniform->ownValue();
+        bool differs = uniform->value == nullptr || uniform->borrowed;
+        std::uint8_t* cached = differs ? uniform->ownValue() : uniform->value;
         if (!differs)
         {
             switch (uniform->m_type)

@@ -85,16 +85,6 @@ void ShaderProgram::logUniformTypeError(std::int32_t index, const Uniform& unifo
                    static_cast<int>(type), shaderFileName(0).c_str(), shaderFileName(1).c_str());
 }
 
-ShaderProgram::Uniform* ShaderProgram::findUniformRecord(std::int32_t index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= m_locations.size())
-        return nullptr;
-    const std::int32_t location = m_locations[static_cast<std::size_t>(index)];
-    if (location < 0 || static_cast<std::size_t>(location) >= m_uniforms.size())
-        return nullptr;
-    return m_uniforms[static_cast<std::size_t>(location)];
-}
-
 const ShaderProgram::Uniform* ShaderProgram::getUniformAtLocation(std::int32_t location) const
 {
     if (location < 0 || static_cast<std::size_t>(location) >= m_uniforms.size())
@@ -121,6 +111,7 @@ void ShaderProgram::setUniform(std::int32_t index, const void* values, std::uint
         return;
     std::memcpy(cached, values, bytes);
     uniform->dirty = true;
+    m_bUniformsDirty = true;
 }
 
 std::int32_t ShaderProgram::getUniformLocation(const String& name)

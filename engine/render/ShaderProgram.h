@@ -29,6 +29,13 @@ enum ShaderParamType : std::uint32_t
     SPT_TEXTURE = 7,
 };
 
+// The bytes of one element of a value kind; 0 for an unknown kind.
+constexpr std::int32_t elementSizeOf(std::uint32_t type)
+{
+    constexpr std::int32_t sizes[] = {0, 4, 4, 8, 12, 16, 64, 4};
+    return type < sizeof(sizes) / sizeof(sizes[0]) ? sizes[type] : 0;
+}
+
 // One GPU program: a vertex and a pixel shader under a name, whether it is linked, the cache of
 // its uniform values and the locations of its vertex attributes. Callers address uniforms by a
 // physical index that the program gives each name once and keeps across relinks, so indices
@@ -47,7 +54,8 @@ public:
 
         // The value, made zero-filled when absent or borrowed; the borrowed memory is left alone.
         std::uint8_t* ownValue();
-        std::int32_t elementSize() const { return m_count > 0 ? byteSize / m_count : 0; }
+        // The bytes of one element of the uniform's type (byteSize is this times m_count).
+        std::int32_t elementSize() const { return elementSizeOf(m_type); }
 
         String name = "UnKnown";
         std::uint32_t m_type = SPT_UNKNOWN;
@@ -118,7 +126,16 @@ public:
     Shader* getShader(std::uint32_t slot) const { return slot < 2 ? m_pShaders[slot] : nullptr; }
     bool isLinked() const { return m_bLinked; }
     // The record the physical index maps to in the linked program; null when there is none.
-    Uniform* findUniformRecord(std::int32_t index) const;
+    // Inline: material parameters go through it on every draw.
+    Uniform* findUniformRecord(std::int32_t index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_locations.size())
+            return nullptr;
+        const std::int32_t location = m_locations[static_cast<std::size_t>(index)];
+        if (location < 0 || static_cast<std::size_t>(location) >= m_uniforms.size())
+            return nullptr;
+        return m_uniforms[static_cast<std::size_t>(location)];
+    }
     const Uniform* getUniformAtLocation(std::int32_t location) const;
 
 protected:
@@ -133,6 +150,8 @@ protected:
     String shaderFileName(std::uint32_t slot) const;
 
     bool m_bLinked = false;
+    // Some record may be dirty: set with every dirty flag, cleared by a full upload pass.
+    bool m_bUniformsDirty = true;
     std::int32_t m_nId;
     String m_strName;
     Shader* m_pShaders[2] = {nullptr, nullptr};
