@@ -25,11 +25,12 @@ struct LayoutKeyHash
     }
 };
 
-using LayoutCache = std::unordered_map<LayoutKey, GLES2RenderInput::VertexElementListInfo*, LayoutKeyHash,
+// Values stay where they are when the table grows; render inputs keep pointers to them.
+using LayoutCache = std::unordered_map<LayoutKey, GLES2RenderInput::VertexElementListInfo, LayoutKeyHash,
                                        std::equal_to<>,
-                                       SA<std::pair<const LayoutKey, GLES2RenderInput::VertexElementListInfo*>>>;
+                                       SA<std::pair<const LayoutKey, GLES2RenderInput::VertexElementListInfo>>>;
 
-// Entries live until the process ends: render inputs keep pointers to them.
+// Entries live until the process ends.
 LayoutCache& renderInputLayoutCache()
 {
     static auto* cache = new LayoutCache();
@@ -96,9 +97,9 @@ const GLES2RenderInput::VertexElementListInfo* GLES2RenderInput::describeLayout(
     LayoutCache& cache = renderInputLayoutCache();
     const auto found = cache.find(key);
     if (found != cache.end())
-        return found->second;
+        return &found->second;
 
-    auto* info = new VertexElementListInfo();
+    VertexElementListInfo* info = &cache[std::move(key)];
     for (const VertexElement& element : elements)
     {
         const auto format = static_cast<PixelFormat>(element.format);
@@ -111,7 +112,6 @@ const GLES2RenderInput::VertexElementListInfo* GLES2RenderInput::describeLayout(
         info->stride += PixelUtil::getNumElemBytes(format);
         info->declarations.push_back(std::move(declaration));
     }
-    cache.emplace(std::move(key), info);
     return info;
 }
 
