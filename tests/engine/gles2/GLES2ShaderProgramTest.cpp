@@ -1,10 +1,13 @@
 #include "GLES2ShaderTestSupport.h"
 
 #include "engine/math/Matrix4.h"
+#include "engine/log/ErrorReport.h"
 #include "engine/root/Root.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace ZEPH
@@ -293,5 +296,38 @@ TEST_F(GLES2ShaderProgramTest, ProgramsWithGLOffAreRefused)
     EXPECT_EQ(m_pRenderer->createShaderProgram(7, "Off"), nullptr);
     GLES2Dispatch::setGLOff(false);
     EXPECT_EQ(countTexts(loggedTexts(), "Create GLES2ShaderProgram failed."), 2u);
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+void GL_APIENTRY endProcessDuringLink(GLuint) { std::exit(3); }
+}
+
+// The process ends while glLinkProgram runs (as a driver crash would end it): the exit hook
+// reports the program being linked, then waits so that the report can leave.
+TEST_F(GLES2ShaderProgramTest, LinkThatNeverReturnsIsReportedAtExit)
+{
+    // The child runs the test again from the start, so the logger and the driver have their threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GLES2ShaderProgram* program = makeProgram("NeverLinked", "solid.vs", "solid.ps");
+    ASSERT_NE(program, nullptr);
+    program->getShader(0)->compile();
+    program->getShader(1)->compile();
+    EXPECT_EXIT(
+        {
+            setErrorReportHandler([](const char* text, const char*, std::int32_t, const char*) {
+                std::fprintf(stderr, "report: %s\n", text);
+            });
+            GLES2Dispatch::table().LinkProgram = &endProcessDuringLink;
+            program->linkShaders();
+        },
+        ::testing::ExitedWithCode(3),
+        "report: \\[LinkCrash\\]NeverLinked, nomem:false, context:0, get context:true, get surface:true, get "
+        "display:true, android:false");
+    // A link that returns leaves the hook silent.
+    EXPECT_TRUE(program->linkShaders());
 }
 }
