@@ -1,8 +1,13 @@
 #include "GLES2ShaderTestSupport.h"
 
 #include "engine/math/Matrix4.h"
+#include "engine/gles2/GLES2GPUBuffer.h"
+#include "engine/gles2/GLES2ObjectLabel.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/root/Root.h"
+#include "engine/stream/Buffer.h"
+
+#include <EGL/egl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -329,5 +334,51 @@ TEST_F(GLES2ShaderProgramTest, LinkThatNeverReturnsIsReportedAtExit)
         "display:true, android:false");
     // A link that returns leaves the hook silent.
     EXPECT_TRUE(program->linkShaders());
+}
+}
+
+namespace ZEPH
+{
+TEST_F(GLES2ShaderProgramTest, DebugLabelsReachGL)
+{
+    GLES2ShaderProgram* program = makeProgram("Labelled", "solid.vs", "solid.ps");
+    ASSERT_NE(program, nullptr);
+    program->setLabel("labelled program");
+    program->getShader(0)->setDebugLabel("labelled vertex shader");
+    using GetObjectLabel = void(GL_APIENTRY*)(GLenum, GLuint, GLsizei, GLsizei*, GLchar*);
+    auto getLabel = reinterpret_cast<GetObjectLabel>(eglGetProcAddress("glGetObjectLabel"));
+    if (getLabel == nullptr)
+        getLabel = reinterpret_cast<GetObjectLabel>(eglGetProcAddress("glGetObjectLabelKHR"));
+    ASSERT_TRUE(GLES2ObjectLabel::isAvailable());
+    ASSERT_NE(getLabel, nullptr);
+    char label[64] = {};
+    getLabel(GLES2ShaderProgram::LabelKind, program->getGLHandle(), sizeof(label), nullptr, label);
+    EXPECT_STREQ(label, "labelled program");
+    getLabel(GLES2Shader::LabelKind, static_cast<GLES2Shader*>(program->getShader(0))->getGLHandle(), sizeof(label),
+             nullptr, label);
+    EXPECT_STREQ(label, "labelled vertex shader");
+}
+
+TEST_F(GLES2ShaderProgramTest, UniformBlocksBindWholeBuffers)
+{
+    writeGameFile("block.vs", "#version 300 es\nlayout(std140) uniform Camera { mat4 viewProj; };\nin vec3 inPosition;\n"
+                              "void main() { gl_Position = viewProj * vec4(inPosition, 1.0); }\n");
+    GLES2ShaderProgram* program = makeProgram("Block", "block.vs", "solid.ps");
+    ASSERT_NE(program, nullptr);
+    program->prepare();
+    ASSERT_TRUE(program->isLinked());
+    Buffer bytes(64);
+    std::unique_ptr<GPUBuffer> buffer(m_pRenderer->createUniformBuffer(4, bytes));
+    EXPECT_TRUE(program->bindUniformBlock(buffer.get(), "Camera", 2));
+    const GLuint index = glGetUniformBlockIndex(program->getGLHandle(), "Camera");
+    GLint binding = -1;
+    glGetActiveUniformBlockiv(program->getGLHandle(), index, GL_UNIFORM_BLOCK_BINDING, &binding);
+    EXPECT_EQ(binding, 2);
+    GLint bound = 0;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 2, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), static_cast<GLES2GPUBuffer*>(buffer.get())->getGLHandle());
+    GLint64 size = 0;
+    glGetInteger64i_v(GL_UNIFORM_BUFFER_SIZE, 2, &size);
+    EXPECT_EQ(size, 64);
 }
 }
