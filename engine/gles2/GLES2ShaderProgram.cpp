@@ -79,20 +79,24 @@ String uniformRecordName(const char* reported)
 }
 
 // Differences that count: a NaN on either side never does, and 0 equals -0.
-bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t count)
+// Every uniform value is a whole number of 32-bit words; identical bits never count as a change.
+bool uniformWordsEqual(const std::uint8_t* cached, const void* incoming, std::size_t words)
 {
-    // The usual case, identical bits, settled without a branch per component.
     std::uint32_t differentBits = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < words; ++i)
     {
         std::uint32_t a;
         std::uint32_t b;
-        std::memcpy(&a, cached + i, sizeof(a));
-        std::memcpy(&b, incoming + i, sizeof(b));
+        std::memcpy(&a, cached + i * sizeof(a), sizeof(a));
+        std::memcpy(&b, static_cast<const std::uint8_t*>(incoming) + i * sizeof(b), sizeof(b));
         differentBits |= a ^ b;
     }
-    if (differentBits == 0)
-        return false;
+    return differentBits == 0;
+}
+
+// For floats whose bits differ: a NaN on either side never counts, and 0 equals -0.
+bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t count)
+{
     for (std::size_t i = 0; i < count; ++i)
     {
         // a != b also holds when either is a NaN; the self-comparisons rule that out.
@@ -410,22 +414,15 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         std::uint8_t* cached = differs ? uniform->ownValue() : uniform->value;
         if (!differs)
         {
-            switch (uniform->m_type)
-            {
-            case SPT_FLOAT:
-            case SPT_VEC2:
-            case SPT_VEC3:
-            case SPT_VEC4:
-                differs = uniformFloatsDiffer(reinterpret_cast<const float*>(cached),
-                                              static_cast<const float*>(param.values), bytes / sizeof(float));
-                break;
-            default:
-                differs = std::memcmp(cached, param.values, bytes) != 0;
-                break;
-            }
+            if (uniformWordsEqual(cached, param.values, bytes / sizeof(std::uint32_t)))
+                continue;
+            // Integers, samplers and matrices compare by their bytes; floats as numbers.
+            const bool floats = uniform->m_type >= SPT_FLOAT && uniform->m_type <= SPT_VEC4;
+            differs = !floats || uniformFloatsDiffer(reinterpret_cast<const float*>(cached),
+                                                     static_cast<const float*>(param.values), bytes / sizeof(float));
+            if (!differs)
+                continue;
         }
-        if (!differs)
-            continue;
         std::memcpy(cached, param.values, bytes);
         sendUniform(*uniform);
     }
