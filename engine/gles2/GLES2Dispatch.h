@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/gles2/GLES2ShaderAndDrawCalls.h"
+
 #include <GLES3/gl3.h>
 
 namespace ZEPH
 {
 // Every OpenGL ES function the back end calls: (result, name, parameters, arguments).
 #define ZEPH_GLES2_CALLS(X)                                                                                       \
+    ZEPH_GLES2_SHADER_AND_DRAW_CALLS(X)                                                                           \
     X(void, ActiveTexture, (GLenum texture), (texture))                                                           \
     X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                         \
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                          \

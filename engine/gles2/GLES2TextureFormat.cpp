@@ -24,7 +24,9 @@ std::int32_t GLES2TextureFormat::glesVersion()
     return GLES2Dispatch::getContextMajorVersion();
 }
 
-GLenum GLES2TextureFormat::glTypeOf(PixelFormat format)
+GLenum GLES2TextureFormat::glTypeOf(PixelFormat format) { return glTypeOf(format, isES2()); }
+
+GLenum GLES2TextureFormat::glTypeOf(PixelFormat format, bool es2)
 {
     switch (format)
     {
@@ -39,7 +41,7 @@ GLenum GLES2TextureFormat::glTypeOf(PixelFormat format)
     case PF_RGB16_SINT: case PF_RGBA16_SNORM: case PF_RGBA16_SINT:
         return GL_SHORT;
     case PF_R16_FLOAT: case PF_RG16_FLOAT: case PF_RGB16_FLOAT: case PF_RGBA16_FLOAT:
-        return isES2() ? GLES2TexHalfFloatOES : GL_HALF_FLOAT;
+        return es2 ? GLES2TexHalfFloatOES : GL_HALF_FLOAT;
     case PF_R32_UNORM: case PF_R32_UINT: case PF_RG32_UNORM: case PF_RG32_UINT: case PF_RGB32_UNORM:
     case PF_RGB32_UINT: case PF_RGBA32_UNORM: case PF_RGBA32_UINT: case PF_D24_UNORM:
         return GL_UNSIGNED_INT;

@@ -22,7 +22,11 @@ struct GLES2TextureFormat
         bool converts() const { return source != target || expandGrey; }
     };
 
+    // The GL component type: what glTexImage2D and glVertexAttribPointer take as type. es2 selects
+    // the OES half-float enumerator; the one-argument form asks glesVersion(). Formats without a
+    // GL equivalent answer GL_BYTE, which GL rejects where it matters.
     static GLenum glTypeOf(PixelFormat format);
+    static GLenum glTypeOf(PixelFormat format, bool es2);
     static GLenum glFormatOf(PixelFormat format);
     static GLenum glInternalFormatOf(PixelFormat format);
 

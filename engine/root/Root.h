@@ -113,6 +113,9 @@ public:
     // The main viewport's top and height in the window, from the last accepted size.
     const ViewportFit& getViewport() const { return m_viewport; }
     static float* getRunTime() { return &s_fRunTime; }
+    // Changes of the GL program, counted by the renderer's program manager.
+    void countProgramSwitch() { ++m_nProgramSwitchCount; }
+    std::uint32_t getProgramSwitchCount() const { return m_nProgramSwitchCount; }
 
     // Switches.
     void setClient(bool client) { m_bClient = client; }
@@ -195,6 +198,7 @@ private:
     ViewportFit m_viewport{0, DefaultHeight};
 
     FrameStatistics m_statistics;
+    std::uint32_t m_nProgramSwitchCount = 0;
     DelayReleaseSchedule m_delayRelease;
     RenderSettings m_renderSettings;
     RenderCapabilities m_capabilities;
