@@ -136,7 +136,9 @@ TEST_F(BlockColliderTest, LocksFollowThePairsOfABodyMovingOverAFloor)
                                  low.y() <= 1 && high.y() >= 0;
                 const bool inReach = searched && met;
                 if (inReach)
+                {
                     EXPECT_EQ(pairs.count(BlockPos{x, 0, z}), 1u) << x << ", " << z;
+                }
             }
         }
     }
@@ -321,4 +323,16 @@ TEST_F(BlockColliderTest, BlockChangesReachTheColliders)
     EXPECT_EQ(blocks().getColliderCount(), 0u);
     EXPECT_EQ(blockPairs().size(), 0u);
     physics().removeObject(body);
+}
+
+TEST_F(BlockColliderTest, ABodyComesToRestOnTheBlocks)
+{
+    floorOfBlocks(4);
+    btRigidBody* falling = body(1, btVector3(2, 3, 2), box(btVector3(0.5f, 0.5f, 0.5f)));
+    for (int tick = 0; tick < 60; ++tick)
+        physics().tick();
+    EXPECT_NEAR(falling->getWorldTransform().getOrigin().y(), 1.5f, 0.05f);
+    EXPECT_GT(blocks().getColliderCount(), 0u);
+    physics().removeRigidBody(falling);
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
 }

@@ -100,7 +100,9 @@ TEST_F(PhysicsQueriesTest, ContactThresholdDecidesAboutObjectsApart)
         physics().contactTest(tested, contact);
         EXPECT_EQ(contact.hit, c.hit);
         if (contact.hit)
+        {
             EXPECT_NEAR(contact.result.distance, 0.01f, 2e-3f);
+        }
     }
 }
 
@@ -180,7 +182,9 @@ TEST_F(PhysicsQueriesTest, SweepAgainstOneTargetIgnoresTinyDisplacements)
         physics().sweepTestAgainst(mover, c.displacement, c.against, sweep, 0);
         EXPECT_EQ(sweep.hit, c.hit);
         if (sweep.hit)
+        {
             EXPECT_NEAR(sweep.result.hitFraction, 0.4f, 1e-3f);
+        }
     }
 }
 
