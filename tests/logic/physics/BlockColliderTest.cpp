@@ -1,3 +1,4 @@
+#include "engine/log/TraceLogToggle.h"
 #include "engine/root/Root.h"
 #include "logic/map/Chunk.h"
 #include "logic/object/Object.h"
@@ -335,4 +336,63 @@ TEST_F(BlockColliderTest, ABodyComesToRestOnTheBlocks)
     EXPECT_GT(blocks().getColliderCount(), 0u);
     physics().removeRigidBody(falling);
     EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
+namespace
+{
+class CountingDrawer : public btIDebugDraw
+{
+public:
+    void drawLine(const btVector3&, const btVector3&, const btVector3& colour) override
+    {
+        ++lines;
+        lastColour = colour;
+    }
+    void drawAabb(const btVector3&, const btVector3&, const btVector3&) override { ++boxes; }
+    void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+    void reportErrorWarning(const char*) override {}
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int mode) override { m_nMode = mode; }
+    int getDebugMode() const override { return m_nMode; }
+
+    int lines = 0;
+    int boxes = 0;
+    btVector3 lastColour{0, 0, 0};
+
+private:
+    int m_nMode = DBG_DrawWireframe | DBG_DrawAabb;
+};
+}
+
+TEST_F(BlockColliderTest, DebugDrawingShowsTheLiveBlockColliders)
+{
+    setBlock({0, 0, 0}, 1);
+    BlockCollider* collider = blocks().getAndLockCollider({0, 0, 0});
+    ASSERT_NE(collider, nullptr);
+    CountingDrawer drawer;
+    physics().setDebugDrawer(&drawer);
+    physics().drawDebug();
+    EXPECT_EQ(drawer.boxes, 1);
+    EXPECT_GE(drawer.lines, 12);
+    EXPECT_EQ(drawer.lastColour, drawer.getDefaultColors().m_deactivatedObject);
+    collider->unlock();
+    physics().setDebugDrawer(nullptr);
+}
+
+TEST_F(BlockColliderTest, MovedProxiesAreCountedByClassWhileTraced)
+{
+    auto* part = make<TestPart>();
+    auto collider = std::make_shared<QUADRON::InstanceCollider>(part, box(btVector3(0.4f, 0.4f, 0.4f)));
+    collider->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    objects.push_back(collider);
+    physics().addObject(collider.get(), 1, -1);
+    ZEPH::TraceLogToggle::s_bSetAabb = true;
+    moveTo(collider.get(), btVector3(3, 3, 3));
+    moveTo(collider.get(), btVector3(4, 3, 3));
+    EXPECT_EQ(broadphase().getMovedProxyCounts(),
+              (QUADRON::BroadphaseCollisionDetector::MovedProxyCounts{{part->getTypeNameText(), 1}}));
+    physics().printMovedProxyCounts();
+    ZEPH::TraceLogToggle::s_bSetAabb = false;
+    EXPECT_TRUE(broadphase().getMovedProxyCounts().empty());
+    EXPECT_EQ(LogCapture::countContaining("<<<< Setaabb " + std::string(part->getTypeNameText().c_str()) + " 1"), 1u);
 }
