@@ -18,6 +18,7 @@
 #include "logic/physics/ContactManifold.h"
 #include "logic/physics/IteratorInvalidationChecker.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/bindings/PhysicsWorldScriptClass.h"
 #include "logic/world/World.h"
 
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
@@ -129,6 +130,10 @@ PhysicsWorld::PhysicsWorld(MapInstance* map, World* world)
     m_pDispatcher->setNearCallback(&CollisionDispatcher::nearCallback);
     m_pDynamicsWorld->setInternalTickCallback(&onSubstep, nullptr, false);
     m_pBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(&CollisionFilter::instance());
+    // Scripts reach a map's physics world through its class; a world's state may predate it.
+    registerPhysicsWorldScriptClass();
+    if (lua_State* L = world != nullptr ? world->getLuaState() : nullptr)
+        openPhysicsWorldScriptClassIfMissing(L);
     // A reloaded block configuration reaches the colliders of every map through its world.
     BlockConfigManager::setBlockShapeRebuilder([](MapInstance& owner, std::int32_t id, const ColliderConfig& collider) {
         owner.getPhysicsWorld().updateBlockShapeOnConfigChanged(id, collider);

@@ -312,6 +312,14 @@ void openPhysicsWorldScriptClass(lua_State* L)
         .function("createPointJoint", &scriptCreatePointJoint);
 }
 
+void openPhysicsWorldScriptClassIfMissing(lua_State* L)
+{
+    const bool present = lua_getglobal(L, "PhysicsWorld") == LUA_TTABLE;
+    lua_pop(L, 1);
+    if (!present)
+        openPhysicsWorldScriptClass(L);
+}
+
 void registerPhysicsWorldScriptClass()
 {
     static bool s_registered = false;

@@ -9,4 +9,6 @@ namespace QUADRON
 // entry to the script classes once; the entry builds the class on a state.
 void registerPhysicsWorldScriptClass();
 void openPhysicsWorldScriptClass(lua_State* L);
+// For a state set up before the entry was added: builds the class unless the state has it.
+void openPhysicsWorldScriptClassIfMissing(lua_State* L);
 }

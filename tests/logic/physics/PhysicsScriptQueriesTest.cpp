@@ -1,7 +1,6 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "logic/physics/CollisionTestResults.h"
-#include "logic/physics/bindings/PhysicsWorldScriptClass.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <string>
@@ -16,7 +15,8 @@ protected:
     {
         PhysicsFixture::SetUp();
         useBlocks();
-        QUADRON::openPhysicsWorldScriptClass(L);
+        // The map's physics world gave its world's state the class.
+        ASSERT_EQ(eval("type(PhysicsWorld)"), "table");
         LUA_REGISTER::LuaValue<PhysicsWorld*>::push(L, &physics());
         lua_setglobal(L, "pw");
     }
