@@ -10,8 +10,8 @@ namespace QUADRON
 {
 namespace
 {
-// The filter of block colliders under the older scheme: its own category, meeting all but the
-// categories of other static map colliders.
+// The filter of block colliders under the older scheme: a category of their own, meeting every
+// category but that one.
 constexpr int OldSchemeBlockGroup = 0x42;
 constexpr int OldSchemeBlockMask = static_cast<int>(0xFFFFFFBDu);
 }

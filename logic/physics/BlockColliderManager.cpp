@@ -133,16 +133,16 @@ void BlockColliderManager::lockCollidersInRange(const BlockPos& min, const Block
     const std::int32_t maxY = std::min(max.y, kTopBlockY);
     if (m_pMap == nullptr || min.x > max.x || min.z > max.z || minY > maxY)
         return;
-    const std::int64_t blocks = (std::int64_t(max.x) - min.x + 1) * (std::int64_t(max.z) - min.z + 1) * (maxY - minY + 1);
-    if (blocks > MaxBoxBlocks)
+    // In floating point: the sides of a box of any int32 corners multiply beyond 64 bits.
+    const double blocks = (double(max.x) - min.x + 1) * (double(max.z) - min.z + 1) * (maxY - minY + 1);
+    if (blocks > double(MaxBoxBlocks))
     {
         if (!m_bBoxLimitReported)
         {
             m_bBoxLimitReported = true;
-            ZEPH_LOG_ERROR("Block box (%d, %d, %d) - (%d, %d, %d) holds %lld blocks, above the limit of %lld: "
+            ZEPH_LOG_ERROR("Block box (%d, %d, %d) - (%d, %d, %d) holds %.0f blocks, above the limit of %lld: "
                            "its blocks get no colliders",
-                           min.x, minY, min.z, max.x, maxY, max.z, static_cast<long long>(blocks),
-                           static_cast<long long>(MaxBoxBlocks));
+                           min.x, minY, min.z, max.x, maxY, max.z, blocks, static_cast<long long>(MaxBoxBlocks));
         }
         return;
     }

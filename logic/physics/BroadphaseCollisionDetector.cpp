@@ -185,6 +185,11 @@ void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, 
 {
     if (proxy == nullptr || isMapObjectProxy(proxy))
         return;
+    // Block colliders are static, and the pair filter refuses two static objects: a static
+    // object's search could only make colliders and destroy them again.
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object != nullptr && object->isStaticObject())
+        return;
     const btDbvtVolume volume = broadphaseVolumeOf(proxy);
     forAllBlockCollidersInRange(aabbMin, aabbMax, [this, proxy, &volume](BlockCollider* collider) {
         if (Intersect(volume, broadphaseVolumeOf(collider->getProxy())))
