@@ -1,3 +1,4 @@
+#include "logic/physics/BlockPosHash.h"
 #include "logic/physics/Facing.h"
 #include "logic/physics/GridRayIterator.h"
 
@@ -5,6 +6,7 @@
 
 #include <array>
 #include <limits>
+#include <set>
 #include <vector>
 
 using QUADRON::Facing;
@@ -130,4 +132,17 @@ TEST_F(FacingTest, ReleaseEmptiesEveryEntry)
     for (const Facing* face : Facing::HORIZONTALS)
         EXPECT_EQ(face, nullptr);
     EXPECT_EQ(Facing::fromIndex(3), nullptr);
+}
+
+TEST(BlockPosHashTest, KeysOfAChunkColumnAreDistinctAndTakeTheLowByteOfY)
+{
+    std::set<std::uint64_t> keys;
+    for (int y = 0; y < 256; ++y)
+        for (int z = 0; z < 16; ++z)
+            for (int x = 0; x < 16; ++x)
+                keys.insert(QUADRON::blockPosKey({x - 8, y, z - 8}));
+    EXPECT_EQ(keys.size(), 16u * 256u * 16u);
+    EXPECT_EQ(QUADRON::blockPosKey({3, 256 + 7, -2}), QUADRON::blockPosKey({3, 7, -2}));
+    EXPECT_EQ(QUADRON::splitMix64Finish(0), 0u);
+    EXPECT_NE(QUADRON::BlockPosHash{}({1, 0, 0}), QUADRON::BlockPosHash{}({0, 0, 1}));
 }

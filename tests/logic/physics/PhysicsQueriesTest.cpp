@@ -1,3 +1,4 @@
+#include "logic/physics/BlockPosHash.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/IteratorInvalidationChecker.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
@@ -251,4 +252,54 @@ TEST_F(PhysicsQueriesTest, QueriesRunInsideAnIterationScope)
     physics().rayTest(rayFrom(ZEPH::Vector3(0, 5, 0), ZEPH::Vector3(0, -1, 0)), 10, probe);
     EXPECT_GT(probe.depth, 0);
     EXPECT_EQ(QUADRON::IteratorInvalidationChecker::depth(), 0);
+}
+
+TEST_F(PhysicsQueriesTest, TargetsCompareByKindAndPayload)
+{
+    btCollisionObject first;
+    btCollisionObject second;
+    struct Case
+    {
+        TestTarget a;
+        TestTarget b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {TestTarget(), TestTarget(), true},
+        {TestTarget::ofBlock({1, 2, 3}), TestTarget::ofBlock({1, 2, 3}), true},
+        {TestTarget::ofBlock({1, 2, 3}), TestTarget::ofBlock({1, 2, 4}), false},
+        {TestTarget::ofInstanceId(42), TestTarget::ofInstanceId(42), true},
+        {TestTarget::ofInstanceId(42), TestTarget::ofInstanceId(43), false},
+        {TestTarget::ofObject(&first), TestTarget::ofObject(&second), false},
+        {TestTarget::ofBlock({0, 0, 0}), TestTarget(), false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.a == c.b, c.equal);
+        if (c.equal)
+        {
+            EXPECT_EQ(TestTarget::Hash{}(c.a), TestTarget::Hash{}(c.b));
+        }
+    }
+    EXPECT_EQ(TestTarget::Hash{}(TestTarget::ofInstanceId(42)), QUADRON::splitMix64Finish(42));
+    EXPECT_EQ(TestTarget::Hash{}(TestTarget::ofObject(&first)), 0u);
+}
+
+TEST_F(PhysicsQueriesTest, ABooleanTestStopsAtTheFirstHit)
+{
+    btCollisionObject* tested = staticBox(btVector3(0, 0, 0));
+    staticBox(btVector3(0.9f, 0, 0));
+    staticBox(btVector3(-0.9f, 0, 0));
+    struct CountingAny : AnyContact
+    {
+        void onResult(const QUADRON::ContactTestResult& result) override
+        {
+            ++results;
+            AnyContact::onResult(result);
+        }
+        int results = 0;
+    } any;
+    physics().contactTest(tested, any);
+    EXPECT_TRUE(any.hit);
+    EXPECT_EQ(any.results, 1);
 }
