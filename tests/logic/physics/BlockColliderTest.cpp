@@ -396,3 +396,14 @@ TEST_F(BlockColliderTest, MovedProxiesAreCountedByClassWhileTraced)
     EXPECT_TRUE(broadphase().getMovedProxyCounts().empty());
     EXPECT_EQ(LogCapture::countContaining("<<<< Setaabb " + std::string(part->getTypeNameText().c_str()) + " 1"), 1u);
 }
+
+TEST_F(BlockColliderTest, APlainRayWalksABoundedNumberOfCells)
+{
+    setBlock({100, 0, 0}, 1);
+    const std::size_t before = LogCapture::countContaining("only the first 8192 are searched");
+    QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+    physics().rayTest(ZEPH::Ray(ZEPH::Vector3(0.5f, 0.5f, 0.5f), ZEPH::Vector3(1, 0, 0)), 1e6f, ray);
+    ASSERT_TRUE(ray.hit);
+    EXPECT_EQ(ray.result.target, QUADRON::TestTarget::ofBlock({100, 0, 0}));
+    EXPECT_EQ(LogCapture::countContaining("only the first 8192 are searched"), before + 1);
+}
