@@ -68,16 +68,21 @@ class NumberReader
 {
 public:
     NumberReader(const std::uint8_t* data, std::size_t size) : m_pData(data), m_nSize(size) {}
-    double next()
+    double next() { return take<float>(); }
+    // Masks as scripts give them: whole numbers.
+    double nextInteger() { return take<std::int32_t>(); }
+
+private:
+    template <typename T>
+    T take()
     {
-        float value = 0.0f;
+        T value = 0;
         if (m_nOffset + sizeof(value) <= m_nSize)
             std::memcpy(&value, m_pData + m_nOffset, sizeof(value));
         m_nOffset += sizeof(value);
         return value;
     }
 
-private:
     const std::uint8_t* m_pData;
     std::size_t m_nSize;
     std::size_t m_nOffset = 0;
@@ -157,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         if ((leftOut >> optional) & 1)
             break;
-        lua_pushnumber(L, (leftOut & 0x40) != 0 ? numbers.next() : double(static_cast<std::int32_t>(numbers.next())));
+        lua_pushnumber(L, (leftOut & 0x40) != 0 ? numbers.next() : numbers.nextInteger());
         ++arguments;
     }
     lua_pcall(L, arguments, 1, 0);
