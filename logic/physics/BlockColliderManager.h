@@ -32,8 +32,8 @@ public:
     static constexpr std::size_t LeakWarningCount = 10000;
     static constexpr int BlockIdCount = 4096;
     // A box of more blocks is not searched (logged once per map): a huge box would otherwise
-    // load chunks and make colliders for as long as it takes. 128 x 64 columns of the full height.
-    static constexpr std::int64_t MaxBoxBlocks = std::int64_t(128) * 64 * 256;
+    // load chunks and make colliders for as long as it takes. 64 x 64 columns 64 blocks high.
+    static constexpr std::int64_t MaxBoxBlocks = std::int64_t(64) * 64 * 64;
 
     using ColliderSet = std::set<BlockCollider*>;
     using Visit = std::function<void(BlockCollider*)>;
