@@ -29,6 +29,7 @@ packages=(
   python3
   rocksdb-tools
   mpg123
+  imagemagick
   # libraries
   zlib1g-dev
   libssl-dev
@@ -57,6 +58,7 @@ packages=(
   libgl1-mesa-dri
   libimgui-dev
   libstb-dev
+  libsquish-dev
   libsdl2-dev
   libx11-dev
   xvfb

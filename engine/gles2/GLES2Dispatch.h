@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/gles2/GLES2ShaderAndDrawCalls.h"
+
 #include <GLES3/gl3.h>
 
 namespace ZEPH
 {
 // Every OpenGL ES function the back end calls: (result, name, parameters, arguments).
 #define ZEPH_GLES2_CALLS(X)                                                                                       \
+    ZEPH_GLES2_SHADER_AND_DRAW_CALLS(X)                                                                           \
     X(void, ActiveTexture, (GLenum texture), (texture))                                                           \
     X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                         \
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                          \
@@ -24,6 +27,7 @@ namespace ZEPH
     X(void, ClearDepthf, (GLfloat depth), (depth))                                                                \
     X(void, ClearStencil, (GLint stencil), (stencil))                                                             \
     X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                        \
+    X(GLenum, CheckFramebufferStatus, (GLenum target), (target))                                                  \
     X(void, CompressedTexImage2D,                                                                                 \
       (GLenum target, GLint level, GLenum format, GLsizei width, GLsizei height, GLint border, GLsizei size,      \
        const void* data),                                                                                         \
@@ -33,7 +37,9 @@ namespace ZEPH
       (readTarget, writeTarget, readOffset, writeOffset, size))                                                   \
     X(void, CullFace, (GLenum mode), (mode))                                                                      \
     X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                      \
+    X(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))                       \
     X(void, DeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers), (n, renderbuffers))                    \
+    X(void, DeleteTextures, (GLsizei n, const GLuint* textures), (n, textures))                                   \
     X(void, DepthFunc, (GLenum func), (func))                                                                     \
     X(void, DepthMask, (GLboolean flag), (flag))                                                                  \
     X(void, Disable, (GLenum cap), (cap))                                                                         \
@@ -41,13 +47,19 @@ namespace ZEPH
     X(void, DrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instances),                    \
       (mode, first, count, instances))                                                                            \
     X(void, Enable, (GLenum cap), (cap))                                                                          \
+    X(void, FramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level), \
+      (target, attachment, textarget, texture, level))                                                            \
     X(void, FrontFace, (GLenum mode), (mode))                                                                     \
     X(void, GenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                               \
+    X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                                \
     X(void, GenRenderbuffers, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                             \
+    X(void, GenTextures, (GLsizei n, GLuint* textures), (n, textures))                                            \
+    X(void, GenerateMipmap, (GLenum target), (target))                                                            \
     X(GLenum, GetError, (), ())                                                                                   \
     X(void, GetIntegerv, (GLenum name, GLint* data), (name, data))                                                \
     X(const GLubyte*, GetString, (GLenum name), (name))                                                           \
     X(void, LineWidth, (GLfloat width), (width))                                                                  \
+    X(void, PixelStorei, (GLenum name, GLint value), (name, value))                                               \
     X(void, PolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                      \
     X(void, ReadPixels,                                                                                           \
       (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),                \
@@ -61,6 +73,22 @@ namespace ZEPH
     X(void, StencilOpSeparate, (GLenum face, GLenum fail, GLenum depthFail, GLenum pass),                         \
       (face, fail, depthFail, pass))                                                                              \
     X(void, TexParameteri, (GLenum target, GLenum name, GLint value), (target, name, value))                      \
+    X(void, TexImage2D,                                                                                           \
+      (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,             \
+       GLenum format, GLenum type, const void* pixels),                                                           \
+      (target, level, internalFormat, width, height, border, format, type, pixels))                               \
+    X(void, TexImage3D,                                                                                           \
+      (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLsizei depth,            \
+       GLint border, GLenum format, GLenum type, const void* pixels),                                             \
+      (target, level, internalFormat, width, height, depth, border, format, type, pixels))                        \
+    X(void, TexSubImage2D,                                                                                        \
+      (GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,   \
+       const void* pixels),                                                                                       \
+      (target, level, x, y, width, height, format, type, pixels))                                                 \
+    X(void, TexSubImage3D,                                                                                        \
+      (GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width, GLsizei height, GLsizei depth,       \
+       GLenum format, GLenum type, const void* pixels),                                                           \
+      (target, level, x, y, z, width, height, depth, format, type, pixels))                                       \
     X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
 
 // The entry points the back end calls, one pointer a function; the table starts with the

@@ -1,14 +1,21 @@
 #include "engine/gles2/GLES2Renderer.h"
 
+#include "engine/debug/GPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gles2/GLES2BlendState.h"
 #include "engine/gles2/GLES2DepthStencilState.h"
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
+#include "engine/gles2/GLES2GPUTimeObject.h"
 #include "engine/gles2/GLES2RasterizerState.h"
+#include "engine/gles2/GLES2RenderInput.h"
 #include "engine/gles2/GLES2SamplerState.h"
+#include "engine/gles2/GLES2Shader.h"
+#include "engine/gles2/GLES2ShaderProgram.h"
+#include "engine/gles2/GLES2ShaderProgramManager.h"
 #include "engine/gles2/GLES2StateCache.h"
 #include "engine/gles2/GLES2StateTables.h"
+#include "engine/gles2/GLES2Texture.h"
 #include "engine/image/PixelUtil.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
@@ -26,11 +33,8 @@ namespace
 constexpr GLenum kDepthComponent32OES = 0x81A7;
 constexpr GLenum kGPUDisjointEXT = 0x8FBB;
 
-std::vector<std::int32_t>& enabledAttributeLocations()
-{
-    static std::vector<std::int32_t> locations;
-    return locations;
-}
+// Render inputs made by the factory are numbered from 1.
+std::uint32_t s_nNextRenderInputId = 1;
 
 const char* glErrorName(GLenum error)
 {
@@ -107,6 +111,7 @@ bool GLES2Renderer::initialize(const RendererConfig& config)
         m_pDebugUI->startRenderer();
     m_fRenderScale = config.renderScale;
     checkOpenGLExtensions();
+    GPUTimer::SetQuerySource(this);
     return delayInit();
 }
 
@@ -172,7 +177,9 @@ void GLES2Renderer::checkOpenGLExtensions()
 bool GLES2Renderer::delayInit()
 {
     GLES2StateCache::create();
-    // The texture, shader-program and render-target managers join here with their own modules.
+    // The render-target manager joins here with its own module.
+    m_pTextureManager = std::make_unique<GLES2TextureManager>();
+    Singleton<GLES2ShaderProgramManager>::create();
     m_bInitialized = true;
     m_bSecondFlag = false;
 
@@ -190,7 +197,12 @@ bool GLES2Renderer::delayInit()
 void GLES2Renderer::destroy()
 {
     deleteDefaults();
+    m_pTextureManager.reset();
+    GLES2RenderInput::resetAttribCache();
+    Singleton<GLES2ShaderProgramManager>::destroy();
     GLES2StateCache::destroy();
+    if (this == current())
+        GPUTimer::SetQuerySource(nullptr);
     if (m_pDebugUI)
     {
         m_pDebugUI->shutdown();
@@ -358,6 +370,46 @@ std::shared_ptr<SamplerState> GLES2Renderer::createSamplerState(const SamplerSta
     }
 }
 
+Texture* GLES2Renderer::createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width,
+                                        std::uint32_t height, std::uint32_t mipmaps, Buffer& data)
+{
+    return new GLES2Texture(format, usage, width, height, mipmaps, data);
+}
+
+Texture* GLES2Renderer::loadEngineTexture(const char* name)
+{
+    if (!m_pTextureManager)
+        return nullptr;
+    Texture* texture = m_pTextureManager->createTexture(name, 6, Texture::LT_RESOURCE, false, false);
+    if (texture != nullptr && !texture->load())
+        ZEPH_LOG_ERROR("Engine texture %s did not load", name);
+    return texture;
+}
+
+ShaderProgram* GLES2Renderer::createShaderProgram(std::int32_t id, const String& name)
+{
+    return constructOrLog<GLES2ShaderProgram>("GLES2Renderer::createShaderProgram", id, name);
+}
+
+Shader* GLES2Renderer::createShader(std::uint32_t type, const String& fileName, const char* source, bool reload)
+{
+    return constructOrLog<GLES2Shader>("GLES2Renderer::createShader", type, fileName,
+                                       source != nullptr ? String(source) : String(), reload);
+}
+
+RenderInput* GLES2Renderer::createRenderInput(const RenderInput::VertexElements& elements, ShaderProgram* program)
+{
+    auto* input = constructOrLog<GLES2RenderInput>("GLES2Renderer::createRenderInput", elements);
+    if (input != nullptr)
+    {
+        input->setId(s_nNextRenderInputId++);
+        input->referenceShaderProgram = program;
+    }
+    return input;
+}
+
+GPUTimeObject* GLES2Renderer::createGPUTimeObject() { return new GLES2GPUTimeObject(); }
+
 bool GLES2Renderer::readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
                                Buffer& buffer)
 {
@@ -441,18 +493,9 @@ bool GLES2Renderer::doPresent()
     return true;
 }
 
-void GLES2Renderer::noteEnabledAttribute(std::int32_t location) { enabledAttributeLocations().push_back(location); }
-
 void GLES2Renderer::setRendering(bool rendering)
 {
-    if (rendering)
-        return;
-    std::vector<std::int32_t>& locations = enabledAttributeLocations();
-    for (std::int32_t location : locations)
-    {
-        if (location >= 0)
-            GL::DisableVertexAttribArray(static_cast<GLuint>(location));
-    }
-    locations.clear();
+    if (!rendering)
+        GLES2RenderInput::resetAttribCache();
 }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/debug/GPUTimeQuerySource.h"
 #include "engine/gles2/GLES2Context.h"
 #include "engine/gles2/GLES2DebugUI.h"
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2TextureManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/root/RenderCapabilities.h"
 #include "engine/util/Singleton.h"
@@ -13,7 +15,7 @@ namespace ZEPH
 {
 // The renderer on OpenGL ES 2 or 3 over EGL. Every GL call goes through GLES2Dispatch and so
 // honours the GL-off switch; EGL calls always run.
-class GLES2Renderer : public Renderer, public Singleton<GLES2Renderer>
+class GLES2Renderer : public Renderer, public Singleton<GLES2Renderer>, public GPUTimeQuerySource
 {
 public:
     GLES2Renderer();
@@ -42,6 +44,24 @@ public:
     DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) override;
     BlendState* createBlendState(const BlendState::BlendDesc& desc) override;
     std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) override;
+    Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
+                             std::uint32_t mipmaps, Buffer& data) override;
+    Texture* loadEngineTexture(const char* name) override;
+    ShaderProgram* createShaderProgram(std::int32_t id, const String& name) override;
+    Shader* createShader(std::uint32_t type, const String& fileName, const char* source, bool reload) override;
+    RenderInput* createRenderInput(const RenderInput::VertexElements& elements, ShaderProgram* program) override;
+    GPUTimeObject* createGPUTimeObject() override;
+    bool isGPUDisjoint() override { return isGPUTimerDisjoint(); }
+
+    void render(RenderInput* input, bool draw, bool lines) override;
+    void renderIndexed(RenderInput* input, std::uint32_t count, std::uint64_t offset, bool draw, bool lines) override;
+    void renderClientIndices(RenderInput* input, const void* indices, std::uint32_t count) override;
+    // The two routes of every GL draw, where the render experiments take effect.
+    void drawArrays(GLenum mode, GLint first, GLsizei count);
+    void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset, RenderInput* input);
+    static GLenum glModeOf(std::uint32_t topology);
+    // How long the thread sleeps after a bad-draw report, so that the report can leave.
+    static inline std::uint32_t s_nDrawReportPauseMilliseconds = 2000;
 
     bool readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height, Buffer& buffer) override;
     std::uint32_t getCurrentFrameBuffer() override;
@@ -59,19 +79,20 @@ public:
     // The root's record, or the renderer's own while no root exists.
     RenderCapabilities& capabilities();
     GLES2DebugUI* getDebugUI() { return m_pDebugUI.get(); }
-
-    // The vertex attribute locations that bound render inputs enabled; setRendering(false)
-    // disables them.
-    static void noteEnabledAttribute(std::int32_t location);
+    // Null before initialize and after destroy.
+    GLES2TextureManager* getTextureManager() { return m_pTextureManager.get(); }
 
 private:
     bool createRenderContext(const RendererConfig& config);
     bool delayInit();
     void probeDepthFormat(bool (RenderCapabilities::*has)() const, void (RenderCapabilities::*set)(bool), GLenum format);
     std::int32_t windowHeightForScissor() const;
+    void setUpDrawExperiments();
+    void reportBadDraw(const char* text);
 
     GLES2Context m_context;
     std::unique_ptr<GLES2DebugUI> m_pDebugUI;
     RenderCapabilities m_ownCapabilities;
+    std::unique_ptr<GLES2TextureManager> m_pTextureManager;
 };
 }

@@ -1,12 +1,16 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/image/Image.h"
+#include "engine/image/PixelUtil.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Viewport.h"
+#include "engine/stream/Buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -167,5 +171,25 @@ void Renderer::unprojectFromScreen(Vector3& out, const Vector3& s, const Matrix4
     const float ny = 1.0f - (s.y - static_cast<float>(viewport->getTop())) / static_cast<float>(viewport->getHeight()) * 2.0f;
     const Vector4 clip = inverse.transform(Vector4(nx, ny, s.z, 1.0f));
     out = Vector3(clip.x / clip.w, clip.y / clip.w, clip.z / clip.w);
+}
+
+Texture* Renderer::createTextureFromImage(const Image* image, std::uint32_t usage)
+{
+    if (image == nullptr || image->getHeight() <= 1 || image->getDepth() > 1 || image->getNumFaces() > 1)
+        return nullptr;
+    PixelFormat format = image->getFormat();
+    if (format == PF_BGR8_UNORM)
+        format = PF_RGB8_UNORM;
+    else if (format == PF_BGRA8_UNORM)
+        format = PF_RGBA8_UNORM;
+    const std::uint32_t mipmaps = image->getNumMipmaps() > 1 ? image->getNumMipmaps() : 1;
+    std::uint64_t size = 0;
+    for (std::uint32_t level = 0; level < mipmaps; ++level)
+        size += PixelUtil::getMemorySize(std::max<std::uint32_t>(image->getWidth() >> level, 1),
+                                         std::max<std::uint32_t>(image->getHeight() >> level, 1), 1,
+                                         image->getFormat());
+    Buffer data;
+    data.wrap(static_cast<std::uint32_t>(size), image->getData());
+    return createTexture2D(format, usage, image->getWidth(), image->getHeight(), mipmaps, data);
 }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/exception/Exception.h"
+#include "engine/image/PixelFormat.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/BlendState.h"
 #include "engine/render/DepthStencilState.h"
 #include "engine/render/RasterizerState.h"
+#include "engine/render/RenderInput.h"
 #include "engine/render/SamplerState.h"
 
 #include <cstdint>
@@ -16,6 +18,11 @@ namespace ZEPH
 {
 class Buffer;
 class GPUBuffer;
+class GPUTimeObject;
+class Image;
+class Shader;
+class ShaderProgram;
+class Texture;
 class Viewport;
 struct Matrix4;
 struct RendererConfig;
@@ -86,6 +93,28 @@ public:
     virtual DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) = 0;
     virtual BlendState* createBlendState(const BlendState::BlendDesc& desc) = 0;
     virtual std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) = 0;
+    // A 2-D texture from pixel data (an empty buffer for none); the caller owns it.
+    virtual Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width,
+                                     std::uint32_t height, std::uint32_t mipmaps, Buffer& data) = 0;
+    // A 2-D texture over the image's bytes (blue-first formats taken as red-first); null for an
+    // image one pixel high, a volume or a cube map.
+    virtual Texture* createTextureFromImage(const Image* image, std::uint32_t usage);
+    // A texture file of the engine's own, loaded through the renderer's texture manager.
+    virtual Texture* loadEngineTexture(const char* name) = 0;
+    virtual ShaderProgram* createShaderProgram(std::int32_t id, const String& name) = 0;
+    // Type 0 vertex, 1 pixel; source null reads the file; reload compiles at once.
+    virtual Shader* createShader(std::uint32_t type, const String& fileName, const char* source, bool reload) = 0;
+    virtual RenderInput* createRenderInput(const RenderInput::VertexElements& elements, ShaderProgram* program) = 0;
+    virtual GPUTimeObject* createGPUTimeObject() = 0;
+
+    // Draws: render checks the index range and skips (and reports once) a bad draw; lines draws
+    // the line index buffer as a line list; draw false only binds and unbinds the input.
+    virtual void render(RenderInput* input, bool draw, bool lines) = 0;
+    // With the caller's index count and byte offset, unchecked.
+    virtual void renderIndexed(RenderInput* input, std::uint32_t count, std::uint64_t offset, bool draw,
+                               bool lines) = 0;
+    // count 16-bit indices at indices (memory, or an offset into the bound index buffer).
+    virtual void renderClientIndices(RenderInput* input, const void* indices, std::uint32_t count) = 0;
 
     // RGBA8 pixels of the bound frame buffer, bottom row first; the buffer is resized to fit.
     virtual bool readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,

@@ -328,12 +328,14 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
         if (Root* root = Root::Instance())
             root->wakeCalcThread();
     });
+    m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     m_bRendererInited = true;
     return true;
 }
 
 void Root::destroy()
 {
+    m_pBlankTexture = nullptr;
     RootStartup::destroyAll(*this);
     ZEPH_LOG_INFO("Zeph Engine has been shutdown.");
     Math::FreeSinTable();

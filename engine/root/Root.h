@@ -11,6 +11,7 @@
 #include "engine/root/RenderSettings.h"
 #include "engine/root/RootConfig.h"
 #include "engine/root/RootStepEvent.h"
+#include "engine/root/TextureSettings.h"
 #include "engine/root/ViewportFit.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
@@ -34,6 +35,7 @@ class FileResourceManager;
 class ResourceGroupManager;
 class ResourceMonitor;
 class StreamThread;
+class Texture;
 class Timer;
 class ZipResourceManager;
 
@@ -112,6 +114,9 @@ public:
     // The main viewport's top and height in the window, from the last accepted size.
     const ViewportFit& getViewport() const { return m_viewport; }
     static float* getRunTime() { return &s_fRunTime; }
+    // Changes of the GL program, counted by the renderer's program manager.
+    void countProgramSwitch() { ++m_nProgramSwitchCount; }
+    std::uint32_t getProgramSwitchCount() const { return m_nProgramSwitchCount; }
 
     // Switches.
     void setClient(bool client) { m_bClient = client; }
@@ -136,6 +141,9 @@ public:
     ClientRootSettings& getClientSettings() { return m_clientSettings; }
     const ClientRootSettings& getClientSettings() const { return m_clientSettings; }
     DelayReleaseSchedule& getDelayReleaseSchedule() { return m_delayRelease; }
+    TextureSettings& getTextureSettings() { return m_textureSettings; }
+    // The engine's blank texture "blank.png", made by initRenderer; null before.
+    Texture* getBlankTexture() const { return m_pBlankTexture; }
 
     // Written by the client's render tick each frame.
     FrameState frameState;
@@ -193,10 +201,13 @@ private:
     ViewportFit m_viewport{0, DefaultHeight};
 
     FrameStatistics m_statistics;
+    std::uint32_t m_nProgramSwitchCount = 0;
     DelayReleaseSchedule m_delayRelease;
     RenderSettings m_renderSettings;
     RenderCapabilities m_capabilities;
     ClientRootSettings m_clientSettings;
+    TextureSettings m_textureSettings;
+    Texture* m_pBlankTexture = nullptr;
     std::vector<ScreenShotInfo, SA<ScreenShotInfo>> m_screenShots;
 
     ArchiveFactory* m_pFileSystemFactory = nullptr;

@@ -1,5 +1,6 @@
 #include "logic/map/Chunk.h"
 
+#include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/map/MapInstance.h"
 #include "logic/world/World.h"
 
@@ -81,6 +82,23 @@ bool Chunk::setBlockMask(PackedBlockPos pos, std::int32_t mask)
     m_sections[static_cast<std::size_t>(y >> 4)].setExtraValue(packedX(pos), y & 15, packedZ(pos), mask);
     onBlockChanged(pos, oldMask, mask != 0 ? mask : static_cast<std::int32_t>(getBlockId(pos)));
     return true;
+}
+
+void Chunk::updateBlockCollision(PackedBlockPos pos, std::uint32_t id)
+{
+    BlockConfigManager* configs = m_pWorld != nullptr ? m_pWorld->getBlockConfigManager() : nullptr;
+    if (configs == nullptr || m_pMap == nullptr)
+        return;
+    const BlockPos world{m_position.x * 16 + packedX(pos), packedY(pos), m_position.z * 16 + packedZ(pos)};
+    PhysicsWorld& physics = m_pMap->getPhysicsWorld();
+    // Air takes no collider, whatever the table would answer for it.
+    if (id == 0)
+    {
+        physics.updateBlockShapeOnBlockIdChanged(world, ColliderConfig());
+        return;
+    }
+    const std::shared_ptr<BlockConfig> config = configs->getConfig(static_cast<std::int32_t>(id), false);
+    physics.updateBlockShapeOnBlockIdChanged(world, config->collider);
 }
 
 void Chunk::refreshOwnerStamp() { markUsed(m_pWorld != nullptr ? m_pWorld->getTickCount() : 0); }

@@ -45,6 +45,9 @@ public:
     bool setBlockId(PackedBlockPos pos, std::uint32_t id);
     bool setBlockIdSimple(PackedBlockPos pos, std::uint32_t id);
     bool setBlockMask(PackedBlockPos pos, std::int32_t mask);
+    // The map's physics world rebuilds the collider of the block at pos for its new id; the
+    // derived kind calls it when it reacts to a block change.
+    void updateBlockCollision(PackedBlockPos pos, std::uint32_t id);
 
     void refreshOwnerStamp();
     // The stamp of a use at the given world tick; written only when it changes, so hits on a

@@ -5,7 +5,10 @@
 #include "engine/log/Log.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
+#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/map/MapInstance.h"
 #include "logic/part/BasePart.h"
+#include "logic/physics/BlockColliderManager.h"
 #include "logic/physics/BroadphaseCollisionDetector.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/ColliderConfig.h"
@@ -15,6 +18,7 @@
 #include "logic/physics/ContactManifold.h"
 #include "logic/physics/IteratorInvalidationChecker.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/bindings/PhysicsWorldScriptClass.h"
 #include "logic/world/World.h"
 
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
@@ -109,7 +113,8 @@ PhysicsWorld::PhysicsWorld(MapInstance* map, World* world)
     g_nFallbackSubstepLimit = std::max(1, ZEPH::WorldConfig::get().phyMaxSubTick);
 
     m_pConfiguration = std::make_unique<btDefaultCollisionConfiguration>(constructionInfo(&m_manifoldPool));
-    m_pBroadphase = std::make_unique<BroadphaseCollisionDetector>();
+    m_pBlockColliders = std::make_unique<BlockColliderManager>(map);
+    m_pBroadphase = std::make_unique<BroadphaseCollisionDetector>(m_pBlockColliders.get());
     m_pDispatcher = std::make_unique<CollisionDispatcher>(m_pConfiguration.get());
     m_pSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_pDynamicsWorld = std::make_unique<QDDiscreteDynamicsWorld>(m_pDispatcher.get(), m_pBroadphase.get(),
@@ -125,6 +130,14 @@ PhysicsWorld::PhysicsWorld(MapInstance* map, World* world)
     m_pDispatcher->setNearCallback(&CollisionDispatcher::nearCallback);
     m_pDynamicsWorld->setInternalTickCallback(&onSubstep, nullptr, false);
     m_pBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(&CollisionFilter::instance());
+    // Scripts reach a map's physics world through its class; a world's state may predate it.
+    registerPhysicsWorldScriptClass();
+    if (lua_State* L = world != nullptr ? world->getLuaState() : nullptr)
+        openPhysicsWorldScriptClassIfMissing(L);
+    // A reloaded block configuration reaches the colliders of every map through its world.
+    BlockConfigManager::setBlockShapeRebuilder([](MapInstance& owner, std::int32_t id, const ColliderConfig& collider) {
+        owner.getPhysicsWorld().updateBlockShapeOnConfigChanged(id, collider);
+    });
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -141,6 +154,7 @@ PhysicsWorld::~PhysicsWorld()
     m_pSolver.reset();
     m_pDispatcher.reset();
     m_pBroadphase.reset();
+    m_pBlockColliders.reset();
     m_pConfiguration.reset();
 }
 
@@ -365,8 +379,42 @@ void PhysicsWorld::drawDebug()
     if (drawer == nullptr || drawer->getDebugMode() == 0)
         return;
     m_pDynamicsWorld->debugDrawWorld();
+    m_pBlockColliders->drawDebug(m_pDynamicsWorld.get());
     drawer->flushLines();
 }
+
+void PhysicsWorld::updateBlockShapeOnBlockIdChanged(const BlockPos& pos, const ColliderConfig& collider)
+{
+    PHYSICS_SCOPE("QUADRON::PhysicsWorld::updateBlockShapeOnBlockIdChanged");
+    if (collider.hasShape())
+        m_pBlockColliders->updateColliderShape(pos, collider);
+    else
+        dropBlockCollider(pos);
+}
+
+void PhysicsWorld::updateBlockShapeOnConfigChanged(int blockId, const ColliderConfig& collider)
+{
+    PHYSICS_SCOPE("QUADRON::PhysicsWorld::updateBlockShapeOnConfigChanged");
+    if (collider.hasShape())
+    {
+        m_pBlockColliders->updateCollidersOfBlockId(blockId, collider);
+        return;
+    }
+    // Dropping pairs destroys colliders, so the set is walked on a copy.
+    std::vector<BlockPos> positions;
+    for (const BlockCollider* block : m_pBlockColliders->collidersOfBlockId(blockId))
+        positions.push_back(block->getBlockPos());
+    for (const BlockPos& pos : positions)
+        dropBlockCollider(pos);
+}
+
+void PhysicsWorld::dropBlockCollider(const BlockPos& pos)
+{
+    if (BlockCollider* block = m_pBlockColliders->findCollider(pos))
+        m_pBroadphase->destroyProxy(block->getProxy(), m_pDispatcher.get());
+}
+
+void PhysicsWorld::printMovedProxyCounts() { m_pBroadphase->printMovedProxyCounts(); }
 
 int PhysicsWorld::debugDrawCollider(btIDebugDraw* drawer, lua_State* L, int index)
 {
@@ -409,3 +457,5 @@ void PhysicsWorld::dropStaticRoot(int index)
     delete part;
 }
 }
+
+#undef PHYSICS_SCOPE

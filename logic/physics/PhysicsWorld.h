@@ -1,7 +1,13 @@
 #pragma once
 
+#include "engine/math/Box.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Vector3.h"
+#include "logic/map/BlockPos.h"
+
 #include <LinearMath/btPoolAllocator.h>
 #include <LinearMath/btScalar.h>
+#include <LinearMath/btTransform.h>
 
 #include <array>
 #include <memory>
@@ -9,6 +15,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btConvexShape;
 class btDefaultCollisionConfiguration;
 class btIDebugDraw;
 class btPoint2PointConstraint;
@@ -21,7 +28,15 @@ struct lua_State;
 namespace QUADRON
 {
 class BasePart;
+class BlockColliderManager;
 class BroadphaseCollisionDetector;
+class ContactTestCallback;
+class RayTestCallback;
+class SweepTestCallback;
+struct ColliderConfig;
+struct ContactTestResult;
+struct RayTestResult;
+struct SweepTestResult;
 class CollisionDispatcher;
 class MapInstance;
 class QDDiscreteDynamicsWorld;
@@ -80,6 +95,47 @@ public:
     void updateSingleAabb(btCollisionObject* object);
     void updateObjectsTransform();
 
+    // A block's id changed: its collider takes the new block's shape, or goes without one.
+    void updateBlockShapeOnBlockIdChanged(const BlockPos& pos, const ColliderConfig& collider);
+    // A block configuration was replaced: every collider of that id follows.
+    void updateBlockShapeOnConfigChanged(int blockId, const ColliderConfig& collider);
+
+    // Queries. Each runs inside an iteration scope, so its callbacks cannot change the world;
+    // results go to the callback. Contact queries set the callback's tested object.
+    // An axis-aligned box, as a temporary object.
+    void contactTestBox(const ZEPH::Box& box, ContactTestCallback& callback);
+    void contactTest(btCollisionObject* object, ContactTestCallback& callback);
+    void contactPairTest(btCollisionObject* a, btCollisionObject* b, ContactTestCallback& callback);
+    // The object against the collider of one block; nothing where the block has none.
+    void contactTestBlock(btCollisionObject* object, const BlockPos& pos, ContactTestCallback& callback);
+    void contactTestShape(btCollisionShape* shape, const btTransform& transform, ContactTestCallback& callback);
+    // From the origin along the direction (normalised unless shorter than 1e-8) for length.
+    void rayTest(const ZEPH::Ray& ray, float length, RayTestCallback& callback);
+    // The segment against shape at transform, standing for the collider of the block at pos.
+    void rayTestBlock(const ZEPH::Ray& ray, float length, const BlockPos& pos, const btCollisionShape* shape,
+                      const btTransform& transform, RayTestCallback& callback);
+    // A convex shape, or a compound child by child; anything else is logged and reports nothing.
+    void sweepTest(const btCollisionShape* shape, const btTransform& from, const btTransform& to,
+                   SweepTestCallback& callback, float allowedPenetration);
+    void sweepTestObject(btCollisionObject* object, const ZEPH::Vector3& displacement, SweepTestCallback& callback,
+                         float allowedPenetration);
+    // Against one target only; a displacement shorter than 0.01 moves nothing.
+    void sweepTestAgainst(btCollisionObject* object, const ZEPH::Vector3& displacement, btCollisionObject* target,
+                          SweepTestCallback& callback, float allowedPenetration);
+
+    // The script class "PhysicsWorld": its queries, each answering with plain result tables.
+    // Rays and casts go no farther than MaxScriptQueryDistance (logged when asked for more).
+    static constexpr float MaxScriptQueryDistance = 4096.0f;
+    static int raycast(lua_State* L);
+    static int raycastAll(lua_State* L);
+    static int shapeCast(lua_State* L);
+    static int shapeCastAll(lua_State* L);
+    static int overlapShape(lua_State* L);
+    // The result tables; each leaves one table on the stack.
+    static void createResultTable(lua_State* L, const RayTestResult& result);
+    static void createResultTable(lua_State* L, const SweepTestResult& result);
+    static void createResultTable(lua_State* L, const ContactTestResult& result);
+
     void setDebugDrawer(btIDebugDraw* drawer);
     void drawDebug();
     // Draws the collider table at index, placed by the position at index + 1 and the rotation
@@ -94,6 +150,9 @@ public:
     QDDiscreteDynamicsWorld* getDynamicsWorld() const { return m_pDynamicsWorld.get(); }
     CollisionDispatcher* getDispatcher() const { return m_pDispatcher.get(); }
     BroadphaseCollisionDetector* getBroadphase() const { return m_pBroadphase.get(); }
+    BlockColliderManager* getBlockColliderManager() const { return m_pBlockColliders.get(); }
+    // With the "setAabb" trace switch on, logs the proxies moved since the last call per class.
+    void printMovedProxyCounts();
     MapInstance* getMap() const { return m_pMap; }
 
 private:
@@ -101,10 +160,15 @@ private:
     void removeRigidBodyNow(btRigidBody* body);
     void removeJointsOf(const btRigidBody* body);
     void dropStaticRoot(int index);
+    void sweepTestNarrowphase(const btCollisionShape* shape, const btTransform& from, const btTransform& to,
+                              btCollisionObject* target, SweepTestCallback& callback, float allowedPenetration);
+    // Drops every pair of the block's collider, and with them the locks they held.
+    void dropBlockCollider(const BlockPos& pos);
 
     // Declared first: every manifold lives in it, so it goes last.
     btPoolAllocator m_manifoldPool;
     std::unique_ptr<btDefaultCollisionConfiguration> m_pConfiguration;
+    std::unique_ptr<BlockColliderManager> m_pBlockColliders;
     std::unique_ptr<BroadphaseCollisionDetector> m_pBroadphase;
     std::unique_ptr<CollisionDispatcher> m_pDispatcher;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_pSolver;

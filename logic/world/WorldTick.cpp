@@ -1,4 +1,5 @@
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/TraceLogToggle.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
@@ -121,6 +122,8 @@ void World::tick()
         ZEPH_PROFILE_NAMED("map_tick");
         forEachMapInstance([](MapInstance& map) { map.tick(); });
     }
+    if (ZEPH::TraceLogToggle::s_bSetAabb)
+        forEachMapInstance([](MapInstance& map) { map.getPhysicsWorld().printMovedProxyCounts(); });
     if (m_pSceneManager != nullptr)
     {
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/config/WorldConfig.h"
+#include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/map/MapInstance.h"
 #include "logic/part/BasePart.h"
 #include "logic/physics/BroadphaseCollisionDetector.h"
@@ -58,6 +59,28 @@ public:
     BlockLikeObject() { m_internalType = int(CO_COLLISION_OBJECT) | QUADRON::BlockColliderKind; }
 };
 
+// A chunk that keeps its blocks and nothing else.
+class BlockChunk : public QUADRON::Chunk
+{
+public:
+    using Chunk::Chunk;
+    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
+    void onBlockChanged(QUADRON::PackedBlockPos, std::int32_t, std::int32_t) override {}
+    void onBlockChangedQuietly(QUADRON::PackedBlockPos) override {}
+};
+
+// A map whose chunks start empty and keep the blocks set in them.
+class BlockMap : public QUADRON::MapInstance
+{
+public:
+    using MapInstance::MapInstance;
+    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
+    {
+        return std::make_unique<BlockChunk>(pos, QUADRON::ChunkSectionData{});
+    }
+    std::unique_ptr<QUADRON::Chunk> createEmptyChunk(const QUADRON::ChunkPos& pos) override { return createChunk(pos); }
+};
+
 // A world with one map and its physics; the test's bodies outlive the physics world.
 class PhysicsFixture : public InstanceTest::InstanceFixture
 {
@@ -83,7 +106,38 @@ protected:
         map.reset();
         ZEPH::WorldConfig::ReLoad();
         ASSERT_TRUE(ZEPH::WorldConfig::Load(settings));
-        map = std::make_unique<QUADRON::MapInstance>(1, world.get());
+        if (withBlocks)
+            map = std::make_unique<BlockMap>(1, world.get());
+        else
+            map = std::make_unique<QUADRON::MapInstance>(1, world.get());
+    }
+
+    // Block id 1 is a unit cube; the map keeps blocks from then on.
+    void useBlocks()
+    {
+        world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
+        defineBlock(1);
+        withBlocks = true;
+        configure("{}");
+    }
+
+    // A block configuration of the default collider, a unit cube filling the cell.
+    QUADRON::BlockConfig& defineBlock(std::int64_t id)
+    {
+        EXPECT_EQ(luaL_dostring(L, "return {}"), LUA_OK);
+        EXPECT_TRUE(world->getBlockConfigManager()->loadBlockConfig(L, id, -1, false));
+        lua_settop(L, 0);
+        return *world->getBlockConfigManager()->getConfig(static_cast<std::int32_t>(id), false);
+    }
+
+    void setBlock(const QUADRON::BlockPos& pos, std::uint32_t id) { map->setBlockIdSimple(pos, id); }
+
+    // Blocks of id 1 over x and z from 0 to side - 1 at height y.
+    void floorOfBlocks(int side, int y = 0)
+    {
+        for (int x = 0; x < side; ++x)
+            for (int z = 0; z < side; ++z)
+                setBlock({x, y, z}, 1);
     }
 
     QUADRON::PhysicsWorld& physics() { return map->getPhysicsWorld(); }
@@ -145,6 +199,7 @@ protected:
         shape.setUserIndex2(int(part->getRuntimeID()));
     }
 
+    bool withBlocks = false;
     std::unique_ptr<QUADRON::MapInstance> map;
     std::vector<std::shared_ptr<btCollisionObject>> objects;
     std::vector<std::shared_ptr<btCollisionShape>> shapes;

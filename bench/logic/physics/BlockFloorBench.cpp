@@ -1,0 +1,226 @@
+#include "bench/logic/physics/BoxPileScene.h"
+#include "bench/support/RatioReporter.h"
+#include "engine/config/WorldConfig.h"
+#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/map/MapInstance.h"
+#include "logic/physics/BlockColliderManager.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/world/World.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+// A 64 x 64 floor of blocks: our colliders made on demand against the same floor built once
+// from 4,096 static boxes in stock Bullet. A box slides across it (its velocity set every tick,
+// wrapping round at the far edge), and 10,000 closest-hit rays fall onto it.
+namespace
+{
+constexpr int kFloorSide = 64;
+constexpr int kSlideTicks = 400;
+constexpr int kRays = 10000;
+constexpr float kRayLength = 11.0f;
+
+class FloorChunk : public QUADRON::Chunk
+{
+public:
+    using Chunk::Chunk;
+    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
+    void onBlockChanged(QUADRON::PackedBlockPos, std::int32_t, std::int32_t) override {}
+    void onBlockChangedQuietly(QUADRON::PackedBlockPos) override {}
+};
+
+class FloorMap : public QUADRON::MapInstance
+{
+public:
+    using MapInstance::MapInstance;
+    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
+    {
+        return std::make_unique<FloorChunk>(pos, QUADRON::ChunkSectionData{});
+    }
+};
+
+// Our side: a world with block 1 (a unit cube) and a map with the floor at y 0.
+struct BlockFloor
+{
+    std::unique_ptr<QUADRON::World> world;
+    std::unique_ptr<FloorMap> map;
+
+    BlockFloor()
+    {
+        ZEPH::WorldConfig::Load(R"({"phyHz": 120, "phyMaxSubTick": 6})");
+        world = std::make_unique<QUADRON::World>("bench");
+        world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
+        lua_State* L = world->getLuaState();
+        luaL_dostring(L, "return {}");
+        world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
+        lua_settop(L, 0);
+        map = std::make_unique<FloorMap>(1, world.get());
+        for (int x = 0; x < kFloorSide; ++x)
+            for (int z = 0; z < kFloorSide; ++z)
+                map->setBlockIdSimple({x, 0, z}, 1);
+    }
+    ~BlockFloor()
+    {
+        map.reset();
+        world.reset();
+    }
+};
+
+// The reference: the same floor as 4,096 static unit boxes, asleep as Bullet keeps static bodies.
+struct StaticBoxFloor
+{
+    btBoxShape shape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+
+    explicit StaticBoxFloor(btCollisionWorld& world)
+    {
+        for (int x = 0; x < kFloorSide; ++x)
+        {
+            for (int z = 0; z < kFloorSide; ++z)
+            {
+                auto made = std::make_unique<btCollisionObject>();
+                made->setCollisionShape(&shape);
+                made->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x + 0.5f, 0.5f, z + 0.5f)));
+                made->setActivationState(ISLAND_SLEEPING);
+                world.addCollisionObject(made.get());
+                boxes.push_back(std::move(made));
+            }
+        }
+    }
+};
+
+// The sliding box of both sides, moved by the same rule.
+class Slider
+{
+public:
+    Slider()
+        : m_body(1, nullptr, &m_shape, inertia())
+    {
+        m_body.setWorldTransform(start());
+        m_body.setActivationState(DISABLE_DEACTIVATION);
+        m_body.setAngularFactor(btVector3(0, 0, 0));
+    }
+    btRigidBody* body() { return &m_body; }
+
+    void push()
+    {
+        btTransform where = m_body.getWorldTransform();
+        if (where.getOrigin().x() > kFloorSide - 3 || where.getOrigin().z() > kFloorSide - 3)
+            m_body.setWorldTransform(start());
+        const btVector3 velocity = m_body.getLinearVelocity();
+        m_body.setLinearVelocity(btVector3(6, velocity.y(), 4));
+    }
+
+private:
+    btVector3 inertia()
+    {
+        btVector3 local(0, 0, 0);
+        m_shape.calculateLocalInertia(1, local);
+        return local;
+    }
+    static btTransform start() { return btTransform(btQuaternion::getIdentity(), btVector3(2, 1.5f, 2)); }
+
+    btBoxShape m_shape{btVector3(0.5f, 0.5f, 0.5f)};
+    btRigidBody m_body;
+};
+
+void slidingOurs(benchmark::State& state)
+{
+    BlockFloor floor;
+    QUADRON::PhysicsWorld& physics = floor.map->getPhysicsWorld();
+    Slider slider;
+    physics.addRigidBody(slider.body(), 1, -1);
+    for (auto _ : state)
+    {
+        slider.push();
+        physics.tick();
+    }
+    state.counters["colliders"] = double(physics.getBlockColliderManager()->getColliderCount());
+    physics.removeRigidBody(slider.body());
+}
+
+void slidingStock(benchmark::State& state)
+{
+    PhysicsBench::StockWorld world;
+    StaticBoxFloor floor(world.world);
+    Slider slider;
+    world.world.addRigidBody(slider.body());
+    for (auto _ : state)
+    {
+        slider.push();
+        world.tick();
+    }
+    world.world.removeRigidBody(slider.body());
+    for (const auto& box : floor.boxes)
+        world.world.removeCollisionObject(box.get());
+}
+
+std::vector<btVector3> rayStarts()
+{
+    std::mt19937 random(4096);
+    std::uniform_real_distribution<float> across(0.0f, float(kFloorSide));
+    std::vector<btVector3> starts;
+    for (int i = 0; i < kRays; ++i)
+        starts.emplace_back(across(random), 10.0f, across(random));
+    return starts;
+}
+
+void raysOurs(benchmark::State& state)
+{
+    BlockFloor floor;
+    QUADRON::PhysicsWorld& physics = floor.map->getPhysicsWorld();
+    const std::vector<btVector3> starts = rayStarts();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (const btVector3& start : starts)
+        {
+            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+            physics.rayTest(ZEPH::Ray(ZEPH::Vector3(start.x(), start.y(), start.z()), ZEPH::Vector3(0, -1, 0)),
+                            kRayLength, ray);
+            hits += ray.hit ? 1 : 0;
+        }
+    }
+    state.counters["hits"] = hits;
+}
+
+void raysStock(benchmark::State& state)
+{
+    PhysicsBench::StockWorld world;
+    StaticBoxFloor floor(world.world);
+    world.world.updateAabbs();
+    const std::vector<btVector3> starts = rayStarts();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (const btVector3& start : starts)
+        {
+            const btVector3 end = start - btVector3(0, kRayLength, 0);
+            btCollisionWorld::ClosestRayResultCallback ray(start, end);
+            world.world.rayTest(start, end, ray);
+            hits += ray.hasHit() ? 1 : 0;
+        }
+    }
+    state.counters["hits"] = hits;
+    for (const auto& box : floor.boxes)
+        world.world.removeCollisionObject(box.get());
+}
+}
+
+BENCHMARK(slidingStock)->Name("SlidingOverBlocks/stock")->Iterations(kSlideTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(slidingOurs)->Name("SlidingOverBlocks/ours")->Iterations(kSlideTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(raysStock)->Name("ClosestRaysOverBlocks/stock")->Unit(benchmark::kMillisecond);
+BENCHMARK(raysOurs)->Name("ClosestRaysOverBlocks/ours")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    Bench::RatioReporter reporter(
+        "Block floor / stock Bullet's static boxes (targets: sliding at most 1.0x, rays at most 1.2x)", "ours", "stock");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}

@@ -1,0 +1,454 @@
+#include "engine/gles2/GLES2ShaderProgram.h"
+
+#include "engine/exception/Exception.h"
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2GPUBuffer.h"
+#include "engine/gles2/GLES2ObjectLabel.h"
+#include "engine/gles2/GLES2RenderInput.h"
+#include "engine/gles2/GLES2Shader.h"
+#include "engine/gles2/GLES2ShaderProgramManager.h"
+#include "engine/log/ErrorReport.h"
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/thread/WorkerThread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr GLsizei kProgramNameBufferSize = 512;
+constexpr std::chrono::nanoseconds kLinkCrashReportPause{2000000000};
+
+// What the exit hook reads: a link that has not returned when the process ends.
+std::atomic<bool> s_bLinkInProgress{false};
+std::mutex s_linkingNameLock;
+String s_strLinkingName;
+std::once_flag s_linkExitHookOnce;
+
+void reportLinkThatNeverReturned()
+{
+    if (!s_bLinkInProgress.load())
+        return;
+    String name;
+    {
+        std::lock_guard<std::mutex> guard(s_linkingNameLock);
+        name = s_strLinkingName;
+    }
+    const Root* root = Root::Instance();
+    const String logPath = root != nullptr ? root->getLogPath() : Log::getConfig().fileName;
+    void* probe = std::malloc(256);
+    const bool noMemory = probe == nullptr;
+    std::free(probe);
+    constexpr const char* format =
+        "[LinkCrash]%s, nomem:%s, context:%d, get context:%s, get surface:%s, get display:%s, android:%s";
+    reportErrorWithFile(logPath.c_str(), format, name.c_str(), noMemory ? "true" : "false", 0, "true", "true", "true",
+                        "false");
+    ZEPH_LOG_ERROR(format, name.c_str(), noMemory ? "true" : "false", 0, "true", "true", "true", "false");
+    // Lets the report leave the process before it ends.
+    const auto until = std::chrono::steady_clock::now() + kLinkCrashReportPause;
+    while (std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void registerLinkExitHook()
+{
+    std::call_once(s_linkExitHookOnce, [] {
+        WorkerThread::getDefault();
+        std::atexit(&reportLinkThatNeverReturned);
+    });
+}
+
+GLES2Shader* glShaderOf(Shader* shader) { return static_cast<GLES2Shader*>(shader); }
+
+String uniformRecordName(const char* reported)
+{
+    String name(reported);
+    if (name.find('.') != String::npos)
+        return name;
+    for (std::size_t at = name.find("[0]"); at != String::npos; at = name.find("[0]", at))
+        name.erase(at, 3);
+    return name;
+}
+
+// Differences that count: a NaN on either side never does, and 0 equals -0.
+// Every uniform value is a whole number of 32-bit words; identical bits never count as a change.
+bool uniformWordsEqual(const std::uint8_t* cached, const void* incoming, std::size_t words)
+{
+    std::uint32_t differentBits = 0;
+    for (std::size_t i = 0; i < words; ++i)
+    {
+        std::uint32_t a;
+        std::uint32_t b;
+        std::memcpy(&a, cached + i * sizeof(a), sizeof(a));
+        std::memcpy(&b, static_cast<const std::uint8_t*>(incoming) + i * sizeof(b), sizeof(b));
+        differentBits |= a ^ b;
+    }
+    return differentBits == 0;
+}
+
+// For floats whose bits differ: a NaN on either side never counts, and 0 equals -0.
+bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // a != b also holds when either is a NaN; the self-comparisons rule that out.
+        const float a = cached[i];
+        const float b = incoming[i];
+        if (a != b && a == a && b == b)
+            return true;
+    }
+    return false;
+}
+}
+
+GLES2ShaderProgram::GLES2ShaderProgram(std::int32_t id, const String& name) : ShaderProgram(id, name)
+{
+    m_program = GL::CreateProgram();
+    if (m_program == 0)
+        __ZephThrowException("Create GLES2ShaderProgram failed.", __FILE__, __LINE__);
+}
+
+GLES2ShaderProgram::~GLES2ShaderProgram()
+{
+    GLES2RenderInput::forgetProgram(this);
+    detachShader(0);
+    detachShader(1);
+    GL::DeleteProgram(m_program);
+}
+
+bool GLES2ShaderProgram::attachShader(Shader* shader)
+{
+    if (!ShaderProgram::attachShader(shader))
+        return false;
+    GL::AttachShader(m_program, glShaderOf(shader)->getGLHandle());
+    return true;
+}
+
+Shader* GLES2ShaderProgram::detachShader(std::uint32_t slot)
+{
+    Shader* shader = ShaderProgram::detachShader(slot);
+    if (shader != nullptr)
+        GL::DetachShader(m_program, glShaderOf(shader)->getGLHandle());
+    return shader;
+}
+
+bool GLES2ShaderProgram::linkShaders()
+{
+    if (m_bLinked)
+        return true;
+    registerLinkExitHook();
+    {
+        std::lock_guard<std::mutex> guard(s_linkingNameLock);
+        s_strLinkingName = m_strName;
+    }
+    s_bLinkInProgress.store(true);
+    GL::LinkProgram(m_program);
+    GLint status = GL_TRUE;
+    if (!GLES2Dispatch::isGLOff())
+        GL::GetProgramiv(m_program, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE)
+    {
+        GLint length = 0;
+        GL::GetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
+        String log(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+        GL::GetProgramInfoLog(m_program, length + 1, nullptr, log.data());
+        ZEPH_LOG_ERROR("Link Shaders Error: at:%s %s \n %s", shaderFileName(0).c_str(), shaderFileName(1).c_str(),
+                       log.c_str());
+        s_bLinkInProgress.store(false);
+        return false;
+    }
+    m_bLinked = true;
+    updateUniformInfo();
+    scanAttributes();
+    GLES2RenderInput::forgetProgram(this);
+    s_bLinkInProgress.store(false);
+    return true;
+}
+
+std::uint32_t GLES2ShaderProgram::uniformTypeOf(GLenum glType, std::int32_t& elementSize)
+{
+    switch (glType)
+    {
+    case GL_INT:
+        elementSize = 4;
+        return SPT_INT;
+    case GL_FLOAT:
+        elementSize = 4;
+        return SPT_FLOAT;
+    case GL_FLOAT_VEC2:
+        elementSize = 8;
+        return SPT_VEC2;
+    case GL_FLOAT_VEC3:
+        elementSize = 12;
+        return SPT_VEC3;
+    case GL_FLOAT_VEC4:
+        elementSize = 16;
+        return SPT_VEC4;
+    case GL_FLOAT_MAT4:
+        elementSize = 64;
+        return SPT_MAT4;
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_2D_ARRAY:
+    case GL_SAMPLER_2D_ARRAY_SHADOW:
+        elementSize = 4;
+        return SPT_TEXTURE;
+    default:
+        elementSize = 0;
+        return SPT_UNKNOWN;
+    }
+}
+
+void GLES2ShaderProgram::updateUniformInfo()
+{
+    GLint active = 0;
+    GL::GetProgramiv(m_program, GL_ACTIVE_UNIFORMS, &active);
+    std::vector<Uniform*, SA<Uniform*>> found;
+    std::int32_t highest = -1;
+    for (GLint i = 0; i < active; ++i)
+    {
+        GLchar name[kProgramNameBufferSize] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        GL::GetActiveUniform(m_program, static_cast<GLuint>(i), kProgramNameBufferSize, nullptr, &size, &type, name);
+        auto* uniform = new Uniform();
+        uniform->name = uniformRecordName(name);
+        uniform->location = GL::GetUniformLocation(m_program, uniform->name.c_str());
+        if (uniform->location < 0)
+        {
+            delete uniform;
+            continue;
+        }
+        std::int32_t elementSize = 0;
+        uniform->m_type = uniformTypeOf(type, elementSize);
+        uniform->m_count = size;
+        uniform->byteSize = elementSize * size;
+        highest = std::max(highest, uniform->location);
+        found.push_back(uniform);
+    }
+
+    clearUniformTable();
+    m_bUniformsDirty = true;
+    m_uniforms.assign(static_cast<std::size_t>(highest + 1), nullptr);
+    if (m_uniforms.size() > UniformTableWarningSize)
+        ZEPH_LOG_ERROR("what's wrong with the uniform location!");
+    std::fill(m_locations.begin(), m_locations.end(), -1);
+    for (Uniform* uniform : found)
+    {
+        const auto index = static_cast<std::size_t>(getUniformLocation(uniform->name));
+        if (index >= m_locations.size())
+            m_locations.resize(index + 1, -1);
+        m_locations[index] = uniform->location;
+        Uniform*& slot = m_uniforms[static_cast<std::size_t>(uniform->location)];
+        delete slot;
+        slot = uniform;
+    }
+}
+
+void GLES2ShaderProgram::scanAttributes()
+{
+    m_attributes.clear();
+    GLint active = 0;
+    GL::GetProgramiv(m_program, GL_ACTIVE_ATTRIBUTES, &active);
+    for (GLint i = 0; i < active; ++i)
+    {
+        GLchar name[kProgramNameBufferSize] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        GL::GetActiveAttrib(m_program, static_cast<GLuint>(i), kProgramNameBufferSize, nullptr, &size, &type, name);
+        m_attributes[String(name)] = GL::GetAttribLocation(m_program, name);
+    }
+}
+
+void GLES2ShaderProgram::prepare()
+{
+    GLES2Shader* vertex = glShaderOf(m_pShaders[0]);
+    GLES2Shader* pixel = glShaderOf(m_pShaders[1]);
+    if (vertex != nullptr)
+        vertex->compile();
+    if (pixel != nullptr)
+        pixel->compile();
+    if ((vertex != nullptr && vertex->needsRelink()) || (pixel != nullptr && pixel->needsRelink()))
+    {
+        invalidateLink();
+        linkShaders();
+        clearShadersChanged();
+        return;
+    }
+    linkShaders();
+}
+
+bool GLES2ShaderProgram::active()
+{
+    prepare();
+    bool switched = false;
+    if (auto* manager = GLES2ShaderProgramManager::Instance())
+        switched = manager->useProgram(m_program);
+    m_bForceUpload = true;
+    return switched;
+}
+
+void GLES2ShaderProgram::rebuildShaderSources()
+{
+    for (Shader* shader : m_pShaders)
+    {
+        if (shader != nullptr)
+            shader->setSource(shader->getFileName(), String(), false);
+    }
+    invalidateLink();
+}
+
+void GLES2ShaderProgram::setMacro(const String& name, std::int32_t value)
+{
+    for (Shader* shader : m_pShaders)
+    {
+        if (shader != nullptr)
+            shader->setMacro(name, value);
+    }
+    rebuildShaderSources();
+}
+
+void GLES2ShaderProgram::removeMacro(const String& name)
+{
+    for (Shader* shader : m_pShaders)
+    {
+        if (shader != nullptr)
+            shader->removeMacro(name);
+    }
+    rebuildShaderSources();
+}
+
+void GLES2ShaderProgram::sendUniform(const Uniform& uniform)
+{
+    const auto* floats = reinterpret_cast<const GLfloat*>(uniform.value);
+    const auto* ints = reinterpret_cast<const GLint*>(uniform.value);
+    switch (uniform.m_type)
+    {
+    case SPT_INT:
+        GL::Uniform1iv(uniform.location, uniform.m_count, ints);
+        break;
+    case SPT_FLOAT:
+        GL::Uniform1fv(uniform.location, uniform.m_count, floats);
+        break;
+    case SPT_VEC2:
+        GL::Uniform2fv(uniform.location, uniform.m_count, floats);
+        break;
+    case SPT_VEC3:
+        GL::Uniform3fv(uniform.location, uniform.m_count, floats);
+        break;
+    case SPT_VEC4:
+        GL::Uniform4fv(uniform.location, uniform.m_count, floats);
+        break;
+    case SPT_MAT4:
+        GL::UniformMatrix4fv(uniform.location, uniform.m_count, GL_FALSE, floats);
+        break;
+    case SPT_TEXTURE:
+        GL::Uniform1i(uniform.location, ints[0]);
+        break;
+    default:
+        break;
+    }
+}
+
+void GLES2ShaderProgram::bindUniforms()
+{
+    if (!m_bUniformsDirty && !m_bForceUpload)
+        return;
+    for (Uniform* uniform : m_uniforms)
+    {
+        if (uniform == nullptr || (!uniform->dirty && !m_bForceUpload) || uniform->m_type == SPT_UNKNOWN)
+            continue;
+        uniform->dirty = false;
+        if (uniform->value != nullptr)
+            sendUniform(*uniform);
+        else
+            ZEPH_LOG_WARNING("uniform is not set: %s, %s", m_strName.c_str(), uniform->name.c_str());
+    }
+    m_bForceUpload = false;
+    m_bUniformsDirty = false;
+}
+
+void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
+{
+    if (m_bForceUpload)
+    {
+        for (const ShaderParam& param : params)
+            setUniform(param.physicalIndex, param.values, param.type, param.count);
+        bindUniforms();
+        return;
+    }
+    // Nothing below changes the tables; local copies spare the reloads around the calls.
+    const std::int32_t* locations = m_locations.data();
+    const std::size_t locationCount = m_locations.size();
+    Uniform* const* records = m_uniforms.data();
+    const std::size_t recordCount = m_uniforms.size();
+    for (const ShaderParam& param : params)
+    {
+        if (param.physicalIndex < 0 || static_cast<std::size_t>(param.physicalIndex) >= locationCount)
+            continue;
+        const std::int32_t location = locations[param.physicalIndex];
+        if (location < 0 || static_cast<std::size_t>(location) >= recordCount)
+            continue;
+        Uniform* uniform = records[location];
+        if (uniform == nullptr)
+            continue;
+        if (uniform->m_type != param.type)
+        {
+            logUniformTypeError(param.physicalIndex, *uniform, param.count, param.type);
+            continue;
+        }
+        const std::int32_t elements = std::min(param.count, uniform->m_count);
+        if (elements < 1 || param.values == nullptr)
+            continue;
+        const std::size_t bytes = static_cast<std::size_t>(elements) * static_cast<std::size_t>(uniform->elementSize());
+        // A uniform without a value yet takes this one: there is nothing to compare with.
+        bool differs = uniform->value == nullptr || uniform->borrowed;
+        std::uint8_t* cached = differs ? uniform->ownValue() : uniform->value;
+        if (!differs)
+        {
+            if (uniformWordsEqual(cached, param.values, bytes / sizeof(std::uint32_t)))
+                continue;
+            // Integers, samplers and matrices compare by their bytes; floats as numbers.
+            const bool floats = uniform->m_type >= SPT_FLOAT && uniform->m_type <= SPT_VEC4;
+            differs = !floats || uniformFloatsDiffer(reinterpret_cast<const float*>(cached),
+                                                     static_cast<const float*>(param.values), bytes / sizeof(float));
+            if (!differs)
+                continue;
+        }
+        std::memcpy(cached, param.values, bytes);
+        sendUniform(*uniform);
+    }
+}
+
+void GLES2ShaderProgram::clearShadersChanged()
+{
+    for (Shader* shader : m_pShaders)
+    {
+        if (shader != nullptr)
+            glShaderOf(shader)->clearRelinkFlag();
+    }
+}
+
+bool GLES2ShaderProgram::bindUniformBlock(GPUBuffer* buffer, const String& blockName, std::uint32_t bindingPoint)
+{
+    // Straight to the driver: these four run even while GL is switched off.
+    GLES2CallTable& gl = GLES2Dispatch::table();
+    const GLuint index = gl.GetUniformBlockIndex(m_program, blockName.c_str());
+    const GLuint name = buffer != nullptr ? static_cast<GLES2GPUBuffer*>(buffer)->getGLHandle() : 0;
+    const GLsizeiptr size = buffer != nullptr ? static_cast<GLsizeiptr>(buffer->getSize()) : 0;
+    gl.BindBufferRange(GL_UNIFORM_BUFFER, bindingPoint, name, 0, size);
+    gl.UniformBlockBinding(m_program, index, bindingPoint);
+    gl.BindBuffer(GL_UNIFORM_BUFFER, 0);
+    return true;
+}
+
+void GLES2ShaderProgram::setLabel(const String& text) { GLES2ObjectLabel::set(LabelKind, m_program, text); }
+}

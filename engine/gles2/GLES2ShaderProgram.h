@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/render/ShaderProgram.h"
+
+#include <GLES3/gl3.h>
+
+namespace ZEPH
+{
+// A shader program on GL. Linking rebuilds the uniform table (records indexed by GL location,
+// physical indices kept by name) and the attribute table. Uploads send only dirty uniforms, or
+// every uniform with a value right after the program became current; material parameters are
+// compared with the cached values first. A process-exit hook reports a link that never
+// returned. Main thread only.
+class GLES2ShaderProgram : public ShaderProgram
+{
+public:
+    static constexpr GLenum LabelKind = 0x82E2;
+    // A larger uniform table is logged as suspicious.
+    static constexpr std::size_t UniformTableWarningSize = 512;
+
+    // Throws the engine exception when GL gives no program object (also while GL is off).
+    GLES2ShaderProgram(std::int32_t id, const String& name);
+    ~GLES2ShaderProgram() override;
+
+    bool attachShader(Shader* shader) override;
+    Shader* detachShader(std::uint32_t slot) override;
+    bool linkShaders() override;
+    void invalidateLink() override { m_bLinked = false; }
+    void prepare() override;
+    bool active() override;
+    void unbind() override {}
+    void setMacro(const String& name, std::int32_t value) override;
+    void removeMacro(const String& name) override;
+    void bindUniforms() override;
+    void bindUniformsFromParams(const ShaderParams& params) override;
+    void clearShadersChanged() override;
+    bool bindUniformBlock(GPUBuffer* buffer, const String& blockName, std::uint32_t bindingPoint) override;
+    void setLabel(const String& text) override;
+
+    GLuint getGLHandle() const { return m_program; }
+    bool isForceUpload() const { return m_bForceUpload; }
+
+    // The uniform type and element size of a GL uniform type; 0 and 0 for types the cache does
+    // not handle.
+    static std::uint32_t uniformTypeOf(GLenum glType, std::int32_t& elementSize);
+
+private:
+    void updateUniformInfo();
+    void scanAttributes();
+    void rebuildShaderSources();
+    static void sendUniform(const Uniform& uniform);
+
+    GLuint m_program = 0;
+    bool m_bForceUpload = false;
+};
+}

@@ -1,0 +1,139 @@
+#include "engine/render/ShaderProgram.h"
+
+#include "engine/log/Log.h"
+#include "engine/memory/EngineMemory.h"
+#include "engine/render/Shader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ZEPH
+{
+ShaderProgram::Uniform::~Uniform()
+{
+    if (!borrowed)
+        engineFree(value);
+}
+
+std::uint8_t* ShaderProgram::Uniform::ownValue()
+{
+    if (value == nullptr || borrowed)
+    {
+        const std::size_t bytes = byteSize > 0 ? static_cast<std::size_t>(byteSize) : 0;
+        value = static_cast<std::uint8_t*>(engineMalloc(bytes != 0 ? bytes : 1));
+        std::memset(value, 0, bytes != 0 ? bytes : 1);
+        borrowed = false;
+    }
+    return value;
+}
+
+ShaderProgram::ShaderProgram(std::int32_t id, const String& name) : m_nId(id), m_strName(name) {}
+
+ShaderProgram::~ShaderProgram()
+{
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
+    clearUniformTable();
+}
+
+void ShaderProgram::clearUniformTable()
+{
+    for (Uniform* uniform : m_uniforms)
+        delete uniform;
+    m_uniforms.clear();
+}
+
+bool ShaderProgram::attachShader(Shader* shader)
+{
+    if (shader == nullptr)
+        return false;
+    const std::uint32_t slot = shader->getType() == Shader::Pixel ? 1u : 0u;
+    m_pShaders[slot] = shader;
+    m_bLinked = false;
+    return true;
+}
+
+Shader* ShaderProgram::detachShader(std::uint32_t slot)
+{
+    if (slot > 1)
+        return nullptr;
+    Shader* shader = m_pShaders[slot];
+    m_pShaders[slot] = nullptr;
+    m_bLinked = false;
+    return shader;
+}
+
+void ShaderProgram::bind()
+{
+    if (s_pCurrent == this)
+        return;
+    s_pCurrent = this;
+    active();
+}
+
+String ShaderProgram::shaderFileName(std::uint32_t slot) const
+{
+    return m_pShaders[slot] != nullptr ? m_pShaders[slot]->getFileName() : String();
+}
+
+void ShaderProgram::logUniformTypeError(std::int32_t index, const Uniform& uniform, std::int32_t count,
+                                        std::uint32_t type) const
+{
+    ZEPH_LOG_ERROR("ShaderProgram uniform has error:physicIdx:%d name:%s uniform->m_count:%d count:%d "
+                   "uniform->m_type:%d uniformType:%d at:%s %s",
+                   index, uniform.name.c_str(), uniform.m_count, count, static_cast<int>(uniform.m_type),
+                   static_cast<int>(type), shaderFileName(0).c_str(), shaderFileName(1).c_str());
+}
+
+const ShaderProgram::Uniform* ShaderProgram::getUniformAtLocation(std::int32_t location) const
+{
+    if (location < 0 || static_cast<std::size_t>(location) >= m_uniforms.size())
+        return nullptr;
+    return m_uniforms[static_cast<std::size_t>(location)];
+}
+
+void ShaderProgram::setUniform(std::int32_t index, const void* values, std::uint32_t type, std::int32_t count)
+{
+    Uniform* uniform = findUniformRecord(index);
+    if (uniform == nullptr)
+        return;
+    if (type != uniform->m_type)
+    {
+        logUniformTypeError(index, *uniform, count, type);
+        return;
+    }
+    std::uint8_t* cached = uniform->ownValue();
+    const std::int32_t elements = std::min(count, uniform->m_count);
+    if (elements <= 0 || values == nullptr)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(elements) * static_cast<std::size_t>(uniform->elementSize());
+    if (std::memcmp(cached, values, bytes) == 0)
+        return;
+    std::memcpy(cached, values, bytes);
+    uniform->dirty = true;
+    m_bUniformsDirty = true;
+}
+
+std::int32_t ShaderProgram::getUniformLocation(const String& name)
+{
+    const auto found = m_uniformNames.find(name);
+    if (found != m_uniformNames.end())
+        return found->second;
+    const auto index = static_cast<std::int32_t>(m_uniformNameList.size());
+    m_uniformNames.emplace(name, index);
+    m_uniformNameList.push_back(name);
+    return index;
+}
+
+bool ShaderProgram::hasUniform(const String& name)
+{
+    const std::int32_t index = getUniformLocation(name);
+    return static_cast<std::size_t>(index) < m_locations.size() && m_locations[static_cast<std::size_t>(index)] >= 0;
+}
+
+std::int32_t ShaderProgram::getAttribLocation(const String& name) const
+{
+    const auto found = m_attributes.find(name);
+    return found != m_attributes.end() ? found->second : -1;
+}
+}

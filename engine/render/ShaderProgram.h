@@ -1,0 +1,167 @@
+#pragma once
+
+#include "engine/debug/Fnv1aHash.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace ZEPH
+{
+class GPUBuffer;
+class Shader;
+
+// The value kinds of uniforms and shader parameters.
+enum ShaderParamType : std::uint32_t
+{
+    SPT_UNKNOWN = 0,
+    SPT_INT = 1,
+    SPT_FLOAT = 2,
+    SPT_VEC2 = 3,
+    SPT_VEC3 = 4,
+    SPT_VEC4 = 5,
+    SPT_MAT4 = 6,
+    // The texture unit a sampler reads.
+    SPT_TEXTURE = 7,
+};
+
+// The bytes of one element of a value kind; 0 for an unknown kind.
+constexpr std::int32_t elementSizeOf(std::uint32_t type)
+{
+    constexpr std::int32_t sizes[] = {0, 4, 4, 8, 12, 16, 64, 4};
+    return type < sizeof(sizes) / sizeof(sizes[0]) ? sizes[type] : 0;
+}
+
+// One GPU program: a vertex and a pixel shader under a name, whether it is linked, the cache of
+// its uniform values and the locations of its vertex attributes. Callers address uniforms by a
+// physical index that the program gives each name once and keeps across relinks, so indices
+// resolved once stay valid after a macro change. The device back end links and uploads. Main
+// thread only.
+class ShaderProgram : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    // One active uniform of the linked program.
+    struct Uniform
+    {
+        Uniform() = default;
+        ~Uniform();
+        Uniform(const Uniform&) = delete;
+        Uniform& operator=(const Uniform&) = delete;
+
+        // The value, made zero-filled when absent or borrowed; the borrowed memory is left alone.
+        std::uint8_t* ownValue();
+        // The bytes of one element of the uniform's type (byteSize is this times m_count).
+        std::int32_t elementSize() const { return elementSizeOf(m_type); }
+
+        String name = "UnKnown";
+        std::uint32_t m_type = SPT_UNKNOWN;
+        std::int32_t m_count = -1;
+        std::int32_t byteSize = -1;
+        std::int32_t location = -1;
+        std::uint8_t* value = nullptr;
+        bool dirty = true;
+        // The value belongs to someone else and is never freed here.
+        bool borrowed = false;
+    };
+
+    // A caller's value for the uniform at a physical index.
+    struct ShaderParam
+    {
+        std::uint32_t type = SPT_UNKNOWN;
+        std::int32_t physicalIndex = -1;
+        std::int32_t count = 0;
+        const void* values = nullptr;
+    };
+    using ShaderParams = std::vector<ShaderParam, SA<ShaderParam>>;
+
+    ShaderProgram(std::int32_t id, const String& name);
+    virtual ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Stores the shader in the slot of its type and clears linked; false for null.
+    virtual bool attachShader(Shader* shader);
+    // Takes the shader out of slot 0 or 1 (null when empty) and clears linked.
+    virtual Shader* detachShader(std::uint32_t slot);
+    // True at once when linked; on success the uniform table and the attributes are rebuilt.
+    virtual bool linkShaders() = 0;
+    virtual void invalidateLink() = 0;
+    // Compiles what changed and links when needed.
+    virtual void prepare() = 0;
+    // Makes the GPU program current; the next bindUniforms uploads every uniform with a value.
+    virtual bool active() = 0;
+    virtual void unbind() = 0;
+    virtual void setMacro(const String& name, std::int32_t value) = 0;
+    virtual void removeMacro(const String& name) = 0;
+    // Uploads the dirty uniforms (all of them right after active).
+    virtual void bindUniforms() = 0;
+    // Uploads the parameters that differ from the cache.
+    virtual void bindUniformsFromParams(const ShaderParams& params) = 0;
+    virtual void clearShadersChanged() = 0;
+    virtual bool bindUniformBlock(GPUBuffer* buffer, const String& blockName, std::uint32_t bindingPoint) = 0;
+    virtual void setLabel(const String& text) = 0;
+
+    // Makes this the current program, activating it unless it already is.
+    void bind();
+    // The program bind made current; null before any and after its destruction.
+    static ShaderProgram* getCurrent() { return s_pCurrent; }
+
+    // Copies a value into the cache and marks it for upload when it differs. An index without a
+    // uniform is ignored; a type mismatch is logged and ignored; at most the uniform's own count
+    // of elements is copied.
+    void setUniform(std::int32_t index, const void* values, std::uint32_t type, std::int32_t count);
+    // The physical index of a name, given on first sight and never changed.
+    std::int32_t getUniformLocation(const String& name);
+    // Whether the linked program has an active uniform of that name.
+    bool hasUniform(const String& name);
+    // The attribute's location, -1 when the program has none.
+    std::int32_t getAttribLocation(const String& name) const;
+
+    std::int32_t getId() const { return m_nId; }
+    const String& getName() const { return m_strName; }
+    Shader* getShader(std::uint32_t slot) const { return slot < 2 ? m_pShaders[slot] : nullptr; }
+    bool isLinked() const { return m_bLinked; }
+    // The record the physical index maps to in the linked program; null when there is none.
+    // Inline: material parameters go through it on every draw.
+    Uniform* findUniformRecord(std::int32_t index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_locations.size())
+            return nullptr;
+        const std::int32_t location = m_locations[static_cast<std::size_t>(index)];
+        if (location < 0 || static_cast<std::size_t>(location) >= m_uniforms.size())
+            return nullptr;
+        return m_uniforms[static_cast<std::size_t>(location)];
+    }
+    const Uniform* getUniformAtLocation(std::int32_t location) const;
+
+protected:
+    using UniformTable = std::vector<Uniform*, SA<Uniform*>>;
+    using AttributeTable = std::unordered_map<String, std::int32_t, Fnv1aHash, std::equal_to<>,
+                                              SA<std::pair<const String, std::int32_t>>>;
+    using UniformNameMap = std::map<String, std::int32_t, std::less<>, SA<std::pair<const String, std::int32_t>>>;
+
+    void logUniformTypeError(std::int32_t index, const Uniform& uniform, std::int32_t count, std::uint32_t type) const;
+    void clearUniformTable();
+    // The file name of a slot's shader, empty without one.
+    String shaderFileName(std::uint32_t slot) const;
+
+    bool m_bLinked = false;
+    // Some record may be dirty: set with every dirty flag, cleared by a full upload pass.
+    bool m_bUniformsDirty = true;
+    std::int32_t m_nId;
+    String m_strName;
+    Shader* m_pShaders[2] = {nullptr, nullptr};
+    UniformTable m_uniforms;
+    AttributeTable m_attributes;
+    UniformNameMap m_uniformNames;
+    std::vector<String, SA<String>> m_uniformNameList;
+    std::vector<std::int32_t, SA<std::int32_t>> m_locations;
+
+private:
+    static inline ShaderProgram* s_pCurrent = nullptr;
+};
+}

@@ -1,0 +1,4 @@
+#version 300 es
+[VS]
+#include "a.glsl"
+void main() {}

@@ -1,0 +1,177 @@
+#include "tests/engine/gles2/texture/GLES2TextureFixture.h"
+#include "tests/engine/gles2/texture/TextureFiles.h"
+
+#include "engine/stream/Buffer.h"
+
+#include <squish.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace ZEPH;
+using namespace TextureFiles;
+
+namespace
+{
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+class GLES2TextureUpload : public GLES2TextureTest
+{
+protected:
+    Texture* loadFile(const std::string& name)
+    {
+        Texture* texture = manager().createTexture(String(name.c_str()), 6, Texture::LT_RESOURCE, false, false);
+        return texture != nullptr && texture->load() ? texture : nullptr;
+    }
+};
+}
+
+TEST_F(GLES2TextureUpload, APngKeepsItsOrientationAndByteOrder)
+{
+    const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 128};
+    writeImage("quad.png", "rgba", 2, 2, pixels);
+    Texture* texture = loadFile("quad.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getFormat(), PF_RGBA8_UNORM);
+    EXPECT_EQ(readBack(*texture), pixels);
+}
+
+TEST_F(GLES2TextureUpload, AGreyPngComesBackGrey)
+{
+    writeImage("grey.png", "gray", 2, 1, {10, 200});
+    Texture* texture = loadFile("grey.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(readBack(*texture), (std::vector<std::uint8_t>{10, 10, 10, 255, 200, 200, 200, 255}));
+}
+
+TEST_F(GLES2TextureUpload, DxtFilesWrittenByImageMagickMatchLibsquish)
+{
+    struct Case
+    {
+        const char* compression;
+        int squishFlag;
+        bool alpha;
+    } cases[] = {{"dxt1", squish::kDxt1, false}, {"dxt5", squish::kDxt5, true}};
+    constexpr std::uint32_t side = 8;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.compression);
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = 0; y < side; ++y)
+            for (std::uint32_t x = 0; x < side; ++x)
+                pixels.insert(pixels.end(), {std::uint8_t(x * 32), std::uint8_t(y * 32), std::uint8_t(255 - x * 16),
+                                             std::uint8_t(test.alpha ? 255 - y * 30 : 255)});
+        writeImage("source.png", "rgba", side, side, pixels);
+        const std::string name = std::string("file_") + test.compression + ".dds";
+        ASSERT_TRUE(convert(gamePath("source.png") + " -define dds:compression=" + test.compression +
+                            " -define dds:mipmaps=0 " + gamePath(name)));
+        const std::string file = readFile(gamePath(name));
+        ASSERT_GT(file.size(), 128u);
+        std::vector<std::uint8_t> expected(side * side * 4);
+        squish::DecompressImage(expected.data(), side, side, file.data() + 128, test.squishFlag);
+
+        Texture* texture = loadFile(name);
+        ASSERT_NE(texture, nullptr);
+        const std::vector<std::uint8_t> drawn = drawnPixels(texture->getDeviceName(), side, side);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            ASSERT_NEAR(int(drawn[i]), int(expected[i]), 2) << "byte " << i;
+    }
+}
+
+TEST_F(GLES2TextureUpload, ASolidEtc1BlockGivesItsColourFromKtxAndPvr)
+{
+    const std::string block = etc1SolidBlock(16, 8, 28);
+    writeGameFile("solid.ktx", ktx(0x8D64, 4, 4, {block}));
+    writeGameFile("solid.pvr", pvr3(6, 4, 4, 1, block));
+    const std::uint8_t expected[3] = {etc1SolidValue(16), etc1SolidValue(8), etc1SolidValue(28)};
+    for (const char* name : {"solid.ktx", "solid.pvr"})
+    {
+        SCOPED_TRACE(name);
+        Texture* texture = loadFile(name);
+        ASSERT_NE(texture, nullptr);
+        const std::vector<std::uint8_t> drawn = drawnPixels(texture->getDeviceName(), 4, 4);
+        for (std::size_t pixel = 0; pixel < 16; ++pixel)
+        {
+            EXPECT_EQ(drawn[pixel * 4 + 0], expected[0]);
+            EXPECT_EQ(drawn[pixel * 4 + 1], expected[1]);
+            EXPECT_EQ(drawn[pixel * 4 + 2], expected[2]);
+        }
+    }
+}
+
+TEST_F(GLES2TextureUpload, FormatsTheDeviceLacksFailCleanly)
+{
+    writeGameFile("pvrtc.pvr", pvr3(2, 8, 8, 1, std::string(32, '\x55')));
+    writeGameFile("atc.dds", dds("ATC ", 4, 4, 1, std::string(8, '\x55')));
+    for (const char* name : {"pvrtc.pvr", "atc.dds"})
+    {
+        SCOPED_TRACE(name);
+        Texture* texture = manager().createTexture(name, 6, Texture::LT_RESOURCE, false, false);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->load());
+        EXPECT_FALSE(texture->isLoaded());
+    }
+    EXPECT_EQ(countLogged("the device refused the compressed format"), 2u);
+}
+
+TEST_F(GLES2TextureUpload, ABrokenFileUploadsNothing)
+{
+    writeGameFile("cut.dds", dds("DXT1", 8, 8, 1, std::string(10, '\0')));
+    Texture* texture = manager().createTexture("cut.dds", 6, Texture::LT_RESOURCE, false, false);
+    ASSERT_NE(texture, nullptr);
+    GLCallCounter calls;
+    EXPECT_FALSE(texture->load());
+    EXPECT_EQ(calls.count("CompressedTexImage2D"), 0);
+    EXPECT_EQ(calls.count("GenTextures"), 0);
+    EXPECT_EQ(countLogged("past the end"), 1u);
+}
+
+TEST_F(GLES2TextureUpload, SixteenBitImagesUploadAsTheirEightBitForms)
+{
+    const std::vector<std::uint8_t> pixels = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    const std::string raw = m_tree.path() + "/wide.raw";
+    // Two RGBA pixels of 16 bits a channel, both bytes alike so that the byte order is moot.
+    std::string wide;
+    for (std::uint8_t value : pixels)
+        wide += {char(value), char(value)};
+    std::ofstream(raw, std::ios::binary) << wide;
+    ASSERT_TRUE(convert("-size 2x1 -depth 16 rgba:" + raw + " " + gamePath("wide.png")));
+    Texture* texture = loadFile("wide.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->isCreatedOnDevice());
+    const std::vector<std::uint8_t> back = readBack(*texture);
+    ASSERT_EQ(back.size(), pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_NEAR(int(back[i]), int(pixels[i]), 1) << "byte " << i;
+}
+
+TEST_F(GLES2TextureUpload, SaveToTgaWritesBgraRowsLastToFirst)
+{
+    const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
+    writeImage("tga.png", "rgba", 2, 2, pixels);
+    Texture* texture = loadFile("tga.png");
+    ASSERT_NE(texture, nullptr);
+    const std::string target = m_tree.path() + "/out/shot";
+    const std::string written = "shot.tga"; // only the last component, in the working folder
+    ASSERT_TRUE(texture->saveToTGA(String(target.c_str())));
+    const std::string file = readFile(written);
+    ASSERT_EQ(file.size(), 18u + 16u);
+    const std::string header("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x20\0", 18);
+    EXPECT_EQ(file.substr(0, 18), header);
+    // The last row first, each pixel blue, green, red, alpha.
+    EXPECT_EQ(file.substr(18, 8), std::string("\xFF\0\0\xFF\x1E\x14\x0A\x28", 8));
+    std::ostringstream command;
+    command << "convert " << written << " -auto-orient -depth 8 rgba:" << m_tree.path() << "/upright.raw";
+    ASSERT_EQ(std::system(command.str().c_str()), 0);
+    const std::string upright = readFile(m_tree.path() + "/upright.raw");
+    EXPECT_EQ(upright, std::string(pixels.begin(), pixels.end()));
+    std::remove(written.c_str());
+}

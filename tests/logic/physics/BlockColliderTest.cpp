@@ -1,0 +1,409 @@
+#include "engine/log/TraceLogToggle.h"
+#include "engine/root/Root.h"
+#include "logic/map/Chunk.h"
+#include "logic/object/Object.h"
+#include "logic/physics/BlockColliderManager.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/ColliderShapes.h"
+#include "logic/physics/InstanceCollider.h"
+#include "tests/logic/physics/PhysicsTestSupport.h"
+
+#include <map>
+#include <random>
+#include <set>
+
+using namespace PhysicsTest;
+using QUADRON::BlockCollider;
+using QUADRON::BlockColliderManager;
+using QUADRON::BlockPos;
+
+namespace
+{
+// An instance that is also a movable object of the map, as entities and items are.
+class MapObjectInstance : public QUADRON::Instance, public QUADRON::Object
+{
+public:
+    explicit MapObjectInstance(QUADRON::World* world) : Object(world, 7) {}
+};
+
+struct BlockPosLess
+{
+    bool operator()(const BlockPos& a, const BlockPos& b) const
+    {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    }
+};
+using BlockSet = std::set<BlockPos, BlockPosLess>;
+}
+
+class BlockColliderTest : public PhysicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsFixture::SetUp();
+        useBlocks();
+    }
+
+    BlockColliderManager& blocks() { return *physics().getBlockColliderManager(); }
+    QUADRON::BroadphaseCollisionDetector& broadphase() { return *physics().getBroadphase(); }
+
+    // A kinematic box that moves only where the test puts it.
+    btCollisionObject* mover(const btVector3& position, const btVector3& halfExtents)
+    {
+        auto made = std::make_shared<btCollisionObject>();
+        made->setCollisionShape(box(halfExtents).get());
+        made->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        made->setWorldTransform(btTransform(btQuaternion::getIdentity(), position));
+        objects.push_back(made);
+        physics().addObject(made.get(), 1, -1);
+        return made.get();
+    }
+
+    void moveTo(btCollisionObject* object, const btVector3& position)
+    {
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), position));
+        physics().updateSingleAabb(object);
+    }
+
+    // The block pairs of the broadphase by block position; each pair listed once.
+    std::map<BlockPos, int, BlockPosLess> blockPairs()
+    {
+        std::map<BlockPos, int, BlockPosLess> pairs;
+        btBroadphasePairArray& array = broadphase().getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < array.size(); ++i)
+        {
+            if (BlockCollider* block = BlockCollider::fromProxy(array[i].m_pProxy1))
+                ++pairs[block->getBlockPos()];
+        }
+        return pairs;
+    }
+
+    // Positions of the colliders that forAllBlockCollidersInRange finds in the box (unlocked).
+    BlockSet blocksFoundIn(const btVector3& minimum, const btVector3& maximum)
+    {
+        BlockSet found;
+        broadphase().forAllBlockCollidersInRange(minimum, maximum, [&found](BlockCollider* collider) {
+            found.insert(collider->getBlockPos());
+            collider->unlock();
+        });
+        return found;
+    }
+};
+
+TEST_F(BlockColliderTest, LocksFollowThePairsOfABodyMovingOverAFloor)
+{
+    floorOfBlocks(12);
+    btCollisionObject* body = mover(btVector3(6, 1.4f, 6), btVector3(0.7f, 0.4f, 0.7f));
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<float> step(-1.5f, 1.5f);
+    std::uniform_real_distribution<float> height(1.2f, 2.2f);
+    btVector3 position(6, 1.4f, 6);
+    std::vector<int> freedIds;
+    for (int move = 0; move < 200; ++move)
+    {
+        SCOPED_TRACE(move);
+        position.setX(btClamped(position.x() + step(random), -2.0f, 14.0f));
+        position.setZ(btClamped(position.z() + step(random), -2.0f, 14.0f));
+        position.setY(height(random));
+        moveTo(body, position);
+        dynamics().computeOverlappingPairs();
+
+        const std::map<BlockPos, int, BlockPosLess> pairs = blockPairs();
+        // Every collider lives exactly as long as a pair holds it, one lock a pair.
+        EXPECT_EQ(blocks().getColliderCount(), pairs.size());
+        for (const auto& [pos, count] : pairs)
+        {
+            EXPECT_EQ(count, 1);
+            const BlockCollider* collider = blocks().findCollider(pos);
+            ASSERT_NE(collider, nullptr);
+            EXPECT_EQ(collider->getLockCount(), 1);
+        }
+        // Every floor block in reach has its pair: searched around the body's box (half a
+        // block deeper) and met by its tree volume.
+        const auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
+        const btVector3 low = proxy->leaf->volume.Mins();
+        const btVector3 high = proxy->leaf->volume.Maxs();
+        const btVector3& boxMin = proxy->m_aabbMin;
+        const btVector3& boxMax = proxy->m_aabbMax;
+        for (int x = 0; x < 12; ++x)
+        {
+            for (int z = 0; z < 12; ++z)
+            {
+                const bool searched = std::floor(boxMin.x() - 0.0001f) <= x && x <= std::floor(boxMax.x()) &&
+                                      std::floor(boxMin.z() - 0.0001f) <= z && z <= std::floor(boxMax.z()) &&
+                                      std::floor(boxMin.y() - 0.5001f) <= 0;
+                const bool met = low.x() <= x + 1 && high.x() >= x && low.z() <= z + 1 && high.z() >= z &&
+                                 low.y() <= 1 && high.y() >= 0;
+                const bool inReach = searched && met;
+                if (inReach)
+                {
+                    EXPECT_EQ(pairs.count(BlockPos{x, 0, z}), 1u) << x << ", " << z;
+                }
+            }
+        }
+    }
+    physics().removeObject(body);
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+    EXPECT_EQ(broadphase().getOverlappingPairCache()->getNumOverlappingPairs(), 0);
+}
+
+TEST_F(BlockColliderTest, UniqueIdsComeBackLastInFirstOut)
+{
+    setBlock({0, 0, 0}, 1);
+    setBlock({1, 0, 0}, 1);
+    setBlock({2, 0, 0}, 1);
+    BlockCollider* first = blocks().getAndLockCollider({0, 0, 0});
+    BlockCollider* second = blocks().getAndLockCollider({1, 0, 0});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getProxy()->m_uniqueId, BlockColliderManager::FirstUniqueId);
+    EXPECT_EQ(second->getProxy()->m_uniqueId, BlockColliderManager::FirstUniqueId + 1);
+    first->unlock();
+    second->unlock();
+    // A query on the same block twice: made and destroyed each time, the id freed last reused.
+    for (int round = 0; round < 2; ++round)
+    {
+        BlockCollider* again = blocks().getAndLockCollider({2, 0, 0});
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getProxy()->m_uniqueId, BlockColliderManager::FirstUniqueId + 1);
+        again->unlock();
+        EXPECT_EQ(blocks().findCollider({2, 0, 0}), nullptr);
+    }
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
+TEST_F(BlockColliderTest, NoColliderForAirOrABlockWithoutShape)
+{
+    setBlock({0, 0, 0}, 1);
+    QUADRON::BlockConfig& hollow = defineBlock(3);
+    hollow.collider = QUADRON::ColliderConfig();
+    setBlock({1, 0, 0}, 3);
+    EXPECT_EQ(blocks().getAndLockCollider({5, 0, 5}), nullptr);
+    EXPECT_EQ(blocks().getAndLockCollider({1, 0, 0}), nullptr);
+    EXPECT_EQ(blocks().getAndLockCollider({0, -1, 0}), nullptr);
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
+TEST_F(BlockColliderTest, TheSearchReachesHalfABlockDownAndStaysInTheWorldHeight)
+{
+    // Block 2 stands half a block taller than its cell.
+    QUADRON::BlockConfig& tall = defineBlock(2);
+    tall.collider = QUADRON::ColliderConfig(QUADRON::ColliderShapes::makeBox(btVector3(0.5f, 0.75f, 0.5f)),
+                                            btTransform(btQuaternion::getIdentity(), btVector3(0.5f, 0.75f, 0.5f)));
+    setBlock({0, 5, 0}, 2);
+    setBlock({0, 0, 0}, 1);
+    setBlock({0, 255, 0}, 1);
+    struct Case
+    {
+        const char* name;
+        btVector3 minimum;
+        btVector3 maximum;
+        BlockSet found;
+    };
+    const Case cases[] = {
+        {"a box over the taller collider", {0.2f, 6.2f, 0.2f}, {0.8f, 6.8f, 0.8f}, {{0, 5, 0}}},
+        {"more than half a block above it", {0.2f, 6.6f, 0.2f}, {0.8f, 6.9f, 0.8f}, {}},
+        {"down to y 0, not below", {0.2f, -3.0f, 0.2f}, {0.8f, 0.4f, 0.8f}, {{0, 0, 0}}},
+        {"up to y 255, not above", {0.2f, 254.0f, 0.2f}, {0.8f, 400.0f, 0.8f}, {{0, 255, 0}}},
+        {"wholly above the world", {0.2f, 300.0f, 0.2f}, {0.8f, 301.0f, 0.8f}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(blocksFoundIn(c.minimum, c.maximum), c.found);
+    }
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
+TEST_F(BlockColliderTest, AHugeBoxIsRefusedOnceLogged)
+{
+    setBlock({0, 0, 0}, 1);
+    const std::size_t before = LogCapture::countContaining("above the limit of");
+    EXPECT_TRUE(blocksFoundIn(btVector3(-1e6f, 0, -1e6f), btVector3(1e6f, 1, 1e6f)).empty());
+    EXPECT_TRUE(blocksFoundIn(btVector3(-1e7f, 0, -1e7f), btVector3(1e7f, 1, 1e7f)).empty());
+    EXPECT_EQ(LogCapture::countContaining("above the limit of"), before + 1);
+    // Within the limit the search is unchanged.
+    EXPECT_EQ(blocksFoundIn(btVector3(-50, 0, -50), btVector3(50, 1, 50)), (BlockSet{{0, 0, 0}}));
+}
+
+TEST_F(BlockColliderTest, AMovingObjectGetsNoBlockPairs)
+{
+    floorOfBlocks(4);
+    auto* object = make<MapObjectInstance>(world.get());
+    auto* part = make<TestPart>();
+    for (QUADRON::Instance* owner : {static_cast<QUADRON::Instance*>(object), static_cast<QUADRON::Instance*>(part)})
+    {
+        auto collider = std::make_shared<QUADRON::InstanceCollider>(owner, box(btVector3(0.4f, 0.4f, 0.4f)));
+        collider->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        collider->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(2, 1.3f, 2)));
+        objects.push_back(collider);
+        physics().addObject(collider.get(), 1, -1);
+        moveTo(collider.get(), btVector3(2.5f, 1.3f, 2.5f));
+    }
+    // Only the part's collider pairs with the blocks under it.
+    EXPECT_EQ(blockPairs().size(), 4u);
+    EXPECT_EQ(blocks().getColliderCount(), 4u);
+}
+
+TEST_F(BlockColliderTest, ABlockProxyRefusesToMove)
+{
+    setBlock({2, 0, 3}, 1);
+    BlockCollider* collider = blocks().getAndLockCollider({2, 0, 3});
+    ASSERT_NE(collider, nullptr);
+    const btVector3 before = collider->getProxy()->m_aabbMin;
+    broadphase().setAabb(collider->getProxy(), btVector3(5, 5, 5), btVector3(6, 6, 6), physics().getDispatcher());
+    EXPECT_EQ(LogCapture::countContaining("Cannot change bounding AABB of a block. pos: 2, 0, 3"), 1u);
+    EXPECT_EQ(collider->getProxy()->m_aabbMin, before);
+    collider->unlock();
+}
+
+TEST_F(BlockColliderTest, RaysMeetBlocksByTheSwitchAndNotUnderVoxelTerrain)
+{
+    floorOfBlocks(3);
+    ZEPH::Root& root = *ZEPH::Root::create();
+    auto sphere = box(btVector3(0.2f, 0.2f, 0.2f));
+    const auto* convex = static_cast<const btConvexShape*>(sphere.get());
+    struct Case
+    {
+        const char* name;
+        bool blockColliders;
+        bool voxelTerrain;
+        bool plainHits;
+        bool sweptHits;
+    };
+    const Case cases[] = {
+        {"block colliders on", true, false, true, true},
+        {"block colliders off", false, false, true, false},
+        {"voxel terrain", true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        root.setUseBlockCollider(c.blockColliders);
+        broadphase().setUsesVoxelTerrain(c.voxelTerrain);
+        QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+        physics().rayTest(ZEPH::Ray(ZEPH::Vector3(1.5f, 5, 1.5f), ZEPH::Vector3(0, -1, 0)), 10, ray);
+        EXPECT_EQ(ray.hit, c.plainHits);
+        if (ray.hit)
+        {
+            EXPECT_EQ(ray.result.target.getKind(), QUADRON::TestTarget::Block);
+            EXPECT_EQ(ray.result.target.getBlockPos(), (BlockPos{1, 0, 1}));
+            EXPECT_NEAR(ray.result.hitFraction, 0.4f, 1e-4f);
+        }
+        QUADRON::ClosestCollisionTest<QUADRON::SweepTestCallback> sweep;
+        physics().sweepTest(convex, btTransform(btQuaternion::getIdentity(), btVector3(1.5f, 5, 1.5f)),
+                            btTransform(btQuaternion::getIdentity(), btVector3(1.5f, -5, 1.5f)), sweep, 0);
+        EXPECT_EQ(sweep.hit, c.sweptHits);
+        EXPECT_EQ(blocks().getColliderCount(), 0u);
+    }
+    ZEPH::Singleton<ZEPH::Root>::destroy();
+}
+
+TEST_F(BlockColliderTest, BlockChangesReachTheColliders)
+{
+    setBlock({0, 0, 0}, 1);
+    setBlock({1, 0, 0}, 1);
+    btCollisionObject* body = mover(btVector3(1, 1.3f, 0.5f), btVector3(0.6f, 0.4f, 0.4f));
+    moveTo(body, btVector3(1, 1.35f, 0.5f));
+    ASSERT_EQ(blockPairs().size(), 2u);
+
+    // A block turned to air drops its collider and the pair that held it.
+    setBlock({1, 0, 0}, 0);
+    map->getChunk(QUADRON::ChunkPos{0, 0})->updateBlockCollision(QUADRON::packBlockPos(1, 0, 0), 0);
+    EXPECT_EQ(blockPairs().size(), 1u);
+    EXPECT_EQ(blocks().findCollider({1, 0, 0}), nullptr);
+
+    // A new collider for block 1 reaches the live collider of that id.
+    auto slab = QUADRON::ColliderShapes::makeBox(btVector3(0.5f, 0.25f, 0.5f));
+    physics().updateBlockShapeOnConfigChanged(1, QUADRON::ColliderConfig(slab, btTransform::getIdentity()));
+    ASSERT_NE(blocks().findCollider({0, 0, 0}), nullptr);
+    EXPECT_EQ(blocks().findCollider({0, 0, 0})->getCollisionShape(), slab.get());
+    // A configuration without a collider drops them all.
+    physics().updateBlockShapeOnConfigChanged(1, QUADRON::ColliderConfig());
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+    EXPECT_EQ(blockPairs().size(), 0u);
+    physics().removeObject(body);
+}
+
+TEST_F(BlockColliderTest, ABodyComesToRestOnTheBlocks)
+{
+    floorOfBlocks(4);
+    btRigidBody* falling = body(1, btVector3(2, 3, 2), box(btVector3(0.5f, 0.5f, 0.5f)));
+    for (int tick = 0; tick < 60; ++tick)
+        physics().tick();
+    EXPECT_NEAR(falling->getWorldTransform().getOrigin().y(), 1.5f, 0.05f);
+    EXPECT_GT(blocks().getColliderCount(), 0u);
+    physics().removeRigidBody(falling);
+    EXPECT_EQ(blocks().getColliderCount(), 0u);
+}
+
+namespace
+{
+class CountingDrawer : public btIDebugDraw
+{
+public:
+    void drawLine(const btVector3&, const btVector3&, const btVector3& colour) override
+    {
+        ++lines;
+        lastColour = colour;
+    }
+    void drawAabb(const btVector3&, const btVector3&, const btVector3&) override { ++boxes; }
+    void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+    void reportErrorWarning(const char*) override {}
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int mode) override { m_nMode = mode; }
+    int getDebugMode() const override { return m_nMode; }
+
+    int lines = 0;
+    int boxes = 0;
+    btVector3 lastColour{0, 0, 0};
+
+private:
+    int m_nMode = DBG_DrawWireframe | DBG_DrawAabb;
+};
+}
+
+TEST_F(BlockColliderTest, DebugDrawingShowsTheLiveBlockColliders)
+{
+    setBlock({0, 0, 0}, 1);
+    BlockCollider* collider = blocks().getAndLockCollider({0, 0, 0});
+    ASSERT_NE(collider, nullptr);
+    CountingDrawer drawer;
+    physics().setDebugDrawer(&drawer);
+    physics().drawDebug();
+    EXPECT_EQ(drawer.boxes, 1);
+    EXPECT_GE(drawer.lines, 12);
+    EXPECT_EQ(drawer.lastColour, drawer.getDefaultColors().m_deactivatedObject);
+    collider->unlock();
+    physics().setDebugDrawer(nullptr);
+}
+
+TEST_F(BlockColliderTest, MovedProxiesAreCountedByClassWhileTraced)
+{
+    auto* part = make<TestPart>();
+    auto collider = std::make_shared<QUADRON::InstanceCollider>(part, box(btVector3(0.4f, 0.4f, 0.4f)));
+    collider->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    objects.push_back(collider);
+    physics().addObject(collider.get(), 1, -1);
+    ZEPH::TraceLogToggle::s_bSetAabb = true;
+    moveTo(collider.get(), btVector3(3, 3, 3));
+    moveTo(collider.get(), btVector3(4, 3, 3));
+    EXPECT_EQ(broadphase().getMovedProxyCounts(),
+              (QUADRON::BroadphaseCollisionDetector::MovedProxyCounts{{part->getTypeNameText(), 1}}));
+    physics().printMovedProxyCounts();
+    ZEPH::TraceLogToggle::s_bSetAabb = false;
+    EXPECT_TRUE(broadphase().getMovedProxyCounts().empty());
+    EXPECT_EQ(LogCapture::countContaining("<<<< Setaabb " + std::string(part->getTypeNameText().c_str()) + " 1"), 1u);
+}
+
+TEST_F(BlockColliderTest, APlainRayWalksABoundedNumberOfCells)
+{
+    setBlock({100, 0, 0}, 1);
+    const std::size_t before = LogCapture::countContaining("only the first 8192 are searched");
+    QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+    physics().rayTest(ZEPH::Ray(ZEPH::Vector3(0.5f, 0.5f, 0.5f), ZEPH::Vector3(1, 0, 0)), 1e6f, ray);
+    ASSERT_TRUE(ray.hit);
+    EXPECT_EQ(ray.result.target, QUADRON::TestTarget::ofBlock({100, 0, 0}));
+    EXPECT_EQ(LogCapture::countContaining("only the first 8192 are searched"), before + 1);
+}
