@@ -88,13 +88,21 @@ function(pelorin_module target)
   endif()
 endfunction()
 
+# Each build's tests write their files under its own folder, so two checkouts (or the normal
+# and sanitizer builds) running the suite at once never share a temporary file name.
+set(PELORIN_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp/)
+file(MAKE_DIRECTORY ${PELORIN_TEST_TMP})
+# (One variable only: gtest_discover_tests splits a list of ENVIRONMENT values.)
+set(PELORIN_TEST_TMP_ENV "TEST_TMPDIR=${PELORIN_TEST_TMP}")
+
 # pelorin_test(<target> SOURCES ... DEPS ...): one GoogleTest executable per module.
 function(pelorin_test target)
   pelorin_add_gtest(${target} ${ARGN})
   if(PELORIN_TSAN)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "${PELORIN_TEST_TMP_ENV}")
   endif()
 endfunction()
 
@@ -107,7 +115,8 @@ function(pelorin_thread_test target)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "${PELORIN_TEST_TMP_ENV}")
   endif()
 endfunction()
 

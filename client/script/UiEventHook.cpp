@@ -3,6 +3,7 @@
 #include "client/script/ClientScriptTarget.h"
 #include "engine/gui/EventArgs.h"
 #include "engine/gui/EventSet.h"
+#include "engine/gui/GUIString.h"
 #include "engine/script/LuaEngine.h"
 
 #include <cstdint>
@@ -67,29 +68,32 @@ const UiEventScriptObjects& UiEventScriptObjects::current()
     return s_uiEventScriptObjects;
 }
 
-bool uiEventHook(ZEPH::EventSet* set, const ZEPH::String& name, ZEPH::EventArgs& args)
+void uiEventHook(ZEPH::EventSet* set, const ZEPH::GUIString& eventName, ZEPH::EventArgs& args)
 {
     LUA_REGISTER::LuaEngine* engine = ClientScriptTarget::current().eventEngine();
     if (engine == nullptr)
-        return false;
+        return;
+    // Scripts take the name as UTF-8 text.
+    const char* const name = eventName.c_str();
     const auto& objects = UiEventScriptObjects::current();
     const UiEventWindow setWindow{set != nullptr && objects.windowOf != nullptr ? objects.windowOf(set) : nullptr};
     const char* const function = "ui_event";
 
     if (const auto* mouse = dynamic_cast<const ZEPH::MouseEventArgs*>(&args))
-        return engine->callFunction(function, name, setWindow, UiEventWindow{mouse->window}, mouse->x, mouse->y,
-                                    mouse->first, mouse->second, static_cast<lua_Integer>(mouse->value));
-    if (const auto* touch = dynamic_cast<const ZEPH::TouchEventArgs*>(&args))
-        return engine->callFunction(function, name, setWindow, UiEventWindow{touch->window}, UiEventTouch{touch->touch});
-    if (const auto* edit = dynamic_cast<const ZEPH::EditInputArgs*>(&args))
-        return engine->callFunction(function, name, setWindow, UiEventWindow{edit->window},
-                                    static_cast<lua_Integer>(edit->inputKind));
-    if (const auto* window = dynamic_cast<const ZEPH::WindowEventArgs*>(&args))
+        engine->callFunction(function, name, setWindow, UiEventWindow{mouse->window}, mouse->x, mouse->y,
+                             mouse->first, mouse->second, static_cast<lua_Integer>(mouse->value));
+    else if (const auto* touch = dynamic_cast<const ZEPH::TouchEventArgs*>(&args))
+        engine->callFunction(function, name, setWindow, UiEventWindow{touch->window}, UiEventTouch{touch->touch});
+    else if (const auto* edit = dynamic_cast<const ZEPH::EditInputArgs*>(&args))
+        engine->callFunction(function, name, setWindow, UiEventWindow{edit->window},
+                             static_cast<lua_Integer>(edit->inputKind));
+    else if (const auto* window = dynamic_cast<const ZEPH::WindowEventArgs*>(&args))
     {
         const lua_Integer zero = 0;
-        return engine->callFunction(function, name, setWindow, UiEventWindow{window->window}, zero, zero, zero, zero,
-                                    static_cast<lua_Integer>(window->value));
+        engine->callFunction(function, name, setWindow, UiEventWindow{window->window}, zero, zero, zero, zero,
+                             static_cast<lua_Integer>(window->value));
     }
-    return engine->callFunction(function, name, setWindow);
+    else
+        engine->callFunction(function, name, setWindow);
 }
 }

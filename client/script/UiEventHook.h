@@ -1,13 +1,12 @@
 #pragma once
 
-#include "engine/memory/String.h"
-
 #include <lua.hpp>
 
 namespace ZEPH
 {
 class EventArgs;
 class EventSet;
+class GUIString;
 class GUIWindow;
 struct Touch;
 }
@@ -27,10 +26,9 @@ struct UiEventScriptObjects
     static const UiEventScriptObjects& current();
 };
 
-// The engine GUI's global event hook (ZEPH::EventSet::setGlobalEventCallback): calls the script
+// The engine GUI's global event hook (ZEPH::EventSet::GlobalEventCallback): calls the script
 // function "ui_event" with the event name, the event set as a window and the arguments' fields
 // by their class, in the engine of the current ClientScriptTarget. Nothing runs without a top
-// game object. A failing script is reported; the event is not affected. Answers whether the
-// script ran.
-bool uiEventHook(ZEPH::EventSet* set, const ZEPH::String& name, ZEPH::EventArgs& args);
+// game object. A failing script is reported; the event is not affected.
+void uiEventHook(ZEPH::EventSet* set, const ZEPH::GUIString& name, ZEPH::EventArgs& args);
 }

@@ -14,8 +14,9 @@ class EventArgs
 public:
     virtual ~EventArgs() = default;
 
-    // Raised once for every subscriber that answered true.
-    std::int32_t handled = 0;
+    // Raised once for every subscriber that answered true. Kept in the root, where window
+    // arguments have it first, so that firing arguments of any kind counts safely.
+    std::uint32_t handled = 0;
 };
 
 class WindowEventArgs : public EventArgs
@@ -28,7 +29,7 @@ public:
     }
 
     GUIWindow* window;
-    // The id of the touch that caused the event; 0 otherwise.
+    // The 64-bit value after the window: the id of the touch that caused the event; 0 otherwise.
     std::uint64_t value;
 };
 

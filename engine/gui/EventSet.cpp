@@ -1,35 +1,89 @@
 #include "engine/gui/EventSet.h"
 
+#include "engine/exception/Exception.h"
 #include "engine/gui/EventArgs.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/ScriptModule.h"
 
 namespace ZEPH
 {
+namespace
+{
+ScriptModule& guiScriptModuleOrThrow()
+{
+    GUISystem* system = GUISystem::Instance();
+    ScriptModule* module = system != nullptr ? system->GetScriptModule() : nullptr;
+    if (module == nullptr)
+        __ZephThrowException("[EventSet::subscribeScriptedEvent] No scripting module is available", __FILE__,
+                             __LINE__);
+    return *module;
+}
+}
+
 EventSet::~EventSet()
 {
+    for (FireScope* scope = m_pFireScopes; scope != nullptr; scope = scope->outer)
+        scope->setDestroyed = true;
     removeAllEvents();
 }
 
-GUIEvent::Connection EventSet::subscribeEvent(const String& name, std::uint32_t group,
+GUIEvent::Connection EventSet::subscribeEvent(const GUIString& name, std::uint32_t group,
                                               BoundSlot::Subscriber subscriber)
 {
     return getEventObject(name, true)->subscribe(group, std::move(subscriber));
 }
 
-GUIEvent::Connection EventSet::subscribeEvent(const String& name, BoundSlot::Subscriber subscriber)
+GUIEvent::Connection EventSet::subscribeEvent(const GUIString& name, BoundSlot::Subscriber subscriber)
 {
     return getEventObject(name, true)->subscribe(std::move(subscriber));
 }
 
-void EventSet::fireEvent(const String& name, EventArgs& args, const String&)
+GUIEvent::Connection EventSet::subscribeScriptedEvent(const GUIString& name, std::uint32_t group,
+                                                      const GUIString& subscriberName)
 {
-    auto found = m_events.find(name);
-    if (found != m_events.end() && !m_bMuted)
-        found->second->fire(args);
-    if (s_globalEventCallback != nullptr)
-        s_globalEventCallback(this, name, args);
+    return guiScriptModuleOrThrow().subscribeEvent(this, name, group, subscriberName);
 }
 
-GUIEvent* EventSet::getEventObject(const String& name, bool autoAdd)
+GUIEvent::Connection EventSet::subscribeScriptedEvent(const GUIString& name, const GUIString& subscriberName)
+{
+    return guiScriptModuleOrThrow().subscribeEvent(this, name, subscriberName);
+}
+
+void EventSet::fireEvent(const GUIString& name, EventArgs& args, const GUIString&)
+{
+    EventSet* set = this;
+    const auto found = m_events.find(name);
+    if (found != m_events.end() && !m_bMuted)
+    {
+        FireScope scope{m_pFireScopes, false};
+        m_pFireScopes = &scope;
+        struct ScopeExit
+        {
+            FireScope& scope;
+            EventSet& set;
+            ~ScopeExit()
+            {
+                if (!scope.setDestroyed)
+                    set.m_pFireScopes = scope.outer;
+            }
+        } exit{scope, *this};
+        found->second->fire(args);
+        if (scope.setDestroyed)
+            set = nullptr;
+    }
+    if (GlobalEventCallback != nullptr)
+        GlobalEventCallback(set, name, args);
+}
+
+void EventSet::addEvent(const GUIString& name)
+{
+    if (m_events.find(name) != m_events.end())
+        __ZephThrowException(String("An event named '") + name.c_str() + "' already exists in the EventSet.",
+                             __FILE__, __LINE__);
+    m_events.emplace(name, std::make_unique<GUIEvent>(name));
+}
+
+GUIEvent* EventSet::getEventObject(const GUIString& name, bool autoAdd)
 {
     auto found = m_events.find(name);
     if (found != m_events.end())
@@ -41,6 +95,10 @@ GUIEvent* EventSet::getEventObject(const String& name, bool autoAdd)
 
 void EventSet::removeAllEvents()
 {
-    m_events.clear();
+    // Out of the map first: deleting an event runs subscriber destructors, which may use the set.
+    Events doomed;
+    doomed.swap(m_events);
+    for (auto& entry : doomed)
+        entry.second.reset();
 }
 }

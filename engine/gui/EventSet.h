@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/gui/GUIEvent.h"
-#include "engine/memory/String.h"
+#include "engine/gui/GUIString.h"
+#include "engine/memory/StlAllocator.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -16,36 +18,54 @@ class EventArgs;
 class EventSet
 {
 public:
-    // The process-wide hook: (event set, event name, arguments).
-    using GlobalEventCallback = bool (*)(EventSet* set, const String& name, EventArgs& args);
+    // The process-wide hook: (event set, event name, arguments). The set is null when one of
+    // its own subscribers destroyed it during the fire.
+    using GlobalEventFunction = void (*)(EventSet* set, const GUIString& name, EventArgs& args);
+
+    // Called after the subscribers of every fired event; null until the client sets it.
+    static inline GlobalEventFunction GlobalEventCallback = nullptr;
 
     EventSet() = default;
     virtual ~EventSet();
     EventSet(const EventSet&) = delete;
     EventSet& operator=(const EventSet&) = delete;
 
-    virtual GUIEvent::Connection subscribeEvent(const String& name, std::uint32_t group,
+    virtual GUIEvent::Connection subscribeEvent(const GUIString& name, std::uint32_t group,
                                                 BoundSlot::Subscriber subscriber);
-    virtual GUIEvent::Connection subscribeEvent(const String& name, BoundSlot::Subscriber subscriber);
+    virtual GUIEvent::Connection subscribeEvent(const GUIString& name, BoundSlot::Subscriber subscriber);
+    // Through the GUI system's script module; throws Exception when there is none.
+    virtual GUIEvent::Connection subscribeScriptedEvent(const GUIString& name, std::uint32_t group,
+                                                        const GUIString& subscriberName);
+    virtual GUIEvent::Connection subscribeScriptedEvent(const GUIString& name, const GUIString& subscriberName);
     // The subscribers of the name (none while muted), then the global hook. The namespace is
     // passed by every caller and not used.
-    virtual void fireEvent(const String& name, EventArgs& args, const String& eventNamespace = String());
+    virtual void fireEvent(const GUIString& name, EventArgs& args,
+                           const GUIString& eventNamespace = GUIString::emptyString());
 
+    // Throws Exception when the name has an event already.
+    void addEvent(const GUIString& name);
     // The event of the name; made when missing and autoAdd is set, else null.
-    GUIEvent* getEventObject(const String& name, bool autoAdd);
+    GUIEvent* getEventObject(const GUIString& name, bool autoAdd);
     // Ends every subscription of the set.
     void removeAllEvents();
 
     void setMutedState(bool muted) { m_bMuted = muted; }
     bool isMuted() const { return m_bMuted; }
 
-    static void setGlobalEventCallback(GlobalEventCallback callback) { s_globalEventCallback = callback; }
-    static GlobalEventCallback getGlobalEventCallback() { return s_globalEventCallback; }
-
 private:
-    std::map<String, std::unique_ptr<GUIEvent>> m_events;
-    bool m_bMuted = false;
+    // One fireEvent in progress on this set, so that it learns when a subscriber destroyed
+    // the set. Fires nest, innermost first.
+    struct FireScope
+    {
+        FireScope* outer;
+        bool setDestroyed;
+    };
 
-    static inline GlobalEventCallback s_globalEventCallback = nullptr;
+    using Events = std::map<GUIString, std::unique_ptr<GUIEvent>, GUIString::FastLessCompare,
+                            SA<std::pair<const GUIString, std::unique_ptr<GUIEvent>>>>;
+
+    Events m_events;
+    bool m_bMuted = false;
+    FireScope* m_pFireScopes = nullptr;
 };
 }

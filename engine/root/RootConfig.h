@@ -32,6 +32,8 @@ struct RootConfig
     // The game's resource location, for example "g1001".
     String resourceLocation;
     String downloadLocation;
+    // The resource store's address ("resUploadUrl"); downloads are refused while it is empty.
+    String resourceUploadUrl;
     // The signing service of the game-folder packer.
     String signUrl;
     bool lowMemory = false;

@@ -12,6 +12,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/FileSystemArchiveFactory.h"
 #include "engine/resource/RelativePathFileSystemArchiveFactory.h"
+#include "engine/resource/ResourceDownloadManager.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ZipArchiveFactory.h"
 #include "engine/resource/ZipResourceManager.h"
@@ -22,6 +23,7 @@
 #include "engine/thread/StreamThread.h"
 
 #include <iterator>
+#include <memory>
 
 namespace ZEPH
 {
@@ -37,6 +39,14 @@ void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 
 void reloadWorldConfig(Root&, const RootConfig&) { WorldConfig::ReLoad(); }
+
+// Needs the file resource manager's lists and the root's resource cache path.
+std::unique_ptr<ResourceDownloadManager> g_pRootDownloadManager;
+void createResourceDownloadManager(Root&, const RootConfig& config)
+{
+    g_pRootDownloadManager = std::make_unique<ResourceDownloadManager>(config.resourceUploadUrl);
+}
+void destroyResourceDownloadManager(Root&) { g_pRootDownloadManager.reset(); }
 
 void createSoundSystem(Root&, const RootConfig&) { Singleton<SoundSystem>::create(); }
 void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
@@ -183,7 +193,7 @@ const RootStartup::Step kSteps[] = {
     {"ResourceGroupManager", &A::createResourceGroupManager, &A::destroyResourceGroupManager},
     {"ZipResourceManager", &A::createZipResourceManager, &A::destroyZipResourceManager},
     {"FileResourceManager", &A::createFileResourceManager, &A::destroyFileResourceManager},
-    {"ResourceDownloadManager", nullptr, nullptr},
+    {"ResourceDownloadManager", &createResourceDownloadManager, &destroyResourceDownloadManager},
     {"ResourceMonitor", &A::createResourceMonitor, &A::destroyResourceMonitor},
     {"KVTResourceLoader", nullptr, nullptr},
     {"ResourceMD5Maker::setSignUrl", &setSignUrl, nullptr},

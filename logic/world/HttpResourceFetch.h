@@ -2,15 +2,17 @@
 
 #include "engine/memory/String.h"
 
+#include <chrono>
+
 namespace QUADRON
 {
-// The world's one blocking GET of a resource text, over libcurl until the project's HTTP
-// request layer takes it over: peer and host verification on, bounded connect and total times.
+// The world's one blocking GET of a resource text, with bounded connect and total times (the
+// HTTP layer verifies peers and host names).
 class HttpResourceFetch
 {
 public:
-    static constexpr long ConnectTimeoutSeconds = 10;
-    static constexpr long TotalTimeoutSeconds = 30;
+    static constexpr std::chrono::seconds ConnectTimeout{10};
+    static constexpr std::chrono::seconds TotalTimeout{30};
 
     // The body whatever the status (empty when the request failed); status 0 without answer.
     static ZEPH::String get(const ZEPH::String& url, long& status);

@@ -1,5 +1,6 @@
 #include "logic/world/World.h"
 
+#include "engine/http/PendingHttpFutures.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
@@ -195,7 +196,7 @@ void World::forEachMapInstance(const std::function<void(MapInstance&)>& visit) c
 
 void World::checkCprHttpFuture()
 {
-    // The program-wide list of asynchronous requests comes with the HTTP request layer; until
-    // it exists the slot stays null and no request is pending.
+    if (ZEPH::PendingHttpFutures* pending = ZEPH::PendingHttpFutures::Instance())
+        pending->removeFinished();
 }
 }

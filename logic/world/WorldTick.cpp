@@ -1,4 +1,5 @@
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/resource/ResourceDownloadManager.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/SceneManager.h"
@@ -111,7 +112,11 @@ void World::tick()
         ZEPH_PROFILE_NAMED("QUADRON::World::checkCprHttpFuture");
         checkCprHttpFuture();
     }
-    // Finished resource downloads are taken over here once the download manager exists.
+    if (ZEPH::ResourceDownloadManager* downloads = ZEPH::ResourceDownloadManager::instance())
+    {
+        ZEPH_PROFILE_NAMED("ZEPH::ResourceDownloadManager::processFinished");
+        downloads->processFinished();
+    }
     {
         ZEPH_PROFILE_NAMED("map_tick");
         forEachMapInstance([](MapInstance& map) { map.tick(); });

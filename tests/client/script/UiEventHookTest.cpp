@@ -53,11 +53,11 @@ protected:
         objects.pushWindow = [](lua_State* L, GUIWindow* window) { pushByName(L, window); };
         objects.pushTouch = [](lua_State* L, Touch* touch) { pushByName(L, touch); };
         GameClient::UiEventScriptObjects::install(objects);
-        EventSet::setGlobalEventCallback(&GameClient::uiEventHook);
+        EventSet::GlobalEventCallback = &GameClient::uiEventHook;
     }
     void TearDown() override
     {
-        EventSet::setGlobalEventCallback(nullptr);
+        EventSet::GlobalEventCallback = nullptr;
         GameClient::UiEventScriptObjects::install(GameClient::UiEventScriptObjects());
         ClientScriptFixture::TearDown();
     }
@@ -112,7 +112,7 @@ TEST_F(UiEventHookTest, FailingScriptIsReportedAfterTheSubscribers)
     WindowEventArgs args(windowAt(g_argsWindow));
     m_set.fireEvent("Failing", args);
     EXPECT_TRUE(subscriberRan);
-    EXPECT_EQ(args.handled, 1);
+    EXPECT_EQ(args.handled, 1u);
     EXPECT_EQ(calls(*m_engine), "Failing set window i0 i0 i0 i0 i0");
     EXPECT_GT(LogCapture::countContaining("ui_event failed on purpose"), 0u);
     EXPECT_EQ(lua_gettop(m_engine->getState()), 0);

@@ -1,5 +1,10 @@
 #include "tests/logic/world/WorldTestSupport.h"
 
+#include "engine/http/PendingHttpFutures.h"
+
+#include <future>
+#include <thread>
+
 namespace WorldTest
 {
 namespace
@@ -54,6 +59,21 @@ TEST_F(WorldTick, AFailingHandleTickIsReportedAndTheTickGoesOn)
     world->tick();
     EXPECT_GE(LogCapture::countContaining("tick broke"), 1u);
     EXPECT_EQ(trace, (Trace{"scene:0", "sceneLate"}));
+}
+
+TEST_F(WorldTick, FinishedHttpRequestsAreDroppedFromThePendingListEachTick)
+{
+    ZEPH::PendingHttpFutures pending;
+    Platform::TaskPool pool(1);
+    Platform::TaskFuture finished = pool.start([] {});
+    while (!finished.isReady())
+        std::this_thread::yield();
+    pending.add(finished);
+    std::promise<void> release;
+    pending.add(pool.start([done = release.get_future().share()] { done.wait(); }));
+    world->tick();
+    EXPECT_EQ(pending.size(), 1u); // the running request stays
+    release.set_value();
 }
 
 TEST_F(WorldTick, ObjectsRemovedDuringTheTickAreSkippedThenDeleted)

@@ -1,0 +1,388 @@
+#include "engine/resource/ResourceDownloadManager.h"
+
+#include "engine/checksum/MD5.h"
+#include "engine/download/ResourceDownloadMCurlHelper.h"
+#include "engine/http/PendingHttpFutures.h"
+#include "engine/log/Log.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceDownload.h"
+#include "engine/resource/ResourceRootPaths.h"
+#include "engine/util/PathUtil.h"
+#include "platform/http/HttpClient.h"
+#include "platform/time/WallClock.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace ZEPH
+{
+namespace
+{
+// The manager lock: guards the loading map and its records, and the manager's existence for
+// the fallback completions that arrive on pool threads.
+std::recursive_mutex g_downloadManagerLock;
+String g_strDownloadBaseAddress;
+String g_strDownloadRoot;
+std::uint8_t g_bDownloadServiceOn = 0;
+std::mutex g_finishedLock;
+std::deque<std::pair<String, bool>> g_finishedDownloads;
+std::mutex g_downloadClockLock;
+ResourceDownloadManager::SecondsClock g_downloadClock;
+
+void queueFinishedDownload(const String& remoteName, bool success)
+{
+    std::lock_guard<std::mutex> guard(g_finishedLock);
+    g_finishedDownloads.emplace_back(remoteName, success);
+}
+
+String downloadedFilePath(const String& remoteName)
+{
+    return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName, true));
+}
+
+// Writes under a temporary name, checks every write and the close, then renames into place, so
+// a full disk or a crash never leaves a file that a later run would take as downloaded.
+bool storeDownloadedFile(const String& remoteName, const char* data, std::size_t length)
+{
+    const String target = downloadedFilePath(remoteName);
+    const String temporary = PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true));
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+    {
+        ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", temporary.c_str());
+        return false;
+    }
+    bool written = length == 0 || std::fwrite(data, 1, length, file) == length;
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || !PathUtil::RenameFile(temporary, target))
+    {
+        std::remove(temporary.c_str());
+        ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The multi-transfer service's completion, on the "CURLM_DOWNLOAD" thread.
+void dl_finish_cb(CURLWrapperUserData* pair, int kind, CURLcode* result)
+{
+    CURLWrapper* wrapper = pair->wrapper;
+    long code = 0;
+    curl_easy_getinfo(wrapper->easy, CURLINFO_RESPONSE_CODE, &code);
+    const String& remoteName = wrapper->name;
+    if (code != 200)
+    {
+        const String failure = wrapper->errorText[0] ? String(wrapper->errorText) : String(curl_easy_strerror(*result));
+        ZEPH_LOG_ERROR("Res '%s' dl failed, code: %u, msg: %u, data: %s", remoteName.c_str(),
+                       static_cast<unsigned>(code), static_cast<unsigned>(kind), failure.c_str());
+        queueFinishedDownload(remoteName, false);
+        return;
+    }
+    const String digest = MD5(wrapper->body ? wrapper->body : "", wrapper->length).hexdigest();
+    if (remoteName.find(digest) == String::npos)
+    {
+        ZEPH_LOG_ERROR("Res md5 unfit %s : %s, cont: %s", remoteName.c_str(), digest.c_str(),
+                       wrapper->body ? wrapper->body : "");
+        queueFinishedDownload(remoteName, false);
+        return;
+    }
+    queueFinishedDownload(remoteName, storeDownloadedFile(remoteName, wrapper->body, wrapper->length));
+}
+
+bool isListedAnywhere(const FileResourceManager& files, const String& name)
+{
+    return files.getGameList().count(name) != 0 || files.getMediaList().count(name) != 0;
+}
+}
+
+ResourceDownloadManager::ResourceDownloadManager(const String& baseAddress) : m_bReal(true)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    g_strDownloadBaseAddress = baseAddress;
+    ResourceRootPaths* paths = ResourceRootPaths::current();
+    g_strDownloadRoot = paths ? paths->getResourceCachePath() : String();
+    {
+        std::lock_guard<std::mutex> finished(g_finishedLock);
+        g_finishedDownloads.clear();
+    }
+    ResourceDownloadMCurlHelper::startService();
+    s_pInstance = this;
+}
+
+ResourceDownloadManager::~ResourceDownloadManager()
+{
+    if (!m_bReal)
+        return;
+    g_bDownloadServiceOn = 0;
+    // The loop destroys the service and every transfer before the thread ends.
+    ResourceDownloadMCurlHelper::stopService();
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+    m_prefetchQueue.clear();
+    m_loadingMap.clear();
+    std::lock_guard<std::mutex> finished(g_finishedLock);
+    g_finishedDownloads.clear();
+}
+
+void ResourceDownloadManager::startCurlmService()
+{
+    g_bDownloadServiceOn = 1;
+}
+
+void ResourceDownloadManager::setClock(SecondsClock clock)
+{
+    std::lock_guard<std::mutex> guard(g_downloadClockLock);
+    g_downloadClock = std::move(clock);
+}
+
+std::int64_t ResourceDownloadManager::nowSeconds()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_downloadClockLock);
+        if (g_downloadClock)
+            return g_downloadClock();
+    }
+    return Platform::WallClock::nowNanoseconds() / 1000000000;
+}
+
+String ResourceDownloadManager::getRemoteName(const String& name)
+{
+    FileResourceManager* files = FileResourceManager::Instance();
+    if (files == nullptr)
+        return name;
+    for (const FileResourceManager::ResourceList* list : {&files->getGameList(), &files->getMediaList()})
+    {
+        const auto found = list->find(name);
+        if (found != list->end() && !found->second.empty())
+            return found->second;
+    }
+    return name;
+}
+
+const String& ResourceDownloadManager::getDownloadRoot() const
+{
+    return g_strDownloadRoot;
+}
+
+std::size_t ResourceDownloadManager::getLoadingCount() const
+{
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    return m_loadingMap.size();
+}
+
+std::size_t ResourceDownloadManager::getFinishedCount()
+{
+    std::lock_guard<std::mutex> guard(g_finishedLock);
+    return g_finishedDownloads.size();
+}
+
+bool ResourceDownloadManager::isDownloading(const String& name)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    const auto found = m_loadingMap.find(getRemoteName(name));
+    return found != m_loadingMap.end() && found->second->done == 0;
+}
+
+bool ResourceDownloadManager::tryDownloadResource(const String& name, ResourceDownload* resource)
+{
+    if (g_strDownloadBaseAddress.empty() || name.empty())
+        return false;
+    if (resource && !resource->canDownload(ResourceDownload::MaxDownloadAttempts))
+        return false;
+    FileResourceManager* files = FileResourceManager::Instance();
+    if (files == nullptr)
+        return false;
+    if (isListedAnywhere(*files, name))
+    {
+        downloadResource(getRemoteName(name), resource);
+        return true;
+    }
+    if (name.find('/') == String::npos)
+        return false;
+    const String fileName = PathUtil::GetFileName(name, true);
+    if (!isListedAnywhere(*files, fileName))
+        return false;
+    ZEPH_LOG_WARNING("Please check about game config[%s] and normalize it", fileName.c_str());
+    downloadResource(getRemoteName(fileName), resource);
+    return true;
+}
+
+bool ResourceDownloadManager::downloadResource(const String& remoteName, ResourceDownload* resource)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    const std::int64_t now = nowSeconds();
+    auto found = m_loadingMap.find(remoteName);
+    if (found == m_loadingMap.end())
+    {
+        auto info = std::make_unique<ResourceDownloadInfo>();
+        if (resource)
+            info->waiting.insert(resource);
+        info->lastStart = now;
+        found = m_loadingMap.emplace(remoteName, std::move(info)).first;
+    }
+    else
+    {
+        ResourceDownloadInfo& info = *found->second;
+        if (resource && !info.waiting.insert(resource).second)
+            return false;
+        if (now - info.lastStart < RestartAfterSeconds)
+            return false;
+        info.lastStart = now;
+    }
+    if (!PathUtil::IsDirExist(g_strDownloadRoot))
+    {
+        ZEPH_LOG_WARNING("url resource root path does not exists, create one");
+        if (g_strDownloadRoot.empty() || !PathUtil::CreateDir(g_strDownloadRoot) || !PathUtil::IsDirExist(g_strDownloadRoot))
+            return false;
+    }
+    if (g_bDownloadServiceOn)
+    {
+        CURLWrapper* wrapper = ResourceDownloadMCurlHelper::acquireWrapper();
+        if (wrapper == nullptr)
+            return false;
+        const String address = g_strDownloadBaseAddress + remoteName;
+        curl_easy_setopt(wrapper->easy, CURLOPT_URL, address.c_str());
+        wrapper->setMemoryWrite(&dl_finish_cb, nullptr);
+        wrapper->name = remoteName;
+        wrapper->busy = 1;
+        ResourceDownloadMCurlHelper::enqueueOnService(wrapper);
+        return true;
+    }
+    if (getFinishedCount() < FinishedLimit)
+        startFallbackDownload(remoteName);
+    else
+        found->second->lastStart -= DeferBackSeconds;
+    return true;
+}
+
+bool ResourceDownloadManager::startFallbackDownload(const String& remoteName)
+{
+    Platform::HttpRequest request;
+    request.url = std::string(g_strDownloadBaseAddress + remoteName);
+    request.connectTimeout = std::chrono::milliseconds(10000);
+    request.timeout = std::chrono::milliseconds(180000);
+    const String name = remoteName;
+    Platform::TaskFuture future = Platform::HttpClient::performAsync(
+        std::move(request), [name](Platform::HttpResponse&& response) {
+            std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+            if (ResourceDownloadManager* manager = ResourceDownloadManager::instance(); manager && manager->m_bReal)
+                manager->onFallbackDownloaded(response.status, response.curlCode, String(response.curlMessage),
+                                              String(response.body), name);
+        });
+    PendingHttpFutures::addToCurrent(std::move(future));
+    return true;
+}
+
+void ResourceDownloadManager::onFallbackDownloaded(long status, int errorCode, const String& errorText,
+                                                   const String& body, const String& remoteName)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    const auto found = m_loadingMap.find(remoteName);
+    if (found == m_loadingMap.end())
+        return;
+    found->second->done = 0;
+    String failure;
+    if (status < 200 || status > 299)
+        failure = StringUtil::Format("Failed to download the resource %s. HTTP status code: %d", remoteName.c_str(),
+                                     static_cast<int>(status));
+    else if (body.empty())
+        return;
+    else if (errorCode != 0)
+        failure = StringUtil::Format("Error occured while downloading the resource %s: code: %d, msg: %s",
+                                     remoteName.c_str(), errorCode, errorText.c_str());
+    else if (remoteName.find(MD5(body.data(), body.size()).hexdigest()) == String::npos)
+        failure = StringUtil::Format("Error checkmd5 while downloading the resource %s: code: %d, msg: %s",
+                                     remoteName.c_str(), errorCode, errorText.c_str());
+    if (!failure.empty())
+    {
+        ZEPH_LOG_ERROR("ResourceGroupManager: %s", failure.c_str());
+        queueFinishedDownload(remoteName, false);
+        return;
+    }
+    if (!storeDownloadedFile(remoteName, body.data(), body.size()))
+    {
+        queueFinishedDownload(remoteName, false);
+        return;
+    }
+    found->second->done = 1;
+    queueFinishedDownload(remoteName, true);
+}
+
+void ResourceDownloadManager::processFinished()
+{
+    for (;;)
+    {
+        std::pair<String, bool> record;
+        {
+            std::lock_guard<std::mutex> guard(g_finishedLock);
+            if (g_finishedDownloads.empty())
+                break;
+            record = std::move(g_finishedDownloads.front());
+            g_finishedDownloads.pop_front();
+        }
+        onDownloadResourceStatus(record.second, record.first);
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    const std::int64_t now = nowSeconds();
+    for (const auto& [name, info] : m_loadingMap)
+    {
+        if (now - info->lastStart > RetryAfterSeconds)
+            downloadResource(name, nullptr);
+    }
+}
+
+void ResourceDownloadManager::onDownloadResourceStatus(bool success, const String& remoteName)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    const auto found = m_loadingMap.find(remoteName);
+    if (found == m_loadingMap.end())
+    {
+        ZEPH_LOG_ERROR("Cannot find resource %s in LoadingMap", remoteName.c_str());
+        return;
+    }
+    const std::unique_ptr<ResourceDownloadInfo> info = std::move(found->second);
+    m_loadingMap.erase(found);
+    for (ResourceDownload* resource : info->waiting)
+    {
+        if (!success)
+            resource->addDownloadCount();
+        resource->onDownloaded(success);
+    }
+    if (!success)
+        ZEPH_LOG_ERROR("ResourceGroupManager resource download error .. %s", remoteName.c_str());
+}
+
+void ResourceDownloadManager::pumpPrefetchQueue()
+{
+    if (getLoadingCount() >= PrefetchWhileFewerThan)
+        return;
+    FileResourceManager* files = FileResourceManager::Instance();
+    while (!m_prefetchQueue.empty())
+    {
+        const String name = std::move(m_prefetchQueue.front());
+        m_prefetchQueue.pop_front();
+        if (files && FileResourceManager::isFileNotEmpty(files->getFullPath(name)))
+            continue;
+        if (tryDownloadResource(name, nullptr))
+            return;
+    }
+}
+
+void ResourceDownloadManager::removeWaiting(ResourceDownload* resource)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_downloadManagerLock);
+    if (resource == nullptr)
+        return;
+    // Every record: a name with folders may wait under its file name's remote name.
+    for (auto& [name, info] : m_loadingMap)
+        info->waiting.erase(resource);
+}
+
+void ResourceDownloadManager::removeWaitingForNames(ResourceDownload* resource, const StringVector&)
+{
+    removeWaiting(resource);
+}
+}
