@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace RakNet
+{
+using BitSize_t = std::uint32_t;
+
+// A growing array of bits with a write position (bits used) and a read position (read offset).
+// Bits fill each byte from its most significant bit, and nothing is ever aligned for the
+// writer's sake: values follow one another bit by bit. Bytes past the bits used are zero.
+class BitStream
+{
+public:
+    BitStream() = default;
+    // A stream holding a copy of the received bytes, every bit of them used, read from the start.
+    BitStream(const unsigned char* data, std::uint32_t lengthInBytes);
+
+    // Appends the low numberOfBits of the input when rightAlignedBits (the last, partial byte
+    // holds its bits at the bottom), else its top bits; whole bytes come first in both cases.
+    void WriteBits(const unsigned char* input, BitSize_t numberOfBits, bool rightAlignedBits = true);
+    // Appends whole bytes at the write position: a plain copy when it is byte aligned.
+    void Write(const char* input, std::uint32_t numberOfBytes);
+    // Appends the unread bits of another stream; its read offset does not move.
+    void Write(const BitStream& other);
+    void Write1();
+    void Write0();
+
+    // Reads into output, the last partial byte right-aligned when alignBitsToRight; false, and
+    // nothing consumed, when fewer bits remain.
+    bool ReadBits(unsigned char* output, BitSize_t numberOfBits, bool alignBitsToRight = true);
+    // Reads whole bytes from the read position; false, and nothing consumed, when fewer remain.
+    bool Read(char* output, std::uint32_t numberOfBytes);
+
+    BitSize_t GetNumberOfBitsUsed() const { return m_nBitsUsed; }
+    BitSize_t GetNumberOfBytesUsed() const { return (m_nBitsUsed + 7) / 8; }
+    BitSize_t GetReadOffset() const { return m_nReadOffset; }
+    // Offsets past the bits used are clamped to them.
+    void SetReadOffset(BitSize_t offset) { m_nReadOffset = offset < m_nBitsUsed ? offset : m_nBitsUsed; }
+    BitSize_t GetNumberOfUnreadBits() const { return m_nBitsUsed - m_nReadOffset; }
+    // The bytes that hold the bits used; null while the stream is empty.
+    const unsigned char* GetData() const { return m_data.empty() ? nullptr : m_data.data(); }
+
+    void Reset();
+    void ResetReadPointer() { m_nReadOffset = 0; }
+
+private:
+    // Room for count more bits, zero-filled.
+    unsigned char* reserveBits(BitSize_t count);
+    // Appends the top count (1 to 8) bits of value.
+    void appendTopBits(unsigned char value, unsigned int count);
+    // The 8 bits at a bit position with at least 8 bits behind it.
+    unsigned char byteAt(BitSize_t bitPosition) const;
+
+    std::vector<unsigned char> m_data;
+    BitSize_t m_nBitsUsed = 0;
+    BitSize_t m_nReadOffset = 0;
+};
+}
