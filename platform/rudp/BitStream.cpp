@@ -45,6 +45,11 @@ unsigned char BitStream::byteAt(BitSize_t bitPosition) const
 
 void BitStream::WriteBits(const unsigned char* input, BitSize_t numberOfBits, bool rightAlignedBits)
 {
+    if (numberOfBits == 8)
+    {
+        appendTopBits(input[0], 8);
+        return;
+    }
     const BitSize_t wholeBytes = numberOfBits / 8;
     Write(reinterpret_cast<const char*>(input), wholeBytes);
     const unsigned int rest = numberOfBits & 7;
@@ -105,7 +110,7 @@ void BitStream::Write0()
     appendTopBits(0x00, 1);
 }
 
-bool BitStream::ReadBits(unsigned char* output, BitSize_t numberOfBits, bool alignBitsToRight)
+bool BitStream::readBitsOfAnyCount(unsigned char* output, BitSize_t numberOfBits, bool alignBitsToRight)
 {
     if (numberOfBits > GetNumberOfUnreadBits())
         return false;
@@ -121,22 +126,6 @@ bool BitStream::ReadBits(unsigned char* output, BitSize_t numberOfBits, bool ali
     value = static_cast<unsigned char>(value & (0xFF00u >> rest));
     output[wholeBytes] = alignBitsToRight ? static_cast<unsigned char>(value >> (8 - rest)) : value;
     m_nReadOffset += rest;
-    return true;
-}
-
-bool BitStream::Read(char* output, std::uint32_t numberOfBytes)
-{
-    if (static_cast<std::uint64_t>(numberOfBytes) * 8 > GetNumberOfUnreadBits())
-        return false;
-    if (numberOfBytes == 0)
-        return true;
-    auto* target = reinterpret_cast<unsigned char*>(output);
-    if ((m_nReadOffset & 7) == 0)
-        std::memcpy(target, m_data.data() + m_nReadOffset / 8, numberOfBytes);
-    else
-        for (std::uint32_t i = 0; i < numberOfBytes; ++i)
-            target[i] = byteAt(m_nReadOffset + i * 8);
-    m_nReadOffset += numberOfBytes * 8;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace RakNet
@@ -30,9 +31,32 @@ public:
 
     // Reads into output, the last partial byte right-aligned when alignBitsToRight; false, and
     // nothing consumed, when fewer bits remain.
-    bool ReadBits(unsigned char* output, BitSize_t numberOfBits, bool alignBitsToRight = true);
+    bool ReadBits(unsigned char* output, BitSize_t numberOfBits, bool alignBitsToRight = true)
+    {
+        if (numberOfBits == 8)
+            return Read(reinterpret_cast<char*>(output), 1);
+        return readBitsOfAnyCount(output, numberOfBits, alignBitsToRight);
+    }
     // Reads whole bytes from the read position; false, and nothing consumed, when fewer remain.
-    bool Read(char* output, std::uint32_t numberOfBytes);
+    // Inline: the packet codec reads byte by byte.
+    bool Read(char* output, std::uint32_t numberOfBytes)
+    {
+        if (static_cast<std::uint64_t>(numberOfBytes) * 8 > GetNumberOfUnreadBits())
+            return false;
+        if (numberOfBytes == 0)
+            return true;
+        auto* target = reinterpret_cast<unsigned char*>(output);
+        const unsigned char* source = m_data.data() + m_nReadOffset / 8;
+        const unsigned int offset = m_nReadOffset & 7;
+        if (offset == 0)
+            std::memcpy(target, source, numberOfBytes);
+        else
+            // The bits run on into source[numberOfBytes], so it is there to read.
+            for (std::uint32_t i = 0; i < numberOfBytes; ++i)
+                target[i] = static_cast<unsigned char>((source[i] << offset) | (source[i + 1] >> (8 - offset)));
+        m_nReadOffset += numberOfBytes * 8;
+        return true;
+    }
 
     BitSize_t GetNumberOfBitsUsed() const { return m_nBitsUsed; }
     BitSize_t GetNumberOfBytesUsed() const { return (m_nBitsUsed + 7) / 8; }
@@ -47,6 +71,7 @@ public:
     void ResetReadPointer() { m_nReadOffset = 0; }
 
 private:
+    bool readBitsOfAnyCount(unsigned char* output, BitSize_t numberOfBits, bool alignBitsToRight);
     // Room for count more bits, zero-filled.
     unsigned char* reserveBits(BitSize_t count);
     // Appends the top count (1 to 8) bits of value.
