@@ -1,18 +1,25 @@
 #include "platform/rudp/BitStream.h"
 
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace RakNet
 {
 BitStream::BitStream(const unsigned char* data, std::uint32_t lengthInBytes)
-    : m_data(data, data + lengthInBytes)
-    , m_nBitsUsed(lengthInBytes * 8)
 {
+    reserveBits(static_cast<std::uint64_t>(lengthInBytes) * 8);
+    if (lengthInBytes != 0)
+        std::memcpy(m_data.data(), data, lengthInBytes);
+    m_nBitsUsed = lengthInBytes * 8;
 }
 
-unsigned char* BitStream::reserveBits(BitSize_t count)
+unsigned char* BitStream::reserveBits(std::uint64_t count)
 {
-    const std::size_t bytesNeeded = (static_cast<std::size_t>(m_nBitsUsed) + count + 7) / 8;
+    // The bit counts are 32 bits wide: a longer stream would wrap them and write past its bytes.
+    if (m_nBitsUsed + count > std::numeric_limits<BitSize_t>::max())
+        throw std::length_error("BitStream: a stream holds at most 4294967295 bits");
+    const std::size_t bytesNeeded = (m_nBitsUsed + count + 7) / 8;
     if (m_data.size() < bytesNeeded)
         m_data.resize(bytesNeeded);
     return m_data.data() + m_nBitsUsed / 8;
@@ -64,7 +71,7 @@ void BitStream::Write(const char* input, std::uint32_t numberOfBytes)
     if (numberOfBytes == 0)
         return;
     const unsigned int offset = m_nBitsUsed & 7;
-    unsigned char* target = reserveBits(numberOfBytes * 8);
+    unsigned char* target = reserveBits(static_cast<std::uint64_t>(numberOfBytes) * 8);
     const auto* source = reinterpret_cast<const unsigned char*>(input);
     if (offset == 0)
         std::memcpy(target, source, numberOfBytes);

@@ -12,6 +12,7 @@ using BitSize_t = std::uint32_t;
 // A growing array of bits with a write position (bits used) and a read position (read offset).
 // Bits fill each byte from its most significant bit, and nothing is ever aligned for the
 // writer's sake: values follow one another bit by bit. Bytes past the bits used are zero.
+// A write that would take the stream past 2^32 - 1 bits throws std::length_error and changes nothing.
 class BitStream
 {
 public:
@@ -72,8 +73,8 @@ public:
 
 private:
     bool readBitsOfAnyCount(unsigned char* output, BitSize_t numberOfBits, bool alignBitsToRight);
-    // Room for count more bits, zero-filled.
-    unsigned char* reserveBits(BitSize_t count);
+    // Room for count more bits, zero-filled; std::length_error past 2^32 - 1 bits in all.
+    unsigned char* reserveBits(std::uint64_t count);
     // Appends the top count (1 to 8) bits of value.
     void appendTopBits(unsigned char value, unsigned int count);
     // The 8 bits at a bit position with at least 8 bits behind it.

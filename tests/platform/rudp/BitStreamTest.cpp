@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,4 +107,16 @@ TEST(BitStream, AppendingAnotherStreamTakesItsUnreadBits)
     message.Reset();
     EXPECT_EQ(message.GetNumberOfBitsUsed(), 0u);
     EXPECT_EQ(message.GetData(), nullptr);
+}
+
+TEST(BitStream, AWriteThatWouldWrapTheBitCountIsRefusedWhole)
+{
+    BitStream stream;
+    stream.Write1();
+    const char byte = 0x55;
+    // 2^29 bytes are 2^32 bits: the check comes before any byte is touched.
+    EXPECT_THROW(stream.Write(&byte, 0x20000000u), std::length_error);
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 1u);
+    stream.Write(&byte, 1);
+    EXPECT_EQ(hexOf(stream), "AA 80");
 }
