@@ -182,7 +182,9 @@ TEST(PacketCodec, GoldenBytesAtEveryBitOffsetAgreeWithTheReferenceAndReadBack)
             row.write(&stream);
             ASSERT_EQ(stream.GetNumberOfBitsUsed(), offset + row.bits);
             if (offset == 0)
+            {
                 EXPECT_EQ(PacketTests::hexOf(stream), row.golden);
+            }
             input << (lead.empty() ? "-" : lead) << ' ' << row.reference << '\n';
             ours.push_back(std::to_string(stream.GetNumberOfBitsUsed()) + ' ' +
                            PacketTests::hexOf(stream, ""));
