@@ -20,9 +20,12 @@ usage() {
   exit 2
 }
 
+# Targets named literally, and those a CMake loop makes, known by their seed folders.
 targets() {
-  find fuzz -name CMakeLists.txt -exec grep -ho 'pelorin_fuzz(fuzz_[A-Za-z0-9_]*' {} + |
-    sed 's/pelorin_fuzz(//' | sort
+  {
+    find fuzz -name CMakeLists.txt -exec grep -ho 'pelorin_fuzz(fuzz_[A-Za-z0-9_]*' {} + | sed 's/pelorin_fuzz(//'
+    find fuzz -type d -path '*/corpus/fuzz_*' -printf '%f\n'
+  } | sort -u
 }
 
 [ $# -ge 1 ] || usage

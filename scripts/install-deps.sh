@@ -27,6 +27,7 @@ packages=(
   coreutils
   gzip
   python3
+  python3-bitstring
   rocksdb-tools
   mpg123
   imagemagick

@@ -8,7 +8,8 @@
 #include "engine/thread/ThreadRespondLimits.h"
 #include "logic/event/ApplicationEvents.h"
 #include "logic/event/NetworkEvents.h"
-#include "logic/network/C2SPacket.h"
+#include "logic/network/PacketCatalogue.h"
+#include "logic/network/PacketRegistration.h"
 #include "logic/object/ControlBase.h"
 #include "logic/world/World.h"
 #include "logic/world/WorldTickClock.h"
@@ -65,6 +66,7 @@ ClientNetwork::ClientNetwork()
     : m_pTransport(newTransport())
     , m_pHandlerRegistry(std::make_shared<S2CPacketDispatch>())
 {
+    registerPacketTypes();
 }
 
 ClientNetwork::~ClientNetwork()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/network/PacketHandlerRegistry.h"
-#include "logic/network/S2CPacket.h"
+#include "logic/network/PacketCatalogue.h"
 
 namespace QUADRON
 {

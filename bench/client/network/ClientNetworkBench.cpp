@@ -1,6 +1,6 @@
 #include "bench/support/RatioReporter.h"
 #include "client/network/ClientNetwork.h"
-#include "logic/network/S2CPacket.h"
+#include "logic/network/PacketCatalogue.h"
 
 #include <benchmark/benchmark.h>
 

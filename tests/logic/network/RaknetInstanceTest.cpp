@@ -1,5 +1,5 @@
 #include "logic/network/RaknetInstance.h"
-#include "logic/network/C2SPacket.h"
+#include "logic/network/PacketCatalogue.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
