@@ -6,6 +6,7 @@
 #include "logic/physics/BlockColliderManager.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/world/World.h"
+#include "tests/logic/physics/BlockMap.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -24,24 +25,7 @@ constexpr int kSlideTicks = 400;
 constexpr int kRays = 10000;
 constexpr float kRayLength = 11.0f;
 
-class FloorChunk : public QUADRON::Chunk
-{
-public:
-    using Chunk::Chunk;
-    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
-    void onBlockChanged(QUADRON::PackedBlockPos, std::int32_t, std::int32_t) override {}
-    void onBlockChangedQuietly(QUADRON::PackedBlockPos) override {}
-};
-
-class FloorMap : public QUADRON::MapInstance
-{
-public:
-    using MapInstance::MapInstance;
-    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
-    {
-        return std::make_unique<FloorChunk>(pos, QUADRON::ChunkSectionData{});
-    }
-};
+using FloorMap = PhysicsTest::BlockMap;
 
 // Our side: a world with block 1 (a unit cube) and a map with the floor at y 0.
 struct BlockFloor

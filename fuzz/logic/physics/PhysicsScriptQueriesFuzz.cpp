@@ -9,6 +9,7 @@
 #include "logic/map/MapInstance.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/World.h"
+#include "tests/logic/physics/BlockMap.h"
 
 #include <btBulletCollisionCommon.h>
 #include <lua.hpp>
@@ -19,24 +20,7 @@
 
 namespace
 {
-class FloorChunk : public QUADRON::Chunk
-{
-public:
-    using Chunk::Chunk;
-    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
-    void onBlockChanged(QUADRON::PackedBlockPos, std::int32_t, std::int32_t) override {}
-    void onBlockChangedQuietly(QUADRON::PackedBlockPos) override {}
-};
-
-class FloorMap : public QUADRON::MapInstance
-{
-public:
-    using MapInstance::MapInstance;
-    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
-    {
-        return std::make_unique<FloorChunk>(pos, QUADRON::ChunkSectionData{});
-    }
-};
+using FloorMap = PhysicsTest::BlockMap;
 
 struct Scene
 {

@@ -6,10 +6,7 @@
 // is dropped, as a broken transfer looks to the client. While held, requests are read and
 // recorded but not answered.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/LoopbackHttp.h"
 
 #include <cctype>
 #include <chrono>
@@ -40,17 +37,7 @@ public:
 
     PackageServer()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int yes = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        ::listen(m_listener, 16);
+        m_listener = TestSupport::listenOnLoopback(16, m_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~PackageServer()
@@ -115,15 +102,9 @@ private:
 
     void answer(int connection)
     {
-        std::string head;
-        char buffer[2048];
-        while (head.find("\r\n\r\n") == std::string::npos)
-        {
-            const ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                return;
-            head.append(buffer, static_cast<std::size_t>(n));
-        }
+        const std::string head = TestSupport::readRequestHead(connection);
+        if (head.empty())
+            return;
         const std::string range = headerValue(head, "range");
         Reply reply;
         {
@@ -136,10 +117,10 @@ private:
             reply = m_handler ? m_handler(range) : Reply{404, "", "", std::string::npos};
         }
         const std::string status = std::to_string(reply.status);
-        sendAll(connection, "HTTP/1.1 " + status + " Status " + status + "\r\nContent-Length: " +
+        TestSupport::sendAll(connection, "HTTP/1.1 " + status + " Status " + status + "\r\nContent-Length: " +
                                 std::to_string(reply.body.size()) + "\r\n" + reply.extraHeaders +
                                 "Connection: close\r\n\r\n");
-        sendAll(connection, reply.body.substr(0, reply.sentBytes));
+        TestSupport::sendAll(connection, reply.body.substr(0, reply.sentBytes));
         ::shutdown(connection, SHUT_RDWR);
     }
 
@@ -158,17 +139,6 @@ private:
         return head.substr(start, head.find("\r\n", start) - start);
     }
 
-    static void sendAll(int connection, const std::string& data)
-    {
-        std::size_t sent = 0;
-        while (sent < data.size())
-        {
-            const ssize_t n = ::send(connection, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += static_cast<std::size_t>(n);
-        }
-    }
 
     int m_listener = -1;
     int m_port = 0;

@@ -6,10 +6,7 @@
 // close"). The server counts the requests it has read and not yet answered; while held it
 // answers none of them, so a test can see how many transfers the client runs at a time.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/LoopbackHttp.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,17 +26,7 @@ class LocalStoreServer
 public:
     LocalStoreServer()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int yes = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        ::listen(m_listener, 512);
+        m_listener = TestSupport::listenOnLoopback(512, m_port);
         m_acceptor = std::thread([this] { acceptConnections(); });
     }
     ~LocalStoreServer()
@@ -154,9 +141,9 @@ private:
                             : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             }
         }
-        sendAll(connection, head);
+        TestSupport::sendAll(connection, head);
         if (body)
-            sendAll(connection, *body);
+            TestSupport::sendAll(connection, *body);
         ::shutdown(connection, SHUT_WR);
         char drain[256];
         while (::recv(connection, drain, sizeof(drain), 0) > 0)
@@ -177,15 +164,7 @@ private:
     // The path of a request whose head arrived in full; empty when the client went away first.
     static std::string readRequestPath(int connection)
     {
-        std::string head;
-        char buffer[2048];
-        while (head.find("\r\n\r\n") == std::string::npos)
-        {
-            const ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                return std::string();
-            head.append(buffer, static_cast<std::size_t>(n));
-        }
+        const std::string head = TestSupport::readRequestHead(connection);
         const std::size_t start = head.find(' ');
         const std::size_t end = head.find_first_of(" ?", start + 1);
         if (start == std::string::npos || end == std::string::npos)
@@ -193,17 +172,6 @@ private:
         return head.substr(start + 1, end - start - 1);
     }
 
-    static void sendAll(int connection, const std::string& data)
-    {
-        std::size_t sent = 0;
-        while (sent < data.size())
-        {
-            const ssize_t n = ::send(connection, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += static_cast<std::size_t>(n);
-        }
-    }
 
     int m_listener = -1;
     int m_port = 0;

@@ -12,6 +12,7 @@
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/physics/ShapeManagingCompoundShape.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
+#include "tests/logic/physics/BlockMap.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -57,28 +58,6 @@ ATTRIBUTE_ALIGNED16(class) BlockLikeObject : public btCollisionObject
 {
 public:
     BlockLikeObject() { m_internalType = int(CO_COLLISION_OBJECT) | QUADRON::BlockColliderKind; }
-};
-
-// A chunk that keeps its blocks and nothing else.
-class BlockChunk : public QUADRON::Chunk
-{
-public:
-    using Chunk::Chunk;
-    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
-    void onBlockChanged(QUADRON::PackedBlockPos, std::int32_t, std::int32_t) override {}
-    void onBlockChangedQuietly(QUADRON::PackedBlockPos) override {}
-};
-
-// A map whose chunks start empty and keep the blocks set in them.
-class BlockMap : public QUADRON::MapInstance
-{
-public:
-    using MapInstance::MapInstance;
-    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
-    {
-        return std::make_unique<BlockChunk>(pos, QUADRON::ChunkSectionData{});
-    }
-    std::unique_ptr<QUADRON::Chunk> createEmptyChunk(const QUADRON::ChunkPos& pos) override { return createChunk(pos); }
 };
 
 // A world with one map and its physics; the test's bodies outlive the physics world.
