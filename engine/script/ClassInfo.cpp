@@ -40,10 +40,12 @@ ClassInfo* ClassInfo::find(const std::type_info& type)
     return found == table.end() ? nullptr : found->second.get();
 }
 
-void ClassInfo::setClassName(const char* name)
+bool ClassInfo::setClassName(const char* name)
 {
-    std::strncpy(m_szClassName, name, ClassNameSize - 1);
-    m_szClassName[ClassNameSize - 1] = '\0';
+    if (!fitsClassName(name))
+        return false;
+    std::memcpy(m_szClassName, name, std::strlen(name) + 1);
+    return true;
 }
 
 const char* ClassInfo::luaClassName() const

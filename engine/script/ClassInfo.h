@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <typeindex>
 #include <typeinfo>
 #include <type_traits>
@@ -32,9 +33,12 @@ public:
 
     const std::type_info& type() const { return *m_pType; }
 
-    // The class-name buffer: the name class_def opened the class under, empty before.
+    // The class-name buffer: the name the class was last opened or linked as a parent under,
+    // empty before. A name of ClassNameSize characters or more does not fit: it is refused
+    // (false) and the buffer keeps what it held.
     const char* className() const { return m_szClassName; }
-    void setClassName(const char* name);
+    bool setClassName(const char* name);
+    static bool fitsClassName(const char* name) { return std::strlen(name) < ClassNameSize; }
 
     // The Lua class name of the type (getLuaClassName), looked up once.
     const char* luaClassName() const;

@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -136,6 +137,17 @@ struct LuaValue<ZEPH::Color>
 {
     static ZEPH::Color read(lua_State* L, int idx) { return readColor(L, idx); }
     static void push(lua_State* L, const ZEPH::Color& value) { pushFloat4Array(L, value.r, value.g, value.b, value.a); }
+};
+
+// Four numbers as an array {1, 2, 3, 4}: the engine's rectangles given by position.
+template <>
+struct LuaValue<std::array<float, 4>>
+{
+    static std::array<float, 4> read(lua_State* L, int idx) { return readFloat4Array(L, idx); }
+    static void push(lua_State* L, const std::array<float, 4>& value)
+    {
+        pushFloat4Array(L, value[0], value[1], value[2], value[3]);
+    }
 };
 
 template <>

@@ -91,6 +91,17 @@ void ProxyImpl::attachClassTable(lua_State* L, const char* luaClassName, const c
         lua_pop(L, 1);
         lua_getglobal(L, fallbackName);
     }
+    setClassTableOrCollector(L);
+}
+
+void ProxyImpl::attachClassTable(lua_State* L, const char* className)
+{
+    lua_getglobal(L, className);
+    setClassTableOrCollector(L);
+}
+
+void ProxyImpl::setClassTableOrCollector(lua_State* L)
+{
     if (!lua_istable(L, -1))
     {
         // No class table: the proxy still gets its collector, or an owned copy or count would

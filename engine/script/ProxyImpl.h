@@ -60,6 +60,8 @@ public:
     // luaClassName (read raw), else the global named fallbackName. When neither is a table the
     // userdata gets a metatable that holds only the collector.
     static void attachClassTable(lua_State* L, const char* luaClassName, const char* fallbackName);
+    // The same for a constructor's new object: the global named by its class's name slot.
+    static void attachClassTable(lua_State* L, const char* className);
 
 protected:
     // keepObject false: the proxy reaches its object some other way (a handle) and must not
@@ -89,6 +91,9 @@ protected:
 
 private:
     void* castToOtherClass(const ClassInfo& target) const;
+    // Sets the value on the top (popped) as the metatable of the userdata below it, or the
+    // collector-only metatable when that value is no table.
+    static void setClassTableOrCollector(lua_State* L);
 
     static constexpr std::uint64_t Signature = 0x5052'4F58'5931'3035ull;
 

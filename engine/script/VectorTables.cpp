@@ -130,6 +130,14 @@ ZEPH::Color readColor(lua_State* L, int idx)
     return {channels[0], channels[1], channels[2], channels[3]};
 }
 
+std::array<float, 4> readFloat4Array(lua_State* L, int idx)
+{
+    std::array<float, 4> values{};
+    for (int n = 0; n < 4; ++n)
+        getTableNumber(L, idx, n + 1, values[n]);
+    return values;
+}
+
 void pushFloat4Array(lua_State* L, float first, float second, float third, float fourth)
 {
     lua_createtable(L, 4, 0);

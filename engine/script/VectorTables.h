@@ -7,6 +7,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
+#include <array>
 #include <limits>
 
 struct lua_State;
@@ -38,6 +39,9 @@ void pushQuaternionTable(lua_State* L, const ZEPH::Quaternion& value);
 ZEPH::Color readColor(lua_State* L, int idx);
 // The array {1 = first, ..., 4 = fourth}, no metatable.
 void pushFloat4Array(lua_State* L, float first, float second, float third, float fourth);
+// Four numbers (a rectangle left, top, right, bottom) from the array part: a nil element is 0.
+// A value that Lua cannot index raises Lua's indexing error.
+std::array<float, 4> readFloat4Array(lua_State* L, int idx);
 
 // Fields "left", "top", "right", "bottom" (nil ones 0); a value that is not a table is all zeros.
 ZEPH::Rect readRectf(lua_State* L, int idx);

@@ -3,39 +3,55 @@
 #include "engine/script/CallWrapper.h"
 #include "engine/script/ClassInfo.h"
 #include "engine/script/ClassTable.h"
+#include "engine/script/ConstructorEntry.h"
+#include "engine/script/LuaClassName.h"
 #include "engine/script/ProxyImpl.h"
 #include "engine/script/mem_var.h"
 #include "engine/script/prop_var.h"
 #include "engine/script/var_base.h"
 
+#include "engine/log/Log.h"
 #include "engine/memory/String.h"
 
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 
 namespace LUA_REGISTER
 {
-// Opens the class table of T for a registration function and fills it, one line a member:
+// Opens the class table of T for a registration function and fills it, one line a member, in
+// the order of the class's registration: parents, constructors, methods, static functions,
+// class variables and raw functions.
 //
 //   class_def<Widget>("Widget", L)
 //       .parent<Element>("Element")
+//       .constructor<const ZEPH::String&, bool>()
 //       .method("show", &Widget::show)
 //       .staticFunction("Instance", &Widget::Instance)
 //       .variable("alpha", &Widget::m_fAlpha)
-//       .property("name", &Widget::getName);
+//       .property("name", &Widget::getName)
+//       .function("draw", &drawWidget);
 //
-// An existing global of the name is extended, not replaced, so two registrations of one Lua
-// class give one table. The builder keeps the table on the stack while it lives.
+// The name goes into T's name slot, through which constructors and pushers find the table. An
+// existing global of the name is extended, not replaced, so two registrations of one Lua class
+// give one table; a global that is no table takes nothing. The builder keeps the table on the
+// stack while it lives and leaves the stack as it found it.
 template <typename T>
 class class_def
 {
 public:
     class_def(const char* name, lua_State* L) : m_pState(L)
     {
-        ClassInfo::of<T>().setClassName(name);
-        lua_getglobal(L, name);
-        if (lua_isnil(L, -1))
+        if (!ClassInfo::of<T>().setClassName(name))
+        {
+            // A name its slot cannot hold would leave the pushers and constructors looking for
+            // another global: the class is not opened at all.
+            logNameTooLong("class", name);
+            lua_pushnil(L);
+        }
+        else if (lua_getglobal(L, name) == LUA_TNIL)
         {
             lua_pop(L, 1);
             createClassTable(L, name);
@@ -46,14 +62,32 @@ public:
     class_def(const class_def&) = delete;
     class_def& operator=(const class_def&) = delete;
 
-    // A parent class: the next "__parent%d" link names it, and T's proxies convert to Base.
+    // A parent class: the next free "__parent%d" link names it, the name goes into Base's name
+    // slot (both only when T has a class table; a parent linked before is not linked twice), and
+    // T's proxies convert to Base.
     template <typename Base>
     class_def& parent(const char* parentLuaName)
     {
         ClassInfo::addBase<T, Base>();
+        if (!isTable())
+            return *this;
+        if (!ClassInfo::of<Base>().setClassName(parentLuaName))
+        {
+            logNameTooLong("parent", parentLuaName);
+            return *this;
+        }
+        if (isLinkedParent(parentLuaName))
+            return *this;
         lua_pushstring(m_pState, parentLuaName);
         setField(nextFreeKey("__parent%d", 0));
         return *this;
+    }
+
+    // A constructor entry that makes a T from Args read at positions 1 to n (ConstructorEntry).
+    template <typename... Args>
+    class_def& constructor()
+    {
+        return constructor(&ConstructorEntry<T, Args...>::call);
     }
 
     // A constructor: "new" for the first, "new%d" with 1, 2, ... for further overloads.
@@ -129,8 +163,30 @@ private:
         lua_setfield(L, LUA_REGISTRYINDEX, name);
     }
 
+    static void logNameTooLong(const char* what, const char* name)
+    {
+        ZEPH_LOG_ERROR("class_def<%s>: %s name of %zu characters does not fit the class-name slot of %zu: \"%.64s...\"",
+                       printedTypeName(typeid(T)).c_str(), what, std::strlen(name), ClassInfo::ClassNameSize - 1, name);
+    }
+
     // A global of the name that is no table takes no members.
     bool isTable() const { return lua_istable(m_pState, m_nTable); }
+
+    // Whether a "__parent%d" link of the table names the class already.
+    bool isLinkedParent(const char* parentLuaName) const
+    {
+        char key[32];
+        for (int n = 0;; ++n)
+        {
+            std::snprintf(key, sizeof(key), "__parent%d", n);
+            lua_pushstring(m_pState, key);
+            const int linkType = lua_rawget(m_pState, m_nTable);
+            const bool same = linkType == LUA_TSTRING && std::strcmp(lua_tostring(m_pState, -1), parentLuaName) == 0;
+            lua_pop(m_pState, 1);
+            if (linkType == LUA_TNIL || same)
+                return same;
+        }
+    }
 
     // Stores the value on the stack top under key, raw.
     void setField(const ZEPH::String& key)

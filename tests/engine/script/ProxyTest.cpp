@@ -120,6 +120,7 @@ protected:
         lua_register(L, "secondAsWidget", (&convert<Widget, 2>));
         lua_register(L, "secondAsCounted", (&convert<Counted, 2>));
         lua_register(L, "asCounted", (&convert<Counted, 1>));
+        lua_register(L, "topAsCounted", (&convert<Counted, -1>));
         lua_register(L, "asRefObject", (&convert<RefObject, 1>));
         lua_register(L, "windowOf", &windowOf);
     }
@@ -226,6 +227,42 @@ TEST_F(ProxyTest, ValueProxyOwnsACopyUntilCollected)
     EXPECT_EQ(Counted::s_nAlive, before);
 }
 
+TEST_F(ProxyTest, OwningProxyOnTheTopIsRefusedEvenWhenAlone)
+{
+    pushValProxy(L, Counted());
+    lua_setglobal(L, "value");
+    EXPECT_THAT(run("topAsCounted(value)"), HasSubstr("ProxyDataToCpp error: need pure ptr get shared_ptr"));
+    pushPtrProxy(L, &m_widget);
+    lua_setglobal(L, "widget");
+    EXPECT_EQ(pointerOf("asWidget(widget)"), &m_widget);
+}
+
+TEST_F(ProxyTest, CollectedValueProxyLeavesTheValueToItsOtherShares)
+{
+    const int before = Counted::s_nAlive;
+    pushValProxy(L, Counted());
+    auto* proxy = dynamic_cast<Shared_PtrProxy<Counted>*>(ProxyImpl::fromStack(L, -1));
+    ASSERT_NE(proxy, nullptr);
+    std::shared_ptr<Counted> share = proxy->pointer();
+    lua_pop(L, 1);
+    collect();
+    EXPECT_EQ(share.use_count(), 1);
+    EXPECT_EQ(Counted::s_nAlive, before + 1);
+    share.reset();
+    EXPECT_EQ(Counted::s_nAlive, before);
+}
+
+TEST_F(ProxyTest, CollectedPointerProxyLeavesItsObject)
+{
+    auto* object = new Counted();
+    const int alive = Counted::s_nAlive;
+    pushPtrProxy(L, object);
+    lua_pop(L, 1);
+    collect();
+    EXPECT_EQ(Counted::s_nAlive, alive);
+    delete object;
+}
+
 TEST_F(ProxyTest, SharedPointerProxySharesItsObject)
 {
     auto shared = std::make_shared<Counted>();
@@ -286,6 +323,11 @@ TEST_F(ProxyTest, HandleProxyFindsItsObjectOnlyWhileTheHandleIsValid)
     EXPECT_THAT(run("windowOf(nil)"), StartsWith("\n no class at first argument."));
     // The handle never hands out its pointer as a plain object.
     EXPECT_THAT(run("asShape(window)"), HasSubstr("type does not match. stack index 1"));
+
+    // A window that a script holds by value is no handle.
+    pushValProxy(L, window);
+    lua_setglobal(L, "ownedWindow");
+    EXPECT_THAT(run("windowOf(ownedWindow)"), HasSubstr("type does not match. stack index 1"));
 
     HandleTable::s_nGeneration = 2;
     EXPECT_THAT(run("windowOf(window)"), HasSubstr("access object by invalid handle. stack index 1"));

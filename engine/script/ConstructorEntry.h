@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/script/CallArgument.h"
+#include "engine/script/CallWrapper.h"
+#include "engine/script/ClassInfo.h"
+#include "engine/script/ProxyImpl.h"
+#include "engine/script/ValProxy.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <tuple>
+#include <utility>
+
+namespace LUA_REGISTER
+{
+// The constructor entry ("new", "new1", ...) of T taking Args: called with '.', it reads
+// positions 1 to n as the call wrappers read arguments (so an owning proxy is an object only at
+// position 1), then returns a new object of T owned by the script's value proxy, whose
+// metatable is the global named by T's name slot (the collector-only metatable when that global
+// is no table). A bad argument raises its error before anything is made; a native exception
+// from T's allocation or constructor becomes a Lua error, the userdata left without a proxy.
+template <typename T, typename... Args>
+struct ConstructorEntry
+{
+    static int call(lua_State* L)
+    {
+        return CallDetail::guardNativeExceptions(L, [L] { return construct(L, std::index_sequence_for<Args...>()); });
+    }
+
+private:
+    template <std::size_t... I>
+    static int construct(lua_State* L, std::index_sequence<I...>)
+    {
+        // A braced list converts left to right.
+        [[maybe_unused]] std::tuple<CallArgument<Args>...> arguments{CallArgument<Args>(L, static_cast<int>(I) + 1)...};
+        ProxyImpl::create<ValProxy<T>>(L, std::in_place, std::get<I>(arguments).get()...);
+        ProxyImpl::attachClassTable(L, ClassInfo::of<T>().className());
+        return 1;
+    }
+};
+}

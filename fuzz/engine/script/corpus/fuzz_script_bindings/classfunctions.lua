@@ -1,0 +1,11 @@
+local t = FuzzThing.new('b', true)
+FuzzThing.__gc(t)
+FuzzThing.__gc(t)
+pcall(t.take, t, kept)
+pcall(FuzzThing.__index, 1, 2)
+pcall(FuzzThing.__newindex, kept, 'flag', 1)
+pcall(FuzzThing.__gc, kept)
+setmetatable({}, FuzzThing)
+FuzzThing.new = nil
+collectgarbage()
+return pcall(FuzzValue.new, 'x', 5, 1)

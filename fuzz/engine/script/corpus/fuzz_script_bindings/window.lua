@@ -1,0 +1,7 @@
+local w = FuzzWindow.get()
+w:visible()
+pcall(FuzzWindow.visible, kept)
+pcall(kept.take, kept, w)
+pcall(FuzzThing.kept().take, FuzzThing.kept(), FuzzThing.new('c', false))
+rawset(FuzzThing, '__parent0', 'FuzzThing')
+return pcall(function() return kept.nothing end)
