@@ -81,7 +81,7 @@ void Instance::handleNotification(std::int32_t code)
         // Persistent groups are dropped too: membership never outlives the scene.
         m_groups.clear();
         if (m_pScene != nullptr)
-            m_pScene->onInstanceLeaving(this);
+            m_pScene->onInstanceLeave(this);
     }
 }
 

@@ -1,29 +1,111 @@
 #include "logic/instance/Scene.h"
 
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/scene/Camera.h"
+#include "engine/util/PathUtil.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/SceneManager.h"
+#include "logic/instance/SceneTouchSource.h"
+#include "logic/instance/Workspace.h"
+#include "logic/world/World.h"
 
 #include <algorithm>
 
 namespace QUADRON
 {
-Scene::Scene(std::uint64_t id, MapInstance* map, World* world)
-    : m_pWorld(world)
-    , m_nId(id)
-    , m_pMap(map)
+namespace
 {
+SceneMapLink& sceneMapLink()
+{
+    static SceneMapLink s_link;
+    return s_link;
 }
+
+Scene::TerrainCreator& sceneTerrainCreator()
+{
+    static Scene::TerrainCreator s_creator;
+    return s_creator;
+}
+
+// Without a scene manager to hand it to (the world is going), the tree is taken apart here:
+// every node leaves the scene while all are alive, then each is deleted, deepest first.
+void deleteSceneTreeNow(Instance* root)
+{
+    const Instance::InstanceList descendants = root->getDescendants();
+    root->setScene(nullptr);
+    for (Instance* node : descendants)
+    {
+        node->markRemoved();
+        delete node;
+    }
+    root->markRemoved();
+    delete root;
+}
+}
+
+Scene::Scene(World* world) : Scene(0, nullptr, world) {}
+
+Scene::Scene(std::uint64_t id, MapInstance* map, World* world, Instance* terrain)
+    : m_nId(id)
+    , m_pMap(map)
+    , m_pWorld(world)
+{
+    if (terrain != nullptr)
+    {
+        m_pTerrain = terrain;
+        m_nTerrainRuntimeId = terrain->getRuntimeID();
+    }
+    Workspace::registerClass();
+    m_pRoot = new Workspace();
+    m_pRoot->setScene(this);
+}
+
+Scene::~Scene()
+{
+    Workspace* root = m_pRoot;
+    m_pRoot = nullptr;
+    World* world = World::get();
+    if (world != nullptr && world->getSceneManager() != nullptr)
+        root->destroy();
+    else
+        deleteSceneTreeNow(root);
+    m_touchParts.clear();
+    for (NodeList& list : m_tickLists)
+        list.clear();
+    m_groups.clear();
+}
+
+void Scene::setMapLink(const SceneMapLink& link) { sceneMapLink() = link; }
+
+const SceneMapLink& Scene::getMapLink() { return sceneMapLink(); }
+
+void Scene::setTerrainCreator(TerrainCreator creator) { sceneTerrainCreator() = std::move(creator); }
+
+ZEPH::Camera* Scene::getCamera() { return ZEPH::Camera::getActiveCamera(); }
+
+const Scene::MaterialMappings& Scene::getMaterialMappings()
+{
+    static const MaterialMappings s_none;
+    return s_none;
+}
+
+Scene::NodeList Scene::getPartByRange(const ZEPH::Box&) { return {}; }
 
 Scene::Group* Scene::addToGroup(const ZEPH::String& name, Instance* instance)
 {
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::addToGroup");
     Group& group = m_groups[name];
     if (std::find(group.members.begin(), group.members.end(), instance) == group.members.end())
+    {
         group.members.push_back(instance);
-    group.changed = true;
+        group.changed = true;
+    }
     return &group;
 }
 
 void Scene::removeFromGroup(const ZEPH::String& name, Instance* instance)
 {
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::removeFromGroup");
     const auto found = m_groups.find(name);
     if (found == m_groups.end())
         return;
@@ -45,6 +127,7 @@ const Scene::Group* Scene::findGroup(const ZEPH::String& name) const
 
 Scene::NodeList Scene::getNodesInGroup(const ZEPH::String& name) const
 {
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::getNodesInGroup");
     const Group* group = findGroup(name);
     return group != nullptr ? group->members : NodeList();
 }
@@ -58,6 +141,7 @@ void Scene::markGroupChanged(const ZEPH::String& name)
 
 void Scene::notifyGroupNodes(const ZEPH::String& name, std::int32_t code)
 {
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::notifyGroupNodes");
     const NodeList members = getNodesInGroup(name);
     for (Instance* node : members)
         node->notification(code, false);
@@ -94,7 +178,87 @@ void Scene::notifyTickList(std::int32_t group)
         node->notification(kTickNotificationBase + group, false);
 }
 
-void Scene::tick(std::uint32_t /*elapsedMs*/) { notifyTickList(0); }
+void Scene::tick()
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::tick");
+    notifyTickList(0);
+}
 
-void Scene::lateTick() { notifyTickList(1); }
+void Scene::lateTick()
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::lateTick");
+    notifyTickList(1);
+    checkPartTouchEvent();
+}
+
+void Scene::checkPartTouchEvent()
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::checkPartTouchEvent");
+    // Signal handlers may destroy parts, which takes them out of the set: walk a copy and skip
+    // whatever left the live set meanwhile.
+    const std::vector<SceneTouchSource*> parts(m_touchParts.begin(), m_touchParts.end());
+    for (SceneTouchSource* part : parts)
+    {
+        if (m_touchParts.count(part) == 0)
+            continue;
+        if (part->isTouchSourceRemoved())
+        {
+            m_touchParts.erase(part);
+            continue;
+        }
+        part->raiseTouchEvents();
+    }
+}
+
+Instance* Scene::getTerrain(bool create)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Scene::getTerrain");
+    if (m_pTerrain != nullptr && Instance::getByRuntimeId(m_nTerrainRuntimeId) == m_pTerrain &&
+        !m_pTerrain->getRemoved())
+        return m_pTerrain;
+    if (!create)
+        return nullptr;
+    const TerrainCreator& creator = sceneTerrainCreator();
+    if (!creator)
+        return nullptr;
+    const SceneMapLink& link = sceneMapLink();
+    const ZEPH::String path = m_pMap != nullptr && link.storagePath != nullptr ? link.storagePath(m_pMap) : ZEPH::String();
+    Instance* terrain = creator(ZEPH::PathUtil::GetLastPathComponent(path));
+    if (terrain == nullptr)
+        return nullptr;
+    setTerrain(terrain);
+    terrain->setParent(m_pRoot);
+    return terrain;
+}
+
+void Scene::setTerrain(Instance* terrain)
+{
+    if (terrain == m_pTerrain)
+        return;
+    m_pTerrain = terrain;
+    m_nTerrainRuntimeId = terrain != nullptr ? terrain->getRuntimeID() : 0;
+    recordInMap();
+}
+
+void Scene::recordInMap()
+{
+    const SceneMapLink& link = sceneMapLink();
+    if (m_pMap != nullptr && link.recordScene != nullptr)
+        link.recordScene(m_pMap, this, m_pTerrain);
+}
+
+PhysicsWorld* Scene::getPhysicsWorld() const
+{
+    const SceneMapLink& link = sceneMapLink();
+    return m_pMap != nullptr && link.physicsWorld != nullptr ? link.physicsWorld(m_pMap) : nullptr;
+}
+
+void Scene::setGravity(const ZEPH::Vector3& gravity)
+{
+    const SceneMapLink& link = sceneMapLink();
+    if (m_pMap != nullptr && link.setGravity != nullptr)
+        link.setGravity(m_pMap, gravity);
+}
+
+bool Scene::isEditor() const { return m_pWorld != nullptr && m_pWorld->checkEditor(-1); }
 }

@@ -1,21 +1,32 @@
 #pragma once
 
+#include "engine/math/Box.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/scene/AbstractScene.h"
+#include "logic/instance/SceneMapLink.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace QUADRON
 {
 class Instance;
 class MapInstance;
+class PhysicsWorld;
+class SceneTouchSource;
+class Workspace;
 class World;
 
-// What the instance tree needs of the scene that owns a subtree: its named groups and the
-// hooks through which it hears of instances. The map's logic scene builds on this.
-class Scene
+// The logic scene of one map: it owns the root of the map's instance tree, keeps named groups
+// of nodes, runs the tick lists, raises the touch signals of parts and holds the map's voxel
+// terrain. The client's drawing scene derives from it and fills the empty hooks.
+// Main thread only.
+class Scene : public ZEPH::AbstractScene
 {
 public:
     struct Group
@@ -27,12 +38,38 @@ public:
     using NodeList = std::vector<Instance*, ZEPH::SA<Instance*>>;
     static constexpr std::int32_t kTickNotificationBase = 14; // group g hears 14 + g
 
-    explicit Scene(World* world = nullptr) : m_pWorld(world) {}
-    // The scene of a map, kept by the scene manager under the id.
-    Scene(std::uint64_t id, MapInstance* map, World* world);
-    virtual ~Scene() = default;
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
+    // Makes the map's terrain node for the name of the map's storage folder; installed by the
+    // voxel terrain. Without it getTerrain(true) finds nothing to create.
+    using TerrainCreator = std::function<Instance*(const ZEPH::String& mapName)>;
+
+    // A scene of no map (tools and tests).
+    explicit Scene(World* world = nullptr);
+    // The scene of a map, kept by the scene manager under the id. The root enters the scene here.
+    Scene(std::uint64_t id, MapInstance* map, World* world, Instance* terrain = nullptr);
+    // Hands the root tree to the scene manager for its delayed deletion.
+    ~Scene() override;
+
+    // The engine's scene interface. The logic scene draws nothing.
+    // Notification 14 to tick group 0.
+    void tick() override;
+    // Notification 15 to tick group 1, then the touch check. Group 2 is listed but run by neither.
+    void lateTick() override;
+    void render() override {}
+    void renderCamera(ZEPH::Camera*) override {}
+    // The engine's current camera.
+    ZEPH::Camera* getCamera() override;
+    // None in the logic scene; the client scene maps its materials.
+    const MaterialMappings& getMaterialMappings() override;
+
+    // Hooks through which nodes tell the scene about themselves; empty here.
+    virtual void onPartReady(Instance* /*part*/) {}
+    virtual void onPartTransformChanged(Instance* /*part*/) {}
+    virtual void onInstanceLeave(Instance* /*instance*/) {}
+    virtual void onNodeEnter(Instance* /*node*/) {}
+    virtual void onPropertyChanged(Instance*, const ZEPH::String& /*name*/, const ZEPH::String& /*text*/) {}
+    virtual void onDecalAttached(Instance* /*decal*/) {}
+    // The parts in the box; the logic scene keeps no spatial index and finds none.
+    virtual NodeList getPartByRange(const ZEPH::Box& box);
 
     // Creates the group when missing; a member is listed once. The group counts as changed.
     virtual Group* addToGroup(const ZEPH::String& name, Instance* instance);
@@ -44,37 +81,58 @@ public:
     void markGroupChanged(const ZEPH::String& name);
     // Script "notifyGroupParts": the notification to a copy of the members, in order.
     void notifyGroupNodes(const ZEPH::String& name, std::int32_t code);
+    // Null for a group never created.
+    const Group* findGroup(const ZEPH::String& name) const;
 
     // Tick lists: constant-time registration; removal moves the last node into the gap.
     void registerTick(std::int32_t group, Instance* node);
     void unregisterTick(std::int32_t group, Instance* node);
     const NodeList& getTickList(std::int32_t group) const { return m_tickLists[group]; }
 
-    // Notification 14 to tick group 0; the argument is not used.
-    virtual void tick(std::uint32_t elapsedMs = 0);
-    // Notification 15 to tick group 1. Group 2 is listed but run by neither.
-    virtual void lateTick();
+    // Touches: a part enters the set when it records a new touching node and leaves it when it
+    // leaves the scene or is found removed.
+    void addTouchPart(SceneTouchSource* part) { m_touchParts.insert(part); }
+    void removeTouchPart(SceneTouchSource* part) { m_touchParts.erase(part); }
+    bool hasTouchPart(SceneTouchSource* part) const { return m_touchParts.count(part) != 0; }
+    void checkPartTouchEvent();
+
+    // The held terrain when it is still live; else, with create, a new one made for the map and
+    // parented to the root; else null.
+    Instance* getTerrain(bool create);
+    void setTerrain(Instance* terrain);
+    static void setTerrainCreator(TerrainCreator creator);
+
+    // The map's physics world; null for a scene without a map.
+    PhysicsWorld* getPhysicsWorld() const;
+    // Gravity of the map's dynamics world.
+    void setGravity(const ZEPH::Vector3& gravity);
+    // The world that owns the scene's map; null for a scene outside any world.
+    World* getWorld() const { return m_pWorld; }
+    bool isEditor() const;
 
     std::uint64_t getId() const { return m_nId; }
     MapInstance* getMap() const { return m_pMap; }
+    Workspace* getRoot() const { return m_pRoot; }
     bool getEditorCanCollide() const { return m_bEditorCanCollide; }
     void setEditorCanCollide(bool canCollide) { m_bEditorCanCollide = canCollide; }
-    // The world that owns the scene's map; null for a scene outside any world.
-    World* getWorld() const { return m_pWorld; }
-    // Null for a group never created.
-    const Group* findGroup(const ZEPH::String& name) const;
 
-    virtual void onInstanceLeaving(Instance*) {}
-    virtual void onPropertyChanged(Instance*, const ZEPH::String& /*name*/, const ZEPH::String& /*text*/) {}
+    static void setMapLink(const SceneMapLink& link);
+    static const SceneMapLink& getMapLink();
 
 private:
     void notifyTickList(std::int32_t group);
+    void recordInMap();
 
-    World* m_pWorld;
     std::map<ZEPH::String, Group> m_groups;
     bool m_bEditorCanCollide = true;
     std::uint64_t m_nId = 0;
     MapInstance* m_pMap = nullptr;
+    // The terrain is a node of the tree, not owned: its runtime id tells whether it still lives.
+    Instance* m_pTerrain = nullptr;
+    std::int64_t m_nTerrainRuntimeId = 0;
+    Workspace* m_pRoot = nullptr;
     NodeList m_tickLists[3];
+    std::set<SceneTouchSource*> m_touchParts;
+    World* m_pWorld = nullptr;
 };
 }

@@ -13,10 +13,11 @@ SceneManager::TickStartHook& tickStartHook()
     return s_hook;
 }
 
-SceneManager::MapSceneRecorder& mapSceneRecorder()
+void recordSceneInMap(MapInstance* map, Scene* scene, Instance* terrain)
 {
-    static SceneManager::MapSceneRecorder s_recorder = nullptr;
-    return s_recorder;
+    const SceneMapLink& link = Scene::getMapLink();
+    if (map != nullptr && link.recordScene != nullptr)
+        link.recordScene(map, scene, terrain);
 }
 }
 
@@ -31,16 +32,13 @@ std::unique_ptr<Scene> SceneManager::createScene(std::uint64_t id, MapInstance* 
     return std::make_unique<Scene>(id, map, world);
 }
 
-void SceneManager::setMapSceneRecorder(MapSceneRecorder recorder) { mapSceneRecorder() = recorder; }
-
 Scene* SceneManager::getScene(std::uint64_t id, MapInstance* map, World* world)
 {
     auto& slot = m_scenes[id];
     if (!slot)
     {
         slot = createScene(id, map, world);
-        if (map != nullptr && mapSceneRecorder() != nullptr)
-            mapSceneRecorder()(map, slot.get());
+        recordSceneInMap(map, slot.get(), slot->getTerrain(false));
     }
     return slot.get();
 }
@@ -58,8 +56,7 @@ void SceneManager::releaseScene(std::uint64_t id)
         return;
     std::unique_ptr<Scene> scene = std::move(found->second);
     m_scenes.erase(found);
-    if (scene->getMap() != nullptr && mapSceneRecorder() != nullptr)
-        mapSceneRecorder()(scene->getMap(), nullptr);
+    recordSceneInMap(scene->getMap(), nullptr, nullptr);
 }
 
 void SceneManager::releaseAllScenes()
@@ -86,12 +83,12 @@ void SceneManager::processRemoveList()
         delete instance;
 }
 
-void SceneManager::tick(std::uint32_t elapsedMs)
+void SceneManager::tick(std::uint32_t /*elapsedMs*/)
 {
     if (const TickStartHook& hook = tickStartHook())
         hook();
     for (auto& [id, scene] : m_scenes)
-        scene->tick(elapsedMs);
+        scene->tick();
 }
 
 void SceneManager::lateTick()

@@ -36,14 +36,10 @@ public:
     Scene* findScene(std::uint64_t id) const;
     void releaseScene(std::uint64_t id);
     void releaseAllScenes();
-    // How a map records its scene (null on release); installed by the map code, which the
-    // instance tree does not link.
-    using MapSceneRecorder = void (*)(MapInstance* map, Scene* scene);
-    static void setMapSceneRecorder(MapSceneRecorder recorder);
     std::size_t getSceneCount() const { return m_scenes.size(); }
 
     // The per-tick update with the milliseconds since the last: runs the tick-start hook (the
-    // message queue's flush) first, then every scene's tick.
+    // message queue's flush) first, then every scene's tick (which takes no time argument).
     virtual void tick(std::uint32_t elapsedMs = 0);
     // After the world's objects and maps: the delayed removals, around the scenes' late tick.
     virtual void lateTick();

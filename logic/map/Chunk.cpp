@@ -83,7 +83,7 @@ bool Chunk::setBlockMask(PackedBlockPos pos, std::int32_t mask)
     return true;
 }
 
-void Chunk::refreshOwnerStamp() { m_nLastUseStamp = m_pWorld != nullptr ? m_pWorld->getTickCount() : 0; }
+void Chunk::refreshOwnerStamp() { markUsed(m_pWorld != nullptr ? m_pWorld->getTickCount() : 0); }
 
 void Chunk::applySections()
 {

@@ -4,6 +4,7 @@
 #include "logic/map/BlockPos.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -46,6 +47,13 @@ public:
     bool setBlockMask(PackedBlockPos pos, std::int32_t mask);
 
     void refreshOwnerStamp();
+    // The stamp of a use at the given world tick; written only when it changes, so hits on a
+    // chunk in use leave its memory clean.
+    void markUsed(std::int32_t tick)
+    {
+        if (m_nLastUseStamp.load(std::memory_order_relaxed) != tick)
+            m_nLastUseStamp.store(tick, std::memory_order_relaxed);
+    }
     void applySections();
     ChunkSectionData copySectionData() const;
     bool sectionHasData(std::uint32_t index) const;
@@ -55,7 +63,7 @@ public:
     World* getWorld() const { return m_pWorld; }
     MapInstance* getMap() const { return m_pMap; }
     const ChunkPos& getPosition() const { return m_position; }
-    std::int32_t getLastUseStamp() const { return m_nLastUseStamp; }
+    std::int32_t getLastUseStamp() const { return m_nLastUseStamp.load(std::memory_order_relaxed); }
 
 protected:
     ChunkSection& section(std::uint32_t index) { return m_sections[index]; }
@@ -67,6 +75,8 @@ private:
     MapInstance* m_pMap = nullptr;
     std::array<ChunkSection, 16> m_sections;
     ChunkPos m_position;
-    std::int32_t m_nLastUseStamp = 0;
+    // Hits from the main thread refresh it without the chunk lock while other threads' hits
+    // refresh it under the lock.
+    std::atomic<std::int32_t> m_nLastUseStamp{0};
 };
 }

@@ -12,6 +12,8 @@ namespace
 {
 constexpr ChunkPos kChunkIndexEmptyKey{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()};
 constexpr ChunkPos kChunkIndexDeletedKey{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+// No tick: the slot's chunk has not been stamped through the mirror.
+constexpr std::int32_t kUnstampedSlot = std::numeric_limits<std::int32_t>::min();
 }
 
 ChunkCache::ChunkCache(std::int32_t requestedSide)
@@ -27,6 +29,11 @@ ChunkCache::ChunkCache(std::int32_t requestedSide)
         }
     }
     m_window = std::make_unique<ChunkHolder[]>(m_nWindowSide * m_nWindowSide);
+    m_published = std::make_unique<PublishedSlot[]>(m_nWindowSide * m_nWindowSide);
+    for (std::uint64_t i = 0; i < m_nWindowSide * m_nWindowSide; ++i)
+        m_published[i].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
+    m_nWindowLowX = -static_cast<std::int64_t>(m_nWindowSide / 2);
+    m_nWindowLowZ = m_nWindowLowX;
     m_index.set_empty_key(kChunkIndexEmptyKey);
     m_index.set_deleted_key(kChunkIndexDeletedKey);
 }
@@ -35,7 +42,7 @@ ChunkCache::~ChunkCache()
 {
     m_index.clear();
     m_chunks.clear();
-    m_window.reset();
+    resetWindow();
 }
 
 bool ChunkCache::insideWindow(const ChunkPos& pos) const
@@ -48,11 +55,36 @@ bool ChunkCache::insideWindow(const ChunkPos& pos) const
     return dx >= -half && dx < half && dz >= -half && dz < half;
 }
 
-std::size_t ChunkCache::slotOf(const ChunkPos& pos) const
+void ChunkCache::stampChunk(Chunk* chunk, std::int32_t tick) { chunk->markUsed(tick); }
+
+void ChunkCache::setSlot(std::size_t slot, const ChunkHolder& holder)
 {
-    const std::uint64_t mask = m_nWindowSide - 1;
-    return static_cast<std::size_t>(((static_cast<std::uint64_t>(static_cast<std::uint32_t>(pos.z)) & mask) << m_nWindowShift) |
-                                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pos.x)) & mask));
+    // Unpublished first: the mirror never names a chunk the window no longer holds.
+    m_published[slot].chunk.store(nullptr, std::memory_order_release);
+    m_published[slot].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
+    m_window[slot] = holder;
+}
+
+void ChunkCache::resetSlot(std::size_t slot)
+{
+    m_published[slot].chunk.store(nullptr, std::memory_order_release);
+    m_published[slot].stamp.store(kUnstampedSlot, std::memory_order_relaxed);
+    m_window[slot].reset();
+}
+
+void ChunkCache::resetWindow()
+{
+    for (std::uint64_t i = 0; i < m_nWindowSide * m_nWindowSide; ++i)
+        resetSlot(static_cast<std::size_t>(i));
+}
+
+void ChunkCache::publish(const ChunkPos& pos)
+{
+    if (!insideWindow(pos))
+        return;
+    const std::size_t slot = slotOf(pos);
+    if (!m_window[slot].empty() && m_window[slot]->getPosition() == pos)
+        m_published[slot].chunk.store(m_window[slot].get(), std::memory_order_release);
 }
 
 std::size_t ChunkCache::occupiedSlotCount() const
@@ -74,7 +106,7 @@ void ChunkCache::add(const ChunkHolder& holder)
                          pos.x, pos.z);
     entry = ChunkWeakRef(holder);
     if (insideWindow(pos))
-        m_window[slotOf(pos)] = holder;
+        setSlot(slotOf(pos), holder);
     m_chunks[pos] = holder;
 }
 
@@ -138,7 +170,7 @@ void ChunkCache::expire(std::int32_t cutOff)
 
 void ChunkCache::clear()
 {
-    m_window = std::make_unique<ChunkHolder[]>(m_nWindowSide * m_nWindowSide);
+    resetWindow();
     m_chunks.clear();
     for (auto it = m_index.begin(); it != m_index.end(); ++it)
         if (!it->second.alive())
@@ -155,12 +187,14 @@ void ChunkCache::setCentre(const ChunkPos& centre)
         const std::int64_t half = static_cast<std::int64_t>(m_nWindowSide / 2);
         const ChunkPos old = m_centre;
         m_centre = centre;
+        m_nWindowLowX = static_cast<std::int64_t>(centre.x) - half;
+        m_nWindowLowZ = static_cast<std::int64_t>(centre.z) - half;
         for (std::int64_t i = old.x - half; i < old.x + half; ++i)
             for (std::int64_t k = old.z - half; k < old.z + half; ++k)
             {
                 const ChunkPos p{static_cast<std::int32_t>(i), static_cast<std::int32_t>(k)};
                 if (!insideWindow(p))
-                    m_window[slotOf(p)].reset();
+                    resetSlot(slotOf(p));
             }
     }
     m_centre = centre;
@@ -171,9 +205,12 @@ void ChunkCache::refillWindow()
     for (const auto& [pos, holder] : m_chunks)
         if (insideWindow(pos))
         {
-            ChunkHolder& slot = m_window[slotOf(pos)];
-            if (slot.empty())
-                slot = holder;
+            const std::size_t slot = slotOf(pos);
+            if (m_window[slot].empty())
+            {
+                setSlot(slot, holder);
+                publish(pos);
+            }
         }
 }
 
@@ -185,9 +222,10 @@ void ChunkCache::mergeFrom(const std::vector<ChunkHolder>& grid, MapInstance& ma
     {
         if (grid[k].empty() || !m_window[k].empty())
             continue;
-        m_window[k] = grid[k];
+        setSlot(k, grid[k]);
         m_index[grid[k]->getPosition()] = ChunkWeakRef(grid[k]);
         grid[k]->initialise(map.getWorld(), &map);
+        publish(grid[k]->getPosition());
     }
 }
 }

@@ -2,9 +2,11 @@
 
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
+#include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/object/Object.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/World.h"
 
 #include <algorithm>
@@ -14,22 +16,41 @@
 
 namespace QUADRON
 {
+namespace
+{
+void installSceneMapLink()
+{
+    SceneMapLink link;
+    link.recordScene = [](MapInstance* map, Scene* scene, Instance* terrain) { map->setScene(scene, terrain); };
+    link.physicsWorld = [](MapInstance* map) { return &map->getPhysicsWorld(); };
+    link.setGravity = [](MapInstance* map, const ZEPH::Vector3& gravity) {
+        if (btDiscreteDynamicsWorld* dynamics = map->getPhysicsWorld().getDynamicsWorld())
+            dynamics->setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+    };
+    link.storagePath = [](MapInstance* map) {
+        return map->getStorage() != nullptr ? map->getStorage()->getPath() : ZEPH::String();
+    };
+    Scene::setMapLink(link);
+}
+}
+
 MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapStorage> storage, bool exclusive,
                          std::int32_t cacheWindowSide)
     : m_nMapId(mapId)
     , m_pStorage(std::move(storage))
     , m_bExclusive(exclusive)
     , m_nCacheWindowSide(cacheWindowSide)
+    , m_nMainThreadTag(currentThreadTag())
     , m_chunkCache(cacheWindowSide)
     , m_blockIdChanges(m_chunkLock)
     , m_physicsWorld(this, world)
     , m_pWorld(world)
 {
-    static const bool s_recorderInstalled = [] {
-        SceneManager::setMapSceneRecorder([](MapInstance* map, Scene* scene) { map->setScene(scene, nullptr); });
+    static const bool s_linkInstalled = [] {
+        installSceneMapLink();
         return true;
     }();
-    (void)s_recorderInstalled;
+    (void)s_linkInstalled;
 }
 
 Scene* MapInstance::obtainScene()
@@ -48,9 +69,11 @@ MapInstance::~MapInstance()
                        static_cast<int>(m_objectIndexById.size()));
         evictObjects();
     }
+    removeAllColliders();
     SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
     if (m_pScene != nullptr && scenes != nullptr && scenes->findScene(static_cast<std::uint32_t>(m_nMapId)) == m_pScene)
         scenes->releaseScene(static_cast<std::uint32_t>(m_nMapId));
+    m_pMapCollider.reset();
     std::lock_guard guard(m_chunkLock);
     m_chunkCache.clear();
 }
@@ -63,6 +86,9 @@ void MapInstance::evictObjects()
 
 void MapInstance::resetMap()
 {
+    removeMapCollider();
+    removeStaticColliders();
+    removeAddedCollisionObjects();
     m_blockIdChanges.clear();
     clearChunkCache();
 }
@@ -75,6 +101,8 @@ void MapInstance::close()
         evictObjects();
     }
     clearChunkCache();
+    removeMapCollider();
+    removeAddedCollisionObjects();
     if (m_pWorld != nullptr)
         m_pWorld->removeMapInstance(m_nMapId); // may delete this map: nothing follows
 }
@@ -114,10 +142,11 @@ ChunkHolder MapInstance::getChunkHolder(const ChunkPos& pos)
     holder = ChunkHolder(std::move(chunk));
     m_chunkCache.add(holder);
     holder->initialise(m_pWorld, this);
+    m_chunkCache.publish(pos);
     return holder;
 }
 
-Chunk* MapInstance::getChunk(const ChunkPos& pos)
+Chunk* MapInstance::getChunkLocked(const ChunkPos& pos)
 {
     std::lock_guard guard(m_chunkLock);
     if (Chunk* hit = m_chunkCache.get(pos))

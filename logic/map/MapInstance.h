@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
 #include "logic/map/BlockIdChangeRegistry.h"
 #include "logic/map/BlockPos.h"
 #include "logic/map/Chunk.h"
 #include "logic/map/ChunkCache.h"
 #include "logic/physics/PhysicsWorld.h"
+#include "logic/world/World.h"
 #include "platform/thread/RecursiveMutex.h"
 
 #include <cstdint>
@@ -16,9 +18,13 @@
 #include <string_view>
 #include <vector>
 
+class btCollisionObject;
+struct lua_State;
+
 namespace QUADRON
 {
 class BlockConfig;
+class Instance;
 class MapStorage;
 class Object;
 class Scene;
@@ -51,7 +57,15 @@ public:
     bool isExclusive() const { return m_bExclusive; }
     std::int32_t getCacheWindowSide() const { return m_nCacheWindowSide; }
 
+    // Takes every collider group out of the physics world, drops the block changes and
+    // empties the chunk cache.
     virtual void resetMap();
+    // Puts every collider group back into the physics world.
+    virtual void addAllToPhysics();
+    virtual void removeStaticColliders();
+    virtual void addStaticColliders();
+    virtual void removeMapCollider();
+    virtual void addMapCollider();
     // Clears the cache and unregisters the map from the world; nothing of it is used after.
     virtual void close();
     // One logic tick: staggered cache expiry, the budgeted object-sphere check, sphere events,
@@ -67,12 +81,22 @@ public:
 
     // Thread-safe: the chunk at the position, created on a miss. The pointer stays valid on the
     // main thread until the cache lets the chunk go; other threads use getChunkHolder.
-    Chunk* getChunk(const ChunkPos& pos);
+    // The main thread (the one that built the map) finds window chunks without the lock: only
+    // it takes chunks out of the window, and other threads publish theirs once initialised.
+    Chunk* getChunk(const ChunkPos& pos)
+    {
+        if (currentThreadTag() == m_nMainThreadTag) [[likely]]
+        {
+            if (Chunk* hit = m_chunkCache.usePublished(pos, m_pWorld != nullptr ? m_pWorld->getTickCount() : 0)) [[likely]]
+                return hit;
+        }
+        return getChunkLocked(pos);
+    }
     // The same as a strong reference, which keeps the chunk alive while another thread reads it.
     ChunkHolder getChunkHolder(const ChunkPos& pos);
     BlockRef getBlockRef(const BlockPos& pos);
 
-    // Recentring, expiry, clearing and merging from the main thread, under the chunk lock.
+    // Recentring, expiry, clearing and merging: main thread only, under the chunk lock.
     void setChunkCentre(const ChunkPos& centre);
     void mergeLoadedChunks(const std::vector<ChunkHolder>& grid);
     void clearChunkCache();
@@ -122,9 +146,9 @@ public:
     Scene* getScene() const { return m_pScene; }
     // The scene manager's scene of this map, made on first request (null without a manager).
     Scene* obtainScene();
-    void* getSceneTerrain() const { return m_pSceneTerrain; }
-    // Kept by the scene manager, which owns the scene.
-    void setScene(Scene* scene, void* terrain)
+    Instance* getSceneTerrain() const { return m_pSceneTerrain; }
+    // Kept by the scene manager, which owns the scene, and by the scene for its terrain.
+    void setScene(Scene* scene, Instance* terrain)
     {
         m_pScene = scene;
         m_pSceneTerrain = terrain;
@@ -132,6 +156,22 @@ public:
 
     float getMaxCanMoveSlopeSin() const { return m_fMaxCanMoveSlopeSin; }
     float getMoveDownGravity() const { return m_fMoveDownGravity; }
+    // Map colliders. The map owns them; each group enters and leaves its physics world whole.
+    // A static collision box from a collider table (one collider when single, else the list of
+    // children of one compound) placed at the position; false, logged, for a table without shape.
+    bool addStaticCollisionBox(const ZEPH::Vector3& position, lua_State* L, int tableIndex, bool single);
+    // Numbers the object (its user index) from 0 in the order of adding and puts it in the world.
+    std::uint32_t addCollisionObject(std::shared_ptr<btCollisionObject> object);
+    // Out of the world, still owned.
+    void removeAddedCollisionObjects();
+    // The collider of the map's grid terrain, replacing the previous one (taken out first).
+    void setMapCollider(std::shared_ptr<btCollisionObject> collider);
+    btCollisionObject* getMapCollider() const { return m_pMapCollider.get(); }
+    std::size_t getStaticColliderCount() const { return m_staticColliders.size(); }
+    const std::vector<std::shared_ptr<btCollisionObject>>& getAddedCollisionObjects() const
+    {
+        return m_addedCollisionObjects;
+    }
     std::int32_t getCollisionGroup() const { return m_nCollisionGroup; }
     std::int32_t getCollisionMask() const { return m_nCollisionMask; }
 
@@ -140,6 +180,18 @@ protected:
     void evictObjects();
 
 private:
+    void addToWorldOnce(btCollisionObject* object, int group, int mask);
+    void removeFromWorld(const std::shared_ptr<btCollisionObject>& object);
+    void removeAllColliders();
+
+    // A value unique to each living thread, cheap to read: the address of a thread-local.
+    static std::uintptr_t currentThreadTag()
+    {
+        static thread_local char s_tag;
+        return reinterpret_cast<std::uintptr_t>(&s_tag);
+    }
+    Chunk* getChunkLocked(const ChunkPos& pos);
+
     // The box's block count, or -1 (logged) when it is empty or above the limit; 0 when empty.
     std::int64_t boxVolume(const BlockPos& min, const BlockPos& max, const char* operation) const;
     template <typename Visit>
@@ -152,6 +204,7 @@ private:
     std::shared_ptr<MapStorage> m_pStorage;
     bool m_bExclusive;
     std::int32_t m_nCacheWindowSide;
+    std::uintptr_t m_nMainThreadTag;
     Platform::RecursiveMutex m_chunkLock;
     ChunkCache m_chunkCache;
     BlockIdChangeRegistry m_blockIdChanges;
@@ -174,8 +227,12 @@ private:
     float m_fSceneViewDistance = 128.0f;
     float m_fEffectViewDistance = 64.0f;
     bool m_bEnableMapViewDistanceConfig = false;
+    std::vector<std::shared_ptr<btCollisionObject>> m_staticColliders;
+    std::vector<std::shared_ptr<btCollisionObject>> m_addedCollisionObjects;
+    std::uint32_t m_nNextCollisionObjectNumber = 0;
+    std::shared_ptr<btCollisionObject> m_pMapCollider;
     Scene* m_pScene = nullptr;
-    void* m_pSceneTerrain = nullptr;
+    Instance* m_pSceneTerrain = nullptr;
     float m_fTouchdownPosY = -30.0f;
     float m_fTouchupPosY = 720.0f;
     bool m_bTouchupUnlimited = false;

@@ -1,6 +1,9 @@
 #include "logic/part/BasePart.h"
 
+#include "engine/debug/SwitchableProfiler.h"
 #include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/Scene.h"
+#include "logic/instance/Signal.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -9,11 +12,100 @@ namespace QUADRON
 namespace
 {
 std::int64_t g_nLocalOwnerId = 0;
+
+// The listed node when it is still a live instance; it is read only after this answers.
+Instance* liveTouchingNode(Instance* node, std::int64_t runtimeId)
+{
+    Instance* found = Instance::getByRuntimeId(runtimeId);
+    return found == node && !found->getRemoved() ? found : nullptr;
+}
 }
 
 BasePart::BasePart() = default;
 
-BasePart::~BasePart() = default;
+BasePart::~BasePart()
+{
+    // A part deleted without leaving its scene must not stay in the scene's touch set.
+    leaveSceneTouches();
+}
+
+void BasePart::notification(std::int32_t code, bool reversed)
+{
+    if (reversed)
+        handleNotification(code);
+    MovableNode::notification(code, reversed);
+    if (!reversed)
+        handleNotification(code);
+}
+
+void BasePart::handleNotification(std::int32_t code)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::BasePart::handleNotification");
+    Scene* scene = getScene();
+    switch (code)
+    {
+    case 2:
+        leaveSceneTouches();
+        break;
+    case 10:
+    case 24:
+        if (scene != nullptr && isInScene())
+            scene->onPartTransformChanged(this);
+        break;
+    case 19:
+        if (scene != nullptr && isInScene())
+            scene->onPartReady(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void BasePart::leaveSceneTouches()
+{
+    if (Scene* scene = getScene())
+        scene->removeTouchPart(this);
+    m_previousTouches.clear();
+    m_currentTouches.clear();
+}
+
+void BasePart::addTouchingNode(Instance* other)
+{
+    if (!m_bCheckTouchEvent || other == nullptr)
+        return;
+    if (!m_currentTouches.emplace(other, other->getRuntimeID()).second)
+        return;
+    if (Scene* scene = getScene(); scene != nullptr && isInScene())
+        scene->addTouchPart(this);
+}
+
+void BasePart::raiseTouchEvents()
+{
+    // Handlers may record touches or destroy nodes: walk copies, look every node up again.
+    const TouchSet previous = m_previousTouches;
+    for (const auto& [node, runtimeId] : previous)
+    {
+        Instance* live = liveTouchingNode(node, runtimeId);
+        if (live == nullptr || m_currentTouches.count(node) != 0)
+            continue;
+        emitSignal(fromInstance(live) != nullptr ? Signals::part_touch_part_end : Signals::part_touch_entity_end,
+                   Variant(live));
+    }
+    const TouchSet current = m_currentTouches;
+    for (const auto& [node, runtimeId] : current)
+    {
+        if (m_previousTouches.count(node) != 0)
+            continue;
+        if (Instance* live = liveTouchingNode(node, runtimeId))
+            emitSignal(fromInstance(live) != nullptr ? Signals::part_touch_part_begin
+                                                     : Signals::part_touch_entity_begin,
+                       Variant(live));
+    }
+    for (auto it = m_currentTouches.begin(); it != m_currentTouches.end();)
+        it = liveTouchingNode(it->first, it->second) == nullptr ? m_currentTouches.erase(it) : std::next(it);
+    m_previousTouches = std::move(m_currentTouches);
+    m_currentTouches.clear();
+}
 
 void BasePart::registerClass()
 {

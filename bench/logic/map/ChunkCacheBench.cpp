@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <memory>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -78,26 +79,32 @@ void insideReference(benchmark::State& state) { getChunkReference(state, 0); }
 void outsideOurs(benchmark::State& state) { getChunkOurs(state, 1000); }
 void outsideReference(benchmark::State& state) { getChunkReference(state, 1000); }
 
-// The reader's 3 x 3 fetches per iteration while the main thread recentres the window.
+// The reader's 3 x 3 fetches per iteration while the map's main thread (the one that built it)
+// recentres the window.
 void neighbourhoodWhileMoving(benchmark::State& state)
 {
-    BenchMap map;
+    std::unique_ptr<BenchMap> map;
+    std::atomic<bool> ready{false};
     std::atomic<bool> stop{false};
-    std::thread mover([&] {
+    std::thread mainThread([&] {
+        map = std::make_unique<BenchMap>();
+        ready = true;
         std::int32_t step = 0;
         while (!stop.load(std::memory_order_relaxed))
-            map.setChunkCentre({(step++ / 64) % 4, 0});
+            map->setChunkCentre({(step++ / 64) % 4, 0});
     });
+    while (!ready.load())
+        std::this_thread::yield();
     std::int32_t x = 0;
     for (auto _ : state)
     {
         x = (x + 1) % 16;
         for (std::int32_t dx = -1; dx <= 1; ++dx)
             for (std::int32_t dz = -1; dz <= 1; ++dz)
-                benchmark::DoNotOptimize(map.getChunkHolder({x + dx, dz}).get());
+                benchmark::DoNotOptimize(map->getChunkHolder({x + dx, dz}).get());
     }
     stop = true;
-    mover.join();
+    mainThread.join();
     state.SetItemsProcessed(state.iterations() * 9);
 }
 }

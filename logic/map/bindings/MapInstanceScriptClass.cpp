@@ -2,7 +2,9 @@
 
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
+#include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
+#include "logic/instance/Scene.h"
 #include "logic/map/MapInstance.h"
 #include "logic/map/bindings/BlockPosLuaValue.h"
 
@@ -150,6 +152,13 @@ int mapScriptGetPosArrayWithIdsInArea(lua_State* L)
     return 1;
 }
 
+int mapScriptAddStaticCollisionBox(lua_State* L)
+{
+    lua_pushboolean(L, mapSelf(L)->addStaticCollisionBox(LUA_REGISTER::readVector3(L, 2), L, 3,
+                                                         LUA_REGISTER::LuaValue<bool>::read(L, 4)));
+    return 1;
+}
+
 int mapScriptClearBlockIdChanges(lua_State* L)
 {
     mapSelf(L)->getBlockIdChanges().clear();
@@ -176,12 +185,17 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("getBlockMask", &mapScriptGetBlockMask)
         .function("setBlockMask", &mapScriptSetBlockMask)
         .function("fillBlockMask", &mapScriptFillBlockMask)
+        .function("addStaticCollisionBox", &mapScriptAddStaticCollisionBox)
         .function("getPosArrayWithIdsInArea", &mapScriptGetPosArrayWithIdsInArea)
         .function("clearBlockIdChanges", &mapScriptClearBlockIdChanges);
 }
 
+// The scene's map is known only here, where the map class is.
+void openSceneMapScriptEntry(lua_State* L) { LUA_REGISTER::class_def<Scene>("Scene", L).method("getMap", &Scene::getMap); }
+
 namespace
 {
 const LUA_REGISTER::AutoRunner s_mapInstanceScriptClass(&openMapInstanceScriptClass);
+const LUA_REGISTER::AutoRunner s_sceneMapScriptEntry(&openSceneMapScriptEntry);
 }
 }

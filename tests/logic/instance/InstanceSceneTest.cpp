@@ -25,7 +25,7 @@ public:
         calls.push_back("remove " + std::string(name.c_str()) + " " + instance->getName().c_str());
         Scene::removeFromGroup(name, instance);
     }
-    void onInstanceLeaving(Instance* instance) override { calls.push_back(std::string("leave ") + instance->getName().c_str()); }
+    void onInstanceLeave(Instance* instance) override { calls.push_back(std::string("leave ") + instance->getName().c_str()); }
     void onPropertyChanged(Instance* instance, const ZEPH::String& name, const ZEPH::String& text) override
     {
         calls.push_back(std::string("changed ") + instance->getName().c_str() + " " + name.c_str() + "=" + text.c_str());

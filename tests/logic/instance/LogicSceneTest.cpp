@@ -1,5 +1,8 @@
 #include "logic/instance/Scene.h"
+#include "logic/instance/Workspace.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
+
+#include <string>
 
 namespace InstanceTest
 {
@@ -62,6 +65,106 @@ TEST_F(LogicScene, ManagerMakesAScenePerIdAndReleasesIt)
     EXPECT_EQ(manager.findScene(3), nullptr);
     manager.releaseAllScenes();
     EXPECT_EQ(manager.getSceneCount(), 0u);
+}
+
+TEST_F(LogicScene, AFreshSceneHasAWorkspaceRootAlreadyInIt)
+{
+    QUADRON::Scene scene(1, nullptr, world.get());
+    QUADRON::Workspace* root = scene.getRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTypeNameText(), "Workspace");
+    EXPECT_TRUE(root->isA("Workspace") && root->isA("Instance"));
+    EXPECT_TRUE(root->isKindOf(QUADRON::Instance::staticTypeName()));
+    EXPECT_TRUE(root->isInScene() && root->isReady());
+    EXPECT_EQ(root->getScene(), &scene);
+    EXPECT_TRUE(scene.getEditorCanCollide());
+    EXPECT_EQ(ClassDB::getScriptName("Workspace"), "Workspace");
+
+    Probe* child = probe("child");
+    child->setParent(root);
+    EXPECT_EQ(child->getScene(), &scene);
+}
+
+TEST_F(LogicScene, DestructionHandsTheRootTreeToTheSceneManager)
+{
+    std::int64_t rootId = 0;
+    Probe* child = probe("child");
+    {
+        QUADRON::Scene scene(1, nullptr, world.get());
+        rootId = scene.getRoot()->getRuntimeID();
+        child->setParent(scene.getRoot());
+    }
+    // Removed at once (out of the scene, the scripts told), deleted on the manager's next pass.
+    EXPECT_EQ(QUADRON::Instance::getByRuntimeId(rootId), nullptr);
+    EXPECT_TRUE(child->getRemoved());
+    EXPECT_EQ(child->getScene(), nullptr);
+    EXPECT_EQ(eval("#removed"), "2");
+    sceneManager.processRemoveList();
+}
+
+TEST_F(LogicScene, TerrainIsCreatedUnderTheRootOnlyWhenAskedAndNoneIsLive)
+{
+    std::vector<std::string> names;
+    QUADRON::Scene::setTerrainCreator([&](const ZEPH::String& mapName) -> QUADRON::Instance* {
+        names.emplace_back(mapName.c_str());
+        return make<QUADRON::Instance>();
+    });
+    QUADRON::Scene scene(1, nullptr, world.get());
+    EXPECT_EQ(scene.getTerrain(false), nullptr);
+    QUADRON::Instance* first = scene.getTerrain(true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getParent(), scene.getRoot());
+    EXPECT_TRUE(first->isInScene());
+    EXPECT_EQ(scene.getTerrain(true), first);
+    EXPECT_EQ(names.size(), 1u);
+
+    // A terrain that was removed is not handed out again, even after it is deleted.
+    first->destroy();
+    sceneManager.processRemoveList();
+    EXPECT_EQ(scene.getTerrain(false), nullptr);
+    QUADRON::Instance* second = scene.getTerrain(true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getParent(), scene.getRoot());
+    EXPECT_EQ(names.size(), 2u);
+    QUADRON::Scene::setTerrainCreator(nullptr);
+}
+
+TEST_F(LogicScene, ScriptsReachGroupsRootAndFields)
+{
+    QUADRON::Scene scene(7, nullptr, world.get());
+    Probe* a = probe("a");
+    Probe* b = probe("b");
+    a->setParent(scene.getRoot());
+    b->setParent(scene.getRoot());
+    scene.addToGroup("g", a);
+    scene.addToGroup("g", b);
+    const std::string root = std::to_string(scene.getRoot()->getRuntimeID());
+    ASSERT_EQ(luaL_dostring(L, ("s = Instance.getByRuntimeId(" + root + "):getScene()").c_str()), LUA_OK);
+
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"s:getID()", "7"},
+        {"s:getRoot():getTypeName()", "Workspace"},
+        {"#s:getPartsInGroup('g')", "2"},
+        {"s:getPartsInGroup('g')[2]:getName()", "b"},
+        {"#s:getPartsInGroup('none')", "0"},
+        {"s:getEditorCanCollide()", "true"},
+        {"(function() s:setEditorCanCollide(false) return s:getEditorCanCollide() end)()", "false"},
+        {"s:getTerrain(false)", "nil"},
+        {"#s:getPartByRange({1, {x = 0, y = 0, z = 0}, {x = 9, y = 9, z = 9}})", "0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(eval(c.expression), c.expected);
+    }
+
+    log.clear();
+    ASSERT_EQ(luaL_dostring(L, "s:notifyGroupParts('g', 41)"), LUA_OK);
+    EXPECT_EQ(log, (NotificationLog{{"a", 41}, {"b", 41}}));
 }
 }
 }

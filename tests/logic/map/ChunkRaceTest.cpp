@@ -23,6 +23,29 @@ TEST_F(ChunkRace, TwoThreadsRacingForOnePositionGetOneChunk)
     EXPECT_EQ(map.created, 50);
 }
 
+// Inside the window the main thread finds chunks without the lock: a chunk another thread made
+// reaches it only once initialised, and each position still gets one chunk.
+TEST_F(ChunkRace, MainThreadHitsWithoutTheLockSeeOtherThreadsChunksWhole)
+{
+    TestMap map(1, world.get());
+    constexpr std::int32_t kSide = 24;
+    std::thread other([&] {
+        for (std::int32_t x = 0; x < kSide; ++x)
+            for (std::int32_t z = 0; z < kSide; ++z)
+                EXPECT_EQ(map.getChunkHolder({x, z})->getMap(), &map);
+    });
+    for (int round = 0; round < 2; ++round)
+        for (std::int32_t x = kSide - 1; x >= 0; --x)
+            for (std::int32_t z = kSide - 1; z >= 0; --z)
+            {
+                QUADRON::Chunk* chunk = map.getChunk({x, z});
+                EXPECT_EQ(chunk->getMap(), &map);
+                EXPECT_EQ(chunk->getBlockId(QUADRON::packBlockPos(1, 2, 3)), 0u);
+            }
+    other.join();
+    EXPECT_EQ(map.created, kSide * kSide);
+}
+
 TEST_F(ChunkRace, NeighbourhoodReadsWhileTheWindowMoves)
 {
     TestMap map(1, world.get(), nullptr, false, 8);

@@ -1,5 +1,12 @@
 #include "tests/logic/map/MapTestSupport.h"
 
+#include "logic/instance/Instance.h"
+#include "logic/instance/Workspace.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
 #include <vector>
 
 namespace MapTest
@@ -210,6 +217,96 @@ TEST_F(MapInstanceTest, SceneIsMadeOnceAndReleasedWithTheMap)
         EXPECT_EQ(scene->getMap(), &map);
     }
     EXPECT_EQ(scenes->findScene(6), nullptr);
+}
+TEST_F(MapInstanceTest, SceneReachesThePhysicsGravityAndTerrainOfItsMap)
+{
+    TestMap map(8, world.get());
+    QUADRON::Scene* scene = map.obtainScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getPhysicsWorld(), &map.getPhysicsWorld());
+    scene->setGravity({0.5f, -3.5f, 1.0f});
+    const btVector3 gravity = map.getPhysicsWorld().getDynamicsWorld()->getGravity();
+    EXPECT_EQ(gravity, btVector3(0.5f, -3.5f, 1.0f));
+
+    std::string askedName = "unset";
+    QUADRON::Scene::setTerrainCreator([&](const ZEPH::String& mapName) -> QUADRON::Instance* {
+        askedName = mapName.c_str();
+        return new QUADRON::Instance();
+    });
+    QUADRON::Instance* terrain = scene->getTerrain(true);
+    QUADRON::Scene::setTerrainCreator(nullptr);
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(askedName, ""); // a map without storage has no folder name
+    EXPECT_EQ(map.getSceneTerrain(), terrain);
+    EXPECT_EQ(terrain->getParent(), scene->getRoot());
+
+    const std::string root = std::to_string(scene->getRoot()->getRuntimeID());
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, ("local s = Instance.getByRuntimeId(" + root +
+                                "):getScene() return s:getMap():getBlockConfigId({x = 1, y = 2, z = 3})")
+                                   .c_str()),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tointeger(L, -1), 0);
+    lua_pop(L, 1);
+}
+// Each collider group leaves and re-enters the map's physics world whole; the map owns them.
+TEST_F(MapInstanceTest, ColliderGroupsLeaveAndReenterThePhysicsWorld)
+{
+    lua_State* L = world->getLuaState();
+    std::vector<std::unique_ptr<btSphereShape>> shapes; // outlive the map's objects
+    TestMap map(9, world.get());
+    btCollisionWorld* physics = map.getPhysicsWorld().getDynamicsWorld();
+    const int before = physics->getNumCollisionObjects();
+
+    ASSERT_EQ(luaL_dostring(L, "return {type = 'Box', extent = {x = 1, y = 1, z = 1}}"), LUA_OK);
+    EXPECT_TRUE(map.addStaticCollisionBox({10.0f, 20.0f, 30.0f}, L, -1, true));
+    ASSERT_EQ(luaL_dostring(L, "return {{type = 'Box'}, {type = 'Box', extent = {x = 2, y = 2, z = 2}}}"), LUA_OK);
+    EXPECT_TRUE(map.addStaticCollisionBox({0.0f, 0.0f, 0.0f}, L, -1, false));
+    ASSERT_EQ(luaL_dostring(L, "return {type = 'Nothing'}"), LUA_OK);
+    EXPECT_FALSE(map.addStaticCollisionBox({0.0f, 0.0f, 0.0f}, L, -1, true));
+    lua_settop(L, 0);
+    EXPECT_EQ(map.getStaticColliderCount(), 2u);
+
+    for (std::uint32_t expected = 0; expected < 3; ++expected)
+    {
+        auto object = std::make_shared<btCollisionObject>();
+        shapes.push_back(std::make_unique<btSphereShape>(1.0f));
+        object->setCollisionShape(shapes.back().get());
+        EXPECT_EQ(map.addCollisionObject(object), expected);
+        EXPECT_EQ(object->getUserIndex(), static_cast<int>(expected));
+    }
+    EXPECT_EQ(physics->getNumCollisionObjects(), before + 5);
+    // Old filtering: static boxes are group 256 with mask 128, added objects 256 with 129.
+    const btBroadphaseProxy* staticProxy = physics->getCollisionObjectArray()[before]->getBroadphaseHandle();
+    EXPECT_EQ(staticProxy->m_collisionFilterGroup, 256);
+    EXPECT_EQ(staticProxy->m_collisionFilterMask, 128);
+    const btBroadphaseProxy* addedProxy = map.getAddedCollisionObjects()[0]->getBroadphaseHandle();
+    EXPECT_EQ(addedProxy->m_collisionFilterMask, 129);
+
+    map.resetMap();
+    EXPECT_EQ(physics->getNumCollisionObjects(), before);
+    map.addAllToPhysics();
+    map.addAllToPhysics(); // already in: not added twice
+    EXPECT_EQ(physics->getNumCollisionObjects(), before + 5);
+    EXPECT_EQ(map.getAddedCollisionObjects()[2]->getUserIndex(), 2);
+}
+// Window hits skip the lock: after the window moves, a slot must not answer for its old chunk.
+TEST_F(MapInstanceTest, AMovedWindowNeverAnswersWithTheSlotsOldChunk)
+{
+    TestMap map(10, world.get(), nullptr, false, 8);
+    QUADRON::Chunk* old = map.getChunk({3, 3});
+    EXPECT_EQ(map.getChunk({3, 3}), old);
+    // Centre 8 puts x 4..11 in the window: x 3 is out, and x 11 takes its slot.
+    map.setChunkCentre({8, 0});
+    QUADRON::Chunk* taker = map.getChunk({11, 3});
+    EXPECT_NE(taker, old);
+    EXPECT_EQ(taker->getPosition(), (QUADRON::ChunkPos{11, 3}));
+    EXPECT_EQ(map.getChunk({3, 3}), old); // still held by the ordered map
+    map.clearChunkCache();
+    QUADRON::Chunk* fresh = map.getChunk({11, 3});
+    EXPECT_EQ(fresh->getPosition(), (QUADRON::ChunkPos{11, 3}));
+    EXPECT_EQ(map.created, 3);
 }
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/chunk/MapError.h"
+#include "logic/instance/LogicInstanceClasses.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/map/MapInstance.h"
@@ -93,6 +94,8 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
+        // Before the world's script state exists, so the instance classes reach its scripts.
+        QUADRON::registerLogicInstanceClasses();
         world = std::make_unique<QUADRON::World>("g1");
         world->setMapManager(std::make_unique<NoMapManager>());
         world->adoptSceneManager(std::make_unique<QUADRON::SceneManager>());

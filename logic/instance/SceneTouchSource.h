@@ -1,0 +1,18 @@
+#pragma once
+
+namespace QUADRON
+{
+// What the scene's touch check asks of a part that recorded touches. The part kinds implement
+// it; the scene holds a source only while the part is in the scene, so every pointer it keeps
+// names a live part.
+class SceneTouchSource
+{
+public:
+    virtual bool isTouchSourceRemoved() const = 0;
+    // Raises the part's end signals, then its begin signals, and starts the next round.
+    virtual void raiseTouchEvents() = 0;
+
+protected:
+    ~SceneTouchSource() = default;
+};
+}
