@@ -1,6 +1,6 @@
 #include "logic/instance/Variant.h"
 
-#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/InstanceReference.h"
 
 #include <lua.hpp>
 
@@ -91,7 +91,7 @@ void Variant::push(lua_State* L) const
         return;
     }
     case InstancePointer:
-        pushInstanceScriptObject(L, getInstance());
+        LUA_REGISTER::pushInstance(L, getInstance());
         return;
     case None:
     case Valueless:

@@ -2,10 +2,10 @@
 
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/Instance.h"
-#include "logic/instance/LogicInstanceClasses.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -51,10 +51,11 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
-        QUADRON::registerLogicInstanceClasses();
+        BindingsTest::addScriptClasses();
         world = std::make_unique<QUADRON::World>();
         world->setSceneManager(&sceneManager);
         L = world->getLuaState();
+        ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
         ASSERT_EQ(luaL_dostring(L, R"(
             removed = {}
             function mark_remove_instance(object) removed[#removed + 1] = object end
