@@ -24,10 +24,12 @@ struct InstanceWriterRecord
     LuaStateLifetime::Flag open;
 };
 
-InstanceWriterRecord& instanceWriterRecord()
+// Constant-initialised, so reading it needs no guard and it exists before any static code runs.
+constinit InstanceWriterRecord s_instanceWriterRecord;
+
+inline InstanceWriterRecord& instanceWriterRecord()
 {
-    static InstanceWriterRecord s_record;
-    return s_record;
+    return s_instanceWriterRecord;
 }
 
 // The record when it serves L's state; a record whose state has closed is cleared here.
@@ -41,7 +43,8 @@ const InstanceWriterRecord* instanceWriterRecordFor(lua_State* L)
         record = InstanceWriterRecord();
         return nullptr;
     }
-    return record.state == LuaEngine::mainThreadOf(L) ? &record : nullptr;
+    // Most calls come on the main thread itself: no registry read for them.
+    return record.state == L || record.state == LuaEngine::mainThreadOf(L) ? &record : nullptr;
 }
 
 // Pushes the registered value of the slot, or nil where no registration serves L. A nil value
@@ -81,14 +84,20 @@ int instanceVarSet(lua_State* L)
 
 QUADRON::Instance* checkInstance(lua_State* L, int idx)
 {
-    if (lua_isnoneornil(L, idx))
+    // Every argument of every bound call with an instance passes here: few API calls.
+    const int type = lua_type(L, idx);
+    if (type == LUA_TNIL || type == LUA_TNONE)
         return nullptr;
-    if (!lua_istable(L, idx))
+    if (type != LUA_TTABLE)
         luaL_argerror(L, idx, lua_pushfstring(L, "table expected, got %s", luaL_typename(L, idx)));
-    idx = lua_absindex(L, idx);
+    if (idx < 0 && idx > LUA_REGISTRYINDEX)
+        idx = lua_absindex(L, idx);
     pushInstanceWriterSlot(L, &InstanceWriterRecord::idKeyRef);
     lua_rawget(L, idx);
-    const lua_Integer runtimeId = luaL_checkinteger(L, lua_gettop(L));
+    int isInteger = 0;
+    lua_Integer runtimeId = lua_tointegerx(L, -1, &isInteger);
+    if (!isInteger)
+        runtimeId = luaL_checkinteger(L, lua_gettop(L)); // raises Lua's own integer error
     lua_pop(L, 1);
     if (runtimeId < 1)
         luaL_error(L, "RuntimeId = %I", runtimeId);
