@@ -45,10 +45,16 @@ int fuzzPush(lua_State* L)
     return 1;
 }
 
-constexpr int InstructionBudget = 200000;
+constexpr int InstructionBudget = 50000;
 
+// Once spent, the budget also takes the writer away: a writer's error is only reported by the
+// push that called it, so a writer that pushes again from inside itself would otherwise branch
+// on after each stop. Pushes then fail at once, without running script code.
 void stopFuzzInstanceScript(lua_State* L, lua_Debug*)
 {
+    lua_newtable(L);
+    LUA_REGISTER::registerInstanceWriter(L, -1, nullptr);
+    lua_pop(L, 1);
     luaL_error(L, "instruction budget spent");
 }
 }
