@@ -39,13 +39,29 @@ int fuzzProbe(lua_State* L)
     return 2;
 }
 
+// A writer may push from inside itself, as one that calls a bound function would; each level
+// can branch, so the nesting is capped here or a short script runs for ages between budget
+// checks (the instruction count does not see the work of the pushes).
 int fuzzPush(lua_State* L)
 {
+    static int s_depth = 0;
+    if (s_depth >= 6)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    struct Nesting
+    {
+        Nesting() { ++s_depth; }
+        ~Nesting() { --s_depth; }
+    } nesting;
     LUA_REGISTER::pushInstance(L, s_instance);
     return 1;
 }
 
-constexpr int InstructionBudget = 50000;
+// Small: before the budget is spent, a writer that pushes from inside itself makes nearly every
+// instruction a failed push as deep as Lua's C stack, each with its traceback and report.
+constexpr int InstructionBudget = 5000;
 
 // Once spent, the budget also takes the writer away: a writer's error is only reported by the
 // push that called it, so a writer that pushes again from inside itself would otherwise branch
