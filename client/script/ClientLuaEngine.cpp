@@ -2,6 +2,7 @@
 
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/root/Root.h"
+#include "logic/bindings/EngineLogicScriptClasses.h"
 #include "logic/scriptlib/gamemodules/GameScriptModules.h"
 #include "logic/scriptlib/limits/GameScriptLimits.h"
 
@@ -30,6 +31,8 @@ std::shared_ptr<LUA_REGISTER::LuaEngine> createClientLuaEngine(const ZEPH::Strin
                                                                const ZEPH::String& gameName,
                                                                const ZEPH::String& language)
 {
+    // The client's entries come first; the engine and logic classes follow them.
+    QUADRON::addEngineLogicScriptEntries();
     auto engine = std::make_shared<LUA_REGISTER::LuaEngine>();
     engine->init();
     lua_State* L = engine->getState();

@@ -122,6 +122,7 @@ template <>
 struct LuaValue<ZEPH::Vector4>
 {
     static ZEPH::Vector4 read(lua_State* L, int idx) { return readVector4(L, idx); }
+    static void push(lua_State* L, const ZEPH::Vector4& value) { pushVector4Table(L, value); }
 };
 
 template <>

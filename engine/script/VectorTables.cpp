@@ -40,6 +40,8 @@ void pushTable(lua_State* L, std::initializer_list<std::pair<const char*, float>
         lua_pushnumber(L, value);
         lua_setfield(L, -2, name);
     }
+    if (metatableName == nullptr)
+        return;
     if (lua_getglobal(L, metatableName) == LUA_TTABLE)
         lua_setmetatable(L, -2);
     else
@@ -110,6 +112,16 @@ void pushVector3Table(lua_State* L, const ZEPH::Vector3& value)
         return;
     }
     pushTable(L, {{"x", value.x}, {"y", value.y}, {"z", value.z}}, "Vector3");
+}
+
+void pushVector4Table(lua_State* L, const ZEPH::Vector4& value)
+{
+    if (isInvalid({value.x, value.y, value.z, value.w}))
+    {
+        lua_pushnil(L);
+        return;
+    }
+    pushTable(L, {{"x", value.x}, {"y", value.y}, {"z", value.z}, {"w", value.w}}, nullptr);
 }
 
 void pushQuaternionTable(lua_State* L, const ZEPH::Quaternion& value)

@@ -31,6 +31,8 @@ ZEPH::Quaternion readQuaternion(lua_State* L, int idx);
 // "Vector2" or "Vector3" (none when that global is no table).
 void pushVector2Table(lua_State* L, const ZEPH::Vector2& value);
 void pushVector3Table(lua_State* L, const ZEPH::Vector3& value);
+// Nil for an invalid vector; else {x, y, z, w} without metatable (scripts have no Vector4 class).
+void pushVector4Table(lua_State* L, const ZEPH::Vector4& value);
 // Nil for an invalid quaternion; else {w, x, y, z} with the metatable of the global "Quaternion".
 void pushQuaternionTable(lua_State* L, const ZEPH::Quaternion& value);
 

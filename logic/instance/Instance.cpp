@@ -2,6 +2,7 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceScriptObject.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/world/World.h"
@@ -396,7 +397,7 @@ void Instance::markRemoveInstance()
     m_bRemoved = true;
     emitSignal(Signals::on_destroy);
     callWorldScript("mark_remove_instance", [this](lua_State* L) {
-        pushInstanceScriptObject(L, this);
+        LUA_REGISTER::pushInstance(L, this);
         return 1;
     });
     eraseFromIdMaps();

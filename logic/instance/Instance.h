@@ -259,3 +259,6 @@ private:
     std::map<ZEPH::String, GroupEntry> m_groups;
 };
 }
+
+// Every binding that converts an instance or a derived class must see the runtime-id rule.
+#include "logic/instance/InstanceConversion.h"

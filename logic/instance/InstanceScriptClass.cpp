@@ -50,42 +50,10 @@ int setParentFromScript(lua_State* L)
     self->setParent(parent);
     return 0;
 }
-
-void openPropertySetScriptClass(lua_State* L)
-{
-    LUA_REGISTER::setLuaClassName(typeid(PropertySet), "PropertySet");
-    LUA_REGISTER::class_def<PropertySet> def("PropertySet", L);
-    lua_getglobal(L, "PropertySet");
-    if (lua_istable(L, -1))
-    {
-        const auto set = [L](const char* name, auto function) {
-            lua_pushstring(L, name);
-            LUA_REGISTER::pushMethod<PropertySet>(L, function);
-            lua_rawset(L, -3);
-        };
-        set("setProperty", &PropertySet::setProperty);
-        set("getProperty", &PropertySet::getProperty);
-        set("hasProperty", &PropertySet::hasProperty);
-        set("isPropertyDirty", &PropertySet::isPropertyDirty);
-        set("getAllPropertiesAsTable", &PropertySet::getAllPropertiesAsTable);
-        set("getPropertyDataTypeString", &PropertySet::getPropertyDataTypeString);
-    }
-    lua_pop(L, 1);
-}
-
-void openGroupInfoScriptClass(lua_State* L)
-{
-    LUA_REGISTER::setLuaClassName(typeid(Instance::GroupInfo), "InstanceGroupInfo");
-    LUA_REGISTER::class_def<Instance::GroupInfo>("InstanceGroupInfo", L)
-        .variable("name", &Instance::GroupInfo::name)
-        .variable("persistent", &Instance::GroupInfo::persistent);
-}
 }
 
 void openInstanceScriptClass(lua_State* L)
 {
-    openPropertySetScriptClass(L);
-    openGroupInfoScriptClass(L);
     LUA_REGISTER::setLuaClassName(typeid(Instance), "Instance");
     // The first parent link is the one the member lookup starts from.
     LUA_REGISTER::class_def<Instance>("Instance", L)

@@ -3,17 +3,10 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/LuaEngine.h"
-#include "engine/script/ProxyPush.h"
-#include "logic/instance/Instance.h"
 #include "logic/world/World.h"
 
 namespace QUADRON
 {
-void pushInstanceScriptObject(lua_State* L, Instance* instance)
-{
-    LUA_REGISTER::pushPtrProxy<Instance>(L, instance);
-}
-
 void callWorldScript(const char* function, const std::function<int(lua_State*)>& pushArguments)
 {
     World* world = World::get();

@@ -6,12 +6,6 @@ struct lua_State;
 
 namespace QUADRON
 {
-class Instance;
-
-// Pushes the script object of an instance (nil for null): a non-owning proxy that carries
-// the instance with the class table of its script class.
-void pushInstanceScriptObject(lua_State* L, Instance* instance);
-
 // Calls the script global in the world's script state under the engine's traceback handler,
 // with the arguments that pushArguments pushes (it returns their number) and no results. A
 // failure goes to the script exception report; the stack is left as it was. A profiler scope

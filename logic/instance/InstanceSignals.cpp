@@ -1,5 +1,6 @@
 #include "engine/log/Log.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceScriptObject.h"
 
 #include <lua.hpp>
@@ -94,7 +95,7 @@ void Instance::fireSceneEvent(const ZEPH::String& eventName, const Variant& a1, 
 void Instance::fireSceneEvent(const ZEPH::String& eventName, const Variant* const* args, std::int32_t count)
 {
     callWorldScript("scene_event", [this, &eventName, args, count](lua_State* L) {
-        pushInstanceScriptObject(L, this);
+        LUA_REGISTER::pushInstance(L, this);
         lua_pushlstring(L, eventName.data(), eventName.size());
         lua_createtable(L, count, 0);
         Variant::pushArgs(L, args, count);

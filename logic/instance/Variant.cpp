@@ -1,7 +1,7 @@
 #include "logic/instance/Variant.h"
 
 #include "engine/script/VectorTables.h"
-#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/InstanceReference.h"
 
 #include <lua.hpp>
 
@@ -71,7 +71,7 @@ void Variant::push(lua_State* L) const
         LUA_REGISTER::pushVector3Table(L, getVector3());
         return;
     case InstancePointer:
-        pushInstanceScriptObject(L, getInstance());
+        LUA_REGISTER::pushInstance(L, getInstance());
         return;
     case None:
     case Valueless:

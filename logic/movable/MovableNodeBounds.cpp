@@ -1,7 +1,7 @@
 #include "engine/log/Log.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
-#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/world/World.h"
 
@@ -95,7 +95,7 @@ std::optional<LUA_REGISTER::TableVisitor> MovableNode::getTestMoveResult(const Z
     table.push(L);
     if (target != nullptr)
     {
-        pushInstanceScriptObject(L, target);
+        LUA_REGISTER::pushInstance(L, target);
         lua_setfield(L, -2, "collisionTarget");
     }
     lua_pushboolean(L, result.collided ? 1 : 0);

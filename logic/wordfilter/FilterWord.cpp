@@ -3,9 +3,6 @@
 #include "logic/wordfilter/SensitiveWordFilter.h"
 
 #include "engine/resource/FileResourceManager.h"
-#include "engine/script/AutoRunner.h"
-#include "engine/script/CallWrapper.h"
-#include "engine/script/class_def.h"
 
 #include <vector>
 
@@ -114,23 +111,4 @@ const FilterWord::Node* FilterWord::findNode(const ZEPH::String& word)
         node = childWith(node, fold(word[i]), false);
     return node;
 }
-}
-
-namespace
-{
-// The script class "FilterWord": static functions only.
-const LUA_REGISTER::AutoRunner s_scriptClass([](lua_State* L) {
-    LUA_REGISTER::class_def<QUADRON::FilterWord> def("FilterWord", L);
-    lua_getglobal(L, "FilterWord");
-    if (lua_istable(L, -1))
-    {
-        lua_pushstring(L, "loadSetting");
-        LUA_REGISTER::pushStaticFunction(L, &QUADRON::FilterWord::loadSetting);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "unloadSetting");
-        LUA_REGISTER::pushStaticFunction(L, &QUADRON::FilterWord::unloadSetting);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-});
 }

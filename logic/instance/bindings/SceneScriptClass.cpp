@@ -1,12 +1,11 @@
 #include "logic/instance/bindings/SceneScriptClass.h"
 
-#include "engine/script/AutoRunner.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/InstanceLuaValues.h"
-#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
 
@@ -20,13 +19,13 @@ Scene* sceneSelf(lua_State* L) { return LUA_REGISTER::readSelf<Scene>(L); }
 
 int sceneScriptGetTerrain(lua_State* L)
 {
-    pushInstanceScriptObject(L, sceneSelf(L)->getTerrain(LUA_REGISTER::LuaValue<bool>::read(L, 2)));
+    LUA_REGISTER::pushInstance(L, sceneSelf(L)->getTerrain(LUA_REGISTER::LuaValue<bool>::read(L, 2)));
     return 1;
 }
 
 int sceneScriptGetRoot(lua_State* L)
 {
-    pushInstanceScriptObject(L, sceneSelf(L)->getRoot());
+    LUA_REGISTER::pushInstance(L, sceneSelf(L)->getRoot());
     return 1;
 }
 
@@ -68,10 +67,5 @@ void openSceneScriptClass(lua_State* L)
         .method("getEditorCanCollide", &Scene::getEditorCanCollide)
         .method("setEditorCanCollide", &Scene::setEditorCanCollide)
         .function("getPartByRange", &sceneScriptGetPartByRange);
-}
-
-namespace
-{
-const LUA_REGISTER::AutoRunner s_sceneScriptClass(&openSceneScriptClass);
 }
 }

@@ -1,6 +1,5 @@
 #include "logic/map/bindings/MapInstanceScriptClass.h"
 
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
@@ -192,10 +191,4 @@ void openMapInstanceScriptClass(lua_State* L)
 
 // The scene's map is known only here, where the map class is.
 void openSceneMapScriptEntry(lua_State* L) { LUA_REGISTER::class_def<Scene>("Scene", L).method("getMap", &Scene::getMap); }
-
-namespace
-{
-const LUA_REGISTER::AutoRunner s_mapInstanceScriptClass(&openMapInstanceScriptClass);
-const LUA_REGISTER::AutoRunner s_sceneMapScriptEntry(&openSceneMapScriptEntry);
-}
 }

@@ -4,8 +4,7 @@ struct lua_State;
 
 namespace QUADRON
 {
-// The script class "MapInstance": its block operations and cache settings; on the script
-// engine's registration list from the start.
+// The script class "MapInstance": its block operations and cache settings.
 void openMapInstanceScriptClass(lua_State* L);
 // Adds "getMap" to the script class "Scene".
 void openSceneMapScriptEntry(lua_State* L);

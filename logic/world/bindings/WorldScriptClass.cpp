@@ -6,6 +6,7 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 #include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/map/MapInstance.h"
 #include "logic/object/DropItem.h"
@@ -36,6 +37,13 @@ int pushObjectList(lua_State* L, const std::vector<T*>& objects)
         lua_rawseti(L, -2, index++);
     }
     return 1;
+}
+
+// regInstanceWriter({idKey = ..., writer = ...}): how the scripts' instance objects look.
+int worldRegInstanceWriter(lua_State* L)
+{
+    LUA_REGISTER::registerInstanceWriter(L, 2, worldSelf(L));
+    return 0;
 }
 
 int worldGetAllObject(lua_State* L)
@@ -223,7 +231,8 @@ void openWorldScriptClass(lua_State* L)
         .method("currentSyncTick", &World::currentSyncTick)
         .method("setWorldDisableShadow", &World::setWorldDisableShadow)
         .function("getEnableNewLighting", &worldGetEnableNewLighting)
-        .function("setEnableNewLighting", &worldSetEnableNewLighting);
+        .function("setEnableNewLighting", &worldSetEnableNewLighting)
+        .function("regInstanceWriter", &worldRegInstanceWriter);
 }
 
 void registerWorldScriptClass()

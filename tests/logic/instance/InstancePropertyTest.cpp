@@ -3,6 +3,7 @@
 #include "engine/script/TableVisitor.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceProperty.h"
+#include "logic/nodes/LogicInstanceClasses.h"
 
 using QUADRON::Instance;
 using QUADRON::Variant;

@@ -1,6 +1,5 @@
 #include "InstanceTestSupport.h"
 
-#include "logic/instance/InstanceScriptObject.h"
 
 using QUADRON::Instance;
 
@@ -33,7 +32,7 @@ protected:
 
     void expose(const char* global, Instance* instance)
     {
-        QUADRON::pushInstanceScriptObject(L, instance);
+        LUA_REGISTER::pushInstance(L, instance);
         lua_setglobal(L, global);
     }
 
@@ -156,12 +155,10 @@ TEST_F(InstanceScript, EdgeCasesOfTheBindingItself)
     EXPECT_EQ(LogCapture::countContaining("Instance::createInstance  failed"), before + 1);
     EXPECT_NE(run("a.TypeName = 'Other'").find("'TypeName' is a read-only property"), std::string::npos);
     EXPECT_EQ(eval("a.TypeName"), "Instance");
-    // A missing instance argument is refused by the conversion and reaches no object.
-    for (const char* chunk : {"a:addChild(nil)", "a:isAncestorOf(nil)", "Instance.getName(nil)"})
-    {
-        SCOPED_TRACE(chunk);
-        EXPECT_NE(run(chunk).find("no class"), std::string::npos);
-    }
+    // A missing instance argument reaches the operation as null; a missing self is refused.
+    EXPECT_EQ(run("a:addChild(nil)"), "");
+    EXPECT_EQ(eval("a:isAncestorOf(nil)"), "false");
+    EXPECT_NE(run("Instance.getName(nil)").find("no class"), std::string::npos);
     EXPECT_EQ(a->getChildrenCount(), 2u);
 }
 

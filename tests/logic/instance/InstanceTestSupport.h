@@ -7,6 +7,7 @@
 #include "tests/logic/instance/PlainSceneManager.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -52,10 +53,11 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
-        QUADRON::registerLogicInstanceClasses();
+        BindingsTest::addScriptClasses();
         world = std::make_unique<QUADRON::World>();
         world->setSceneManager(&sceneManager);
         L = world->getLuaState();
+        ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
         ASSERT_EQ(luaL_dostring(L, R"(
             removed = {}
             function mark_remove_instance(object) removed[#removed + 1] = object end

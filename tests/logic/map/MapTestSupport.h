@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/chunk/MapError.h"
-#include "logic/nodes/LogicInstanceClasses.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/map/MapInstance.h"
@@ -96,8 +96,9 @@ protected:
     {
         LogCapture::install();
         // Before the world's script state exists, so the instance classes reach its scripts.
-        QUADRON::registerLogicInstanceClasses();
+        BindingsTest::addScriptClasses();
         world = std::make_unique<QUADRON::World>("g1");
+        ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world.get()), "");
         world->setMapManager(std::make_unique<NoMapManager>());
         world->adoptSceneManager(std::make_unique<InstanceTest::PlainSceneManager>(world.get()));
         ASSERT_EQ(luaL_dostring(world->getLuaState(), "function handle_tick() end"), 0);

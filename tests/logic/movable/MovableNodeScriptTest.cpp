@@ -1,7 +1,6 @@
 #include "MovableTestSupport.h"
 
 #include "engine/script/LuaValue.h"
-#include "logic/instance/InstanceScriptObject.h"
 
 using MovableTest::TestNode;
 using ZEPH::Vector3;
@@ -21,7 +20,7 @@ protected:
     // Publishes the instance's script object, as the instance tree hands it to scripts.
     void publishInstance(const char* global, QUADRON::Instance* instance)
     {
-        QUADRON::pushInstanceScriptObject(L, instance);
+        LUA_REGISTER::pushInstance(L, instance);
         lua_setglobal(L, global);
     }
 

@@ -1,6 +1,7 @@
 #include "logic/wordfilter/FilterWord.h"
 
 #include "engine/script/LuaEngine.h"
+#include "logic/bindings/FilterWordScriptClass.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -98,6 +99,7 @@ TEST_F(FilterWordTest, ScriptsLoadAndUnloadTheList)
     LUA_REGISTER::LuaEngine engine;
     engine.init();
     lua_State* L = engine.getState();
+    QUADRON::openFilterWordScriptClass(L);
     ASSERT_EQ(luaL_dostring(L, "loaded = FilterWord.loadSetting()"), LUA_OK) << lua_tostring(L, -1);
     lua_getglobal(L, "loaded");
     EXPECT_TRUE(lua_toboolean(L, -1));

@@ -9,6 +9,7 @@
 #include "logic/object/Entity.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -124,6 +125,7 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
+        BindingsTest::addScriptClasses();
         world = std::make_unique<QUADRON::World>("g1");
         world->setMillisecondClock([this] { return nowMs; });
         world->setMapManager(std::make_unique<RecordingMapManager>(&trace));

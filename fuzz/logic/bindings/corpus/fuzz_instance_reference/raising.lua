@@ -1,0 +1,5 @@
+regInstanceWriter({idKey = {}, writer = function() error("x") end})
+push()
+regInstanceWriter({writer = function() regInstanceWriter({}) return 1 end})
+push()
+pcall(probe, {})

@@ -1,0 +1,10 @@
+regInstanceWriter({idKey = {}, writer = function() error("x") end})
+push()
+regInstanceWriter({writer = function(Ypush)
+local t = ({idKe = 1.5, writer = push})
+pcall(push)
+local t = {} t[1.5] = (t)
+pcall{}lo= push()o = push()local 
+lo= pushgIWriter({}) return 2 end})
+push()
+pcall(probe, {})

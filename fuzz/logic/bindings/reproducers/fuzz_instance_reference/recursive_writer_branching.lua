@@ -1,0 +1,10 @@
+regInstanceWriter({idKey = {}, writer = function() error("x") end})
+push()
+regInstanceWriter({writer = function(Ypush)
+local t = ({idKe = 0.5, writer = push})
+pcall(push)
+local t = {} t[1.5] = (t)
+pcall{}lo= push()o = pus(h)local 
+lo= pushgIWriter({}) return 2 end})
+puuh()
+pcall(probe, {})

@@ -1,0 +1,27 @@
+#include "logic/bindings/InstanceBaseScriptClasses.h"
+
+#include "engine/script/class_def.h"
+#include "logic/classdb/PropertySet.h"
+#include "logic/instance/Instance.h"
+
+namespace QUADRON
+{
+void openPropertySetScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(PropertySet), "PropertySet");
+    LUA_REGISTER::class_def<PropertySet>("PropertySet", L)
+        .method("setProperty", &PropertySet::setProperty)
+        .method("getProperty", &PropertySet::getProperty)
+        .method("hasProperty", &PropertySet::hasProperty)
+        .method("isPropertyDirty", &PropertySet::isPropertyDirty)
+        .method("getAllPropertiesAsTable", &PropertySet::getAllPropertiesAsTable)
+        .method("getPropertyDataTypeString", &PropertySet::getPropertyDataTypeString);
+}
+
+void openInstanceGroupInfoScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<Instance::GroupInfo>("InstanceGroupInfo", L)
+        .variable("name", &Instance::GroupInfo::name)
+        .variable("persistent", &Instance::GroupInfo::persistent);
+}
+}

@@ -1,0 +1,171 @@
+#include "logic/instance/InstanceReference.h"
+
+#include "engine/script/LuaDebug.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/script/LuaStateLifetime.h"
+#include "engine/script/var_base.h"
+#include "logic/instance/Instance.h"
+
+#include <lua.hpp>
+
+namespace LUA_REGISTER
+{
+namespace
+{
+// The registration in force. Registry references are only meaningful in the state that made
+// them, so the record keeps that state and its open flag: a state opened later at the same
+// address is another state.
+struct InstanceWriterRecord
+{
+    int idKeyRef = LUA_NOREF;
+    int writerRef = LUA_NOREF;
+    QUADRON::World* owner = nullptr;
+    lua_State* state = nullptr;
+    LuaStateLifetime::Flag open;
+};
+
+// Constant-initialised, so reading it needs no guard and it exists before any static code runs.
+constinit InstanceWriterRecord s_instanceWriterRecord;
+
+inline InstanceWriterRecord& instanceWriterRecord()
+{
+    return s_instanceWriterRecord;
+}
+
+// The record when it serves L's state; a record whose state has closed is cleared here.
+const InstanceWriterRecord* instanceWriterRecordFor(lua_State* L)
+{
+    InstanceWriterRecord& record = instanceWriterRecord();
+    if (record.state == nullptr)
+        return nullptr;
+    if (!LuaStateLifetime::isOpen(record.open))
+    {
+        record = InstanceWriterRecord();
+        return nullptr;
+    }
+    // Most calls come on the main thread itself: no registry read for them.
+    return record.state == L || record.state == LuaEngine::mainThreadOf(L) ? &record : nullptr;
+}
+
+// Pushes the registered value of the slot, or nil where no registration serves L. A nil value
+// has no registry slot of its own (the engine keeps its tostring at the index luaL_ref gives
+// for nil), so it is pushed as nil rather than read.
+void pushInstanceWriterSlot(lua_State* L, int InstanceWriterRecord::*slot)
+{
+    const InstanceWriterRecord* record = instanceWriterRecordFor(L);
+    if (record != nullptr && record->*slot != LUA_REFNIL && record->*slot != LUA_NOREF)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, record->*slot);
+    else
+        lua_pushnil(L);
+}
+
+var_base* checkInstanceAccessor(lua_State* L)
+{
+    var_base* accessor = var_base::fromStack(L, 2);
+    if (accessor == nullptr)
+        luaL_argerror(L, 2, lua_pushfstring(L, "accessor expected, got %s", luaL_typename(L, 2)));
+    return accessor;
+}
+
+// var_get(object, accessor): the accessor reads its object at index 1.
+int instanceVarGet(lua_State* L)
+{
+    checkInstanceAccessor(L)->get(L);
+    return 1;
+}
+
+// var_set(object, accessor, value): the accessor takes the value at index 3.
+int instanceVarSet(lua_State* L)
+{
+    checkInstanceAccessor(L)->set(L);
+    return 0;
+}
+}
+
+QUADRON::Instance* checkInstance(lua_State* L, int idx)
+{
+    // Every argument of every bound call with an instance passes here: few API calls.
+    const int type = lua_type(L, idx);
+    if (type == LUA_TNIL || type == LUA_TNONE)
+        return nullptr;
+    if (type != LUA_TTABLE)
+        luaL_argerror(L, idx, lua_pushfstring(L, "table expected, got %s", luaL_typename(L, idx)));
+    if (idx < 0 && idx > LUA_REGISTRYINDEX)
+        idx = lua_absindex(L, idx);
+    pushInstanceWriterSlot(L, &InstanceWriterRecord::idKeyRef);
+    lua_rawget(L, idx);
+    int isInteger = 0;
+    lua_Integer runtimeId = lua_tointegerx(L, -1, &isInteger);
+    if (!isInteger)
+        runtimeId = luaL_checkinteger(L, lua_gettop(L)); // raises Lua's own integer error
+    lua_pop(L, 1);
+    if (runtimeId < 1)
+        luaL_error(L, "RuntimeId = %I", runtimeId);
+    QUADRON::Instance* instance = QUADRON::Instance::getByRuntimeId(runtimeId);
+    if (instance == nullptr)
+        luaL_error(L, "Instance[RuntimeId:%I] not found", runtimeId);
+    return instance;
+}
+
+QUADRON::Instance* findInstance(lua_State* L, int idx)
+{
+    if (!lua_istable(L, idx))
+        return nullptr;
+    idx = lua_absindex(L, idx);
+    pushInstanceWriterSlot(L, &InstanceWriterRecord::idKeyRef);
+    lua_rawget(L, idx);
+    int isInteger = 0;
+    const lua_Integer runtimeId = lua_tointegerx(L, -1, &isInteger);
+    lua_pop(L, 1);
+    if (!isInteger || runtimeId < 1)
+        return nullptr;
+    return QUADRON::Instance::getByRuntimeId(runtimeId);
+}
+
+void pushInstance(lua_State* L, QUADRON::Instance* instance)
+{
+    if (instance == nullptr)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaEngine::TracebackSlot);
+    const int handler = lua_gettop(L);
+    pushInstanceWriterSlot(L, &InstanceWriterRecord::writerRef);
+    lua_pushinteger(L, static_cast<lua_Integer>(instance->getRuntimeID()));
+    const ZEPH::String& className = instance->getTypeNameText();
+    lua_pushlstring(L, className.data(), className.size());
+    lua_pushboolean(L, instance->getRemoved());
+    if (lua_pcall(L, 3, 1, handler) != LUA_OK)
+    {
+        LuaDebug::scriptException(L, "%s", lua_tostring(L, -1));
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    lua_replace(L, handler);
+}
+
+void registerInstanceWriter(lua_State* L, int idx, QUADRON::World* owner)
+{
+    idx = lua_absindex(L, idx);
+    luaL_checktype(L, idx, LUA_TTABLE);
+    InstanceWriterRecord& record = instanceWriterRecord();
+    if (record.state != nullptr && LuaStateLifetime::isOpen(record.open))
+    {
+        luaL_unref(record.state, LUA_REGISTRYINDEX, record.idKeyRef);
+        luaL_unref(record.state, LUA_REGISTRYINDEX, record.writerRef);
+    }
+    record = InstanceWriterRecord();
+    record.owner = owner;
+    record.state = LuaEngine::mainThreadOf(L);
+    record.open = LuaStateLifetime::of(L);
+    lua_getfield(L, idx, "idKey");
+    record.idKeyRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_getfield(L, idx, "writer");
+    record.writerRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, &instanceVarGet);
+    lua_setfield(L, idx, "var_get");
+    lua_pushcfunction(L, &instanceVarSet);
+    lua_setfield(L, idx, "var_set");
+}
+}
