@@ -5,7 +5,7 @@
 #include "engine/script/LuaDebug.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/Instance.h"
-#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Scene.h"
 #include "logic/world/World.h"
@@ -152,7 +152,7 @@ void SceneManager::processRemoveList()
                 const int top = lua_gettop(L);
                 lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
                 lua_getglobal(L, "remove_instance");
-                pushInstanceScriptObject(L, instance);
+                LUA_REGISTER::pushInstance(L, instance);
                 if (lua_pcall(L, 1, 0, top + 1) != LUA_OK)
                     LUA_REGISTER::LuaDebug::scriptException(L, "%s", lua_tostring(L, -1));
                 lua_settop(L, top);

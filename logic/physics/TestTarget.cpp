@@ -1,7 +1,7 @@
 #include "logic/physics/TestTarget.h"
 
 #include "logic/instance/Instance.h"
-#include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/object/Object.h"
 #include "logic/part/BasePart.h"
 #include "logic/physics/BlockPosHash.h"
@@ -100,7 +100,7 @@ void TestTarget::pushToLua(lua_State* L, int tableIndex) const
     }
     else if (m_nKind == InstanceTarget)
     {
-        pushInstanceScriptObject(L, findInstance());
+        LUA_REGISTER::pushInstance(L, findInstance());
         lua_setfield(L, table, "target");
     }
 }

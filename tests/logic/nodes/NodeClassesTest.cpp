@@ -4,7 +4,6 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/classdb/InstanceCreators.h"
 #include "logic/instance/InstanceRegistrar.h"
-#include "logic/instance/InstanceScriptObject.h"
 #include "logic/instance/NodeMethod.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
