@@ -10,6 +10,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/SceneManager.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/instance/PlainSceneManager.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -201,7 +202,7 @@ TEST_F(RegistrationFrame, NativeTypesAreNamedBeforeTheirClassesAskForTheName)
     EXPECT_EQ(std::string(LUA_REGISTER::getLuaClassName(typeid(QUADRON::SceneManager))), "SceneManager");
     lua_newtable(L);
     lua_setglobal(L, "SceneManager");
-    QUADRON::SceneManager manager;
+    InstanceTest::PlainSceneManager manager;
     LUA_REGISTER::pushPtrProxy<QUADRON::SceneManager>(L, &manager);
     lua_setglobal(L, "manager");
     EXPECT_EQ(eval("getmetatable(manager) == SceneManager"), "true");
