@@ -166,7 +166,8 @@ void inFreshProcess(Scenario scenario)
     EXPECT_EXIT(
         {
             scenario();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+            // No exit handlers: the child leaves the fixture up, which the leak check would report.
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -325,6 +325,10 @@ TEST_F(GLES2ShaderProgramTest, LinkThatNeverReturnsIsReportedAtExit)
         {
             setErrorReportHandler([](const char* text, const char*, std::int32_t, const char*) {
                 std::fprintf(stderr, "report: %s\n", text);
+                // Ends the child once reported: the renderer the fixture still holds would
+                // otherwise meet the leak check of the sanitizer build at exit.
+                std::fflush(stderr);
+                std::_Exit(3);
             });
             GLES2Dispatch::table().LinkProgram = &endProcessDuringLink;
             program->linkShaders();
