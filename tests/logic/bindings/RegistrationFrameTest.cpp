@@ -10,7 +10,6 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/SceneManager.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/logic/instance/PlainSceneManager.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -201,11 +200,11 @@ TEST_F(RegistrationFrame, NativeTypesAreNamedBeforeTheirClassesAskForTheName)
     EXPECT_EQ(std::string(LUA_REGISTER::getLuaClassName(typeid(ZEPH::SamplerState::SamplerDesc))), "SamplerDesc");
     EXPECT_EQ(std::string(LUA_REGISTER::getLuaClassName(typeid(QUADRON::SceneManager))), "SceneManager");
     lua_newtable(L);
-    lua_setglobal(L, "SceneManager");
-    InstanceTest::PlainSceneManager manager;
-    LUA_REGISTER::pushPtrProxy<QUADRON::SceneManager>(L, &manager);
-    lua_setglobal(L, "manager");
-    EXPECT_EQ(eval("getmetatable(manager) == SceneManager"), "true");
+    lua_setglobal(L, "InstanceGroupInfo");
+    QUADRON::Instance::GroupInfo info;
+    LUA_REGISTER::pushPtrProxy<QUADRON::Instance::GroupInfo>(L, &info);
+    lua_setglobal(L, "info");
+    EXPECT_EQ(eval("getmetatable(info) == InstanceGroupInfo"), "true");
 }
 
 TEST_F(RegistrationFrame, ALogicRowWinsAClashWithAClientRowAndTheClientsOtherNamesStay)

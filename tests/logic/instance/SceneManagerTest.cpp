@@ -47,8 +47,11 @@ protected:
         g_sceneManagerTrace = &trace;
         lua_register(L, "trace", &traceFromScript);
         run(R"(
-            function mark_remove_instance(o) trace("mark:" .. o:getName()) end
-            function remove_instance(o) trace("remove:" .. o:getName()) end
+            -- By "remove_instance" the instance has left the id maps, so its methods no longer
+            -- reach it: scripts know it by the object they were given at the mark.
+            names = {}
+            function mark_remove_instance(o) names[o] = o:getName() trace("mark:" .. names[o]) end
+            function remove_instance(o) trace("remove:" .. tostring(names[o])) end
         )");
         QUADRON::SceneManager::setCollisionDispatchHook([this] { trace.push_back("dispatch"); });
         scene = sceneManager.createScene(nullptr);
@@ -157,8 +160,8 @@ TEST_F(SceneManagerTest, InstancesDestroyedByARemovalHandlerAreToldAndDeletedOnc
             .c_str());
     run(R"(
         function remove_instance(o)
-            trace("remove:" .. o:getName())
-            if o:getName() == "a" then victims[1]:destroy() victims[2]:destroy() end
+            trace("remove:" .. names[o])
+            if names[o] == "a" then victims[1]:destroy() victims[2]:destroy() end
         end
     )");
     QUADRON::Instance::getByRuntimeId(owned[0])->destroy();
