@@ -83,6 +83,30 @@ void countDraw(std::uint32_t vertices, std::uint32_t triangles)
 }
 
 std::uint32_t bufferSizeOf(const GPUBuffer* buffer) { return buffer != nullptr ? buffer->getSize() : 0; }
+
+// What a draw of the input reads once it is bound: the mode, the index buffer (the line list's
+// for line draws) and the vertex count (given, or the buffer's size over the stride).
+struct BoundDrawSource
+{
+    GLenum mode;
+    GPUBuffer* indices;
+    std::uint32_t vertexCount;
+};
+
+BoundDrawSource bindDrawSource(RenderInput* input, bool lines)
+{
+    input->referenceShaderProgram = ShaderProgram::getCurrent();
+    input->bind(lines);
+    BoundDrawSource source{GLES2Renderer::glModeOf(input->topology), input->indexBuffer, input->vertexCount};
+    if (lines)
+    {
+        source.mode = GL_LINES;
+        source.indices = input->lineIndexBuffer;
+    }
+    if (source.vertexCount == 0 && input->vertexStride != 0)
+        source.vertexCount = input->vertexBuffer->getSize() / input->vertexStride;
+    return source;
+}
 }
 
 GLenum GLES2Renderer::glModeOf(std::uint32_t topology)
@@ -195,20 +219,8 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
         }
         return;
     }
-    input->referenceShaderProgram = ShaderProgram::getCurrent();
-    input->bind(lines);
-
-    GLenum mode = glModeOf(input->topology);
-    GPUBuffer* indices = input->indexBuffer;
-    if (lines)
-    {
-        mode = GL_LINES;
-        indices = input->lineIndexBuffer;
-    }
+    const auto [mode, indices, vertexCount] = bindDrawSource(input, lines);
     const std::uint32_t vertexBytes = input->vertexBuffer->getSize();
-    const std::uint32_t vertexCount = input->vertexCount != 0 ? input->vertexCount
-                                      : input->vertexStride != 0 ? vertexBytes / input->vertexStride
-                                                                 : 0;
     if (indices != nullptr)
     {
         const std::uint32_t indexBytes = indices->getSize();
@@ -269,18 +281,7 @@ void GLES2Renderer::renderIndexed(RenderInput* input, std::uint32_t count, std::
         ZEPH_LOG_ERROR(" getVertexBuffer is null !!!");
         return;
     }
-    input->referenceShaderProgram = ShaderProgram::getCurrent();
-    input->bind(lines);
-    GLenum mode = glModeOf(input->topology);
-    GPUBuffer* indices = input->indexBuffer;
-    if (lines)
-    {
-        mode = GL_LINES;
-        indices = input->lineIndexBuffer;
-    }
-    const std::uint32_t vertexCount = input->vertexCount != 0 ? input->vertexCount
-                                      : input->vertexStride != 0 ? input->vertexBuffer->getSize() / input->vertexStride
-                                                                 : 0;
+    const auto [mode, indices, vertexCount] = bindDrawSource(input, lines);
     if (indices != nullptr)
     {
         const std::uint32_t indexCount = input->indexCount != 0 ? count : bufferSizeOf(indices) / 2;

@@ -3,7 +3,7 @@
 //   0      1     id length (0)
 //   1      1     colour-map type (0: none)
 //   2      1     image type (2: uncompressed true colour)
-//   3      5     colour-map specification (zeros)
+//   3      5     colour-map first entry, length and entry size (zeros)
 //   8      2     x origin (0)
 //   10     2     y origin (0)
 //   12     2     width
