@@ -4,6 +4,7 @@
 #include "engine/script/CallArgument.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/UpvalueBlock.h"
 
 #include <lua.hpp>
 
@@ -17,9 +18,8 @@
 namespace LUA_REGISTER
 {
 // The call wrappers: one native Lua function per bound signature, shared by every function of
-// that signature; the closure's single upvalue says which function runs. A member wrapper's
-// upvalue is a full userdata holding the member-function pointer, a static wrapper's a light
-// userdata holding the function's address.
+// that signature; the closure's single upvalue, an upvalue block, says which function runs: the
+// member-function pointer of a member wrapper, the function's address of a static wrapper.
 //
 // A call converts the arguments in order (so the lowest bad argument is the one reported), then
 // self at index 1 for a member, calls, and pushes the result: 1 result, or 0 for none. Missing
@@ -78,16 +78,15 @@ struct MemberCall
 {
     static int call(lua_State* L)
     {
-        return guardNativeExceptions(L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
+        const Method method = readUpvalueBlock<Method>(L, &call);
+        return guardNativeExceptions(L, [L, method] { return invoke(L, method, std::index_sequence_for<Ps...>()); });
     }
 
     template <std::size_t... I>
-    static int invoke(lua_State* L, std::index_sequence<I...>)
+    static int invoke(lua_State* L, Method method, std::index_sequence<I...>)
     {
         // A braced list converts left to right.
         [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
-        Method method;
-        std::memcpy(static_cast<void*>(&method), lua_touserdata(L, lua_upvalueindex(1)), sizeof(Method));
         Self* self = readSelf<Self>(L);
         if constexpr (std::is_void_v<R>)
         {
@@ -108,14 +107,14 @@ struct StaticCall
 
     static int call(lua_State* L)
     {
-        return guardNativeExceptions(L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
+        const Function function = readUpvalueBlock<Function>(L, &call);
+        return guardNativeExceptions(L, [L, function] { return invoke(L, function, std::index_sequence_for<Ps...>()); });
     }
 
     template <std::size_t... I>
-    static int invoke(lua_State* L, std::index_sequence<I...>)
+    static int invoke(lua_State* L, Function function, std::index_sequence<I...>)
     {
         [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 1)...};
-        auto function = reinterpret_cast<Function>(lua_touserdata(L, lua_upvalueindex(1)));
         if constexpr (std::is_void_v<R>)
         {
             function(std::get<I>(arguments).get()...);
@@ -153,22 +152,23 @@ struct MemberWrapper<Self, R (C::*)(Ps...) const noexcept>
 {
 };
 
-// Pushes the closure of a member function: its wrapper with the pointer copied into a userdata.
+// Pushes the closure of a member function: its wrapper with the pointer in an upvalue block.
 template <typename Self, typename Method>
 void pushMethod(lua_State* L, Method method)
 {
     static_assert(std::is_member_function_pointer_v<Method>, "a method is a member-function pointer");
-    void* block = lua_newuserdata(L, sizeof(Method));
-    std::memcpy(block, static_cast<const void*>(&method), sizeof(Method));
-    lua_pushcclosure(L, &MemberWrapper<Self, Method>::call, 1);
+    constexpr lua_CFunction wrapper = &MemberWrapper<Self, Method>::call;
+    pushUpvalueBlock(L, wrapper, method);
+    lua_pushcclosure(L, wrapper, 1);
 }
 
 // Pushes the closure of a static or free function: its wrapper with the function's address.
 template <typename R, typename... Ps>
 void pushStaticFunction(lua_State* L, R (*function)(Ps...))
 {
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
-    lua_pushcclosure(L, &CallDetail::StaticCall<R, Ps...>::call, 1);
+    constexpr lua_CFunction wrapper = &CallDetail::StaticCall<R, Ps...>::call;
+    pushUpvalueBlock(L, wrapper, function);
+    lua_pushcclosure(L, wrapper, 1);
 }
 
 // A static or free function as the global of the name.

@@ -5,7 +5,6 @@
 
 #include <lua.hpp>
 
-#include <cstring>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -35,20 +34,19 @@ struct NodeCall
 {
     static int call(lua_State* L)
     {
+        const Method method = LUA_REGISTER::readUpvalueBlock<Method>(L, &call);
         return LUA_REGISTER::CallDetail::guardNativeExceptions(
-            L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
+            L, [L, method] { return invoke(L, method, std::index_sequence_for<Ps...>()); });
     }
 
     template <std::size_t... I>
-    static int invoke(lua_State* L, std::index_sequence<I...>)
+    static int invoke(lua_State* L, Method method, std::index_sequence<I...>)
     {
         [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
             LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
         Node* self = readNodeSelf<Node>(L);
         if (self == nullptr)
             return 0;
-        Method method;
-        std::memcpy(static_cast<void*>(&method), lua_touserdata(L, lua_upvalueindex(1)), sizeof(Method));
         if constexpr (std::is_void_v<R>)
         {
             (self->*method)(std::get<I>(arguments).get()...);
@@ -75,14 +73,14 @@ struct NodeWrapper<Node, R (C::*)(Ps...) const> : NodeCall<Node, R (C::*)(Ps...)
 }
 
 // Pushes the closure of a method of the node kind Node: its wrapper with the member-function
-// pointer copied into a full userdata, the closure's one upvalue.
+// pointer in an upvalue block, the closure's one upvalue.
 template <typename Node, typename Method>
 void pushNodeMethod(lua_State* L, Method method)
 {
     static_assert(std::is_member_function_pointer_v<Method>, "a method is a member-function pointer");
-    void* block = lua_newuserdata(L, sizeof(Method));
-    std::memcpy(block, static_cast<const void*>(&method), sizeof(Method));
-    lua_pushcclosure(L, &NodeMethodDetail::NodeWrapper<Node, Method>::call, 1);
+    constexpr lua_CFunction wrapper = &NodeMethodDetail::NodeWrapper<Node, Method>::call;
+    LUA_REGISTER::pushUpvalueBlock(L, wrapper, method);
+    lua_pushcclosure(L, wrapper, 1);
 }
 
 // Stores the node method under its script name in the global class table of that name, when

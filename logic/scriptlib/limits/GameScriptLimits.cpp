@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/UpvalueBlock.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
 
@@ -58,12 +59,14 @@ const RemovedFunction kRemovedFunctions[] = {
 
 const char* const kBinaryChunkError = "attempt to load a binary chunk";
 
-// The wrappers call the original C function by its pointer: scripts reach a wrapper's upvalues
-// through the debug library, and a light pointer is nothing they can call.
-lua_CFunction originalOf(lua_State* L)
+// A wrapper's upvalue: the original C function and the wrapper's own data. The wrappers call the
+// original by its pointer: scripts reach a wrapper's upvalues through the debug library, and a
+// pointer inside a userdata is nothing they can call.
+struct WrappedFunction
 {
-    return reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
-}
+    lua_CFunction original;
+    const void* extra;
+};
 
 bool confineArgument(lua_State* L, int index, const char* function)
 {
@@ -90,7 +93,8 @@ int callOriginal(lua_State* L, lua_CFunction original)
 
 int callConfined(lua_State* L)
 {
-    const auto* entry = static_cast<const ConfinedFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+    const WrappedFunction wrapped = LUA_REGISTER::readUpvalueBlock<WrappedFunction>(L, &callConfined);
+    const auto* entry = static_cast<const ConfinedFunction*>(wrapped.extra);
     for (int index = 1; index <= 2; ++index)
     {
         if ((entry->pathArguments & (1u << (index - 1))) != 0 && !confineArgument(L, index, entry->function))
@@ -100,7 +104,7 @@ int callConfined(lua_State* L)
             return 2;
         }
     }
-    return callOriginal(L, originalOf(L));
+    return callOriginal(L, wrapped.original);
 }
 
 // After a load that answered nil and a message: the refusal of a binary chunk is logged.
@@ -115,31 +119,33 @@ void logRefusedBinary(lua_State* L, int resultCount, const char* function)
 
 // load (chunk [, chunkname [, mode [, env]]]) and loadfile (filename [, mode [, env]]) with the
 // mode forced to text; an env passed as nil stays passed.
-int callWithTextMode(lua_State* L, int modeIndex, const char* function)
+int callWithTextMode(lua_State* L, lua_CFunction original, int modeIndex, const char* function)
 {
     const int count = std::max(lua_gettop(L), modeIndex);
     lua_settop(L, count);
     lua_pushliteral(L, "t");
     lua_replace(L, modeIndex);
-    const int results = callOriginal(L, originalOf(L));
+    const int results = callOriginal(L, original);
     logRefusedBinary(L, results, function);
     return results;
 }
 
 int loadTextOnly(lua_State* L)
 {
-    return callWithTextMode(L, 3, "load");
+    const WrappedFunction wrapped = LUA_REGISTER::readUpvalueBlock<WrappedFunction>(L, &loadTextOnly);
+    return callWithTextMode(L, wrapped.original, 3, "load");
 }
 
 int loadfileTextOnly(lua_State* L)
 {
+    const WrappedFunction wrapped = LUA_REGISTER::readUpvalueBlock<WrappedFunction>(L, &loadfileTextOnly);
     if (!confineArgument(L, 1, "loadfile"))
     {
         lua_pushnil(L);
         lua_pushfstring(L, "loadfile: refused path '%s'", lua_tostring(L, 1));
         return 2;
     }
-    return callWithTextMode(L, 2, "loadfile");
+    return callWithTextMode(L, wrapped.original, 2, "loadfile");
 }
 
 int dofileResults(lua_State* L, int, lua_KContext)
@@ -192,9 +198,8 @@ void wrap(lua_State* L, int table, const char* name, lua_CFunction closure, cons
         lua_setfield(L, table, name);
         return;
     }
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(original));
-    lua_pushlightuserdata(L, const_cast<void*>(extra));
-    lua_pushcclosure(L, closure, 2);
+    LUA_REGISTER::pushUpvalueBlock(L, closure, WrappedFunction{original, extra});
+    lua_pushcclosure(L, closure, 1);
     lua_setfield(L, table, name);
 }
 

@@ -501,3 +501,46 @@ TEST_F(CallWrapperTest, NativeExceptionsBecomeLuaErrors)
     EXPECT_EQ(eval("select(2, pcall(recorder.fail, recorder))"), "native failure");
 }
 }
+
+namespace
+{
+// Swaps the closure's upvalue for the value, calls it, puts the genuine upvalue back and answers
+// the call's error text ("" when it ran).
+const char* const SwapUpvalueAndCall = R"(
+    local closure, forged, call = ...
+    local _, genuine = debug.getupvalue(closure, 1)
+    debug.setupvalue(closure, 1, forged)
+    local ok, err = pcall(call)
+    debug.setupvalue(closure, 1, genuine)
+    return ok and "" or err
+)";
+}
+
+TEST_F(CallWrapperTest, AReplacedUpvalueIsRefusedWithoutTheCall)
+{
+    lua_pushstring(L, SwapUpvalueAndCall);
+    lua_setglobal(L, "SWAP_SOURCE");
+    ASSERT_EQ(run("swap = load(SWAP_SOURCE)"), "");
+    struct Case
+    {
+        const char* forgery;
+    };
+    // A file handle is a 16-byte userdata, the size of a member-function pointer.
+    const Case cases[] = {
+        {"swap(Recorder.touch, io.stdout, function() recorder:touch() end)"},
+        {"swap(Recorder.touch, select(2, debug.getupvalue(Recorder.calls, 1)), function() recorder:touch() end)"},
+        {"swap(Recorder.touch, select(2, debug.getupvalue(Spin.of, 1)), function() recorder:touch() end)"},
+        {"swap(Recorder.touch, 'text', function() recorder:touch() end)"},
+        {"swap(Spin.of, select(2, debug.getupvalue(Spin.angleOfFirst, 1)), function() Spin.of(1) end)"},
+        {"swap(Spin.of, io.stdout, function() Spin.of(1) end)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.forgery);
+        EXPECT_THAT(eval(c.forgery), HasSubstr("the upvalue of a native function was replaced"));
+    }
+    EXPECT_EQ(m_recorder.m_nCalls, 0);
+    // The genuine blocks put back still run.
+    EXPECT_EQ(eval("recorder:touch() or Spin.of(30).angle"), "30.0");
+    EXPECT_EQ(m_recorder.m_nCalls, 1);
+}

@@ -1,6 +1,7 @@
 #include "BindingNames.h"
 
 #include "engine/script/LuaEngine.h"
+#include "engine/script/UpvalueBlock.h"
 
 #include <lua.hpp>
 
@@ -86,12 +87,16 @@ std::string boundKindOf(lua_State* L)
         return "a Lua function";
     if (lua_getupvalue(L, -1, 1) == nullptr)
         return "function";
-    const int upvalueType = lua_type(L, -1);
+    // Both wrappers keep an upvalue block; a member-function pointer makes the larger one.
+    const std::size_t blockSize = lua_type(L, -1) == LUA_TUSERDATA ? lua_rawlen(L, -1) : 0;
     const bool more = lua_getupvalue(L, -2, 2) != nullptr;
     lua_pop(L, more ? 2 : 1);
-    if (!more && upvalueType == LUA_TUSERDATA)
+    struct AnyClass
+    {
+    };
+    if (!more && blockSize == sizeof(LUA_REGISTER::UpvalueBlock<void (AnyClass::*)()>))
         return "member";
-    if (!more && upvalueType == LUA_TLIGHTUSERDATA)
+    if (!more && blockSize == sizeof(LUA_REGISTER::UpvalueBlock<void (*)()>))
         return "static";
     return "a closure of other upvalues";
 }

@@ -7,6 +7,7 @@
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/scriptlib/misc/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,6 +183,29 @@ TEST_F(GameScriptLimitsTest, SecondApplyKeepsTheLimitedFunctions)
     EXPECT_EQ(eval("io.open(ROOT .. 'inside.txt'):read('a')"), "inside");
     EXPECT_EQ(eval("(io.open(OUTSIDE .. 'outside.txt'))"), "nil");
     EXPECT_EQ(eval("load('return 42')()"), "42");
+}
+
+// The confined io.open given another closure's upvalue or a file handle refuses to run. The
+// upvalue of another confined function moves whole: io.open then runs os.remove under
+// os.remove's own confinement, and the file outside stays.
+TEST_F(GameScriptLimitsTest, AConfinedFunctionWithAReplacedUpvalueRefusesToRun)
+{
+    const auto swapAndOpenOutside = [this](const std::string& donorValue) {
+        return run("local _, genuine = debug.getupvalue(io.open, 1)\n"
+                   "debug.setupvalue(io.open, 1, " + donorValue + ")\n"
+                   "OK, ERR = pcall(io.open, OUTSIDE .. 'outside.txt')\n"
+                   "debug.setupvalue(io.open, 1, genuine)");
+    };
+    for (const char* donor : {"select(2, debug.getupvalue(load, 1))", "io.stdout"})
+    {
+        SCOPED_TRACE(donor);
+        ASSERT_EQ(swapAndOpenOutside(donor), "");
+        EXPECT_EQ(eval("OK"), "false");
+        EXPECT_THAT(eval("ERR"), ::testing::HasSubstr("the upvalue of a native function was replaced"));
+    }
+    ASSERT_EQ(swapAndOpenOutside("select(2, debug.getupvalue(os.remove, 1))"), "");
+    EXPECT_TRUE(std::filesystem::exists(m_outside / "outside.txt"));
+    EXPECT_EQ(eval("io.open(ROOT .. 'inside.txt'):read('a')"), "inside");
 }
 
 TEST(GameScriptLimits, StateOfNoEngineIsLeftAlone)
