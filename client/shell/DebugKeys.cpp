@@ -27,28 +27,28 @@ void handleFunctionKey(std::int32_t key, ZEPH::RenderSettings& settings)
     ZEPH::ShadowSettings& shadow = settings.shadow();
     switch (key)
     {
-    case VirtualKey::F1 + 1:
+    case VirtualKey::F2:
     {
         const float current = shadow.getEnableRealtimeShadow();
         shadow.setEnableRealtimeShadow(current > 0.0f ? current - 1.0f : current + 1.0f);
         break;
     }
-    case VirtualKey::F1 + 2:
+    case VirtualKey::F3:
         switches.enableBloom = flipDebugSwitch(0);
         break;
-    case VirtualKey::F1 + 3:
+    case VirtualKey::F4:
     {
         const float value = switches.enableSpecular;
         switches.enableSpecular = value == 0.0f ? 0.22f : (value > 0.0f ? value - 1.0f : value + 1.0f);
         break;
     }
-    case VirtualKey::F1 + 5:
+    case VirtualKey::F6:
         switches.enableRasterizerMesh = flipDebugSwitch(1);
         break;
-    case VirtualKey::F1 + 6:
+    case VirtualKey::F7:
         switches.enableBlockUpdate = flipDebugSwitch(2);
         break;
-    case VirtualKey::F1 + 8:
+    case VirtualKey::F9:
         switches.debugMessageDetail = flipDebugSwitch(3);
         break;
     default:
@@ -102,7 +102,7 @@ void handleDebugKey(std::int32_t virtualKey, bool ctrlHeld)
 {
     if (g_soundEngine != nullptr && virtualKey == VirtualKey::F1)
         g_soundEngine->pauseBackgroundMusic();
-    if (g_soundEngine != nullptr && virtualKey == VirtualKey::F1 + 1)
+    if (g_soundEngine != nullptr && virtualKey == VirtualKey::F2)
         g_soundEngine->resumeBackgroundMusic();
     ZEPH::Root* root = ZEPH::Root::Instance();
     if (root == nullptr)

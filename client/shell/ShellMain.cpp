@@ -5,6 +5,7 @@
 #include "client/shell/LauncherArguments.h"
 #include "client/shell/RunArguments.h"
 #include "client/shell/ShellConfigFiles.h"
+#include "client/shell/ShellCursorHooks.h"
 #include "client/shell/ShellGameCalls.h"
 #include "client/shell/ShellGlobals.h"
 #include "client/shell/ShellInterfaceWin32.h"
@@ -135,7 +136,9 @@ std::int32_t runGameWindow()
         g_logStream.flush();
     }
 
-    GameClient::CGame::Instance()->getHooks().network = makeClientNetworkHooks();
+    GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
+    hooks.network = makeClientNetworkHooks();
+    hooks.cursor = makeCursorHooks(window.handle());
     ShellGameCalls& calls = gameCalls();
     calls.initGame(g_startParam);
     if (calls.isGameInited())
@@ -148,6 +151,7 @@ std::int32_t runGameWindow()
 
     ZEPH_LOG_INFO("========== destroying game ==========");
     calls.destroyGame();
+    hooks.cursor = {};
     deleteShellObjects();
     return exitCode;
 }

@@ -10,6 +10,12 @@ namespace Pelorin
 namespace VirtualKey
 {
 constexpr std::int32_t F1 = 112;
+constexpr std::int32_t F2 = 113;
+constexpr std::int32_t F3 = 114;
+constexpr std::int32_t F4 = 115;
+constexpr std::int32_t F6 = 117;
+constexpr std::int32_t F7 = 118;
+constexpr std::int32_t F9 = 120;
 constexpr std::int32_t F10 = 121;
 constexpr std::int32_t Numpad0 = 96;
 constexpr std::int32_t Numpad8 = 104;

@@ -211,3 +211,25 @@ TEST_F(ShellDebugKeyTest, KeypadShadowKeysNeedCtrl)
     EXPECT_EQ(shadow.getRealtimeShadowCamHighestLevel(), highest + 1);
 }
 }
+
+#include "client/shell/ShellCursorHooks.h"
+
+namespace Pelorin
+{
+TEST_F(ShellEventFixture, CursorHooksCountShowsLikeTheDesktop)
+{
+    const GameClient::MouseCursorHooks hooks = makeCursorHooks(window.handle());
+    EXPECT_EQ(hooks.showCursor(false), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(hooks.showCursor(false), -2);
+    EXPECT_EQ(hooks.showCursor(true), -1);
+    EXPECT_EQ(hooks.showCursor(true), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    SDL_SetWindowPosition(window.handle(), 30, 40);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    hooks.clientOrigin(x, y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+}
+}
