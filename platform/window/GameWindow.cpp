@@ -31,12 +31,17 @@ bool GameWindow::startVideo()
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The shell decides itself what Ctrl+C does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    {
-        std::fprintf(stderr, "SDL video start failed: %s\n", SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+        return true;
+    std::fprintf(stderr, "SDL video start failed: %s\n", SDL_GetError());
+    // A display that is named but cannot be opened is no display either.
+    if (asked != nullptr && *asked != '\0')
         return false;
-    }
-    return true;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+        return true;
+    std::fprintf(stderr, "SDL offscreen video start failed: %s\n", SDL_GetError());
+    return false;
 }
 
 void GameWindow::stopVideo()

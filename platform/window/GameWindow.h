@@ -17,9 +17,9 @@ struct ScreenRect
 };
 
 // The program's main window over SDL2. The video start picks SDL's offscreen driver when there
-// is no display to open (neither DISPLAY nor WAYLAND_DISPLAY, and no driver asked for through
-// SDL_VIDEODRIVER): the window then exists for SDL's event queue and sizes, and the renderer
-// draws surfaceless. Main thread only.
+// is no display (neither DISPLAY nor WAYLAND_DISPLAY, or one that does not open) and no driver
+// was asked for through SDL_VIDEODRIVER: the window then exists for SDL's event queue and
+// sizes, and the renderer draws surfaceless. Main thread only.
 class GameWindow
 {
 public:
