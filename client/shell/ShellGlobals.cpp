@@ -10,4 +10,5 @@ std::int32_t g_windowHeight = 600;
 void* g_hwnd = nullptr;
 ZEPH::Win32SoundEngine* g_soundEngine = nullptr;
 GameClient::ShellInterface* g_shellInterface = nullptr;
+std::vector<std::string> g_runArguments;
 }

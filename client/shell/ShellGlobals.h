@@ -3,6 +3,8 @@
 #include "client/start/StartParameter.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Pelorin
 {
@@ -16,4 +18,6 @@ extern std::int32_t g_windowHeight;
 extern void* g_hwnd;
 extern ZEPH::Win32SoundEngine* g_soundEngine;
 extern GameClient::ShellInterface* g_shellInterface;
+// The program's whole argument vector, the program first; a relaunch passes it on.
+extern std::vector<std::string> g_runArguments;
 }

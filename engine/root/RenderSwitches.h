@@ -38,7 +38,7 @@ struct RenderSwitches
     bool enableBlockMaxSkyLight = true;
     float blockLodCullRenderRangeMulti = 0.4f;
     float block3FaceRenderRangeMulti = 0.7f;
-    bool enableSpecular = false;
+    float enableSpecular = 0.0f;
     bool enableRasterizerMesh = true;
     bool enableAudioUpdate = true;
     bool enableRenderUI = true;

@@ -261,7 +261,7 @@ void GameSettings::applyQualityRow(const QualityLevelData& row, ZEPH::RenderSett
     shadow.setRealtimeShadowCamSizeLevel(row.realtimeShadowCamSizeLevel);
     shadow.setRealtimeShadowTexSizeLevel(row.realtimeShadowTexSizeLevel);
     shadow.setRealtimeShadowPcfLevel(row.realtimeShadowPcfLevel);
-    switches.enableSpecular = row.specular != 0.0f;
+    switches.enableSpecular = row.specular;
     shadow.setEnableActorReceiveShadow(row.actorReceiveShadow);
     shadow.setRealtimeShadowIntensityLevel(row.realtimeShadowIntensityLevel);
     switches.enableBloom = row.enableBloom != 0;

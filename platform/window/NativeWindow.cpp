@@ -10,11 +10,11 @@ NativeWindow NativeWindow::fromSdlWindow(SDL_Window* window)
     NativeWindow record;
     if (window == nullptr)
         return record;
+    record.sdlWindow = window;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return record;
-    record.sdlWindow = window;
     record.x11Display = info.info.x11.display;
     record.x11Window = static_cast<std::uintptr_t>(info.info.x11.window);
     return record;

@@ -1,0 +1,33 @@
+#include "client/shell/ShellGameCalls.h"
+
+#include "client/app/GameInterface.h"
+
+namespace Pelorin
+{
+ShellGameCalls ShellGameCalls::gameInterface()
+{
+    ShellGameCalls calls;
+    calls.initGame = &GameInterface::initGame;
+    calls.isGameInited = &GameInterface::isGameInited;
+    calls.tick = &GameInterface::tick;
+    calls.destroyGame = &GameInterface::destroyGame;
+    calls.onWindowResize = &GameInterface::onWindowResize;
+    calls.onKeyDown = &GameInterface::onKeyDown;
+    calls.onKeyUp = &GameInterface::onKeyUp;
+    calls.onMouseEvent = &GameInterface::onMouseEvent;
+    calls.onTouchesBegin = &GameInterface::onTouchesBegin;
+    calls.onTouchesMove = &GameInterface::onTouchesMove;
+    calls.onTouchesEnd = &GameInterface::onTouchesEnd;
+    calls.setFocusLost = &GameInterface::setFocusLost;
+    calls.releaseKeys = &GameInterface::releaseKeys;
+    calls.onFocusLost = &GameInterface::onFocusLost;
+    calls.showConsole = &GameInterface::showConsole;
+    return calls;
+}
+
+ShellGameCalls& gameCalls()
+{
+    static ShellGameCalls calls = ShellGameCalls::gameInterface();
+    return calls;
+}
+}

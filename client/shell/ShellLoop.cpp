@@ -1,0 +1,72 @@
+#include "client/shell/ShellLoop.h"
+
+#include "client/app/ConsoleStop.h"
+#include "client/shell/ShellGameCalls.h"
+#include "client/shell/ShellGlobals.h"
+#include "client/shell/WndProc.h"
+#include "engine/log/Log.h"
+
+#include <SDL2/SDL.h>
+
+namespace Pelorin
+{
+namespace
+{
+bool s_quitRequested = false;
+std::int32_t s_exitCode = 0;
+bool s_resetRequested = false;
+
+void resetGameBetweenFrames()
+{
+    s_resetRequested = false;
+    ShellGameCalls& calls = gameCalls();
+    calls.destroyGame();
+    calls.initGame(g_startParam);
+    if (calls.isGameInited())
+        calls.onWindowResize(g_windowWidth, g_windowHeight);
+}
+}
+
+std::int32_t runMessageLoop()
+{
+    for (;;)
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+            WndProc(event);
+        flushTouches();
+        if (GameClient::ConsoleStop::isStopRequested())
+        {
+            GameClient::ConsoleStop::clearStopRequest();
+            ZEPH_LOG_INFO("========== Client Will Stop ============");
+            requestLoopQuit(0);
+        }
+        if (s_quitRequested)
+            return s_exitCode;
+        gameCalls().tick();
+        if (s_resetRequested)
+            resetGameBetweenFrames();
+    }
+}
+
+void requestLoopQuit(std::int32_t exitCode)
+{
+    if (s_quitRequested)
+        return;
+    s_quitRequested = true;
+    s_exitCode = exitCode;
+}
+
+bool isLoopQuitRequested() { return s_quitRequested; }
+
+void requestGameReset() { s_resetRequested = true; }
+
+bool isGameResetRequested() { return s_resetRequested; }
+
+void resetLoopState()
+{
+    s_quitRequested = false;
+    s_exitCode = 0;
+    s_resetRequested = false;
+}
+}

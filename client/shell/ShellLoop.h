@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Pelorin
+{
+// The main window's loop: every waiting event through WndProc, the pass's touches, then either
+// the end (a quit was seen: the window closed, the game exited, or Ctrl+C in the terminal) or one
+// game frame, after which a reset asked for during the frame is carried out. The loop itself
+// never waits; the frame paces itself. Answers the quit's exit code.
+std::int32_t runMessageLoop();
+
+// Ends the loop once the queue is empty; the first code asked for is kept.
+void requestLoopQuit(std::int32_t exitCode);
+bool isLoopQuitRequested();
+// Destroys and initialises the game again with the shell's start record, between two frames:
+// never inside the script call that asks for it, whose game the destruction would take away.
+void requestGameReset();
+bool isGameResetRequested();
+// A fresh loop (a new run, or a test).
+void resetLoopState();
+}

@@ -1,0 +1,223 @@
+#include "client/shell/ShellMain.h"
+
+#include "client/app/CGame.h"
+#include "client/app/ConsoleStop.h"
+#include "client/shell/LauncherArguments.h"
+#include "client/shell/RunArguments.h"
+#include "client/shell/ShellConfigFiles.h"
+#include "client/shell/ShellCursorHooks.h"
+#include "client/shell/ShellGameCalls.h"
+#include "client/shell/ShellGlobals.h"
+#include "client/shell/ShellInterfaceWin32.h"
+#include "client/shell/ShellLog.h"
+#include "client/shell/ShellLoop.h"
+#include "client/shell/ShellNetworkHooks.h"
+#include "client/shell/WindowSize.h"
+#include "client/shell/WndProc.h"
+#include "engine/log/Log.h"
+#include "engine/sound/Win32SoundEngine.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/crashreport/CrashReporter.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/GameWindow.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace Pelorin
+{
+namespace
+{
+// Settings of the build; this build's stand-ins need none of them.
+#ifndef PELORIN_ANALYTICS_GAME_KEY
+#define PELORIN_ANALYTICS_GAME_KEY ""
+#endif
+#ifndef PELORIN_ANALYTICS_SECRET_KEY
+#define PELORIN_ANALYTICS_SECRET_KEY ""
+#endif
+#ifndef PELORIN_CRASHREPORT_APP_ID
+#define PELORIN_CRASHREPORT_APP_ID ""
+#endif
+
+constexpr const char* kFriendlyTipsTitle = "Friendly Tips";
+constexpr const char* kNoLocalConfigText =
+    "No readable gameconfig.json was found. This build starts a game from its local configuration only.";
+
+std::string versionText(const ZEPH::String& text) { return std::string(text.data(), text.size()); }
+
+void startAnalytics(const std::string& version)
+{
+    Platform::Analytics::configureBuild(version);
+    Platform::Analytics::configureUserId(pcArgs.userId);
+    Platform::Analytics::configureGameEngineVersion(pcArgs.gameType);
+    Platform::Analytics::setEnabledInfoLog(false);
+    Platform::Analytics::setEnabledVerboseLog(false);
+    Platform::Analytics::initialize(PELORIN_ANALYTICS_GAME_KEY, PELORIN_ANALYTICS_SECRET_KEY);
+    Platform::Analytics::addDesignEvent("korvex:init");
+    writeShellLogLine("[INFO] initGA() OK");
+}
+
+void startCrashReporter(const std::string& version)
+{
+    if (Platform::CrashReporter::start(pcArgs.userId, version, PELORIN_CRASHREPORT_APP_ID))
+        writeShellLogLine("[INFO] crash reporter initialised");
+    else
+        Platform::Analytics::addErrorEvent(5, "korvex:crashReporterInit:start failed");
+}
+
+// The start flow with the platform is not in this build: without a local configuration the
+// player is told so and the program ends.
+bool runStartFlow()
+{
+    writeShellLogLine(std::string("[ERROR] ") + kNoLocalConfigText);
+    if (!Platform::Desktop::showMessageBox(kFriendlyTipsTitle, kNoLocalConfigText))
+        ZEPH_LOG_ERROR("%s: %s", kFriendlyTipsTitle, kNoLocalConfigText);
+    return false;
+}
+
+void createDocumentFolder()
+{
+    std::error_code error;
+    if (!std::filesystem::exists("./document", error))
+        std::filesystem::create_directories("./document", error);
+}
+
+void deleteShellObjects()
+{
+    if (g_soundEngine != nullptr)
+    {
+        g_soundEngine->end();
+        delete g_soundEngine;
+        g_soundEngine = nullptr;
+    }
+    delete g_shellInterface;
+    g_shellInterface = nullptr;
+    g_startParam.soundEngine = nullptr;
+    g_startParam.shellInterface = nullptr;
+    g_startParam.hwnd = nullptr;
+    g_hwnd = nullptr;
+}
+}
+
+std::int32_t runGameWindow()
+{
+    Platform::GameWindow window;
+    if (!window.create(kWindowTitle, g_windowWidth, g_windowHeight, !g_isEditor))
+    {
+        if (!g_isEditor)
+            Platform::Analytics::addErrorEvent(5, "korvex:InitInstance");
+        return 0;
+    }
+    g_hwnd = window.handle();
+    g_startParam.hwnd = window.handle();
+    resetTouches();
+    resetLoopState();
+    createDocumentFolder();
+
+    g_soundEngine = new ZEPH::Win32SoundEngine();
+    auto* shell = new GameClient::ShellInterfaceWin32();
+    shell->hwnd = &window;
+    g_shellInterface = shell;
+    g_startParam.soundEngine = g_soundEngine;
+    g_startParam.shellInterface = shell;
+
+    if (!g_isEditor)
+    {
+        writeShellLogLine("[INFO] pc start type, begin to call setPcStartParam");
+        if (!g_configFromFile && !runStartFlow())
+        {
+            g_logStream.flush();
+            deleteShellObjects();
+            return 0;
+        }
+        g_logStream.flush();
+    }
+
+    GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
+    hooks.network = makeClientNetworkHooks();
+    hooks.cursor = makeCursorHooks(window.handle());
+    ShellGameCalls& calls = gameCalls();
+    calls.initGame(g_startParam);
+    if (calls.isGameInited())
+        calls.onWindowResize(g_windowWidth, g_windowHeight);
+    if (g_isEditor)
+        calls.showConsole(1);
+
+    GameClient::ConsoleStop::install();
+    const std::int32_t exitCode = runMessageLoop();
+
+    ZEPH_LOG_INFO("========== destroying game ==========");
+    calls.destroyGame();
+    hooks.cursor = {};
+    deleteShellObjects();
+    return exitCode;
+}
+
+void quitGA()
+{
+    if (g_isEditor)
+        return;
+    Platform::Analytics::addDesignEvent("korvex:exit");
+    Platform::Analytics::endSession();
+    while (!Platform::Analytics::isFinished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ZEPH_LOG_INFO("quitGA() OK");
+}
+
+int WinMain(const std::vector<std::string>& arguments)
+{
+    g_runArguments = arguments;
+    if (Platform::GameWindow::startVideo())
+    {
+        std::int32_t screenWidth = 0;
+        std::int32_t screenHeight = 0;
+        Platform::GameWindow::getDisplaySize(screenWidth, screenHeight);
+        const WindowSize size = chooseWindowSize(screenWidth, screenHeight);
+        g_windowWidth = size.width;
+        g_windowHeight = size.height;
+    }
+    try
+    {
+        const bool ok = parseRunArguments(arguments);
+        if (g_isEditor)
+        {
+            if (ok)
+                runGameWindow();
+        }
+        else
+        {
+            const std::string version = versionText(readKorvexVersion());
+            if (!version.empty())
+                startAnalytics(version);
+            if (ok)
+            {
+                if (!version.empty())
+                    startCrashReporter(version);
+                runGameWindow();
+            }
+            else
+                Platform::Analytics::addErrorEvent(5, "korvex:parse args error");
+        }
+    }
+    catch (const std::exception& error)
+    {
+        if (!g_isEditor)
+            Platform::Analytics::addErrorEvent(5, std::string("korvex:unhandledException:") + error.what());
+        ZEPH_LOG_ERROR("exception: %s", error.what());
+    }
+    catch (...)
+    {
+        if (!g_isEditor)
+            Platform::Analytics::addErrorEvent(5, "korvex:unknownException");
+        ZEPH_LOG_ERROR("unknown exception captured");
+    }
+    if (!g_isEditor)
+        quitGA();
+    Platform::GameWindow::stopVideo();
+    return 0;
+}
+}

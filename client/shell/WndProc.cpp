@@ -1,0 +1,218 @@
+#include "client/shell/WndProc.h"
+
+#include "client/shell/DebugKeys.h"
+#include "client/shell/ShellGameCalls.h"
+#include "client/shell/ShellGlobals.h"
+#include "client/shell/ShellLoop.h"
+#include "client/shell/VirtualKeys.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace Pelorin
+{
+namespace
+{
+struct TouchPoint
+{
+    std::int64_t id;
+    float x;
+    float y;
+};
+
+struct TouchPass
+{
+    std::vector<TouchPoint> began;
+    std::vector<TouchPoint> moved;
+    std::vector<TouchPoint> ended;
+};
+
+TouchPass s_touchPass;
+std::map<std::int64_t, std::uint32_t> s_fingerIds;
+std::uint32_t s_nextTouchId = 1;
+
+void addOrUpdate(std::vector<TouchPoint>& points, const TouchPoint& point)
+{
+    auto found = std::find_if(points.begin(), points.end(), [&](const TouchPoint& p) { return p.id == point.id; });
+    if (found != points.end())
+        *found = point;
+    else
+        points.push_back(point);
+}
+
+void sendTouches(const std::vector<TouchPoint>& points, const ShellGameCalls::TouchCall& call)
+{
+    if (points.empty() || !call)
+        return;
+    std::vector<std::int64_t> ids;
+    std::vector<float> xs;
+    std::vector<float> ys;
+    for (const TouchPoint& point : points)
+    {
+        ids.push_back(point.id);
+        xs.push_back(point.x);
+        ys.push_back(point.y);
+    }
+    call(static_cast<std::int32_t>(points.size()), ids.data(), xs.data(), ys.data());
+}
+
+void gatherTouch(const SDL_TouchFingerEvent& finger)
+{
+    const TouchPoint point{static_cast<std::int64_t>(touchIdOf(finger.fingerId)),
+                           finger.x * static_cast<float>(g_windowWidth), finger.y * static_cast<float>(g_windowHeight)};
+    switch (finger.type)
+    {
+    case SDL_FINGERDOWN:
+        addOrUpdate(s_touchPass.began, point);
+        break;
+    case SDL_FINGERMOTION:
+        addOrUpdate(s_touchPass.moved, point);
+        break;
+    default:
+        addOrUpdate(s_touchPass.ended, point);
+        s_fingerIds.erase(finger.fingerId);
+        break;
+    }
+}
+
+void handleKey(const SDL_KeyboardEvent& key)
+{
+    if (isSystemKey(key.keysym))
+        return;
+    const std::int32_t code = toVirtualKey(key.keysym);
+    if (code == 0)
+        return;
+    ShellGameCalls& calls = gameCalls();
+    if (key.type == SDL_KEYDOWN)
+    {
+        handleDebugKey(code, (SDL_GetModState() & KMOD_CTRL) != 0);
+        calls.onKeyDown(code);
+    }
+    else
+        calls.onKeyUp(code);
+}
+
+void handleButton(const SDL_MouseButtonEvent& button)
+{
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    std::int32_t subtype = 0;
+    if (button.button == SDL_BUTTON_LEFT)
+        subtype = down ? 1 : 2;
+    else if (button.button == SDL_BUTTON_RIGHT)
+        subtype = down ? 3 : 4;
+    if (subtype != 0)
+        gameCalls().onMouseEvent(subtype, static_cast<float>(button.x), static_cast<float>(button.y));
+}
+
+void handleWindowEvent(const SDL_WindowEvent& window)
+{
+    ShellGameCalls& calls = gameCalls();
+    switch (window.event)
+    {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        calls.setFocusLost(0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        calls.releaseKeys();
+        calls.onFocusLost();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        g_windowWidth = window.data1;
+        g_windowHeight = window.data2;
+        calls.onWindowResize(g_windowWidth, g_windowHeight);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        calls.onMouseEvent(8, 0.0f, 0.0f);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        requestLoopQuit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Motion and presses that the developer window keeps while the pointer is over it.
+bool keptByDebugGui(const SDL_Event& event)
+{
+    const DebugGuiInput& gui = debugGuiInput();
+    if (!gui.handleEvent)
+        return false;
+    gui.handleEvent(event);
+    const bool pointerEvent = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN;
+    return pointerEvent && gui.pointerOverWindow && gameCalls().isGameInited() && gui.pointerOverWindow();
+}
+}
+
+DebugGuiInput& debugGuiInput()
+{
+    static DebugGuiInput input;
+    return input;
+}
+
+void WndProc(const SDL_Event& event)
+{
+    if (keptByDebugGui(event))
+        return;
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        requestLoopQuit(0);
+        break;
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handleKey(event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            gameCalls().onMouseEvent(7, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID)
+            handleButton(event.button);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        gatherTouch(event.tfinger);
+        break;
+    default:
+        break;
+    }
+}
+
+void flushTouches()
+{
+    TouchPass pass;
+    std::swap(pass, s_touchPass);
+    ShellGameCalls& calls = gameCalls();
+    sendTouches(pass.began, calls.onTouchesBegin);
+    sendTouches(pass.moved, calls.onTouchesMove);
+    sendTouches(pass.ended, calls.onTouchesEnd);
+}
+
+std::uint32_t touchIdOf(std::int64_t fingerId)
+{
+    auto found = s_fingerIds.find(fingerId);
+    if (found != s_fingerIds.end())
+        return found->second;
+    const std::uint32_t id = s_nextTouchId;
+    s_nextTouchId = s_nextTouchId == UINT32_MAX ? 1 : s_nextTouchId + 1;
+    s_fingerIds.emplace(fingerId, id);
+    return id;
+}
+
+void resetTouches()
+{
+    s_touchPass = {};
+    s_fingerIds.clear();
+    s_nextTouchId = 1;
+}
+}

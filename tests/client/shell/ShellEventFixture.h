@@ -1,0 +1,39 @@
+#pragma once
+
+#include "client/shell/ShellGameCalls.h"
+#include "platform/window/GameWindow.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Pelorin
+{
+// SDL under its offscreen driver with one window, and the game-interface calls of the shell
+// recorded as text lines instead of reaching a game.
+class ShellEventFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One pass of the loop: every queued event, then the touches.
+    void runPass();
+    void push(const SDL_Event& event);
+    void pushKey(SDL_Scancode scancode, bool down, Uint16 mod = KMOD_NONE, Uint8 repeat = 0);
+    void pushButton(Uint8 button, bool down, Sint32 x, Sint32 y);
+    void pushMotion(Sint32 x, Sint32 y);
+    void pushWindowEvent(Uint8 event, Sint32 data1 = 0, Sint32 data2 = 0);
+    void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y);
+
+    std::vector<std::string> calls;
+    std::vector<std::vector<std::int64_t>> touchIds;
+    bool gameInited = true;
+    Platform::GameWindow window;
+
+private:
+    ShellGameCalls m_saved;
+};
+}

@@ -1,0 +1,59 @@
+#include "client/shell/ShellGlobals.h"
+#include "client/shell/ShellMain.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/crashreport/CrashReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace Pelorin
+{
+namespace
+{
+bool hasCall(const std::string& line)
+{
+    const auto& calls = Platform::Analytics::calls();
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+}
+}
+
+// A play run without "gameconfig.json": the platform's start flow is not in this build, so
+// the tip is logged (nobody could close a dialog offscreen) and the program ends normally.
+TEST(ShellMain, APlayRunWithoutLocalConfigurationEndsAfterTheTip)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    const std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "shell_main_run";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::ofstream("korvexVersion.json") << R"({"korvexVersion": 321})";
+    Platform::Analytics::clearCalls();
+    Platform::CrashReporter::reset();
+
+    const int code = WinMain({"pelorin", "--pc", "\"x?userId=77&gameType=g9&token=secret\""});
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(hasCall("configureBuild:321"));
+    EXPECT_TRUE(hasCall("configureUserId:77"));
+    EXPECT_TRUE(hasCall("configureGameEngineVersion:g9"));
+    EXPECT_TRUE(hasCall("addDesignEvent:korvex:init"));
+    EXPECT_TRUE(hasCall("addDesignEvent:korvex:exit"));
+    EXPECT_TRUE(hasCall("endSession"));
+    for (const std::string& call : Platform::Analytics::calls())
+        EXPECT_EQ(call.find("secret"), std::string::npos) << call;
+    ASSERT_TRUE(Platform::CrashReporter::isStarted());
+    EXPECT_EQ(Platform::CrashReporter::lastStart().userId, "77");
+    EXPECT_EQ(Platform::CrashReporter::lastStart().version, "321");
+    EXPECT_TRUE(std::filesystem::is_directory("document"));
+    EXPECT_EQ(g_shellInterface, nullptr);
+    EXPECT_EQ(g_soundEngine, nullptr);
+
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+}
