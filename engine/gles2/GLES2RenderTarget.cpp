@@ -229,14 +229,19 @@ Image* GLES2RenderTarget::readToImage()
 {
     const std::size_t pixels = std::size_t(m_nWidth) * m_nHeight;
     std::vector<std::uint8_t> rgba(pixels * 4);
+    // Reads this target's frame buffer whatever is bound, and leaves the binding as it was.
+    GLint bound = 0;
+    GL::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, m_nFrameBuffer);
     GL::PixelStorei(GL_PACK_ALIGNMENT, 4);
     GL::ReadPixels(0, 0, static_cast<GLsizei>(m_nWidth), static_cast<GLsizei>(m_nHeight), GL_RGBA, GL_UNSIGNED_BYTE,
                    rgba.data());
+    GL::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     if (m_manager.switches().readBackAlpha)
-        return new Image(rgba.data(), m_nWidth, m_nHeight, 1, PF_RGBA8_UNORM, 1, 1);
+        return new Image(rgba.data(), m_nWidth, m_nHeight, 1, PF_RGBA8_UNORM);
     std::vector<std::uint8_t> rgb(pixels * 3);
     PixelUtil::bulkConvert(rgba.data(), PF_RGBA8_UNORM, rgb.data(), PF_RGB8_UNORM, static_cast<std::uint32_t>(pixels));
-    return new Image(rgb.data(), m_nWidth, m_nHeight, 1, PF_RGB8_UNORM, 1, 1);
+    return new Image(rgb.data(), m_nWidth, m_nHeight, 1, PF_RGB8_UNORM);
 }
 
 void GLES2RenderTarget::doOnResize(std::uint32_t width, std::uint32_t height)

@@ -13,6 +13,27 @@ namespace ZEPH
 {
 namespace
 {
+// The texture table's unsized colour formats are no renderbuffer formats: GL refuses them, so
+// renderbuffers take the sized format of the same layout.
+GLenum renderbufferFormatOf(PixelFormat format)
+{
+    switch (format)
+    {
+    case PF_RGBA4_UNORM:
+        return GL_RGBA4;
+    case PF_RGBA5_5_5_1_UNORM:
+        return GL_RGB5_A1;
+    default:
+        break;
+    }
+    const GLenum internal = GLES2TextureFormat::glInternalFormatOf(format);
+    if (internal == GL_RGBA)
+        return GL_RGBA8;
+    if (internal == GL_RGB)
+        return GL_RGB8;
+    return internal;
+}
+
 GLuint makeRenderbufferStorage(std::uint16_t format, std::uint32_t width, std::uint32_t height)
 {
     GLuint name = 0;
@@ -20,7 +41,7 @@ GLuint makeRenderbufferStorage(std::uint16_t format, std::uint32_t width, std::u
     if (name == 0)
         return 0;
     GL::BindRenderbuffer(GL_RENDERBUFFER, name);
-    GL::RenderbufferStorage(GL_RENDERBUFFER, GLES2TextureFormat::glInternalFormatOf(static_cast<PixelFormat>(format)),
+    GL::RenderbufferStorage(GL_RENDERBUFFER, renderbufferFormatOf(static_cast<PixelFormat>(format)),
                             static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     GL::BindRenderbuffer(GL_RENDERBUFFER, 0);
     return name;

@@ -87,6 +87,8 @@ public:
     // textures on units 2, 0 and 1 below it.
     void updateSortKey();
     std::uint32_t getSortKey() const { return m_nSortKey; }
+    // Owners that order their materials themselves set the key directly.
+    void setSortKey(std::uint32_t key) { m_nSortKey = key; }
 
     const String& getName() const { return m_strName; }
     std::int32_t getTextureIndex() const { return m_nTextureIndex; }
