@@ -45,11 +45,19 @@ protected:
     {
         BatchRendererHooks::clear();
         m_renderables.clear();
+        m_queues.clear();
         for (Material* material : m_materials)
             Material::release(material);
         m_materials.clear();
         m_inputs.clear();
         GLES2RenderTargetTest::TearDown();
+    }
+
+    // Queues outlive the renderables that leave them at destruction.
+    RenderQueue& makeQueue(const char* name)
+    {
+        m_queues.push_back(std::make_unique<RenderQueue>(name));
+        return *m_queues.back();
     }
 
     Material* material(std::uint32_t key)
@@ -86,6 +94,7 @@ protected:
     }
 
     std::vector<DrawnRecord> m_drawn;
+    std::vector<std::unique_ptr<RenderQueue>> m_queues;
     std::vector<std::unique_ptr<Renderable>> m_renderables;
     std::vector<Material*> m_materials;
     std::vector<std::unique_ptr<RenderInput>> m_inputs;
@@ -116,7 +125,7 @@ TEST_F(GLES2RenderQueueTest, SortedByUnsignedKeyThenByDepthForSceneAndInInsertio
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.queue) + (c.sort ? " sorted" : " unsorted"));
-        RenderQueue queue(c.queue);
+        RenderQueue& queue = makeQueue(c.queue);
         queue.sortEnabled = c.sort;
         for (const Entry& entry : entries)
             add(queue, entry.label, material(entry.key), entry.depth);
@@ -132,7 +141,7 @@ TEST_F(GLES2RenderQueueTest, SortedByUnsignedKeyThenByDepthForSceneAndInInsertio
 
 TEST_F(GLES2RenderQueueTest, KeyFilteredQueuesDrawAndRemoveOneKey)
 {
-    RenderQueue queue("Scene_Static");
+    RenderQueue& queue = makeQueue("Scene_Static");
     queue.sortEnabled = false;
     queue.keyFiltered = true;
     add(queue, "a")->key = 1;
@@ -154,7 +163,7 @@ TEST_F(GLES2RenderQueueTest, StaticBatchInputsGoToTheBatchHookAndAreNeverDrawn)
         calls.push_back("pre" + std::to_string(type) + "/" + std::to_string(count));
     };
     BatchRendererHooks::staticRender = [&](int type, int) { calls.push_back("render" + std::to_string(type)); };
-    RenderQueue queue("Scene_Static");
+    RenderQueue& queue = makeQueue("Scene_Static");
     RecordingRenderable* member = add(queue, "member");
     member->renderInput = input();
     member->renderInput->staticBatchId = 4;
@@ -190,7 +199,7 @@ TEST_F(GLES2RenderQueueTest, PartQueuesHandPartsToThePartBatchAndDrawDecalsFirst
             row = at;
         };
         BatchRendererHooks::meshPartPrepare = [&](RenderQueue&) { registryRan = true; };
-        RenderQueue queue(c.queue);
+        RenderQueue& queue = makeQueue(c.queue);
         queue.sortEnabled = false;
         RecordingRenderable* plain = add(queue, "plain");
         RecordingRenderable* part = add(queue, "part");
@@ -222,7 +231,7 @@ TEST_F(GLES2RenderQueueTest, PartQueuesHandPartsToThePartBatchAndDrawDecalsFirst
 
 TEST_F(GLES2RenderQueueTest, QueueSwitchedOffDrawsNothingAndKeepsItsListButRenderByKeyIgnoresTheSwitch)
 {
-    RenderQueue queue("Water");
+    RenderQueue& queue = makeQueue("Water");
     add(queue, "a");
     RenderExperimentSwitch::Instance()->setRenderQueueEnable("Water", false);
     queue.renderQueue(false);
@@ -239,7 +248,7 @@ TEST_F(GLES2RenderQueueTest, QueueSwitchedOffDrawsNothingAndKeepsItsListButRende
 
 TEST_F(GLES2RenderQueueTest, OceanCopiesTheSceneColourBeforeEachRenderable)
 {
-    RenderQueue queue("Ocean_high");
+    RenderQueue& queue = makeQueue("Ocean_high");
     Material* first = material(1);
     Material* second = material(2);
     add(queue, "a", first);
@@ -266,7 +275,7 @@ TEST_F(GLES2RenderQueueTest, OceanCopiesTheSceneColourBeforeEachRenderable)
 
 TEST_F(GLES2RenderQueueTest, InvalidRenderablesAreLoggedAndSkipped)
 {
-    RenderQueue queue("Scene");
+    RenderQueue& queue = makeQueue("Scene");
     Material* destroyed = material(1);
     destroyed->retire();
     add(queue, "destroyed", destroyed);
@@ -285,7 +294,7 @@ TEST_F(GLES2RenderQueueTest, InvalidRenderablesAreLoggedAndSkipped)
 
 TEST_F(GLES2RenderQueueTest, RenderablesLeaveTheirQueueAndBuffersKnowTheyAreQueued)
 {
-    RenderQueue queue("Scene");
+    RenderQueue& queue = makeQueue("Scene");
     RecordingRenderable* first = add(queue, "a");
     add(queue, "b");
     std::unique_ptr<GPUBuffer> vertices(m_pRenderer->createVertexBuffer(4, Buffer(12)));
@@ -310,7 +319,7 @@ TEST_F(GLES2RenderQueueTest, SceneListenerBindsTheShadowDepthTextureWithShadowsO
     float realtimeShadow = 0.0f;
     Texture* offered = nullptr;
     SceneRenderBeginListener listener([&] { return realtimeShadow; }, [&] { return offered; });
-    RenderQueue queue("Scene");
+    RenderQueue& queue = makeQueue("Scene");
     queue.beginListener = &listener;
     queue.renderQueue(false);
     offered = depth;
@@ -319,5 +328,22 @@ TEST_F(GLES2RenderQueueTest, SceneListenerBindsTheShadowDepthTextureWithShadowsO
     realtimeShadow = 1.0f;
     queue.renderQueue(false);
     EXPECT_EQ(m_pRenderer->getCachedTextureName(SceneRenderBeginListener::ShadowUnit), depth->getDeviceName());
+}
+
+TEST_F(GLES2RenderQueueTest, DrawReportsNameTheQueueBeingRendered)
+{
+    GLES2Renderer::s_nDrawReportPauseMilliseconds = 0;
+    RenderQueue& queue = makeQueue("Scene");
+    Renderable renderable(&queue);
+    static const float vertex[3] = {0.0f, 0.0f, 0.0f};
+    renderable.renderInput = input();
+    renderable.renderInput->setCpuVertices(vertex, 12, 1);
+    renderable.addToRenderQueue();
+    queue.renderQueue(false);
+    bool named = false;
+    for (const std::string& text : loggedTexts())
+        named = named || text.rfind("[VertexNull]queue:Scene,", 0) == 0;
+    EXPECT_TRUE(named);
+    EXPECT_STREQ(RenderQueue::currentName(), "N/A");
 }
 }
