@@ -67,6 +67,7 @@ bool Material::setShaderProgram(const String& name)
         // Physical indices are per program: resolve every parameter again.
         for (Param& param : m_params)
             param.physicalIndex = program->getUniformLocation(param.name);
+        m_bUploadsDirty = true;
     }
     program->bind();
     updateSortKey();
@@ -132,6 +133,7 @@ void Material::setTexture(std::int32_t unit, Texture* texture)
         texture->addRef();
     Texture* old = m_pTextures[unit];
     m_pTextures[unit] = texture;
+    m_nTextureCount += (texture != nullptr ? 1 : 0) - (old != nullptr ? 1 : 0);
     if (old != nullptr)
     {
         if (TextureManager* textures = TextureManager::Instance())
@@ -149,6 +151,7 @@ void Material::clearShaderParams(std::size_t reserve)
 {
     m_params.clear();
     m_params.reserve(reserve);
+    m_bUploadsDirty = true;
 }
 
 void Material::setParamValue(Param& param, const void* values, std::uint32_t byteSize)
@@ -174,6 +177,7 @@ void Material::addShaderParam(const String& name, std::uint32_t type, const void
     param.count = count;
     param.physicalIndex = m_pProgram != nullptr ? m_pProgram->getUniformLocation(name) : -1;
     setParamValue(param, values, byteSize);
+    m_bUploadsDirty = true;
 }
 
 Material::Param* Material::findParam(const String& name)
@@ -195,6 +199,7 @@ bool Material::modifyShaderParam(const String& name, std::uint32_t type, const v
     param->type = type;
     param->count = count;
     setParamValue(*param, values, byteSize);
+    m_bUploadsDirty = true;
     return true;
 }
 
@@ -215,7 +220,7 @@ void Material::active()
     renderer->setBlendState(m_pBlend.get());
     renderer->setDepthStencilState(m_pDepthStencil.get());
     renderer->setRasterizerState(m_pRasterizer.get());
-    for (std::int32_t unit = 0; unit < UnitCount; ++unit)
+    for (std::int32_t unit = 0; unit < UnitCount && m_nTextureCount != 0; ++unit)
     {
         Texture* texture = m_pTextures[unit];
         if (texture == nullptr)
@@ -226,9 +231,13 @@ void Material::active()
     }
     if (m_pProgram == nullptr)
         return;
-    m_uploads.clear();
-    for (const Param& param : m_params)
-        m_uploads.push_back({param.type, param.physicalIndex, param.count, param.values});
+    if (m_bUploadsDirty)
+    {
+        m_uploads.clear();
+        for (const Param& param : m_params)
+            m_uploads.push_back({param.type, param.physicalIndex, param.count, param.values});
+        m_bUploadsDirty = false;
+    }
     m_pProgram->bindUniformsFromParams(m_uploads);
 }
 

@@ -106,7 +106,10 @@ private:
     std::uint32_t m_nSortKey = 0;
     Texture* m_pTextures[UnitCount] = {};
     std::vector<Param> m_params;
+    // What active hands the program, rebuilt only after the parameters changed.
     ShaderProgram::ShaderParams m_uploads;
+    bool m_bUploadsDirty = true;
+    std::int32_t m_nTextureCount = 0;
     std::unique_ptr<BlendState> m_pBlend;
     std::unique_ptr<DepthStencilState> m_pDepthStencil;
     std::unique_ptr<RasterizerState> m_pRasterizer;
