@@ -42,6 +42,7 @@ namespace ZEPH
     X(void, DeleteTextures, (GLsizei n, const GLuint* textures), (n, textures))                                   \
     X(void, DepthFunc, (GLenum func), (func))                                                                     \
     X(void, DepthMask, (GLboolean flag), (flag))                                                                  \
+    X(void, DrawBuffers, (GLsizei n, const GLenum* buffers), (n, buffers))                                        \
     X(void, Disable, (GLenum cap), (cap))                                                                         \
     X(void, DisableVertexAttribArray, (GLuint index), (index))                                                    \
     X(void, DrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instances),                    \
@@ -49,6 +50,10 @@ namespace ZEPH
     X(void, Enable, (GLenum cap), (cap))                                                                          \
     X(void, FramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level), \
       (target, attachment, textarget, texture, level))                                                            \
+    X(void, FramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum rbTarget, GLuint renderbuffer),    \
+      (target, attachment, rbTarget, renderbuffer))                                                               \
+    X(void, FramebufferTextureLayer, (GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer), \
+      (target, attachment, texture, level, layer))                                                                \
     X(void, FrontFace, (GLenum mode), (mode))                                                                     \
     X(void, GenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                               \
     X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                                \
@@ -72,6 +77,7 @@ namespace ZEPH
     X(void, StencilMaskSeparate, (GLenum face, GLuint mask), (face, mask))                                        \
     X(void, StencilOpSeparate, (GLenum face, GLenum fail, GLenum depthFail, GLenum pass),                         \
       (face, fail, depthFail, pass))                                                                              \
+    X(void, TexParameterf, (GLenum target, GLenum name, GLfloat value), (target, name, value))                    \
     X(void, TexParameteri, (GLenum target, GLenum name, GLint value), (target, name, value))                      \
     X(void, TexImage2D,                                                                                           \
       (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,             \

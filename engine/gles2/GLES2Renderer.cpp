@@ -7,7 +7,9 @@
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2GPUTimeObject.h"
+#include "engine/gles2/GLES2FrameBuffer.h"
 #include "engine/gles2/GLES2RasterizerState.h"
+#include "engine/gles2/GLES2RenderTargetView.h"
 #include "engine/gles2/GLES2RenderInput.h"
 #include "engine/gles2/GLES2SamplerState.h"
 #include "engine/gles2/GLES2Shader.h"
@@ -177,9 +179,15 @@ void GLES2Renderer::checkOpenGLExtensions()
 bool GLES2Renderer::delayInit()
 {
     GLES2StateCache::create();
-    // The render-target manager joins here with its own module.
+    m_pRenderTargetManager.reset();
     m_pTextureManager = std::make_unique<GLES2TextureManager>();
     Singleton<GLES2ShaderProgramManager>::create();
+    m_pRenderTargetManager = std::make_unique<GLES2RenderTargetManager>();
+    if (!m_pRenderTargetManager->initialize())
+    {
+        ZEPH_LOG_ERROR("GLES2RenderTargetManager::initialize Falied !");
+        return false;
+    }
     m_bInitialized = true;
     m_bSecondFlag = false;
 
@@ -197,6 +205,7 @@ bool GLES2Renderer::delayInit()
 void GLES2Renderer::destroy()
 {
     deleteDefaults();
+    m_pRenderTargetManager.reset();
     m_pTextureManager.reset();
     GLES2RenderInput::resetAttribCache();
     Singleton<GLES2ShaderProgramManager>::destroy();
@@ -210,6 +219,12 @@ void GLES2Renderer::destroy()
     }
     m_context.destroy(true);
     m_bInitialized = false;
+}
+
+void GLES2Renderer::releasePendingRenderTargets()
+{
+    if (m_pRenderTargetManager)
+        m_pRenderTargetManager->releasePendingRenderTargets();
 }
 
 void GLES2Renderer::releaseInstance()
@@ -409,6 +424,21 @@ RenderInput* GLES2Renderer::createRenderInput(const RenderInput::VertexElements&
 }
 
 GPUTimeObject* GLES2Renderer::createGPUTimeObject() { return new GLES2GPUTimeObject(); }
+
+FrameBuffer* GLES2Renderer::createFrameBuffer() { return new GLES2FrameBuffer(); }
+
+RenderTargetView* GLES2Renderer::createRenderTargetView(std::uint16_t format, std::uint32_t width,
+                                                        std::uint32_t height)
+{
+    return constructOrLog<GLES2RenderTargetView>("GLES2Renderer::createRenderTargetView", format, width, height);
+}
+
+DepthStencilView* GLES2Renderer::createDepthStencilView(std::uint16_t format, std::uint32_t width,
+                                                        std::uint32_t height)
+{
+    return constructOrLog<GLES2DepthStencilView>("GLES2Renderer::createDepthStencilView", format, false, width,
+                                                 height);
+}
 
 bool GLES2Renderer::readPixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
                                Buffer& buffer)

@@ -4,6 +4,7 @@
 #include "engine/gles2/GLES2Context.h"
 #include "engine/gles2/GLES2DebugUI.h"
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2RenderTargetManager.h"
 #include "engine/gles2/GLES2TextureManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/root/RenderCapabilities.h"
@@ -51,6 +52,9 @@ public:
     Shader* createShader(std::uint32_t type, const String& fileName, const char* source, bool reload) override;
     RenderInput* createRenderInput(const RenderInput::VertexElements& elements, ShaderProgram* program) override;
     GPUTimeObject* createGPUTimeObject() override;
+    FrameBuffer* createFrameBuffer() override;
+    RenderTargetView* createRenderTargetView(std::uint16_t format, std::uint32_t width, std::uint32_t height) override;
+    DepthStencilView* createDepthStencilView(std::uint16_t format, std::uint32_t width, std::uint32_t height) override;
     bool isGPUDisjoint() override { return isGPUTimerDisjoint(); }
 
     void render(RenderInput* input, bool draw, bool lines) override;
@@ -81,6 +85,11 @@ public:
     GLES2DebugUI* getDebugUI() { return m_pDebugUI.get(); }
     // Null before initialize and after destroy.
     GLES2TextureManager* getTextureManager() { return m_pTextureManager.get(); }
+    // Null before initialize and after destroy.
+    GLES2RenderTargetManager* getRenderTargetManager() { return m_pRenderTargetManager.get(); }
+
+protected:
+    void releasePendingRenderTargets() override;
 
 private:
     bool createRenderContext(const RendererConfig& config);
@@ -94,5 +103,6 @@ private:
     std::unique_ptr<GLES2DebugUI> m_pDebugUI;
     RenderCapabilities m_ownCapabilities;
     std::unique_ptr<GLES2TextureManager> m_pTextureManager;
+    std::unique_ptr<GLES2RenderTargetManager> m_pRenderTargetManager;
 };
 }

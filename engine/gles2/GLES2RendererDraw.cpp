@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/RenderStatistics.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/root/Root.h"
 #include "engine/util/StringUtil.h"
 
@@ -213,8 +214,8 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
         if (s_bVertexNullReportArmed)
         {
             s_bVertexNullReportArmed = false;
-            const String text = StringUtil::Format("[VertexNull]queue:%s,mat:%s,shader:%s", kNoName, kNoName,
-                                                   currentProgramName().c_str());
+            const String text = StringUtil::Format("[VertexNull]queue:%s,mat:%s,shader:%s", RenderQueue::currentName(),
+                                                   kNoName, currentProgramName().c_str());
             reportBadDraw(text.c_str());
         }
         return;
@@ -236,7 +237,7 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
                     const String text = StringUtil::Format(
                         "[DrawCallError]queue:%s,mat:%s,shader:%s,idxCount:%u,idxOffset:%lld,idxSize:%u,vertSize:%u,"
                         "vertCount:%u,vertStride:%u",
-                        kNoName, kNoName, currentProgramName().c_str(), indexCount,
+                        RenderQueue::currentName(), kNoName, currentProgramName().c_str(), indexCount,
                         static_cast<long long>(byteOffset), indexBytes, vertexBytes, vertexCount, input->vertexStride);
                     reportBadDraw(text.c_str());
                 }

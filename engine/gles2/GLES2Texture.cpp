@@ -110,6 +110,14 @@ GLuint GLES2Texture::genBoundTexture(GLenum target)
     return name;
 }
 
+GLuint GLES2Texture::renewGLName()
+{
+    deleteGLTexture();
+    GL::GenTextures(1, &m_nGLName);
+    GL::BindTexture(GL_TEXTURE_2D, m_nGLName);
+    return m_nGLName;
+}
+
 void GLES2Texture::deleteGLTexture()
 {
     if (m_nGLName == 0)

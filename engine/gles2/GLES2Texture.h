@@ -137,6 +137,9 @@ public:
     bool updateArrayLayer(std::uint32_t layer, std::uint32_t level, const PixelBox& rect, const void* data) override;
     bool readBackPixels(Buffer& out) override;
     std::uint32_t getDeviceName() const override { return m_nGLName; }
+    // A fresh GL name, bound to GL_TEXTURE_2D, for storage that someone else fills (render
+    // targets); the old texture object is deleted.
+    GLuint renewGLName();
     void setDebugLabel(const String& text) override;
     bool isDeviceReady() const override { return m_bReady.load(std::memory_order_acquire); }
     bool createDevice2D(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,

@@ -130,6 +130,7 @@ bool Renderer::renderScene()
     if (m_frameStartHook)
         m_frameStartHook();
     forgetTextureUnits();
+    releasePendingRenderTargets();
     if (m_renderStagesHook)
         m_renderStagesHook();
     GPUBuffer::flushDelayRelease();

@@ -17,11 +17,14 @@
 namespace ZEPH
 {
 class Buffer;
+class DepthStencilView;
+class FrameBuffer;
 class GPUBuffer;
 class GPUTimeObject;
 class Image;
 class Shader;
 class ShaderProgram;
+class RenderTargetView;
 class Texture;
 class Viewport;
 struct Matrix4;
@@ -106,6 +109,13 @@ public:
     virtual Shader* createShader(std::uint32_t type, const String& fileName, const char* source, bool reload) = 0;
     virtual RenderInput* createRenderInput(const RenderInput::VertexElements& elements, ShaderProgram* program) = 0;
     virtual GPUTimeObject* createGPUTimeObject() = 0;
+    virtual FrameBuffer* createFrameBuffer() = 0;
+    // A colour renderbuffer; null when the device gives none.
+    virtual RenderTargetView* createRenderTargetView(std::uint16_t format, std::uint32_t width,
+                                                     std::uint32_t height) = 0;
+    // A depth renderbuffer (not a texture view).
+    virtual DepthStencilView* createDepthStencilView(std::uint16_t format, std::uint32_t width,
+                                                     std::uint32_t height) = 0;
 
     // Draws: render checks the index range and skips (and reports once) a bad draw; lines draws
     // the line index buffer as a line list; draw false only binds and unbinds the input.
@@ -130,8 +140,9 @@ public:
     virtual bool doPresent() = 0;
     virtual void setRendering(bool rendering) = 0;
 
-    // One frame's scene: starts the frame's calc-thread work, forgets the unit cache, runs the
-    // render stages, then deletes the buffers released during the frame.
+    // One frame's scene: starts the frame's calc-thread work, forgets the unit cache, deletes
+    // the render targets retired during the last frame, runs the render stages, then deletes
+    // the buffers released during the frame.
     bool renderScene();
     // Before the frame bracket: lets delayed program creation work for at most 100 ms.
     void delayHandleTick();
@@ -189,6 +200,8 @@ protected:
         }
     }
     static void logFactoryFailure(const char* factory, const Exception& exception);
+    // The render-stage step that deletes retired render targets; the back end owns them.
+    virtual void releasePendingRenderTargets() {}
     void forgetTextureUnits();
     // After the default states were applied behind the interface's back: the cached descriptors
     // describe them, so that the next state sends what differs from what GL now holds.

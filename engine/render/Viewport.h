@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/math/Matrix4.h"
 #include "engine/memory/AllocatedObject.h"
 
 #include <cstdint>
 
 namespace ZEPH
 {
-// A rectangle of the drawing area, from the top left, in pixels.
+// A rectangle of the drawing area, from the top left, in pixels, with the view-projection
+// matrix of the 2-D camera that the root copies in at start-up and at each resize.
 class Viewport : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
@@ -28,11 +30,14 @@ public:
     std::int32_t getTop() const { return m_nTop; }
     std::uint32_t getWidth() const { return m_nWidth; }
     std::uint32_t getHeight() const { return m_nHeight; }
+    const Matrix4& getViewProjection() const { return m_viewProjection; }
+    void setViewProjection(const Matrix4& matrix) { m_viewProjection = matrix; }
 
 private:
     std::int32_t m_nLeft = 0;
     std::int32_t m_nTop = 0;
     std::uint32_t m_nWidth = 0;
     std::uint32_t m_nHeight = 0;
+    Matrix4 m_viewProjection;
 };
 }

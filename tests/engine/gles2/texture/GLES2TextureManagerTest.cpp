@@ -220,10 +220,12 @@ TEST_F(GLES2TextureManagerTest, ScriptsCreateTexturesAndAskImageSizes)
 
 TEST_F(GLES2TextureManagerTest, ADepthStencilTextureTakesTheFirstFormatTheDeviceMakes)
 {
+    // The renderer's start-up already made the sampleable depth of the standing targets.
+    const auto before = countLogged("DepthStencilView TryFormat: 63 GLES Version: 3");
     Texture* depth = createDepthStencilTexture(*m_pRenderer, 16, 16, 3);
     ASSERT_NE(depth, nullptr);
     EXPECT_EQ(depth->getFormat(), PF_D24_UNORM);
     EXPECT_EQ(depth->getRefCount(), 1);
-    EXPECT_EQ(countLogged("DepthStencilView TryFormat: 63 GLES Version: 3"), 1u);
+    EXPECT_EQ(countLogged("DepthStencilView TryFormat: 63 GLES Version: 3"), before + 1u);
     delete depth;
 }

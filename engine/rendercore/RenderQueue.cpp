@@ -1,0 +1,285 @@
+#include "engine/rendercore/RenderQueue.h"
+
+#include "engine/debug/RenderExperimentSwitch.h"
+#include "engine/log/Log.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/rendercore/BatchRendererHooks.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/RenderTargetIds.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/rendercore/Renderable.h"
+#include "engine/texture/Texture.h"
+
+#include <algorithm>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr std::int32_t kStaticBatchCount = 32;
+constexpr std::uint32_t kUnbatchedTag = 6;
+constexpr std::int32_t kNoPartRow = -1;
+
+// The static batch types a queue prepares and draws, and its part batch row.
+struct QueueBatches
+{
+    std::int32_t staticTypes[2];
+    std::int32_t staticTypeCount;
+    std::int32_t partRow;
+};
+
+QueueBatches batchesOfQueue(const String& name)
+{
+    if (name == "Scene_Static")
+        return {{0, 1}, 2, kNoPartRow};
+    if (name == "Scene")
+        return {{2, 0}, 1, kNoPartRow};
+    if (name == "PartModel")
+        return {{3, 0}, 1, 0};
+    if (name == "PartModel_AlphaTest")
+        return {{4, 0}, 1, 1};
+    if (name == "PartModel_Transparent")
+        return {{5, 0}, 1, 2};
+    return {{0, 0}, 0, kNoPartRow};
+}
+
+void markBuffersQueued(RenderInput* input, bool queued)
+{
+    if (input == nullptr)
+        return;
+    if (input->vertexBuffer != nullptr)
+        input->vertexBuffer->setInRenderQueue(queued);
+    if (input->indexBuffer != nullptr)
+        input->indexBuffer->setInRenderQueue(queued);
+}
+
+bool materialDestroyed(const Renderable* renderable)
+{
+    const Material* material = renderable->getMaterial();
+    return material != nullptr && material->isDestroyed();
+}
+
+const char* textureNameOrNA(const Material* material, std::int32_t unit)
+{
+    const Texture* texture = material != nullptr ? material->getTexture(unit) : nullptr;
+    return texture != nullptr ? texture->getName().c_str() : "N/A";
+}
+
+bool inputWithoutVertices(const RenderInput* input)
+{
+    return input != nullptr && input->vertexBuffer == nullptr && input->getCpuVertexCount() == 0;
+}
+
+void renderAll(const std::vector<Renderable*>& list, Renderer& renderer)
+{
+    for (Renderable* renderable : list)
+        renderable->render(renderer);
+}
+}
+
+bool compare(const Renderable* first, const Renderable* second)
+{
+    const Material* a = first->getMaterial();
+    const Material* b = second->getMaterial();
+    std::uint32_t keyA = a != nullptr ? a->getSortKey() : 0u;
+    if (a != nullptr && a->isDestroyed())
+    {
+        ZEPH_LOG_ERROR("RenderQueue::compare renderable invalid");
+        keyA = 0;
+    }
+    if (b != nullptr && b->isDestroyed())
+    {
+        ZEPH_LOG_ERROR("RenderQueue::compare renderable invalid");
+        return false;
+    }
+    return keyA < (b != nullptr ? b->getSortKey() : 0u);
+}
+
+RenderQueue::RenderQueue(const String& name) : m_strName(name) { m_renderables.reserve(100); }
+
+const char* RenderQueue::currentName() { return s_pCurrent != nullptr ? s_pCurrent->m_strName.c_str() : "N/A"; }
+
+void RenderQueue::addRenderable(Renderable* renderable)
+{
+    if (renderable == nullptr)
+        return;
+    markBuffersQueued(renderable->renderInput, true);
+    m_renderables.push_back(renderable);
+    renderable->queue = this;
+}
+
+void RenderQueue::removeRenderable(Renderable* renderable)
+{
+    const auto found = std::find(m_renderables.begin(), m_renderables.end(), renderable);
+    if (found != m_renderables.end())
+        m_renderables.erase(found);
+}
+
+void RenderQueue::clearRenderables()
+{
+    for (Renderable* renderable : m_renderables)
+        markBuffersQueued(renderable->renderInput, false);
+    m_renderables.clear();
+}
+
+void RenderQueue::removeByKey(std::int32_t key)
+{
+    if (!keyFiltered)
+    {
+        clearRenderables();
+        return;
+    }
+    std::erase_if(m_renderables, [key](Renderable* renderable) {
+        if (renderable->key != key)
+            return false;
+        markBuffersQueued(renderable->renderInput, false);
+        return true;
+    });
+}
+
+void RenderQueue::renderByKey(std::int32_t key, bool flag)
+{
+    Renderer* renderer = Renderer::current();
+    if (!enabled || renderer == nullptr)
+        return;
+    CurrentScope scope(this);
+    if (beginListener != nullptr)
+        beginListener->onRender(flag);
+    if (!m_renderables.empty() && sortEnabled)
+    {
+        std::sort(m_renderables.begin(), m_renderables.end(), compare);
+        if (m_strName == "Scene")
+            std::sort(m_renderables.begin(), m_renderables.end(),
+                      [](const Renderable* a, const Renderable* b) { return a->depth > b->depth; });
+    }
+    const bool ocean = m_strName == "Ocean_high";
+    for (Renderable* renderable : m_renderables)
+    {
+        if (keyFiltered && renderable->key != key)
+            continue;
+        if (ocean && !keyFiltered)
+            copySceneColourFor(renderable);
+        renderable->render(*renderer);
+    }
+    if (endListener != nullptr)
+        endListener->onRender(flag);
+}
+
+void RenderQueue::classify(std::vector<Renderable*>& drawList)
+{
+    const QueueBatches batches = batchesOfQueue(m_strName);
+    const bool partQueue = m_strName == "PartModel" || m_strName == "PartModel_AlphaTest";
+    const bool transparentQueue = m_strName == "PartModel_Transparent";
+    Renderer& renderer = *Renderer::current();
+    for (Renderable* renderable : m_renderables)
+    {
+        RenderInput* input = renderable->renderInput;
+        if (input != nullptr && input->staticBatchId != -1)
+        {
+            if (BatchRendererHooks::staticBatchEntry)
+                BatchRendererHooks::staticBatchEntry(input);
+            continue;
+        }
+        const bool handledKind = renderable->kind == Renderable::KindPart || renderable->kind == Renderable::KindDecal;
+        if (handledKind && input != nullptr && input->batchingTag != kUnbatchedTag && (partQueue || transparentQueue))
+        {
+            if (transparentQueue || renderable->kind == Renderable::KindPart)
+            {
+                if (BatchRendererHooks::partAdd)
+                    BatchRendererHooks::partAdd(renderable, batches.partRow);
+            }
+            else
+            {
+                renderable->render(renderer);
+            }
+            continue;
+        }
+        if (materialDestroyed(renderable))
+        {
+            ZEPH_LOG_ERROR("RenderQueue::renderQueue renderable invalid. renderQueue:%s", m_strName.c_str());
+            continue;
+        }
+        if (inputWithoutVertices(input))
+        {
+            const Material* material = renderable->getMaterial();
+            const ShaderProgram* program = material != nullptr ? material->getShaderProgram() : nullptr;
+            ZEPH_LOG_ERROR("RenderQueue::renderQueue render input invalid\nrenderQueue:%s,shader:%s,texture0:%s,"
+                           "texture1:%s",
+                           m_strName.c_str(), program != nullptr ? program->getName().c_str() : "N/A",
+                           textureNameOrNA(material, 0), textureNameOrNA(material, 1));
+            continue;
+        }
+        drawList.push_back(renderable);
+    }
+}
+
+void RenderQueue::renderQueue(bool flag)
+{
+    Renderer* renderer = Renderer::current();
+    if (!enabled || renderer == nullptr)
+        return;
+    if (!RenderExperimentSwitch::Instance()->getRenderQueueEnable(m_strName))
+        return;
+    CurrentScope scope(this);
+    if (beginListener != nullptr)
+        beginListener->onRender(flag);
+    if (m_strName == "PartModel" && BatchRendererHooks::meshPartPrepare)
+        BatchRendererHooks::meshPartPrepare(*this);
+
+    const QueueBatches batches = batchesOfQueue(m_strName);
+    for (std::int32_t i = 0; i < batches.staticTypeCount; ++i)
+    {
+        if (BatchRendererHooks::staticPreRender)
+            BatchRendererHooks::staticPreRender(batches.staticTypes[i], kStaticBatchCount);
+    }
+    if (batches.partRow != kNoPartRow && BatchRendererHooks::partPrepare)
+        BatchRendererHooks::partPrepare(batches.partRow);
+
+    std::vector<Renderable*> drawList;
+    drawList.reserve(m_renderables.size());
+    classify(drawList);
+
+    for (std::int32_t i = 0; i < batches.staticTypeCount; ++i)
+    {
+        if (BatchRendererHooks::staticRender)
+            BatchRendererHooks::staticRender(batches.staticTypes[i], kStaticBatchCount);
+    }
+    if (batches.partRow != kNoPartRow && BatchRendererHooks::partRender)
+        BatchRendererHooks::partRender(batches.partRow);
+
+    if (m_strName == "Ocean_high")
+    {
+        for (Renderable* renderable : drawList)
+        {
+            copySceneColourFor(renderable);
+            renderable->render(*renderer);
+        }
+    }
+    else
+    {
+        renderAll(drawList, *renderer);
+    }
+    if (endListener != nullptr)
+        endListener->onRender(flag);
+}
+
+void RenderQueue::copySceneColourFor(Renderable* renderable)
+{
+    RenderTargetManager* targets = RenderTargetManager::current();
+    if (targets == nullptr)
+        return;
+    targets->endRenderTarget(RTI_LDRSceneColorMap);
+    targets->updateRenderTarget(RTI_LDRSceneColorMap, RTI_SceneColorMap, false, false, false);
+    targets->beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), false, 1.0f, false, 0);
+    RenderTarget* scene = targets->findRenderTarget(RTI_SceneColorMap);
+    Material* material = renderable->getMaterial();
+    if (scene == nullptr || material == nullptr)
+        return;
+    material->setTexture(3, scene->getColourTexture(0));
+    material->setTexture(4, scene->getColourTexture(0));
+}
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+class Renderable;
+
+// Called by a queue before or after it draws its renderables, with the flag of the render call.
+class ManualRenderListener
+{
+public:
+    virtual ~ManualRenderListener() = default;
+    virtual void onRender(bool flag) = 0;
+};
+
+// A named list of renderables drawn together in one pass. Drawing code fills it each frame;
+// the passes render it and empty it. Batched renderables go to their batch renderers instead
+// of being drawn one by one. Main thread only.
+class RenderQueue
+{
+public:
+    explicit RenderQueue(const String& name);
+
+    void addRenderable(Renderable* renderable);
+    // Erases the first entry equal to it.
+    void removeRenderable(Renderable* renderable);
+    void clearRenderables();
+    // With keyFiltered, removes the renderables of that key (the others keep their order);
+    // without it, clears all.
+    void removeByKey(std::int32_t key);
+
+    // The full render of the stages and passes.
+    void renderQueue(bool flag);
+    // The sorted render of the scene passes; ignores the experiment switches' queue map.
+    void renderByKey(std::int32_t key, bool flag);
+
+    // The queue being rendered; null outside a render call.
+    static RenderQueue* current() { return s_pCurrent; }
+    // Its name, or "N/A".
+    static const char* currentName();
+
+    const String& getName() const { return m_strName; }
+    std::vector<Renderable*>& getRenderables() { return m_renderables; }
+    const std::vector<Renderable*>& getRenderables() const { return m_renderables; }
+
+    ManualRenderListener* beginListener = nullptr;
+    ManualRenderListener* endListener = nullptr;
+    // Used by the scene manager.
+    std::vector<Renderable*> sceneLists[2];
+    bool enabled = true;
+    bool sortEnabled = true;
+    bool keyFiltered = false;
+
+private:
+    // Makes a queue the current one for a scope, restoring the previous one also on a throw.
+    class CurrentScope
+    {
+    public:
+        explicit CurrentScope(RenderQueue* queue) : m_pPrevious(s_pCurrent) { s_pCurrent = queue; }
+        ~CurrentScope() { s_pCurrent = m_pPrevious; }
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        RenderQueue* m_pPrevious;
+    };
+
+    void copySceneColourFor(Renderable* renderable);
+    void classify(std::vector<Renderable*>& drawList);
+
+    static inline RenderQueue* s_pCurrent = nullptr;
+
+    std::vector<Renderable*> m_renderables;
+    String m_strName;
+};
+
+// The render queue's order: by the material's sort key, smaller first (unsigned).
+bool compare(const Renderable* first, const Renderable* second);
+}

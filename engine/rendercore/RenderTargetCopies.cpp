@@ -1,0 +1,260 @@
+#include "engine/log/Log.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgramManager.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/RenderTargetIds.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/rendercore/Renderable.h"
+#include "engine/stream/Buffer.h"
+#include "engine/texture/Texture.h"
+
+#include <cstring>
+
+namespace ZEPH
+{
+namespace
+{
+// x, y, z, u, v of the full-screen quad's corners, and its two triangles.
+constexpr float kQuadVertices[4][5] = {
+    {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
+    {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
+    {1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
+    {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+};
+constexpr std::uint16_t kQuadIndices[6] = {0, 3, 2, 0, 2, 1};
+constexpr std::uint32_t kQuadBufferUsage = 4;
+const std::int32_t kSamplerUnits[3] = {0, 1, 2};
+
+SamplerState::SamplerDesc copySamplerDesc()
+{
+    SamplerState::SamplerDesc desc;
+    desc.minFilter = SamplerState::FO_LINEAR;
+    desc.magFilter = SamplerState::FO_LINEAR;
+    desc.mipFilter = SamplerState::FO_NONE;
+    desc.addrUMode = SamplerState::AM_CLAMP;
+    desc.addrVMode = SamplerState::AM_CLAMP;
+    return desc;
+}
+
+void setCopyStates(Material& material, bool blend, BlendState::BlendFactor destinationFactor)
+{
+    BlendState::BlendDesc blendDesc = material.getBlendDesc();
+    blendDesc.blendEnable = blend;
+    blendDesc.srcBlend = BlendState::BF_SRC_ALPHA;
+    blendDesc.dstBlend = destinationFactor;
+    material.setBlendDesc(blendDesc);
+    DepthStencilState::DepthStencilDesc depthDesc = material.getDepthStencilDesc();
+    depthDesc.depthEnable = false;
+    depthDesc.writeDepth = false;
+    material.setDepthStencilDesc(depthDesc);
+}
+
+void addSampler(Material& material, const char* name, std::int32_t unit)
+{
+    material.addShaderParam(name, SPT_TEXTURE, &kSamplerUnits[unit], 1, sizeof(std::int32_t));
+}
+
+// The copy materials are made before any program exists; they find theirs at first use.
+bool ensureProgram(Material& material, const char* programName)
+{
+    if (material.getShaderProgram() != nullptr)
+        return true;
+    ShaderProgramManager* programs = ShaderProgramManager::current();
+    if (programs == nullptr || programs->findShaderProgram(programName) == nullptr)
+        return false;
+    return material.setShaderProgram(programName);
+}
+
+GPUBuffer* makeStaticBuffer(Renderer& renderer, std::uint32_t type, const void* bytes, std::uint32_t size)
+{
+    Buffer data(size);
+    std::memcpy(data.getData(), bytes, size);
+    return renderer.createBuffer(type, kQuadBufferUsage, data);
+}
+}
+
+void RenderTargetManager::setUpBlitMaterial()
+{
+    Material& material = *m_pBlitMaterial;
+    ensureProgram(material, "UpdateRenderTarget");
+    addSampler(material, "texSampler", 0);
+    setCopyStates(material, false, BlendState::BF_INV_DST_ALPHA);
+    material.setSamplerStateDesc(0, copySamplerDesc());
+}
+
+void RenderTargetManager::setUpFilterMaterial()
+{
+    Material& material = *m_pFilterMaterial;
+    ensureProgram(material, "FilterAdditional");
+    addSampler(material, "sceneColorSampler", 0);
+    addSampler(material, "FilterAdditionalSampler", 1);
+}
+
+void RenderTargetManager::setUpDepthMaterial()
+{
+    Material& material = *m_pDepthMaterial;
+    ensureProgram(material, "UpdateRenderTargetWithDepth");
+    addSampler(material, "texSampler", 0);
+    addSampler(material, "depthSampler", 1);
+    addSampler(material, "currDepthSampler", 2);
+    setCopyStates(material, true, BlendState::BF_INV_SRC_ALPHA);
+    for (std::int32_t unit = 0; unit < 3; ++unit)
+        material.setSamplerStateDesc(unit, copySamplerDesc());
+}
+
+void RenderTargetManager::setUpUpSampleMaterial()
+{
+    m_pUpSampleMaterial = new Material("MaterialUpSample");
+    m_pUpSampleMaterial->addRef();
+    Material& material = *m_pUpSampleMaterial;
+    ensureProgram(material, "UpdateRenderTargetWithUpSample");
+    addSampler(material, "texSampler", 0);
+    addSampler(material, "depthSampler", 1);
+    const float texelSize[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const float farClip = 0.0f;
+    material.addShaderParam("texelSize", SPT_VEC4, texelSize, 1, sizeof(texelSize));
+    material.addShaderParam("farClip", SPT_FLOAT, &farClip, 1, sizeof(farClip));
+    BlendState::BlendDesc blendDesc = material.getBlendDesc();
+    blendDesc.blendEnable = true;
+    blendDesc.srcBlend = BlendState::BF_SRC_ALPHA;
+    blendDesc.dstBlend = BlendState::BF_INV_SRC_ALPHA;
+    material.setBlendDesc(blendDesc);
+}
+
+bool RenderTargetManager::buildQuad(Quad& quad, Material* material)
+{
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr)
+        return false;
+    quad.vertices.reset(makeStaticBuffer(*renderer, GPUBuffer::Vertex, kQuadVertices, sizeof(kQuadVertices)));
+    quad.indices.reset(makeStaticBuffer(*renderer, GPUBuffer::Index, kQuadIndices, sizeof(kQuadIndices)));
+    quad.input.reset(renderer->createRenderInput(m_quadVertexElements, material->getShaderProgram()));
+    if (!quad.vertices || !quad.indices || !quad.input)
+        return false;
+    quad.input->setBuffers(quad.vertices.get(), sizeof(kQuadVertices[0]), quad.indices.get(), sizeof(std::uint16_t));
+    quad.input->vertexCount = 4;
+    quad.input->indexCount = 6;
+    quad.renderable = std::make_unique<Renderable>(nullptr);
+    quad.renderable->renderInput = quad.input.get();
+    quad.renderable->setMaterial(material);
+    return true;
+}
+
+bool RenderTargetManager::createScreenAlignedQuad_ext()
+{
+    setUpBlitMaterial();
+    if (!buildQuad(m_blitQuad, m_pBlitMaterial))
+        return false;
+    if (m_switches.filterAdditional && m_pFilterMaterial != nullptr)
+    {
+        setUpFilterMaterial();
+        if (!buildQuad(m_filterQuad, m_pFilterMaterial))
+            return false;
+    }
+    if (m_pDepthMaterial != nullptr)
+        setUpDepthMaterial();
+    setUpUpSampleMaterial();
+    return true;
+}
+
+RenderTarget* RenderTargetManager::beginCopy(std::uint32_t source, std::uint32_t destination, bool clearColour,
+                                             bool clearDepth, bool clearStencil)
+{
+    if (source == RTI_DefaultBackBuffer)
+    {
+        ZEPH_LOG_ERROR("Could not support copy from default back buffer!");
+        return nullptr;
+    }
+    if (source == RTI_None || destination == RTI_None)
+        return nullptr;
+    RenderTarget* from = findRenderTarget(source);
+    if (from == nullptr || findRenderTarget(destination) == nullptr)
+        return nullptr;
+    beginRenderTarget(destination, clearColour, Color(0.0f, 0.0f, 0.0f, 1.0f), clearDepth, 1.0f, clearStencil, 0);
+    return from;
+}
+
+bool RenderTargetManager::drawQuad(Quad& quad, Material* material, const char* programName, std::uint32_t destination)
+{
+    Renderer* renderer = Renderer::current();
+    const bool drawable = renderer != nullptr && quad.input && ensureProgram(*material, programName);
+    if (drawable)
+    {
+        quad.input->referenceShaderProgram = material->getShaderProgram();
+        material->active();
+        renderer->render(quad.input.get(), true, false);
+    }
+    else
+    {
+        ZEPH_LOG_ERROR("RenderTargetManager: no shader program %s for the copy", programName);
+    }
+    endRenderTarget(destination);
+    return drawable;
+}
+
+bool RenderTargetManager::updateRenderTarget(std::uint32_t source, std::uint32_t destination, bool clearColour,
+                                             bool clearDepth, bool clearStencil)
+{
+    RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
+    if (from == nullptr)
+        return false;
+    for (std::uint32_t i = 0; i < from->getColourCount(); ++i)
+    {
+        Texture* texture = from->getColourTexture(i);
+        if (texture == nullptr)
+            continue;
+        texture->setSamplerState(m_pBlitMaterial->getSamplerState(static_cast<std::int32_t>(i)),
+                                 static_cast<std::int32_t>(i));
+        m_pBlitMaterial->setTexture(static_cast<std::int32_t>(i), texture);
+    }
+    const bool drawn = drawQuad(m_blitQuad, m_pBlitMaterial, "UpdateRenderTarget", destination);
+    if (m_switches.releaseUpSampleTexture && m_pUpSampleMaterial != nullptr)
+    {
+        m_pUpSampleMaterial->clearTexture(1);
+        m_switches.releaseUpSampleTextureDone = true;
+        m_switches.releaseUpSampleTexture = false;
+    }
+    return drawn;
+}
+
+bool RenderTargetManager::updateRenderTargetWithDepth(std::uint32_t source, std::uint32_t destination,
+                                                      bool clearColour, bool clearDepth, bool clearStencil)
+{
+    if (m_pDepthMaterial == nullptr)
+        return false;
+    RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
+    if (from == nullptr)
+        return false;
+    const std::uint32_t count = from->getColourCount();
+    for (std::uint32_t i = 0; i < count; ++i)
+        m_pDepthMaterial->setTexture(static_cast<std::int32_t>(i), from->getColourTexture(i));
+    RenderTarget* to = findRenderTarget(destination);
+    Texture* sourceDepth = from->getDepthTexture();
+    Texture* destinationDepth = to != nullptr ? to->getDepthTexture() : nullptr;
+    const std::shared_ptr<SamplerState> sampler = m_pDepthMaterial->getSamplerState(0);
+    if (sourceDepth == nullptr || destinationDepth == nullptr || !sampler)
+        return false;
+    sourceDepth->setSamplerState(sampler, static_cast<std::int32_t>(count));
+    destinationDepth->setSamplerState(sampler, static_cast<std::int32_t>(count + 1));
+    m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count), sourceDepth);
+    m_pDepthMaterial->setTexture(static_cast<std::int32_t>(count + 1), destinationDepth);
+    return drawQuad(m_blitQuad, m_pDepthMaterial, "UpdateRenderTargetWithDepth", destination);
+}
+
+bool RenderTargetManager::updateRenderTargetWithFilter(std::uint32_t source, std::uint32_t destination,
+                                                       bool clearColour, bool clearDepth, bool clearStencil)
+{
+    if (m_pFilterMaterial == nullptr)
+        return false;
+    RenderTarget* from = beginCopy(source, destination, clearColour, clearDepth, clearStencil);
+    if (from == nullptr)
+        return false;
+    const std::uint32_t count = from->getColourCount();
+    for (std::uint32_t i = 0; i < count; ++i)
+        m_pFilterMaterial->setTexture(static_cast<std::int32_t>(i), from->getColourTexture(i));
+    m_pFilterMaterial->setTexture(static_cast<std::int32_t>(count), m_pFilterTexture);
+    return drawQuad(m_filterQuad, m_pFilterMaterial, "FilterAdditional", destination);
+}
+}

@@ -1,0 +1,47 @@
+#include "engine/rendercore/Renderable.h"
+
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/render/Renderer.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
+
+namespace ZEPH
+{
+Renderable::Renderable(RenderQueue* owner) : queue(owner) {}
+
+Renderable::~Renderable()
+{
+    if (queue != nullptr)
+        queue->removeRenderable(this);
+    renderInput = nullptr;
+    setMaterial(nullptr);
+}
+
+void Renderable::render(Renderer& renderer)
+{
+    if (m_pMaterial != nullptr)
+    {
+        ZEPH_PROFILE_NAMED("Material::active");
+        m_pMaterial->active();
+    }
+    ZEPH_PROFILE_NAMED("Renderer::render");
+    renderer.render(renderInput, true, false);
+}
+
+void Renderable::addToRenderQueue()
+{
+    if (queue != nullptr)
+        queue->addRenderable(this);
+}
+
+void Renderable::setMaterial(Material* material)
+{
+    if (material == m_pMaterial)
+        return;
+    if (material != nullptr)
+        material->addRef();
+    Material* old = m_pMaterial;
+    m_pMaterial = material;
+    Material::release(old);
+}
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/memory/AllocatedObject.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+class Material;
+class Renderer;
+class RenderInput;
+class RenderQueue;
+class SceneNode;
+
+// One drawable thing: a render input drawn with a material. Subclasses draw themselves by
+// overriding render.
+class Renderable : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    enum Kind : std::int32_t
+    {
+        KindOther = 0,
+        KindPart = 1,
+        KindDecal = 5,
+    };
+    static constexpr std::uint32_t DefaultSortWord = 0x0FFFFFFFu;
+
+    explicit Renderable(RenderQueue* queue);
+    // Leaves its queue and gives back its material reference.
+    virtual ~Renderable();
+    Renderable(const Renderable&) = delete;
+    Renderable& operator=(const Renderable&) = delete;
+
+    // Makes the material current and draws the render input.
+    virtual void render(Renderer& renderer);
+
+    void addToRenderQueue();
+    // Holds a counted reference on the material.
+    void setMaterial(Material* material);
+    Material* getMaterial() const { return m_pMaterial; }
+
+    RenderQueue* queue = nullptr;
+    RenderInput* renderInput = nullptr;
+    // Left to the subclasses.
+    void* user[4] = {};
+    std::int32_t kind = KindOther;
+    std::uint8_t flag = 0;
+    // Distance for the "Scene" queue's back-to-front order.
+    float depth = 0.0f;
+    // Selects the renderables of key-filtered queues.
+    std::int32_t key = 0;
+    std::uint32_t sortWord = DefaultSortWord;
+    SceneNode* node = nullptr;
+
+private:
+    Material* m_pMaterial = nullptr;
+};
+}

@@ -1,0 +1,391 @@
+#include "GLES2RenderTargetTestSupport.h"
+
+#include "engine/debug/RenderExperimentSwitch.h"
+#include "engine/gles2/GLES2FrameBufferNames.h"
+#include "engine/gles2/GLES2RenderTargetView.h"
+#include "engine/image/Image.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/Viewport.h"
+#include "engine/rendercore/Material.h"
+#include "engine/texture/Texture.h"
+
+#include <memory>
+
+namespace ZEPH
+{
+namespace
+{
+// Remembers the ids in the order the manager creates them.
+class RecordingTargetManager : public GLES2RenderTargetManager
+{
+public:
+    std::vector<std::uint32_t> created;
+
+protected:
+    RenderTarget* doCreateRenderTarget(std::uint32_t id, std::uint32_t creationFlags, float widthOrScale,
+                                       float heightOrScale, std::uint32_t colourCount, std::uint16_t format0,
+                                       std::uint16_t format1, std::uint16_t format2, std::uint16_t format3,
+                                       bool hasDepth, bool flag, bool multiResolution, bool depthTexture,
+                                       bool secondFlag) override
+    {
+        created.push_back(id);
+        return GLES2RenderTargetManager::doCreateRenderTarget(id, creationFlags, widthOrScale, heightOrScale,
+                                                              colourCount, format0, format1, format2, format3,
+                                                              hasDepth, flag, multiResolution, depthTexture,
+                                                              secondFlag);
+    }
+};
+
+GLint glInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// Clears a rectangle of the bound frame buffer to a colour.
+void fillRect(GLint x, GLint y, GLsizei width, GLsizei height, float r, float g, float b, float a)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    // The state cache believes its own clear colour: put it back.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+std::vector<std::uint8_t> imageBytes(const Image& image)
+{
+    return std::vector<std::uint8_t>(image.getData(), image.getData() + image.getSize());
+}
+}
+
+TEST(FrameBufferNameTable, HandsOutFromOneAndReusesReleasedNames)
+{
+    FrameBufferNameTable table;
+    EXPECT_EQ(table.allocate(), 1u);
+    EXPECT_EQ(table.allocate(), 2u);
+    EXPECT_EQ(table.allocate(), 3u);
+    table.release(2);
+    table.release(2);
+    table.release(0);
+    table.release(99);
+    EXPECT_EQ(table.allocate(), 2u);
+    EXPECT_EQ(table.allocate(), 4u);
+}
+
+TEST_F(GLES2RenderTargetTest, StandingTargetsAt800x600InCreationOrder)
+{
+    struct Case
+    {
+        bool deferred;
+        std::vector<std::uint32_t> order;
+    } cases[] = {
+        {false, {3, 13, 4, 5, 7, 11}},
+        {true, {3, 13, 4, 5, 7, 8, 9, 10, 11}},
+    };
+    struct Expected
+    {
+        std::uint32_t id, width, height, colourCount;
+        PixelFormat format0;
+        bool depth;
+    } sizes[] = {
+        {3, 800, 600, 1, PF_RGBA8_UNORM, true},     {13, 800, 600, 1, PF_RGBA8_UNORM, true},
+        {4, 800, 600, 1, PF_RGBA8_UNORM, true},     {5, 400, 300, 1, PF_RGBA8_UNORM, true},
+        {7, 800, 600, 1, PF_RGB8_UNORM, true},      {11, 1280, 720, 1, PF_RGBA8_UNORM, true},
+        {8, 800, 600, 3, PF_RGBA32_FLOAT, true},    {9, 800, 600, 1, PF_R16_FLOAT, false},
+        {10, 800, 600, 1, PF_R16_FLOAT, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.deferred ? "deferred" : "forward");
+        m_pRenderer->setScreenSize(800, 600);
+        RecordingTargetManager manager;
+        manager.switches().deferredRendering = c.deferred;
+        ASSERT_TRUE(manager.initialize());
+        EXPECT_EQ(manager.created, c.order);
+        ASSERT_NE(manager.findRenderTarget(RTI_DefaultBackBuffer), nullptr);
+        EXPECT_EQ(manager.getCurrentTarget(), RTI_None);
+        for (const Expected& e : sizes)
+        {
+            RenderTarget* t = manager.findRenderTarget(e.id);
+            if (!c.deferred && e.id >= 8 && e.id <= 10)
+            {
+                EXPECT_EQ(t, nullptr);
+                continue;
+            }
+            SCOPED_TRACE(e.id);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->getWidth(), e.width);
+            EXPECT_EQ(t->getHeight(), e.height);
+            EXPECT_EQ(t->getColourCount(), e.colourCount);
+            EXPECT_EQ(t->getFormat(0), e.format0);
+            EXPECT_EQ(t->hasDepth(), e.depth);
+        }
+        EXPECT_EQ(manager.findRenderTarget(RTI_LDRSceneColorMap)->getDepthTexture() != nullptr, true);
+    }
+}
+
+TEST_F(GLES2RenderTargetTest, ScaledTargetIsNeverNarrowerThanOnePixel)
+{
+    m_pRenderer->setScreenSize(4, 4);
+    targets().onResize(4, 4);
+    ASSERT_TRUE(targets().initVolumetricCloudRT());
+    EXPECT_EQ(target(RTI_VolumetricCloud)->getWidth(), 1u);
+    EXPECT_EQ(target(RTI_VolumetricCloud)->getHeight(), 1u);
+}
+
+TEST_F(GLES2RenderTargetTest, ResizeFollowsTheCreationFlag)
+{
+    ASSERT_TRUE(targets().initBakeRT());
+    Material holder("holder");
+    Texture* colour = target(RTI_SceneColorMap)->getColourTexture(0);
+    holder.setTexture(0, colour);
+    const GLuint uiFrameBuffer = target(RTI_MainUI)->getFrameBufferName();
+
+    targets().onResize(1280, 720);
+    EXPECT_EQ(target(RTI_MainUI)->getFrameBufferName(), uiFrameBuffer) << "same size: nothing re-created";
+
+    m_pRenderer->setScreenSize(100, 80);
+    targets().onResize(100, 80);
+    EXPECT_EQ(target(RTI_SceneColorMap)->getWidth(), 100u);
+    EXPECT_EQ(target(RTI_SceneColorMap)->getHeight(), 80u);
+    EXPECT_EQ(target(RTI_LDRSceneColorMap_Viewport)->getWidth(), 50u);
+    EXPECT_EQ(target(RTI_Bake)->getWidth(), 2048u);
+    EXPECT_EQ(target(RTI_MainUI)->getWidth(), 100u);
+    EXPECT_EQ(target(RTI_MainUI)->getHeight(), 80u);
+    EXPECT_EQ(target(RTI_DefaultBackBuffer)->getWidth(), 100u);
+    EXPECT_EQ(target(RTI_DefaultBackBuffer)->getHeight(), 80u);
+
+    EXPECT_EQ(target(RTI_SceneColorMap)->getColourTexture(0), colour) << "a held texture keeps its identity";
+    EXPECT_EQ(colour->getWidth(), 100u);
+    EXPECT_NE(colour->getDeviceName(), 0u);
+    holder.clearTexture(0);
+}
+
+TEST_F(GLES2RenderTargetTest, SecondDestructionInAFrameIsLoggedAndTheFirstLivesUntilTheNextFrame)
+{
+    ASSERT_TRUE(targets().initBakeRT());
+    RenderTarget* bake = target(RTI_Bake);
+    targets().destroyRenderTarget(RTI_Bake);
+    targets().destroyRenderTarget(RTI_Bake);
+    EXPECT_EQ(loggedCount("Could not found RenderTarget[22]"), 1);
+    EXPECT_EQ(targets().findRenderTarget(RTI_Bake), nullptr);
+    EXPECT_EQ(targets().getRetiredCount(), 1u);
+    EXPECT_TRUE(bake->begin(true, Color(1.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0));
+    EXPECT_EQ(pixelAt(0, 0)[0], 255);
+    m_pRenderer->bindFrameBuffer(0);
+
+    ASSERT_TRUE(m_pRenderer->renderScene());
+    EXPECT_EQ(targets().getRetiredCount(), 0u);
+}
+
+TEST_F(GLES2RenderTargetTest, TargetUnderALiveIdRetiresTheOlderOne)
+{
+    GLES2RenderTarget* first = makeTarget(40, 8, 8);
+    ASSERT_NE(first, nullptr);
+    GLES2RenderTarget* second = makeTarget(40, 16, 16);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(target(40), second);
+    EXPECT_EQ(targets().getRetiredCount(), 1u);
+    targets().onResize(32, 32);
+    EXPECT_EQ(second->getWidth(), 16u);
+    m_pRenderer->renderScene();
+    EXPECT_EQ(targets().getRetiredCount(), 0u);
+}
+
+TEST_F(GLES2RenderTargetTest, BeginClearsWithAlphaZeroAndLeavesTheDefaultDepthStencilState)
+{
+    GLES2RenderTarget* t = makeTarget(40, 8, 8);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(targets().beginRenderTarget(40, true, Color(1.0f, 0.5f, 0.0f, 1.0f), false, 1.0f, true, 3));
+    EXPECT_EQ(targets().getCurrentTarget(), 40u);
+    const std::vector<std::uint8_t> pixel = pixelAt(2, 2);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[3], 0);
+    EXPECT_EQ(glInteger(GL_STENCIL_WRITEMASK), 1);
+    EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE) << "the default state writes depth again";
+    const auto* last = m_pRenderer->getLastDepthStencilDesc();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(std::memcmp(last, &m_pRenderer->getDefaultDepthStencilState()->getDesc(), sizeof(*last)), 0);
+
+    RenderExperimentSwitch::Instance()->setClearColorDisabled(true);
+    targets().beginRenderTarget(40, true, Color(0.0f, 0.0f, 1.0f, 1.0f), false, 1.0f, false, 0);
+    RenderExperimentSwitch::Instance()->setClearColorDisabled(false);
+    EXPECT_EQ(pixelAt(2, 2)[2], 0) << "the colour bit was dropped";
+    EXPECT_EQ(pixelAt(2, 2)[0], 255);
+    m_pRenderer->bindFrameBuffer(0);
+}
+
+TEST_F(GLES2RenderTargetTest, OnlyTheViewportLodTargetTakesTheDefaultViewport)
+{
+    ASSERT_NE(makeTarget(40, 8, 8), nullptr);
+    m_pRenderer->getDefaultViewport()->resize(0, 0, 20, 10);
+    targets().beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), false, 1.0f, false, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 20);
+    EXPECT_FALSE(target(RTI_LDRSceneColorMap)->isViewportHandled());
+    targets().beginRenderTarget(40, false, Color(), false, 1.0f, false, 0);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 8);
+    EXPECT_TRUE(target(40)->isViewportHandled());
+    targets().restoreDefaultRenderTarget();
+    EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), 0);
+}
+
+TEST_F(GLES2RenderTargetTest, DrawBuffersOnlyForSeveralColourAttachments)
+{
+    struct Case
+    {
+        std::uint32_t count;
+        int drawBuffers;
+    } cases[] = {{1, 0}, {3, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        GLCallCounter counter;
+        RenderTarget* t = targets().createRenderTarget(41, RTCF_Fixed, 8.0f, 8.0f, c.count, PF_RGBA8_UNORM,
+                                                       PF_RGBA8_UNORM, PF_RGBA8_UNORM, PF_UNKNOWN, true, false, false,
+                                                       false, false);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(counter.count("DrawBuffers"), c.drawBuffers);
+        EXPECT_EQ(counter.count("TexImage2D"), static_cast<int>(c.count));
+    }
+}
+
+TEST_F(GLES2RenderTargetTest, DepthViewFormatsAndTextureViews)
+{
+    RenderCapabilities& caps = m_pRenderer->capabilities();
+    ASSERT_TRUE(caps.hasDepth24());
+    RenderTarget* deep = targets().createRenderTarget(41, RTCF_Fixed, 8.0f, 8.0f, 1, PF_RGBA8_UNORM, PF_UNKNOWN,
+                                                      PF_UNKNOWN, PF_UNKNOWN, true, false, false, false, false);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->getDepthStencilView()->getFormat(), PF_D24_UNORM);
+    EXPECT_FALSE(deep->getDepthStencilView()->isUseTexture());
+
+    caps.setDepth24(false);
+    RenderTarget* shallow = targets().createRenderTarget(42, RTCF_Fixed, 8.0f, 8.0f, 1, PF_RGBA8_UNORM, PF_UNKNOWN,
+                                                         PF_UNKNOWN, PF_UNKNOWN, true, false, false, false, false);
+    caps.setDepth24(true);
+    ASSERT_NE(shallow, nullptr);
+    EXPECT_EQ(shallow->getDepthStencilView()->getFormat(), PF_D16_UNORM);
+
+    for (bool lod : {false, true})
+    {
+        SCOPED_TRACE(lod);
+        targets().switches().viewportLod = lod;
+        for (std::uint32_t id : {RTI_LDRSceneColorMap, RTI_LDRSceneColorMap_Viewport})
+        {
+            RenderTarget* t = targets().createRenderTarget(id, RTCF_Scale, 1.0f, 1.0f, 1, PF_RGBA8_UNORM, PF_UNKNOWN,
+                                                           PF_UNKNOWN, PF_UNKNOWN, true, false, false, false, false);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->getDepthStencilView()->isUseTexture(), lod);
+            EXPECT_EQ(t->getDepthTexture() != nullptr, lod);
+        }
+    }
+    targets().switches().viewportLod = false;
+
+    GLES2DepthStencilView view(PF_D24_UNORM, true, 8, 8);
+    ASSERT_NE(view.getTexture(), nullptr);
+    EXPECT_EQ(view.getTexture()->getFormat(), PF_D24_UNORM) << "the first format of the list that the device takes";
+    EXPECT_EQ(view.getRenderbuffer(), 0u);
+}
+
+TEST_F(GLES2RenderTargetTest, CopyIsExactAtEqualSize)
+{
+    GLES2RenderTarget* source = makeTarget(40, 16, 8);
+    GLES2RenderTarget* destination = makeTarget(41, 16, 8);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    targets().beginRenderTarget(40, true, Color(0.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+    fillRect(0, 0, 16, 4, 1.0f, 0.0f, 0.0f, 1.0f);
+    fillRect(0, 4, 8, 4, 0.0f, 1.0f, 0.0f, 0.5f);
+    fillRect(8, 4, 8, 4, 0.2f, 0.4f, 0.6f, 0.8f);
+    targets().endRenderTarget(40);
+
+    ASSERT_TRUE(targets().updateRenderTarget(40, 41, true, false, false));
+    targets().switches().readBackAlpha = true;
+    std::unique_ptr<Image> from(source->readToImage());
+    std::unique_ptr<Image> to(destination->readToImage());
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(imageBytes(*to), imageBytes(*from));
+    EXPECT_EQ(from->getData()[0], 255);
+
+    EXPECT_FALSE(targets().updateRenderTarget(RTI_DefaultBackBuffer, 41, true, false, false));
+    EXPECT_TRUE(logged("Could not support copy from default back buffer!"));
+    EXPECT_FALSE(targets().updateRenderTarget(77, 41, true, false, false));
+    EXPECT_FALSE(targets().updateRenderTarget(40, 77, true, false, false));
+    EXPECT_FALSE(targets().updateRenderTarget(40, RTI_None, true, false, false));
+}
+
+TEST_F(GLES2RenderTargetTest, ReadToImageIsRGBAOrRGBBottomRowFirst)
+{
+    GLES2RenderTarget* t = makeTarget(40, 4, 2);
+    ASSERT_NE(t, nullptr);
+    targets().beginRenderTarget(40, false, Color(), false, 1.0f, false, 0);
+    fillRect(0, 0, 4, 1, 1.0f, 0.0f, 0.0f, 1.0f);
+    fillRect(0, 1, 4, 1, 0.0f, 1.0f, 0.0f, 1.0f);
+    targets().restoreDefaultRenderTarget();
+
+    targets().switches().readBackAlpha = true;
+    std::unique_ptr<Image> rgba(t->readToImage());
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->getFormat(), PF_RGBA8_UNORM);
+    EXPECT_EQ(std::vector<std::uint8_t>(rgba->getData(), rgba->getData() + 4),
+              (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(rgba->getData()[4 * 4 + 1], 255) << "the second row is the top one";
+
+    targets().switches().readBackAlpha = false;
+    std::unique_ptr<Image> rgb(t->readToImage());
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(rgb->getFormat(), PF_RGB8_UNORM);
+    EXPECT_EQ(rgb->getSize(), 4u * 2u * 3u);
+    EXPECT_EQ(std::vector<std::uint8_t>(rgb->getData(), rgb->getData() + 3), (std::vector<std::uint8_t>{255, 0, 0}));
+    EXPECT_EQ(rgb->getData()[4 * 3 + 1], 255);
+    EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), 0) << "the binding is left as it was";
+}
+
+TEST_F(GLES2RenderTargetTest, WithGLOffEveryNewTargetAndViewFails)
+{
+    GLES2Dispatch::setGLOff(true);
+    EXPECT_EQ(makeTarget(40, 8, 8), nullptr);
+    EXPECT_EQ(m_pRenderer->createRenderTargetView(PF_RGBA8_UNORM, 8, 8), nullptr);
+    GLES2Dispatch::setGLOff(false);
+    EXPECT_TRUE(logged("Create RenderTarget Failed !"));
+    EXPECT_TRUE(logged("GLES2RenderTarget::create Failed !"));
+    EXPECT_EQ(targets().findRenderTarget(40), nullptr);
+}
+
+TEST_F(GLES2RenderTargetTest, FrameBufferAttachesViewsAndTexturesAndClears)
+{
+    std::unique_ptr<FrameBuffer> frameBuffer(m_pRenderer->createFrameBuffer());
+    ASSERT_NE(frameBuffer, nullptr);
+    frameBuffer->bind();
+    frameBuffer->attachRenderTargetView(0, m_pRenderer->createRenderTargetView(PF_RGBA8_UNORM, 8, 8));
+    frameBuffer->createDepthRenderbuffer(8, 8);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    frameBuffer->clear(FrameBuffer::ClearColor | FrameBuffer::ClearDepth, Color(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(pixelAt(1, 1), (std::vector<std::uint8_t>{0, 255, 0, 255}));
+
+    RenderExperimentSwitch::Instance()->setClearColorDisabled(true);
+    frameBuffer->clear(FrameBuffer::ClearColor, Color(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    RenderExperimentSwitch::Instance()->setClearColorDisabled(false);
+    EXPECT_EQ(pixelAt(1, 1)[0], 0);
+
+    GLES2RenderTarget* t = makeTarget(40, 8, 8);
+    ASSERT_NE(t, nullptr);
+    frameBuffer->bind();
+    frameBuffer->setAttachment(1);
+    frameBuffer->attachTexture(t->getColourTexture(0), -1);
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    EXPECT_EQ(static_cast<GLuint>(name), t->getColourTexture(0)->getDeviceName());
+    frameBuffer->unbind();
+    EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), 0);
+}
+}
