@@ -20,10 +20,11 @@ struct TileMapSlotTable
     std::vector<std::uint16_t> freeSlots;
 };
 
+// Never destroyed: maps that static objects own may go after the function-local statics.
 TileMapSlotTable& tileMapSlots()
 {
-    static TileMapSlotTable table;
-    return table;
+    static auto* table = new TileMapSlotTable;
+    return *table;
 }
 }
 
