@@ -11,6 +11,7 @@
 #include "logic/instance/SceneManager.h"
 #include "logic/instance/bindings/SceneScriptClass.h"
 #include "logic/map/bindings/MapInstanceScriptClass.h"
+#include "logic/pathfind/bindings/PathFind2DScriptClass.h"
 #include "logic/physics/bindings/CollisionUtilScriptClass.h"
 #include "logic/world/bindings/WorldScriptClass.h"
 
@@ -48,7 +49,8 @@ void addEngineLogicScriptEntries()
     // PlatformUtil, EngineVersionSetting.
     registerWorldScriptClass();
     AutoRunner::add(&openMapInstanceScriptClass);
-    // PathFind2D, TileMap2d, Trigger, Bitwise32, Bitwise64.
+    registerPathFind2DScriptClasses();
+    // Trigger, Bitwise32, Bitwise64.
     AutoRunner::add(AutoRunner::typeNameEntry<SceneManager>("SceneManager"));
     // SceneManager.
     AutoRunner::add(AutoRunner::typeNameEntry<Scene>("Scene"));

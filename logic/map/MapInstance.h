@@ -5,6 +5,7 @@
 #include "logic/map/BlockPos.h"
 #include "logic/map/Chunk.h"
 #include "logic/map/ChunkCache.h"
+#include "logic/pathfind/PathFind2D.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/World.h"
 #include "platform/thread/RecursiveMutex.h"
@@ -53,6 +54,8 @@ public:
     std::int32_t getMapId() const { return m_nMapId; }
     World* getWorld() const { return m_pWorld; }
     PhysicsWorld& getPhysicsWorld() { return m_physicsWorld; }
+    // The map's 2-D path finder, over its own physics world, for the map's whole life.
+    PathFind2D* get2dPathFinder() { return &m_pathFinder2d; }
 
     const std::shared_ptr<MapStorage>& getStorage() const { return m_pStorage; }
     // True when the map was created with exclusive (writable) access to its storage.
@@ -224,6 +227,7 @@ private:
     BlockIdChangeRegistry m_blockIdChanges;
     std::int32_t m_nCacheTimeout = kDefaultCacheTimeout;
     PhysicsWorld m_physicsWorld;
+    PathFind2D m_pathFinder2d{&m_physicsWorld};
     World* m_pWorld;
     std::vector<Object*> m_objects{nullptr};
     std::map<std::int32_t, std::size_t> m_objectIndexById;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/math/Box.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
+
+class btCollisionObject;
 
 namespace QUADRON
 {
@@ -36,6 +39,10 @@ public:
     virtual void updateAabb() { m_bAabbDirty = false; }
     // Moves the object to the world's map of that id; 0 (or an id with no map) for none.
     virtual void setMapID(std::int32_t mapId);
+    // The collision body and its world box; the logic object has no collider, so neither (its
+    // box is the empty one). The 2-D path finder blocks tiles under them.
+    virtual btCollisionObject* getCollisionObject() const { return nullptr; }
+    virtual ZEPH::Box getBoundingBox() { return ZEPH::Box(); }
     virtual void recordPrevState();
     // Queues the object for deletion after the current tick (the world deletes it).
     virtual void destroy();

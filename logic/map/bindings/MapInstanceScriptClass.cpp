@@ -186,7 +186,8 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("fillBlockMask", &mapScriptFillBlockMask)
         .function("addStaticCollisionBox", &mapScriptAddStaticCollisionBox)
         .function("getPosArrayWithIdsInArea", &mapScriptGetPosArrayWithIdsInArea)
-        .function("clearBlockIdChanges", &mapScriptClearBlockIdChanges);
+        .function("clearBlockIdChanges", &mapScriptClearBlockIdChanges)
+        .method("get2dPathFinder", &MapInstance::get2dPathFinder);
 }
 
 // The scene's map is known only here, where the map class is.
