@@ -36,6 +36,37 @@ String atlasTextAttribute(const tinyxml2::XMLElement& element, const char* name)
 }
 }
 
+void AtlasManager::readImageset(const tinyxml2::XMLDocument& document, Atlas& atlas)
+{
+    const tinyxml2::XMLElement* root = document.FirstChildElement();
+    if (root == nullptr)
+        return;
+    atlas.nativeHorzRes = root->IntAttribute("nativeHorzRes", 0);
+    atlas.nativeVertRes = root->IntAttribute("nativeVertRes", 0);
+    atlas.name = atlasTextAttribute(*root, "name");
+    atlas.imagefile = atlasTextAttribute(*root, "imagefile");
+    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+    {
+        Image image;
+        image.name = atlasTextAttribute(*child, "name");
+        image.height = child->IntAttribute("height", 0);
+        image.yPos = child->IntAttribute("yPos", 0);
+        image.xPos = child->IntAttribute("xPos", 0);
+        image.width = child->IntAttribute("width", 0);
+        atlas.images[image.name] = image;
+    }
+}
+
+bool AtlasManager::parseImageset(const char* text, std::size_t size, Atlas& atlas)
+{
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS)
+        return false;
+    readImageset(document, atlas);
+    return true;
+}
+
 AtlasManager::Atlas& AtlasManager::getAtlas(const String& name)
 {
     return m_atlases[name];
@@ -72,24 +103,7 @@ AtlasManager::Atlas& AtlasManager::loadAtlas(const String& name)
 
     Atlas& atlas = getAtlas(name);
     atlas.file = path;
-    if (const tinyxml2::XMLElement* root = document.FirstChildElement())
-    {
-        atlas.nativeHorzRes = root->IntAttribute("nativeHorzRes", 0);
-        atlas.nativeVertRes = root->IntAttribute("nativeVertRes", 0);
-        atlas.name = atlasTextAttribute(*root, "name");
-        atlas.imagefile = atlasTextAttribute(*root, "imagefile");
-        for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
-             child = child->NextSiblingElement())
-        {
-            Image image;
-            image.name = atlasTextAttribute(*child, "name");
-            image.height = child->IntAttribute("height", 0);
-            image.yPos = child->IntAttribute("yPos", 0);
-            image.xPos = child->IntAttribute("xPos", 0);
-            image.width = child->IntAttribute("width", 0);
-            atlas.images[image.name] = image;
-        }
-    }
+    readImageset(document, atlas);
 
     String textureName = path;
     textureName.replace(textureName.find(kImagesetExtension), std::char_traits<char>::length(kImagesetExtension),

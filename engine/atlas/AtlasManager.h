@@ -3,9 +3,15 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+
+namespace tinyxml2
+{
+class XMLDocument;
+}
 
 namespace ZEPH
 {
@@ -57,7 +63,13 @@ public:
 
     const AtlasMap& getAtlases() const { return m_atlases; }
 
+    // Fills the atlas from imageset text (its file and texture untouched); false when the text
+    // is not XML.
+    static bool parseImageset(const char* text, std::size_t size, Atlas& atlas);
+
 private:
+    static void readImageset(const tinyxml2::XMLDocument& document, Atlas& atlas);
+
     AtlasMap m_atlases;
 };
 }

@@ -140,6 +140,8 @@ void FillColorTexture::onSize(std::int32_t width, std::int32_t height)
     // A block of the old size would be uploaded into the new one.
     if (m_bFilling)
         m_pixels.assign(pixelCount(), 0u);
+    else
+        m_pixels = Pixels();
     create();
 }
 
@@ -193,7 +195,8 @@ void FillColorTexture::endFill()
         return;
     if (m_pTexture != nullptr && !m_pixels.empty())
         upload(ClippedRect{0, 0, m_nWidth, m_nHeight}, m_pixels.data());
-    m_pixels = Pixels();
+    // The block stays for the next fill: giving a block this large back to the system costs
+    // several times its upload.
     m_bFilling = false;
 }
 

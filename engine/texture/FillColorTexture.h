@@ -40,7 +40,8 @@ public:
     // Nothing when the size is the current one.
     void onSize(std::int32_t width, std::int32_t height);
 
-    // Between beginFill and endFill only CPU pixels change; endFill uploads them once.
+    // Between beginFill and endFill only CPU pixels change; endFill uploads them once. The CPU
+    // block is kept for the next fill until release or a new size.
     void beginFill();
     void fillAll(const Color& color);
     // The pixels x0 <= x < x1, y0 <= y < y1 (bounds truncated toward zero); outside a fill the
