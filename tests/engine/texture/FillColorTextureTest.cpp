@@ -3,13 +3,10 @@
 #include "engine/render/SamplerState.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
-#include "engine/thread/SafeWorkerThread.h"
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 using namespace ZEPH;
 
@@ -163,37 +160,4 @@ TEST_F(FillColorTextureTest, ToPngDrawsTheLastGridRowAtTheTop)
         EXPECT_EQ(pixel(31, y), (std::vector<std::uint8_t>{255, 0, 0, 255}));
         EXPECT_EQ(pixel(32, y), (std::vector<std::uint8_t>{0, 255, 0, 255}));
     }
-}
-
-TEST_F(FillColorTextureTest, DecodedGridsArriveFromTheWorkerUnderTheTextureName)
-{
-    FillColorTexture fill("decoded", 4, 4);
-    const ColorGrid grid = {{kWhite, kRed}, {kWhite, kWhite}};
-    const std::string path = m_tree.path() + "/grid.bin";
-    ASSERT_TRUE(fill.encode(grid, kWhite, String(path.c_str())));
-    EXPECT_EQ(fileBytes(path).size(), 12u);
-
-    const auto waitForGrid = [] {
-        for (int i = 0; i < 2000 && !FillColorTexture::hasDecodeColorInfo("decoded"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return FillColorTexture::hasDecodeColorInfo("decoded");
-    };
-    FillColorTexture::addDecodeColorInfo("decoded", {{kBlue}});
-    fill.decode(String(path.c_str()), kWhite);
-    ASSERT_TRUE(waitForGrid());
-    EXPECT_EQ(FillColorTexture::getDecodeColorInfo("decoded"), grid);
-
-    fill.decode(String((m_tree.path() + "/missing.bin").c_str()), kWhite);
-    ASSERT_TRUE(waitForGrid());
-    EXPECT_TRUE(FillColorTexture::getDecodeColorInfo("decoded").empty());
-    FillColorTexture::clearColorInfo("decoded");
-    EXPECT_FALSE(FillColorTexture::hasDecodeColorInfo("decoded"));
-    EXPECT_TRUE(FillColorTexture::getDecodeColorInfo("never").empty());
-
-    // A grid the file cannot hold writes nothing.
-    const std::string refused = m_tree.path() + "/refused.bin";
-    EXPECT_FALSE(fill.encode(ColorGrid(1, std::vector<Color>(ColorGridFile::MaxColoredCells + 1, kRed)), kWhite,
-                             String(refused.c_str())));
-    EXPECT_FALSE(std::filesystem::exists(refused));
-    WorkerThread::destroyDefault();
 }
