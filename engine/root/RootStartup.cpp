@@ -6,6 +6,7 @@
 #include "engine/debug/Timer.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/image/ImageCodec.h"
+#include "engine/imagecache/ImageManager.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/pack/ResourceMD5Maker.h"
 #include "engine/resource/ArchiveManager.h"
@@ -37,6 +38,10 @@ void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
 
 void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
+
+// Its table is loaded later, by the client's pre-initialisation; it saves the table when destroyed.
+void createImageManager(Root&, const RootConfig&) { Singleton<ImageManager>::create(); }
+void destroyImageManager(Root&) { Singleton<ImageManager>::destroy(); }
 
 void reloadWorldConfig(Root&, const RootConfig&) { WorldConfig::ReLoad(); }
 
@@ -185,7 +190,7 @@ const RootStartup::Step kSteps[] = {
     {"SceneManager", nullptr, nullptr},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
     {"ActorManager", nullptr, nullptr},
-    {"ImageManager", nullptr, nullptr},
+    {"ImageManager", &createImageManager, &destroyImageManager},
     {"PendingHttpFutures", &createPendingHttpFutures, &destroyPendingHttpFutures},
     {"AsyncImageLoader", nullptr, nullptr},
     {"Timer", &A::createTimer, &A::destroyTimer},

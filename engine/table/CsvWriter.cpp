@@ -79,7 +79,7 @@ bool CsvWriter::writeLine(std::string line)
         ZEPH_LOG_ERROR("CsvWriter: %s is not open", m_strFileName.c_str());
         return false;
     }
-    line += '\n';
+    line += "\r\n";
     m_file.write(line.data(), static_cast<std::streamsize>(line.size()));
     m_file.flush();
     if (!m_file)

@@ -13,7 +13,7 @@
 namespace ZEPH
 {
 // Writes a tab-separated table in the form that CsvReader reads: a header line of column names,
-// then one line per row.
+// then one line per row; every line ends with "\r\n".
 class CsvWriter
 {
 public:

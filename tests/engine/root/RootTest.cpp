@@ -3,6 +3,7 @@
 #include "engine/config/GlobalProperty.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
+#include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/resource/ArchiveManager.h"
@@ -33,6 +34,7 @@ void expectNoEngineSingletons()
     EXPECT_EQ(ResourceMonitor::Instance(), nullptr);
     EXPECT_EQ(StreamThread::Instance(), nullptr);
     EXPECT_EQ(SoundSystem::Instance(), nullptr);
+    EXPECT_EQ(ImageManager::Instance(), nullptr);
 }
 }
 
@@ -59,7 +61,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Empty:SceneManager",
         "Create:SoundSystem",
         "Empty:ActorManager",
-        "Empty:ImageManager",
+        "Create:ImageManager",
         "Create:PendingHttpFutures",
         "Empty:AsyncImageLoader",
         "Create:Timer",
@@ -97,7 +99,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Destroy:Timer",
         "Empty:AsyncImageLoader",
         "Destroy:PendingHttpFutures",
-        "Empty:ImageManager",
+        "Destroy:ImageManager",
         "Empty:ActorManager",
         "Destroy:SoundSystem",
         "Empty:SceneManager",
@@ -140,6 +142,8 @@ TEST_F(RootTest, InitialisedEngineHoldsItsManagers)
     EXPECT_EQ(m_pRoot->getFileResourceManager(), FileResourceManager::Instance());
     EXPECT_NE(Timer::Instance(), nullptr);
     EXPECT_NE(SoundSystem::Instance(), nullptr);
+    ASSERT_NE(ImageManager::Instance(), nullptr);
+    EXPECT_EQ(ImageManager::Instance()->getCacheDirectory(), m_pRoot->getRootPath() + "Media/Textures/image_cache/");
     ASSERT_NE(GlobalProperty::Instance(), nullptr);
     // The client switch chose the client defaults.
     EXPECT_TRUE(GlobalProperty::Instance()->hasProperty("HorizontalFollowSpeed"));

@@ -22,7 +22,7 @@ TEST(CsvWriter, WritesTheHeaderAndRowsInColumnOrder)
         EXPECT_TRUE(writer.close());
     }
     const std::string text = folder.read("UrlConfig.csv");
-    EXPECT_EQ(text, "ImageUrl\tImageName\n\ta.png\nhttp://x/b\tb.png\n");
+    EXPECT_EQ(text, "ImageUrl\tImageName\r\n\ta.png\r\nhttp://x/b\tb.png\r\n");
 
     // The reader sees the empty first cell in its own column.
     std::string copy = text;
@@ -56,7 +56,7 @@ TEST(CsvWriter, RefusesCellsThatWouldShiftColumns)
         EXPECT_FALSE(writer.writeRow({{"b", "two\nlines"}}));
         EXPECT_TRUE(writer.writeRow({{"a", "\"quoted\""}}));
     }
-    EXPECT_EQ(folder.read("t.csv"), "a\tb\n\"quoted\"\t\n");
+    EXPECT_EQ(folder.read("t.csv"), "a\tb\r\n\"quoted\"\t\r\n");
 
     CsvWriter badHeader((folder.path() / "h.csv").string(), {"a\tb"});
     EXPECT_FALSE(badHeader.open());
