@@ -27,14 +27,6 @@ Instance* liveTouchingNode(Instance* node, std::int64_t runtimeId)
     return found == node && !found->getRemoved() ? found : nullptr;
 }
 
-// A NaN never counts as a change.
-bool floatChanged(float stored, float given) { return stored != given && !std::isnan(given); }
-
-bool vectorChanged(const ZEPH::Vector3& stored, const ZEPH::Vector3& given)
-{
-    return floatChanged(stored.x, given.x) || floatChanged(stored.y, given.y) || floatChanged(stored.z, given.z);
-}
-
 void wake(btCollisionObject* collider)
 {
     if (collider != nullptr)

@@ -56,6 +56,10 @@ TEST_F(PartColliderTest, BodiesEnterTheWorldInTheStateOfTheirProperties)
         EXPECT_EQ(body->getCollisionShape()->getUserIndex(), QUADRON::PartShape);
         EXPECT_EQ(body->getCollisionShape()->getUserPointer(), static_cast<QUADRON::Instance*>(part));
         EXPECT_FLOAT_EQ(body->getAngularDamping(), 0.05f);
+        btVector3 colour;
+        EXPECT_TRUE(body->getCustomDebugColor(colour));
+        EXPECT_EQ(colour, btVector3(0, 0, 1));
+        EXPECT_EQ(body->getCollisionShape()->getUserIndex2(), static_cast<int>(part->getRuntimeID()));
     }
 }
 
@@ -198,6 +202,33 @@ TEST_F(PartColliderTest, MassFollowsVolumeAndDensity)
     EXPECT_FLOAT_EQ(part->getMass(), 8.0f);
     EXPECT_FLOAT_EQ(bodyOf(part)->getInvMass(), 0.25f);
     world->setEditor(false);
+}
+
+TEST_F(PartColliderTest, AWeldedCompoundTurnsAboutItsCentreOfMass)
+{
+    BoxPart* root = addPart(ZEPH::Vector3(0, 0, 0));
+    BoxPart* member = addPart(ZEPH::Vector3(2, 0, 0));
+    member->removeFromPhysicsWorld();
+    member->setJoinParent(root);
+    auto compound = QUADRON::JointCompoundShape::create();
+    compound->addChildShape(btTransform::getIdentity(), root->getCollisionShape());
+    compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(2, 0, 0)), member->getCollisionShape());
+    member->spliceInfo().shape = member->getCollisionShape();
+    root->getBody()->setCollisionShape(compound);
+    ASSERT_EQ(member->getCollider(), root->getBody().get());
+
+    member->setMass(1);
+    btRigidBody* body = bodyOf(root);
+    EXPECT_NEAR(body->getInvMass(), 1.0f / 1.5f, 1e-5f);
+    EXPECT_NEAR(body->getWorldTransform().getOrigin().x(), 4.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(compound->getChildTransform(0).getOrigin().x(), -4.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(compound->getChildTransform(1).getOrigin().x(), 2.0f / 3.0f, 1e-5f);
+
+    // An anchored member holds the whole group static, child places unchanged.
+    member->setUseAnchor(true);
+    EXPECT_EQ(body->getInvMass(), 0.0f);
+    EXPECT_NEAR(compound->getChildTransform(1).getOrigin().x(), 2.0f / 3.0f, 1e-5f);
+    member->setJoinParent(nullptr);
 }
 
 TEST_F(PartColliderTest, SyncPlacesTheBodyByTheScaledShapeOffset)

@@ -1,5 +1,6 @@
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceProperty.h"
+#include "logic/instance/InstanceReference.h"
 #include "tests/logic/part/PartTestSupport.h"
 
 #include <vector>
@@ -88,6 +89,25 @@ TEST_F(PartPropertiesTest, VelocitiesReachTheBodyInRadians)
     part->setLineVelocity(ZEPH::Vector3(0, 3, 0));
     EXPECT_NEAR(part->getCurAngleVelocity().x, 180 * 0.017453294f, 1e-5f);
     EXPECT_EQ(part->getCurLineVelocity(), ZEPH::Vector3(0, 3, 0));
+}
+
+TEST_F(PartPropertiesTest, ScriptsReachThePartThroughItsClass)
+{
+    BoxPart* part = addPart(ZEPH::Vector3(0, 5, 0));
+    LUA_REGISTER::pushInstance(L, part);
+    lua_setglobal(L, "part");
+    EXPECT_EQ(eval("part:getMass()"), "0.5");
+    ASSERT_EQ(luaL_dostring(L, "part:setMass(2) part:setUseAnchor(true) part:setLineVelocity({x = 1})"), LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_FLOAT_EQ(part->getMass(), 2.0f);
+    EXPECT_TRUE(part->getUseAnchor());
+    EXPECT_EQ(part->getLineVelocity(), ZEPH::Vector3(1, 0, 0));
+    EXPECT_EQ(eval("part:isUseAnchor()"), "true");
+    EXPECT_EQ(eval("part:isConstrainted()"), "false");
+    EXPECT_EQ(eval("#part:getAllConstrainPtr()"), "0");
+    EXPECT_EQ(eval("part:getCurAngleVelocity().x"), "0.0");
+    lua_pushnil(L);
+    lua_setglobal(L, "part");
 }
 
 struct Emission

@@ -157,7 +157,7 @@ protected:
         TestPart* part = make<TestPart>();
         auto shape = box(btVector3(0.5f, 0.5f, 0.5f));
         tagAsPartShape(*shape, part);
-        btRigidBody* made = body(mass, position, shape, part);
+        body(mass, position, shape, part);
         part->setBody(std::static_pointer_cast<QUADRON::InstanceRigidBody>(objects.back()));
         part->setPosition(ZEPH::Vector3(position.x(), position.y(), position.z()));
         return part;
