@@ -171,6 +171,19 @@ TEST_F(StaticRootTest, RemovingAChildFixesTheIndexOfThePartMovedIntoItsPlace)
     EXPECT_EQ(rootCompound(3)->getChildTransform(0).getOrigin(), btVector3(4, 1, 0));
 }
 
+TEST_F(StaticRootTest, APartMovedUnderAMovingPartLeavesTheRoots)
+{
+    BoxPart* part = anchored(0);
+    BoxPart* anchoredParent = anchored(4);
+    part->setParent(anchoredParent);
+    EXPECT_TRUE(part->isJoinRootStatic());
+    BoxPart* moving = addPart(ZEPH::Vector3(0, 4, 0));
+    part->setParent(moving);
+    EXPECT_FALSE(part->isJoinRootStatic());
+    EXPECT_EQ(rootChildren(3), 1);
+    EXPECT_NE(part->getBody()->getBroadphaseHandle(), nullptr);
+}
+
 TEST_F(StaticRootTest, RootsAreFreedWithTheirWorld)
 {
     anchored(0);
