@@ -1,11 +1,18 @@
 #include "logic/part/BasePart.h"
 
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
+#include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Signal.h"
+#include "logic/part/BasePartScriptClass.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/world/World.h"
 
-#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
 
 namespace QUADRON
 {
@@ -19,14 +26,40 @@ Instance* liveTouchingNode(Instance* node, std::int64_t runtimeId)
     Instance* found = Instance::getByRuntimeId(runtimeId);
     return found == node && !found->getRemoved() ? found : nullptr;
 }
+
+void wake(btCollisionObject* collider)
+{
+    if (collider != nullptr)
+        collider->activate(true);
+}
 }
 
-BasePart::BasePart() = default;
+BasePart::BasePart()
+{
+    m_spliceInfo.joinParent = this;
+    m_mergeChildParts.insert(this);
+    connect(Signals::delay_remove, [this](const ZEPH::String&, const Variant* const*, std::int32_t) {
+        destroyAllConstraint();
+        destroy();
+    });
+    const World* world = World::get();
+    m_nNetworkOwner = world != nullptr && world->isClient() ? NoOwner : UnknownOwner;
+}
 
 BasePart::~BasePart()
 {
+    for (BasePart* child : m_mergeChildParts)
+    {
+        if (child == this)
+            continue;
+        ZEPH_LOG_ERROR("error !!!!!!!!!!!!!!! ~BasePart mergeChildParts");
+        // It must not keep naming a deleted part.
+        child->m_spliceInfo.joinParent = child;
+    }
     // A part deleted without leaving its scene must not stay in the scene's touch set.
     leaveSceneTouches();
+    if (m_spliceInfo.joinParent != nullptr && m_spliceInfo.joinParent != this)
+        m_spliceInfo.joinParent->m_mergeChildParts.erase(this);
 }
 
 void BasePart::notification(std::int32_t code, bool reversed)
@@ -47,18 +80,139 @@ void BasePart::handleNotification(std::int32_t code)
     case 2:
         leaveSceneTouches();
         break;
+    case 3:
+    case 23:
+        if (m_pBody != nullptr && m_bInPhysicsWorld)
+            syncBodyTransform();
+        break;
+    case 4:
+        massFromVolume();
+        break;
+    case 5:
+    {
+        const ZEPH::Vector3& position = getPosition();
+        if (std::fabs(position.x) > RemovalDistance || std::fabs(position.y) > RemovalDistance ||
+            std::fabs(position.z) > RemovalDistance)
+            emitSignalDeferred(Signals::delay_remove);
+        break;
+    }
     case 10:
     case 24:
         if (scene != nullptr && isInScene())
             scene->onPartTransformChanged(this);
         break;
+    case 11:
+        if (m_bJoinRootStatic)
+        {
+            BasePart* parent = fromInstance(getParent());
+            if (parent != nullptr && !parent->getUseAnchor())
+                leaveStaticRoots();
+        }
+        break;
+    case 12:
+        // The automatic static batching follows part changes once it exists.
+        wake(getCollider());
+        break;
     case 19:
         if (scene != nullptr && isInScene())
             scene->onPartReady(this);
         break;
+    case 20:
+        destroyAllConstraint();
+        break;
     default:
         break;
     }
+}
+
+void BasePart::reportProperty(const char* name)
+{
+    const ZEPH::String property(name);
+    markPropertyChanged(property);
+    notifyPropertyChanged(property, ZEPH::String());
+}
+
+void BasePart::setLineVelocity(const ZEPH::Vector3& velocity)
+{
+    m_lineVelocity = velocity;
+    if (btRigidBody* body = getConstraintBody())
+    {
+        body->activate(true);
+        body->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
+    }
+    reportProperty("lineVelocity");
+}
+
+void BasePart::setAngleVelocity(const ZEPH::Vector3& degreesPerSecond)
+{
+    m_angleVelocity = degreesPerSecond;
+    if (btRigidBody* body = getConstraintBody())
+    {
+        body->activate(true);
+        body->setAngularVelocity(btVector3(degreesPerSecond.x, degreesPerSecond.y, degreesPerSecond.z) *
+                                 DegreesToRadians);
+    }
+    reportProperty("angleVelocity");
+}
+
+void BasePart::setNetworkOwner(std::uint64_t owner)
+{
+    if (owner == m_nNetworkOwner)
+        return;
+    m_nNetworkOwner = owner;
+    reportProperty("networkOwner");
+}
+
+void BasePart::setCameraCollideEnable(bool enable)
+{
+    if (enable == m_bCameraCollideEnable)
+        return;
+    m_bCameraCollideEnable = enable;
+    reportProperty("cameraCollideEnable");
+}
+
+void BasePart::setStaticObject(bool staticObject)
+{
+    m_bStaticObject = staticObject;
+    reportProperty("staticObject");
+}
+
+std::int64_t BasePart::getTemplateInstanceId() const
+{
+    return m_nTemplateInstanceId == -1 ? getInstanceID() : m_nTemplateInstanceId;
+}
+
+void BasePart::setTemplateInstanceId(std::int64_t id)
+{
+    if (id <= 0)
+        return;
+    m_nTemplateInstanceId = id;
+    reportProperty("templateInstanceId");
+}
+
+void BasePart::massFromVolume()
+{
+    const float mass = getVolume() * m_fDensity;
+    if (mass == m_fMass)
+        return;
+    m_fMass = mass;
+    updateMass(mass);
+}
+
+void BasePart::setDensity(float density)
+{
+    m_fDensity = density;
+    massFromVolume();
+    reportProperty("density");
+}
+
+void BasePart::setMass(float mass)
+{
+    m_fDensity = mass / getVolume();
+    if (mass == m_fMass)
+        return;
+    m_fMass = mass;
+    updateMass(mass);
 }
 
 void BasePart::leaveSceneTouches()
@@ -114,9 +268,39 @@ void BasePart::registerClass()
         return;
     s_registered = true;
     MovableNode::registerClass();
+    const ZEPH::String& className = staticTypeName().str();
     // Abstract: only the part kinds are created by name.
-    INSTANCE_BINDER::registerInstanceCreator<BasePart>(staticTypeName().str(), MovableNode::staticTypeName().str(),
-                                                       "BasePart", false, nullptr);
+    INSTANCE_BINDER::registerInstanceCreator<BasePart>(className, MovableNode::staticTypeName().str(), "BasePart",
+                                                       false, &openBasePartScriptClass);
+    using INSTANCE_BINDER::bindProperty;
+    const ZEPH::Vector3 zero(0.0f, 0.0f, 0.0f);
+    bindProperty<BasePart>(className, "lineVelocity", &BasePart::setLineVelocity, &BasePart::getLineVelocity,
+                           std::any(zero));
+    bindProperty<BasePart>(className, "angleVelocity", &BasePart::setAngleVelocity, &BasePart::getAngleVelocity,
+                           std::any(zero));
+    bindProperty<BasePart>(className, "networkOwner", &BasePart::setNetworkOwner, &BasePart::getNetworkOwner,
+                           std::any(UnknownOwner));
+    bindProperty<BasePart>(className, "restitution", &BasePart::setRestitution, &BasePart::getRestitution,
+                           std::any(0.0f));
+    bindProperty<BasePart>(className, "friction", &BasePart::setFriction, &BasePart::getFriction, std::any(0.5f));
+    bindProperty<BasePart>(className, "density", &BasePart::setDensity, &BasePart::getDensity, std::any(0.5f));
+    bindProperty<BasePart>(className, "useAnchor", &BasePart::setUseAnchor, &BasePart::getUseAnchor, std::any(false));
+    bindProperty<BasePart>(className, "partNavMeshType", &BasePart::setPartNavMeshType, &BasePart::getPartNavMeshType,
+                           std::any(std::int32_t(0)));
+    bindProperty<BasePart>(className, "individual", &BasePart::setIndividual, &BasePart::getIndividual,
+                           std::any(false));
+    bindProperty<BasePart>(className, "useGravity", &BasePart::setUseGravity, &BasePart::getUseGravity,
+                           std::any(true));
+    bindProperty<BasePart>(className, "useCollide", &BasePart::setUseCollide, &BasePart::getUseCollide,
+                           std::any(true));
+    bindProperty<BasePart>(className, "cameraCollideEnable", &BasePart::setCameraCollideEnable,
+                           &BasePart::getCameraCollideEnable, std::any(true));
+    bindProperty<BasePart>(className, "staticObject", &BasePart::setStaticObject, &BasePart::getStaticObject,
+                           std::any(false));
+    bindProperty<BasePart>(className, "templateInstanceId", &BasePart::setTemplateInstanceId,
+                           &BasePart::getTemplateInstanceId, std::any(std::int64_t(-1)));
+    bindProperty<BasePart>(className, "collisionGroup", &BasePart::setCollisionGroup, &BasePart::getCollisionGroup,
+                           std::any(std::int32_t(1)));
 }
 
 const ZEPH::StringName& BasePart::staticTypeName()
@@ -151,21 +335,30 @@ std::int64_t BasePart::getLocalOwnerId() { return g_nLocalOwnerId; }
 
 void BasePart::setLocalOwnerId(std::int64_t id) { g_nLocalOwnerId = id; }
 
+void BasePart::setJoinParent(BasePart* parent)
+{
+    BasePart* joinParent = parent != nullptr ? parent : this;
+    if (m_spliceInfo.joinParent != nullptr)
+        m_spliceInfo.joinParent->m_mergeChildParts.erase(this);
+    m_spliceInfo.joinParent = joinParent;
+    joinParent->m_mergeChildParts.insert(this);
+    if (joinParent != this)
+        m_spliceInfo.enable = true;
+}
+
 BasePart* BasePart::findJoinRoot()
 {
     BasePart* part = this;
-    while (part->m_pJoinParent != nullptr && part->m_pJoinParent != part)
-        part = part->m_pJoinParent;
+    while (part->m_spliceInfo.joinParent != nullptr && part->m_spliceInfo.joinParent != part)
+        part = part->m_spliceInfo.joinParent;
     return part;
 }
 
 bool BasePart::isSimulatedLocally()
 {
-    const std::int64_t owner = findJoinRoot()->m_nNetworkOwner;
-    return owner == NoOwner || owner == g_nLocalOwnerId;
+    const std::uint64_t owner = findJoinRoot()->m_nNetworkOwner;
+    return owner == NoOwner || owner == static_cast<std::uint64_t>(g_nLocalOwnerId);
 }
-
-btCollisionObject* BasePart::getCollider() { return findJoinRoot()->m_pBody.get(); }
 
 void BasePart::setWorldTransformFromPhysics(const ZEPH::Transform& bodyTransform)
 {
@@ -175,6 +368,4 @@ void BasePart::setWorldTransformFromPhysics(const ZEPH::Transform& bodyTransform
 }
 
 void BasePart::processContactManifold(btPersistentManifold&, BasePart*) {}
-
-bool BasePart::breakWeldsByImpulse(btPersistentManifold&, BasePart*) { return false; }
 }

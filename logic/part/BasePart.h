@@ -1,23 +1,34 @@
 #pragma once
 
+#include "engine/debug/ObjectStat.h"
 #include "engine/math/Transform.h"
 #include "engine/math/Vector3.h"
+#include "logic/constraint/ConstraintHost.h"
+#include "logic/constraint/ConstraintInterface.h"
 #include "logic/instance/SceneTouchSource.h"
 #include "logic/movable/MovableNode.h"
+#include "logic/part/SpliceInfo.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 class btCollisionObject;
+class btCollisionShape;
 class btPersistentManifold;
+class btRigidBody;
 
 namespace QUADRON
 {
-// The base of every solid part: a placed node whose body the physics world simulates. Parts
-// that are welded together share the body of their join root. This is the side of the part
-// that the physics world talks to; the part kinds build the bodies and their shapes.
-class BasePart : public MovableNode, public SceneTouchSource
+class InstanceRigidBody;
+class PhysicsWorld;
+
+// The base of every solid part: a placed node whose body the physics world simulates, with its
+// physical properties, its constraints and, for anchored parts, a place in one of the static
+// root compounds of its physics world. Parts that are welded together share the body of their
+// join root. The part kinds build the collision shapes.
+class BasePart : public MovableNode, public ZEPH::ObjectStat, public SceneTouchSource, public ConstraintHost
 {
 public:
     // Touching nodes (parts or entities) in pointer order, each with the runtime id through
@@ -25,12 +36,18 @@ public:
     using TouchSet = std::map<Instance*, std::int64_t>;
 
     // No owner: the part is simulated by whoever sees it.
-    static constexpr std::int64_t NoOwner = 0;
+    static constexpr std::uint64_t NoOwner = 0;
+    // The owner that the property reports by default ("-1").
+    static constexpr std::uint64_t UnknownOwner = ~std::uint64_t(0);
+    // Degrees per second to radians per second where angular velocities reach Bullet.
+    static constexpr float DegreesToRadians = 0.017453294f;
+    // A simulated part beyond this distance on any axis removes itself.
+    static constexpr float RemovalDistance = 10000.0f;
 
     BasePart();
     ~BasePart() override;
 
-    // Declares the abstract class "BasePart" once per process.
+    // Declares the abstract class "BasePart" with its properties and script class once.
     static void registerClass();
     static const ZEPH::StringName& staticTypeName();
     static const TypeKeys& getTypeKeys();
@@ -42,44 +59,129 @@ public:
     bool isA(const ZEPH::String& className) const override;
     // The movable node's handling first (last when reversed), then the part's own.
     void notification(std::int32_t code, bool reversed) override;
+    void onSelectableChanged() override;
 
     // The peer id of this client, against which owners are compared; 0 until the server names it.
     static std::int64_t getLocalOwnerId();
     static void setLocalOwnerId(std::int64_t id);
 
+    // Properties, in their declared order.
+    const ZEPH::Vector3& getLineVelocity() const { return m_lineVelocity; }
+    void setLineVelocity(const ZEPH::Vector3& velocity);
+    // Degrees per second.
+    const ZEPH::Vector3& getAngleVelocity() const { return m_angleVelocity; }
+    void setAngleVelocity(const ZEPH::Vector3& degreesPerSecond);
+    std::uint64_t getNetworkOwner() const { return m_nNetworkOwner; }
+    void setNetworkOwner(std::uint64_t owner);
+    float getRestitution() const { return m_fRestitution; }
+    void setRestitution(float restitution);
+    float getFriction() const { return m_fFriction; }
+    void setFriction(float friction);
+    float getDensity() const { return m_fDensity; }
+    void setDensity(float density);
+    // The effective flag, which forceAnchor may hold on against the setting.
     bool getUseAnchor() const { return m_bUseAnchor; }
-    void setUseAnchor(bool anchored) { m_bUseAnchor = anchored; }
-    std::int64_t getNetworkOwner() const { return m_nNetworkOwner; }
-    void setNetworkOwner(std::int64_t owner) { m_nNetworkOwner = owner; }
+    void setUseAnchor(bool anchored);
+    std::int32_t getPartNavMeshType() const { return m_nPartNavMeshType; }
+    void setPartNavMeshType(std::int32_t type) { m_nPartNavMeshType = type; }
+    bool getIndividual() const { return m_bIndividual; }
+    void setIndividual(bool individual);
+    bool getUseGravity() const { return m_bUseGravity; }
+    void setUseGravity(bool useGravity);
+    bool getUseCollide() const { return m_bUseCollide; }
+    void setUseCollide(bool useCollide);
+    bool getCameraCollideEnable() const { return m_bCameraCollideEnable; }
+    void setCameraCollideEnable(bool enable);
+    bool getStaticObject() const { return m_bStaticObject; }
+    void setStaticObject(bool staticObject);
+    // The instance id while none was given.
+    std::int64_t getTemplateInstanceId() const;
+    // Only positive ids are taken.
+    void setTemplateInstanceId(std::int64_t id);
+    std::int32_t getCollisionGroup() const { return m_nCollisionGroup; }
+    void setCollisionGroup(std::int32_t group);
 
-    // Welding: a join root's parent is itself or null.
-    BasePart* getJoinParent() const { return m_pJoinParent; }
-    void setJoinParent(BasePart* parent) { m_pJoinParent = parent; }
+    // Mass: from volume and density, or set directly (which sets the density).
+    float getMass() const { return m_fMass; }
+    void setMass(float mass);
+    virtual float getVolume() { return 0.01f; }
+
+    // Static roots: an anchored part may give its shape to a root compound of its physics
+    // world instead of putting its own body into the world.
+    bool isJoinRootStatic() const { return m_bJoinRootStatic; }
+    void setJoinRootStatic(bool join);
+    // Index of the static root slot for this part: 2 x selectable + useCollide.
+    int staticRootIndex() const;
+    bool getCheckTouchEvent() const { return m_bCheckTouchEvent; }
+    void setCheckTouchEvent(bool check);
+    bool isInPhysicsWorld() const { return m_bInPhysicsWorld; }
+    bool getAnchorSetting() const { return m_bAnchorSetting; }
+    bool isKinematic() const { return m_bKinematic; }
+    void setKinematic(bool kinematic);
+    // Held anchored (the part kinds' need), or back to the anchor setting.
+    void forceAnchor(bool force);
+    // Out of the static roots, this part and every part below it.
+    void leaveStaticRoots();
+
+    // Welding: a join root's parent is itself.
+    BasePart* getJoinParent() const { return m_spliceInfo.joinParent; }
+    void setJoinParent(BasePart* parent);
     BasePart* findJoinRoot();
+    BasePart* getJoinRootPart() { return findJoinRoot(); }
+    const SpliceInfo& getSpliceInfo() const { return m_spliceInfo; }
+    SpliceInfo& spliceInfo() { return m_spliceInfo; }
+    const std::set<BasePart*>& getMergeChildParts() const { return m_mergeChildParts; }
     // True when the join root has no owner or belongs to this client.
     bool isSimulatedLocally();
 
-    // The point of the part that its body's origin stands for, in the part's unscaled frame.
+    // The node origin relative to the centre of the collision shape, in unscaled local units.
     const ZEPH::Vector3& getShapeOffset() const { return m_shapeOffset; }
     void setShapeOffset(const ZEPH::Vector3& offset) { m_shapeOffset = offset; }
+    const ZEPH::Vector3& getMountEntityTryMoveDir() const { return m_mountEntityTryMoveDir; }
 
-    // The collision object that simulates the part: its join root's body; may be null.
+    // The body and its shapes.
+    // The collision object that simulates the part (a static root's or the join root's body).
     btCollisionObject* getCollider();
-    const std::shared_ptr<btCollisionObject>& getBody() const { return m_pBody; }
-    void setBody(std::shared_ptr<btCollisionObject> body) { m_pBody = std::move(body); }
+    const std::shared_ptr<InstanceRigidBody>& getBody() const { return m_pBody; }
+    void setBody(std::shared_ptr<InstanceRigidBody> body);
+    std::shared_ptr<btCollisionShape> getCollisionShape() const;
+    // A new shape of the part's kind, tagged as this part's.
+    std::shared_ptr<btCollisionShape> makeCollisionShape();
+    // Builds or rebuilds body and shape; with onlyInScene, nothing outside a scene.
+    void buildCollider(bool onlyInScene);
+    void setBodyShape(std::shared_ptr<btCollisionShape> shape);
+    void addToPhysicsWorld();
+    void removeFromPhysicsWorld();
+    void syncBodyTransform();
+    void updateMass(float mass);
+    bool isStaticOrSleeping();
+    void applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& relativePosition);
+    ZEPH::Vector3 getCurLineVelocity();
+    // Radians per second.
+    ZEPH::Vector3 getCurAngleVelocity();
+    PhysicsWorld* getPhysicsWorld() const;
 
     // The body moved the part: rotation and origin of the body's transform, the part's own scale.
     virtual void setWorldTransformFromPhysics(const ZEPH::Transform& bodyTransform);
     // The touch handling of one contact of this part with other (null for anything not a part).
     virtual void processContactManifold(btPersistentManifold& manifold, BasePart* other);
-    // Breaks the welds that the manifold's impulses overcome; true when any broke. The weld
-    // code of the part kinds fills this in; a part without welds breaks nothing.
+    // Breaks the welds that the manifold's impulses overcome (this part the manifold's first
+    // body, other its second); true when any broke.
     virtual bool breakWeldsByImpulse(btPersistentManifold& manifold, BasePart* other);
+
+    // Constraints.
+    ConstraintInterface& getConstraints() { return m_constraints; }
+    void addConstraint(ConstraintBase* constraint) { m_constraints.addConstraint(constraint); }
+    void removeConstraint(ConstraintBase* constraint) { m_constraints.removeConstraint(constraint); }
+    void destroyAllConstraint() { m_constraints.destroyAllConstraint(); }
+    ConstraintInterface& getConstraintSet() override { return m_constraints; }
+    btRigidBody* getConstraintBody() override;
+    bool isReadyForConstraints() const override { return m_bInPhysicsWorld; }
+    bool addConstraintToWorld(btTypedConstraint* constraint) override;
+    void removeConstraintFromWorld(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive) override;
 
     // Touches. Only a part that checks touch events records them; the first new node since the
     // last check puts the part into its scene's touch set.
-    bool getCheckTouchEvent() const { return m_bCheckTouchEvent; }
-    void setCheckTouchEvent(bool check) { m_bCheckTouchEvent = check; }
     void addTouchingNode(Instance* other);
     const TouchSet& getPreviousTouches() const { return m_previousTouches; }
     const TouchSet& getCurrentTouches() const { return m_currentTouches; }
@@ -88,18 +190,60 @@ public:
     // alive), then the current touches become the previous ones.
     void raiseTouchEvents() override;
 
+protected:
+    // The kind's collision shape, untagged.
+    virtual void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) = 0;
+    // Marks the property changed and lets the scene read it back.
+    void reportProperty(const char* name);
+
 private:
     void handleNotification(std::int32_t code);
     // Out of the scene's touch set, with nothing touching: a part out of the scene touches nothing.
     void leaveSceneTouches();
+    void applyAnchor(bool anchored);
+    // Out of the world, the static-root flag changed, back in.
+    void rejoin(bool joinRootStatic);
+    void tagShape(btCollisionShape& shape);
+    int findChildIndexInRoot(BasePart* root);
+    void joinStaticRoot(BasePart* root);
+    BasePart* createStaticRoot(PhysicsWorld& world, int index);
+    void setCollisionFilter(btRigidBody& body, int& group, int& mask) const;
+    void updateCompoundMass(btRigidBody& rootBody);
+    void massFromVolume();
 
-    std::shared_ptr<btCollisionObject> m_pBody;
+    bool m_bJoinRootStatic = false;
+    bool m_bInPhysicsWorld = false;
+    bool m_bAnchorSetting = false;
+    std::shared_ptr<InstanceRigidBody> m_pBody;
     TouchSet m_previousTouches;
     TouchSet m_currentTouches;
-    BasePart* m_pJoinParent = nullptr;
-    ZEPH::Vector3 m_shapeOffset{0.0f, 0.0f, 0.0f};
-    std::int64_t m_nNetworkOwner = NoOwner;
+    ZEPH::Vector3 m_mountEntityTryMoveDir{0.0f, 0.0f, 0.0f};
+    ConstraintInterface m_constraints;
+    float m_fMass = 0.5f;
+    float m_fDensity = 0.5f;
+    float m_fRestitution = 0.0f;
+    float m_fFriction = 0.5f;
+    ZEPH::Vector3 m_lineVelocity{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_angleVelocity{0.0f, 0.0f, 0.0f};
     bool m_bUseAnchor = false;
+    bool m_bUseGravity = true;
+    bool m_bUseCollide = true;
+    bool m_bIndividual = false;
+    bool m_bStaticObject = false;
+    bool m_bCameraCollideEnable = true;
+    std::int32_t m_nCollisionGroup = 1;
+    SpliceInfo m_spliceInfo;
+    bool m_bKinematic = false;
     bool m_bCheckTouchEvent = false;
+    std::int32_t m_nPartNavMeshType = 0;
+    std::set<BasePart*> m_mergeChildParts;
+    ZEPH::Vector3 m_shapeOffset{0.0f, 0.0f, 0.0f};
+    std::int64_t m_nTemplateInstanceId = -1;
+    std::uint64_t m_nNetworkOwner = UnknownOwner;
+    std::int64_t m_nOwnershipDeadline = 0;
+    // While the selectable flag changes: the slot index of the flag it had before.
+    int m_nFormerRootIndex = -1;
+    ZEPH::Vector3 m_savedLinearVelocity{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_savedAngularVelocity{0.0f, 0.0f, 0.0f};
 };
 }

@@ -1,6 +1,9 @@
 #include "logic/physics/InstanceRigidBody.h"
 
 #include "logic/instance/Instance.h"
+#include "logic/physics/AlignedAllocator.h"
+
+#include <utility>
 
 namespace QUADRON
 {
@@ -19,12 +22,13 @@ std::shared_ptr<InstanceRigidBody> InstanceRigidBody::create(Instance* owner, bt
                                                              std::shared_ptr<btCollisionShape> shape,
                                                              const btVector3& localInertia)
 {
-    return std::make_shared<InstanceRigidBody>(owner, mass, std::move(shape), localInertia);
+    return makeAlignedShared<InstanceRigidBody>(owner, mass, std::move(shape), localInertia);
 }
 
-void InstanceRigidBody::setSharedShape(std::shared_ptr<btCollisionShape> shape)
+void InstanceRigidBody::setCollisionShape(std::shared_ptr<btCollisionShape> shape)
 {
+    // Bullet counts the change and takes the shape as root shape as well.
     btCollisionObject::setCollisionShape(shape.get());
-    m_pShape = std::move(shape);
+    std::shared_ptr<btCollisionShape> previous = std::exchange(m_pShape, std::move(shape));
 }
 }

@@ -20,14 +20,15 @@ public:
                       const btVector3& localInertia = btVector3(0, 0, 0));
     ~InstanceRigidBody() override;
 
+    // One 16-byte aligned allocation holds the body and its reference counts.
     static std::shared_ptr<InstanceRigidBody> create(Instance* owner, btScalar mass,
                                                      std::shared_ptr<btCollisionShape> shape,
                                                      const btVector3& localInertia = btVector3(0, 0, 0));
 
     Instance* getInstance() const { return static_cast<Instance*>(getUserPointer()); }
-    // Counts as a change of the body for cached contact data; the previous shape is released
-    // after the switch.
-    void setSharedShape(std::shared_ptr<btCollisionShape> shape);
+    // Also the root shape; counts as a change of the body for cached contact data. The previous
+    // shape is released after the switch.
+    void setCollisionShape(std::shared_ptr<btCollisionShape> shape);
     const std::shared_ptr<btCollisionShape>& getSharedShape() const { return m_pShape; }
 
 private:

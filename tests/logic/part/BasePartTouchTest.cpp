@@ -16,6 +16,9 @@ class TouchPart : public QUADRON::BasePart
 {
 public:
     QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
+
+protected:
+    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override { shape = nullptr; }
 };
 
 // A part in the scene that logs its touch signals as "begin part B", "end entity E".

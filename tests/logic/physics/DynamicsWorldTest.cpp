@@ -214,7 +214,7 @@ TEST_F(DynamicsWorldTest, StrongContactOfJoinedPartsSplitsOnceAndSkipsTheTouchDi
         tagAsPartShape(*floorShape, floorPart);
         body(0, btVector3(0, -0.5f, 0), floorShape, floorPart);
         body(1, btVector3(0, 0.49f, 0), compound, root);
-        root->setBody(objects.back());
+        root->setBody(std::static_pointer_cast<QUADRON::InstanceRigidBody>(objects.back()));
         physics().tick();
         const std::size_t asked = root->breakCalls.size() + floorPart->breakCalls.size();
         const std::size_t touched = root->touches.size() + floorPart->touches.size();

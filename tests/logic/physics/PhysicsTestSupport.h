@@ -32,7 +32,15 @@ public:
         QUADRON::BasePart* other;
     };
 
+    // No owner, as a new part of the client's world.
+    TestPart() { setNetworkOwner(NoOwner); }
+
     QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
+
+    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
+    {
+        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    }
 
     void processContactManifold(btPersistentManifold& manifold, QUADRON::BasePart* other) override
     {
@@ -149,8 +157,8 @@ protected:
         TestPart* part = make<TestPart>();
         auto shape = box(btVector3(0.5f, 0.5f, 0.5f));
         tagAsPartShape(*shape, part);
-        btRigidBody* made = body(mass, position, shape, part);
-        part->setBody(std::shared_ptr<btCollisionObject>(objects.back(), made));
+        body(mass, position, shape, part);
+        part->setBody(std::static_pointer_cast<QUADRON::InstanceRigidBody>(objects.back()));
         part->setPosition(ZEPH::Vector3(position.x(), position.y(), position.z()));
         return part;
     }

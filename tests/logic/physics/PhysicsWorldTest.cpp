@@ -266,7 +266,7 @@ TEST_F(PhysicsWorldTest, JoinedPartsTakeTheirPlaceInTheCompound)
     child->setShapeOffset(ZEPH::Vector3(0.5f, 0, 0));
     auto compound = joinedParts({{root, btVector3(0, 0, 0)}, {child, btVector3(2, 0, 0)}});
     btRigidBody* made = body(1, btVector3(0, 10, 0), compound, root);
-    root->setBody(objects.back());
+    root->setBody(std::static_pointer_cast<QUADRON::InstanceRigidBody>(objects.back()));
     physics().tick();
     const btVector3 origin = made->getWorldTransform().getOrigin();
     EXPECT_NEAR(root->getPosition().y, origin.y(), 1e-5f);
@@ -306,7 +306,7 @@ TEST_F(PhysicsWorldTest, StaticRootSlotsOwnTheirParts)
     const std::int64_t runtimeId = root->getRuntimeID();
     auto shape = box(btVector3(1, 1, 1));
     body(0, btVector3(0, 0, 0), shape, root);
-    root->setBody(objects.back());
+    root->setBody(std::static_pointer_cast<QUADRON::InstanceRigidBody>(objects.back()));
     physics().setStaticRoot(3, root);
     EXPECT_EQ(physics().getStaticRoot(3), root);
     EXPECT_EQ(dynamics().getNumCollisionObjects(), 1);

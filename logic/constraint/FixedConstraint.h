@@ -1,0 +1,31 @@
+#pragma once
+
+#include "logic/constraint/ConstraintBase.h"
+
+#include <memory>
+
+class btFixedConstraint;
+
+namespace QUADRON
+{
+// Holds two parts in the pose they had when it was built, through a Bullet fixed constraint
+// between their colliders.
+class FixedConstraint : public ConstraintBase
+{
+public:
+    FixedConstraint();
+    ~FixedConstraint() override;
+
+    bool isFixed() const override { return true; }
+    btFixedConstraint* getBulletConstraint() const { return m_pConstraint.get(); }
+
+protected:
+    bool createBulletSide(ConstraintHost& master, ConstraintHost& slave) override;
+    void deleteBulletSide() override;
+
+private:
+    std::shared_ptr<btFixedConstraint> m_pConstraint;
+    // The part whose physics world holds the Bullet side.
+    ConstraintHost* m_pWorldHost = nullptr;
+};
+}
