@@ -177,6 +177,8 @@ public:
     void setCacheTimeout(std::int32_t ticks) { m_nCacheTimeout = ticks; }
     std::size_t getObjectCount() const { return m_objectIndexById.size(); }
     Object* findObject(std::int32_t objId) const;
+    // The map's objects from index 1 (entry 0 is always null).
+    const std::vector<Object*>& getObjects() const { return m_objects; }
     std::size_t getPendingObjectCount() const { return m_pendingObjects.size(); }
 
     Scene* getScene() const { return m_pScene; }
