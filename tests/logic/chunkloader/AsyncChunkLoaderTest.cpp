@@ -51,7 +51,9 @@ TEST(AsyncChunkLoaderWanted, EveryWindowPositionOnceByDistance)
             EXPECT_TRUE(p.x - c.x >= -half && p.x - c.x < std::max<std::int64_t>(half, 1)) << side;
             EXPECT_TRUE(p.z - c.z >= -half && p.z - c.z < std::max<std::int64_t>(half, 1)) << side;
             if (i > 0)
+            {
                 EXPECT_LE(manhattan(wanted[i - 1], c), manhattan(p, c)) << side << " at " << i;
+            }
         }
     }
     // The low edges: (cx - 4, cz) is wanted, (cx + 4, cz) lies outside the window.
