@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
 #include "logic/map/BlockIdChangeRegistry.h"
 #include "logic/map/BlockPos.h"
 #include "logic/map/Chunk.h"
 #include "logic/map/ChunkCache.h"
+#include "logic/map/RegionManager.h"
 #include "logic/pathfind/PathFind2D.h"
+#include "logic/physics/CollisionTestResults.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/World.h"
 #include "platform/thread/RecursiveMutex.h"
@@ -23,9 +26,15 @@ class btCollisionObject;
 class btCollisionShape;
 struct lua_State;
 
+namespace ZEPH
+{
+class Terrain;
+}
+
 namespace QUADRON
 {
 class BlockConfig;
+class Entity;
 class Instance;
 class MapInstanceProxy;
 class MapStorage;
@@ -79,6 +88,12 @@ public:
     virtual void joinObject(Object* object);
     virtual void leaveObject(Object* object);
     virtual void setViewDistances(float monster, float player, float scene, float effect);
+    // The derived kind makes the map's grid scene and answers its height-map terrain; the logic
+    // map has none.
+    virtual ZEPH::Terrain* createGridScene(const ZEPH::String& path, const ZEPH::String& name, float baseHeight,
+                                           bool staticMeshTextureLod, bool staticMeshTextureAutoLod);
+    // Sections that a script loaded or took out of a chunk; the derived kind keeps them.
+    virtual void acceptChunkSections(const ChunkPos& /*pos*/, const ChunkSectionData& /*sections*/) {}
     // The derived kind reads the chunk from the storage; a stored chunk that does not parse may
     // throw, and the map then asks for an empty one. Null from a kind that keeps no blocks.
     virtual std::unique_ptr<Chunk> createChunk(const ChunkPos& pos);
@@ -138,6 +153,25 @@ public:
     bool sendMapEvent(const char* name, const BlockPos& pos, const BlockPos& chunkPos, std::int64_t newValue,
                       std::int64_t oldValue);
 
+    // Regions. Without notify the entities inside are marked for their own next check.
+    RegionManager& getRegionManager() { return m_regionManager; }
+    void setRegion(std::int32_t id, const BlockPos& min, const BlockPos& max, bool notify);
+    // Also an id that names no region leaves the entities' sets.
+    void delRegion(std::int32_t id, bool notify);
+    // Calls the scripts' "entity_event" (entity, name, value); a failed call is reported.
+    bool sendEntityEvent(Entity* entity, const char* name, std::int64_t value);
+
+    // Spatial queries, main thread. The touch queries list what the physics world's box test
+    // meets, each object once, in the order of its first contact; getTouchObject keeps a null
+    // entry where the contact names an object that is not in this map.
+    std::vector<Entity*> getTouchEntities(const ZEPH::Vector3& min, const ZEPH::Vector3& max, bool includeAll);
+    std::vector<Object*> getTouchObject(const ZEPH::Vector3& min, const ZEPH::Vector3& max);
+    std::vector<Instance*> getTouchParts(const ZEPH::Vector3& min, const ZEPH::Vector3& max);
+    // In the order of the object table; the radius itself counts as near.
+    std::vector<Entity*> getNearbyEntities(const ZEPH::Vector3& centre, float radius);
+    // The closest hit from from toward to within length; false when nothing was hit.
+    bool rayCast(const ZEPH::Vector3& from, const ZEPH::Vector3& to, float length, RayTestResult& hit);
+
     void queueObjectSphereCheck(Object* object);
     // Objects whose sphere enter or leave events wait for the next tick.
     void addSphereEventObject(Object* object) { m_sphereEventObjects.insert(object); }
@@ -146,6 +180,8 @@ public:
     void setCacheTimeout(std::int32_t ticks) { m_nCacheTimeout = ticks; }
     std::size_t getObjectCount() const { return m_objectIndexById.size(); }
     Object* findObject(std::int32_t objId) const;
+    // The map's objects from index 1 (entry 0 is always null).
+    const std::vector<Object*>& getObjects() const { return m_objects; }
     std::size_t getPendingObjectCount() const { return m_pendingObjects.size(); }
 
     Scene* getScene() const { return m_pScene; }
@@ -161,6 +197,29 @@ public:
 
     float getMaxCanMoveSlopeSin() const { return m_fMaxCanMoveSlopeSin; }
     float getMoveDownGravity() const { return m_fMoveDownGravity; }
+    float getTouchdownPosY() const { return m_fTouchdownPosY; }
+    float getTouchupPosY() const { return m_fTouchupPosY; }
+    bool isTouchupUnlimited() const { return m_bTouchupUnlimited; }
+    bool isMapViewDistanceConfigEnabled() const { return m_bEnableMapViewDistanceConfig; }
+    // The view distance of each kind, and whether the map's settings gave it.
+    enum ViewDistanceKind : int
+    {
+        PlayerView = 0,
+        MonsterView = 1,
+        EffectView = 2,
+        SceneView = 3,
+    };
+    float getViewDistance(ViewDistanceKind kind) const;
+    bool isViewDistanceSet(ViewDistanceKind kind) const { return m_viewDistanceSet[kind]; }
+
+    // Settings tables of the scripts (the table at index); an absent key keeps the field.
+    // Builds the grid scene, and with its terrain the proxy and the map collider; false when
+    // the derived kind made no grid scene.
+    bool createGridTerraria(lua_State* L, int index);
+    void loadMoveCfg(lua_State* L, int index);
+    void loadTouchPosY(lua_State* L, int index);
+    void loadTouchupUnlimited(lua_State* L, int index);
+    void updateAllEntitiesViewDistance(std::int32_t distance);
     // Map colliders. The map owns them; each group enters and leaves its physics world whole.
     // A static collision box from a collider table (one collider when single, else the list of
     // children of one compound) placed at the position; false, logged, for a table without shape.
@@ -186,7 +245,9 @@ public:
 
     // The map's terrain as an instance: a new "MapInstanceProxy" of this map becomes the world's
     // proxy and owns the terrain collider built on the shape. A proxy set up before is released.
-    MapInstanceProxy* setUpTerrainProxy(std::shared_ptr<btCollisionShape> terrainShape);
+    // The collider stands at origin, static and out of the simulation.
+    MapInstanceProxy* setUpTerrainProxy(std::shared_ptr<btCollisionShape> terrainShape,
+                                         const ZEPH::Vector3& origin = ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     MapInstanceProxy* getTerrainProxy() const { return m_pTerrainProxy; }
 
 protected:
@@ -214,6 +275,7 @@ private:
     template <typename Visit>
     void forEachInBox(const BlockPos& min, const BlockPos& max, Visit&& visit);
     void markEntitiesStandingIn(const BlockPos& pos);
+    void readViewDistanceConfig(lua_State* L, int index);
     void checkObjectSpheres();
     void sendSphereEvents();
 
@@ -234,6 +296,7 @@ private:
     std::set<std::int32_t> m_pendingObjectIds;
     std::list<Object*> m_pendingObjects;
     std::set<Object*> m_sphereEventObjects;
+    RegionManager m_regionManager;
     float m_fMaxCanMoveSlopeSin = 0.7411810f;
     float m_fMoveDownGravity = 0.0f;
     bool m_bUseDefaultCollisionFilter = true;
@@ -245,6 +308,7 @@ private:
     float m_fSceneViewDistance = 128.0f;
     float m_fEffectViewDistance = 64.0f;
     bool m_bEnableMapViewDistanceConfig = false;
+    bool m_viewDistanceSet[4] = {false, false, false, false};
     std::vector<std::shared_ptr<btCollisionObject>> m_staticColliders;
     std::vector<std::shared_ptr<btCollisionObject>> m_addedCollisionObjects;
     std::uint32_t m_nNextCollisionObjectNumber = 0;

@@ -45,7 +45,8 @@ void MapInstance::resetCollisionGroupAndMask()
     }
 }
 
-MapInstanceProxy* MapInstance::setUpTerrainProxy(std::shared_ptr<btCollisionShape> terrainShape)
+MapInstanceProxy* MapInstance::setUpTerrainProxy(std::shared_ptr<btCollisionShape> terrainShape,
+                                                const ZEPH::Vector3& origin)
 {
     releaseTerrainProxy();
     auto* proxy = dynamic_cast<MapInstanceProxy*>(Instance::createInstance("MapInstanceProxy"));
@@ -58,7 +59,16 @@ MapInstanceProxy* MapInstance::setUpTerrainProxy(std::shared_ptr<btCollisionShap
     m_pTerrainProxy = proxy;
     if (m_pWorld != nullptr)
         m_pWorld->setMapInstanceProxy(proxy);
-    setMapCollider(std::make_shared<InstanceCollider>(proxy, std::move(terrainShape)));
+    auto collider = std::make_shared<InstanceCollider>(proxy, std::move(terrainShape));
+    collider->setCustomDebugColor(btVector3(0, 0, 1));
+    btTransform placement;
+    placement.setIdentity();
+    placement.setOrigin(btVector3(origin.x, origin.y, origin.z));
+    collider->setWorldTransform(placement);
+    setMapCollider(collider);
+    collider->setCollisionFlags(collider->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
+                                btCollisionObject::CF_DISABLE_VISUALIZE_OBJECT);
+    collider->forceActivationState(DISABLE_SIMULATION);
     return proxy;
 }
 

@@ -11,6 +11,7 @@ public:
     using Object::Object;
 
     const char* getTypeName() const override { return "DropItem"; }
+    std::int32_t getTypeCode() const override { return 7; }
     DropItem* asDropItem() override { return this; }
 };
 }

@@ -17,6 +17,7 @@ public:
     Entity(World* world, std::int32_t objID, std::shared_ptr<EntityConfig> config = nullptr);
 
     const char* getTypeName() const override { return "Entity"; }
+    std::int32_t getTypeCode() const override { return 2; }
     Entity* asEntity() override { return this; }
 
     const std::shared_ptr<EntityConfig>& getConfig() const { return m_pConfig; }

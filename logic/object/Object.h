@@ -5,6 +5,8 @@
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 class btCollisionObject;
 
@@ -13,6 +15,7 @@ namespace QUADRON
 class DropItem;
 class Entity;
 class MapInstance;
+class ObjectSphere;
 class World;
 
 // A movable physical object of a map: the base of entities, dropped items and missiles, as the
@@ -33,6 +36,8 @@ public:
     // The static tick of resting entities; nothing in the logic classes.
     virtual void staticTick() {}
     virtual const char* getTypeName() const { return "Object"; }
+    // 1 Object, 2 Entity, 7 DropItem, 10 Missile: what object spheres filter by.
+    virtual std::int32_t getTypeCode() const { return 1; }
     virtual Entity* asEntity() { return nullptr; }
     virtual DropItem* asDropItem() { return nullptr; }
     // Keeps the collider's bounding box in the physics world current while it is dirty.
@@ -67,12 +72,23 @@ public:
     const std::int32_t* getBlockCell() const { return m_blockCell; }
     void resetMapCellState() { m_nMapWord = 0; }
 
-    // Object spheres (what other objects are inside this one's trigger spheres); the logic
-    // object has none, the kinds with spheres override these.
-    virtual void checkInsideObjectSphere(Object* /*other*/) {}
-    virtual void sendObjectSphereEvent() {}
-    virtual void removeInsideObjectSphere(Object* /*sphereOwner*/) {}
-    virtual void clearInsideObjectSpheres() {}
+    float getYaw() const { return m_fYaw; }
+    void setYaw(float degrees) { m_fYaw = degrees; }
+
+    // Object spheres: trigger spheres of this object by id. Creating refuses an id in use and
+    // tests the map's objects at once; removing with notify first reports every object leaving.
+    bool createObjectSphere(std::int32_t id, float enterRadius, float leaveRadius, std::int32_t typeMask,
+                            const ZEPH::Vector3& offset);
+    bool removeObjectSphere(std::int32_t id, bool notify);
+    ObjectSphere* getObjectSphere(std::int32_t id) const;
+    void updateObjectSphereAll();
+    // The map's sphere phases: this object's spheres test other; this object leaves the
+    // spheres of sphereOwner; this object's spheres empty; the pending changes are reported.
+    // A change queues the sphere's owner for the map's next report.
+    virtual void checkInsideObjectSphere(Object* other);
+    virtual void sendObjectSphereEvent();
+    virtual void removeInsideObjectSphere(Object* sphereOwner);
+    virtual void clearInsideObjectSpheres();
 
     std::int32_t getViewDistance() const { return m_nViewDistance; }
     void setViewDistance(std::int32_t distance) { m_nViewDistance = distance; }
@@ -90,5 +106,11 @@ protected:
     ZEPH::Vector3 m_position;
     ZEPH::Vector3 m_prevPosition;
     std::int32_t m_nPrevMapID = 0;
+    float m_fYaw = 0.0f;
+
+private:
+    void queueSphereEvent();
+
+    std::map<std::int32_t, std::unique_ptr<ObjectSphere>> m_objectSpheres;
 };
 }

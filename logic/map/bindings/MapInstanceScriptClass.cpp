@@ -158,6 +158,30 @@ int mapScriptAddStaticCollisionBox(lua_State* L)
     return 1;
 }
 
+int mapScriptCreateGridTerraria(lua_State* L)
+{
+    mapSelf(L)->createGridTerraria(L, 2);
+    return 0;
+}
+
+int mapScriptLoadMoveCfg(lua_State* L)
+{
+    mapSelf(L)->loadMoveCfg(L, 2);
+    return 0;
+}
+
+int mapScriptLoadTouchPosY(lua_State* L)
+{
+    mapSelf(L)->loadTouchPosY(L, 2);
+    return 0;
+}
+
+int mapScriptLoadTouchupUnlimited(lua_State* L)
+{
+    mapSelf(L)->loadTouchupUnlimited(L, 2);
+    return 0;
+}
+
 int mapScriptClearBlockIdChanges(lua_State* L)
 {
     mapSelf(L)->getBlockIdChanges().clear();
@@ -187,7 +211,16 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("addStaticCollisionBox", &mapScriptAddStaticCollisionBox)
         .function("getPosArrayWithIdsInArea", &mapScriptGetPosArrayWithIdsInArea)
         .function("clearBlockIdChanges", &mapScriptClearBlockIdChanges)
-        .method("get2dPathFinder", &MapInstance::get2dPathFinder);
+        .method("get2dPathFinder", &MapInstance::get2dPathFinder)
+        .function("createGridTerraria", &mapScriptCreateGridTerraria)
+        .function("loadMoveCfg", &mapScriptLoadMoveCfg)
+        .function("loadTouchPosY", &mapScriptLoadTouchPosY)
+        .function("loadTouchupUnlimited", &mapScriptLoadTouchupUnlimited)
+        .method("setCollisionGroupAndMask", &MapInstance::setCollisionGroupAndMask)
+        .method("resetCollisionGroupAndMask", &MapInstance::resetCollisionGroupAndMask)
+        .method("updateAllEntitiesViewDistance", &MapInstance::updateAllEntitiesViewDistance);
+    openMapInstanceQueryScripts(L);
+    openMapInstanceChunkScripts(L);
 }
 
 // The scene's map is known only here, where the map class is.

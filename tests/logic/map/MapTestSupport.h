@@ -9,6 +9,7 @@
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/object/Object.h"
 #include "logic/world/World.h"
+#include "engine/scene/Terrain.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/instance/PlainSceneManager.h"
 
@@ -16,6 +17,8 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <btBulletCollisionCommon.h>
+#include <string>
 #include <thread>
 #include <map>
 #include <memory>
@@ -27,7 +30,16 @@ class TestChunk : public QUADRON::Chunk
 {
 public:
     using Chunk::Chunk;
-    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
+    // Takes the sections unless the test made the chunk refuse them.
+    bool loadSections(const QUADRON::ChunkSectionData& sections) override
+    {
+        ++loads;
+        if (refuseSections)
+            return false;
+        for (std::uint32_t i = 0; i < sections.size(); ++i)
+            section(i).setData(sections[i]);
+        return true;
+    }
     void onBlockChanged(QUADRON::PackedBlockPos pos, std::int32_t oldValue, std::int32_t newValue) override
     {
         changes.push_back({pos, oldValue, newValue});
@@ -42,12 +54,25 @@ public:
     };
     std::vector<Change> changes;
     std::vector<QUADRON::PackedBlockPos> quiet;
+    int loads = 0;
+    bool refuseSections = false;
 };
 
 inline std::unique_ptr<QUADRON::Chunk> makeTestChunk(const QUADRON::ChunkPos& pos)
 {
     return std::make_unique<TestChunk>(pos, QUADRON::ChunkSectionData{});
 }
+
+// A height-map terrain of a fixed size colliding as one box.
+class TestTerrain : public ZEPH::Terrain
+{
+public:
+    std::shared_ptr<btCollisionShape> getCollisionShape() const override { return shape; }
+    std::uint16_t getXExtent() const override { return 64; }
+    std::uint16_t getZExtent() const override { return 32; }
+
+    std::shared_ptr<btCollisionShape> shape = std::make_shared<btBoxShape>(btVector3(32, 1, 16));
+};
 
 // A map whose chunks start empty; positions listed in corrupt throw as a broken record does.
 class TestMap : public QUADRON::MapInstance
@@ -67,8 +92,19 @@ public:
         return makeTestChunk(pos);
     }
 
+    // The grid scene is made only when the test gives the map a terrain.
+    ZEPH::Terrain* createGridScene(const ZEPH::String& path, const ZEPH::String& name, float baseHeight, bool lod,
+                                   bool autoLod) override
+    {
+        gridSceneArguments = std::string(path.c_str()) + "|" + name.c_str() + "|" + std::to_string(baseHeight) + "|" +
+                             (lod ? "1" : "0") + (autoLod ? "1" : "0");
+        return terrain.get();
+    }
+
     std::atomic<int> created{0};
     std::set<std::int32_t> corrupt; // chunk x values
+    std::unique_ptr<TestTerrain> terrain;
+    std::string gridSceneArguments;
 };
 
 class NoMapManager : public QUADRON::MapManager

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+#include "engine/memory/StlAllocator.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace QUADRON
+{
+class Object;
+
+// A trigger sphere attached to an object: the objIDs of the map's objects inside it, with an
+// enter radius and a wider leave radius, and the changes not yet reported to the scripts. A
+// plain distance test, run when objects move and when the sphere is made.
+class ObjectSphere
+{
+public:
+    // typeMask: bit (t - 1) makes objects of type code t count.
+    ObjectSphere(Object* owner, std::int32_t id, float enterRadius, float leaveRadius, std::int32_t typeMask,
+                 const ZEPH::Vector3& offset);
+
+    // Each answers whether a state changed (was inside, for removeInside).
+    bool checkInside(Object* object);
+    bool removeInside(Object* object);
+    bool removeAllInside();
+    bool updateInside();
+    // Reports the pending changes through "object_call" and forgets them.
+    void callSphereChange();
+    std::int64_t getMemorySize() const;
+
+    std::int32_t getId() const { return m_nId; }
+    // Where the sphere is now: the owner's position plus the offset turned by its yaw.
+    ZEPH::Vector3 getCentre() const;
+    const std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>>& getInside() const { return m_inside; }
+    const std::map<std::int32_t, std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::pair<const std::int32_t, std::int32_t>>>&
+    getChanges() const
+    {
+        return m_changes;
+    }
+
+private:
+    void recordChange(std::int32_t objId) { ++m_changes[objId]; }
+
+    std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>> m_inside;
+    Object* m_pOwner;
+    std::int32_t m_nId;
+    float m_fEnterRadiusSq;
+    float m_fLeaveRadiusSq;
+    std::int32_t m_nTypeMask;
+    ZEPH::Vector3 m_offset;
+    std::map<std::int32_t, std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::pair<const std::int32_t, std::int32_t>>>
+        m_changes;
+};
+}
