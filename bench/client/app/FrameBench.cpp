@@ -10,6 +10,8 @@
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/render/RendererConfig.h"
 #include "engine/root/Root.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/stream/Buffer.h"
 #include "logic/world/GameSettings.h"
 
 #include "bench/engine/script/PairedRuns.h"
@@ -49,9 +51,14 @@ struct BenchFolder
 
 void clearStage()
 {
+    ZEPH::Renderer* renderer = ZEPH::Renderer::current();
     ZEPH::Renderer::ClearColor colour;
     colour.color = ZEPH::Color(0.2f, 0.3f, 0.4f, 1.0f);
-    ZEPH::Renderer::current()->clear(colour, true, true, false);
+    renderer->clear(colour, true, true, false);
+    // A pbuffer's present does not wait for the frame's pixels as a window's does: reading one
+    // back makes the driver finish them.
+    static ZEPH::Buffer pixel;
+    renderer->readPixels(0, 0, 1, 1, pixel);
 }
 
 void BM_FrameAgainstRenderPath(benchmark::State& state)
@@ -92,6 +99,9 @@ void BM_FrameAgainstRenderPath(benchmark::State& state)
         game->DestroyGame();
         return;
     }
+    // The client scripts' tick, as a game's loader gives it: the frame calls it.
+    lua_State* L = game->getLuaEngine()->getState();
+    luaL_dostring(L, "function handle_tick() end");
     for (int i = 0; i < 3; ++i)
         game->MainTick();
 
