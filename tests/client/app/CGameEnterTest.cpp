@@ -222,7 +222,8 @@ TEST_F(CGameEnterTest, TheEnterGameCheckTimesOutOnceAfterTheLoginWaitingTime)
         networkState = c.state;
         int timeouts = 0;
         auto subscription = QUADRON::NETWORK::NetworkConnectionTimeoutEvent::subscribe([&timeouts] { ++timeouts; });
-        run(*game->getLuaEngine(), "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
+        run(*game->getLuaEngine(),
+            "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
         game->getQuadron()->getGameSettings().loginWaitingTs = 15;
 
         // No connection has succeeded yet: never a time-out.
@@ -255,15 +256,17 @@ TEST_F(CGameEnterTest, UploadCallbacksFireTheirEvents)
 {
     start(multiplayer());
     std::vector<std::string> fired;
-    auto progress = QUADRON::GUI::UploadProgressEvent::subscribe(
-        [&fired](float value, float speed) { fired.push_back("progress:" + std::to_string(value) + ":" + std::to_string(speed)); });
+    auto progress = QUADRON::GUI::UploadProgressEvent::subscribe([&fired](float value, float speed) {
+        fired.push_back("progress:" + std::to_string(value) + ":" + std::to_string(speed));
+    });
     auto success = QUADRON::GUI::UploadSuccessEvent::subscribe([&fired] { fired.push_back("success"); });
     auto failure = QUADRON::GUI::UploadFailureEvent::subscribe([&fired] { fired.push_back("failure"); });
     game->onUploadProgress(0.5, 2.0f);
     game->onUploadProgress(0.75, 2.0f);
     game->onUploadFinished(true);
     game->onUploadFinished(false);
-    EXPECT_EQ(fired.size(), 4u);
+    ASSERT_EQ(fired.size(), 4u);
+    EXPECT_EQ(fired[0], "progress:0.500000:2.000000");
     EXPECT_EQ(fired[2], "success");
     EXPECT_EQ(fired[3], "failure");
     EXPECT_EQ(loggedCount("onUploadProgress  "), 2u);
