@@ -18,6 +18,11 @@ namespace LUA_REGISTER
 class LuaEngine;
 }
 
+namespace ZEPH
+{
+struct PingResult;
+}
+
 namespace QUADRON
 {
 class ClientNetwork;
@@ -175,7 +180,54 @@ public:
     static const ZEPH::String& getEngineGamePath();
     static const ZEPH::String& getRelativeGamePath();
 
+    // One frame's network, render and game entry (the ticks and entering the game).
+    void NetworkTick();
+    void RenderTick();
+    void connectServer(const ZEPH::String& ip, std::uint16_t port, const ZEPH::String& requestId);
+    // Leaves the current server and connects to another.
+    void jumpOtherServer(const ZEPH::String& ip, std::uint16_t port, const ZEPH::String& requestId);
+    void onDownloadMapProgress(double progress, float speed);
+    // A usable package counts as success.
+    void onDownloadMapFailure(bool usable);
+    void onDownloadMapSuccess();
+    void onUploadProgress(double progress, float speed);
+    void onUploadFinished(bool success);
+    // Every frame until the server information arrives: gives up after the login waiting time.
+    void checkEnterGameStatus();
+    void setDebugOverlay(bool debugMessage, bool showFps, bool renderableObjs);
+    // While suspended a frame does nothing at all.
+    void setSuspended(bool suspended) { m_bSuspended = suspended; }
+    bool isRenderEarly() const { return m_bRenderEarly; }
+    std::uint64_t getInGameFrames() const { return m_inGameFrames; }
+    std::int32_t getNetPing() const { return m_ping; }
+    float getRenderFps() const { return m_renderFps; }
+    float getDisplayFps() const { return m_displayFps; }
+    float getCurFps() const { return m_curFps; }
+    float getAvgFps() const { return m_avgFps; }
+    std::uint32_t getRenderCount() const { return m_renderCount; }
+    bool isRenderWarm() const { return m_bRenderWarm; }
+    bool isEnterGameTimeout() const { return m_bEnterGameTimeout; }
+    void setGameOverFlag(bool over) { m_bGameOverFlag = over; }
+    // The frame milliseconds handed to the logic by the last frame, process-wide.
+    static std::uint32_t getFrameMilliseconds();
+
 private:
+    void paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsedNanoseconds);
+    void runFrame();
+    void startMap();
+    void resetFrame();
+    void logicTick(std::uint32_t frameMilliseconds);
+    void updateFrameRate(std::int64_t elapsedNanoseconds);
+    void applyFrameRateCap();
+    void drawDebugOverlay(std::uint32_t drawCalls, std::uint32_t vertices, std::uint32_t triangles);
+    void renderFrame();
+    void sendPing();
+    std::int32_t networkConnectionState() const;
+    void frameCall(const char* call, double value = 0.0) const;
+    std::int64_t steadyNow() const;
+    QUADRON::ClientNetwork* makeClientNetwork();
+    void startConnection(const ZEPH::String& ip, std::uint16_t port, const ZEPH::String& requestId,
+                         const char* caller);
     void initGameSteps(StartParameter& startParameter);
     void createInputSystem();
     void subscribeGameEvents();
@@ -236,5 +288,19 @@ private:
     // Whether PreInit made the engine GUI system because the root had not.
     bool m_bOwnsGUISystem = false;
     CGameHooks m_hooks;
+
+    // The frame, network and render ticks.
+    bool m_bPacingStarted = false;
+    std::int64_t m_lastFrameEnd = 0;
+    float m_renderFps = 0.0f;
+    float m_displayFps = 0.0f;
+    float m_curFps = 0.0f;
+    std::int64_t m_lastOverlaySecond = -1;
+    std::shared_ptr<ZEPH::PingResult> m_pinger;
+    std::uint32_t m_lastPingTime = 0;
+    std::uint32_t m_renderCount = 0;
+    bool m_bRenderWarm = false;
+    bool m_bEnterGameTimeout = false;
+    bool m_bGameOverFlag = false;
 };
 }

@@ -151,6 +151,8 @@ void CGame::resetAfterDestroy()
     m_bGetServerInfo = false;
     m_bNetworkState = true;
     m_connectTime = 0;
+    m_bEnterGameTimeout = false;
+    m_bGameOverFlag = false;
     m_bResetting = false;
 }
 

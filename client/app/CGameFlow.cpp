@@ -126,21 +126,6 @@ bool CGame::retryConnect()
     return true;
 }
 
-void CGame::MainTick()
-{
-    if (m_bExitRequested)
-    {
-        DestroyGame();
-        return;
-    }
-    if (!m_bInited || m_bSuspended)
-        return;
-    if (m_bResizePending.load())
-        ReSize();
-    runEventHandlers();
-    ++m_frameCount;
-}
-
 void CGame::runEventHandlers()
 {
     // Taken out first: a handler that posts again posts for the next frame. The emptied vector

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/app/CGameFrameHooks.h"
 #include "engine/memory/String.h"
 #include "platform/audio/AudioSystem.h"
 
@@ -58,5 +59,6 @@ struct CGameHooks
     Platform::AudioSystem::Device audioDevice = Platform::AudioSystem::Device::Default;
     // Told the name of each step of DestroyGame as it is taken.
     std::function<void(const char* step)> destroyObserver;
+    CGameFrameHooks frame;
 };
 }

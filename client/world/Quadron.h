@@ -47,6 +47,8 @@ public:
 
     // Null until createWorld.
     World* getWorld() const { return m_pWorld.get(); }
+    // The entry script name the last world was created with.
+    const ZEPH::String& getEntryScript() const { return m_strEntryScript; }
     // The world named after the game, sharing the given script engine (its own when null); its
     // scripts hear "on_init_game". A previous world is deleted first.
     World* createWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> engine);

@@ -150,15 +150,17 @@ TEST_F(GameInterfaceTest, LosingTheFocusReleasesTheBindingsAndFreesALockedMouse)
 TEST_F(GameInterfaceTest, GainingTheFocusRaisesTheScriptEventOnceAndLosingItNone)
 {
     initWithRecorder();
-    run(*game->getLuaEngine(), "got = {} function client_event(kind, name, text) got[#got + 1] = kind .. ':' .. name end");
+    // The second frame enters the game, whose world takes the client's script engine over.
+    const std::shared_ptr<LUA_REGISTER::LuaEngine> engine = game->getLuaEngine();
+    run(*engine, "got = {} function client_event(kind, name, text) got[#got + 1] = kind .. ':' .. name end");
     GameInterface::setFocusLost(0x100); // only the low byte counts: not lost
     GameInterface::tick();
-    EXPECT_EQ(eval(*game->getLuaEngine(), "table.concat(got, ';')"), "emit_event:EVENT_PC_GOTFOCUS");
+    EXPECT_EQ(eval(*engine, "table.concat(got, ';')"), "emit_event:EVENT_PC_GOTFOCUS");
     EXPECT_FALSE(game->isMouseHidden());
 
     GameInterface::setFocusLost(1);
     GameInterface::tick();
-    EXPECT_EQ(eval(*game->getLuaEngine(), "#got"), "1");
+    EXPECT_EQ(eval(*engine, "#got"), "1");
     EXPECT_TRUE(game->isMouseHidden());
 }
 

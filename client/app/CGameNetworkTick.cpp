@@ -1,0 +1,93 @@
+#include "client/app/CGame.h"
+
+#include "client/app/TimerArea.h"
+#include "client/network/ClientNetwork.h"
+#include "client/world/Quadron.h"
+#include "engine/debug/PerformanceStatistics.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/system/Pinger.h"
+
+namespace GameClient
+{
+namespace
+{
+constexpr std::uint32_t PingIntervalMilliseconds = 5000;
+constexpr int PingTimeoutMilliseconds = 2000;
+constexpr std::int32_t NoPing = 999;
+constexpr std::int32_t StateUnused = 3;
+constexpr std::int32_t StateLost = 6;
+
+std::uint32_t engineMilliseconds()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr ? root->getTimerMilliseconds() : 0;
+}
+}
+
+std::int32_t CGame::networkConnectionState() const
+{
+    if (m_hooks.network.connectionState)
+        return m_hooks.network.connectionState();
+    return m_pClientNetwork != nullptr ? m_pClientNetwork->state : -1;
+}
+
+void CGame::NetworkTick()
+{
+    ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
+                                     "GameClient::CGame::NetworkTick");
+    TimerArea area("NetworkTick");
+    const bool singlePlayer = m_pQuadron != nullptr && m_pQuadron->isSinglePlayer();
+    if (m_pClientNetwork == nullptr || singlePlayer || m_bSuspended)
+        return;
+    const std::int32_t state = networkConnectionState();
+    if (state == StateUnused)
+        return;
+    frameCall("NetworkTick");
+
+    if (state == StateLost)
+    {
+        if (m_hooks.network.destroy)
+            m_hooks.network.destroy();
+        else
+            ZEPH::Singleton<QUADRON::ClientNetwork>::destroy();
+        m_pClientNetwork = nullptr;
+        connectServer(m_startParameter.ip, m_startParameter.port, m_startParameter.reqId);
+        ZEPH_LOG_WARNING("game:network on retry connect.");
+    }
+
+    if (!m_bSuspended && m_pQuadron != nullptr && m_pQuadron->getWorld() != nullptr && m_pClientNetwork != nullptr)
+    {
+        frameCall("ClientNetwork::tick");
+        if (m_hooks.frame.networkTick)
+            m_hooks.frame.networkTick();
+        else
+            m_pClientNetwork->tick();
+    }
+
+    const std::int32_t connected = networkConnectionState();
+    if (m_pClientNetwork != nullptr && (connected == 1 || connected == 2))
+        sendPing();
+}
+
+void CGame::sendPing()
+{
+    const std::uint32_t now = engineMilliseconds();
+    if (now - m_lastPingTime <= PingIntervalMilliseconds)
+        return;
+    if (m_pinger && m_pinger->isFinished())
+        m_ping = m_pinger->getValue();
+    // The previous request may still be held by its receive thread; it finishes on its own.
+    const bool udp = m_hooks.frame.pingUdpPort != 0;
+    m_pinger = ZEPH::Pinger::Ping(m_startParameter.ip.c_str(), PingTimeoutMilliseconds, udp,
+                                  udp ? m_hooks.frame.pingUdpPort : ZEPH::Pinger::DnsPort);
+    m_lastPingTime = engineMilliseconds();
+    frameCall("Pinger::Ping", m_lastPingTime);
+    if (m_pinger && m_pinger->isFinished())
+        m_ping = m_pinger->getValue();
+    if (m_ping < 0)
+        m_ping = NoPing;
+    ZEPH::PerformanceStatistics::AddNetPing(static_cast<std::uint32_t>(m_ping));
+}
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "client/app/CGameFrameHooks.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace GameClient
+{
+// What the render tick's debug overlay shows, gathered by the caller once a render.
+struct DebugOverlayInput
+{
+    bool showDebugMessage = false;
+    bool showFps = false;
+    bool showRenderableObjs = false;
+    bool editorType2 = false;
+    bool timingOn = false; // CPU or GPU timing
+    ZEPH::String cpuReport;
+    ZEPH::String gpuReport;
+    bool worldExists = false;
+    bool detailedDebug = false;
+    bool lowerCaseDrawCallLabel = false;
+    std::uint32_t drawCalls = 0;
+    std::uint32_t vertices = 0;
+    std::uint32_t triangles = 0;
+    std::int32_t glesMajor = 0;
+    std::int32_t glesMinor = 0;
+    float renderFps = 0.0f;
+    float displayFps = 0.0f;
+    std::uint32_t maxFps = 0;
+    std::int32_t ping = 0;
+    std::int32_t actors[3] = {0, 0, 0};
+    std::int32_t bones = 0;
+    std::int32_t objects[3] = {0, 0, 0};
+    std::int32_t parts = 0;
+    // The client world's debug texts: the first, then the ten detailed ones.
+    ZEPH::String worldDebugTexts[11];
+    float camera[3] = {0.0f, 0.0f, 0.0f};
+    bool sceneExists = false;
+    // Instances of the scene by class name.
+    std::vector<std::pair<ZEPH::String, std::int32_t>> classCounts;
+    std::int32_t windowWidth = 0;
+};
+
+// The overlay's texts in drawing order.
+std::vector<OverlayText> buildDebugOverlay(const DebugOverlayInput& input);
+}

@@ -1,0 +1,277 @@
+#include "tests/client/app/CGameFrameFixture.h"
+
+#include "client/app/CGameUploadEvents.h"
+#include "client/mappackage/MapManager.h"
+#include "client/network/ClientNetwork.h"
+#include "client/world/Quadron.h"
+#include "engine/root/Root.h"
+#include "engine/script/LuaEngine.h"
+#include "logic/event/MapDownloadEvents.h"
+#include "logic/event/NetworkEvents.h"
+#include "logic/version/EngineVersionSetting.h"
+#include "logic/world/GameSettings.h"
+#include "logic/world/World.h"
+
+namespace
+{
+class CGameEnterTest : public CGameFrameFixture
+{
+protected:
+    GameClient::StartParameter multiplayer() const
+    {
+        GameClient::StartParameter parameters = startParameter();
+        parameters.isMultiplayerGame = true;
+        parameters.reqId = "req-1";
+        parameters.token = "secret-token";
+        parameters.nickName = "nick";
+        parameters.userId = 4242;
+        parameters.timestamp = 777;
+        parameters.lang = "en_US";
+        return parameters;
+    }
+    std::size_t shellCallsWith(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (const std::string& call : shell.calls)
+            count += call == text ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(CGameEnterTest, WithoutADownloadTheSecondFrameSucceedsAtOnce)
+{
+    start(multiplayer());
+    frame();
+    EXPECT_EQ(game->getMapStartState(), 0);
+    EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
+    frame();
+    EXPECT_EQ(game->getMapStartState(), 2);
+    ASSERT_NE(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_EQ(connects, (std::vector<std::string>{"127.0.0.1:19130"}));
+    EXPECT_EQ(loggedCount("onDownloadMapProgress"), 0u);
+    EXPECT_EQ(loggedCount("onDownloadMapSuccess"), 1u);
+}
+
+TEST_F(CGameEnterTest, ADownloadWithoutAMapManagerFailsVisibly)
+{
+    GameClient::StartParameter parameters = multiplayer();
+    parameters.needDownloadMap = true;
+    start(parameters);
+    frame();
+    frame();
+    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:3"), 1u);
+    EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
+}
+
+TEST_F(CGameEnterTest, ProgressLogsOneLinePerThreeHundredCalls)
+{
+    start(multiplayer());
+    int fired = 0;
+    auto subscription =
+        QUADRON::GUI::DownloadMapProgressEvent::subscribe([&fired](float, float) { ++fired; });
+    for (int i = 0; i < 299; ++i)
+        game->onDownloadMapProgress(0.5, 10.0f);
+    EXPECT_EQ(loggedCount("onDownloadMapProgress  "), 0u);
+    game->onDownloadMapProgress(0.25, 3.5f);
+    EXPECT_EQ(loggedCount("onDownloadMapProgress  0.2500 3.50"), 1u);
+    for (int i = 0; i < 299; ++i)
+        game->onDownloadMapProgress(0.5, 10.0f);
+    EXPECT_EQ(loggedCount("onDownloadMapProgress  "), 1u);
+    EXPECT_EQ(fired, 599);
+    subscription.unsubscribe();
+}
+
+TEST_F(CGameEnterTest, AnUnusableFailureShowsPageFourteenAndAUsableOneIsASuccess)
+{
+    start(multiplayer());
+    run(*game->getLuaEngine(), "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
+    game->onDownloadMapFailure(false);
+    EXPECT_EQ(eval(*game->getLuaEngine(), "table.concat(pages, ',')"), "14");
+    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:3"), 1u);
+    EXPECT_EQ(game->getLastStatus(), "3");
+    EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_EQ(loggedCount("onDownloadMapFailure"), 1u);
+
+    game->onDownloadMapFailure(true);
+    EXPECT_EQ(game->getMapStartState(), 2);
+    EXPECT_NE(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:3"), 1u);
+}
+
+TEST_F(CGameEnterTest, EditorTypeTwoRunsItsOwnWorldSinglePlayerWithoutAConnection)
+{
+    GameClient::StartParameter parameters = multiplayer();
+    parameters.isEditor = true;
+    parameters.editorType = 2;
+    start(parameters);
+    const LUA_REGISTER::LuaEngine* clientEngine = game->getLuaEngine().get();
+    game->onDownloadMapSuccess();
+    QUADRON::World* world = game->getQuadron()->getWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(game->getQuadron()->getEntryScript(), "we.lua");
+    EXPECT_NE(world->getScriptEngine(), clientEngine) << "the world's own engine";
+    EXPECT_TRUE(game->getQuadron()->isSinglePlayer());
+    EXPECT_TRUE(connects.empty());
+    EXPECT_EQ(loggedCount("game start_single!"), 1u);
+    EXPECT_TRUE(world->checkEditor(2));
+}
+
+TEST_F(CGameEnterTest, DelayedConnectBuildsTheWorldAndConnectsNothing)
+{
+    GameClient::StartParameter parameters = multiplayer();
+    parameters.isDelayConnect = true;
+    start(parameters);
+    frame();
+    frame();
+    EXPECT_NE(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_TRUE(connects.empty());
+}
+
+TEST_F(CGameEnterTest, TheLoginRecordCarriesTheStartFieldsAndTheTestVersion)
+{
+    struct Case
+    {
+        bool testServer;
+        std::string testVersion;
+        std::uint32_t version;
+    };
+    const std::vector<Case> cases = {
+        {true, "80000", 80000u},
+        {false, "80000", static_cast<std::uint32_t>(QUADRON::EngineVersionSetting::getEngineVersion())},
+    };
+    for (const Case& c : cases)
+    {
+        GameClient::StartParameter parameters = multiplayer();
+        parameters.testServer = c.testServer;
+        parameters.testVersion = c.testVersion.c_str();
+        start(parameters);
+        shell.clientInfo = "{\"os\":\"linux\"}";
+        game->connectServer("10.0.0.5", 4000, "req-9");
+        ASSERT_NE(lastLogin, nullptr);
+        const QUADRON::C2SPacketLogin& login = *lastLogin;
+        EXPECT_EQ(login.token, "secret-token");
+        EXPECT_EQ(login.nickName, "nick");
+        EXPECT_EQ(login.clientVersion, c.version);
+        EXPECT_EQ(login.userId, 4242u);
+        EXPECT_EQ(login.timestamp, 777u);
+        EXPECT_EQ(login.lang, "en_US");
+        EXPECT_EQ(login.clientInfo, "{\"os\":\"linux\"}");
+        EXPECT_EQ(login.requestId, "req-9");
+        EXPECT_EQ(game->getStartParameter().ip, "10.0.0.5");
+        EXPECT_EQ(game->getStartParameter().port, 4000);
+        EXPECT_EQ(loggedCount("CGame::connectServer ip [10.0.0.5], port [4000], requestId [req-9]"), 1u);
+        EXPECT_EQ(loggedCount("secret-token"), 0u);
+        game->DestroyGame();
+    }
+}
+
+TEST_F(CGameEnterTest, JumpingLogsOutResetsTheTransportAndConnectsElsewhere)
+{
+    game->getHooks().network.recreate = [] { return ZEPH::Singleton<QUADRON::ClientNetwork>::create(); };
+    game->getHooks().network.destroy = [] { ZEPH::Singleton<QUADRON::ClientNetwork>::destroy(); };
+    start(multiplayer());
+    QUADRON::ClientNetwork* network = game->getClientNetwork();
+    ASSERT_NE(network, nullptr);
+    const auto transport = network->getTransport();
+    game->jumpOtherServer("10.1.1.1", 5000, "req-2");
+    EXPECT_EQ(logouts, 1);
+    EXPECT_NE(network->getTransport(), transport);
+    EXPECT_EQ(game->getClientNetwork(), network);
+    EXPECT_EQ(connects, (std::vector<std::string>{"10.1.1.1:5000"}));
+    EXPECT_EQ(loggedCount("CGame::jumpOtherServer ip [10.1.1.1], port [5000], requestId [req-2]"), 1u);
+}
+
+TEST_F(CGameEnterTest, AfterTheSuccessTheWorldsEngineTakesTheLoadingPagesAndTheClientTickStops)
+{
+    start(multiplayer());
+    run(*game->getLuaEngine(), "ticks = 0 function handle_tick() ticks = ticks + 1 end");
+    frame();
+    EXPECT_EQ(eval(*game->getLuaEngine(), "ticks"), "1");
+    frame(); // the map starts: the world shares, then takes over, the client engine
+    EXPECT_EQ(game->getLuaEngine(), nullptr);
+    QUADRON::World* world = game->getQuadron()->getWorld();
+    ASSERT_NE(world, nullptr);
+    LUA_REGISTER::LuaEngine& engine = *world->getScriptEngine();
+    run(engine, "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
+    frame();
+    frame();
+    EXPECT_EQ(eval(engine, "ticks"), "1") << "\"handle_tick\" is no longer called";
+    game->showLoadingPage(23);
+    EXPECT_EQ(eval(engine, "table.concat(pages, ',')"), "23");
+}
+
+TEST_F(CGameEnterTest, TheEnterGameCheckTimesOutOnceAfterTheLoginWaitingTime)
+{
+    struct Case
+    {
+        std::int32_t state;
+        const char* status;
+        bool page23;
+        bool timeoutEvent;
+    };
+    const std::vector<Case> cases = {
+        {1, "2", true, false},
+        {2, "2", true, false},
+        {0, "16", false, true},
+        {-1, "16", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        shell.calls.clear();
+        start(multiplayer());
+        networkState = c.state;
+        int timeouts = 0;
+        auto subscription = QUADRON::NETWORK::NetworkConnectionTimeoutEvent::subscribe([&timeouts] { ++timeouts; });
+        run(*game->getLuaEngine(),
+            "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
+        game->getQuadron()->getGameSettings().loginWaitingTs = 15;
+
+        // No connection has succeeded yet: never a time-out.
+        engineUs = 100000LL * 1000;
+        game->checkEnterGameStatus();
+        EXPECT_FALSE(game->isEnterGameTimeout());
+
+        engineUs = 1000LL * 1000;
+        QUADRON::NETWORK::NetworkConnectionSuccessfulEvent::fire();
+        ASSERT_EQ(game->getConnectTime(), 1000u);
+        engineUs = 16000LL * 1000;
+        game->checkEnterGameStatus();
+        EXPECT_FALSE(game->isEnterGameTimeout()) << "exactly the waiting time is not yet past it";
+        engineUs = 16001LL * 1000;
+        game->checkEnterGameStatus();
+        game->checkEnterGameStatus();
+        EXPECT_TRUE(game->isEnterGameTimeout());
+        EXPECT_EQ(shellCallsWith(std::string("report:korvex_game_error_code_new:") + c.status), 1u) << c.state;
+        EXPECT_EQ(shellCallsWith(std::string("report:korvex_enter_game_status_new:") + c.status), 1u) << c.state;
+        const std::string pages = eval(*game->getLuaEngine(), "table.concat(pages, ',')");
+        EXPECT_EQ(pages.find("23") != std::string::npos, c.page23) << pages;
+        EXPECT_EQ(timeouts, c.timeoutEvent ? 1 : 0);
+        subscription.unsubscribe();
+        game->DestroyGame();
+        EXPECT_FALSE(game->isEnterGameTimeout()) << "cleared with the game";
+    }
+}
+
+TEST_F(CGameEnterTest, UploadCallbacksFireTheirEvents)
+{
+    start(multiplayer());
+    std::vector<std::string> fired;
+    auto progress = QUADRON::GUI::UploadProgressEvent::subscribe([&fired](float value, float speed) {
+        fired.push_back("progress:" + std::to_string(value) + ":" + std::to_string(speed));
+    });
+    auto success = QUADRON::GUI::UploadSuccessEvent::subscribe([&fired] { fired.push_back("success"); });
+    auto failure = QUADRON::GUI::UploadFailureEvent::subscribe([&fired] { fired.push_back("failure"); });
+    game->onUploadProgress(0.5, 2.0f);
+    game->onUploadProgress(0.75, 2.0f);
+    game->onUploadFinished(true);
+    game->onUploadFinished(false);
+    ASSERT_EQ(fired.size(), 4u);
+    EXPECT_EQ(fired[0], "progress:0.500000:2.000000");
+    EXPECT_EQ(fired[2], "success");
+    EXPECT_EQ(fired[3], "failure");
+    EXPECT_EQ(loggedCount("onUploadProgress  "), 2u);
+    progress.unsubscribe();
+    success.unsubscribe();
+    failure.unsubscribe();
+}
+}
