@@ -149,6 +149,7 @@ void CGame::resetAfterDestroy()
     m_inGameFrames = 0;
     m_bRenderEarly = false;
     m_bGetServerInfo = false;
+    m_bGameOver = false;
     m_bNetworkState = true;
     m_connectTime = 0;
     m_bResetting = false;
