@@ -327,5 +327,6 @@ private:
     std::int32_t m_platformNumber = 1;
     float m_currentFps = 0.0f;
     float m_inGameFps = 0.0f;
+    std::vector<std::uint8_t> m_captureScratch;
 };
 }

@@ -17,7 +17,13 @@ ZEPH::String CGame::captureScreen(std::int32_t quality)
     }
     const auto width = static_cast<std::uint32_t>(m_wndWidth);
     const auto height = static_cast<std::uint32_t>(m_wndHeight);
-    ZEPH::Buffer pixels;
+    // The read-back lands in memory kept from the last capture: a fresh block of this size
+    // costs more page faults than the encoding.
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (bytes > 0xFFFFFFFFu)
+        return ZEPH::String();
+    m_captureScratch.resize(bytes);
+    ZEPH::Buffer pixels(static_cast<std::uint32_t>(bytes), m_captureScratch.data(), false);
     if (!renderer->readPixels(0, 0, width, height, pixels))
     {
         ZEPH_LOG_ERROR("CGame::captureScreen: reading the frame back failed");
