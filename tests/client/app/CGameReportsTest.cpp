@@ -2,6 +2,7 @@
 #include "tests/engine/log/MessageRecorder.h"
 
 #include "client/app/ReportKeys.h"
+#include "client/network/ClientNetwork.h"
 
 #include <algorithm>
 #include <thread>
@@ -194,4 +195,26 @@ TEST_F(CGameReports, TheExitReportCarriesThePrefixedLastStatus)
     shell.calls.clear();
     game->exitGame("");
     EXPECT_EQ(shell.calls, (Calls{"report:korvex_quit_game_new:g1 2", "exit:normal"}));
+}
+
+TEST_F(CGameReports, TheServerInformationPutsTheClientNetworkInTheGame)
+{
+    game->getHooks().network.recreate = [] {
+        ZEPH::Singleton<QUADRON::ClientNetwork>::destroy();
+        return ZEPH::Singleton<QUADRON::ClientNetwork>::create();
+    };
+    game->getHooks().network.destroy = [] { ZEPH::Singleton<QUADRON::ClientNetwork>::destroy(); };
+    int sendFrameTimes = 0;
+    game->getScriptHooks().setSendFrameTime = [&sendFrameTimes](std::int32_t) { ++sendFrameTimes; };
+    game->InitGame(startParameter());
+    QUADRON::ClientNetwork* network = game->getClientNetwork();
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(game->getPing(), network->getPing());
+
+    game->setGetServerInfo(true);
+    EXPECT_EQ(network->state, QUADRON::ClientNetwork::emStateInGame);
+    game->setSendFrameTime(30);
+    EXPECT_EQ(sendFrameTimes, 1);
+    game->DestroyGame();
+    ZEPH::Singleton<QUADRON::ClientNetwork>::destroy();
 }
