@@ -50,6 +50,8 @@ packages=(
   libfreeimage-dev
   libreaderwriterqueue-dev
   libcurl4-openssl-dev
+  libjpeg62-turbo-dev
+  libturbojpeg0-dev
   libcpp-httplib-dev
   libopenal-dev
   libsndfile1-dev

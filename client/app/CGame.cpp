@@ -1,7 +1,6 @@
 #include "client/app/CGame.h"
 
 #include "client/app/CGameTexts.h"
-#include "client/app/ConsoleStop.h"
 #include "client/app/GameInterface.h"
 #include "client/audio/MainThreadCalls.h"
 #include "client/audio/TdAudioEngine.h"
@@ -81,7 +80,11 @@ struct CGameInstaller
 
 CGame* CGame::Instance() { return ZEPH::Singleton<CGame>::Instance(); }
 
-CGame::CGame() { s_gameNeedReportSwitch.store(true); }
+CGame::CGame()
+{
+    s_gameNeedReportSwitch.store(true);
+    installShellApplicationHooks();
+}
 
 CGame::~CGame() { MainThreadCalls::install(nullptr); }
 
@@ -141,46 +144,11 @@ void CGame::setMouseLocked(bool locked)
     }
 }
 
-void CGame::showMouse() { setMouseLocked(false); }
-
 void CGame::hideMouse()
 {
     const bool active = !m_hooks.cursor.isGameWindowActive || m_hooks.cursor.isGameWindowActive();
     if (m_mouseMode != MouseLocked && active && !m_bMouseHidden)
         setMouseLocked(true);
-}
-
-void CGame::setUserInfo(const ZEPH::String& userToken, const ZEPH::String& baseUrl, std::uint64_t inviter)
-{
-    m_startParameter.userToken = userToken;
-    m_startParameter.baseUrl = baseUrl;
-    m_startParameter.inviter = inviter;
-}
-
-void CGame::showConsole(bool show)
-{
-    m_bShowConsole = show;
-    // There is no console window to open on this platform: the terminal is the console, and
-    // its Ctrl+C asks the shell's loop to stop.
-    ConsoleStop::install();
-}
-
-void CGame::reportErrorInternal(const char* text, const char*, std::int32_t, const char*)
-{
-    ZEPH_LOG_ERROR("%s", text != nullptr ? text : "");
-}
-
-void CGame::notifyGameStatus(const ZEPH::String& eventKey, const ZEPH::String& status)
-{
-    m_strLastStatus = status;
-    if (m_pShellInterface != nullptr)
-        m_pShellInterface->dataReport(eventKey, status);
-}
-
-void CGame::dataReportNotType(const ZEPH::String& eventKey, const ZEPH::String& text, bool)
-{
-    if (m_pShellInterface != nullptr)
-        m_pShellInterface->dataReport(eventKey, text);
 }
 
 void CGame::PreInit(const StartParameter& startParameter)

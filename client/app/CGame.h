@@ -7,6 +7,9 @@
 #include "engine/util/Singleton.h"
 #include "logic/asynccall/UAsyncCall.h"
 
+#include "client/app/CGameScriptHooks.h"
+#include "engine/math/Vector2.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -114,7 +117,6 @@ public:
     std::int32_t getMapStartState() const { return m_mapStartState; }
     void setMapStartState(std::int32_t state) { m_mapStartState = state; }
     bool getGetServerInfo() const { return m_bGetServerInfo; }
-    void setGetServerInfo(bool received) { m_bGetServerInfo = received; }
 
     // The queued window and input events: each runs once, in posting order; one posted while
     // they run waits for the next call.
@@ -202,14 +204,93 @@ public:
     std::int32_t getNetPing() const { return m_ping; }
     float getRenderFps() const { return m_renderFps; }
     float getDisplayFps() const { return m_displayFps; }
-    float getCurFps() const { return m_curFps; }
+    float getLastFrameFps() const { return m_curFps; }
     float getAvgFps() const { return m_avgFps; }
     std::uint32_t getRenderCount() const { return m_renderCount; }
     bool isRenderWarm() const { return m_bRenderWarm; }
     bool isEnterGameTimeout() const { return m_bEnterGameTimeout; }
-    void setGameOverFlag(bool over) { m_bGameOverFlag = over; }
     // The frame milliseconds handed to the logic by the last frame, process-wide.
     static std::uint32_t getFrameMilliseconds();
+
+    // Reports, queries and updates that scripts and the shell reach (see CGameScriptHooks.h for
+    // what they call outside the application).
+    void setScriptHooks(CGameScriptHooks hooks) { m_scriptHooks = std::move(hooks); }
+    CGameScriptHooks& getScriptHooks() { return m_scriptHooks; }
+    void reportLastStatus(const ZEPH::String& eventKey);
+    // Any thread: off the main thread the report waits for the next drain of the call queue.
+    void dataReportError(const ZEPH::String& text);
+    void reportGameOver(const ZEPH::String& text);
+    bool isGameOver() const { return m_bGameOver; }
+    // The quit report of exitGame.
+    void sendExitReport();
+    // The game name, a blank and the text.
+    ZEPH::String prefixedReportText(const ZEPH::String& text) const;
+    // The address the error report is posted to; false (and unchanged) for one that is not https.
+    static bool setLogServiceHost(const ZEPH::String& host);
+    static ZEPH::String getLogServiceHost();
+
+    const ZEPH::String& getBaseUrl() const { return m_startParameter.baseUrl; }
+    const ZEPH::String& getEditorUrl() const { return m_startParameter.editorUrl; }
+    const ZEPH::String& getPicUrl() const { return m_startParameter.picUrl; }
+    const ZEPH::String& getToken() const { return m_startParameter.token; }
+    const ZEPH::String& getUserToken() const { return m_startParameter.userToken; }
+    const ZEPH::String& getMapName() const { return m_startParameter.gameName; }
+    const ZEPH::String& getGameRootDir() const { return m_startParameter.gameRootDir; }
+    std::uint64_t getPlatformUserId() const { return m_startParameter.userId; }
+    const ZEPH::String& getPlatformUserName() const { return m_startParameter.nickName; }
+    bool getIsEditor() const { return m_startParameter.isEditor; }
+    bool getIsMobileEditor() const { return m_startParameter.isMobileEditor; }
+    bool getIsEditorEnvironment() const { return m_startParameter.isServerLib; }
+    std::int32_t getEditorType() const { return static_cast<std::int32_t>(m_startParameter.editorType); }
+    bool isEditorTool() const { return m_startParameter.isEditorTool; }
+    bool isDebuging() const { return m_startParameter.isDebug; }
+    bool isShowPlayerControlUi() const;
+    std::int32_t getPlatformId() const { return m_platformNumber; }
+    ZEPH::String getServerAddr() const;
+    ZEPH::String getMyGamePath() const;
+    ZEPH::Vector2 getWndSize() const;
+    std::int32_t getFps() const;
+    std::int32_t getCurFps() const;
+    float getCurrentFps() const { return m_renderFps; }
+    std::int32_t getLogicPing() const { return m_logicPing; }
+    std::int32_t getPing() const;
+    bool getNetworkState() const { return m_bNetworkState; }
+    bool isShowFPS() const { return m_bShowFPS; }
+    bool isShowRenderableObjs() const { return m_bShowRenderableObjs; }
+    ZEPH::String getGameType() const;
+    ZEPH::Vector2 getClickPos() const;
+    // The frame rates that the ticks measure: rendered, of the last frame, average.
+    void setFrameRates(float rendered, float current, float average);
+
+    ZEPH::String captureScreen(std::int32_t quality);
+    // Paths must lie inside the game, document or temporary folders (see GameFileConfinement.h).
+    bool copyDir(const ZEPH::String& from, const ZEPH::String& to);
+    bool deleteDir(const ZEPH::String& path);
+    bool renameFile(const ZEPH::String& from, const ZEPH::String& to);
+    bool downTemplate(const ZEPH::String& url, const ZEPH::String& path);
+    void onAppActionTrigger(std::int32_t action, const ZEPH::String& text);
+    void onEditorDataReport(const ZEPH::String& event, const ZEPH::String& data, std::int32_t kind);
+    std::int32_t onProcessGameFolderMobileEditor(const ZEPH::String& rootDir, const ZEPH::String& gameName,
+                                                 std::int32_t number, const ZEPH::String& outDir,
+                                                 const ZEPH::String& signUrl, const ZEPH::String& extra);
+    void onVoiceOperationResult(std::int32_t code, std::int32_t value, const ZEPH::String& text);
+    void onAppExpResult(std::int32_t first, std::int32_t second, std::int32_t third, std::int32_t fourth,
+                        std::int32_t fifth, std::int32_t sixth, std::int32_t seventh);
+    void loadMapComplete();
+
+    void setGetServerInfo(bool received);
+    void setNetworkState(bool state) { m_bNetworkState = state; }
+    void setLogicPing(std::int32_t ping);
+    void setSendFrameTime(std::int32_t milliseconds);
+    void setUploadState(std::int32_t state);
+    void toggleDebugMessageShown(bool shown) { m_bShowDebugMessage = shown; }
+    void toggleFPSShown(bool shown) { m_bShowFPS = shown; }
+    void toggleRenderableObjsShown(bool shown) { m_bShowRenderableObjs = shown; }
+    void showTipsInLoadingPage(const ZEPH::String& key, bool flag);
+    std::int32_t upload(const ZEPH::String& first, const ZEPH::String& second, const ZEPH::String& third,
+                        std::int32_t number);
+    // The thread that the console's Ctrl+C stops.
+    static std::uint32_t getConsoleThreadId();
 
 private:
     void paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsedNanoseconds);
@@ -301,6 +382,14 @@ private:
     std::uint32_t m_renderCount = 0;
     bool m_bRenderWarm = false;
     bool m_bEnterGameTimeout = false;
-    bool m_bGameOverFlag = false;
+
+    // Reports, queries and updates.
+    void runErrorReport(const ZEPH::String& text);
+    static void installShellApplicationHooks();
+    bool confineGameFile(const ZEPH::String& path, const char* function) const;
+    CGameScriptHooks m_scriptHooks;
+    bool m_bGameOver = false;
+    std::int32_t m_platformNumber = 1;
+    std::vector<std::uint8_t> m_captureScratch;
 };
 }

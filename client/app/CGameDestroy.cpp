@@ -149,10 +149,10 @@ void CGame::resetAfterDestroy()
     m_inGameFrames = 0;
     m_bRenderEarly = false;
     m_bGetServerInfo = false;
+    m_bGameOver = false;
     m_bNetworkState = true;
     m_connectTime = 0;
     m_bEnterGameTimeout = false;
-    m_bGameOverFlag = false;
     m_bResetting = false;
 }
 

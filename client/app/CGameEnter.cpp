@@ -192,7 +192,7 @@ void CGame::checkEnterGameStatus()
 {
     ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
                                      "GameClient::CGame::checkEnterGameStatus");
-    if (m_bEnterGameTimeout || m_bGameOverFlag || m_connectTime == 0 || m_pQuadron == nullptr)
+    if (m_bEnterGameTimeout || m_bGameOver || m_connectTime == 0 || m_pQuadron == nullptr)
         return;
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const std::uint32_t now = root != nullptr ? root->getTimerMilliseconds() : 0;

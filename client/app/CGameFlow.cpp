@@ -1,6 +1,5 @@
 #include "client/app/CGame.h"
 
-#include "client/app/CGameTexts.h"
 #include "client/input/InputSystem.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/world/LanguageManager.h"
@@ -38,9 +37,7 @@ bool CGame::exitGame(const ZEPH::String& params)
     m_bExitRequested = true;
     if (m_pShellInterface != nullptr)
     {
-        if (m_bGameNeedReport)
-            m_pShellInterface->dataReport(CGameTexts::quitGameReportKey(),
-                                          m_startParameter.gameName + "_" + m_strLastStatus);
+        sendExitReport();
         m_pShellInterface->exitGame(reason);
     }
     return true;

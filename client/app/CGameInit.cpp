@@ -1,4 +1,5 @@
 #include "client/app/CGame.h"
+#include "client/app/ReportKeys.h"
 
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
@@ -237,6 +238,7 @@ void CGame::onLoadTimeReport()
     m_connectTime = ZEPH::Root::Instance() != nullptr ? ZEPH::Root::Instance()->getTimerMilliseconds() : 0;
     if (m_pShellInterface != nullptr && m_bLoadReport)
         m_pShellInterface->onAppActionTrigger(
-            16, ZEPH::StringUtil::Format("new_connect_%s_server_success", m_startParameter.gameName.c_str()));
+            16, ZEPH::StringUtil::Format(ReportKeys::connectServerSuccessFormat().c_str(),
+                                         m_startParameter.gameName.c_str()));
 }
 }

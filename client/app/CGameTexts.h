@@ -9,12 +9,6 @@ namespace GameClient
 // (the application object itself is made there).
 struct CGameTexts
 {
-    // Report keys.
-    static const ZEPH::String& quitGameReportKey()
-    {
-        static const ZEPH::String text("korvex_quit_game_new");
-        return text;
-    }
     static const ZEPH::String& clientScriptRoot()
     {
         static const ZEPH::String text("lua/client");

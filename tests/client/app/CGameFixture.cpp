@@ -47,6 +47,12 @@ void RecordingShell::showTipsInLoadingPage(const ZEPH::String& text, bool show)
     calls.push_back("tip:" + shellText(text) + ":" + (show ? "true" : "false"));
 }
 void RecordingShell::delayConnect() { calls.push_back("delayConnect"); }
+void RecordingShell::reportError(const ZEPH::String& message) { calls.push_back("error:" + shellText(message)); }
+void RecordingShell::setGetServerInfo() { calls.push_back("serverInfo"); }
+void RecordingShell::onEditorDataReport(const ZEPH::String& first, const ZEPH::String& second, std::int32_t value)
+{
+    calls.push_back("editor:" + shellText(first) + ":" + shellText(second) + ":" + std::to_string(value));
+}
 
 void CGameFixture::SetUp()
 {
@@ -79,6 +85,11 @@ void CGameFixture::SetUp()
     hooks.network.connectionState = [this] { return networkState; };
     hooks.network.logout = [this] { ++logouts; };
     game->setHooks(hooks);
+    // Error reports go nowhere but here: tests never reach the log service.
+    game->getScriptHooks().postErrorReport = [this](const ZEPH::String& url, const ZEPH::String&, const char*,
+                                                    std::int32_t, const ZEPH::String&) {
+        errorPosts.push_back(url.c_str());
+    };
 }
 
 GameClient::CGame* CGameFixture::makeGame() { return ZEPH::Singleton<GameClient::CGame>::create(); }

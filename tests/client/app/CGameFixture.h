@@ -25,6 +25,9 @@ public:
     void resetGameByGameId(const ZEPH::String& currentGameType, const ZEPH::String& gameId) override;
     void showTipsInLoadingPage(const ZEPH::String& text, bool show) override;
     void delayConnect() override;
+    void reportError(const ZEPH::String& message) override;
+    void setGetServerInfo() override;
+    void onEditorDataReport(const ZEPH::String& first, const ZEPH::String& second, std::int32_t value) override;
     ZEPH::String getClientInfo() override { return clientInfo; }
 
     ZEPH::String clientInfo = "{}";
@@ -60,6 +63,7 @@ protected:
     bool rendererThrowsShaderError = false;
     std::vector<std::string> events; // failure waits and renderer starts, with the shell's calls
     std::vector<std::string> destroySteps;
+    std::vector<std::string> errorPosts; // the addresses error reports were posted to
     std::int32_t networkState = -1;
     int logouts = 0;
 };

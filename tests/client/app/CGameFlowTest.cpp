@@ -45,7 +45,17 @@ TEST_F(CGameFixture, RestartGameChangesTheStartRecordForTheNextReset)
         EXPECT_EQ(start.isMultiplayerGame, c.multiplayer);
         EXPECT_EQ(game->getMapStartState(), c.mapStartState);
         EXPECT_EQ(game->getGetServerInfo(), c.state != 0);
-        EXPECT_EQ(shell.calls, c.tip != nullptr ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
+        std::vector<std::string> expected;
+        if (c.tip != nullptr)
+            expected.push_back(c.tip);
+        if (c.state == 0)
+        {
+            // Back to the editor's home: the server information is gone again, and reported.
+            expected.insert(expected.end(), {"serverInfo", "report:korvex_enter_game_success_new:g9 0",
+                                             "report:korvex_enter_game_status_new:g9 0",
+                                             "report:korvex_game_error_code_new:g9 0"});
+        }
+        EXPECT_EQ(shell.calls, expected);
     }
 }
 

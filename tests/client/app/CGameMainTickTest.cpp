@@ -75,7 +75,7 @@ TEST_F(CGameMainTickTest, ALongFrameHandsTheLogicAtMostOneHundredMillisecondsAnd
     EXPECT_DOUBLE_EQ(argumentOf("GUIManager::timePulse"), 100.0);
     EXPECT_NEAR(argumentOf("Quadron::tick"), 0.1, 1e-6);
     EXPECT_NEAR(argumentOf("FrameState::setFrameTime"), 4.0, 1e-3);
-    EXPECT_NEAR(game->getCurFps(), 4.0, 1e-3);
+    EXPECT_NEAR(game->getLastFrameFps(), 4.0, 1e-3);
     EXPECT_NEAR(game->getAvgFps(), 4.0, 1e-3);
     frame(500);
     EXPECT_NEAR(game->getAvgFps(), 3.0, 1e-3) << "the running mean of 4 and 2";

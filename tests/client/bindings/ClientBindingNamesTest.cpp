@@ -1,6 +1,7 @@
 #include "BindingNames.h"
 
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CGameScriptClass.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ std::vector<std::string> namesFiles()
 TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
 {
     QUADRON::registerTdAudioEngineScriptClass();
+    GameClient::registerCGameScriptClass();
     const std::vector<std::string> files = namesFiles();
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
