@@ -33,6 +33,8 @@ class RayPart : public QUADRON::BasePart
 public:
     ~RayPart() override { markRemoved(); }
     QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
+    // The test places the part's collider itself.
+    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override { shape = nullptr; }
 };
 
 class RegionsAndQueries : public MapFixture
