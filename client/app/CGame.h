@@ -293,6 +293,9 @@ public:
     static std::uint32_t getConsoleThreadId();
 
 private:
+    // Inside a catch block of an entry point: reports and logs the exception being handled
+    // ("<prefix>: file:line:message", "<prefix>: what" or the unknown text), then waits.
+    void reportEntryFailure(const char* prefix, const char* unknownText);
     void paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsedNanoseconds);
     void runFrame();
     void startMap();

@@ -79,19 +79,39 @@ std::function<void()> subscribeForRemoval(std::function<void(Args...)> subscribe
 }
 }
 
+void CGame::reportEntryFailure(const char* prefix, const char* unknownText)
+{
+    ZEPH::String text;
+    try
+    {
+        throw;
+    }
+    catch (const ZEPH::Exception& exception)
+    {
+        text = ZEPH::StringUtil::Format("%s: %s:%u:%s", prefix, exception.getFile().c_str(),
+                                        static_cast<unsigned>(exception.getLine()), exception.getMessage().c_str());
+    }
+    catch (const std::exception& exception)
+    {
+        text = ZEPH::StringUtil::Format("%s: %s", prefix, exception.what());
+    }
+    catch (...)
+    {
+        text = unknownText;
+    }
+    ZEPH::reportError("%s", text.c_str());
+    ZEPH_LOG_ERROR("%s", text.c_str());
+    if (m_hooks.failureWait)
+        m_hooks.failureWait();
+    else
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+}
+
 void CGame::InitGame(StartParameter startParameter)
 {
     ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
                                      "GameClient::CGame::InitGame");
     ZEPH::PerformanceStatistics::StartRecordCurrentAreaTime("InitGame");
-    const auto failed = [this](const ZEPH::String& text) {
-        ZEPH::reportError("%s", text.c_str());
-        ZEPH_LOG_ERROR("%s", text.c_str());
-        if (m_hooks.failureWait)
-            m_hooks.failureWait();
-        else
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-    };
     try
     {
         initGameSteps(startParameter);
@@ -100,18 +120,12 @@ void CGame::InitGame(StartParameter startParameter)
     {
         if (m_pShellInterface != nullptr && exception.getMessage().find("ShaderProgramManager") != ZEPH::String::npos)
             m_pShellInterface->onAppActionTrigger(100, ZEPH::String());
-        failed(ZEPH::StringUtil::Format("init game exception: %s:%u:%s", exception.getFile().c_str(),
-                                        static_cast<unsigned>(exception.getLine()), exception.getMessage().c_str()));
-        throw;
-    }
-    catch (const std::exception& exception)
-    {
-        failed(ZEPH::StringUtil::Format("init game exception: %s", exception.what()));
+        reportEntryFailure("init game exception", "init game unknown exception");
         throw;
     }
     catch (...)
     {
-        failed("init game unknown exception");
+        reportEntryFailure("init game exception", "init game unknown exception");
         throw;
     }
     ZEPH::PerformanceStatistics::StopRecordCurrentAreaTime("InitGame");

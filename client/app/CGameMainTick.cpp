@@ -6,9 +6,7 @@
 #include "client/world/Quadron.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
-#include "engine/exception/Exception.h"
 #include "engine/http/HttpPromise.h"
-#include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/root/Root.h"
@@ -19,8 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
-#include <thread>
 
 namespace GameClient
 {
@@ -51,32 +47,13 @@ std::int64_t CGame::steadyNow() const
 
 void CGame::MainTick()
 {
-    const auto failed = [this](const ZEPH::String& text) {
-        ZEPH::reportError("%s", text.c_str());
-        ZEPH_LOG_ERROR("%s", text.c_str());
-        if (m_hooks.failureWait)
-            m_hooks.failureWait();
-        else
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-    };
     try
     {
         runFrame();
     }
-    catch (const ZEPH::Exception& exception)
-    {
-        failed(ZEPH::StringUtil::Format("exception: %s:%u:%s", exception.getFile().c_str(),
-                                        static_cast<unsigned>(exception.getLine()), exception.getMessage().c_str()));
-        throw;
-    }
-    catch (const std::exception& exception)
-    {
-        failed(ZEPH::StringUtil::Format("exception: %s", exception.what()));
-        throw;
-    }
     catch (...)
     {
-        failed("unknown exception");
+        reportEntryFailure("exception", "unknown exception");
         throw;
     }
 }

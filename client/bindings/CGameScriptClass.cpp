@@ -83,6 +83,8 @@ void openCGameScriptClass(lua_State* L)
         .method("setUserInfo", &CGame::setUserInfo)
         .method("getFps", &CGame::getFps)
         .method("getCurFps", &CGame::getCurFps)
+        // The port's low 16 bits are kept; a fourth argument is not read.
+        .method("jumpOtherServer", &CGame::jumpOtherServer)
         .method("onProcessGameFolderMobileEditor", &CGame::onProcessGameFolderMobileEditor);
 }
 

@@ -46,10 +46,9 @@ std::string argumentsForLog(const std::vector<std::string>& arguments)
 }
 }
 
-#ifndef PELORIN_RECHARGE_ADDRESS
-#define PELORIN_RECHARGE_ADDRESS "https://www.pelorin.net/#/?needRecharge=1"
-#endif
-const char* const ShellInterfaceWin32::RechargeAddress = PELORIN_RECHARGE_ADDRESS;
+// The platform's page where a player buys currency. Not a build setting: a '#' cannot pass
+// through a compiler command line.
+const char* const ShellInterfaceWin32::RechargeAddress = "https://www.pelorin.net/#/?needRecharge=1";
 
 ShellInterfaceWin32::ShellInterfaceWin32(ShellDesktopHooks hooks) : m_hooks(std::move(hooks))
 {

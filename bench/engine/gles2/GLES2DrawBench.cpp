@@ -15,6 +15,8 @@
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/stream/Buffer.h"
 
+#include "bench/support/HeadlessRenderer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,18 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int DrawsPerBatch = 10000;
 constexpr int ActivationsPerBatch = 1000;
 constexpr int UniformCount = 20;
-
-GLES2Renderer* drawBenchRenderer()
-{
-    static GLES2Renderer* renderer = [] {
-        GLES2Renderer* made = Singleton<GLES2Renderer>::create();
-        RendererConfig config;
-        config.width = 64;
-        config.height = 64;
-        return made->initialize(config) ? made : nullptr;
-    }();
-    return renderer;
-}
 
 const char* const kDrawVertexText = "#version 300 es\nin vec3 inPosition;\nuniform mat4 worldViewProj;\n"
                                     "void main() { gl_Position = worldViewProj * vec4(inPosition, 1.0); }\n";
@@ -68,7 +58,7 @@ GPUBuffer* makeDrawBuffer(GLES2Renderer& renderer, std::uint32_t type, const voi
 
 void DrawsVersusRawGL(benchmark::State& state)
 {
-    GLES2Renderer* renderer = drawBenchRenderer();
+    GLES2Renderer* renderer = Bench::headlessRenderer();
     if (renderer == nullptr)
     {
         state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
@@ -130,7 +120,7 @@ void DrawsVersusRawGL(benchmark::State& state)
 
 void UnchangedUniformsVersusRawGL(benchmark::State& state)
 {
-    GLES2Renderer* renderer = drawBenchRenderer();
+    GLES2Renderer* renderer = Bench::headlessRenderer();
     if (renderer == nullptr)
     {
         state.SkipWithError("no EGL display (Mesa's surfaceless platform)");

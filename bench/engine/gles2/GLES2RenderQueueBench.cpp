@@ -21,6 +21,8 @@
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 
+#include "bench/support/HeadlessRenderer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,18 +39,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int RenderableCount = 10000;
 constexpr int MaterialCount = 50;
 constexpr int CopiesPerBatch = 20;
-
-GLES2Renderer* queueBenchRenderer()
-{
-    static GLES2Renderer* renderer = [] {
-        GLES2Renderer* made = Singleton<GLES2Renderer>::create();
-        RendererConfig config;
-        config.width = 64;
-        config.height = 64;
-        return made->initialize(config) ? made : nullptr;
-    }();
-    return renderer;
-}
 
 const char* const kSolidVertexText = "#version 300 es\nin vec3 inPosition;\n"
                                      "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
@@ -70,7 +60,7 @@ GLuint glNameOf(GPUBuffer* buffer) { return static_cast<GLES2GPUBuffer*>(buffer)
 
 void RenderQueueVersusRawGL(benchmark::State& state)
 {
-    GLES2Renderer* renderer = queueBenchRenderer();
+    GLES2Renderer* renderer = Bench::headlessRenderer();
     if (renderer == nullptr)
     {
         state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
@@ -172,7 +162,7 @@ void RenderQueueVersusRawGL(benchmark::State& state)
 
 void UpdateRenderTargetVersusQuadDraw(benchmark::State& state)
 {
-    GLES2Renderer* renderer = queueBenchRenderer();
+    GLES2Renderer* renderer = Bench::headlessRenderer();
     if (renderer == nullptr)
     {
         state.SkipWithError("no EGL display (Mesa's surfaceless platform)");

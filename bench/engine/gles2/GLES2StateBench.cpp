@@ -9,6 +9,8 @@
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/render/RendererConfig.h"
 
+#include "bench/support/HeadlessRenderer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,21 +29,9 @@ struct StateSet
     std::unique_ptr<RasterizerState> raster;
 };
 
-GLES2Renderer* benchRenderer()
-{
-    static GLES2Renderer* renderer = [] {
-        GLES2Renderer* made = Singleton<GLES2Renderer>::create();
-        RendererConfig config;
-        config.width = 64;
-        config.height = 64;
-        return made->initialize(config) ? made : nullptr;
-    }();
-    return renderer;
-}
-
 StateSet makeStates(bool alternate)
 {
-    GLES2Renderer* renderer = benchRenderer();
+    GLES2Renderer* renderer = Bench::headlessRenderer();
     BlendState::BlendDesc blend;
     DepthStencilState::DepthStencilDesc depth;
     RasterizerState::RasterizerDesc raster;
@@ -123,7 +113,7 @@ __attribute__((noinline)) void applyRaw(bool alternate)
 
 void compareStates(benchmark::State& state, bool differing)
 {
-    GLES2Renderer* renderer = benchRenderer();
+    GLES2Renderer* renderer = Bench::headlessRenderer();
     if (renderer == nullptr)
     {
         state.SkipWithError("no EGL display (Mesa's surfaceless platform)");

@@ -7,6 +7,8 @@
 #include "engine/texture/FillColorTexture.h"
 
 #include <GLES3/gl3.h>
+#include "bench/support/HeadlessRenderer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,21 +20,9 @@ using namespace ZEPH;
 using Clock = std::chrono::steady_clock;
 constexpr std::int32_t Side = 1024;
 
-GLES2Renderer* fillBenchRenderer()
-{
-    static GLES2Renderer* renderer = [] {
-        GLES2Renderer* made = Singleton<GLES2Renderer>::create();
-        RendererConfig config;
-        config.width = 64;
-        config.height = 64;
-        return made->initialize(config) ? made : nullptr;
-    }();
-    return renderer;
-}
-
 void EndFillVersusTexSubImage2D(benchmark::State& state)
 {
-    if (fillBenchRenderer() == nullptr)
+    if (Bench::headlessRenderer() == nullptr)
     {
         state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
         return;

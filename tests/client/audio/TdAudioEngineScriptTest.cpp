@@ -1,5 +1,6 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "tests/client/audio/AudioEngineFixture.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,7 @@ protected:
         write("tone.wav", AudioSignals::wavTone(48000, 2));
     }
 
-    std::string run(const std::string& code)
-    {
-        lua_State* L = lua.getState();
-        if (luaL_dostring(L, ("return tostring(" + code + ")").c_str()) != LUA_OK)
-        {
-            std::string error = "error: " + std::string(lua_tostring(L, -1));
-            lua_settop(L, 0);
-            return error;
-        }
-        std::string result = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return result;
-    }
+    std::string run(const std::string& code) { return TestSupport::evalLua(lua.getState(), code); }
 };
 }
 

@@ -2,6 +2,7 @@
 #include "client/bindings/CGameScriptClass.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "engine/script/LuaEngine.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,7 @@ protected:
     }
     void TearDown() override { game->setShellInterface(nullptr); }
 
-    std::string eval(const std::string& expression)
-    {
-        lua_State* L = lua.getState();
-        if (luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) != LUA_OK)
-        {
-            std::string error = "error: " + std::string(lua_tostring(L, -1));
-            lua_settop(L, 0);
-            return error;
-        }
-        std::string result = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return result;
-    }
+    std::string eval(const std::string& expression) { return TestSupport::evalLua(lua.getState(), expression); }
     void run(const std::string& code)
     {
         lua_State* L = lua.getState();

@@ -5,6 +5,7 @@
 #include "logic/part/BasePart.h"
 #include "logic/physics/InstanceCollider.h"
 #include "tests/logic/map/MapTestSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -72,13 +73,7 @@ protected:
         ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);
         lua_settop(L, 0);
     }
-    std::string evaluate(const std::string& expression)
-    {
-        EXPECT_EQ(luaL_dostring(L, ("return tostring(" + expression + ")").c_str()), LUA_OK) << lua_tostring(L, -1);
-        std::string text = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return text;
-    }
+    std::string evaluate(const std::string& expression) { return TestSupport::evalLua(L, expression); }
 
     template <typename Kind = QUADRON::Entity>
     CollidingObject<Kind>* add(std::int32_t objId, const ZEPH::Vector3& position, bool withCollider = false)

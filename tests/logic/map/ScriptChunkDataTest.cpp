@@ -2,6 +2,7 @@
 #include "engine/script/LuaValue.h"
 #include "logic/map/ScriptChunkData.h"
 #include "tests/logic/map/MapTestSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <string>
 #include <vector>
@@ -56,13 +57,7 @@ protected:
         ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);
         lua_settop(L, 0);
     }
-    std::string evaluate(const std::string& expression)
-    {
-        EXPECT_EQ(luaL_dostring(L, ("return tostring(" + expression + ")").c_str()), LUA_OK) << lua_tostring(L, -1);
-        std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
-        lua_settop(L, 0);
-        return text;
-    }
+    std::string evaluate(const std::string& expression) { return TestSupport::evalLua(L, expression); }
 
     lua_State* L = nullptr;
     std::unique_ptr<ExchangeMap> map;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <string>
+
+namespace TestSupport
+{
+// Runs "return tostring(expression)" in the state: the value's text, or "error: " and the
+// message when the chunk fails. The stack is left empty.
+inline std::string evalLua(lua_State* L, const std::string& expression)
+{
+    const bool ran = luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) == LUA_OK;
+    const char* text = lua_tostring(L, -1);
+    std::string result = ran ? std::string(text != nullptr ? text : "?") : "error: " + std::string(text != nullptr ? text : "");
+    lua_settop(L, 0);
+    return result;
+}
+}
