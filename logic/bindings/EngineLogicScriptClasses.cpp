@@ -11,6 +11,7 @@
 #include "logic/instance/SceneManager.h"
 #include "logic/instance/bindings/SceneScriptClass.h"
 #include "logic/map/bindings/MapInstanceScriptClass.h"
+#include "logic/movable/bindings/SceneSelectionScriptEntry.h"
 #include "logic/pathfind/bindings/PathFind2DScriptClass.h"
 #include "logic/physics/bindings/CollisionUtilScriptClass.h"
 #include "logic/world/bindings/WorldScriptClass.h"
@@ -19,11 +20,12 @@ namespace QUADRON
 {
 namespace
 {
-// The scene's names, with the one that only the map module can bind.
+// The scene's names, with those that only the map and movable modules can bind.
 void openSceneWithMapScriptClass(lua_State* L)
 {
     openSceneScriptClass(L);
     openSceneMapScriptEntry(L);
+    openSceneSelectionScriptEntry(L);
 }
 }
 

@@ -14,10 +14,17 @@
 #include <set>
 #include <vector>
 
+namespace ZEPH
+{
+struct OrientedBox;
+struct Transform;
+}
+
 namespace QUADRON
 {
 class Instance;
 class MapInstance;
+class MovableNode;
 class PhysicsWorld;
 class SceneTouchSource;
 class Workspace;
@@ -119,6 +126,36 @@ public:
 
     static void setMapLink(const SceneMapLink& link);
     static const SceneMapLink& getMapLink();
+
+    // Operations on a selection of nodes, for editor tools and scripts; no scene is needed.
+    // The transforming ones act on the selection's top-level nodes, whose transforms carry
+    // their listed descendants. The movable module defines them, as it knows the nodes.
+    using Selection = std::vector<MovableNode*>;
+    // Nothing happens for an offset marked absent or shorter than 1e-8; without force a hit
+    // of any node in the movement test cancels the move of all.
+    static void move(const Selection& nodes, const ZEPH::Vector3& offset, bool force);
+    // Every node moves by the offset shortened to the nearest hit among the nodes.
+    static void moveUntilCollide(const Selection& nodes, const ZEPH::Vector3& offset);
+    // Euler degrees, about the centre of the selection's oriented box.
+    static void rotate(const Selection& nodes, const ZEPH::Vector3& degrees);
+    static void rotateX(const Selection& nodes, float degrees);
+    static void rotateY(const Selection& nodes, float degrees);
+    static void rotateZ(const Selection& nodes, float degrees);
+    // A unit axis, else no turn; about the centre of the selection's oriented box.
+    static void rotateAround(const Selection& nodes, const ZEPH::Vector3& axis, float degrees);
+    // About the given centre, every listed node turned on its own and without signals.
+    static void rotateAround(const Selection& nodes, const ZEPH::Vector3& axis, const ZEPH::Vector3& centre,
+                             float degrees);
+    // About the centre of the selection's box with children.
+    static void scale(const Selection& nodes, const ZEPH::Vector3& factors);
+    // The transform applied about the centre of the selection's oriented box.
+    static void xform(const Selection& nodes, const ZEPH::Transform& transform);
+    // The union of the nodes' valid boxes; null entries are skipped; empty when none is valid.
+    static ZEPH::Box getWorldAABB(const Selection& nodes, bool unionChildren);
+    // The box around every node's oriented box, in the axes of the reference (the first node
+    // when null). All zero for no nodes; a box without volume has half extents 0 at the
+    // reference's centre.
+    static ZEPH::OrientedBox getWorldOBB(const Selection& nodes, MovableNode* reference);
 
 private:
     void notifyTickList(std::int32_t group);

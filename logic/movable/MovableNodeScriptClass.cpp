@@ -10,19 +10,34 @@
 
 namespace QUADRON
 {
-namespace
-{
-// A node argument: any script form of an instance that the class test accepts, else null.
-MovableNode* readNode(lua_State* L, int idx)
+MovableNode* readMovableNode(lua_State* L, int idx)
 {
     if (MovableNode* node = LUA_REGISTER::ObjectConversion<MovableNode>::tryRead(L, idx))
         return node;
     return MovableNode::fromInstance(LUA_REGISTER::ObjectConversion<Instance>::tryRead(L, idx));
 }
 
+void pushBoxTable(lua_State* L, const ZEPH::Box& box)
+{
+    if (!box.isValid)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    lua_createtable(L, 3, 0);
+    lua_pushinteger(L, 1);
+    lua_rawseti(L, -2, 1);
+    LUA_REGISTER::pushVector3Table(L, box.vMin);
+    lua_rawseti(L, -2, 2);
+    LUA_REGISTER::pushVector3Table(L, box.vMax);
+    lua_rawseti(L, -2, 3);
+}
+
+namespace
+{
 MovableNode* readSelf(lua_State* L)
 {
-    MovableNode* self = readNode(L, 1);
+    MovableNode* self = readMovableNode(L, 1);
     if (self == nullptr)
         luaL_error(L, "MovableNode method called without a MovableNode");
     return self;
@@ -32,29 +47,16 @@ MovableNode* readSelf(lua_State* L)
 int lerp(lua_State* L)
 {
     MovableNode* self = readSelf(L);
-    MovableNode* from = readNode(L, 2);
-    MovableNode* to = readNode(L, 3);
+    MovableNode* from = readMovableNode(L, 2);
+    MovableNode* to = readMovableNode(L, 3);
     self->lerp(from, to, static_cast<float>(luaL_optnumber(L, 4, 0.0)));
     return 0;
 }
 
-// {1 = 1, 2 = minimum, 3 = maximum}, or nil for an invalid box.
 int getWorldAABB(lua_State* L)
 {
     MovableNode* self = readSelf(L);
-    const ZEPH::Box box = self->getWorldAABB(LUA_REGISTER::LuaValue<bool>::read(L, 2));
-    if (!box.isValid)
-    {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_createtable(L, 3, 0);
-    lua_pushinteger(L, 1);
-    lua_rawseti(L, -2, 1);
-    LUA_REGISTER::pushVector3Table(L, box.vMin);
-    lua_rawseti(L, -2, 2);
-    LUA_REGISTER::pushVector3Table(L, box.vMax);
-    lua_rawseti(L, -2, 3);
+    pushBoxTable(L, self->getWorldAABB(LUA_REGISTER::LuaValue<bool>::read(L, 2)));
     return 1;
 }
 
