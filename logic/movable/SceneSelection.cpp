@@ -222,7 +222,8 @@ ZEPH::OrientedBox Scene::getWorldOBB(const Selection& nodes, MovableNode* refere
         for (const ZEPH::Vector3& corner : node->getWorldOBB().getCorners())
         {
             const ZEPH::Vector3 relative = corner - origin;
-            local.mergePoint(ZEPH::Vector3(relative.dot(columns[0]), relative.dot(columns[1]), relative.dot(columns[2])));
+            local.mergePoint(
+                ZEPH::Vector3(relative.dot(columns[0]), relative.dot(columns[1]), relative.dot(columns[2])));
         }
     }
 
