@@ -59,7 +59,7 @@ TEST_F(CGameEnterTest, ADownloadWithoutAMapManagerFailsVisibly)
     start(parameters);
     frame();
     frame();
-    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:3"), 1u);
+    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:g1 3"), 1u);
     EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
 }
 
@@ -87,7 +87,7 @@ TEST_F(CGameEnterTest, AnUnusableFailureShowsPageFourteenAndAUsableOneIsASuccess
     run(*game->getLuaEngine(), "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
     game->onDownloadMapFailure(false);
     EXPECT_EQ(eval(*game->getLuaEngine(), "table.concat(pages, ',')"), "14");
-    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:3"), 1u);
+    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:g1 3"), 1u);
     EXPECT_EQ(game->getLastStatus(), "3");
     EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
     EXPECT_EQ(loggedCount("onDownloadMapFailure"), 1u);
@@ -95,7 +95,7 @@ TEST_F(CGameEnterTest, AnUnusableFailureShowsPageFourteenAndAUsableOneIsASuccess
     game->onDownloadMapFailure(true);
     EXPECT_EQ(game->getMapStartState(), 2);
     EXPECT_NE(game->getQuadron()->getWorld(), nullptr);
-    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:3"), 1u);
+    EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:g1 3"), 1u);
 }
 
 TEST_F(CGameEnterTest, EditorTypeTwoRunsItsOwnWorldSinglePlayerWithoutAConnection)
@@ -241,8 +241,8 @@ TEST_F(CGameEnterTest, TheEnterGameCheckTimesOutOnceAfterTheLoginWaitingTime)
         game->checkEnterGameStatus();
         game->checkEnterGameStatus();
         EXPECT_TRUE(game->isEnterGameTimeout());
-        EXPECT_EQ(shellCallsWith(std::string("report:korvex_game_error_code_new:") + c.status), 1u) << c.state;
-        EXPECT_EQ(shellCallsWith(std::string("report:korvex_enter_game_status_new:") + c.status), 1u) << c.state;
+        EXPECT_EQ(shellCallsWith(std::string("report:korvex_game_error_code_new:g1 ") + c.status), 1u) << c.state;
+        EXPECT_EQ(shellCallsWith(std::string("report:korvex_enter_game_status_new:g1 ") + c.status), 1u) << c.state;
         const std::string pages = eval(*game->getLuaEngine(), "table.concat(pages, ',')");
         EXPECT_EQ(pages.find("23") != std::string::npos, c.page23) << pages;
         EXPECT_EQ(timeouts, c.timeoutEvent ? 1 : 0);

@@ -104,10 +104,14 @@ TEST_F(CGameFixture, AShaderFailureOfTheRendererTellsTheShellBeforeTheFailureIsR
     rendererThrowsShaderError = true;
     EXPECT_THROW(game->InitGame(startParameter()), ZEPH::Exception);
 
-    // The shell heard of it first; the failure wait, which follows the report, came after.
+    // The shell heard of it before the error report; the failure wait came after both.
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0], "renderer");
-    EXPECT_EQ(shell.calls.back(), "action:100:");
+    const auto action = std::find(shell.calls.begin(), shell.calls.end(), "action:100:");
+    const auto report = std::find_if(shell.calls.begin(), shell.calls.end(),
+                                     [](const std::string& call) { return call.rfind("error:", 0) == 0; });
+    ASSERT_NE(action, shell.calls.end());
+    EXPECT_LT(action, report);
     EXPECT_EQ(events[1], "failureWait:" + std::to_string(shell.calls.size()));
     EXPECT_FALSE(game->isInited());
 }

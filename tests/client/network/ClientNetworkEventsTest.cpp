@@ -50,12 +50,12 @@ TEST_F(ClientNetworkEvents, EachEventAgainstTheStateAtArrival)
     const Case cases[] = {
         {0, ConnEvent::emConnectSuc, 1, "success", {}, "_ClientNetwork_handleConnectEvent_emConnectSuc"},
         {0, ConnEvent::emConnectTimeout, 4, "timeout",
-         {"korvex_game_error_code_new=4", "korvex_enter_game_status_new=4"},
+         {"korvex_game_error_code_new=sample 4", "korvex_enter_game_status_new=sample 4"},
          "_ClientNetwork_handleConnectEvent_emConnectTimeout"},
         {1, ConnEvent::emConnectTimeout, 4, "timeout",
-         {"korvex_game_error_code_new=4", "korvex_enter_game_status_new=4"},
+         {"korvex_game_error_code_new=sample 4", "korvex_enter_game_status_new=sample 4"},
          "_ClientNetwork_handleConnectEvent_emConnectTimeout"},
-        {2, ConnEvent::emConnectTimeout, 4, "timeout", {"korvex_game_disconnect=2"},
+        {2, ConnEvent::emConnectTimeout, 4, "timeout", {"korvex_game_disconnect=sample 2"},
          "_ClientNetwork_handleConnectEvent_emConnectTimeout"},
         {2, ConnEvent::emConnectKickOut, 4, "kickout", {}, "_ClientNetwork_handleConnectEvent_emConnectKickOut"},
         {1, ConnEvent::emDisconnect, 4, "disconnect", {}, "_ClientNetwork_handleConnectEvent_emDisconnect"},
@@ -119,11 +119,11 @@ TEST_F(ClientNetworkEvents, TheFirstFailureOfTheProcessRetriesAndLaterOnesFail)
             connectAndFail();
             EXPECT_EQ(network->state, ClientNetwork::emStateConnectFailed);
             EXPECT_EQ(trace, Trace{"retry"});
-            EXPECT_EQ(shell.reports, (Trace{"korvex_game_retry_connect=1", "korvex_enter_game_status_new=1"}));
+            EXPECT_EQ(shell.reports, (Trace{"korvex_game_retry_connect=sample 1", "korvex_enter_game_status_new=sample 1"}));
             EXPECT_EQ(playerEvents(), Trace{"connEvent:1:player"});
             EXPECT_TRUE(ClientNetwork::hasRetriedOnce());
 
-            const Trace later{"korvex_game_error_code_new=6", "korvex_enter_game_status_new=6"};
+            const Trace later{"korvex_game_error_code_new=sample 6", "korvex_enter_game_status_new=sample 6"};
             const std::size_t retryFailed =
                 LogCapture::countContaining("_ClientNetwork_handleConnectEvent_emConnectFailed_retry_failed");
             network->resetRaknetInstance();
@@ -154,7 +154,7 @@ TEST_F(ClientNetworkEvents, WithATeamTheFirstFailureRaisesNoRetry)
             GameClient::CGame::Instance()->getStartParameter().enterGameWithTeam = true;
             connectAndFail();
             EXPECT_EQ(trace, Trace{});
-            EXPECT_EQ(shell.reports, (Trace{"korvex_game_retry_connect=1", "korvex_enter_game_status_new=1"}));
+            EXPECT_EQ(shell.reports, (Trace{"korvex_game_retry_connect=sample 1", "korvex_enter_game_status_new=sample 1"}));
             arrive(ConnEvent::emConnectFailed);
             EXPECT_EQ(trace, Trace{"failure"});
         });

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace ZEPH
@@ -45,7 +46,9 @@ protected:
     void SetUp() override
     {
         const char* tmp = std::getenv("TEST_TMPDIR");
-        folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "win32_sound_engine";
+        // One folder a test: ctest runs the tests of this file at once, in separate processes.
+        const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / (std::string("win32_sound_engine_") + test);
         std::filesystem::create_directories(folder);
         effect = (folder / "Hit.wav").string();
         writeWav(effect);
