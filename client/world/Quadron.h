@@ -4,6 +4,7 @@
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
+#include <functional>
 #include <memory>
 
 namespace LUA_REGISTER
@@ -68,6 +69,15 @@ public:
     void finishAsync() {}
     void interruptVTThread() {}
 
+    // Asks the render world to rebuild the rendering of every block; nothing without a render
+    // world, which installs its rebuild here.
+    void refreshBlocks()
+    {
+        if (m_refreshBlocks)
+            m_refreshBlocks();
+    }
+    void setBlockRefresh(std::function<void()> refresh) { m_refreshBlocks = std::move(refresh); }
+
     // The client script event: "client_event" ("emit_event", name, text) in the scripts' engine.
     void emitLuaEvent(const ZEPH::String& name, const ZEPH::String& text);
 
@@ -84,5 +94,6 @@ private:
     std::unique_ptr<World> m_pWorld;
     Entity* m_pMainPlayer = nullptr;
     std::unique_ptr<ControlBase> m_pPlayerControl;
+    std::function<void()> m_refreshBlocks;
 };
 }

@@ -55,4 +55,14 @@ std::size_t BlockIdChangeRegistry::chunkCount() const
     std::lock_guard guard(m_lock);
     return m_changes.size();
 }
+
+std::vector<ChunkPos> BlockIdChangeRegistry::chunkPositions() const
+{
+    std::lock_guard guard(m_lock);
+    std::vector<ChunkPos> positions;
+    positions.reserve(m_changes.size());
+    for (const auto& entry : m_changes)
+        positions.push_back(entry.first);
+    return positions;
+}
 }

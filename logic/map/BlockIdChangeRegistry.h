@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace QUADRON
 {
@@ -43,6 +44,8 @@ public:
 
     void clear();
     std::size_t chunkCount() const;
+    // The chunks that hold changes, in the registry's order.
+    std::vector<ChunkPos> chunkPositions() const;
 
 private:
     Platform::RecursiveMutex& m_lock;

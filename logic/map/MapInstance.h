@@ -253,6 +253,12 @@ public:
 protected:
     // Makes every object still in the map leave it, so none keeps a pointer to a gone map.
     void evictObjects();
+    // The map continues in another storage (a save under a new path).
+    void replaceStorage(std::shared_ptr<MapStorage> storage, bool exclusive)
+    {
+        m_pStorage = std::move(storage);
+        m_bExclusive = exclusive;
+    }
 
 private:
     void addToWorldOnce(btCollisionObject* object, int group, int mask);

@@ -205,6 +205,9 @@ public:
     bool enableMapEvent = false;
 
 protected:
+    // The milliseconds of the world's clock (the root timer's unless replaced).
+    std::uint32_t nowMilliseconds() const;
+
     bool m_bClient = false; // set only by the client world's constructor
 
 private:
@@ -214,7 +217,6 @@ private:
     // The global script function under the traceback handler; an error is reported and swallowed.
     void raiseScriptEvent(const char* function);
     void raiseHandleTick(std::uint32_t elapsedMs);
-    std::uint32_t nowMilliseconds() const;
     void deleteQueuedObjects();
     // "ENGINE_EXCEPTION" text of an inconsistent object table; the caller logs and reports it.
     static ZEPH::String bookkeepingReport(const char* operation, const char* format, ...)

@@ -1,4 +1,3 @@
-#include "client/mapstorage/MapManagerClient.h"
 #include "client/mapstorage/MemoryMapStorage.h"
 #include "client/mapstorage/RegionMapStorage.h"
 #include "client/mapstorage/RocksDBMapStorage.h"

@@ -2,7 +2,6 @@
 // memory storage from other maps (a map package's among them): the entry decoded as a read
 // decodes it, then the same bytes put raw into a memory storage and read back, walked and
 // copied record by record into another memory storage.
-#include "client/mapstorage/MapManagerClient.h"
 #include "client/mapstorage/MemoryMapStorage.h"
 #include "logic/chunk/ChunkSerializer.h"
 

@@ -1,6 +1,5 @@
-#include "client/mapstorage/MapManagerClient.h"
+#include "client/world/MapManagerClient.h"
 
-#include "engine/resource/ResourceRootPaths.h"
 #include "logic/chunk/MapError.h"
 #include "tests/client/mapstorage/MapStorageTestSupport.h"
 #include "tests/engine/log/MessageRecorder.h"
@@ -14,21 +13,6 @@ namespace QUADRON
 {
 namespace
 {
-// The game folder is the test's folder, as the engine root would give it.
-class TestRootPaths : public ZEPH::ResourceRootPaths
-{
-public:
-    explicit TestRootPaths(const std::string& game) : m_strGame(game.c_str()) { setCurrent(this); }
-    ~TestRootPaths() override { setCurrent(nullptr); }
-
-    ZEPH::String getGamePath() const override { return m_strGame; }
-    ZEPH::String getRootPath() const override { return ZEPH::String(); }
-    ZEPH::String getResourceCachePath() const override { return ZEPH::String(); }
-
-private:
-    ZEPH::String m_strGame;
-};
-
 class MapManagerClientTest : public ::testing::Test
 {
 protected:

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "client/mapstorage/MapManagerClient.h"
+#include "client/world/MapManagerClient.h"
 #include "client/mapstorage/MapStorageClient.h"
+#include "engine/resource/ResourceRootPaths.h"
 #include "logic/chunk/ChunkSerializer.h"
 #include "logic/map/MapInstance.h"
 #include "logic/mapstorage/MapStorage.h"
@@ -74,19 +75,33 @@ inline void createEmptyDatabase(const std::string& path)
     delete db;
 }
 
-// The client manager with a map instance kind of the tests' own: the base map instance.
+// The game folder is the test's folder, as the engine root would give it.
+class TestRootPaths : public ZEPH::ResourceRootPaths
+{
+public:
+    explicit TestRootPaths(const std::string& game) : m_strGame(game.c_str()) { setCurrent(this); }
+    ~TestRootPaths() override { setCurrent(nullptr); }
+
+    ZEPH::String getGamePath() const override { return m_strGame; }
+    ZEPH::String getRootPath() const override { return ZEPH::String(); }
+    ZEPH::String getResourceCachePath() const override { return ZEPH::String(); }
+
+private:
+    ZEPH::String m_strGame;
+};
+
+// The client manager with the base map instance, so storage tests need no client world.
 class TestMapManager : public MapManagerClient
 {
 public:
-    TestMapManager()
-    {
-        setMapInstanceFactory([](std::int32_t mapId, World* world, std::shared_ptr<MapStorage> storage,
-                                 bool exclusive, std::int32_t side) {
-            return std::make_unique<MapInstance>(mapId, world, std::move(storage), exclusive, side);
-        });
-    }
-
     using MapManagerClient::newMapStorage;
+
+protected:
+    std::unique_ptr<MapInstance> newMapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapStorage> storage,
+                                                bool exclusive) override
+    {
+        return std::make_unique<MapInstance>(mapId, world, std::move(storage), exclusive, kCacheWindowSide);
+    }
 };
 
 inline MapStorageClient& asClient(MapStorage& storage)

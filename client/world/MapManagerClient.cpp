@@ -1,11 +1,10 @@
-#include "client/mapstorage/MapManagerClient.h"
+#include "client/world/MapManagerClient.h"
 
 #include "client/mapstorage/MemoryMapStorage.h"
 #include "client/mapstorage/RegionMapStorage.h"
 #include "client/mapstorage/RocksDBMapStorage.h"
-#include "engine/log/Log.h"
+#include "client/world/MapInstanceClient.h"
 #include "logic/chunk/MapError.h"
-#include "logic/map/MapInstance.h"
 #include "logic/mapfile/ChunkBufferBytes.h"
 
 #include <string>
@@ -32,12 +31,7 @@ std::unique_ptr<MapStorage> MapManagerClient::newMapStorage(std::int32_t kind, c
 std::unique_ptr<MapInstance> MapManagerClient::newMapInstance(std::int32_t mapId, World* world,
                                                               std::shared_ptr<MapStorage> storage, bool exclusive)
 {
-    if (!m_mapInstanceFactory)
-    {
-        ZEPH_LOG_ERROR("no map instance factory: map %d is not created", mapId);
-        return nullptr;
-    }
-    return m_mapInstanceFactory(mapId, world, std::move(storage), exclusive, kCacheWindowSide);
+    return std::make_unique<MapInstanceClient>(mapId, world, std::move(storage), exclusive, kCacheWindowSide);
 }
 
 void MapManagerClient::copyStorageContent(MapStorage& source, MapStorage& target)

@@ -1,0 +1,152 @@
+#include "client/world/ChunkClient.h"
+#include "client/world/MapInstanceClient.h"
+#include "engine/util/PathUtil.h"
+#include "engine/log/Log.h"
+#include "logic/chunk/MapError.h"
+#include "logic/map/MapManager.h"
+#include "logic/mapstorage/MapStorage.h"
+
+#include <vector>
+
+namespace QUADRON
+{
+namespace
+{
+struct StoredChunk
+{
+    ChunkPos pos;
+    bool hasSections;
+};
+
+bool recordHasSections(const RawChunkClient& record)
+{
+    for (const auto& section : record.sections)
+        if (section)
+            return true;
+    return false;
+}
+
+// The stored positions, listed before any write: a storage written while it is iterated may
+// move or invalidate what the iterator walks.
+std::vector<StoredChunk> listStoredChunks(MapStorage& storage)
+{
+    std::vector<StoredChunk> chunks;
+    for (const auto it = storage.chunkIterator(); it->valid(); it->next())
+        chunks.push_back({it->key(), recordHasSections(it->value())});
+    return chunks;
+}
+}
+
+bool MapInstanceClient::saveChanges()
+{
+    MapStorage* storage = getStorage().get();
+    if (storage == nullptr || storage->isReadOnly())
+    {
+        // Kept tracked: the edits are not lost with the refusal.
+        ZEPH_LOG_ERROR("saveChanges: map[%d] has no writable storage; its changes stay unsaved", getMapId());
+        return false;
+    }
+    ChangeBatch<RawChunkClient> batch;
+    BlockIdChangeRegistry& blockChanges = getBlockIdChanges();
+    for (const ChunkPos& pos : blockChanges.chunkPositions())
+    {
+        ChunkClient& chunk = clientChunk(pos);
+        chunk.applySections();
+        chunk.clearChangeFlags();
+        batch.addChunk(pos, chunk.toRawChunk());
+        m_chunkDataRegistry.erase(pos);
+    }
+    blockChanges.clear();
+    for (const auto& entry : m_chunkDataRegistry)
+    {
+        ChunkClient& chunk = clientChunk(entry.first);
+        chunk.clearChangeFlags();
+        batch.addChunk(entry.first, chunk.toRawChunk());
+    }
+    m_chunkDataRegistry.clear();
+    const std::uint8_t hasLightData = m_bMaxLightMode ? 0 : 1;
+    if (m_bLightSettingChanged)
+        batch.addBlob(MapStorageClient::kLightDataBlob, &hasLightData, 1);
+    storage->writeChanges(batch);
+    return true;
+}
+
+bool MapInstanceClient::saveAsNewStorage(const ZEPH::String& path)
+{
+    MapManager* manager = getWorld() != nullptr ? getWorld()->getMapManager() : nullptr;
+    const std::shared_ptr<MapStorage> source = getStorage();
+    if (manager == nullptr || source == nullptr)
+    {
+        ZEPH_LOG_ERROR("saveAsNewStorage: map[%d] has no storage to save from", getMapId());
+        return false;
+    }
+    const bool fromMemory = source->getKind() == MapStorage::kMemory;
+    if (fromMemory)
+    {
+        // A memory storage has no folder to copy: its content is copied once the target is open.
+        if (!MapManager::isPathAllowed(path, "saveAsNewStorage", true))
+            return false;
+        if (ZEPH::PathUtil::IsDirExist(path))
+            throw MapError("Failed to copy map storage: Map storage already exists at " + path);
+    }
+    else if (manager->copyMapStorage(source->getPath(), path) == 0)
+    {
+        ZEPH_LOG_ERROR("saveAsNewStorage: map[%d] could not be copied to %s", getMapId(), path.c_str());
+        return false;
+    }
+    std::shared_ptr<MapStorage> target = manager->openMapStorage(path, false);
+    if (target == nullptr)
+        return false;
+    if (fromMemory)
+        manager->copyStorageContent(*source, *target);
+    replaceStorage(std::move(target), true);
+    m_bLightSettingChanged = true;
+    return saveChanges();
+}
+
+void MapInstanceClient::bakeAndSave(bool maxLight, bool force)
+{
+    MapStorage* storage = getStorage().get();
+    if (storage == nullptr)
+        return;
+    if (maxLight != m_bMaxLightMode)
+    {
+        m_bMaxLightMode = maxLight;
+        m_bLightSettingChanged = true;
+    }
+    if (force)
+        m_bLightSettingChanged = true;
+
+    const std::vector<StoredChunk> stored = listStoredChunks(*storage);
+    std::int64_t handled = 0;
+    const auto countHandled = [&] {
+        if (++handled % kBakeSaveInterval == 0)
+            saveChanges();
+    };
+    for (const StoredChunk& entry : stored)
+    {
+        if (!entry.hasSections)
+            continue;
+        ChunkClient& chunk = clientChunk(entry.pos);
+        refreshSectionVisibility(chunk);
+        if (maxLight)
+            chunk.resetLightToMaximum();
+        else if (m_bLightSettingChanged)
+            chunk.resetLightToDarkness();
+        else
+            chunk.applyPendingLightUpdates();
+        countHandled();
+    }
+    if (!maxLight && m_bLightSettingChanged)
+    {
+        for (const StoredChunk& entry : stored)
+        {
+            clientChunk(entry.pos).recalculateLight();
+            countHandled();
+        }
+    }
+    saveChanges();
+    m_bLightSettingChanged = false;
+    refreshAllBlocks();
+}
+}

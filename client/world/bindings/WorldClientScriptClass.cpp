@@ -1,0 +1,41 @@
+#include "client/world/bindings/WorldClientScriptClass.h"
+
+#include "client/world/WorldClient.h"
+#include "client/world/bindings/MapInstanceClientScriptClass.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+void openWorldClientScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(WorldClient), "WorldClient");
+    LUA_REGISTER::class_def<WorldClient>("WorldClient", L)
+        .parent<World>("World")
+        .method("SendScriptPacket", &WorldClient::sendScriptPacket);
+}
+
+void openWorldClientScriptClassIfMissing(lua_State* L)
+{
+    const bool present = lua_getglobal(L, "WorldClient") == LUA_TTABLE;
+    lua_pop(L, 1);
+    if (!present)
+    {
+        openWorldClientScriptClass(L);
+        openMapInstanceClientScriptClass(L);
+    }
+}
+
+void registerWorldClientScriptClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    LUA_REGISTER::AutoRunner::add(&openWorldClientScriptClass);
+    LUA_REGISTER::AutoRunner::add(&openMapInstanceClientScriptClass);
+}
+}

@@ -1,0 +1,383 @@
+#include "client/mapstorage/MemoryMapStorage.h"
+#include "client/world/ChunkClient.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/Quadron.h"
+#include "logic/chunk/MapError.h"
+#include "logic/map/MapManager.h"
+#include "tests/client/mapstorage/MapStorageTestSupport.h"
+#include "tests/client/world/WorldClientTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace WorldClientTest
+{
+namespace
+{
+using QUADRON::ChunkClient;
+using QUADRON::ChunkPos;
+using QUADRON::MapInstanceClient;
+using QUADRON::MapStorage;
+using QUADRON::RawChunkClient;
+
+// A memory storage that keeps the sizes of the batches written to it.
+class RecordingMemoryStorage : public QUADRON::MapStorageClientImpl<2>
+{
+public:
+    using MapStorageClientImpl<2>::MapStorageClientImpl;
+
+    struct Written
+    {
+        std::size_t chunks;
+        std::string lightBlob; // the bytes of the light flag, "-" when the batch had none
+    };
+    std::vector<Written> batches;
+
+protected:
+    void storeChanges(const QUADRON::ChangeBatch<RawChunkClient>& batch) override
+    {
+        Written written{batch.chunks.size(), "-"};
+        for (const auto& blob : batch.blobs)
+            if (blob.nameView() == QUADRON::MapStorageClient::kLightDataBlob)
+                written.lightBlob.assign(static_cast<const char*>(blob.data), blob.dataLength);
+        batches.push_back(written);
+        MapStorageClientImpl<2>::storeChanges(batch);
+    }
+};
+
+// The chunk as the storage's bytes hold it now.
+std::optional<RawChunkClient> storedChunk(MapStorage& storage, const ChunkPos& pos)
+{
+    for (const auto it = storage.chunkIterator(); it->valid(); it->next())
+        if (it->key() == pos && !it->value().isEmpty())
+            return it->value();
+    return std::nullopt;
+}
+
+std::string storedBlob(MapStorage& storage, const char* name)
+{
+    const QUADRON::ChunkBuffer blob = storage.readBlob(name);
+    return blob.begin() == nullptr ? "-" : QUADRON::bytesOfBuffer(blob);
+}
+
+void storeChunks(MapStorage& storage, int count)
+{
+    QUADRON::ChangeBatch<RawChunkClient> batch;
+    for (int i = 0; i < count; ++i)
+        batch.addChunk({i % 40, i / 40}, QUADRON::makeTestRecord(i));
+    storage.writeChanges(batch);
+}
+
+// The light hooks write into the chunk, as the real light calculation does, and note the chunk.
+struct LightHookLog
+{
+    LightHookLog()
+    {
+        const auto note = [this](const char* what) {
+            return [this, what](ChunkClient& chunk) {
+                calls[what].push_back(chunk.getPosition());
+                chunk.ownLightArray(ChunkClient::SkyLight, 0).nibbles[0] = 0x77;
+            };
+        };
+        ChunkClient::setLightHooks({note("recalculate"), note("maximum"), note("darkness"), note("pending")});
+    }
+    ~LightHookLog() { ChunkClient::setLightHooks({}); }
+
+    std::map<std::string, std::vector<ChunkPos>> calls;
+};
+
+class MapInstanceClientFixture : public WorldClientFixture
+{
+protected:
+    ZEPH::String at(const std::string& name) const { return ZEPH::String(folder.file(name).c_str()); }
+
+    MapInstanceClient* createMap(std::int32_t id, const std::string& name)
+    {
+        return dynamic_cast<MapInstanceClient*>(world->createMap(id, at(name), true));
+    }
+    // A disk storage holding the light flag, closed again.
+    void writeLightFlag(const std::string& name, char value)
+    {
+        const auto storage = world->getMapManager()->openMapStorage(at(name), false);
+        QUADRON::ChangeBatch<RawChunkClient> batch;
+        batch.addBlob(QUADRON::MapStorageClient::kLightDataBlob, &value, 1);
+        storage->writeChanges(batch);
+    }
+
+    QUADRON::TemporaryMapFolder folder{"mapclient"};
+    QUADRON::TestRootPaths roots{folder.path().string()};
+};
+
+// The path of each storage kind in the test's folder, made ready to open.
+struct StorageKind
+{
+    const char* name;
+    const char* path;
+};
+const StorageKind kStorageKinds[] = {{"region files", "region"}, {"key-value store", "db"}, {"memory", "mem#MEMORY#"}};
+}
+
+TEST_F(MapInstanceClientFixture, LightModeFollowsTheStoredFlag)
+{
+    QUADRON::createEmptyDatabase(folder.file("db"));
+    QUADRON::createEmptyDatabase(folder.file("lit-db"));
+    writeLightFlag("lit-region", 1);
+    writeLightFlag("lit-db", 1);
+    struct Case
+    {
+        const char* path;
+        bool maxLight;
+    };
+    const Case cases[] = {{"region", true}, {"db", true}, {"lit-region", false}, {"lit-db", false}};
+    std::int32_t id = 0;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.path);
+        MapInstanceClient* map = createMap(++id, test.path);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->isMaxLightMode(), test.maxLight);
+    }
+}
+
+TEST_F(MapInstanceClientFixture, AMemoryCopyLightsAsItsOpenDiskMap)
+{
+    writeLightFlag("lit", 1);
+    MapInstanceClient* disk = createMap(1, "lit");
+    MapInstanceClient* unlitDisk = createMap(2, "unlit");
+    ASSERT_NE(disk, nullptr);
+    ASSERT_NE(unlitDisk, nullptr);
+    EXPECT_FALSE(createMap(3, "lit#MEMORY#")->isMaxLightMode());
+    EXPECT_TRUE(createMap(4, "unlit#MEMORY#")->isMaxLightMode());
+
+    // A closed disk map no longer says: not in maximum-light mode.
+    unlitDisk->close();
+    EXPECT_FALSE(createMap(5, "unlit#MEMORY#2")->isMaxLightMode());
+}
+
+TEST_F(MapInstanceClientFixture, SaveChangesWritesTheChangedChunksOfEveryKind)
+{
+    QUADRON::createEmptyDatabase(folder.file("db"));
+    std::int32_t id = 0;
+    for (const StorageKind& kind : kStorageKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        MapInstanceClient* map = createMap(++id, kind.path);
+        ASSERT_NE(map, nullptr);
+        MapStorage& storage = *map->getStorage();
+        storeChunks(storage, 3);
+
+        ASSERT_TRUE(map->setBlockIdSimple({1, 2, 3}, 5));
+        auto& lit = static_cast<ChunkClient&>(*map->getChunk({2, 0}));
+        // Section 2 is the one of the stored record's with blocks.
+        lit.ownLightArray(ChunkClient::BlockLight2, 2).nibbles[9] = 0x5A;
+        lit.ownColumnData().columns[7] = 77;
+        EXPECT_EQ(map->getTrackedChunkCount(), 1u);
+
+        ASSERT_TRUE(map->saveChanges());
+        EXPECT_EQ(map->getTrackedChunkCount(), 0u);
+        EXPECT_EQ(map->getBlockIdChanges().chunkCount(), 0u);
+        const auto edited = storedChunk(storage, {0, 0});
+        ASSERT_TRUE(edited.has_value());
+        ASSERT_NE(edited->sections[0], nullptr);
+        EXPECT_EQ(edited->sections[0]->getId(QUADRON::SectionData::blockIndex(1, 2, 3)), 5u);
+        const auto arrays = storedChunk(storage, {2, 0});
+        ASSERT_TRUE(arrays.has_value());
+        ASSERT_NE(arrays->blockLight2[2], nullptr);
+        EXPECT_EQ(arrays->blockLight2[2]->nibbles[9], 0x5A);
+        EXPECT_EQ(arrays->clientData->columns[7], 77);
+        // The light flag is written only by a change of the light setting.
+        EXPECT_EQ(storedBlob(storage, QUADRON::MapStorageClient::kLightDataBlob), "-");
+
+        // Once saved, a write copies and registers again.
+        lit.ownLightArray(ChunkClient::BlockLight2, 2).nibbles[9] = 0x11;
+        EXPECT_EQ(map->getTrackedChunkCount(), 1u);
+        EXPECT_TRUE(map->saveChanges());
+        EXPECT_EQ(storedChunk(storage, {2, 0})->blockLight2[2]->nibbles[9], 0x11);
+    }
+}
+
+TEST_F(MapInstanceClientFixture, ASecondSaveWritesAnEmptyBatch)
+{
+    auto storage = std::make_shared<RecordingMemoryStorage>(at("rec#MEMORY#"), false);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    ASSERT_TRUE(map.setBlockIdSimple({20, 5, 20}, 3));
+    EXPECT_TRUE(map.saveChanges());
+    EXPECT_TRUE(map.saveChanges());
+    ASSERT_EQ(storage->batches.size(), 2u);
+    EXPECT_EQ(storage->batches[0].chunks, 1u);
+    EXPECT_EQ(storage->batches[1].chunks, 0u);
+    EXPECT_EQ(storage->batches[1].lightBlob, "-");
+}
+
+TEST_F(MapInstanceClientFixture, AReadOnlyStorageKeepsTheChanges)
+{
+    auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("ro#MEMORY#"), true);
+    MapInstanceClient map(9, world.get(), storage, false, 64);
+    ASSERT_TRUE(map.setBlockIdSimple({1, 1, 1}, 9));
+    static_cast<ChunkClient&>(*map.getChunk({3, 3})).ownColumnData();
+    EXPECT_FALSE(map.saveChanges());
+    EXPECT_EQ(map.getBlockIdChanges().chunkCount(), 1u);
+    EXPECT_EQ(map.getTrackedChunkCount(), 1u);
+    EXPECT_EQ(map.getBlockId({1, 1, 1}), 9u);
+    EXPECT_EQ(eval("type(MapInstanceClient.saveChanges)"), "function");
+}
+
+TEST_F(MapInstanceClientFixture, SaveAsOntoAnExistingFolderChangesNothing)
+{
+    MapInstanceClient* map = createMap(1, "source");
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->setBlockIdSimple({1, 1, 1}, 9));
+    std::filesystem::create_directories(folder.path() / "taken");
+    EXPECT_THROW(map->saveAsNewStorage(at("taken")), QUADRON::MapError);
+    EXPECT_EQ(map->getStorage()->getPath(), QUADRON::MapManager::normalisePath(at("source")));
+    EXPECT_EQ(map->getBlockIdChanges().chunkCount(), 1u);
+    EXPECT_FALSE(map->isLightSettingChanged());
+}
+
+TEST_F(MapInstanceClientFixture, SaveAsFromMemoryKeepsTheUnchangedChunks)
+{
+    MapInstanceClient* map = createMap(1, "m#MEMORY#");
+    ASSERT_NE(map, nullptr);
+    storeChunks(*map->getStorage(), 2);
+    ASSERT_TRUE(map->setBlockIdSimple({16 + 2, 3, 4}, 11));
+    ASSERT_TRUE(map->saveAsNewStorage(at("saved")));
+
+    MapStorage& saved = *map->getStorage();
+    EXPECT_EQ(saved.getKind(), MapStorage::kRegionFiles);
+    EXPECT_TRUE(map->isExclusive());
+    const auto unchanged = storedChunk(saved, {0, 0});
+    ASSERT_TRUE(unchanged.has_value());
+    EXPECT_TRUE(QUADRON::sameContent(*unchanged, QUADRON::makeTestRecord(0)));
+    const auto changed = storedChunk(saved, {1, 0});
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->sections[0]->getId(QUADRON::SectionData::blockIndex(2, 3, 4)), 11u);
+    // A memory map without an open disk map has baked light.
+    EXPECT_EQ(storedBlob(saved, QUADRON::MapStorageClient::kLightDataBlob), std::string(1, '\1'));
+}
+
+TEST_F(MapInstanceClientFixture, BakingAnUnlitMapRecalculatesEveryStoredChunkInBatches)
+{
+    LightHookLog hooks;
+    auto storage = std::make_shared<RecordingMemoryStorage>(at("bake#MEMORY#"), false);
+    storeChunks(*storage, 150);
+    storage->batches.clear();
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    // A memory map without its disk map counts as baked: light it fully first to start unlit.
+    map.bakeAndSave(true, false);
+    EXPECT_EQ(hooks.calls["maximum"].size(), 150u);
+    storage->batches.clear();
+    hooks.calls.clear();
+
+    map.bakeAndSave(false, false);
+    EXPECT_EQ(hooks.calls["darkness"].size(), 150u);
+    EXPECT_EQ(hooks.calls["recalculate"].size(), 150u);
+    const std::set<std::pair<int, int>> recalculated = [&] {
+        std::set<std::pair<int, int>> positions;
+        for (const ChunkPos& pos : hooks.calls["recalculate"])
+            positions.insert({pos.x, pos.z});
+        return positions;
+    }();
+    EXPECT_EQ(recalculated.size(), 150u);
+    // Saves after 100, 200 and 300 handled chunks, then the closing one; each with the flag.
+    ASSERT_EQ(storage->batches.size(), 4u);
+    EXPECT_EQ(storage->batches[0].chunks, 100u);
+    for (const auto& batch : storage->batches)
+        EXPECT_EQ(batch.lightBlob, std::string(1, '\1'));
+    EXPECT_FALSE(map.isMaxLightMode());
+    EXPECT_FALSE(map.isLightSettingChanged());
+
+    // Unchanged setting: only the pending updates.
+    hooks.calls.clear();
+    map.bakeAndSave(false, false);
+    EXPECT_EQ(hooks.calls["pending"].size(), 150u);
+    EXPECT_EQ(hooks.calls.count("recalculate"), 0u);
+}
+
+TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
+{
+    QUADRON::Quadron* quadron = ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);
+    int refreshes = 0;
+    quadron->setBlockRefresh([&] { ++refreshes; });
+    auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("l#MEMORY#"), false);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+
+    struct Case
+    {
+        const char* setter;
+        double value;
+        double stored;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"sky", 0, 1, 1},   {"sky", 40, 15, 1},  {"sky", 15, 15, 0},   {"block", 0, 1, 1},
+        {"block", 7, 7, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.5, 1, 1}, {"scale", 1.0, 1, 0},
+        {"both", 3, 3, 2},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.setter) + " " + std::to_string(test.value));
+        refreshes = 0;
+        const std::string setter = test.setter;
+        double stored = 0;
+        if (setter == "sky")
+        {
+            map.setMinSkyOpacityValue(static_cast<int>(test.value));
+            stored = map.getMinSkyOpacity();
+        }
+        else if (setter == "block")
+        {
+            map.setMinBlockOpacityValue(static_cast<int>(test.value));
+            stored = map.getMinBlockOpacity();
+        }
+        else if (setter == "scale")
+        {
+            map.setSkyLightScale(static_cast<float>(test.value));
+            stored = map.getSkyLightScale();
+        }
+        else
+        {
+            map.setMinOpacityValue(static_cast<int>(test.value));
+            EXPECT_EQ(map.getMinSkyOpacity(), map.getMinBlockOpacity());
+            stored = map.getMinBlockOpacity();
+        }
+        EXPECT_EQ(stored, test.stored);
+        EXPECT_EQ(refreshes, test.refreshes);
+    }
+    ZEPH::Singleton<QUADRON::Quadron>::destroy();
+}
+
+TEST_F(MapInstanceClientFixture, RecalcChunkLightTakesChunkCoordinatesTowardZero)
+{
+    LightHookLog hooks;
+    auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("r#MEMORY#"), false);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    map.recalcChunkLight(ZEPH::Vector3(3.9f, 100.0f, -2.5f));
+    ASSERT_EQ(hooks.calls["recalculate"].size(), 1u);
+    EXPECT_EQ(hooks.calls["recalculate"][0], (ChunkPos{3, -2}));
+}
+
+TEST_F(MapInstanceClientFixture, RenderBoxesThatPrintAlikeStayApart)
+{
+    auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("b#MEMORY#"), false);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    const ZEPH::Vector3 min(0.0f, 0.0f, 0.0f);
+    const ZEPH::Vector3 a(1.01f, 2.0f, 3.0f);
+    const ZEPH::Vector3 b(1.02f, 2.0f, 3.0f);
+    MapInstanceClient::BlockRenderBoxHash hash;
+    EXPECT_EQ(hash(ZEPH::Box(min, a)), hash(ZEPH::Box(min, b)));
+
+    map.setBlockRenderBox(min, a, ZEPH::Color(1, 0, 0, 1));
+    map.setBlockRenderBox(min, b, ZEPH::Color(0, 1, 0, 1));
+    map.setBlockRenderBox(min, a, ZEPH::Color(0, 0, 1, 1));
+    ASSERT_EQ(map.getBlockRenderBoxes().size(), 2u);
+    EXPECT_EQ(map.getBlockRenderBoxes().at(ZEPH::Box(min, a)), ZEPH::Color(0, 0, 1, 1));
+    map.eraseBlockRenderBox(min, a);
+    ASSERT_EQ(map.getBlockRenderBoxes().size(), 1u);
+    EXPECT_EQ(map.getBlockRenderBoxes().at(ZEPH::Box(min, b)), ZEPH::Color(0, 1, 0, 1));
+    map.clearBlockRenderBoxes();
+    EXPECT_TRUE(map.getBlockRenderBoxes().empty());
+}
+}
