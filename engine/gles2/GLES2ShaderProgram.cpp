@@ -9,6 +9,7 @@
 #include "engine/gles2/GLES2ShaderProgramManager.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
+#include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/thread/WorkerThread.h"
 
@@ -78,22 +79,6 @@ String uniformRecordName(const char* reported)
     return name;
 }
 
-// Differences that count: a NaN on either side never does, and 0 equals -0.
-// Every uniform value is a whole number of 32-bit words; identical bits never count as a change.
-bool uniformWordsEqual(const std::uint8_t* cached, const void* incoming, std::size_t words)
-{
-    std::uint32_t differentBits = 0;
-    for (std::size_t i = 0; i < words; ++i)
-    {
-        std::uint32_t a;
-        std::uint32_t b;
-        std::memcpy(&a, cached + i * sizeof(a), sizeof(a));
-        std::memcpy(&b, static_cast<const std::uint8_t*>(incoming) + i * sizeof(b), sizeof(b));
-        differentBits |= a ^ b;
-    }
-    return differentBits == 0;
-}
-
 // For floats whose bits differ: a NaN on either side never counts, and 0 equals -0.
 bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t count)
 {
@@ -114,10 +99,15 @@ GLES2ShaderProgram::GLES2ShaderProgram(std::int32_t id, const String& name) : Sh
     m_program = GL::CreateProgram();
     if (m_program == 0)
         __ZephThrowException("Create GLES2ShaderProgram failed.", __FILE__, __LINE__);
+    m_pSharedMaterial = new Material("ShaderSharedMaterial");
+    m_pSharedMaterial->addRef();
+    m_pSharedMaterial->setSharedProgram(this);
 }
 
 GLES2ShaderProgram::~GLES2ShaderProgram()
 {
+    Material::release(m_pSharedMaterial);
+    m_pSharedMaterial = nullptr;
     GLES2RenderInput::forgetProgram(this);
     detachShader(0);
     detachShader(1);
@@ -236,6 +226,7 @@ void GLES2ShaderProgram::updateUniformInfo()
     }
 
     clearUniformTable();
+    beginUniformTableRebuild();
     m_bUniformsDirty = true;
     m_uniforms.assign(static_cast<std::size_t>(highest + 1), nullptr);
     if (m_uniforms.size() > UniformTableWarningSize)
@@ -268,7 +259,38 @@ void GLES2ShaderProgram::scanAttributes()
     }
 }
 
+const ShaderProgram::ShaderParams* GLES2ShaderProgram::sharedMaterialParams()
+{
+    return m_pSharedMaterial != nullptr ? &m_pSharedMaterial->getUploadParams() : nullptr;
+}
+
 void GLES2ShaderProgram::prepare()
+{
+    if (m_bPrepareFailed)
+        return;
+    try
+    {
+        compileAndLink();
+    }
+    catch (const Exception& exception)
+    {
+        reportPrepareFailure(exception.getMessage());
+        return;
+    }
+    // The link failure is already logged, with the linker's text.
+    if (!m_bLinked)
+        m_bPrepareFailed = true;
+}
+
+void GLES2ShaderProgram::reportPrepareFailure(const String& message)
+{
+    m_bPrepareFailed = true;
+    m_bLinked = false;
+    reportError("Shader program [%s] can't be prepared: %s", m_strName.c_str(), message.c_str());
+    ZEPH_LOG_ERROR("Shader program [%s] can't be prepared: %s", m_strName.c_str(), message.c_str());
+}
+
+void GLES2ShaderProgram::compileAndLink()
 {
     GLES2Shader* vertex = glShaderOf(m_pShaders[0]);
     GLES2Shader* pixel = glShaderOf(m_pShaders[1]);
@@ -289,6 +311,8 @@ void GLES2ShaderProgram::prepare()
 bool GLES2ShaderProgram::active()
 {
     prepare();
+    if (!m_bLinked)
+        return false;
     bool switched = false;
     if (auto* manager = GLES2ShaderProgramManager::Instance())
         switched = manager->useProgram(m_program);
@@ -378,24 +402,22 @@ void GLES2ShaderProgram::bindUniforms()
 
 void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
 {
-    if (m_bForceUpload)
-    {
-        for (const ShaderParam& param : params)
-            setUniform(param.physicalIndex, param.values, param.type, param.count);
-        bindUniforms();
-        return;
-    }
     // Nothing below changes the tables; local copies spare the reloads around the calls.
     const std::int32_t* locations = m_locations.data();
     const std::size_t locationCount = m_locations.size();
     Uniform* const* records = m_uniforms.data();
     const std::size_t recordCount = m_uniforms.size();
+    // Right after active the whole cache goes out anyway: the values are copied without a
+    // comparison, and bindUniforms sends them with the rest.
+    const bool wholeCache = m_bForceUpload;
     for (const ShaderParam& param : params)
     {
-        if (param.physicalIndex < 0 || static_cast<std::size_t>(param.physicalIndex) >= locationCount)
+        // Negative indices and locations become huge and fail the bounds checks.
+        const auto index = static_cast<std::size_t>(param.physicalIndex);
+        if (index >= locationCount)
             continue;
-        const std::int32_t location = locations[param.physicalIndex];
-        if (location < 0 || static_cast<std::size_t>(location) >= recordCount)
+        const auto location = static_cast<std::size_t>(locations[index]);
+        if (location >= recordCount)
             continue;
         Uniform* uniform = records[location];
         if (uniform == nullptr)
@@ -409,23 +431,25 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         if (elements < 1 || param.values == nullptr)
             continue;
         const std::size_t bytes = static_cast<std::size_t>(elements) * static_cast<std::size_t>(uniform->elementSize());
-        // A uniform without a value yet takes this one: there is nothing to compare with.
-        bool differs = uniform->value == nullptr || uniform->borrowed;
-        std::uint8_t* cached = differs ? uniform->ownValue() : uniform->value;
-        if (!differs)
+        // A uniform without a value of its own takes this one: there is nothing to compare with.
+        const bool fresh = uniform->value == nullptr || uniform->borrowed;
+        std::uint8_t* cached = fresh ? uniform->ownValue() : uniform->value;
+        if (!fresh && !wholeCache)
         {
-            if (uniformWordsEqual(cached, param.values, bytes / sizeof(std::uint32_t)))
+            if (std::memcmp(cached, param.values, bytes) == 0)
                 continue;
             // Integers, samplers and matrices compare by their bytes; floats as numbers.
             const bool floats = uniform->m_type >= SPT_FLOAT && uniform->m_type <= SPT_VEC4;
-            differs = !floats || uniformFloatsDiffer(reinterpret_cast<const float*>(cached),
-                                                     static_cast<const float*>(param.values), bytes / sizeof(float));
-            if (!differs)
+            if (floats && !uniformFloatsDiffer(reinterpret_cast<const float*>(cached),
+                                               static_cast<const float*>(param.values), bytes / sizeof(float)))
                 continue;
         }
         std::memcpy(cached, param.values, bytes);
-        sendUniform(*uniform);
+        if (!wholeCache)
+            sendUniform(*uniform);
     }
+    if (wholeCache)
+        bindUniforms();
 }
 
 void GLES2ShaderProgram::clearShadersChanged()

@@ -10,7 +10,9 @@ namespace ZEPH
 // physical indices kept by name) and the attribute table. Uploads send only dirty uniforms, or
 // every uniform with a value right after the program became current; material parameters are
 // compared with the cached values first. A process-exit hook reports a link that never
-// returned. Main thread only.
+// returned. A shader that does not compile or a program that does not link is logged once per
+// change of its sources and leaves the program unlinked: bind then answers false and the draw
+// is skipped, so that one bad file never stops the frame. Main thread only.
 class GLES2ShaderProgram : public ShaderProgram
 {
 public:
@@ -25,7 +27,12 @@ public:
     bool attachShader(Shader* shader) override;
     Shader* detachShader(std::uint32_t slot) override;
     bool linkShaders() override;
-    void invalidateLink() override { m_bLinked = false; }
+    // Also lets the next prepare try a program that failed again.
+    void invalidateLink() override
+    {
+        m_bLinked = false;
+        m_bPrepareFailed = false;
+    }
     void prepare() override;
     bool active() override;
     void unbind() override {}
@@ -38,19 +45,27 @@ public:
     void setLabel(const String& text) override;
 
     GLuint getGLHandle() const { return m_program; }
+    // A compile or link failed since the last change of the program's sources.
+    bool hasPrepareFailed() const { return m_bPrepareFailed; }
     bool isForceUpload() const { return m_bForceUpload; }
 
     // The uniform type and element size of a GL uniform type; 0 and 0 for types the cache does
     // not handle.
     static std::uint32_t uniformTypeOf(GLenum glType, std::int32_t& elementSize);
 
+protected:
+    const ShaderParams* sharedMaterialParams() override;
+
 private:
     void updateUniformInfo();
+    void compileAndLink();
+    void reportPrepareFailure(const String& message);
     void scanAttributes();
     void rebuildShaderSources();
     static void sendUniform(const Uniform& uniform);
 
     GLuint m_program = 0;
     bool m_bForceUpload = false;
+    bool m_bPrepareFailed = false;
 };
 }

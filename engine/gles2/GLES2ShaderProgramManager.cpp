@@ -5,6 +5,29 @@
 
 namespace ZEPH
 {
+namespace
+{
+ShaderProgramEnvironment rootEnvironment()
+{
+    ShaderProgramEnvironment environment;
+    environment.milliseconds = [] {
+        const Root* root = Root::Instance();
+        return root != nullptr ? root->getTimerMilliseconds() : 0u;
+    };
+    environment.hardwareSkinningUnsupported = [] {
+        if (Root* root = Root::Instance())
+            root->setHardwareSkinning(false);
+    };
+    environment.lightForLowShaderStaticSkinnedMesh = [] {
+        const Root* root = Root::Instance();
+        return root != nullptr && root->getClientSettings().lightForLowShaderStaticSkinnedMesh;
+    };
+    return environment;
+}
+}
+
+GLES2ShaderProgramManager::GLES2ShaderProgramManager() : ShaderProgramManager(rootEnvironment()) {}
+
 bool GLES2ShaderProgramManager::useProgram(std::uint32_t gpuProgramId)
 {
     if (gpuProgramId == m_nCurrentProgram)

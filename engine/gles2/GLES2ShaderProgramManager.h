@@ -12,6 +12,9 @@ namespace ZEPH
 class GLES2ShaderProgramManager : public ShaderProgramManager, public Singleton<GLES2ShaderProgramManager>
 {
 public:
+    // Reads the engine root's timer, hardware skinning switch and low-actor lighting switch.
+    GLES2ShaderProgramManager();
+
     // Makes the GL program current unless it is; counts the switch on the engine root.
     bool useProgram(std::uint32_t gpuProgramId) override;
     std::uint32_t getCurrentProgram() const { return m_nCurrentProgram; }

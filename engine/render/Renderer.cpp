@@ -7,6 +7,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/ShaderProgramManager.h"
 #include "engine/render/Viewport.h"
 #include "engine/stream/Buffer.h"
 
@@ -19,7 +20,6 @@ namespace ZEPH
 namespace
 {
 // The frame's delayed program creation stops after this long.
-constexpr std::uint32_t kDelayedProgramBudgetMs = 100;
 
 // Byte for byte, padding included: the states' quick test of a repeated state compares bytes.
 template <typename Desc>
@@ -140,8 +140,8 @@ bool Renderer::renderScene()
 void Renderer::delayHandleTick()
 {
     ZEPH_PROFILE_NAMED("ZEPH::Renderer::delayHandleTick");
-    if (m_delayedProgramHook)
-        m_delayedProgramHook(kDelayedProgramBudgetMs);
+    if (ShaderProgramManager* programs = ShaderProgramManager::current())
+        programs->handleDelayShaderQueue();
 }
 
 void Renderer::projectToScreen(Vector3& out, const Vector3& p, const Matrix4& matrix, const Viewport* viewport) const

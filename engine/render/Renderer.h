@@ -144,16 +144,13 @@ public:
     // the render targets retired during the last frame, runs the render stages, then deletes
     // the buffers released during the frame.
     bool renderScene();
-    // Before the frame bracket: lets delayed program creation work for at most 100 ms.
+    // Before the frame bracket: the shader program manager prepares queued programs for at most
+    // about 100 ms.
     void delayHandleTick();
 
     // The engine's hooks, each left empty until its subsystem exists.
     void setFrameStartHook(std::function<void()> hook) { m_frameStartHook = std::move(hook); }
     void setRenderStagesHook(std::function<void()> hook) { m_renderStagesHook = std::move(hook); }
-    void setDelayedProgramHook(std::function<void(std::uint32_t budgetMilliseconds)> hook)
-    {
-        m_delayedProgramHook = std::move(hook);
-    }
 
     std::mutex& getFrameMutex() { return m_frameMutex; }
     bool isInRender() const { return m_bInRender; }
@@ -232,6 +229,5 @@ private:
 
     std::function<void()> m_frameStartHook;
     std::function<void()> m_renderStagesHook;
-    std::function<void(std::uint32_t)> m_delayedProgramHook;
 };
 }

@@ -63,12 +63,28 @@ Shader* ShaderProgram::detachShader(std::uint32_t slot)
     return shader;
 }
 
-void ShaderProgram::bind()
+bool ShaderProgram::bind()
 {
-    if (s_pCurrent == this)
-        return;
-    s_pCurrent = this;
-    active();
+    if (s_pCurrent != this || !m_bLinked)
+    {
+        if (s_pCurrent == this)
+            s_pCurrent = nullptr;
+        active();
+        if (!m_bLinked)
+            return false;
+        s_pCurrent = this;
+    }
+    if (!m_bSharedMaterialBound)
+    {
+        const ShaderParams* params = sharedMaterialParams();
+        if (params != nullptr && !params->empty())
+        {
+            for (const ShaderParam& param : *params)
+                bindUniformValue(param.physicalIndex, param.values, param.type, param.count);
+            m_bSharedMaterialBound = true;
+        }
+    }
+    return true;
 }
 
 String ShaderProgram::shaderFileName(std::uint32_t slot) const
@@ -92,16 +108,20 @@ const ShaderProgram::Uniform* ShaderProgram::getUniformAtLocation(std::int32_t l
     return m_uniforms[static_cast<std::size_t>(location)];
 }
 
-void ShaderProgram::setUniform(std::int32_t index, const void* values, std::uint32_t type, std::int32_t count)
+ShaderProgram::Uniform* ShaderProgram::findTypedUniform(std::int32_t index, std::uint32_t type, std::int32_t count)
 {
     Uniform* uniform = findUniformRecord(index);
+    if (uniform == nullptr || type == uniform->m_type)
+        return uniform;
+    logUniformTypeError(index, *uniform, count, type);
+    return nullptr;
+}
+
+void ShaderProgram::setUniform(std::int32_t index, const void* values, std::uint32_t type, std::int32_t count)
+{
+    Uniform* uniform = findTypedUniform(index, type, count);
     if (uniform == nullptr)
         return;
-    if (type != uniform->m_type)
-    {
-        logUniformTypeError(index, *uniform, count, type);
-        return;
-    }
     std::uint8_t* cached = uniform->ownValue();
     const std::int32_t elements = std::min(count, uniform->m_count);
     if (elements <= 0 || values == nullptr)
@@ -112,6 +132,17 @@ void ShaderProgram::setUniform(std::int32_t index, const void* values, std::uint
     std::memcpy(cached, values, bytes);
     uniform->dirty = true;
     m_bUniformsDirty = true;
+}
+
+void ShaderProgram::bindUniformValue(std::int32_t index, const void* values, std::uint32_t type, std::int32_t count)
+{
+    Uniform* uniform = findTypedUniform(index, type, count);
+    if (uniform == nullptr)
+        return;
+    if (!uniform->borrowed)
+        engineFree(uniform->value);
+    uniform->value = static_cast<std::uint8_t*>(const_cast<void*>(values));
+    uniform->borrowed = true;
 }
 
 std::int32_t ShaderProgram::getUniformLocation(const String& name)
@@ -127,8 +158,28 @@ std::int32_t ShaderProgram::getUniformLocation(const String& name)
 
 bool ShaderProgram::hasUniform(const String& name)
 {
-    const std::int32_t index = getUniformLocation(name);
+    std::int32_t index = -1;
+    return findUniform(name, index);
+}
+
+bool ShaderProgram::findUniform(const String& name, std::int32_t& index)
+{
+    index = getUniformLocation(name);
     return static_cast<std::size_t>(index) < m_locations.size() && m_locations[static_cast<std::size_t>(index)] >= 0;
+}
+
+void ShaderProgram::adoptUniformNames(const ShaderProgram& other)
+{
+    for (const String& name : other.m_uniformNameList)
+        getUniformLocation(name);
+}
+
+void ShaderProgram::setShaderFile(std::uint32_t slot, const String& fileName)
+{
+    if (slot > 1 || fileName.empty() || m_pShaders[slot] == nullptr)
+        return;
+    m_pShaders[slot]->setSource(fileName, String(), false);
+    invalidateLink();
 }
 
 std::int32_t ShaderProgram::getAttribLocation(const String& name) const

@@ -13,6 +13,7 @@
 namespace ZEPH
 {
 class GPUBuffer;
+class Material;
 class Shader;
 
 // The value kinds of uniforms and shader parameters.
@@ -105,8 +106,10 @@ public:
     virtual bool bindUniformBlock(GPUBuffer* buffer, const String& blockName, std::uint32_t bindingPoint) = 0;
     virtual void setLabel(const String& text) = 0;
 
-    // Makes this the current program, activating it unless it already is.
-    void bind();
+    // Makes this the current program, activating it unless it already is, and binds the shared
+    // material's parameters once per link. False when the program could not be compiled or
+    // linked: it is not current then, and the draw that needed it must be skipped.
+    bool bind();
     // The program bind made current; null before any and after its destruction.
     static ShaderProgram* getCurrent() { return s_pCurrent; }
 
@@ -114,10 +117,21 @@ public:
     // uniform is ignored; a type mismatch is logged and ignored; at most the uniform's own count
     // of elements is copied.
     void setUniform(std::int32_t index, const void* values, std::uint32_t type, std::int32_t count);
+    // Points the cache at the caller's memory, which must outlive every upload from it; same
+    // checks as setUniform. The value reaches the GPU at the next full upload.
+    void bindUniformValue(std::int32_t index, const void* values, std::uint32_t type, std::int32_t count);
     // The physical index of a name, given on first sight and never changed.
     std::int32_t getUniformLocation(const String& name);
     // Whether the linked program has an active uniform of that name.
     bool hasUniform(const String& name);
+    // The same, also giving the name's physical index.
+    bool findUniform(const String& name, std::int32_t& index);
+    // Appends the other program's names this table lacks, in the other's order, so that indices
+    // resolved against it keep their meaning here.
+    void adoptUniformNames(const ShaderProgram& other);
+    // Points the slot's shader at a source file again, to be rebuilt at next use; invalidates the
+    // link. Nothing for another slot or an empty name.
+    void setShaderFile(std::uint32_t slot, const String& fileName);
     // The attribute's location, -1 when the program has none.
     std::int32_t getAttribLocation(const String& name) const;
 
@@ -137,6 +151,10 @@ public:
         return m_uniforms[static_cast<std::size_t>(location)];
     }
     const Uniform* getUniformAtLocation(std::int32_t location) const;
+    // The program's own material "ShaderSharedMaterial", made by the back end; drawing code that
+    // has no material of its own puts parameters there.
+    Material* getSharedMaterial() const { return m_pSharedMaterial; }
+    std::size_t getUniformNameCount() const { return m_uniformNameList.size(); }
 
 protected:
     using UniformTable = std::vector<Uniform*, SA<Uniform*>>;
@@ -144,12 +162,19 @@ protected:
                                               SA<std::pair<const String, std::int32_t>>>;
     using UniformNameMap = std::map<String, std::int32_t, std::less<>, SA<std::pair<const String, std::int32_t>>>;
 
+    // The record of the index; null, and a type mismatch logged, when it can't take the value.
+    Uniform* findTypedUniform(std::int32_t index, std::uint32_t type, std::int32_t count);
     void logUniformTypeError(std::int32_t index, const Uniform& uniform, std::int32_t count, std::uint32_t type) const;
     void clearUniformTable();
+    // The records of a rebuilt table: every value is gone, the shared material binds again.
+    void beginUniformTableRebuild() { m_bSharedMaterialBound = false; }
+    // The shared material's parameters as bind hands them to the cache; null without one.
+    virtual const ShaderParams* sharedMaterialParams() { return nullptr; }
     // The file name of a slot's shader, empty without one.
     String shaderFileName(std::uint32_t slot) const;
 
     bool m_bLinked = false;
+    bool m_bSharedMaterialBound = false;
     // Some record may be dirty: set with every dirty flag, cleared by a full upload pass.
     bool m_bUniformsDirty = true;
     std::int32_t m_nId;
@@ -160,6 +185,7 @@ protected:
     UniformNameMap m_uniformNames;
     std::vector<String, SA<String>> m_uniformNameList;
     std::vector<std::int32_t, SA<std::int32_t>> m_locations;
+    Material* m_pSharedMaterial = nullptr;
 
 private:
     static inline ShaderProgram* s_pCurrent = nullptr;

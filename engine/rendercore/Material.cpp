@@ -74,6 +74,13 @@ bool Material::setShaderProgram(const String& name)
     return true;
 }
 
+void Material::setSharedProgram(ShaderProgram* program)
+{
+    m_pProgram = program;
+    m_bUploadsDirty = true;
+    updateSortKey();
+}
+
 void Material::setBlendDesc(const BlendState::BlendDesc& desc)
 {
     if (m_pBlend)
@@ -210,13 +217,25 @@ const Material::Param* Material::getShaderParam(const String& name) const
     return const_cast<Material*>(this)->findParam(name);
 }
 
-void Material::active()
+const ShaderProgram::ShaderParams& Material::getUploadParams()
+{
+    if (m_bUploadsDirty)
+    {
+        m_uploads.clear();
+        for (const Param& param : m_params)
+            m_uploads.push_back({param.type, param.physicalIndex, param.count, param.values});
+        m_bUploadsDirty = false;
+    }
+    return m_uploads;
+}
+
+bool Material::active()
 {
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
-        return;
-    if (m_pProgram != nullptr)
-        m_pProgram->bind();
+        return false;
+    if (m_pProgram != nullptr && !m_pProgram->bind())
+        return false;
     renderer->setBlendState(m_pBlend.get());
     renderer->setDepthStencilState(m_pDepthStencil.get());
     renderer->setRasterizerState(m_pRasterizer.get());
@@ -229,16 +248,9 @@ void Material::active()
             texture->setSamplerState(m_samplers[unit], unit);
         renderer->bindTexture(unit, texture->getType(), texture->getDeviceName());
     }
-    if (m_pProgram == nullptr)
-        return;
-    if (m_bUploadsDirty)
-    {
-        m_uploads.clear();
-        for (const Param& param : m_params)
-            m_uploads.push_back({param.type, param.physicalIndex, param.count, param.values});
-        m_bUploadsDirty = false;
-    }
-    m_pProgram->bindUniformsFromParams(m_uploads);
+    if (m_pProgram != nullptr)
+        m_pProgram->bindUniformsFromParams(getUploadParams());
+    return true;
 }
 
 void Material::updateSortKey()

@@ -55,6 +55,8 @@ public:
     // False, and nothing changed, when the manager has no program of that name.
     bool setShaderProgram(const String& name);
     ShaderProgram* getShaderProgram() const { return m_pProgram; }
+    // For the shared material a program makes of itself: the program, without binding it.
+    void setSharedProgram(ShaderProgram* program);
 
     void setBlendDesc(const BlendState::BlendDesc& desc);
     void setDepthStencilDesc(const DepthStencilState::DepthStencilDesc& desc);
@@ -80,8 +82,11 @@ public:
     // Null without a parameter of that name.
     const Param* getShaderParam(const String& name) const;
 
-    // Binds the program, the states and the textures, then uploads the parameters.
-    void active();
+    // Binds the program, the states and the textures, then uploads the parameters. False, and
+    // nothing bound, when the program can't be made ready: the draw must be skipped.
+    bool active();
+    // The parameters as the program takes them, rebuilt after they changed.
+    const ShaderProgram::ShaderParams& getUploadParams();
 
     // Program id in the top byte (bit 24 also set with blending on), the device names of the
     // textures on units 2, 0 and 1 below it.

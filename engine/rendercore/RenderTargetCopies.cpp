@@ -179,12 +179,13 @@ RenderTarget* RenderTargetManager::beginCopy(std::uint32_t source, std::uint32_t
 bool RenderTargetManager::drawQuad(Quad& quad, Material* material, const char* programName, std::uint32_t destination)
 {
     Renderer* renderer = Renderer::current();
-    const bool drawable = renderer != nullptr && quad.input && ensureProgram(*material, programName);
+    bool drawable = renderer != nullptr && quad.input && ensureProgram(*material, programName);
     if (drawable)
     {
         quad.input->referenceShaderProgram = material->getShaderProgram();
-        material->active();
-        renderer->render(quad.input.get(), true, false);
+        drawable = material->active();
+        if (drawable)
+            renderer->render(quad.input.get(), true, false);
     }
     else
     {

@@ -22,7 +22,9 @@ void Renderable::render(Renderer& renderer)
     if (m_pMaterial != nullptr)
     {
         ZEPH_PROFILE_NAMED("Material::active");
-        m_pMaterial->active();
+        // A program that can't be made ready was reported; its draw is skipped.
+        if (!m_pMaterial->active())
+            return;
     }
     ZEPH_PROFILE_NAMED("Renderer::render");
     renderer.render(renderInput, true, false);

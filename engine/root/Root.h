@@ -118,6 +118,14 @@ public:
     void countProgramSwitch() { ++m_nProgramSwitchCount; }
     std::uint32_t getProgramSwitchCount() const { return m_nProgramSwitchCount; }
 
+    // The game's own program definitions, added to the engine's; false, logged, when the file
+    // can't be opened or lies outside the game, root and cache folders (the path comes from
+    // scripts). Throws the engine exception for a file that is not valid JSON.
+    bool loadGameShaders(const String& path);
+    // Cleared by the shader program manager when its skinning probe shader can't be made.
+    void setHardwareSkinning(bool on) { m_bHardwareSkinning = on; }
+    bool isHardwareSkinning() const { return m_bHardwareSkinning; }
+
     // Switches.
     void setClient(bool client) { m_bClient = client; }
     bool isClient() const { return m_bClient; }
@@ -196,6 +204,7 @@ private:
     bool m_bNewUI = false;
     bool m_bUseBlockCollider = true;
     bool m_bRendererInited = false;
+    bool m_bHardwareSkinning = true;
     std::uint32_t m_nRealWidth = DefaultWidth;
     std::uint32_t m_nRealHeight = DefaultHeight;
     ViewportFit m_viewport{0, DefaultHeight};

@@ -4,6 +4,7 @@
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2ObjectLabel.h"
 #include "engine/log/ErrorReport.h"
+#include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/stream/Buffer.h"
 
@@ -384,5 +385,92 @@ TEST_F(GLES2ShaderProgramTest, UniformBlocksBindWholeBuffers)
     GLint64 size = 0;
     glGetInteger64i_v(GL_UNIFORM_BUFFER_SIZE, 2, &size);
     EXPECT_EQ(size, 64);
+}
+}
+
+namespace ZEPH
+{
+TEST_F(GLES2ShaderProgramTest, ExternalValuesCountsAndTypeMismatches)
+{
+    GLES2ShaderProgram* program = uniformsProgram();
+    ASSERT_NE(program, nullptr);
+    const std::int32_t weights = program->getUniformLocation("weights");
+
+    // A borrowed value is read, never copied or freed; setUniform then gives the record a
+    // zero-filled value of its own and leaves the caller's memory alone.
+    float outside[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    program->bindUniformValue(weights, outside, SPT_FLOAT, 4);
+    EXPECT_EQ(record(*program, "weights")->value, reinterpret_cast<std::uint8_t*>(outside));
+    program->active();
+    program->bindUniforms();
+    GLfloat sent = 0.0f;
+    glGetUniformfv(program->getGLHandle(), glGetUniformLocation(program->getGLHandle(), "weights[2]"), &sent);
+    EXPECT_FLOAT_EQ(sent, 3.0f);
+    const float head[2] = {7.0f, 8.0f};
+    program->setUniform(weights, head, SPT_FLOAT, 2);
+    const auto* owned = reinterpret_cast<const float*>(record(*program, "weights")->value);
+    ASSERT_NE(owned, outside);
+    EXPECT_EQ(owned[0], 7.0f);
+    EXPECT_EQ(owned[1], 8.0f);
+    EXPECT_EQ(owned[2], 0.0f);
+    EXPECT_EQ(outside[0], 1.0f);
+
+    // More elements than the uniform has: only its own count is copied.
+    const float many[6] = {1.0f, 1.0f, 1.0f, 1.0f, 5.0f, 5.0f};
+    program->setUniform(weights, many, SPT_FLOAT, 6);
+    EXPECT_EQ(owned[3], 1.0f);
+
+    // The refusal of a wrong type, word for word, and the cache as it was.
+    const float vec4[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+    program->setUniform(weights, vec4, SPT_VEC4, 1);
+    program->bindUniformValue(weights, vec4, SPT_VEC4, 1);
+    EXPECT_EQ(countTexts(loggedTexts(),
+                         "ShaderProgram uniform has error:physicIdx:" + std::to_string(weights) +
+                             " name:weights uniform->m_count:4 count:1 uniform->m_type:2 uniformType:5 "
+                             "at:uniforms.vs uniforms.ps"),
+              2u);
+    EXPECT_EQ(owned[0], 1.0f);
+}
+
+TEST_F(GLES2ShaderProgramTest, SharedMaterialIsBoundOncePerLink)
+{
+    GLES2ShaderProgram* program = uniformsProgram();
+    ASSERT_NE(program, nullptr);
+    Material* shared = program->getSharedMaterial();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->getName(), "ShaderSharedMaterial");
+    EXPECT_EQ(shared->getShaderProgram(), program);
+    std::int32_t unit = 3;
+    shared->addShaderParam("tex", SPT_TEXTURE, &unit, 1, 0);
+
+    ASSERT_TRUE(program->bind());
+    EXPECT_EQ(record(*program, "tex")->value, reinterpret_cast<std::uint8_t*>(&unit));
+    program->bindUniforms();
+    GLint sampler = -1;
+    glGetUniformiv(program->getGLHandle(), record(*program, "tex")->location, &sampler);
+    EXPECT_EQ(sampler, 3);
+
+    // A relink loses the records; the next bind hands the shared parameters over again.
+    program->setMacro("EXTRA", -1);
+    ASSERT_TRUE(program->bind());
+    EXPECT_EQ(record(*program, "tex")->value, reinterpret_cast<std::uint8_t*>(&unit));
+}
+
+TEST_F(GLES2ShaderProgramTest, AdoptedNamesKeepTheirIndices)
+{
+    GLES2ShaderProgram* uniforms = uniformsProgram();
+    GLES2ShaderProgram* solid = makeProgram("Solid", "solid.vs", "solid.ps");
+    ASSERT_NE(uniforms, nullptr);
+    ASSERT_NE(solid, nullptr);
+    const std::int32_t tint = uniforms->getUniformLocation("tint");
+    solid->adoptUniformNames(*uniforms);
+    EXPECT_EQ(solid->getUniformLocation("tint"), tint);
+    EXPECT_EQ(solid->getUniformNameCount(), uniforms->getUniformNameCount());
+    solid->prepare();
+    std::int32_t index = -1;
+    EXPECT_TRUE(solid->findUniform("color", index));
+    EXPECT_EQ(index, static_cast<std::int32_t>(uniforms->getUniformNameCount()));
+    EXPECT_FALSE(solid->findUniform("tint", index));
+    EXPECT_EQ(index, tint);
 }
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/gles2/GLES2Renderer.h"
+#include "engine/gles2/GLES2Shader.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/Renderable.h"
+#include "engine/stream/Buffer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace ZEPH
+{
+// The vertex shader the quad below is drawn with.
+constexpr const char* kFullWindowQuadVertex = "#version 300 es\nin vec3 inPosition;\n"
+                                              "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
+
+// The source GL holds for a shader.
+inline std::string glShaderSourceOf(const Shader* shader)
+{
+    const GLuint name = static_cast<const GLES2Shader*>(shader)->getGLHandle();
+    GLint length = 0;
+    glGetShaderiv(name, GL_SHADER_SOURCE_LENGTH, &length);
+    std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderSource(name, length, nullptr, text.data());
+    return text.c_str();
+}
+
+// A renderable covering the window, drawn through a material of the program's own (both faces,
+// positions only), on a cleared colour and depth buffer.
+class FullWindowQuad
+{
+public:
+    FullWindowQuad(GLES2Renderer& renderer, ShaderProgram* program) : m_renderable(nullptr)
+    {
+        const float corners[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
+        Buffer bytes(sizeof(corners));
+        std::memcpy(bytes.getData(), corners, sizeof(corners));
+        m_pVertices.reset(renderer.createBuffer(GPUBuffer::Vertex, 4, bytes));
+        m_pInput.reset(renderer.createRenderInput({{0, PF_RGB32_FLOAT}}, program));
+        m_pInput->setVertexBuffer(m_pVertices.get(), 12);
+        auto* material = new Material("QuadMaterial");
+        material->setSharedProgram(program);
+        RasterizerState::RasterizerDesc bothFaces;
+        bothFaces.cullMode = RasterizerState::CULL_NONE;
+        material->setRasterizerDesc(bothFaces);
+        m_renderable.renderInput = m_pInput.get();
+        m_renderable.setMaterial(material);
+    }
+    ~FullWindowQuad() { m_renderable.setMaterial(nullptr); }
+
+    void clearAndDraw(GLES2Renderer& renderer)
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearDepthf(1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_renderable.render(renderer);
+    }
+    void draw(GLES2Renderer& renderer) { m_renderable.render(renderer); }
+
+private:
+    std::unique_ptr<GPUBuffer> m_pVertices;
+    std::unique_ptr<RenderInput> m_pInput;
+    Renderable m_renderable;
+};
+}
