@@ -64,8 +64,11 @@ packages=(
   libsquish-dev
   libsdl2-dev
   libx11-dev
+  # the sample run under a real X server, and the picture of its window (xwd, xwininfo)
   xvfb
   xauth
+  x11-apps
+  x11-utils
 )
 
 SUDO=""

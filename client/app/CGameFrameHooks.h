@@ -46,6 +46,8 @@ struct CGameFrameHooks
     std::function<void()> singleStageRender;
     // The client world's developer windows, between the immediate-mode GUI's begin and end.
     std::function<void()> developerWindows;
+    // Told when the frame is drawn and not yet presented, while its picture can be read back.
+    std::function<void()> beforePresent;
     // A non-zero port pings with a datagram to that port instead of an ICMP echo.
     std::uint16_t pingUdpPort = 0;
 };

@@ -126,6 +126,8 @@ void CGame::renderFrame()
         debugUI->endFrame();
     }
 
+    if (m_hooks.frame.beforePresent)
+        m_hooks.frame.beforePresent();
     frameCall("doPresent");
     renderer->doPresent();
 }

@@ -18,6 +18,8 @@ public:
     void parse(const std::vector<std::string>& arguments);
     // The empty text for a key that is absent.
     std::string get(const std::string& key) const;
+    // The key was given, with a value or at the end.
+    bool has(const std::string& key) const { return m_options.count(key) != 0; }
 
 private:
     std::map<std::string, std::string> m_options;

@@ -1,5 +1,6 @@
 #include "client/shell/ShellGameCalls.h"
 
+#include "client/app/CGame.h"
 #include "client/app/GameInterface.h"
 
 namespace Pelorin
@@ -22,6 +23,7 @@ ShellGameCalls ShellGameCalls::gameInterface()
     calls.releaseKeys = &GameInterface::releaseKeys;
     calls.onFocusLost = &GameInterface::onFocusLost;
     calls.showConsole = &GameInterface::showConsole;
+    calls.exitGame = [](const ZEPH::String& reason) { GameClient::CGame::Instance()->exitGame(reason); };
     return calls;
 }
 

@@ -28,6 +28,8 @@ struct ShellGameCalls
     std::function<void()> releaseKeys;
     std::function<void()> onFocusLost;
     std::function<void(std::int32_t)> showConsole;
+    // Leaves the game the way a script does, with the reason.
+    std::function<void(const ZEPH::String& reason)> exitGame;
 
     // The real game interface.
     static ShellGameCalls gameInterface();

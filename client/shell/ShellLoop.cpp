@@ -3,6 +3,7 @@
 #include "client/app/ConsoleStop.h"
 #include "client/shell/ShellGameCalls.h"
 #include "client/shell/ShellGlobals.h"
+#include "client/shell/ShellRunOptions.h"
 #include "client/shell/WndProc.h"
 #include "engine/log/Log.h"
 
@@ -15,6 +16,7 @@ namespace
 bool s_quitRequested = false;
 std::int32_t s_exitCode = 0;
 bool s_resetRequested = false;
+std::uint32_t s_framesRun = 0;
 
 void resetGameBetweenFrames()
 {
@@ -44,6 +46,15 @@ std::int32_t runMessageLoop()
         if (s_quitRequested)
             return s_exitCode;
         gameCalls().tick();
+        ++s_framesRun;
+        if (g_runOptions.frames != 0 && s_framesRun >= g_runOptions.frames)
+        {
+            ZEPH_LOG_INFO("%u frames run: leaving the game", s_framesRun);
+            if (gameCalls().exitGame)
+                gameCalls().exitGame("normal");
+            // Without a shell interface (a game that did not start) the game cannot ask itself.
+            requestLoopQuit(0);
+        }
         if (s_resetRequested)
             resetGameBetweenFrames();
     }
@@ -63,10 +74,15 @@ void requestGameReset() { s_resetRequested = true; }
 
 bool isGameResetRequested() { return s_resetRequested; }
 
+std::uint32_t loopFramesRun() { return s_framesRun; }
+
+bool isLastCountedFrame() { return g_runOptions.frames != 0 && s_framesRun + 1 == g_runOptions.frames; }
+
 void resetLoopState()
 {
     s_quitRequested = false;
     s_exitCode = 0;
     s_resetRequested = false;
+    s_framesRun = 0;
 }
 }

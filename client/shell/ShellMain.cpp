@@ -2,6 +2,8 @@
 
 #include "client/app/CGame.h"
 #include "client/app/ConsoleStop.h"
+#include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CGameScriptClass.h"
 #include "client/shell/LauncherArguments.h"
 #include "client/shell/RunArguments.h"
 #include "client/shell/ShellConfigFiles.h"
@@ -12,6 +14,8 @@
 #include "client/shell/ShellLog.h"
 #include "client/shell/ShellLoop.h"
 #include "client/shell/ShellNetworkHooks.h"
+#include "client/shell/ShellRunOptions.h"
+#include "client/shell/ShellScreenshot.h"
 #include "client/shell/WindowSize.h"
 #include "client/shell/WndProc.h"
 #include "engine/log/Log.h"
@@ -68,13 +72,22 @@ void startCrashReporter(const std::string& version)
         Platform::Analytics::addErrorEvent(5, "korvex:crashReporterInit:start failed");
 }
 
+// A counted run has nobody to close a message box: it goes to both logs instead, as does one
+// that could not be shown.
+void showOrLogMessageBox(const char* title, const char* text)
+{
+    if (g_runOptions.frames == 0 && Platform::Desktop::showMessageBox(title, text))
+        return;
+    writeShellLogLine(std::string("[INFO] message box ") + title + ": " + text);
+    ZEPH_LOG_ERROR("%s: %s", title, text);
+}
+
 // The start flow with the platform is not in this build: without a local configuration the
 // player is told so and the program ends.
 bool runStartFlow()
 {
     writeShellLogLine(std::string("[ERROR] ") + kNoLocalConfigText);
-    if (!Platform::Desktop::showMessageBox(kFriendlyTipsTitle, kNoLocalConfigText))
-        ZEPH_LOG_ERROR("%s: %s", kFriendlyTipsTitle, kNoLocalConfigText);
+    showOrLogMessageBox(kFriendlyTipsTitle, kNoLocalConfigText);
     return false;
 }
 
@@ -136,9 +149,19 @@ std::int32_t runGameWindow()
         g_logStream.flush();
     }
 
+    // The client's script classes join every script state the game makes, ahead of the
+    // engine's and the logic's.
+    GameClient::registerCGameScriptClass();
+    QUADRON::registerTdAudioEngineScriptClass();
+
     GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
     hooks.network = makeClientNetworkHooks();
     hooks.cursor = makeCursorHooks(window.handle());
+    if (!g_runOptions.screenshotPath.empty())
+        hooks.frame.beforePresent = [] {
+            if (isLastCountedFrame() && writeScreenshotPng(g_runOptions.screenshotPath))
+                writeShellLogLine("[INFO] screenshot written to " + g_runOptions.screenshotPath);
+        };
     ShellGameCalls& calls = gameCalls();
     calls.initGame(g_startParam);
     if (calls.isGameInited())
@@ -152,6 +175,7 @@ std::int32_t runGameWindow()
     ZEPH_LOG_INFO("========== destroying game ==========");
     calls.destroyGame();
     hooks.cursor = {};
+    hooks.frame.beforePresent = {};
     deleteShellObjects();
     return exitCode;
 }

@@ -1,9 +1,18 @@
 #include "client/shell/ShellMain.h"
+#include "client/shell/ShellRunOptions.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    return Pelorin::WinMain(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string> arguments(argv, argv + argc);
+    std::string refusal;
+    if (!Pelorin::readShellRunOptions(arguments, Pelorin::g_runOptions, refusal))
+    {
+        std::fprintf(stderr, "pelorin: %s\n", refusal.c_str());
+        return 2;
+    }
+    return Pelorin::WinMain(arguments);
 }

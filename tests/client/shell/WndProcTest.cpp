@@ -1,6 +1,8 @@
 #include "ShellEventFixture.h"
 
 #include "client/shell/DebugKeys.h"
+#include "client/shell/ShellGlobals.h"
+#include "client/shell/WndProc.h"
 #include "engine/root/Root.h"
 
 namespace Pelorin

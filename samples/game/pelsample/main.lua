@@ -1,0 +1,18 @@
+-- The sample game's entry: its blocks, one small map made current, and the world set ticking.
+-- Only what the client binds today is called here.
+
+local world = World.CurWorld
+
+-- Block 1: a plain solid stone block.
+world:loadBlockConfig(1, {
+    fullName = "pelsample:stone",
+    miningHardness = 1.5,
+    explosionResistance = 6,
+    needSave = true,
+}, true)
+
+-- One small map; making it current and filling it wait for the client map's bindings.
+world:createMap(1, "pelsample_map", false)
+
+-- A single-player game has no server to tell it the game has begun: the world ticks from now.
+CGame.Instance():setGetServerInfo(true)

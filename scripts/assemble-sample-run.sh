@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Assembles a run folder of the sample game: the engine's own media (media/) and the sample
+# (samples/) copied side by side into the folder given, which is emptied first. The client
+# writes its logs, "./document" and its lock files there, never into the source tree.
+set -euo pipefail
+source_root="$(cd "$(dirname "$0")/.." && pwd)"
+run_dir=${1:?usage: assemble-sample-run.sh RUN_FOLDER}
+
+case "$run_dir" in
+  "$source_root"/samples* | "$source_root"/media*) echo "refusing to run inside the source tree: $run_dir" >&2; exit 2 ;;
+esac
+rm -rf "$run_dir"
+mkdir -p "$run_dir"
+cp -R "$source_root/media/." "$run_dir/"
+# The golden images stay behind: they are the tests', not the game's.
+cp -R "$source_root/samples/." "$run_dir/"
+rm -rf "$run_dir/golden"

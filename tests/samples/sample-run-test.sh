@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The sample game run as a user meets it: the whole program in a run folder of its own, for a
+# handful of frames. One mode a test:
+#   headless       offscreen video, null audio: exit 0, clean logs, screenshot = the golden
+#   xvfb           a real X11 window under Xvfb: xwd of the window = the client's screenshot
+#   broken-config  an unreadable "gameconfig.json": the tips are logged, exit 0, no frame
+#   script-error   an error injected into the sample's scripts is caught by the log check
+#   bad-options    bad --frames and --screenshot values are refused, not crashed on
+# usage: sample-run-test.sh MODE PELORIN SOURCE_ROOT WORK_FOLDER
+set -euo pipefail
+mode=$1 pelorin=$2 source_root=$3 work=$4
+run="$work/run"
+golden="$source_root/samples/golden/empty-scene.png"
+# A few frames: enough for the game to start and draw, short enough for every test run.
+frames=5
+# Channel difference allowed between two pictures of the same frame (software GL rounding).
+fuzz=2%
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+assemble() {
+  "$source_root/scripts/assemble-sample-run.sh" "$run"
+}
+
+# Runs the client in the run folder; its standard output and error go to run.out.
+run_client() {
+  (cd "$run" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
+     timeout 120 "$pelorin" "$@" >run.out 2>&1)
+}
+
+engine_log() { cat "$run"/logs/client/ZephLog_*.txt 2>/dev/null || true; }
+
+# Every ERROR line of the engine log must match one of these (none today).
+expected_errors=()
+
+# The log check of a run that starts the game: prints what is wrong, answers false then.
+check_logs() {
+  local log problems=0
+  log=$(engine_log)
+  [ -n "$log" ] || { echo "no engine log under $run/logs/client"; return 1; }
+  if grep -q "SCRIPT_EXCEPTION" <<<"$log"; then echo "script exception in the engine log"; problems=1; fi
+  if grep -q "exception:" <<<"$log"; then echo "\"exception:\" in the engine log"; problems=1; fi
+  local line pattern allowed
+  while IFS= read -r line; do
+    allowed=0
+    for pattern in "${expected_errors[@]}"; do
+      if grep -qE -- "$pattern" <<<"$line"; then allowed=1; fi
+    done
+    if [ "$allowed" -eq 0 ]; then echo "unexpected: $line"; problems=1; fi
+  done < <(grep "\[ERROR\]" <<<"$log" || true)
+  for needed in "game start_single!" "init game finished!"; do
+    grep -qF "$needed" <<<"$log" || { echo "missing \"$needed\""; problems=1; }
+  done
+  local shell_log="$run/logs/client/korvex_pc.log"
+  if [ ! -s "$shell_log" ]; then
+    echo "no shell log korvex_pc.log"; problems=1
+  elif grep -qvE '^\[[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\] ' "$shell_log"; then
+    echo "shell log lines without a time stamp"; problems=1
+  fi
+  return "$problems"
+}
+
+# The two pictures, alpha dropped, are the same size and differ nowhere beyond the fuzz.
+same_picture() {
+  local differing
+  convert "$1" -alpha off "$work/first.png"
+  convert "$2" -alpha off "$work/second.png"
+  differing=$(compare -metric AE -fuzz "$fuzz" "$work/first.png" "$work/second.png" null: 2>&1) || true
+  [ "$differing" = "0" ] || { echo "$1 and $2 differ in $differing pixels"; return 1; }
+}
+
+case "$mode" in
+  headless)
+    assemble
+    run_client --frames "$frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    check_logs || fail "log check"
+    [ -f "$run/shot.png" ] || fail "no screenshot"
+    [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
+    same_picture "$run/shot.png" "$golden" || fail "screenshot differs from the golden $golden"
+    ;;
+
+  xvfb)
+    assemble
+    # The empty scene looks the same in every frame: a run long enough to find the window in.
+    (cd "$run" && env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
+       bash -c '
+         timeout 120 "$0" --frames 300 --screenshot shot.png >run.out 2>&1 &
+         client=$!
+         for _ in $(seq 1 200); do
+           if grep -qs "game start_single!" logs/client/ZephLog_*.txt &&
+              xwininfo -name "Quadron GO" >/dev/null 2>&1; then
+             sleep 0.5
+             xwd -silent -name "Quadron GO" -out window.xwd && break
+           fi
+           kill -0 "$client" 2>/dev/null || break
+           sleep 0.1
+         done
+         wait "$client"' "$pelorin") || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    check_logs || fail "log check"
+    [ -s "$run/window.xwd" ] || fail "no xwd of the window"
+    convert "xwd:$run/window.xwd" "$run/window.png"
+    [ "$(identify -format %wx%h "$run/window.png")" = "1280x720" ] || fail "window size $(identify -format %wx%h "$run/window.png")"
+    same_picture "$run/window.png" "$run/shot.png" || fail "the window differs from the client's screenshot"
+    ;;
+
+  broken-config)
+    assemble
+    echo '{ "gtype": ' >"$run/gameconfig.json"
+    run_client --frames "$frames" --screenshot shot.png || fail "exit code $?"
+    all=$(cat "$run/run.out" "$run/logs/client/korvex_pc.log"; engine_log)
+    grep -qF "Invalid engine config file." <<<"$all" || fail "no \"Invalid engine config file.\""
+    grep -qF "Friendly Tips" <<<"$all" || fail "no \"Friendly Tips\""
+    [ ! -e "$run/shot.png" ] || fail "a frame was drawn"
+    ! grep -qF "init game finished!" <<<"$all" || fail "the game started"
+    ;;
+
+  script-error)
+    assemble
+    # Reports stay in the process: the injected error must not go to the log service.
+    cat >>"$run/lua/client/events.lua" <<'LUA'
+CGame.Instance():setGameNeedReport(false)
+function start_single()
+    sample_function_that_does_not_exist()
+end
+LUA
+    run_client --frames "$frames" || fail "exit code $?"
+    if check_logs >"$run/check.out"; then fail "the log check missed the injected error"; fi
+    grep -q "script exception" "$run/check.out" || fail "the log check did not name the script exception"
+    ;;
+
+  bad-options)
+    mkdir -p "$work" && cd "$work"
+    refused() {
+      local code=0
+      timeout 30 "$pelorin" "$@" >out.txt 2>&1 || code=$?
+      [ "$code" -eq 2 ] || fail "$* ended with $code, not 2: $(cat out.txt)"
+      grep -qE -- "--(frames|screenshot)" out.txt || fail "$* gave no clear message: $(cat out.txt)"
+    }
+    refused --frames 0
+    refused --frames -3
+    refused --frames abc
+    refused --frames 12x
+    refused --frames 99999999999
+    refused --frames
+    refused --frames 5 --screenshot "$work/no-such-folder/shot.png"
+    refused --frames 5 --screenshot "$work"
+    refused --screenshot shot.png
+    [ ! -e "$work/logs" ] || fail "a refused run wrote logs"
+    ;;
+
+  *) fail "unknown mode $mode" ;;
+esac
+echo "sample $mode: ok"
