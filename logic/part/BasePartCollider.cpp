@@ -464,8 +464,10 @@ void BasePart::updateCompoundMass(btRigidBody& rootBody)
     btVector3 inertia(0, 0, 0);
     compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
     const btTransform toPrincipal = principal.inverse();
+    // The box is made once, after every child has moved.
     for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), true);
+        compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), false);
+    compound->recalculateLocalAabb();
     rootBody.setWorldTransform(rootBody.getWorldTransform() * principal);
     rootBody.setMassProps(total, inertia);
     rootBody.updateInertiaTensor();

@@ -18,27 +18,33 @@ namespace
 {
 BasePart* partOfHost(ConstraintHost* host) { return dynamic_cast<BasePart*>(host); }
 
-void appendConstraintsOf(BasePart* part, ConstraintInterface::ConstraintList& result)
+// The constraints of a component in discovery order, each once.
+struct ComponentConstraints
 {
-    for (ConstraintBase* constraint : part->getConstraints().getAllConstrainPtr())
+    void appendOf(BasePart* part)
     {
-        if (std::find(result.begin(), result.end(), constraint) == result.end())
-            result.push_back(constraint);
+        for (ConstraintBase* constraint : part->getConstraints().getAllConstrainPtr())
+        {
+            if (listed.insert(constraint).second)
+                list.push_back(constraint);
+        }
     }
-}
 
-// Depth first over the links of from: each part reached for the first time adds its constraints.
-void appendComponentConstraints(BasePart* from, std::set<BasePart*>& visited,
-                                ConstraintInterface::ConstraintList& result)
-{
-    for (BasePart* linked : from->getSpliceInfo().links)
+    // Depth first over the links of from: each part reached for the first time adds its own.
+    void appendComponentOf(BasePart* from, std::set<BasePart*>& visited)
     {
-        if (!visited.insert(linked).second)
-            continue;
-        appendConstraintsOf(linked, result);
-        appendComponentConstraints(linked, visited, result);
+        for (BasePart* linked : from->getSpliceInfo().links)
+        {
+            if (!visited.insert(linked).second)
+                continue;
+            appendOf(linked);
+            appendComponentOf(linked, visited);
+        }
     }
-}
+
+    ConstraintInterface::ConstraintList list;
+    std::set<ConstraintBase*> listed;
+};
 
 // Every part reached from part for the first time is reset after the walk goes on from it.
 void resetComponent(BasePart* part, std::set<BasePart*>& visited)
@@ -234,7 +240,7 @@ void BasePart::moveShapeFromOldRoot(JointCompoundShape& compound, const btTransf
 
 ConstraintInterface::ConstraintList BasePart::collectComponentConstraints()
 {
-    ConstraintInterface::ConstraintList result;
+    ComponentConstraints result;
     std::set<BasePart*> visited;
     const auto* joinParent = static_cast<ConstraintHost*>(m_spliceInfo.joinParent);
     const std::vector<BasePart*>& links = m_spliceInfo.links;
@@ -243,18 +249,18 @@ ConstraintInterface::ConstraintList BasePart::collectComponentConstraints()
         BasePart* linked = links[i];
         if (!visited.insert(linked).second)
             continue;
-        const std::size_t begin = result.size();
-        appendConstraintsOf(linked, result);
+        const std::size_t begin = result.list.size();
+        result.appendOf(linked);
         // The welds to the join parent are rebuilt first.
         if (i == 0)
-            std::stable_partition(result.begin() + static_cast<std::ptrdiff_t>(begin), result.end(),
+            std::stable_partition(result.list.begin() + static_cast<std::ptrdiff_t>(begin), result.list.end(),
                                   [joinParent](const ConstraintBase* constraint) {
                                       return constraint->getMasterPart() == joinParent ||
                                              constraint->getSlavePart() == joinParent;
                                   });
-        appendComponentConstraints(linked, visited, result);
+        result.appendComponentOf(linked, visited);
     }
-    return result;
+    return result.list;
 }
 
 void BasePart::collectJoinComponent(std::set<BasePart*>& visited)
