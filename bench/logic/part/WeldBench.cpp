@@ -1,3 +1,4 @@
+#include "bench/logic/part/BenchBoxPart.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/instance/Scene.h"
@@ -16,22 +17,7 @@
 // same compound of box children with its principal axes and body directly in Bullet ("bullet").
 namespace
 {
-class WeldedPart : public QUADRON::BasePart
-{
-public:
-    void notification(std::int32_t code, bool reversed) override
-    {
-        if (code == 2)
-            removeFromPhysicsWorld();
-        BasePart::notification(code, reversed);
-    }
-
-protected:
-    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
-    {
-        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-    }
-};
+using WeldedPart = Bench::BenchBoxPart;
 
 ZEPH::Vector3 placeOf(int index) { return ZEPH::Vector3(float(index % 25), 2.0f + float(index / 25), 0.0f); }
 
