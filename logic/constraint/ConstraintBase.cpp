@@ -26,10 +26,12 @@ ConstraintBase::~ConstraintBase() { leaveParts(); }
 
 void ConstraintBase::releaseBulletSide()
 {
-    if (!m_bBuilt)
+    if (!m_bBuilt || m_bReleasing)
         return;
+    m_bReleasing = true;
     deleteBulletSide();
     m_bBuilt = false;
+    m_bReleasing = false;
 }
 
 ConstraintHost* ConstraintBase::getMasterPart() const { return hostOf(getParent()); }
@@ -56,6 +58,8 @@ void ConstraintBase::build()
 
 void ConstraintBase::rebuildConstrain()
 {
+    if (m_bReleasing)
+        return;
     releaseBulletSide();
     addToWorldOrQueue();
 }

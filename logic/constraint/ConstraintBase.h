@@ -27,10 +27,13 @@ public:
     float getBreakThreshold() const { return m_fBreakThreshold; }
     void setBreakThreshold(float threshold) { m_fBreakThreshold = threshold; }
     virtual bool isFixed() const { return false; }
+    // A weld made by merging its parts into one body rather than by a Bullet constraint.
+    virtual bool isMergedWeld() const { return false; }
 
     // Registers with both parts, then makes the Bullet side or waits for the parts.
     void build();
-    // Deletes the Bullet side and adds it again (or waits).
+    // Deletes the Bullet side and adds it again (or waits). Nothing while the side is being
+    // deleted: undoing a merged weld rebuilds the welds around it, this one among them.
     void rebuildConstrain();
     bool hasBulletSide() const { return m_bBuilt; }
     bool isPending() const;
@@ -55,5 +58,6 @@ private:
     std::int64_t m_nSlaveId = 0;
     float m_fBreakThreshold = 0.0f;
     bool m_bBuilt = false;
+    bool m_bReleasing = false;
 };
 }

@@ -24,6 +24,12 @@ public:
     // keepAlive holds the constraint until the world lets go of it (a removal during a step
     // runs when the step ends).
     virtual void removeConstraintFromWorld(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive) = 0;
+    // Welds between two parts that both say so are made by merging them into one body.
+    virtual bool weldsByMerging() const = 0;
+    // This part (the weld's slave) and master become one body.
+    virtual void mergeWeld(ConstraintHost& master) = 0;
+    // One merged weld between this part (the master) and slave is undone.
+    virtual void splitWeld(ConstraintHost& slave) = 0;
 
 protected:
     ~ConstraintHost() = default;

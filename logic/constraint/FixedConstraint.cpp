@@ -17,6 +17,12 @@ FixedConstraint::~FixedConstraint()
 
 bool FixedConstraint::createBulletSide(ConstraintHost& master, ConstraintHost& slave)
 {
+    if (master.weldsByMerging() && slave.weldsByMerging())
+    {
+        m_bMerged = true;
+        slave.mergeWeld(master);
+        return true;
+    }
     btRigidBody* a = master.getConstraintBody();
     btRigidBody* b = slave.getConstraintBody();
     if (a == nullptr || b == nullptr || a == b)
@@ -33,6 +39,16 @@ bool FixedConstraint::createBulletSide(ConstraintHost& master, ConstraintHost& s
 
 void FixedConstraint::deleteBulletSide()
 {
+    if (m_bMerged)
+    {
+        // Once: the split rebuilds the welds around it and must not meet this one again.
+        m_bMerged = false;
+        ConstraintHost* master = getMasterPart();
+        ConstraintHost* slave = getSlavePart();
+        if (master != nullptr && slave != nullptr)
+            master->splitWeld(*slave);
+        return;
+    }
     if (m_pConstraint == nullptr)
         return;
     if (m_pWorldHost != nullptr)

@@ -4,6 +4,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/util/PathUtil.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/SceneFlushJob.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/instance/SceneTouchSource.h"
 #include "logic/instance/Workspace.h"
@@ -216,6 +217,8 @@ void Scene::tick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Scene::tick");
     notifyTickList(0);
+    if (m_pNetworkOwnerJob != nullptr)
+        m_pNetworkOwnerJob->flush();
 }
 
 void Scene::lateTick()

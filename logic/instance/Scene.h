@@ -26,6 +26,7 @@ class Instance;
 class MapInstance;
 class MovableNode;
 class PhysicsWorld;
+class SceneFlushJob;
 class SceneTouchSource;
 class Workspace;
 class World;
@@ -57,7 +58,7 @@ public:
     ~Scene() override;
 
     // The engine's scene interface. The logic scene draws nothing.
-    // Notification 14 to tick group 0.
+    // Notification 14 to tick group 0, then the network-owner job's flush.
     void tick() override;
     // Notification 15 to tick group 1, then the touch check. Group 2 is listed but run by neither.
     void lateTick() override;
@@ -122,6 +123,9 @@ public:
     MapInstance* getMap() const { return m_pMap; }
     Workspace* getRoot() const { return m_pRoot; }
     bool getEditorCanCollide() const { return m_bEditorCanCollide; }
+    // None in the logic scene; the client scene supplies and owns it.
+    SceneFlushJob* getNetworkOwnerJob() const { return m_pNetworkOwnerJob; }
+    void setNetworkOwnerJob(SceneFlushJob* job) { m_pNetworkOwnerJob = job; }
     void setEditorCanCollide(bool canCollide) { m_bEditorCanCollide = canCollide; }
 
     static void setMapLink(const SceneMapLink& link);
@@ -183,6 +187,7 @@ private:
     NodeList m_tickLists[CanTick::TickGroupCount];
     TickWalk m_tickWalks[CanTick::TickGroupCount];
     std::set<SceneTouchSource*> m_touchParts;
+    SceneFlushJob* m_pNetworkOwnerJob = nullptr;
     World* m_pWorld = nullptr;
 };
 }

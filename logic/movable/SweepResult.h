@@ -19,5 +19,6 @@ struct SweepResult
     std::int32_t targetKind = -1; // -1: nothing was hit
     ZEPH::Vector3 normal;
     ZEPH::Vector3 outNormal;
+    ZEPH::Vector3 point; // where the hit was, when the kind reports it
 };
 }

@@ -90,6 +90,10 @@ public:
     virtual void removeInsideObjectSphere(Object* sphereOwner);
     virtual void clearInsideObjectSpheres();
 
+    // Parts moved by game code or the editor are stopped by this object only while it is set.
+    bool getCollideWithMovingParts() const { return m_bCollideWithMovingParts; }
+    void setCollideWithMovingParts(bool collide) { m_bCollideWithMovingParts = collide; }
+
     std::int32_t getViewDistance() const { return m_nViewDistance; }
     void setViewDistance(std::int32_t distance) { m_nViewDistance = distance; }
 
@@ -107,6 +111,7 @@ protected:
     ZEPH::Vector3 m_prevPosition;
     std::int32_t m_nPrevMapID = 0;
     float m_fYaw = 0.0f;
+    bool m_bCollideWithMovingParts = false;
 
 private:
     void queueSphereEvent();

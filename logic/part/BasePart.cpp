@@ -8,6 +8,7 @@
 #include "logic/instance/Signal.h"
 #include "logic/part/BasePartScriptClass.h"
 #include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/JointCompoundShape.h"
 #include "logic/world/World.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -18,8 +19,6 @@ namespace QUADRON
 {
 namespace
 {
-std::int64_t g_nLocalOwnerId = 0;
-
 // The listed node when it is still a live instance; it is read only after this answers.
 Instance* liveTouchingNode(Instance* node, std::int64_t runtimeId)
 {
@@ -37,6 +36,7 @@ void wake(btCollisionObject* collider)
 BasePart::BasePart()
 {
     m_spliceInfo.joinParent = this;
+    m_spliceInfo.self = this;
     m_mergeChildParts.insert(this);
     connect(Signals::delay_remove, [this](const ZEPH::String&, const Variant* const*, std::int32_t) {
         destroyAllConstraint();
@@ -58,6 +58,15 @@ BasePart::~BasePart()
     }
     // A part deleted without leaving its scene must not stay in the scene's touch set.
     leaveSceneTouches();
+    // Nothing may keep naming it: neither the welded parts nor the compound of its old root.
+    for (BasePart* linked : m_spliceInfo.links)
+        std::erase(linked->m_spliceInfo.links, this);
+    BasePart* root = findJoinRoot();
+    if (root != this)
+    {
+        if (JointCompoundShape* compound = JointCompoundShape::ofObject(root->getCollider()))
+            compound->removeChildShape(m_spliceInfo.shape.get());
+    }
     if (m_spliceInfo.joinParent != nullptr && m_spliceInfo.joinParent != this)
         m_spliceInfo.joinParent->m_mergeChildParts.erase(this);
 }
@@ -153,14 +162,6 @@ void BasePart::setAngleVelocity(const ZEPH::Vector3& degreesPerSecond)
                                  DegreesToRadians);
     }
     reportProperty("angleVelocity");
-}
-
-void BasePart::setNetworkOwner(std::uint64_t owner)
-{
-    if (owner == m_nNetworkOwner)
-        return;
-    m_nNetworkOwner = owner;
-    reportProperty("networkOwner");
 }
 
 void BasePart::setCameraCollideEnable(bool enable)
@@ -330,42 +331,4 @@ bool BasePart::isA(const ZEPH::String& className) const
 {
     return className == staticTypeName().str() || MovableNode::isA(className);
 }
-
-std::int64_t BasePart::getLocalOwnerId() { return g_nLocalOwnerId; }
-
-void BasePart::setLocalOwnerId(std::int64_t id) { g_nLocalOwnerId = id; }
-
-void BasePart::setJoinParent(BasePart* parent)
-{
-    BasePart* joinParent = parent != nullptr ? parent : this;
-    if (m_spliceInfo.joinParent != nullptr)
-        m_spliceInfo.joinParent->m_mergeChildParts.erase(this);
-    m_spliceInfo.joinParent = joinParent;
-    joinParent->m_mergeChildParts.insert(this);
-    if (joinParent != this)
-        m_spliceInfo.enable = true;
-}
-
-BasePart* BasePart::findJoinRoot()
-{
-    BasePart* part = this;
-    while (part->m_spliceInfo.joinParent != nullptr && part->m_spliceInfo.joinParent != part)
-        part = part->m_spliceInfo.joinParent;
-    return part;
-}
-
-bool BasePart::isSimulatedLocally()
-{
-    const std::uint64_t owner = findJoinRoot()->m_nNetworkOwner;
-    return owner == NoOwner || owner == static_cast<std::uint64_t>(g_nLocalOwnerId);
-}
-
-void BasePart::setWorldTransformFromPhysics(const ZEPH::Transform& bodyTransform)
-{
-    ZEPH::Transform placed = bodyTransform;
-    placed.setScale(getScale());
-    setWorldTransform(placed, true, true, false);
-}
-
-void BasePart::processContactManifold(btPersistentManifold&, BasePart*) {}
 }

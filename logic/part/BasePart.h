@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/debug/ObjectStat.h"
+#include "engine/math/Color.h"
 #include "engine/math/Transform.h"
 #include "engine/math/Vector3.h"
 #include "logic/constraint/ConstraintHost.h"
@@ -16,12 +17,15 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btCompoundShape;
 class btPersistentManifold;
 class btRigidBody;
+class btTransform;
 
 namespace QUADRON
 {
 class InstanceRigidBody;
+class JointCompoundShape;
 class PhysicsWorld;
 
 // The base of every solid part: a placed node whose body the physics world simulates, with its
@@ -61,9 +65,13 @@ public:
     void notification(std::int32_t code, bool reversed) override;
     void onSelectableChanged() override;
 
-    // The peer id of this client, against which owners are compared; 0 until the server names it.
+    // The peer id of this client, against which owners are compared; 0 until the client's
+    // "setRakssid" names it, which also makes it known.
     static std::int64_t getLocalOwnerId();
     static void setLocalOwnerId(std::int64_t id);
+    static bool isLocalOwnerIdKnown();
+    // Back to 0 and unknown, as at start.
+    static void forgetLocalOwnerId();
 
     // Properties, in their declared order.
     const ZEPH::Vector3& getLineVelocity() const { return m_lineVelocity; }
@@ -123,16 +131,63 @@ public:
     // Out of the static roots, this part and every part below it.
     void leaveStaticRoots();
 
-    // Welding: a join root's parent is itself.
+    // Welding: a join root's parent is itself. Two welded parts that both collide share one
+    // body, their join root's, whose joint compound holds a child shape per member.
     BasePart* getJoinParent() const { return m_spliceInfo.joinParent; }
+    // Moves the part from its join parent's merge children into the new parent's (null: itself).
     void setJoinParent(BasePart* parent);
+    // The root by the join parents alone, enabled or not, without shortening the path.
     BasePart* findJoinRoot();
-    BasePart* getJoinRootPart() { return findJoinRoot(); }
+    // The root of an enabled part, pointing the part straight at it on the way; else the part.
+    BasePart* getJoinRootPart();
     const SpliceInfo& getSpliceInfo() const { return m_spliceInfo; }
     SpliceInfo& spliceInfo() { return m_spliceInfo; }
     const std::set<BasePart*>& getMergeChildParts() const { return m_mergeChildParts; }
+    // Welds two parts: links them and hangs one join tree under the other, preferring as the
+    // root a part whose body already has a joint compound.
+    static void merge(BasePart* p1, BasePart* p2);
+    // Removes one weld between the parts; every part that thereby lost its way to the root gets
+    // a body of its own, and the welds of what broke off are rebuilt into smaller trees.
+    static void split(BasePart* p1, BasePart* p2);
+    // Hangs the join tree of childRoot under parentRoot: its shapes move into parentRoot's
+    // compound and its body leaves the world.
+    static void setSplitJointParent(BasePart* childRoot, BasePart* parentRoot);
+
+    // Network ownership: the join root's owner decides who simulates the part.
     // True when the join root has no owner or belongs to this client.
     bool isSimulatedLocally();
+    // True when the join root belongs to this client.
+    bool isOwnedLocally();
+    // Milliseconds since 1970 until which this client holds the part.
+    void claimOwnership(float seconds);
+    std::int64_t getOwnershipDeadline() const { return m_nOwnershipDeadline; }
+    // The velocities a body handed to this client starts with.
+    void setSavedVelocities(const ZEPH::Vector3& linear, const ZEPH::Vector3& angular);
+    const ZEPH::Vector3& getSavedLinearVelocity() const { return m_savedLinearVelocity; }
+    const ZEPH::Vector3& getSavedAngularVelocity() const { return m_savedAngularVelocity; }
+    // Hands the part and its owner to the scene's network-owner job.
+    virtual void reportNetworkOwner();
+    // The colour of the collider in the physics debug drawing (alpha unused).
+    void setDebugColour(const ZEPH::Color& colour);
+
+    // Motion. The movement test sweeps the part's own shape from its position plus offset
+    // along the displacement; a hit whose normal faces the motion allows no travel at all.
+    virtual SweepResult testMove(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset);
+    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override
+    {
+        return testMove(displacement, offset);
+    }
+    // All or nothing. Displacements with a largest-float or NaN component are ignored.
+    void move(const ZEPH::Vector3& displacement) override;
+    // As far as the movement test allows.
+    void moveUntilCollide(const ZEPH::Vector3& displacement) override;
+    // Places the part at offset from where it stands, the offset in the reference's frame.
+    virtual void moveAt(MovableNode* reference, const ZEPH::Vector3& offset);
+    // Forces act on the collider (a welded part pushes its join root's body) and wake it.
+    void applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relativePosition);
+    void applyTorque(const ZEPH::Vector3& torque);
+    // Never deactivated while kept awake; else left to sleep.
+    void setKeepAwake(bool keep);
 
     // The node origin relative to the centre of the collision shape, in unscaled local units.
     const ZEPH::Vector3& getShapeOffset() const { return m_shapeOffset; }
@@ -155,6 +210,7 @@ public:
     void syncBodyTransform();
     void updateMass(float mass);
     bool isStaticOrSleeping();
+    // Only on a collider that has mass.
     void applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& relativePosition);
     ZEPH::Vector3 getCurLineVelocity();
     // Radians per second.
@@ -162,8 +218,11 @@ public:
     PhysicsWorld* getPhysicsWorld() const;
 
     // The body moved the part: rotation and origin of the body's transform, the part's own scale.
+    // A part simulated here takes it as the simulation's; one simulated elsewhere moves its body.
     virtual void setWorldTransformFromPhysics(const ZEPH::Transform& bodyTransform);
-    // The touch handling of one contact of this part with other (null for anything not a part).
+    // The touches and the conveyor surface of one contact of this part (the manifold's first
+    // body) with other (its second; null for anything not a part). Touching pairs of parts go
+    // to the scene's network-owner job.
     virtual void processContactManifold(btPersistentManifold& manifold, BasePart* other);
     // Breaks the welds that the manifold's impulses overcome (this part the manifold's first
     // body, other its second); true when any broke.
@@ -176,9 +235,13 @@ public:
     void destroyAllConstraint() { m_constraints.destroyAllConstraint(); }
     ConstraintInterface& getConstraintSet() override { return m_constraints; }
     btRigidBody* getConstraintBody() override;
-    bool isReadyForConstraints() const override { return m_bInPhysicsWorld; }
+    // In the world with a body of its own or with its shape in a join root's compound.
+    bool isReadyForConstraints() const override;
     bool addConstraintToWorld(btTypedConstraint* constraint) override;
     void removeConstraintFromWorld(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive) override;
+    bool weldsByMerging() const override { return m_bUseCollide; }
+    void mergeWeld(ConstraintHost& master) override;
+    void splitWeld(ConstraintHost& slave) override;
 
     // Touches. Only a part that checks touch events records them; the first new node since the
     // last check puts the part into its scene's touch set.
@@ -205,11 +268,24 @@ private:
     void rejoin(bool joinRootStatic);
     void tagShape(btCollisionShape& shape);
     int findChildIndexInRoot(BasePart* root);
+    // The part's child in the compound (cached index when still right, else searched from the
+    // last child down and cached); -1 when absent.
+    int findChildIndexIn(const btCompoundShape* compound);
     void joinStaticRoot(BasePart* root);
     BasePart* createStaticRoot(PhysicsWorld& world, int index);
     void setCollisionFilter(btRigidBody& body, int& group, int& mask) const;
     void updateCompoundMass(btRigidBody& rootBody);
     void massFromVolume();
+    // The weld walks.
+    ConstraintInterface::ConstraintList collectComponentConstraints();
+    void collectJoinComponent(std::set<BasePart*>& visited);
+    static bool unlinkAndCheck(BasePart* x, BasePart* y);
+    static bool reachesPart(BasePart* record, BasePart* target, std::set<BasePart*>& visited);
+    static void detachFromJoinTree(BasePart* x, BasePart* y);
+    // The shape of this tree's root (without a body of its own) moves from the compound that
+    // still holds it into compound, placed relative to rootTransform.
+    void moveShapeFromOldRoot(JointCompoundShape& compound, const btTransform& rootTransform);
+    void carryRider(btPersistentManifold& manifold, BasePart& rider);
 
     bool m_bJoinRootStatic = false;
     bool m_bInPhysicsWorld = false;

@@ -43,12 +43,6 @@ bool inEditor()
     return world != nullptr && world->checkEditor(-1);
 }
 
-JointCompoundShape* jointCompoundOf(btCollisionObject* object)
-{
-    btCollisionShape* shape = object != nullptr ? object->getCollisionShape() : nullptr;
-    return JointCompoundShape::isJointCompound(shape) ? static_cast<JointCompoundShape*>(shape) : nullptr;
-}
-
 void setFlag(btCollisionObject& object, int flag, bool on)
 {
     object.setCollisionFlags(on ? object.getCollisionFlags() | flag : object.getCollisionFlags() & ~flag);
@@ -137,7 +131,7 @@ void BasePart::buildCollider(bool onlyInScene)
     if (m_spliceInfo.enable)
     {
         btCollisionObject* rootBody = getCollider();
-        if (JointCompoundShape* compound = jointCompoundOf(rootBody))
+        if (JointCompoundShape* compound = JointCompoundShape::ofObject(rootBody))
         {
             const btTransform node(toBullet(getWorldQuaternion()), toBullet(getPosition()));
             compound->removeChildShape(m_spliceInfo.shape.get());
@@ -297,7 +291,7 @@ BasePart* BasePart::createStaticRoot(PhysicsWorld& world, int index)
 void BasePart::joinStaticRoot(BasePart* root)
 {
     InstanceRigidBody* rootBody = root->m_pBody.get();
-    JointCompoundShape* compound = jointCompoundOf(rootBody);
+    JointCompoundShape* compound = JointCompoundShape::ofObject(rootBody);
     if (compound == nullptr || m_pBody == nullptr)
         return;
     std::shared_ptr<btCollisionShape> shape = m_spliceInfo.shape != nullptr ? m_spliceInfo.shape : getCollisionShape();
@@ -311,8 +305,13 @@ void BasePart::joinStaticRoot(BasePart* root)
 
 int BasePart::findChildIndexInRoot(BasePart* root)
 {
-    JointCompoundShape* compound = jointCompoundOf(root->m_pBody.get());
-    const btCollisionShape* shape = m_spliceInfo.shape != nullptr ? m_spliceInfo.shape.get() : getCollisionShape().get();
+    return findChildIndexIn(JointCompoundShape::ofObject(root->m_pBody.get()));
+}
+
+int BasePart::findChildIndexIn(const btCompoundShape* compound)
+{
+    const btCollisionShape* shape =
+        m_spliceInfo.shape != nullptr ? m_spliceInfo.shape.get() : getCollisionShape().get();
     if (compound == nullptr || shape == nullptr)
         return -1;
     const int count = compound->getNumChildShapes();
@@ -340,7 +339,7 @@ void BasePart::removeFromPhysicsWorld()
     if (m_bJoinRootStatic)
     {
         BasePart* root = world->getStaticRoot(staticRootIndex());
-        JointCompoundShape* compound = root != nullptr ? jointCompoundOf(root->m_pBody.get()) : nullptr;
+        JointCompoundShape* compound = root != nullptr ? JointCompoundShape::ofObject(root->m_pBody.get()) : nullptr;
         if (compound != nullptr)
         {
             btRigidBody* rootBody = root->m_pBody.get();
@@ -400,7 +399,8 @@ void BasePart::syncBodyTransform()
     if (index < 0)
         return;
     btRigidBody* rootBody = root->m_pBody.get();
-    jointCompoundOf(rootBody)->updateChildTransform(index, rootBody->getWorldTransform().inverse() * placed, true);
+    const btTransform inRoot = rootBody->getWorldTransform().inverse() * placed;
+    JointCompoundShape::ofObject(rootBody)->updateChildTransform(index, inRoot, true);
     world->updateSingleAabb(rootBody);
 }
 
@@ -444,7 +444,7 @@ void BasePart::updateMass(float mass)
 
 void BasePart::updateCompoundMass(btRigidBody& rootBody)
 {
-    JointCompoundShape* compound = jointCompoundOf(&rootBody);
+    JointCompoundShape* compound = JointCompoundShape::ofObject(&rootBody);
     if (compound == nullptr)
         return;
     std::vector<btScalar> masses;
@@ -464,8 +464,10 @@ void BasePart::updateCompoundMass(btRigidBody& rootBody)
     btVector3 inertia(0, 0, 0);
     compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
     const btTransform toPrincipal = principal.inverse();
+    // The box is made once, after every child has moved.
     for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), true);
+        compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), false);
+    compound->recalculateLocalAabb();
     rootBody.setWorldTransform(rootBody.getWorldTransform() * principal);
     rootBody.setMassProps(total, inertia);
     rootBody.updateInertiaTensor();
@@ -478,15 +480,6 @@ bool BasePart::isStaticOrSleeping()
         return false;
     const int state = collider->getActivationState();
     return collider->isStaticObject() || state == ISLAND_SLEEPING || state == DISABLE_SIMULATION;
-}
-
-void BasePart::applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& relativePosition)
-{
-    if (btRigidBody* body = getConstraintBody())
-    {
-        body->activate(true);
-        body->applyImpulse(toBullet(impulse), toBullet(relativePosition));
-    }
 }
 
 ZEPH::Vector3 BasePart::getCurLineVelocity()

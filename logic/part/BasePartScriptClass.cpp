@@ -2,6 +2,7 @@
 
 #include "engine/script/LuaClassName.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/constraint/ConstraintBase.h"
@@ -28,6 +29,17 @@ int setPartProperty(lua_State* L)
 {
     BasePart* part = readPart(L);
     part->setProperty(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2), LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3));
+    return 0;
+}
+
+// moveAt (reference instance, offset): a reference that is no node moves nothing.
+int moveAt(lua_State* L)
+{
+    BasePart* part = readPart(L);
+    MovableNode* reference = MovableNode::fromInstance(LUA_REGISTER::ObjectConversion<Instance>::tryRead(L, 2));
+    const ZEPH::Vector3 offset = LUA_REGISTER::readVector3(L, 3);
+    if (reference != nullptr && offset.x != LUA_REGISTER::InvalidComponent)
+        part->moveAt(reference, offset);
     return 0;
 }
 
@@ -60,6 +72,7 @@ void openBasePartScriptClass(lua_State* L)
         .function("setProperty", &setPartProperty)
         .method("move", &BasePart::move)
         .method("moveUntilCollide", &BasePart::moveUntilCollide)
+        .function("moveAt", &moveAt)
         .method("getVolume", &BasePart::getVolume)
         .method("setNetworkOwner", &BasePart::setNetworkOwner)
         .method("setMass", &BasePart::setMass)
@@ -70,6 +83,8 @@ void openBasePartScriptClass(lua_State* L)
         .method("getFriction", &BasePart::getFriction)
         .method("setRestitution", &BasePart::setRestitution)
         .method("getRestitution", &BasePart::getRestitution)
+        .method("applyForce", &BasePart::applyForce)
+        .method("applyTorque", &BasePart::applyTorque)
         .method("setUseAnchor", &BasePart::setUseAnchor)
         .method("setPartNavMeshType", &BasePart::setPartNavMeshType)
         .method("isUseAnchor", &BasePart::getUseAnchor)

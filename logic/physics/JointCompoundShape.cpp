@@ -3,6 +3,8 @@
 #include "logic/physics/AlignedAllocator.h"
 #include "logic/physics/CollisionKinds.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
 namespace QUADRON
 {
 JointCompoundShape::JointCompoundShape()
@@ -16,5 +18,11 @@ std::shared_ptr<JointCompoundShape> JointCompoundShape::create() { return makeAl
 bool JointCompoundShape::isJointCompound(const btCollisionShape* shape)
 {
     return shape != nullptr && shape->getUserIndex() == JoinedPartsShape && shape->isCompound();
+}
+
+JointCompoundShape* JointCompoundShape::ofObject(const btCollisionObject* object)
+{
+    btCollisionShape* shape = object != nullptr ? const_cast<btCollisionShape*>(object->getCollisionShape()) : nullptr;
+    return isJointCompound(shape) ? static_cast<JointCompoundShape*>(shape) : nullptr;
 }
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class btCollisionObject;
+
 namespace QUADRON
 {
 // The compound of a join root or of a static root. Code tells it from any other shape by its
@@ -17,5 +19,7 @@ public:
 
     static std::shared_ptr<JointCompoundShape> create();
     static bool isJointCompound(const btCollisionShape* shape);
+    // The object's shape when it is a joint compound, else null (also for a null object).
+    static JointCompoundShape* ofObject(const btCollisionObject* object);
 };
 }

@@ -183,7 +183,9 @@ void PhysicsWorld::updateObjectsTransform()
     for (int i = objects.size() - 1; i >= 0; --i)
     {
         btCollisionObject* object = objects[i];
-        if (object->isStaticOrKinematicObject() || !isInstanceObject(object) || !isMovingNow(object))
+        // A body on its way out no longer speaks for its part.
+        if (object->isStaticOrKinematicObject() || !isInstanceObject(object) || !isMovingNow(object) ||
+            isRemovalPending(object))
             continue;
         BasePart* part = BasePart::fromInstance(static_cast<Instance*>(object->getUserPointer()));
         // Player-driven entities take their body's transform here once entities exist.
@@ -241,6 +243,12 @@ void PhysicsWorld::addObject(btCollisionObject* object, int group, int mask)
 void PhysicsWorld::addRigidBody(btRigidBody* body, int group, int mask)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::addRigidBody");
+    if (isRemovalPending(body))
+    {
+        IteratorInvalidationChecker::runWhenSafe(
+            [this, body, group, mask] { m_pDynamicsWorld->addRigidBody(body, group, mask); });
+        return;
+    }
     m_pDynamicsWorld->addRigidBody(body, group, mask);
 }
 
@@ -257,8 +265,26 @@ void PhysicsWorld::removeObject(btCollisionObject* object, std::shared_ptr<void>
 void PhysicsWorld::removeRigidBody(btRigidBody* body, std::shared_ptr<void> keepAlive)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::removeRigidBody");
-    IteratorInvalidationChecker::runWhenSafe(
-        [this, body, keepAlive = std::move(keepAlive)] { removeRigidBodyNow(body); });
+    if (IteratorInvalidationChecker::depth() > 0 && !isRemovalPending(body))
+    {
+        retireBody(body);
+        m_pendingRemovals.insert(body);
+    }
+    IteratorInvalidationChecker::runWhenSafe([this, body, keepAlive = std::move(keepAlive)] {
+        m_pendingRemovals.erase(body);
+        removeRigidBodyNow(body);
+    });
+}
+
+void PhysicsWorld::retireBody(btRigidBody* body)
+{
+    if (btBroadphaseProxy* proxy = body->getBroadphaseHandle())
+    {
+        m_pBroadphase->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, m_pDispatcher.get());
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+    }
+    m_pDynamicsWorld->releasePredictiveManifolds(body);
 }
 
 void PhysicsWorld::removeRigidBodyNow(btRigidBody* body)
@@ -310,6 +336,8 @@ void PhysicsWorld::addConstraint(btTypedConstraint* constraint, bool disableColl
 void PhysicsWorld::delConstraint(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::delConstraint");
+    if (IteratorInvalidationChecker::depth() > 0)
+        constraint->setEnabled(false);
     IteratorInvalidationChecker::runWhenSafe([this, constraint, keepAlive = std::move(keepAlive)] {
         m_pDynamicsWorld->removeConstraint(constraint);
     });

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 class btCollisionObject;
@@ -74,16 +75,21 @@ public:
 
     // A static object is added asleep; an object without a shape is refused.
     void addObject(btCollisionObject* object, int group, int mask);
+    // A body whose removal is still put off enters again after that removal.
     void addRigidBody(btRigidBody* body, int group, int mask);
     // Removals asked for while the world is being walked run when the walk ends; keepAlive, when
     // given, holds the object until then.
     void removeObject(btCollisionObject* object, std::shared_ptr<void> keepAlive = nullptr);
-    // Wakes the sleeping dynamic bodies that touched it and drops the point joints made on it.
+    // Wakes the sleeping dynamic bodies that touched it and drops the point joints made on it. A
+    // body whose removal is put off leaves the simulation at once: its pairs and manifolds go,
+    // it meets nothing new and no longer places its part.
     void removeRigidBody(btRigidBody* body, std::shared_ptr<void> keepAlive = nullptr);
+    bool isRemovalPending(const btCollisionObject* object) const { return m_pendingRemovals.count(object) != 0; }
     // The caller owns the body and its motion state.
     btRigidBody* createRigidBody(btScalar mass, const btTransform& transform, btCollisionShape* shape,
                                  bool withMotionState);
     void addConstraint(btTypedConstraint* constraint, bool disableCollisionsBetweenLinkedBodies);
+    // A constraint whose removal is put off stops acting at once.
     void delConstraint(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive = nullptr);
     // Joins the bodies of two parts at a point below the first and above the second. The world
     // owns the joint and removes it with either body; null when a part has no rigid body.
@@ -158,6 +164,7 @@ public:
 private:
     void disposeTouchEvent();
     void removeRigidBodyNow(btRigidBody* body);
+    void retireBody(btRigidBody* body);
     void removeJointsOf(const btRigidBody* body);
     void dropStaticRoot(int index);
     void sweepTestNarrowphase(const btCollisionShape* shape, const btTransform& from, const btTransform& to,
@@ -175,6 +182,7 @@ private:
     std::unique_ptr<QDDiscreteDynamicsWorld> m_pDynamicsWorld;
     std::array<BasePart*, StaticRootSlotCount> m_staticRoots{};
     std::vector<btPoint2PointConstraint*> m_pointJoints;
+    std::set<const btCollisionObject*> m_pendingRemovals;
     MapInstance* m_pMap;
     World* m_pWorld;
 };

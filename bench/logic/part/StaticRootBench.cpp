@@ -1,3 +1,4 @@
+#include "bench/logic/part/BenchBoxPart.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/instance/Scene.h"
@@ -19,24 +20,7 @@ namespace
 constexpr int kSide = 100;
 constexpr int kTicks = 200;
 
-class BenchPart : public QUADRON::BasePart
-{
-public:
-    QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
-
-    void notification(std::int32_t code, bool reversed) override
-    {
-        if (code == 2)
-            removeFromPhysicsWorld();
-        BasePart::notification(code, reversed);
-    }
-
-protected:
-    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
-    {
-        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-    }
-};
+using BenchPart = Bench::BenchBoxPart;
 
 // A map with its scene and the parts in it; parts leave and go with it.
 class PartField

@@ -223,6 +223,7 @@ TEST_F(PartColliderTest, AWeldedCompoundTurnsAboutItsCentreOfMass)
     BoxPart* member = addPart(ZEPH::Vector3(2, 0, 0));
     member->removeFromPhysicsWorld();
     member->setJoinParent(root);
+    member->spliceInfo().enable = true;
     auto compound = QUADRON::JointCompoundShape::create();
     compound->addChildShape(btTransform::getIdentity(), root->getCollisionShape());
     compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(2, 0, 0)), member->getCollisionShape());
@@ -242,6 +243,7 @@ TEST_F(PartColliderTest, AWeldedCompoundTurnsAboutItsCentreOfMass)
     EXPECT_EQ(body->getInvMass(), 0.0f);
     EXPECT_NEAR(compound->getChildTransform(1).getOrigin().x(), 2.0f / 3.0f, 1e-5f);
     member->setJoinParent(nullptr);
+    member->spliceInfo().enable = false;
 }
 
 TEST_F(PartColliderTest, SyncPlacesTheBodyByTheScaledShapeOffset)

@@ -10,8 +10,10 @@ class ConstraintSetTest : public PartFixture
 
 TEST_F(ConstraintSetTest, AConstraintIsKeptOnceAndJoinsBothParts)
 {
-    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0));
-    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0));
+    // Parts that do not collide are welded by a Bullet constraint.
+    const auto passThrough = [](BoxPart& part) { part.setUseCollide(false); };
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0), ZEPH::Vector3(1, 1, 1), passThrough);
+    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0), ZEPH::Vector3(1, 1, 1), passThrough);
     EXPECT_FALSE(a->getConstraints().isConstrainted());
     QUADRON::FixedConstraint* joint = weld(a, b);
     a->addConstraint(joint);
@@ -32,9 +34,11 @@ TEST_F(ConstraintSetTest, AConstraintWaitsUntilBothPartsAreInTheWorld)
     EXPECT_EQ(joint->getBulletConstraint(), nullptr);
     b->addToPhysicsWorld();
     EXPECT_FALSE(joint->isPending());
-    EXPECT_NE(joint->getBulletConstraint(), nullptr);
-    // A new collide state rebuilds the weld.
+    EXPECT_TRUE(joint->isMergedWeld()) << "two colliding parts share one body";
+    EXPECT_EQ(b->getCollider(), a->getBody().get());
+    // A new collide state rebuilds the weld, now as a Bullet constraint.
     a->setUseCollide(false);
+    EXPECT_FALSE(joint->isMergedWeld());
     ASSERT_NE(joint->getBulletConstraint(), nullptr);
     EXPECT_EQ(&joint->getBulletConstraint()->getRigidBodyB(), b->getBody().get());
     EXPECT_EQ(dynamics().getNumConstraints(), 1);

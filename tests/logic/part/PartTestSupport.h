@@ -12,11 +12,11 @@
 namespace PartTest
 {
 // A part kind whose shape is a unit box (scaled by the node) and whose volume is settable. It
-// enters the physics world with the scene and leaves it with the scene, as the part kinds do.
+// enters the physics world with the scene and leaves it with the scene, as the part kinds do,
+// and takes the base part's movement test.
 class BoxPart : public QUADRON::BasePart
 {
 public:
-    QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
     float getVolume() override { return volume; }
 
     void notification(std::int32_t code, bool reversed) override

@@ -3,6 +3,8 @@
 #include "logic/physics/QDSimulationIslandManager.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
+#include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>
+
 #include <cmath>
 
 using namespace PhysicsTest;
@@ -282,6 +284,47 @@ TEST_F(PhysicsWorldTest, TouchDispatchNamesBothParts)
     ASSERT_FALSE(upper->touches.empty() && lower->touches.empty());
     TestPart* handler = upper->touches.empty() ? lower : upper;
     EXPECT_EQ(handler->touches.front().other, handler == upper ? lower : upper);
+}
+
+TEST_F(PhysicsWorldTest, ABodyRemovedWhileTheWorldIsWalkedLeavesTheSimulationAtOnce)
+{
+    dynamics().setGravity(btVector3(0, 0, 0));
+    TestPart* kept = partWithBody(1, btVector3(0, 0, 0));
+    TestPart* leaving = partWithBody(1, btVector3(0, 0.9f, 0));
+    btRigidBody* body = btRigidBody::upcast(leaving->getCollider());
+    btRigidBody* other = btRigidBody::upcast(kept->getCollider());
+    auto joint = std::make_shared<btPoint2PointConstraint>(*body, *other, btVector3(0, 0, 0), btVector3(0, 1, 0));
+    physics().addConstraint(joint.get(), false);
+    physics().tick();
+    const auto namesBody = [this, body] {
+        for (int i = 0; i < physics().getDispatcher()->getNumManifolds(); ++i)
+        {
+            const btPersistentManifold* manifold = physics().getDispatcher()->getManifoldByIndexInternal(i);
+            if (manifold->getBody0() == body || manifold->getBody1() == body)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(namesBody());
+    {
+        QUADRON::IteratorInvalidationChecker::Scope walking;
+        physics().delConstraint(joint.get(), joint);
+        EXPECT_FALSE(joint->isEnabled()) << "a constraint on its way out no longer acts";
+        physics().removeRigidBody(body);
+        EXPECT_TRUE(physics().isRemovalPending(body));
+        EXPECT_FALSE(namesBody()) << "no manifold keeps naming it";
+        EXPECT_EQ(dynamics().getNumCollisionObjects(), 2) << "the arrays stay as they are";
+        // Entering again waits for the removal.
+        physics().addRigidBody(body, 1, -1);
+        EXPECT_EQ(dynamics().getNumCollisionObjects(), 2);
+        physics().updateObjectsTransform();
+    }
+    EXPECT_FALSE(physics().isRemovalPending(body));
+    EXPECT_EQ(dynamics().getNumConstraints(), 0);
+    const btCollisionObjectArray& objects = dynamics().getCollisionObjectArray();
+    EXPECT_EQ(dynamics().getNumCollisionObjects(), 2);
+    EXPECT_LT(objects.findLinearSearch(body), objects.size());
+    EXPECT_EQ(body->getBroadphaseHandle()->m_collisionFilterMask, -1) << "back with the new filter";
 }
 
 TEST_F(PhysicsWorldTest, PointJointsAreOwnedAndLeaveWithTheirBodies)

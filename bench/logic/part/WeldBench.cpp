@@ -1,0 +1,124 @@
+#include "bench/logic/part/BenchBoxPart.h"
+#include "bench/support/RatioReporter.h"
+#include "engine/config/WorldConfig.h"
+#include "logic/instance/Scene.h"
+#include "logic/map/MapInstance.h"
+#include "logic/part/BasePart.h"
+#include "logic/physics/PhysicsWorld.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+// Welding a row of parts one by one into one body ("ours": each weld merges the next part into
+// the first part's joint compound and recomputes the compound's mass), against building the
+// same compound of box children with its principal axes and body directly in Bullet ("bullet").
+namespace
+{
+using WeldedPart = Bench::BenchBoxPart;
+
+ZEPH::Vector3 placeOf(int index) { return ZEPH::Vector3(float(index % 25), 2.0f + float(index / 25), 0.0f); }
+
+// A map with its scene and a row of parts, each with its body in the world.
+class PartRow
+{
+public:
+    explicit PartRow(int count)
+        : m_map(1, nullptr)
+        , m_scene(1, &m_map, nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto* part = new WeldedPart;
+            m_parts.push_back(part);
+            part->setNetworkOwner(QUADRON::BasePart::NoOwner);
+            part->setPosition(placeOf(i));
+            part->setScene(&m_scene);
+            part->buildCollider(true);
+            part->addToPhysicsWorld();
+        }
+    }
+
+    ~PartRow()
+    {
+        // Members first: a root goes last, after nothing names it.
+        for (auto part = m_parts.rbegin(); part != m_parts.rend(); ++part)
+        {
+            (*part)->setScene(nullptr);
+            (*part)->markRemoved();
+            delete *part;
+        }
+    }
+
+    void weldAll()
+    {
+        for (std::size_t i = 1; i < m_parts.size(); ++i)
+            QUADRON::BasePart::merge(m_parts[i], m_parts[0]);
+    }
+
+private:
+    QUADRON::MapInstance m_map;
+    QUADRON::Scene m_scene;
+    std::vector<WeldedPart*> m_parts;
+};
+
+void ours(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto row = std::make_unique<PartRow>(count);
+        state.ResumeTiming();
+        row->weldAll();
+        state.PauseTiming();
+        row.reset();
+        state.ResumeTiming();
+    }
+}
+
+void bullet(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<std::unique_ptr<btBoxShape>> boxes;
+    for (int i = 0; i < count; ++i)
+        boxes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+    std::vector<btScalar> masses(std::size_t(count), 0.5f);
+    for (auto _ : state)
+    {
+        btCompoundShape compound(true, count);
+        for (int i = 0; i < count; ++i)
+        {
+            const ZEPH::Vector3 place = placeOf(i);
+            compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(place.x, place.y, place.z)),
+                                   boxes[std::size_t(i)].get());
+        }
+        btTransform principal;
+        btVector3 inertia;
+        compound.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        const btTransform toPrincipal = principal.inverse();
+        for (int i = 0; i < count; ++i)
+            compound.updateChildTransform(i, toPrincipal * compound.getChildTransform(i), false);
+        compound.recalculateLocalAabb();
+        btRigidBody body(btScalar(count) * 0.5f, nullptr, &compound, inertia);
+        body.setWorldTransform(principal);
+        benchmark::DoNotOptimize(body.getInvMass());
+    }
+}
+}
+
+BENCHMARK(ours)->Name("Weld100/ours")->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(bullet)->Name("Weld100/bullet")->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(ours)->Name("Weld500/ours")->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(bullet)->Name("Weld500/bullet")->Arg(500)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QUADRON::BasePart::registerClass();
+    ZEPH::WorldConfig::ReLoad();
+    Bench::RatioReporter reporter("Parts welded one by one / the same compound built in Bullet (target at 500: at most 4x)",
+                                  "ours", "bullet");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}
