@@ -34,6 +34,8 @@ public:
         // Index into the brush's colors; -1 for no colour.
         std::int32_t colorIndex = 0;
         std::int32_t uvMode = BrushUvMode;
+        // The side of the shape's box the face is drawn with, written by the surface build.
+        std::int32_t side = 0;
     };
 
     std::vector<Face> faces;

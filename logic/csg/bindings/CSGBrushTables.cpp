@@ -1,0 +1,111 @@
+#include "logic/csg/bindings/CSGBrushTables.h"
+
+#include "engine/script/VectorTables.h"
+#include "logic/csg/ScriptBrushCheck.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+namespace
+{
+template <typename T, typename Push>
+void setListField(lua_State* L, int table, const char* name, const std::vector<T>& values, Push push)
+{
+    lua_createtable(L, static_cast<int>(values.size()), 0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        push(L, values[i]);
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    lua_setfield(L, table, name);
+}
+
+// The list field as values read by read; empty when the field is no table. False for no table.
+template <typename T, typename Read>
+bool readListField(lua_State* L, int table, const char* name, std::vector<T>& values, Read read)
+{
+    values.clear();
+    if (lua_getfield(L, table, name) != LUA_TTABLE)
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    const lua_Unsigned length = lua_rawlen(L, -1);
+    values.reserve(static_cast<std::size_t>(length));
+    for (lua_Unsigned n = 1; n <= length; ++n)
+    {
+        lua_rawgeti(L, -1, static_cast<lua_Integer>(n));
+        values.push_back(read(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return true;
+}
+
+std::int32_t readColourIndex(lua_State* L, int idx)
+{
+    int isInteger = 0;
+    const lua_Integer value = lua_tointegerx(L, idx, &isInteger);
+    return isInteger != 0 ? static_cast<std::int32_t>(value) : 0;
+}
+
+std::vector<ZEPH::Vector2> cornersOf(const CSGBrush& brush, ZEPH::Vector2 (CSGBrush::Face::*set)[3])
+{
+    std::vector<ZEPH::Vector2> corners;
+    corners.reserve(brush.faces.size() * 3);
+    for (const CSGBrush::Face& face : brush.faces)
+        corners.insert(corners.end(), std::begin(face.*set), std::end(face.*set));
+    return corners;
+}
+}
+
+void exportBrushToTable(const CSGBrush& brush, const LUA_REGISTER::TableVisitor& table)
+{
+    lua_State* L = table.getState();
+    table.push(L);
+    const int at = lua_gettop(L);
+    std::vector<ZEPH::Vector3> vertices;
+    std::vector<std::int32_t> colours;
+    vertices.reserve(brush.faces.size() * 3);
+    colours.reserve(brush.faces.size());
+    for (const CSGBrush::Face& face : brush.faces)
+    {
+        vertices.insert(vertices.end(), std::begin(face.vertices), std::end(face.vertices));
+        colours.push_back(face.colorIndex);
+    }
+    const auto pushPair = [](lua_State* state, const ZEPH::Vector2& pair) { LUA_REGISTER::pushVector2Table(state, pair); };
+    setListField(L, at, "vertices", vertices,
+                 [](lua_State* state, const ZEPH::Vector3& v) { LUA_REGISTER::pushVector3Table(state, v); });
+    setListField(L, at, "uvs", cornersOf(brush, &CSGBrush::Face::uvs), pushPair);
+    setListField(L, at, "colors", colours, [](lua_State* state, std::int32_t c) { lua_pushinteger(state, c); });
+    setListField(L, at, "uv2s", cornersOf(brush, &CSGBrush::Face::uv2s), pushPair);
+    setListField(L, at, "lightmapUVs", cornersOf(brush, &CSGBrush::Face::lightmapUVs), pushPair);
+    setListField(L, at, "uv3s", cornersOf(brush, &CSGBrush::Face::uv3s), pushPair);
+    lua_settop(L, at - 1);
+}
+
+bool importBrushFromTable(CSGBrush& brush, const LUA_REGISTER::TableVisitor& table)
+{
+    lua_State* L = table.getState();
+    table.push(L);
+    const int at = lua_gettop(L);
+    std::vector<ZEPH::Vector2> uvs, uv2s, lightmapUVs, uv3s;
+    std::vector<std::int32_t> colours;
+    std::vector<ZEPH::Vector3> vertices;
+    bool hasVertices = false;
+    if (lua_type(L, at) == LUA_TTABLE)
+    {
+        readListField(L, at, "uvs", uvs, &LUA_REGISTER::readVector2);
+        readListField(L, at, "colors", colours, &readColourIndex);
+        readListField(L, at, "uv2s", uv2s, &LUA_REGISTER::readVector2);
+        readListField(L, at, "lightmapUVs", lightmapUVs, &LUA_REGISTER::readVector2);
+        readListField(L, at, "uv3s", uv3s, &LUA_REGISTER::readVector2);
+        hasVertices = readListField(L, at, "vertices", vertices, &LUA_REGISTER::readVector3);
+    }
+    lua_settop(L, at - 1);
+    if (!hasVertices || !acceptScriptBrush("importBrushFromTable", vertices, {&uvs, &uv2s, &lightmapUVs, &uv3s}))
+        return false;
+    return brush.build(vertices, uvs, colours, uv2s, lightmapUVs, uv3s);
+}
+}
