@@ -2,6 +2,7 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Box.h"
+#include "engine/math/DenseIdTable.h"
 #include "engine/math/Frustum.h"
 #include "engine/math/Vector3.h"
 
@@ -11,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,32 +46,35 @@ public:
     // Largest coordinate and extent of an accepted box.
     static constexpr float MaxCoordinate = 1e15f;
 
+    // What a query reads of an octant (box, elements, children) comes first.
     struct Octant
     {
         Box box; // always a valid cube
-        Octant* parent = nullptr;
-        std::int32_t childIndex = -1;
+        std::vector<Element*> elements; // in insertion order
         // Slot bit 1 selects the upper half in x, 2 in y, 4 in z.
         std::unique_ptr<Octant> children[8];
+        Octant* parent = nullptr;
+        std::int32_t childIndex = -1;
         std::uint64_t childCount = 0;
-        std::vector<Element*> elements; // in insertion order
     };
 
+    // What a query reads of an element (its mark, box and data) comes first, then what a move
+    // inside the covered box reads.
     struct Element
     {
-        Octree* owner = nullptr;
-        T* data = nullptr;
-        OctantChangedCallback octantChangedCallback;
-        MovedCallback movedCallback;
         std::uint64_t queryMark = 0;
-        std::uint32_t id = 0;
+        Box box;
+        T* data = nullptr;
+        // The union of the boxes of the octants that store the element.
+        Box coveredBox;
+        MovedCallback movedCallback;
         // The lowest octant whose subtree holds every octant that stores the element; null
         // while it is unplaced.
         Octant* head = nullptr;
-        Box box;
-        // The union of the boxes of the octants that store the element.
-        Box coveredBox;
+        Octree* owner = nullptr;
+        std::uint32_t id = 0;
         OctantList octants; // in the order they were added
+        OctantChangedCallback octantChangedCallback;
     };
 
     enum ProfileSite
@@ -134,7 +137,7 @@ public:
         element.data = data;
         element.id = id;
         element.box = box;
-        m_elements.emplace(id, std::move(record));
+        m_elements.insert(id, std::move(record));
         if (box.isValid)
         {
             growRoot(box);
@@ -208,11 +211,11 @@ public:
     void Remove(std::uint32_t id)
     {
         ZEPH_PROFILE_NAMED(profileName(SiteRemove));
-        const auto it = m_elements.find(id);
-        if (it == m_elements.end())
+        Element* element = m_elements.find(id);
+        if (element == nullptr)
             return;
-        RemoveElement(*it->second);
-        m_elements.erase(it);
+        RemoveElement(*element);
+        m_elements.erase(id);
         shrinkRoot();
     }
 
@@ -224,15 +227,36 @@ public:
     {
         ZEPH_PROFILE_NAMED(profileName(SiteCullAABB));
         const auto test = [&query](const Box& box) { return overlapsClosed(box, query); };
-        return runQuery(SiteCullAABB, test, test, out, capacity);
+        return runQuery(SiteCullAABB, test, ignoringPlanes(test), out, capacity);
     }
 
     // Elements whose boxes are not wholly outside one of the frustum's planes.
     std::size_t CullFrustum(const Frustum& frustum, T** out, std::size_t capacity)
     {
         ZEPH_PROFILE_NAMED(profileName(SiteCullFrustum));
-        const auto test = [&frustum](const Box& box) { return frustum.intersectsBox(box); };
-        return runQuery(SiteCullFrustum, test, test, out, capacity);
+        // Frustum::intersectsBox, inlined. A child lies inside its parent, so the planes that
+        // hold a parent wholly are not tested again for its children.
+        const auto test = [&frustum](const Box& box)
+        {
+            for (const Plane& plane : frustum.planes)
+                if (isOutsidePlane(plane, box))
+                    return false;
+            return true;
+        };
+        const auto octantTest = [&frustum](const Box& box, unsigned& insidePlanes)
+        {
+            for (unsigned i = 0; i < 6; ++i)
+            {
+                if (insidePlanes & (1u << i))
+                    continue;
+                if (isOutsidePlane(frustum.planes[i], box))
+                    return false;
+                if (isInsidePlane(frustum.planes[i], box))
+                    insidePlanes |= 1u << i;
+            }
+            return true;
+        };
+        return runQuery(SiteCullFrustum, test, octantTest, out, capacity);
     }
 
     // A coarse filter: elements whose boxes overlap the segment's bounding box strictly, so a
@@ -251,7 +275,7 @@ public:
             return box.isValid && high.x > box.vMin.x && low.x < box.vMax.x && high.y > box.vMin.y &&
                    low.y < box.vMax.y && high.z > box.vMin.z && low.z < box.vMax.z;
         };
-        const auto octantTest = [&reach](const Box& box) { return overlapsClosed(box, reach); };
+        const auto octantTest = ignoringPlanes([&reach](const Box& box) { return overlapsClosed(box, reach); });
         return runQuery(SiteCullSegment, elementTest, octantTest, out, capacity);
     }
 
@@ -260,7 +284,7 @@ public:
     {
         ZEPH_PROFILE_NAMED(profileName(SiteSATCull));
         const auto test = [&volume](const Box& box) { return volume.intersectsBoxExact(box); };
-        return runQuery(SiteSATCull, test, test, out, capacity);
+        return runQuery(SiteSATCull, test, ignoringPlanes(test), out, capacity);
     }
 
     void setOctantChangedCallback(std::uint32_t id, OctantChangedCallback callback)
@@ -302,6 +326,30 @@ public:
     }
 
 private:
+    // As Frustum::intersectsBox: the corner farthest along the normal is behind the plane.
+    static bool isOutsidePlane(const Plane& plane, const Box& box)
+    {
+        const Vector3 farthest(plane.normal.x > 0.0f ? box.vMax.x : box.vMin.x,
+                               plane.normal.y > 0.0f ? box.vMax.y : box.vMin.y,
+                               plane.normal.z > 0.0f ? box.vMax.z : box.vMin.z);
+        return plane.getDistance(farthest) < 0.0f;
+    }
+
+    static bool isInsidePlane(const Plane& plane, const Box& box)
+    {
+        const Vector3 nearest(plane.normal.x > 0.0f ? box.vMin.x : box.vMax.x,
+                              plane.normal.y > 0.0f ? box.vMin.y : box.vMax.y,
+                              plane.normal.z > 0.0f ? box.vMin.z : box.vMax.z);
+        return plane.getDistance(nearest) >= 0.0f;
+    }
+
+    // An octant test that carries no plane state.
+    template <typename Test>
+    static auto ignoringPlanes(const Test& test)
+    {
+        return [test](const Box& box, unsigned&) { return test(box); };
+    }
+
     static bool overlapsClosed(const Box& a, const Box& b)
     {
         return a.vMin.x <= b.vMax.x && a.vMax.x >= b.vMin.x && a.vMin.y <= b.vMax.y && a.vMax.y >= b.vMin.y &&
@@ -317,8 +365,7 @@ private:
 
     Element* findElement(std::uint32_t id)
     {
-        const auto it = m_elements.find(id);
-        return it == m_elements.end() ? nullptr : it->second.get();
+        return m_elements.find(id);
     }
 
     // Makes the root contain the box, doubling the cube alternately downward and upward by x.
@@ -535,17 +582,23 @@ private:
             return 0;
         std::size_t count = 0;
         ++m_nQueryStamp;
-        visit(site, *m_pRoot, elementTest, octantTest, out, capacity, count);
+        visit(site, *m_pRoot, 0u, elementTest, octantTest, out, capacity, count);
         return count;
     }
 
     // The per-octant step of a query. An octant that is full of the caller's capacity stops its
     // own visit; its siblings are still walked, adding nothing.
     template <typename ElementTest, typename OctantTest>
-    void visit(ProfileSite site, Octant& octant, const ElementTest& elementTest, const OctantTest& octantTest,
-               T** out, std::size_t capacity, std::size_t& count)
+    void visit(ProfileSite site, Octant& octant, unsigned insidePlanes, const ElementTest& elementTest,
+               const OctantTest& octantTest, T** out, std::size_t capacity, std::size_t& count)
     {
         ZEPH_PROFILE_NAMED(profileName(site));
+        // The walk is bound by memory: start fetching the children and elements together.
+        for (const std::unique_ptr<Octant>& child : octant.children)
+            if (child)
+                __builtin_prefetch(child.get());
+        for (const Element* element : octant.elements)
+            __builtin_prefetch(element);
         for (Element* element : octant.elements)
         {
             if (count >= capacity)
@@ -557,12 +610,16 @@ private:
                 out[count++] = element->data;
         }
         for (std::unique_ptr<Octant>& child : octant.children)
-            if (child && octantTest(child->box))
-                visit(site, *child, elementTest, octantTest, out, capacity, count);
+        {
+            unsigned childInsidePlanes = insidePlanes;
+            if (child && octantTest(child->box, childInsidePlanes))
+                visit(site, *child, childInsidePlanes, elementTest, octantTest, out, capacity, count);
+        }
     }
 
     std::unique_ptr<Octant> m_pRoot;
-    std::map<std::uint32_t, std::unique_ptr<Element>> m_elements;
+    // Looked up on every move.
+    DenseIdTable<Element> m_elements;
     std::uint32_t m_nNextId = 1;
     std::uint64_t m_nQueryStamp = 1;
     float m_fMinOctantEdge = 1.0f;
