@@ -89,6 +89,16 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     settings.screenSpaceCullRatioSQLow = config.screenSpaceCullRatioSQ_Low;
     settings.screenSpaceCullRatioSQHigh = config.screenSpaceCullRatioSQ_High;
     settings.partModelViewDistance = config.partModelViewDistance;
+    // The render settings' copies are what the quality level and the client drawables' cull
+    // tests read.
+    ZEPH::RenderSettings& render = root.getRenderSettings();
+    render.setEnableScreenSpaceCull(config.screenSpaceCull);
+    render.world().screenSpaceCull = config.screenSpaceCull;
+    render.world().screenSpaceCullStartDisLow = config.screenSpaceCullStartDis_Low;
+    render.world().screenSpaceCullStartDisHigh = config.screenSpaceCullStartDis_High;
+    render.world().screenSpaceCullRatioSQLow = config.screenSpaceCullRatioSQ_Low;
+    render.world().screenSpaceCullRatioSQHigh = config.screenSpaceCullRatioSQ_High;
+    render.world().partModelViewDistance = config.partModelViewDistance;
     settings.enableLazyUpdate = config.enableLazyUpdate;
     settings.collisionObjectInitActive = config.collisionObjectInitActive;
     settings.maxTextureSize = config.maxTextureSize;

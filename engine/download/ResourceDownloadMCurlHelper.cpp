@@ -56,6 +56,7 @@ void ResourceDownloadMCurlHelper::startService()
     if (g_pCurlServiceThread != nullptr)
         return;
     g_pCurlServiceThread = new SafeWorkerThread("CURLM_DOWNLOAD");
+    g_pCurlServiceThread->setWaitStep(1000);
     g_pCurlServiceThread->start();
     g_pCurlServiceThread->postJob([service] {
         service->run();

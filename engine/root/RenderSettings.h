@@ -46,6 +46,11 @@ public:
 
     float getScreenSpaceCullStartDis() const { return m_fScreenSpaceCullStartDis; }
     float getScreenSpaceCullRatioSQ() const { return m_fScreenSpaceCullRatioSQ; }
+    // The client scene runs the screen-space test only while this is on.
+    void setEnableScreenSpaceCull(bool on) { m_switches.enableScreenSpaceCull = on; }
+    bool getEnableScreenSpaceCull() const { return m_switches.enableScreenSpaceCull; }
+    // No limit until the game's settings are copied in.
+    float getPartModelViewDistance() const { return m_world.partModelViewDistance; }
 
     // The level of detail of a screen ratio: the index (from 1) of the last threshold that the
     // ratio does not exceed, 0 above every threshold or with the level-of-detail switch off.

@@ -34,6 +34,11 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::postJob(Job job)
 {
+    if (m_bRunInline)
+    {
+        job();
+        return;
+    }
     if (!m_pJobState->jobs.enqueue(std::move(job)))
     {
         ZEPH_LOG_ERROR("WorkerThread %s has no memory for another job; the job is dropped", getName().c_str());
@@ -74,8 +79,7 @@ void WorkerThread::runJobs(const std::shared_ptr<WorkerJobState>& state, const S
     {
         if (!state->semaphore.wait(state->waitStepMicroseconds.load(std::memory_order_relaxed)))
             continue;
-        if (stop->load(std::memory_order_acquire))
-            break;
+        // A stop request's wake-up carries no job.
         if (state->jobs.dequeue(job))
         {
             job();

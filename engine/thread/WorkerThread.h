@@ -21,13 +21,20 @@ public:
     // Stops and joins a running worker; jobs not yet taken are dropped.
     ~WorkerThread() override;
 
-    // A job the queue has no memory for is logged and dropped.
+    // A job the queue has no memory for is logged and dropped. Jobs may be posted before start;
+    // they run once the thread does.
     virtual void postJob(Job job);
+
+    // While set, a posted job runs at once on the posting thread and the queue is not used.
+    void setRunInline(bool runInline) { m_bRunInline = runInline; }
+    bool isRunInline() const { return m_bRunInline; }
 
     // Below 0: the idle worker sleeps until the next job or stop request.
     void setWaitStep(std::int64_t microseconds);
     std::int64_t getWaitStep() const;
-    // The worker ends after the job it is running, leaving the rest; join it with tryJoin.
+    // The worker ends after the job it is running, leaving the rest; join it with tryJoin. The
+    // flag is read only between jobs and after a wait, so a job that never returns keeps the
+    // thread: its owner ends such a job first.
     void requestStop();
     // As UThreadBase::stop, and wakes a worker that sleeps without limit.
     void stop();
@@ -44,5 +51,6 @@ private:
     static void runJobs(const std::shared_ptr<WorkerJobState>& state, const StopFlag* stop);
 
     std::shared_ptr<WorkerJobState> m_pJobState;
+    bool m_bRunInline = false;
 };
 }

@@ -113,6 +113,16 @@ TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
     EXPECT_EQ(settings.glesMinorVersion, 1);
     EXPECT_TRUE(settings.meshPartBatch);
     EXPECT_FLOAT_EQ(settings.screenSpaceCullStartDisHigh, 20.5f);
+    // The current cull values follow the quality level; the part-model distance takes its default.
+    ZEPH::RenderSettings& render = root->getRenderSettings();
+    EXPECT_FLOAT_EQ(render.getPartModelViewDistance(), 512.0f);
+    EXPECT_FLOAT_EQ(render.getScreenSpaceCullStartDis(), 12.0f);
+    render.setCurQualityLevel(1);
+    render.onQualityChanged();
+    EXPECT_FLOAT_EQ(render.getScreenSpaceCullStartDis(), 20.5f);
+    render.setCurQualityLevel(0);
+    render.onQualityChanged();
+    EXPECT_FLOAT_EQ(render.getScreenSpaceCullStartDis(), 12.0f);
     EXPECT_TRUE(settings.gmCanDownSample);
     EXPECT_TRUE(settings.gmDownSampleConfigured);
     EXPECT_FALSE(settings.actorMergeRender);

@@ -13,15 +13,7 @@ namespace
 // far 100. The projection is adapted to the -w..w clip depth, as the renderer does.
 Frustum cameraFrustum()
 {
-    Matrix4 view;
-    view.makeLookAt(Vector3::ZERO, Vector3::NEGATIVE_UNIT_Z, Vector3::UNIT_Y);
-    Matrix4 projection;
-    projection.makePerspectiveFov(3.14159265f / 2, 1.0f, 1.0f, 100.0f);
-    for (int row = 0; row < 4; ++row)
-        projection.m[row * 4 + 2] = 2.0f * projection.m[row * 4 + 2] - projection.m[row * 4 + 3];
-    Frustum frustum;
-    frustum.setFromViewProjection(view * projection);
-    return frustum;
+    return MathTest::cameraFrustum(Vector3::ZERO, Vector3::NEGATIVE_UNIT_Z, 3.14159265f / 2, 1.0f, 1.0f, 100.0f);
 }
 }
 

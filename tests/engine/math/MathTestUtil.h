@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/math/Frustum.h"
 #include "engine/math/Matrix3.h"
+#include "engine/math/Matrix4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -55,5 +57,22 @@ inline ::testing::AssertionResult near(const ZEPH::Matrix3& a, const ZEPH::Matri
                 return ::testing::AssertionFailure()
                        << "element " << i << j << ": " << a.m[i][j] << " differs from " << b.m[i][j];
     return ::testing::AssertionSuccess();
+}
+
+// The frustum of a camera at position looking along direction, with the projection adapted to
+// the -w..w clip depth, as the renderer does.
+inline ZEPH::Frustum cameraFrustum(const ZEPH::Vector3& position, const ZEPH::Vector3& direction, float fov,
+                                   float aspect, float nearDistance, float farDistance)
+{
+    ZEPH::Matrix4 view;
+    const ZEPH::Vector3 up = std::fabs(direction.y) > 0.9f ? ZEPH::Vector3::UNIT_X : ZEPH::Vector3::UNIT_Y;
+    view.makeLookAt(position, position + direction, up);
+    ZEPH::Matrix4 projection;
+    projection.makePerspectiveFov(fov, aspect, nearDistance, farDistance);
+    for (int row = 0; row < 4; ++row)
+        projection.m[row * 4 + 2] = 2.0f * projection.m[row * 4 + 2] - projection.m[row * 4 + 3];
+    ZEPH::Frustum frustum;
+    frustum.setFromViewProjection(view * projection);
+    return frustum;
 }
 }

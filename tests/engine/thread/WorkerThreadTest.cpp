@@ -33,6 +33,86 @@ TEST(WorkerThread, RunsJobsInTheOrderPosted)
         ASSERT_EQ(ran[i], i);
 }
 
+TEST(WorkerThread, InlineJobsRunOnThePostingThreadBeforeThePostReturns)
+{
+    WorkerThread worker("InlineWorker");
+    worker.setRunInline(true);
+    worker.start();
+    std::thread::id ranOn;
+    worker.postJob([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    // Also before the thread starts, and after it stopped.
+    WorkerThread idle("InlineIdle");
+    idle.setRunInline(true);
+    bool ran = false;
+    idle.postJob([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(WorkerThread, JobsPostedBeforeStartRunInOrderOnceItStarts)
+{
+    WorkerThread worker("EarlyWorker");
+    worker.setWaitStep(500);
+    std::vector<int> ran;
+    std::atomic<int> done{0};
+    for (int i = 0; i < 100; ++i)
+        worker.postJob(
+            [&, i]
+            {
+                ran.push_back(i);
+                ++done;
+            });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(done.load(), 0);
+    worker.start();
+    ASSERT_TRUE(waitUntil([&] { return done.load() == 100; }));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(ran[i], i);
+}
+
+TEST(WorkerThread, AStopWaitsForTheJobItTookAndLeavesTheRest)
+{
+    WorkerThread worker("LongJobWorker");
+    worker.setWaitStep(500);
+    worker.start();
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> later{0};
+    worker.postJob(
+        [&]
+        {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            finished = true;
+        });
+    for (int i = 0; i < 10; ++i)
+        worker.postJob([&] { ++later; });
+    ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+    worker.stop();
+    EXPECT_TRUE(finished.load());
+    // The flag is read again after the job: the rest stays queued.
+    EXPECT_EQ(later.load(), 0);
+}
+
+TEST(SafeWorkerThread, DestructionStopsARunningWorkerAndOnlyFreesAnIdleOne)
+{
+    std::atomic<int> ran{0};
+    {
+        SafeWorkerThread running("SafeRunning");
+        running.setWaitStep(-1);
+        running.start();
+        running.postJob([&] { ++ran; });
+        ASSERT_TRUE(waitUntil([&] { return ran.load() == 1; }));
+    } // would hang if the sleeping worker were not woken and joined
+    {
+        SafeWorkerThread never("SafeNever");
+        never.postJob([&] { ++ran; });
+        EXPECT_EQ(never.getState(), UThreadBase::NotStarted);
+    }
+    EXPECT_EQ(ran.load(), 1);
+}
+
 TEST(SafeWorkerThread, LosesNoJobUnderAStormOfProducers)
 {
     const std::int64_t waitSteps[] = {10, 1000, -1};

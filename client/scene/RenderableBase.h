@@ -1,0 +1,29 @@
+#pragma once
+
+#include "client/scene/CullBase.h"
+
+namespace ZEPH
+{
+class Camera;
+}
+
+namespace QUADRON
+{
+// The base of every client drawable: the client scene files it by box, culls it and asks it to
+// draw itself. The base draws nothing.
+class RenderableBase : public CullBase
+{
+public:
+    const ZEPH::StringName& getClassName() const override;
+
+    // partialTick is the client scene manager's, passed on unchanged.
+    virtual void render(ZEPH::Camera* camera, float partialTick);
+    virtual void renderShadow();
+    virtual void renderBake();
+
+    // The box last given to the client scene, and the same box after the scene widened a flat
+    // one; the client scene keeps both.
+    ZEPH::Box m_lastBox;
+    ZEPH::Box m_lastCullBox;
+};
+}

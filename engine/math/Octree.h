@@ -1,0 +1,629 @@
+#pragma once
+
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Box.h"
+#include "engine/math/DenseIdTable.h"
+#include "engine/math/Frustum.h"
+#include "engine/math/Vector3.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZEPH
+{
+// The name an octree instance type shows in profiler scopes, as in
+// "ZEPH::Octree<class QUADRON::RenderableBase>::CullAABB". Each user of Octree<T> specialises it:
+//     template <> struct OctreeTypeName<QUADRON::RenderableBase>
+//     { static constexpr const char* value = "class QUADRON::RenderableBase"; };
+template <typename T>
+struct OctreeTypeName;
+
+// A spatial index of boxes that grows its root cube outward on demand, so it has no fixed world
+// bounds. An element is stored in every octant it overlaps at the depth where it stops
+// descending; each query stamps the elements it looks at, so none is reported twice. The octree
+// files plain T pointers and owns none of them. Main thread only. Header only: its users link
+// zeph_debug for the profiler scopes.
+template <typename T>
+class Octree
+{
+public:
+    struct Octant;
+    struct Element;
+    using OctantList = std::vector<Octant*>;
+    // Called after a move that re-filed the element, with the octants that held it before (null
+    // when it was not placed before or is not placed now).
+    using OctantChangedCallback = std::function<void(Element& element, const OctantList* previous)>;
+    // Called when a placed element moves to another valid box, before it is re-filed.
+    using MovedCallback = std::function<void(Element& element)>;
+
+    // Largest coordinate and extent of an accepted box.
+    static constexpr float MaxCoordinate = 1e15f;
+
+    // What a query reads of an octant (box, elements, children) comes first.
+    struct Octant
+    {
+        Box box; // always a valid cube
+        std::vector<Element*> elements; // in insertion order
+        // Slot bit 1 selects the upper half in x, 2 in y, 4 in z.
+        std::unique_ptr<Octant> children[8];
+        Octant* parent = nullptr;
+        std::int32_t childIndex = -1;
+        std::uint64_t childCount = 0;
+    };
+
+    // What a query reads of an element (its mark, box and data) comes first, then what a move
+    // inside the covered box reads.
+    struct Element
+    {
+        std::uint64_t queryMark = 0;
+        Box box;
+        T* data = nullptr;
+        // The union of the boxes of the octants that store the element.
+        Box coveredBox;
+        MovedCallback movedCallback;
+        // The lowest octant whose subtree holds every octant that stores the element; null
+        // while it is unplaced.
+        Octant* head = nullptr;
+        Octree* owner = nullptr;
+        std::uint32_t id = 0;
+        OctantList octants; // in the order they were added
+        OctantChangedCallback octantChangedCallback;
+    };
+
+    enum ProfileSite
+    {
+        SiteCreate,
+        SiteMove,
+        SiteRemove,
+        SiteCullAABB,
+        SiteCullFrustum,
+        SiteCullSegment,
+        SiteSATCull,
+        SiteGrowRoot,
+        SiteShrinkRoot,
+        SiteAddElementToOctant,
+        SiteRemoveElement,
+        SiteRemoveElementFromOctant,
+        SiteFreeOctant,
+        SiteOnMoved,
+        SiteOnOctantChanged,
+        SiteCount
+    };
+
+    Octree() = default;
+    Octree(const Octree&) = delete;
+    Octree& operator=(const Octree&) = delete;
+    ~Octree()
+    {
+        if (m_pRoot)
+            freeOctant(std::move(m_pRoot));
+        m_elements.clear();
+    }
+
+    // Coordinates and extents past what the float grid can halve are refused; so is NaN and the
+    // empty box (its minimum is the largest float). A box that passes but whose valid flag is
+    // clear is accepted and leaves the element unplaced.
+    static bool isAcceptedBox(const Box& box)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float minimum = box.vMin[axis];
+            const float extent = box.vMax[axis] - minimum;
+            if (!(minimum >= -MaxCoordinate && minimum <= MaxCoordinate))
+                return false;
+            if (!(extent >= 0.0f && extent <= MaxCoordinate))
+                return false;
+        }
+        return true;
+    }
+
+    // The new element's id, from 1 on and never reused; 0 when the box is refused.
+    std::uint32_t Create(T* data, const Box& box)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteCreate));
+        if (!isAcceptedBox(box))
+            return 0;
+        const std::uint32_t id = m_nNextId++;
+        auto record = std::make_unique<Element>();
+        Element& element = *record;
+        element.owner = this;
+        element.data = data;
+        element.id = id;
+        element.box = box;
+        m_elements.insert(id, std::move(record));
+        if (box.isValid)
+        {
+            growRoot(box);
+            AddElementToOctant(element, *m_pRoot);
+        }
+        return id;
+    }
+
+    // A refused box or an unknown id changes nothing.
+    void Move(std::uint32_t id, const Box& box)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteMove));
+        if (!isAcceptedBox(box))
+            return;
+        Element* found = findElement(id);
+        if (found == nullptr)
+            return;
+        Element& element = *found;
+        if (element.box.isValid && !box.isValid)
+        {
+            RemoveElement(element);
+            element.head = nullptr;
+            element.box.setEmpty();
+            shrinkRoot();
+            onOctantChanged(element, nullptr);
+            return;
+        }
+        if (!element.box.isValid)
+        {
+            if (!box.isValid)
+                return;
+            growRoot(box);
+            element.head = nullptr;
+            element.box = box;
+            AddElementToOctant(element, *m_pRoot);
+            onOctantChanged(element, nullptr);
+            return;
+        }
+
+        onMoved(element);
+        if (element.coveredBox.contains(box))
+        {
+            element.box = box;
+            return;
+        }
+        Box reach = element.box;
+        reach.merge(box);
+        growRoot(reach);
+        const OctantList previous = element.octants;
+        Octant* from = element.head;
+        while (from != nullptr && !from->box.contains(box))
+            from = from->parent;
+        if (from == nullptr)
+            return;
+        element.octants.clear();
+        element.head = nullptr;
+        element.box = box;
+        AddElementToOctant(element, *from);
+        // An octant that holds the element before and after lists it twice; the older entry goes.
+        Octant* const stop = from->parent;
+        for (Octant* octant : previous)
+        {
+            eraseFirst(octant->elements, &element);
+            RemoveElementFromOctant(*octant, stop);
+        }
+        shrinkRoot();
+        onOctantChanged(element, &previous);
+    }
+
+    // An unknown id does nothing.
+    void Remove(std::uint32_t id)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteRemove));
+        Element* element = m_elements.find(id);
+        if (element == nullptr)
+            return;
+        RemoveElement(*element);
+        m_elements.erase(id);
+        shrinkRoot();
+    }
+
+    // Each query writes at most capacity pointers into the caller's array and answers how many
+    // it wrote, in traversal order; it allocates nothing.
+
+    // Elements whose boxes overlap the query box (closed).
+    std::size_t CullAABB(const Box& query, T** out, std::size_t capacity)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteCullAABB));
+        const auto test = [&query](const Box& box) { return overlapsClosed(box, query); };
+        return runQuery(SiteCullAABB, test, ignoringPlanes(test), out, capacity);
+    }
+
+    // Elements whose boxes are not wholly outside one of the frustum's planes.
+    std::size_t CullFrustum(const Frustum& frustum, T** out, std::size_t capacity)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteCullFrustum));
+        // Frustum::intersectsBox, inlined. A child lies inside its parent, so the planes that
+        // hold a parent wholly are not tested again for its children.
+        const auto test = [&frustum](const Box& box)
+        {
+            for (const Plane& plane : frustum.planes)
+                if (isOutsidePlane(plane, box))
+                    return false;
+            return true;
+        };
+        const auto octantTest = [&frustum](const Box& box, unsigned& insidePlanes)
+        {
+            for (unsigned i = 0; i < 6; ++i)
+            {
+                if (insidePlanes & (1u << i))
+                    continue;
+                if (isOutsidePlane(frustum.planes[i], box))
+                    return false;
+                if (isInsidePlane(frustum.planes[i], box))
+                    insidePlanes |= 1u << i;
+            }
+            return true;
+        };
+        return runQuery(SiteCullFrustum, test, octantTest, out, capacity);
+    }
+
+    // A coarse filter: elements whose boxes overlap the segment's bounding box strictly, so a
+    // segment lying on an element's face does not select it. Octants are entered by closed
+    // overlap: a segment lying on the plane between two octants still finds the elements that
+    // straddle it.
+    std::size_t CullSegment(const Vector3& start, const Vector3& end, T** out, std::size_t capacity)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteCullSegment));
+        const Box reach(Vector3(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)),
+                        Vector3(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)));
+        const Vector3& low = reach.vMin;
+        const Vector3& high = reach.vMax;
+        const auto elementTest = [&low, &high](const Box& box)
+        {
+            return box.isValid && high.x > box.vMin.x && low.x < box.vMax.x && high.y > box.vMin.y &&
+                   low.y < box.vMax.y && high.z > box.vMin.z && low.z < box.vMax.z;
+        };
+        const auto octantTest = ignoringPlanes([&reach](const Box& box) { return overlapsClosed(box, reach); });
+        return runQuery(SiteCullSegment, elementTest, octantTest, out, capacity);
+    }
+
+    // Elements that the volume's separating-axis test does not separate.
+    std::size_t SATCull(const Frustum& volume, T** out, std::size_t capacity)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteSATCull));
+        const auto test = [&volume](const Box& box) { return volume.intersectsBoxExact(box); };
+        return runQuery(SiteSATCull, test, ignoringPlanes(test), out, capacity);
+    }
+
+    void setOctantChangedCallback(std::uint32_t id, OctantChangedCallback callback)
+    {
+        if (Element* element = findElement(id))
+            element->octantChangedCallback = std::move(callback);
+    }
+    void setMovedCallback(std::uint32_t id, MovedCallback callback)
+    {
+        if (Element* element = findElement(id))
+            element->movedCallback = std::move(callback);
+    }
+    // Whether removals delete octants that became empty; on by default.
+    void setPruneEmptyOctants(bool prune) { m_bPruneEmptyOctants = prune; }
+
+    const Octant* getRoot() const { return m_pRoot.get(); }
+    const Element* getElement(std::uint32_t id) const { return const_cast<Octree*>(this)->findElement(id); }
+    std::size_t getElementCount() const { return m_elements.size(); }
+    std::uint32_t getNextId() const { return m_nNextId; }
+    std::uint64_t getOctantCount() const { return m_nOctantCount; }
+
+    static const char* profileName(ProfileSite site)
+    {
+        static const std::array<std::string, SiteCount> names = []
+        {
+            static constexpr const char* operations[SiteCount] = {
+                "Create",      "Move",        "Remove",     "CullAABB",           "CullFrustum",
+                "CullSegment", "SATCull",     "growRoot",   "shrinkRoot",         "AddElementToOctant",
+                "RemoveElement", "RemoveElementFromOctant", "freeOctant", "onMoved", "onOctantChanged"};
+            std::array<std::string, SiteCount> built;
+            for (int i = 0; i < SiteCount; ++i)
+            {
+                built[i].append("ZEPH::Octree<").append(OctreeTypeName<T>::value).append(">::");
+                built[i].append(operations[i]);
+            }
+            return built;
+        }();
+        return names[site].c_str();
+    }
+
+private:
+    // As Frustum::intersectsBox: the corner farthest along the normal is behind the plane.
+    static bool isOutsidePlane(const Plane& plane, const Box& box)
+    {
+        const Vector3 farthest(plane.normal.x > 0.0f ? box.vMax.x : box.vMin.x,
+                               plane.normal.y > 0.0f ? box.vMax.y : box.vMin.y,
+                               plane.normal.z > 0.0f ? box.vMax.z : box.vMin.z);
+        return plane.getDistance(farthest) < 0.0f;
+    }
+
+    static bool isInsidePlane(const Plane& plane, const Box& box)
+    {
+        const Vector3 nearest(plane.normal.x > 0.0f ? box.vMin.x : box.vMax.x,
+                              plane.normal.y > 0.0f ? box.vMin.y : box.vMax.y,
+                              plane.normal.z > 0.0f ? box.vMin.z : box.vMax.z);
+        return plane.getDistance(nearest) >= 0.0f;
+    }
+
+    // An octant test that carries no plane state.
+    template <typename Test>
+    static auto ignoringPlanes(const Test& test)
+    {
+        return [test](const Box& box, unsigned&) { return test(box); };
+    }
+
+    static bool overlapsClosed(const Box& a, const Box& b)
+    {
+        return a.vMin.x <= b.vMax.x && a.vMax.x >= b.vMin.x && a.vMin.y <= b.vMax.y && a.vMax.y >= b.vMin.y &&
+               a.vMin.z <= b.vMax.z && a.vMax.z >= b.vMin.z;
+    }
+
+    static void eraseFirst(std::vector<Element*>& elements, Element* element)
+    {
+        const auto it = std::find(elements.begin(), elements.end(), element);
+        if (it != elements.end())
+            elements.erase(it);
+    }
+
+    Element* findElement(std::uint32_t id)
+    {
+        return m_elements.find(id);
+    }
+
+    // Makes the root contain the box, doubling the cube alternately downward and upward by x.
+    void growRoot(const Box& box)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteGrowRoot));
+        if (!m_pRoot)
+        {
+            Vector3 minimum(0.0f);
+            Vector3 maximum(m_fMinOctantEdge);
+            while (!Box(minimum, maximum).contains(box))
+            {
+                const Vector3 edge(maximum.x - minimum.x);
+                if (std::fabs(maximum.x) > std::fabs(minimum.x))
+                    minimum -= edge;
+                else
+                    maximum += edge;
+            }
+            m_pRoot = std::make_unique<Octant>();
+            m_pRoot->box = Box(minimum, maximum);
+            ++m_nOctantCount;
+            return;
+        }
+        while (!m_pRoot->box.contains(box))
+        {
+            const Box& old = m_pRoot->box;
+            const Vector3 edge(old.vMax.x - old.vMin.x);
+            auto grown = std::make_unique<Octant>();
+            std::int32_t slot = 0;
+            if (std::fabs(old.vMax.x) > std::fabs(old.vMin.x))
+            {
+                grown->box = Box(old.vMin - edge, old.vMax);
+                slot = 7;
+            }
+            else
+                grown->box = Box(old.vMin, old.vMax + edge);
+            m_pRoot->parent = grown.get();
+            m_pRoot->childIndex = slot;
+            grown->children[slot] = std::move(m_pRoot);
+            grown->childCount = 1;
+            m_pRoot = std::move(grown);
+            ++m_nOctantCount;
+        }
+    }
+
+    static Box childBox(const Octant& octant, int slot)
+    {
+        const Box& box = octant.box;
+        const Vector3 centre = box.vMin + (box.vMax - box.vMin) * 0.5f;
+        Vector3 minimum = box.vMin;
+        Vector3 maximum = centre;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (slot & (1 << axis))
+            {
+                minimum[axis] = centre[axis];
+                maximum[axis] = box.vMax[axis];
+            }
+        }
+        return Box(minimum, maximum);
+    }
+
+    // An element descends while a child's edge is at least 2.02 times its largest extent and the
+    // octant may still be split; it is stored where its descent ends.
+    void AddElementToOctant(Element& element, Octant& octant)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteAddElementToOctant));
+        const Vector3 extent = element.box.vMax - element.box.vMin;
+        const float reach = 1.01f * std::max(extent.x, std::max(extent.y, extent.z));
+        const Vector3 edges = octant.box.vMax - octant.box.vMin;
+        if (edges.x * 0.25f >= reach && std::min(edges.x, std::min(edges.y, edges.z)) >= m_fMinOctantEdge)
+        {
+            Octant* const notedHead = element.head;
+            int counted = 0;
+            for (int slot = 0; slot < 8; ++slot)
+            {
+                if (Octant* child = octant.children[slot].get())
+                {
+                    if (overlapsClosed(child->box, element.box))
+                    {
+                        AddElementToOctant(element, *child);
+                        ++counted;
+                    }
+                    continue;
+                }
+                const Box box = childBox(octant, slot);
+                if (!overlapsClosed(box, element.box))
+                    continue;
+                auto child = std::make_unique<Octant>();
+                child->box = box;
+                child->parent = &octant;
+                child->childIndex = slot;
+                Octant& made = *child;
+                octant.children[slot] = std::move(child);
+                ++octant.childCount;
+                ++m_nOctantCount;
+                AddElementToOctant(element, made);
+                ++counted;
+            }
+            // A point is kept on every octant of its path.
+            if (reach == 0.0f)
+            {
+                element.head = &octant;
+                octant.elements.push_back(&element);
+                element.octants.push_back(&octant);
+            }
+            else if (notedHead == nullptr && counted > 1)
+                element.head = &octant;
+            return;
+        }
+        octant.elements.push_back(&element);
+        element.octants.push_back(&octant);
+        if (element.head == nullptr)
+        {
+            element.head = &octant;
+            element.coveredBox = octant.box;
+        }
+        else
+            element.coveredBox.merge(octant.box);
+    }
+
+    // Takes the element out of its octants; its head and covered box stay as they were.
+    void RemoveElement(Element& element)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteRemoveElement));
+        for (Octant* octant : element.octants)
+        {
+            eraseFirst(octant->elements, &element);
+            RemoveElementFromOctant(*octant, nullptr);
+        }
+        element.octants.clear();
+    }
+
+    // Deletes the empty octants from this one upward, up to the stop octant (null: past the
+    // root). True when it deleted one.
+    bool RemoveElementFromOctant(Octant& start, Octant* stop)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteRemoveElementFromOctant));
+        if (!m_bPruneEmptyOctants)
+            return false;
+        bool deleted = false;
+        Octant* octant = &start;
+        while (octant != nullptr && octant != stop)
+        {
+            if (octant->childCount > 0 || !octant->elements.empty())
+                break;
+            Octant* const parent = octant->parent;
+            if (parent == nullptr)
+                m_pRoot.reset();
+            else
+            {
+                parent->children[octant->childIndex].reset();
+                --parent->childCount;
+            }
+            --m_nOctantCount;
+            deleted = true;
+            octant = parent;
+        }
+        return deleted;
+    }
+
+    // Drops roots that hold no element and at most one child.
+    void shrinkRoot()
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteShrinkRoot));
+        while (m_pRoot)
+        {
+            if (m_pRoot->childCount >= 2 || !m_pRoot->elements.empty())
+                return;
+            std::unique_ptr<Octant> child;
+            for (std::unique_ptr<Octant>& slot : m_pRoot->children)
+            {
+                if (slot)
+                {
+                    child = std::move(slot);
+                    child->parent = nullptr;
+                    child->childIndex = -1;
+                    break;
+                }
+            }
+            m_pRoot = std::move(child);
+            --m_nOctantCount;
+        }
+    }
+
+    // Depth first; the octant count is left to the caller.
+    void freeOctant(std::unique_ptr<Octant> octant)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteFreeOctant));
+        for (std::unique_ptr<Octant>& child : octant->children)
+            if (child)
+                freeOctant(std::move(child));
+    }
+
+    void onMoved(Element& element)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteOnMoved));
+        if (element.movedCallback)
+            element.movedCallback(element);
+    }
+
+    void onOctantChanged(Element& element, const OctantList* previous)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteOnOctantChanged));
+        if (element.octantChangedCallback)
+            element.octantChangedCallback(element, previous);
+    }
+
+    template <typename ElementTest, typename OctantTest>
+    std::size_t runQuery(ProfileSite site, const ElementTest& elementTest, const OctantTest& octantTest, T** out,
+                         std::size_t capacity)
+    {
+        if (!m_pRoot)
+            return 0;
+        std::size_t count = 0;
+        ++m_nQueryStamp;
+        visit(site, *m_pRoot, 0u, elementTest, octantTest, out, capacity, count);
+        return count;
+    }
+
+    // The per-octant step of a query. An octant that is full of the caller's capacity stops its
+    // own visit; its siblings are still walked, adding nothing.
+    template <typename ElementTest, typename OctantTest>
+    void visit(ProfileSite site, Octant& octant, unsigned insidePlanes, const ElementTest& elementTest,
+               const OctantTest& octantTest, T** out, std::size_t capacity, std::size_t& count)
+    {
+        ZEPH_PROFILE_NAMED(profileName(site));
+        // The walk is bound by memory: start fetching the children and elements together.
+        for (const std::unique_ptr<Octant>& child : octant.children)
+            if (child)
+                __builtin_prefetch(child.get());
+        for (const Element* element : octant.elements)
+            __builtin_prefetch(element);
+        for (Element* element : octant.elements)
+        {
+            if (count >= capacity)
+                return;
+            if (element->queryMark == m_nQueryStamp)
+                continue;
+            element->queryMark = m_nQueryStamp;
+            if (elementTest(element->box))
+                out[count++] = element->data;
+        }
+        for (std::unique_ptr<Octant>& child : octant.children)
+        {
+            unsigned childInsidePlanes = insidePlanes;
+            if (child && octantTest(child->box, childInsidePlanes))
+                visit(site, *child, childInsidePlanes, elementTest, octantTest, out, capacity, count);
+        }
+    }
+
+    std::unique_ptr<Octant> m_pRoot;
+    // Looked up on every move.
+    DenseIdTable<Element> m_elements;
+    std::uint32_t m_nNextId = 1;
+    std::uint64_t m_nQueryStamp = 1;
+    float m_fMinOctantEdge = 1.0f;
+    std::uint64_t m_nOctantCount = 0;
+    bool m_bPruneEmptyOctants = true;
+};
+}
