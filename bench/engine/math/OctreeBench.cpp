@@ -220,10 +220,10 @@ void Move_reference(benchmark::State& state)
     dbvt.clear();
 }
 
-BENCHMARK(CullFrustum_reference)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(CullFrustum_ours)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(Move_reference)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(Move_ours)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CullFrustum_reference)->Name("CullFrustum/reference")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CullFrustum_ours)->Name("CullFrustum/ours")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Move_reference)->Name("Move/reference")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Move_ours)->Name("Move/ours")->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 
 int main(int argc, char** argv)
@@ -238,6 +238,6 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     Bench::RatioReporter reporter("Octree / btDbvt time (CullFrustum at most 1.2, Move at most 1.5)", "ours",
-                                  "reference", Bench::RatioReporter::operationThenKind);
+                                  "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

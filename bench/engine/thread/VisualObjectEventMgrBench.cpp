@@ -92,13 +92,13 @@ void Requests_reference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * EventCount);
 }
 
-BENCHMARK(Requests_reference)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Requests_ours)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Requests_reference)->Name("Requests/reference")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Requests_ours)->Name("Requests/ours")->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter("VisualObjectEventMgr / WorkerThread and deque time per 10000 requests (at most 1.5)",
-                                  "ours", "reference", Bench::RatioReporter::operationThenKind);
+                                  "ours", "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

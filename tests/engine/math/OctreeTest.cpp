@@ -458,8 +458,8 @@ TEST(Octree, AgreesWithBruteForceThroughRandomChanges)
             };
             ASSERT_EQ(got, expected(crossing));
 
-            const Frustum frustum = MathTest::cameraFrustum(anywhere() * 0.5f, (anywhere() + Vector3(1.0f)).normalisedCopy(),
-                                                           1.2f, 1.3f, 0.5f, 150.0f);
+            const Vector3 direction = (anywhere() + Vector3(1.0f)).normalisedCopy();
+            const Frustum frustum = MathTest::cameraFrustum(anywhere() * 0.5f, direction, 1.2f, 1.3f, 0.5f, 150.0f);
             const auto wholly = [&](const Box& b) { return frustum.classifyBox(b) == Frustum::BOX_INSIDE; };
             const std::vector<std::uint32_t> inside = expected(wholly);
             const std::vector<std::uint32_t> planes =
