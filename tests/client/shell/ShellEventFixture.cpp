@@ -66,6 +66,7 @@ void ShellEventFixture::SetUp()
     record.releaseKeys = [this] { calls.push_back("releaseKeys"); };
     record.onFocusLost = [this] { calls.push_back("onFocusLost"); };
     record.showConsole = [this](std::int32_t show) { calls.push_back("showConsole " + std::to_string(show)); };
+    record.exitGame = [this](const ZEPH::String& reason) { calls.push_back("exitGame " + std::string(reason.c_str())); };
 }
 
 void ShellEventFixture::TearDown()

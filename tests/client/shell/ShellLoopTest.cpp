@@ -3,6 +3,7 @@
 #include "client/app/ConsoleStop.h"
 #include "client/shell/ShellInterfaceWin32.h"
 #include "client/shell/ShellLoop.h"
+#include "client/shell/ShellRunOptions.h"
 
 #include <csignal>
 
@@ -25,6 +26,22 @@ TEST_F(ShellEventFixture, ExitGameEndsTheLoopWithZeroOnceTheQueueIsDrained)
     };
     EXPECT_EQ(runMessageLoop(), 0);
     EXPECT_EQ(calls, (Calls{"tick", "tick", "keyDown 69"}));
+}
+
+TEST_F(ShellEventFixture, ACountedRunLeavesTheGameAfterItsLastFrameAndKnowsWhichThatIs)
+{
+    const ShellRunOptions saved = g_runOptions;
+    g_runOptions.frames = 3;
+    std::vector<bool> last;
+    gameCalls().tick = [&] {
+        calls.push_back("tick");
+        last.push_back(isLastCountedFrame());
+    };
+    EXPECT_EQ(runMessageLoop(), 0);
+    EXPECT_EQ(calls, (Calls{"tick", "tick", "tick", "exitGame normal"}));
+    EXPECT_EQ(last, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(loopFramesRun(), 3u);
+    g_runOptions = saved;
 }
 
 TEST_F(ShellEventFixture, ClosingTheWindowEndsTheLoop)
