@@ -126,6 +126,9 @@ void CSGShape::recalculateSideArray(CSGBrush* brush, const ZEPH::Vector3& size, 
 
 void CSGShape::buildSurfaces()
 {
+    // The update cycle builds only with a brush; a direct call without one changes nothing.
+    if (m_pBrush == nullptr)
+        return;
     const bool client = inClientWorld();
     // The client rewrites texture coordinates in the brush: a brush other holders read is
     // copied for this shape first.

@@ -12,9 +12,10 @@ namespace
 constexpr float SamePointDistance = 1e-5f;
 const float g_fSmoothingCosine = static_cast<float>(std::cos(40.0 * 3.14159265358979323846 / 180.0));
 
-// Cells twice the same-point distance wide: two points that count as one lie in the same or in
-// neighbouring cells.
+// Cells twice the same-point distance wide: the points that count as one with a given point lie
+// in the one or two cells per axis that its reach (a hair more than the distance) touches.
 constexpr double CellsPerUnit = 0.5 / static_cast<double>(SamePointDistance);
+constexpr float NeighbourReach = 1.001e-5f;
 // Far coordinates share the outermost cells; the exact test still decides.
 constexpr double OutermostCell = 4.0e18;
 
@@ -71,27 +72,68 @@ std::vector<ZEPH::Vector3> CSGShape::computeSmoothNormals(const std::vector<ZEPH
             normals[3 * t + k] = faceNormals[t];
     }
 
-    std::unordered_map<PointCell, std::vector<std::uint32_t>, PointCellHash> grid;
-    grid.reserve(positions.size());
+    // Finite points sorted by cell, then by entry; each cell is a run of that order.
+    std::vector<PointCell> cells(positions.size());
+    std::vector<std::uint32_t> order;
+    order.reserve(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+    {
+        const ZEPH::Vector3& point = positions[i];
+        if (!isFinitePoint(point))
+            continue;
+        cells[i] = PointCell{cellOf(point.x), cellOf(point.y), cellOf(point.z)};
+        order.push_back(static_cast<std::uint32_t>(i));
+    }
+    std::sort(order.begin(), order.end(), [&cells](std::uint32_t a, std::uint32_t b) {
+        const PointCell& ca = cells[a];
+        const PointCell& cb = cells[b];
+        if (ca.x != cb.x)
+            return ca.x < cb.x;
+        if (ca.y != cb.y)
+            return ca.y < cb.y;
+        if (ca.z != cb.z)
+            return ca.z < cb.z;
+        return a < b;
+    });
+    std::unordered_map<PointCell, std::pair<std::uint32_t, std::uint32_t>, PointCellHash> runs;
+    runs.reserve(order.size());
+    for (std::uint32_t k = 0; k < order.size();)
+    {
+        std::uint32_t end = k + 1;
+        while (end < order.size() && cells[order[end]] == cells[order[k]])
+            ++end;
+        runs.emplace(cells[order[k]], std::make_pair(k, end));
+        k = end;
+    }
+
     std::vector<std::uint32_t> matches;
     for (std::size_t t = 0; t < triangles; ++t)
     {
+        const std::uint32_t firstOfTriangle = static_cast<std::uint32_t>(3 * t);
         for (std::size_t j = 3 * t; j < 3 * t + 3; ++j)
         {
             const ZEPH::Vector3& point = positions[j];
             if (!isFinitePoint(point))
                 continue;
             matches.clear();
-            const PointCell centre{cellOf(point.x), cellOf(point.y), cellOf(point.z)};
-            for (std::int64_t dx = -1; dx <= 1; ++dx)
-                for (std::int64_t dy = -1; dy <= 1; ++dy)
-                    for (std::int64_t dz = -1; dz <= 1; ++dz)
+            // The cells the same-point distance reaches on each axis: one or two.
+            const PointCell low{cellOf(point.x - NeighbourReach), cellOf(point.y - NeighbourReach),
+                                cellOf(point.z - NeighbourReach)};
+            const PointCell high{cellOf(point.x + NeighbourReach), cellOf(point.y + NeighbourReach),
+                                 cellOf(point.z + NeighbourReach)};
+            for (std::int64_t x = low.x; x <= high.x; ++x)
+                for (std::int64_t y = low.y; y <= high.y; ++y)
+                    for (std::int64_t z = low.z; z <= high.z; ++z)
                     {
-                        const auto cell = grid.find(PointCell{centre.x + dx, centre.y + dy, centre.z + dz});
-                        if (cell == grid.end())
+                        const auto run = runs.find(PointCell{x, y, z});
+                        if (run == runs.end())
                             continue;
-                        for (std::uint32_t p : cell->second)
+                        for (std::uint32_t k = run->second.first; k < run->second.second; ++k)
                         {
+                            const std::uint32_t p = order[k];
+                            // Entries of this triangle and later ones come later in the run.
+                            if (p >= firstOfTriangle)
+                                break;
                             if (samePoint(point, positions[p]) &&
                                 unitNormals[p / 3].dot(unitNormals[t]) > g_fSmoothingCosine)
                                 matches.push_back(p);
@@ -103,13 +145,6 @@ std::vector<ZEPH::Vector3> CSGShape::computeSmoothNormals(const std::vector<ZEPH
                 normals[p] += faceNormals[t];
                 normals[j] += faceNormals[p / 3];
             }
-        }
-        for (std::size_t j = 3 * t; j < 3 * t + 3; ++j)
-        {
-            const ZEPH::Vector3& point = positions[j];
-            if (isFinitePoint(point))
-                grid[PointCell{cellOf(point.x), cellOf(point.y), cellOf(point.z)}].push_back(
-                    static_cast<std::uint32_t>(j));
         }
     }
     for (ZEPH::Vector3& normal : normals)

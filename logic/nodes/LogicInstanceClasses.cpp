@@ -1,5 +1,6 @@
 #include "logic/nodes/LogicInstanceClasses.h"
 
+#include "logic/csg/CSGShape.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
@@ -19,6 +20,7 @@ void registerLogicInstanceClasses()
     // once, so the order never meets a missing parent. Classes not built yet join in their
     // places as they are.
     BasePart::registerClass();
+    CSGShape::registerClass();
     SceneUI::registerClass();
     Folder::registerClass();
     Instance::registerClass();

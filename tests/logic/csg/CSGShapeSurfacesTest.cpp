@@ -1,4 +1,5 @@
 #include "tests/logic/csg/CSGShapeTestSupport.h"
+#include "tests/logic/csg/support/AllPairsNormals.h"
 #include "tests/logic/csg/support/BrushMesh.h"
 
 #include <cmath>
@@ -41,35 +42,6 @@ std::shared_ptr<QUADRON::CSGBrush> facesOfColours(const std::vector<std::int32_t
     auto brush = QUADRON::CSGBrush::create();
     brush->build(vertices, {}, colours, {}, {}, {});
     return brush;
-}
-
-// Every entry against every entry of an earlier triangle, as the plain definition reads.
-std::vector<V3> smoothNormalsByAllPairs(const std::vector<V3>& positions)
-{
-    const float cosine = static_cast<float>(std::cos(40.0 * 3.14159265358979323846 / 180.0));
-    std::vector<V3> normals(positions.size());
-    std::vector<V3> face(positions.size() / 3), unit(positions.size() / 3);
-    for (std::size_t t = 0; t < face.size(); ++t)
-    {
-        face[t] = (positions[3 * t + 2] - positions[3 * t]).cross(positions[3 * t + 1] - positions[3 * t]);
-        unit[t] = face[t];
-        unit[t].normalise();
-        normals[3 * t] = normals[3 * t + 1] = normals[3 * t + 2] = face[t];
-    }
-    for (std::size_t j = 0; j < positions.size(); ++j)
-        for (std::size_t p = 0; p < j / 3 * 3; ++p)
-        {
-            const V3 d = positions[j] - positions[p];
-            if (std::fabs(d.x) < 1e-5f && std::fabs(d.y) < 1e-5f && std::fabs(d.z) < 1e-5f &&
-                unit[p / 3].dot(unit[j / 3]) > cosine)
-            {
-                normals[p] += face[j / 3];
-                normals[j] += face[p / 3];
-            }
-        }
-    for (V3& n : normals)
-        n.normalise();
-    return normals;
 }
 
 TEST_F(CSGShapeSurfacesTest, OneSurfacePerMaterialAndTheCombinedOneLast)
@@ -161,7 +133,7 @@ TEST_F(CSGShapeSurfacesTest, TheGridGivesTheNormalsOfAllPairsBitForBit)
     positions.insert(positions.end(), {V3(inf, 0, 0), V3(0, 1, 0), V3(1, 0, 0), V3(std::nanf(""), 0, 0),
                                        V3(0, 1, 0), V3(1e30f, 0, 0)});
     const std::vector<V3> ours = CSGShape::computeSmoothNormals(positions);
-    const std::vector<V3> reference = smoothNormalsByAllPairs(positions);
+    const std::vector<V3> reference = CsgJudge::smoothNormalsByAllPairs(positions);
     ASSERT_EQ(ours.size(), reference.size());
     EXPECT_EQ(std::memcmp(ours.data(), reference.data(), ours.size() * sizeof(V3)), 0);
 }

@@ -1,3 +1,4 @@
+#include "engine/debug/MemoryProfiler.h"
 #include "engine/thread/StreamThread.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
@@ -60,6 +61,25 @@ TEST_F(CSGShapeUpdateTest, EnteringASceneBuildsBrushSurfacesAndCollider)
     EXPECT_EQ(shape->getSurfaces().back().positions.size(), 36u);
     // Estimate: brush of 12 faces and one material, two surfaces of positions only.
     EXPECT_EQ(shape->getMemoryUsage(), 152u + 184 * 12 + 4 + 2 * (200 + 12 * 36));
+}
+
+TEST_F(CSGShapeUpdateTest, TheStatisticsFollowTheEstimate)
+{
+    ZEPH::MemoryProfiler::create();
+    TestShape* shape = newShape();
+    shape->setStatKind(ZEPH::MemoryProfiler::Part);
+    shape->setParent(scene->getRoot());
+    const ZEPH::MemoryProfiler& profiler = *ZEPH::MemoryProfiler::Instance();
+    EXPECT_EQ(profiler.getMemorySize(ZEPH::MemoryProfiler::Part), shape->getMemoryUsage());
+    // A smaller brush: the statistics shrink with it.
+    shape->nextBrush = QUADRON::CSGBrush::create();
+    shape->nextBrush->build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {0}, {}, {}, {});
+    shape->notification(QUADRON::CSGShape::GeometryChanged, false);
+    EXPECT_EQ(shape->getMemoryUsage(), 152u + 184 + 4 + 2 * (200 + 12 * 3));
+    EXPECT_EQ(profiler.getMemorySize(ZEPH::MemoryProfiler::Part), shape->getMemoryUsage());
+    shape->destroy();
+    sceneManager.processRemoveList();
+    ZEPH::MemoryProfiler::destroy();
 }
 
 TEST_F(CSGShapeUpdateTest, GeometryChangesRebuildInASceneAndWaitOutsideOne)

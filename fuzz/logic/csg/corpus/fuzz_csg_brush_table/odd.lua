@@ -1,0 +1,5 @@
+local raising = setmetatable({}, {__index = function() error("no field") end})
+importBrush({vertices = {raising, 5, "x", {x = 1e39}}})
+importBrush({vertices = {{z = 1/0}, {}, {}}})
+importBrush({uvs = {}})
+importBrush(7)
