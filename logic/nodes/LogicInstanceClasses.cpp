@@ -9,6 +9,7 @@
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
+#include "logic/object/Object.h"
 #include "logic/part/BasePart.h"
 
 namespace QUADRON
@@ -27,6 +28,7 @@ void registerLogicInstanceClasses()
     PartStorage::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
+    Object::registerLuaClass();
     registerSceneManagerScriptClass();
 }
 }

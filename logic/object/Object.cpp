@@ -1,146 +1,114 @@
 #include "logic/object/Object.h"
 
+#include "engine/config/WorldConfig.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "logic/instance/InstanceRegistrar.h"
 #include "logic/map/MapInstance.h"
 #include "logic/object/ObjectSphere.h"
+#include "logic/object/bindings/ObjectScriptClass.h"
+#include "logic/objectconfig/ObjectConfigs.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QUADRON
 {
-Object::Object(World* world, std::int32_t objID)
-    : m_nObjID(objID)
+Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t id)
+    : m_config(config != nullptr ? std::move(config) : std::make_shared<ObjectConfig>())
     , m_pWorld(world)
+    , objID(id)
+    , m_moveNodeMode(m_config->moveNodeMode)
+    , m_collisionGroup(m_config->collisionGroup)
+    , m_collisionMask(m_config->collisionMask)
 {
-}
-
-Object::~Object() = default;
-
-std::int32_t Object::getMapID() const
-{
-    return m_pMap != nullptr ? m_pMap->getMapId() : 0;
-}
-
-void Object::lateTick()
-{
-    const std::int32_t cell[3] = {static_cast<std::int32_t>(std::floor(m_position.x)),
-                                  static_cast<std::int32_t>(std::floor(m_position.y)),
-                                  static_cast<std::int32_t>(std::floor(m_position.z))};
-    m_bMovedCell = cell[0] != m_blockCell[0] || cell[1] != m_blockCell[1] || cell[2] != m_blockCell[2];
-    if (m_bMovedCell)
+    if (ZEPH::WorldConfig::get().useNewCollisionFiltering)
     {
-        m_blockCell[0] = cell[0];
-        m_blockCell[1] = cell[1];
-        m_blockCell[2] = cell[2];
-        // Others' spheres test this object in the map's next sphere phase.
-        if (m_pMap != nullptr)
-            m_pMap->queueObjectSphereCheck(this);
+        if (m_collisionGroup == 0)
+            m_collisionGroup = 1;
+        m_bMaskSet = m_collisionMask != 0;
+        if (!m_bMaskSet)
+            m_collisionMask = maskFromCollisionMatrix(m_collisionGroup);
     }
-    updateObjectSphereAll();
+    setCollider(m_config->collider, getPosition());
+    scaleCollider(ZEPH::Vector3(m_config->scaleX, m_config->scaleY, m_config->scaleZ));
+    m_aabb = getBoundingBox();
+    if (m_pWorld != nullptr)
+        m_pWorld->spawnObject(this);
 }
 
-bool Object::createObjectSphere(std::int32_t id, float enterRadius, float leaveRadius, std::int32_t typeMask,
-                                const ZEPH::Vector3& offset)
+Object::~Object()
 {
-    if (m_objectSpheres.count(id) != 0)
-        return false;
-    auto sphere = std::make_unique<ObjectSphere>(this, id, enterRadius, leaveRadius, typeMask, offset);
-    if (sphere->updateInside())
-        queueSphereEvent();
-    m_objectSpheres.emplace(id, std::move(sphere));
-    return true;
-}
-
-bool Object::removeObjectSphere(std::int32_t id, bool notify)
-{
-    const auto found = m_objectSpheres.find(id);
-    if (found == m_objectSpheres.end())
-        return false;
-    std::unique_ptr<ObjectSphere> sphere = std::move(found->second);
-    m_objectSpheres.erase(found);
-    if (notify)
+    if (m_pMapInstance != nullptr)
     {
-        sphere->removeAllInside();
-        sphere->callSphereChange();
+        m_blockCell[0] = m_blockCell[1] = m_blockCell[2] = UnfiledCell;
+        // The collider leaves the physics world before the map lets the object go.
+        leavePhysicsWorld();
+        m_pMapInstance->leaveObject(this);
     }
-    return true;
-}
-
-ObjectSphere* Object::getObjectSphere(std::int32_t id) const
-{
-    const auto found = m_objectSpheres.find(id);
-    return found == m_objectSpheres.end() ? nullptr : found->second.get();
-}
-
-void Object::updateObjectSphereAll()
-{
-    bool changed = false;
+    if (m_pWorld != nullptr)
+        m_pWorld->releaseObject(this);
+    delAllChild();
     for (const auto& [id, sphere] : m_objectSpheres)
-        changed |= sphere->updateInside();
-    if (changed)
-        queueSphereEvent();
+        delete sphere;
+    m_objectSpheres.clear();
+    // The world owns its objects: the instance tree never holds them, so they count as removed.
+    markRemoved();
 }
 
-void Object::checkInsideObjectSphere(Object* other)
+void Object::registerLuaClass()
 {
-    bool changed = false;
-    for (const auto& [id, sphere] : m_objectSpheres)
-        changed |= sphere->checkInside(other);
-    if (changed)
-        queueSphereEvent();
-}
-
-void Object::removeInsideObjectSphere(Object* sphereOwner)
-{
-    if (sphereOwner == nullptr || sphereOwner == this)
+    static bool s_registered = false;
+    if (s_registered)
         return;
-    bool changed = false;
-    for (const auto& [id, sphere] : sphereOwner->m_objectSpheres)
-        changed |= sphere->removeInside(this);
-    if (changed)
-        sphereOwner->queueSphereEvent();
+    s_registered = true;
+    MovableNode::registerClass();
+    INSTANCE_BINDER::registerInstanceCreator<Object>(staticTypeName().str(), MovableNode::staticTypeName().str(),
+                                                     "Object", false, &openObjectScriptClass);
 }
 
-void Object::clearInsideObjectSpheres()
+const ZEPH::StringName& Object::staticTypeName()
 {
-    for (const auto& [id, sphere] : m_objectSpheres)
-        sphere->removeAllInside();
+    static const ZEPH::StringName s_name("Object");
+    return s_name;
 }
 
-void Object::sendObjectSphereEvent()
+const Instance::TypeKeys& Object::getTypeKeys()
 {
-    // A script called from one report may remove spheres of this object.
-    std::vector<std::int32_t> ids;
-    for (const auto& [id, sphere] : m_objectSpheres)
-        ids.push_back(id);
-    for (const std::int32_t id : ids)
-        if (ObjectSphere* sphere = getObjectSphere(id))
-            sphere->callSphereChange();
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
+    return s_keys;
 }
 
-void Object::queueSphereEvent()
+const ZEPH::StringName& Object::getTypeName() const { return staticTypeName(); }
+
+bool Object::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool Object::isA(const ZEPH::String& className) const
 {
-    if (m_pMap != nullptr)
-        m_pMap->addSphereEventObject(this);
+    return className == staticTypeName().str() || MovableNode::isA(className);
 }
 
-void Object::setMapID(std::int32_t mapId)
+void Object::notification(std::int32_t code, bool reversed)
 {
-    MapInstance* target = nullptr;
-    if (mapId != 0 && m_pWorld != nullptr)
-        target = m_pWorld->findMapInstance(mapId);
-    if (target == m_pMap)
+    // Leaving a scene (reversed) the object lets go before its bases; otherwise it follows them.
+    if (reversed)
+    {
+        handleNotification(code);
+        MovableNode::notification(code, reversed);
         return;
-    if (m_pMap != nullptr)
-        m_pMap->leaveObject(this);
-    if (target != nullptr)
-        target->joinObject(this);
+    }
+    MovableNode::notification(code, reversed);
+    handleNotification(code);
 }
 
-void Object::recordPrevState()
+void Object::handleNotification(std::int32_t code)
 {
-    m_nPrevMapID = getMapID();
-    m_prevPosition = m_position;
+    ZEPH_PROFILE_NAMED("QUADRON::Object::handleNotification");
+    if (code == 1)
+        addToPhysicsWorld();
+    else if (code == 2 || code == 20)
+        leavePhysicsWorld();
 }
 
 void Object::destroy()
@@ -149,5 +117,50 @@ void Object::destroy()
         m_pWorld->queueObjectDeletion(this);
     else
         delete this;
+}
+
+std::uint64_t Object::getMemorySize() const
+{
+    std::uint64_t total = 4 * static_cast<std::uint64_t>(m_ignoreBlocks.size());
+    for (const auto& [id, sphere] : m_objectSpheres)
+        total += 16 + static_cast<std::uint64_t>(sphere->getMemorySize());
+    return total;
+}
+
+void Object::reportMemorySize()
+{
+    if (getStatKind() != 0)
+        updateStatSize();
+}
+
+void Object::setIgnoreBlocks(const std::set<std::int32_t>& blockIds)
+{
+    m_ignoreBlocks = blockIds;
+    reportMemorySize();
+}
+
+std::int32_t Object::getViewDistance() const { return std::max(m_viewDistance, m_config->viewDistance); }
+
+std::int32_t Object::getCfgID() const { return m_config->id; }
+
+const ZEPH::String& Object::getCfgName() const { return m_config->fullName; }
+
+std::uint32_t Object::getTickCount() const
+{
+    return m_pWorld != nullptr ? static_cast<std::uint32_t>(m_pWorld->getTickCount()) : 0;
+}
+
+float Object::squaredDistanceTo(const ZEPH::Vector3& point)
+{
+    const ZEPH::Vector3 d = point - getPosition();
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+float Object::distanceTo(const ZEPH::Vector3& point) { return std::sqrt(squaredDistanceTo(point)); }
+
+SweepResult Object::sweep(const ZEPH::Vector3& /*displacement*/, const ZEPH::Vector3& /*offset*/)
+{
+    // Collision-tested movement builds on the colliders; until then nothing blocks.
+    return SweepResult();
 }
 }

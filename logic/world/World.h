@@ -71,6 +71,9 @@ public:
     virtual bool spawnObject(Object* object);
     // False when the object is already removed or belongs to another world.
     virtual bool removeObject(Object* object);
+    // An object deleted before it was removed leaves the object table and sets, so that no
+    // entry outlives it; a removed one is out already.
+    void releaseObject(Object* object);
     // One logic tick.
     virtual void tick();
 
@@ -216,6 +219,8 @@ private:
     void raiseHandleTick(std::uint32_t elapsedMs);
     std::uint32_t nowMilliseconds() const;
     void deleteQueuedObjects();
+    // Takes the object out of the table (when it is the one filed under its id) and the sets.
+    void unfileObject(Object* object);
     // "ENGINE_EXCEPTION" text of an inconsistent object table; the caller logs and reports it.
     static ZEPH::String bookkeepingReport(const char* operation, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
