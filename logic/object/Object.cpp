@@ -1,6 +1,5 @@
 #include "logic/object/Object.h"
 
-#include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/map/MapInstance.h"
@@ -20,17 +19,8 @@ Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t 
     , m_pWorld(world)
     , objID(id)
     , m_moveNodeMode(m_config->moveNodeMode)
-    , m_collisionGroup(m_config->collisionGroup)
-    , m_collisionMask(m_config->collisionMask)
 {
-    if (ZEPH::WorldConfig::get().useNewCollisionFiltering)
-    {
-        if (m_collisionGroup == 0)
-            m_collisionGroup = 1;
-        m_bMaskSet = m_collisionMask != 0;
-        if (!m_bMaskSet)
-            m_collisionMask = maskFromCollisionMatrix(m_collisionGroup);
-    }
+    takeCollisionFilter(m_config->collisionGroup, m_config->collisionMask);
     setCollider(m_config->collider, getPosition());
     scaleCollider(ZEPH::Vector3(m_config->scaleX, m_config->scaleY, m_config->scaleZ));
     m_aabb = getBoundingBox();

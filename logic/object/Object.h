@@ -227,6 +227,9 @@ private:
     void leavePhysicsWorld();
     // The mask of a group under the new filtering: the OR of the matrix rows of its bits.
     static std::int32_t maskFromCollisionMatrix(std::int32_t group);
+    // Stores the pair; under the new filtering group 0 becomes 1, a mask of 0 is derived from the
+    // matrix and any other counts as given.
+    void takeCollisionFilter(std::int32_t group, std::int32_t mask);
     void dropCollisionObject();
     void queueSphereEvent();
     // Reports the memory estimate again while the statistics are registered.

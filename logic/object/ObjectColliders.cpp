@@ -56,7 +56,6 @@ std::shared_ptr<btCollisionShape> cloneCompound(const btCompoundShape& source)
 void Object::dropCollisionObject()
 {
     leavePhysicsWorld();
-    m_bInPhysicsWorld = false;
     m_pCollisionObject.reset();
 }
 

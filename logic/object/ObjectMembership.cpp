@@ -9,6 +9,7 @@
 #include "logic/world/World.h"
 
 #include <cmath>
+#include <limits>
 
 namespace QUADRON
 {
@@ -116,18 +117,22 @@ void Object::setCollisionMask(std::int32_t mask)
 
 void Object::setCollisionGroupAndMask(std::int32_t group, std::int32_t mask)
 {
+    // The constructor's rule, so that the configuration's pair gives the filter built with it.
+    takeCollisionFilter(group, mask);
+    refreshPhysicsMembership();
+}
+
+void Object::takeCollisionFilter(std::int32_t group, std::int32_t mask)
+{
     m_collisionGroup = group;
     m_collisionMask = mask;
-    // The constructor's rule, so that the configuration's pair gives the filter built with it.
-    if (ZEPH::WorldConfig::get().useNewCollisionFiltering)
-    {
-        if (m_collisionGroup == 0)
-            m_collisionGroup = 1;
-        m_bMaskSet = m_collisionMask != 0;
-        if (!m_bMaskSet)
-            m_collisionMask = maskFromCollisionMatrix(m_collisionGroup);
-    }
-    refreshPhysicsMembership();
+    if (!ZEPH::WorldConfig::get().useNewCollisionFiltering)
+        return;
+    if (m_collisionGroup == 0)
+        m_collisionGroup = 1;
+    m_bMaskSet = m_collisionMask != 0;
+    if (!m_bMaskSet)
+        m_collisionMask = maskFromCollisionMatrix(m_collisionGroup);
 }
 
 void Object::setMapID(std::int32_t mapId)
@@ -150,7 +155,7 @@ void Object::setMapID(std::int32_t mapId)
 
 void Object::setPosition(const ZEPH::Vector3& position)
 {
-    if (!isFiniteVector(position) && !hasUnsetComponent(position))
+    if (!isFiniteVector(position))
     {
         ZEPH_LOG_ERROR("setPosition with invalid pos: %f,%f,%f", position.x, position.y, position.z);
         return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 // One world tick over idle objects in one map (no scripts beyond an empty "handle_tick", no
-// map or scene work) against a plain loop over a vector that makes the same virtual calls per
+// map or scene work) against a plain loop over a vector that makes the same calls per
 // object: the bounding-box update, the tick, the bounding-box update, the late tick and the
 // recording of the previous state.
 namespace

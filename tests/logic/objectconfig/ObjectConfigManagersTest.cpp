@@ -109,9 +109,15 @@ TEST_F(ObjectConfigTest, ObjectKeysAreSharedByTheThreeKinds)
                        " checkBlockCollision = false, pushable = true, useStaticCollider = 1, moveNodeMode = 2,"
                        " collisionGroup = 3, collisionMask = 6, scaleX = 2, scaleZ = 0.5,"
                        " collider = {type = 'Sphere', radius = 0.25}}";
-    ASSERT_TRUE(run((std::string("return w:loadEntityConfig(1, ") + keys + ")").c_str()));
-    ASSERT_TRUE(run((std::string("return w:loadMissileConfig(1, ") + keys + ")").c_str()));
-    ASSERT_TRUE(run((std::string("return w:loadDropItemConfig(1, ") + keys + ")").c_str()));
+    for (const char* loader : {"loadEntityConfig", "loadMissileConfig", "loadDropItemConfig"})
+    {
+        std::string chunk = "return w:";
+        chunk += loader;
+        chunk += "(1, ";
+        chunk += keys;
+        chunk += ")";
+        ASSERT_TRUE(run(chunk.c_str())) << loader;
+    }
     const QUADRON::ObjectConfig* parts[] = {world->getEntityConfigManager().getConfig(1).get(),
                                             world->getMissileConfigManager().getConfig(1).get(),
                                             world->getDropItemConfigManager().getConfig(1).get()};
