@@ -71,8 +71,8 @@ public:
     virtual bool spawnObject(Object* object);
     // False when the object is already removed or belongs to another world.
     virtual bool removeObject(Object* object);
-    // An object deleted before it was removed leaves the object table and sets, so that no
-    // entry outlives it; a removed one is out already.
+    // An object being deleted leaves the object table and sets, so that no entry outlives it
+    // (one the world removed is out already).
     void releaseObject(Object* object);
     // One logic tick.
     virtual void tick();

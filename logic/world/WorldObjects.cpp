@@ -114,11 +114,7 @@ void World::unfileObject(Object* object)
     m_tickObjects.erase(object);
 }
 
-void World::releaseObject(Object* object)
-{
-    if (!object->isRemoved())
-        unfileObject(object);
-}
+void World::releaseObject(Object* object) { unfileObject(object); }
 
 Object* World::getObject(std::int32_t id) const
 {

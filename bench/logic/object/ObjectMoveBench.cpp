@@ -4,6 +4,7 @@
 #include "logic/object/Object.h"
 #include "logic/world/World.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <benchmark/benchmark.h>
 
