@@ -272,9 +272,9 @@ void MapInstance::joinObject(Object* object)
         if (older != nullptr && older != object)
         {
             ZEPH::reportError("ENGINE_EXCEPTION----------------\n\tduplicated objID: %d, type: %s %s", id,
-                              older->getTypeName(), object->getTypeName());
+                              older->getClassName().c_str(), object->getClassName().c_str());
             ZEPH_LOG_ERROR("ENGINE_EXCEPTION----------------\n\tduplicated objID: %d, type: %s %s", id,
-                           older->getTypeName(), object->getTypeName());
+                           older->getClassName().c_str(), object->getClassName().c_str());
             leaveObject(older);
         }
     }
@@ -314,9 +314,9 @@ void MapInstance::leaveObject(Object* object)
         m_objects.pop_back();
     }
     object->setMovedCell(true);
-    object->resetMapCellState();
     if (m_pendingObjectIds.erase(id) != 0)
         m_pendingObjects.remove(object);
     m_sphereEventObjects.erase(object);
+    object->setScene(nullptr);
 }
 }

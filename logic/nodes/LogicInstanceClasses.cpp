@@ -10,6 +10,7 @@
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
+#include "logic/object/Object.h"
 #include "logic/part/BasePart.h"
 
 namespace QUADRON
@@ -29,6 +30,7 @@ void registerLogicInstanceClasses()
     PartStorage::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
+    Object::registerLuaClass();
     registerSceneManagerScriptClass();
 }
 }

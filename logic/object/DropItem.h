@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/object/Object.h"
+#include "logic/objectconfig/ObjectConfigs.h"
 
 namespace QUADRON
 {
@@ -8,10 +9,14 @@ namespace QUADRON
 class DropItem : public Object
 {
 public:
-    using Object::Object;
+    DropItem(World* world, std::int32_t objID, std::shared_ptr<DropItemConfig> config = nullptr)
+        : Object(std::move(config), world, objID)
+    {
+    }
 
-    const char* getTypeName() const override { return "DropItem"; }
     std::int32_t getTypeCode() const override { return 7; }
+    std::string getClassName() const override { return "DropItem"; }
     DropItem* asDropItem() override { return this; }
+    const DropItem* asDropItem() const override { return this; }
 };
 }

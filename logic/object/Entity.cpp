@@ -5,7 +5,7 @@
 namespace QUADRON
 {
 Entity::Entity(World* world, std::int32_t objID, std::shared_ptr<EntityConfig> config)
-    : Object(world, objID)
+    : Object(config, world, objID)
     , m_pConfig(std::move(config))
 {
     if (m_pConfig)

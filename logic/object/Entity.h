@@ -16,9 +16,10 @@ class Entity : public Object
 public:
     Entity(World* world, std::int32_t objID, std::shared_ptr<EntityConfig> config = nullptr);
 
-    const char* getTypeName() const override { return "Entity"; }
     std::int32_t getTypeCode() const override { return 2; }
+    std::string getClassName() const override { return "Entity"; }
     Entity* asEntity() override { return this; }
+    const Entity* asEntity() const override { return this; }
 
     const std::shared_ptr<EntityConfig>& getConfig() const { return m_pConfig; }
 

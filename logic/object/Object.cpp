@@ -1,146 +1,104 @@
 #include "logic/object/Object.h"
 
+#include "engine/debug/SwitchableProfiler.h"
+#include "logic/instance/InstanceRegistrar.h"
 #include "logic/map/MapInstance.h"
 #include "logic/object/ObjectSphere.h"
+#include "logic/object/bindings/ObjectScriptClass.h"
+#include "logic/objectconfig/ObjectConfigs.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QUADRON
 {
-Object::Object(World* world, std::int32_t objID)
-    : m_nObjID(objID)
+Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t id)
+    : m_config(config != nullptr ? std::move(config) : std::make_shared<ObjectConfig>())
     , m_pWorld(world)
+    , objID(id)
+    , m_moveNodeMode(m_config->moveNodeMode)
 {
+    takeCollisionFilter(m_config->collisionGroup, m_config->collisionMask);
+    setCollider(m_config->collider, getPosition());
+    scaleCollider(ZEPH::Vector3(m_config->scaleX, m_config->scaleY, m_config->scaleZ));
+    m_aabb = getBoundingBox();
+    if (m_pWorld != nullptr)
+        m_pWorld->spawnObject(this);
 }
 
-Object::~Object() = default;
-
-std::int32_t Object::getMapID() const
+Object::~Object()
 {
-    return m_pMap != nullptr ? m_pMap->getMapId() : 0;
-}
-
-void Object::lateTick()
-{
-    const std::int32_t cell[3] = {static_cast<std::int32_t>(std::floor(m_position.x)),
-                                  static_cast<std::int32_t>(std::floor(m_position.y)),
-                                  static_cast<std::int32_t>(std::floor(m_position.z))};
-    m_bMovedCell = cell[0] != m_blockCell[0] || cell[1] != m_blockCell[1] || cell[2] != m_blockCell[2];
-    if (m_bMovedCell)
+    if (m_pMapInstance != nullptr)
     {
-        m_blockCell[0] = cell[0];
-        m_blockCell[1] = cell[1];
-        m_blockCell[2] = cell[2];
-        // Others' spheres test this object in the map's next sphere phase.
-        if (m_pMap != nullptr)
-            m_pMap->queueObjectSphereCheck(this);
+        m_blockCell[0] = m_blockCell[1] = m_blockCell[2] = UnfiledCell;
+        // The collider leaves the physics world before the map lets the object go.
+        leavePhysicsWorld();
+        m_pMapInstance->leaveObject(this);
     }
-    updateObjectSphereAll();
+    if (m_pWorld != nullptr)
+        m_pWorld->releaseObject(this);
+    delAllChild();
+    for (const auto& [id, sphere] : m_objectSpheres)
+        delete sphere;
+    m_objectSpheres.clear();
+    // The world owns its objects: the instance tree never holds them, so they count as removed.
+    markRemoved();
 }
 
-bool Object::createObjectSphere(std::int32_t id, float enterRadius, float leaveRadius, std::int32_t typeMask,
-                                const ZEPH::Vector3& offset)
+void Object::registerLuaClass()
 {
-    if (m_objectSpheres.count(id) != 0)
-        return false;
-    auto sphere = std::make_unique<ObjectSphere>(this, id, enterRadius, leaveRadius, typeMask, offset);
-    if (sphere->updateInside())
-        queueSphereEvent();
-    m_objectSpheres.emplace(id, std::move(sphere));
-    return true;
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    MovableNode::registerClass();
+    INSTANCE_BINDER::registerInstanceCreator<Object>(staticTypeName().str(), MovableNode::staticTypeName().str(),
+                                                     "Object", false, &openObjectScriptClass);
 }
 
-bool Object::removeObjectSphere(std::int32_t id, bool notify)
+const ZEPH::StringName& Object::staticTypeName()
 {
-    const auto found = m_objectSpheres.find(id);
-    if (found == m_objectSpheres.end())
-        return false;
-    std::unique_ptr<ObjectSphere> sphere = std::move(found->second);
-    m_objectSpheres.erase(found);
-    if (notify)
+    static const ZEPH::StringName s_name("Object");
+    return s_name;
+}
+
+const Instance::TypeKeys& Object::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& Object::getTypeName() const { return staticTypeName(); }
+
+bool Object::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool Object::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || MovableNode::isA(className);
+}
+
+void Object::notification(std::int32_t code, bool reversed)
+{
+    // Leaving a scene (reversed) the object lets go before its bases; otherwise it follows them.
+    if (reversed)
     {
-        sphere->removeAllInside();
-        sphere->callSphereChange();
+        handleNotification(code);
+        MovableNode::notification(code, reversed);
+        return;
     }
-    return true;
+    MovableNode::notification(code, reversed);
+    handleNotification(code);
 }
 
-ObjectSphere* Object::getObjectSphere(std::int32_t id) const
+void Object::handleNotification(std::int32_t code)
 {
-    const auto found = m_objectSpheres.find(id);
-    return found == m_objectSpheres.end() ? nullptr : found->second.get();
-}
-
-void Object::updateObjectSphereAll()
-{
-    bool changed = false;
-    for (const auto& [id, sphere] : m_objectSpheres)
-        changed |= sphere->updateInside();
-    if (changed)
-        queueSphereEvent();
-}
-
-void Object::checkInsideObjectSphere(Object* other)
-{
-    bool changed = false;
-    for (const auto& [id, sphere] : m_objectSpheres)
-        changed |= sphere->checkInside(other);
-    if (changed)
-        queueSphereEvent();
-}
-
-void Object::removeInsideObjectSphere(Object* sphereOwner)
-{
-    if (sphereOwner == nullptr || sphereOwner == this)
-        return;
-    bool changed = false;
-    for (const auto& [id, sphere] : sphereOwner->m_objectSpheres)
-        changed |= sphere->removeInside(this);
-    if (changed)
-        sphereOwner->queueSphereEvent();
-}
-
-void Object::clearInsideObjectSpheres()
-{
-    for (const auto& [id, sphere] : m_objectSpheres)
-        sphere->removeAllInside();
-}
-
-void Object::sendObjectSphereEvent()
-{
-    // A script called from one report may remove spheres of this object.
-    std::vector<std::int32_t> ids;
-    for (const auto& [id, sphere] : m_objectSpheres)
-        ids.push_back(id);
-    for (const std::int32_t id : ids)
-        if (ObjectSphere* sphere = getObjectSphere(id))
-            sphere->callSphereChange();
-}
-
-void Object::queueSphereEvent()
-{
-    if (m_pMap != nullptr)
-        m_pMap->addSphereEventObject(this);
-}
-
-void Object::setMapID(std::int32_t mapId)
-{
-    MapInstance* target = nullptr;
-    if (mapId != 0 && m_pWorld != nullptr)
-        target = m_pWorld->findMapInstance(mapId);
-    if (target == m_pMap)
-        return;
-    if (m_pMap != nullptr)
-        m_pMap->leaveObject(this);
-    if (target != nullptr)
-        target->joinObject(this);
-}
-
-void Object::recordPrevState()
-{
-    m_nPrevMapID = getMapID();
-    m_prevPosition = m_position;
+    ZEPH_PROFILE_NAMED("QUADRON::Object::handleNotification");
+    if (code == 1)
+        addToPhysicsWorld();
+    else if (code == 2 || code == 20)
+        leavePhysicsWorld();
 }
 
 void Object::destroy()
@@ -149,5 +107,50 @@ void Object::destroy()
         m_pWorld->queueObjectDeletion(this);
     else
         delete this;
+}
+
+std::uint64_t Object::getMemorySize() const
+{
+    std::uint64_t total = 4 * static_cast<std::uint64_t>(m_ignoreBlocks.size());
+    for (const auto& [id, sphere] : m_objectSpheres)
+        total += 16 + static_cast<std::uint64_t>(sphere->getMemorySize());
+    return total;
+}
+
+void Object::reportMemorySize()
+{
+    if (getStatKind() != 0)
+        updateStatSize();
+}
+
+void Object::setIgnoreBlocks(const std::set<std::int32_t>& blockIds)
+{
+    m_ignoreBlocks = blockIds;
+    reportMemorySize();
+}
+
+std::int32_t Object::getViewDistance() const { return std::max(m_viewDistance, m_config->viewDistance); }
+
+std::int32_t Object::getCfgID() const { return m_config->id; }
+
+const ZEPH::String& Object::getCfgName() const { return m_config->fullName; }
+
+std::uint32_t Object::getTickCount() const
+{
+    return m_pWorld != nullptr ? static_cast<std::uint32_t>(m_pWorld->getTickCount()) : 0;
+}
+
+float Object::squaredDistanceTo(const ZEPH::Vector3& point)
+{
+    const ZEPH::Vector3 d = point - getPosition();
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+float Object::distanceTo(const ZEPH::Vector3& point) { return std::sqrt(squaredDistanceTo(point)); }
+
+SweepResult Object::sweep(const ZEPH::Vector3& /*displacement*/, const ZEPH::Vector3& /*offset*/)
+{
+    // Collision-tested movement builds on the colliders; until then nothing blocks.
+    return SweepResult();
 }
 }

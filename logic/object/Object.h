@@ -1,79 +1,207 @@
 #pragma once
 
+#include "engine/debug/ObjectStat.h"
 #include "engine/math/Box.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "logic/movable/MovableNode.h"
+#include "logic/object/TypedPropertyStore.h"
+#include "logic/physics/ColliderConfig.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 class btCollisionObject;
+class btCollisionShape;
 
 namespace QUADRON
 {
 class DropItem;
 class Entity;
+class InstanceRigidBody;
 class MapInstance;
+class Missile;
+class MoveBase;
 class ObjectSphere;
 class World;
+struct ObjectConfig;
 
-// A movable physical object of a map: the base of entities, dropped items and missiles, as the
-// world's object table and tick see it. Created by its owner, spawned into the world, removed
-// through the world, then deleted by the world once the tick that removed it is over.
-class Object
+// A movable physical object of a map: the base of entities, dropped items and missiles. Built
+// by a subclass from its shared configuration, it spawns itself into its world; it joins and
+// leaves maps and their physics worlds with its collider, and is deleted by the world once it
+// was removed and the tick is over.
+class Object : public MovableNode, public ZEPH::ObjectStat
 {
 public:
-    Object(World* world, std::int32_t objID);
-    virtual ~Object();
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
+    // A block cell component that files the object nowhere.
+    static constexpr std::int32_t UnfiledCell = -999999;
+    // A position component of this value marks a position that is not set.
+    static constexpr float UnsetComponent = 3.4028235e38f;
+    // Where an object without a position waits.
+    static constexpr float ParkingComponent = 999999.0f;
 
-    virtual void tick() {}
-    // Records a new block cell and raises the moved flag; the map's sphere checks follow with
-    // the map code.
-    virtual void lateTick();
-    // The static tick of resting entities; nothing in the logic classes.
-    virtual void staticTick() {}
-    virtual const char* getTypeName() const { return "Object"; }
-    // 1 Object, 2 Entity, 7 DropItem, 10 Missile: what object spheres filter by.
-    virtual std::int32_t getTypeCode() const { return 1; }
-    virtual Entity* asEntity() { return nullptr; }
-    virtual DropItem* asDropItem() { return nullptr; }
-    // Keeps the collider's bounding box in the physics world current while it is dirty.
-    virtual void updateAabb() { m_bAabbDirty = false; }
-    // Moves the object to the world's map of that id; 0 (or an id with no map) for none.
-    virtual void setMapID(std::int32_t mapId);
-    // The collision body and its world box; the logic object has no collider, so neither (its
-    // box is the empty one). The 2-D path finder blocks tiles under them.
-    virtual btCollisionObject* getCollisionObject() const { return nullptr; }
-    virtual ZEPH::Box getBoundingBox() { return ZEPH::Box(); }
-    virtual void recordPrevState();
+    // A null configuration gives the object one of its own with the defaults.
+    Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t objID);
+    ~Object() override;
+
+    // Registers the class "Object" (not creatable) and its script class, once per process.
+    static void registerLuaClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    // Overrides of Instance and MovableNode.
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    void notification(std::int32_t code, bool reversed) override;
+    // Places the object through move, so the collider follows (see the source for the unset
+    // positions).
+    void setPosition(const ZEPH::Vector3& position) override;
+    // The node's box is the collider's world box.
+    void recalculateAABB() override;
+    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
+    // Displaces node and collider without any collision test.
+    void move(const ZEPH::Vector3& displacement) override;
     // Queues the object for deletion after the current tick (the world deletes it).
-    virtual void destroy();
+    void destroy() override;
 
-    std::int32_t getObjID() const { return m_nObjID; }
+    // The per-tick operations of the world tick.
+    virtual void tick();
+    virtual void lateTick();
+    virtual void staticTick() {}
+    // 1 Object, 2 Entity, 3 client entity, 4 client main player, 7 DropItem, 8 client drop
+    // item, 10 Missile, 11 client missile: what object spheres filter by.
+    virtual std::int32_t getTypeCode() const { return 1; }
+    // The script property "TypeName".
+    virtual std::string getClassName() const { return "Object"; }
+    virtual Entity* asEntity() { return nullptr; }
+    virtual const Entity* asEntity() const { return nullptr; }
+    virtual DropItem* asDropItem() { return nullptr; }
+    virtual const DropItem* asDropItem() const { return nullptr; }
+    virtual Missile* asMissile() { return nullptr; }
+    virtual const Missile* asMissile() const { return nullptr; }
+    virtual Object* asOtherKind() { return nullptr; }
+    // Collider, scale, group and mask from the configuration again.
+    virtual void applyConfig();
+    virtual void scriptMoveUntilCollide(const ZEPH::Vector3& displacement) { moveUntilCollide(displacement); }
+    // The larger of the object's own and its configuration's.
+    virtual std::int32_t getViewDistance() const;
+    virtual void onScaleObject(const ZEPH::Vector3& /*scale*/) {}
+    virtual void onColliderChanged() {}
+    virtual std::int32_t getTestExcludedGroups() const { return 0; }
+
+    // The dynamic memory estimate: 4 bytes an ignored block, 16 plus its own a sphere.
+    std::uint64_t getMemorySize() const override;
+
+    // The position read by the map's queries over const objects; reading it may refresh the
+    // node's caches, which changes nothing that an observer sees.
+    using MovableNode::getPosition;
+    const ZEPH::Vector3& getPosition() const { return const_cast<Object*>(this)->MovableNode::getPosition(); }
+
+    // World and map membership.
+    std::int32_t getObjID() const { return objID; }
     World* getWorld() const { return m_pWorld; }
-    MapInstance* getMap() const { return m_pMap; }
+    MapInstance* getMap() const { return m_pMapInstance; }
     std::int32_t getMapID() const;
+    // Moves the object to the world's map of that id; 0 (or an id with no live map) for none.
+    virtual void setMapID(std::int32_t mapId);
     bool isRemoved() const { return m_bRemoved; }
     void setRemoved(bool removed) { m_bRemoved = removed; }
-    bool isMovedCell() const { return m_bMovedCell; }
-
-    const ZEPH::Vector3& getPosition() const { return m_position; }
-    void setPosition(const ZEPH::Vector3& position) { m_position = position; }
+    std::uint32_t getTickCount() const;
+    // Whether the map id or the position differs from what recordPosition stored.
+    bool hasMoved();
+    void recordPosition();
     const ZEPH::Vector3& getPrevPosition() const { return m_prevPosition; }
-    std::int32_t getPrevMapID() const { return m_nPrevMapID; }
-    void markAabbDirty() { m_bAabbDirty = true; }
+    std::int32_t getPrevMapID() const { return m_prevMapId; }
+    float distanceTo(const ZEPH::Vector3& point);
+    float squaredDistanceTo(const ZEPH::Vector3& point);
+    const std::shared_ptr<ObjectConfig>& getObjectConfig() const { return m_config; }
+    std::int32_t getCfgID() const;
+    const ZEPH::String& getCfgName() const;
+    MoveBase* getMoveNode() const { return m_pMoveNode; }
+    void setMoveNode(MoveBase* moveNode) { m_pMoveNode = moveNode; }
+    std::int32_t getMoveNodeMode() const { return m_moveNodeMode; }
+    void setViewDistance(std::int32_t distance) { m_viewDistance = distance; }
+    const ZEPH::Vector3& getLastMoveDir() const { return m_lastMoveDir; }
+    std::int32_t getOwnerId() const { return ownerId; }
+    void setOwnerId(std::int32_t owner) { ownerId = owner; }
 
-    // The map keeps these: joinObject and leaveObject set the map, the cell flags and state.
-    void setMap(MapInstance* map) { m_pMap = map; }
-    void setMovedCell(bool moved) { m_bMovedCell = moved; }
+    // The map keeps these: joinObject and leaveObject set the map and the cell flag.
+    void setMap(MapInstance* map) { m_pMapInstance = map; }
+    bool isMovedCell() const { return m_bCellChanged; }
+    void setMovedCell(bool moved) { m_bCellChanged = moved; }
     const std::int32_t* getBlockCell() const { return m_blockCell; }
-    void resetMapCellState() { m_nMapWord = 0; }
 
-    float getYaw() const { return m_fYaw; }
-    void setYaw(float degrees) { m_fYaw = degrees; }
+    // Physics world membership and filtering.
+    // Enters the map's physics world when the object is in a map and a scene, has a collider
+    // and is not in already.
+    void addToPhysicsWorld();
+    // Leaves the physics world (when in) and enters it again: after a filter change.
+    void refreshPhysicsMembership();
+    bool isInPhysicsWorld() const { return m_bInPhysicsWorld; }
+    // The filter pair the collider enters the physics world with.
+    std::pair<std::int32_t, std::int32_t> effectiveCollisionFilter() const;
+    void setCollisionGroup(std::int32_t group);
+    void setCollisionMask(std::int32_t mask);
+    void setCollisionGroupAndMask(std::int32_t group, std::int32_t mask);
+    std::int32_t getCollisionGroup() const { return m_collisionGroup; }
+    std::int32_t getCollisionMask() const { return m_collisionMask; }
+    // With the new filtering: the mask was given, not derived from the collision matrix.
+    bool isCollisionMaskGiven() const { return m_bMaskSet; }
+
+    // Colliders.
+    // Builds, replaces or drops the collision object for the collider at the position.
+    void setCollider(const ColliderConfig& collider, const ZEPH::Vector3& position);
+    // A deep copy of a box, convex hull, sphere, capsule, cylinder or compound; null otherwise.
+    static std::shared_ptr<btCollisionShape> cloneColliderShape(const btCollisionShape* shape);
+    // Gives the collider this absolute scale, cloning a shape shared with the configuration.
+    void scaleCollider(const ZEPH::Vector3& scale);
+    void scaleObject(const ZEPH::Vector3& scale);
+    // Replaces the collider by a bounding volume of the kind ("Box", "VerticalBox", "Capsule",
+    // "Ball", "None") and size.
+    void setBoundingVolume(const ZEPH::String& kind, float x, float y, float z);
+    // Collider and scale from the configuration, without group or mask.
+    void resetCollider(const ZEPH::Vector3& position);
+    // The collider's world box, the empty box without one.
+    virtual ZEPH::Box getBoundingBox();
+    virtual void updateAabb();
+    void markAabbDirty() { m_bAabbDirty = true; }
+    // The set-up of a player that a dynamic body moves.
+    void prepareDynamicCollider();
+    void placeDynamicCollider();
+    const ZEPH::Vector3& getNegColliderOffset() const { return m_negColliderOffset; }
+    void setColliderDebugColor(const ZEPH::Color& color);
+    virtual btCollisionObject* getCollisionObject() const;
+    InstanceRigidBody* getRigidBody() const { return m_pCollisionObject.get(); }
+    const ZEPH::Vector3& getColliderScale() const { return m_colliderScale; }
+
+    // The typed properties that scripts set by name.
+    template <StoredPropertyType T>
+    T getProperty(const std::string& name) const
+    {
+        return m_properties.get<T>(name);
+    }
+    template <StoredPropertyType T>
+    void setProperty(const std::string& name, const T& value)
+    {
+        m_properties.set(name, value);
+    }
+    using MovableNode::getProperty;
+    using MovableNode::setProperty;
+
+    // Block ids that never block the object.
+    void setIgnoreBlocks(const std::set<std::int32_t>& blockIds);
+    const std::set<std::int32_t>& getIgnoreBlocks() const { return m_ignoreBlocks; }
+
+    // Rotation as scripts see it, degrees.
+    float getYaw() const { return m_yaw; }
+    void setYaw(float degrees) { m_yaw = degrees; }
 
     // Object spheres: trigger spheres of this object by id. Creating refuses an id in use and
     // tests the map's objects at once; removing with notify first reports every object leaving.
@@ -81,6 +209,7 @@ public:
                             const ZEPH::Vector3& offset);
     bool removeObjectSphere(std::int32_t id, bool notify);
     ObjectSphere* getObjectSphere(std::int32_t id) const;
+    std::size_t getObjectSphereCount() const { return m_objectSpheres.size(); }
     void updateObjectSphereAll();
     // The map's sphere phases: this object's spheres test other; this object leaves the
     // spheres of sphereOwner; this object's spheres empty; the pending changes are reported.
@@ -94,28 +223,60 @@ public:
     bool getCollideWithMovingParts() const { return m_bCollideWithMovingParts; }
     void setCollideWithMovingParts(bool collide) { m_bCollideWithMovingParts = collide; }
 
-    std::int32_t getViewDistance() const { return m_nViewDistance; }
-    void setViewDistance(std::int32_t distance) { m_nViewDistance = distance; }
-
-protected:
-    std::int32_t m_nObjID;
-    World* m_pWorld;
-    MapInstance* m_pMap = nullptr;
-    std::int32_t m_blockCell[3] = {0, 0, 0};
-    bool m_bRemoved = false;
-    bool m_bMovedCell = false;
-    bool m_bAabbDirty = true;
-    std::uint64_t m_nMapWord = 0; // per-map bookkeeping, reset when the object leaves a map
-    std::int32_t m_nViewDistance = 0;
-    ZEPH::Vector3 m_position;
-    ZEPH::Vector3 m_prevPosition;
-    std::int32_t m_nPrevMapID = 0;
-    float m_fYaw = 0.0f;
-    bool m_bCollideWithMovingParts = false;
-
 private:
-    void queueSphereEvent();
+    using SphereMap = std::map<std::int32_t, ObjectSphere*, std::less<std::int32_t>,
+                               ZEPH::SA<std::pair<const std::int32_t, ObjectSphere*>>>;
 
-    std::map<std::int32_t, std::unique_ptr<ObjectSphere>> m_objectSpheres;
+    void handleNotification(std::int32_t code);
+    void leavePhysicsWorld();
+    // The mask of a group under the new filtering: the OR of the matrix rows of its bits.
+    static std::int32_t maskFromCollisionMatrix(std::int32_t group);
+    // Stores the pair; under the new filtering group 0 becomes 1, a mask of 0 is derived from the
+    // matrix and any other counts as given.
+    void takeCollisionFilter(std::int32_t group, std::int32_t mask);
+    void dropCollisionObject();
+    void queueSphereEvent();
+    // Reports the memory estimate again while the statistics are registered.
+    void reportMemorySize();
+
+    std::shared_ptr<ObjectConfig> m_config;
+    World* m_pWorld;
+    MapInstance* m_pMapInstance = nullptr;
+    MoveBase* m_pMoveNode = nullptr;
+    std::int32_t objID;
+    std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
+    std::shared_ptr<InstanceRigidBody> m_pCollisionObject;
+    bool m_bRemoved = false;
+    bool m_bCellChanged = false;
+    std::int32_t m_moveNodeMode = 0;
+    std::int32_t ownerId = 0;
+    ZEPH::Vector3 m_lastMoveDir{0.0f, 0.0f, 0.0f};
+    std::set<std::int32_t> m_ignoreBlocks;
+    SphereMap m_objectSpheres;
+    std::int32_t m_rollQuarterTurns = 0;
+    std::int32_t m_pitchQuarterTurns = 0;
+    std::int32_t m_yawQuarterTurns = 0;
+    ColliderConfig m_ownCollider;
+    bool m_bMaskSet = false;
+    std::int32_t m_collisionGroup = 0;
+    std::int32_t m_collisionMask = 0;
+    std::int32_t m_viewDistance = -1;
+    ZEPH::Vector3 m_colliderScale{1.0f, 1.0f, 1.0f};
+    bool m_bAabbDirty = true;
+    bool m_bExcludeGroupsInTest = false;
+    float m_yaw = 0.0f;
+    float m_pitch = 0.0f;
+    float m_roll = 0.0f;
+    float m_colliderYaw = 0.0f;
+    bool m_bCollideWithMovingParts = false;
+    float m_colliderPitch = 0.0f;
+    float m_colliderRoll = 0.0f;
+    std::int32_t m_prevMapId = 0;
+    ZEPH::Vector3 m_negColliderOffset{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
+    ZEPH::Box m_cachedAabb;
+    bool m_bInPhysicsWorld = false;
+    std::int32_t m_moveCollisionFilterMask = -1;
+    TypedPropertyStore m_properties;
 };
 }

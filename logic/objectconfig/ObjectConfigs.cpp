@@ -1,18 +1,65 @@
 #include "logic/objectconfig/ObjectConfigs.h"
 
+#include "engine/script/TableVisitor.h"
 #include "logic/configtable/ConfigTableReader.h"
+#include "logic/physics/ColliderShapes.h"
 
 #include <lua.hpp>
 
 namespace QUADRON
 {
+ColliderConfig ObjectConfig::defaultCollider()
+{
+    return {ColliderShapes::makeBox(btVector3(0.495f, 0.9f, 0.495f)),
+            btTransform(btQuaternion::getIdentity(), btVector3(0.0f, 0.9f, 0.0f))};
+}
+
+void ObjectConfig::readObjectKeys(const ConfigTableReader& table)
+{
+    table.read("id", id);
+    table.read("fullName", fullName);
+    table.read("viewDistance", viewDistance);
+    table.read("alphaDistance", alphaDistance);
+    table.read("collisionCamp", collisionCamp);
+    table.read("collision", collision);
+    table.read("checkObjectCollision", checkObjectCollision);
+    table.read("checkPartCollision", checkPartCollision);
+    table.read("checkTerrainCollision", checkTerrainCollision);
+    table.read("checkBlockCollision", checkBlockCollision);
+    table.read("checkStaticCollisionBox", checkStaticCollisionBox);
+    table.read("checkGroundWhenCollisionMargin", checkGroundWhenCollisionMargin);
+    table.read("checkCollisionObjectCollision", checkCollisionObjectCollision);
+    table.read("pushable", pushable);
+    table.read("autoRotateColliderBox", autoRotateColliderBox);
+    table.read("rotateNearBoxAngle", rotateNearBoxAngle);
+    table.read("rotateFree", rotateFree);
+    table.read("rotateCheckCollide", rotateCheckCollide);
+    table.read("useStaticCollider", useStaticCollider);
+    table.read("moveNodeMode", moveNodeMode);
+    table.read("collisionGroup", collisionGroup);
+    table.read("collisionMask", collisionMask);
+    table.read("scaleX", scaleX);
+    table.read("scaleY", scaleY);
+    table.read("scaleZ", scaleZ);
+}
+
+void ObjectConfig::readCollider(const ConfigTableReader& table)
+{
+    const LUA_REGISTER::TableVisitor config(table.getState(), table.getIndex());
+    ColliderConfig::ParseFromConfig(config, collider);
+}
+
 void DropItemConfig::readKeys(const ConfigTableReader& table)
 {
+    readObjectKeys(table);
+    readCollider(table);
     table.read("pickedRadius", pickedRadius);
 }
 
 void MissileConfig::readKeys(const ConfigTableReader& table)
 {
+    readObjectKeys(table);
+    readCollider(table);
     table.read("moveAcc", moveAcc);
     table.read("rotateSpeed", rotateSpeed);
     table.read("followTarget", followTarget);
@@ -37,6 +84,8 @@ void MissileConfig::readKeys(const ConfigTableReader& table)
 
 void EntityConfig::readKeys(const ConfigTableReader& table)
 {
+    readObjectKeys(table);
+    readCollider(table);
 #define QUADRON_READ_ENTITY_FIELD(field, value) table.read(#field, field);
     QUADRON_ENTITY_CONFIG_BOOL_FIELDS(QUADRON_READ_ENTITY_FIELD)
     QUADRON_ENTITY_CONFIG_INT_FIELDS(QUADRON_READ_ENTITY_FIELD)

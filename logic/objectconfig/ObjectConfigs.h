@@ -2,18 +2,69 @@
 
 #include "engine/memory/String.h"
 #include "logic/objectconfig/EntityConfigFields.h"
+#include "logic/physics/ColliderConfig.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace QUADRON
 {
 class ConfigTableReader;
 
-// The part shared by entity, dropped-item and missile configurations. Its keys are read by the
-// object code, which does not exist yet; it has no fields of its own so far.
+// One trigger of a configuration; its kinds derive from it and are deleted through it.
+class Trigger
+{
+public:
+    virtual ~Trigger() = default;
+};
+
+// A configuration's triggers by trigger type code (1 to 14 in use, entry 0 empty).
+using TriggerLists = std::array<std::vector<std::unique_ptr<Trigger>>, 15>;
+
+// The part shared by entity, dropped-item and missile configurations, and shared in turn by
+// every object of the configuration. The members are destroyed in reverse order: the collider
+// (its transform, then its share of the shape), the triggers, then the full name.
 struct ObjectConfig
 {
+    std::int32_t id = 0;
+    ZEPH::String fullName;
+    std::int32_t viewDistance = 64;
+    std::int32_t alphaDistance = 64;
+    std::int32_t collisionCamp = 0;
+    bool collision = false;
+    bool checkObjectCollision = true;
+    bool checkPartCollision = true;
+    bool checkTerrainCollision = true;
+    bool checkBlockCollision = true;
+    bool checkStaticCollisionBox = false;
+    bool checkGroundWhenCollisionMargin = false;
+    bool checkCollisionObjectCollision = true;
+    bool pushable = false;
+    bool autoRotateColliderBox = false;
+    bool rotateNearBoxAngle = false;
+    bool rotateFree = false;
+    bool rotateCheckCollide = false;
+    bool useStaticCollider = false;
+    std::int32_t moveNodeMode = 0;
+    std::int32_t collisionGroup = 0;
+    std::int32_t collisionMask = 0;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float scaleZ = 1.0f;
+    // Null unless the configuration has "triggers".
+    std::unique_ptr<TriggerLists> triggers;
+    // A box 0.99 wide, 1.8 high and 0.99 deep standing on the object's position.
+    ColliderConfig collider = defaultCollider();
+
+    static ColliderConfig defaultCollider();
+
+    // The object keys that the entity, drop-item and missile parsers share; the collider and
+    // "triggers" each parser reads in its own place.
+    void readObjectKeys(const ConfigTableReader& table);
+    // The collider keys of the table; absent ones keep the collider as it is.
+    void readCollider(const ConfigTableReader& table);
 };
 
 struct BuffPropertyChange

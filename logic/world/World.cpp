@@ -69,16 +69,18 @@ World::~World()
 {
     raiseScriptEvent("release_game");
 
-    for (std::size_t slot = 1; slot < m_objects.size(); ++slot)
+    // Out of the table first: a deleted object takes itself out of whatever still files it.
+    std::vector<Object*> objects = std::move(m_objects);
+    m_objects.assign(1, nullptr);
+    m_objectSlotById.clear();
+    for (std::size_t slot = 1; slot < objects.size(); ++slot)
     {
-        if (Object* object = m_objects[slot])
+        if (Object* object = objects[slot])
         {
             object->setRemoved(true);
             delete object;
         }
     }
-    m_objects.resize(1);
-    m_objectSlotById.clear();
     deleteQueuedObjects();
     m_pWeakHolder.reset();
 

@@ -71,6 +71,9 @@ public:
     virtual bool spawnObject(Object* object);
     // False when the object is already removed or belongs to another world.
     virtual bool removeObject(Object* object);
+    // An object being deleted leaves the object table and sets, so that no entry outlives it
+    // (one the world removed is out already).
+    void releaseObject(Object* object);
     // One logic tick.
     virtual void tick();
 
@@ -218,6 +221,8 @@ private:
     void raiseScriptEvent(const char* function);
     void raiseHandleTick(std::uint32_t elapsedMs);
     void deleteQueuedObjects();
+    // Takes the object out of the table (when it is the one filed under its id) and the sets.
+    void unfileObject(Object* object);
     // "ENGINE_EXCEPTION" text of an inconsistent object table; the caller logs and reports it.
     static ZEPH::String bookkeepingReport(const char* operation, const char* format, ...)
         __attribute__((format(printf, 2, 3)));

@@ -80,7 +80,15 @@ bool World::removeObject(Object* object)
         object->setMapID(0);
     }
     object->setRemoved(true);
-    if (found != m_objectSlotById.end())
+    unfileObject(object);
+    object->destroy();
+    return true;
+}
+
+void World::unfileObject(Object* object)
+{
+    const auto found = m_objectSlotById.find(object->getObjID());
+    if (found != m_objectSlotById.end() && m_objects[static_cast<std::size_t>(found->second)] == object)
     {
         const auto slot = static_cast<std::size_t>(found->second);
         m_objectSlotById.erase(found);
@@ -104,9 +112,9 @@ bool World::removeObject(Object* object)
     m_staticTickOnceObjects.erase(object);
     m_staticTickObjects.erase(object);
     m_tickObjects.erase(object);
-    object->destroy();
-    return true;
 }
+
+void World::releaseObject(Object* object) { unfileObject(object); }
 
 Object* World::getObject(std::int32_t id) const
 {

@@ -134,7 +134,7 @@ void World::tick()
         m_pSceneManager->lateTick();
     }
     for (Object* object : m_tickObjects)
-        object->recordPrevState();
+        object->recordPosition();
     deleteQueuedObjects();
 }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 // One world tick over idle objects in one map (no scripts beyond an empty "handle_tick", no
-// map or scene work) against a plain loop over a vector that makes the same virtual calls per
+// map or scene work) against a plain loop over a vector that makes the same calls per
 // object: the bounding-box update, the tick, the bounding-box update, the late tick and the
 // recording of the previous state.
 namespace
@@ -21,16 +21,15 @@ class IdleObject : public QUADRON::Object
 {
 public:
     IdleObject(QUADRON::World* world, std::int32_t id, QUADRON::MapInstance* map)
-        : Object(world, id)
+        : Object(nullptr, world, id)
     {
-        m_pMap = map;
+        setMap(map);
     }
-    ~IdleObject() override { m_pMap = nullptr; }
+    ~IdleObject() override { setMap(nullptr); }
 
     void tick() override { ++m_nCalls; }
     void lateTick() override { ++m_nCalls; }
     void updateAabb() override { ++m_nCalls; }
-    void recordPrevState() override { ++m_nCalls; }
 
 private:
     std::int64_t m_nCalls = 0;
@@ -41,13 +40,9 @@ void ours(benchmark::State& state)
     QUADRON::World world("bench");
     luaL_dostring(world.getLuaState(), "function handle_tick(ms) end function release_game() end");
     QUADRON::MapInstance map(1, &world);
-    // Made before they are spawned, as on the plain side, so both walk the same memory layout
-    // rather than objects interleaved with the world's table entries.
-    std::vector<QUADRON::Object*> objects;
+    // Each spawns itself into the world, which owns it from then on.
     for (int i = 1; i <= kIdleObjects; ++i)
-        objects.push_back(new IdleObject(&world, i, &map));
-    for (QUADRON::Object* object : objects)
-        world.spawnObject(object);
+        new IdleObject(&world, i, &map);
     for (auto _ : state)
         world.tick();
 }
@@ -74,7 +69,7 @@ void plain(benchmark::State& state)
         for (QUADRON::Object* object : objects)
             object->lateTick();
         for (QUADRON::Object* object : objects)
-            object->recordPrevState();
+            object->recordPosition();
         benchmark::ClobberMemory();
     }
 }

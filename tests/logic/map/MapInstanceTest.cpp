@@ -18,7 +18,7 @@ using QUADRON::ChunkPos;
 class CountingObject : public QUADRON::Object
 {
 public:
-    using Object::Object;
+    CountingObject(QUADRON::World* world, std::int32_t id) : Object(nullptr, world, id) {}
     void checkInsideObjectSphere(QUADRON::Object*) override { ++checks; }
     int checks = 0;
 };

@@ -141,10 +141,11 @@ TEST_F(MapSettings, ViewDistanceReachesLivingEntitiesOnly)
                                     static_cast<QUADRON::Object*>(&item)})
         map->joinObject(object);
     removed.setRemoved(true);
-    run("map:updateAllEntitiesViewDistance(40)");
-    EXPECT_EQ(entity.getViewDistance(), 40);
-    EXPECT_EQ(removed.getViewDistance(), 0);
-    EXPECT_EQ(item.getViewDistance(), 0);
+    // An object sees at least as far as its configuration says (64 by default).
+    run("map:updateAllEntitiesViewDistance(100)");
+    EXPECT_EQ(entity.getViewDistance(), 100);
+    EXPECT_EQ(removed.getViewDistance(), 64);
+    EXPECT_EQ(item.getViewDistance(), 64);
     for (QUADRON::Object* object : {static_cast<QUADRON::Object*>(&entity), static_cast<QUADRON::Object*>(&removed),
                                     static_cast<QUADRON::Object*>(&item)})
         map->leaveObject(object);

@@ -20,11 +20,10 @@ using QUADRON::BlockPos;
 
 // An entity standing in the physics world as an instance collider, as the world's entities do.
 template <typename Kind>
-class CollidingObject : public Kind, public QUADRON::Instance
+class CollidingObject : public Kind
 {
 public:
     CollidingObject(QUADRON::World* world, std::int32_t objId) : Kind(world, objId) {}
-    ~CollidingObject() override { QUADRON::Instance::markRemoved(); }
 
     std::shared_ptr<QUADRON::InstanceCollider> collider;
 };

@@ -47,7 +47,6 @@ protected:
     {
         auto* object = new Kind(world.get(), objId);
         object->setPosition(position);
-        world->spawnObject(object);
         if (join)
         {
             map->joinObject(object);
@@ -148,7 +147,7 @@ TEST_F(ObjectSpheres, ChangesAreReportedInObjIdOrderAndGoneObjectsAreLeftOut)
     EXPECT_EQ(reportedObject(2), later);
 
     // Objects the world no longer knows are skipped; with none left there is no call at all.
-    QUADRON::Entity stranger(world.get(), 77); // never spawned
+    QUADRON::Entity stranger(nullptr, 77); // in no world
     owner->getObjectSphere(5)->checkInside(&stranger);
     QUADRON::ObjectSphere* sphere = owner->getObjectSphere(5);
     EXPECT_EQ(sphere->getChanges().size(), 1u);

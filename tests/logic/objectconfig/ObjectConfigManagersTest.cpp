@@ -4,6 +4,7 @@
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -84,6 +85,65 @@ TEST_F(ObjectConfigTest, KeysAreReadAndAHolderSeesTheReset)
     EXPECT_EQ(world->getMissileConfigManager().getConfig(2)->lifeTime, 7);
     ASSERT_TRUE(run("return w:loadDropItemConfig(2, {pickedRadius = 0.5})"));
     EXPECT_FLOAT_EQ(world->getDropItemConfigManager().getConfig(2)->pickedRadius, 0.5f);
+}
+
+// The object part: its defaults, and the keys that each of the three kinds reads alike.
+TEST_F(ObjectConfigTest, ObjectKeysAreSharedByTheThreeKinds)
+{
+    const QUADRON::ObjectConfig defaults;
+    EXPECT_EQ(defaults.viewDistance, 64);
+    EXPECT_TRUE(defaults.checkBlockCollision);
+    EXPECT_FALSE(defaults.collision);
+    EXPECT_EQ(defaults.triggers, nullptr);
+    ASSERT_TRUE(defaults.collider.hasShape());
+    EXPECT_EQ(defaults.collider.shape->getShapeType(), BOX_SHAPE_PROXYTYPE);
+    btVector3 minimum;
+    btVector3 maximum;
+    defaults.collider.shape->getAabb(defaults.collider.getTransform(), minimum, maximum);
+    EXPECT_NEAR(minimum.x(), -0.495f, 1e-6f);
+    EXPECT_NEAR(minimum.y(), 0.0f, 1e-6f);
+    EXPECT_NEAR(maximum.y(), 1.8f, 1e-6f);
+    EXPECT_NEAR(maximum.z(), 0.495f, 1e-6f);
+
+    const char* keys = "{id = 12, fullName = 'a.b', viewDistance = 9, collisionCamp = 2, collision = 1,"
+                       " checkBlockCollision = false, pushable = true, useStaticCollider = 1, moveNodeMode = 2,"
+                       " collisionGroup = 3, collisionMask = 6, scaleX = 2, scaleZ = 0.5,"
+                       " collider = {type = 'Sphere', radius = 0.25}}";
+    for (const char* loader : {"loadEntityConfig", "loadMissileConfig", "loadDropItemConfig"})
+    {
+        std::string chunk = "return w:";
+        chunk += loader;
+        chunk += "(1, ";
+        chunk += keys;
+        chunk += ")";
+        ASSERT_TRUE(run(chunk.c_str())) << loader;
+    }
+    const QUADRON::ObjectConfig* parts[] = {world->getEntityConfigManager().getConfig(1).get(),
+                                            world->getMissileConfigManager().getConfig(1).get(),
+                                            world->getDropItemConfigManager().getConfig(1).get()};
+    for (const QUADRON::ObjectConfig* config : parts)
+    {
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->id, 12);
+        EXPECT_EQ(config->fullName, "a.b");
+        EXPECT_EQ(config->viewDistance, 9);
+        EXPECT_EQ(config->alphaDistance, 64);
+        EXPECT_EQ(config->collisionCamp, 2);
+        EXPECT_TRUE(config->collision);
+        EXPECT_FALSE(config->checkBlockCollision);
+        EXPECT_TRUE(config->checkPartCollision);
+        EXPECT_TRUE(config->pushable);
+        EXPECT_TRUE(config->useStaticCollider);
+        EXPECT_EQ(config->moveNodeMode, 2);
+        EXPECT_EQ(config->collisionGroup, 3);
+        EXPECT_EQ(config->collisionMask, 6);
+        EXPECT_FLOAT_EQ(config->scaleX, 2.0f);
+        EXPECT_FLOAT_EQ(config->scaleY, 1.0f);
+        EXPECT_FLOAT_EQ(config->scaleZ, 0.5f);
+        ASSERT_TRUE(config->collider.hasShape());
+        EXPECT_EQ(config->collider.shape->getShapeType(), SPHERE_SHAPE_PROXYTYPE);
+        EXPECT_EQ(config->triggers, nullptr);
+    }
 }
 
 TEST_F(ObjectConfigTest, IdsOutOfRangeAreRefused)

@@ -38,7 +38,7 @@ inline std::set<std::pair<int, int>> freeTilesAround(const QUADRON::TileMap2d& m
 class BoxObject : public QUADRON::Object
 {
 public:
-    BoxObject(QUADRON::World* world, std::int32_t id, btCollisionObject* body) : Object(world, id), m_pBody(body) {}
+    BoxObject(QUADRON::World* world, std::int32_t id, btCollisionObject* body) : Object(nullptr, world, id), m_pBody(body) {}
 
     btCollisionObject* getCollisionObject() const override { return m_pBody; }
     ZEPH::Box getBoundingBox() override

@@ -20,10 +20,10 @@ using QUADRON::BlockPos;
 namespace
 {
 // An instance that is also a movable object of the map, as entities and items are.
-class MapObjectInstance : public QUADRON::Instance, public QUADRON::Object
+class MapObjectInstance : public QUADRON::Object
 {
 public:
-    explicit MapObjectInstance(QUADRON::World* world) : Object(world, 7) {}
+    explicit MapObjectInstance(QUADRON::World* world) : Object(nullptr, world, 7) {}
 };
 
 struct BlockPosLess

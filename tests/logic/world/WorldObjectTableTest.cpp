@@ -20,7 +20,6 @@ TEST_F(WorldObjectTable, SpawnOverALiveObjectReplacesItsSlot)
 {
     RecordingObject* old = spawn(5);
     auto* newer = new RecordingObject(world.get(), 5, &trace);
-    world->spawnObject(newer);
     EXPECT_EQ(LogCapture::countContaining("spawnObject()\n\told object not removed, game:g1 obj:5"), 1u);
     EXPECT_EQ(world->getObject(5), newer);
     EXPECT_EQ(world->getObjectSlots().size(), 2u);

@@ -34,7 +34,7 @@ public:
     }
 
     // Enough of a map for the tick: the tick walks only objects that are in one.
-    void placeIn(QUADRON::MapInstance* map) { m_pMap = map; }
+    void placeIn(QUADRON::MapInstance* map) { setMap(map); }
 
     void tick() override { note("tick"); }
     void lateTick() override { note("lateTick"); }
@@ -156,12 +156,11 @@ protected:
         return text;
     }
 
-    // Spawned; owned by the world from here on.
+    // Spawned by its constructor; owned by the world from here on.
     RecordingObject* spawn(std::int32_t id, QUADRON::MapInstance* map = nullptr)
     {
         auto* object = new RecordingObject(world.get(), id, &trace);
         object->placeIn(map);
-        world->spawnObject(object);
         return object;
     }
 

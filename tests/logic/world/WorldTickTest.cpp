@@ -99,7 +99,6 @@ TEST_F(WorldTick, ObjectsRemovedDuringTheTickAreSkippedThenDeleted)
     auto* remover = new Remover(world.get(), 3, nullptr);
     remover->placeIn(map);
     remover->victim = second;
-    world->spawnObject(remover);
     world->tick();
     EXPECT_EQ(world->getAllObject().size(), 2u);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "lateTick:2"), 0);

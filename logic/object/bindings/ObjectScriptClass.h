@@ -1,0 +1,10 @@
+#pragma once
+
+struct lua_State;
+
+namespace QUADRON
+{
+// Opens the script class "Object" under the script class of MovableNode, with its typed
+// property methods.
+void openObjectScriptClass(lua_State* L);
+}
