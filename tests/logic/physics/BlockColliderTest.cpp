@@ -230,7 +230,8 @@ TEST_F(BlockColliderTest, AHugeBoxIsRefusedOnceLogged)
 TEST_F(BlockColliderTest, AMovingObjectGetsNoBlockPairs)
 {
     floorOfBlocks(4);
-    auto* object = make<MapObjectInstance>(world.get());
+    // In no world: the fixture deletes its instances after the world is gone.
+    auto* object = make<MapObjectInstance>(nullptr);
     auto* part = make<TestPart>();
     for (QUADRON::Instance* owner : {static_cast<QUADRON::Instance*>(object), static_cast<QUADRON::Instance*>(part)})
     {
