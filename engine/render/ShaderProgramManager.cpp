@@ -90,7 +90,8 @@ void ShaderProgramManager::probeHardwareSkinning()
 
 void ShaderProgramManager::initialize()
 {
-    String path = String(kEngineDefinitionsFolder) + DefinitionsFileName;
+    String path = kEngineDefinitionsFolder;
+    path += DefinitionsFileName;
     if (!isNonEmptyFile(path))
     {
         const FileResourceManager* files = FileResourceManager::Instance();
@@ -101,7 +102,8 @@ void ShaderProgramManager::initialize()
         }
         else
         {
-            path = String(kMediaDefinitionsFolder) + DefinitionsFileName;
+            path = kMediaDefinitionsFolder;
+            path += DefinitionsFileName;
             if (!isNonEmptyFile(path))
                 __ZephThrowException(StringUtil::Format("ShaderProgramManager::initialize: %s file not found",
                                                         DefinitionsFileName),
