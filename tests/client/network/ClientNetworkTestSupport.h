@@ -11,6 +11,7 @@
 #include "logic/object/Entity.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -95,9 +96,12 @@ protected:
     // A world whose "player_event" writes "text:value:player" into the global list "events".
     void createWorldWithMainPlayer()
     {
+        BindingsTest::addScriptClasses();
         QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
         quadron->setGameName("g1");
         world = quadron->createWorld("", nullptr);
+        // The player is an instance: scripts receive it through the world's instance writer.
+        ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world), "");
         player = std::make_unique<QUADRON::Entity>(world, 1);
         quadron->setMainPlayer(player.get());
         runScript("events = {} function player_event(p, text, value) "

@@ -156,6 +156,8 @@ TEST_F(CSGShapeUpdateTest, ConstraintsFollowTheBodyAcrossTheSwap)
     first->runPendingBuild();
     TestShape* second = addShape(ZEPH::Vector3(0, 6, 0));
     second->runPendingBuild();
+    // Two colliding parts would merge into one body; a part that does not collide keeps a joint.
+    second->setUseCollide(false);
     QUADRON::FixedConstraint* joint = weld(first, second);
     ASSERT_NE(joint->getBulletConstraint(), nullptr);
 
