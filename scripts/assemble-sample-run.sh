@@ -12,6 +12,11 @@ esac
 rm -rf "$run_dir"
 mkdir -p "$run_dir"
 cp -R "$source_root/media/." "$run_dir/"
+# The engine reads its shader definitions from its own folder beside the game's
+# ("../engine-core/res/Media/ZephCore/shader/"), so that part of the media goes next to the run folder.
+engine_media="$(dirname "$run_dir")/engine-core/res/Media"
+mkdir -p "$engine_media"
+cp -R "$source_root/media/Media/ZephCore" "$engine_media/"
 # The golden images stay behind: they are the tests', not the game's.
 cp -R "$source_root/samples/." "$run_dir/"
 rm -rf "$run_dir/golden"
