@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -97,12 +98,13 @@ struct SampleRunFolder
     {
         folder = std::filesystem::temp_directory_path() / ("pelorin_sample_bench_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
-        const std::filesystem::path source(PELORIN_SOURCE_DIR);
-        const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
-        std::filesystem::copy(source / "media", folder, options);
-        std::filesystem::copy(source / "samples", folder, options);
-        std::filesystem::remove_all(folder / "golden");
-        std::filesystem::current_path(folder);
+        // The script puts the engine's folder beside the run folder: both stay under folder.
+        const std::filesystem::path run = folder / "run";
+        const std::string command =
+            "'" PELORIN_SOURCE_DIR "/scripts/assemble-sample-run.sh' '" + run.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("assembling the sample run folder failed: " + command);
+        std::filesystem::current_path(run);
     }
     ~SampleRunFolder()
     {

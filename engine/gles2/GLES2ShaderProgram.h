@@ -45,8 +45,6 @@ public:
     void setLabel(const String& text) override;
 
     GLuint getGLHandle() const { return m_program; }
-    // A compile or link failed since the last change of the program's sources.
-    bool hasPrepareFailed() const { return m_bPrepareFailed; }
     bool isForceUpload() const { return m_bForceUpload; }
 
     // The uniform type and element size of a GL uniform type; 0 and 0 for types the cache does

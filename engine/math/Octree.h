@@ -71,7 +71,6 @@ public:
         // The lowest octant whose subtree holds every octant that stores the element; null
         // while it is unplaced.
         Octant* head = nullptr;
-        Octree* owner = nullptr;
         std::uint32_t id = 0;
         OctantList octants; // in the order they were added
         OctantChangedCallback octantChangedCallback;
@@ -133,7 +132,6 @@ public:
         const std::uint32_t id = m_nNextId++;
         auto record = std::make_unique<Element>();
         Element& element = *record;
-        element.owner = this;
         element.data = data;
         element.id = id;
         element.box = box;

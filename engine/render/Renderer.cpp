@@ -19,8 +19,6 @@ namespace ZEPH
 {
 namespace
 {
-// The frame's delayed program creation stops after this long.
-
 // Byte for byte, padding included: the states' quick test of a repeated state compares bytes.
 template <typename Desc>
 void copyDescBytes(Desc& target, const Desc& source)

@@ -1,6 +1,7 @@
 #include "engine/render/ShaderDefinitions.h"
 
 #include "engine/log/Log.h"
+#include "engine/util/StringUtil.h"
 
 #include "rapidjson/document.h"
 
@@ -46,14 +47,10 @@ bool readDefinition(const char* name, const rapidjson::Value& entry, ShaderDefin
 bool ShaderDefinitions::parse(const char* text, std::size_t length, ShaderDefinitionList& definitions)
 {
     definitions.clear();
-    if (length > 2 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
-    {
-        text += 3;
-        length -= 3;
-    }
+    const std::string_view body = StringUtil::SkipBOM(std::string_view(text, length));
     rapidjson::Document document;
     // The default flags are strict JSON, and reject anything after the one value.
-    document.Parse(text, length);
+    document.Parse(body.data(), body.size());
     if (document.HasParseError())
         return false;
     const rapidjson::Value* group = nullptr;

@@ -26,12 +26,6 @@ constexpr const char* kLowLightPrograms[] = {"StaticMeshForActorLow", "SkinedMes
 // Only the first shader that can't be made while re-pointing is reported in a process.
 bool s_bRepointFailureReported = false;
 
-bool isNonEmptyFile(const String& path)
-{
-    std::uint64_t size = 0;
-    return PathUtil::GetFileSize(path, size) && size > 0;
-}
-
 // A game file, then a plain file (or one of the resource pack), then the path as it stands.
 std::unique_ptr<DataStream> openDefinitionsFile(const String& path)
 {
@@ -92,7 +86,7 @@ void ShaderProgramManager::initialize()
 {
     String path = kEngineDefinitionsFolder;
     path += DefinitionsFileName;
-    if (!isNonEmptyFile(path))
+    if (!FileResourceManager::isFileNotEmpty(path))
     {
         const FileResourceManager* files = FileResourceManager::Instance();
         const String located = files != nullptr ? files->GetResourceLocalFullPath(path) : String();
@@ -104,7 +98,7 @@ void ShaderProgramManager::initialize()
         {
             path = kMediaDefinitionsFolder;
             path += DefinitionsFileName;
-            if (!isNonEmptyFile(path))
+            if (!FileResourceManager::isFileNotEmpty(path))
                 __ZephThrowException(StringUtil::Format("ShaderProgramManager::initialize: %s file not found",
                                                         DefinitionsFileName),
                                      __FILE__, __LINE__);
@@ -297,14 +291,6 @@ ShaderProgram* ShaderProgramManager::createShaderProgramFromSource(const String&
     ShaderProgram* program = makeProgram(name, vertex, pixel);
     registerProgram(name, program);
     return program;
-}
-
-bool ShaderProgramManager::loadShaderProgramFromSource(const String& name, const String& vsText,
-                                                       const String& psText)
-{
-    if (findShaderProgram(name) == nullptr)
-        createShaderProgramFromSource(name, vsText, psText);
-    return true;
 }
 
 void ShaderProgramManager::clear()

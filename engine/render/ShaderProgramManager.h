@@ -79,8 +79,6 @@ public:
     ShaderProgram* createShaderProgramWithMacros(const String& vsFile, const String& psFile, const MacroSet& macros);
     // The same from source texts; the shaders are keyed by the MD5 digest of their text.
     ShaderProgram* createShaderProgramFromSource(const String& name, const String& vsText, const String& psText);
-    // createShaderProgramFromSource unless the name is taken; always true.
-    bool loadShaderProgramFromSource(const String& name, const String& vsText, const String& psText);
     // Deletes every program, then every shader.
     void clear();
 

@@ -63,7 +63,6 @@ public:
     {
         m_thread->setWaitStep(WorkerWaitTimeoutUs);
         m_thread->setPriority(1);
-        m_thread->setRunInline(false);
         m_thread->postJob([this] { runWorker(); });
         m_thread->start();
     }
@@ -194,7 +193,6 @@ public:
                     {
                         if (event->done)
                             event->done(event->object);
-                        event->state = StateDone;
                         ++completed;
                     }
                     event->state = StateDiscarded;
