@@ -29,11 +29,29 @@ fi
 
 jobs=$(nproc)
 
+# What went wrong in each failed test again, after the summary: a log that keeps only its
+# tail still shows why a test failed.
+repeat_failed_output() {
+  local dir=$1 failed="$1/Testing/Temporary/LastTestsFailed.log" log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$failed" ] && [ -f "$log" ] || return 0
+  cut -d: -f2- "$failed" | while read -r name; do
+    echo "==== $name, again"
+    awk -v name="$name" '{ at = index($0, " Test: ") }
+      at && substr($0, at + 7) == name { on = 1 }
+      on { print } on && /" end time:/ { exit }' "$log" >"$dir/failed-test-output.txt"
+    grep -E -A3 "Failure|Sanitizer|runtime error|SUMMARY|Assertion|terminate called" "$dir/failed-test-output.txt" | head -n 60 || true
+    tail -n 15 "$dir/failed-test-output.txt"
+  done
+}
+
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
+    repeat_failed_output "$dir"
+    return 1
+  fi
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_BENCHMARKS=ON
