@@ -36,7 +36,11 @@ bool ConfigTableReader::read(const char* key, bool& out) const
     if (lua_isboolean(m_pState, -1))
         out = lua_toboolean(m_pState, -1) != 0;
     else
-        out = lua_tonumberx(m_pState, -1, nullptr) != 0;
+    {
+        // NaN counts as false, as a value that is not a number does.
+        const lua_Number number = lua_tonumberx(m_pState, -1, nullptr);
+        out = number == number && number != 0;
+    }
     lua_pop(m_pState, 1);
     return true;
 }
