@@ -2,17 +2,13 @@
 
 #include "engine/memory/String.h"
 #include "logic/physics/ColliderConfig.h"
+#include "logic/trigger/Trigger.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace QUADRON
 {
-// The per-kind trigger lists of a block; read by the trigger code, absent until it exists.
-struct BlockTriggerTable
-{
-};
-
 // The configuration of one block id, as a game script defines it. Held by shared pointers: the
 // manager's table holds one, users may hold more.
 struct BlockConfig
@@ -46,6 +42,7 @@ struct BlockConfig
     bool ignoreSkybox = false;
     std::int32_t blockGroup = 0;
     bool noRenderWhenAdjacency = false;
-    std::unique_ptr<BlockTriggerTable> triggers;
+    // Null unless the configuration has "triggers".
+    std::shared_ptr<const TriggerTable> triggers;
 };
 }

@@ -77,8 +77,7 @@ void BlockConfigManager::parseConfig(BlockConfig& config, const ConfigTableReade
     table.read("ignoreSkybox", config.ignoreSkybox);
     table.read("blockGroup", config.blockGroup);
     table.read("noRenderWhenAdjacency", config.noRenderWhenAdjacency);
-    // The trigger reader of the trigger code replaces the table; until it exists none is read.
-    config.triggers.reset();
+    config.triggers = Trigger::parseTriggers(table);
 }
 
 void BlockConfigManager::registerBlockIds(lua_State* /*L*/) {}

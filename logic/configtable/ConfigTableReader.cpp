@@ -36,7 +36,11 @@ bool ConfigTableReader::read(const char* key, bool& out) const
     if (lua_isboolean(m_pState, -1))
         out = lua_toboolean(m_pState, -1) != 0;
     else
-        out = lua_tonumberx(m_pState, -1, nullptr) != 0;
+    {
+        // NaN counts as false, as a value that is not a number does.
+        const lua_Number number = lua_tonumberx(m_pState, -1, nullptr);
+        out = number == number && number != 0;
+    }
     lua_pop(m_pState, 1);
     return true;
 }
@@ -63,20 +67,19 @@ bool ConfigTableReader::read(const char* key, ZEPH::String& out) const
 {
     if (!pushValue(key))
         return false;
-    std::size_t length = 0;
     const int type = lua_type(m_pState, -1);
     if (type == LUA_TSTRING || type == LUA_TNUMBER)
     {
         // A copy, so that a number on the table is not turned into a string in place.
         lua_pushvalue(m_pState, -1);
+        std::size_t length = 0;
         const char* text = lua_tolstring(m_pState, -1, &length);
         out.assign(text, length);
         lua_pop(m_pState, 2);
         return true;
     }
-    const char* text = luaL_tolstring(m_pState, -1, &length);
-    out.assign(text, length);
-    lua_pop(m_pState, 2);
+    out.clear();
+    lua_pop(m_pState, 1);
     return true;
 }
 

@@ -10,9 +10,10 @@ namespace QUADRON
 {
 // Reads the keys of a configuration table that a game script handed over, one key at a time,
 // as every configuration loader does: a key is applied only when its value is not nil; a bool
-// takes a boolean as it is and counts any other value as true when it converts to a non-zero
-// number; a float takes a number and an integer an integer, another type counting as 0; text
-// takes the value's string form. Each read leaves the stack as it was.
+// takes a boolean as it is and counts any other value as true when it converts to a number
+// other than 0 and NaN; a float takes a number and an integer an integer, another type
+// counting as 0; text takes a string or a number's text, any other value giving the empty
+// text. Each read leaves the stack as it was.
 class ConfigTableReader
 {
 public:

@@ -11,7 +11,10 @@
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/object/Object.h"
+#include "logic/object/bindings/EntityScriptClass.h"
 #include "logic/part/BasePart.h"
+#include "logic/trigger/Trigger.h"
+#include "logic/trigger/bindings/TriggerScriptClass.h"
 
 namespace QUADRON
 {
@@ -31,6 +34,9 @@ void registerLogicInstanceClasses()
     Workspace::registerClass();
     Empty::registerClass();
     Object::registerLuaClass();
+    registerEntityScriptClass();
+    Trigger::registerTypes();
+    registerTriggerScriptClass();
     registerSceneManagerScriptClass();
 }
 }

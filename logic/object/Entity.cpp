@@ -9,6 +9,6 @@ Entity::Entity(World* world, std::int32_t objID, std::shared_ptr<EntityConfig> c
     , m_pConfig(std::move(config))
 {
     if (m_pConfig)
-        curHp = m_pConfig->maxHp;
+        curHp = m_pConfig->prop.maxHp;
 }
 }

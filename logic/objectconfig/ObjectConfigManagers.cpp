@@ -23,12 +23,7 @@ template class ObjectConfigTable<DropItemConfig>;
 
 bool EntityConfigManager::loadEntityConfig(lua_State* L, std::int64_t id, int tableIndex)
 {
-    const ConfigTableReader table(L, tableIndex);
-    std::shared_ptr<EntityConfig> config = resetEntry(id, "loadEntityConfig");
-    if (!config)
-        return false;
-    config->readKeys(table);
-    return true;
+    return EntityConfig::parse(*this, id, ConfigTableReader(L, tableIndex));
 }
 
 bool BuffConfigManager::loadBuffConfig(lua_State* /*L*/, std::int64_t id, int /*tableIndex*/)

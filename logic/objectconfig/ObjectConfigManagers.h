@@ -40,7 +40,6 @@ public:
 
     std::vector<std::shared_ptr<Config>> configs;
 
-protected:
     // The id's entry, the table grown to 2 * id + 2 when it is short, reset; null (logged) for an
     // id out of range.
     std::shared_ptr<Config> resetEntry(std::int64_t id, const char* loader);

@@ -4,8 +4,6 @@
 #include "logic/configtable/ConfigTableReader.h"
 #include "logic/physics/ColliderShapes.h"
 
-#include <lua.hpp>
-
 namespace QUADRON
 {
 ColliderConfig ObjectConfig::defaultCollider()
@@ -49,11 +47,17 @@ void ObjectConfig::readCollider(const ConfigTableReader& table)
     ColliderConfig::ParseFromConfig(config, collider);
 }
 
+void ObjectConfig::readTriggers(const ConfigTableReader& table)
+{
+    triggers = Trigger::parseTriggers(table);
+}
+
 void DropItemConfig::readKeys(const ConfigTableReader& table)
 {
     readObjectKeys(table);
     readCollider(table);
     table.read("pickedRadius", pickedRadius);
+    readTriggers(table);
 }
 
 void MissileConfig::readKeys(const ConfigTableReader& table)
@@ -80,27 +84,6 @@ void MissileConfig::readKeys(const ConfigTableReader& table)
     table.read("physicalWeight", physicalWeight);
     table.read("physicalFriction", physicalFriction);
     table.read("physicalCollisionAttenuationCoefficient", physicalCollisionAttenuationCoefficient);
-}
-
-void EntityConfig::readKeys(const ConfigTableReader& table)
-{
-    readObjectKeys(table);
-    readCollider(table);
-#define QUADRON_READ_ENTITY_FIELD(field, value) table.read(#field, field);
-    QUADRON_ENTITY_CONFIG_BOOL_FIELDS(QUADRON_READ_ENTITY_FIELD)
-    QUADRON_ENTITY_CONFIG_INT_FIELDS(QUADRON_READ_ENTITY_FIELD)
-    QUADRON_ENTITY_CONFIG_FLOAT_FIELDS(QUADRON_READ_ENTITY_FIELD)
-    QUADRON_ENTITY_CONFIG_TEXT_FIELDS(QUADRON_READ_ENTITY_FIELD)
-    if (table.pushSubtable("carConfig"))
-    {
-        lua_State* L = table.getState();
-        const ConfigTableReader car(L, -1);
-        CarConfig& carFields = carConfig;
-#define QUADRON_READ_CAR_FIELD(field, value) car.read(#field, carFields.field);
-        QUADRON_CAR_CONFIG_FIELDS(QUADRON_READ_CAR_FIELD)
-        lua_pop(L, 1);
-    }
-#undef QUADRON_READ_CAR_FIELD
-#undef QUADRON_READ_ENTITY_FIELD
+    readTriggers(table);
 }
 }

@@ -1,27 +1,25 @@
 #pragma once
 
+#include "engine/actor/ActorObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "logic/objectconfig/EntityConfigFields.h"
+#include "logic/objectconfig/EntityProp.h"
 #include "logic/physics/ColliderConfig.h"
+#include "logic/trigger/Trigger.h"
 
-#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
+
+struct lua_State;
 
 namespace QUADRON
 {
 class ConfigTableReader;
-
-// One trigger of a configuration; its kinds derive from it and are deleted through it.
-class Trigger
-{
-public:
-    virtual ~Trigger() = default;
-};
-
-// A configuration's triggers by trigger type code (1 to 14 in use, entry 0 empty).
-using TriggerLists = std::array<std::vector<std::unique_ptr<Trigger>>, 15>;
+class EntityConfigManager;
 
 // The part shared by entity, dropped-item and missile configurations, and shared in turn by
 // every object of the configuration. The members are destroyed in reverse order: the collider
@@ -54,17 +52,19 @@ struct ObjectConfig
     float scaleY = 1.0f;
     float scaleZ = 1.0f;
     // Null unless the configuration has "triggers".
-    std::unique_ptr<TriggerLists> triggers;
+    std::shared_ptr<const TriggerTable> triggers;
     // A box 0.99 wide, 1.8 high and 0.99 deep standing on the object's position.
     ColliderConfig collider = defaultCollider();
 
     static ColliderConfig defaultCollider();
 
     // The object keys that the entity, drop-item and missile parsers share; the collider and
-    // "triggers" each parser reads in its own place.
+    // "triggers" (readTriggers) each parser reads in its own place.
     void readObjectKeys(const ConfigTableReader& table);
     // The collider keys of the table; absent ones keep the collider as it is.
     void readCollider(const ConfigTableReader& table);
+    // Replaces the trigger table with the table's "triggers" (none without).
+    void readTriggers(const ConfigTableReader& table);
 };
 
 struct BuffPropertyChange
@@ -114,51 +114,46 @@ struct MissileConfig : ObjectConfig
 
 struct CarConfig
 {
-#define QUADRON_DECLARE_CAR_FIELD(field, value) float field = value;
-    QUADRON_CAR_CONFIG_FIELDS(QUADRON_DECLARE_CAR_FIELD)
-#undef QUADRON_DECLARE_CAR_FIELD
-};
-
-struct RidePosition
-{
-    float pos[3] = {0.0f, 0.0f, 0.0f};
-    float yaw = 0.0f;
-    bool ctrl = false;
-    ZEPH::String attachPoint;
-};
-
-struct AttachPoint
-{
-    ZEPH::String name;
-    ZEPH::String bone;
-    bool propagateScaling = false;
-    float position[3] = {0.0f, 0.0f, 0.0f};
-    float scale[3] = {1.0f, 1.0f, 1.0f};
-    bool alignWorldYAxis = false;
-    bool matchActorOrientation = false;
-    float rotation[3] = {0.0f, 0.0f, 0.0f};
+    QUADRON_CAR_CONFIG_FIELDS(QUADRON_DECLARE_CONFIG_FIELD)
 };
 
 struct EntityConfig : ObjectConfig
 {
-#define QUADRON_DECLARE_BOOL_FIELD(field, value) bool field = value;
-#define QUADRON_DECLARE_INT_FIELD(field, value) std::int32_t field = value;
-#define QUADRON_DECLARE_FLOAT_FIELD(field, value) float field = value;
-#define QUADRON_DECLARE_TEXT_FIELD(field, value) ZEPH::String field = value;
-    QUADRON_ENTITY_CONFIG_BOOL_FIELDS(QUADRON_DECLARE_BOOL_FIELD)
-    QUADRON_ENTITY_CONFIG_INT_FIELDS(QUADRON_DECLARE_INT_FIELD)
-    QUADRON_ENTITY_CONFIG_FLOAT_FIELDS(QUADRON_DECLARE_FLOAT_FIELD)
-    QUADRON_ENTITY_CONFIG_TEXT_FIELDS(QUADRON_DECLARE_TEXT_FIELD)
-#undef QUADRON_DECLARE_BOOL_FIELD
-#undef QUADRON_DECLARE_INT_FIELD
-#undef QUADRON_DECLARE_FLOAT_FIELD
-#undef QUADRON_DECLARE_TEXT_FIELD
-    CarConfig carConfig;
-    std::vector<RidePosition> ridePos;
-    std::vector<AttachPoint> attachPoints;
+    // A seat of a rideable entity.
+    struct RidePos
+    {
+        ZEPH::Vector3 position;
+        // As the table gives it.
+        float yaw = 0.0f;
+        bool ctrl = false;
+        // Its attach point's place in the attach point list; -1 for none.
+        std::int32_t attachPoint = -1;
+    };
 
-    // The own keys and those of "carConfig"; "ridePos" and "attachPoints" belong to the entity
-    // code, whose readers fill them.
-    void readKeys(const ConfigTableReader& table);
+    QUADRON_ENTITY_CONFIG_FIELDS(QUADRON_DECLARE_CONFIG_FIELD)
+    EntityProp prop;
+    std::vector<RidePos> ridePos;
+    std::vector<ZEPH::ActorObject::AttachPointConfig> attachPoints;
+    CarConfig carConfig;
+    ZEPH::Color dieInColor{1.0f, 0.4f, 0.0f, 1.0f};
+    ZEPH::Color hurtInColor{1.0f, 0.4f, 0.0f, 1.0f};
+
+    // Resets the manager's configuration of the id in place (the table grown to hold it) and
+    // reads the table into it. False, logged, for an id the manager refuses.
+    static bool parse(EntityConfigManager& manager, std::int64_t id, const ConfigTableReader& table);
+    // "r", "g", "b" and "a" from 0 to 255 as 0 to 1; a missing component is 0.
+    static ZEPH::Color parseColor(const ConfigTableReader& table);
+
+    // The defaults that scripts list, written into the table at index of L by plain field
+    // assignments: the entity's own keys; the property keys with their defaults, their types
+    // (1 float, 0 integer) and their numbers within their types.
+    static void writeDefaultKeys(lua_State* L, int table);
+    static void writePropDefaults(lua_State* L, int table);
+    static void writePropTypes(lua_State* L, int table);
+    static void writePropIndices(lua_State* L, int table);
+
+private:
+    void readAttachPoints(const ConfigTableReader& table, std::map<ZEPH::String, std::int32_t>& places);
+    void readRidePositions(const ConfigTableReader& table, const std::map<ZEPH::String, std::int32_t>& places);
 };
 }

@@ -1,7 +1,8 @@
 // A configuration table as a game script hands it to loadBlockConfig, loadEntityConfig,
-// loadMissileConfig and loadDropItemConfig: the input is the script text of one chunk that
-// returns the table, run in a bare state without libraries and with a step limit. Each table is
-// loaded twice, so the reload path runs too.
+// loadMissileConfig and loadDropItemConfig, "triggers", attach points, seats and colours
+// included: the input is the script text of one chunk that returns the table, run in a bare
+// state without libraries and with a step limit. Each table is loaded twice, so the reload path
+// runs too.
 #include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/objectconfig/ObjectConfigManagers.h"
 

@@ -47,11 +47,11 @@ TEST_F(ObjectConfigTest, DefaultsOfEachKind)
     const auto entity = world->getEntityConfigManager().getConfig(3);
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(entity->name, "entity");
-    EXPECT_FLOAT_EQ(entity->maxHp, 100.0f);
-    EXPECT_FLOAT_EQ(entity->maxVp, 100.0f);
-    EXPECT_FLOAT_EQ(entity->mass, 0.0f);
+    EXPECT_FLOAT_EQ(entity->prop.maxHp, 100.0f);
+    EXPECT_FLOAT_EQ(entity->prop.maxVp, 100.0f);
+    EXPECT_FLOAT_EQ(entity->prop.mass, 0.0f);
     EXPECT_FLOAT_EQ(entity->carConfig.mass, 1500.0f);
-    EXPECT_EQ(entity->navigateMaxFinderCount, 1024);
+    EXPECT_EQ(entity->prop.navigateMaxFinderCount, 1024);
     EXPECT_TRUE(entity->canSwim);
     EXPECT_FALSE(entity->canFly);
     EXPECT_EQ(world->getEntityConfigManager().configs.size(), 8u);
@@ -72,7 +72,7 @@ TEST_F(ObjectConfigTest, KeysAreReadAndAHolderSeesTheReset)
                     " carConfig = {mass = 900}})"));
     const auto held = world->getEntityConfigManager().getConfig(1);
     EXPECT_EQ(held->name, "cow");
-    EXPECT_FLOAT_EQ(held->maxHp, 20.0f);
+    EXPECT_FLOAT_EQ(held->prop.maxHp, 20.0f);
     EXPECT_TRUE(held->canFly);
     EXPECT_EQ(held->hpBarColor, 7);
     EXPECT_FLOAT_EQ(held->carConfig.mass, 900.0f);

@@ -1,0 +1,19 @@
+#include "logic/trigger/TriggerEntityLifeDec.h"
+
+#include "logic/configtable/ConfigTableReader.h"
+#include "logic/object/Entity.h"
+
+namespace QUADRON
+{
+void TriggerEntityLifeDec::parseParams(const ConfigTableReader& params)
+{
+    params.read("life", life);
+}
+
+void TriggerEntityLifeDec::handle(World* world, Object* a, Object* b, const BlockPos* position, float value)
+{
+    const Entity* entity = a != nullptr ? a->asEntity() : nullptr;
+    if (entity != nullptr && life > entity->curHp)
+        callScript(world, a, b, position, value);
+}
+}
