@@ -3,6 +3,7 @@
 #include "logic/blockconfig/BlockConfig.h"
 #include "logic/instance/Scene.h"
 #include "logic/map/MapInstance.h"
+#include "logic/object/CollisionClassNames.h"
 #include "logic/object/Entity.h"
 #include "logic/object/LegacyCollisionBits.h"
 #include "logic/object/Object.h"
@@ -42,19 +43,6 @@ bool sceneLetsCollide(const Instance& instance)
     return scene == nullptr || scene->getEditorCanCollide();
 }
 
-// Classes of other modules that the filters know by name.
-const ZEPH::StringName& regionPartName()
-{
-    static const ZEPH::StringName s_name("RegionPart");
-    return s_name;
-}
-
-const ZEPH::StringName& collisionObjectName()
-{
-    static const ZEPH::StringName s_name("CollisionObject");
-    return s_name;
-}
-
 // The movement sweep: the nearest hit of what blocks the mover; hits already touching at the
 // start only add their normals.
 class ObjectMoveSweep : public SweepTestCallback
@@ -78,9 +66,9 @@ public:
             return object->getObjectConfig() != nullptr && object->isActiveInMap() &&
                    !object->getObjectConfig()->pushable && m_mover.canCollideWith(*object);
         // Region parts are parts too, so they are known before any part.
-        if (instance->isKindOf(regionPartName()))
+        if (instance->isKindOf(CollisionClassNames::regionPart()))
             return false;
-        if (instance->isKindOf(collisionObjectName()))
+        if (instance->isKindOf(CollisionClassNames::collisionObject()))
             return m_mover.getObjectConfig()->checkCollisionObjectCollision;
         if (const BasePart* part = BasePart::fromInstance(instance))
             return m_mover.canCollideWithPart(*part) && part->getUseCollide();

@@ -1,6 +1,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Math.h"
 #include "logic/map/MapInstance.h"
+#include "logic/object/CollisionClassNames.h"
 #include "logic/object/Object.h"
 #include "logic/objectconfig/ObjectConfigs.h"
 #include "logic/physics/BulletMath.h"
@@ -68,8 +69,7 @@ public:
     {
         if (const auto* object = dynamic_cast<const Object*>(instance))
             return !object->getObjectConfig()->pushable && m_turning.canCollideWith(*object);
-        static const ZEPH::StringName s_collisionObject("CollisionObject");
-        if (instance != nullptr && instance->isKindOf(s_collisionObject))
+        if (instance != nullptr && instance->isKindOf(CollisionClassNames::collisionObject()))
             return m_turning.getObjectConfig()->checkCollisionObjectCollision;
         return true;
     }

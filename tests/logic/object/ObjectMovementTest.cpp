@@ -1,4 +1,5 @@
 #include "logic/instance/InstanceReference.h"
+#include "logic/object/CollisionClassNames.h"
 #include "logic/object/bindings/ObjectCollisionScript.h"
 #include "logic/physics/InstanceCollider.h"
 #include "tests/logic/object/ObjectWorldSupport.h"
@@ -24,8 +25,7 @@ class RegionPart : public PhysicsTest::TestPart
 public:
     bool isKindOf(const ZEPH::StringName& key) const override
     {
-        static const ZEPH::StringName s_name("RegionPart");
-        return key == s_name || TestPart::isKindOf(key);
+        return key == QUADRON::CollisionClassNames::regionPart() || TestPart::isKindOf(key);
     }
 };
 
@@ -34,8 +34,7 @@ class CollisionObject : public QUADRON::Instance
 public:
     bool isKindOf(const ZEPH::StringName& key) const override
     {
-        static const ZEPH::StringName s_name("CollisionObject");
-        return key == s_name || Instance::isKindOf(key);
+        return key == QUADRON::CollisionClassNames::collisionObject() || Instance::isKindOf(key);
     }
 };
 
