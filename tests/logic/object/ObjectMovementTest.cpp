@@ -416,6 +416,17 @@ TEST_F(ObjectQueries, CollideTestClosestFromScripts)
     EXPECT_EQ(LogCapture::countContaining("collideTestClosest distance"), logged + 1);
 }
 
+TEST_F(ObjectQueries, CollideTestClosestGroupIsTheMaskUnderNewFiltering)
+{
+    configure(R"({"useNewCollisionFiltering": true})");
+    defineBlocks();
+    Object* object = place(boxConfig(), Vector3(0.5f, 10.5f, 0.5f));
+    expose("obj", object);
+    bodyInGroup(0x1000, btVector3(0.5f, 10.5f, -5.0f));
+    EXPECT_LT(number("collideTestClosest(obj, {x = 0, y = 0, z = -1}, 10, 0x1000).ratio"), 1.0);
+    EXPECT_EQ(number("collideTestClosest(obj, {x = 0, y = 0, z = -1}, 10, 0x2000, 0x1000).ratio"), 1.0);
+}
+
 TEST_F(ObjectQueries, CollisionListAndEntityContacts)
 {
     configure(R"({"useNewCollisionFiltering": true})");
