@@ -24,6 +24,11 @@ public:
     const std::shared_ptr<EntityConfig>& getConfig() const { return m_pConfig; }
 
     float curHp = 0.0f;
+    // Non-zero while the entity is hitched to the object of that id, or rides another.
+    std::int32_t hitchingToId = 0;
+    std::int32_t rideOnId = 0;
+    // The attribute that lets the entity pass through other entities while non-zero.
+    std::int32_t disableCollision = 0;
     // Box touch queries take only entities whose word is 0.
     std::int32_t touchExclusion = 0;
     std::set<std::int32_t> regionIds;

@@ -99,6 +99,8 @@ void Object::handleNotification(std::int32_t code)
         addToPhysicsWorld();
     else if (code == 2 || code == 20)
         leavePhysicsWorld();
+    else if (code == TransformSetByNode || code == MovedWithParent)
+        followEditedTransform();
 }
 
 void Object::destroy()
@@ -147,10 +149,4 @@ float Object::squaredDistanceTo(const ZEPH::Vector3& point)
 }
 
 float Object::distanceTo(const ZEPH::Vector3& point) { return std::sqrt(squaredDistanceTo(point)); }
-
-SweepResult Object::sweep(const ZEPH::Vector3& /*displacement*/, const ZEPH::Vector3& /*offset*/)
-{
-    // Collision-tested movement builds on the colliders; until then nothing blocks.
-    return SweepResult();
-}
 }

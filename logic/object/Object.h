@@ -3,19 +3,29 @@
 #include "engine/debug/ObjectStat.h"
 #include "engine/math/Box.h"
 #include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "logic/map/BlockPos.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/object/TypedPropertyStore.h"
 #include "logic/physics/ColliderConfig.h"
+#include "logic/physics/TestTarget.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+namespace LUA_REGISTER
+{
+class TableVisitor;
+}
 
 class btCollisionObject;
 class btCollisionShape;
@@ -31,6 +41,7 @@ class MoveBase;
 class ObjectSphere;
 class World;
 struct ObjectConfig;
+struct SweepTestResult;
 
 // A movable physical object of a map: the base of entities, dropped items and missiles. Built
 // by a subclass from its shared configuration, it spawns itself into its world; it joins and
@@ -65,9 +76,13 @@ public:
     void setPosition(const ZEPH::Vector3& position) override;
     // The node's box is the collider's world box.
     void recalculateAABB() override;
+    // How far the collider may travel along the displacement from its place moved by offset, and
+    // what stops it; a displacement with a non-finite or unset component is not swept (blocked).
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
     // Displaces node and collider without any collision test.
     void move(const ZEPH::Vector3& displacement) override;
+    // Moves by the part of the displacement that the sweep allows.
+    void moveUntilCollide(const ZEPH::Vector3& displacement) override;
     // Queues the object for deletion after the current tick (the world deletes it).
     void destroy() override;
 
@@ -199,9 +214,66 @@ public:
     void setIgnoreBlocks(const std::set<std::int32_t>& blockIds);
     const std::set<std::int32_t>& getIgnoreBlocks() const { return m_ignoreBlocks; }
 
-    // Rotation as scripts see it, degrees.
+    // What blocks the object's movement.
+    bool canCollideWith(const Object& other) const;
+    bool canCollideWithBlock(const BlockPos& pos) const;
+    // As far as this object is concerned; the sweep adds the part's own "useCollide".
+    bool canCollideWithPart(const MovableNode& part) const;
+    // Not removed, in a map, and at a position that is set.
+    bool isActiveInMap() const;
+    // The sweep's mask for a move between the two heights of the collider's position.
+    std::int32_t moveTestMask(float startHeight, float endHeight) const;
+    // A mask of 0 or more replaces the collider's broadphase mask in movement sweeps (new
+    // filtering only); -1 gives it back.
+    void setMoveCollisionFilterMask(std::int32_t mask) { m_moveCollisionFilterMask = mask; }
+    std::int32_t getMoveCollisionFilterMask() const { return m_moveCollisionFilterMask; }
+    // Entities drop their own excluded groups from the mask of one move.
+    void setExcludeGroupsInTest(bool exclude) { m_bExcludeGroupsInTest = exclude; }
+    const TestTarget& getLastMoveTarget() const { return m_lastMoveTarget; }
+
+    // Collision queries of scripts; all answer nothing without a collider in a map.
+    // Ids of the objects the collider touches now, ascending; 0 stands for anything else.
+    std::vector<std::int32_t> getCollisionList() const;
+    // Whether the collider touches the collider of the world's entity of that id.
+    bool checkEntityCollision(std::int32_t entityId) const;
+    // The nearest hit of the unrotated collider swept from the position along direction
+    // (normalised unless too short) for distance, with group -1 and the mask, without the
+    // object's filters (its own collider is never met); false when nothing could be swept.
+    bool sweepClosest(const ZEPH::Vector3& direction, float distance, std::int32_t mask, SweepTestResult& closest) const;
+
+    // Rotation: the angles scripts see, degrees; the collider follows as configured.
     float getYaw() const { return m_yaw; }
     void setYaw(float degrees) { m_yaw = degrees; }
+    float getRotationYaw() const { return m_yaw; }
+    float getRotationPitch() const { return m_pitch; }
+    float getRotationRoll() const { return m_roll; }
+    // Turns by the deltas (a non-finite one counts as 0); apply also turns the node.
+    using MovableNode::rotate;
+    void rotate(float deltaYaw, float deltaPitch, float deltaRoll, bool apply);
+    // Turns the collider as configured; false, with nothing changed, when the turned collider
+    // would overlap what blocks it.
+    bool tryRotate(float deltaYaw, float deltaPitch, float deltaRoll);
+    virtual void setRotationYaw(float degrees);
+    virtual void setRotationPitch(float degrees);
+    virtual void setRotationRoll(float degrees);
+    using MovableNode::setRotation;
+    void setRotation(float yaw, float pitch, float roll);
+    // Aligns the collider's up axis with the axis, then turns it by degrees about the axis.
+    void setAxisRotation(const ZEPH::Vector3& axis, float degrees);
+    // Turns the collider's basis about an axis of its own frame; angles stay.
+    void rotateBoundingBox(const ZEPH::Vector3& axis, float radians);
+    // Turns the collider about the position; node and angles follow.
+    void applyColliderRotation(const ZEPH::Quaternion& rotation);
+    ZEPH::Quaternion getAxisRotation() const;
+    // The collider angles as read back from its basis, and the quarter turns (yaw, pitch, roll).
+    ZEPH::Vector3 getColliderAngles() const { return ZEPH::Vector3(m_colliderPitch, m_colliderYaw, m_colliderRoll); }
+    std::array<std::int32_t, 3> getQuarterTurns() const
+    {
+        return {m_yawQuarterTurns, m_pitchQuarterTurns, m_rollQuarterTurns};
+    }
+    // The script form of setBoundingVolume: the collider of the table (the configuration's when
+    // it has none), turned to the object's rotation again.
+    void setBoundingVolume(const LUA_REGISTER::TableVisitor& table);
 
     // Object spheres: trigger spheres of this object by id. Creating refuses an id in use and
     // tests the map's objects at once; removing with notify first reports every object leaving.
@@ -228,6 +300,16 @@ private:
                                ZEPH::SA<std::pair<const std::int32_t, ObjectSphere*>>>;
 
     void handleNotification(std::int32_t code);
+    // The editor set the node's transform: angles and collider follow it.
+    void followEditedTransform();
+    SweepResult sweepCollider(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset, TestTarget& target) const;
+    // The collider's broadphase pair, or the pair it would enter the physics world with.
+    std::pair<std::int32_t, std::int32_t> colliderFilter() const;
+    // Turns the collider by rotation about the position and reads its angles back.
+    void turnColliderAboutPosition(const ZEPH::Quaternion& rotation);
+    void readColliderAngles();
+    // Whether the collider overlaps anything that blocks turning into it.
+    bool isTurnBlocked() const;
     void leavePhysicsWorld();
     // The mask of a group under the new filtering: the OR of the matrix rows of its bits.
     static std::int32_t maskFromCollisionMatrix(std::int32_t group);
@@ -277,6 +359,7 @@ private:
     ZEPH::Box m_cachedAabb;
     bool m_bInPhysicsWorld = false;
     std::int32_t m_moveCollisionFilterMask = -1;
+    TestTarget m_lastMoveTarget;
     TypedPropertyStore m_properties;
 };
 }

@@ -2,6 +2,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 #include "logic/map/MapInstance.h"
+#include "logic/object/LegacyCollisionBits.h"
 #include "logic/object/Object.h"
 #include "logic/object/ObjectSphere.h"
 #include "logic/objectconfig/ObjectConfigs.h"
@@ -15,11 +16,9 @@ namespace QUADRON
 {
 namespace
 {
-// The legacy filter bits: objects 0x80; blocks, static collision boxes, parts, terrain and
-// Bullet's default group; the object groups from bit 12.
-constexpr std::uint32_t LegacyObjectGroupBit = 0x80u;
-constexpr std::uint32_t LegacyObjectMaskBits = 0xC41u;
-constexpr std::uint32_t LegacyGroupShift = 12;
+// The legacy mask bits of an object with a group: blocks, parts, terrain and Bullet's default group.
+constexpr std::uint32_t LegacyObjectMaskBits =
+    LegacyCollisionBits::Blocks | LegacyCollisionBits::Parts | LegacyCollisionBits::Terrain | 0x1u;
 constexpr std::int32_t LegacyStaticGroup = 130;
 constexpr std::int32_t LegacyStaticMask = 517;
 constexpr std::int32_t LegacyPlainGroup = 132;
@@ -65,8 +64,8 @@ std::pair<std::int32_t, std::int32_t> Object::effectiveCollisionFilter() const
     if (m_collisionGroup != 0 || m_collisionMask != 0)
     {
         // Shifted as unsigned: high groups wrap instead of overflowing.
-        const std::uint32_t group = (static_cast<std::uint32_t>(m_collisionGroup) << LegacyGroupShift) | LegacyObjectGroupBit;
-        const std::uint32_t mask = (static_cast<std::uint32_t>(m_collisionMask) << LegacyGroupShift) | LegacyObjectMaskBits;
+        const std::uint32_t group = (static_cast<std::uint32_t>(m_collisionGroup) << LegacyCollisionBits::ObjectGroupShift) | LegacyCollisionBits::Objects;
+        const std::uint32_t mask = (static_cast<std::uint32_t>(m_collisionMask) << LegacyCollisionBits::ObjectGroupShift) | LegacyObjectMaskBits;
         return {static_cast<std::int32_t>(group), static_cast<std::int32_t>(mask)};
     }
     if (m_config->useStaticCollider)

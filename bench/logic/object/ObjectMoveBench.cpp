@@ -1,20 +1,29 @@
 #include "bench/support/RatioReporter.h"
+#include "engine/config/WorldConfig.h"
+#include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/instance/Scene.h"
 #include "logic/map/MapInstance.h"
 #include "logic/object/Object.h"
 #include "logic/world/World.h"
+#include "tests/logic/physics/BlockMap.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <vector>
 
+// Two measures against plain Bullet in the same run.
 // 10,000 objects of one map, each tick moved by move, its box brought up to date and re-filed by
 // lateTick, against as many plain Bullet collision objects of the same box in the same kind of
 // physics world, moved by setWorldTransform and updateSingleAabb. The objects walk back and forth
 // across cell borders, so half the ticks re-file every object.
+// 1,000 objects walking over a 64 x 64 floor of blocks, each tick one moveUntilCollide that
+// presses them down onto it, against the same boxes swept by convexSweepTest over 4,096 static
+// unit boxes in a plain collision world and moved by the free part of the sweep.
 namespace
 {
 constexpr int kObjects = 10000;
@@ -96,14 +105,140 @@ void plain(benchmark::State& state)
     for (const auto& body : bodies)
         map.getPhysicsWorld().removeObject(body.get());
 }
+
+constexpr int kWalkers = 1000;
+constexpr int kFloorSide = 64;
+// The boxes of the objects' default collider, standing on their positions.
+const btVector3 kWalkerHalfExtents(0.495f, 0.9f, 0.495f);
+constexpr float kSkin = 0.02f;
+
+ZEPH::Vector3 walkerStart(int i) { return ZEPH::Vector3(float(i % 32) * 2.0f + 0.5f, 1.05f, float(i / 32) * 2.0f + 0.5f); }
+
+// Out and back along x and z, always pressing down.
+ZEPH::Vector3 walkOf(std::int64_t tick)
+{
+    const float sign = tick % 2 == 0 ? 1.0f : -1.0f;
+    return ZEPH::Vector3(0.3f * sign, -0.1f, 0.2f * sign);
 }
 
+void walkOurs(benchmark::State& state)
+{
+    QUADRON::Object::registerLuaClass();
+    ZEPH::WorldConfig::ReLoad();
+    QUADRON::World world("bench");
+    world.setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(&world));
+    lua_State* L = world.getLuaState();
+    luaL_dostring(L, "return {}");
+    world.getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
+    lua_settop(L, 0);
+    PhysicsTest::BlockMap map(1, &world);
+    for (int x = 0; x < kFloorSide; ++x)
+        for (int z = 0; z < kFloorSide; ++z)
+            map.setBlockIdSimple({x, 0, z}, 1);
+    QUADRON::Scene scene(1, &map, &world);
+    std::vector<QUADRON::Object*> objects;
+    for (int i = 0; i < kWalkers; ++i)
+    {
+        auto* object = new MovingObject(&world, i + 1);
+        object->setPosition(walkerStart(i));
+        map.joinObject(object);
+        object->setScene(&scene);
+        objects.push_back(object);
+    }
+    std::int64_t tick = 0;
+    for (auto _ : state)
+    {
+        const ZEPH::Vector3 step = walkOf(tick++);
+        for (QUADRON::Object* object : objects)
+        {
+            object->moveUntilCollide(step);
+            object->updateAabb();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["y"] = objects.front()->getPosition().y;
+    for (QUADRON::Object* object : objects)
+    {
+        object->setScene(nullptr);
+        object->setMapID(0);
+        world.removeObject(object);
+    }
+}
+
+void walkPlain(benchmark::State& state)
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    for (int x = 0; x < kFloorSide; ++x)
+    {
+        for (int z = 0; z < kFloorSide; ++z)
+        {
+            auto box = std::make_unique<btCollisionObject>();
+            box->setCollisionShape(&cube);
+            box->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x + 0.5f, 0.5f, z + 0.5f)));
+            world.addCollisionObject(box.get(), 2, -1);
+            boxes.push_back(std::move(box));
+        }
+    }
+    btBoxShape walkerShape(kWalkerHalfExtents);
+    std::vector<std::unique_ptr<btCollisionObject>> walkers;
+    for (int i = 0; i < kWalkers; ++i)
+    {
+        auto walker = std::make_unique<btCollisionObject>();
+        walker->setCollisionShape(&walkerShape);
+        const ZEPH::Vector3 start = walkerStart(i);
+        walker->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                              btVector3(start.x, start.y + kWalkerHalfExtents.y(), start.z)));
+        world.addCollisionObject(walker.get(), 1, -1);
+        walkers.push_back(std::move(walker));
+    }
+    std::int64_t tick = 0;
+    for (auto _ : state)
+    {
+        const ZEPH::Vector3 walk = walkOf(tick++);
+        const btVector3 step(walk.x, walk.y, walk.z);
+        const btScalar length = step.length();
+        const btVector3 lengthened = step * ((length + kSkin) / length);
+        for (const auto& walker : walkers)
+        {
+            btTransform from = walker->getWorldTransform();
+            btTransform to = from;
+            to.getOrigin() += lengthened;
+            btCollisionWorld::ClosestConvexResultCallback sweep(from.getOrigin(), to.getOrigin());
+            world.convexSweepTest(&walkerShape, from, to, sweep);
+            btScalar fraction = 1.0f;
+            if (sweep.hasHit())
+            {
+                const btScalar travelled = sweep.m_closestHitFraction * (length + kSkin);
+                fraction = travelled > kSkin ? (travelled - kSkin) / length : 0.0f;
+            }
+            from.getOrigin() += step * fraction;
+            walker->setWorldTransform(from);
+            world.updateSingleAabb(walker.get());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["y"] = walkers.front()->getWorldTransform().getOrigin().y() - kWalkerHalfExtents.y();
+    for (const auto& walker : walkers)
+        world.removeCollisionObject(walker.get());
+    for (const auto& box : boxes)
+        world.removeCollisionObject(box.get());
+}
+}
+
+BENCHMARK(walkPlain)->Name("MoveUntilCollide1000/plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(walkOurs)->Name("MoveUntilCollide1000/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(plain)->Name("MoveObjects10000/plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ours)->Name("MoveObjects10000/ours")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Bench::RatioReporter reporter("Object move and re-file / plain Bullet objects (target: at most 1.3x)", "ours",
-                                  "plain");
+    Bench::RatioReporter reporter("Objects / plain Bullet objects (targets: move and re-file at most 1.3x, "
+                                  "moveUntilCollide at most 1.5x)",
+                                  "ours", "plain");
     return Bench::runBenchmarks(argc, argv, reporter);
 }
