@@ -14,8 +14,8 @@ class MaterialBindingTest : public MaterialTest
 {
 };
 
-constexpr const char* kLitPixel = "uniform vec4 mainLightColor;\nuniform float fade;\nuniform sampler2D texSampler;\n"
-                                  "void main() { fragColor = mainLightColor * fade + texture(texSampler, position); }\n";
+constexpr const char* kLitPixel = "uniform vec4 mainLightColor;\nuniform float fade;\n"
+                                  "uniform sampler2D texSampler;\nvoid main() { fragColor = mainLightColor * fade + texture(texSampler, position); }\n";
 
 // Two floats declared in either order, so that the linker's order of names differs.
 std::string twoFloats(const char* first, const char* second)
