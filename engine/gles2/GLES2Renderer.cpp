@@ -23,6 +23,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/render/RendererConfig.h"
 #include "engine/render/Viewport.h"
+#include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/stream/Buffer.h"
 
@@ -204,6 +205,8 @@ bool GLES2Renderer::delayInit()
 
 void GLES2Renderer::destroy()
 {
+    // The material last bound holds a reference, and textures and programs go below.
+    Material::clearCurrent();
     deleteDefaults();
     m_pRenderTargetManager.reset();
     m_pTextureManager.reset();

@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/RenderStatistics.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/root/Root.h"
 #include "engine/util/StringUtil.h"
@@ -71,6 +72,13 @@ String currentProgramName()
 {
     const ShaderProgram* program = ShaderProgram::getCurrent();
     return program != nullptr ? program->getName() : String(kNoName);
+}
+
+// The material last made active, which the draw errors name.
+String currentMaterialName()
+{
+    const Material* material = Material::getCurrent();
+    return material != nullptr ? material->getName() : String(kNoName);
 }
 
 void countDraw(std::uint32_t vertices, std::uint32_t triangles)
@@ -215,7 +223,7 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
         {
             s_bVertexNullReportArmed = false;
             const String text = StringUtil::Format("[VertexNull]queue:%s,mat:%s,shader:%s", RenderQueue::currentName(),
-                                                   kNoName, currentProgramName().c_str());
+                                                   currentMaterialName().c_str(), currentProgramName().c_str());
             reportBadDraw(text.c_str());
         }
         return;
@@ -237,8 +245,9 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
                     const String text = StringUtil::Format(
                         "[DrawCallError]queue:%s,mat:%s,shader:%s,idxCount:%u,idxOffset:%lld,idxSize:%u,vertSize:%u,"
                         "vertCount:%u,vertStride:%u",
-                        RenderQueue::currentName(), kNoName, currentProgramName().c_str(), indexCount,
-                        static_cast<long long>(byteOffset), indexBytes, vertexBytes, vertexCount, input->vertexStride);
+                        RenderQueue::currentName(), currentMaterialName().c_str(), currentProgramName().c_str(),
+                        indexCount, static_cast<long long>(byteOffset), indexBytes, vertexBytes, vertexCount,
+                        input->vertexStride);
                     reportBadDraw(text.c_str());
                 }
             }

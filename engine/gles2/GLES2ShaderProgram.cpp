@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace ZEPH
 {
@@ -106,8 +107,8 @@ GLES2ShaderProgram::GLES2ShaderProgram(std::int32_t id, const String& name) : Sh
 
 GLES2ShaderProgram::~GLES2ShaderProgram()
 {
-    Material::release(m_pSharedMaterial);
-    m_pSharedMaterial = nullptr;
+    if (Material* shared = std::exchange(m_pSharedMaterial, nullptr))
+        shared->release();
     GLES2RenderInput::forgetProgram(this);
     detachShader(0);
     detachShader(1);
@@ -259,9 +260,12 @@ void GLES2ShaderProgram::scanAttributes()
     }
 }
 
-const ShaderProgram::ShaderParams* GLES2ShaderProgram::sharedMaterialParams()
+bool GLES2ShaderProgram::bindSharedMaterial()
 {
-    return m_pSharedMaterial != nullptr ? &m_pSharedMaterial->getUploadParams() : nullptr;
+    if (m_pSharedMaterial == nullptr || m_pSharedMaterial->getShaderParamCount() == 0)
+        return false;
+    m_pSharedMaterial->bindShaderParamsToProgram(true);
+    return true;
 }
 
 void GLES2ShaderProgram::prepare()

@@ -52,7 +52,7 @@ public:
     static std::uint32_t uniformTypeOf(GLenum glType, std::int32_t& elementSize);
 
 protected:
-    const ShaderParams* sharedMaterialParams() override;
+    bool bindSharedMaterial() override;
 
 private:
     void updateUniformInfo();

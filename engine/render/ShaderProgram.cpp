@@ -5,6 +5,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace ZEPH
@@ -25,6 +26,48 @@ std::uint8_t* ShaderProgram::Uniform::ownValue()
         borrowed = false;
     }
     return value;
+}
+
+ShaderProgram::ShaderParam::ShaderParam(const ShaderParam& other)
+    : name(other.name), type(other.type), physicalIndex(other.physicalIndex), count(other.count)
+{
+    setValue(other.values, other.size);
+}
+
+ShaderProgram::ShaderParam& ShaderProgram::ShaderParam::operator=(const ShaderParam& other)
+{
+    if (this == &other)
+        return *this;
+    name = other.name;
+    type = other.type;
+    physicalIndex = other.physicalIndex;
+    count = other.count;
+    setValue(other.values, other.size);
+    return *this;
+}
+
+ShaderProgram::ShaderParam::~ShaderParam()
+{
+    if (size > 0)
+        std::free(const_cast<void*>(values));
+}
+
+void ShaderProgram::ShaderParam::setValue(const void* source, std::int32_t bytes)
+{
+    // The copy is made before the old block goes: the source may be that block.
+    void* copy = nullptr;
+    if (bytes > 0)
+    {
+        copy = std::malloc(static_cast<std::size_t>(bytes));
+        if (copy != nullptr && source != nullptr)
+            std::memcpy(copy, source, static_cast<std::size_t>(bytes));
+        else if (copy != nullptr)
+            std::memset(copy, 0, static_cast<std::size_t>(bytes));
+    }
+    if (size > 0)
+        std::free(const_cast<void*>(values));
+    values = bytes > 0 ? copy : source;
+    size = copy != nullptr ? bytes : 0;
 }
 
 ShaderProgram::ShaderProgram(std::int32_t id, const String& name) : m_nId(id), m_strName(name) {}
@@ -75,15 +118,7 @@ bool ShaderProgram::bind()
         s_pCurrent = this;
     }
     if (!m_bSharedMaterialBound)
-    {
-        const ShaderParams* params = sharedMaterialParams();
-        if (params != nullptr && !params->empty())
-        {
-            for (const ShaderParam& param : *params)
-                bindUniformValue(param.physicalIndex, param.values, param.type, param.count);
-            m_bSharedMaterialBound = true;
-        }
-    }
+        m_bSharedMaterialBound = bindSharedMaterial();
     return true;
 }
 

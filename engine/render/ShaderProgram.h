@@ -69,13 +69,33 @@ public:
         bool borrowed = false;
     };
 
-    // A caller's value for the uniform at a physical index.
+    // One shader parameter: a uniform name with its physical index, element count and value.
+    // Size 0 borrows the value pointer (the owner's memory, read at every upload); size n > 0
+    // owns an n-byte copy on the C heap, copied along with the entry.
     struct ShaderParam
     {
+        ShaderParam() = default;
+        // A borrowed value, as the cache's callers hand it over.
+        ShaderParam(std::uint32_t valueType, std::int32_t index, std::int32_t elements, const void* source)
+            : type(valueType), physicalIndex(index), count(elements), values(source)
+        {
+        }
+        ShaderParam(const ShaderParam& other);
+        ShaderParam& operator=(const ShaderParam& other);
+        ~ShaderParam();
+
+        // Frees an owned copy, then copies size bytes of the source (size > 0) or keeps the
+        // pointer (size 0).
+        void setValue(const void* source, std::int32_t size);
+        // The bytes the value holds: the type's element size times the count.
+        std::int32_t valueBytes() const { return elementSizeOf(type) * count; }
+
+        String name;
         std::uint32_t type = SPT_UNKNOWN;
-        std::int32_t physicalIndex = -1;
+        std::int32_t physicalIndex = 0;
         std::int32_t count = 0;
         const void* values = nullptr;
+        std::int32_t size = 0;
     };
     using ShaderParams = std::vector<ShaderParam, SA<ShaderParam>>;
 
@@ -155,6 +175,8 @@ public:
     // has no material of its own puts parameters there.
     Material* getSharedMaterial() const { return m_pSharedMaterial; }
     std::size_t getUniformNameCount() const { return m_uniformNameList.size(); }
+    // The name table in index order.
+    const std::vector<String, SA<String>>& getUniformNames() const { return m_uniformNameList; }
 
 protected:
     using UniformTable = std::vector<Uniform*, SA<Uniform*>>;
@@ -168,8 +190,9 @@ protected:
     void clearUniformTable();
     // The records of a rebuilt table: every value is gone, the shared material binds again.
     void beginUniformTableRebuild() { m_bSharedMaterialBound = false; }
-    // The shared material's parameters as bind hands them to the cache; null without one.
-    virtual const ShaderParams* sharedMaterialParams() { return nullptr; }
+    // Binds the shared material's parameters into the cache by reference; false when it has
+    // none (bind then tries again next time).
+    virtual bool bindSharedMaterial() { return false; }
     // The file name of a slot's shader, empty without one.
     String shaderFileName(std::uint32_t slot) const;
 

@@ -1,264 +1,479 @@
 #include "engine/rendercore/Material.h"
 
-#include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgramManager.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace ZEPH
 {
 namespace
 {
-// What retire writes into the lifetime words.
-constexpr std::uint32_t kRetiredCheck = 0xDEADBEEFu;
+// The usage value activeTexture asks the texture manager for.
+constexpr std::uint32_t kActiveTextureUsage = 36;
 
-bool unitInRange(std::int32_t unit) { return unit >= 0 && unit < Material::UnitCount; }
-
-std::uint32_t lowByteOfDeviceName(const Texture* texture)
+std::uint32_t lowByteOfHandle(const Texture* texture)
 {
     return texture != nullptr ? (texture->getDeviceName() & 0xFFu) : 0u;
 }
+
+void giveBackTexture(Texture* texture)
+{
+    if (texture == nullptr)
+        return;
+    if (TextureManager* textures = TextureManager::Instance())
+        textures->releaseResource(texture, true);
+    else
+        texture->release();
 }
 
-Material::Material(const String& name) : m_strName(name)
+bool sameSamplerDesc(const SamplerState::SamplerDesc& a, const SamplerState::SamplerDesc& b)
 {
-    Renderer* renderer = Renderer::current();
-    if (renderer == nullptr)
-        return;
-    m_pBlend.reset(renderer->createBlendState(BlendState::BlendDesc{}));
-    m_pDepthStencil.reset(renderer->createDepthStencilState(DepthStencilState::DepthStencilDesc{}));
-    m_pRasterizer.reset(renderer->createRasterizerState(RasterizerState::RasterizerDesc{}));
-    for (std::shared_ptr<SamplerState>& sampler : m_samplers)
-        sampler = renderer->createSamplerState(SamplerState::SamplerDesc{});
+    return a.minFilter == b.minFilter && a.magFilter == b.magFilter && a.mipFilter == b.mipFilter &&
+           a.addrUMode == b.addrUMode && a.addrVMode == b.addrVMode && a.addrWMode == b.addrWMode &&
+           a.maxAnisotropy == b.maxAnisotropy && a.cmpFunc == b.cmpFunc && a.borderColor.r == b.borderColor.r &&
+           a.borderColor.g == b.borderColor.g && a.borderColor.b == b.borderColor.b &&
+           a.borderColor.a == b.borderColor.a && a.minLOD == b.minLOD && a.maxLOD == b.maxLOD &&
+           a.mipLODBias == b.mipLODBias;
+}
+}
+
+Material::Material(const String& name) : m_strName(name) { makeDefaultStates(); }
+
+Material::Material(std::int32_t, const String& name) : m_strName(name) {}
+
+Material::Material(const Material& source)
+    : RefCounted(), AllocatedObject(), ResourceDownload(), LifetimeDebuggable(), m_params(source.m_params),
+      m_pShaderProgram(source.m_pShaderProgram), m_pBoundProgram(source.m_pShaderProgram),
+      m_strName(source.m_strName), m_nRenderLevel(source.m_nRenderLevel), renderQueue(source.renderQueue),
+      textureIndex(source.textureIndex), color(source.color), materialFile(source.materialFile),
+      renderType(source.renderType), m_pModelEntity(source.m_pModelEntity), uiActor(source.uiActor)
+{
+    if (Renderer* renderer = Renderer::current())
+    {
+        if (source.m_pBlendState)
+            m_pBlendState.reset(renderer->createBlendState(source.m_pBlendState->getDesc()));
+        if (source.m_pDepthState)
+            m_pDepthState.reset(renderer->createDepthStencilState(source.m_pDepthState->getDesc()));
+        if (source.m_pRasterizerState)
+            m_pRasterizerState.reset(renderer->createRasterizerState(source.m_pRasterizerState->getDesc()));
+        for (std::int32_t unit = 0; unit < UnitCount; ++unit)
+        {
+            const std::shared_ptr<SamplerState>& from = source.m_samplerStates[unit];
+            m_samplerStates[unit] = renderer->createSamplerState(from ? from->getDesc() : SamplerState::SamplerDesc{});
+        }
+    }
+    for (std::int32_t unit = 0; unit < UnitCount; ++unit)
+    {
+        m_pTextures[unit] = source.m_pTextures[unit];
+        if (m_pTextures[unit] != nullptr)
+            m_pTextures[unit]->addRef();
+    }
+    updateSortKey();
 }
 
 Material::~Material()
 {
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
+    // Every reference the material took goes back, so that a texture whose last material dies
+    // can be freed.
     for (std::int32_t unit = 0; unit < UnitCount; ++unit)
         clearTexture(unit);
-    retire();
+    m_params.clear();
+    m_pBlendState.reset();
+    m_pDepthState.reset();
+    m_pRasterizerState.reset();
+    materialFile.reset();
+    for (std::shared_ptr<SamplerState>& state : m_samplerStates)
+        state.reset();
+    m_pendingTextures.clear();
+    markDestroyed();
 }
 
-void Material::release(Material* material)
+void Material::makeDefaultStates()
 {
-    if (material != nullptr && --material->m_nRefCount <= 0)
-        delete material;
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr)
+        return;
+    for (std::shared_ptr<SamplerState>& state : m_samplerStates)
+        state = renderer->createSamplerState(SamplerState::SamplerDesc{});
+    m_pBlendState.reset(renderer->createBlendState(BlendState::BlendDesc{}));
+    m_pDepthState.reset(renderer->createDepthStencilState(DepthStencilState::DepthStencilDesc{}));
+    m_pRasterizerState.reset(renderer->createRasterizerState(RasterizerState::RasterizerDesc{}));
 }
 
-void Material::retire()
+Ref<Material> Material::create(const String& name) { return Ref<Material>(new Material(name)); }
+
+Ref<Material> Material::clone(const String& name)
 {
-    ++m_nLifetimeGeneration;
-    m_nLifetimeCheck = kRetiredCheck;
+    Ref<Material> copy(new Material(*this));
+    copy->m_strName = name;
+    copy->setupShaderParams();
+    return copy;
 }
 
-bool Material::setShaderProgram(const String& name)
+void Material::clearCurrent()
+{
+    if (Material* current = std::exchange(s_pCurrent, nullptr))
+        current->release();
+}
+
+void Material::setTexture(std::int32_t unit, Texture* texture)
+{
+    if (!unitInRange(unit) || texture == nullptr || m_pTextures[unit] == texture)
+        return;
+    if (texture->load())
+        texture->setSamplerState(m_samplerStates[unit], unit);
+    else if (texture->getState() == Resource::Downloading)
+        m_pendingTextures[texture->getName()] = unit;
+    texture->addRef();
+    giveBackTexture(m_pTextures[unit]);
+    m_pTextures[unit] = texture;
+    updateSortKey();
+}
+
+void Material::activeTexture(std::int32_t unit, const String& name)
+{
+    TextureManager* textures = TextureManager::Instance();
+    if (textures == nullptr)
+        return;
+    setTexture(unit, textures->createTexture(name, kActiveTextureUsage, 0, false, false));
+}
+
+void Material::clearTexture(std::int32_t unit)
+{
+    if (!unitInRange(unit))
+        return;
+    giveBackTexture(std::exchange(m_pTextures[unit], nullptr));
+}
+
+Texture* Material::getTexture(std::int32_t unit) const { return unitInRange(unit) ? m_pTextures[unit] : nullptr; }
+
+bool Material::checkTextureSamplerState()
+{
+    bool unchanged = true;
+    for (std::int32_t unit = 0; unit < UnitCount; ++unit)
+    {
+        Texture* texture = m_pTextures[unit];
+        if (texture == nullptr)
+            continue;
+        const std::shared_ptr<SamplerState>& held = texture->getSamplerState();
+        if (!held)
+        {
+            ZEPH_LOG_INFO("texture prt is nullptr, path: [%s]", texture->getName().c_str());
+            continue;
+        }
+        const std::shared_ptr<SamplerState>& wanted = m_samplerStates[unit];
+        if (!wanted || held == wanted || sameSamplerDesc(held->getDesc(), wanted->getDesc()))
+            continue;
+        texture->setSamplerState(wanted, unit);
+        unchanged = false;
+    }
+    return unchanged;
+}
+
+void Material::setSamplerState(std::int32_t unit, const SamplerState::SamplerDesc& desc)
+{
+    if (!unitInRange(unit))
+        return;
+    if (m_samplerStates[unit])
+        m_samplerStates[unit]->setDesc(desc);
+    else if (Renderer* renderer = Renderer::current())
+        m_samplerStates[unit] = renderer->createSamplerState(desc);
+}
+
+void Material::setSamplerStateObject(std::int32_t unit, const std::shared_ptr<SamplerState>& state)
+{
+    if (unitInRange(unit))
+        m_samplerStates[unit] = state;
+}
+
+std::shared_ptr<SamplerState> Material::getSamplerState(std::int32_t unit) const
+{
+    return unitInRange(unit) ? m_samplerStates[unit] : nullptr;
+}
+
+void Material::onDownloaded(bool success)
+{
+    FileResourceManager* files = FileResourceManager::Instance();
+    TextureManager* textures = TextureManager::Instance();
+    if (!success || files == nullptr || textures == nullptr)
+        return;
+    for (auto entry = m_pendingTextures.begin(); entry != m_pendingTextures.end(); ++entry)
+    {
+        if (!files->isFileExist(entry->first))
+            continue;
+        const std::int32_t unit = entry->second;
+        // As activeTexture: the manager's reference stays with the material.
+        Texture* texture = textures->createTexture(entry->first, kActiveTextureUsage, 0, false, false);
+        m_pendingTextures.erase(entry);
+        if (texture != nullptr && texture == getTexture(unit))
+        {
+            // Already on the unit while it loaded: it takes the unit's sampler state now.
+            if (texture->load())
+                texture->setSamplerState(m_samplerStates[unit], unit);
+        }
+        else
+        {
+            setTexture(unit, texture);
+        }
+        return;
+    }
+}
+
+void Material::setBlendState(const BlendState::BlendDesc& desc)
+{
+    if (m_pBlendState)
+        m_pBlendState->setDesc(desc);
+}
+
+void Material::setDepthState(const DepthStencilState::DepthStencilDesc& desc)
+{
+    if (m_pDepthState)
+        m_pDepthState->setDesc(desc);
+}
+
+void Material::setRasterizerState(const RasterizerState::RasterizerDesc& desc)
+{
+    if (m_pRasterizerState)
+        m_pRasterizerState->setDesc(desc);
+}
+
+bool Material::setShaderProgram(const String& name, bool rebind)
 {
     ShaderProgramManager* programs = ShaderProgramManager::current();
     ShaderProgram* program = programs != nullptr ? programs->getShaderProgram(name) : nullptr;
+    if (m_pShaderProgram == nullptr)
+    {
+        m_pShaderProgram = program;
+        m_pBoundProgram = program;
+        // Entries added before there was a program have no index yet.
+        if (program != nullptr)
+        {
+            for (ShaderProgram::ShaderParam& param : m_params)
+            {
+                if (param.physicalIndex < 0)
+                    param.physicalIndex = program->getUniformLocation(param.name);
+            }
+        }
+        return program != nullptr;
+    }
     if (program == nullptr)
         return false;
-    if (program != m_pProgram)
-    {
-        m_pProgram = program;
-        // Physical indices are per program: resolve every parameter again.
-        for (Param& param : m_params)
-            param.physicalIndex = program->getUniformLocation(param.name);
-        m_bUploadsDirty = true;
-    }
-    program->bind();
-    updateSortKey();
+    m_pShaderProgram = program;
+    if (rebind && program != m_pBoundProgram)
+        rebindShaderParams();
     return true;
 }
 
 void Material::setSharedProgram(ShaderProgram* program)
 {
-    m_pProgram = program;
-    m_bUploadsDirty = true;
+    m_pShaderProgram = program;
+    m_pBoundProgram = program;
     updateSortKey();
 }
 
-void Material::setBlendDesc(const BlendState::BlendDesc& desc)
+void Material::rebindShaderParams()
 {
-    if (m_pBlend)
-        m_pBlend->setDesc(desc);
-}
-
-void Material::setDepthStencilDesc(const DepthStencilState::DepthStencilDesc& desc)
-{
-    if (m_pDepthStencil)
-        m_pDepthStencil->setDesc(desc);
-}
-
-void Material::setRasterizerDesc(const RasterizerState::RasterizerDesc& desc)
-{
-    if (m_pRasterizer)
-        m_pRasterizer->setDesc(desc);
-}
-
-void Material::setSamplerStateDesc(std::int32_t unit, const SamplerState::SamplerDesc& desc)
-{
-    if (!unitInRange(unit))
+    ShaderProgram* current = m_pShaderProgram;
+    ShaderProgram* bound = m_pBoundProgram;
+    if (current == bound)
         return;
-    if (m_samplers[unit])
-        m_samplers[unit]->setDesc(desc);
-    else if (Renderer* renderer = Renderer::current())
-        m_samplers[unit] = renderer->createSamplerState(desc);
-}
-
-const BlendState::BlendDesc& Material::getBlendDesc() const
-{
-    static const BlendState::BlendDesc s_default{};
-    return m_pBlend ? m_pBlend->getDesc() : s_default;
-}
-
-const DepthStencilState::DepthStencilDesc& Material::getDepthStencilDesc() const
-{
-    static const DepthStencilState::DepthStencilDesc s_default{};
-    return m_pDepthStencil ? m_pDepthStencil->getDesc() : s_default;
-}
-
-const RasterizerState::RasterizerDesc& Material::getRasterizerDesc() const
-{
-    static const RasterizerState::RasterizerDesc s_default{};
-    return m_pRasterizer ? m_pRasterizer->getDesc() : s_default;
-}
-
-std::shared_ptr<SamplerState> Material::getSamplerState(std::int32_t unit) const
-{
-    return unitInRange(unit) ? m_samplers[unit] : nullptr;
-}
-
-void Material::setTexture(std::int32_t unit, Texture* texture)
-{
-    if (!unitInRange(unit) || m_pTextures[unit] == texture)
+    m_pBoundProgram = current;
+    if (bound == nullptr || current == nullptr)
         return;
-    if (texture != nullptr)
-        texture->addRef();
-    Texture* old = m_pTextures[unit];
-    m_pTextures[unit] = texture;
-    m_nTextureCount += (texture != nullptr ? 1 : 0) - (old != nullptr ? 1 : 0);
-    if (old != nullptr)
+    // An empty table takes the old names in their order, so that every index keeps its meaning.
+    if (current->getUniformNameCount() == 0)
+        current->adoptUniformNames(*bound);
+    std::unordered_map<std::int32_t, std::int32_t> translation;
+    for (const ShaderProgram::ShaderParam& param : m_params)
+        translation.emplace(param.physicalIndex, param.physicalIndex);
+    for (const String& name : bound->getUniformNames())
     {
-        if (TextureManager* textures = TextureManager::Instance())
-            textures->releaseResource(old, true);
-        else
-            old->release();
+        const auto held = translation.find(bound->getUniformLocation(name));
+        if (held != translation.end())
+            held->second = current->getUniformLocation(name);
     }
-    if (texture != nullptr)
-        updateSortKey();
+    for (ShaderProgram::ShaderParam& param : m_params)
+        param.physicalIndex = translation[param.physicalIndex];
 }
 
-Texture* Material::getTexture(std::int32_t unit) const { return unitInRange(unit) ? m_pTextures[unit] : nullptr; }
+void Material::addShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
+                              std::int32_t size)
+{
+    ShaderProgram::ShaderParam& param = m_params.emplace_back();
+    param.name = name;
+    param.type = type;
+    param.count = count;
+    // Without a program the index is found when the first program is set.
+    param.physicalIndex = m_pShaderProgram != nullptr ? m_pShaderProgram->getUniformLocation(name) : -1;
+    param.setValue(value, size);
+}
+
+std::size_t Material::addShaderParamGetIndex(const String& name, std::uint32_t type, const void* value,
+                                             std::int32_t count, std::int32_t size)
+{
+    addShaderParam(name, type, value, count, size);
+    return m_params.size() - 1;
+}
+
+ShaderProgram::ShaderParam* Material::findParamByIndex(const String& name) const
+{
+    if (m_pShaderProgram == nullptr)
+        return nullptr;
+    const std::int32_t index = m_pShaderProgram->getUniformLocation(name);
+    for (const ShaderProgram::ShaderParam& param : m_params)
+    {
+        if (param.physicalIndex == index)
+            return const_cast<ShaderProgram::ShaderParam*>(&param);
+    }
+    return nullptr;
+}
+
+bool Material::modifyShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
+                                 std::int32_t size)
+{
+    rebindWhenNeeded();
+    ShaderProgram::ShaderParam* param = findParamByIndex(name);
+    if (param == nullptr)
+        return false;
+    param->name = name;
+    param->type = type;
+    param->count = count;
+    param->setValue(value, size);
+    return true;
+}
+
+void Material::removeShaderParam(const String& name)
+{
+    for (auto param = m_params.begin(); param != m_params.end(); ++param)
+    {
+        if (param->name == name)
+        {
+            m_params.erase(param);
+            return;
+        }
+    }
+}
 
 void Material::clearShaderParams(std::size_t reserve)
 {
     m_params.clear();
     m_params.reserve(reserve);
-    m_bUploadsDirty = true;
 }
 
-void Material::setParamValue(Param& param, const void* values, std::uint32_t byteSize)
+const ShaderProgram::ShaderParam& Material::getShaderParam(const String& name) const
 {
-    if (byteSize == 0)
+    static const ShaderProgram::ShaderParam s_none;
+    const ShaderProgram::ShaderParam* param = findParamByIndex(name);
+    return param != nullptr ? *param : s_none;
+}
+
+bool Material::hasShaderParam(const String& name)
+{
+    rebindWhenNeeded();
+    std::int32_t index = -1;
+    return m_pShaderProgram != nullptr && m_pShaderProgram->findUniform(name, index) &&
+           findParamByIndex(name) != nullptr;
+}
+
+const void* Material::findShaderParamValue(const String& name) const
+{
+    const ShaderProgram::ShaderParam* param = findParamByIndex(name);
+    return param != nullptr ? param->values : nullptr;
+}
+
+void* Material::_getShaderParamValuePtr(const String& name)
+{
+    rebindWhenNeeded();
+    const ShaderProgram::ShaderParam* param = findParamByIndex(name);
+    if (param == nullptr)
     {
-        param.owned.clear();
-        param.values = values;
+        ZEPH_LOG_ERROR("Failed to find shader param %s", name.c_str());
+        return nullptr;
+    }
+    return const_cast<void*>(param->values);
+}
+
+void Material::_setShaderParamValue(const String& name, const void* bytes, std::int32_t size)
+{
+    rebindWhenNeeded();
+    const ShaderProgram::ShaderParam* param = findParamByIndex(name);
+    if (param == nullptr)
+    {
+        ZEPH_LOG_ERROR("Failed to find shader param %s", name.c_str());
         return;
     }
-    param.owned.resize(byteSize);
-    if (values != nullptr)
-        std::memcpy(param.owned.data(), values, byteSize);
-    param.values = param.owned.data();
-}
-
-void Material::addShaderParam(const String& name, std::uint32_t type, const void* values, std::int32_t count,
-                              std::uint32_t byteSize)
-{
-    Param& param = m_params.emplace_back();
-    param.name = name;
-    param.type = type;
-    param.count = count;
-    param.physicalIndex = m_pProgram != nullptr ? m_pProgram->getUniformLocation(name) : -1;
-    setParamValue(param, values, byteSize);
-    m_bUploadsDirty = true;
-}
-
-Material::Param* Material::findParam(const String& name)
-{
-    for (Param& param : m_params)
+    if (size < 0 || size > param->valueBytes() || param->values == nullptr || bytes == nullptr)
     {
-        if (param.name == name)
-            return &param;
+        ZEPH_LOG_ERROR("Shader param %s holds %d bytes, %d refused", name.c_str(), param->valueBytes(), size);
+        return;
     }
-    return nullptr;
-}
-
-bool Material::modifyShaderParam(const String& name, std::uint32_t type, const void* values, std::int32_t count,
-                                 std::uint32_t byteSize)
-{
-    Param* param = findParam(name);
-    if (param == nullptr)
-        return false;
-    param->type = type;
-    param->count = count;
-    setParamValue(*param, values, byteSize);
-    m_bUploadsDirty = true;
-    return true;
-}
-
-bool Material::hasShaderParam(const String& name) const { return getShaderParam(name) != nullptr; }
-
-const Material::Param* Material::getShaderParam(const String& name) const
-{
-    return const_cast<Material*>(this)->findParam(name);
-}
-
-const ShaderProgram::ShaderParams& Material::getUploadParams()
-{
-    if (m_bUploadsDirty)
-    {
-        m_uploads.clear();
-        for (const Param& param : m_params)
-            m_uploads.push_back({param.type, param.physicalIndex, param.count, param.values});
-        m_bUploadsDirty = false;
-    }
-    return m_uploads;
+    std::memcpy(const_cast<void*>(param->values), bytes, static_cast<std::size_t>(size));
 }
 
 bool Material::active()
 {
-    Renderer* renderer = Renderer::current();
-    if (renderer == nullptr)
-        return false;
-    if (m_pProgram != nullptr && !m_pProgram->bind())
-        return false;
-    renderer->setBlendState(m_pBlend.get());
-    renderer->setDepthStencilState(m_pDepthStencil.get());
-    renderer->setRasterizerState(m_pRasterizer.get());
-    for (std::int32_t unit = 0; unit < UnitCount && m_nTextureCount != 0; ++unit)
+    prepareActive();
+    if (m_pShaderProgram != nullptr)
     {
-        Texture* texture = m_pTextures[unit];
-        if (texture == nullptr)
-            continue;
-        if (m_samplers[unit])
-            texture->setSamplerState(m_samplers[unit], unit);
-        renderer->bindTexture(unit, texture->getType(), texture->getDeviceName());
+        if (!m_pShaderProgram->bind())
+            return false;
+        rebindWhenNeeded();
+        m_pShaderProgram->bindUniformsFromParams(m_params);
     }
-    if (m_pProgram != nullptr)
-        m_pProgram->bindUniformsFromParams(getUploadParams());
+    if (Renderer* renderer = Renderer::current())
+    {
+        renderer->setDepthStencilState(m_pDepthState.get());
+        renderer->setRasterizerState(m_pRasterizerState.get());
+        renderer->setBlendState(m_pBlendState.get());
+        checkTextureSamplerState();
+        for (std::int32_t unit = 0; unit < UnitCount; ++unit)
+        {
+            if (const Texture* texture = m_pTextures[unit])
+                renderer->bindTexture(unit, texture->getType(), texture->getDeviceName());
+        }
+    }
+    becomeCurrent();
     return true;
+}
+
+void Material::becomeCurrent()
+{
+    addRef();
+    Material* previous = std::exchange(s_pCurrent, this);
+    if (previous != nullptr)
+        previous->release();
+}
+
+void Material::bindShaderParamsToProgram(bool byReference)
+{
+    rebindWhenNeeded();
+    if (m_pShaderProgram == nullptr)
+        return;
+    for (const ShaderProgram::ShaderParam& param : m_params)
+    {
+        if (byReference)
+            m_pShaderProgram->bindUniformValue(param.physicalIndex, param.values, param.type, param.count);
+        else
+            m_pShaderProgram->setUniform(param.physicalIndex, param.values, param.type, param.count);
+    }
 }
 
 void Material::updateSortKey()
 {
-    const std::uint32_t programId = m_pProgram != nullptr ? (std::uint32_t(m_pProgram->getId()) & 0xFFu) : 0u;
-    std::uint32_t key = lowByteOfDeviceName(m_pTextures[1]) | (lowByteOfDeviceName(m_pTextures[0]) << 8) |
-                        (lowByteOfDeviceName(m_pTextures[2]) << 16) | (programId << 24);
-    if (getBlendDesc().blendEnable && m_pBlend)
+    const std::uint32_t programId =
+        m_pShaderProgram != nullptr ? (static_cast<std::uint32_t>(m_pShaderProgram->getId()) & 0xFFu) : 0u;
+    std::uint32_t key = lowByteOfHandle(m_pTextures[1]) | (lowByteOfHandle(m_pTextures[0]) << 8) |
+                        (lowByteOfHandle(m_pTextures[2]) << 16) | (programId << 24);
+    if (m_pBlendState && m_pBlendState->getDesc().blendEnable)
         key |= 1u << 24;
     m_nSortKey = key;
 }

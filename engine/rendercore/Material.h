@@ -2,93 +2,131 @@
 
 #include "engine/math/Color.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/LifetimeDebuggable.h"
+#include "engine/memory/Ref.h"
+#include "engine/memory/RefCounted.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/render/BlendState.h"
 #include "engine/render/DepthStencilState.h"
 #include "engine/render/RasterizerState.h"
 #include "engine/render/SamplerState.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/resource/ResourceDownload.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <vector>
 
 namespace ZEPH
 {
+class MaterialFile;
+class ModelEntity;
 class Texture;
 
-// How a renderable is drawn: a program by name, parameters bound to the memory that holds
-// their values (or to copies of their own), 16 texture units with their sampler states, and
-// the blend, depth-stencil and rasterizer states. Counted: the last release deletes it.
-class Material : public AllocatedObject<CategorisedAllocPolicy>
+// How a renderable is drawn: a shader program, parameters bound to the memory that holds their
+// values (or to copies of their own), 16 texture units with a sampler state each, the blend,
+// depth-stencil and rasterizer states and a sort key. Many renderables share one material
+// through counted references; the last release deletes it. Main thread only.
+class Material : public RefCounted,
+                 public AllocatedObject<CategorisedAllocPolicy>,
+                 public ResourceDownload,
+                 public LifetimeDebuggable
 {
 public:
     static constexpr std::int32_t UnitCount = 16;
+    // Selects the constructor that makes no state objects (a material file makes them).
+    static constexpr std::int32_t StatelessTag = 0;
 
-    // One parameter: byteSize 0 borrows the caller's memory (read at every activation), else
-    // the value is an owned copy of that many bytes.
-    struct Param
-    {
-        String name;
-        std::uint32_t type = SPT_UNKNOWN;
-        std::int32_t physicalIndex = -1;
-        std::int32_t count = 0;
-        const void* values = nullptr;
-        std::vector<std::uint8_t> owned;
-    };
-
+    // Every unit gets a default sampler state, and the three states their defaults.
     explicit Material(const String& name);
-    virtual ~Material();
-    Material(const Material&) = delete;
+    // No state object at all: the three states and the 16 sampler states stay null.
+    Material(std::int32_t statelessTag, const String& name);
+    // Shares the textures (one more reference each) and copies the parameters; the states are
+    // new objects with the source's descriptors.
+    Material(const Material& source);
     Material& operator=(const Material&) = delete;
+    ~Material() override;
 
-    void addRef() { ++m_nRefCount; }
-    // Drops one reference and deletes the material on the last; null-safe.
-    static void release(Material* material);
-    std::int32_t getRefCount() const { return m_nRefCount; }
+    static Ref<Material> create(const String& name);
+    // A copy of the object's own class under the new name, with the scene parameters set up
+    // again on it.
+    virtual Ref<Material> clone(const String& name);
+    // Derived materials copy their per-draw values here; active calls it first.
+    virtual void prepareActive() {}
+    // Appends the scene parameters every material reads (without emptying the list).
+    virtual bool setupShaderParams();
 
-    // The lifetime words are 0 while the material lives; retire sets them, as destruction
-    // does, so that holders of a stale pointer can tell.
-    bool isDestroyed() const { return m_nLifetimeGeneration != 0 || m_nLifetimeCheck != 0; }
-    void retire();
+    // The last material bound by active, which holds a reference to it; null before any.
+    static Material* getCurrent() { return s_pCurrent; }
+    // Drops the current material's reference (renderer teardown).
+    static void clearCurrent();
 
-    // False, and nothing changed, when the manager has no program of that name.
-    bool setShaderProgram(const String& name);
-    ShaderProgram* getShaderProgram() const { return m_pProgram; }
-    // For the shared material a program makes of itself: the program, without binding it.
-    void setSharedProgram(ShaderProgram* program);
-
-    void setBlendDesc(const BlendState::BlendDesc& desc);
-    void setDepthStencilDesc(const DepthStencilState::DepthStencilDesc& desc);
-    void setRasterizerDesc(const RasterizerState::RasterizerDesc& desc);
-    void setSamplerStateDesc(std::int32_t unit, const SamplerState::SamplerDesc& desc);
-    const BlendState::BlendDesc& getBlendDesc() const;
-    const DepthStencilState::DepthStencilDesc& getDepthStencilDesc() const;
-    const RasterizerState::RasterizerDesc& getRasterizerDesc() const;
-    std::shared_ptr<SamplerState> getSamplerState(std::int32_t unit) const;
-
-    // Takes a reference on the new texture and gives one back on the old; null clears.
+    // Textures and samplers. Units are 0 to 15; others are ignored.
     void setTexture(std::int32_t unit, Texture* texture);
-    void clearTexture(std::int32_t unit) { setTexture(unit, nullptr); }
+    // The texture manager's texture of that name (found or created), whose reference stays
+    // with the material besides the one setTexture takes.
+    void activeTexture(std::int32_t unit, const String& name);
+    void clearTexture(std::int32_t unit);
     Texture* getTexture(std::int32_t unit) const;
+    // Gives each texture the material's sampler state of its unit where they differ; false
+    // when any texture was changed.
+    bool checkTextureSamplerState();
+    void setSamplerState(std::int32_t unit, const SamplerState::SamplerDesc& desc);
+    void setSamplerStateObject(std::int32_t unit, const std::shared_ptr<SamplerState>& state);
+    std::shared_ptr<SamplerState> getSamplerState(std::int32_t unit) const;
+    std::shared_ptr<SamplerState> getSamplerStateByTexStage(std::int32_t unit) const { return getSamplerState(unit); }
+    // Sets the pending textures whose files now exist again on their units.
+    void onDownloaded(bool success) override;
 
+    // Render states; the sort key is left as it was.
+    void setBlendState(const BlendState::BlendDesc& desc);
+    void setDepthState(const DepthStencilState::DepthStencilDesc& desc);
+    void setRasterizerState(const RasterizerState::RasterizerDesc& desc);
+    BlendState* getBlendState() const { return m_pBlendState.get(); }
+    DepthStencilState* getDepthState() const { return m_pDepthState.get(); }
+    RasterizerState* getRasterizerState() const { return m_pRasterizerState.get(); }
+
+    // False when the manager has no program of that name; a program already set is kept then.
+    bool setShaderProgram(const String& name, bool rebind = true);
+    ShaderProgram* getShaderProgram() const { return m_pShaderProgram; }
+    ShaderProgram* getBoundProgram() const { return m_pBoundProgram; }
+    // The program and the program the indices belong to, set directly (template readers, the
+    // program's own material); the sort key follows.
+    void setSharedProgram(ShaderProgram* program);
+    // Makes the parameters' physical indices valid for the current program.
+    void rebindShaderParams();
+
+    // Parameters. Size 0 borrows the value (read at every upload); size n > 0 copies n bytes.
+    void addShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
+                        std::int32_t size);
+    std::size_t addShaderParamGetIndex(const String& name, std::uint32_t type, const void* value,
+                                       std::int32_t count, std::int32_t size);
+    // False, with no change, when no entry has the name's index.
+    bool modifyShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
+                           std::int32_t size);
+    void removeShaderParam(const String& name);
     void clearShaderParams(std::size_t reserve);
-    void addShaderParam(const String& name, std::uint32_t type, const void* values, std::int32_t count,
-                        std::uint32_t byteSize);
-    // False, and nothing changed, without a parameter of that name.
-    bool modifyShaderParam(const String& name, std::uint32_t type, const void* values, std::int32_t count,
-                           std::uint32_t byteSize = 0);
-    bool hasShaderParam(const String& name) const;
-    // Null without a parameter of that name.
-    const Param* getShaderParam(const String& name) const;
+    // The shared default entry when there is none.
+    const ShaderProgram::ShaderParam& getShaderParam(const String& name) const;
+    std::size_t getShaderParamCount() const { return m_params.size(); }
+    const ShaderProgram::ShaderParams& getShaderParams() const { return m_params; }
+    bool hasShaderParam(const String& name);
+    const void* findShaderParamValue(const String& name) const;
+    // Logs "Failed to find shader param %s" when there is none.
+    void* _getShaderParamValuePtr(const String& name);
+    // Writes into the entry's value memory (the owner's, for a borrowed value); a size beyond
+    // the entry's value is refused.
+    void _setShaderParamValue(const String& name, const void* bytes, std::int32_t size);
 
-    // Binds the program, the states and the textures, then uploads the parameters. False, and
-    // nothing bound, when the program can't be made ready: the draw must be skipped.
+    // Binds the program, uploads the parameters that changed, applies the states and binds the
+    // textures. False, and nothing more bound, when the program can't be made ready: the draw
+    // must be skipped.
     bool active();
-    // The parameters as the program takes them, rebuilt after they changed.
-    const ShaderProgram::ShaderParams& getUploadParams();
+    // Hands every parameter to the program's cache, by reference or by copy.
+    void bindShaderParamsToProgram(bool byReference);
 
-    // Program id in the top byte (bit 24 also set with blending on), the device names of the
+    // Program id in the top byte (bit 24 also set with blending on), the renderer handles of the
     // textures on units 2, 0 and 1 below it.
     void updateSortKey();
     std::uint32_t getSortKey() const { return m_nSortKey; }
@@ -96,32 +134,60 @@ public:
     void setSortKey(std::uint32_t key) { m_nSortKey = key; }
 
     const String& getName() const { return m_strName; }
-    std::int32_t getTextureIndex() const { return m_nTextureIndex; }
-    void setTextureIndex(std::int32_t index) { m_nTextureIndex = index; }
-    const Color& getColor() const { return m_color; }
-    void setColor(const Color& color) { m_color = color; }
+    void setRenderLevel(std::int32_t level) { m_nRenderLevel = level; }
+    std::int32_t getRenderLevel() const { return m_nRenderLevel; }
+    void setModelEntity(ModelEntity* entity) { m_pModelEntity = entity; }
+    ModelEntity* getModelEntity() const { return m_pModelEntity; }
+    const std::map<String, std::int32_t, std::less<>, SA<std::pair<const String, std::int32_t>>>&
+    getPendingTextures() const
+    {
+        return m_pendingTextures;
+    }
 
 private:
-    Param* findParam(const String& name);
-    static void setParamValue(Param& param, const void* values, std::uint32_t byteSize);
+    bool unitInRange(std::int32_t unit) const { return unit >= 0 && unit < UnitCount; }
+    // The first entry holding the name's index in the current program; null without one.
+    ShaderProgram::ShaderParam* findParamByIndex(const String& name) const;
+    void rebindWhenNeeded()
+    {
+        if (m_pShaderProgram != m_pBoundProgram)
+            rebindShaderParams();
+    }
+    void makeDefaultStates();
+    void bindTextures();
+    void becomeCurrent();
 
-    std::uint32_t m_nLifetimeGeneration = 0;
-    std::uint32_t m_nLifetimeCheck = 0;
-    std::int32_t m_nRefCount = 0;
+    static inline Material* s_pCurrent = nullptr;
+
+    std::map<String, std::int32_t, std::less<>, SA<std::pair<const String, std::int32_t>>> m_pendingTextures;
     std::uint32_t m_nSortKey = 0;
     Texture* m_pTextures[UnitCount] = {};
-    std::vector<Param> m_params;
-    // What active hands the program, rebuilt only after the parameters changed.
-    ShaderProgram::ShaderParams m_uploads;
-    bool m_bUploadsDirty = true;
-    std::int32_t m_nTextureCount = 0;
-    std::unique_ptr<BlendState> m_pBlend;
-    std::unique_ptr<DepthStencilState> m_pDepthStencil;
-    std::unique_ptr<RasterizerState> m_pRasterizer;
-    ShaderProgram* m_pProgram = nullptr;
-    std::shared_ptr<SamplerState> m_samplers[UnitCount];
+    ShaderProgram::ShaderParams m_params;
+    std::unique_ptr<BlendState> m_pBlendState;
+    std::unique_ptr<DepthStencilState> m_pDepthState;
+    std::unique_ptr<RasterizerState> m_pRasterizerState;
+    ShaderProgram* m_pShaderProgram = nullptr;
+    std::shared_ptr<SamplerState> m_samplerStates[UnitCount];
+    ShaderProgram* m_pBoundProgram = nullptr;
     String m_strName;
-    std::int32_t m_nTextureIndex = -1;
-    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    std::int32_t m_nRenderLevel = 2;
+
+public:
+    // Values owners set and read.
+    String renderQueue = "auto";
+    // Owners that set up a shared material once skip the set-up when it is set.
+    bool paramsInitialised = false;
+    std::uint64_t bakeKey = 0;
+    std::int32_t textureIndex = -1;
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    float alpha = 1.0f;
+    std::shared_ptr<MaterialFile> materialFile;
+    std::int32_t renderType = -1;
+
+private:
+    ModelEntity* m_pModelEntity = nullptr;
+
+public:
+    bool uiActor = false;
 };
 }

@@ -40,15 +40,15 @@ SamplerState::SamplerDesc copySamplerDesc()
 
 void setCopyStates(Material& material, bool blend, BlendState::BlendFactor destinationFactor)
 {
-    BlendState::BlendDesc blendDesc = material.getBlendDesc();
+    BlendState::BlendDesc blendDesc;
     blendDesc.blendEnable = blend;
     blendDesc.srcBlend = BlendState::BF_SRC_ALPHA;
     blendDesc.dstBlend = destinationFactor;
-    material.setBlendDesc(blendDesc);
-    DepthStencilState::DepthStencilDesc depthDesc = material.getDepthStencilDesc();
+    material.setBlendState(blendDesc);
+    DepthStencilState::DepthStencilDesc depthDesc;
     depthDesc.depthEnable = false;
     depthDesc.writeDepth = false;
-    material.setDepthStencilDesc(depthDesc);
+    material.setDepthState(depthDesc);
 }
 
 void addSampler(Material& material, const char* name, std::int32_t unit)
@@ -81,7 +81,7 @@ void RenderTargetManager::setUpBlitMaterial()
     ensureProgram(material, "UpdateRenderTarget");
     addSampler(material, "texSampler", 0);
     setCopyStates(material, false, BlendState::BF_INV_DST_ALPHA);
-    material.setSamplerStateDesc(0, copySamplerDesc());
+    material.setSamplerState(0, copySamplerDesc());
 }
 
 void RenderTargetManager::setUpFilterMaterial()
@@ -101,7 +101,7 @@ void RenderTargetManager::setUpDepthMaterial()
     addSampler(material, "currDepthSampler", 2);
     setCopyStates(material, true, BlendState::BF_INV_SRC_ALPHA);
     for (std::int32_t unit = 0; unit < 3; ++unit)
-        material.setSamplerStateDesc(unit, copySamplerDesc());
+        material.setSamplerState(unit, copySamplerDesc());
 }
 
 void RenderTargetManager::setUpUpSampleMaterial()
@@ -116,11 +116,11 @@ void RenderTargetManager::setUpUpSampleMaterial()
     const float farClip = 0.0f;
     material.addShaderParam("texelSize", SPT_VEC4, texelSize, 1, sizeof(texelSize));
     material.addShaderParam("farClip", SPT_FLOAT, &farClip, 1, sizeof(farClip));
-    BlendState::BlendDesc blendDesc = material.getBlendDesc();
+    BlendState::BlendDesc blendDesc;
     blendDesc.blendEnable = true;
     blendDesc.srcBlend = BlendState::BF_SRC_ALPHA;
     blendDesc.dstBlend = BlendState::BF_INV_SRC_ALPHA;
-    material.setBlendDesc(blendDesc);
+    material.setBlendState(blendDesc);
 }
 
 bool RenderTargetManager::buildQuad(Quad& quad, Material* material)

@@ -14,6 +14,7 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
+#include <utility>
 
 namespace ZEPH
 {
@@ -60,8 +61,8 @@ void RenderTargetManager::destroyAll()
     }
     for (Material** material : {&m_pBlitMaterial, &m_pFilterMaterial, &m_pDepthMaterial, &m_pUpSampleMaterial})
     {
-        Material::release(*material);
-        *material = nullptr;
+        if (Material* held = std::exchange(*material, nullptr))
+            held->release();
     }
     if (m_pFilterTexture != nullptr)
     {

@@ -44,6 +44,7 @@ void Renderable::setMaterial(Material* material)
         material->addRef();
     Material* old = m_pMaterial;
     m_pMaterial = material;
-    Material::release(old);
+    if (old != nullptr)
+        old->release();
 }
 }

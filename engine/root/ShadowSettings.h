@@ -46,6 +46,9 @@ public:
     // Stored only within 0 to 10.
     void setRealtimeShadowIntensityLevel(float value);
     float getRealtimeShadowIntensityLevel() const { return m_fIntensityLevel; }
+    // Where the switch and the intensity live, for shader parameters bound by address.
+    const float* realtimeShadowAddress() const { return &m_fRealtimeShadow; }
+    const float* intensityLevelAddress() const { return &m_fIntensityLevel; }
     // Stored only above 0.
     void setRealtimeShadowCamSizeLevel(float value);
     float getRealtimeShadowCamSizeLevel() const { return m_fCamSizeLevel; }

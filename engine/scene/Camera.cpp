@@ -12,6 +12,7 @@ namespace ZEPH
 Camera* Camera::s_pActive = nullptr;
 Matrix4 Camera::s_sharedViewProjection;
 Vector3 Camera::s_sharedViewPosition{0.0f, 0.0f, 0.0f};
+Matrix4 Camera::s_sharedViewMatrix;
 
 namespace
 {
@@ -327,6 +328,7 @@ void Camera::update()
     const Camera* active = getActiveCamera();
     s_sharedViewProjection = active->m_viewProjectionMatrix;
     s_sharedViewPosition = active->m_position;
+    s_sharedViewMatrix = active->m_viewMatrix;
 }
 
 void Camera::setActive()
@@ -337,6 +339,7 @@ void Camera::setActive()
     update();
     s_sharedViewProjection = m_viewProjectionMatrix;
     s_sharedViewPosition = m_position;
+    s_sharedViewMatrix = m_viewMatrix;
 }
 
 void Camera::getCameraRay(Ray& ray, const Vector2& screen)

@@ -72,6 +72,9 @@ public:
     // What materials upload as "matVP" and "viewPos"; bound by address, refreshed by update.
     static const Matrix4& getSharedViewProjection() { return s_sharedViewProjection; }
     static const Vector3& getSharedViewPosition() { return s_sharedViewPosition; }
+    // The current camera's view matrix, kept beside those two: materials bind it by address,
+    // which outlives any one camera.
+    static const Matrix4& getSharedViewMatrix() { return s_sharedViewMatrix; }
 
     // The ray through a screen point in pixels (y down) of the viewport; the first form uses
     // the renderer's default viewport. Uses the matrices of the last update.
@@ -175,5 +178,6 @@ private:
     static Camera* s_pActive;
     static Matrix4 s_sharedViewProjection;
     static Vector3 s_sharedViewPosition;
+    static Matrix4 s_sharedViewMatrix;
 };
 }

@@ -153,7 +153,7 @@ void RenderQueueVersusRawGL(benchmark::State& state)
     renderer->setRendering(false);
     renderables.clear();
     for (Material* material : materials)
-        Material::release(material);
+        material->release();
     const double count = static_cast<double>(state.iterations()) * RenderableCount;
     state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(ours).count() / count;
     state.counters["reference_ns"] = std::chrono::duration<double, std::nano>(theirs).count() / count;

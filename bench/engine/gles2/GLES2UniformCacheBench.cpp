@@ -8,17 +8,16 @@
 #include "engine/render/ShaderProgramManager.h"
 
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/SideBySideTiming.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace
 {
 using namespace ZEPH;
-using Clock = std::chrono::steady_clock;
 constexpr int DrawsPerBatch = 1000;
 constexpr int Vec4Count = 60;
 constexpr int Mat4Count = 10;
@@ -117,27 +116,13 @@ struct CacheBench
 template <typename PerDraw>
 void runAgainstRaw(benchmark::State& state, CacheBench& bench, PerDraw perDraw)
 {
-    Clock::duration ours{}, theirs{};
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        for (int i = 0; i < DrawsPerBatch; ++i)
-        {
-            perDraw(i);
+    Bench::timeSideBySide(
+        state, DrawsPerBatch,
+        [&](int draw) {
+            perDraw(draw);
             bench.program->bindUniformsFromParams(bench.params);
-        }
-        glFinish();
-        const auto middle = Clock::now();
-        for (int i = 0; i < DrawsPerBatch; ++i)
-            bench.sendRaw();
-        glFinish();
-        theirs += Clock::now() - middle;
-        ours += middle - start;
-    }
-    const double draws = static_cast<double>(state.iterations()) * DrawsPerBatch;
-    state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(ours).count() / draws;
-    state.counters["reference_ns"] = std::chrono::duration<double, std::nano>(theirs).count() / draws;
-    state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
+        },
+        [&](int) { bench.sendRaw(); }, [] { glFinish(); });
 }
 
 void UnchangedParamsVersusRawGL(benchmark::State& state)

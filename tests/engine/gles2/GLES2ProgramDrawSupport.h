@@ -48,7 +48,7 @@ public:
         material->setSharedProgram(program);
         RasterizerState::RasterizerDesc bothFaces;
         bothFaces.cullMode = RasterizerState::CULL_NONE;
-        material->setRasterizerDesc(bothFaces);
+        material->setRasterizerState(bothFaces);
         m_renderable.renderInput = m_pInput.get();
         m_renderable.setMaterial(material);
     }

@@ -47,7 +47,7 @@ protected:
         m_renderables.clear();
         m_queues.clear();
         for (Material* material : m_materials)
-            Material::release(material);
+            material->release();
         m_materials.clear();
         m_inputs.clear();
         GLES2RenderTargetTest::TearDown();
@@ -276,7 +276,15 @@ TEST_F(GLES2RenderQueueTest, OceanCopiesTheSceneColourBeforeEachRenderable)
 TEST_F(GLES2RenderQueueTest, InvalidRenderablesAreLoggedAndSkipped)
 {
     RenderQueue& queue = makeQueue("Scene");
-    Material* destroyed = material(1);
+    // A material whose lifetime words say it is gone, as a stale pointer would show them.
+    struct RetiredMaterial : Material
+    {
+        using Material::Material;
+        void retire() { markDestroyed(); }
+    };
+    auto* destroyed = new RetiredMaterial("m1");
+    destroyed->addRef();
+    m_materials.push_back(destroyed);
     destroyed->retire();
     add(queue, "destroyed", destroyed);
     RecordingRenderable* empty = add(queue, "empty", material(2));
@@ -289,7 +297,6 @@ TEST_F(GLES2RenderQueueTest, InvalidRenderablesAreLoggedAndSkipped)
                        "texture1:N/A"));
     queue.renderByKey(0, false);
     EXPECT_TRUE(logged("RenderQueue::compare renderable invalid"));
-    destroyed->retire();
 }
 
 TEST_F(GLES2RenderQueueTest, RenderablesLeaveTheirQueueAndBuffersKnowTheyAreQueued)

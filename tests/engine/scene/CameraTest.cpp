@@ -245,6 +245,12 @@ TEST(Camera, EdgeCases)
              other.update();
              EXPECT_EQ(Camera::getSharedViewPosition(), Vector3(1.0f, 2.0f, 3.0f));
              EXPECT_EQ(Camera::getSharedViewProjection(), current.getViewProjectionMatrix());
+             EXPECT_EQ(Camera::getSharedViewMatrix(), current.getViewMatrix());
+             // The copies follow the current camera's own update.
+             current.setPosition(Vector3(4.0f, 5.0f, 6.0f));
+             current.update();
+             EXPECT_EQ(Camera::getSharedViewMatrix(), current.getViewMatrix());
+             EXPECT_EQ(Camera::getSharedViewPosition(), Vector3(4.0f, 5.0f, 6.0f));
          }},
         {"orthographic size 0 uses the height", [] {
              Camera camera(Camera::Orthographic, false);

@@ -1,0 +1,146 @@
+// The scene parameters that every material binds: lights, fog, shadow and camera values of the
+// scene manager, the root and the current camera, all by address, so that owners change them in
+// place and the program uploads only what changed.
+#include "engine/rendercore/Material.h"
+
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/util/StringUtil.h"
+
+namespace ZEPH
+{
+namespace
+{
+// The unit numbers the sampler entries point at.
+constexpr std::int32_t kTextureUnits[Material::UnitCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// The root's values, or their defaults when there is no root.
+struct RootSources
+{
+    std::int32_t qualityLevel = 0;
+    std::int32_t shadowTexSizeLevel = 1;
+    const float* specular = nullptr;
+    const float* shadowIntensity = nullptr;
+};
+
+RootSources rootSources()
+{
+    static const RenderSwitches s_switches;
+    static const ShadowSettings s_shadow;
+    const Root* root = Root::Instance();
+    const RenderSwitches& switches = root != nullptr ? root->getRenderSettings().switches() : s_switches;
+    const ShadowSettings& shadow = root != nullptr ? root->getRenderSettings().shadow() : s_shadow;
+    RootSources sources;
+    sources.qualityLevel = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
+    sources.shadowTexSizeLevel = shadow.getRealtimeShadowTexSizeLevel();
+    sources.specular = &switches.enableSpecular;
+    sources.shadowIntensity = shadow.intensityLevelAddress();
+    return sources;
+}
+
+class SceneParamWriter
+{
+public:
+    explicit SceneParamWriter(Material& material) : m_material(material) {}
+
+    void add(const String& name, std::uint32_t type, const void* source, std::int32_t count = 1)
+    {
+        m_material.addShaderParam(name, type, source, count, 0);
+    }
+    void addUnit(const char* name, std::int32_t unit) { add(name, SPT_TEXTURE, &kTextureUnits[unit]); }
+
+    // The members of one light, each under the light's prefix.
+    void addLight(const String& prefix, const SceneManager::PointLight& light, const SceneManager::SpotLight* spot,
+                  const SceneManager::AreaLight* area)
+    {
+        add(prefix + ".position", SPT_VEC3, light.position);
+        if (spot != nullptr)
+            add(prefix + ".direction", SPT_VEC3, light.direction);
+        add(prefix + ".color", SPT_VEC3, light.color);
+        add(prefix + ".intensity", SPT_FLOAT, &light.intensity);
+        add(prefix + ".constant", SPT_FLOAT, &light.constant);
+        add(prefix + ".linear", SPT_FLOAT, &light.linear);
+        add(prefix + ".quadratic", SPT_FLOAT, &light.quadratic);
+        if (spot != nullptr)
+        {
+            add(prefix + ".cutOff", SPT_FLOAT, &spot->cutOff);
+            add(prefix + ".outerCutOff", SPT_FLOAT, &spot->outerCutOff);
+        }
+        if (area != nullptr)
+        {
+            add(prefix + ".size", SPT_VEC2, area->size);
+            add(prefix + ".viewMatrix", SPT_MAT4, Camera::getSharedViewMatrix().m);
+        }
+    }
+
+private:
+    Material& m_material;
+};
+}
+
+bool Material::setupShaderParams()
+{
+    SceneManager* scene = SceneManager::Instance();
+    if (scene == nullptr)
+    {
+        ZEPH_LOG_ERROR("Material %s: no scene manager for the scene parameters", m_strName.c_str());
+        return false;
+    }
+    const RootSources root = rootSources();
+    SceneManager::LightBlock& lights = scene->lights();
+    SceneParamWriter params(*this);
+
+    params.addUnit("texSampler", 0);
+    params.addUnit("texSampler_noise", 4);
+    params.addUnit("texSampler_depthmap", 1);
+    params.add("viewPos", SPT_VEC3, &Camera::getSharedViewPosition());
+    params.add("fogParam", SPT_VEC4, scene->fog().param, 3);
+    params.add("mainLightDir", SPT_VEC3, lights.mainLightDir);
+    params.add("mainLightColor", SPT_VEC4, lights.mainLightColor);
+    params.add("ambientColor", SPT_VEC4, lights.ambientColor);
+    params.add("ambientStrength", SPT_FLOAT, &lights.ambientStrength);
+    params.add("subLightDir", SPT_VEC3, lights.subLightDir);
+    params.add("subLightColor", SPT_VEC4, lights.subLightColor);
+    params.add("ambient", SPT_VEC4, lights.actorAmbientColor);
+    params.add("useSpecular", SPT_FLOAT, root.specular);
+    params.add("lightSpaceMatrix", SPT_MAT4, scene->shadowMatrices()[0].m);
+    params.addUnit("lightMap", 6);
+    params.add("lightMapIntensity", SPT_FLOAT, &scene->sceneSettings().lightMapIntensity);
+
+    if (root.qualityLevel == 0)
+    {
+        params.addUnit("texSampler_01", 2);
+        params.addUnit("texSampler_02", 3);
+        params.addUnit("texSampler_03", 4);
+        return true;
+    }
+
+    params.add("imageSize", SPT_FLOAT, &scene->shadowImageSizes()[root.shadowTexSizeLevel]);
+    params.add("shadowIntensity", SPT_FLOAT, root.shadowIntensity);
+    params.add("farBounds", SPT_VEC4, scene->shadowCascadeValues());
+    params.addUnit("texSamplerMapArray", 1);
+    params.addUnit("texSampler_reflect", 2);
+    params.addUnit("texSampler_reflect_mask", 3);
+    modifyShaderParam("lightSpaceMatrix", SPT_MAT4, scene->shadowMatrices()[0].m, SceneManager::ShadowCascadeCount,
+                      0);
+    params.add("ambientLight.equatorColor", SPT_VEC3, lights.ambientEquatorColor);
+    params.add("ambientLight.skyColor", SPT_VEC3, lights.ambientSkyColor);
+    params.add("ambientLight.intensity", SPT_FLOAT, &lights.ambientLightIntensity);
+    params.add("dirLight.direction", SPT_VEC3, lights.dirLightDir);
+    params.add("dirLight.color", SPT_VEC3, lights.dirLightColor);
+    params.add("dirLight.intensity", SPT_FLOAT, &lights.dirLightIntensity);
+    for (std::int32_t i = 0; i < 4; ++i)
+        params.addLight(StringUtil::Format("pointLights[%d]", i), lights.activePointLights[i], nullptr, nullptr);
+    params.addLight(StringUtil::Format("spotLights[%d]", 0), lights.activeSpotLight, &lights.activeSpotLight,
+                    nullptr);
+    params.addLight(StringUtil::Format("areaLights[%d]", 0), lights.areaLight, &lights.areaLight, &lights.areaLight);
+    params.add("blinn", SPT_INT, &lights.blinn);
+    params.add("hdr", SPT_INT, &lights.hdr);
+    params.add("reinhard", SPT_INT, &lights.reinhard);
+    params.add("exposure", SPT_FLOAT, &lights.exposure);
+    params.add("gamma", SPT_FLOAT, &lights.gamma);
+    return true;
+}
+}
