@@ -39,17 +39,18 @@ std::string readAndWriteLayer(const void* data, std::size_t size, std::uint32_t 
     {
         return {};
     }
-    layer.restart();
-    for (int step = 0; step < 8; ++step)
-        layer.update(16);
-    layer.getTimeLength();
-    layer.getTransform();
-
     // Texts and point lists only shrink on the first write.
     std::string out(size + 512, '\0');
     ZEPH::MemoryDataStream stream(out.data(), out.size());
     layer.exportData(stream, version);
     out.resize(stream.tell());
+
+    // Playing changes later key frames (they continue where the layer was), so it comes after.
+    layer.restart();
+    for (int step = 0; step < 8; ++step)
+        layer.update(16);
+    layer.getTimeLength();
+    layer.getTransform();
     return out;
 }
 }
