@@ -50,11 +50,10 @@ inline float SimpleSpline::clampedParameter(float t)
 // Inline: paths are evaluated per particle and per frame.
 inline Vector3 SimpleSpline::hermite(std::uint32_t index, float t) const
 {
-    if (index + 1 == m_points.size() || t == 0.0f)
+    if (index + 1 == m_points.size())
         return m_points[index];
-    if (t == 1.0f)
-        return m_points[index + 1];
-    // (t^3, t^2, t, 1) times the Hermite basis with the rows (2, -2, 1, 1), (-3, 3, -2, -1),
+    // At t = 0 and t = 1 the weights are exactly (1, 0, 0, 0) and (0, 1, 0, 0): the segment's
+    // two points, with no test of their own. (t^3, t^2, t, 1) times the Hermite basis with the rows (2, -2, 1, 1), (-3, 3, -2, -1),
     // (0, 0, 1, 0), (1, 0, 0, 0): the weights of the two points and their two tangents.
     const float t2 = t * t;
     const float t3 = t2 * t;
