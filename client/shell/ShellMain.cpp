@@ -19,6 +19,7 @@
 #include "client/shell/WindowSize.h"
 #include "client/shell/WndProc.h"
 #include "engine/log/Log.h"
+#include "engine/root/Root.h"
 #include "engine/sound/Win32SoundEngine.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
@@ -74,12 +75,24 @@ void startCrashReporter(const std::string& version)
 
 // A counted run has nobody to close a message box: it goes to both logs instead, as does one
 // that could not be shown.
-void showOrLogMessageBox(const char* title, const char* text)
+// True when the box was shown.
+bool showOrLogMessageBox(const char* title, const char* text)
 {
     if (g_runOptions.frames == 0 && Platform::Desktop::showMessageBox(title, text))
-        return;
+        return true;
     writeShellLogLine(std::string("[INFO] message box ") + title + ": " + text);
     ZEPH_LOG_ERROR("%s: %s", title, text);
+    return false;
+}
+
+// The engine's boxes (load errors in the editing mode) answer OK, the one button they have.
+constexpr int kMessageBoxOk = 1;
+
+void installEngineMessageBox()
+{
+    ZEPH::Root::setMessageBoxPresenter([](const ZEPH::String& text, const ZEPH::String& caption) {
+        return showOrLogMessageBox(caption.c_str(), text.c_str()) ? kMessageBoxOk : 0;
+    });
 }
 
 // The start flow with the platform is not in this build: without a local configuration the
@@ -195,6 +208,7 @@ void quitGA()
 int WinMain(const std::vector<std::string>& arguments)
 {
     g_runArguments = arguments;
+    installEngineMessageBox();
     if (Platform::GameWindow::startVideo())
     {
         std::int32_t screenWidth = 0;

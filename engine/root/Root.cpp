@@ -31,6 +31,28 @@
 
 namespace ZEPH
 {
+namespace
+{
+Root::MessageBoxPresenter& installedMessageBoxPresenter()
+{
+    static Root::MessageBoxPresenter presenter;
+    return presenter;
+}
+}
+
+void Root::setMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    installedMessageBoxPresenter() = std::move(presenter);
+}
+
+int Root::showMessageBox(const String& text, const String& caption) const
+{
+    const MessageBoxPresenter& presenter = installedMessageBoxPresenter();
+    if (!m_renderSettings.switches().enableMessageBox || !presenter)
+        return 0;
+    return presenter(text, caption);
+}
+
 Root::Root()
 {
     ResourceRootPaths::setCurrent(this);

@@ -142,6 +142,16 @@ public:
     float getAspectRatio() const { return m_fAspectRatio; }
     std::uint64_t getWindowValue() const { return m_nWindowValue; }
     bool isRendererInited() const { return m_bRendererInited; }
+    // The client's editing mode: missing effect and actor files are then also shown in a box.
+    void setEditor(bool on) { m_bEditor = on; }
+    bool isEditor() const { return m_bEditor; }
+
+    // Shows text and caption in a modal box with one OK button and answers what the box answers;
+    // while the render switches' message-box switch is off, or no presenter is installed, it
+    // shows nothing and answers 0. The shell installs the presenter, which outlives any root.
+    using MessageBoxPresenter = std::function<int(const String& text, const String& caption)>;
+    static void setMessageBoxPresenter(MessageBoxPresenter presenter);
+    int showMessageBox(const String& text, const String& caption) const;
 
     RenderSettings& getRenderSettings() { return m_renderSettings; }
     const RenderSettings& getRenderSettings() const { return m_renderSettings; }
@@ -204,6 +214,7 @@ private:
     bool m_bNewUI = false;
     bool m_bUseBlockCollider = true;
     bool m_bRendererInited = false;
+    bool m_bEditor = false;
     bool m_bHardwareSkinning = true;
     std::uint32_t m_nRealWidth = DefaultWidth;
     std::uint32_t m_nRealHeight = DefaultHeight;

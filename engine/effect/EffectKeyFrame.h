@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/effect/IElement.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ZEPH
+{
+class DataStream;
+class EffectController;
+class EffectLayer;
+class SimpleSpline;
+
+// One stretch of a layer's timeline: for its duration it moves the layer's own record by its
+// controllers, along a spline path, or toward the next key frame.
+class EffectKeyFrame : public IElement, public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    enum InterpolationMode : std::int32_t
+    {
+        IM_CONTROLLER = 0,
+        IM_SPLINE = 1,
+        IM_SLERP = 2,
+    };
+    using KeyFrameList = std::vector<EffectKeyFrame*, SA<EffectKeyFrame*>>;
+    using ControllerList = std::vector<EffectController*, SA<EffectController*>>;
+
+    EffectKeyFrame();
+    ~EffectKeyFrame() override;
+    EffectKeyFrame(const EffectKeyFrame&) = delete;
+    EffectKeyFrame& operator=(const EffectKeyFrame&) = delete;
+
+    void getPropertyList(StringVector& names) const override;
+    bool getPropertyType(const String& name, int& type) const override;
+    bool getPropertyValue(const String& name, String& value) const override;
+    bool setPropertyValue(const String& name, const String& value) override;
+    // Throws EffectDataEnd on cut-short data and the engine exception for an unknown
+    // controller code; what was read stays owned.
+    virtual void importData(DataStream& stream, std::uint32_t version);
+    virtual void exportData(DataStream& stream, std::uint32_t version) const;
+
+    // Appends, then moves the controller in front of those with a larger order key (equal keys
+    // keep their insertion order). The key frame owns it.
+    void addController(EffectController* controller);
+    void destroyControllers();
+    // The target's controllers are replaced by clones of these.
+    virtual void copyTo(EffectKeyFrame* target) const;
+
+    // The first key frame of a play: the layer takes its values as current and saved ones.
+    void beginFirst(EffectKeyFrame* next);
+    // A later key frame becoming current.
+    void begin(EffectKeyFrame* next, const KeyFrameList& list, std::uint32_t index);
+    // Advances by delta ms; answers the time left over past the duration, 0 while it runs.
+    std::int32_t update(std::int32_t delta);
+
+    void setLayer(EffectLayer* layer) { m_pLayer = layer; }
+    EffectLayer* getLayer() const { return m_pLayer; }
+    const ControllerList& getControllers() const { return m_controllers; }
+    SimpleSpline* getSpline() const { return m_pSpline.get(); }
+    void setSplinePoints(const Vector3* points, std::size_t count);
+
+    Vector3 m_vPosition;
+    Quaternion m_qOrientation = Quaternion::IDENTITY;
+    float m_fSelfRotation = 0.0f;
+    Color m_colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fScale = 1.0f;
+    // Delay before the layer activates; only the layer's first key frame's counts.
+    std::int32_t m_nBeginTime = 0;
+    // 0 or less: the key frame never ends.
+    std::int32_t m_nDuration = 2000;
+    std::int32_t m_nMode = IM_CONTROLLER;
+    bool m_bTurnAlongPath = false;
+
+protected:
+    void copyControllersAndSplineTo(EffectKeyFrame* target) const;
+    void controlLayerWithoutMoving(std::int32_t elapsed);
+    void followSpline();
+    void interpolateTowardNext();
+    // Parameter of Spline and Slerp modes; a key frame that never ends stays at its start.
+    float progress() const;
+
+    std::unique_ptr<SimpleSpline> m_pSpline;
+    Vector3 m_vLastPathPoint;
+    // Property values only: neither saved to the file nor applied.
+    float m_fPitch = 0.0f;
+    float m_fYaw = 0.0f;
+    float m_fRoll = 0.0f;
+    EffectLayer* m_pLayer = nullptr;
+    EffectKeyFrame* m_pNext = nullptr;
+    ControllerList m_controllers;
+    std::int32_t m_nElapsed = 0;
+};
+}

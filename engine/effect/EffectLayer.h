@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/effect/EffectKeyFrame.h"
+#include "engine/effect/EffectParticle.h"
+#include "engine/effect/IElement.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/Vector4.h"
+#include "engine/memory/AllocatedObject.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+class Box;
+class DataStream;
+class EffectMaterial;
+class EffectSystem;
+
+// The base of every layer kind of an effect: a timeline of key frames played a number of times
+// with a pause between plays, a material, an optional parent layer whose placement it follows,
+// and one record of its own (the layer itself) that the key frames animate and the kinds draw.
+class EffectLayer : public IElement, public EffectParticle, public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    // Type code of a layer no kind has claimed.
+    static constexpr std::int32_t kUnknownType = 99;
+
+    EffectLayer();
+    ~EffectLayer() override;
+    EffectLayer(const EffectLayer&) = delete;
+    EffectLayer& operator=(const EffectLayer&) = delete;
+
+    void getPropertyList(StringVector& names) const override;
+    bool getPropertyType(const String& name, int& type) const override;
+    bool getPropertyValue(const String& name, String& value) const override;
+    bool setPropertyValue(const String& name, const String& value) override;
+
+    virtual void setVisible(bool visible) { m_bVisible = visible; }
+    virtual void prepareRes();
+    virtual bool loadRes();
+    virtual bool isMaterialReady();
+    virtual bool prepare();
+    virtual bool isPrepared() const { return m_bPrepared; }
+    virtual void unprepare();
+    virtual void _updateRenderQueue() = 0;
+    // Effect time in ms; answers 1 while the layer plays or waits, 0 once it is finished.
+    virtual std::int32_t update(std::int32_t delta);
+    virtual std::int32_t updateKeyFrame(std::int32_t delta);
+    virtual void mergeBoundingBox(Box& box) = 0;
+    // Common block, material and key frames; a kind reads its own block after calling this.
+    // Throws EffectDataEnd on cut-short data; what was read stays owned by the layer.
+    virtual void importData(DataStream& stream, std::uint32_t version);
+    virtual void exportData(DataStream& stream, std::uint32_t version) const;
+    virtual void restart();
+    virtual void restartCycle();
+    virtual void stop() {}
+    virtual void pause() {}
+    virtual void resume() {}
+    // When the first key frame's begin time has passed: one more 1 ms step.
+    virtual void onActivate() { update(1); }
+    virtual void onKeyFramesEnd() {}
+    virtual void setBetweenPoints(const Vector3&, const Vector3&) {}
+    virtual void setFlag(bool flag) { m_bFlag = flag; }
+    virtual void onKeyFrameBegin(EffectKeyFrame*, const EffectKeyFrame::KeyFrameList&, std::uint32_t) {}
+    // Translation, rotation, uniform scale, then the self-rotation about the saved direction.
+    virtual Matrix4 getTransform() const;
+    virtual void reserveLayerEntity() {}
+    virtual void setAlphaColor(float alpha, const Vector4& colour);
+    // False without a material.
+    virtual bool collectResources(StringVector& names) const;
+
+    // Kinds override it and call this base part first; the target must be an EffectLayer.
+    void copyAttributesTo(EffectParticle* target) const override;
+
+    void setRepeatCount(std::int32_t count) { m_nRepeatCount = count; }
+    // Sets the time already waited in the current pause.
+    void setRepeatElapsed(std::int32_t elapsed) { m_nRepeatWait = elapsed; }
+    void setRestate(bool restate) { m_bRestate = restate; }
+    void setParentLayer(EffectLayer* parent) { m_pParentLayer = parent; }
+    EffectLayer* getParentLayer() const { return m_pParentLayer; }
+    // Takes the parent's position, orientation, self-rotation and direction.
+    void copyParentTransform();
+    // Seconds; -1 when the layer never ends by its own timeline.
+    float getTimeLength() const;
+
+    std::int32_t getType() const { return m_nType; }
+    const String& getName() const { return m_strName; }
+    bool isVisible() const { return m_bVisible; }
+    bool isActive() const { return m_bActive; }
+    bool isFinished() const { return m_bFinished; }
+    bool isWaiting() const { return m_bWaiting; }
+    std::int32_t getRepeatsLeft() const { return m_nRepeatsLeft; }
+    std::uint32_t getRenderGroup() const { return m_nRenderGroup; }
+    EffectMaterial* getMaterial() const { return m_pMaterial; }
+    const EffectKeyFrame::KeyFrameList& getKeyFrames() const { return m_keyFrames; }
+    // The layer owns the key frame from now on.
+    void addKeyFrame(EffectKeyFrame* keyFrame);
+    void setEffect(EffectSystem* effect) { m_pEffect = effect; }
+    EffectSystem* getEffect() const { return m_pEffect; }
+    void setIndex(std::int32_t index) { m_nIndex = index; }
+    std::int32_t getIndex() const { return m_nIndex; }
+
+protected:
+    void destroyElements();
+    // Back to the first key frame; the repeats left are the caller's business.
+    void rewind();
+    void endPlay(std::int32_t leftover);
+
+    std::uint32_t m_nRenderGroup = 0;
+    // 0 or less: the key-frame list plays for ever.
+    std::int32_t m_nRepeatCount = 1;
+    // Pause between two plays, ms.
+    std::int32_t m_nRepeatInterval = 0;
+    // Each repeat first restores the record from its saved copies.
+    bool m_bRestate = false;
+    String m_strName;
+    std::int32_t m_nType = kUnknownType;
+    EffectSystem* m_pEffect = nullptr;
+    bool m_bVisible = true;
+    // Since the last (re)start, waits included.
+    std::int32_t m_nElapsed = 0;
+    std::int32_t m_nRepeatWait = 0;
+    bool m_bWaiting = false;
+    std::uint32_t m_nCurrentKeyFrame = 0;
+    bool m_bFinished = false;
+    bool m_bActive = false;
+    std::int32_t m_nRepeatsLeft = 0;
+    EffectLayer* m_pParentLayer = nullptr;
+    EffectKeyFrame::KeyFrameList m_keyFrames;
+    EffectMaterial* m_pMaterial = nullptr;
+    std::int32_t m_nIndex = 0;
+    bool m_bPrepared = false;
+    float m_fSortDistance = 1000.0f;
+    bool m_bFlag = false;
+
+private:
+    static constexpr std::int32_t kMaxReplaysPerStep = 256;
+    std::int32_t m_nReplayDepth = 0;
+    std::int32_t m_nReplayLeftover = 0;
+};
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/effect/IElement.h"
+#include "engine/math/Vector4.h"
+#include "engine/memory/AllocatedObject.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+class DataStream;
+class Texture;
+
+// How a layer draws: its texture and texture rectangle, blend mode, flips and scrolling, the
+// bloom and sky options, and the optional distortion (noise) texture with its parameters.
+class EffectMaterial : public IElement, public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    enum BlendMode : std::uint32_t
+    {
+        BM_ALPHA_LIGHTING = 0,
+        BM_HIGH_LIGHTING = 1,
+    };
+    // Texture coordinates of a rectangle.
+    struct UVRect
+    {
+        float leftU = 0.0f;
+        float rightU = 1.0f;
+        float topV = 0.0f;
+        float bottomV = 1.0f;
+    };
+
+    EffectMaterial() = default;
+    ~EffectMaterial() override;
+    EffectMaterial(const EffectMaterial&) = delete;
+    EffectMaterial& operator=(const EffectMaterial&) = delete;
+
+    void getPropertyList(StringVector& names) const override;
+    bool getPropertyType(const String& name, int& type) const override;
+    bool getPropertyValue(const String& name, String& value) const override;
+    // A new texture name takes effect at the next prepareRes after unprepare.
+    bool setPropertyValue(const String& name, const String& value) override;
+    // Settings only: textures, current rectangle, scroll time, alpha and colour stay.
+    virtual void copyAttributesTo(EffectMaterial* target) const;
+
+    // Main thread: the texture objects, not yet loaded.
+    void prepareRes();
+    // Stream thread: the files into memory.
+    bool loadRes();
+    bool isMaterialReady() const;
+    // Main thread: GPU textures, the effect sampler state and this frame's rectangle.
+    bool prepare();
+    void unprepare();
+    void advanceScroll(std::int32_t delta);
+    void setAlphaColor(float alpha, const Vector4& colour);
+    // The names of the textures that are loaded.
+    void collectResources(StringVector& names) const;
+
+    // Throws EffectDataEnd on cut-short data. Answers checkTextures.
+    bool importData(DataStream& stream, std::uint32_t version, std::int32_t layerType);
+    void exportData(DataStream& stream, std::uint32_t version) const;
+    // In the editing mode only: false, with a box, when a named texture file is missing.
+    bool checkTextures() const;
+
+    std::uint32_t getBlendMode() const { return m_nBlendMode; }
+    const String& getTextureName() const { return m_strTextureName; }
+    Texture* getTexture() const { return m_pTexture; }
+    Texture* getDistortionTexture() const { return m_pDistortionTexture; }
+    const UVRect& getTextureRect() const { return m_textureRect; }
+    const UVRect& getCurrentRect() const { return m_currentRect; }
+    bool isUVSwap() const { return m_bUVSwap; }
+    bool isUseBloom() const { return m_bUseBloom; }
+    bool isSky() const { return m_bSky; }
+    float getUSpeed() const { return m_fUSpeed; }
+    float getVSpeed() const { return m_fVSpeed; }
+    bool isDistortionEnabled() const { return m_bDistortion; }
+    bool isDistortionOnly() const { return m_bDistortionOnly; }
+    float getAlpha() const { return m_fAlpha; }
+    const Vector4& getColour() const { return m_vColour; }
+
+private:
+    void releaseTextures();
+    // The member behind a property name of that kind, or null.
+    bool* findFlag(const String& name);
+    float* findFloat(const String& name);
+    String* findName(const String& name);
+    UVRect* findRect(const String& name);
+
+    std::uint32_t m_nBlendMode = BM_ALPHA_LIGHTING;
+    String m_strTextureName = "blank.png";
+    Texture* m_pTexture = nullptr;
+    UVRect m_textureRect;
+    UVRect m_currentRect;
+    bool m_bFlipU = false;
+    bool m_bFlipV = false;
+    bool m_bUVSwap = false;
+    bool m_bUseBloom = false;
+    bool m_bSky = false;
+    // Texture-coordinate units per second.
+    float m_fUSpeed = 0.0f;
+    float m_fVSpeed = 0.0f;
+    std::int32_t m_nScrollTime = 0;
+    bool m_bDistortion = false;
+    String m_strDistortionName = "noise.jpg";
+    Texture* m_pDistortionTexture = nullptr;
+    UVRect m_distortionRect;
+    float m_fDistortionAlphaThreshold = 0.0f;
+    float m_fDistortionOffsetU = 0.0f;
+    float m_fDistortionOffsetV = 0.0f;
+    float m_fDistortionScaleU = 0.0f;
+    float m_fDistortionScaleV = 0.0f;
+    float m_fDistortionTimeFactor = 0.0f;
+    bool m_bDistortionOnly = false;
+    float m_fAlpha = 1.0f;
+    Vector4 m_vColour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+}
