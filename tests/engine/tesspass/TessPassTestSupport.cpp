@@ -3,6 +3,7 @@
 #include "engine/render/RenderStatistics.h"
 #include "engine/scene/Camera.h"
 #include "engine/stream/Buffer.h"
+#include "platform/log/AsyncLogger.h"
 
 #include <cstring>
 #include <filesystem>
@@ -83,6 +84,8 @@ void TessPassTest::SetUp()
     m_frame = TessFrameValues();
     m_frame.ambient = Color(1.0f, 1.0f, 1.0f, 1.0f);
     RenderStatistics::get() = RenderStatistics();
+    Platform::AsyncLogger::flush();
+    m_nLoggedAtStart = m_logged.size();
 }
 
 void TessPassTest::TearDown()
@@ -128,6 +131,19 @@ Texture* TessPassTest::texture(const std::vector<std::uint32_t>& rgba)
     }
     m_textures.emplace_back(m_pRenderer->createTexture2D(PF_RGBA8_UNORM, 6, side, side, 1, data));
     return m_textures.back().get();
+}
+
+std::vector<std::string> TessPassTest::loggedProblems()
+{
+    Platform::AsyncLogger::flush();
+    std::vector<std::string> texts;
+    for (std::size_t i = m_nLoggedAtStart; i < m_logged.size(); ++i)
+    {
+        const Platform::LogMessage& message = m_logged[i];
+        if (message.level.value >= Platform::LogLevels::Warning.value)
+            texts.push_back(message.text);
+    }
+    return texts;
 }
 
 std::vector<float> TessPassTest::uniformValue(ShaderProgram* shaderProgram, const char* name, std::size_t count)

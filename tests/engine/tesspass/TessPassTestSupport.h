@@ -51,6 +51,8 @@ protected:
     GPUBuffer* quadIndices(std::uint32_t quads, bool lines);
     // 1 x 1 RGBA8, or 2 x 2 from four colours (bottom row first).
     Texture* texture(const std::vector<std::uint32_t>& rgba);
+    // The texts logged at WARNING or above since the set-up.
+    std::vector<std::string> loggedProblems();
     // The floats GL holds for a uniform of the linked program.
     std::vector<float> uniformValue(ShaderProgram* program, const char* name, std::size_t count);
 
@@ -74,6 +76,7 @@ protected:
     }
 
     TessFrameValues m_frame;
+    std::size_t m_nLoggedAtStart = 0;
     std::vector<std::unique_ptr<GPUBuffer>> m_buffers;
     std::vector<std::unique_ptr<Texture>> m_textures;
 };
