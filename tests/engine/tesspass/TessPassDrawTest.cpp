@@ -19,7 +19,6 @@ namespace ZEPH
 {
 namespace
 {
-const RenderInput::VertexElements kItemElements = {{0, PF_RGB32_FLOAT}, {1, PF_RGB32_FLOAT}, {2, PF_RGBA8_UNORM}};
 
 using RenderCall = std::function<void()>;
 
@@ -73,7 +72,7 @@ protected:
              pass(std::make_shared<EnchantSkinedRenderQueue>(), "mcSkined_Enchant", TessVertexLayouts::skinned(),
                   skinned(quads, white, wireframe), quads,
                   std::function([wireframe](EnchantSkinedRenderQueue& p) { p.render(wireframe, nullptr); }))},
-            {"item", pass(std::make_shared<ItemRenderQueue>(0), "mcItem", kItemElements, item(quads, false, wireframe),
+            {"item", pass(std::make_shared<ItemRenderQueue>(0), "mcItem", itemElements(), item(quads, false, wireframe),
                           quads, std::function([wireframe](ItemRenderQueue& p) { p.render(wireframe, nullptr); }))},
             {"enchanted item",
              pass(std::make_shared<EnchantItemRenderQueue>(), "mcItemEnchant", TessVertexLayouts::enchantedItem(),

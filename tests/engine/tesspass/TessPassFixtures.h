@@ -20,6 +20,10 @@ protected:
     // 40-byte skinned vertices of one bone.
     GPUBuffer* skinnedVertices(std::uint32_t quads, Rect rect, float bone);
     // Position, normal, colour: the layout the item tests give "mcItem".
+    static RenderInput::VertexElements itemElements()
+    {
+        return {{0, PF_RGB32_FLOAT}, {1, PF_RGB32_FLOAT}, {2, PF_RGBA8_UNORM}};
+    }
     GPUBuffer* itemVertices(std::uint32_t quads, Rect rect);
     // Position, normal, texture coordinate: 32 bytes.
     GPUBuffer* enchantedItemVertices(std::uint32_t quads, Rect rect);
