@@ -124,10 +124,12 @@ Texture* TessPassTest::texture(const std::vector<std::uint32_t>& rgba)
 {
     const std::uint32_t side = rgba.size() == 4 ? 2 : 1;
     Buffer data(side * side * 4);
+    // The device takes the bytes of an RGBA8 texture blue first, as the image decoder gives them.
+    constexpr int shifts[4] = {8, 16, 24, 0};
     for (std::size_t i = 0; i < side * side; ++i)
     {
         for (std::size_t c = 0; c < 4; ++c)
-            data.getData()[i * 4 + c] = static_cast<std::uint8_t>(rgba[i] >> (24 - 8 * c));
+            data.getData()[i * 4 + c] = static_cast<std::uint8_t>(rgba[i] >> shifts[c]);
     }
     m_textures.emplace_back(m_pRenderer->createTexture2D(PF_RGBA8_UNORM, 6, side, side, 1, data));
     return m_textures.back().get();
