@@ -70,7 +70,7 @@ std::map<std::string, Contract> contracts()
 std::map<std::string, GLenum> activeInterface(GLuint handle)
 {
     std::map<std::string, GLenum> found;
-    for (const auto [countQuery, lengthQuery, isAttribute] :
+    for (const auto& [countQuery, lengthQuery, isAttribute] :
          {std::tuple{GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, true},
           std::tuple{GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, false}})
     {
@@ -127,7 +127,9 @@ TEST_F(TessPassMediaTest, EveryTessProgramLinksWithTheNamesAndTypesItsPassSends)
             EXPECT_TRUE(contract->second.allowed.count(name) == 1) << name << " is not sent by the pass";
             const auto implied = kTypes.find(name);
             if (implied != kTypes.end())
+            {
                 EXPECT_EQ(type, implied->second) << name;
+            }
         }
         for (const std::string& name : contract->second.required)
             EXPECT_TRUE(active.count(name) == 1) << name << " is not active";

@@ -98,7 +98,8 @@ void TessPassTest::TearDown()
 GPUBuffer* TessPassTest::vertexBuffer(const std::vector<std::uint8_t>& bytes)
 {
     Buffer data(static_cast<std::uint32_t>(bytes.size()));
-    std::memcpy(data.getData(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(data.getData(), bytes.data(), bytes.size());
     m_buffers.emplace_back(m_pRenderer->createBuffer(GPUBuffer::Vertex, 4, data));
     return m_buffers.back().get();
 }
@@ -115,7 +116,8 @@ GPUBuffer* TessPassTest::quadIndices(std::uint32_t quads, bool lines)
             indices.push_back(static_cast<std::uint16_t>(4 * quad + corner));
     }
     Buffer data(static_cast<std::uint32_t>(indices.size() * 2));
-    std::memcpy(data.getData(), indices.data(), indices.size() * 2);
+    if (!indices.empty())
+        std::memcpy(data.getData(), indices.data(), indices.size() * 2);
     m_buffers.emplace_back(m_pRenderer->createBuffer(GPUBuffer::Index, 4, data));
     return m_buffers.back().get();
 }
