@@ -1,0 +1,47 @@
+#include "engine/tesspass/TessVertexLayouts.h"
+
+#include "engine/image/PixelFormat.h"
+
+namespace ZEPH::TessVertexLayouts
+{
+namespace
+{
+// Semantics by their attribute names, "inPosition" first.
+enum Semantic : std::uint16_t
+{
+    Position = 0,
+    Normal = 1,
+    Colour = 2,
+    TexCoord = 4,
+    TexCoord1 = 5,
+    BlendIndices = 9,
+};
+}
+
+RenderInput::VertexElements skinned()
+{
+    return {{Position, PF_RGB32_FLOAT}, {Normal, PF_RGB32_FLOAT}, {Colour, PF_RGBA8_UNORM},
+            {TexCoord, PF_RG32_FLOAT},  {BlendIndices, PF_R32_FLOAT}};
+}
+
+RenderInput::VertexElements enchantedItem()
+{
+    return {{Position, PF_RGB32_FLOAT}, {Normal, PF_RGB32_FLOAT}, {TexCoord, PF_RG32_FLOAT}};
+}
+
+RenderInput::VertexElements effect()
+{
+    return {{Position, PF_RGB32_FLOAT}, {Colour, PF_RGBA8_UNORM}, {TexCoord, PF_RG32_FLOAT},
+            {TexCoord1, PF_BGRA8_UNORM}};
+}
+
+RenderInput::VertexElements textured()
+{
+    return {{Position, PF_RGB32_FLOAT}, {Colour, PF_RGBA8_UNORM}, {TexCoord, PF_RG32_FLOAT}};
+}
+
+RenderInput::VertexElements coloured()
+{
+    return {{Position, PF_RGB32_FLOAT}, {Colour, PF_RGBA8_UNORM}};
+}
+}

@@ -1,0 +1,4 @@
+#version 310 es
+#define TESS_TEXTURED
+#define TESS_GLINT
+#include "headers/tess_lit.glsl"

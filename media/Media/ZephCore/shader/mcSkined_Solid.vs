@@ -1,0 +1,6 @@
+#version 310 es
+#define TESS_SKINNED
+#define TESS_VERTEX_COLOR
+#define TESS_TEXTURED
+#define TESS_CUTOUT
+#include "headers/tess_lit.glsl"

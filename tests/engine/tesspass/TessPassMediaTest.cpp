@@ -1,0 +1,141 @@
+// The engine's tess programs against what their passes send: every program of the definitions
+// file that a tess pass draws with compiles and links through the program manager, and its
+// active attributes and uniforms are names the pass gives, with the GL types they imply.
+#include "TessPassTestSupport.h"
+
+#include "engine/render/ShaderDefinitions.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace ZEPH
+{
+namespace
+{
+const std::map<std::string, GLenum> kTypes = {
+    {"matWVP", GL_FLOAT_MAT4},       {"matWorld", GL_FLOAT_MAT4},       {"matTexture1", GL_FLOAT_MAT4},
+    {"matTexture2", GL_FLOAT_MAT4},  {"fogParam", GL_FLOAT_VEC4},       {"mainLightDir", GL_FLOAT_VEC3},
+    {"mainLightColor", GL_FLOAT_VEC4}, {"subLightDir", GL_FLOAT_VEC3},  {"subLightColor", GL_FLOAT_VEC4},
+    {"brightness", GL_FLOAT_VEC4},   {"ambient", GL_FLOAT_VEC4},        {"boneMatRows", GL_FLOAT_VEC4},
+    {"texSampler", GL_SAMPLER_2D},   {"texAtlas", GL_FLOAT_VEC4},       {"texSampler_texture", GL_SAMPLER_2D},
+    {"inPosition", GL_FLOAT_VEC3},   {"inNormal", GL_FLOAT_VEC3},       {"inColor", GL_FLOAT_VEC4},
+    {"inTexCoord", GL_FLOAT_VEC2},   {"inTexCoord1", GL_FLOAT_VEC4},    {"inBlendIndices", GL_FLOAT},
+};
+
+struct Contract
+{
+    std::set<std::string> allowed;
+    // Those that carry the shading, which must be active.
+    std::set<std::string> required;
+};
+
+const std::set<std::string> kLit = {"matWVP",        "matWorld",      "fogParam",   "mainLightDir", "mainLightColor",
+                                    "subLightDir",   "subLightColor", "brightness", "ambient",      "inPosition",
+                                    "inNormal"};
+
+std::set<std::string> with(std::set<std::string> names, std::initializer_list<const char*> more)
+{
+    names.insert(more.begin(), more.end());
+    return names;
+}
+
+std::map<std::string, Contract> contracts()
+{
+    const std::set<std::string> skinned =
+        with(kLit, {"boneMatRows", "texSampler", "inColor", "inTexCoord", "inBlendIndices"});
+    const std::set<std::string> skinnedNeeds = {"matWVP", "boneMatRows", "texSampler", "fogParam", "inBlendIndices"};
+    const std::set<std::string> effect = {"matWVP",     "mainLightColor", "subLightColor", "texSampler_texture",
+                                          "inPosition", "inColor",        "inTexCoord",    "inTexCoord1"};
+    const std::set<std::string> coloured = {"matWVP", "inPosition", "inColor"};
+    return {
+        {"mcSkined_Solid", {skinned, skinnedNeeds}},
+        {"mcSkined_Transparent", {skinned, skinnedNeeds}},
+        {"mcSkined_Enchant",
+         {with(skinned, {"matTexture1", "matTexture2", "texAtlas"}),
+          with(skinnedNeeds, {"matTexture1", "matTexture2", "texAtlas"})}},
+        {"mcItem", {with(kLit, {"inColor"}), {"matWVP", "mainLightColor", "brightness", "inNormal", "inColor"}}},
+        {"mcItemEnchant",
+         {with(kLit, {"matTexture1", "matTexture2", "texSampler", "inTexCoord"}),
+          {"matWVP", "matTexture1", "matTexture2", "texSampler", "inTexCoord"}}},
+        {"Tess_Fx", {effect, effect}},
+        {"Tess_Snow", {effect, {"matWVP", "mainLightColor", "texSampler_texture", "inColor", "inTexCoord"}}},
+        {"Tess_Line", {coloured, coloured}},
+        {"Tess_Widget", {coloured, coloured}},
+    };
+}
+
+// Name and type of every active attribute and uniform; array names without their "[0]".
+std::map<std::string, GLenum> activeInterface(GLuint handle)
+{
+    std::map<std::string, GLenum> found;
+    for (const auto& [countQuery, lengthQuery, isAttribute] :
+         {std::tuple{GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, true},
+          std::tuple{GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, false}})
+    {
+        GLint count = 0;
+        GLint length = 0;
+        glGetProgramiv(handle, countQuery, &count);
+        glGetProgramiv(handle, lengthQuery, &length);
+        for (GLint i = 0; i < count; ++i)
+        {
+            std::string name(static_cast<std::size_t>(length) + 1, '\0');
+            GLint size = 0;
+            GLenum type = 0;
+            if (isAttribute)
+                glGetActiveAttrib(handle, static_cast<GLuint>(i), length + 1, nullptr, &size, &type, name.data());
+            else
+                glGetActiveUniform(handle, static_cast<GLuint>(i), length + 1, nullptr, &size, &type, name.data());
+            name = name.c_str();
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
+                name.resize(name.size() - 3);
+            found[name] = type;
+        }
+    }
+    return found;
+}
+
+using TessPassMediaTest = TessPassTest;
+
+TEST_F(TessPassMediaTest, EveryTessProgramLinksWithTheNamesAndTypesItsPassSends)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    std::ifstream file(std::string(PELORIN_ENGINE_SHADERS) + "/ShaderDefine.json", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    ShaderDefinitionList definitions;
+    ASSERT_TRUE(ShaderDefinitions::parse(text.str().data(), text.str().size(), definitions));
+
+    const std::map<std::string, Contract> expected = contracts();
+    std::set<std::string> checked;
+    for (const ShaderDefinition& definition : definitions)
+    {
+        // Programs of other families have their own contract checks.
+        const auto contract = expected.find(definition.name.c_str());
+        if (contract == expected.end())
+            continue;
+        SCOPED_TRACE(definition.name.c_str());
+        ShaderProgram* shaderProgram = program(definition.name.c_str());
+        ASSERT_NE(shaderProgram, nullptr);
+        ASSERT_TRUE(shaderProgram->bind());
+        const std::map<std::string, GLenum> active =
+            activeInterface(static_cast<GLES2ShaderProgram*>(shaderProgram)->getGLHandle());
+        for (const auto& [name, type] : active)
+        {
+            EXPECT_TRUE(contract->second.allowed.count(name) == 1) << name << " is not sent by the pass";
+            const auto implied = kTypes.find(name);
+            if (implied != kTypes.end())
+            {
+                EXPECT_EQ(type, implied->second) << name;
+            }
+        }
+        for (const std::string& name : contract->second.required)
+            EXPECT_TRUE(active.count(name) == 1) << name << " is not active";
+        checked.insert(definition.name.c_str());
+    }
+    EXPECT_EQ(checked.size(), expected.size()) << "a tess program is missing from the definitions file";
+}
+}
+}
