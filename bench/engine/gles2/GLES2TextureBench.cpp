@@ -5,12 +5,12 @@
 // - png: a 2048 x 2048 PNG from file to GL through the texture manager (read, decode,
 //   substitution, upload) against FreeImage_Load, a hand-written BGRA to RGBA swizzle and
 //   glTexImage2D; target ratio at most 1.2.
+#include "bench/support/BenchRootPaths.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2Texture.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/render/RendererConfig.h"
 #include "engine/resource/FileResourceManager.h"
-#include "engine/resource/ResourceRootPaths.h"
 #include "engine/stream/Buffer.h"
 
 #include <FreeImage.h>
@@ -30,23 +30,11 @@ using namespace ZEPH;
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t Side = 2048;
 
-class BenchRootPaths : public ResourceRootPaths
-{
-public:
-    explicit BenchRootPaths(String folder) : m_folder(std::move(folder)) { setCurrent(this); }
-    String getGamePath() const override { return m_folder; }
-    String getRootPath() const override { return m_folder + "/"; }
-    String getResourceCachePath() const override { return m_folder + "/cache"; }
-
-private:
-    String m_folder;
-};
-
 struct BenchWorld
 {
     GLES2Renderer* renderer = nullptr;
     std::string folder;
-    std::unique_ptr<BenchRootPaths> roots;
+    std::unique_ptr<Bench::BenchRootPaths> roots;
     std::unique_ptr<FileResourceManager> files;
 };
 
@@ -66,7 +54,7 @@ BenchWorld* benchWorld()
         if (!std::filesystem::exists(png))
             std::system(("convert -size 2048x2048 plasma:fractal -alpha set -channel A -fx 0.75 -depth 8 "
                          "-define png:color-type=6 " + png + " >/dev/null 2>&1").c_str());
-        made->roots = std::make_unique<BenchRootPaths>(String(made->folder.c_str()));
+        made->roots = std::make_unique<Bench::BenchRootPaths>(String(made->folder.c_str()));
         made->files = std::make_unique<FileResourceManager>("bench");
         ImageCodec::registerCodecs();
         return made;

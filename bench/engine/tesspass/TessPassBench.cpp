@@ -6,13 +6,14 @@
 // - 200 skinned renderables of 64 quads with 32 bones each through SkinedRenderQueue::render,
 //   against the uniform uploads (matrices, fog, bones, brightness), the binds and the draws;
 //   target at most 1.3.
+#include "bench/support/BenchRootPaths.h"
+#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/SideBySideTiming.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
-#include "engine/render/RendererConfig.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/resource/FileResourceManager.h"
-#include "engine/resource/ResourceRootPaths.h"
 #include "engine/scene/Camera.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tesspass/SkinedRenderQueue.h"
@@ -23,7 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -32,7 +32,6 @@
 namespace
 {
 using namespace ZEPH;
-using Clock = std::chrono::steady_clock;
 
 const char* const kTexturedVertexText =
     "#version 300 es\nuniform mat4 matWVP;\nin vec3 inPosition;\nin vec4 inColor;\nin vec2 inTexCoord;\n"
@@ -42,37 +41,23 @@ const char* const kTexturedPixelText =
     "#version 300 es\nprecision mediump float;\nuniform sampler2D texSampler_texture;\nin vec4 vColor;\n"
     "in vec2 vUV;\nout vec4 c;\nvoid main() { c = texture(texSampler_texture, vUV) * vColor; }\n";
 
-class BenchRootPaths : public ResourceRootPaths
-{
-public:
-    explicit BenchRootPaths(String folder) : m_folder(std::move(folder)) { setCurrent(this); }
-    String getGamePath() const override { return m_folder; }
-    String getRootPath() const override { return m_folder + "/"; }
-    String getResourceCachePath() const override { return m_folder + "/cache"; }
-
-private:
-    String m_folder;
-};
-
 // The renderer with the engine's shader files reachable by bare name, as the program manager
 // opens them.
 struct BenchWorld
 {
     GLES2Renderer* renderer = nullptr;
-    std::unique_ptr<BenchRootPaths> roots;
+    std::unique_ptr<Bench::BenchRootPaths> roots;
     std::unique_ptr<FileResourceManager> files;
 };
 
 BenchWorld* benchWorld()
 {
     static BenchWorld* world = [] {
-        auto* made = new BenchWorld;
-        made->renderer = Singleton<GLES2Renderer>::create();
-        RendererConfig config;
-        config.width = 64;
-        config.height = 64;
-        if (!made->renderer->initialize(config))
+        GLES2Renderer* renderer = Bench::headlessRenderer();
+        if (renderer == nullptr)
             return static_cast<BenchWorld*>(nullptr);
+        auto* made = new BenchWorld;
+        made->renderer = renderer;
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-tesspass-bench";
         std::filesystem::create_directories(folder);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(PELORIN_ENGINE_SHADERS))
@@ -81,7 +66,7 @@ BenchWorld* benchWorld()
                 std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
                                            std::filesystem::copy_options::overwrite_existing);
         }
-        made->roots = std::make_unique<BenchRootPaths>(String(folder.string().c_str()));
+        made->roots = std::make_unique<Bench::BenchRootPaths>(String(folder.string().c_str()));
         made->files = std::make_unique<FileResourceManager>("bench");
         ShaderProgramManager::current()->loadFromFile((folder / "ShaderDefine.json").string().c_str(), false);
         return made;
@@ -171,14 +156,6 @@ void setUpPass(Pass& pass, ShaderProgram* program, const RenderInput::VertexElem
     pass.initRasterizerState(rasterizer);
 }
 
-void reportRatio(benchmark::State& state, Clock::duration ours, Clock::duration theirs)
-{
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = std::chrono::duration<double, std::micro>(ours).count() / runs;
-    state.counters["reference_us"] = std::chrono::duration<double, std::micro>(theirs).count() / runs;
-    state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
-}
-
 void StandardPassVersusRawGL(benchmark::State& state)
 {
     BenchWorld* world = benchWorld();
@@ -220,36 +197,29 @@ void StandardPassVersusRawGL(benchmark::State& state)
     // The first render links the program; the measured ones find it ready.
     pass.render(0, &Matrix4::IDENTITY);
     glFinish();
-    Clock::duration ours{}, theirs{};
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        pass.render(0, &Matrix4::IDENTITY);
-        glFinish();
-        const auto middle = Clock::now();
-        glUseProgram(handle);
-        glUniformMatrix4fv(matWVP, 1, GL_FALSE, Matrix4::IDENTITY.m);
-        GLuint lastTexture = 0;
-        for (const StandardRenderable& renderable : renderables)
-        {
-            const GLuint texture = renderable.texture->getDeviceName();
-            if (texture != lastTexture)
+    Bench::timeSideBySide(
+        state, 1, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
+        [&](int) {
+            glUseProgram(handle);
+            glUniformMatrix4fv(matWVP, 1, GL_FALSE, Matrix4::IDENTITY.m);
+            GLuint lastTexture = 0;
+            for (const StandardRenderable& renderable : renderables)
             {
-                glBindTexture(GL_TEXTURE_2D, texture);
-                lastTexture = texture;
+                const GLuint texture = renderable.texture->getDeviceName();
+                if (texture != lastTexture)
+                {
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                    lastTexture = texture;
+                }
+                glBindBuffer(GL_ARRAY_BUFFER, glName(renderable.vertexBuffer));
+                setRawAttributes(attributes, StandardRenderable::VertexStride);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glName(renderable.indexBuffer));
+                glDrawElements(GL_TRIANGLES, 6 * renderable.quadCount, GL_UNSIGNED_SHORT, nullptr);
             }
-            glBindBuffer(GL_ARRAY_BUFFER, glName(renderable.vertexBuffer));
-            setRawAttributes(attributes, StandardRenderable::VertexStride);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glName(renderable.indexBuffer));
-            glDrawElements(GL_TRIANGLES, 6 * renderable.quadCount, GL_UNSIGNED_SHORT, nullptr);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glFinish();
-        theirs += Clock::now() - middle;
-        ours += middle - start;
-    }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        },
+        [] { glFinish(); });
     renderer.setInRender(false);
-    reportRatio(state, ours, theirs);
 }
 
 void SkinnedPassVersusRawGL(benchmark::State& state)
@@ -315,35 +285,28 @@ void SkinnedPassVersusRawGL(benchmark::State& state)
     // The first render links the program; the measured ones find it ready.
     pass.render(0, &Matrix4::IDENTITY);
     glFinish();
-    Clock::duration ours{}, theirs{};
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        pass.render(0, &Matrix4::IDENTITY);
-        glFinish();
-        const auto middle = Clock::now();
-        glUseProgram(handle);
-        glBindTexture(GL_TEXTURE_2D, textures[0]->getDeviceName());
-        for (const SkinedRenderable& renderable : renderables)
-        {
-            const Matrix4 wvp = *renderable.worldMatrix * Matrix4::IDENTITY;
-            glUniformMatrix4fv(matWVP, 1, GL_FALSE, wvp.m);
-            glUniformMatrix4fv(matWorld, 1, GL_FALSE, renderable.worldMatrix->m);
-            glUniform4fv(fog, 3, &frame.fog[0].x);
-            glUniform4fv(boneRows, 3 * renderable.boneCount, &renderable.boneRows[0].x);
-            glUniform4fv(brightness, 1, &renderable.color.r);
-            glBindBuffer(GL_ARRAY_BUFFER, glName(renderable.vertexBuffer));
-            setRawAttributes(attributes, SkinedRenderable::VertexStride);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glName(renderable.indexBuffer));
-            glDrawElements(GL_TRIANGLES, 6 * renderable.quadCount, GL_UNSIGNED_SHORT, nullptr);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glFinish();
-        theirs += Clock::now() - middle;
-        ours += middle - start;
-    }
+    Bench::timeSideBySide(
+        state, 1, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
+        [&](int) {
+            glUseProgram(handle);
+            glBindTexture(GL_TEXTURE_2D, textures[0]->getDeviceName());
+            for (const SkinedRenderable& renderable : renderables)
+            {
+                const Matrix4 wvp = *renderable.worldMatrix * Matrix4::IDENTITY;
+                glUniformMatrix4fv(matWVP, 1, GL_FALSE, wvp.m);
+                glUniformMatrix4fv(matWorld, 1, GL_FALSE, renderable.worldMatrix->m);
+                glUniform4fv(fog, 3, &frame.fog[0].x);
+                glUniform4fv(boneRows, 3 * renderable.boneCount, &renderable.boneRows[0].x);
+                glUniform4fv(brightness, 1, &renderable.color.r);
+                glBindBuffer(GL_ARRAY_BUFFER, glName(renderable.vertexBuffer));
+                setRawAttributes(attributes, SkinedRenderable::VertexStride);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glName(renderable.indexBuffer));
+                glDrawElements(GL_TRIANGLES, 6 * renderable.quadCount, GL_UNSIGNED_SHORT, nullptr);
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        },
+        [] { glFinish(); });
     renderer.setInRender(false);
-    reportRatio(state, ours, theirs);
 }
 
 BENCHMARK(StandardPassVersusRawGL)->Unit(benchmark::kMicrosecond);
