@@ -120,6 +120,15 @@ function(pelorin_thread_test target)
   endif()
 endfunction()
 
+# What every executable of the sanitizer build carries: the runtime's default options.
+function(pelorin_executable_defaults target)
+  if(SANITIZE)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # The executable of a GoogleTest test, without its discovery.
 function(pelorin_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
@@ -127,6 +136,7 @@ function(pelorin_add_gtest target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   pelorin_speed_up(${target} test)
+  pelorin_executable_defaults(${target}) # after the claim: every executable shares the source
 endfunction()
 
 # pelorin_bench(<target> SOURCES ... DEPS ...): built by CI, run by hand.
