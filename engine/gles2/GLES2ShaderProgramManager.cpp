@@ -1,6 +1,7 @@
 #include "engine/gles2/GLES2ShaderProgramManager.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2TextureFormat.h"
 #include "engine/root/Root.h"
 
 namespace ZEPH
@@ -22,6 +23,7 @@ ShaderProgramEnvironment rootEnvironment()
         const Root* root = Root::Instance();
         return root != nullptr && root->getClientSettings().lightForLowShaderStaticSkinnedMesh;
     };
+    environment.glesVersion = [] { return GLES2TextureFormat::glesVersion(); };
     return environment;
 }
 }

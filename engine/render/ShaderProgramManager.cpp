@@ -69,9 +69,7 @@ ShaderProgramManager::~ShaderProgramManager()
 
 void ShaderProgramManager::probeHardwareSkinning()
 {
-    Renderer* renderer = Renderer::current();
-    Shader* probe = renderer != nullptr ? renderer->createShader(Shader::Vertex, SkinningProbeFile, nullptr, false)
-                                        : nullptr;
+    Shader* probe = createFileShader(Shader::Vertex, SkinningProbeFile);
     if (probe != nullptr)
     {
         m_shaders.emplace(SkinningProbeFile, probe);
@@ -145,8 +143,7 @@ void ShaderProgramManager::repointShader(ShaderProgram& program, std::uint32_t s
     auto found = m_shaders.find(fileName);
     if (found == m_shaders.end())
     {
-        Renderer* renderer = Renderer::current();
-        Shader* shader = renderer != nullptr ? renderer->createShader(slot, fileName, nullptr, false) : nullptr;
+        Shader* shader = createFileShader(slot, fileName);
         if (shader == nullptr)
         {
             if (!s_bRepointFailureReported)
@@ -205,8 +202,15 @@ Shader* ShaderProgramManager::obtainShader(const String& key, std::uint32_t type
 {
     if (Shader* shader = findShader(key))
         return shader;
-    Renderer* renderer = Renderer::current();
-    Shader* shader = renderer != nullptr ? renderer->createShader(type, fileName, source, false) : nullptr;
+    Shader* shader = nullptr;
+    if (source == nullptr)
+    {
+        shader = createFileShader(type, fileName);
+    }
+    else if (Renderer* renderer = Renderer::current())
+    {
+        shader = renderer->createShader(type, fileName, source, false);
+    }
     if (shader == nullptr)
         __ZephThrowException(String(failure) + failureDetail, __FILE__, __LINE__);
     if (macros != nullptr)
@@ -215,6 +219,15 @@ Shader* ShaderProgramManager::obtainShader(const String& key, std::uint32_t type
             shader->setMacro(macro, -1);
     }
     m_shaders.emplace(key, shader);
+    return shader;
+}
+
+Shader* ShaderProgramManager::createFileShader(std::uint32_t type, const String& fileName)
+{
+    Renderer* renderer = Renderer::current();
+    Shader* shader = renderer != nullptr ? renderer->createShader(type, fileName, nullptr, false) : nullptr;
+    if (shader != nullptr && m_environment.glesVersion)
+        shader->setMacro(GlesVersionMacro, m_environment.glesVersion() >= 3 ? 3 : 2);
     return shader;
 }
 

@@ -25,6 +25,9 @@ struct ShaderProgramEnvironment
     std::function<void()> hardwareSkinningUnsupported;
     // The game's switch that gives the low actor programs their own lighting.
     std::function<bool()> lightForLowShaderStaticSkinnedMesh;
+    // The GL ES major version the engine asks for (2 or 3); every shader made from a file gets it
+    // as the macro "ENGINE_GLES_VERSION", so that one source can serve both layouts.
+    std::function<std::int32_t()> glesVersion;
 };
 
 // The one registry of shader programs and shaders. It owns every program and shader it makes
@@ -43,6 +46,7 @@ public:
     static constexpr const char* DefinitionsFileName = "ShaderDefine.json";
     static constexpr const char* SkinningProbeFile = "tesselator_skin.vs";
     static constexpr std::uint32_t DelayedQueueBudgetMs = 100;
+    static constexpr const char* GlesVersionMacro = "ENGINE_GLES_VERSION";
 
     // Runs the skinning probe, then initialize; a definitions file that is missing or invalid is
     // logged and leaves the manager empty.
@@ -118,6 +122,9 @@ private:
     using Table = std::map<String, V, std::less<>, SA<std::pair<const String, V>>>;
 
     void probeHardwareSkinning();
+    // A shader of the renderer from a file, with the engine's GL ES version macro; null when the
+    // renderer gives none.
+    Shader* createFileShader(std::uint32_t type, const String& fileName);
     Shader* obtainShader(const String& key, std::uint32_t type, const String& fileName, const char* source,
                          const char* failure, const String& failureDetail, const NameList* macros = nullptr);
     ShaderProgram* makeProgram(const String& name, Shader* vertex, Shader* pixel);

@@ -85,8 +85,8 @@ TEST_F(GLES2ShaderProgramManagerTest, MacroVariantsAreKeyedByTheirEnabledNames)
     }
     const Shader* variant = programs().findShader("quad.vs#A#B");
     ASSERT_NE(variant, nullptr);
-    EXPECT_EQ(variant->getMacros().size(), 2u);
-    EXPECT_EQ(variant->getMacros().at("A"), -1);
+    // Without a root the context's own major version is the one asked for.
+    EXPECT_EQ(variant->getMacros(), (Shader::MacroMap{{"A", -1}, {"B", -1}, {"ENGINE_GLES_VERSION", 3}}));
 
     // Equal calls: two programs over the same shaders; the key keeps the first, the manager
     // owns both.
@@ -195,6 +195,34 @@ TEST_F(GLES2ShaderProgramManagerTest, LowLightingMacroMissesAreLoggedPerLoad)
     EXPECT_EQ(countTexts(texts, "no found shaderprograme:[StaticMeshForActorLow]"), 0u);
     const Shader* vertex = programs().findShaderProgram("StaticMeshForActorLow")->getShader(0);
     EXPECT_EQ(vertex->getMacros().at("LIGHT_LOW_STATIC_SKINNED"), -1);
+}
+
+TEST_F(GLES2ShaderProgramManagerTest, ShadersFromFilesGetTheGlesVersionTheRootAsks)
+{
+    Root* root = makeRoot();
+    for (const std::int32_t asked : {2, 3})
+    {
+        SCOPED_TRACE(asked);
+        root->getRenderSettings().world().glesVersion = asked;
+        ASSERT_TRUE(programs().loadFromFile(writeDefinitions(), true));
+        ShaderProgram* fill = programs().findShaderProgram("Fill");
+        fill->prepare();
+        ASSERT_TRUE(fill->isLinked());
+        const std::string expected = "#version 300 es\n#define ENGINE_GLES_VERSION " + std::to_string(asked) + "\n";
+        for (std::uint32_t slot : {0u, 1u})
+            EXPECT_EQ(glShaderSourceOf(fill->getShader(slot)).rfind(expected, 0), 0u) << slot;
+        ShaderProgram* variant = programs().createShaderProgramWithMacros("quad.vs", "fill.ps", {{"A", true}});
+        variant->prepare();
+        ASSERT_TRUE(variant->isLinked());
+        EXPECT_EQ(glShaderSourceOf(variant->getShader(1)).rfind(expected.substr(0, 16) + "#define A \n" +
+                                                                    expected.substr(16), 0),
+                  0u);
+    }
+    // A source text is taken as it stands.
+    ShaderProgram* text = programs().createShaderProgramFromSource("Text", kFullWindowQuadVertex, kFillPixel);
+    text->prepare();
+    ASSERT_TRUE(text->isLinked());
+    EXPECT_EQ(glShaderSourceOf(text->getShader(1)), kFillPixel);
 }
 
 TEST_F(GLES2ShaderProgramManagerTest, UnknownProgramIsReportedFindIsSilent)

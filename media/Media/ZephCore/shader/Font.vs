@@ -1,0 +1,3 @@
+#version 310 es
+#define GUI_FONT
+#include "headers/gui.glsl"

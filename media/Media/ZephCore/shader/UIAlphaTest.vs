@@ -1,0 +1,3 @@
+#version 310 es
+#define GUI_ALPHA_TEST
+#include "headers/gui.glsl"

@@ -1,0 +1,4 @@
+#version 310 es
+#define GUI_BLACK_MASK
+#define GUI_ALPHA_TEST
+#include "headers/gui.glsl"

@@ -1,0 +1,3 @@
+#version 310 es
+#define GUI_FADE
+#include "headers/gui.glsl"

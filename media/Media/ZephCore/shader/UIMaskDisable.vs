@@ -1,0 +1,4 @@
+#version 310 es
+#define GUI_MASK
+#define GUI_GRAY_RESULT
+#include "headers/gui.glsl"

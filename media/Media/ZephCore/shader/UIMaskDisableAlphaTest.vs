@@ -1,0 +1,5 @@
+#version 310 es
+#define GUI_MASK
+#define GUI_GRAY_RESULT
+#define GUI_ALPHA_TEST
+#include "headers/gui.glsl"

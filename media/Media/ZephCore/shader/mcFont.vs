@@ -1,0 +1,4 @@
+#version 310 es
+#define TEXT
+#define BACKGROUND
+#include "headers/tess_textured.glsl"
