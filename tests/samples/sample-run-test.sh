@@ -48,6 +48,11 @@ check_logs() {
     done
     if [ "$allowed" -eq 0 ]; then echo "unexpected: $line"; problems=1; fi
   done < <(grep "\[ERROR\]" <<<"$log" || true)
+  # Every program the engine asks for by name is in its shader definitions.
+  if grep -q "no found shaderprograme" <<<"$log"; then
+    echo "programs missing from ShaderDefine.json: $(grep -o 'no found shaderprograme:\[[^]]*\]' <<<"$log" | sort -u | tr '\n' ' ')"
+    problems=1
+  fi
   for needed in "game start_single!" "init game finished!"; do
     grep -qF "$needed" <<<"$log" || { echo "missing \"$needed\""; problems=1; }
   done

@@ -31,28 +31,54 @@ inline std::string glShaderSourceOf(const Shader* shader)
     return text.c_str();
 }
 
+// A render input of the program's over the vertices, drawn through a material of the program
+// that draws both faces and neither tests nor writes depth; parameters, textures and samplers
+// are the caller's.
+class MaterialDraw
+{
+public:
+    MaterialDraw(GLES2Renderer& renderer, ShaderProgram* program, const RenderInput::VertexElements& elements,
+                 GPUBuffer* vertices, std::uint32_t stride)
+        : m_renderable(nullptr)
+    {
+        m_pInput.reset(renderer.createRenderInput(elements, program));
+        m_pInput->setVertexBuffer(vertices, stride);
+        m_pMaterial = new Material("MaterialDraw");
+        m_pMaterial->setSharedProgram(program);
+        DepthStencilState::DepthStencilDesc noDepth;
+        noDepth.depthEnable = false;
+        noDepth.writeDepth = false;
+        m_pMaterial->setDepthState(noDepth);
+        RasterizerState::RasterizerDesc bothFaces;
+        bothFaces.cullMode = RasterizerState::CULL_NONE;
+        m_pMaterial->setRasterizerState(bothFaces);
+        m_renderable.renderInput = m_pInput.get();
+        m_renderable.setMaterial(m_pMaterial);
+    }
+    ~MaterialDraw() { m_renderable.setMaterial(nullptr); }
+    MaterialDraw(const MaterialDraw&) = delete;
+    MaterialDraw& operator=(const MaterialDraw&) = delete;
+
+    Material& material() { return *m_pMaterial; }
+    void draw(GLES2Renderer& renderer) { m_renderable.render(renderer); }
+
+private:
+    std::unique_ptr<RenderInput> m_pInput;
+    Material* m_pMaterial = nullptr;
+    Renderable m_renderable;
+};
+
 // A renderable covering the window, drawn through a material of the program's own (both faces,
 // positions only), on a cleared colour and depth buffer.
 class FullWindowQuad
 {
 public:
-    FullWindowQuad(GLES2Renderer& renderer, ShaderProgram* program) : m_renderable(nullptr)
+    FullWindowQuad(GLES2Renderer& renderer, ShaderProgram* program)
+        : m_pVertices(windowCorners(renderer)), m_draw(renderer, program, {{0, PF_RGB32_FLOAT}}, m_pVertices.get(), 12)
     {
-        const float corners[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
-        Buffer bytes(sizeof(corners));
-        std::memcpy(bytes.getData(), corners, sizeof(corners));
-        m_pVertices.reset(renderer.createBuffer(GPUBuffer::Vertex, 4, bytes));
-        m_pInput.reset(renderer.createRenderInput({{0, PF_RGB32_FLOAT}}, program));
-        m_pInput->setVertexBuffer(m_pVertices.get(), 12);
-        auto* material = new Material("QuadMaterial");
-        material->setSharedProgram(program);
-        RasterizerState::RasterizerDesc bothFaces;
-        bothFaces.cullMode = RasterizerState::CULL_NONE;
-        material->setRasterizerState(bothFaces);
-        m_renderable.renderInput = m_pInput.get();
-        m_renderable.setMaterial(material);
+        // Depth as a material has it by default.
+        m_draw.material().setDepthState(DepthStencilState::DepthStencilDesc());
     }
-    ~FullWindowQuad() { m_renderable.setMaterial(nullptr); }
 
     void clearAndDraw(GLES2Renderer& renderer)
     {
@@ -60,13 +86,20 @@ public:
         glClearDepthf(1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_renderable.render(renderer);
+        m_draw.draw(renderer);
     }
-    void draw(GLES2Renderer& renderer) { m_renderable.render(renderer); }
+    void draw(GLES2Renderer& renderer) { m_draw.draw(renderer); }
 
 private:
+    static GPUBuffer* windowCorners(GLES2Renderer& renderer)
+    {
+        const float corners[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
+        Buffer bytes(sizeof(corners));
+        std::memcpy(bytes.getData(), corners, sizeof(corners));
+        return renderer.createBuffer(GPUBuffer::Vertex, 4, bytes);
+    }
+
     std::unique_ptr<GPUBuffer> m_pVertices;
-    std::unique_ptr<RenderInput> m_pInput;
-    Renderable m_renderable;
+    MaterialDraw m_draw;
 };
 }

@@ -2,13 +2,11 @@
 // file that a tess pass draws with compiles and links through the program manager, and its
 // active attributes and uniforms are names the pass gives, with the GL types they imply.
 #include "TessPassTestSupport.h"
+#include "tests/engine/gles2/GLES2ProgramInterface.h"
 
-#include "engine/render/ShaderDefinitions.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace ZEPH
 {
@@ -66,47 +64,15 @@ std::map<std::string, Contract> contracts()
     };
 }
 
-// Name and type of every active attribute and uniform; array names without their "[0]".
-std::map<std::string, GLenum> activeInterface(GLuint handle)
-{
-    std::map<std::string, GLenum> found;
-    for (const auto& [countQuery, lengthQuery, isAttribute] :
-         {std::tuple{GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, true},
-          std::tuple{GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, false}})
-    {
-        GLint count = 0;
-        GLint length = 0;
-        glGetProgramiv(handle, countQuery, &count);
-        glGetProgramiv(handle, lengthQuery, &length);
-        for (GLint i = 0; i < count; ++i)
-        {
-            std::string name(static_cast<std::size_t>(length) + 1, '\0');
-            GLint size = 0;
-            GLenum type = 0;
-            if (isAttribute)
-                glGetActiveAttrib(handle, static_cast<GLuint>(i), length + 1, nullptr, &size, &type, name.data());
-            else
-                glGetActiveUniform(handle, static_cast<GLuint>(i), length + 1, nullptr, &size, &type, name.data());
-            name = name.c_str();
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
-                name.resize(name.size() - 3);
-            found[name] = type;
-        }
-    }
-    return found;
-}
-
 using TessPassMediaTest = TessPassTest;
 
 TEST_F(TessPassMediaTest, EveryTessProgramLinksWithTheNamesAndTypesItsPassSends)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    std::ifstream file(std::string(PELORIN_ENGINE_SHADERS) + "/ShaderDefine.json", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    ShaderDefinitionList definitions;
-    ASSERT_TRUE(ShaderDefinitions::parse(text.str().data(), text.str().size(), definitions));
+    const ShaderDefinitionList definitions =
+        definitionsInFile(std::string(PELORIN_ENGINE_SHADERS) + "/ShaderDefine.json");
+    ASSERT_FALSE(definitions.empty());
 
     const std::map<std::string, Contract> expected = contracts();
     std::set<std::string> checked;
@@ -121,7 +87,7 @@ TEST_F(TessPassMediaTest, EveryTessProgramLinksWithTheNamesAndTypesItsPassSends)
         ASSERT_NE(shaderProgram, nullptr);
         ASSERT_TRUE(shaderProgram->bind());
         const std::map<std::string, GLenum> active =
-            activeInterface(static_cast<GLES2ShaderProgram*>(shaderProgram)->getGLHandle());
+            activeProgramInterface(static_cast<GLES2ShaderProgram*>(shaderProgram)->getGLHandle());
         for (const auto& [name, type] : active)
         {
             EXPECT_TRUE(contract->second.allowed.count(name) == 1) << name << " is not sent by the pass";

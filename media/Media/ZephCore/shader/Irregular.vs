@@ -1,2 +1,2 @@
 #version 310 es
-#include "headers/gui_irregular.glsl"
+#include "headers/tess_colored.glsl"

@@ -16,29 +16,9 @@
 //                            (an A8 page holds it in alpha).
 //   GUI_ALPHA_TEST           the "AlphaTest" variant of each: fragments whose alpha is below 0.5
 //                            are discarded.
-[VS]
-#define GUI_VARYING out
-[PS]
-#define GUI_VARYING in
 [ALL]
-precision highp float;
-GUI_VARYING vec4 vColor;
-GUI_VARYING vec4 vBrightness;
-GUI_VARYING vec2 vUV;
-[VS]
-uniform mat4 matWVP;
-in vec3 inPosition;
-in vec4 inColor;
-in vec2 inTexCoord;
-in vec4 inBrightness;
-
-void main()
-{
-    vColor = inColor;
-    vBrightness = inBrightness;
-    vUV = inTexCoord;
-    gl_Position = matWVP * vec4(inPosition, 1.0);
-}
+#define TEXTURED_BRIGHTNESS
+#include "headers/textured_vertex.glsl"
 [PS]
 layout(binding = 0) uniform sampler2D texSampler;
 #ifdef GUI_MASK

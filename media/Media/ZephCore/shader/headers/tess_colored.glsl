@@ -1,5 +1,5 @@
 #pragma once
-// Lines and widget quads: the vertex colour, unlit.
+// Lines, widget quads and the GUI's filled polygons ("Irregular"): the vertex colour, unlit.
 [VS]
 #define TESS_VARYING out
 [PS]

@@ -4,26 +4,8 @@
 //   (none)          "mcStandard", "mcStandardUI": the texture times the vertex colour.
 //   TEXT            "mcFontOld": the vertex colour, its alpha times the glyph page's coverage (alpha).
 //   TEXT BACKGROUND "mcFont": that glyph colour over the background texture.
-[VS]
-#define TESS_TEXTURED_VARYING out
-[PS]
-#define TESS_TEXTURED_VARYING in
 [ALL]
-precision highp float;
-TESS_TEXTURED_VARYING vec4 vColor;
-TESS_TEXTURED_VARYING vec2 vUV;
-[VS]
-uniform mat4 matWVP;
-in vec3 inPosition;
-in vec4 inColor;
-in vec2 inTexCoord;
-
-void main()
-{
-    vColor = inColor;
-    vUV = inTexCoord;
-    gl_Position = matWVP * vec4(inPosition, 1.0);
-}
+#include "headers/textured_vertex.glsl"
 [PS]
 layout(binding = 0) uniform sampler2D texSampler_texture;
 #ifdef BACKGROUND

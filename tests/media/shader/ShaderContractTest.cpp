@@ -1,0 +1,154 @@
+// Every program of the engine's definitions file against what its drawing code sends: it
+// compiles and links through the program manager; its active attributes and uniforms are names
+// the drawing code gives, with the GL types they imply, on the units it binds; those that carry
+// the shading are active.
+#include "MediaShaderTest.h"
+
+#include "tests/engine/gles2/GLES2ProgramInterface.h"
+
+#include "engine/gles2/GLES2ShaderProgram.h"
+
+#include <map>
+#include <set>
+
+namespace ZEPH
+{
+namespace
+{
+const std::map<std::string, GLenum> kTypes = {
+    {"inPosition", GL_FLOAT_VEC3},
+    {"inColor", GL_FLOAT_VEC4},
+    {"inTexCoord", GL_FLOAT_VEC2},
+    {"inBrightness", GL_FLOAT_VEC4},
+    {"matWVP", GL_FLOAT_MAT4},
+    {"texelSize", GL_FLOAT_VEC4},
+    {"farClip", GL_FLOAT},
+};
+
+// Every sampler is a 2-D sampler on the unit its material binds.
+const std::map<std::string, GLint> kSamplerUnits = {
+    {"texSampler", 0},
+    {"texMaskSampler", 1},
+    {"depthSampler", 1},
+    {"currDepthSampler", 2},
+    {"sceneColorSampler", 0},
+    {"FilterAdditionalSampler", 1},
+    {"texSampler0", 0},
+    {"texSampler1", 1},
+    {"texSampler_texture", 0},
+    {"texSampler_texture_background", 1},
+};
+
+// The programs whose contracts sit with the passes that draw them.
+const std::set<std::string> kCheckedWithTheirPasses = {
+    "mcSkined_Solid", "mcSkined_Transparent", "mcSkined_Enchant", "mcItem", "mcItemEnchant",
+    "Tess_Fx",        "Tess_Snow",            "Tess_Line",        "Tess_Widget"};
+
+struct Contract
+{
+    std::set<std::string> allowed;
+    // Those that carry the shading, which must be active.
+    std::set<std::string> required;
+};
+
+std::set<std::string> with(std::set<std::string> names, std::initializer_list<const char*> more)
+{
+    names.insert(more.begin(), more.end());
+    return names;
+}
+
+std::map<std::string, Contract> contracts()
+{
+    const std::set<std::string> quad = {"inPosition", "inTexCoord"};
+    const auto copy = [&](std::initializer_list<const char*> uniforms) {
+        const std::set<std::string> names = with(quad, uniforms);
+        return Contract{names, names};
+    };
+    std::map<std::string, Contract> result = {
+        {"UpdateRenderTarget", copy({"texSampler"})},
+        {"FilterAdditional", copy({"sceneColorSampler", "FilterAdditionalSampler"})},
+        {"UpdateRenderTargetWithDepth", copy({"texSampler", "depthSampler", "currDepthSampler"})},
+        {"UpdateRenderTargetWithUpSample", copy({"texSampler", "depthSampler", "texelSize", "farClip"})},
+        {"Blend_UI", copy({"texSampler0", "texSampler1"})},
+        {"Irregular", {{"inPosition", "inColor", "matWVP"}, {"inPosition", "inColor", "matWVP"}}},
+    };
+
+    const std::set<std::string> gui = {"inPosition", "inColor", "inTexCoord", "inBrightness", "matWVP", "texSampler"};
+    const std::set<std::string> guiNeeds = {"inPosition", "inColor", "inTexCoord", "matWVP", "texSampler"};
+    struct GuiProgram
+    {
+        const char* name;
+        bool mask;
+        bool brightness;
+    };
+    for (const GuiProgram& program : {GuiProgram{"UI", false, true}, GuiProgram{"UIMask", true, true},
+                                      GuiProgram{"UIStack", false, true}, GuiProgram{"UIFade", false, true},
+                                      GuiProgram{"UIGray", false, true}, GuiProgram{"UIBlackMask", false, false},
+                                      GuiProgram{"UIDisable", false, true}, GuiProgram{"UIMaskDisable", true, true},
+                                      GuiProgram{"Font", false, false}})
+    {
+        Contract contract{program.mask ? with(gui, {"texMaskSampler"}) : gui,
+                          program.mask ? with(guiNeeds, {"texMaskSampler"}) : guiNeeds};
+        if (program.brightness)
+            contract.required.insert("inBrightness");
+        result[program.name] = contract;
+        result[std::string(program.name) + "AlphaTest"] = contract;
+    }
+
+    const std::set<std::string> standard = {"inPosition", "inColor", "inTexCoord", "matWVP", "texSampler_texture"};
+    for (const char* name : {"mcStandard", "mcStandardUI", "mcFontOld"})
+        result[name] = {standard, standard};
+    result["mcFont"] = {with(standard, {"texSampler_texture_background"}),
+                        with(standard, {"texSampler_texture_background"})};
+    return result;
+}
+
+TEST_F(MediaShaderTest, EveryDefinedProgramLinksWithTheNamesTypesAndUnitsItsDrawingSends)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const ShaderDefinitionList definitions = definitionsInFile(definitionsPath());
+    ASSERT_FALSE(definitions.empty());
+
+    const std::map<std::string, Contract> expected = contracts();
+    std::set<std::string> checked;
+    for (const ShaderDefinition& definition : definitions)
+    {
+        const std::string name = definition.name.c_str();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::string(definition.vsFile.c_str()), name + ".vs");
+        EXPECT_EQ(std::string(definition.psFile.c_str()), name + ".ps");
+        if (kCheckedWithTheirPasses.count(name) == 1)
+            continue;
+        const auto contract = expected.find(name);
+        ASSERT_NE(contract, expected.end()) << "a program without a contract";
+        ShaderProgram* program = programs().findShaderProgram(name.c_str());
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->bind());
+        const GLuint handle = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
+        const std::map<std::string, GLenum> active = activeProgramInterface(handle);
+        for (const auto& [activeName, type] : active)
+        {
+            SCOPED_TRACE(activeName);
+            EXPECT_EQ(contract->second.allowed.count(activeName), 1u) << "not sent by its drawing code";
+            const auto unit = kSamplerUnits.find(activeName);
+            if (unit != kSamplerUnits.end())
+            {
+                EXPECT_EQ(type, static_cast<GLenum>(GL_SAMPLER_2D));
+                GLint bound = -1;
+                glGetUniformiv(handle, glGetUniformLocation(handle, activeName.c_str()), &bound);
+                EXPECT_EQ(bound, unit->second) << "initial binding";
+                continue;
+            }
+            const auto implied = kTypes.find(activeName);
+            ASSERT_NE(implied, kTypes.end());
+            EXPECT_EQ(type, implied->second);
+        }
+        for (const std::string& needed : contract->second.required)
+            EXPECT_EQ(active.count(needed), 1u) << needed << " is not active";
+        checked.insert(name);
+    }
+    EXPECT_EQ(checked.size(), expected.size()) << "a program of the contracts is missing from the definitions file";
+}
+}
+}
