@@ -6,14 +6,13 @@
 // - 200 skinned renderables of 64 quads with 32 bones each through SkinedRenderQueue::render,
 //   against the uniform uploads (matrices, fog, bones, brightness), the binds and the draws;
 //   target at most 1.3.
-#include "bench/support/BenchRootPaths.h"
+#include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
 #include "engine/render/ShaderProgramManager.h"
-#include "engine/resource/FileResourceManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tesspass/SkinedRenderQueue.h"
@@ -25,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -46,8 +44,7 @@ const char* const kTexturedPixelText =
 struct BenchWorld
 {
     GLES2Renderer* renderer = nullptr;
-    std::unique_ptr<Bench::BenchRootPaths> roots;
-    std::unique_ptr<FileResourceManager> files;
+    std::unique_ptr<Bench::EngineShaderFolder> shaders;
 };
 
 BenchWorld* benchWorld()
@@ -58,17 +55,7 @@ BenchWorld* benchWorld()
             return static_cast<BenchWorld*>(nullptr);
         auto* made = new BenchWorld;
         made->renderer = renderer;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-tesspass-bench";
-        std::filesystem::create_directories(folder);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(PELORIN_ENGINE_SHADERS))
-        {
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-        }
-        made->roots = std::make_unique<Bench::BenchRootPaths>(String(folder.string().c_str()));
-        made->files = std::make_unique<FileResourceManager>("bench");
-        ShaderProgramManager::current()->loadFromFile((folder / "ShaderDefine.json").string().c_str(), false);
+        made->shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "tesspass-bench");
         return made;
     }();
     return world;

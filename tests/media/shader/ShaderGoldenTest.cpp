@@ -38,6 +38,7 @@ std::vector<std::uint8_t> fromHex(const std::string& text)
 struct GoldenTexture
 {
     std::int32_t unit = 0;
+    std::string sampler;
     bool alphaOnly = false;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -84,7 +85,7 @@ std::vector<GoldenCase> readCases()
             GoldenTexture texture;
             std::string kind;
             std::string filter;
-            fields >> texture.unit >> kind >> texture.width >> texture.height >> filter >> hex;
+            fields >> texture.unit >> texture.sampler >> kind >> texture.width >> texture.height >> filter >> hex;
             texture.alphaOnly = kind == "a8";
             texture.linear = filter == "linear";
             texture.bytes = fromHex(hex);
@@ -202,6 +203,7 @@ protected:
             sampler.minFilter = sampler.magFilter = texture.linear ? SamplerState::FO_LINEAR : SamplerState::FO_POINT;
             sampler.mipFilter = SamplerState::FO_NONE;
             sampler.addrUMode = sampler.addrVMode = SamplerState::AM_CLAMP;
+            material.addShaderParam(texture.sampler.c_str(), SPT_TEXTURE, &texture.unit, 1, sizeof(texture.unit));
             material.setSamplerState(texture.unit, sampler);
             material.setTexture(texture.unit, makeTexture(texture));
         }

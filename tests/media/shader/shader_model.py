@@ -6,7 +6,7 @@ the pixels it must read back from a 4 x 4 RGBA8 target.
 Case file, one record a line, hex bytes without separators:
   case <label> <program> <layout> <tolerance>   layout: quad, gui, irregular, standard
   clear <rgba>                                   the target's colour before the draw
-  texture <unit> <rgba8|a8> <w> <h> <point|linear> <bytes, bottom row first>
+  texture <unit> <sampler> <rgba8|a8> <w> <h> <point|linear> <bytes, bottom row first>
   corners <rgba TL><rgba TR><rgba BL><rgba BR>   vertex colours
   brightness <same>                              brightness colours (gui)
   vec4 <name> <a> <b> <c> <d> / float <name> <v> uniforms
@@ -63,8 +63,9 @@ def unorm(data):
 
 
 class Texture:
-    def __init__(self, unit, kind, w, h, filtering, data):
-        self.unit, self.kind, self.w, self.h, self.filtering, self.data = unit, kind, w, h, filtering, data
+    def __init__(self, unit, sampler, kind, w, h, filtering, data):
+        self.unit, self.sampler, self.kind = unit, sampler, kind
+        self.w, self.h, self.filtering, self.data = w, h, filtering, data
 
     def texel(self, x, y):
         x = min(max(x, 0), self.w - 1)
@@ -204,7 +205,7 @@ def case(lines, label, program, layout, tolerance, textures, corners=WHITE_CORNE
     lines.append(f"case {label} {program} {layout} {tolerance}")
     lines.append(f"clear {CLEAR.hex()}")
     for tex in textures:
-        lines.append(f"texture {tex.unit} {tex.kind} {tex.w} {tex.h} {tex.filtering} {tex.data.hex()}")
+        lines.append(f"texture {tex.unit} {tex.sampler} {tex.kind} {tex.w} {tex.h} {tex.filtering} {tex.data.hex()}")
     lines.append(f"corners {corners.hex()}")
     lines.append(f"brightness {bright.hex()}")
     lines.extend(uniforms)
@@ -214,28 +215,33 @@ def case(lines, label, program, layout, tolerance, textures, corners=WHITE_CORNE
 
 def main():
     lines = []
-    rgba = lambda unit, data, filtering="point": Texture(unit, "rgba8", 4, 4, filtering, data)
-    a8 = lambda unit, data: Texture(unit, "a8", 4, 4, "point", data)
-    case(lines, "copy", "UpdateRenderTarget", "quad", 0, [rgba(0, TEXTURE)])
-    case(lines, "filter", "FilterAdditional", "quad", 0, [rgba(0, SCENE), rgba(1, FILTER)])
+    rgba = lambda unit, sampler, data, filtering="point": Texture(unit, sampler, "rgba8", 4, 4, filtering, data)
+    a8 = lambda unit, sampler, data: Texture(unit, sampler, "a8", 4, 4, "point", data)
+    case(lines, "copy", "UpdateRenderTarget", "quad", 0, [rgba(0, "texSampler", TEXTURE)])
+    case(lines, "filter", "FilterAdditional", "quad", 0,
+         [rgba(0, "sceneColorSampler", SCENE), rgba(1, "FilterAdditionalSampler", FILTER)])
     case(lines, "depth", "UpdateRenderTargetWithDepth", "quad", 0,
-         [rgba(0, TEXTURE), rgba(1, SOURCE_DEPTH), rgba(2, CURRENT_DEPTH)])
+         [rgba(0, "texSampler", TEXTURE), rgba(1, "depthSampler", SOURCE_DEPTH),
+          rgba(2, "currDepthSampler", CURRENT_DEPTH)])
     case(lines, "upsample", "UpdateRenderTargetWithUpSample", "quad", 2,
-         [Texture(0, "rgba8", 2, 2, "linear", LOW), rgba(1, FULL_DEPTH, "linear")],
+         [Texture(0, "texSampler", "rgba8", 2, 2, "linear", LOW), rgba(1, "depthSampler", FULL_DEPTH, "linear")],
          uniforms=["vec4 texelSize 0.5 0.5 2 2", f"float farClip {FAR_CLIP}"])
-    case(lines, "blend-ui", "Blend_UI", "quad", 0, [rgba(0, SCENE), rgba(1, UI, "linear")])
+    case(lines, "blend-ui", "Blend_UI", "quad", 0,
+         [rgba(0, "texSampler0", SCENE), rgba(1, "texSampler1", UI, "linear")])
     for program, switches in GUI_PROGRAMS.items():
-        page = a8(0, GLYPHS) if "font" in switches else rgba(0, TEXTURE)
-        textures = [page] + ([rgba(1, MASK)] if "mask" in switches else [])
+        page = a8(0, "texSampler", GLYPHS) if "font" in switches else rgba(0, "texSampler", TEXTURE)
+        textures = [page] + ([rgba(1, "texMaskSampler", MASK)] if "mask" in switches else [])
         case(lines, program, program, "gui", 2, textures, CORNERS, BRIGHTNESS)
-        threshold = [a8(0, THRESHOLD_GLYPHS) if "font" in switches else rgba(0, THRESHOLD)]
-        threshold += [rgba(1, bytes([255] * 64))] if "mask" in switches else []
+        threshold = [a8(0, "texSampler", THRESHOLD_GLYPHS) if "font" in switches
+                     else rgba(0, "texSampler", THRESHOLD)]
+        threshold += [rgba(1, "texMaskSampler", bytes([255] * 64))] if "mask" in switches else []
         case(lines, program + "-threshold", program + "AlphaTest", "gui", 2, threshold)
     case(lines, "irregular", "Irregular", "irregular", 2, [], CORNERS)
     for program in ("mcStandard", "mcStandardUI"):
-        case(lines, program, program, "standard", 2, [rgba(0, TEXTURE)], CORNERS)
-    case(lines, "mcFontOld", "mcFontOld", "standard", 2, [a8(0, GLYPHS)], CORNERS)
-    case(lines, "mcFont", "mcFont", "standard", 2, [a8(0, GLYPHS), rgba(1, TEXTURE)], CORNERS)
+        case(lines, program, program, "standard", 2, [rgba(0, "texSampler_texture", TEXTURE)], CORNERS)
+    case(lines, "mcFontOld", "mcFontOld", "standard", 2, [a8(0, "texSampler_texture", GLYPHS)], CORNERS)
+    case(lines, "mcFont", "mcFont", "standard", 2,
+         [a8(0, "texSampler_texture", GLYPHS), rgba(1, "texSampler_texture_background", TEXTURE)], CORNERS)
     with open(sys.argv[1], "w") as out:
         out.write("\n".join(lines) + "\n")
 
