@@ -51,6 +51,9 @@ TEST_F(AtlasFixture, UploadedPixelsMatchTheSourceAndEverythingElseStaysZero)
                     mismatches += texture[at * 4 + channel] != source[std::size_t(row * sprite->width + column) * 4 + channel];
             }
         EXPECT_EQ(mismatches, 0u);
+        const std::unique_ptr<ZEPH::Image> reopened(sprite->openImage());
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(std::int32_t(reopened->getWidth()), sprite->width);
     }
     EXPECT_EQ(decodedByImageMagick(gamePath("rgb.png"))[3], 255);
     std::size_t nonZeroOutside = 0;
