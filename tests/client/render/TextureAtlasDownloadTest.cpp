@@ -1,4 +1,5 @@
 #include "engine/checksum/MD5.h"
+#include "engine/gles2/GLES2Dispatch.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "tests/client/render/AtlasFixture.h"
 
@@ -21,6 +22,9 @@ protected:
         AtlasFixture::SetUp();
         if (IsSkipped())
             return;
+        // What is tested is the hand-over between the threads, not the pixels: the driver sits
+        // the uploads out, so that its own worker threads stay out of the thread checks.
+        ZEPH::GLES2Dispatch::setGLOff(true);
         writeImage("source.png", "rgba", 16, 16, pattern(16, 16, 4, 8));
         std::ifstream source(gamePath("source.png"), std::ios::binary);
         std::stringstream bytes;
