@@ -2,7 +2,8 @@
 
 #include "client/input/InputSystem.h"
 #include "client/shellinterface/ShellInterface.h"
-#include "client/world/LanguageManager.h"
+#include "client/util/LanguageKeys.h"
+#include "client/util/LanguageManager.h"
 #include "client/world/Quadron.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/log/Log.h"
@@ -15,12 +16,12 @@ namespace GameClient
 {
 namespace
 {
-void showLoadingTipFromLanguageTable(ShellInterface* shell, const char* key)
+void showLoadingTipFromLanguageTable(ShellInterface* shell, const ZEPH::String& key)
 {
     if (shell == nullptr)
         return;
     const QUADRON::LanguageManager* language = QUADRON::LanguageManager::Instance();
-    shell->showTipsInLoadingPage(language != nullptr ? language->getText(key) : ZEPH::String(), true);
+    shell->showTipsInLoadingPage(language != nullptr ? language->getString(key) : key, true);
 }
 }
 
@@ -75,14 +76,14 @@ void CGame::restartGame(const ZEPH::String& gamePath, const ZEPH::String& gameNa
     start.isMultiplayerGame = false;
     if (state == 0)
     {
-        showLoadingTipFromLanguageTable(m_pShellInterface, "gui.message.enter.editor.home");
+        showLoadingTipFromLanguageTable(m_pShellInterface, QUADRON::LANG_GUI_MESSAGE_ENTER_EDITOR_HOME);
         m_mapStartState = 0;
         setGetServerInfo(false);
     }
     else
     {
         m_mapStartState = 4;
-        showLoadingTipFromLanguageTable(m_pShellInterface, "gui.message.enter.editor");
+        showLoadingTipFromLanguageTable(m_pShellInterface, QUADRON::LANG_GUI_MESSAGE_ENTER_EDITOR);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "client/script/ClientLuaEngine.h"
 #include "client/script/UiEventHook.h"
 #include "client/shellinterface/ShellInterface.h"
-#include "client/world/LanguageManager.h"
+#include "client/util/LanguageManager.h"
 #include "client/world/Quadron.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -199,7 +199,7 @@ void CGame::initGameSteps(StartParameter& start)
 
     const QUADRON::LanguageManager* language = QUADRON::LanguageManager::Instance();
     m_luaEngine = createClientLuaEngine(CGameTexts::clientScriptRoot(), m_startParameter.gameName,
-                                        language != nullptr ? language->getCurrentLanguage() : m_startParameter.lang);
+                                        language != nullptr ? language->getLanguage() : m_startParameter.lang);
     ZEPH::EventSet::GlobalEventCallback = &uiEventHook;
 
     subscribeGameEvents();

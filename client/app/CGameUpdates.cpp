@@ -4,7 +4,7 @@
 #include "client/app/ReportKeys.h"
 #include "client/network/ClientNetwork.h"
 #include "client/shellinterface/ShellInterface.h"
-#include "client/world/LanguageManager.h"
+#include "client/util/LanguageManager.h"
 #include "client/world/Quadron.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/log/Log.h"
@@ -102,11 +102,8 @@ void CGame::showMouse()
 
 void CGame::showTipsInLoadingPage(const ZEPH::String& key, bool flag)
 {
-    ZEPH::String text;
-    if (const QUADRON::LanguageManager* language = QUADRON::LanguageManager::Instance())
-        text = language->getText(key);
-    if (text.empty())
-        text = key;
+    const QUADRON::LanguageManager* language = QUADRON::LanguageManager::Instance();
+    const ZEPH::String text = language != nullptr ? language->getString(key) : key;
     if (m_pShellInterface != nullptr)
         m_pShellInterface->showTipsInLoadingPage(text, flag);
 }

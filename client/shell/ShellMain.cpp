@@ -4,6 +4,7 @@
 #include "client/app/ConsoleStop.h"
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/render/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/shell/LauncherArguments.h"
 #include "client/shell/RunArguments.h"
 #include "client/shell/ShellConfigFiles.h"
@@ -166,6 +167,7 @@ std::int32_t runGameWindow()
     // engine's and the logic's.
     GameClient::registerCGameScriptClass();
     QUADRON::registerTdAudioEngineScriptClass();
+    QUADRON::registerTextureAtlasRegisterScriptClass();
 
     GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
     hooks.network = makeClientNetworkHooks();

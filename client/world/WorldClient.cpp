@@ -1,7 +1,7 @@
 #include "client/world/WorldClient.h"
 
+#include "client/util/LanguageManager.h"
 #include "client/world/BlockConfigManagerClient.h"
-#include "client/world/LanguageManager.h"
 #include "client/world/MapManagerClient.h"
 #include "client/world/SceneManagerClient.h"
 #include "client/world/SectionVisibilityCalculator.h"
@@ -36,9 +36,9 @@ int openEmptyClientModule(lua_State* L)
 ZEPH::String currentLanguage()
 {
     const LanguageManager* languages = LanguageManager::Instance();
-    if (languages == nullptr || languages->getCurrentLanguage().empty())
+    if (languages == nullptr || languages->getLanguage().empty())
         return WorldClient::kDefaultLanguage;
-    return languages->getCurrentLanguage();
+    return languages->getLanguage();
 }
 }
 

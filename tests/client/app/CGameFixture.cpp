@@ -2,8 +2,8 @@
 
 #include "client/audio/TdAudioEngine.h"
 #include "client/cinemachine/Brain.h"
+#include "client/util/LanguageManager.h"
 #include "client/world/GuideLineTable.h"
-#include "client/world/LanguageManager.h"
 #include "client/world/WorldEffectManager.h"
 #include "engine/exception/Exception.h"
 #include "engine/gui/GUISystem.h"

@@ -17,10 +17,11 @@ TEST_F(CGameFixture, RestartGameChangesTheStartRecordForTheNextReset)
         const char* tip;
     } cases[] = {
         {1, false, true, 4, 0, nullptr},
-        {0, true, false, 0, 1, "tip::true"},
-        {0, false, false, 0, 0, "tip::true"},
-        {2, true, false, 4, 1, "tip::true"},
-        {1, true, false, 4, 1, "tip::true"},
+        // The fixture has no language files: a tip without a text shows its key.
+        {0, true, false, 0, 1, "tip:gui.message.enter.editor.home:true"},
+        {0, false, false, 0, 0, "tip:gui.message.enter.editor.home:true"},
+        {2, true, false, 4, 1, "tip:gui.message.enter.editor:true"},
+        {1, true, false, 4, 1, "tip:gui.message.enter.editor:true"},
     };
     game->InitGame(startParameter());
     game->OnSize(800, 600);

@@ -2,8 +2,8 @@
 
 #include "client/audio/TdAudioEngine.h"
 #include "client/cinemachine/Brain.h"
+#include "client/util/LanguageManager.h"
 #include "client/world/GuideLineTable.h"
-#include "client/world/LanguageManager.h"
 #include "client/world/WorldEffectManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/gui/GUISystem.h"
@@ -47,8 +47,8 @@ TEST_F(CGameFixture, PreInitCreatesTheClientManagersAndInstallsTheSoundEngine)
     game->PreInit(start);
 
     ASSERT_NE(QUADRON::LanguageManager::Instance(), nullptr);
-    EXPECT_EQ(QUADRON::LanguageManager::Instance()->getCurrentLanguage(), "en_US");
-    EXPECT_EQ(QUADRON::LanguageManager::Instance()->getText("gui.any"), "");
+    EXPECT_EQ(QUADRON::LanguageManager::Instance()->getLanguage(), "en_US");
+    EXPECT_EQ(QUADRON::LanguageManager::Instance()->getString("gui.any"), "gui.any");
     EXPECT_NE(QUADRON::WorldEffectManager::Instance(), nullptr);
     EXPECT_NE(QUADRON::GuideLineTable::Instance(), nullptr);
     EXPECT_NE(Cinemachine::Brain::Instance(), nullptr);

@@ -1,0 +1,20 @@
+#include "client/render/ImagePixelsRGBA.h"
+
+#include "engine/image/Image.h"
+#include "engine/image/PixelUtil.h"
+
+namespace QUADRON
+{
+std::vector<std::uint8_t> imagePixelsRGBA(const ZEPH::Image& image)
+{
+    const std::uint64_t count = std::uint64_t(image.getWidth()) * image.getHeight();
+    const std::uint64_t sourceBytes = ZEPH::PixelUtil::getMemorySize(image.getWidth(), image.getHeight(), 1,
+                                                                      image.getFormat());
+    if (count == 0 || image.getData() == nullptr || sourceBytes > image.getSize() || count > 0x3FFFFFFFull)
+        return {};
+    std::vector<std::uint8_t> pixels(count * 4, 0);
+    ZEPH::PixelUtil::bulkConvert(image.getData(), image.getFormat(), pixels.data(), ZEPH::PF_RGBA8_UNORM,
+                                 std::uint32_t(count));
+    return pixels;
+}
+}

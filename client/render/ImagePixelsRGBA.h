@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+class Image;
+}
+
+namespace QUADRON
+{
+// The first level of the image converted into tightly packed PF_RGBA8_UNORM rows; an image
+// without an alpha channel reads alpha 255. Empty when the image holds no pixels.
+std::vector<std::uint8_t> imagePixelsRGBA(const ZEPH::Image& image);
+}

@@ -1,0 +1,198 @@
+#include "client/render/TextureAtlasRegister.h"
+
+#include "client/render/SingleFileTextureAtlas.h"
+#include "client/render/TextureAtlasRegisterEvent.h"
+#include "engine/image/Image.h"
+#include "engine/imagecache/ImageManager.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "engine/texture/Texture.h"
+#include "engine/thread/StreamThread.h"
+#include "engine/util/PathUtil.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace QUADRON
+{
+namespace
+{
+std::uint64_t nextRegisterSerial()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
+std::unique_ptr<ZEPH::Image> openAtlasImage(const ZEPH::String& path)
+{
+    const ZEPH::ImageManager* images = ZEPH::ImageManager::Instance();
+    return std::unique_ptr<ZEPH::Image>(images != nullptr ? images->openImage(path) : nullptr);
+}
+}
+
+TextureAtlasRegister::TextureAtlasRegister()
+    : m_nSerial(nextRegisterSerial())
+{
+}
+
+TextureAtlasRegister::~TextureAtlasRegister()
+{
+    for (TextureAtlas* atlas : m_atlases)
+        delete atlas;
+    m_atlases.clear();
+}
+
+TextureAtlas* TextureAtlasRegister::findAtlas(const ZEPH::String& name) const
+{
+    const auto found = std::find_if(m_atlases.begin(), m_atlases.end(),
+                                    [&](const TextureAtlas* atlas) { return atlas->getName() == name; });
+    return found != m_atlases.end() ? *found : nullptr;
+}
+
+MemTextureAtlas* TextureAtlasRegister::getTextureAtlas(const ZEPH::String& name, std::int32_t width,
+                                                       std::int32_t height, std::int32_t count)
+{
+    for (std::uint64_t number = 0;; ++number)
+    {
+        const ZEPH::String candidate =
+            number == 0 ? name : name + "@" + ZEPH::String(std::to_string(number).c_str());
+        const bool held = findAtlas(candidate) != nullptr;
+        MemTextureAtlas* atlas = getTextureAtlas<MemTextureAtlas>(candidate, true);
+        if (atlas != nullptr && (!held || atlas->hasRoom(width, height, count)))
+            return atlas;
+    }
+}
+
+void TextureAtlasRegister::addMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath,
+                                              bool checkIsExsit)
+{
+    addMemTextureAtlas(atlasname, ZEPH::StringVector{imagePath}, checkIsExsit);
+}
+
+void TextureAtlasRegister::addMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::StringVector& imagePaths,
+                                              bool checkIsExsit)
+{
+    for (const ZEPH::String& imagePath : imagePaths)
+    {
+        if (checkIsExsit && findSprite(imagePath) != nullptr)
+            continue;
+        if (const std::unique_ptr<ZEPH::Image> image = openAtlasImage(imagePath))
+            addOpenedImage(atlasname, imagePath, checkIsExsit, *image);
+        else
+            requestDownload(atlasname, imagePath, checkIsExsit);
+    }
+}
+
+void TextureAtlasRegister::addOpenedImage(const ZEPH::String& atlasname, const ZEPH::String& imagePath,
+                                          bool checkIsExsit, const ZEPH::Image& image)
+{
+    const auto width = std::int32_t(image.getWidth());
+    const auto height = std::int32_t(image.getHeight());
+    if (width > MaxMemImageSide || height > MaxMemImageSide)
+    {
+        ZEPH_LOG_DEBUG(" tex too big, use single texAtlas, atlasname: %s, imagePath: %s, checkIsExsit: %d",
+                       atlasname.c_str(), imagePath.c_str(), checkIsExsit ? 1 : 0);
+        addSingleFileTextureAtlas(atlasname, imagePath, false);
+        return;
+    }
+    MemTextureAtlas* atlas = getTextureAtlas<MemTextureAtlas>(atlasname, true);
+    if (atlas != nullptr && (atlas->addImage(imagePath, image, false) ||
+                             atlas->getStatus() != MemTextureAtlas::StatusNoRoom))
+        return;
+    getTextureAtlas(atlasname, width, height, 1)->addImage(imagePath, image, false);
+}
+
+void TextureAtlasRegister::requestDownload(const ZEPH::String& atlasname, const ZEPH::String& imagePath,
+                                           bool checkIsExsit)
+{
+    ZEPH::ResourceDownloadManager* downloads = ZEPH::ResourceDownloadManager::instance();
+    if (downloads == nullptr || !downloads->tryDownloadResource(imagePath, nullptr))
+        return;
+    ZEPH::StreamThread* stream = ZEPH::StreamThread::Instance();
+    if (stream != nullptr && stream->IsRunning())
+        stream->AddRequest(new TextureAtlasRegisterEvent(this, imagePath, checkIsExsit, atlasname), false);
+}
+
+void TextureAtlasRegister::addMemTextureFolder(const ZEPH::String& atlasname, const ZEPH::String& folder)
+{
+    getTextureAtlas<MemTextureAtlas>(atlasname, true);
+    ZEPH::StringVector files;
+    ZEPH::PathUtil::EnumFilesInDir(files, folder, false, false, false, true, false);
+    addMemTextureAtlas(atlasname, files, true);
+}
+
+bool TextureAtlasRegister::replaceMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath)
+{
+    if (findSprite(imagePath) == nullptr)
+        return false;
+    const std::unique_ptr<ZEPH::Image> image = openAtlasImage(imagePath);
+    if (!image)
+        return false;
+    const auto width = std::int32_t(image->getWidth());
+    const auto height = std::int32_t(image->getHeight());
+    if (width > MaxMemImageSide || height > MaxMemImageSide)
+    {
+        addSingleFileTextureAtlas(atlasname, imagePath, true);
+        return true;
+    }
+    MemTextureAtlas* atlas = getTextureAtlas<MemTextureAtlas>(atlasname, false);
+    if (atlas != nullptr && !atlas->addImage(imagePath, *image, true) &&
+        atlas->getStatus() == MemTextureAtlas::StatusNoRoom)
+        getTextureAtlas(atlasname, width, height, 1)->addImage(imagePath, *image, true);
+    return true;
+}
+
+void TextureAtlasRegister::addSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath,
+                                                     bool replace)
+{
+    if (findAtlas(atlasname) == nullptr)
+        m_atlases.push_back(new SingleFileTextureAtlas(atlasname, imagePath));
+    else if (replace)
+        replaceSingleFileTextureAtlas(atlasname, imagePath);
+}
+
+TextureAtlas* TextureAtlasRegister::replaceSingleFileTextureAtlas(const ZEPH::String& atlasname,
+                                                                  const ZEPH::String& imagePath)
+{
+    auto* atlas = new SingleFileTextureAtlas(atlasname, imagePath);
+    const auto held = std::find_if(m_atlases.begin(), m_atlases.end(),
+                                   [&](const TextureAtlas* other) { return other->getName() == atlasname; });
+    if (held == m_atlases.end())
+    {
+        m_atlases.push_back(atlas);
+        return atlas;
+    }
+    delete *held;
+    *held = atlas;
+    return atlas;
+}
+
+AtlasSprite* TextureAtlasRegister::findSprite(const ZEPH::String& name)
+{
+    TextureAtlas* atlas = nullptr;
+    std::int32_t index = -1;
+    return findSprite(name, atlas, index);
+}
+
+AtlasSprite* TextureAtlasRegister::findSprite(const ZEPH::String& name, TextureAtlas*& atlas, std::int32_t& index)
+{
+    for (TextureAtlas* candidate : m_atlases)
+    {
+        const std::int32_t position = candidate->findSpritePosition(name);
+        if (position < 0)
+            continue;
+        atlas = candidate;
+        index = position;
+        return candidate->getSpriteByIndex(position);
+    }
+    return nullptr;
+}
+
+ZEPH::Texture* TextureAtlasRegister::findTextureByName(const ZEPH::String& name) const
+{
+    for (const TextureAtlas* atlas : m_atlases)
+        if (atlas->getTexture() != nullptr && atlas->getTexture()->getName() == name)
+            return atlas->getTexture();
+    return nullptr;
+}
+}

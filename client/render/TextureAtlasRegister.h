@@ -1,0 +1,90 @@
+#pragma once
+
+#include "client/render/MemTextureAtlas.h"
+#include "client/render/TextureAtlas.h"
+#include "engine/log/Log.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+#include "engine/util/Singleton.h"
+#include "engine/util/StringUtil.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+class Texture;
+}
+
+namespace QUADRON
+{
+// The client's named texture atlases: small images packed into memory atlases, large ones used
+// whole as single-file atlases, sprites found by image name. Registration order is the order of
+// every search. Images that are not on disk yet are downloaded and added in a later frame.
+// Main thread; made at every game start and deleted at its tear-down.
+class TextureAtlasRegister : public ZEPH::Singleton<TextureAtlasRegister>
+{
+public:
+    static constexpr std::int32_t MaxMemImageSide = 511;
+
+    TextureAtlasRegister();
+    ~TextureAtlasRegister();
+    TextureAtlasRegister(const TextureAtlasRegister&) = delete;
+    TextureAtlasRegister& operator=(const TextureAtlasRegister&) = delete;
+
+    // The atlas of exactly that name when it is of kind Atlas (with a WARNING and null when
+    // another kind holds the name); a new one of that kind when the name is free and create is set.
+    template <typename Atlas>
+    Atlas* getTextureAtlas(const ZEPH::String& name, bool create);
+    // A memory atlas of the name, or of "name@1", "name@2" ..., with room for count images of
+    // that size; made when none has room. Never null.
+    MemTextureAtlas* getTextureAtlas(const ZEPH::String& name, std::int32_t width, std::int32_t height,
+                                     std::int32_t count);
+
+    void addMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit);
+    void addMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::StringVector& imagePaths, bool checkIsExsit);
+    // Every file directly in the folder, by its bare name; the atlas exists even for an empty one.
+    void addMemTextureFolder(const ZEPH::String& atlasname, const ZEPH::String& folder);
+    // New pixels for a held sprite; false when no atlas holds it or the image does not open.
+    bool replaceMemTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath);
+
+    void addSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool replace);
+    // The new atlas takes the place of the first atlas of that name, or goes last.
+    TextureAtlas* replaceSingleFileTextureAtlas(const ZEPH::String& atlasname, const ZEPH::String& imagePath);
+
+    AtlasSprite* findSprite(const ZEPH::String& name);
+    AtlasSprite* findSprite(const ZEPH::String& name, TextureAtlas*& atlas, std::int32_t& index);
+    ZEPH::Texture* findTextureByName(const ZEPH::String& name) const;
+
+    std::size_t getAtlasCount() const { return m_atlases.size(); }
+    TextureAtlas* getAtlasByIndex(std::size_t index) const { return index < m_atlases.size() ? m_atlases[index] : nullptr; }
+    // Tells this register from one made later at the same address: a queued download keeps it.
+    std::uint64_t getSerial() const { return m_nSerial; }
+
+private:
+    TextureAtlas* findAtlas(const ZEPH::String& name) const;
+    void addOpenedImage(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit,
+                        const ZEPH::Image& image);
+    void requestDownload(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit);
+
+    std::vector<TextureAtlas*, ZEPH::SA<TextureAtlas*>> m_atlases;
+    std::uint64_t m_nSerial = 0;
+};
+
+template <typename Atlas>
+Atlas* TextureAtlasRegister::getTextureAtlas(const ZEPH::String& name, bool create)
+{
+    if (TextureAtlas* held = findAtlas(name))
+    {
+        if (auto* wanted = dynamic_cast<Atlas*>(held))
+            return wanted;
+        ZEPH_LOG_WARNING("TextureAtlasRegister: same name can't be used on diff atlas");
+        return nullptr;
+    }
+    if (!create)
+        return nullptr;
+    auto* atlas = new Atlas(name);
+    m_atlases.push_back(atlas);
+    return atlas;
+}
+}

@@ -1,0 +1,48 @@
+#include "client/render/bindings/TextureAtlasRegisterScriptClass.h"
+
+#include "client/render/TextureAtlasRegister.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaCallable.h"
+#include "engine/script/class_def.h"
+
+#include <vector>
+
+namespace QUADRON
+{
+namespace
+{
+TextureAtlasRegister* textureAtlasRegisterInstance() { return TextureAtlasRegister::Instance(); }
+
+void addMemTextureAtlasFromScript(TextureAtlasRegister* atlasRegister, ZEPH::String atlasname, ZEPH::String imagePath)
+{
+    if (atlasRegister != nullptr)
+        atlasRegister->addMemTextureAtlas(atlasname, imagePath, true);
+}
+
+void addMemTextureAtlasListFromScript(TextureAtlasRegister* atlasRegister, ZEPH::String atlasname,
+                                      std::vector<ZEPH::String> imagePaths)
+{
+    if (atlasRegister != nullptr)
+        atlasRegister->addMemTextureAtlas(atlasname, ZEPH::StringVector(imagePaths.begin(), imagePaths.end()), true);
+}
+}
+
+void openTextureAtlasRegisterScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<TextureAtlasRegister>("TextureAtlasRegister", L)
+        .staticFunction("Instance", &textureAtlasRegisterInstance)
+        .staticFunction("addMemTextureAtlas", &addMemTextureAtlasFromScript)
+        .staticFunction("addMemTextureAtlas1", &addMemTextureAtlasListFromScript)
+        .method("addMemTextureFolder", &TextureAtlasRegister::addMemTextureFolder)
+        .method("replaceMemTextureAtlas", &TextureAtlasRegister::replaceMemTextureAtlas);
+}
+
+void registerTextureAtlasRegisterScriptClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    LUA_REGISTER::AutoRunner::add(&openTextureAtlasRegisterScriptClass);
+}
+}
