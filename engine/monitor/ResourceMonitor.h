@@ -2,10 +2,11 @@
 
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
-#include "engine/monitor/BoundedSpscQueue.h"
 #include "engine/monitor/ResourceChangeEvent.h"
 #include "platform/thread/Thread.h"
 #include "platform/watch/DirectoryWatch.h"
+
+#include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
 #include <cstddef>
@@ -21,8 +22,8 @@ class ResourceGroupManager;
 
 // Watches the resource folders for files that are added, removed, renamed or written, and hands
 // each change, once a frame on the main thread, to the listeners of the file's extension: the
-// engine's hot reload. One watcher thread produces the changes; a fixed ring carries them to the
-// main thread, dropping what does not fit.
+// engine's hot reload. One watcher thread produces the changes; a lock-free single-producer,
+// single-consumer queue of fixed size carries them to the main thread, dropping what does not fit.
 class ResourceMonitor
 {
 public:
@@ -30,7 +31,11 @@ public:
     using FolderSet = std::set<String, std::less<String>, SA<String>>;
     // Resource-group name -> that group's locations (absolute, simplified, '/' separators).
     using WatchedFolders = std::map<String, FolderSet, std::less<String>, SA<std::pair<const String, FolderSet>>>;
-    using ChangeQueue = BoundedSpscQueue<ResourceChangeEvent, 512>;
+    // Asked for ChangeQueueRequest records, the queue makes one block of 512 slots, one of which
+    // always stays free: 511 records wait at most. Only try_enqueue (the watcher) and
+    // try_dequeue (the dispatch) touch it, neither of which allocates, so it never grows.
+    using ChangeQueue = moodycamel::ReaderWriterQueue<ResourceChangeEvent, 512>;
+    static constexpr std::size_t ChangeQueueRequest = 510;
 
     static constexpr std::size_t MaxDispatchPerFrame = 64;
 
@@ -58,7 +63,9 @@ public:
     // Whether the watcher thread is running (false when the root could not be watched).
     bool isWatching() const { return m_bWatching.load(std::memory_order_acquire); }
     const String& getWatchedRoot() const { return m_strWatchedRoot; }
-    std::size_t getQueuedCount() const { return m_queue.size(); }
+    // Exact on the main thread between dispatches; a snapshot anywhere else.
+    std::size_t getQueuedCount() const { return m_queue.size_approx(); }
+    std::size_t getQueueCapacity() const { return m_queue.max_capacity(); }
     // Changes lost because the queue was full.
     std::uint64_t getDroppedCount() const { return m_nDropped.load(std::memory_order_relaxed); }
 
@@ -83,7 +90,7 @@ private:
     String m_strWatchedRoot;
     WatchedFolders m_watchedFolders;
     Listeners m_listeners;
-    ChangeQueue m_queue;
+    ChangeQueue m_queue{ChangeQueueRequest};
     // The system's action of the previous change, carried across reads: the first write after
     // an add, remove or rename is the system's echo of it and is swallowed.
     Platform::DirectoryChange::Action m_lastAction = Platform::DirectoryChange::Action::Modified;
