@@ -6,6 +6,18 @@
 #include "platform/thread/Thread.h"
 #include "platform/watch/DirectoryWatch.h"
 
+// ThreadSanitizer does not follow the queue's fences, and under GCC the library cannot tell that
+// it runs under ThreadSanitizer: its hand-off is announced the way the library does under clang.
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__) && !defined(AE_TSAN_ANNOTATE_RELEASE)
+extern "C" void AnnotateHappensBefore(const char* file, int line, const volatile void* address);
+extern "C" void AnnotateHappensAfter(const char* file, int line, const volatile void* address);
+namespace ZEPH
+{
+inline int g_changeQueueHandOff;
+}
+#define AE_TSAN_ANNOTATE_RELEASE() AnnotateHappensBefore(__FILE__, __LINE__, &::ZEPH::g_changeQueueHandOff)
+#define AE_TSAN_ANNOTATE_ACQUIRE() AnnotateHappensAfter(__FILE__, __LINE__, &::ZEPH::g_changeQueueHandOff)
+#endif
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
