@@ -112,35 +112,40 @@ Vector3 Quaternion::toEulerAngles() const
 
 Quaternion Quaternion::fromToRotation(const Vector3& from, const Vector3& to)
 {
-    Vector3 a = from;
-    Vector3 b = to;
-    if (static_cast<double>(a.normalise()) <= 1e-8 || static_cast<double>(b.normalise()) <= 1e-8)
+    if (static_cast<double>(from.length()) <= 1e-8 || static_cast<double>(to.length()) <= 1e-8)
         return IDENTITY;
-    const float d = a.dot(b);
-    if (d >= 1.0f)
-        return IDENTITY;
-    if (d < 1e-6f - 1.0f)
-    {
-        Vector3 axis = Vector3::UNIT_X.cross(a);
-        if (axis.squaredLength() < 1e-12f)
-            axis = Vector3::UNIT_Y.cross(a);
-        axis.normalise();
-        return fromAxisAngle(axis, Math::PI);
-    }
-    const float s = std::sqrt((1.0f + d) * 2.0f);
-    const float inv = 1.0f / s;
-    const Vector3 c = a.cross(b);
-    Quaternion q(s * 0.5f, c.x * inv, c.y * inv, c.z * inv);
-    q.normalise();
-    return q;
+    return from.getRotationTo(to);
 }
 
 Quaternion Quaternion::lookRotation(const Vector3& forward, const Vector3& up)
 {
-    const Vector3 zAxis = forward.normalisedCopy();
-    const Vector3 xAxis = up.cross(zAxis).normalisedCopy();
-    const Vector3 yAxis = zAxis.cross(xAxis);
-    return fromAxes(xAxis, yAxis, zAxis);
+    const Vector3 f = forward.normalisedCopy();
+    const Vector3 r = up.cross(f).normalisedCopy();
+    const Vector3 u = f.cross(r);
+    // The trace method on the matrix of columns r, u, f, in its own branch order: a tie of u.y
+    // and f.z takes the z branch, where fromRotationMatrix takes the y one.
+    const float trace = r.x + u.y + f.z;
+    if (trace > 0.0f)
+    {
+        const float s = std::sqrt(trace + 1.0f);
+        const float k = 0.5f / s;
+        return {s * 0.5f, (u.z - f.y) * k, (f.x - r.z) * k, (r.y - u.x) * k};
+    }
+    if (r.x >= u.y && r.x >= f.z)
+    {
+        const float s = std::sqrt(r.x + 1.0f - u.y - f.z);
+        const float k = 0.5f / s;
+        return {(u.z - f.y) * k, s * 0.5f, (u.x + r.y) * k, (r.z + f.x) * k};
+    }
+    if (f.z < u.y)
+    {
+        const float s = std::sqrt(u.y + 1.0f - r.x - f.z);
+        const float k = 0.5f / s;
+        return {(f.x - r.z) * k, (u.x + r.y) * k, s * 0.5f, (u.z + f.y) * k};
+    }
+    const float s = std::sqrt(f.z + 1.0f - r.x - u.y);
+    const float k = 0.5f / s;
+    return {(r.y - u.x) * k, (r.z + f.x) * k, (u.z + f.y) * k, s * 0.5f};
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& to, float t, bool shortestPath)

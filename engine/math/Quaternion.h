@@ -86,4 +86,23 @@ struct Quaternion
 
 inline constexpr Quaternion Quaternion::IDENTITY{1.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Quaternion Quaternion::ZERO{0.0f, 0.0f, 0.0f, 0.0f};
+
+// Here rather than in a source: the camera mutators and skinned actors call it per frame. Both
+// directions are normalised (a length of 1e-8 or less stays as it is) with one square root.
+inline Quaternion Vector3::getRotationTo(const Vector3& destination, const Vector3& fallbackAxis) const
+{
+    const float aa = squaredLength();
+    const float bb = destination.squaredLength();
+    const double scale = (aa > 1e-16f ? double(aa) : 1.0) * (bb > 1e-16f ? double(bb) : 1.0);
+    const float inverseLengths = static_cast<float>(1.0 / std::sqrt(scale));
+    const float d = dot(destination) * inverseLengths;
+    if (d >= 1.0f)
+        return Quaternion::IDENTITY;
+    if (d < -0.999999f)
+        return halfTurnFrom(fallbackAxis);
+    const float s = std::sqrt((1.0f + d) * 2.0f);
+    const Vector3 c = cross(destination) * (inverseLengths / s);
+    const Quaternion q(s * 0.5f, c.x, c.y, c.z);
+    return q * (1.0f / std::sqrt(q.norm()));
+}
 }

@@ -4,6 +4,8 @@
 
 namespace ZEPH
 {
+struct Quaternion;
+
 // Three-dimensional point or direction, the workhorse of every subsystem.
 struct Vector3
 {
@@ -79,6 +81,19 @@ struct Vector3
         copy.normalise();
         return copy;
     }
+
+    // The shortest rotation that turns this direction onto the destination's. Opposite
+    // directions turn half round the fallback axis, taken as given, or without one (zero) round
+    // an axis perpendicular to this one.
+    // Inline, in Quaternion.h.
+    Quaternion getRotationTo(const Vector3& destination, const Vector3& fallbackAxis = Vector3(0.0f, 0.0f, 0.0f)) const;
+    // The half turn of getRotationTo for a destination opposite to this direction.
+    Quaternion halfTurnFrom(const Vector3& fallbackAxis) const;
+    // The unit direction of a yaw (0..360, from +X towards -Z) and a pitch (-90..90, towards +Y)
+    // in degrees; angles outside are clamped.
+    static Vector3 fromYawPitch(float yawDegrees, float pitchDegrees);
+    // The reverse: yaw in 0..360, pitch in -90..90, degrees.
+    void toYawPitch(float& yawDegrees, float& pitchDegrees) const;
 
     constexpr Vector3 absolute() const
     {

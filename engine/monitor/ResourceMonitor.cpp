@@ -80,7 +80,7 @@ void ResourceMonitor::addListener(const String& ext, Listener callback)
 void ResourceMonitor::dispatchChanges()
 {
     ResourceChangeEvent event;
-    for (std::size_t i = 0; i < MaxDispatchPerFrame && m_queue.tryPop(event); ++i)
+    for (std::size_t i = 0; i < MaxDispatchPerFrame && m_queue.try_dequeue(event); ++i)
     {
         const auto found = m_listeners.find(event.ext);
         if (found == m_listeners.end())
@@ -200,7 +200,7 @@ bool ResourceMonitor::classifyPath(const String& path, ResourceChangeEvent& even
 
 void ResourceMonitor::queue(ResourceChangeEvent event)
 {
-    if (!m_queue.tryPush(std::move(event)))
+    if (!m_queue.try_enqueue(std::move(event)))
         m_nDropped.fetch_add(1, std::memory_order_relaxed);
 }
 }

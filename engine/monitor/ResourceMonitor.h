@@ -2,10 +2,23 @@
 
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
-#include "engine/monitor/BoundedSpscQueue.h"
 #include "engine/monitor/ResourceChangeEvent.h"
 #include "platform/thread/Thread.h"
 #include "platform/watch/DirectoryWatch.h"
+
+// ThreadSanitizer does not follow the queue's fences, and under GCC the library cannot tell that
+// it runs under ThreadSanitizer: its hand-off is announced the way the library does under clang.
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__) && !defined(AE_TSAN_ANNOTATE_RELEASE)
+extern "C" void AnnotateHappensBefore(const char* file, int line, const volatile void* address);
+extern "C" void AnnotateHappensAfter(const char* file, int line, const volatile void* address);
+namespace ZEPH
+{
+inline int g_changeQueueHandOff;
+}
+#define AE_TSAN_ANNOTATE_RELEASE() AnnotateHappensBefore(__FILE__, __LINE__, &::ZEPH::g_changeQueueHandOff)
+#define AE_TSAN_ANNOTATE_ACQUIRE() AnnotateHappensAfter(__FILE__, __LINE__, &::ZEPH::g_changeQueueHandOff)
+#endif
+#include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
 #include <cstddef>
@@ -21,8 +34,8 @@ class ResourceGroupManager;
 
 // Watches the resource folders for files that are added, removed, renamed or written, and hands
 // each change, once a frame on the main thread, to the listeners of the file's extension: the
-// engine's hot reload. One watcher thread produces the changes; a fixed ring carries them to the
-// main thread, dropping what does not fit.
+// engine's hot reload. One watcher thread produces the changes; a lock-free single-producer,
+// single-consumer queue of fixed size carries them to the main thread, dropping what does not fit.
 class ResourceMonitor
 {
 public:
@@ -30,7 +43,11 @@ public:
     using FolderSet = std::set<String, std::less<String>, SA<String>>;
     // Resource-group name -> that group's locations (absolute, simplified, '/' separators).
     using WatchedFolders = std::map<String, FolderSet, std::less<String>, SA<std::pair<const String, FolderSet>>>;
-    using ChangeQueue = BoundedSpscQueue<ResourceChangeEvent, 512>;
+    // Asked for ChangeQueueRequest records, the queue makes one block of 512 slots, one of which
+    // always stays free: 511 records wait at most. Only try_enqueue (the watcher) and
+    // try_dequeue (the dispatch) touch it, neither of which allocates, so it never grows.
+    using ChangeQueue = moodycamel::ReaderWriterQueue<ResourceChangeEvent, 512>;
+    static constexpr std::size_t ChangeQueueRequest = 510;
 
     static constexpr std::size_t MaxDispatchPerFrame = 64;
 
@@ -58,7 +75,9 @@ public:
     // Whether the watcher thread is running (false when the root could not be watched).
     bool isWatching() const { return m_bWatching.load(std::memory_order_acquire); }
     const String& getWatchedRoot() const { return m_strWatchedRoot; }
-    std::size_t getQueuedCount() const { return m_queue.size(); }
+    // Exact on the main thread between dispatches; a snapshot anywhere else.
+    std::size_t getQueuedCount() const { return m_queue.size_approx(); }
+    std::size_t getQueueCapacity() const { return m_queue.max_capacity(); }
     // Changes lost because the queue was full.
     std::uint64_t getDroppedCount() const { return m_nDropped.load(std::memory_order_relaxed); }
 
@@ -83,7 +102,7 @@ private:
     String m_strWatchedRoot;
     WatchedFolders m_watchedFolders;
     Listeners m_listeners;
-    ChangeQueue m_queue;
+    ChangeQueue m_queue{ChangeQueueRequest};
     // The system's action of the previous change, carried across reads: the first write after
     // an add, remove or rename is the system's echo of it and is swallowed.
     Platform::DirectoryChange::Action m_lastAction = Platform::DirectoryChange::Action::Modified;

@@ -16,15 +16,6 @@ namespace ZEPH
 {
 namespace
 {
-// x, y, z, u, v of the full-screen quad's corners, and its two triangles.
-constexpr float kQuadVertices[4][5] = {
-    {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
-    {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
-    {1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
-    {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
-};
-constexpr std::uint16_t kQuadIndices[6] = {0, 3, 2, 0, 2, 1};
-constexpr std::uint32_t kQuadBufferUsage = 4;
 const std::int32_t kSamplerUnits[3] = {0, 1, 2};
 
 SamplerState::SamplerDesc copySamplerDesc()
@@ -67,12 +58,6 @@ bool ensureProgram(Material& material, const char* programName)
     return material.setShaderProgram(programName);
 }
 
-GPUBuffer* makeStaticBuffer(Renderer& renderer, std::uint32_t type, const void* bytes, std::uint32_t size)
-{
-    Buffer data(size);
-    std::memcpy(data.getData(), bytes, size);
-    return renderer.createBuffer(type, kQuadBufferUsage, data);
-}
 }
 
 void RenderTargetManager::setUpBlitMaterial()
@@ -123,34 +108,15 @@ void RenderTargetManager::setUpUpSampleMaterial()
     material.setBlendState(blendDesc);
 }
 
-bool RenderTargetManager::buildQuad(Quad& quad, Material* material)
-{
-    Renderer* renderer = Renderer::current();
-    if (renderer == nullptr)
-        return false;
-    quad.vertices.reset(makeStaticBuffer(*renderer, GPUBuffer::Vertex, kQuadVertices, sizeof(kQuadVertices)));
-    quad.indices.reset(makeStaticBuffer(*renderer, GPUBuffer::Index, kQuadIndices, sizeof(kQuadIndices)));
-    quad.input.reset(renderer->createRenderInput(m_quadVertexElements, material->getShaderProgram()));
-    if (!quad.vertices || !quad.indices || !quad.input)
-        return false;
-    quad.input->setBuffers(quad.vertices.get(), sizeof(kQuadVertices[0]), quad.indices.get(), sizeof(std::uint16_t));
-    quad.input->vertexCount = 4;
-    quad.input->indexCount = 6;
-    quad.renderable = std::make_unique<Renderable>(nullptr);
-    quad.renderable->renderInput = quad.input.get();
-    quad.renderable->setMaterial(material);
-    return true;
-}
-
 bool RenderTargetManager::createScreenAlignedQuad_ext()
 {
     setUpBlitMaterial();
-    if (!buildQuad(m_blitQuad, m_pBlitMaterial))
+    if (!m_blitQuad.build(m_quadVertexElements, m_pBlitMaterial))
         return false;
     if (m_switches.filterAdditional && m_pFilterMaterial != nullptr)
     {
         setUpFilterMaterial();
-        if (!buildQuad(m_filterQuad, m_pFilterMaterial))
+        if (!m_filterQuad.build(m_quadVertexElements, m_pFilterMaterial))
             return false;
     }
     if (m_pDepthMaterial != nullptr)
@@ -176,7 +142,7 @@ RenderTarget* RenderTargetManager::beginCopy(std::uint32_t source, std::uint32_t
     return from;
 }
 
-bool RenderTargetManager::drawQuad(Quad& quad, Material* material, const char* programName, std::uint32_t destination)
+bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination)
 {
     Renderer* renderer = Renderer::current();
     bool drawable = renderer != nullptr && quad.input && ensureProgram(*material, programName);

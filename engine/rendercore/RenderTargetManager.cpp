@@ -52,7 +52,7 @@ void RenderTargetManager::destroyAll()
         delete entry.second;
     m_targets.clear();
     releasePendingRenderTargets();
-    for (Quad* quad : {&m_blitQuad, &m_filterQuad})
+    for (ScreenQuad* quad : {&m_blitQuad, &m_filterQuad})
     {
         quad->renderable.reset();
         quad->input.reset();
@@ -89,7 +89,7 @@ bool RenderTargetManager::initialize()
     }
     m_nScreenWidth = renderer->getScreenWidth();
     m_nScreenHeight = renderer->getScreenHeight();
-    m_quadVertexElements = {{0, PF_RGB32_FLOAT}, {4, PF_RG32_FLOAT}};
+    m_quadVertexElements = ScreenQuad::vertexElements();
     m_pBlitMaterial = new Material("MaterialBaseUpdate");
     m_pBlitMaterial->addRef();
 

@@ -3,6 +3,7 @@
 #include "engine/math/Color.h"
 #include "engine/memory/String.h"
 #include "engine/render/RenderInput.h"
+#include "engine/rendercore/ScreenQuad.h"
 
 #include <cstdint>
 #include <functional>
@@ -121,17 +122,7 @@ protected:
     std::uint32_t currentFrame() const;
 
 private:
-    // One full-screen quad: its buffers and render input, drawn by a renderable without queue.
-    struct Quad
-    {
-        std::unique_ptr<GPUBuffer> vertices;
-        std::unique_ptr<GPUBuffer> indices;
-        std::unique_ptr<RenderInput> input;
-        std::unique_ptr<Renderable> renderable;
-    };
-
     bool createScreenAlignedQuad_ext();
-    bool buildQuad(Quad& quad, Material* material);
     void setUpBlitMaterial();
     void setUpFilterMaterial();
     void setUpDepthMaterial();
@@ -140,7 +131,7 @@ private:
     // Copy checks and the destination's begin; the source, or null when nothing is drawn.
     RenderTarget* beginCopy(std::uint32_t source, std::uint32_t destination, bool clearColour, bool clearDepth,
                             bool clearStencil);
-    bool drawQuad(Quad& quad, Material* material, const char* programName, std::uint32_t destination);
+    bool drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination);
     void destroyAll();
 
     static inline RenderTargetManager* s_pCurrent = nullptr;
@@ -152,8 +143,8 @@ private:
     std::uint32_t m_nScreenHeight = 0;
     float m_fHorizontalFactor = 1.0f;
     float m_fVerticalFactor = 1.0f;
-    Quad m_blitQuad;
-    Quad m_filterQuad;
+    ScreenQuad m_blitQuad;
+    ScreenQuad m_filterQuad;
     Material* m_pBlitMaterial = nullptr;
     Material* m_pFilterMaterial = nullptr;
     Material* m_pDepthMaterial = nullptr;

@@ -1,4 +1,5 @@
-// Matrix products, quaternion rotation and frustum culling of ours against glm, in one run;
+// Matrix products, quaternion rotation, shortest-arc rotations, slerp and frustum culling of
+// ours against glm, in one run;
 // main prints each pair's time ratio (ours / glm, below 1 means ours is faster).
 
 #include "engine/math/Box.h"
@@ -9,8 +10,10 @@
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
+#define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include <cstdio>
 #include <map>
@@ -88,6 +91,50 @@ const Data& data()
     return instance;
 }
 
+constexpr int ROTATION_COUNT = 1000000;
+
+// Unit direction pairs, quaternion pairs and blend factors, the same for both sides.
+struct RotationData
+{
+    std::vector<ZEPH::Vector3> from, to;
+    std::vector<glm::vec3> glmFrom, glmTo;
+    std::vector<ZEPH::Quaternion> q0, q1;
+    std::vector<glm::quat> glmQ0, glmQ1;
+    std::vector<float> t;
+
+    RotationData()
+    {
+        std::mt19937 engine(17);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> blend(0.0f, 1.0f);
+        const auto direction = [&] { return ZEPH::Vector3(unit(engine), unit(engine), unit(engine)).normalisedCopy(); };
+        const auto rotation = [&]
+        {
+            ZEPH::Quaternion q(unit(engine), unit(engine), unit(engine), unit(engine));
+            q.normalise();
+            return q;
+        };
+        for (int i = 0; i < ROTATION_COUNT; ++i)
+        {
+            from.push_back(direction());
+            to.push_back(direction());
+            glmFrom.emplace_back(from.back().x, from.back().y, from.back().z);
+            glmTo.emplace_back(to.back().x, to.back().y, to.back().z);
+            q0.push_back(rotation());
+            q1.push_back(rotation());
+            glmQ0.emplace_back(q0.back().w, q0.back().x, q0.back().y, q0.back().z);
+            glmQ1.emplace_back(q1.back().w, q1.back().x, q1.back().y, q1.back().z);
+            t.push_back(blend(engine));
+        }
+    }
+};
+
+const RotationData& rotationData()
+{
+    static const RotationData instance;
+    return instance;
+}
+
 void Matrix4Multiply_Ours(benchmark::State& state)
 {
     const Data& d = data();
@@ -122,6 +169,42 @@ void QuaternionRotate_Glm(benchmark::State& state)
         for (int i = 0; i < COUNT; ++i)
             benchmark::DoNotOptimize(d.glmQuaternions[i] * d.glmVectors[i]);
     state.SetItemsProcessed(state.iterations() * COUNT);
+}
+
+void RotationTo_Ours(benchmark::State& state)
+{
+    const RotationData& d = rotationData();
+    for (auto _ : state)
+        for (int i = 0; i < ROTATION_COUNT; ++i)
+            benchmark::DoNotOptimize(d.from[i].getRotationTo(d.to[i]));
+    state.SetItemsProcessed(state.iterations() * ROTATION_COUNT);
+}
+
+void RotationTo_Glm(benchmark::State& state)
+{
+    const RotationData& d = rotationData();
+    for (auto _ : state)
+        for (int i = 0; i < ROTATION_COUNT; ++i)
+            benchmark::DoNotOptimize(glm::rotation(d.glmFrom[i], d.glmTo[i]));
+    state.SetItemsProcessed(state.iterations() * ROTATION_COUNT);
+}
+
+void Slerp_Ours(benchmark::State& state)
+{
+    const RotationData& d = rotationData();
+    for (auto _ : state)
+        for (int i = 0; i < ROTATION_COUNT; ++i)
+            benchmark::DoNotOptimize(ZEPH::Quaternion::Slerp(d.q0[i], d.q1[i], d.t[i], true));
+    state.SetItemsProcessed(state.iterations() * ROTATION_COUNT);
+}
+
+void Slerp_Glm(benchmark::State& state)
+{
+    const RotationData& d = rotationData();
+    for (auto _ : state)
+        for (int i = 0; i < ROTATION_COUNT; ++i)
+            benchmark::DoNotOptimize(glm::slerp(d.glmQ0[i], d.glmQ1[i], d.t[i]));
+    state.SetItemsProcessed(state.iterations() * ROTATION_COUNT);
 }
 
 void FrustumBox_Ours(benchmark::State& state)
@@ -167,6 +250,10 @@ BENCHMARK(Matrix4Multiply_Ours);
 BENCHMARK(Matrix4Multiply_Glm);
 BENCHMARK(QuaternionRotate_Ours);
 BENCHMARK(QuaternionRotate_Glm);
+BENCHMARK(RotationTo_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(RotationTo_Glm)->Unit(benchmark::kMillisecond);
+BENCHMARK(Slerp_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Slerp_Glm)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrustumBox_Ours);
 BENCHMARK(FrustumBox_Glm);
 

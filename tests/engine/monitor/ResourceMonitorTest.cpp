@@ -185,7 +185,7 @@ TEST_F(ResourceMonitorTest, QueueKeeps511ChangesAndDispatchHandsOut64AFrame)
     constexpr int kFiles = 600;
     for (int i = 0; i < kFiles; ++i)
         write(m_root / "textures" / ("t" + std::to_string(i) + ".png"), "x");
-    const std::size_t capacity = ResourceMonitor::ChangeQueue::Capacity;
+    const std::size_t capacity = m_monitor->getQueueCapacity();
     ASSERT_EQ(capacity, 511u);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (m_monitor->getDroppedCount() < kFiles - capacity && std::chrono::steady_clock::now() < deadline)

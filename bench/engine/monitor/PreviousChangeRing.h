@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <utility>
 
-namespace ZEPH
+namespace Bench
 {
-// A fixed ring between one producing and one consuming thread, without locks; it holds at most
-// Slots - 1 items and refuses more. An item is published only once fully written.
+// The hand-written ring that carried the resource monitor's changes before the library queue:
+// kept as the anchor the queue is measured against. It holds at most Slots - 1 items.
 template <typename T, std::size_t Slots>
-class BoundedSpscQueue
+class PreviousChangeRing
 {
     static_assert(Slots >= 2, "a ring needs a free slot");
 
@@ -39,14 +39,6 @@ public:
         m_slots[head] = T();
         m_nHead.store((head + 1) % Slots, std::memory_order_release);
         return true;
-    }
-
-    // Exact on the consumer thread between its pops; a snapshot anywhere else.
-    std::size_t size() const
-    {
-        const std::size_t head = m_nHead.load(std::memory_order_acquire);
-        const std::size_t tail = m_nTail.load(std::memory_order_acquire);
-        return (tail + Slots - head) % Slots;
     }
 
 private:

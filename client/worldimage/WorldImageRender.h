@@ -1,0 +1,68 @@
+#pragma once
+
+#include "client/worldimage/WorldImage.h"
+#include "engine/math/DenseIdTable.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <vector>
+
+namespace QUADRON
+{
+// What the renderer asks of the texture atlas register: a sprite by name (null when no atlas has
+// it) and a sprite's size in pixels.
+class WorldImageSpriteSource
+{
+public:
+    virtual ~WorldImageSpriteSource() = default;
+    virtual AtlasSprite* findSprite(const ZEPH::String& name) = 0;
+    virtual std::int32_t getPixelWidth(const AtlasSprite& sprite) const = 0;
+    virtual std::int32_t getPixelHeight(const AtlasSprite& sprite) const = 0;
+};
+
+// The pictures scripts place in the 3-D world: rows of atlas sprites, oldest first, drawn and
+// expired by the block renderer's world-image pass. Names that resolved once are cached, so the
+// register's search over every atlas runs once a name; names that did not are asked again.
+// Main thread only.
+class WorldImageRender
+{
+public:
+    using Images = std::list<WorldImage*, ZEPH::SA<WorldImage*>>;
+
+    // The first renderer made is the instance until it is destroyed.
+    explicit WorldImageRender(WorldImageSpriteSource* sprites);
+    // Frees every image; scripts' handles of them find nothing from then on.
+    ~WorldImageRender();
+    WorldImageRender(const WorldImageRender&) = delete;
+    WorldImageRender& operator=(const WorldImageRender&) = delete;
+
+    static WorldImageRender* Instance() { return s_pInstance; }
+
+    // Null, with nothing filed, for an empty name list. Unknown names are skipped; an image of
+    // none is still filed. The values are taken unchecked.
+    WorldImage* addWorldImage(const std::vector<ZEPH::String>& names, const ZEPH::Vector3& position, float scale,
+                              std::int32_t duration);
+    // Frees, in list order, every image whose duration is 0: the pass's first step.
+    void removeExpiredImages();
+
+    const Images& getImages() const { return m_images; }
+    // The instance's live image of a script handle; null once freed or without an instance.
+    static WorldImage* findByScriptHandle(std::uint32_t handle);
+
+private:
+    AtlasSprite* resolveSprite(const ZEPH::String& name);
+
+    static inline WorldImageRender* s_pInstance = nullptr;
+    static inline std::uint32_t s_nNextScriptHandle = 1;
+
+    Images m_images;
+    std::map<ZEPH::String, AtlasSprite*, std::less<ZEPH::String>, ZEPH::SA<std::pair<const ZEPH::String, AtlasSprite*>>>
+        m_spriteCache;
+    // The records, by script handle.
+    ZEPH::DenseIdTable<WorldImage> m_records;
+    WorldImageSpriteSource* m_pSprites;
+};
+}
