@@ -37,6 +37,11 @@ const std::map<std::string, GLint> kSamplerUnits = {
     {"texSampler1", 1},
     {"texSampler_texture", 0},
     {"texSampler_texture_background", 1},
+    {"texSamplerEye", 0},
+    {"texSamplerMouse", 1},
+    {"texSamplerCosmetics", 2},
+    {"texSamplerTattoo", 3},
+    {"texSamplerModel", 4},
 };
 
 // The programs whose contracts sit with the passes that draw them.
@@ -70,6 +75,8 @@ std::map<std::string, Contract> contracts()
         {"UpdateRenderTargetWithDepth", copy({"texSampler", "depthSampler", "currDepthSampler"})},
         {"UpdateRenderTargetWithUpSample", copy({"texSampler", "depthSampler", "texelSize", "farClip"})},
         {"Blend_UI", copy({"texSampler0", "texSampler1"})},
+        {"ActorFaceTexture",
+         copy({"texSamplerEye", "texSamplerMouse", "texSamplerCosmetics", "texSamplerTattoo", "texSamplerModel"})},
         {"Irregular", {{"inPosition", "inColor", "matWVP"}, {"inPosition", "inColor", "matWVP"}}},
     };
 
