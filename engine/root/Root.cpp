@@ -293,6 +293,7 @@ void Root::configEngine(const String& path)
 
 void Root::setEnableDistortion(bool enable)
 {
+    m_renderSettings.setEnableDistortion(enable);
     if (EffectSystemManager* effects = EffectSystemManager::Instance())
         effects->setEnableDistortion(enable);
 }

@@ -61,7 +61,12 @@ void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
 void createPendingHttpFutures(Root&, const RootConfig&) { Singleton<PendingHttpFutures>::create(); }
 void destroyPendingHttpFutures(Root&) { Singleton<PendingHttpFutures>::destroy(); }
 
-void createEffectSystemManager(Root&, const RootConfig&) { Singleton<EffectSystemManager>::create(); }
+// The effect system draws distortion wherever it runs, so the render settings may follow it.
+void createEffectSystemManager(Root& root, const RootConfig&)
+{
+    Singleton<EffectSystemManager>::create();
+    root.getRenderSettings().setDistortionSupported(true);
+}
 // The systems may still point at templates' resources, so the templates go first; keep-flag
 // systems are their owners' to destroy.
 void destroyEffectSystemManager(Root&)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tests/engine/effect/EffectTestKinds.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// A layer kind of the effect-system tests: one key frame of the given duration (-1: for ever),
+// its textures ready once told so, every update delta recorded, and a count of live layers.
+class TimedLayer : public RecordingLayer
+{
+public:
+    explicit TimedLayer(std::int32_t duration = 100, std::int32_t type = 1) : RecordingLayer(type)
+    {
+        ::addKeyFrame(*this, 0, 0, duration);
+        ++live;
+    }
+    ~TimedLayer() override { --live; }
+
+    bool loadRes() override
+    {
+        ++loads;
+        return ready.load();
+    }
+    bool isMaterialReady() override { return ready.load(); }
+    bool prepare() override
+    {
+        m_bPrepared = true;
+        return true;
+    }
+    // Only the effect's calls: the base's own nested steps are not recorded.
+    std::int32_t update(std::int32_t delta) override
+    {
+        if (m_bInUpdate)
+            return EffectLayer::update(delta);
+        deltas.push_back(delta);
+        m_bInUpdate = true;
+        const std::int32_t alive = EffectLayer::update(delta);
+        m_bInUpdate = false;
+        return alive;
+    }
+    void copyAttributesTo(ZEPH::EffectParticle* target) const override
+    {
+        EffectLayer::copyAttributesTo(target);
+    }
+
+    // The factory's maker of the tests' code 2.
+    static ZEPH::EffectLayer* make() { return new TimedLayer(100, 2); }
+
+    std::atomic<bool> ready{true};
+    std::atomic<int> loads{0};
+    std::vector<std::int32_t> deltas;
+    static inline std::atomic<int> live{0};
+
+private:
+    bool m_bInUpdate = false;
+};
