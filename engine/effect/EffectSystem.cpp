@@ -92,6 +92,7 @@ void EffectSystem::addLayer(EffectLayer* layer)
 void EffectSystem::copyFrom(const EffectSystem& source)
 {
     destroyLayers();
+    m_layers.reserve(source.m_layers.size());
     for (const EffectLayer* layer : source.m_layers)
     {
         if (EffectLayer* copy = EffectSystemManager::cloneLayer(layer))

@@ -5,6 +5,7 @@
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/root/Root.h"
 #include "tests/engine/effect/EffectBytes.h"
+#include "tests/engine/effect/EffectRootFixture.h"
 #include "tests/engine/effect/EffectSystemTestKinds.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
@@ -57,38 +58,23 @@ private:
     EffectSystem* m_pNested;
 };
 
-class EffectManager : public ::testing::Test
+class EffectManager : public EffectRootFixture
 {
 protected:
     void SetUp() override
     {
-        LogCapture::install();
-        root = Singleton<Root>::create();
-        paths = std::make_unique<TestRootPaths>(tree.str("game"), tree.str("root/"), tree.str("cache"));
-        files = std::make_unique<FileResourceManager>("effectgame");
+        EffectRootFixture::SetUp();
         manager = Singleton<EffectSystemManager>::create();
-        Root::setMessageBoxPresenter([this](const String& text, const String& caption) {
-            boxes.emplace_back(text.c_str(), caption.c_str());
-            return 1;
-        });
     }
     void TearDown() override
     {
-        Root::setMessageBoxPresenter(nullptr);
         Singleton<EffectSystemManager>::destroy();
         Singleton<GlobalProperty>::destroy();
-        files.reset();
-        paths.reset();
-        Singleton<Root>::destroy();
+        EffectRootFixture::TearDown();
     }
     void writeEffect(const std::string& name) { tree.write("game/" + name, emptyEffect(name)); }
 
-    TempFolder tree;
-    Root* root = nullptr;
-    std::unique_ptr<TestRootPaths> paths;
-    std::unique_ptr<FileResourceManager> files;
     EffectSystemManager* manager = nullptr;
-    std::vector<std::pair<std::string, std::string>> boxes;
 };
 }
 

@@ -1,4 +1,6 @@
 #include "engine/effect/EffectSystem.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/thread/StreamThread.h"
 #include "tests/engine/effect/EffectSystemTestKinds.h"
 
@@ -219,4 +221,39 @@ TEST_F(EffectSystemStates, TheSortFlagIsItsOneProperty)
     EXPECT_TRUE(effect.getPropertyValue("effect_2dbillboard_sort_in_effect", value));
     EXPECT_EQ(value, "true");
     EXPECT_FALSE(effect.setPropertyValue("other", "1"));
+}
+
+TEST_F(EffectSystemStates, TheRenderQueueUpdateSeesTheCameraInEffectSpace)
+{
+    EffectSystem effect("drawn", false, false);
+    TimedLayer* billboard = addTimed(effect, 1000, 1);
+    TimedLayer* emitter = addTimed(effect, 1000, 6);
+    SceneNode node;
+    node.setLocalPosition(Vector3(10.0f, 0.0f, 0.0f));
+    node.setLocalScaling(Vector3(2.0f, 4.0f, 1.0f));
+    node.update(true);
+    Camera camera(0, false);
+    camera.setPosition(Vector3(14.0f, 8.0f, 3.0f));
+    Camera* holder = nullptr;
+    effect.setCurrentCamera(&holder);
+    effect.setParentSceneNode(&node);
+    effect.prepare(true);
+    effect.start();
+
+    effect.updateRenderQueue();
+    EXPECT_EQ(billboard->drawn, 0) << "no camera in the holder";
+    holder = &camera;
+    node.setVisible(false);
+    effect.updateRenderQueue();
+    EXPECT_EQ(billboard->drawn, 0) << "hidden node";
+    node.setVisible(true);
+    effect.updateRenderQueue();
+    EXPECT_EQ(billboard->drawn, 1);
+    EXPECT_EQ(effect.getLocalCameraPosition(), Vector3(2.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(effect.getCameraDistance(), std::sqrt(89.0f));
+
+    effect.stop(true);
+    effect.updateRenderQueue();
+    EXPECT_EQ(billboard->drawn, 1);
+    EXPECT_EQ(emitter->drawn, 2);
 }

@@ -30,6 +30,7 @@ public:
         return true;
     }
     // Only the effect's calls: the base's own nested steps are not recorded.
+    void _updateRenderQueue() override { ++drawn; }
     std::int32_t update(std::int32_t delta) override
     {
         if (m_bInUpdate)
@@ -51,6 +52,7 @@ public:
     std::atomic<bool> ready{true};
     std::atomic<int> loads{0};
     std::vector<std::int32_t> deltas;
+    int drawn = 0;
     static inline std::atomic<int> live{0};
 
 private:
