@@ -9,6 +9,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/thread/CalcThread.h"
+#include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ EffectSystem::~EffectSystem()
         releaseCalcEvent();
     if (m_pPrepareEvent != nullptr)
     {
+        if (Request* request = m_pPrepareEvent->GetRequest())
+            request->Abort();
         m_pPrepareEvent->detach();
         m_pPrepareEvent = nullptr;
     }

@@ -156,8 +156,8 @@ bool EffectSystemManager::destroyAllEffectTemplates()
 
 void EffectSystemManager::destroyAllEffectSystems()
 {
-    // By name, looked up again each time: deleting one effect may destroy others (the nested
-    // effect of a child layer) through destroyEffectSystem meanwhile.
+    // By name, looked up again each time: destroying one effect may destroy others (the nested
+    // effect of a child layer) meanwhile.
     std::vector<String, SA<String>> names;
     names.reserve(m_effectSystems.size());
     for (const auto& entry : m_effectSystems)
@@ -167,9 +167,9 @@ void EffectSystemManager::destroyAllEffectSystems()
         const auto found = m_effectSystems.find(name);
         if (found == m_effectSystems.end() || found->second == nullptr || found->second->isKeep())
             continue;
-        EffectSystem* system = found->second;
-        m_effectSystems.erase(found);
-        delete system;
+        // A system still preparing on the running stream thread is left to a destroy event,
+        // as the worker may be reading its layers.
+        destroyEffectSystem(found->second);
     }
     m_effectSystems.clear();
 }

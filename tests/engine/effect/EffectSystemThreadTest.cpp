@@ -170,3 +170,14 @@ TEST_F(EffectThreads, ShutDownWithEventsInFlightDeletesEverythingOnce)
     root = nullptr;
     EXPECT_EQ(TimedLayer::live.load(), 0);
 }
+
+TEST_F(EffectThreads, DestroyAllLeavesAPreparingEffectToItsDestroyEvent)
+{
+    TimedLayer* layer = nullptr;
+    EffectSystem* effect = preparingEffect("preparing", layer);
+    frame();
+    EffectSystemManager::Instance()->destroyAllEffectSystems();
+    EXPECT_TRUE(effect->isDestroyPending());
+    EXPECT_EQ(TimedLayer::live.load(), 1);
+    ASSERT_TRUE(framesUntil([] { return TimedLayer::live.load() == 0; }));
+}
