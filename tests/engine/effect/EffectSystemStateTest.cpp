@@ -1,4 +1,5 @@
 #include "engine/effect/EffectSystem.h"
+#include "engine/effect/EffectSystemManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/thread/StreamThread.h"
@@ -256,4 +257,47 @@ TEST_F(EffectSystemStates, TheRenderQueueUpdateSeesTheCameraInEffectSpace)
     effect.updateRenderQueue();
     EXPECT_EQ(billboard->drawn, 1);
     EXPECT_EQ(emitter->drawn, 2);
+}
+
+namespace
+{
+// A stream thread that says it runs while the test does the worker's steps itself.
+class SteppedStreamThread : public StreamThread
+{
+public:
+    bool IsRunning() const override { return true; }
+};
+}
+
+// The worker requeues the unready prepare event behind the destroy event that the manager queued
+// meanwhile; the effect is deleted first, and deleting the prepare event afterwards must not
+// touch it.
+TEST(EffectSystemDestroy, APrepareEventRequeuedBehindTheDestroyEventOutlivesTheEffectCleanly)
+{
+    SteppedStreamThread stream;
+    EffectSystemManager* manager = Singleton<EffectSystemManager>::create();
+    EffectSystem* effect = manager->createEffectSystem("doomed", "missing.effect", false);
+    ASSERT_EQ(effect, nullptr) << "no file: the effect is made by hand";
+    effect = new EffectSystem("doomed", false, false);
+    auto* layer = new TimedLayer(1000);
+    layer->ready = false;
+    // The destroy comes while the worker is inside the prepare event.
+    bool destroyed = false;
+    layer->onLoad = [&] {
+        if (!destroyed)
+            manager->destroyEffectSystem(effect);
+        destroyed = true;
+    };
+    effect->addLayer(layer);
+    effect->prepare(false);
+    ASSERT_TRUE(effect->isPreparing());
+
+    stream.ProcessNextRequest(); // the prepare event, requeued behind the destroy event
+    stream.ProcessNextRequest(); // the destroy event, handed over for its answer
+    stream.RespondEvents();      // deletes the effect
+    EXPECT_EQ(TimedLayer::live.load(), 0);
+    stream.ProcessNextRequest(); // the aborted prepare event is dropped
+    stream.RespondEvents();      // and deleted
+    EXPECT_EQ(stream.GetRequestCount(), 0);
+    Singleton<EffectSystemManager>::destroy();
 }

@@ -3,7 +3,10 @@
 #include "tests/engine/effect/EffectTestKinds.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 // A layer kind of the effect-system tests: one key frame of the given duration (-1: for ever),
@@ -18,9 +21,14 @@ public:
     }
     ~TimedLayer() override { --live; }
 
+    // On the stream thread; a delay keeps the worker inside the event most of the time.
     bool loadRes() override
     {
         ++loads;
+        if (onLoad)
+            onLoad();
+        if (const int delay = loadDelayMs.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         return ready.load();
     }
     bool isMaterialReady() override { return ready.load(); }
@@ -51,6 +59,8 @@ public:
 
     std::atomic<bool> ready{true};
     std::atomic<int> loads{0};
+    std::atomic<int> loadDelayMs{0};
+    std::function<void()> onLoad;
     std::vector<std::int32_t> deltas;
     int drawn = 0;
     static inline std::atomic<int> live{0};

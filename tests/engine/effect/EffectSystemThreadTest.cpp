@@ -142,6 +142,7 @@ TEST_F(EffectThreads, DestroyingAPreparingEffectDefersToTheDestroyEvent)
         TimedLayer* layer = nullptr;
         EffectSystem* effect = preparingEffect("doomed", layer);
         ASSERT_TRUE(effect->isPreparing());
+        layer->loadDelayMs = 5;
         frame();
         EffectSystemManager::Instance()->destroyEffectSystem(effect);
         EXPECT_EQ(EffectSystemManager::Instance()->getEffectSystem("doomed"), nullptr);
