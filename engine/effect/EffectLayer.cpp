@@ -282,6 +282,7 @@ void EffectLayer::copyAttributesTo(EffectParticle* targetParticle) const
     target->m_nCurrentKeyFrame = m_nCurrentKeyFrame;
     target->m_bFinished = m_bFinished;
     target->m_nRepeatsLeft = m_nRepeatsLeft;
+    target->m_keyFrames.reserve(m_keyFrames.size());
     for (const EffectKeyFrame* keyFrame : m_keyFrames)
         target->addKeyFrame(EffectSystemManager::cloneKeyFrame(keyFrame));
     target->m_pMaterial = EffectSystemManager::cloneMaterial(m_pMaterial);

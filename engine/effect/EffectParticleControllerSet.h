@@ -4,6 +4,7 @@
 
 namespace ZEPH
 {
+class EffectParticle;
 class EffectSystem;
 
 // The controllers a particle layer runs on each of its particles. It is stored as a key-frame

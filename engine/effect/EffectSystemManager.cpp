@@ -1,10 +1,21 @@
 #include "engine/effect/EffectSystemManager.h"
 
 #include "engine/effect/EffectController.h"
+#include "engine/effect/EffectDestroyEvent.h"
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectParticleControllerSet.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/config/GlobalProperty.h"
 #include "engine/exception/Exception.h"
+#include "engine/log/Log.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "engine/root/Root.h"
+#include "engine/stream/DataStream.h"
+#include "engine/thread/StreamThread.h"
+
+#include <cstdio>
 
 namespace ZEPH
 {
@@ -12,17 +23,183 @@ namespace
 {
 // Type codes of the layer kinds, 1 to 18, and of the controller kinds, 1 to 14: each entry
 // makes an empty object of its kind, or is null while the kind is not built.
-using LayerMaker = EffectLayer* (*)();
 using ControllerMaker = EffectController* (*)();
-constexpr LayerMaker kLayerMakers[19] = {};
+constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {};
 constexpr ControllerMaker kControllerMakers[15] = {};
+
+// Codes claimed through setLayerMaker, asked before the table.
+std::map<std::uint32_t, EffectSystemManager::LayerMaker>& extraLayerMakers()
+{
+    static std::map<std::uint32_t, EffectSystemManager::LayerMaker> makers;
+    return makers;
+}
+
+constexpr std::size_t kMessageBufferSize = 260;
+}
+
+EffectSystemManager::~EffectSystemManager()
+{
+    destroyAllEffectTemplates();
+    destroyAllEffectSystems();
+    unInitRenderer();
+}
+
+void EffectSystemManager::reportError(const char* format, const String& name)
+{
+    char text[kMessageBufferSize];
+    std::snprintf(text, sizeof(text), format, name.c_str());
+    if (const Root* root = Root::Instance())
+        root->showMessageBox(text, "Error");
+}
+
+EffectSystem* EffectSystemManager::createEffectSystem(const String& name, const String& fileName, bool isUI)
+{
+    if (m_effectSystems.count(name) != 0)
+    {
+        ZEPH_LOG_ERROR("Error: Effect: EffectSystem with name %s already exists.", name.c_str());
+        reportError("EffectSystem with name %s already exists.", name);
+        return nullptr;
+    }
+    const String resolved = resolveFileName(fileName);
+    EffectSystem* effectTemplate = getEffectTemplate(resolved);
+    if (effectTemplate == nullptr)
+        effectTemplate = parseEffectTemplate(resolved);
+    if (effectTemplate == nullptr)
+        return nullptr;
+    auto* system = new EffectSystem(name, isUI, false);
+    m_effectSystems[name] = system;
+    system->copyFrom(*effectTemplate);
+    system->setTemplateName(effectTemplate->getTemplateName());
+    return system;
+}
+
+String EffectSystemManager::resolveFileName(const String& fileName) const
+{
+    const GlobalProperty* properties = GlobalProperty::Instance();
+    if (properties == nullptr || !properties->getBoolProperty("IsChina"))
+        return fileName;
+    const std::size_t at = fileName.find(".effect");
+    if (at == String::npos)
+        return fileName;
+    String variant = fileName;
+    variant.replace(at, 7, "_china.effect");
+    const FileResourceManager* files = FileResourceManager::Instance();
+    if (files != nullptr && files->isResourceExist(variant, true))
+        return variant;
+    return fileName;
+}
+
+EffectSystem* EffectSystemManager::getEffectSystem(const String& name) const
+{
+    const auto found = m_effectSystems.find(name);
+    return found != m_effectSystems.end() ? found->second : nullptr;
+}
+
+EffectSystem* EffectSystemManager::getEffectTemplate(const String& fileName) const
+{
+    const auto found = m_templates.find(fileName);
+    return found != m_templates.end() ? found->second : nullptr;
+}
+
+EffectSystem* EffectSystemManager::parseEffectTemplate(const String& fileName)
+{
+    const FileResourceManager* files = FileResourceManager::Instance();
+    std::unique_ptr<DataStream> stream = files != nullptr ? files->openResource(fileName) : nullptr;
+    if (stream == nullptr)
+    {
+        ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
+        if (downloads == nullptr || !downloads->tryDownloadResource(fileName, nullptr))
+        {
+            ZEPH_LOG_ERROR("Effect file isn't exist. [%s]", fileName.c_str());
+            reportError("Effect file isn't exist. [%s]", fileName);
+        }
+        return nullptr;
+    }
+    auto* effectTemplate = new EffectSystem(fileName, false, false);
+    effectTemplate->importData(*stream);
+    effectTemplate->setTemplateName(fileName);
+    EffectSystem*& entry = m_templates[fileName];
+    delete entry;
+    entry = effectTemplate;
+    stream->close();
+    return effectTemplate;
+}
+
+void EffectSystemManager::destroyEffectSystem(EffectSystem* system)
+{
+    if (system == nullptr || system->isDestroyPending())
+        return;
+    const auto found = m_effectSystems.find(system->getName());
+    if (found != m_effectSystems.end() && found->second == system)
+        m_effectSystems.erase(found);
+    if (system->isPreparing())
+    {
+        system->setParentSceneNode(nullptr);
+        StreamThread* stream = StreamThread::Instance();
+        if (stream != nullptr && stream->IsRunning())
+        {
+            stream->AddRequest(new EffectDestroyEvent(system), false);
+            return;
+        }
+    }
+    delete system;
+}
+
+bool EffectSystemManager::destroyAllEffectTemplates()
+{
+    const bool any = !m_templates.empty();
+    for (auto& entry : m_templates)
+        delete entry.second;
+    m_templates.clear();
+    return any;
+}
+
+void EffectSystemManager::destroyAllEffectSystems()
+{
+    // By name, looked up again each time: destroying one effect may destroy others (the nested
+    // effect of a child layer) meanwhile.
+    std::vector<String, SA<String>> names;
+    names.reserve(m_effectSystems.size());
+    for (const auto& entry : m_effectSystems)
+        names.push_back(entry.first);
+    for (const String& name : names)
+    {
+        const auto found = m_effectSystems.find(name);
+        if (found == m_effectSystems.end() || found->second == nullptr || found->second->isKeep())
+            continue;
+        // A system still preparing on the running stream thread is left to a destroy event,
+        // as the worker may be reading its layers.
+        destroyEffectSystem(found->second);
+    }
+    m_effectSystems.clear();
 }
 
 EffectLayer* EffectSystemManager::createLayer(std::uint32_t type)
 {
+    const auto& extra = extraLayerMakers();
+    if (const auto found = extra.find(type); found != extra.end())
+        return found->second();
     if (type >= std::size(kLayerMakers) || kLayerMakers[type] == nullptr)
         return nullptr;
     return kLayerMakers[type]();
+}
+
+void EffectSystemManager::setLayerMaker(std::uint32_t type, LayerMaker maker)
+{
+    if (maker == nullptr)
+        extraLayerMakers().erase(type);
+    else
+        extraLayerMakers()[type] = maker;
+}
+
+EffectLayer* EffectSystemManager::cloneLayer(const EffectLayer* source)
+{
+    if (source == nullptr)
+        return nullptr;
+    EffectLayer* layer = createLayer(static_cast<std::uint32_t>(source->getType()));
+    if (layer != nullptr)
+        source->copyAttributesTo(layer);
+    return layer;
 }
 
 EffectController* EffectSystemManager::createController(std::uint32_t type)

@@ -6,6 +6,7 @@
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/debug/Timer.h"
+#include "engine/effect/EffectSystemManager.h"
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -287,6 +288,20 @@ void Root::configEngine(const String& path)
         else
             m_pCalcThread->Shutdown();
     }
+    setEnableDistortion(true);
+}
+
+void Root::setEnableDistortion(bool enable)
+{
+    m_renderSettings.setEnableDistortion(enable);
+    if (EffectSystemManager* effects = EffectSystemManager::Instance())
+        effects->setEnableDistortion(enable);
+}
+
+bool Root::getEnableDistortion() const
+{
+    const EffectSystemManager* effects = EffectSystemManager::Instance();
+    return effects != nullptr && effects->getEnableDistortion();
 }
 
 void Root::frameMove(std::uint32_t elapsed)

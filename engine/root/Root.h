@@ -85,7 +85,12 @@ public:
     // Resource set-up, run by initialize.
     void setupResource(const String& gameName, const ConfigFile& config);
     void readResConfig(const String& name, ResourceList& list) const;
+    // Its end turns the effects' distortion on, whatever the file holds.
     void configEngine(const String& path);
+
+    // The effect system manager's distortion switch; off without a manager.
+    void setEnableDistortion(bool enable);
+    bool getEnableDistortion() const;
 
     // Sets the calc thread's step event while it runs: the frame's parallel work may start.
     void wakeCalcThread();

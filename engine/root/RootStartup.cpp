@@ -4,6 +4,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
+#include "engine/effect/EffectSystemManager.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/imagecache/ImageManager.h"
@@ -59,6 +60,25 @@ void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
 // Dropped without waiting for the requests still running: their futures never block.
 void createPendingHttpFutures(Root&, const RootConfig&) { Singleton<PendingHttpFutures>::create(); }
 void destroyPendingHttpFutures(Root&) { Singleton<PendingHttpFutures>::destroy(); }
+
+// The effect system draws distortion wherever it runs, so the render settings may follow it.
+void createEffectSystemManager(Root& root, const RootConfig&)
+{
+    Singleton<EffectSystemManager>::create();
+    root.getRenderSettings().setDistortionSupported(true);
+}
+// The systems may still point at templates' resources, so the templates go first; keep-flag
+// systems are their owners' to destroy.
+void destroyEffectSystemManager(Root&)
+{
+    if (EffectSystemManager* effects = EffectSystemManager::Instance())
+    {
+        effects->unInitRenderer();
+        effects->destroyAllEffectTemplates();
+        effects->destroyAllEffectSystems();
+    }
+    Singleton<EffectSystemManager>::destroy();
+}
 
 void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
 }
@@ -202,7 +222,7 @@ const RootStartup::Step kSteps[] = {
     {"ResourceMonitor", &A::createResourceMonitor, &A::destroyResourceMonitor},
     {"KVTResourceLoader", nullptr, nullptr},
     {"ResourceMD5Maker::setSignUrl", &setSignUrl, nullptr},
-    {"EffectSystemManager", nullptr, nullptr},
+    {"EffectSystemManager", &createEffectSystemManager, &destroyEffectSystemManager},
     {"TessManager", nullptr, nullptr},
     {"WorldConfig::ReLoad", &reloadWorldConfig, nullptr},
     {"GUISystem", nullptr, nullptr},

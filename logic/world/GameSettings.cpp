@@ -181,6 +181,18 @@ ZEPH::Vector2 GameSettings::getMouseMoveDelta() const
     return sum * (1.0f / static_cast<float>(MouseMoveWindowMs));
 }
 
+void GameSettings::setEnableDistortionRender(bool enable)
+{
+    if (ZEPH::Root* root = ZEPH::Root::Instance())
+        root->setEnableDistortion(enable);
+}
+
+bool GameSettings::getEnableDistortionRender() const
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr && root->getEnableDistortion();
+}
+
 void GameSettings::setCurQualityLevel(std::int32_t level)
 {
     if (static_cast<std::uint32_t>(level) >= qualityLevels.size())

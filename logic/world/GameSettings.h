@@ -134,6 +134,10 @@ public:
     void setLastMousePos(float x, float y) { lastMousePos = ZEPH::Vector2(x, y); }
     ZEPH::Vector2 getMousePos() const { return lastMousePos; }
 
+    // The engine root's effect distortion switch.
+    void setEnableDistortionRender(bool enable);
+    bool getEnableDistortionRender() const;
+
     // Quality levels. The current level is the engine root's.
     void setCurQualityLevel(std::int32_t level);
     std::uint32_t getCurQualityLevel() const;

@@ -92,6 +92,8 @@ void openGameSettingsScriptClass(lua_State* L)
         .method("isMouseMoving", &GameSettings::isMouseMoving)
         .method("clearMousePos", &GameSettings::clearMousePos)
         .method("setMousePos", &GameSettings::setMousePos)
+        .method("setEnableDistortionRender", &GameSettings::setEnableDistortionRender)
+        .method("getEnableDistortionRender", &GameSettings::getEnableDistortionRender)
         .method("setCurQualityLevel", &GameSettings::setCurQualityLevel)
         .method("getCurQualityLevel", &GameSettings::getCurQualityLevel);
 }

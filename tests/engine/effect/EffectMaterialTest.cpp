@@ -9,6 +9,7 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "tests/engine/effect/EffectBytes.h"
+#include "tests/engine/effect/EffectRootFixture.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 
@@ -189,28 +190,14 @@ TEST(EffectMaterial, ParaboloidsOfOldFilesDoNotScroll)
     }
 }
 
-class EffectMaterialChecks : public ::testing::Test
+class EffectMaterialChecks : public EffectRootFixture
 {
 protected:
     void SetUp() override
     {
-        LogCapture::install();
-        root = Singleton<Root>::create();
-        paths = std::make_unique<TestRootPaths>(tree.str("game"), tree.str("root/"), tree.str("cache"));
-        files = std::make_unique<FileResourceManager>("effectgame");
+        EffectRootFixture::SetUp();
         tree.write("game/fire.png", "png");
         tree.write("game/noise.jpg", "jpg");
-        Root::setMessageBoxPresenter([this](const String& text, const String& caption) {
-            boxes.emplace_back(text.c_str(), caption.c_str());
-            return 1;
-        });
-    }
-    void TearDown() override
-    {
-        Root::setMessageBoxPresenter(nullptr);
-        files.reset();
-        paths.reset();
-        Singleton<Root>::destroy();
     }
 
     static bool check(const char* texture, const char* noise)
@@ -220,12 +207,6 @@ protected:
         material.setPropertyValue("distortion_texture", noise);
         return material.checkTextures();
     }
-
-    TempFolder tree;
-    Root* root = nullptr;
-    std::unique_ptr<TestRootPaths> paths;
-    std::unique_ptr<FileResourceManager> files;
-    std::vector<std::pair<std::string, std::string>> boxes;
 };
 
 TEST_F(EffectMaterialChecks, MissingTexturesAreShownOnlyInTheEditingModeWithBoxesSwitchedOn)

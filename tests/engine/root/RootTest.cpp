@@ -3,6 +3,7 @@
 #include "engine/config/GlobalProperty.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
+#include "engine/effect/EffectSystemManager.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"
 #include "engine/monitor/ResourceMonitor.h"
@@ -73,7 +74,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Create:ResourceMonitor",
         "Empty:KVTResourceLoader",
         "Create:ResourceMD5Maker::setSignUrl",
-        "Empty:EffectSystemManager",
+        "Create:EffectSystemManager",
         "Empty:TessManager",
         "Create:WorldConfig::ReLoad",
         "Empty:GUISystem",
@@ -88,7 +89,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Empty:TouchManager",
         "Empty:GUISystem",
         "Empty:TessManager",
-        "Empty:EffectSystemManager",
+        "Destroy:EffectSystemManager",
         "Empty:KVTResourceLoader",
         "Destroy:ResourceMonitor",
         "Destroy:ResourceDownloadManager",
@@ -327,5 +328,21 @@ TEST_F(RootTest, ScreenShotRequestsQueueUp)
     EXPECT_EQ(m_pRoot->getScreenShotInfoSize(), 2u);
     m_pRoot->clearScreenShotInfo();
     EXPECT_EQ(m_pRoot->getScreenShotInfoSize(), 0u);
+}
+
+TEST_F(RootTest, ConfigurationTurnsTheEffectsDistortionOnAndTheSwitchReachesTheManager)
+{
+    writeFile("resource.cfg", "");
+    writeFile("config/engine.json", R"({"EnableDistortion": false})");
+    EXPECT_FALSE(m_pRoot->getEnableDistortion());
+    ASSERT_TRUE(m_pRoot->initialize(makeConfig()));
+    ASSERT_NE(EffectSystemManager::Instance(), nullptr);
+    EXPECT_TRUE(m_pRoot->getEnableDistortion());
+    EXPECT_TRUE(m_pRoot->getRenderSettings().getEnableDistortion());
+    m_pRoot->setEnableDistortion(false);
+    EXPECT_FALSE(EffectSystemManager::Instance()->getEnableDistortion());
+    EXPECT_FALSE(m_pRoot->getRenderSettings().getEnableDistortion());
+    m_pRoot->destroy();
+    EXPECT_EQ(EffectSystemManager::Instance(), nullptr);
 }
 }

@@ -1,0 +1,202 @@
+#include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/effect/EffectSystemManager.h"
+#include "engine/stream/MemoryDataStream.h"
+#include "tests/engine/effect/EffectBytes.h"
+#include "tests/engine/effect/EffectSystemTestKinds.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace ZEPH;
+
+namespace
+{
+constexpr const char* kLengthMessage = "Error effect file: fx, length:";
+constexpr const char* kVersionMessage = "Error effect file: fx, version:";
+constexpr const char* kDamagedMessage = "Error effect file: fx, cannot importData because the effect resource";
+
+// Header through the sort flag; the box is valid when given corners.
+EffectBytes header(std::uint32_t version, const std::string& name = "", bool box = false)
+{
+    EffectBytes bytes;
+    bytes.u32(version).text(name);
+    if (box)
+        bytes.u32(1).vec3({-1.0f, -2.0f, -3.0f}).vec3({1.0f, 2.0f, 3.0f});
+    else
+        bytes.u32(0).vec3(Vector3(Box::EMPTY_MIN)).vec3(Vector3(Box::EMPTY_MAX));
+    if (version >= 0x10006)
+        bytes.u8(0);
+    return bytes;
+}
+
+// The smallest layer record the common blocks allow: no texture, no distortion, no key frame.
+EffectBytes& plainLayer(EffectBytes& bytes, std::uint32_t type, std::uint32_t version)
+{
+    bytes.u32(type).u32(2).u32(3).i32(40).u8(1).text("glow");
+    bytes.u32(1).text("").floats({0.0f, 0.0f, 1.0f, 1.0f}).u8(0).u8(0).u8(0).f32(0.0f).f32(0.0f).u8(0);
+    if (version >= 0x10002)
+        bytes.u8(0);
+    if (version >= 0x10005)
+        bytes.u8(0);
+    return bytes.u32(0);
+}
+
+struct ImportResult
+{
+    std::size_t layers;
+    std::size_t links;
+    std::string log;
+};
+
+std::size_t countNew(const char* part, std::size_t before) { return LogCapture::countContaining(part) - before; }
+
+class EffectSystemFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        EffectSystemManager::setLayerMaker(2, &TimedLayer::make);
+    }
+    void TearDown() override { EffectSystemManager::setLayerMaker(2, nullptr); }
+
+    static void read(EffectSystem& effect, const std::string& bytes)
+    {
+        std::string copy = bytes;
+        MemoryDataStream stream(copy.data(), copy.size());
+        effect.importData(stream);
+    }
+    static std::string write(const EffectSystem& effect, std::uint32_t version)
+    {
+        std::string out(4096, '\0');
+        MemoryDataStream stream(out.data(), out.size());
+        effect.exportData(stream, version);
+        out.resize(stream.tell());
+        return out;
+    }
+};
+}
+
+TEST_F(EffectSystemFile, FilesReadAsTheirTableSaysAndValidOnesWriteBackByteForByte)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* message; // null: read without a message
+        std::size_t layers;
+        std::size_t links;
+        bool sortFlag;
+        bool writesBack;
+    };
+    EffectBytes withLayer = header(0x1000A, "one", true).u32(1);
+    plainLayer(withLayer, 2, 0x1000A).u32(2).u32(0).u32(0);
+    EffectBytes oldLayer = header(0x10000).u32(1);
+    plainLayer(oldLayer, 2, 0x10000).u32(0);
+    const Case cases[] = {
+        {"7 bytes", std::string("\x0A\x00\x01\x00\x00\x00\x00", 7), kLengthMessage, 0, 0, false, false},
+        {"8 bytes", header(0x1000A).str().substr(0, 8), kDamagedMessage, 0, 0, false, false},
+        {"version 0xFFFF", header(0xFFFF).u32(0).u32(0).str(), kVersionMessage, 0, 0, false, false},
+        {"version 0x1000B", header(0x1000B).u32(0).u32(0).str(), kVersionMessage, 0, 0, false, false},
+        {"empty 0x10000", header(0x10000).u32(0).u32(0).str(), nullptr, 0, 0, true, true},
+        {"empty 0x10005", header(0x10005).u32(0).u32(0).str(), nullptr, 0, 0, true, true},
+        {"empty 0x1000A", header(0x1000A).u32(0).u32(0).str(), nullptr, 0, 0, false, true},
+        {"one layer, one link pair", withLayer.str(), nullptr, 1, 2, false, true},
+        {"one layer at 0x10000", oldLayer.str(), nullptr, 1, 0, true, true},
+        {"three links", header(0x1000A).u32(0).u32(3).u32(1).u32(2).str(), nullptr, 0, 0, false, false},
+        {"huge link count", header(0x1000A).u32(0).u32(0x3FFFFFFE).u32(1).u32(2).str(), kDamagedMessage, 0, 0,
+         false, false},
+        {"link count at the limit", header(0x1000A).u32(0).u32(1u << 30).str(), kDamagedMessage, 0, 0, false, false},
+        {"unknown layer code", header(0x1000A).u32(1).u32(99).u32(0).u32(0).str(), kDamagedMessage, 0, 0, false,
+         false},
+    };
+    EXPECT_EQ(cases[6].bytes.size(), 45u);
+    EXPECT_EQ(cases[5].bytes.size(), 44u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::size_t before[3] = {LogCapture::countContaining(kLengthMessage),
+                                       LogCapture::countContaining(kVersionMessage),
+                                       LogCapture::countContaining(kDamagedMessage)};
+        EffectSystem effect("fx", false, false);
+        read(effect, c.bytes);
+        EXPECT_EQ(effect.getLayers().size(), c.layers);
+        EXPECT_EQ(effect.getLinks().size(), c.links);
+        const std::size_t after[3] = {countNew(kLengthMessage, before[0]), countNew(kVersionMessage, before[1]),
+                                      countNew(kDamagedMessage, before[2])};
+        const char* messages[3] = {kLengthMessage, kVersionMessage, kDamagedMessage};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(after[i], c.message == messages[i] ? 1u : 0u) << messages[i];
+        if (c.message == nullptr)
+            EXPECT_EQ(effect.isSortInEffect(), c.sortFlag);
+        if (c.writesBack)
+        {
+            std::uint32_t version = 0;
+            std::memcpy(&version, c.bytes.data(), 4);
+            EXPECT_EQ(write(effect, version), c.bytes);
+        }
+    }
+}
+
+TEST_F(EffectSystemFile, ALongNameKeeps127BytesAndTheHeaderReadsOnInStep)
+{
+    const std::string name(200, 'n');
+    EffectSystem effect("fx", false, false);
+    read(effect, header(0x1000A, name, true).u32(0).u32(0).str());
+    EXPECT_EQ(effect.getTemplateName(), String(127, 'n'));
+    EXPECT_TRUE(effect.getBoundingBox().isValid);
+    EXPECT_EQ(effect.getBoundingBox().vMin, Vector3(-1.0f, -2.0f, -3.0f));
+    EXPECT_EQ(effect.getBoundingBox().vMax, Vector3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(EffectSystemFile, EveryPrefixOfAValidFileIsRefusedCleanly)
+{
+    EffectBytes bytes = header(0x1000A, "pre", true).u32(1);
+    plainLayer(bytes, 2, 0x1000A).u32(2).u32(0).u32(0);
+    const std::string file = bytes.str();
+    for (std::size_t size = 0; size < file.size(); ++size)
+    {
+        SCOPED_TRACE(size);
+        EffectSystem effect("fx", false, false);
+        read(effect, file.substr(0, size));
+        EXPECT_TRUE(effect.getLayers().empty());
+        EXPECT_TRUE(effect.getLinks().empty());
+    }
+    EXPECT_EQ(TimedLayer::live.load(), 0);
+}
+
+// The writer tool's files, one per version, read back to the values of their description.
+TEST_F(EffectSystemFile, TheEffectWriterToolsFilesReadBackToTheirValues)
+{
+    const char* tool = PELORIN_EFFECT_WRITER;
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    const std::string folder = tmp != nullptr ? tmp : "/tmp/";
+    for (std::uint32_t version = 0x10000; version <= 0x1000A; ++version)
+    {
+        SCOPED_TRACE(version);
+        const std::string description = folder + "writer_case.json";
+        const std::string output = folder + "writer_case.effect";
+        std::ofstream(description) << "{\"version\": " << version
+                                   << ", \"name\": \"written\", \"box\": [[-1, -2, -3], [4, 5, 6]],"
+                                      " \"sort_in_effect\": false, \"layers\": [], \"links\": [0, 0, 1, 0]}";
+        const std::string command = "python3 '" + std::string(tool) + "' '" + description + "' '" + output + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(output, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        EffectSystem effect("fx", false, false);
+        read(effect, content.str());
+        EXPECT_EQ(effect.getTemplateName(), "written");
+        EXPECT_EQ(effect.getBoundingBox().vMax, Vector3(4.0f, 5.0f, 6.0f));
+        EXPECT_EQ(effect.isSortInEffect(), version < 0x10006);
+        EXPECT_EQ(effect.getLinks(), (EffectSystem::LinkList{0, 0, 1, 0}));
+        EXPECT_EQ(write(effect, version), content.str());
+    }
+}

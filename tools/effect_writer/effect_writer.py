@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Writes ".effect" files from a JSON description, at any version from 0x10000 to 0x1000A.
+
+Usage: effect_writer.py DESCRIPTION.json OUTPUT.effect
+
+The layout is the engine's (engine/effect/EffectSystemFile.cpp, EffectLayer.cpp,
+EffectMaterial.cpp, EffectKeyFrame.cpp), little-endian, with the same version gates as the
+readers. A description:
+
+  {"version": 65546, "name": "fire", "box": [[-1, 0, -1], [1, 2, 1]] or null,
+   "sort_in_effect": true, "links": [child, parent, ...],
+   "layers": [{"type": 2, "render_group": 0, "repeat_count": 1, "repeat_interval": 0,
+               "restate": false, "name": "glow",
+               "material": {"blend": 0, "texture": "shadow.png", "rect": [0, 0, 1, 1],
+                            "flip_u": false, "flip_v": false, "swap_uv": false,
+                            "u_speed": 0, "v_speed": 0, "use_bloom": false, "sky": false,
+                            "distortion": null or {"texture": "", "rect": [0, 0, 1, 1],
+                                                   "alpha_threshold": 0, "offset": [0, 0],
+                                                   "scale": [1, 1], "time_factor": 0,
+                                                   "only": false}},
+               "key_frames": [{"position": [0, 0, 0], "self_rotation": 0, "scale": 1,
+                               "orientation": [1, 0, 0, 0], "colour": [1, 1, 1, 1],
+                               "begin": 0, "duration": 1000, "mode": 0, "turn": false,
+                               "spline": [[x, y, z], ...], "controllers": []}],
+               "kind": {...}}]}
+
+Missing fields take the defaults shown. Each layer kind writes its own block after the common
+ones through KIND_WRITERS, and each controller kind its fields through CONTROLLER_WRITERS; a
+kind without a writer is refused, as the file has no block lengths to skip it by.
+"""
+
+import json
+import struct
+import sys
+
+FIRST_VERSION = 0x10000
+LAST_VERSION = 0x1000A
+VERSION_WITH_BLOOM = 0x10002
+VERSION_WITH_SKY = 0x10005
+VERSION_WITH_SORT_FLAG = 0x10006
+EMPTY_MIN = 3.402823e38
+EMPTY_MAX = 1.175494e-38
+
+# type code -> function(out, kind description, version) appending the kind's block.
+KIND_WRITERS = {}
+# type code -> function(out, controller description, version) appending the record's block.
+CONTROLLER_WRITERS = {}
+
+
+class Out:
+    def __init__(self):
+        self.data = bytearray()
+
+    def u8(self, value):
+        self.data += struct.pack("<B", 1 if value is True else 0 if value is False else value)
+
+    def u32(self, value):
+        self.data += struct.pack("<I", value & 0xFFFFFFFF)
+
+    def i32(self, value):
+        self.data += struct.pack("<i", value)
+
+    def f32(self, value):
+        self.data += struct.pack("<f", value)
+
+    def floats(self, values, count):
+        if len(values) != count:
+            raise ValueError("expected %d numbers, got %r" % (count, values))
+        for value in values:
+            self.f32(value)
+
+    def text(self, value):
+        raw = value.encode("utf-8")
+        self.u32(len(raw))
+        self.data += raw
+
+
+def write_material(out, material, version):
+    out.u32(material.get("blend", 0))
+    out.text(material.get("texture", ""))
+    out.floats(material.get("rect", [0, 0, 1, 1]), 4)
+    out.u8(material.get("flip_u", False))
+    out.u8(material.get("flip_v", False))
+    out.u8(material.get("swap_uv", False))
+    out.f32(material.get("u_speed", 0))
+    out.f32(material.get("v_speed", 0))
+    distortion = material.get("distortion")
+    out.u8(distortion is not None)
+    if distortion is not None:
+        out.text(distortion.get("texture", ""))
+        out.floats(distortion.get("rect", [0, 0, 1, 1]), 4)
+        out.f32(distortion.get("alpha_threshold", 0))
+        out.floats(distortion.get("offset", [0, 0]), 2)
+        out.floats(distortion.get("scale", [1, 1]), 2)
+        out.f32(distortion.get("time_factor", 0))
+        out.u8(distortion.get("only", False))
+    if version >= VERSION_WITH_BLOOM:
+        out.u8(material.get("use_bloom", False))
+    if version >= VERSION_WITH_SKY:
+        out.u8(material.get("sky", False))
+
+
+def write_key_frame(out, key_frame, version):
+    out.floats(key_frame.get("position", [0, 0, 0]), 3)
+    out.f32(key_frame.get("self_rotation", 0))
+    out.f32(key_frame.get("scale", 1))
+    out.floats(key_frame.get("orientation", [1, 0, 0, 0]), 4)
+    out.floats(key_frame.get("colour", [1, 1, 1, 1]), 4)
+    out.i32(key_frame.get("begin", 0))
+    out.i32(key_frame.get("duration", 1000))
+    out.u32(key_frame.get("mode", 0))
+    out.u8(key_frame.get("turn", False))
+    points = key_frame.get("spline", [])
+    # The engine's writers keep the low 16 bits of the point count.
+    out.u32(len(points) & 0xFFFF)
+    for point in points:
+        out.floats(point, 3)
+    controllers = key_frame.get("controllers", [])
+    out.u32(len(controllers))
+    for controller in controllers:
+        code = controller["type"]
+        if code not in CONTROLLER_WRITERS:
+            raise ValueError("no writer for controller type %d" % code)
+        out.u32(code)
+        CONTROLLER_WRITERS[code](out, controller, version)
+
+
+def write_layer(out, layer, version):
+    code = layer["type"]
+    if code not in KIND_WRITERS:
+        raise ValueError("no writer for layer type %d" % code)
+    out.u32(code)
+    out.u32(layer.get("render_group", 0))
+    out.i32(layer.get("repeat_count", 1))
+    out.i32(layer.get("repeat_interval", 0))
+    out.u8(layer.get("restate", False))
+    out.text(layer.get("name", ""))
+    write_material(out, layer.get("material", {}), version)
+    key_frames = layer.get("key_frames", [])
+    out.u32(len(key_frames))
+    for key_frame in key_frames:
+        write_key_frame(out, key_frame, version)
+    KIND_WRITERS[code](out, layer.get("kind", {}), version)
+
+
+def write_effect(description):
+    version = description.get("version", LAST_VERSION)
+    if not FIRST_VERSION <= version <= LAST_VERSION:
+        raise ValueError("version %#x outside %#x..%#x" % (version, FIRST_VERSION, LAST_VERSION))
+    out = Out()
+    out.u32(version)
+    out.text(description.get("name", ""))
+    box = description.get("box")
+    if box is None:
+        out.u32(0)
+        out.floats([EMPTY_MIN] * 3, 3)
+        out.floats([EMPTY_MAX] * 3, 3)
+    else:
+        out.u32(1)
+        out.floats(box[0], 3)
+        out.floats(box[1], 3)
+    if version >= VERSION_WITH_SORT_FLAG:
+        out.u8(description.get("sort_in_effect", True))
+    layers = description.get("layers", [])
+    out.u32(len(layers))
+    for layer in layers:
+        write_layer(out, layer, version)
+    links = description.get("links", [])
+    out.u32(len(links))
+    if links and len(links) % 2 == 0:
+        for link in links:
+            out.u32(link)
+    return bytes(out.data)
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write(__doc__.split("\n\n")[1] + "\n")
+        return 2
+    with open(argv[1], encoding="utf-8") as source:
+        description = json.load(source)
+    try:
+        data = write_effect(description)
+    except (KeyError, ValueError, TypeError) as error:
+        sys.stderr.write("%s: %s\n" % (argv[1], error))
+        return 1
+    with open(argv[2], "wb") as target:
+        target.write(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
