@@ -10,12 +10,11 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/RenderQueueDefine.h"
 #include "engine/scenerender/SceneFirstPersonDepth.h"
 #include "engine/stream/DataStream.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
-
-#include "rapidjson/document.h"
 
 #include <cstring>
 #include <vector>
@@ -27,30 +26,6 @@ namespace
 const char* const kRenderQueueDefineFile = "RenderQueueDefine.json";
 
 bool unsortedQueue(const String& name) { return name == "Scene_Static" || name == "EdgeWithDepth" || name == "XRay"; }
-
-// The queue names of a parsed definition, in order; false when the document lacks the group,
-// the array, or a string name in any element.
-bool queueNamesOf(const rapidjson::Document& document, std::vector<String>& names)
-{
-    if (!document.IsObject())
-        return false;
-    const auto group = document.FindMember("RenderQueueGroup");
-    if (group == document.MemberEnd() || !group->value.IsObject())
-        return false;
-    const auto queues = group->value.FindMember("RenderQueue");
-    if (queues == group->value.MemberEnd() || !queues->value.IsArray())
-        return false;
-    for (const rapidjson::Value& element : queues->value.GetArray())
-    {
-        if (!element.IsObject())
-            return false;
-        const auto name = element.FindMember("name");
-        if (name == element.MemberEnd() || !name->value.IsString())
-            return false;
-        names.emplace_back(name->value.GetString(), name->value.GetStringLength());
-    }
-    return true;
-}
 
 void copyFourFloats(float to[4], const float from[4]) { std::memcpy(to, from, 4 * sizeof(float)); }
 
@@ -71,17 +46,10 @@ void SceneManager::initRenderQueueGroup()
         ZEPH_LOG_ERROR("RenderQueueDefine file RenderQueueDefine.json not found.");
         return;
     }
-    std::vector<char> buffer(static_cast<std::size_t>(stream->size()) + 1, '\0');
-    const std::size_t read = stream->read(buffer.data(), buffer.size() - 1);
-    buffer[read] = '\0';
-    const char* text = buffer.data();
-    if (read > 2 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
-        text += 3;
-
-    rapidjson::Document document;
-    document.Parse(text);
+    std::vector<char> data(static_cast<std::size_t>(stream->size()));
+    data.resize(stream->read(data.data(), data.size()));
     std::vector<String> names;
-    if (document.HasParseError() || !queueNamesOf(document, names))
+    if (!readRenderQueueDefine(data.data(), data.size(), names))
     {
         ZEPH_LOG_ERROR("invalid render queue define file.");
         return;
