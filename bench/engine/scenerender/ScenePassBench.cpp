@@ -1,7 +1,7 @@
 // The scene manager's queue pass against a loop that calls the same renderables' draws
 // directly in the same order, in the same iteration, so the ratio holds on a busy machine.
 // 30 queues in the engine's ranges hold 10,000 renderables (material activation and the
-// renderer's draw) while every GL entry point is a no-op, so that the engine's side of the draw
+// renderer's draw) with the dispatch's GL calls switched off, so that the engine's side of the draw
 // is measured, not the driver's. Refilling the queues, which the drawables do during the frame,
 // is outside both timings. Target: at most 1.1.
 #include "bench/support/BenchRootPaths.h"
@@ -36,40 +36,14 @@ constexpr int kQueueCount = 30;
 constexpr int kRenderableCount = 10000;
 constexpr int kMaterialCount = 10;
 
-template <typename T>
-T noGLResult()
-{
-    return T();
-}
-template <>
-void noGLResult<void>()
-{
-}
-
-// Every GL entry point answering zero and doing nothing, installed for a scope.
-struct NoGLCalls
-{
-#define ZEPH_BENCH_NO_GL(result, name, params, args)                                                                \
-    static result name params { return noGLResult<result>(); }
-    ZEPH_GLES2_CALLS(ZEPH_BENCH_NO_GL)
-#undef ZEPH_BENCH_NO_GL
-};
-
+// The dispatch's switch that turns every GL call into a no-op, on for a scope.
 class GLCallsSwitchedOff
 {
 public:
-    GLCallsSwitchedOff() : m_driver(GLES2Dispatch::table())
-    {
-#define ZEPH_BENCH_INSTALL_NO_GL(result, name, params, args) GLES2Dispatch::table().name = &NoGLCalls::name;
-        ZEPH_GLES2_CALLS(ZEPH_BENCH_INSTALL_NO_GL)
-#undef ZEPH_BENCH_INSTALL_NO_GL
-    }
-    ~GLCallsSwitchedOff() { GLES2Dispatch::table() = m_driver; }
+    GLCallsSwitchedOff() { GLES2Dispatch::setGLOff(true); }
+    ~GLCallsSwitchedOff() { GLES2Dispatch::setGLOff(false); }
     GLCallsSwitchedOff(const GLCallsSwitchedOff&) = delete;
     GLCallsSwitchedOff& operator=(const GLCallsSwitchedOff&) = delete;
-
-private:
-    GLES2CallTable m_driver;
 };
 
 // The delimiting queues with filler queues spread over the five ranges between them; nothing

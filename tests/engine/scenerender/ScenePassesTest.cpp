@@ -73,6 +73,11 @@ TEST_F(ScenePasses, AResizedTargetGetsANewFirstPersonDepthView)
     EXPECT_EQ(drawFirstPerson(2 * Size), 1) << "the size changed";
     EXPECT_TRUE(pixelIs(2 * Size - 1, 2 * Size - 1, {0, 255, 0, 255}));
     targets().restoreDefaultRenderTarget();
+
+    // The shut-down frees the view while the renderer still lives.
+    GLCallCounter counter;
+    m_pScene->shutdown();
+    EXPECT_EQ(counter.count("DeleteRenderbuffers"), 1);
 }
 
 TEST_F(ScenePasses, TheNearestSliceBlendsOnlyTheNearestSurface)

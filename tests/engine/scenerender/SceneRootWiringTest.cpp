@@ -22,9 +22,7 @@ protected:
         GLES2RendererTest::SetUp();
         if (IsSkipped())
             return;
-        m_pRenderer->destroy();
-        m_pRenderer->releaseInstance();
-        m_pRenderer = nullptr;
+        releaseRenderer();
         m_pRoot = Singleton<Root>::create();
         m_tree.write("game/RenderQueueDefine.json", renderQueueDefine({"Background", "Scene", "FPV"}));
         m_pRoots = std::make_unique<TestRootPaths>(m_tree.str("game"), m_tree.str("root/"), m_tree.str("cache"));
