@@ -15,6 +15,7 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
@@ -142,6 +143,7 @@ struct ScenePassBench
         if (scene != nullptr)
             scene->shutdown();
         Singleton<SceneManager>::destroy();
+        Singleton<CameraManager>::destroy();
         inputs.clear();
         vertices.reset();
         for (Material* material : materials)

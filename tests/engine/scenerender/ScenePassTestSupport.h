@@ -9,6 +9,7 @@
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
@@ -61,6 +62,7 @@ protected:
         if (m_pScene != nullptr)
             m_pScene->shutdown();
         Singleton<SceneManager>::destroy();
+        Singleton<CameraManager>::destroy();
         for (Material* material : m_materials)
             material->release();
         m_materials.clear();

@@ -74,7 +74,9 @@ TEST_F(ScenePasses, AResizedTargetGetsANewFirstPersonDepthView)
     EXPECT_TRUE(pixelIs(2 * Size - 1, 2 * Size - 1, {0, 255, 0, 255}));
     targets().restoreDefaultRenderTarget();
 
-    // The shut-down frees the view while the renderer still lives.
+    // The shut-down frees the view while the renderer still lives (the drawables go first, as
+    // they leave their queues).
+    m_renderables.clear();
     GLCallCounter counter;
     m_pScene->shutdown();
     EXPECT_EQ(counter.count("DeleteRenderbuffers"), 1);
