@@ -19,6 +19,8 @@
 #include "engine/root/GameFilter.h"
 #include "engine/root/LogicFolder.h"
 #include "engine/root/RootStartup.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
 #include "engine/thread/StreamThread.h"
@@ -332,6 +334,12 @@ void Root::frameMove(std::uint32_t elapsed)
         ZEPH_PROFILE_NAMED("ZEPH::Root::updateStrengths");
         m_renderSettings.updateStrengths(seconds);
     }
+    ++m_nFrameCounter;
+    if (SceneManager* scene = SceneManager::Instance())
+    {
+        scene->updateLightLerp(m_nFrameCounter);
+        scene->update(m_statistics.getLastFrameTime());
+    }
 
     if (timed)
         CPUTimer::End();
@@ -354,6 +362,8 @@ bool Root::onSize(std::uint32_t width, std::uint32_t height)
         m_nRealHeight = height;
         m_viewport = ViewportFit::of(width, height, m_bFixedAspect, m_fAspectRatio);
     }
+    if (CameraManager* cameras = CameraManager::Instance())
+        cameras->onSize(width, height);
     return true;
 }
 
@@ -365,6 +375,12 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
         if (Root* root = Root::Instance())
             root->wakeCalcThread();
     });
+    if (!m_bSceneInitialised && SceneManager::Instance() != nullptr && m_sceneInitialize)
+    {
+        if (!m_sceneInitialize())
+            return false;
+        m_bSceneInitialised = true;
+    }
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     m_bRendererInited = true;
     return true;
@@ -372,6 +388,9 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
 
 void Root::destroy()
 {
+    if (m_bSceneInitialised && m_sceneShutdown)
+        m_sceneShutdown();
+    m_bSceneInitialised = false;
     m_pBlankTexture = nullptr;
     RootStartup::destroyAll(*this);
     ZEPH_LOG_INFO("Zeph Engine has been shutdown.");

@@ -150,6 +150,25 @@ public:
     // The client's editing mode: missing effect and actor files are then also shown in a box.
     void setEditor(bool on) { m_bEditor = on; }
     bool isEditor() const { return m_bEditor; }
+    // Viewport LOD: the scene is drawn near and far in two passes, "Scene_Static" and "Scene"
+    // filter by key. Set before the renderer is set up.
+    void setViewportLod(bool on) { m_bViewportLod = on; }
+    bool isViewportLod() const { return m_bViewportLod; }
+    // Set at start-up for one particular game: its scene skips the tess passes between the
+    // opaque and translucent geometry.
+    void setSingleGame(bool on) { m_bSingleGame = on; }
+    bool isSingleGame() const { return m_bSingleGame; }
+    // Raised once by every frameMove.
+    std::uint32_t getFrameCounter() const { return m_nFrameCounter; }
+
+    // The scene manager's set-up and release of its render queues, which live above the root:
+    // the first initRenderer runs the set-up (its false fails initRenderer), destroy begins
+    // with the release.
+    void setSceneRenderHooks(std::function<bool()> initialize, std::function<void()> shutdown)
+    {
+        m_sceneInitialize = std::move(initialize);
+        m_sceneShutdown = std::move(shutdown);
+    }
 
     // Shows text and caption in a modal box with one OK button and answers what the box answers;
     // while the render switches' message-box switch is off, or no presenter is installed, it
@@ -221,6 +240,12 @@ private:
     bool m_bRendererInited = false;
     bool m_bEditor = false;
     bool m_bHardwareSkinning = true;
+    bool m_bViewportLod = false;
+    bool m_bSingleGame = false;
+    bool m_bSceneInitialised = false;
+    std::uint32_t m_nFrameCounter = 0;
+    std::function<bool()> m_sceneInitialize;
+    std::function<void()> m_sceneShutdown;
     std::uint32_t m_nRealWidth = DefaultWidth;
     std::uint32_t m_nRealHeight = DefaultHeight;
     ViewportFit m_viewport{0, DefaultHeight};

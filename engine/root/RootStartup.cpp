@@ -19,6 +19,8 @@
 #include "engine/resource/ZipArchiveFactory.h"
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
@@ -41,6 +43,14 @@ void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 
 // Its table is loaded later, by the client's pre-initialisation; it saves the table when destroyed.
+// The scene manager's constructor makes the camera manager, which goes with it.
+void createSceneManager(Root&, const RootConfig&) { Singleton<SceneManager>::create(); }
+void destroySceneManager(Root&)
+{
+    Singleton<SceneManager>::destroy();
+    Singleton<CameraManager>::destroy();
+}
+
 void createImageManager(Root&, const RootConfig&) { Singleton<ImageManager>::create(); }
 void destroyImageManager(Root&) { Singleton<ImageManager>::destroy(); }
 
@@ -207,7 +217,7 @@ const RootStartup::Step kSteps[] = {
     {"AnimManager", nullptr, nullptr},
     {"SkeletonManager", nullptr, nullptr},
     {"RenderManager", nullptr, nullptr},
-    {"SceneManager", nullptr, nullptr},
+    {"SceneManager", &createSceneManager, &destroySceneManager},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
     {"ActorManager", nullptr, nullptr},
     {"ImageManager", &createImageManager, &destroyImageManager},

@@ -1,79 +1,81 @@
 #include "engine/scene/SceneManager.h"
 
-#include <cmath>
-#include <cstring>
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/ShadowMap.h"
 
 namespace ZEPH
 {
-namespace
-{
-constexpr float kShortestDirection = 1e-8f;
-
-// (d, 1) for the direction, normalised when it is long enough, and its mirror about the
-// vertical axis: 2 (d . up) up - d.
-void storeDirectionAndMirror(float x, float y, float z, float direction[4], float mirror[4])
-{
-    const float length = std::sqrt(x * x + y * y + z * z);
-    if (length > kShortestDirection)
-    {
-        x /= length;
-        y /= length;
-        z /= length;
-    }
-    direction[0] = x;
-    direction[1] = y;
-    direction[2] = z;
-    direction[3] = 1.0f;
-    mirror[0] = -x;
-    mirror[1] = y;
-    mirror[2] = -z;
-    mirror[3] = 1.0f;
-}
-
-void copyColor(float to[4], const float from[4]) { std::memcpy(to, from, 4 * sizeof(float)); }
-}
-
 SceneManager::SceneManager()
 {
     const float* mainLight = m_lights.mainLightDir;
     setMainLightDir(mainLight[0], mainLight[1], mainLight[2]);
     const float* uiLight = m_lights.uiActorMainLightDir;
-    storeDirectionAndMirror(uiLight[0], uiLight[1], uiLight[2], m_lights.uiActorMainLightDir,
-                            m_lights.uiActorSubLightDir);
+    setUiActorMainLightDir(uiLight[0], uiLight[1], uiLight[2]);
     for (Matrix4& matrix : m_shadowMatrices)
         matrix = Matrix4();
+    m_sky.skyRotation = Matrix4::IDENTITY;
+    Singleton<CameraManager>::create();
+    m_pShadowMap = new ShadowMap();
 }
 
-void SceneManager::setMainLightDir(float x, float y, float z)
+SceneManager::~SceneManager()
 {
-    storeDirectionAndMirror(x, y, z, m_lights.mainLightDir, m_lights.subLightDir);
+    delete m_pShadowMap;
 }
 
-void SceneManager::setMainLightColor(const float color[4])
+void SceneManager::update(std::uint32_t lastFrameMilliseconds)
 {
-    copyColor(m_lights.mainLightColor, color);
-    copyColor(m_lights.actorMainLightColor, color);
+    ZEPH_PROFILE_SCOPE(SwitchableProfiler::Function, "ZEPH::SceneManager::update");
+    const CameraManager* cameras = CameraManager::Instance();
+    if (cameras == nullptr)
+        return;
+    const float dt = static_cast<float>(lastFrameMilliseconds) * 0.001f;
+    for (CameraMain* camera : cameras->getMainCameras())
+    {
+        camera->update();
+        camera->ProcessMainCameraShake(dt);
+        camera->ProcessCameraRotationShake(dt);
+    }
 }
 
-void SceneManager::setSubLightColor(const float color[4])
+void SceneManager::updateScene()
 {
-    copyColor(m_lights.subLightColor, color);
-    copyColor(m_lights.actorSubLightColor, color);
+    ZEPH_PROFILE_SCOPE(SwitchableProfiler::Function, "ZEPH::SceneManager::updateScene");
+    if (m_pCurrentScene != nullptr)
+        m_pCurrentScene->updateRenderQueue(true, 0);
 }
 
-void SceneManager::setAmbientColor(const float color[4])
+void SceneManager::unsetCurrentScene(Scene* scene)
 {
-    copyColor(m_lights.ambientColor, color);
-    copyColor(m_lights.actorAmbientColor, color);
+    if (m_pCurrentScene == scene)
+        m_pCurrentScene = nullptr;
 }
 
-void SceneManager::setFogParam(float start, float end, float density, float minColor)
+Texture* SceneManager::getShadowDepthTexture() const
 {
-    m_fog.param[0] = start;
-    m_fog.param[1] = end;
-    m_fog.param[2] = density;
-    m_fog.param[3] = minColor;
+    return m_pShadowMap != nullptr ? m_pShadowMap->getDepthTexture() : nullptr;
 }
 
-void SceneManager::setFogColor(const float color[4]) { copyColor(m_fog.color, color); }
+void SceneManager::updateShadowCamera()
+{
+    if (m_pShadowMap != nullptr)
+        m_pShadowMap->updateShadowCamera();
+}
+
+void SceneManager::addCameraShake(float delay, float amplitude, float duration, std::int32_t repeatCount,
+                                  std::int32_t type)
+{
+    if (m_pMainCamera != nullptr)
+        m_pMainCamera->AddCameraShake(delay, amplitude, duration, repeatCount, static_cast<std::uint16_t>(type));
+}
+
+void SceneManager::addCameraShake(float delay, const Vector3& amplitude, float duration, std::int32_t repeatCount)
+{
+    if (m_pMainCamera != nullptr)
+        m_pMainCamera->AddCameraShake(delay, amplitude, duration, repeatCount);
+}
 }

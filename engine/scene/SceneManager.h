@@ -1,15 +1,39 @@
 #pragma once
 
 #include "engine/math/Matrix4.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
+#include "engine/util/StringUtil.h"
 
 #include <cstdint>
+#include <functional>
+#include <list>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace ZEPH
 {
-// The engine's one scene manager. So far it holds the lighting, fog and shadow values that
-// every material binds by address: each member keeps its place for the manager's life, and
-// materials read it again at every upload. Main thread only.
+class AbstractScene;
+class Camera;
+class CameraMain;
+class ManualRenderListener;
+class RenderQueue;
+class Scene;
+class SceneNode;
+class ShadowMap;
+class Texture;
+
+// The engine's one scene manager: the fixed engine cameras, the render queues in drawing order,
+// the root scene node, the scene being shown, the shadow map, and the lighting, sky and fog
+// values that every material binds by address (each member keeps its place for the manager's
+// life, and materials read it again at every upload). Main thread only.
+//
+// The members that create, look up, draw or free render queues (initialize, the queue lookups,
+// shutdown and the render passes) are built in engine/scenerender, above the render core; the
+// rest here.
 class SceneManager : public Singleton<SceneManager>
 {
 public:
@@ -112,25 +136,312 @@ public:
         bool bloomIsAttenuation = false;
     };
 
+    // A day-time key frame of the scene lights: main-light direction, main, sub and ambient
+    // colours, brightness (r, g, b each), start hour and duration in hours.
+    struct LightKeyFrame
+    {
+        float mainLightDir[3];
+        float mainLightColor[3];
+        float subLightColor[3];
+        float ambientColor[3];
+        float brightness[3];
+        float startHour;
+        float duration;
+    };
+
+    // The same for the actor lights, without a direction.
+    struct ActorLightKeyFrame
+    {
+        float mainLightColor[3];
+        float subLightColor[3];
+        float ambientColor[3];
+        float brightness[3];
+        float startHour;
+        float duration;
+    };
+
+    // One sky texture with its day-time window. faceNames holds one name or six cube faces.
+    struct SkyInfo
+    {
+        Texture* texture = nullptr;
+        float startHour = 0.0f;
+        float duration = 0.0f;
+        float skyParam = 0.0f;
+        StringVector faceNames;
+
+        void createTexture();
+        void releaseTexture();
+    };
+
+    // What the sky readers get: the two textures blended, the rotation and the blend.
+    struct SkyState
+    {
+        Texture* skyTextureFrom = nullptr;
+        Texture* skyTextureTo = nullptr;
+        Matrix4 skyRotation;
+        float skyParamBlended = 0.0f;
+        float skyBlend = 0.0f;
+        std::int32_t currentSkyIndex = -1;
+        std::int32_t fixedSkyIndex = -1;
+        float finalSkyColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    };
+
+    // The steps of the tessellation manager and the render-stage manager that the scene passes
+    // call; empty until those managers install theirs.
+    struct RenderHooks
+    {
+        // Opaque tessellated geometry and sky; the eye position is refreshed before it.
+        std::function<void(bool drawSkyObjects)> endRender1;
+        std::function<void()> endRender2;
+        std::function<void()> endRender3;
+        std::function<void(std::int32_t first, std::int32_t second)> renderBetween;
+        std::function<void(std::int32_t stage, bool enabled)> setRenderStageEnable;
+        // Present while the query-object manager exists.
+        std::function<void(std::int32_t mask)> renderQueryObjects;
+        // Lets the actor manager free the body parts it held back while the queues drew.
+        std::function<void()> clearActorRenderingFlag;
+    };
+
+    enum Switch
+    {
+        SwitchLerp = 0,
+        SwitchHideName = 1,
+        SwitchHideOtherPlayers = 2,
+        SwitchHideSelf = 3,
+        SwitchHidePlayerOnly = 4,
+        SwitchUseXRay = 8,
+        SwitchOceanHigh = 10,
+        SwitchSceneFollowAmbientLight = 11,
+        SwitchCount = 16
+    };
+
     static constexpr std::int32_t ShadowCascadeCount = 4;
     static constexpr std::int32_t ShadowTexSizeLevelCount = 4;
+    static constexpr std::int32_t PointLightSlotCount = 4;
+    static constexpr std::int32_t VirtualLightIdSetCount = 3;
+    // An open slot holding this id holds no light.
+    static constexpr std::int32_t NoLightId = 2147483647;
+    static constexpr std::uint32_t SkyTextureUsage = 36;
 
     SceneManager();
-    virtual ~SceneManager() = default;
+    virtual ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    // Normalises a direction longer than 1e-8 and mirrors it about the vertical axis for the
-    // sub light.
+    // Queues, cameras, listener, default lights, fog and the root node, then one update.
+    bool initialize();
+    // Reads "RenderQueueDefine.json" and appends its queues in drawing order.
+    void initRenderQueueGroup();
+    RenderQueue* getRenderQueue(const String& name) const;
+    // 0 for an absent name, the same as the first queue.
+    std::uint8_t getRenderQueueIndex(const String& name) const;
+    std::vector<RenderQueue*>& getRenderQueues() { return m_renderQueues; }
+    // Releases what initialize built, while the renderer still lives.
+    void shutdown();
+
+    // Updates every main camera and runs its shake by the last frame time.
+    void update(std::uint32_t lastFrameMilliseconds);
+    void updateScene();
+    void setCurrentScene(Scene* scene) { m_pCurrentScene = scene; }
+    Scene* getCurrentScene() const { return m_pCurrentScene; }
+    // Clears the current scene only when it is that one.
+    void unsetCurrentScene(Scene* scene);
+    void setAbstractScene(AbstractScene* scene) { m_pAbstractScene = scene; }
+    AbstractScene* getAbstractScene() const { return m_pAbstractScene; }
+
+    CameraMain* getMainCamera() const { return m_pMainCamera; }
+    Camera* getDepthMapCamera() const { return m_pDepthMapCamera; }
+    Camera* getCamera2D() const { return m_pCamera2D; }
+    Camera* getGuiCamera() const { return m_pGuiCamera; }
+    void setGuiCamera(Camera* camera) { m_pGuiCamera = camera; }
+    SceneNode* getRootSceneNode() const { return m_pRootSceneNode; }
+    ManualRenderListener* getSceneBeginListener() const { return m_pSceneBeginListener; }
+
+    ShadowMap** getShadowMap() { return &m_pShadowMap; }
+    Texture* getShadowDepthTexture() const;
+    void updateShadowCamera();
+    void addCameraShake(float delay, float amplitude, float duration, std::int32_t repeatCount,
+                        std::int32_t type);
+    void addCameraShake(float delay, const Vector3& amplitude, float duration, std::int32_t repeatCount);
+    float getEntityShadowDistance() const { return m_fEntityShadowDistance; }
+    void setEntityShadowDistance(float distance) { m_fEntityShadowDistance = distance; }
+
+    bool getSwitch(Switch which) const { return m_switches[which]; }
+    void setSwitch(Switch which, bool on) { m_switches[which] = on; }
+    RenderHooks& renderHooks() { return m_renderHooks; }
+
+    // The render passes the render stages call.
+    void renderScene();
+    void renderSceneQueues();
+    void renderSceneBeforeViewportLOD();
+    void renderSceneInViewportLOD();
+    void renderSceneAfterViewportLOD();
+    void renderShadowMap();
+    void renderQueueActorTransparentNearestSlice(bool keepDestinationAlpha);
+    // 1 for a renderable more than 64 units in front of the camera while viewport LOD is on.
+    static std::int32_t getViewportLodKey(float viewDepth);
+
+    // Scene, actor and UI-actor light sets. Directions are normalised when longer than 1e-8;
+    // the sub light mirrors the main light about the vertical axis.
     void setMainLightDir(float x, float y, float z);
     // Also the actor set's colour of the same kind.
     void setMainLightColor(const float color[4]);
+    void setMainLightSpecular(const float color[4]);
     void setSubLightColor(const float color[4]);
     // Both ambient copies: the scene's and the actors'.
     void setAmbientColor(const float color[4]);
+    // The actors' brightness is 0.2 brighter on red, green and blue.
+    void setBrightness(const float color[4]);
+    void setActorMainLightColor(const float color[4]);
+    void setActorMainLightSpecular(const float color[4]);
+    void setActorSubLightColor(const float color[4]);
+    void setActorAmbientColor(const float color[4]);
+    void setActorBrightness(const float color[4]);
+    void setUiActorMainLightDir(float x, float y, float z);
+    void setUiActorMainLightColor(const float color[4]);
+    void setUiActorSubLightColor(float r, float g, float b);
+    void setUiActorAmbientColor(const float color[4]);
+    void setUiActorBrightness(const float color[4]);
     void setAmbientStrength(float strength) { m_lights.ambientStrength = strength; }
+
+    // Hemispherical ambient and the directional light.
+    void setAmbientLightColor(const float color[4]);
+    void setAmbientSkyColor(const float color[4]);
+    void setAmbientEquatorColor(const float color[4]);
+    void setAmbientLightIntensity(float intensity) { m_lights.ambientLightIntensity = intensity; }
+    void setDirLightDir(float x, float y, float z);
+    void setDirLightColor(const float color[4]);
+    void setDirLightIntensity(float intensity) { m_lights.dirLightIntensity = intensity; }
+
+    // Virtual lights: a slot index names the record of the id open in that slot. A slot whose
+    // id has no record, or an index out of range (negative included), fails with an ERROR line
+    // and a null or false result and changes nothing.
+    const PointLight* getPointLight(std::int32_t index) const;
+    const SpotLight* getSpotLight(std::int32_t index) const;
+    bool setPointLightPos(std::int32_t index, const Vector3& position);
+    bool setPointLightColor(std::int32_t index, const float color[4]);
+    bool setPointLightIntensity(std::int32_t index, float intensity);
+    // Also the attenuation that follows from the radius.
+    bool setPointLightRadius(std::int32_t index, float radius);
+    bool setPointLightConstant(std::int32_t index, float value);
+    bool setPointLightLinear(std::int32_t index, float value);
+    bool setPointLightQuadratic(std::int32_t index, float value);
+    bool setSpotLightPos(std::int32_t index, const Vector3& position);
+    bool setSpotLightDir(std::int32_t index, const Vector3& direction);
+    bool setSpotLightColor(std::int32_t index, const float color[4]);
+    bool setSpotLightIntensity(std::int32_t index, float intensity);
+    bool setSpotLightRadius(std::int32_t index, float radius);
+    // The angle in degrees and the two cosines that follow from it.
+    bool setSpotLightAngle(std::int32_t index, float degrees);
+    bool setSpotLightConstant(std::int32_t index, float value);
+    bool setSpotLightLinear(std::int32_t index, float value);
+    bool setSpotLightQuadratic(std::int32_t index, float value);
+    bool setSpotLightCutOff(std::int32_t index, float value);
+    bool setSpotLightOuterCutOff(std::int32_t index, float value);
+
+    // The record of an id, or the default record when it has none.
+    PointLight getVirtualPointLight(std::int32_t id) const;
+    SpotLight getVirtualSpotLight(std::int32_t id) const;
+    std::vector<std::int32_t> getVirtualPointLightIDList() const;
+    std::vector<std::int32_t> getVirtualSpotLightIDList() const;
+    const std::unordered_map<std::int32_t, PointLight>& getVirtualPointLightList() const { return m_virtualPointLights; }
+    const std::unordered_map<std::int32_t, SpotLight>& getVirtualSpotLightList() const { return m_virtualSpotLights; }
+    // Negative ids are ignored by the four record setters.
+    void setVirtualPointLight(std::int32_t id);
+    // The first and third colours are not kept.
+    void setVirtualSpotLight(std::int32_t id, const Vector3& position, const Vector3& direction, float cutOff,
+                             float outerCutOff, const float firstColor[4], const float color[4],
+                             const float thirdColor[4], float constant, float linear, float quadratic);
+    void setVirtualPointLightInfo(std::int32_t id, const PointLight& light);
+    void setVirtualSpotLightInfo(std::int32_t id, const SpotLight& light);
+    void setOpenVirtualPointLightIds(const std::vector<std::int32_t>& ids);
+    void setOpenVirtualSpotLightIds(const std::vector<std::int32_t>& ids);
+    // Slots 1 to 3 move down one; the new id goes into slot 3.
+    void pushVirtualPointLightId(std::int32_t id);
+    void refreshVirtualLights();
+    // Set indices outside the three sets are ignored.
+    void openVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids);
+    void closeVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids);
+    bool containsVirtualLightOpenIds(std::int32_t id) const;
+    // Empty for a set index outside the sets.
+    std::set<std::int32_t> getVirtualLightIds(std::int32_t set) const;
+    const std::vector<std::set<std::int32_t>>& getVirtualLightIdSets() const { return m_virtualLightIdSets; }
+
+    // The area light; an index other than 0 is ignored.
+    bool setAreaLightPosition(std::int32_t index, const Vector3& position);
+    bool setAreaLightDirection(std::int32_t index, const Vector3& direction);
+    bool setAreaLightColor(std::int32_t index, const float color[4]);
+    bool setAreaLightIntensity(std::int32_t index, float intensity);
+    bool setAreaLightRadius(std::int32_t index, float radius);
+    bool setAreaLightAngle(std::int32_t index, float degrees);
+    bool setAreaLightSize(std::int32_t index, float width, float height);
+
+    void initDefaultLights();
+    // The stable order by start hour keeps records of equal hours in insertion order.
+    void addLight(const LightKeyFrame& light);
+    void clearLights() { m_lightKeyFrames.clear(); }
+    void addActorLight(const ActorLightKeyFrame& light);
+    void clearActorLights() { m_actorLightKeyFrames.clear(); }
+    const std::vector<LightKeyFrame>& getLightKeyFrames() const { return m_lightKeyFrames; }
+    const std::vector<ActorLightKeyFrame>& getActorLightKeyFrames() const { return m_actorLightKeyFrames; }
+    // Blend the light sets by the hour of the world time (ticks, 24000 a day).
+    void onLightUpdate(float frameStep, std::int64_t worldTime);
+    void onActorLightUpdate(float frameStep, std::int64_t worldTime);
+    // The 200-frame transition between the two lighting presets that the lerp switch starts.
+    void updateLightLerp(std::uint32_t frame);
+
+    // Sky.
+    void addSky(const StringVector& faceNames, float startHour, float duration, float skyParam);
+    bool setSkyMode(std::int32_t mode);
+    std::int32_t getSkyMode() const { return m_nSkyMode; }
+    void clearSky();
+    void onSkyUpdate(float frameStep, std::int64_t worldTime);
+    void getSkyInfo(SkyState& info) const { info = m_sky; }
+    const SkyState& getSkyState() const { return m_sky; }
+    const std::list<SkyInfo>& getSkies() const { return m_skies; }
+    void setSkyRotate(const Vector3& anglesPerStep, std::int32_t value);
+    void setSkyBoxTexSize(std::int32_t size);
+    void setSkyBoxTexPixFmt(std::int32_t format) { m_nSkyBoxTexPixelFormat = format; }
+    std::int32_t getSkyBoxArraySize() const { return static_cast<std::int32_t>(m_skies.size()); }
+    std::int32_t setSkyBoxArrayCurIndex(std::int32_t index);
+    std::int32_t getSkyBoxArrayCurIndex() const;
+    void setSkyColor(const float color[4]);
+    const float* getSkyColor() const { return m_skyColor; }
+    void setSkyBrightness(float brightness) { m_fSkyBrightness = brightness; }
+    float getSkyBrightness() const { return m_fSkyBrightness; }
+    Texture* getDefaultSkyboxTexture();
+    void setEnvironmentMap(Texture* texture);
+    Texture* getEnvironmentMap() const { return m_pEnvironmentMap; }
+
+    // Fog and the render origin.
     void setFogParam(float start, float end, float density, float minColor);
     void setFogColor(const float color[4]);
+    // Type 1 defines "NEW_FOG" in every shader program, others remove it; an unchanged type
+    // is not applied again, nor any while no actor manager installed its hook.
+    void setFogType(std::int32_t type);
+    void setDeltaPosition(const Vector3& delta);
+    const Vector3& getDeltaPosition() const { return m_deltaPosition; }
+    void updateEyePosition();
+
+    // Scene settings.
+    void setEnableLightBake(bool on);
+    // Sets (true) or removes the actors' "BAKE_LIGHT" macro through the hook.
+    void setEnableBakeLight(bool on);
+    void setBakeFilename(const String& name) { m_strBakeFilename = name; }
+    // The name set, or the last folder of the root path followed by "_bake.json".
+    String getBakeFilename() const;
+
+    // The last folder of a root path that ends with a separator ("" otherwise), then
+    // "_bake.json".
+    static String bakeFilenameOfRootPath(String path);
+
+    // Set by the actor manager while it exists: set (true) or remove a macro with value -1 on
+    // every shader program, or on every actor shader program.
+    std::function<void(const String& macro, bool set)> programMacroHook;
+    std::function<void(const String& macro, bool set)> actorMacroHook;
+    // Set by the client's light-bake manager while it exists.
+    std::function<void(const String& file, std::int32_t first, std::int32_t second)> loadBakeFileHook;
+    void loadBakeFile(const String& file, std::int32_t first, std::int32_t second);
 
     LightBlock& lights() { return m_lights; }
     const LightBlock& lights() const { return m_lights; }
@@ -147,11 +458,61 @@ public:
     float* shadowImageSizes() { return m_shadowImageSizes; }
 
 private:
+    // "(rs)Render3": the third tess pass, the nearest transparent slice, the actors' rendering
+    // flag and the scene's reset for the next frame.
+    void finishScenePasses();
+    void refreshPointSlots();
+    void refreshSpotSlot();
+    PointLight* pointLightOfSlot(std::int32_t index);
+    SpotLight* spotLightOfSlot(std::int32_t index);
+    bool changePointSlot(std::int32_t index, const std::function<void(PointLight&)>& change);
+    bool changeSpotSlot(std::int32_t index, const std::function<void(SpotLight&)>& change);
+    bool changeAreaLight(std::int32_t index, const std::function<void(AreaLight&)>& change);
+    void applySceneLight(const LightKeyFrame& light);
+    void applyActorLight(const ActorLightKeyFrame& light);
+
+    bool m_switches[SwitchCount] = {};
+    CameraMain* m_pMainCamera = nullptr;
+    Camera* m_pDepthMapCamera = nullptr;
+    Camera* m_pCamera2D = nullptr;
+    Camera* m_pGuiCamera = nullptr;
+    SceneNode* m_pRootSceneNode = nullptr;
+    Scene* m_pCurrentScene = nullptr;
+    Vector3 m_deltaPosition{0.0f, 0.0f, 0.0f};
     LightBlock m_lights;
+    std::unordered_map<std::int32_t, PointLight> m_virtualPointLights;
+    std::unordered_map<std::int32_t, SpotLight> m_virtualSpotLights;
+    std::vector<std::set<std::int32_t>> m_virtualLightIdSets;
     FogBlock m_fog;
     Matrix4 m_shadowMatrices[ShadowCascadeCount];
     float m_shadowCascadeValues[ShadowCascadeCount] = {0.0f, 0.0f, 0.0f, 0.0f};
     SceneSettings m_sceneSettings;
     float m_shadowImageSizes[ShadowTexSizeLevelCount] = {0.0f, 0.0f, 0.0f, 0.0f};
+    String m_strBakeFilename;
+    std::vector<RenderQueue*> m_renderQueues;
+    std::list<SkyInfo> m_skies;
+    Vector3 m_skyRotateAngles{0.0f, 0.0f, 0.0f};
+    SkyState m_sky;
+    float m_skyColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fSkyBrightness = 1.0f;
+    std::int32_t m_nSkyRotateValue = 0;
+    float m_skyBoxTexSize[2] = {-1.0f, -1.0f};
+    std::int32_t m_nSkyBoxTexPixelFormat = -1;
+    std::vector<LightKeyFrame> m_lightKeyFrames;
+    std::vector<ActorLightKeyFrame> m_actorLightKeyFrames;
+    std::int32_t m_nSkyMode = 1;
+    Texture* m_pDefaultSkyboxTexture = nullptr;
+    Texture* m_pEnvironmentMap = nullptr;
+    ManualRenderListener* m_pSceneBeginListener = nullptr;
+    AbstractScene* m_pAbstractScene = nullptr;
+    ShadowMap* m_pShadowMap = nullptr;
+    float m_fEntityShadowDistance = 32.0f;
+    RenderHooks m_renderHooks;
+    // The lerp transition: whether the switch was seen, its last state, start frame, direction.
+    bool m_bLerpSeen = false;
+    bool m_bLerpState = false;
+    bool m_bLerpStarted = false;
+    bool m_bLerpForward = true;
+    std::uint32_t m_nLerpStartFrame = 0;
 };
 }

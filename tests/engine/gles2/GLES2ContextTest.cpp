@@ -48,9 +48,7 @@ protected:
         GLES2RendererTest::SetUp();
         if (IsSkipped())
             return;
-        m_pRenderer->destroy();
-        m_pRenderer->releaseInstance();
-        m_pRenderer = nullptr;
+        releaseRenderer();
         m_pRoot = Singleton<Root>::create();
     }
     void TearDown() override

@@ -110,15 +110,19 @@ void GLES2RendererTest::SetUp()
     ASSERT_TRUE(m_pRenderer->initialize(config));
 }
 
+void GLES2RendererTest::releaseRenderer()
+{
+    if (m_pRenderer == nullptr)
+        return;
+    m_pRenderer->destroy();
+    m_pRenderer->releaseInstance();
+    m_pRenderer = nullptr;
+}
+
 void GLES2RendererTest::TearDown()
 {
     GLES2Dispatch::setGLOff(false);
-    if (m_pRenderer != nullptr)
-    {
-        m_pRenderer->destroy();
-        m_pRenderer->releaseInstance();
-        m_pRenderer = nullptr;
-    }
+    releaseRenderer();
     if (Platform::AsyncLogger::isInitialized())
         Platform::AsyncLogger::shutdown();
 }

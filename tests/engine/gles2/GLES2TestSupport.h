@@ -46,6 +46,8 @@ protected:
     std::vector<std::string> loggedTexts();
     // The RGBA bytes of one pixel of the bound frame buffer (origin bottom left).
     std::vector<std::uint8_t> pixelAt(std::int32_t x, std::int32_t y);
+    // Destroys the fixture's renderer, for tests in which the root sets up one of its own.
+    void releaseRenderer();
 
     GLES2Renderer* m_pRenderer = nullptr;
     std::vector<Platform::LogMessage> m_logged;

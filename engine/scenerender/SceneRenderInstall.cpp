@@ -1,0 +1,20 @@
+#include "engine/scenerender/SceneRenderInstall.h"
+
+#include "engine/root/Root.h"
+#include "engine/scene/SceneManager.h"
+
+namespace ZEPH
+{
+void installSceneRender(Root& root)
+{
+    root.setSceneRenderHooks(
+        [] {
+            SceneManager* scene = SceneManager::Instance();
+            return scene == nullptr || scene->initialize();
+        },
+        [] {
+            if (SceneManager* scene = SceneManager::Instance())
+                scene->shutdown();
+        });
+}
+}

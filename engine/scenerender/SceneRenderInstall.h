@@ -1,0 +1,11 @@
+#pragma once
+
+namespace ZEPH
+{
+class Root;
+
+// Gives the root the scene manager's set-up and release that create and free render queues:
+// its first renderer set-up then runs SceneManager::initialize and its destroy begins with
+// SceneManager::shutdown. Whoever assembles the engine calls it before initRenderer.
+void installSceneRender(Root& root);
+}
