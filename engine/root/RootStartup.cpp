@@ -42,7 +42,6 @@ void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
 void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 
-// Its table is loaded later, by the client's pre-initialisation; it saves the table when destroyed.
 // The scene manager's constructor makes the camera manager, which goes with it.
 void createSceneManager(Root&, const RootConfig&) { Singleton<SceneManager>::create(); }
 void destroySceneManager(Root&)
@@ -51,6 +50,7 @@ void destroySceneManager(Root&)
     Singleton<CameraManager>::destroy();
 }
 
+// Its table is loaded later, by the client's pre-initialisation; it saves the table when destroyed.
 void createImageManager(Root&, const RootConfig&) { Singleton<ImageManager>::create(); }
 void destroyImageManager(Root&) { Singleton<ImageManager>::destroy(); }
 
@@ -194,12 +194,13 @@ struct RootStartupActions
         root.m_pFrameEvent = std::make_unique<Event>(true);
         root.m_pCalcThread = std::make_unique<CalcThread>(root.m_pFrameEvent.get());
     }
+    // The calc thread signals the frame event until it stops, so the event closes after it.
     static void destroyCalcThread(Root& root)
     {
-        if (root.m_pFrameEvent)
-            root.m_pFrameEvent->close();
         if (root.m_pCalcThread)
             root.m_pCalcThread->Shutdown();
+        if (root.m_pFrameEvent)
+            root.m_pFrameEvent->close();
         root.m_pCalcThread.reset();
         root.m_pFrameEvent.reset();
     }
