@@ -113,7 +113,8 @@ function(pelorin_thread_test target)
   pelorin_add_gtest(${target} ${ARGN})
   if(PELORIN_TSAN)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+      PROPERTIES TIMEOUT 300
+      ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300 ENVIRONMENT "${PELORIN_TEST_TMP_ENV}")
