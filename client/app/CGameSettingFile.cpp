@@ -99,6 +99,8 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     render.world().screenSpaceCullRatioSQLow = config.screenSpaceCullRatioSQ_Low;
     render.world().screenSpaceCullRatioSQHigh = config.screenSpaceCullRatioSQ_High;
     render.world().partModelViewDistance = config.partModelViewDistance;
+    render.world().useNewMaterial = config.useNewMaterial;
+    render.world().enableBakeLight = config.enableBakeLight;
     settings.enableLazyUpdate = config.enableLazyUpdate;
     settings.collisionObjectInitActive = config.collisionObjectInitActive;
     settings.maxTextureSize = config.maxTextureSize;

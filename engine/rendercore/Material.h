@@ -49,6 +49,8 @@ public:
     ~Material() override;
 
     static Ref<Material> create(const String& name);
+    // A clone of the material template's material (the root's RenderManager); null without one.
+    static Ref<Material> CreateFromTemplate(const String& templateName, const String& name);
     // A copy of the object's own class under the new name, with the scene parameters set up
     // again on it.
     virtual Ref<Material> clone(const String& name);

@@ -17,6 +17,7 @@
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ZipArchiveFactory.h"
+#include "engine/rendercore/RenderManager.h"
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
@@ -41,6 +42,10 @@ void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
 
 void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
+
+// Destroyed after the scene manager's clean-up, releasing every cached template material.
+void createRenderManager(Root&, const RootConfig&) { Singleton<RenderManager>::create(); }
+void destroyRenderManager(Root&) { Singleton<RenderManager>::destroy(); }
 
 // The scene manager's constructor makes the camera manager, which goes with it.
 void createSceneManager(Root&, const RootConfig&) { Singleton<SceneManager>::create(); }
@@ -217,7 +222,7 @@ const RootStartup::Step kSteps[] = {
     {"MeshManager", nullptr, nullptr},
     {"AnimManager", nullptr, nullptr},
     {"SkeletonManager", nullptr, nullptr},
-    {"RenderManager", nullptr, nullptr},
+    {"RenderManager", &createRenderManager, &destroyRenderManager},
     {"SceneManager", &createSceneManager, &destroySceneManager},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
     {"ActorManager", nullptr, nullptr},

@@ -40,5 +40,8 @@ struct WorldRenderSettings
     bool meshPartStaticMergeRender = true;
     bool collisionObjectInitActive = true;
     bool useNewUI = false;
+    // Built-in actor materials from material files; the define "BAKE_LIGHT" of material files.
+    bool useNewMaterial = false;
+    bool enableBakeLight = false;
 };
 }
