@@ -1,6 +1,6 @@
 #include "engine/gles2/GLES2Shader.h"
 #include "engine/rendercore/MaterialFile.h"
-#include "tests/engine/rendercore/MaterialTestSupport.h"
+#include "tests/engine/rendercore/MaterialJsonTestSupport.h"
 
 namespace ZEPH
 {
@@ -11,12 +11,12 @@ const char* const kMaterialVertex = "#version 300 es\nin vec3 inPosition;\n"
 const char* const kMaterialFragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
                                       "void main() { float my = 1.0; c = vec4(my); }\n";
 
-class MaterialFileTest : public MaterialTest
+class MaterialFileTest : public MaterialJsonTest
 {
 protected:
     void SetUp() override
     {
-        MaterialTest::SetUp();
+        MaterialJsonTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
         writeGameFile("m.vs", kMaterialVertex);
@@ -27,17 +27,6 @@ protected:
     {
         writeGameFile(name + ".mtl", text);
         return MaterialFile::Create(name.c_str());
-    }
-    std::vector<std::string> newlyLogged()
-    {
-        std::vector<std::string> all = loggedTexts();
-        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(m_nSeen), all.end());
-        m_nSeen = all.size();
-        return fresh;
-    }
-    static bool holds(const std::vector<std::string>& texts, const std::string& text)
-    {
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     // The text the driver compiled for the shader of the program's slot.
     static std::string compiledSource(ShaderProgram* program, std::uint32_t slot)
@@ -51,7 +40,6 @@ protected:
         return text;
     }
 
-    std::size_t m_nSeen = 0;
 };
 
 const char* const kShaders = R"("Shaders": {"Vertex": "m.vs", "Fragment": "m.fs"})";

@@ -1,7 +1,7 @@
 #include "engine/exception/Exception.h"
 #include "engine/rendercore/RenderManager.h"
 #include "engine/scene/Camera.h"
-#include "tests/engine/rendercore/MaterialTestSupport.h"
+#include "tests/engine/rendercore/MaterialJsonTestSupport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,37 +12,25 @@ namespace
 {
 const char* const kReadPrefix = "Failed to read material ";
 
-class MaterialTemplateTest : public MaterialTest
+class MaterialTemplateTest : public MaterialJsonTest
 {
 protected:
     void SetUp() override
     {
-        MaterialTest::SetUp();
+        MaterialJsonTest::SetUp();
         if (m_pRenderer != nullptr)
             m_pTemplates = Singleton<RenderManager>::create();
     }
     void TearDown() override
     {
         Singleton<RenderManager>::destroy();
-        MaterialTest::TearDown();
+        MaterialJsonTest::TearDown();
     }
 
     Ref<Material> request(const std::string& file, const std::string& text, const char* name = "")
     {
         writeGameFile(file, text);
         return m_pTemplates->CreateMaterialFromTemplate(file.c_str(), name);
-    }
-    // The messages logged since the last call.
-    std::vector<std::string> newlyLogged()
-    {
-        std::vector<std::string> all = loggedTexts();
-        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(m_nSeen), all.end());
-        m_nSeen = all.size();
-        return fresh;
-    }
-    static bool holds(const std::vector<std::string>& texts, const std::string& text)
-    {
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     // A program over positions only, registered for templates to name.
     ShaderProgram* uniformsProgram()
@@ -54,7 +42,6 @@ protected:
     }
 
     RenderManager* m_pTemplates = nullptr;
-    std::size_t m_nSeen = 0;
 };
 
 bool sameBlend(const BlendState::BlendDesc& a, const BlendState::BlendDesc& b)
@@ -335,5 +322,67 @@ TEST_F(MaterialTemplateTest, ParametersAreCopiedOrBoundByTypeAndRefusedOnesNamed
     for (const std::string& text : expected)
         EXPECT_TRUE(holds(logged, text)) << text;
     EXPECT_EQ(logged.size(), expected.size());
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+std::vector<int> templateQuadModel(int width, int height)
+{
+    const std::string command =
+        std::string("python3 ") + PELORIN_TEMPLATE_QUAD_MODEL + " " + std::to_string(width) + " " + std::to_string(height);
+    std::vector<int> values;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return values;
+    int value = 0;
+    while (std::fscanf(pipe, "%d", &value) == 1)
+        values.push_back(value);
+    pclose(pipe);
+    return values;
+}
+}
+
+TEST_F(MaterialTemplateTest, AnAlphaBlendedPointSampledTemplateQuadMatchesTheModel)
+{
+    ASSERT_NE(program("TemplateQuad", "uniform sampler2D texSampler;\n"
+                                      "void main() { fragColor = texture(texSampler, position + vec2(0.25, 0.75)); }\n"),
+              nullptr);
+    // Rows bottom first; the manager takes B, G, R, A.
+    ASSERT_NE(texture("quadtex", 2, 2, {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 64, 255, 255, 255, 0}), nullptr);
+    Ref<Material> material = request("quad.json", R"({"shaderProgram": "TemplateQuad",
+        "blend": {"blendEnable": true, "srcBlend": "SRC_ALPHA", "dstBlend": "INV_SRC_ALPHA"},
+        "depthStencil": {"depthEnable": false},
+        "rasterizer": {"cullMode": "NONE"},
+        "sampler": {"0": {"minFilter": "POINT", "magFilter": "POINT", "mipFilter": "NONE",
+                          "addrUMode": "CLAMP", "addrVMode": "CLAMP"}},
+        "texture": {"0": "quadtex"},
+        "param": {"texSampler": {"type": "TEXTURE", "value": 0}}})");
+    ASSERT_TRUE(material);
+    RenderInput* input = quad(material->getShaderProgram(), -0.5f, -1.0f, 1.0f, 0.5f);
+
+    // A depth buffer cleared to 0 would hide the quad from any depth test.
+    glClearColor(64 / 255.0f, 128 / 255.0f, 192 / 255.0f, 1.0f);
+    glClearDepthf(0.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ASSERT_TRUE(material->active());
+    m_pRenderer->render(input, true, false);
+
+    Buffer frame;
+    ASSERT_TRUE(m_pRenderer->readPixels(0, 0, Width, Height, frame));
+    const auto* pixels = static_cast<const std::uint8_t*>(frame.getData());
+    const std::vector<int> model = templateQuadModel(Width, Height);
+    ASSERT_EQ(model.size(), static_cast<std::size_t>(Width * Height * 3));
+    int worst = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Width * Height); ++i)
+    {
+        for (std::size_t c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(model[i * 3 + c] - int(pixels[i * 4 + c])));
+    }
+    EXPECT_LE(worst, 2);
+    material->clearTexture(0);
 }
 }
