@@ -220,11 +220,12 @@ void MaterialFile::parseRenderStates(const rapidjson::Value& document)
     }
     if (const rapidjson::Value* samplers = mtlObject(*states, "SampleState"))
     {
-        for (std::int32_t unit = 0; unit < 16; ++unit)
+        static const char* const kUnitNames[] = {"0", "1", "2",  "3",  "4",  "5",  "6",  "7",
+                                                 "8", "9", "10", "11", "12", "13", "14", "15"};
+        for (const char* unit : kUnitNames)
         {
-            const String key = StringUtil::ToStringInt(unit);
-            if (const rapidjson::Value* sampler = findJsonMember(*samplers, key.c_str()))
-                m_samplerStates[key] = mtlSampler(sampler);
+            if (const rapidjson::Value* sampler = findJsonMember(*samplers, unit))
+                m_samplerStates[unit] = mtlSampler(sampler);
         }
     }
 }

@@ -36,17 +36,8 @@ std::vector<std::string> firstNames(const Material& material, std::size_t count)
 // a 2 x 2 texture stretched over width x height, bottom row first, RGBA.
 std::vector<int> modelledPixels(const char* script, const char* mode, int width, int height)
 {
-    const std::string command = std::string("python3 ") + script + " " + mode + " " + std::to_string(width) + " " +
-                                std::to_string(height);
-    std::vector<int> values;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return values;
-    int value = 0;
-    while (std::fscanf(pipe, "%d", &value) == 1)
-        values.push_back(value);
-    pclose(pipe);
-    return values;
+    return pythonModelValues(std::string(script) + " " + mode + " " + std::to_string(width) + " " +
+                             std::to_string(height));
 }
 }
 

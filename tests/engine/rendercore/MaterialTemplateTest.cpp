@@ -331,17 +331,8 @@ namespace
 {
 std::vector<int> templateQuadModel(int width, int height)
 {
-    const std::string command =
-        std::string("python3 ") + PELORIN_TEMPLATE_QUAD_MODEL + " " + std::to_string(width) + " " + std::to_string(height);
-    std::vector<int> values;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return values;
-    int value = 0;
-    while (std::fscanf(pipe, "%d", &value) == 1)
-        values.push_back(value);
-    pclose(pipe);
-    return values;
+    return pythonModelValues(std::string(PELORIN_TEMPLATE_QUAD_MODEL) + " " + std::to_string(width) + " " +
+                             std::to_string(height));
 }
 }
 

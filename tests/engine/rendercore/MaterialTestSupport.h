@@ -11,6 +11,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,20 @@
 
 namespace ZEPH
 {
+// The numbers a Python model prints, run as "python3 <arguments>".
+inline std::vector<int> pythonModelValues(const std::string& arguments)
+{
+    std::vector<int> values;
+    FILE* pipe = popen(("python3 " + arguments).c_str(), "r");
+    if (pipe == nullptr)
+        return values;
+    int value = 0;
+    while (std::fscanf(pipe, "%d", &value) == 1)
+        values.push_back(value);
+    pclose(pipe);
+    return values;
+}
+
 // A renderer with its texture and program managers, the engine root and a scene manager: what a
 // material reads when it is set up and bound.
 class MaterialTest : public GLES2TextureTest
