@@ -184,10 +184,13 @@ TEST_F(MaterialTemplateTest, TexturesGoOnTheirUnitsAndRefusedMembersAreNamed)
 {
     Texture* made = texture("t.tex");
     ASSERT_NE(made, nullptr);
+    const std::int32_t held = made->getRefCount();
     Ref<Material> material =
         request("tex.json", R"({"texture": {"0": 5, "16": "t.tex", "15": "t.tex", "2": "missing.png"}})");
     ASSERT_TRUE(material);
     EXPECT_EQ(material->getTexture(15), made);
+    // One reference for the template material and one for its clone; the manager's is given back.
+    EXPECT_EQ(made->getRefCount(), held + 2);
     for (std::int32_t unit : {0, 2})
         EXPECT_EQ(material->getTexture(unit), nullptr);
     const std::vector<std::string> logged = newlyLogged();
