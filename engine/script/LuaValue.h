@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -94,6 +95,13 @@ struct LuaValue<ZEPH::String> : LuaByteString<ZEPH::String>
 template <>
 struct LuaValue<std::string> : LuaByteString<std::string>
 {
+};
+
+// Push only: a view read from the stack would outlive the value it points into.
+template <>
+struct LuaValue<std::string_view>
+{
+    static void push(lua_State* L, std::string_view value) { lua_pushlstring(L, value.data(), value.size()); }
 };
 
 template <>

@@ -54,6 +54,9 @@ public:
                               bool keepEmpty = false);
     // Removes the "&$[colour](text)&" markup of GUI texts, keeping the text.
     static String StripTextMarkup(const String& text);
+    // The name the markup of an entity name stands for: the same reading as StripTextMarkup,
+    // under the name the game code calls it by.
+    static String getOriginText(const String& text) { return StripTextMarkup(text); }
 
     // Character sets. Utf8ToLocal picks the first code page that holds every character: the
     // system's, then the double-byte pages 936, 950, 932, 949, 1361 in a cycle that remembers

@@ -158,8 +158,6 @@ public:
     void setRegion(std::int32_t id, const BlockPos& min, const BlockPos& max, bool notify);
     // Also an id that names no region leaves the entities' sets.
     void delRegion(std::int32_t id, bool notify);
-    // Calls the scripts' "entity_event" (entity, name, value); a failed call is reported.
-    bool sendEntityEvent(Entity* entity, const char* name, std::int64_t value);
 
     // Spatial queries, main thread. The touch queries list what the physics world's box test
     // meets, each object once, in the order of its first contact; getTouchObject keeps a null

@@ -37,7 +37,7 @@ void MapInstance::markEntitiesStandingIn(const BlockPos& pos)
         const BlockPos cell{static_cast<std::int32_t>(std::floor(p.x)), static_cast<std::int32_t>(std::floor(p.y + 0.001f)),
                             static_cast<std::int32_t>(std::floor(p.z))};
         if (cell == pos)
-            entity->standBlockChanged = true;
+            entity->recheckTouch = true;
     }
 }
 

@@ -1,7 +1,5 @@
-#include "engine/script/LuaEngine.h"
 #include "logic/map/MapInstance.h"
 #include "logic/object/Entity.h"
-#include "logic/world/World.h"
 
 #include <set>
 
@@ -17,7 +15,7 @@ void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos
         if (entity == nullptr || !region.contains(RegionManager::regionBlockPosOf(*entity)))
             continue;
         if (!notify)
-            entity->needCheckRegion = true;
+            entity->recheckRegions = true;
         else
             inside.insert(entity);
     }
@@ -26,8 +24,8 @@ void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos
         // A script called from an earlier event may have moved or removed this one.
         if (entity->isRemoved() || !region.contains(RegionManager::regionBlockPosOf(*entity)))
             continue;
-        if (entity->regionIds.insert(id).second)
-            sendEntityEvent(entity, "enterRegion", id);
+        if (entity->regions.insert(id).second)
+            entity->entityScriptEvent("enterRegion", id);
     }
 }
 
@@ -38,26 +36,18 @@ void MapInstance::delRegion(std::int32_t id, bool notify)
     {
         for (std::size_t i = 1; i < m_objects.size(); ++i)
             if (Entity* entity = m_objects[i]->asEntity())
-                entity->regionIds.erase(id);
+                entity->regions.erase(id);
         return;
     }
     std::set<Entity*> holding;
     for (std::size_t i = 1; i < m_objects.size(); ++i)
     {
         Entity* entity = m_objects[i]->asEntity();
-        if (entity != nullptr && entity->regionIds.count(id) != 0)
+        if (entity != nullptr && entity->regions.count(id) != 0)
             holding.insert(entity);
     }
     for (Entity* entity : holding)
-        if (!entity->isRemoved() && entity->regionIds.erase(id) != 0)
-            sendEntityEvent(entity, "leaveRegion", id);
-}
-
-bool MapInstance::sendEntityEvent(Entity* entity, const char* name, std::int64_t value)
-{
-    LUA_REGISTER::LuaEngine* engine = m_pWorld != nullptr ? m_pWorld->getScriptEngine() : nullptr;
-    if (engine == nullptr)
-        return false;
-    return engine->callFunction("entity_event", entity, name, value);
+        if (!entity->isRemoved() && entity->regions.erase(id) != 0)
+            entity->entityScriptEvent("leaveRegion", id);
 }
 }

@@ -29,17 +29,17 @@ void RegionManager::compareRegions(Entity& entity)
     m_leavingIds.clear();
     m_enteringIds.clear();
     const BlockPos pos = regionBlockPosOf(entity);
-    for (const std::int32_t id : entity.regionIds)
+    for (const std::int32_t id : entity.regions)
     {
         const Region* region = find(id);
         if (region == nullptr || !region->contains(pos))
             m_leavingIds.push_back(id);
     }
     for (const auto& [id, region] : m_regions)
-        if (region.contains(pos) && entity.regionIds.count(id) == 0)
+        if (region.contains(pos) && entity.regions.count(id) == 0)
             m_enteringIds.push_back(id);
     for (const std::int32_t id : m_leavingIds)
-        entity.regionIds.erase(id);
-    entity.regionIds.insert(m_enteringIds.begin(), m_enteringIds.end());
+        entity.regions.erase(id);
+    entity.regions.insert(m_enteringIds.begin(), m_enteringIds.end());
 }
 }

@@ -10,6 +10,7 @@
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
+#include "logic/object/MoveBase.h"
 #include "logic/object/Object.h"
 #include "logic/object/bindings/EntityScriptClass.h"
 #include "logic/part/BasePart.h"
@@ -35,6 +36,7 @@ void registerLogicInstanceClasses()
     Empty::registerClass();
     Object::registerLuaClass();
     registerEntityScriptClass();
+    MoveBase::registerClass();
     Trigger::registerTypes();
     registerTriggerScriptClass();
     registerSceneManagerScriptClass();

@@ -295,6 +295,11 @@ public:
     bool getCollideWithMovingParts() const { return m_bCollideWithMovingParts; }
     void setCollideWithMovingParts(bool collide) { m_bCollideWithMovingParts = collide; }
 
+protected:
+    // The collider stands on the position, raised by half the node's world box: after the
+    // node's transform was set from outside.
+    void centreColliderOnWorldBox();
+
 private:
     using SphereMap = std::map<std::int32_t, ObjectSphere*, std::less<std::int32_t>,
                                ZEPH::SA<std::pair<const std::int32_t, ObjectSphere*>>>;

@@ -256,7 +256,7 @@ bool Object::canCollideWith(const Object& other) const
             return false;
         if (entity->hitchingToId != 0 && entity->hitchingToId == objID)
             return false;
-        if (const Entity* self = asEntity(); self != nullptr && self->disableCollision != 0)
+        if (const Entity* self = asEntity(); self != nullptr && self->prop.disableCollision != 0)
             return false;
         if (entity->rideOnId != 0)
             return false;

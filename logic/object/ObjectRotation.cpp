@@ -268,6 +268,11 @@ void Object::followEditedTransform()
         return;
     const ZEPH::Vector3 rotation = getRotation();
     rotate(rotation.y - m_yaw, rotation.x - m_pitch, rotation.z - m_roll, false);
+    centreColliderOnWorldBox();
+}
+
+void Object::centreColliderOnWorldBox()
+{
     if (m_pCollisionObject == nullptr)
         return;
     const ZEPH::Box box = getWorldAABB(false);

@@ -33,6 +33,7 @@ class MessageQueue;
 class MissileConfigManager;
 class Object;
 class SceneManager;
+class VoxelServer;
 class WorldTickClock;
 
 struct PacketStat
@@ -149,6 +150,9 @@ public:
     BuffConfigManager& getBuffConfigManager() const { return *m_pBuffConfigManager; }
     MissileConfigManager& getMissileConfigManager() const { return *m_pMissileConfigManager; }
     DropItemConfigManager& getDropItemConfigManager() const { return *m_pDropItemConfigManager; }
+    // The voxel terrain's server: null while the world has no voxel terrain. Not owned.
+    VoxelServer* getVoxelServer() const { return m_pVoxelServer; }
+    void setVoxelServer(VoxelServer* server) { m_pVoxelServer = server; }
     MapInstanceProxy* getMapInstanceProxy() const { return m_pMapInstanceProxy; }
     void setMapInstanceProxy(MapInstanceProxy* proxy) { m_pMapInstanceProxy = proxy; }
 
@@ -229,6 +233,7 @@ private:
 
     // The voxel server and the voxel memory pool join the message queue here with voxel terrain.
     MessageQueue* m_pMessageQueue = nullptr;
+    VoxelServer* m_pVoxelServer = nullptr;
     // Created empty and released at destruction; its user lies outside the world.
     std::unique_ptr<std::weak_ptr<void>> m_pWeakHolder;
     CprFutureList* m_pHttpFutures = nullptr; // the program-wide list; empty until HTTP has one

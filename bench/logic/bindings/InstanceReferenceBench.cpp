@@ -4,6 +4,7 @@
 // read of the id field and a lookup in the runtime-id map. "ratio" is ours over the hand-written.
 
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/logic/bindings/CachingInstanceWriter.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceReference.h"
@@ -18,18 +19,6 @@ namespace
 {
 constexpr int ReferencesPerRun = 1000;
 
-const char* const CachingWriter = R"(
-    local cache = {}
-    return {idKey = "id", writer = function(id, class, removed)
-        local object = cache[id]
-        if object == nil then
-            object = {id = id}
-            cache[id] = object
-        end
-        return object
-    end}
-)";
-
 class InstanceReferences
 {
 public:
@@ -39,7 +28,7 @@ public:
         m_engine.init();
         L = m_engine.getState();
         m_instance = std::make_unique<QUADRON::Instance>();
-        luaL_dostring(L, CachingWriter);
+        luaL_dostring(L, LogicBench::CachingInstanceWriter);
         LUA_REGISTER::registerInstanceWriter(L, -1, nullptr);
         lua_getfield(L, -1, "writer");
         m_nWriterRef = luaL_ref(L, LUA_REGISTRYINDEX);

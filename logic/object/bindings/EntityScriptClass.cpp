@@ -1,8 +1,8 @@
 #include "logic/object/bindings/EntityScriptClass.h"
 
-#include "engine/script/AutoRunner.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
+#include "logic/instance/InstanceRegistrar.h"
 #include "logic/object/Entity.h"
 #include "logic/objectconfig/bindings/EntityConfigScriptFunctions.h"
 
@@ -29,6 +29,7 @@ void registerEntityScriptClass()
         return;
     s_registered = true;
     Object::registerLuaClass();
-    LUA_REGISTER::AutoRunner::add(&openEntityScriptClass);
+    INSTANCE_BINDER::registerInstanceCreator<Entity>(Entity::staticTypeName().str(), Object::staticTypeName().str(),
+                                                     "Entity", false, &openEntityScriptClass);
 }
 }

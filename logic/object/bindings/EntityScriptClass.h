@@ -2,7 +2,7 @@
 
 namespace QUADRON
 {
-// Adds the script class "Entity" under "Object" with its static configuration functions to
-// every new script state; later calls do nothing.
+// Registers the class "Entity" under "Object" (not creatable) and adds its script class with
+// the static configuration functions to every new script state; later calls do nothing.
 void registerEntityScriptClass();
 }

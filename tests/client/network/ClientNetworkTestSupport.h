@@ -12,6 +12,7 @@
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -102,7 +103,7 @@ protected:
         world = quadron->createWorld("", nullptr);
         // The player is an instance: scripts receive it through the world's instance writer.
         ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world), "");
-        player = std::make_unique<QUADRON::Entity>(world, 1);
+        player = std::make_unique<ObjectTestKinds::TestEntity>(world, 1);
         quadron->setMainPlayer(player.get());
         runScript("events = {} function player_event(p, text, value) "
                   "events[#events + 1] = text .. ':' .. value .. ':' .. (p ~= nil and 'player' or 'nil') end");

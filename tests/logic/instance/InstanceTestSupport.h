@@ -54,7 +54,7 @@ protected:
     {
         LogCapture::install();
         BindingsTest::addScriptClasses();
-        world = std::make_unique<QUADRON::World>();
+        world = makeWorld();
         world->setSceneManager(&sceneManager);
         L = world->getLuaState();
         ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
@@ -78,6 +78,9 @@ protected:
         sceneManager.processRemoveList();
         world.reset();
     }
+
+    // The kind of world the fixture runs in.
+    virtual std::unique_ptr<QUADRON::World> makeWorld() { return std::make_unique<QUADRON::World>(); }
 
     template <typename T = QUADRON::Instance, typename... Args>
     T* make(Args&&... args)

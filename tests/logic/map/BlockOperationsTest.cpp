@@ -2,6 +2,7 @@
 #include "logic/object/Entity.h"
 #include "engine/script/LuaValue.h"
 #include "tests/logic/map/MapTestSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <string>
 
@@ -58,11 +59,11 @@ protected:
 TEST_F(BlockOperations, UnchangedIdAnswersFalseWithoutEventButMarksTheEntity)
 {
     world->enableMapEvent = true;
-    QUADRON::Entity standing(world.get(), 9);
+    ObjectTestKinds::TestEntity standing(world.get(), 9);
     standing.setPosition({2.5f, 9.9995f, 3.5f}); // +0.001 lifts it into block y 10
     map->joinObject(&standing);
     EXPECT_FALSE(map->setBlockId({2, 10, 3}, 0));
-    EXPECT_TRUE(standing.standBlockChanged);
+    EXPECT_TRUE(standing.recheckTouch);
     EXPECT_EQ(evaluate("#events"), "0");
     map->leaveObject(&standing);
 }

@@ -4,6 +4,7 @@
 #include "logic/object/DropItem.h"
 #include "logic/object/Entity.h"
 #include "tests/logic/map/MapTestSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -134,8 +135,8 @@ TEST_F(MapSettings, FilterGivenBeforeTheGridSceneReachesTheNextCollider)
 
 TEST_F(MapSettings, ViewDistanceReachesLivingEntitiesOnly)
 {
-    QUADRON::Entity entity(world.get(), 11);
-    QUADRON::Entity removed(world.get(), 12);
+    ObjectTestKinds::TestEntity entity(world.get(), 11);
+    ObjectTestKinds::TestEntity removed(world.get(), 12);
     QUADRON::DropItem item(world.get(), 13);
     for (QUADRON::Object* object : {static_cast<QUADRON::Object*>(&entity), static_cast<QUADRON::Object*>(&removed),
                                     static_cast<QUADRON::Object*>(&item)})

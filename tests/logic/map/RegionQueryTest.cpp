@@ -6,6 +6,7 @@
 #include "logic/physics/InstanceCollider.h"
 #include "tests/logic/map/MapTestSupport.h"
 #include "tests/support/LuaEval.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -74,12 +75,12 @@ protected:
     }
     std::string evaluate(const std::string& expression) { return TestSupport::evalLua(L, expression); }
 
-    template <typename Kind = QUADRON::Entity>
+    template <typename Kind = ObjectTestKinds::TestEntity>
     CollidingObject<Kind>* add(std::int32_t objId, const ZEPH::Vector3& position, bool withCollider = false)
     {
         auto object = std::make_unique<CollidingObject<Kind>>(world.get(), objId);
         object->setPosition(position);
-        if constexpr (std::is_same_v<Kind, QUADRON::Entity>)
+        if constexpr (std::is_base_of_v<QUADRON::Entity, Kind>)
             object->curHp = 10.0f;
         if (withCollider)
             placeCollider(object.get(), object.get(), position);
@@ -129,7 +130,7 @@ TEST_F(RegionsAndQueries, RegionBlockOfAnEntityCountsAFaceAsTheBlockAbove)
     } cases[] = {{5.0f, 5}, {4.9995f, 5}, {4.998f, 4}, {-0.0005f, 0}, {-0.5f, -1}};
     for (const auto& c : cases)
     {
-        QUADRON::Entity entity(world.get(), 1);
+        ObjectTestKinds::TestEntity entity(world.get(), 1);
         entity.setPosition({1.5f, c.y, -0.5f});
         const BlockPos pos = QUADRON::RegionManager::regionBlockPosOf(entity);
         EXPECT_EQ(pos, (BlockPos{1, c.block, -1})) << c.y;
@@ -145,9 +146,9 @@ TEST_F(RegionsAndQueries, ARegionIdKeepsItsFirstCornersAndMarksWithoutNotify)
     const QUADRON::RegionManager::Region* region = map->getRegionManager().find(7);
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->max, (BlockPos{2, 5, 2}));
-    EXPECT_TRUE(first->needCheckRegion);
-    EXPECT_FALSE(second->needCheckRegion);
-    EXPECT_TRUE(first->regionIds.empty()); // its own check adds it, not the map
+    EXPECT_TRUE(first->recheckRegions);
+    EXPECT_FALSE(second->recheckRegions);
+    EXPECT_TRUE(first->regions.empty()); // its own check adds it, not the map
     EXPECT_EQ(evaluate("#events"), "0");
 }
 
@@ -159,20 +160,20 @@ TEST_F(RegionsAndQueries, EnterIsSentOncePerEntityAndLeaveFollowsTheSets)
     run("map:setRegion(3, {x = 0, y = 0, z = 0}, {x = 4, y = 9, z = 4}, true)");
     EXPECT_EQ(evaluate("table.concat(events, ',')"), "enterRegion:3");
     EXPECT_EQ(listedEntity("seen", 1), inside);
-    EXPECT_EQ(inside->regionIds, std::set<std::int32_t>{3});
-    EXPECT_TRUE(outside->regionIds.empty());
+    EXPECT_EQ(inside->regions, std::set<std::int32_t>{3});
+    EXPECT_TRUE(outside->regions.empty());
 
     // An id the map does not know still leaves the sets that hold it.
-    outside->regionIds = {9};
-    inside->regionIds.insert(9);
+    outside->regions = {9};
+    inside->regions.insert(9);
     run("map:delRegion(9, true)");
     EXPECT_EQ(evaluate("table.concat(events, ',')"), "enterRegion:3,leaveRegion:9,leaveRegion:9");
     EXPECT_EQ((std::set<QUADRON::Entity*>{listedEntity("seen", 2), listedEntity("seen", 3)}),
               (std::set<QUADRON::Entity*>{inside, outside}));
-    EXPECT_EQ(inside->regionIds, std::set<std::int32_t>{3});
-    EXPECT_TRUE(outside->regionIds.empty());
+    EXPECT_EQ(inside->regions, std::set<std::int32_t>{3});
+    EXPECT_TRUE(outside->regions.empty());
     run("map:delRegion(3, false)");
-    EXPECT_TRUE(inside->regionIds.empty());
+    EXPECT_TRUE(inside->regions.empty());
     EXPECT_EQ(evaluate("#events"), "3");
     EXPECT_EQ(map->getRegionManager().find(3), nullptr);
 }
@@ -183,11 +184,11 @@ TEST_F(RegionsAndQueries, ComparingRegionsListsWhatWasLeftAndEntered)
     QUADRON::RegionManager& regions = map->getRegionManager();
     regions.insert(1, {0, 0, 0}, {3, 3, 3});
     regions.insert(2, {10, 0, 0}, {13, 3, 3});
-    entity->regionIds = {2, 5};
+    entity->regions = {2, 5};
     regions.compareRegions(*entity);
     EXPECT_EQ(regions.getLeavingIds(), (std::vector<std::int32_t>{2, 5}));
     EXPECT_EQ(regions.getEnteringIds(), std::vector<std::int32_t>{1});
-    EXPECT_EQ(entity->regionIds, std::set<std::int32_t>{1});
+    EXPECT_EQ(entity->regions, std::set<std::int32_t>{1});
 }
 
 TEST_F(RegionsAndQueries, NearbyEntitiesIncludeTheRadiusItself)

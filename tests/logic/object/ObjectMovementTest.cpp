@@ -3,6 +3,7 @@
 #include "logic/object/bindings/ObjectCollisionScript.h"
 #include "logic/physics/InstanceCollider.h"
 #include "tests/logic/object/ObjectWorldSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <cmath>
 #include <functional>
@@ -39,10 +40,10 @@ public:
 };
 
 // An entity that drops the part bits from its moves while it asks for it.
-class PartIgnoringEntity : public Entity
+class PartIgnoringEntity : public ObjectTestKinds::TestEntity
 {
 public:
-    using Entity::Entity;
+    using TestEntity::TestEntity;
     std::int32_t getTestExcludedGroups() const override { return 0x400; }
 };
 
@@ -219,11 +220,11 @@ TEST_F(ObjectMovement, WhatBlocksAMover)
     using Setup = std::function<Object*(float z)>;
     const auto moverOf = [this](std::shared_ptr<QUADRON::EntityConfig> config, float z,
                                 QUADRON::Scene* scene = nullptr) {
-        return place<Entity>(std::move(config), Vector3(0.5f, 10.5f, z), scene);
+        return place<ObjectTestKinds::TestEntity>(std::move(config), Vector3(0.5f, 10.5f, z), scene);
     };
     const auto plainMover = [&](float z) { return moverOf(boxConfig(), z); };
     const auto obstacle = [this](float z, std::shared_ptr<QUADRON::EntityConfig> config = boxConfig()) {
-        return place<Entity>(std::move(config), Vector3(3.0f, 10.5f, z));
+        return place<ObjectTestKinds::TestEntity>(std::move(config), Vector3(3.0f, 10.5f, z));
     };
     const auto objectAhead = [&](std::function<void(QUADRON::ObjectConfig&)> tweak) {
         return [=, this](float z) {
@@ -295,7 +296,7 @@ TEST_F(ObjectMovement, WhatBlocksAMover)
          [&](float z) {
              obstacle(z);
              Entity* mover = moverOf(boxConfig(), z);
-             mover->disableCollision = 1;
+             mover->prop.disableCollision = 1;
              return mover;
          },
          false},
@@ -438,9 +439,9 @@ TEST_F(ObjectQueries, CollisionListAndEntityContacts)
     EXPECT_EQ(object->getCollisionList(), std::vector<std::int32_t>{0});
 
     Object* middle = place(boxConfig(), Vector3(10.5f, 10.5f, 0.5f));
-    Entity* first = place<Entity>(boxConfig(), Vector3(10.9f, 10.5f, 0.5f));
-    Entity* dead = place<Entity>(boxConfig(), Vector3(10.1f, 10.5f, 0.5f));
-    Entity* second = place<Entity>(boxConfig(), Vector3(10.5f, 10.9f, 0.5f));
+    Entity* first = place<ObjectTestKinds::TestEntity>(boxConfig(), Vector3(10.9f, 10.5f, 0.5f));
+    Entity* dead = place<ObjectTestKinds::TestEntity>(boxConfig(), Vector3(10.1f, 10.5f, 0.5f));
+    Entity* second = place<ObjectTestKinds::TestEntity>(boxConfig(), Vector3(10.5f, 10.9f, 0.5f));
     place(boxConfig(), Vector3(10.5f, 10.5f, 0.9f)); // an object that is no entity
     dead->curHp = 0.0f;
     // Among objects only live entities count.

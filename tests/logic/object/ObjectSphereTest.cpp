@@ -3,6 +3,7 @@
 #include "logic/object/Entity.h"
 #include "logic/object/ObjectSphere.h"
 #include "tests/logic/map/MapTestSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ protected:
 TEST_F(ObjectSpheres, EnterAtTheEnterRadiusAndLeaveBeyondTheLeaveRadius)
 {
     auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
-    auto* walker = spawn<QUADRON::Entity>(2, {7, 0, 0});
+    auto* walker = spawn<ObjectTestKinds::TestEntity>(2, {7, 0, 0});
     ASSERT_TRUE(owner->createObjectSphere(3, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
     EXPECT_FALSE(owner->createObjectSphere(3, 1.0f, 1.0f, 2, ZEPH::Vector3::ZERO));
     QUADRON::ObjectSphere* sphere = owner->getObjectSphere(3);
@@ -109,9 +110,9 @@ TEST_F(ObjectSpheres, EnterAtTheEnterRadiusAndLeaveBeyondTheLeaveRadius)
 
 TEST_F(ObjectSpheres, TheTypeMaskChoosesTheKindsTested)
 {
-    auto* owner = spawn<QUADRON::Entity>(1, {0, 0, 0});
+    auto* owner = spawn<ObjectTestKinds::TestEntity>(1, {0, 0, 0});
     auto* item = spawn<QUADRON::DropItem>(2, {0, 0, 1});
-    auto* entity = spawn<QUADRON::Entity>(3, {0, 0, 1});
+    auto* entity = spawn<ObjectTestKinds::TestEntity>(3, {0, 0, 1});
     owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
     QUADRON::ObjectSphere* entities = owner->getObjectSphere(1);
     EXPECT_FALSE(entities->checkInside(item));
@@ -130,15 +131,15 @@ TEST_F(ObjectSpheres, TheOffsetTurnsWithTheOwnersYaw)
     EXPECT_NEAR(centre.x, 8.0f, 1e-5f);
     EXPECT_NEAR(centre.y, 1.0f, 1e-5f);
     EXPECT_NEAR(centre.z, 10.0f, 1e-5f);
-    auto* near = spawn<QUADRON::Entity>(2, {8, 1, 10});
+    auto* near = spawn<ObjectTestKinds::TestEntity>(2, {8, 1, 10});
     EXPECT_TRUE(owner->getObjectSphere(1)->checkInside(near));
 }
 
 TEST_F(ObjectSpheres, ChangesAreReportedInObjIdOrderAndGoneObjectsAreLeftOut)
 {
     auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
-    auto* later = spawn<QUADRON::Entity>(9, {1, 0, 0});
-    auto* earlier = spawn<QUADRON::Entity>(4, {2, 0, 0});
+    auto* later = spawn<ObjectTestKinds::TestEntity>(9, {1, 0, 0});
+    auto* earlier = spawn<ObjectTestKinds::TestEntity>(4, {2, 0, 0});
     owner->createObjectSphere(5, 3.0f, 4.0f, 2, ZEPH::Vector3::ZERO);
     owner->getObjectSphere(5)->callSphereChange();
     EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"),
@@ -147,7 +148,7 @@ TEST_F(ObjectSpheres, ChangesAreReportedInObjIdOrderAndGoneObjectsAreLeftOut)
     EXPECT_EQ(reportedObject(2), later);
 
     // Objects the world no longer knows are skipped; with none left there is no call at all.
-    QUADRON::Entity stranger(nullptr, 77); // in no world
+    ObjectTestKinds::TestEntity stranger(nullptr, 77); // in no world
     owner->getObjectSphere(5)->checkInside(&stranger);
     QUADRON::ObjectSphere* sphere = owner->getObjectSphere(5);
     EXPECT_EQ(sphere->getChanges().size(), 1u);
@@ -159,7 +160,7 @@ TEST_F(ObjectSpheres, ChangesAreReportedInObjIdOrderAndGoneObjectsAreLeftOut)
 TEST_F(ObjectSpheres, TheMapTickChecksMovedObjectsAndReportsOnce)
 {
     auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
-    auto* walker = spawn<QUADRON::Entity>(2, {20, 0, 0});
+    auto* walker = spawn<ObjectTestKinds::TestEntity>(2, {20, 0, 0});
     owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
     for (Object* object : {static_cast<Object*>(owner), static_cast<Object*>(walker)})
         object->lateTick();
@@ -186,7 +187,7 @@ TEST_F(ObjectSpheres, TheMapTickChecksMovedObjectsAndReportsOnce)
 TEST_F(ObjectSpheres, RemovingWithNotifyReportsEveryObjectLeaving)
 {
     auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
-    spawn<QUADRON::Entity>(2, {1, 0, 0});
+    spawn<ObjectTestKinds::TestEntity>(2, {1, 0, 0});
     owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
     owner->createObjectSphere(2, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
     EXPECT_TRUE(owner->removeObjectSphere(1, true));

@@ -11,6 +11,7 @@
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "tests/logic/map/MapTestSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 
@@ -445,7 +446,7 @@ TEST_F(Objects, CompoundIsClonedChildByChild)
 TEST_F(Objects, KindsAndTheirClass)
 {
     Object* plain = spawn(1, nullptr, 0);
-    auto* entity = new QUADRON::Entity(world.get(), 2);
+    auto* entity = new ObjectTestKinds::TestEntity(world.get(), 2);
     auto* item = new QUADRON::DropItem(world.get(), 3);
     EXPECT_EQ(plain->getTypeCode(), 1);
     EXPECT_EQ(plain->getClassName(), "Object");

@@ -9,6 +9,7 @@
 #include "logic/trigger/TriggerEntityLifeDec.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/map/MapTestSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <lua.hpp>
 
@@ -83,7 +84,7 @@ protected:
 
     QUADRON::Entity* entityWithHp(float hp)
     {
-        auto* entity = new QUADRON::Entity(world.get(), ++m_nextId);
+        auto* entity = new ObjectTestKinds::TestEntity(world.get(), ++m_nextId);
         entity->curHp = hp;
         return entity;
     }

@@ -10,6 +10,7 @@
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/object/TestEntity.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -24,11 +25,11 @@ namespace WorldTest
 using Trace = std::vector<std::string>;
 
 // An object that writes each virtual call it gets into a shared trace ("tick:7").
-class RecordingObject : public QUADRON::Entity
+class RecordingObject : public ObjectTestKinds::TestEntity
 {
 public:
     RecordingObject(QUADRON::World* world, std::int32_t id, Trace* trace)
-        : Entity(world, id)
+        : TestEntity(world, id)
         , m_pTrace(trace)
     {
     }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+#include "logic/instance/Instance.h"
+
+namespace QUADRON
+{
+class Entity;
+
+// The move controller of an entity: a child instance of the entity that turns the wanted move
+// of a logic tick into the entity's motion. The kinds that move ("PlayerMove" and the dynamic
+// ones) derive from it; an entity makes one by class name when it enters the world.
+class MoveBase : public Instance
+{
+public:
+    MoveBase() = default;
+
+    // Declares the class "MoveBase" (after Instance) once; it has no creator of its own.
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+
+    // One tick of movement; the base does nothing.
+    virtual void tick() {}
+    // Starts a jump with the horizontal motion (x, z); true when it started.
+    virtual bool jump(float x, float z) = 0;
+    virtual void tryMove(const ZEPH::Vector3& moveDir, const ZEPH::Vector3& moveInput) = 0;
+
+    // Binds the controller to its entity once: null, or a second entity, changes nothing.
+    void setEntity(Entity* entity)
+    {
+        if (m_pEntity == nullptr)
+            m_pEntity = entity;
+    }
+    Entity* getEntity() const { return m_pEntity; }
+
+protected:
+    Entity* m_pEntity = nullptr;
+    // The wanted move of the tick in world axes, and the raw input (x sideways, y vertical,
+    // z forward) that the player's control writes before each tick.
+    ZEPH::Vector3 m_moveDir{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_moveInput{0.0f, 0.0f, 0.0f};
+};
+}

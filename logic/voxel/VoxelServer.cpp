@@ -1,0 +1,6 @@
+#include "logic/voxel/VoxelServer.h"
+
+namespace QUADRON
+{
+VoxelServer::~VoxelServer() = default;
+}

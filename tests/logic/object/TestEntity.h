@@ -1,0 +1,21 @@
+#pragma once
+
+#include "logic/object/Entity.h"
+#include "logic/objectconfig/ObjectConfigs.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ObjectTestKinds
+{
+// The least entity kind: no input controls it.
+class TestEntity : public QUADRON::Entity
+{
+public:
+    TestEntity(QUADRON::World* world, std::int32_t id, std::shared_ptr<QUADRON::EntityConfig> config = nullptr)
+        : Entity(std::move(config), world, id)
+    {
+    }
+    bool isControl() const override { return false; }
+};
+}
