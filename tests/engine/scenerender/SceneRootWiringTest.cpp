@@ -3,6 +3,7 @@
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
 #include "engine/render/RendererConfig.h"
+#include "engine/renderstage/RenderStageManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
@@ -31,6 +32,8 @@ protected:
     }
     void TearDown() override
     {
+        // The renderer set-up made the stage manager; its stages go while the renderer lives.
+        Singleton<RenderStageManager>::destroy();
         Singleton<SceneManager>::destroy();
         Singleton<CameraManager>::destroy();
         m_pFiles.reset();
