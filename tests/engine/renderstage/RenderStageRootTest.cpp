@@ -1,59 +1,32 @@
-#include "tests/engine/gles2/GLES2TestSupport.h"
-#include "tests/engine/resource/ResourceTestSupport.h"
-#include "tests/engine/scenerender/ScenePassTestSupport.h"
+#include "tests/engine/scenerender/SceneRootTestSupport.h"
 
-#include "engine/render/RendererConfig.h"
 #include "engine/renderstage/DeferredSceneColorRenderStage.h"
-#include "engine/renderstage/RenderStageManager.h"
-#include "engine/resource/FileResourceManager.h"
 #include "engine/scenerender/SceneRenderInstall.h"
 
 namespace ZEPH
 {
 namespace
 {
-// A root that sets up a renderer of its own, with the scene manager.
-class RenderStageRootTest : public GLES2RendererTest
+// The root's own renderer set-up, which makes the stage manager.
+class RenderStageRootTest : public SceneRootTest
 {
 protected:
     void SetUp() override
     {
-        GLES2RendererTest::SetUp();
+        SceneRootTest::SetUp();
         if (IsSkipped())
             return;
-        releaseRenderer();
-        m_pRoot = Singleton<Root>::create();
-        m_tree.write("game/RenderQueueDefine.json", renderQueueDefine({"Background", "Scene", "UI"}));
-        m_pRoots = std::make_unique<TestRootPaths>(m_tree.str("game"), m_tree.str("root/"), m_tree.str("cache"));
-        m_pFiles = std::make_unique<FileResourceManager>("stages");
-        m_pScene = Singleton<SceneManager>::create();
         installSceneRender(*m_pRoot);
-        m_pRenderer = Singleton<GLES2Renderer>::create();
-        RendererConfig config;
-        config.width = Width;
-        config.height = Height;
-        ASSERT_TRUE(m_pRoot->initRenderer(*m_pRenderer, config));
+        ASSERT_TRUE(initRenderer());
     }
     void TearDown() override
     {
-        Singleton<RenderStageManager>::destroy();
         if (m_pScene != nullptr)
             m_pScene->shutdown();
-        Singleton<SceneManager>::destroy();
-        Singleton<CameraManager>::destroy();
-        m_pFiles.reset();
-        m_pRoots.reset();
-        GLES2RendererTest::TearDown();
-        Singleton<Root>::destroy();
+        SceneRootTest::TearDown();
     }
 
     RenderStage& stage(std::int32_t id) { return *RenderStageManager::Instance()->getRenderStageByID(id); }
-
-    TempFolder m_tree;
-    std::unique_ptr<TestRootPaths> m_pRoots;
-    std::unique_ptr<FileResourceManager> m_pFiles;
-    Root* m_pRoot = nullptr;
-    SceneManager* m_pScene = nullptr;
 };
 
 TEST_F(RenderStageRootTest, TheRendererSetUpMakesTheManagerWhoseStagesFollowTheRootsDeferredSwitch)
