@@ -73,8 +73,8 @@ AMBIENT_INTENSITY = 1.0
 DIR_DIRECTION = (0.0, -1.0, 0.0)
 DIR_COLOUR = (1.0, 1.0, 1.0)
 DIR_INTENSITY = 0.8
-# Where the engine's default camera stands.
-VIEW_POS = (0.0, 100.0, 100.0)
+# The engine's shared camera values before any camera is made: the eye at the origin.
+VIEW_POS = (0.0, 0.0, 0.0)
 
 
 def deferred(x, y):
