@@ -91,10 +91,6 @@ TEST_F(SceneColorStageTest, DistortionCopiesTheSceneOnlyWithAnEffectWhileTheList
 // one directional light and the ambient light, against the model.
 TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
 {
-    const Vector3& eye = Camera::getSharedViewPosition();
-    if (eye.x != 0.0f || eye.y != 0.0f || eye.z != 0.0f)
-        GTEST_SKIP() << "an earlier test of this process moved the engine's camera; the model has the first values";
-    ASSERT_EQ(std::memcmp(Camera::getSharedViewProjection().m, Matrix4::IDENTITY.m, sizeof(Matrix4::IDENTITY.m)), 0);
     RenderStageManager& stages = makeStages();
     SceneManager::LightBlock& lights = m_pScene->lights();
     const float equator[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -124,6 +120,10 @@ TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
     stages.setDeferredRendering(true);
     stages.render();
     ASSERT_NE(targets().findRenderTarget(RTI_GBuffer), nullptr);
+    const Vector3& eye = Camera::getSharedViewPosition();
+    if (eye.x != 0.0f || eye.y != 0.0f || eye.z != 0.0f)
+        GTEST_SKIP() << "an earlier test of this process made the engine's cameras; the model has their first values";
+    ASSERT_EQ(std::memcmp(Camera::getSharedViewProjection().m, Matrix4::IDENTITY.m, sizeof(Matrix4::IDENTITY.m)), 0);
     for (const SceneManager::PointLight& light : lights.activePointLights)
         EXPECT_EQ(light.color[0] + light.color[1] + light.color[2], 0.0f) << "the model has no point light";
     EXPECT_TRUE(backBufferIs("deferred", 3));
