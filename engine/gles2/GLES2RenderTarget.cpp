@@ -1,6 +1,7 @@
 #include "engine/gles2/GLES2RenderTarget.h"
 
 #include "engine/debug/CPUTimer.h"
+#include "engine/debug/TimerLabelSet.h"
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/gles2/GLES2FrameBufferNames.h"
@@ -18,6 +19,7 @@
 #include "engine/texture/TextureManager.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace ZEPH
@@ -172,8 +174,9 @@ bool GLES2RenderTarget::begin(bool clearColour, const Color& colour, bool clearD
     if (timed)
     {
         char label[48];
-        std::snprintf(label, sizeof(label), "(RT-glBindFramebuffer %d)", static_cast<int>(m_nId));
-        CPUTimer::Begin(label);
+        const int length = std::snprintf(label, sizeof(label), "(RT-glBindFramebuffer %d)", static_cast<int>(m_nId));
+        // The timer keeps the pointer until the frame closes: the label set holds the text.
+        CPUTimer::Begin(TimerLabelSet::cpu().keep(std::string_view(label, length > 0 ? length : 0)));
     }
     GL::BindFramebuffer(GL_FRAMEBUFFER, m_nFrameBuffer);
     CPUTimer::End();

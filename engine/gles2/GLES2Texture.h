@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/gles2/GLES2TextureParser.h"
-#include "engine/resource/CommonThreadEvent.h"
+#include "engine/thread/CommonThreadEvent.h"
 #include "engine/texture/Texture.h"
 
 #include <GLES3/gl3.h>

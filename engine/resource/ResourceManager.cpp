@@ -1,6 +1,6 @@
 #include "engine/resource/ResourceManager.h"
 
-#include "engine/resource/CommonThreadEvent.h"
+#include "engine/thread/CommonThreadEvent.h"
 #include "engine/resource/Resource.h"
 #include "engine/thread/StreamThread.h"
 #include "engine/util/StringUtil.h"

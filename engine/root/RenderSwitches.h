@@ -21,6 +21,16 @@ struct RenderSwitches
     float bloomBlurMultiplier = 1.0f;
     std::int32_t bloomBlurSampler = 7;
     std::int32_t bloomDualKawaseBlurParam[2] = {1, 3};
+    // 0 Gaussian, 1 dual Kawase.
+    std::int32_t bloomBlurType = 0;
+    float blockBloomThreshold = 0.01f;
+    float blockBloomSaturation = 0.5f;
+    float blockBloomIntensity = 2.0f;
+    float blockBloomGaussianDeviation = 10.0f;
+    float blockBloomGaussianMultiplier = 1.0f;
+    // The client application's mode for one particular game: its scene renders its own camera
+    // and only the UI stage and the copy to the back buffer run.
+    bool directSceneMode = false;
     bool enableVignette = false;
     float vignetteStrengthMax = 0.0f;
     bool enableMotionBlur = false;

@@ -382,12 +382,15 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
         m_bSceneInitialised = true;
     }
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
+    if (!initRenderStages(renderer))
+        return false;
     m_bRendererInited = true;
     return true;
 }
 
 void Root::destroy()
 {
+    destroyRenderStages();
     if (m_bSceneInitialised && m_sceneShutdown)
         m_sceneShutdown();
     m_bSceneInitialised = false;

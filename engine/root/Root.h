@@ -177,6 +177,9 @@ public:
     static void setMessageBoxPresenter(MessageBoxPresenter presenter);
     int showMessageBox(const String& text, const String& caption) const;
 
+    // The render stages follow; an unchanged value does nothing.
+    void setDeferredRendering(bool enable) { m_renderSettings.setDeferredRendering(enable); }
+
     RenderSettings& getRenderSettings() { return m_renderSettings; }
     const RenderSettings& getRenderSettings() const { return m_renderSettings; }
     RenderCapabilities& getRenderCapabilities() { return m_capabilities; }
@@ -216,6 +219,9 @@ private:
     friend struct RootStartupActions;
 
     bool createEngine(const RootConfig& config);
+    // The stage manager that draws the renderer's frames; false, logged, when it fails.
+    bool initRenderStages(Renderer& renderer);
+    void destroyRenderStages();
     void setLocale();
     void notifyStep(const char* name, RootStepEvent::Kind kind, bool shuttingDown) const;
     std::uint32_t nowMicroseconds() const;

@@ -26,6 +26,7 @@
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
 #include "engine/thread/StreamThread.h"
+#include "engine/thread/ThreadEventManager.h"
 
 #include <iterator>
 #include <memory>
@@ -94,6 +95,10 @@ void destroyEffectSystemManager(Root&)
     }
     Singleton<EffectSystemManager>::destroy();
 }
+
+// Its destructor stops the loads still pending; the stream thread deletes them later.
+void createThreadEventManager(Root&, const RootConfig&) { Singleton<ThreadEventManager>::create(); }
+void destroyThreadEventManager(Root&) { Singleton<ThreadEventManager>::destroy(); }
 
 void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
 }
@@ -230,6 +235,7 @@ const RootStartup::Step kSteps[] = {
     {"PendingHttpFutures", &createPendingHttpFutures, &destroyPendingHttpFutures},
     {"AsyncImageLoader", nullptr, nullptr},
     {"Timer", &A::createTimer, &A::destroyTimer},
+    {"ThreadEventManager", &createThreadEventManager, &destroyThreadEventManager},
     {"ArchiveManager", &A::createArchiveManager, &A::destroyArchiveManager},
     {"ResourceGroupManager", &A::createResourceGroupManager, &A::destroyResourceGroupManager},
     {"ZipResourceManager", &A::createZipResourceManager, &A::destroyZipResourceManager},

@@ -1,7 +1,7 @@
 #include "logic/object/Entity.h"
 
-#include "engine/debug/CPUTimerLabels.h"
 #include "engine/debug/MemoryProfiler.h"
+#include "engine/debug/TimerLabelSet.h"
 #include "engine/util/StringUtil.h"
 #include "logic/blockconfig/BlockConfig.h"
 #include "logic/map/MapInstance.h"
@@ -372,7 +372,7 @@ EntityEventScope::EntityEventScope(std::string_view eventName, const char*& wrap
     // The timer keeps the label's pointer past this call: it times the interned copy.
     static std::string s_label;
     s_label.assign("entityScriptEvent:").append(eventName);
-    ZEPH::CPUTimer::Begin(ZEPH::CPUTimerLabels::intern(s_label));
+    ZEPH::CPUTimer::Begin(ZEPH::TimerLabelSet::cpu().keep(s_label));
 }
 
 EntityEventScope::~EntityEventScope()
@@ -386,7 +386,7 @@ const char* EntityEventScope::profilerEventName(std::string_view eventName, cons
     if (!ZEPH::SwitchableProfiler::IsEnabled())
         return "entityScriptEvent";
     if (wrapperEventName == nullptr)
-        wrapperEventName = ZEPH::CPUTimerLabels::intern(eventName);
+        wrapperEventName = ZEPH::TimerLabelSet::cpu().keep(eventName);
     return wrapperEventName;
 }
 }

@@ -1,58 +1,13 @@
-#include "tests/engine/gles2/GLES2TestSupport.h"
-#include "tests/engine/resource/ResourceTestSupport.h"
-#include "tests/engine/scenerender/ScenePassTestSupport.h"
+#include "tests/engine/scenerender/SceneRootTestSupport.h"
 
-#include "engine/render/RendererConfig.h"
-#include "engine/resource/FileResourceManager.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneRenderInstall.h"
 
 namespace ZEPH
 {
 namespace
 {
-// A root that has not started the engine, with the scene manager its start-up makes, and a
-// renderer that the root itself sets up.
-class SceneRootWiring : public GLES2RendererTest
-{
-protected:
-    void SetUp() override
-    {
-        GLES2RendererTest::SetUp();
-        if (IsSkipped())
-            return;
-        releaseRenderer();
-        m_pRoot = Singleton<Root>::create();
-        m_tree.write("game/RenderQueueDefine.json", renderQueueDefine({"Background", "Scene", "FPV"}));
-        m_pRoots = std::make_unique<TestRootPaths>(m_tree.str("game"), m_tree.str("root/"), m_tree.str("cache"));
-        m_pFiles = std::make_unique<FileResourceManager>("wiring");
-        m_pScene = Singleton<SceneManager>::create();
-    }
-    void TearDown() override
-    {
-        Singleton<SceneManager>::destroy();
-        Singleton<CameraManager>::destroy();
-        m_pFiles.reset();
-        m_pRoots.reset();
-        GLES2RendererTest::TearDown();
-        Singleton<Root>::destroy();
-    }
-    bool initRenderer()
-    {
-        m_pRenderer = Singleton<GLES2Renderer>::create();
-        RendererConfig config;
-        config.width = Width;
-        config.height = Height;
-        return m_pRoot->initRenderer(*m_pRenderer, config);
-    }
-
-    TempFolder m_tree;
-    std::unique_ptr<TestRootPaths> m_pRoots;
-    std::unique_ptr<FileResourceManager> m_pFiles;
-    Root* m_pRoot = nullptr;
-    SceneManager* m_pScene = nullptr;
-};
+using SceneRootWiring = SceneRootTest;
 }
 
 TEST_F(SceneRootWiring, TheRootSetsUpUpdatesAndResizesTheSceneManager)
@@ -60,7 +15,7 @@ TEST_F(SceneRootWiring, TheRootSetsUpUpdatesAndResizesTheSceneManager)
     installSceneRender(*m_pRoot);
     ASSERT_TRUE(initRenderer());
     ASSERT_NE(m_pScene->getMainCamera(), nullptr) << "the first renderer set-up initialises the scene manager";
-    EXPECT_EQ(m_pScene->getRenderQueues().size(), 3u);
+    EXPECT_EQ(m_pScene->getRenderQueues().size(), 4u);
 
     ASSERT_TRUE(m_pRoot->onSize(320, 200));
     EXPECT_EQ(m_pScene->getMainCamera()->getWidth(), 320u);

@@ -15,15 +15,64 @@ namespace ZEPH
 {
 namespace
 {
-const std::map<std::string, GLenum> kTypes = {
-    {"inPosition", GL_FLOAT_VEC3},
-    {"inColor", GL_FLOAT_VEC4},
-    {"inTexCoord", GL_FLOAT_VEC2},
-    {"inBrightness", GL_FLOAT_VEC4},
-    {"matWVP", GL_FLOAT_MAT4},
-    {"texelSize", GL_FLOAT_VEC4},
-    {"farClip", GL_FLOAT},
-};
+// The deferred lighting's values by name, with the GL type each implies; the members of the
+// light arrays are named as its material builds them.
+std::map<std::string, GLenum> deferredLightingTypes()
+{
+    std::map<std::string, GLenum> types = {
+        {"inverseVPMatrix", GL_FLOAT_MAT4},
+        {"viewPos", GL_FLOAT_VEC3},
+        {"ambientLight.equatorColor", GL_FLOAT_VEC3},
+        {"ambientLight.skyColor", GL_FLOAT_VEC3},
+        {"ambientLight.intensity", GL_FLOAT},
+        {"dirLight.direction", GL_FLOAT_VEC3},
+        {"dirLight.color", GL_FLOAT_VEC3},
+        {"dirLight.intensity", GL_FLOAT},
+        {"blinn", GL_INT},
+        {"hdr", GL_INT},
+        {"reinhard", GL_INT},
+        {"exposure", GL_FLOAT},
+        {"gamma", GL_FLOAT},
+        {"useShadow", GL_FLOAT},
+        {"lightSpaceMatrix", GL_FLOAT_MAT4},
+        {"imageSize", GL_FLOAT},
+        {"shadowIntensity", GL_FLOAT},
+        {"farBounds", GL_FLOAT_VEC4},
+        {"fogParam", GL_FLOAT_VEC4},
+        {"ssaoIntensity", GL_FLOAT},
+    };
+    const auto addLight = [&types](const std::string& light, bool spot) {
+        types[light + ".position"] = GL_FLOAT_VEC3;
+        types[light + ".color"] = GL_FLOAT_VEC3;
+        for (const char* member : {".intensity", ".constant", ".linear", ".quadratic"})
+            types[light + member] = GL_FLOAT;
+        if (!spot)
+            return;
+        types[light + ".direction"] = GL_FLOAT_VEC3;
+        types[light + ".cutOff"] = GL_FLOAT;
+        types[light + ".outerCutOff"] = GL_FLOAT;
+    };
+    for (int i = 0; i < 4; ++i)
+        addLight("pointLights[" + std::to_string(i) + "]", false);
+    addLight("spotLights[0]", true);
+    return types;
+}
+
+std::map<std::string, GLenum> programValueTypes()
+{
+    std::map<std::string, GLenum> types = {
+        {"inPosition", GL_FLOAT_VEC3},
+        {"inColor", GL_FLOAT_VEC4},
+        {"inTexCoord", GL_FLOAT_VEC2},
+        {"inBrightness", GL_FLOAT_VEC4},
+        {"matWVP", GL_FLOAT_MAT4},
+        {"texelSize", GL_FLOAT_VEC4},
+        {"farClip", GL_FLOAT},
+    };
+    types.merge(deferredLightingTypes());
+    return types;
+}
+const std::map<std::string, GLenum> kTypes = programValueTypes();
 
 // Every sampler is a 2-D sampler on the unit its material binds.
 const std::map<std::string, GLint> kSamplerUnits = {
@@ -42,6 +91,11 @@ const std::map<std::string, GLint> kSamplerUnits = {
     {"texSamplerCosmetics", 2},
     {"texSamplerTattoo", 3},
     {"texSamplerModel", 4},
+    {"texGNormalRough", 0},
+    {"texGAlbedoMetal", 1},
+    {"texGDepth", 2},
+    {"texSampler_depthmap", 3},
+    {"texSSAO", 4},
 };
 
 // The programs whose contracts sit with the passes that draw them.
@@ -79,6 +133,14 @@ std::map<std::string, Contract> contracts()
          copy({"texSamplerEye", "texSamplerMouse", "texSamplerCosmetics", "texSamplerTattoo", "texSamplerModel"})},
         {"Irregular", {{"inPosition", "inColor", "matWVP"}, {"inPosition", "inColor", "matWVP"}}},
     };
+    Contract lighting{quad,
+                      with(quad, {"texGNormalRough", "texGAlbedoMetal", "texGDepth", "inverseVPMatrix", "viewPos",
+                                  "ambientLight.skyColor", "dirLight.direction", "pointLights[3].position",
+                                  "spotLights[0].outerCutOff", "useShadow", "lightSpaceMatrix", "fogParam", "hdr"})};
+    for (const auto& [name, type] : deferredLightingTypes())
+        lighting.allowed.insert(name);
+    lighting.allowed.insert({"texSampler_depthmap", "texSSAO", "texGNormalRough", "texGAlbedoMetal", "texGDepth"});
+    result["DeferredLighting"] = lighting;
 
     const std::set<std::string> gui = {"inPosition", "inColor", "inTexCoord", "inBrightness", "matWVP", "texSampler"};
     const std::set<std::string> guiNeeds = {"inPosition", "inColor", "inTexCoord", "matWVP", "texSampler"};

@@ -1,0 +1,150 @@
+// One frame through the render stage list (empty queues, forward scene colour, straight UI)
+// against a hand-written sequence of the same work: the scene colour begun with its clears, the
+// scene's empty pass, the depth clear and the empty UI queue, the copy to the back buffer. The
+// dispatch's GL calls are switched off, so that the engine's side is measured. Target: at most
+// 1.15. The second benchmark counts the heap allocations (operator new) of a frame with CPU
+// timing on, after a first frame that stores the labels: target 0.
+#include "bench/support/EngineShaderFolder.h"
+#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/SideBySideTiming.h"
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/TimeStamp.h"
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/rendercore/RenderTargetIds.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/renderstage/RenderStageManager.h"
+#include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+
+namespace
+{
+std::atomic<std::int64_t> g_stageBenchAllocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_stageBenchAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size != 0 ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+// The compiler cannot tell that the replaced operator new above is malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
+
+namespace
+{
+using namespace ZEPH;
+
+class GLCallsOff
+{
+public:
+    GLCallsOff() { GLES2Dispatch::setGLOff(true); }
+    ~GLCallsOff() { GLES2Dispatch::setGLOff(false); }
+    GLCallsOff(const GLCallsOff&) = delete;
+    GLCallsOff& operator=(const GLCallsOff&) = delete;
+};
+
+struct StageBench
+{
+    SceneManager* scene = nullptr;
+    RenderStageManager* stages = nullptr;
+    std::unique_ptr<Bench::EngineShaderFolder> shaders;
+
+    bool make()
+    {
+        if (Bench::headlessRenderer() == nullptr)
+            return false;
+        Singleton<Root>::create();
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-renderstage-bench";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "RenderQueueDefine.json")
+            << "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Background\"}, {\"name\": \"Scene\"}, "
+               "{\"name\": \"Effect\"}, {\"name\": \"FPV\"}, {\"name\": \"UI\"}]}}";
+        shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "renderstage-bench");
+        scene = Singleton<SceneManager>::create();
+        scene->initRenderQueueGroup();
+        stages = Singleton<RenderStageManager>::create();
+        stages->initialize();
+        return scene->getRenderQueue("UI") != nullptr;
+    }
+
+    // What the stages' frame does, written out.
+    void handWritten()
+    {
+        RenderTargetManager& targets = *RenderTargetManager::current();
+        targets.releasePendingRenderTargets();
+        targets.beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 0.0f, 1.0f), true, 1.0f, false, 0);
+        scene->renderScene();
+        targets.beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), true, 1.0f, false, 0);
+        RenderQueue* ui = scene->getRenderQueue("UI");
+        ui->renderQueue(false);
+        ui->clearRenderables();
+        targets.endRenderTarget(RTI_LDRSceneColorMap);
+        targets.updateRenderTarget(RTI_LDRSceneColorMap, RTI_DefaultBackBuffer, false, false, false);
+    }
+
+    ~StageBench()
+    {
+        Singleton<RenderStageManager>::destroy();
+        if (scene != nullptr)
+            scene->shutdown();
+        Singleton<SceneManager>::destroy();
+        Singleton<CameraManager>::destroy();
+        shaders.reset();
+        Singleton<Root>::destroy();
+    }
+};
+
+void StageListFrameVersusHandWrittenFrame(benchmark::State& state)
+{
+    StageBench bench;
+    if (!bench.make())
+        return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or no queue definition");
+    GLCallsOff noGL;
+    Bench::timeSideBySide(state, 16, [&](int) { bench.stages->render(); }, [&](int) { bench.handWritten(); }, [] {});
+}
+
+void StageListFrameAllocationsWithCPUTiming(benchmark::State& state)
+{
+    StageBench bench;
+    if (!bench.make())
+        return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or no queue definition");
+    GLCallsOff noGL;
+    CPUTimer::SetEnabled(true);
+    CPUTimer::StartNewFrame(TimeStamp::now());
+    bench.stages->render();
+    CPUTimer::StartNewFrame(TimeStamp::now());
+    std::int64_t allocations = 0;
+    for (auto _ : state)
+    {
+        const std::int64_t before = g_stageBenchAllocations.load(std::memory_order_relaxed);
+        bench.stages->render();
+        allocations += g_stageBenchAllocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        CPUTimer::StartNewFrame(TimeStamp::now());
+        state.ResumeTiming();
+    }
+    CPUTimer::SetEnabled(false);
+    CPUTimer::StartNewFrame(TimeStamp::now());
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(StageListFrameVersusHandWrittenFrame);
+BENCHMARK(StageListFrameAllocationsWithCPUTiming);
+}

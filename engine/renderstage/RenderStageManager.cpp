@@ -1,0 +1,189 @@
+#include "engine/renderstage/RenderStageManager.h"
+
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/GPUTimer.h"
+#include "engine/debug/TimerLabelSet.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/renderstage/BakeRenderStage.h"
+#include "engine/renderstage/BloomBlockRenderStage.h"
+#include "engine/renderstage/BloomHelper.h"
+#include "engine/renderstage/CopyToBackBufferRenderStage.h"
+#include "engine/renderstage/DeferredSceneColorRenderStage.h"
+#include "engine/renderstage/EditorRenderStage.h"
+#include "engine/renderstage/LDRSceneColorRenderStage.h"
+#include "engine/renderstage/PostProcessRenderStage.h"
+#include "engine/renderstage/SceneUIRenderStage.h"
+#include "engine/renderstage/StageTiming.h"
+#include "engine/renderstage/UIRenderStage.h"
+#include "engine/root/Root.h"
+#include "engine/scene/AbstractScene.h"
+#include "engine/scene/SceneManager.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace ZEPH
+{
+namespace
+{
+struct StageEntry
+{
+    RenderStage* (*make)();
+    const char* name;
+    bool enabled;
+};
+
+template <typename Stage>
+RenderStage* makeStage()
+{
+    return new Stage();
+}
+
+// The frame's order; ids are not positions (see the classes).
+const StageEntry kStageList[] = {
+    {&makeStage<BakeRenderStage>, "BakeRenderStage", false},
+    {&makeStage<LDRSceneColorRenderStage>, "LDRSceneColorRenderStage", true},
+    {&makeStage<DeferredSceneColorRenderStage>, "DeferredSceneColorRenderStage", false},
+    {&makeStage<SceneUIRenderStage>, "SceneUIRenderStage", true},
+    {&makeStage<BloomBlockRenderStage>, "BloomBlockRenderStage", true},
+    {&makeStage<PostProcessRenderStage>, "PostProcessRenderStage", true},
+    {&makeStage<UIRenderStage>, "UIRenderStage", true},
+    {&makeStage<EditorRenderStage>, "EditorRenderStage", true},
+    {&makeStage<CopyToBackBufferRenderStage>, "CopyToBackBufferRenderStage", true},
+};
+
+constexpr std::int32_t kForwardStageId = LDRSceneColorRenderStage::ID;
+constexpr std::int32_t kDeferredStageId = DeferredSceneColorRenderStage::ID;
+constexpr std::int32_t kBloomBlurDualKawase = 1;
+}
+
+RenderStageManager::RenderStageManager()
+{
+    m_stages.reserve(std::size(kStageList));
+    for (const StageEntry& entry : kStageList)
+    {
+        RenderStage* stage = entry.make();
+        if (entry.enabled)
+            stage->setEnable(true);
+        stage->setName(entry.name);
+        m_stages.push_back(stage);
+    }
+}
+
+RenderStageManager::~RenderStageManager()
+{
+    while (!m_stages.empty())
+    {
+        delete m_stages.front();
+        m_stages.erase(m_stages.begin());
+    }
+    delete m_pBloomHelper;
+    m_pBloomHelper = nullptr;
+    Stages().swap(m_stages);
+}
+
+bool RenderStageManager::initialize()
+{
+    const Root* root = Root::Instance();
+    const bool deferred = root != nullptr && root->getRenderSettings().getDeferredRendering();
+    setDeferredRendering(deferred);
+    for (RenderStage* stage : m_stages)
+    {
+        if (stage->isEnabled())
+            stage->initialize();
+    }
+    if (m_pBloomHelper == nullptr)
+        m_pBloomHelper = new BloomHelper();
+    return true;
+}
+
+void RenderStageManager::render()
+{
+    if (RenderTargetManager* targets = RenderTargetManager::current())
+        targets->releasePendingRenderTargets();
+    const Root* root = Root::Instance();
+    if (root != nullptr && root->getRenderSettings().switches().directSceneMode)
+    {
+        renderDirectScene();
+        return;
+    }
+    for (std::size_t i = 0; i < m_stages.size(); ++i)
+    {
+        RenderStage* stage = m_stages[i];
+        if (!stage->isEnabled())
+            continue;
+        const bool cpu = CPUTimer::IsActive();
+        const bool gpu = GPUTimer::IsActive();
+        if (cpu || gpu)
+        {
+            // Formatted on the stack: the label sets allocate only for a label not seen before.
+            char text[128];
+            const int length = std::snprintf(text, sizeof(text), "(RT-Stages %d)%s", static_cast<int>(i),
+                                             stage->getName().c_str());
+            const std::string_view label(text, length > 0 ? std::min<std::size_t>(length, sizeof(text) - 1) : 0);
+            if (cpu)
+                CPUTimer::Begin(TimerLabelSet::cpu().keep(label));
+            if (gpu)
+                GPUTimer::Begin(TimerLabelSet::gpu().keep(label));
+        }
+        stage->render();
+        GPUTimer::End();
+        CPUTimer::End();
+    }
+}
+
+void RenderStageManager::renderDirectScene()
+{
+    if (SceneManager* scene = SceneManager::Instance())
+    {
+        if (AbstractScene* game = scene->getAbstractScene())
+            game->renderCamera(game->getCamera());
+    }
+    for (RenderStage* stage : m_stages)
+    {
+        if (stage->isEnabled() && stage->getName() == "UIRenderStage")
+            stage->render();
+    }
+    CopyToBackBufferRenderStage::copySceneColour(true);
+}
+
+RenderStage* RenderStageManager::getRenderStageByID(std::int32_t id) const
+{
+    for (RenderStage* stage : m_stages)
+    {
+        if (stage->getID() == id)
+            return stage;
+    }
+    return nullptr;
+}
+
+void RenderStageManager::enableStage(std::int32_t id, bool enable)
+{
+    if (RenderStage* stage = getRenderStageByID(id))
+        stage->setEnable(enable);
+}
+
+void RenderStageManager::setDeferredRendering(bool enable)
+{
+    enableStage(kDeferredStageId, enable);
+    enableStage(kForwardStageId, !enable);
+}
+
+void RenderStageManager::bloomRender(bool fromUI)
+{
+    StageTiming timing("bloomRender");
+    const Root* root = Root::Instance();
+    if (root == nullptr || m_pBloomHelper == nullptr)
+        return;
+    const RenderSwitches& switches = root->getRenderSettings().switches();
+    if (!switches.enableBloom)
+        return;
+    m_pBloomHelper->setBloomParam(switches.bloomThreshold, switches.bloomSaturation, switches.bloomIntensity);
+    if (switches.bloomBlurType == kBloomBlurDualKawase)
+        m_pBloomHelper->setDualKawaseBlurParam(switches.bloomDualKawaseBlurParam[0], switches.bloomDualKawaseBlurParam[1]);
+    else
+        m_pBloomHelper->setGaussianBlurParam(switches.bloomBlurDeviation, switches.bloomBlurMultiplier,
+                                             static_cast<std::uint64_t>(switches.bloomBlurSampler));
+    m_pBloomHelper->render(fromUI);
+}
+}

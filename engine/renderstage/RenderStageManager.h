@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/memory/StlAllocator.h"
+#include "engine/renderstage/RenderStageHooks.h"
+#include "engine/util/Singleton.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+class BloomHelper;
+class RenderStage;
+
+// The frame as an ordered list of render stages, all working on the scene colour target: light
+// baking, forward or deferred scene colour (exactly one of them enabled), the GUI in the world,
+// block bloom, post-processing, the GUI, the editor overlay and the copy to the back buffer. It
+// owns the bloom helper through which the post-process and UI stages draw bloom. Main thread.
+class RenderStageManager : public Singleton<RenderStageManager>
+{
+public:
+    using Stages = std::vector<RenderStage*, SA<RenderStage*>>;
+
+    // Builds the nine stages; those enabled from the start are initialised now.
+    RenderStageManager();
+    // Deletes the stages front to back, then the bloom helper.
+    ~RenderStageManager();
+    RenderStageManager(const RenderStageManager&) = delete;
+    RenderStageManager& operator=(const RenderStageManager&) = delete;
+
+    // Applies the root's deferred switch and makes the bloom helper; always true.
+    bool initialize();
+    void render();
+    // The first stage with the id; null for none.
+    RenderStage* getRenderStageByID(std::int32_t id) const;
+    void setDeferredRendering(bool enable);
+    // The bloom pass while the root's bloom is on, with the root's current parameters.
+    void bloomRender(bool fromUI);
+
+    const Stages& getStages() const { return m_stages; }
+    BloomHelper* getBloomHelper() const { return m_pBloomHelper; }
+    RenderStageHooks& hooks() { return m_hooks; }
+
+private:
+    void renderDirectScene();
+    // Switches the stage of the id, when there is one.
+    void enableStage(std::int32_t id, bool enable);
+
+    Stages m_stages;
+    BloomHelper* m_pBloomHelper = nullptr;
+    RenderStageHooks m_hooks;
+};
+}

@@ -1,0 +1,49 @@
+// The root's part in the render stages: it makes the stage manager when the renderer is set up,
+// points the renderer's frames, the deferred switch and the scene's light-bake switch at it,
+// and deletes it at shut-down. The stages live above the root (engine/renderstage).
+#include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/renderstage/RenderStage.h"
+#include "engine/renderstage/RenderStageManager.h"
+#include "engine/root/Root.h"
+#include "engine/scene/SceneManager.h"
+
+namespace ZEPH
+{
+bool Root::initRenderStages(Renderer& renderer)
+{
+    RenderStageManager* stages = Singleton<RenderStageManager>::create();
+    if (stages == nullptr || !stages->initialize())
+    {
+        ZEPH_LOG_ERROR("Initialize RenderStageManager Failed !");
+        return false;
+    }
+    ZEPH_LOG_INFO("Initialize RenderStageManager Success !");
+    renderer.setRenderStagesHook([] {
+        if (RenderStageManager* manager = RenderStageManager::Instance())
+            manager->render();
+    });
+    m_renderSettings.setDeferredHook([](bool deferred) {
+        if (RenderStageManager* manager = RenderStageManager::Instance())
+            manager->setDeferredRendering(deferred);
+    });
+    if (SceneManager* scene = SceneManager::Instance())
+    {
+        scene->renderHooks().setRenderStageEnable = [](std::int32_t id, bool enable) {
+            RenderStageManager* manager = RenderStageManager::Instance();
+            if (RenderStage* stage = manager != nullptr ? manager->getRenderStageByID(id) : nullptr)
+                stage->setEnable(enable);
+        };
+    }
+    return true;
+}
+
+void Root::destroyRenderStages()
+{
+    if (RenderStageManager::Instance() == nullptr)
+        return;
+    if (Renderer* renderer = Renderer::current())
+        renderer->setRenderStagesHook(nullptr);
+    Singleton<RenderStageManager>::destroy();
+}
+}

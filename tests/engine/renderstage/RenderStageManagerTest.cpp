@@ -1,0 +1,213 @@
+#include "tests/engine/renderstage/RenderStageTestSupport.h"
+
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/TimeStamp.h"
+#include "engine/debug/TimerLabelSet.h"
+#include "engine/renderstage/BloomHelper.h"
+#include "engine/scene/AbstractScene.h"
+#include "engine/scene/Camera.h"
+
+namespace ZEPH
+{
+namespace
+{
+// The root's direct children of the CPU timer tree over one measured frame.
+class StageFrameTiming
+{
+public:
+    StageFrameTiming()
+    {
+        CPUTimer::SetEnabled(true);
+        endFrame();
+    }
+    ~StageFrameTiming()
+    {
+        CPUTimer::SetEnabled(false);
+        endFrame();
+        endFrame();
+    }
+    // Each measure starts a fresh tree, so that the names come in the frame's order.
+    std::vector<std::string> measure(const std::function<void()>& frame)
+    {
+        CPUTimer::SetEnabled(false);
+        endFrame();
+        CPUTimer::SetEnabled(true);
+        endFrame();
+        frame();
+        endFrame();
+        std::vector<std::string> names;
+        for (const auto& node : CPUTimer::getTree().getRoot().getChildren())
+        {
+            if (node->current().count > 0)
+                names.emplace_back(node->getName().c_str());
+        }
+        return names;
+    }
+
+private:
+    static void endFrame() { CPUTimer::StartNewFrame(TimeStamp::now()); }
+};
+
+class ProbeStage : public RenderStage
+{
+public:
+    ProbeStage() : RenderStage(40) {}
+    void render() override {}
+    bool initialize() override
+    {
+        ++initialisations;
+        return succeeds;
+    }
+    void destroy() override { ++destructions; }
+
+    bool succeeds = false;
+    int initialisations = 0;
+    int destructions = 0;
+};
+
+class RecordingScene : public AbstractScene
+{
+public:
+    void tick() override {}
+    void lateTick() override {}
+    void render() override {}
+    void renderCamera(Camera* camera) override { rendered.push_back(camera); }
+    Camera* getCamera() override { return &Camera::getDefaultCamera(); }
+    const MaterialMappings& getMaterialMappings() override { return m_mappings; }
+
+    std::vector<Camera*> rendered;
+
+private:
+    MaterialMappings m_mappings;
+};
+
+using RenderStageManagerTest = RenderStageFrameTest;
+
+TEST_F(RenderStageManagerTest, AFrameRunsTheEnabledStagesInListOrderUnderTheirPositionsAndNames)
+{
+    RenderStageManager& stages = makeStages();
+    StageFrameTiming timing;
+    const std::vector<std::string> forward = {
+        "(RT-Stages 1)LDRSceneColorRenderStage", "(RT-Stages 3)SceneUIRenderStage",
+        "(RT-Stages 4)BloomBlockRenderStage",    "(RT-Stages 5)PostProcessRenderStage",
+        "(RT-Stages 6)UIRenderStage",            "(RT-Stages 7)EditorRenderStage",
+        "(RT-Stages 8)CopyToBackBufferRenderStage"};
+    EXPECT_EQ(timing.measure([&] { stages.render(); }), forward);
+    // Each label is stored once for the process.
+    const std::size_t kept = TimerLabelSet::cpu().size();
+    EXPECT_EQ(timing.measure([&] { stages.render(); }), forward);
+    EXPECT_EQ(TimerLabelSet::cpu().size(), kept);
+
+    stages.setDeferredRendering(true);
+    std::vector<std::string> deferred = forward;
+    deferred[0] = "(RT-Stages 2)DeferredSceneColorRenderStage";
+    EXPECT_EQ(timing.measure([&] { stages.render(); }), deferred);
+}
+
+TEST_F(RenderStageManagerTest, SwitchingOnInitialisesFirstAndAFailureIsLoggedAndTriedAgain)
+{
+    ProbeStage stage;
+    const std::string line = "CHECK_ERROR('initialize()') at line 40 in ZEPH::RenderStage::setEnable\n";
+    stage.setEnable(true);
+    EXPECT_FALSE(stage.isEnabled());
+    EXPECT_EQ(loggedCount(line), 1);
+    stage.setEnable(false);
+    EXPECT_EQ(stage.initialisations, 1) << "off on a disabled stage calls nothing";
+
+    stage.succeeds = true;
+    stage.setEnable(true);
+    EXPECT_TRUE(stage.isEnabled());
+    EXPECT_EQ(stage.initialisations, 2);
+    stage.setEnable(true);
+    stage.setEnable(false);
+    EXPECT_EQ(stage.initialisations, 2) << "on on an enabled stage calls nothing";
+    EXPECT_EQ(stage.destructions, 0) << "off keeps the resources";
+    EXPECT_EQ(loggedCount(line), 1);
+}
+
+TEST_F(RenderStageManagerTest, TheListHoldsTheNineStagesAndIdsFindTheFirstOfTheirs)
+{
+    RenderStageManager& stages = makeStages();
+    ASSERT_EQ(stages.getStages().size(), 9u);
+    ASSERT_NE(stages.getRenderStageByID(6), nullptr);
+    EXPECT_EQ(stages.getRenderStageByID(6)->getName(), "SceneUIRenderStage");
+    EXPECT_EQ(stages.getRenderStageByID(8), nullptr);
+    EXPECT_FALSE(stages.getRenderStageByID(1)->isEnabled());
+    EXPECT_TRUE(stages.getRenderStageByID(2)->isEnabled());
+    EXPECT_FALSE(stages.getRenderStageByID(3)->isEnabled());
+}
+
+TEST_F(RenderStageManagerTest, BloomHandsTheHelperTheRootsParametersOfTheChosenBlurOnlyWhileBloomIsOn)
+{
+    RenderStageManager& stages = makeStages();
+    const BloomHelper::Params& params = stages.getBloomHelper()->getParams();
+    stages.bloomRender(true);
+    EXPECT_EQ(params.threshold, 0.0f) << "bloom is off by default";
+
+    switches().enableBloom = true;
+    switches().bloomBlurType = 1;
+    stages.bloomRender(true);
+    EXPECT_FLOAT_EQ(params.threshold, 0.5f);
+    EXPECT_FLOAT_EQ(params.saturation, 0.6f);
+    EXPECT_FLOAT_EQ(params.intensity, 1.0f);
+    EXPECT_EQ(params.iterations, 1);
+    EXPECT_EQ(params.offset, 3);
+    EXPECT_EQ(params.samples, 0u) << "no Gaussian parameters for dual Kawase";
+    EXPECT_TRUE(stages.getBloomHelper()->isLastFromUI());
+
+    switches().bloomBlurType = 0;
+    switches().bloomBlurDeviation = 5.0f;
+    stages.bloomRender(false);
+    EXPECT_FLOAT_EQ(params.deviation, 5.0f);
+    EXPECT_FLOAT_EQ(params.multiplier, 1.0f);
+    EXPECT_EQ(params.samples, 7u);
+    EXPECT_FALSE(stages.getBloomHelper()->isLastFromUI());
+}
+
+// Direct scene mode: the scene's own camera, the UI stage and the copy, nothing else. The scene
+// colour keeps what the test put there (no scene colour stage clears it).
+TEST_F(RenderStageManagerTest, DirectSceneModeRunsTheScenesCameraTheUIStageAndTheCopyOnly)
+{
+    RenderStageManager& stages = makeStages();
+    RecordingScene scene;
+    m_pScene->setAbstractScene(&scene);
+    int sceneGUI = 0;
+    stages.hooks().renderEntityGUI = [&] { ++sceneGUI; };
+    switches().directSceneMode = true;
+    targets().beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 1.0f, 1.0f), true, 1.0f, false, 0);
+    targets().endRenderTarget(RTI_LDRSceneColorMap);
+    fullScreen("UI", Color(1.0f, 1.0f, 0.0f, 1.0f));
+
+    StageFrameTiming timing;
+    for (const std::string& name : timing.measure([&] { stages.render(); }))
+        EXPECT_EQ(name.rfind("(RT-Stages", 0), std::string::npos) << "no stage labels on this path: " << name;
+    EXPECT_EQ(scene.rendered, (std::vector<Camera*>{&Camera::getDefaultCamera()}));
+    EXPECT_EQ(sceneGUI, 0);
+    EXPECT_TRUE(m_pScene->getRenderQueue("UI")->getRenderables().empty()) << "the UI stage drew and emptied it";
+    EXPECT_EQ(Material::getCurrent(), targets().getBlitMaterial()) << "a plain copy";
+    EXPECT_EQ(backBuffer()[0], 255u);
+    EXPECT_EQ(backBuffer()[2], 0u) << "the UI over the scene colour reached the back buffer";
+
+    // With the UI stage off only the camera and the copy run. The filter asked for leaves the
+    // back buffer as it was: this renderer was set up without the filter material, so only the
+    // plain copy could have drawn.
+    for (RenderStage* stage : stages.getStages())
+    {
+        if (stage->getName() == "UIRenderStage")
+            stage->setEnable(false);
+    }
+    fullScreen("UI", Color(1.0f, 0.0f, 0.0f, 1.0f));
+    stages.render();
+    EXPECT_EQ(scene.rendered.size(), 2u);
+    EXPECT_FALSE(m_pScene->getRenderQueue("UI")->getRenderables().empty());
+    EXPECT_EQ(backBuffer()[0], 255u) << "the plain copy of the scene colour the last UI left";
+    switches().enableFilterAdditional = true;
+    m_pRenderer->bindFrameBuffer(0);
+    m_pRenderer->clear(Renderer::ClearColor{Color(0.0f, 0.0f, 0.0f, 1.0f)}, true, false, false);
+    stages.render();
+    EXPECT_EQ(backBuffer()[0], 0u) << "no plain copy with the filter on";
+    m_pScene->getRenderQueue("UI")->clearRenderables();
+    m_pScene->setAbstractScene(nullptr);
+}
+}
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "tests/engine/scenerender/ScenePassTestSupport.h"
+
+#include "engine/renderstage/RenderStage.h"
+#include "engine/renderstage/RenderStageManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ZEPH
+{
+// The scene passes' fixture with the engine's own "Blend_UI", "FilterAdditional" and
+// "DeferredLighting" programs, the queues a frame draws, and a stage manager made by the test.
+class RenderStageFrameTest : public ScenePassTest
+{
+protected:
+    void SetUp() override
+    {
+        ScenePassTest::SetUp();
+        if (m_pRenderer == nullptr)
+            GTEST_SKIP() << "No EGL display";
+        namespace fs = std::filesystem;
+        const fs::path game = fs::path(m_tree.path()) / "game";
+        for (const auto& entry : fs::recursive_directory_iterator(PELORIN_ENGINE_SHADERS))
+        {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".vs" || extension == ".ps" || extension == ".glsl"))
+                fs::copy_file(entry.path(), game / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+        std::ostringstream definitions;
+        definitions << "{\"ShderDefineGroup\": {";
+        const char* separator = "";
+        for (const char* name : {"Blend_UI", "FilterAdditional", "DeferredLighting"})
+        {
+            definitions << separator << "\"" << name << "\": {\"shader\": {\"vs\": \"" << name << ".vs\", \"ps\": \""
+                        << name << ".ps\"}}";
+            separator = ", ";
+        }
+        definitions << "}}";
+        writeGameFile("StageShaders.json", definitions.str());
+        ASSERT_TRUE(programs().loadFromFile((game / "StageShaders.json").string().c_str(), false));
+        useQueues({"Background", "Scene", "PartModel_AlphaTest", "Ocean", "Effect", "FPV", "UI"});
+    }
+
+    void TearDown() override
+    {
+        Singleton<RenderStageManager>::destroy();
+        ScenePassTest::TearDown();
+    }
+
+    RenderStageManager& makeStages()
+    {
+        RenderStageManager* stages = Singleton<RenderStageManager>::create();
+        stages->initialize();
+        return *stages;
+    }
+
+    RenderSwitches& switches() { return m_pRoot->getRenderSettings().switches(); }
+
+    // The RGBA bytes of the whole back buffer, rows from the bottom.
+    std::vector<std::uint8_t> backBuffer()
+    {
+        m_pRenderer->bindFrameBuffer(0);
+        Buffer pixels(0);
+        EXPECT_TRUE(m_pRenderer->readPixels(0, 0, Width, Height, pixels));
+        const auto* bytes = static_cast<const std::uint8_t*>(pixels.getData());
+        return std::vector<std::uint8_t>(bytes, bytes + std::size_t(Width) * Height * 4);
+    }
+
+    // The back buffer against the model's image of that name, each channel within tolerance.
+    ::testing::AssertionResult backBufferIs(const std::string& name, int tolerance = 2)
+    {
+        const std::vector<std::uint8_t> expected = modelImage(name);
+        if (expected.empty())
+            return ::testing::AssertionFailure() << "the model has no image " << name;
+        const std::vector<std::uint8_t> actual = backBuffer();
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            if (std::abs(int(actual[i]) - int(expected[i])) > tolerance)
+            {
+                const std::size_t pixel = i / 4;
+                return ::testing::AssertionFailure()
+                       << name << ": pixel (" << pixel % Width << ", " << pixel / Width << ") channel " << i % 4
+                       << " is " << int(actual[i]) << ", the model says " << int(expected[i]);
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::vector<std::uint8_t> modelImage(const std::string& name)
+    {
+        std::ifstream file(PELORIN_STAGE_MODEL_CASES);
+        std::string line;
+        while (std::getline(file, line))
+        {
+            std::istringstream fields(line);
+            std::string key;
+            std::string caseName;
+            int width = 0;
+            int height = 0;
+            std::string hex;
+            fields >> key >> caseName >> width >> height >> hex;
+            if (key != "case" || caseName != name)
+                continue;
+            std::vector<std::uint8_t> bytes;
+            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+                bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+            return bytes;
+        }
+        return {};
+    }
+};
+}

@@ -1,0 +1,154 @@
+#include "tests/engine/renderstage/RenderStageTestSupport.h"
+
+#include "engine/effect/EffectSystemManager.h"
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/renderstage/DeferredSceneColorRenderStage.h"
+#include "engine/renderstage/LDRSceneColorRenderStage.h"
+#include "engine/scene/Camera.h"
+
+#include <cstring>
+
+namespace ZEPH
+{
+namespace
+{
+using SceneColorStageTest = RenderStageFrameTest;
+
+TEST_F(SceneColorStageTest, AForwardFrameOfTwoQuadsReachesTheBackBufferUnchanged)
+{
+    RenderStageManager& stages = makeStages();
+    quad("Scene", colourMaterial(Color(1.0f, 0.0f, 0.0f, 1.0f)), -1.0f, -1.0f, 0.0f, 0.0f)->addToRenderQueue();
+    quad("Scene", colourMaterial(Color(0.0f, 1.0f, 0.0f, 1.0f)), 0.0f, 0.0f, 1.0f, 1.0f)->addToRenderQueue();
+    stages.render();
+    EXPECT_TRUE(backBufferIs("forward"));
+}
+
+TEST_F(SceneColorStageTest, TheCloudTargetFollowsTheSwitchAndTheQualityLevel)
+{
+    RenderStageManager& stages = makeStages();
+    int clouds = 0;
+    stages.hooks().renderVolumetricCloud = [&] { ++clouds; };
+    const auto& forward = static_cast<const LDRSceneColorRenderStage&>(*stages.getRenderStageByID(2));
+    struct Step
+    {
+        bool on;
+        std::int32_t quality;
+        bool made;
+    };
+    // The switch alone draws nothing at quality 0.
+    const Step steps[] = {{true, 0, false}, {true, 1, true}, {false, 1, false}, {true, 2, true}, {true, 0, false}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.on << " " << step.quality);
+        switches().enableVolumetricCloud = step.on;
+        m_pRoot->getRenderSettings().setCurQualityLevel(step.quality);
+        const int before = clouds;
+        stages.render();
+        EXPECT_EQ(forward.frame().isCloudTargetMade(), step.made);
+        EXPECT_EQ(clouds - before, step.made ? 1 : 0);
+        // A destroyed target lives until the next frame's stages start.
+        stages.render();
+        EXPECT_EQ(targets().findRenderTarget(RTI_VolumetricCloud) != nullptr, step.made);
+    }
+}
+
+TEST_F(SceneColorStageTest, DistortionCopiesTheSceneOnlyWithAnEffectWhileTheListsAreAlwaysPrepared)
+{
+    Singleton<EffectSystemManager>::create();
+    EffectSystemManager::Instance()->setEnableDistortion(true);
+    RenderStageManager& stages = makeStages();
+    std::vector<std::string> calls;
+    bool present = false;
+    stages.hooks().hasDistortionEffect = [&] { return present; };
+    stages.hooks().renderDistortion = [&] { calls.push_back("distortion"); };
+    stages.hooks().renderDistortionEffects = [&] { calls.push_back("effects"); };
+    stages.hooks().prepareRenderLists = [&] { calls.push_back("prepare"); };
+    m_pScene->renderHooks().renderQueryObjects = [&](std::int32_t mask) {
+        calls.push_back("query " + std::to_string(mask));
+    };
+    fullScreen("Scene", Color(0.0f, 0.0f, 1.0f, 1.0f));
+    targets().beginRenderTarget(RTI_SceneColorMap, true, Color(1.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+    targets().endRenderTarget(RTI_SceneColorMap);
+
+    stages.render();
+    // The scene's own pass asks for mask 1 before the translucent queues.
+    EXPECT_EQ(calls, (std::vector<std::string>{"query 1", "prepare", "query 4"}));
+    targets().beginRenderTarget(RTI_SceneColorMap, false, Color(), false, 1.0f, false, 0);
+    EXPECT_TRUE(pixelIs(1, 1, {255, 0, 0, 0})) << "no copy without a distortion effect";
+
+    calls.clear();
+    present = true;
+    fullScreen("Scene", Color(0.0f, 0.0f, 1.0f, 1.0f));
+    stages.render();
+    EXPECT_EQ(calls, (std::vector<std::string>{"query 1", "distortion", "effects", "prepare", "query 4"}));
+    targets().beginRenderTarget(RTI_SceneColorMap, false, Color(), false, 1.0f, false, 0);
+    EXPECT_TRUE(pixelIs(1, 1, {0, 0, 255, 255})) << "the scene copied for the effects";
+    m_pScene->renderHooks().renderQueryObjects = nullptr;
+    Singleton<EffectSystemManager>::destroy();
+}
+
+// The G-buffer of a test program (normal and roughness, albedo and metalness, depth 0.5) lit by
+// one directional light and the ambient light, against the model.
+TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
+{
+    RenderStageManager& stages = makeStages();
+    SceneManager::LightBlock& lights = m_pScene->lights();
+    const float equator[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const float sky[4] = {0.4f, 0.4f, 0.6f, 1.0f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_pScene->setAmbientEquatorColor(equator);
+    m_pScene->setAmbientSkyColor(sky);
+    m_pScene->setAmbientLightIntensity(1.0f);
+    m_pScene->setDirLightDir(0.0f, -1.0f, 0.0f);
+    m_pScene->setDirLightColor(white);
+    m_pScene->setDirLightIntensity(0.8f);
+    static const char* vertex = "#version 300 es\nin vec3 inPosition;\n"
+                                "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
+    static const char* pixel = "#version 300 es\nprecision highp float;\n"
+                               "layout(location = 0) out vec4 normalRough;\n"
+                               "layout(location = 1) out vec4 albedoMetal;\n"
+                               "void main() {\n"
+                               "  normalRough = vec4(128.0 / 255.0, 1.0, 128.0 / 255.0, 128.0 / 255.0);\n"
+                               "  albedoMetal = vec4(204.0 / 255.0, 153.0 / 255.0, 102.0 / 255.0, 0.0);\n"
+                               "}\n";
+    ShaderProgram* program = programs().createShaderProgramFromSource("GBufferFill", vertex, pixel);
+    ASSERT_NE(program, nullptr);
+    Material* fill = colourMaterial(Color());
+    fill->setSharedProgram(program);
+    quad("Scene", fill, -1.0f, -1.0f, 1.0f, 1.0f)->addToRenderQueue();
+
+    stages.setDeferredRendering(true);
+    stages.render();
+    ASSERT_NE(targets().findRenderTarget(RTI_GBuffer), nullptr);
+    const Vector3& eye = Camera::getSharedViewPosition();
+    if (eye.x != 0.0f || eye.y != 0.0f || eye.z != 0.0f)
+        GTEST_SKIP() << "an earlier test of this process made the engine's cameras; the model has their first values";
+    ASSERT_EQ(std::memcmp(Camera::getSharedViewProjection().m, Matrix4::IDENTITY.m, sizeof(Matrix4::IDENTITY.m)), 0);
+    for (const SceneManager::PointLight& light : lights.activePointLights)
+        EXPECT_EQ(light.color[0] + light.color[1] + light.color[2], 0.0f) << "the model has no point light";
+    EXPECT_TRUE(backBufferIs("deferred", 3));
+}
+
+// A G-buffer that cannot be made (here: every GL call switched off, so its frame buffer is not
+// complete) leaves the frame's scene undrawn, and the next frame makes it and draws.
+TEST_F(SceneColorStageTest, AFailedGBufferLeavesTheFrameUndrawnAndIsTriedAgainNextFrame)
+{
+    RenderStageManager& stages = makeStages();
+    stages.setDeferredRendering(true);
+    const auto& deferred = static_cast<const DeferredSceneColorRenderStage&>(*stages.getRenderStageByID(3));
+    const RenderQueue& scene = *m_pScene->getRenderQueue("Scene");
+    fullScreen("Scene", Color(0.0f, 1.0f, 0.0f, 1.0f));
+    GLES2Dispatch::setGLOff(true);
+    stages.render();
+    GLES2Dispatch::setGLOff(false);
+    EXPECT_FALSE(deferred.isDeferredTargetsMade());
+    EXPECT_EQ(targets().findRenderTarget(RTI_GBuffer), nullptr);
+    EXPECT_EQ(scene.getRenderables().size(), 1u) << "the scene was not drawn";
+
+    stages.render();
+    EXPECT_TRUE(deferred.isDeferredTargetsMade());
+    EXPECT_NE(targets().findRenderTarget(RTI_GBuffer), nullptr);
+    EXPECT_TRUE(scene.getRenderables().empty());
+}
+}
+}

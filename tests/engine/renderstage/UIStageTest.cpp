@@ -1,0 +1,77 @@
+#include "tests/engine/renderstage/RenderStageTestSupport.h"
+
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/renderstage/BloomHelper.h"
+
+namespace ZEPH
+{
+namespace
+{
+using UIStageTest = RenderStageFrameTest;
+
+TEST_F(UIStageTest, TheUIQueueIsDrawnStraightAfterADepthClearAndBloomFollowsFromTheUI)
+{
+    RenderStageManager& stages = makeStages();
+    switches().enableBloom = true;
+    // The scene's quad is nearer than the UI's: only the depth clear lets the UI through.
+    Material* scene = colourMaterial(Color(0.0f, 0.0f, 1.0f, 1.0f));
+    quad("Scene", scene, -1.0f, -1.0f, 1.0f, 1.0f, -0.5f)->addToRenderQueue();
+    quad("UI", colourMaterial(Color(1.0f, 1.0f, 0.0f, 1.0f)), -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)->addToRenderQueue();
+    stages.render();
+    EXPECT_TRUE(backBufferIs("ui_straight"));
+    EXPECT_TRUE(m_pScene->getRenderQueue("UI")->getRenderables().empty());
+    EXPECT_TRUE(stages.getBloomHelper()->isLastFromUI());
+    EXPECT_FLOAT_EQ(stages.getBloomHelper()->getParams().threshold, 0.5f);
+}
+
+TEST_F(UIStageTest, BlendedTheUIIsDrawnAt1280By720AndLaidOverTheSceneCopy)
+{
+    RenderStageManager& stages = makeStages();
+    switches().enableUIRenderStageBlend = true;
+    fullScreen("Scene", Color(0.0f, 0.0f, 1.0f, 1.0f));
+    quad("UI", colourMaterial(Color(0.5f, 0.0f, 0.0f, 0.5f), false), -1.0f, -1.0f, 0.0f, 1.0f)->addToRenderQueue();
+    stages.render();
+    EXPECT_TRUE(backBufferIs("ui_blend"));
+    const RenderTarget* ui = targets().findRenderTarget(RTI_MainUI);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->getWidth(), 1280u);
+    EXPECT_EQ(ui->getHeight(), 720u);
+}
+
+TEST_F(UIStageTest, WithoutAUIQueueTheStageDrawsNothingAndRunsNoBloom)
+{
+    m_pScene->shutdown();
+    useQueues({"Background", "Scene", "FPV"});
+    RenderStageManager& stages = makeStages();
+    switches().enableBloom = true;
+    stages.render();
+    EXPECT_EQ(stages.getBloomHelper()->getParams().threshold, 0.0f);
+}
+
+TEST_F(UIStageTest, TheSceneUIStageDrawsEntityThenSceneGUIUnlessTheNewUIIsOn)
+{
+    RenderStageManager& stages = makeStages();
+    std::string calls;
+    stages.hooks().renderEntityGUI = [&] { calls += "entity "; };
+    stages.hooks().renderSceneGUI = [&] { calls += "scene "; };
+    struct Case
+    {
+        bool newUI;
+        bool entity;
+        bool scene;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, true, true, "entity scene "}, Case{false, false, true, "scene "},
+                          Case{true, true, true, ""}})
+    {
+        SCOPED_TRACE(c.expected);
+        calls.clear();
+        m_pRoot->setNewUI(c.newUI);
+        switches().enableRenderEntityGUI = c.entity;
+        switches().enableRenderSceneGUI = c.scene;
+        stages.getRenderStageByID(6)->render();
+        EXPECT_EQ(calls, c.expected);
+    }
+}
+}
+}
