@@ -1,9 +1,11 @@
 #pragma once
 
 #include "client/app/CGame.h"
+#include "client/entity/EntityClient.h"
 #include "client/network/ClientNetwork.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/root/Root.h"
 #include "engine/thread/ThreadRespondLimits.h"
 #include "logic/event/NetworkEvents.h"
@@ -98,11 +100,12 @@ protected:
     {
         BindingsTest::addScriptClasses();
         QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
-        quadron->setGameName("g1");
-        world = quadron->createWorld("", nullptr);
+        quadron->worldName = "g1";
+        quadron->initWorld("", nullptr);
+        world = quadron->world;
         // The player is an instance: scripts receive it through the world's instance writer.
         ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world), "");
-        player = std::make_unique<QUADRON::Entity>(world, 1);
+        player = std::make_unique<QUADRON::EntityClientMainPlayer>(world, 1);
         quadron->setMainPlayer(player.get());
         runScript("events = {} function player_event(p, text, value) "
                   "events[#events + 1] = text .. ':' .. value .. ':' .. (p ~= nil and 'player' or 'nil') end");
@@ -153,7 +156,7 @@ protected:
     RecordingShell shell;
     ClientNetwork* network = nullptr;
     QUADRON::World* world = nullptr; // the Quadron's
-    std::unique_ptr<QUADRON::Entity> player;
+    std::unique_ptr<QUADRON::EntityClientMainPlayer> player;
     std::vector<QUADRON::EVENT::Subscription> subscriptions;
     Trace trace;
     std::vector<const QUADRON::DataPacket*> dispatched;
