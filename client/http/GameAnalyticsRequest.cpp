@@ -33,7 +33,7 @@ void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const 
             answer = text;
         }
         else
-            answer = ZEPH::String(responseBody.data(), responseBody.size());
+            answer = responseBody.c_str();
         if (reply)
             reply(id, std::move(answer));
     };

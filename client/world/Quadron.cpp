@@ -58,7 +58,10 @@ bool Quadron::init()
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::init");
     // The root window "RootWindow" comes from the engine GUI window manager, which the engine
     // GUI core brings; until then there is none.
+    // A second init (an error of the calling order) replaces rather than leaks.
+    delete gameSettings;
     gameSettings = new GameSettings();
+    delete renderGlobal;
     renderGlobal = new RenderGlobal(this);
     ZEPH::Singleton<ObjectRenderManager>::replace();
     tickTimeLeft = 0.0f;

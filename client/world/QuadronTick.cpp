@@ -85,8 +85,7 @@ void Quadron::recentreChunkCache(float partial)
 {
     const ZEPH::Vector3 viewer = viewerRenderPos(partial);
     const ChunkPos centre{chunkOfCoordinate(viewer.x), chunkOfCoordinate(viewer.z)};
-    std::lock_guard<Platform::RecursiveMutex> guard(curMap->getChunkLock());
-    curMap->getChunkCache().setCentre(centre);
+    curMap->setChunkCentre(centre);
 }
 
 void Quadron::tick(float frameSeconds)
