@@ -3,7 +3,6 @@
 #include "client/blockrender/LifecycleJournal.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace QUADRON
@@ -16,27 +15,35 @@ class Quadron;
 class RenderWorld
 {
 public:
+    enum class Call
+    {
+        UpdateRenderer,
+        UpdateCameraAndRender,
+        SetMap,
+        SetNoMap,
+    };
+
     explicit RenderWorld(Quadron* owner) : m_pOwner(owner) {}
 
     // Per logic step.
-    void updateRenderer() { calls.emplace_back("updateRenderer"); }
+    void updateRenderer() { calls.push_back(Call::UpdateRenderer); }
     // Per frame, with the step time in seconds and the partial tick.
     void updateCameraAndRender(float stepSeconds, float partialTick)
     {
-        calls.emplace_back("updateCameraAndRender");
+        calls.push_back(Call::UpdateCameraAndRender);
         lastStepSeconds = stepSeconds;
         lastPartialTick = partialTick;
     }
     // Empty for no map.
     void setMap(std::shared_ptr<MapInstanceClient> map)
     {
-        calls.emplace_back(map ? "setMap" : "setMap:none");
+        calls.push_back(map ? Call::SetMap : Call::SetNoMap);
         m_pMap = std::move(map);
     }
     const std::shared_ptr<MapInstanceClient>& getMap() const { return m_pMap; }
     Quadron* getOwner() const { return m_pOwner; }
 
-    std::vector<std::string> calls;
+    std::vector<Call> calls;
     float lastStepSeconds = 0.0f;
     float lastPartialTick = 0.0f;
 

@@ -18,6 +18,7 @@
 #include "logic/world/GameSettings.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace QUADRON
 {
@@ -37,6 +38,7 @@ Quadron::Quadron(float rate)
     , tickLength(1.0f / tickRate)
     , playerControl(new ControlBase())
     , m_nGeneration(nextQuadronGeneration())
+    , m_nStepMs(std::lround(tickLength * 1000.0f))
 {
 }
 

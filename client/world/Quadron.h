@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct lua_State;
@@ -267,7 +268,10 @@ private:
     std::size_t m_nFrameTimeNext = 0;
     std::uint32_t m_nFramesSinceWorld = 0;
     std::uint64_t m_nGeneration;
-    // The ranking's list, kept so a frame does not allocate.
-    std::vector<EntityClient*> m_rankedPlayers;
+    // tickLength in whole milliseconds.
+    std::int64_t m_nStepMs;
+    // The ranking's list of squared distances and players, kept so a frame does not allocate.
+    using RankedPlayer = std::pair<float, EntityClient*>;
+    std::vector<RankedPlayer> m_rankedPlayers;
 };
 }

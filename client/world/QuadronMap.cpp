@@ -181,15 +181,24 @@ void Quadron::updateEntityRenderMode()
         const float dy = at.y - camera.y;
         const float dz = at.z - camera.z;
         entity->renderDistanceSq = dx * dx + dy * dy + dz * dz;
-        m_rankedPlayers.push_back(entity);
+        m_rankedPlayers.emplace_back(entity->renderDistanceSq, entity);
     }
+    // Only the bands of the ranks matter (near, the next near, the rest), so each band's edge is
+    // placed by selection rather than the whole list sorted.
     const std::size_t nearCount = static_cast<std::size_t>(std::max(entityRenderModeNear, 0));
     if (m_rankedPlayers.size() > nearCount)
     {
-        std::sort(m_rankedPlayers.begin(), m_rankedPlayers.end(),
-                  [](const EntityClient* a, const EntityClient* b) { return a->renderDistanceSq < b->renderDistanceSq; });
-        for (std::size_t rank = 0; rank < m_rankedPlayers.size(); ++rank)
-            m_rankedPlayers[rank]->setRenderMode(rank < nearCount ? 0 : rank < 2 * nearCount ? 1 : 2);
+        auto closer = [](const RankedPlayer& a, const RankedPlayer& b) { return a.first < b.first; };
+        const auto nearEnd = m_rankedPlayers.begin() + static_cast<std::ptrdiff_t>(nearCount);
+        std::nth_element(m_rankedPlayers.begin(), nearEnd, m_rankedPlayers.end(), closer);
+        const std::size_t middleEndRank = std::min(2 * nearCount, m_rankedPlayers.size());
+        const auto middleEnd = m_rankedPlayers.begin() + static_cast<std::ptrdiff_t>(middleEndRank);
+        if (middleEnd != m_rankedPlayers.end())
+            std::nth_element(nearEnd, middleEnd, m_rankedPlayers.end(), closer);
+        for (auto it = nearEnd; it != middleEnd; ++it)
+            it->second->setRenderMode(1);
+        for (auto it = middleEnd; it != m_rankedPlayers.end(); ++it)
+            it->second->setRenderMode(2);
     }
     if (timed)
         ZEPH::CPUTimer::End();

@@ -54,8 +54,10 @@ bool Quadron::isHalted() const
 void Quadron::recordFrameTime(float frameSeconds)
 {
     m_frameTimes[m_nFrameTimeNext] = frameSeconds;
-    m_nFrameTimeNext = (m_nFrameTimeNext + 1) % FrameRateWindow;
-    m_nFrameTimeCount = std::min(m_nFrameTimeCount + 1, FrameRateWindow);
+    if (++m_nFrameTimeNext == FrameRateWindow)
+        m_nFrameTimeNext = 0;
+    if (m_nFrameTimeCount < FrameRateWindow)
+        ++m_nFrameTimeCount;
 }
 
 float Quadron::averageFps() const
@@ -71,7 +73,7 @@ float Quadron::averageFps() const
 void Quadron::syncWorldClock()
 {
     if (WorldTickClock* clock = world != nullptr ? world->getTickClock() : nullptr)
-        clock->setTickFromMs(tickCount * static_cast<std::int64_t>(std::lround(tickLength * 1000.0f)));
+        clock->setTickFromMs(tickCount * m_nStepMs);
 }
 
 void Quadron::refreshMouseOver()
@@ -119,16 +121,15 @@ void Quadron::runPendingSteps()
     const WorldTickClock* clock = world->getTickClock();
     if (clock == nullptr)
         return;
-    const float avgFps = averageFps();
     // Whole milliseconds in 64 bits: float milliseconds lose whole steps after a few days.
     const std::int64_t now = clock->getElapsedMsSinceStart();
-    const std::int64_t stepMs = std::lround(tickLength * 1000.0f);
+    const std::int64_t stepMs = m_nStepMs;
     const std::int64_t pending = (now - tickCount * stepMs) / stepMs;
     std::int64_t run = 0;
     if (pending > 1)
     {
         run = pending;
-        if (avgFps < tickRate)
+        if (averageFps() < tickRate)
             run = 1;
         else if (static_cast<float>(pending) > tickRate * 0.5f)
         {

@@ -280,7 +280,7 @@ TEST_F(QuadronFixture, APausedWorldRunsNoStepAndNoPickButIsStillDrawn)
     EXPECT_EQ(steps(), 2);
     EXPECT_EQ(quadron->tickCount, 2);
     EXPECT_EQ(quadron->mouseOverInfo.refreshCount, picks);
-    EXPECT_EQ(quadron->renderWorld->calls.back(), "updateCameraAndRender");
+    EXPECT_EQ(quadron->renderWorld->calls.back(), QUADRON::RenderWorld::Call::UpdateCameraAndRender);
     EXPECT_EQ(quadron->renderWorld->lastStepSeconds, 0.0f);
     EXPECT_EQ(quadron->renderWorld->lastPartialTick, partial);
     EXPECT_EQ(quadron->world->getWorldTime(), worldTime);
@@ -338,7 +338,7 @@ TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
     quadron->setCurMap(99, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(quadron->curMap, nullptr);
     EXPECT_EQ(quadron->getCurMapInstance(), nullptr);
-    EXPECT_EQ(quadron->renderWorld->calls.back(), "setMap:none");
+    EXPECT_EQ(quadron->renderWorld->calls.back(), QUADRON::RenderWorld::Call::SetNoMap);
     EXPECT_EQ(cache.occupiedSlotCount(), 0u) << "the old map's cache was emptied";
     quadron->clearBlockRenderBoxs();
     EXPECT_EQ(map->getBlockRenderBoxes().size(), 1u) << "no current map: nothing cleared";

@@ -75,7 +75,7 @@ protected:
     long steps() const
     {
         const auto& calls = quadron->renderWorld->calls;
-        return std::count(calls.begin(), calls.end(), "updateRenderer");
+        return std::count(calls.begin(), calls.end(), QUADRON::RenderWorld::Call::UpdateRenderer);
     }
     std::int64_t worldClockTick() const { return quadron->world->getTickClock()->getCurrentTick(); }
 
