@@ -108,6 +108,10 @@ void Quadron::unInit()
         delete visualTessThread;
         visualTessThread = nullptr;
     }
+    // The render world's share of the current map would keep the map past its world, whose
+    // map manager it still reaches when it goes.
+    if (renderWorld != nullptr)
+        renderWorld->setMap(nullptr);
     delete world;
     world = nullptr;
     delete gameSettings;

@@ -169,6 +169,19 @@ TEST_F(QuadronFixture, TheWorldsObjectsAreMadeAfterInitsAndFreedByUnInit)
     QUADRON::LifecycleJournal::setObserver(nullptr);
 }
 
+// The render world's share of the shown map must not outlive the world (the sanitizer build
+// sees the map's destructor reach the freed world otherwise).
+TEST_F(QuadronFixture, UnInitWithAMapShownFreesTheMapWhileItsWorldLives)
+{
+    buildWorld();
+    ASSERT_NE(quadron->world->createMap(1, "m1#MEMORY#", false), nullptr);
+    quadron->setCurMap(1, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+    const std::weak_ptr<QUADRON::MapInstanceClient> shown = quadron->getCurMapInstance();
+    ASSERT_FALSE(shown.expired());
+    quadron->unInit();
+    EXPECT_TRUE(shown.expired());
+}
+
 TEST_F(QuadronFixture, AFailingOnInitGameIsLoggedAndTheWorldStays)
 {
     auto engine = std::make_shared<LUA_REGISTER::LuaEngine>();
