@@ -181,7 +181,7 @@ void sampleFrame(benchmark::State& state)
         state.SkipWithError("the sample game did not start (no EGL context?)");
         return;
     }
-    QUADRON::GameSettings& settings = quadron->getGameSettings();
+    QUADRON::GameSettings& settings = *quadron->gameSettings;
     settings.autoSetMaxFps = true;
     settings.renderRangeIndex = static_cast<std::int32_t>(state.range(0));
     for (int i = 0; i < 3; ++i)

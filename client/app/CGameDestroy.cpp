@@ -7,7 +7,9 @@
 #include "client/input/InputSystem.h"
 #include "client/util/LanguageManager.h"
 #include "client/world/GuideLineTable.h"
+#include "client/render/TextureArrayRegister.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "client/world/WorldEffectManager.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -92,6 +94,8 @@ void CGame::DestroyGame()
 
     ZEPH::Singleton<QUADRON::Quadron>::destroy();
     m_pQuadron = nullptr;
+    QUADRON::Quadron::destroyGlobalObjects();
+    QUADRON::Quadron::applicationHooks() = {};
     notifyDestroyStep("Quadron");
 
     ZEPH::Singleton<Cinemachine::Brain>::destroy();
@@ -102,6 +106,8 @@ void CGame::DestroyGame()
     notifyDestroyStep("GuideLineTable");
 
     ZEPH::PerformanceStatistics::Reset();
+    // Its textures go back to the texture manager, which the root's shut-down deletes.
+    ZEPH::Singleton<QUADRON::TextureArrayRegister>::destroy();
     if (ZEPH::Root* root = ZEPH::Root::Instance())
     {
         root->destroy();
@@ -164,7 +170,7 @@ void CGame::OnSize(std::int32_t width, std::int32_t height)
         return;
     m_pendingWidth.exchange(width);
     m_pendingHeight.exchange(height);
-    const QUADRON::World* world = m_pQuadron != nullptr ? m_pQuadron->getWorld() : nullptr;
+    const QUADRON::World* world = m_pQuadron != nullptr ? m_pQuadron->world : nullptr;
     if (world != nullptr && world->checkEditor(-1))
         ReSize();
     else
@@ -178,7 +184,7 @@ void CGame::ReSize()
     m_wndWidth = m_pendingWidth.load();
     m_wndHeight = m_pendingHeight.load();
     if (m_pQuadron != nullptr)
-        m_pQuadron->setScreenCentre(static_cast<float>(m_wndWidth) / 2.0f, static_cast<float>(m_wndHeight) / 2.0f);
+        m_pQuadron->screenCentre = ZEPH::Vector2(static_cast<float>(m_wndWidth) / 2.0f, static_cast<float>(m_wndHeight) / 2.0f);
     if (ZEPH::Root* root = ZEPH::Root::Instance())
         root->onSize(static_cast<std::uint32_t>(m_wndWidth), static_cast<std::uint32_t>(m_wndHeight));
     if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())

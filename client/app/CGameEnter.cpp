@@ -4,6 +4,7 @@
 #include "client/network/ClientNetwork.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 #include "engine/resource/ResourceGroupManager.h"
@@ -129,14 +130,17 @@ void CGame::onDownloadMapSuccess()
         return;
     }
     if (start.editorType == 2)
-        m_pQuadron->setSinglePlayer(true);
-    const bool singlePlayer = m_pQuadron->isSinglePlayer();
+        m_pQuadron->singleGame = true;
+    const bool singlePlayer = m_pQuadron->singleGame;
     if (!singlePlayer && !start.isDelayConnect)
         connectServer(start.ip, start.port, start.reqId);
     QUADRON::GUI::DownloadMapSuccessEvent::fire();
 
-    QUADRON::World* world = start.editorType == 2 ? m_pQuadron->createWorld("we.lua", nullptr)
-                                                  : m_pQuadron->createWorld(ZEPH::String(), m_luaEngine);
+    if (start.editorType == 2)
+        m_pQuadron->initWorld("we.lua", nullptr);
+    else
+        m_pQuadron->initWorld(ZEPH::String(), m_luaEngine);
+    QUADRON::World* world = m_pQuadron->world;
     if (world == nullptr)
     {
         ZEPH_LOG_ERROR("onDownloadMapSuccess: the world could not be created");
@@ -196,7 +200,7 @@ void CGame::checkEnterGameStatus()
         return;
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const std::uint32_t now = root != nullptr ? root->getTimerMilliseconds() : 0;
-    const auto waiting = static_cast<std::int64_t>(m_pQuadron->getGameSettings().loginWaitingTs) * 1000;
+    const auto waiting = static_cast<std::int64_t>(m_pQuadron->gameSettings->loginWaitingTs) * 1000;
     if (static_cast<std::int64_t>(now - m_connectTime) <= waiting)
         return;
     m_bEnterGameTimeout = true;

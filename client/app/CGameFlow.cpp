@@ -5,6 +5,7 @@
 #include "client/util/LanguageKeys.h"
 #include "client/util/LanguageManager.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/log/Log.h"
 #include "engine/script/LuaEngine.h"
@@ -30,8 +31,8 @@ bool CGame::exitGame(const ZEPH::String& params)
     ZEPH_LOG_DEBUG(" CGame::exitGame:params:%s :", params.c_str());
     const ZEPH::String reason = params.empty() ? ZEPH::String("normal") : params;
     const bool connected = isNetworkConnected();
-    if (m_pQuadron != nullptr && m_pQuadron->getWorld() != nullptr)
-        m_pQuadron->getWorld()->getScriptEngine()->callFunction("on_exit_game", connected);
+    if (m_pQuadron != nullptr && m_pQuadron->world != nullptr)
+        m_pQuadron->world->getScriptEngine()->callFunction("on_exit_game", connected);
     ZEPH_LOG_DEBUG(" CGame::exitGame:params2:%s :", reason.c_str());
     if (connected && m_hooks.network.logout)
         m_hooks.network.logout();
@@ -163,7 +164,7 @@ void CGame::releaseAllKeys()
 {
     if (m_pQuadron == nullptr)
         return;
-    for (const QUADRON::KeyBinding* binding : m_pQuadron->getGameSettings().keyBindings)
+    for (const QUADRON::KeyBinding* binding : m_pQuadron->gameSettings->keyBindings)
     {
         if (binding != nullptr && binding->isPressing())
             QUADRON::KeyBinding::setKeyPressingByName(binding->getName(), false);

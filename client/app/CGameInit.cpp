@@ -189,9 +189,17 @@ void CGame::initGameSteps(StartParameter& start)
 
     ZEPH::EventSet::GlobalEventCallback = nullptr;
 
-    m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::create(m_startParameter.logicTickRate);
-    m_pQuadron->setGameName(m_startParameter.gameName);
-    m_pQuadron->setSinglePlayer(!m_startParameter.isMultiplayerGame);
+    QUADRON::Quadron::createGlobalObjects();
+    QUADRON::Quadron::ApplicationHooks& quadronHooks = QUADRON::Quadron::applicationHooks();
+    quadronHooks.isSuspended = [this] { return m_bSuspended; };
+    quadronHooks.reportGameEvent = [this](const ZEPH::String& event) { reportLastStatus(event); };
+    quadronHooks.openShellLua = [this](lua_State* L) {
+        if (m_pShellInterface != nullptr)
+            m_pShellInterface->openLuaLibraries(L);
+    };
+    m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
+    m_pQuadron->worldName = m_startParameter.gameName;
+    m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;
     m_pQuadron->init();
     CGameScriptTarget::install();
 
@@ -206,7 +214,7 @@ void CGame::initGameSteps(StartParameter& start)
 
     m_wndWidth = m_startParameter.wndWidth;
     m_wndHeight = m_startParameter.wndHeight;
-    m_pQuadron->setScreenCentre(static_cast<float>(m_wndWidth) / 2.0f, static_cast<float>(m_wndHeight) / 2.0f);
+    m_pQuadron->screenCentre = ZEPH::Vector2(static_cast<float>(m_wndWidth) / 2.0f, static_cast<float>(m_wndHeight) / 2.0f);
 
     m_bMapStarted = false;
     m_bInited = true;

@@ -268,7 +268,7 @@ void CGame::applyFrameRateCap()
 {
     if (m_pQuadron == nullptr)
         return;
-    const QUADRON::GameSettings& settings = m_pQuadron->getGameSettings();
+    const QUADRON::GameSettings& settings = *m_pQuadron->gameSettings;
     if (!settings.autoSetMaxFps)
         return;
     switch (settings.renderRangeIndex)

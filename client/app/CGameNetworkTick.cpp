@@ -3,6 +3,7 @@
 #include "client/app/TimerArea.h"
 #include "client/network/ClientNetwork.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
@@ -38,7 +39,7 @@ void CGame::NetworkTick()
     ZEPH::SwitchableProfiler profile(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Function,
                                      "GameClient::CGame::NetworkTick");
     TimerArea area("NetworkTick");
-    const bool singlePlayer = m_pQuadron != nullptr && m_pQuadron->isSinglePlayer();
+    const bool singlePlayer = m_pQuadron != nullptr && m_pQuadron->singleGame;
     if (m_pClientNetwork == nullptr || singlePlayer || m_bSuspended)
         return;
     const std::int32_t state = networkConnectionState();
@@ -57,7 +58,7 @@ void CGame::NetworkTick()
         ZEPH_LOG_WARNING("game:network on retry connect.");
     }
 
-    if (!m_bSuspended && m_pQuadron != nullptr && m_pQuadron->getWorld() != nullptr && m_pClientNetwork != nullptr)
+    if (!m_bSuspended && m_pQuadron != nullptr && m_pQuadron->world != nullptr && m_pClientNetwork != nullptr)
     {
         frameCall("ClientNetwork::tick");
         if (m_hooks.frame.networkTick)

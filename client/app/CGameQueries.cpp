@@ -3,7 +3,9 @@
 #include "client/input/InputStateRecorder.h"
 #include "client/network/ClientNetwork.h"
 #include "client/shellinterface/ShellInterface.h"
+#include "client/entity/EntityClient.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/pack/ResourceMD5Maker.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
@@ -73,7 +75,7 @@ ZEPH::Vector2 CGame::getClickPos() const
 void CGame::onAppActionTrigger(std::int32_t action, const ZEPH::String& text)
 {
     if (m_pQuadron != nullptr)
-        m_pQuadron->getGameSettings().m_remindState = action == kRemindActionTrigger ? 11 : 10;
+        m_pQuadron->gameSettings->m_remindState = action == kRemindActionTrigger ? 11 : 10;
     if (m_pShellInterface != nullptr)
         m_pShellInterface->onAppActionTrigger(action, text);
 }
@@ -95,9 +97,9 @@ std::int32_t CGame::onProcessGameFolderMobileEditor(const ZEPH::String& rootDir,
 
 void CGame::onVoiceOperationResult(std::int32_t code, std::int32_t value, const ZEPH::String& text)
 {
-    if (m_pQuadron == nullptr || m_pQuadron->getWorld() == nullptr || m_pQuadron->getMainPlayer() == nullptr)
+    if (m_pQuadron == nullptr || m_pQuadron->world == nullptr || m_pQuadron->player == nullptr)
         return;
-    m_pQuadron->getWorld()->getScriptEngine()->callFunction("player_event", m_pQuadron->getMainPlayer(),
+    m_pQuadron->world->getScriptEngine()->callFunction("player_event", static_cast<QUADRON::Entity*>(m_pQuadron->player),
                                                               static_cast<const char*>("onVoiceOperationResult"), code,
                                                               value, text);
 }

@@ -4,6 +4,7 @@
 #include "client/app/TimerArea.h"
 #include "client/network/ClientNetwork.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/GPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -137,7 +138,7 @@ void CGame::drawDebugOverlay(std::uint32_t drawCalls, std::uint32_t vertices, st
     ZEPH_PROFILE_NAMED("(RT)DebugMessage");
     if (!m_bShowDebugMessage && !m_bShowFPS && !m_bEditorType2 && !m_bShowRenderableObjs)
         return;
-    const QUADRON::World* world = m_pQuadron != nullptr ? m_pQuadron->getWorld() : nullptr;
+    const QUADRON::World* world = m_pQuadron != nullptr ? m_pQuadron->world : nullptr;
     DebugOverlayInput input;
     input.showDebugMessage = m_bShowDebugMessage;
     input.showFps = m_bShowFPS;

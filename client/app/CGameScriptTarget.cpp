@@ -2,6 +2,7 @@
 
 #include "client/app/CGame.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "logic/world/World.h"
 
 namespace GameClient
@@ -11,9 +12,9 @@ bool CGameScriptTarget::hasTopGameObject() const { return QUADRON::Quadron::Inst
 LUA_REGISTER::LuaEngine* CGameScriptTarget::getWorldLuaEngine() const
 {
     const QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
-    if (quadron == nullptr || quadron->getWorld() == nullptr)
+    if (quadron == nullptr || quadron->world == nullptr)
         return nullptr;
-    return quadron->getWorld()->getScriptEngine();
+    return quadron->world->getScriptEngine();
 }
 
 LUA_REGISTER::LuaEngine* CGameScriptTarget::getClientLuaEngine() const

@@ -3,6 +3,7 @@
 #include "client/shellinterface/ShellInterface.h"
 #include "client/world/LoadWorldEvents.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
@@ -177,8 +178,8 @@ void CGame::initLoadingPageEvent()
 bool CGame::showLoadingPage(std::int32_t page)
 {
     LUA_REGISTER::LuaEngine* engine = m_luaEngine.get();
-    if (m_pQuadron != nullptr && m_pQuadron->getWorld() != nullptr)
-        engine = m_pQuadron->getWorld()->getScriptEngine();
+    if (m_pQuadron != nullptr && m_pQuadron->world != nullptr)
+        engine = m_pQuadron->world->getScriptEngine();
     if (engine != nullptr)
         engine->callTableFunction("loadingUiPage", "loading_page", page);
     return true;

@@ -96,7 +96,7 @@ void CGame::showMouse()
     if (m_mouseMode == MouseFree)
         return;
     if (m_pQuadron != nullptr)
-        m_pQuadron->getGameSettings().setMouseMoveState(false);
+        m_pQuadron->gameSettings->setMouseMoveState(false);
     setMouseLocked(false);
 }
 

@@ -14,7 +14,16 @@ void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const 
                                 const ZEPH::String& forwardedFor)
 {
     std::shared_ptr<ClientHttpAnswers> answers = ClientHttpRequest::installedAnswers();
-    auto callback = [answers, url, id](int status, const std::string& responseBody) {
+    post(id, url, body, gzip, forwardedFor, [answers](std::int32_t replyId, ZEPH::String answer) {
+        if (answers)
+            answers->post(replyId, std::move(answer));
+    });
+}
+
+void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, bool gzip,
+                                const ZEPH::String& forwardedFor, Reply reply)
+{
+    auto callback = [reply = std::move(reply), url, id](int status, const std::string& responseBody) {
         ZEPH::String answer;
         if (status != 200)
         {
@@ -25,8 +34,8 @@ void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const 
         }
         else
             answer = responseBody.c_str();
-        if (answers)
-            answers->post(id, std::move(answer));
+        if (reply)
+            reply(id, std::move(answer));
     };
     ZEPH::PendingHttpFutures::addToCurrent(
         ZEPH::AnalyticsRequest::send(std::move(callback), url, body, gzip, forwardedFor, ClientHttpRequest::taskPool()));

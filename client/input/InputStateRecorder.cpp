@@ -17,9 +17,9 @@ bool InputStateRecorder::handleTouch(TouchScreenInput& input)
 bool InputStateRecorder::handleKeyboard(KeyboardInput& input)
 {
     Quadron* quadron = Quadron::Instance();
-    if (quadron == nullptr)
+    if (quadron == nullptr || quadron->gameSettings == nullptr)
         return false;
-    const std::optional<std::int32_t> binding = quadron->getGameSettings().findKeyCodeByDeviceKey(input.keyCode);
+    const std::optional<std::int32_t> binding = quadron->gameSettings->findKeyCodeByDeviceKey(input.keyCode);
     if (!binding)
         return false;
     if (input.subtype == KeyboardInput::KeyDown)

@@ -1,7 +1,9 @@
 #include "client/network/ClientNetwork.h"
 
 #include "client/app/CGame.h"
+#include "client/entity/EntityClient.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
@@ -173,9 +175,9 @@ void ClientNetwork::handlePackets()
 void ClientNetwork::handleConnectEvent(const RaknetInstance::ConnEvent& event)
 {
     Quadron* quadron = Quadron::Instance();
-    Entity* mainPlayer = quadron != nullptr ? quadron->getMainPlayer() : nullptr;
+    Entity* mainPlayer = quadron != nullptr ? quadron->player : nullptr;
     if (mainPlayer != nullptr)
-        quadron->getPlayerControl().raisePlayerEvent(*mainPlayer, "connEvent", event.type);
+        quadron->playerControl->raisePlayerEvent(*mainPlayer, "connEvent", event.type);
 
     switch (event.type)
     {
@@ -263,7 +265,7 @@ void ClientNetwork::logout()
 void ClientNetwork::sendSntp()
 {
     Quadron* quadron = Quadron::Instance();
-    World* world = quadron != nullptr ? quadron->getWorld() : nullptr;
+    World* world = quadron != nullptr ? quadron->world : nullptr;
     const WorldTickClock* clock = world != nullptr ? world->getTickClock() : nullptr;
     if (clock == nullptr)
         return;

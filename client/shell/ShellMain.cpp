@@ -5,6 +5,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/render/bindings/TextureAtlasRegisterScriptClass.h"
+#include "client/world/bindings/QuadronScriptClass.h"
 #include "client/shell/LauncherArguments.h"
 #include "client/shell/RunArguments.h"
 #include "client/shell/ShellConfigFiles.h"
@@ -166,6 +167,7 @@ std::int32_t runGameWindow()
     // The client's script classes join every script state the game makes, ahead of the
     // engine's and the logic's.
     GameClient::registerCGameScriptClass();
+    QUADRON::registerQuadronScriptClass();
     QUADRON::registerTdAudioEngineScriptClass();
     QUADRON::registerTextureAtlasRegisterScriptClass();
 

@@ -17,6 +17,9 @@ public:
     GuideLineTable& operator=(const GuideLineTable&) = delete;
 
     std::size_t size() const { return m_lines.size(); }
+    // An id that is not present does nothing.
+    void remove(std::int32_t id) { m_lines.erase(id); }
+    void clear() { m_lines.clear(); }
 
 private:
     std::map<std::int32_t, std::int32_t> m_lines; // line id -> the scene object that draws it

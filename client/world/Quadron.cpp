@@ -1,67 +1,205 @@
 #include "client/world/Quadron.h"
 
-#include "client/script/ClientScriptTarget.h"
+#include "client/blockrender/EntityFxManager.h"
+#include "client/blockrender/RenderGlobal.h"
+#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/VisualTessThread.h"
+#include "client/editor/EditorRenderer.h"
+#include "client/entity/EntityClient.h"
+#include "client/entity/ObjectRenderManager.h"
+#include "client/world/GuideLineTable.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/WorldClient.h"
+#include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
+#include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/object/ControlBase.h"
 #include "logic/world/GameSettings.h"
-#include "logic/world/World.h"
+
+#include <atomic>
+#include <cmath>
 
 namespace QUADRON
 {
 namespace
 {
 constexpr float QuadronDefaultTickRate = 20.0f;
+
+std::uint64_t nextQuadronGeneration()
+{
+    static std::atomic<std::uint64_t> s_next{1};
+    return s_next.fetch_add(1, std::memory_order_relaxed);
+}
 }
 
-Quadron::Quadron(float tickRate)
-    : m_fTickRate(tickRate > 0.0f ? tickRate : QuadronDefaultTickRate)
-    , m_fTickInterval(1.0f / m_fTickRate)
-    , m_pGameSettings(std::make_unique<GameSettings>())
-    , m_pPlayerControl(std::make_unique<ControlBase>())
+Quadron::Quadron(float rate)
+    : tickRate(rate > 0.0f ? rate : QuadronDefaultTickRate)
+    , tickLength(1.0f / tickRate)
+    , playerControl(new ControlBase())
+    , m_nGeneration(nextQuadronGeneration())
+    , m_nStepMs(std::lround(tickLength * 1000.0f))
 {
 }
 
 Quadron::~Quadron()
 {
-    // The world's scripts may still read the settings while it goes.
-    m_pWorld.reset();
-    m_pGameSettings.reset();
+    unInit();
+    delete playerControl;
+    playerControl = nullptr;
 }
 
-void Quadron::init() { m_bInited = true; }
-
-World* Quadron::createWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> engine)
+Quadron::ApplicationHooks& Quadron::applicationHooks()
 {
-    m_pWorld.reset();
-    m_strEntryScript = entryScript;
-    m_pWorld = std::make_unique<World>(m_strGameName, std::move(engine));
-    m_pWorld->getScriptEngine()->callFunction("on_init_game");
-    return m_pWorld.get();
+    static ApplicationHooks s_hooks;
+    return s_hooks;
 }
 
-void Quadron::destroyWorld()
+bool Quadron::init()
 {
-    m_pMainPlayer = nullptr;
-    m_pWorld.reset();
-}
-
-void Quadron::tick(float seconds)
-{
-    if (m_pWorld == nullptr || !(seconds > 0.0f))
-        return;
-    m_fPendingSeconds += seconds;
-    while (m_fPendingSeconds >= m_fTickInterval)
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::init");
+    // The root window "RootWindow" comes from the engine GUI window manager, which the engine
+    // GUI core brings; until then there is none.
+    // A second init (an error of the calling order) replaces rather than leaks.
+    delete gameSettings;
+    gameSettings = new GameSettings();
+    delete renderGlobal;
+    renderGlobal = new RenderGlobal(this);
+    ZEPH::Singleton<ObjectRenderManager>::replace();
+    tickTimeLeft = 0.0f;
+    partialTick = 0.0f;
+    tickCount = 0;
+    if (visualTessThread != nullptr)
     {
-        m_fPendingSeconds -= m_fTickInterval;
-        m_pWorld->tick();
+        ZEPH_LOG_ERROR(" --------------- visualTessThread is not null to new !!!! error  ---------------");
+        // The old thread would otherwise run on unowned.
+        visualTessThread->stop();
+        delete visualTessThread;
     }
+    else
+        ZEPH_LOG_DEBUG(" --------------- visualTessThread is null to new !!!! ok ---------------");
+    visualTessThread = new VisualTessThread();
+    return visualTessThread->start();
 }
 
-void Quadron::emitLuaEvent(const ZEPH::String& name, const ZEPH::String& text)
+void Quadron::initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> luaEngine)
 {
-    LUA_REGISTER::LuaEngine* engine = GameClient::ClientScriptTarget::current().eventEngine();
-    if (engine != nullptr)
-        engine->callFunction("client_event", ZEPH::String("emit_event"), name, text);
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::initWorld");
+    world = new WorldClient(worldName, entryScript, std::move(luaEngine));
+    renderWorld = new RenderWorld(this);
+    EditorRenderer::instance().setUpWidgetRenderers();
+    ZEPH::Singleton<EntityFxManager>::replace();
+    m_nFramesSinceWorld = 0;
+    // A failure is reported by the engine with its text; the world stays.
+    world->getScriptEngine()->callFunction("on_init_game");
+}
+
+void Quadron::unInit()
+{
+    if (visualTessThread != nullptr)
+    {
+        if (visualTessThread->isRunning())
+        {
+            ZEPH_LOG_DEBUG(" --------------- visualTessThread is running to unInit !!!! ok ---------------");
+            visualTessThread->stop();
+        }
+        else
+            ZEPH_LOG_DEBUG(" --------------- visualTessThread is not running to unInit !!!! ok ---------------");
+        delete visualTessThread;
+        visualTessThread = nullptr;
+    }
+    // The render world's share of the current map would keep the map past its world, whose
+    // map manager it still reaches when it goes.
+    if (renderWorld != nullptr)
+        renderWorld->setMap(nullptr);
+    delete world;
+    world = nullptr;
+    delete gameSettings;
+    gameSettings = nullptr;
+    delete renderWorld;
+    renderWorld = nullptr;
+    delete renderGlobal;
+    renderGlobal = nullptr;
+    ZEPH::Singleton<ObjectRenderManager>::destroy();
+    if (EntityFxManager* effects = EntityFxManager::Instance())
+        effects->clear();
+    ZEPH::Singleton<EntityFxManager>::destroy();
+    // The effect renderables' vertex-format pool and the camera indicator join here with them.
+}
+
+void Quadron::registerShellLua(lua_State* L)
+{
+    if (const auto& open = applicationHooks().openShellLua)
+        open(L);
+}
+
+std::int32_t Quadron::getWheelStep() const { return gameSettings != nullptr ? gameSettings->wheelStep : 0; }
+
+void Quadron::cleanWheelStep()
+{
+    if (gameSettings != nullptr)
+        gameSettings->wheelStep = 0;
+}
+
+void Quadron::setAutoSetMaxFps(bool on)
+{
+    if (gameSettings != nullptr)
+        gameSettings->autoSetMaxFps = on;
+}
+
+bool Quadron::isAutoSetMaxFps() const { return gameSettings != nullptr && gameSettings->autoSetMaxFps; }
+
+void Quadron::setGlobalMaxViewRange(std::int32_t range)
+{
+    if (gameSettings != nullptr && range >= 0)
+        gameSettings->globalMaxViewRange = range;
+}
+
+void Quadron::resetQualityLevelData()
+{
+    if (gameSettings != nullptr)
+        gameSettings->resetQualityLevelData();
+}
+
+void Quadron::setMainPlayer(EntityClientMainPlayer* entity)
+{
+    player = entity;
+    viewEntity = entity;
+}
+
+void Quadron::delGuideLine(std::int32_t id)
+{
+    if (GuideLineTable* lines = GuideLineTable::Instance())
+        lines->remove(id);
+}
+
+void Quadron::destoryAllGuideLine()
+{
+    if (GuideLineTable* lines = GuideLineTable::Instance())
+        lines->clear();
+}
+
+void Quadron::clearBlockRenderBoxs()
+{
+    if (curMap != nullptr)
+        curMap->clearBlockRenderBoxes();
+}
+
+void Quadron::reloadfirstPRVAnimationMap()
+{
+    if (ObjectRenderManager* renderers = ObjectRenderManager::Instance())
+        renderers->clearFirstPersonAnimations();
+}
+
+void Quadron::setVolumetricCloud(bool on)
+{
+    if (ZEPH::Root* root = ZEPH::Root::Instance())
+        root->getRenderSettings().switches().enableVolumetricCloud = on;
+}
+
+std::uint32_t Quadron::getTimerMilliseconds()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr ? root->getTimerMilliseconds() : 0;
 }
 }

@@ -1,73 +1,195 @@
 #pragma once
 
+#include "client/blockrender/VolumetricCloudLayerInfo.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+struct lua_State;
 
 namespace LUA_REGISTER
 {
 class LuaEngine;
 }
 
+namespace ZEPH
+{
+class GUIWindow;
+}
+
 namespace QUADRON
 {
+class CameraIndicator;
 class ControlBase;
-class Entity;
+class EntityClient;
+class EntityClientMainPlayer;
 class GameSettings;
-class World;
+class MapInstanceClient;
+class RenderGlobal;
+class RenderWorld;
+class VisualTessThread;
+class WorldClient;
 
-// The client's top game object: it holds the game's name and mode, the client's game settings
-// and, once the game is entered, the world, which it ticks at the fixed logic rate. The
-// application creates, initialises and deletes it. Main thread only.
+// The client's top game object: the client world, the map shown, the render world and render
+// global, the game settings, the visual tessellation thread, the local player and its control,
+// the viewer (free camera) and the logic tick that runs the world in fixed steps against the
+// world's clock. The application creates it once a game start (replacing a previous one),
+// initialises it, builds the world when the map package is ready, ticks it once a frame and
+// deletes it at tear-down. Main thread, except the tessellation thread it drives.
 class Quadron : public ZEPH::Singleton<Quadron>
 {
 public:
-    // tickRate: logic steps a second; a rate that is not positive is taken as 20.
+    // Position, then yaw, pitch (degrees) and distance.
+    struct ViewerState
+    {
+        ZEPH::Vector3 position{0.0f, 0.0f, 0.0f};
+        float yaw = 0.0f;
+        float pitch = 0.0f;
+        float distance = 2.0f;
+    };
+    enum class ViewerComponent
+    {
+        Yaw,
+        Pitch,
+        Distance,
+    };
+    // Microseconds of the engine timer written by the tessellation thread and the render world.
+    struct TessTimings
+    {
+        std::int64_t counterA = 0;
+        std::int64_t counterB = 0;
+        std::int64_t stage1Start = 0;
+        std::int64_t stage1End = 0;
+        std::int64_t stage1Cost = 0;
+        std::int64_t stage2Cost = 0;
+        std::int64_t stage3Cost = 0;
+        std::int64_t stage4Cost = 0;
+        std::int64_t endStageCost = 0;
+        std::int64_t counterC = 0;
+        std::int64_t waitStart = 0;
+        std::int64_t waitEnd = 0;
+        std::int64_t extraWaitStart = 0;
+        std::int64_t extraWaitEnd = 0;
+    };
+    // What lies under the mouse; the picking fills it once a logic tick.
+    struct MouseOverInfo
+    {
+        std::int32_t kind = -1;
+        std::int64_t pickTick = 0;
+        std::uint64_t refreshCount = 0;
+    };
+    // What the object asks of the application above it; each is optional.
+    struct ApplicationHooks
+    {
+        // The application's suspension, which also stops its own logic tick.
+        std::function<bool()> isSuspended;
+        // An event for the shell's reports.
+        std::function<void(const ZEPH::String& event)> reportGameEvent;
+        // The shell's platform script modules for a new Lua state of the world.
+        std::function<void(lua_State* L)> openShellLua;
+    };
+
+    static constexpr const char* DefaultWorldName = "newWorld1";
+    static constexpr float MaxFrameSeconds = 0.4f;
+    // Frames after the world is built before logic steps run.
+    static constexpr std::uint32_t WarmUpFrames = 3;
+    // Frames in the average frame rate that limits catch-up.
+    static constexpr std::size_t FrameRateWindow = 20;
+
     explicit Quadron(float tickRate);
+    // unInit, then the player control and the cloud layer lists.
     ~Quadron();
     Quadron(const Quadron&) = delete;
     Quadron& operator=(const Quadron&) = delete;
 
-    void init();
-    bool isInited() const { return m_bInited; }
+    // The client's global render objects around the object's life, in a fixed order.
+    static void createGlobalObjects();
+    static void destroyGlobalObjects();
 
-    void setGameName(const ZEPH::String& name) { m_strGameName = name; }
-    const ZEPH::String& getGameName() const { return m_strGameName; }
-    void setSinglePlayer(bool single) { m_bSinglePlayer = single; }
-    bool isSinglePlayer() const { return m_bSinglePlayer; }
-    float getTickRate() const { return m_fTickRate; }
-    float getTickInterval() const { return m_fTickInterval; }
+    // The root window, the settings, the render global, the object render manager and the
+    // tessellation thread; answers the thread's start.
+    bool init();
+    // The world (running its entry script), the render world, the editor renderers, the effect
+    // manager, then "on_init_game".
+    void initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> luaEngine);
+    // Stops the thread and deletes what init and initWorld made; safe to call twice.
+    void unInit();
+    // Hands a new Lua state of the world to the shell's platform script modules.
+    static void registerShellLua(lua_State* L);
+    static ApplicationHooks& applicationHooks();
 
-    GameSettings& getGameSettings() { return *m_pGameSettings; }
-    // Half the window size; the camera and the touch code turn around it.
-    void setScreenCentre(float x, float y) { m_screenCentre = ZEPH::Vector2(x, y); }
-    ZEPH::Vector2 getScreenCentre() const { return m_screenCentre; }
+    // One frame: logic steps for the frame time, then the render world.
+    void tick(float frameSeconds);
+    // One logic step.
+    void runTick();
 
-    // Null until createWorld.
-    World* getWorld() const { return m_pWorld.get(); }
-    // The entry script name the last world was created with.
-    const ZEPH::String& getEntryScript() const { return m_strEntryScript; }
-    // The world named after the game, sharing the given script engine (its own when null); its
-    // scripts hear "on_init_game". A previous world is deleted first.
-    World* createWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> engine);
-    // Deletes the world; the main player, which lives in it, must be gone first.
-    void destroyWorld();
+    // Shows the map of the id (none when the world does not hold it) around the position.
+    void setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position);
+    std::shared_ptr<MapInstanceClient> getCurMapInstance() const;
 
-    // Null until the player exists. Not owned here.
-    Entity* getMainPlayer() const { return m_pMainPlayer; }
-    void setMainPlayer(Entity* player) { m_pMainPlayer = player; }
-    // Always present.
-    ControlBase& getPlayerControl() const { return *m_pPlayerControl; }
+    // The tessellation thread's handshake.
+    void beginTessVisual_stage1(RenderWorld* renderWorld, float partialTick, float frameTime, bool rebuild);
+    void beginTessVisual_stage2(RenderWorld* renderWorld, bool value);
+    void beginTessVisual_stage5(RenderWorld* renderWorld, float ignored, bool value);
+    // End of the frame's rendering: waits for the thread's pass when it was ever started.
+    void finishAsync();
+    // Before a restart: waits while the thread is inside a stage.
+    void interruptVTThread();
 
-    // Runs as many fixed logic steps of the world as the seconds cover, the rest carried over.
-    void tick(float seconds);
-    // The visual tessellation thread's stage of this frame: there is no such thread yet, so
-    // there is nothing to wait for or interrupt.
-    void finishAsync() {}
-    void interruptVTThread() {}
+    // Entity render modes by distance rank.
+    void updateEntityRenderMode();
+    // A negative count leaves its value as it is; every entity of the map goes back to mode 0.
+    void resetEntityRenderMode(bool enable, std::int32_t nearCount, std::int32_t middleCount);
+    // The pending layers (the default ones when none are pending) to the render global, sorted.
+    void updateVolumetricCloudLayers();
+    // Appends to the pending layers, or to the default ones.
+    void addVolumetricCloudLayer(const VolumetricCloudLayerInfo& layer, bool asDefault);
+
+    // The viewer's render position and its interpolated angles and distance at partial p.
+    ZEPH::Vector3 viewerRenderPos(float partialTick) const;
+    float interpolateViewer(ViewerComponent component, float partialTick) const;
+    ZEPH::Vector3 getViewerLook(float partialTick) const;
+    void setViewerPosNow(const ZEPH::Vector3& position);
+
+    // The engine root's timer in ms, 0 without one.
+    static std::uint32_t getTimerMilliseconds();
+    // The renderers' quads of the frame being drawn; the tick keeps the previous frame's.
+    static void addBlockQuads(std::int32_t count);
+    static std::int32_t getPrevFrameBlockQuads();
+    // Every frame from the render global: the virtual lights' labels, while asked for.
+    static void drawLightLabels();
+    static void requestLightLabels();
+
+    // Script events: "client_event" in the world's engine, nothing without a world.
+    void emitLuaEvent(const ZEPH::String& name, const ZEPH::String& data);
+    void onHttpResponse(std::int32_t id, const ZEPH::String& body);
+    void emitNumberEvent(const char* name, float value);
+    // The signed analytics request; its reply comes back as "http_response" in a later frame.
+    void postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
+                                  bool compress, const ZEPH::String& forwardedFor);
+    static void initGameAnalyticsSecretKey(const ZEPH::String& key);
+
+    // Small script methods.
+    std::int32_t getWheelStep() const;
+    void cleanWheelStep();
+    void setAutoSetMaxFps(bool on);
+    bool isAutoSetMaxFps() const;
+    void setGlobalMaxViewRange(std::int32_t range);
+    void resetQualityLevelData();
+    void setMainPlayer(EntityClientMainPlayer* entity);
+    void delGuideLine(std::int32_t id);
+    void destoryAllGuideLine();
+    void clearBlockRenderBoxs();
+    void reloadfirstPRVAnimationMap();
+    void setVolumetricCloud(bool on);
 
     // Asks the render world to rebuild the rendering of every block; nothing without a render
     // world, which installs its rebuild here.
@@ -78,22 +200,78 @@ public:
     }
     void setBlockRefresh(std::function<void()> refresh) { m_refreshBlocks = std::move(refresh); }
 
-    // The client script event: "client_event" ("emit_event", name, text) in the scripts' engine.
-    void emitLuaEvent(const ZEPH::String& name, const ZEPH::String& text);
+    // Test seams: the average frame rate (the object's own record of frame times unless set).
+    void setAverageFpsSource(std::function<float()> source) { m_averageFps = std::move(source); }
+    float averageFps() const;
+    // Which object this is, across replacements: replies queued for an earlier one are dropped.
+    std::uint64_t getGeneration() const { return m_nGeneration; }
+
+    float tickRate;
+    float tickLength;
+    CameraIndicator* cameraIndicator = nullptr;
+    WorldClient* world = nullptr;
+    MapInstanceClient* curMap = nullptr;
+    RenderGlobal* renderGlobal = nullptr;
+    GameSettings* gameSettings = nullptr;
+    VisualTessThread* visualTessThread = nullptr;
+    ZEPH::String worldName = DefaultWorldName;
+    EntityClientMainPlayer* player = nullptr;
+    EntityClient* savedMainPlayer = nullptr;
+    ControlBase* playerControl = nullptr;
+    ZEPH::GUIWindow* rootWindow = nullptr;
+    float tickTimeLeft = 0.0f;
+    float partialTick = 0.0f;
+    std::int64_t tickCount = 0;
+    RenderWorld* renderWorld = nullptr;
+    bool singleGame = false;
+    bool isEditorFirstView = false;
+    TessTimings tessTimings;
+    MouseOverInfo mouseOverInfo;
+    bool gameReady = false;
+    EntityClient* viewEntity = nullptr;
+    float reachDistance = 0.0f;
+    ViewerState viewerFrom;
+    ViewerState viewerTo;
+    float viewerTransitionTicks = 0.0f;
+    float viewerTransitionEnd = -1.0f;
+    bool lockVisionState = false;
+    float horizonSlide = 0.0f;
+    float verticalSlide = 0.0f;
+    std::vector<VolumetricCloudLayerInfo> pendingCloudLayers;
+    std::vector<VolumetricCloudLayerInfo> defaultCloudLayers;
+    bool rayTraceMesh = false;
+    bool autoChangeEntityRenderMode = false;
+    std::int32_t entityRenderModeNear = 50;
+    std::int32_t entityRenderModeMiddle = 50;
+    bool rayTestPartAutoRotate = false;
+    bool fakeFirstPersonViewMode = false;
+
+    // Half the window size; the camera and the touch code turn around it.
+    ZEPH::Vector2 screenCentre{0.0f, 0.0f};
 
 private:
-    float m_fTickRate;
-    float m_fTickInterval;
-    float m_fPendingSeconds = 0.0f;
-    bool m_bInited = false;
-    bool m_bSinglePlayer = false;
-    ZEPH::String m_strGameName;
-    ZEPH::String m_strEntryScript;
-    ZEPH::Vector2 m_screenCentre{0.0f, 0.0f};
-    std::unique_ptr<GameSettings> m_pGameSettings;
-    std::unique_ptr<World> m_pWorld;
-    Entity* m_pMainPlayer = nullptr;
-    std::unique_ptr<ControlBase> m_pPlayerControl;
+    bool isHalted() const;
+    // The weight of viewerFrom in the viewer transition at partial p: 0 without one.
+    float viewerFromShare(float partial) const;
+    // The world clock's tick from tickCount.
+    void syncWorldClock();
+    // Step 6 of the tick: the pending steps against the world clock.
+    void runPendingSteps();
+    void recentreChunkCache(float partial);
+    void refreshMouseOver();
+    void recordFrameTime(float frameSeconds);
+
     std::function<void()> m_refreshBlocks;
+    std::function<float()> m_averageFps;
+    std::array<float, FrameRateWindow> m_frameTimes{};
+    std::size_t m_nFrameTimeCount = 0;
+    std::size_t m_nFrameTimeNext = 0;
+    std::uint32_t m_nFramesSinceWorld = 0;
+    std::uint64_t m_nGeneration;
+    // tickLength in whole milliseconds.
+    std::int64_t m_nStepMs;
+    // The ranking's list of squared distances and players, kept so a frame does not allocate.
+    using RankedPlayer = std::pair<float, EntityClient*>;
+    std::vector<RankedPlayer> m_rankedPlayers;
 };
 }

@@ -3,6 +3,7 @@
 #include "client/util/LanguageManager.h"
 #include "client/world/BlockConfigManagerClient.h"
 #include "client/world/MapManagerClient.h"
+#include "client/world/Quadron.h"
 #include "client/world/SceneManagerClient.h"
 #include "client/world/SectionVisibilityCalculator.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
@@ -55,7 +56,7 @@ WorldClient::WorldClient(const ZEPH::String& gameName, const ZEPH::String& entry
     setBlockConfigManager(std::make_unique<BlockConfigManagerClient>(this));
     setMapManager(std::make_unique<MapManagerClient>());
     openClientModules(getLuaState());
-    // The shell interface's script hook is an empty operation on this platform.
+    Quadron::registerShellLua(getLuaState());
     initScript(kScriptRoot, gameName, currentLanguage(), entryScript);
 }
 

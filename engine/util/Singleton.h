@@ -24,20 +24,17 @@ public:
     static T* create(Args&&... args)
     {
         destroy();
-        s_bCreating = true;
-        void* memory = std::malloc(sizeof(T));
-        T* object = nullptr;
-        try
-        {
-            object = memory != nullptr ? ::new (memory) T(std::forward<Args>(args)...) : nullptr;
-        }
-        catch (...)
-        {
-            std::free(memory);
-            s_bCreating = false;
-            throw;
-        }
-        s_bCreating = false;
+        s_pInstance = construct(std::forward<Args>(args)...);
+        return s_pInstance;
+    }
+
+    // The client's replace order: the new object is constructed (creating flag set) while the old
+    // one still lives, then the old one is destroyed and the new one stored.
+    template <typename... Args>
+    static T* replace(Args&&... args)
+    {
+        T* object = construct(std::forward<Args>(args)...);
+        destroy();
         s_pInstance = object;
         return object;
     }
@@ -57,6 +54,26 @@ protected:
     ~Singleton() = default;
 
 private:
+    template <typename... Args>
+    static T* construct(Args&&... args)
+    {
+        s_bCreating = true;
+        void* memory = std::malloc(sizeof(T));
+        T* object = nullptr;
+        try
+        {
+            object = memory != nullptr ? ::new (memory) T(std::forward<Args>(args)...) : nullptr;
+        }
+        catch (...)
+        {
+            std::free(memory);
+            s_bCreating = false;
+            throw;
+        }
+        s_bCreating = false;
+        return object;
+    }
+
     static inline T* s_pInstance = nullptr;
     static inline bool s_bCreating = false;
 };

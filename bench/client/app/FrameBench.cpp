@@ -90,7 +90,7 @@ void BM_FrameAgainstRenderPath(benchmark::State& state)
     // Without a map manager the download fails at once: the game stays without a world.
     start.needDownloadMap = true;
     game->InitGame(start);
-    game->getQuadron()->getGameSettings().autoSetMaxFps = false;
+    game->getQuadron()->gameSettings->autoSetMaxFps = false;
     game->SetMaxFps(0);
     ZEPH::Renderer* renderer = ZEPH::Renderer::current();
     if (renderer == nullptr)

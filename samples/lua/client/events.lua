@@ -9,6 +9,10 @@ local SOUND_GROUP_EFFECT = 1
 function handle_tick()
 end
 
+-- Once a logic step, with the milliseconds since the previous one.
+function handle_input(elapsedMs)
+end
+
 function on_error(tag, text)
     print("on_error", tag, text)
 end

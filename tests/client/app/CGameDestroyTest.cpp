@@ -4,6 +4,7 @@
 #include "client/gui/GUIManager.h"
 #include "client/input/InputSystem.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/root/Root.h"
 #include "logic/world/World.h"
 
@@ -28,7 +29,7 @@ TEST_F(CGameFixture, DestroyGameTakesTheGameDownInOrderAndDropsQueuedCallsWhileT
 {
     networkState = 1;
     game->InitGame(startParameter());
-    QUADRON::Quadron::Instance()->createWorld("main", nullptr);
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
     std::vector<std::string> probeLog;
     bool ran = false;
     auto probe = std::make_shared<ScriptStateProbe>(probeLog);
@@ -94,14 +95,15 @@ TEST_F(CGameFixture, AZeroSizeKeepsTheLastSizeAndAGameAppliesANewOneOnTheNextFra
     EXPECT_FALSE(game->isResizePending());
     EXPECT_EQ(game->getWndWidth(), 800);
     EXPECT_EQ(game->getWndHeight(), 600);
-    EXPECT_EQ(QUADRON::Quadron::Instance()->getScreenCentre().x, 400.0f);
+    EXPECT_EQ(QUADRON::Quadron::Instance()->screenCentre.x, 400.0f);
     EXPECT_EQ(GUI::GUIManager::Instance()->isUseNewUI() ? GUI::GUIManager::Instance()->getWidth() : 800, 800);
 }
 
 TEST_F(CGameFixture, AnEditorWorldAppliesANewSizeAtOnce)
 {
     game->InitGame(startParameter());
-    QUADRON::World* world = QUADRON::Quadron::Instance()->createWorld("main", nullptr);
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+    QUADRON::World* world = QUADRON::Quadron::Instance()->world;
     world->setEditorType(1);
     game->OnSize(640, 480);
     EXPECT_FALSE(game->isResizePending());

@@ -4,6 +4,7 @@
 #include "client/mappackage/MapManager.h"
 #include "client/network/ClientNetwork.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/event/MapDownloadEvents.h"
@@ -43,10 +44,10 @@ TEST_F(CGameEnterTest, WithoutADownloadTheSecondFrameSucceedsAtOnce)
     start(multiplayer());
     frame();
     EXPECT_EQ(game->getMapStartState(), 0);
-    EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_EQ(game->getQuadron()->world, nullptr);
     frame();
     EXPECT_EQ(game->getMapStartState(), 2);
-    ASSERT_NE(game->getQuadron()->getWorld(), nullptr);
+    ASSERT_NE(game->getQuadron()->world, nullptr);
     EXPECT_EQ(connects, (std::vector<std::string>{"127.0.0.1:19130"}));
     EXPECT_EQ(loggedCount("onDownloadMapProgress"), 0u);
     EXPECT_EQ(loggedCount("onDownloadMapSuccess"), 1u);
@@ -60,7 +61,7 @@ TEST_F(CGameEnterTest, ADownloadWithoutAMapManagerFailsVisibly)
     frame();
     frame();
     EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:g1 3"), 1u);
-    EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_EQ(game->getQuadron()->world, nullptr);
 }
 
 TEST_F(CGameEnterTest, ProgressLogsOneLinePerThreeHundredCalls)
@@ -89,12 +90,12 @@ TEST_F(CGameEnterTest, AnUnusableFailureShowsPageFourteenAndAUsableOneIsASuccess
     EXPECT_EQ(eval(*game->getLuaEngine(), "table.concat(pages, ',')"), "14");
     EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:g1 3"), 1u);
     EXPECT_EQ(game->getLastStatus(), "3");
-    EXPECT_EQ(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_EQ(game->getQuadron()->world, nullptr);
     EXPECT_EQ(loggedCount("onDownloadMapFailure"), 1u);
 
     game->onDownloadMapFailure(true);
     EXPECT_EQ(game->getMapStartState(), 2);
-    EXPECT_NE(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_NE(game->getQuadron()->world, nullptr);
     EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:g1 3"), 1u);
 }
 
@@ -106,11 +107,10 @@ TEST_F(CGameEnterTest, EditorTypeTwoRunsItsOwnWorldSinglePlayerWithoutAConnectio
     start(parameters);
     const LUA_REGISTER::LuaEngine* clientEngine = game->getLuaEngine().get();
     game->onDownloadMapSuccess();
-    QUADRON::World* world = game->getQuadron()->getWorld();
+    QUADRON::World* world = game->getQuadron()->world;
     ASSERT_NE(world, nullptr);
-    EXPECT_EQ(game->getQuadron()->getEntryScript(), "we.lua");
     EXPECT_NE(world->getScriptEngine(), clientEngine) << "the world's own engine";
-    EXPECT_TRUE(game->getQuadron()->isSinglePlayer());
+    EXPECT_TRUE(game->getQuadron()->singleGame);
     EXPECT_TRUE(connects.empty());
     EXPECT_EQ(loggedCount("game start_single!"), 1u);
     EXPECT_TRUE(world->checkEditor(2));
@@ -123,7 +123,7 @@ TEST_F(CGameEnterTest, DelayedConnectBuildsTheWorldAndConnectsNothing)
     start(parameters);
     frame();
     frame();
-    EXPECT_NE(game->getQuadron()->getWorld(), nullptr);
+    EXPECT_NE(game->getQuadron()->world, nullptr);
     EXPECT_TRUE(connects.empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(CGameEnterTest, AfterTheSuccessTheWorldsEngineTakesTheLoadingPagesAndTheC
     EXPECT_EQ(eval(*game->getLuaEngine(), "ticks"), "1");
     frame(); // the map starts: the world shares, then takes over, the client engine
     EXPECT_EQ(game->getLuaEngine(), nullptr);
-    QUADRON::World* world = game->getQuadron()->getWorld();
+    QUADRON::World* world = game->getQuadron()->world;
     ASSERT_NE(world, nullptr);
     LUA_REGISTER::LuaEngine& engine = *world->getScriptEngine();
     run(engine, "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
@@ -224,7 +224,7 @@ TEST_F(CGameEnterTest, TheEnterGameCheckTimesOutOnceAfterTheLoginWaitingTime)
         auto subscription = QUADRON::NETWORK::NetworkConnectionTimeoutEvent::subscribe([&timeouts] { ++timeouts; });
         run(*game->getLuaEngine(),
             "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
-        game->getQuadron()->getGameSettings().loginWaitingTs = 15;
+        game->getQuadron()->gameSettings->loginWaitingTs = 15;
 
         // No connection has succeeded yet: never a time-out.
         engineUs = 100000LL * 1000;

@@ -1,6 +1,7 @@
 #include "tests/client/app/CGameFixture.h"
 
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "logic/world/World.h"
 
 using GameClient::StartParameter;
@@ -90,7 +91,8 @@ TEST_F(CGameFixture, ExitGameTellsTheWorldAndTheShellAndEndsOnTheNextFrame)
         networkState = c.networkState;
         logouts = 0;
         game->InitGame(startParameter());
-        QUADRON::World* world = QUADRON::Quadron::Instance()->createWorld("main", nullptr);
+        QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+        QUADRON::World* world = QUADRON::Quadron::Instance()->world;
         run(*world->getScriptEngine(), "seen = 'none' function on_exit_game(connected) seen = tostring(connected) end");
         shell.calls.clear();
 

@@ -33,7 +33,7 @@ TEST_F(CGameFixture, InitGameSplitsTheGameNameAtTheFirstStar)
         game->InitGame(start);
         EXPECT_EQ(game->getStartParameter().gameNamePrefix, c.prefix);
         EXPECT_EQ(game->getStartParameter().gameName, c.name);
-        EXPECT_EQ(QUADRON::Quadron::Instance()->getGameName(), c.name);
+        EXPECT_EQ(QUADRON::Quadron::Instance()->worldName, c.name);
         game->DestroyGame();
     }
 }
@@ -72,11 +72,11 @@ TEST_F(CGameFixture, InitGameBuildsTheGameAndASecondCallChangesNothing)
     QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
     ASSERT_NE(quadron, nullptr);
     EXPECT_EQ(game->getQuadron(), quadron);
-    EXPECT_FLOAT_EQ(quadron->getTickRate(), 30.0f);
-    EXPECT_FALSE(quadron->isSinglePlayer());
-    EXPECT_TRUE(quadron->isInited());
-    EXPECT_EQ(quadron->getScreenCentre().x, 512.0f);
-    EXPECT_EQ(quadron->getScreenCentre().y, 360.0f);
+    EXPECT_FLOAT_EQ(quadron->tickRate, 30.0f);
+    EXPECT_FALSE(quadron->singleGame);
+    EXPECT_NE(quadron->visualTessThread, nullptr) << "initialised";
+    EXPECT_EQ(quadron->screenCentre.x, 512.0f);
+    EXPECT_EQ(quadron->screenCentre.y, 360.0f);
     EXPECT_TRUE(game->isShowDebugMessage());
     EXPECT_EQ(game->getScreenOrientation(), 3u);
     EXPECT_EQ(game->getWndWidth(), 1024);

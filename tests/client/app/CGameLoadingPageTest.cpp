@@ -2,6 +2,7 @@
 
 #include "client/world/LoadWorldEvents.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "logic/event/ApplicationEvents.h"
 #include "logic/event/MapDownloadEvents.h"
 #include "logic/event/NetworkEvents.h"
@@ -60,7 +61,9 @@ TEST_F(CGameFixture, EachLoadingEventShowsItsPageInTheClientEngineThenInTheWorld
         EXPECT_EQ(eval(client, "table.concat(pages, ';')"), std::to_string(c.page));
     }
 
-    QUADRON::World* world = QUADRON::Quadron::Instance()->createWorld("main", nullptr);
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+
+    QUADRON::World* world = QUADRON::Quadron::Instance()->world;
     LUA_REGISTER::LuaEngine& worldEngine = *world->getScriptEngine();
     run(worldEngine, RecordPages);
     run(client, "pages = {}");
@@ -79,7 +82,8 @@ TEST_F(CGameFixture, DownloadProgressShowsPageFifteenWithBothValuesInTheClientEn
     game->InitGame(startParameter());
     LUA_REGISTER::LuaEngine& client = *game->getLuaEngine();
     run(client, RecordPages);
-    QUADRON::World* world = QUADRON::Quadron::Instance()->createWorld("main", nullptr);
+    QUADRON::Quadron::Instance()->initWorld("main", nullptr);
+    QUADRON::World* world = QUADRON::Quadron::Instance()->world;
     run(*world->getScriptEngine(), RecordPages);
 
     QUADRON::GUI::DownloadMapProgressEvent::fire(0.5f, 250.0f);

@@ -24,7 +24,7 @@ class CGameMainTickTest : public CGameFrameFixture
 TEST_F(CGameMainTickTest, DefaultCapAndLevelTwoPaceToFortyFiveFramesAndSleepTheRest)
 {
     start(startParameter());
-    game->getQuadron()->getGameSettings().renderRangeIndex = 2;
+    game->getQuadron()->gameSettings->renderRangeIndex = 2;
     EXPECT_EQ(game->getMaxFps(), 1000u);
     frame();
     // The first frame is measured against itself and waits out the default 1 ms.
@@ -46,7 +46,7 @@ TEST_F(CGameMainTickTest, DefaultCapAndLevelTwoPaceToFortyFiveFramesAndSleepTheR
 TEST_F(CGameMainTickTest, LevelZeroGivesTwoHundredAndAMaximumOfZeroNeverSleeps)
 {
     start(startParameter());
-    game->getQuadron()->getGameSettings().renderRangeIndex = 0;
+    game->getQuadron()->gameSettings->renderRangeIndex = 0;
     frame();
     EXPECT_EQ(game->getMaxFps(), 200u);
     EXPECT_EQ(game->getFrameTime(), 5);
@@ -54,7 +54,7 @@ TEST_F(CGameMainTickTest, LevelZeroGivesTwoHundredAndAMaximumOfZeroNeverSleeps)
     frame(2);
     EXPECT_EQ(sleeps, (std::vector<std::int32_t>{3}));
 
-    game->getQuadron()->getGameSettings().autoSetMaxFps = false;
+    game->getQuadron()->gameSettings->autoSetMaxFps = false;
     game->SetMaxFps(0);
     EXPECT_EQ(game->getFrameTime(), -1);
     sleeps.clear();

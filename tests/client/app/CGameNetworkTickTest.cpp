@@ -3,6 +3,7 @@
 
 #include "client/network/ClientNetwork.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 
 #include <chrono>
 #include <thread>
@@ -32,7 +33,7 @@ protected:
     {
         frame();
         frame();
-        ASSERT_NE(game->getQuadron()->getWorld(), nullptr);
+        ASSERT_NE(game->getQuadron()->world, nullptr);
         networkTicks = 0;
         clearCalls();
     }
@@ -52,7 +53,7 @@ TEST_F(CGameNetworkTickTest, NothingRunsInSinglePlayerOrWhileTheConnectionIsNotT
     EXPECT_EQ(networkTicks, 0);
     EXPECT_EQ(game->getNetPing(), 999);
 
-    game->getQuadron()->setSinglePlayer(false);
+    game->getQuadron()->singleGame = false;
     networkState = 3;
     game->NetworkTick();
     EXPECT_TRUE(calls.empty());
@@ -80,7 +81,7 @@ TEST_F(CGameNetworkTickTest, ALostConnectionIsMadeAgainAndTickedInTheSameCall)
     EXPECT_EQ(loggedCount("game:network on retry connect."), 1u);
 
     // Without a world there is nothing to tick.
-    game->getQuadron()->destroyWorld();
+    game->getQuadron()->unInit();
     networkState = 0;
     game->NetworkTick();
     EXPECT_EQ(networkTicks, 1);

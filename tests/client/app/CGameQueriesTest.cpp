@@ -42,7 +42,7 @@ TEST_F(CGameFixture, TheGamePathIsTheEngineRootsInModeOne)
 TEST_F(CGameFixture, TheAppActionSetsTheRemindStateAndReachesTheShell)
 {
     game->InitGame(startParameter());
-    QUADRON::GameSettings& settings = QUADRON::Quadron::Instance()->getGameSettings();
+    QUADRON::GameSettings& settings = *QUADRON::Quadron::Instance()->gameSettings;
     struct Case
     {
         std::int32_t action;

@@ -130,7 +130,7 @@ TEST_F(GameInterfaceTest, LosingTheFocusReleasesTheBindingsAndFreesALockedMouse)
     game->getHooks().cursor.clipCursor = [&](std::int32_t, std::int32_t, std::int32_t, std::int32_t) { clipped = true; };
     game->getHooks().cursor.clearClip = [&] { clipped = false; };
     initWithRecorder();
-    QUADRON::GameSettings& settings = QUADRON::Quadron::Instance()->getGameSettings();
+    QUADRON::GameSettings& settings = *QUADRON::Quadron::Instance()->gameSettings;
     ASSERT_FALSE(settings.keyBindings.empty());
     const QUADRON::KeyBinding* binding = settings.keyBindings.front();
     QUADRON::KeyBinding::setKeyPressingByCode(binding->getKeyCode(), true);
@@ -150,8 +150,10 @@ TEST_F(GameInterfaceTest, LosingTheFocusReleasesTheBindingsAndFreesALockedMouse)
 TEST_F(GameInterfaceTest, GainingTheFocusRaisesTheScriptEventOnceAndLosingItNone)
 {
     initWithRecorder();
-    // The second frame enters the game, whose world takes the client's script engine over.
+    // The event goes to the world, which takes the client's script engine over.
     const std::shared_ptr<LUA_REGISTER::LuaEngine> engine = game->getLuaEngine();
+    game->onDownloadMapSuccess();
+    ASSERT_NE(game->getQuadron()->world, nullptr);
     run(*engine, "got = {} function client_event(kind, name, text) got[#got + 1] = kind .. ':' .. name end");
     GameInterface::setFocusLost(0x100); // only the low byte counts: not lost
     GameInterface::tick();

@@ -4,6 +4,7 @@
 #include "client/input/InputListeners.h"
 #include "client/input/InputSystem.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/GameSettings.h"
@@ -144,12 +145,14 @@ TEST_F(InputStateRecorderTest, ATouchBeginRemembersTheFirstTouch)
 TEST_F(InputStateRecorderTest, KeysGoThroughTheKeyMapToTheListenersAndTheBindingsScript)
 {
     QUADRON::Quadron* quadron = ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);
-    quadron->setGameName("g1");
-    QUADRON::World* world = quadron->createWorld("main", nullptr);
+    quadron->init();
+    quadron->worldName = "g1";
+    quadron->initWorld("main", nullptr);
+    QUADRON::World* world = quadron->world;
     lua_State* L = world->getScriptEngine()->getState();
     ASSERT_EQ(luaL_dostring(L, "keys = {} function key_event(name, down) keys[#keys + 1] = name .. ':' .. tostring(down) end"),
               LUA_OK);
-    QUADRON::GameSettings& settings = quadron->getGameSettings();
+    QUADRON::GameSettings& settings = *quadron->gameSettings;
     const QUADRON::KeyBinding* binding = settings.keyBindings.front();
     settings.setKeySettingMapByKeyCode(binding->getKeyCode(), 87);
 

@@ -89,6 +89,7 @@ TEST_F(ClientNetworkEvents, SuccessTakesTheSessionAndReleasesThePendingLogin)
     EXPECT_FALSE(pending.expired()) << "kept until a connection succeeds";
 
     const std::size_t sntpLogged = LogCapture::countContaining("Send sntp packet");
+    world->setTickClock(nullptr);
     network->pushPacket(connEventPacket(ConnEvent::emConnectSuc, 0x1234567890ull));
     network->handlePackets();
     EXPECT_EQ(network->getSessionId(), 0x1234567890ull);
@@ -104,7 +105,7 @@ TEST_F(ClientNetworkEvents, SuccessTakesTheSessionAndReleasesThePendingLogin)
     EXPECT_EQ(LogCapture::countContaining("Send sntp packet"), sntpLogged + 1);
 
     player.reset();
-    QUADRON::Quadron::Instance()->destroyWorld();
+    QUADRON::Quadron::Instance()->unInit();
     world = nullptr;
     network->pushPacket(connEventPacket(ConnEvent::emConnectSuc, 6));
     network->handlePackets();

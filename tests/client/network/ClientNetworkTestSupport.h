@@ -1,9 +1,11 @@
 #pragma once
 
 #include "client/app/CGame.h"
+#include "client/entity/EntityClient.h"
 #include "client/network/ClientNetwork.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/root/Root.h"
 #include "engine/thread/ThreadRespondLimits.h"
 #include "logic/event/NetworkEvents.h"
@@ -12,7 +14,6 @@
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
-#include "tests/logic/object/TestEntity.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -99,11 +100,12 @@ protected:
     {
         BindingsTest::addScriptClasses();
         QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
-        quadron->setGameName("g1");
-        world = quadron->createWorld("", nullptr);
+        quadron->worldName = "g1";
+        quadron->initWorld("", nullptr);
+        world = quadron->world;
         // The player is an instance: scripts receive it through the world's instance writer.
         ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world), "");
-        player = std::make_unique<ObjectTestKinds::TestEntity>(world, 1);
+        player = std::make_unique<QUADRON::EntityClientMainPlayer>(nullptr, world, 1);
         quadron->setMainPlayer(player.get());
         runScript("events = {} function player_event(p, text, value) "
                   "events[#events + 1] = text .. ':' .. value .. ':' .. (p ~= nil and 'player' or 'nil') end");
@@ -154,7 +156,7 @@ protected:
     RecordingShell shell;
     ClientNetwork* network = nullptr;
     QUADRON::World* world = nullptr; // the Quadron's
-    std::unique_ptr<QUADRON::Entity> player;
+    std::unique_ptr<QUADRON::EntityClientMainPlayer> player;
     std::vector<QUADRON::EVENT::Subscription> subscriptions;
     Trace trace;
     std::vector<const QUADRON::DataPacket*> dispatched;

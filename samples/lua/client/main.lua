@@ -11,8 +11,10 @@ world:loadBlockConfig(1, {
     needSave = true,
 }, true)
 
--- One small map; making it current and filling it wait for the client map's bindings.
+-- One small map, shown around the spawn point.
 world:createMap(1, "pelsample_map", false)
+Quadron.Instance():setCurMap(1, {x = 0, y = 64, z = 0})
+print("[Debug] pelsample: map 1 is current")
 
 -- A single-player game has no server to tell it the game has begun: the world ticks from now.
 CGame.Instance():setGetServerInfo(true)

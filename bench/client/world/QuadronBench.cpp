@@ -1,0 +1,115 @@
+// The client world object's frame against the bare logic step, and its render-mode ranking
+// against a plain sort.
+//
+// BM_FrameWithOneLogicStep: 1,000 frames whose world clock has moved one step each, so every
+// tick runs exactly one logic step (empty script hooks), against calling runTick 1,000 times.
+// The paired runs time both in every iteration; "ratio" is ours over runTick's (target at most
+// 1.1).
+//
+// BM_EntityRenderModeRanking: updateEntityRenderMode over 10,000 players of the current map,
+// against std::sort of their squared camera distances (target at most 1.3).
+
+#include "client/blockrender/RenderWorld.h"
+#include "client/entity/EntityClient.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
+#include "logic/world/WorldTickClock.h"
+
+#include "bench/engine/script/PairedRuns.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int FramesPerRun = 1000;
+constexpr int RankedPlayers = 10000;
+
+// A client world object with a world whose clock the benchmark moves.
+struct QuadronBenchWorld
+{
+    QuadronBenchWorld()
+    {
+        quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
+        quadron->init();
+        quadron->initWorld("", nullptr);
+        auto clock = std::make_unique<QUADRON::WorldTickClock>([this] { return nowMs; }, 1000);
+        nowMs = QUADRON::WorldTickClock::TickMs; // its start lies one step back: at 0
+        clock->start();
+        nowMs = 0;
+        quadron->world->setTickClock(std::move(clock));
+        quadron->setAverageFpsSource([] { return 60.0f; });
+        luaL_dostring(quadron->world->getLuaState(), "function handle_input() end function handle_tick() end");
+        for (std::uint32_t i = 0; i < QUADRON::Quadron::WarmUpFrames; ++i)
+            quadron->tick(0.0f);
+    }
+    ~QuadronBenchWorld() { ZEPH::Singleton<QUADRON::Quadron>::destroy(); }
+
+    QUADRON::Quadron* quadron = nullptr;
+    std::int64_t nowMs = 0;
+};
+
+void BM_FrameWithOneLogicStep(benchmark::State& state)
+{
+    QuadronBenchWorld bench;
+    QUADRON::Quadron& quadron = *bench.quadron;
+    ScriptBench::timePairedRuns(state, FramesPerRun, "runTick", [&](bool ours) {
+        for (int i = 0; i < FramesPerRun; ++i)
+        {
+            if (ours)
+            {
+                bench.nowMs = (quadron.tickCount + 1) * 50;
+                quadron.tick(0.05f);
+            }
+            else
+                quadron.runTick();
+        }
+        // The render world's record of calls would otherwise grow without end.
+        quadron.renderWorld->calls.clear();
+    });
+}
+BENCHMARK(BM_FrameWithOneLogicStep);
+
+void BM_EntityRenderModeRanking(benchmark::State& state)
+{
+    QuadronBenchWorld bench;
+    QUADRON::Quadron& quadron = *bench.quadron;
+    QUADRON::MapInstance* map = quadron.world->createMap(1, "bench#MEMORY#", false);
+    quadron.setCurMap(1, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    std::vector<std::unique_ptr<QUADRON::EntityClient>> players;
+    for (int i = 0; i < RankedPlayers; ++i)
+    {
+        auto player = std::make_unique<QUADRON::EntityClient>(nullptr, quadron.world, 1000 + i);
+        player->setPlayerFlag(true);
+        // Scattered, so the sort has work to do.
+        const float x = static_cast<float>((i * 7919) % RankedPlayers);
+        player->setPosition(ZEPH::Vector3(x, 0.0f, static_cast<float>(i % 97)));
+        map->joinObject(player.get());
+        players.push_back(std::move(player));
+    }
+    quadron.resetEntityRenderMode(true, -1, -1);
+    std::vector<float> distances(players.size());
+    ScriptBench::timePairedRuns(state, RankedPlayers, "sort", [&](bool ours) {
+        if (ours)
+            quadron.updateEntityRenderMode();
+        else
+        {
+            for (std::size_t i = 0; i < players.size(); ++i)
+            {
+                const ZEPH::Vector3& at = players[i]->getPosition();
+                distances[i] = at.x * at.x + at.y * at.y + at.z * at.z;
+            }
+            std::sort(distances.begin(), distances.end());
+            benchmark::DoNotOptimize(distances.data());
+        }
+    });
+    for (const auto& player : players)
+        map->leaveObject(player.get());
+}
+BENCHMARK(BM_EntityRenderModeRanking);
+}

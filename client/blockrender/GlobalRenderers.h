@@ -1,0 +1,95 @@
+#pragma once
+
+#include "client/blockrender/LifecycleJournal.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
+#include "engine/util/Singleton.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace QUADRON
+{
+// The client's global render objects, made and freed by the client world object's source in a
+// fixed order. Their drawing arrives with the block renderers.
+
+// Two vertex lists with their renderables for the passes "Tessellator" and "FPV", and the stud
+// materials "StudCircle" and "StudRectangle".
+class GlobalStudMeshRenderer : public ZEPH::Singleton<GlobalStudMeshRenderer>
+{
+public:
+    GlobalStudMeshRenderer(const char* passName, const char* firstPersonPassName)
+        : passName(passName), firstPersonPassName(firstPersonPassName)
+    {
+    }
+    void prepareStudMaterials() { studMaterialsReady = true; }
+    void releaseStudMaterials() { studMaterialsReady = false; }
+
+    ZEPH::String passName;
+    ZEPH::String firstPersonPassName;
+    bool studMaterialsReady = false;
+
+private:
+    LifecycleNote m_note{"GlobalStudMeshRenderer"};
+};
+
+// Simple-primitive renderer of debug drawing.
+class DrawRender : public ZEPH::Singleton<DrawRender>
+{
+public:
+    explicit DrawRender(const char* name) : name(name) {}
+    ZEPH::String name;
+
+private:
+    LifecycleNote m_note{"DrawRender"};
+};
+
+// Simple-primitive renderer of the editor grid.
+class GridRender : public ZEPH::Singleton<GridRender>
+{
+public:
+    explicit GridRender(const char* name) : name(name) {}
+    ZEPH::String name;
+
+private:
+    LifecycleNote m_note{"GridRender"};
+};
+
+// Texts drawn in the world. Until the glyph builder arrives a drawn text is only kept.
+class WallTextRenderer : public ZEPH::Singleton<WallTextRenderer>
+{
+public:
+    struct DrawnText
+    {
+        ZEPH::String text;
+        ZEPH::String font;
+        std::int32_t size;
+        ZEPH::Vector3 position;
+    };
+
+    void drawText(const ZEPH::String& text, const ZEPH::String& font, std::int32_t size,
+                  const ZEPH::Vector3& position)
+    {
+        drawn.push_back(DrawnText{text, font, size, position});
+    }
+
+    std::vector<DrawnText> drawn;
+
+private:
+    LifecycleNote m_note{"WallTextRenderer"};
+};
+
+// The cells on the border of a 16x16x16 section and the two light defaults of tessellation.
+class TessellationTables : public ZEPH::Singleton<TessellationTables>
+{
+private:
+    LifecycleNote m_note{"TessellationTables"};
+};
+
+// The physics' six block-face direction tables.
+class BlockFaceTables : public ZEPH::Singleton<BlockFaceTables>
+{
+private:
+    LifecycleNote m_note{"BlockFaceTables"};
+};
+}

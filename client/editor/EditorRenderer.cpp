@@ -1,0 +1,1 @@
+#include "client/editor/EditorRenderer.h"

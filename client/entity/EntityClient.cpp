@@ -1,0 +1,2 @@
+#include "client/entity/EntityClient.h"
+#include "client/entity/ObjectRenderManager.h"

@@ -1,0 +1,50 @@
+#include "client/world/Quadron.h"
+
+#include "client/audio/MainThreadCalls.h"
+#include "client/http/GameAnalyticsRequest.h"
+#include "client/world/WorldClient.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/http/AnalyticsRequest.h"
+#include "engine/script/LuaEngine.h"
+
+namespace QUADRON
+{
+void Quadron::emitLuaEvent(const ZEPH::String& name, const ZEPH::String& data)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::emitLuaEvent");
+    if (world != nullptr)
+        world->getScriptEngine()->callFunction("client_event", ZEPH::String("emit_event"), name, data);
+}
+
+void Quadron::onHttpResponse(std::int32_t id, const ZEPH::String& body)
+{
+    if (world != nullptr)
+        world->getScriptEngine()->callFunction("client_event", ZEPH::String("http_response"),
+                                               id, body);
+}
+
+void Quadron::emitNumberEvent(const char* name, float value)
+{
+    if (world != nullptr)
+        world->getScriptEngine()->callFunction("client_event", ZEPH::String(name), static_cast<double>(value));
+}
+
+void Quadron::postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
+                                       bool compress, const ZEPH::String& forwardedFor)
+{
+    // The reply finds the object through its cell when it runs: a game restarted meanwhile has
+    // another object, which never hears of this request.
+    const std::uint64_t generation = m_nGeneration;
+    GameAnalyticsRequest::post(id, address, body, compress, forwardedFor,
+                               [generation](std::int32_t replyId, ZEPH::String answer) {
+                                   GameClient::MainThreadCalls::runOnMainThread(
+                                       [generation, replyId, answer = std::move(answer)] {
+                                           Quadron* quadron = Quadron::Instance();
+                                           if (quadron != nullptr && quadron->getGeneration() == generation)
+                                               quadron->onHttpResponse(replyId, answer);
+                                       });
+                               });
+}
+
+void Quadron::initGameAnalyticsSecretKey(const ZEPH::String& key) { ZEPH::AnalyticsRequest::setSecretKey(key); }
+}

@@ -1,0 +1,203 @@
+#include "client/world/Quadron.h"
+
+#include "client/audio/TdAudioEngine.h"
+#include "client/blockrender/EntityFxManager.h"
+#include "client/blockrender/RenderWorld.h"
+#include "client/entity/EntityClient.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/WorldClient.h"
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/imagecache/ImageManager.h"
+#include "engine/log/Log.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "logic/world/GameSettings.h"
+#include "logic/world/WorldTickClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr float QuadronDegreesToRadians = 0.01745329f;
+
+std::int32_t& frameBlockQuads()
+{
+    static std::int32_t s_count = 0;
+    return s_count;
+}
+
+std::int32_t& prevFrameBlockQuads()
+{
+    static std::int32_t s_count = 0;
+    return s_count;
+}
+
+// floor(v) >> 4, the chunk of a world coordinate.
+std::int32_t chunkOfCoordinate(float v) { return static_cast<std::int32_t>(std::floor(v)) >> 4; }
+}
+
+void Quadron::addBlockQuads(std::int32_t count) { frameBlockQuads() += count; }
+
+std::int32_t Quadron::getPrevFrameBlockQuads() { return prevFrameBlockQuads(); }
+
+bool Quadron::isHalted() const
+{
+    if (world != nullptr && world->isGamePause())
+        return true;
+    const auto& suspended = applicationHooks().isSuspended;
+    return suspended && suspended();
+}
+
+void Quadron::recordFrameTime(float frameSeconds)
+{
+    m_frameTimes[m_nFrameTimeNext] = frameSeconds;
+    if (++m_nFrameTimeNext == FrameRateWindow)
+        m_nFrameTimeNext = 0;
+    if (m_nFrameTimeCount < FrameRateWindow)
+        ++m_nFrameTimeCount;
+}
+
+float Quadron::averageFps() const
+{
+    if (m_averageFps)
+        return m_averageFps();
+    float total = 0.0f;
+    for (std::size_t i = 0; i < m_nFrameTimeCount; ++i)
+        total += m_frameTimes[i];
+    return total > 0.0f ? static_cast<float>(m_nFrameTimeCount) / total : 0.0f;
+}
+
+void Quadron::syncWorldClock()
+{
+    if (WorldTickClock* clock = world != nullptr ? world->getTickClock() : nullptr)
+        clock->setTickFromMs(tickCount * m_nStepMs);
+}
+
+void Quadron::refreshMouseOver()
+{
+    // The picking itself arrives with the mouse-over record's Part; the refresh is counted.
+    mouseOverInfo.pickTick = tickCount;
+    ++mouseOverInfo.refreshCount;
+}
+
+void Quadron::recentreChunkCache(float partial)
+{
+    const ZEPH::Vector3 viewer = viewerRenderPos(partial);
+    const ChunkPos centre{chunkOfCoordinate(viewer.x), chunkOfCoordinate(viewer.z)};
+    curMap->setChunkCentre(centre);
+}
+
+void Quadron::tick(float frameSeconds)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::tick");
+    prevFrameBlockQuads() = frameBlockQuads();
+    frameBlockQuads() = 0;
+    if (world == nullptr || renderWorld == nullptr)
+        return;
+    recordFrameTime(frameSeconds);
+    ++m_nFramesSinceWorld;
+    if (isHalted())
+    {
+        renderWorld->updateCameraAndRender(0.0f, partialTick);
+        return;
+    }
+    const float dt = std::min(frameSeconds, MaxFrameSeconds);
+    if (curMap != nullptr)
+        recentreChunkCache(dt);
+    tickTimeLeft += dt;
+    refreshMouseOver();
+    if (m_nFramesSinceWorld > WarmUpFrames)
+        runPendingSteps();
+    // The camera indicator of editing mode 2 joins here with the indicator.
+    partialTick = tickTimeLeft / tickLength;
+    renderWorld->updateCameraAndRender(dt, partialTick);
+}
+
+void Quadron::runPendingSteps()
+{
+    const WorldTickClock* clock = world->getTickClock();
+    if (clock == nullptr)
+        return;
+    // Whole milliseconds in 64 bits: float milliseconds lose whole steps after a few days.
+    const std::int64_t now = clock->getElapsedMsSinceStart();
+    const std::int64_t stepMs = m_nStepMs;
+    const std::int64_t pending = (now - tickCount * stepMs) / stepMs;
+    std::int64_t run = 0;
+    if (pending > 1)
+    {
+        run = pending;
+        if (averageFps() < tickRate)
+            run = 1;
+        else if (static_cast<float>(pending) > tickRate * 0.5f)
+        {
+            ZEPH_LOG_WARNING("===Client::tick===== client frame slow, forwardTicks %d", static_cast<int>(pending));
+            if (static_cast<float>(pending) > tickRate * 5.0f)
+            {
+                ZEPH_LOG_WARNING("===Client::tick===== client frame very slow, skip ticks");
+                run = 1;
+            }
+        }
+        if (pending - run > 0)
+        {
+            tickCount += pending - run;
+            syncWorldClock();
+        }
+    }
+    else if (pending < 0)
+    {
+        tickCount += pending;
+        syncWorldClock();
+    }
+    else
+        run = pending;
+    for (std::int64_t i = 0; i < run; ++i)
+    {
+        const bool timed = ZEPH::CPUTimer::IsActive();
+        if (timed)
+            ZEPH::CPUTimer::Begin("(GT)QuadronTick");
+        ++tickCount;
+        syncWorldClock();
+        runTick();
+        if (timed)
+            ZEPH::CPUTimer::End();
+    }
+    tickTimeLeft = static_cast<float>(now - tickCount * stepMs) * 0.001f;
+}
+
+void Quadron::runTick()
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::runTick");
+    if (world != nullptr && !world->isTimeStopped())
+        world->setWorldTime(world->getWorldTime() + world->getWorldTimeSpeed());
+    if (isHalted())
+        return;
+    if (world != nullptr)
+    {
+        if (renderWorld != nullptr)
+            renderWorld->updateRenderer();
+        if (gameSettings == nullptr || gameSettings->getEnableEntityTick())
+            world->tick();
+    }
+    if (EntityFxManager* effects = EntityFxManager::Instance())
+        effects->update();
+    if (TdAudioEngine* audio = TdAudioEngine::Instance())
+    {
+        const float yaw = interpolateViewer(ViewerComponent::Yaw, 1.0f) * QuadronDegreesToRadians;
+        const float pitch = interpolateViewer(ViewerComponent::Pitch, 1.0f) * QuadronDegreesToRadians;
+        ZEPH::Vector3 forward(-std::cos(pitch) * std::sin(yaw), 0.0f, std::cos(pitch) * std::cos(yaw));
+        const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+        if (length > 1e-8f)
+            forward = ZEPH::Vector3(forward.x / length, 0.0f, forward.z / length);
+        audio->setListenerAttributes(viewerRenderPos(1.0f), forward);
+    }
+    if (ZEPH::ResourceDownloadManager* downloads = ZEPH::ResourceDownloadManager::instance())
+        downloads->pumpPrefetchQueue();
+    if (ZEPH::ImageManager* images = ZEPH::Singleton<ZEPH::ImageManager>::Instance())
+        images->processCallbacks();
+    // The GUI manager's pending root-window refresh joins here with the GUI-library bridge.
+    updateEntityRenderMode();
+}
+}

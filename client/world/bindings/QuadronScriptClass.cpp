@@ -1,0 +1,31 @@
+#include "client/world/bindings/QuadronScriptClass.h"
+
+#include "client/world/Quadron.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+
+namespace QUADRON
+{
+namespace
+{
+Quadron* quadronInstance() { return Quadron::Instance(); }
+}
+
+void openQuadronScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(Quadron), "Quadron");
+    LUA_REGISTER::class_def<Quadron>("Quadron", L)
+        .staticFunction("Instance", &quadronInstance)
+        .method("setCurMap", &Quadron::setCurMap);
+}
+
+void registerQuadronScriptClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    LUA_REGISTER::AutoRunner::add(&openQuadronScriptClass);
+}
+}

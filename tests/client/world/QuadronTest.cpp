@@ -1,0 +1,578 @@
+#include "client/blockrender/GlobalRenderers.h"
+#include "client/blockrender/LifecycleJournal.h"
+#include "client/blockrender/RenderGlobal.h"
+#include "client/blockrender/VisualTessThread.h"
+#include "client/editor/EditorRenderer.h"
+#include "client/entity/EntityClient.h"
+#include "client/render/TextureArrayRegister.h"
+#include "client/render/TextureAtlasRegister.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/worldimage/WorldImageRender.h"
+#include "engine/root/Root.h"
+#include "engine/scene/SceneManager.h"
+#include "logic/object/ControlBase.h"
+#include "logic/world/GameSettings.h"
+#include "tests/client/world/QuadronTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace QuadronTest
+{
+namespace
+{
+using QUADRON::Quadron;
+
+std::vector<std::string>& lifecycleEntries()
+{
+    static std::vector<std::string> s_entries;
+    return s_entries;
+}
+
+void startRecordingLifecycle()
+{
+    lifecycleEntries().clear();
+    QUADRON::LifecycleJournal::setObserver(
+        [](bool made, const char* name) { lifecycleEntries().push_back((made ? "+" : "-") + std::string(name)); });
+}
+
+// Drops what was recorded so far.
+std::vector<std::string> takeLifecycle()
+{
+    std::vector<std::string> entries = std::move(lifecycleEntries());
+    lifecycleEntries().clear();
+    return entries;
+}
+}
+
+TEST(Quadron, ConstructionSetsTheDefaultsAndNoWorld)
+{
+    Quadron quadron(20.0f);
+    EXPECT_FLOAT_EQ(quadron.tickLength, 0.05f);
+    EXPECT_EQ(quadron.viewerTransitionEnd, -1.0f);
+    EXPECT_EQ(quadron.viewerFrom.distance, 2.0f);
+    EXPECT_EQ(quadron.viewerTo.distance, 2.0f);
+    EXPECT_EQ(quadron.entityRenderModeNear, 50);
+    EXPECT_EQ(quadron.entityRenderModeMiddle, 50);
+    EXPECT_EQ(quadron.worldName, "newWorld1");
+    EXPECT_NE(quadron.playerControl, nullptr);
+    EXPECT_EQ(quadron.world, nullptr);
+    EXPECT_EQ(quadron.gameSettings, nullptr);
+    EXPECT_EQ(quadron.mouseOverInfo.kind, -1);
+    EXPECT_FLOAT_EQ(Quadron(0.0f).tickRate, 20.0f) << "a rate that is not positive is the default";
+}
+
+TEST_F(QuadronFixture, InitAndUnInitLogTheThreadAndUnInitTwiceDoesNothing)
+{
+    const std::size_t fresh =
+        LogCapture::countContaining(" --------------- visualTessThread is null to new !!!! ok ---------------");
+    quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
+    ASSERT_TRUE(quadron->init());
+    EXPECT_EQ(LogCapture::countContaining(" --------------- visualTessThread is null to new !!!! ok ---------------"),
+              fresh + 1);
+    EXPECT_EQ(quadron->tickCount, 0);
+    ASSERT_NE(quadron->visualTessThread, nullptr);
+    EXPECT_TRUE(quadron->visualTessThread->isRunning());
+
+    // A thread that ended by itself is not waited for.
+    quadron->visualTessThread->stop();
+    const std::size_t notRunning =
+        LogCapture::countContaining(" --------------- visualTessThread is not running to unInit !!!! ok ---------------");
+    quadron->unInit();
+    EXPECT_EQ(LogCapture::countContaining(" --------------- visualTessThread is not running to unInit !!!! ok ---------------"),
+              notRunning + 1);
+    EXPECT_EQ(quadron->visualTessThread, nullptr);
+    EXPECT_EQ(quadron->gameSettings, nullptr);
+    EXPECT_EQ(quadron->renderGlobal, nullptr);
+
+    const std::size_t lines = LogCapture::texts().size();
+    quadron->unInit();
+    EXPECT_EQ(LogCapture::texts().size(), lines);
+}
+
+TEST_F(QuadronFixture, InitOverARunningThreadLogsAndStopsIt)
+{
+    const std::size_t errors =
+        LogCapture::countContaining(" --------------- visualTessThread is not null to new !!!! error  ---------------");
+    ASSERT_TRUE(quadron->visualTessThread->isRunning());
+    // The old thread is stopped and joined before it is replaced: nothing runs on unowned.
+    EXPECT_TRUE(quadron->init());
+    EXPECT_EQ(LogCapture::countContaining(" --------------- visualTessThread is not null to new !!!! error  ---------------"),
+              errors + 1);
+    EXPECT_TRUE(quadron->visualTessThread->isRunning());
+}
+
+TEST(QuadronGlobalObjects, MadeAndFreedInOrderWithTheSuccessorMadeFirst)
+{
+    QUADRON::EditorRenderer::instance().releaseWidgetRenderers(); // a world's, kept for the process
+    startRecordingLifecycle();
+    Quadron::createGlobalObjects();
+    EXPECT_EQ(takeLifecycle(), (std::vector<std::string>{"+DebugDraw", "+GlobalStudMeshRenderer", "+DrawRender",
+                                                         "+GridRender", "+WallTextRenderer", "+BlockFaceTables",
+                                                         "+TessellationTables"}));
+    EXPECT_NE(QUADRON::TextureAtlasRegister::Instance(), nullptr);
+    EXPECT_NE(QUADRON::WorldImageRender::Instance(), nullptr);
+    EXPECT_EQ(QUADRON::TextureArrayRegister::Instance(), nullptr) << "no root: not OpenGL ES 3";
+    EXPECT_TRUE(QUADRON::GlobalStudMeshRenderer::Instance()->studMaterialsReady);
+
+    // Again: every object's successor exists before it goes.
+    Quadron::createGlobalObjects();
+    const std::vector<std::string> again = takeLifecycle();
+    for (const char* name : {"DebugDraw", "GridRender", "TessellationTables"})
+    {
+        SCOPED_TRACE(name);
+        const auto made = std::find(again.begin(), again.end(), "+" + std::string(name));
+        const auto freed = std::find(again.begin(), again.end(), "-" + std::string(name));
+        ASSERT_NE(made, again.end());
+        ASSERT_NE(freed, again.end());
+        EXPECT_LT(made, freed);
+    }
+
+    Quadron::destroyGlobalObjects();
+    EXPECT_EQ(takeLifecycle(), (std::vector<std::string>{"-BlockFaceTables", "-GlobalStudMeshRenderer", "-DebugDraw",
+                                                         "-DrawRender", "-GridRender", "-WallTextRenderer",
+                                                         "-TessellationTables"}));
+    EXPECT_EQ(QUADRON::TextureAtlasRegister::Instance(), nullptr);
+    EXPECT_EQ(QUADRON::WorldImageRender::Instance(), nullptr);
+    QUADRON::LifecycleJournal::setObserver(nullptr);
+}
+
+TEST(QuadronGlobalObjects, TheTextureArrayRegisterOnlyForOpenGlEs3)
+{
+    ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
+    for (const int version : {2, 3})
+    {
+        SCOPED_TRACE(version);
+        root->getClientSettings().glesVersion = version;
+        Quadron::createGlobalObjects();
+        EXPECT_EQ(QUADRON::TextureArrayRegister::Instance() != nullptr, version == 3);
+        Quadron::destroyGlobalObjects();
+        ZEPH::Singleton<QUADRON::TextureArrayRegister>::destroy();
+    }
+    ZEPH::Singleton<ZEPH::Root>::destroy();
+}
+
+TEST_F(QuadronFixture, TheWorldsObjectsAreMadeAfterInitsAndFreedByUnInit)
+{
+    QUADRON::EditorRenderer::instance().releaseWidgetRenderers(); // kept for the process
+    startRecordingLifecycle();
+    quadron->initWorld("", nullptr);
+    EXPECT_EQ(takeLifecycle(), (std::vector<std::string>{"+RenderWorld", "+EditorRenderer", "+EntityFxManager"}));
+    quadron->unInit();
+    EXPECT_EQ(takeLifecycle(),
+              (std::vector<std::string>{"-RenderWorld", "-RenderGlobal", "-ObjectRenderManager", "-EntityFxManager"}));
+    Quadron::destroyGlobalObjects();
+    EXPECT_EQ(takeLifecycle(), (std::vector<std::string>{"-EditorRenderer"}));
+    QUADRON::LifecycleJournal::setObserver(nullptr);
+}
+
+// The render world's share of the shown map must not outlive the world (the sanitizer build
+// sees the map's destructor reach the freed world otherwise).
+TEST_F(QuadronFixture, UnInitWithAMapShownFreesTheMapWhileItsWorldLives)
+{
+    buildWorld();
+    ASSERT_NE(quadron->world->createMap(1, "m1#MEMORY#", false), nullptr);
+    quadron->setCurMap(1, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+    const std::weak_ptr<QUADRON::MapInstanceClient> shown = quadron->getCurMapInstance();
+    ASSERT_FALSE(shown.expired());
+    quadron->unInit();
+    EXPECT_TRUE(shown.expired());
+}
+
+TEST_F(QuadronFixture, AFailingOnInitGameIsLoggedAndTheWorldStays)
+{
+    auto engine = std::make_shared<LUA_REGISTER::LuaEngine>();
+    engine->init();
+    ASSERT_EQ(luaL_dostring(engine->getState(), "function on_init_game() error('no game today') end"), 0);
+    quadron->initWorld("", engine);
+    EXPECT_GE(LogCapture::countContaining("no game today"), 1u);
+    ASSERT_NE(quadron->world, nullptr);
+    EXPECT_NE(quadron->renderWorld, nullptr);
+    EXPECT_EQ(lua_gettop(engine->getState()), 0);
+}
+
+TEST_F(QuadronFixture, SmallScriptMethodsReadAndWriteTheSettings)
+{
+    quadron->setGlobalMaxViewRange(7);
+    quadron->setGlobalMaxViewRange(-1);
+    EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, 7);
+    quadron->setGlobalMaxViewRange(0);
+    EXPECT_EQ(quadron->gameSettings->globalMaxViewRange, 0);
+    quadron->gameSettings->wheelStep = 3;
+    EXPECT_EQ(quadron->getWheelStep(), 3);
+    quadron->cleanWheelStep();
+    EXPECT_EQ(quadron->getWheelStep(), 0);
+    quadron->setAutoSetMaxFps(false);
+    EXPECT_FALSE(quadron->isAutoSetMaxFps());
+    quadron->clearBlockRenderBoxs(); // no current map: nothing happens
+}
+
+// The pending steps against the world clock, one frame a case, on one object in turn.
+TEST_F(QuadronFixture, TheTickRunsCatchesUpAndDropsStepsAgainstTheWorldClock)
+{
+    buildWorld();
+    nowMs = 400;
+    for (int frame = 0; frame < 3; ++frame)
+        quadron->tick(1.5f);
+    EXPECT_EQ(steps(), 0) << "the first three frames run nothing";
+    EXPECT_FLOAT_EQ(quadron->tickTimeLeft, 1.2f) << "each frame clamped to 0.4 s";
+    EXPECT_FLOAT_EQ(quadron->partialTick, 24.0f);
+
+    struct Case
+    {
+        const char* name;
+        std::int64_t startTick; // -1 keeps the count
+        std::int64_t aheadMs;
+        float fps;
+        long steps;
+        std::int64_t tickAdvance;
+        std::size_t slow;
+        std::size_t verySlow;
+    };
+    const Case cases[] = {
+        {"400 ms ahead at 60 fps", -1, 400, 60.0f, 8, 8, 0, 0},
+        {"600 ms ahead", -1, 600, 60.0f, 12, 12, 1, 0},
+        {"6000 ms ahead", -1, 6000, 60.0f, 1, 120, 1, 1},
+        {"15 fps with 5 pending", -1, 250, 15.0f, 1, 5, 0, 0},
+        {"one pending", -1, 50, 60.0f, 1, 1, 0, 0},
+        {"less than a step", -1, 49, 60.0f, 0, 0, 0, 0},
+        {"clock behind", -1, -100, 60.0f, 0, -2, 0, 0},
+        {"a long session, one step behind", 20000000, 50, 60.0f, 1, 1, 0, 0},
+        {"a long session, 8 behind", -1, 400, 60.0f, 8, 8, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.startTick >= 0)
+            quadron->tickCount = c.startTick;
+        const std::int64_t before = quadron->tickCount;
+        const long stepsBefore = steps();
+        const std::size_t slow = LogCapture::countContaining("===Client::tick===== client frame slow, forwardTicks");
+        const std::size_t verySlow =
+            LogCapture::countContaining("===Client::tick===== client frame very slow, skip ticks");
+        nowMs = before * 50 + c.aheadMs;
+        fps = c.fps;
+        quadron->tick(1.0f / 60.0f);
+        EXPECT_EQ(steps() - stepsBefore, c.steps);
+        EXPECT_EQ(quadron->tickCount - before, c.tickAdvance);
+        EXPECT_EQ(LogCapture::countContaining("===Client::tick===== client frame slow, forwardTicks") - slow, c.slow);
+        EXPECT_EQ(LogCapture::countContaining("===Client::tick===== client frame very slow, skip ticks") - verySlow,
+                  c.verySlow);
+        if (c.slow != 0)
+        {
+            const std::vector<std::string> texts = LogCapture::texts();
+            const auto last = std::find_if(texts.rbegin(), texts.rend(), [](const std::string& text) {
+                return text.find("client frame slow, forwardTicks") != std::string::npos;
+            });
+            ASSERT_NE(last, texts.rend());
+            EXPECT_EQ(*last, "===Client::tick===== client frame slow, forwardTicks " + std::to_string(c.tickAdvance));
+        }
+        EXPECT_EQ(worldClockTick(), quadron->tickCount);
+        EXPECT_FLOAT_EQ(quadron->tickTimeLeft, static_cast<float>(nowMs - quadron->tickCount * 50) * 0.001f);
+        EXPECT_FLOAT_EQ(quadron->partialTick, quadron->tickTimeLeft / 0.05f);
+    }
+}
+
+TEST_F(QuadronFixture, APausedWorldRunsNoStepAndNoPickButIsStillDrawn)
+{
+    buildWorld();
+    warmUp();
+    nowMs = 120;
+    quadron->tick(0.016f);
+    ASSERT_EQ(steps(), 2);
+    const float partial = quadron->partialTick;
+    const std::uint64_t picks = quadron->mouseOverInfo.refreshCount;
+    const double worldTime = quadron->world->getWorldTime();
+
+    quadron->world->setGamePause(true);
+    nowMs = 2000;
+    quadron->tick(0.016f);
+    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(quadron->tickCount, 2);
+    EXPECT_EQ(quadron->mouseOverInfo.refreshCount, picks);
+    EXPECT_EQ(quadron->renderWorld->calls.back(), QUADRON::RenderWorld::Call::UpdateCameraAndRender);
+    EXPECT_EQ(quadron->renderWorld->lastStepSeconds, 0.0f);
+    EXPECT_EQ(quadron->renderWorld->lastPartialTick, partial);
+    EXPECT_EQ(quadron->world->getWorldTime(), worldTime);
+
+    quadron->world->setGamePause(false);
+    quadron->tick(0.016f);
+    EXPECT_EQ(quadron->tickCount, 40) << "the pause's time falls under the catch-up";
+    EXPECT_EQ(quadron->mouseOverInfo.refreshCount, picks + 1);
+}
+
+TEST_F(QuadronFixture, TheChunkCacheFollowsTheViewer)
+{
+    buildWorld();
+    auto* map = dynamic_cast<QUADRON::MapInstanceClient*>(quadron->world->createMap(1, "m1#MEMORY#", false));
+    ASSERT_NE(map, nullptr);
+    quadron->setCurMap(1, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+    QUADRON::ChunkCache& cache = map->getChunkCache();
+    const std::size_t half = cache.getWindowSide() / 2;
+    const std::int32_t edge = -static_cast<std::int32_t>(half);
+    for (const QUADRON::ChunkPos pos : {QUADRON::ChunkPos{edge, 0}, QUADRON::ChunkPos{edge, 7},
+                                        QUADRON::ChunkPos{edge + 1, 0}})
+        map->getChunk(pos);
+    const std::size_t occupied = cache.occupiedSlotCount();
+
+    quadron->setViewerPosNow(ZEPH::Vector3(16.0f, 64.0f, 0.0f)); // one chunk on in x
+    quadron->tick(0.016f);
+    EXPECT_EQ(cache.getCentre(), (QUADRON::ChunkPos{1, 0}));
+    EXPECT_EQ(cache.occupiedSlotCount(), occupied - 2) << "the column that left the window";
+
+    quadron->setViewerPosNow(ZEPH::Vector3(-0.5f, 64.0f, -0.5f));
+    quadron->tick(0.016f);
+    EXPECT_EQ(cache.getCentre(), (QUADRON::ChunkPos{-1, -1}));
+}
+
+TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
+{
+    buildWorld();
+    auto* map = dynamic_cast<QUADRON::MapInstanceClient*>(quadron->world->createMap(1, "m1#MEMORY#", false));
+    ASSERT_NE(map, nullptr);
+    quadron->setCurMap(1, ZEPH::Vector3(5.0f, 64.0f, -5.0f));
+    EXPECT_EQ(quadron->curMap, map);
+    EXPECT_EQ(quadron->getCurMapInstance().get(), map);
+    EXPECT_EQ(quadron->renderWorld->getMap().get(), map);
+    EXPECT_EQ(quadron->renderGlobal->getWorld(), quadron->world);
+    QUADRON::ChunkCache& cache = map->getChunkCache();
+    for (const QUADRON::ChunkPos pos : {QUADRON::ChunkPos{-1, -1}, QUADRON::ChunkPos{0, -1}, QUADRON::ChunkPos{-1, 0},
+                                        QUADRON::ChunkPos{0, 0}})
+    {
+        SCOPED_TRACE(::testing::Message() << pos.x << ", " << pos.z);
+        EXPECT_TRUE(cache.contains(pos));
+    }
+    EXPECT_FALSE(cache.contains(QUADRON::ChunkPos{1, 0}));
+
+    map->setBlockRenderBox(ZEPH::Vector3(0, 0, 0), ZEPH::Vector3(1, 1, 1), ZEPH::Color(1, 0, 0, 1));
+    quadron->setCurMap(99, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(quadron->curMap, nullptr);
+    EXPECT_EQ(quadron->getCurMapInstance(), nullptr);
+    EXPECT_EQ(quadron->renderWorld->calls.back(), QUADRON::RenderWorld::Call::SetNoMap);
+    EXPECT_EQ(cache.occupiedSlotCount(), 0u) << "the old map's cache was emptied";
+    quadron->clearBlockRenderBoxs();
+    EXPECT_EQ(map->getBlockRenderBoxes().size(), 1u) << "no current map: nothing cleared";
+}
+
+// A tessellation thread whose first stage waits until the test lets it go.
+class HeldTessThread
+{
+public:
+    explicit HeldTessThread(Quadron& quadron)
+    {
+        quadron.visualTessThread->stop();
+        delete quadron.visualTessThread;
+        thread = new QUADRON::VisualTessThread();
+        thread->setStageBody([released = held.get_future().share()](QUADRON::VisualTessThread::Stage stage) {
+            if (stage == QUADRON::VisualTessThread::Stage1)
+                released.wait();
+        });
+        thread->start();
+        quadron.visualTessThread = thread;
+    }
+    // From another thread after a while: the stage goes on and the pass ends.
+    std::thread releaseLater()
+    {
+        return std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            released = true;
+            held.set_value();
+            thread->activeStage2(false);
+            thread->activeStage5(false);
+        });
+    }
+
+    QUADRON::VisualTessThread* thread;
+    std::promise<void> held;
+    std::atomic<bool> released{false};
+};
+
+TEST_F(QuadronFixture, SetCurMapWaitsForABusyTessellationThread)
+{
+    buildWorld();
+    std::vector<std::string> reported;
+    Quadron::applicationHooks().reportGameEvent = [&](const ZEPH::String& event) { reported.emplace_back(event.c_str()); };
+    HeldTessThread held(*quadron);
+    quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, false);
+    ASSERT_TRUE(held.thread->isBusy());
+    std::thread release = held.releaseLater();
+    quadron->setCurMap(1, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(held.released);
+    release.join();
+    EXPECT_GE(LogCapture::countContaining(" --------------- visualTessThread stop at setCurMap !!!! ok ---------------"), 1u);
+    EXPECT_EQ(reported, (std::vector<std::string>{"event_setcurmap_when_vstrun"}));
+}
+
+TEST_F(QuadronFixture, TheHandshakeWaitsOnlyForAStartedOrBusyThread)
+{
+    buildWorld();
+    quadron->finishAsync(); // never started: returns at once
+    quadron->interruptVTThread(); // not busy: returns at once
+    quadron->beginTessVisual_stage1(nullptr, 0.5f, 0.016f, false);
+    EXPECT_FALSE(quadron->visualTessThread->isStarted()) << "no render world, no stage";
+
+    HeldTessThread held(*quadron);
+    quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, true);
+    EXPECT_TRUE(held.thread->isStarted());
+    EXPECT_EQ(held.thread->getRenderWorld(), quadron->renderWorld);
+    std::thread release = held.releaseLater();
+    quadron->interruptVTThread();
+    EXPECT_TRUE(held.released) << "waited while busy";
+    release.join();
+    EXPECT_FALSE(held.thread->isBusy());
+
+    // A full pass driven through the object: finishAsync waits for it and resets the done event.
+    quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, false);
+    quadron->beginTessVisual_stage2(quadron->renderWorld, true);
+    quadron->beginTessVisual_stage5(quadron->renderWorld, 0.0f, true);
+    quadron->finishAsync();
+    EXPECT_TRUE(held.thread->getStage2Value());
+    EXPECT_TRUE(held.thread->getStage5Value());
+}
+
+TEST_F(QuadronFixture, PlayersBeyondTheNearCountDrawCheaperByDistance)
+{
+    buildWorld();
+    QUADRON::MapInstance* map = quadron->world->createMap(1, "m1#MEMORY#", false);
+    quadron->setCurMap(1, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+    std::vector<std::unique_ptr<QUADRON::EntityClient>> players;
+    auto addPlayers = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            auto player = std::make_unique<QUADRON::EntityClient>(nullptr, quadron->world, 1000 + static_cast<int>(players.size()));
+            player->setPlayerFlag(true);
+            // Farther for a higher index, so the rank is the index.
+            player->setPosition(ZEPH::Vector3(static_cast<float>(players.size()) + 1.0f, 0.0f, 0.0f));
+            map->joinObject(player.get());
+            players.push_back(std::move(player));
+        }
+    };
+    QUADRON::EntityClientMainPlayer local(nullptr, quadron->world, 999);
+    map->joinObject(&local);
+    QUADRON::EntityClient creature(nullptr, quadron->world, 998);
+    map->joinObject(&creature);
+
+    auto modes = [&] {
+        std::vector<int> counts(3, 0);
+        for (const auto& player : players)
+            ++counts[static_cast<std::size_t>(player->getRenderMode())];
+        return counts;
+    };
+    quadron->resetEntityRenderMode(true, -1, -1);
+    addPlayers(3);
+    quadron->updateEntityRenderMode();
+    EXPECT_EQ(modes(), (std::vector<int>{3, 0, 0}));
+
+    addPlayers(117);
+    quadron->updateEntityRenderMode();
+    EXPECT_EQ(modes(), (std::vector<int>{50, 50, 20}));
+    EXPECT_EQ(players[49]->getRenderMode(), 0);
+    EXPECT_EQ(players[50]->getRenderMode(), 1);
+    EXPECT_EQ(players[100]->getRenderMode(), 2);
+    EXPECT_EQ(local.getRenderMode(), 0);
+    EXPECT_EQ(creature.getRenderMode(), 0);
+
+    quadron->resetEntityRenderMode(false, 10, -1);
+    EXPECT_EQ(quadron->entityRenderModeNear, 10);
+    EXPECT_EQ(quadron->entityRenderModeMiddle, 50);
+    EXPECT_EQ(modes(), (std::vector<int>{120, 0, 0}));
+    players[0]->setRenderMode(2);
+    quadron->updateEntityRenderMode();
+    EXPECT_EQ(players[0]->getRenderMode(), 2) << "while off, the ticks leave the modes alone";
+
+    for (const auto& player : players)
+        map->leaveObject(player.get());
+    map->leaveObject(&local);
+    map->leaveObject(&creature);
+}
+
+TEST_F(QuadronFixture, CloudLayersReachTheRenderGlobalSorted)
+{
+    auto layer = [](float first) {
+        QUADRON::VolumetricCloudLayerInfo info;
+        info.values[0] = first;
+        info.values[3] = 2.0f; // clamped to 1
+        return info;
+    };
+    quadron->addVolumetricCloudLayer(layer(300.0f), false);
+    quadron->addVolumetricCloudLayer(layer(100.0f), false);
+    quadron->updateVolumetricCloudLayers();
+    ASSERT_EQ(quadron->renderGlobal->cloudLayers.size(), 2u);
+    EXPECT_EQ(quadron->renderGlobal->cloudLayers[0].values[0], 100.0f);
+    EXPECT_EQ(quadron->renderGlobal->cloudLayers[1].values[0], 300.0f);
+    EXPECT_EQ(quadron->renderGlobal->cloudLayers[0].values[3], 1.0f);
+    EXPECT_TRUE(quadron->pendingCloudLayers.empty());
+
+    quadron->addVolumetricCloudLayer(layer(50.0f), true);
+    quadron->updateVolumetricCloudLayers();
+    ASSERT_EQ(quadron->renderGlobal->cloudLayers.size(), 1u);
+    EXPECT_EQ(quadron->renderGlobal->cloudLayers[0].values[0], 50.0f);
+    EXPECT_EQ(quadron->defaultCloudLayers.size(), 1u);
+    EXPECT_TRUE(quadron->pendingCloudLayers.empty());
+}
+
+TEST(QuadronLightLabels, OnlyChangedLightsAreLabelledWhileAskedFor)
+{
+    ZEPH::SceneManager* scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+    QUADRON::WallTextRenderer* text = ZEPH::Singleton<QUADRON::WallTextRenderer>::create();
+    ZEPH::SceneManager::PointLight standard;
+    standard.color[3] = 1.0f;
+    scene->setVirtualPointLightInfo(3, standard);
+    ZEPH::SceneManager::PointLight orange = standard;
+    orange.color[0] = 1.0f;
+    orange.color[1] = 0.5f;
+    orange.position[0] = 1.0f;
+    orange.position[1] = 2.0f;
+    orange.position[2] = 3.0f;
+    scene->setVirtualPointLightInfo(7, orange);
+
+    Quadron::drawLightLabels();
+    EXPECT_TRUE(text->drawn.empty()) << "not asked for";
+
+    Quadron::requestLightLabels();
+    Quadron::drawLightLabels();
+    ASSERT_EQ(text->drawn.size(), 1u);
+    EXPECT_EQ(text->drawn[0].text, "[C=FFFF8000]P 7");
+    EXPECT_EQ(text->drawn[0].font, "HT24");
+    EXPECT_EQ(text->drawn[0].size, 16);
+    EXPECT_EQ(text->drawn[0].position.x, 1.0f);
+    EXPECT_EQ(text->drawn[0].position.y, 2.25f);
+    EXPECT_EQ(text->drawn[0].position.z, 3.0f);
+
+    Quadron::drawLightLabels();
+    EXPECT_EQ(text->drawn.size(), 1u) << "the request was cleared";
+    ZEPH::Singleton<QUADRON::WallTextRenderer>::destroy();
+    ZEPH::Singleton<ZEPH::SceneManager>::destroy();
+}
+
+TEST_F(QuadronFixture, TheViewerInterpolatesOverItsTransition)
+{
+    buildWorld();
+    quadron->viewerFrom.yaw = 0.0f;
+    quadron->viewerTo.yaw = 90.0f;
+    quadron->viewerTransitionTicks = 10.0f;
+    quadron->viewerTransitionEnd = 10.0f; // the world's tick count is 0
+    EXPECT_FLOAT_EQ(quadron->interpolateViewer(Quadron::ViewerComponent::Yaw, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(quadron->interpolateViewer(Quadron::ViewerComponent::Yaw, 5.0f), 45.0f);
+    EXPECT_FLOAT_EQ(quadron->interpolateViewer(Quadron::ViewerComponent::Yaw, 10.0f), 90.0f);
+    quadron->viewerTransitionEnd = -1.0f;
+    EXPECT_FLOAT_EQ(quadron->interpolateViewer(Quadron::ViewerComponent::Distance, 0.0f), 2.0f);
+    const ZEPH::Vector3 look = quadron->getViewerLook(0.0f);
+    EXPECT_NEAR(look.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(look.z, 0.0f, 1e-5f);
+}
+
+TEST(QuadronBlockQuads, TheTickKeepsThePreviousFramesCount)
+{
+    Quadron quadron(20.0f);
+    Quadron::addBlockQuads(5);
+    Quadron::addBlockQuads(7);
+    quadron.tick(0.016f);
+    EXPECT_EQ(Quadron::getPrevFrameBlockQuads(), 12);
+    quadron.tick(0.016f);
+    EXPECT_EQ(Quadron::getPrevFrameBlockQuads(), 0);
+}
+}
