@@ -61,6 +61,13 @@ std::int32_t glesVersionOfRoot()
     return root != nullptr ? root->getClientSettings().glesVersion : 2;
 }
 
+// The depth passes draw only with shadows on and a scene and renderer to draw with.
+bool depthPassOn(const Root* root, const SceneManager* scene, const Renderer* renderer)
+{
+    return root != nullptr && root->getRenderSettings().shadow().getEnableRealtimeShadow() > 0.0f && scene != nullptr &&
+           renderer != nullptr;
+}
+
 void clearQueue(RenderQueue* queue)
 {
     if (queue != nullptr)
@@ -70,6 +77,13 @@ void clearQueue(RenderQueue* queue)
 const Matrix4& matrixAt(const void* value)
 {
     return *static_cast<const Matrix4*>(value);
+}
+
+// Whether the caster's material carries a value of that name; its program need not be linked yet
+// (the depth passes run before the frame's first use of many programs).
+bool carries(const Material& material, const char* name)
+{
+    return material.findShaderParamValue(name) != nullptr;
 }
 }
 
@@ -114,11 +128,11 @@ void ShadowMap::drawCaster(Renderable* renderable, const Matrix4& lightViewProj)
 {
     Renderer* renderer = Renderer::current();
     Material* material = renderable != nullptr ? renderable->getMaterial() : nullptr;
-    if (renderer == nullptr || material == nullptr || !material->hasShaderParam("matWorld"))
+    if (renderer == nullptr || material == nullptr || !carries(*material, "matWorld"))
         return;
     const bool es3 = glesVersionOfRoot() >= 3;
-    const bool skinned = material->hasShaderParam("boneMatRows");
-    const bool merged = skinned && material->hasShaderParam("merge_worldProj");
+    const bool skinned = carries(*material, "boneMatRows");
+    const bool merged = skinned && carries(*material, "merge_worldProj");
     Material* shadow = m_shadowMaterials[(es3 ? 3 : 0) + (merged ? 2 : skinned ? 1 : 0)].get();
     if (shadow == nullptr)
         return;
@@ -158,8 +172,7 @@ void ShadowMap::renderDepthMap()
     const Root* root = Root::Instance();
     SceneManager* scene = SceneManager::Instance();
     Renderer* renderer = Renderer::current();
-    if (root == nullptr || root->getRenderSettings().shadow().getEnableRealtimeShadow() <= 0.0f || scene == nullptr ||
-        renderer == nullptr)
+    if (!depthPassOn(root, scene, renderer))
     {
         clearQueue(m_pShadowQueue);
         return;
@@ -231,8 +244,7 @@ void ShadowMap::renderCascadedDepthMap()
     const Root* root = Root::Instance();
     SceneManager* scene = SceneManager::Instance();
     Renderer* renderer = Renderer::current();
-    if (root == nullptr || root->getRenderSettings().shadow().getEnableRealtimeShadow() <= 0.0f || scene == nullptr ||
-        renderer == nullptr)
+    if (!depthPassOn(root, scene, renderer))
     {
         clearQueue(m_pShadowQueue);
         return;
@@ -319,9 +331,9 @@ void ShadowMap::renderBakeShadow()
         for (Renderable* renderable : bake->getRenderables())
         {
             Material* material = renderable->getMaterial();
-            if (material == nullptr || !material->hasShaderParam("matWorld"))
+            if (material == nullptr || !carries(*material, "matWorld"))
                 continue;
-            if (material->hasShaderParam("boneMatRows"))
+            if (carries(*material, "boneMatRows"))
             {
                 if (!s_bDynamicLogged)
                     ZEPH_LOG_ERROR("Dynamic objects should not bake");
