@@ -381,14 +381,14 @@ void Camera::getCameraRay(Ray& ray, const Vector2& screen, Viewport* viewport)
 
 void Camera::clearRenderGroups()
 {
-    for (const std::shared_ptr<RenderGroupInfo>& group : m_renderGroups)
+    for (const std::shared_ptr<CameraRenderGroup>& group : m_renderGroups)
         if (group)
             group->renderables.clear();
 }
 
 void Camera::addToRenderGroup(Renderable* renderable, const std::string& name)
 {
-    for (const std::shared_ptr<RenderGroupInfo>& group : m_renderGroups)
+    for (const std::shared_ptr<CameraRenderGroup>& group : m_renderGroups)
     {
         if (group && group->name == name)
         {
