@@ -103,6 +103,7 @@ public:
     std::uint8_t getShapeMeshState(std::int32_t category) const { return m_shapeMeshState[category]; }
     const std::vector<float>& getShapeVertexData(std::int32_t category);
     std::size_t getInstanceBufferCount() const { return m_instanceBuffers.size(); }
+    const std::vector<std::shared_ptr<GPUBuffer>>& getInstanceBuffers() const { return m_instanceBuffers; }
     const InstanceRecord* getInstanceRecords() const { return m_instanceRecords.get(); }
     float getIsCube() const { return m_fIsCube; }
 
