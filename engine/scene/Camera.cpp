@@ -327,6 +327,7 @@ void Camera::update()
     // Always the current camera's values, whichever camera was updated.
     const Camera* active = getActiveCamera();
     s_sharedViewProjection = active->m_viewProjectionMatrix;
+    Renderer::setCurrentViewProjection(&s_sharedViewProjection);
     s_sharedViewPosition = active->m_position;
     s_sharedViewMatrix = active->m_viewMatrix;
 }
