@@ -206,8 +206,13 @@ void PartBatchRenderer::renderInstanced(Material* material, const EntryList& lis
         return;
     if (!m_instanceRecords)
     {
-        void* memory = std::aligned_alloc(32, InstanceBufferSize);
-        std::memset(memory, 0, InstanceBufferSize);
+        // aligned_alloc wants a whole number of alignments.
+        constexpr std::size_t kAlignment = 32;
+        constexpr std::size_t kBytes = (InstanceBufferSize + kAlignment - 1) / kAlignment * kAlignment;
+        void* memory = std::aligned_alloc(kAlignment, kBytes);
+        if (memory == nullptr)
+            return;
+        std::memset(memory, 0, kBytes);
         m_instanceRecords.reset(static_cast<InstanceRecord*>(memory));
     }
     RenderInput* input = geometry->second.get();

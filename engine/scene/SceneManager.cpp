@@ -5,6 +5,7 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/ShadowMap.h"
 
 namespace ZEPH
 {
