@@ -5,7 +5,6 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scene/ShadowMap.h"
 
 namespace ZEPH
 {
@@ -21,10 +20,8 @@ SceneManager::SceneManager()
     Singleton<CameraManager>::create();
 }
 
-SceneManager::~SceneManager()
-{
-    delete m_pShadowMap;
-}
+// The shadow map, like the render queues, is made by initialize and goes with shutdown.
+SceneManager::~SceneManager() = default;
 
 void SceneManager::update(std::uint32_t lastFrameMilliseconds)
 {

@@ -137,6 +137,8 @@ protected:
         m_pRenderer->bindTexture(0, 0, 0);
         Renderable* screen = quad("Scene", reader, -1.0f, -1.0f, 1.0f, 1.0f);
         screen->render(*m_pRenderer);
+        // The map's textures go with the shadow map, before the fixture's materials.
+        reader->clearTexture(0);
         std::vector<float> depths;
         for (const auto& [x, y] : texels)
         {
