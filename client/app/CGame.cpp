@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/root/Root.h"
+#include "engine/partbatch/PartBatchInstall.h"
 #include "engine/scenerender/SceneRenderInstall.h"
 #include "engine/sound/SoundSetting.h"
 #include "engine/sound/SoundSystem.h"
@@ -171,6 +172,7 @@ void CGame::PreInit(const StartParameter& startParameter)
 
     ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
     ZEPH::installSceneRender(*root);
+    ZEPH::installPartBatchRenderer(*root);
     root->setWriteablePath(m_startParameter.configPath);
     if (!ZEPH::PathUtil::IsDirExist(m_startParameter.configPath))
         ZEPH::PathUtil::CreateDir(m_startParameter.configPath);

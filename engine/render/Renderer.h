@@ -78,6 +78,14 @@ public:
     // A viewport of zero width or height leaves out untouched.
     virtual void projectToScreen(Vector3& out, const Vector3& point, const Matrix4& viewProjection,
                                  const Viewport* viewport) const;
+    // The same with the current camera's view-projection into the default viewport.
+    void projectToScreen(Vector3& out, const Vector3& point) const
+    {
+        projectToScreen(out, point, s_pCurrentViewProjection != nullptr ? *s_pCurrentViewProjection : Matrix4::IDENTITY,
+                        nullptr);
+    }
+    // Where the current camera's view-projection lives; the scene points it at its camera's.
+    static void setCurrentViewProjection(const Matrix4* matrix) { s_pCurrentViewProjection = matrix; }
     virtual void unprojectFromScreen(Vector3& out, const Vector3& screen, const Matrix4& viewProjection,
                                      const Viewport* viewport) const;
     virtual void getDepthRange(float out[2]) const = 0;
@@ -226,6 +234,7 @@ protected:
 
 private:
     static inline Renderer* s_pCurrent = nullptr;
+    static inline const Matrix4* s_pCurrentViewProjection = nullptr;
 
     std::function<void()> m_frameStartHook;
     std::function<void()> m_renderStagesHook;

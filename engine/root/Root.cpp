@@ -381,6 +381,8 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
             return false;
         m_bSceneInitialised = true;
     }
+    if (m_partBatchCreate)
+        m_partBatchCreate();
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     if (!initRenderStages(renderer))
         return false;
@@ -391,6 +393,8 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
 void Root::destroy()
 {
     destroyRenderStages();
+    if (m_partBatchDestroy)
+        m_partBatchDestroy();
     if (m_bSceneInitialised && m_sceneShutdown)
         m_sceneShutdown();
     m_bSceneInitialised = false;

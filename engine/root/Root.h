@@ -170,6 +170,14 @@ public:
         m_sceneShutdown = std::move(shutdown);
     }
 
+    // The part batch renderer, which also lives above the root: initRenderer makes it right
+    // after the scene's set-up, destroy takes it down before the scene's release.
+    void setPartBatchHooks(std::function<void()> create, std::function<void()> destroy)
+    {
+        m_partBatchCreate = std::move(create);
+        m_partBatchDestroy = std::move(destroy);
+    }
+
     // Shows text and caption in a modal box with one OK button and answers what the box answers;
     // while the render switches' message-box switch is off, or no presenter is installed, it
     // shows nothing and answers 0. The shell installs the presenter, which outlives any root.
@@ -252,6 +260,8 @@ private:
     std::uint32_t m_nFrameCounter = 0;
     std::function<bool()> m_sceneInitialize;
     std::function<void()> m_sceneShutdown;
+    std::function<void()> m_partBatchCreate;
+    std::function<void()> m_partBatchDestroy;
     std::uint32_t m_nRealWidth = DefaultWidth;
     std::uint32_t m_nRealHeight = DefaultHeight;
     ViewportFit m_viewport{0, DefaultHeight};

@@ -29,9 +29,10 @@ public:
     using CameraHandler = CameraObservable::Callback;
     using MaterialMappings = std::unordered_map<std::string, std::int32_t>;
 
+    // A pre-level or post-level callback, called with the render level.
     struct CallbackEntry
     {
-        std::function<void()> callback;
+        std::function<void(std::int32_t level)> callback;
     };
 
     // One entry of the client scene's level table.

@@ -327,6 +327,7 @@ void Camera::update()
     // Always the current camera's values, whichever camera was updated.
     const Camera* active = getActiveCamera();
     s_sharedViewProjection = active->m_viewProjectionMatrix;
+    Renderer::setCurrentViewProjection(&s_sharedViewProjection);
     s_sharedViewPosition = active->m_position;
     s_sharedViewMatrix = active->m_viewMatrix;
 }
@@ -381,14 +382,14 @@ void Camera::getCameraRay(Ray& ray, const Vector2& screen, Viewport* viewport)
 
 void Camera::clearRenderGroups()
 {
-    for (const std::shared_ptr<RenderGroupInfo>& group : m_renderGroups)
+    for (const std::shared_ptr<CameraRenderGroup>& group : m_renderGroups)
         if (group)
             group->renderables.clear();
 }
 
 void Camera::addToRenderGroup(Renderable* renderable, const std::string& name)
 {
-    for (const std::shared_ptr<RenderGroupInfo>& group : m_renderGroups)
+    for (const std::shared_ptr<CameraRenderGroup>& group : m_renderGroups)
     {
         if (group && group->name == name)
         {

@@ -8,7 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/scene/CameraOffset.h"
-#include "engine/scene/RenderGroupInfo.h"
+#include "engine/scene/CameraRenderGroup.h"
 
 #include <array>
 #include <cstdint>
@@ -82,8 +82,8 @@ public:
     void getCameraRay(Ray& ray, const Vector2& screen, Viewport* viewport);
 
     void clearRenderGroups();
-    std::vector<std::shared_ptr<RenderGroupInfo>> getRenderGroups() const { return m_renderGroups; }
-    std::vector<std::shared_ptr<RenderGroupInfo>>& renderGroups() { return m_renderGroups; }
+    std::vector<std::shared_ptr<CameraRenderGroup>> getRenderGroups() const { return m_renderGroups; }
+    std::vector<std::shared_ptr<CameraRenderGroup>>& renderGroups() { return m_renderGroups; }
     // The first group named exactly so; nothing when there is none.
     void addToRenderGroup(Renderable* renderable, const std::string& name);
 
@@ -169,7 +169,7 @@ protected:
     std::array<Vector3, 8> m_frustumCorners{};
     std::array<Plane, 6> m_frustumPlanes{};
     std::array<CameraOffset, 3> m_offsets{};
-    std::vector<std::shared_ptr<RenderGroupInfo>> m_renderGroups;
+    std::vector<std::shared_ptr<CameraRenderGroup>> m_renderGroups;
 
 private:
     void buildProjection(Matrix4& out, float fov) const;

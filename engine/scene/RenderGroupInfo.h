@@ -1,17 +1,19 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <cstdint>
 
 namespace ZEPH
 {
-class Renderable;
+class AbstractScene;
+class Camera;
 
-// A named list of renderables a camera draws in one group; its owner inserts it into the
-// camera's list, the camera only fills and clears the renderables.
+// What the scene's render-group observers are told around each render level.
 struct RenderGroupInfo
 {
-    std::string name;
-    std::vector<Renderable*> renderables;
+    AbstractScene* scene = nullptr;
+    Camera* camera = nullptr;
+    // -1 before the first level.
+    std::int32_t level = -1;
+    std::int32_t extra = 0;
 };
 }

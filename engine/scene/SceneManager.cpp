@@ -5,7 +5,6 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scene/ShadowMap.h"
 
 namespace ZEPH
 {
@@ -19,13 +18,10 @@ SceneManager::SceneManager()
         matrix = Matrix4();
     m_sky.skyRotation = Matrix4::IDENTITY;
     Singleton<CameraManager>::create();
-    m_pShadowMap = new ShadowMap();
 }
 
-SceneManager::~SceneManager()
-{
-    delete m_pShadowMap;
-}
+// The shadow map, like the render queues, is made by initialize and goes with shutdown.
+SceneManager::~SceneManager() = default;
 
 void SceneManager::update(std::uint32_t lastFrameMilliseconds)
 {
@@ -53,17 +49,6 @@ void SceneManager::unsetCurrentScene(Scene* scene)
 {
     if (m_pCurrentScene == scene)
         m_pCurrentScene = nullptr;
-}
-
-Texture* SceneManager::getShadowDepthTexture() const
-{
-    return m_pShadowMap != nullptr ? m_pShadowMap->getDepthTexture() : nullptr;
-}
-
-void SceneManager::updateShadowCamera()
-{
-    if (m_pShadowMap != nullptr)
-        m_pShadowMap->updateShadowCamera();
 }
 
 void SceneManager::addCameraShake(float delay, float amplitude, float duration, std::int32_t repeatCount,

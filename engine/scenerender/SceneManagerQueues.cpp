@@ -10,6 +10,7 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/ShadowMap.h"
 #include "engine/scenerender/RenderQueueDefine.h"
 #include "engine/scenerender/SceneFirstPersonDepth.h"
 #include "engine/stream/DataStream.h"
@@ -124,6 +125,9 @@ bool SceneManager::initialize()
     m_pDepthMapCamera->setOrthographicSize(20.0f);
     m_pDepthMapCamera->setAspectRatio(1.0f);
     m_pDepthMapCamera->update();
+    // Made with the render passes that draw it (its GL objects go with shutdown).
+    if (m_pShadowMap == nullptr)
+        m_pShadowMap = new ShadowMap();
 
     if (RenderQueue* scene = getRenderQueue("Scene"))
     {
@@ -168,8 +172,21 @@ bool SceneManager::initialize()
     return true;
 }
 
+Texture* SceneManager::getShadowDepthTexture() const
+{
+    return m_pShadowMap != nullptr ? m_pShadowMap->getDepthTexture() : nullptr;
+}
+
+void SceneManager::updateShadowCamera()
+{
+    if (m_pShadowMap != nullptr)
+        m_pShadowMap->updateShadowCamera();
+}
+
 void SceneManager::shutdown()
 {
+    delete m_pShadowMap;
+    m_pShadowMap = nullptr;
     delete m_pRootSceneNode;
     m_pRootSceneNode = nullptr;
     for (RenderQueue*& queue : m_renderQueues)

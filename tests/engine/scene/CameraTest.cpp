@@ -300,7 +300,7 @@ TEST(Camera, OffsetsAreAppliedOnceAtTheNextViewRebuild)
 TEST(Camera, RenderGroupsByExactName)
 {
     Camera camera(Camera::Perspective, false);
-    auto group = std::make_shared<ZEPH::RenderGroupInfo>();
+    auto group = std::make_shared<ZEPH::CameraRenderGroup>();
     group->name = "Default";
     camera.renderGroups().push_back(group);
     auto* renderable = reinterpret_cast<ZEPH::Renderable*>(&camera);

@@ -68,6 +68,10 @@ std::map<std::string, GLenum> programValueTypes()
         {"matWVP", GL_FLOAT_MAT4},
         {"texelSize", GL_FLOAT_VEC4},
         {"farClip", GL_FLOAT},
+        {"inBlendIndices", GL_FLOAT},
+        {"boneMatRows", GL_FLOAT_VEC4},
+        {"matVP", GL_FLOAT_MAT4},
+        {"mergeWorldProj", GL_FLOAT_MAT4},
     };
     types.merge(deferredLightingTypes());
     return types;
@@ -108,6 +112,8 @@ struct Contract
     std::set<std::string> allowed;
     // Those that carry the shading, which must be active.
     std::set<std::string> required;
+    // Types of this program that differ from the common ones.
+    std::map<std::string, GLenum> types = {};
 };
 
 std::set<std::string> with(std::set<std::string> names, std::initializer_list<const char*> more)
@@ -167,6 +173,17 @@ std::map<std::string, Contract> contracts()
     const std::set<std::string> standard = {"inPosition", "inColor", "inTexCoord", "matWVP", "texSampler_texture"};
     for (const char* name : {"mcStandard", "mcStandardUI", "mcFontOld"})
         result[name] = {standard, standard};
+    // The shadow casters: merged instances carry their number in a third texture coordinate.
+    const std::set<std::string> plainCaster = {"inPosition", "matWVP"};
+    const std::set<std::string> skinnedCaster = with(plainCaster, {"inBlendIndices", "boneMatRows"});
+    const std::set<std::string> mergedCaster = {"inPosition", "inBlendIndices", "boneMatRows", "inTexCoord", "matVP",
+                                                "mergeWorldProj"};
+    for (const char* suffix : {"", "ES3"})
+    {
+        result[std::string("Shadow") + suffix] = {plainCaster, plainCaster};
+        result[std::string("ShadowSkinned") + suffix] = {skinnedCaster, skinnedCaster};
+        result[std::string("ShadowSkinnedMerge") + suffix] = {mergedCaster, mergedCaster, {{"inTexCoord", GL_FLOAT_VEC3}}};
+    }
     result["mcFont"] = {with(standard, {"texSampler_texture_background"}),
                         with(standard, {"texSampler_texture_background"})};
     return result;
@@ -207,6 +224,12 @@ TEST_F(MediaShaderTest, EveryDefinedProgramLinksWithTheNamesTypesAndUnitsItsDraw
                 GLint bound = -1;
                 glGetUniformiv(handle, glGetUniformLocation(handle, activeName.c_str()), &bound);
                 EXPECT_EQ(bound, unit->second) << "initial binding";
+                continue;
+            }
+            const auto own = contract->second.types.find(activeName);
+            if (own != contract->second.types.end())
+            {
+                EXPECT_EQ(type, own->second);
                 continue;
             }
             const auto implied = kTypes.find(activeName);

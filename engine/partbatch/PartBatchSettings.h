@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/root/Root.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+// The root's switches the part batch renderer follows, read at each use; the defaults of the
+// client settings without a root.
+struct PartBatchSettings
+{
+    bool openPartInstance = true;
+    std::int32_t glesVersion = 2;
+    bool enableNewLighting = false;
+    std::int32_t qualityLevel = 0;
+
+    static PartBatchSettings ofRoot()
+    {
+        PartBatchSettings settings;
+        if (const Root* root = Root::Instance())
+        {
+            const ClientRootSettings& client = root->getClientSettings();
+            settings.openPartInstance = client.openPartInstance;
+            settings.glesVersion = client.glesVersion;
+            settings.enableNewLighting = client.enableNewLighting;
+            settings.qualityLevel = root->getRenderSettings().getCurQualityLevel();
+        }
+        return settings;
+    }
+
+    bool instancing() const { return openPartInstance && glesVersion >= 3; }
+    // The full lighting programs: new lighting on ES3 above the lowest quality.
+    bool fullLighting() const { return qualityLevel != 0 && enableNewLighting && glesVersion >= 3; }
+};
+}
