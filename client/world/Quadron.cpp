@@ -85,6 +85,10 @@ bool Quadron::init()
 void Quadron::initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> luaEngine)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::initWorld");
+    // Entering again replaces the world and render world the last entry made.
+    deleteWorld();
+    delete renderWorld;
+    renderWorld = nullptr;
     world = new WorldClient(worldName, entryScript, std::move(luaEngine));
     renderWorld = new RenderWorld(this);
     EditorRenderer::instance().setUpWidgetRenderers();
@@ -108,12 +112,7 @@ void Quadron::unInit()
         delete visualTessThread;
         visualTessThread = nullptr;
     }
-    // The render world's share of the current map would keep the map past its world, whose
-    // map manager it still reaches when it goes.
-    if (renderWorld != nullptr)
-        renderWorld->setMap(nullptr);
-    delete world;
-    world = nullptr;
+    deleteWorld();
     delete gameSettings;
     gameSettings = nullptr;
     delete renderWorld;
@@ -125,6 +124,19 @@ void Quadron::unInit()
         effects->clear();
     ZEPH::Singleton<EntityFxManager>::destroy();
     // The effect renderables' vertex-format pool and the camera indicator join here with them.
+}
+
+void Quadron::deleteWorld()
+{
+    // The render world's share of the current map would keep the map past its world, whose
+    // map manager it still reaches when it goes.
+    if (renderWorld != nullptr)
+        renderWorld->setMap(nullptr);
+    delete world;
+    world = nullptr;
+    // The players belong to the world.
+    player = nullptr;
+    viewEntity = nullptr;
 }
 
 void Quadron::registerShellLua(lua_State* L)

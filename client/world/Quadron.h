@@ -251,6 +251,8 @@ public:
 
 private:
     bool isHalted() const;
+    // Deletes the world, letting go of what points into it (its players, the shown map).
+    void deleteWorld();
     // The weight of viewerFrom in the viewer transition at partial p: 0 without one.
     float viewerFromShare(float partial) const;
     // The world clock's tick from tickCount.
