@@ -1,9 +1,9 @@
 #include "client/world/MapInstanceClient.h"
 
 #include "client/mapstorage/MapStorageClient.h"
-#include "client/world/ChunkClient.h"
+#include "client/chunk/ChunkClient.h"
 #include "client/world/Quadron.h"
-#include "client/world/SectionVisibilityCalculator.h"
+#include "client/chunk/SectionVisibilityCalculator.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/Fnv1aHash.h"
@@ -100,6 +100,28 @@ ChunkClient& MapInstanceClient::clientChunk(const ChunkPos& pos)
     return static_cast<ChunkClient&>(*getChunk(pos));
 }
 
+ChunkClient* MapInstanceClient::getClientChunk(const ChunkPos& pos) { return static_cast<ChunkClient*>(getChunk(pos)); }
+
+const BlockLightTable& MapInstanceClient::getBlockLights() const
+{
+    static const BlockLightTable s_none;
+    auto* world = dynamic_cast<WorldClient*>(getWorld());
+    return world != nullptr ? world->getBlockLights() : s_none;
+}
+
+bool MapInstanceClient::findRegisteredArray(const ChunkPos& pos, int index, std::shared_ptr<const void>& array)
+{
+    if (index < 0 || index >= ChunkDataRegistry::kArrays)
+        return false;
+    // Locked: the tessellation thread may register (and so rehash the table) meanwhile.
+    std::lock_guard lock(m_registryLock);
+    const auto found = m_chunkDataRegistry.find(pos);
+    if (found == m_chunkDataRegistry.end() || !found->second.changed.test(static_cast<std::size_t>(index)))
+        return false;
+    array = found->second.arrays[index];
+    return true;
+}
+
 void MapInstanceClient::registerArray(const ChunkPos& pos, int index, std::shared_ptr<const void> array)
 {
     if (index < 0 || index >= ChunkDataRegistry::kArrays)
@@ -116,12 +138,12 @@ void MapInstanceClient::discardChanges()
     {
         ChunkClient& chunk = clientChunk(pos);
         chunk.dropOverlays();
-        chunk.clearChangeFlags();
+        chunk.clearRegistration();
         m_chunkDataRegistry.erase(pos);
     }
     getBlockIdChanges().clear();
     for (const auto& entry : m_chunkDataRegistry)
-        clientChunk(entry.first).clearChangeFlags();
+        clientChunk(entry.first).clearRegistration();
     m_chunkDataRegistry.clear();
 }
 
@@ -135,14 +157,14 @@ void MapInstanceClient::refreshSectionVisibility(ChunkClient& chunk)
 {
     for (int i = 0; i < 16; ++i)
     {
-        if ((chunk.getVisibilityWord(i) & ChunkClient::kVisibilityPending) == 0)
+        if ((chunk.getVisibilityWord(i) & ChunkClient::kVisibilityStale) == 0)
             continue;
         SectionVisibilityCalculator* calculator = visibilityCalculator();
         if (calculator == nullptr)
             return;
-        ChunkClientData& data = chunk.ownColumnData();
-        const SectionVisibilityCalculator::Result result = calculator->compute(chunk, i);
-        data.visibility[i] = result.complete ? result.word & ~ChunkClient::kVisibilityPending : result.word;
+        ChunkClientData& data = chunk.makeColumnDataUnique();
+        bool complete = false;
+        data.visibility[i] = calculator->computeVisibility(chunk, i, complete, false);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "client/chunk/BlockLightTable.h"
+#include "client/chunk/ChunkClientMap.h"
+#include "client/chunk/SectionDirtyMarks.h"
 #include "engine/math/Box.h"
 #include "engine/math/Color.h"
 #include "logic/map/MapInstance.h"
@@ -20,14 +23,14 @@ class SectionVisibilityCalculator;
 // and column arrays in its own registry) so that a save writes only those. It also holds the
 // map's light settings and the boxes scripts mark for block rendering. Main thread, but for
 // chunk creation and the registration of arrays.
-class MapInstanceClient : public MapInstance
+class MapInstanceClient : public MapInstance, public ChunkClientMap
 {
 public:
     // The arrays a chunk made its own since the last save or reset, by array number.
     struct ChunkDataRegistry
     {
-        static constexpr int kArrays = 65;
-        std::bitset<128> changed;
+        static constexpr int kArrays = ChunkClientMap::kArrays;
+        std::bitset<kArrays> changed;
         std::shared_ptr<const void> arrays[kArrays];
     };
 
@@ -62,8 +65,13 @@ public:
     std::unique_ptr<Chunk> createChunk(const ChunkPos& pos) override;
     std::unique_ptr<Chunk> createEmptyChunk(const ChunkPos& pos) override;
 
-    // Any thread: the chunk made the array its own under that number.
-    void registerArray(const ChunkPos& pos, int index, std::shared_ptr<const void> array);
+    void registerArray(const ChunkPos& pos, int index, std::shared_ptr<const void> array) override;
+    bool findRegisteredArray(const ChunkPos& pos, int index, std::shared_ptr<const void>& array) override;
+    ChunkClient* getClientChunk(const ChunkPos& pos) override;
+    // The client world's table; an empty one in a world of another kind.
+    const BlockLightTable& getBlockLights() const override;
+    // Kept until the section pipeline takes them.
+    SectionDirtyRecorder& getDirtyMarks() override { return m_dirtyMarks; }
 
     // Writes every tracked chunk, and the light flag while the light setting changed. False
     // when the storage refused the write (read-only): the changes stay tracked.
@@ -85,10 +93,10 @@ public:
     void setMinOpacityValue(std::int32_t value);
     void setMinSkyOpacityValue(std::int32_t value);
     void setMinBlockOpacityValue(std::int32_t value);
-    bool isMaxLightMode() const { return m_bMaxLightMode; }
+    bool isMaxLightMode() const override { return m_bMaxLightMode; }
     float getSkyLightScale() const { return m_fSkyLightScale; }
-    std::int32_t getMinSkyOpacity() const { return m_nMinSkyOpacity; }
-    std::int32_t getMinBlockOpacity() const { return m_nMinBlockOpacity; }
+    std::int32_t getMinSkyOpacity() const override { return m_nMinSkyOpacity; }
+    std::int32_t getMinBlockOpacity() const override { return m_nMinBlockOpacity; }
     bool isLightSettingChanged() const { return m_bLightSettingChanged; }
 
     void setBlockRenderBox(const ZEPH::Vector3& min, const ZEPH::Vector3& max, const ZEPH::Color& color);
@@ -116,6 +124,7 @@ private:
     std::int32_t m_nMinSkyOpacity = 1;
     std::int32_t m_nMinBlockOpacity = 1;
     BlockRenderBoxes m_blockRenderBoxes;
+    SectionDirtyRecorder m_dirtyMarks;
     std::mutex m_registryLock;
 };
 }

@@ -1,4 +1,4 @@
-#include "client/world/ChunkClient.h"
+#include "client/chunk/ChunkClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "engine/util/PathUtil.h"
 #include "engine/log/Log.h"
@@ -52,7 +52,7 @@ bool MapInstanceClient::saveChanges()
     {
         ChunkClient& chunk = clientChunk(pos);
         chunk.applySections();
-        chunk.clearChangeFlags();
+        chunk.clearRegistration();
         batch.addChunk(pos, chunk.toRawChunk());
         m_chunkDataRegistry.erase(pos);
     }
@@ -60,7 +60,7 @@ bool MapInstanceClient::saveChanges()
     for (const auto& entry : m_chunkDataRegistry)
     {
         ChunkClient& chunk = clientChunk(entry.first);
-        chunk.clearChangeFlags();
+        chunk.clearRegistration();
         batch.addChunk(entry.first, chunk.toRawChunk());
     }
     m_chunkDataRegistry.clear();
@@ -130,9 +130,9 @@ void MapInstanceClient::bakeAndSave(bool maxLight, bool force)
         ChunkClient& chunk = clientChunk(entry.pos);
         refreshSectionVisibility(chunk);
         if (maxLight)
-            chunk.resetLightToMaximum();
+            chunk.resetLightForMaxLightMode();
         else if (m_bLightSettingChanged)
-            chunk.resetLightToDarkness();
+            chunk.clearLight();
         else
             chunk.applyPendingLightUpdates();
         countHandled();

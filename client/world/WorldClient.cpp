@@ -5,7 +5,7 @@
 #include "client/world/MapManagerClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/SceneManagerClient.h"
-#include "client/world/SectionVisibilityCalculator.h"
+#include "client/chunk/SectionVisibilityCalculator.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -46,7 +46,7 @@ ZEPH::String currentLanguage()
 WorldClient::WorldClient(const ZEPH::String& gameName, const ZEPH::String& entryScript,
                          std::shared_ptr<LUA_REGISTER::LuaEngine> luaEngine)
     : World(gameName, (registerWorldClientScriptClass(), std::move(luaEngine)))
-    , m_pVisibilityCalculator(std::make_shared<SectionVisibilityCalculator>(this))
+    , m_pVisibilityCalculator(std::make_shared<SectionVisibilityCalculator>(this, m_blockLights))
 {
     adoptSceneManager(std::make_unique<SceneManagerClient>(this));
     auto clock = std::make_unique<WorldTickClock>();

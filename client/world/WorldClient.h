@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/chunk/BlockLightTable.h"
 #include "client/world/WorldProvider.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
@@ -47,6 +48,8 @@ public:
 
     WorldProvider& getProvider() { return m_provider; }
     SectionVisibilityCalculator* getVisibilityCalculator() const { return m_pVisibilityCalculator.get(); }
+    // The light properties of the block ids, which the client block configuration fills.
+    BlockLightTable& getBlockLights() { return m_blockLights; }
 
     // The sine table's cosine: the value at ((int)(x * 65536 / 2pi) + 16384) & 0xFFFF.
     static float fastCos(float x);
@@ -62,6 +65,7 @@ private:
 
     WorldProvider m_provider;
     std::uint32_t m_nLastInputTime = 0;
+    BlockLightTable m_blockLights;
     std::shared_ptr<SectionVisibilityCalculator> m_pVisibilityCalculator;
     // Kept for the world's life; what fills it lies outside the world.
     std::set<std::uint64_t> m_pendingSet;

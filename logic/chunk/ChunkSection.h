@@ -18,6 +18,11 @@ public:
     std::int32_t getBlockId(int x, int y, int z) const;
     void setBlockId(int x, int y, int z, std::int32_t id);
     bool hasData() const;
+    // The cell has an edit in the overlay, which wins over the committed id.
+    bool hasOverlayAt(int index) const
+    {
+        return m_overlay && m_overlay->count(static_cast<std::uint16_t>(index)) != 0;
+    }
 
     // Commits the overlay into the ids and drops it; the registry entry stays with its owner.
     void apply();

@@ -58,7 +58,7 @@ void readLightGroup(std::shared_ptr<SectionLightData> (&group)[16], ChunkReader&
             continue;
         }
         auto data = makeChunkPart<SectionLightData>(SectionData::Unfilled());
-        data->header = header;
+        data->count = header;
         reader.read(data->nibbles, sizeof data->nibbles);
         light = std::move(data);
     }
@@ -73,7 +73,7 @@ void writeLightGroup(const std::shared_ptr<SectionLightData> (&group)[16], Chunk
             buffer.appendU16(0);
             continue;
         }
-        buffer.appendU16(static_cast<std::uint16_t>(light->header));
+        buffer.appendU16(static_cast<std::uint16_t>(light->count));
         buffer.append(light->nibbles, sizeof light->nibbles);
     }
 }
@@ -134,7 +134,7 @@ void ChunkSerializer::readClientChunk(RawChunkClient& record, ChunkReader& reade
         return;
 
     readUpdateRecords(*client, reader);
-    reader.read(client->columns, sizeof client->columns);
+    reader.read(client->heights, sizeof client->heights);
     readLightGroup(record.blockLight1, reader);
     readLightGroup(record.blockLight2, reader);
     readLightGroup(record.blockLight3, reader);
@@ -157,7 +157,7 @@ void ChunkSerializer::writeClientChunk(const RawChunkClient& record, ChunkOutput
         for (const std::int32_t value : update.values)
             buffer.appendU16(static_cast<std::uint16_t>(value));
     }
-    buffer.append(client.columns, sizeof client.columns);
+    buffer.append(client.heights, sizeof client.heights);
     writeLightGroup(record.blockLight1, buffer);
     writeLightGroup(record.blockLight2, buffer);
     writeLightGroup(record.blockLight3, buffer);

@@ -38,7 +38,7 @@ bool ChunkClientData::isDefault() const
     return updates.empty() &&
            std::all_of(std::begin(visibility), std::end(visibility),
                        [](std::uint32_t word) { return word == kDefaultVisibility; }) &&
-           std::all_of(std::begin(columns), std::end(columns), [](std::uint16_t value) { return value == 0; });
+           std::all_of(std::begin(heights), std::end(heights), [](std::uint16_t value) { return value == 0; });
 }
 
 bool RawChunkClient::isEmpty() const

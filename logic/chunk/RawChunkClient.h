@@ -8,18 +8,28 @@
 
 namespace QUADRON
 {
-// One light channel of a section: 4096 values of 4 bits, the even index in the high nibble.
+// One light channel of a section: 4096 values of 4 bits, cell i in byte i >> 1, the even cell
+// in the high nibble.
 struct SectionLightData
 {
-    SectionLightData() : header(0), nibbles{} {}
-    explicit SectionLightData(SectionData::Unfilled) : header(0) {}
+    SectionLightData() : count(0), nibbles{} {}
+    explicit SectionLightData(SectionData::Unfilled) : count(0) {}
 
-    std::int32_t header; // non-zero when present
+    std::int32_t count; // cells that differ from the channel's default; a kept array is never 0
     std::uint8_t nibbles[2048];
 };
 
+// A block change whose light is not updated yet.
 struct UpdateRecord
 {
+    enum Value
+    {
+        OldId = 0,
+        NewId = 1,
+        OldHeight = 2,
+        NewHeight = 3,
+    };
+
     std::uint8_t x = 0;
     std::uint8_t z = 0;
     std::int32_t y = 0;
@@ -34,7 +44,10 @@ struct ChunkClientData
     ChunkClientData();
     bool isDefault() const;
 
-    std::uint16_t columns[256] = {}; // first: the writer copies these 512 bytes as they are
+    // Index x * 16 + z: 1 + the highest y whose block takes sky light, 0 when none does. First:
+    // the writer copies these 512 bytes as they are.
+    std::uint16_t heights[256] = {};
+    // Per section: bits 0-29 which faces see which, bit 30 stale.
     std::uint32_t visibility[16];
     std::vector<UpdateRecord> updates;
 };

@@ -70,6 +70,7 @@ public:
 
 protected:
     ChunkSection& section(std::uint32_t index) { return m_sections[index]; }
+    const ChunkSection& section(std::uint32_t index) const { return m_sections[index]; }
 
 private:
     bool storeBlockId(PackedBlockPos pos, std::uint32_t id, std::uint32_t& oldId);

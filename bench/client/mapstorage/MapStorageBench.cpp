@@ -41,7 +41,7 @@ QUADRON::RawChunkClient groundRecord(unsigned seed)
     for (int s = 0; s < 16; ++s)
     {
         auto sky = std::make_shared<QUADRON::SectionLightData>();
-        sky->header = 1;
+        sky->count = 1;
         for (int b = 0; b < 2048; ++b)
         {
             const int level = std::max(0, 15 - std::max(0, ground - (s * 16 + b * 2 / 256)));
@@ -52,7 +52,7 @@ QUADRON::RawChunkClient groundRecord(unsigned seed)
             continue;
         auto data = std::make_shared<QUADRON::SectionData>();
         auto blockLight = std::make_shared<QUADRON::SectionLightData>();
-        blockLight->header = 1;
+        blockLight->count = 1;
         for (int i = 0; i < QUADRON::SectionData::kBlocks; ++i)
         {
             const int y = s * 16 + i / 256;
@@ -68,7 +68,7 @@ QUADRON::RawChunkClient groundRecord(unsigned seed)
         record.sections[s] = data;
         record.blockLight1[s] = blockLight;
     }
-    for (auto& column : record.clientData->columns)
+    for (auto& column : record.clientData->heights)
         column = std::uint16_t(ground + random() % 3);
     return record;
 }

@@ -30,7 +30,7 @@ QUADRON::RawChunkClient pendingRecord(int i)
         data->count = (QUADRON::SectionData::kBlocks + 2) / 3;
         record.sections[s] = data;
         auto sky = std::make_shared<QUADRON::SectionLightData>();
-        sky->header = 1;
+        sky->count = 1;
         sky->nibbles[i % 2048] = 0xFF;
         record.skyLight[s] = sky;
     }

@@ -53,7 +53,7 @@ std::string fullChunkBlob(unsigned seed)
         for (int g = 0; g < 4; ++g)
         {
             auto light = std::make_shared<QUADRON::SectionLightData>();
-            light->header = 1;
+            light->count = 1;
             for (int b = 0; b < 2048; ++b)
             {
                 const int y = s * 16 + (b * 2) / 256;
@@ -63,7 +63,7 @@ std::string fullChunkBlob(unsigned seed)
             groups[g][s] = light;
         }
     }
-    for (auto& column : record.clientData->columns)
+    for (auto& column : record.clientData->heights)
         column = std::uint16_t(ground + random() % 3);
     QUADRON::ChunkOutputBuffer out;
     QUADRON::ChunkSerializer::writeClientChunk(record, out);

@@ -27,11 +27,11 @@ inline RawChunkClient makeTestRecord(int seed)
     section->count = 64;
     record.sections[seed % 16] = section;
     auto light = std::make_shared<SectionLightData>();
-    light->header = 1;
+    light->count = 1;
     light->nibbles[seed % 2048] = std::uint8_t(0xF0 | (seed & 0x0F));
     record.skyLight[(seed + 3) % 16] = light;
     auto client = std::make_shared<ChunkClientData>();
-    client->columns[seed % 256] = std::uint16_t(seed + 1);
+    client->heights[seed % 256] = std::uint16_t(seed + 1);
     client->updates.push_back({std::uint8_t(seed % 16), 1, seed % 256, {1, 2, 3, 4}});
     record.clientData = client;
     return record;

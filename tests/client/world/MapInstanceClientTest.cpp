@@ -1,5 +1,5 @@
 #include "client/mapstorage/MemoryMapStorage.h"
-#include "client/world/ChunkClient.h"
+#include "client/chunk/ChunkClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 #include "logic/chunk/MapError.h"
@@ -71,23 +71,25 @@ void storeChunks(MapStorage& storage, int count)
     storage.writeChanges(batch);
 }
 
-// The light hooks write into the chunk, as the real light calculation does, and note the chunk.
-struct LightHookLog
+// Every id of the test records takes sky light.
+void makeEveryIdOpaque(QUADRON::WorldClient& world)
 {
-    LightHookLog()
-    {
-        const auto note = [this](const char* what) {
-            return [this, what](ChunkClient& chunk) {
-                calls[what].push_back(chunk.getPosition());
-                chunk.ownLightArray(ChunkClient::SkyLight, 0).nibbles[0] = 0x77;
-            };
-        };
-        ChunkClient::setLightHooks({note("recalculate"), note("maximum"), note("darkness"), note("pending")});
-    }
-    ~LightHookLog() { ChunkClient::setLightHooks({}); }
+    QUADRON::BlockLightProperties opaque;
+    opaque.opacity[0] = 15;
+    for (std::uint32_t id = 1; id < QUADRON::BlockLightTable::kIds; ++id)
+        world.getBlockLights().set(id, opaque);
+}
 
-    std::map<std::string, std::vector<ChunkPos>> calls;
-};
+// The stored sky light of a cell, 15 where the chunk keeps no array.
+int storedSkyLight(MapStorage& storage, const ChunkPos& pos, int x, int y, int z)
+{
+    const auto record = storedChunk(storage, pos);
+    if (!record || !record->skyLight[y >> 4])
+        return 15;
+    const int cell = QUADRON::SectionData::blockIndex(x, y & 15, z);
+    const std::uint8_t byte = record->skyLight[y >> 4]->nibbles[cell >> 1];
+    return (cell & 1) == 0 ? byte >> 4 : byte & 15;
+}
 
 class MapInstanceClientFixture : public WorldClientFixture
 {
@@ -172,8 +174,9 @@ TEST_F(MapInstanceClientFixture, SaveChangesWritesTheChangedChunksOfEveryKind)
         ASSERT_TRUE(map->setBlockIdSimple({1, 2, 3}, 5));
         auto& lit = static_cast<ChunkClient&>(*map->getChunk({2, 0}));
         // Section 2 is the one of the stored record's with blocks.
-        lit.ownLightArray(ChunkClient::BlockLight2, 2).nibbles[9] = 0x5A;
-        lit.ownColumnData().columns[7] = 77;
+        lit.setLight(ChunkClient::LightG, QUADRON::packBlockPos(2, 32, 0), 5);
+        lit.setLight(ChunkClient::LightG, QUADRON::packBlockPos(3, 32, 0), 10);
+        lit.makeColumnDataUnique().heights[7] = 77;
         EXPECT_EQ(map->getTrackedChunkCount(), 1u);
 
         ASSERT_TRUE(map->saveChanges());
@@ -186,16 +189,16 @@ TEST_F(MapInstanceClientFixture, SaveChangesWritesTheChangedChunksOfEveryKind)
         const auto arrays = storedChunk(storage, {2, 0});
         ASSERT_TRUE(arrays.has_value());
         ASSERT_NE(arrays->blockLight2[2], nullptr);
-        EXPECT_EQ(arrays->blockLight2[2]->nibbles[9], 0x5A);
-        EXPECT_EQ(arrays->clientData->columns[7], 77);
+        EXPECT_EQ(arrays->blockLight2[2]->nibbles[1], 0x5A);
+        EXPECT_EQ(arrays->clientData->heights[7], 77);
         // The light flag is written only by a change of the light setting.
         EXPECT_EQ(storedBlob(storage, QUADRON::MapStorageClient::kLightDataBlob), "-");
 
         // Once saved, a write copies and registers again.
-        lit.ownLightArray(ChunkClient::BlockLight2, 2).nibbles[9] = 0x11;
+        lit.setLight(ChunkClient::LightG, QUADRON::packBlockPos(2, 32, 0), 1);
         EXPECT_EQ(map->getTrackedChunkCount(), 1u);
         EXPECT_TRUE(map->saveChanges());
-        EXPECT_EQ(storedChunk(storage, {2, 0})->blockLight2[2]->nibbles[9], 0x11);
+        EXPECT_EQ(storedChunk(storage, {2, 0})->blockLight2[2]->nibbles[1], 0x1A);
     }
 }
 
@@ -217,7 +220,7 @@ TEST_F(MapInstanceClientFixture, AReadOnlyStorageKeepsTheChanges)
     auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("ro#MEMORY#"), true);
     MapInstanceClient map(9, world.get(), storage, false, 64);
     ASSERT_TRUE(map.setBlockIdSimple({1, 1, 1}, 9));
-    static_cast<ChunkClient&>(*map.getChunk({3, 3})).ownColumnData();
+    static_cast<ChunkClient&>(*map.getChunk({3, 3})).makeColumnDataUnique();
     EXPECT_FALSE(map.saveChanges());
     EXPECT_EQ(map.getBlockIdChanges().chunkCount(), 1u);
     EXPECT_EQ(map.getTrackedChunkCount(), 1u);
@@ -260,27 +263,33 @@ TEST_F(MapInstanceClientFixture, SaveAsFromMemoryKeepsTheUnchangedChunks)
 
 TEST_F(MapInstanceClientFixture, BakingAnUnlitMapRecalculatesEveryStoredChunkInBatches)
 {
-    LightHookLog hooks;
+    makeEveryIdOpaque(*world);
     auto storage = std::make_shared<RecordingMemoryStorage>(at("bake#MEMORY#"), false);
     storeChunks(*storage, 150);
     storage->batches.clear();
     MapInstanceClient map(9, world.get(), storage, true, 64);
+    // Record i holds blocks at x 0..15, y 16 * (i % 16) + 0..3, z i % 16, and a sky array.
+    const auto blockCell = [](int i) { return std::array<int, 3>{5, 16 * (i % 16) + 1, i % 16}; };
     // A memory map without its disk map counts as baked: light it fully first to start unlit.
     map.bakeAndSave(true, false);
-    EXPECT_EQ(hooks.calls["maximum"].size(), 150u);
+    for (int i = 0; i < 150; ++i)
+    {
+        const auto record = storedChunk(*storage, {i % 40, i / 40});
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->skyLight[(i + 3) % 16], nullptr);
+        EXPECT_TRUE(record->clientData->updates.empty());
+    }
     storage->batches.clear();
-    hooks.calls.clear();
 
     map.bakeAndSave(false, false);
-    EXPECT_EQ(hooks.calls["darkness"].size(), 150u);
-    EXPECT_EQ(hooks.calls["recalculate"].size(), 150u);
-    const std::set<std::pair<int, int>> recalculated = [&] {
-        std::set<std::pair<int, int>> positions;
-        for (const ChunkPos& pos : hooks.calls["recalculate"])
-            positions.insert({pos.x, pos.z});
-        return positions;
-    }();
-    EXPECT_EQ(recalculated.size(), 150u);
+    for (int i = 0; i < 150; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ChunkPos pos{i % 40, i / 40};
+        const auto [x, y, z] = blockCell(i);
+        EXPECT_EQ(storedSkyLight(*storage, pos, x, y, z), 0);
+        EXPECT_EQ(storedSkyLight(*storage, pos, x, y + 3, z), 15);
+    }
     // Saves after 100, 200 and 300 handled chunks, then the closing one; each with the flag.
     ASSERT_EQ(storage->batches.size(), 4u);
     EXPECT_EQ(storage->batches[0].chunks, 100u);
@@ -289,11 +298,14 @@ TEST_F(MapInstanceClientFixture, BakingAnUnlitMapRecalculatesEveryStoredChunkInB
     EXPECT_FALSE(map.isMaxLightMode());
     EXPECT_FALSE(map.isLightSettingChanged());
 
-    // Unchanged setting: only the pending updates.
-    hooks.calls.clear();
+    // Unchanged setting: only the pending updates, here the opening of one column.
+    const auto [x, y, z] = blockCell(0);
+    for (int below = 0; below < 4; ++below)
+        map.getChunk({0, 0})->setBlockId(QUADRON::packBlockPos(x, below, z), 0);
     map.bakeAndSave(false, false);
-    EXPECT_EQ(hooks.calls["pending"].size(), 150u);
-    EXPECT_EQ(hooks.calls.count("recalculate"), 0u);
+    EXPECT_EQ(storedSkyLight(*storage, {0, 0}, x, y, z), 15);
+    EXPECT_EQ(storedSkyLight(*storage, {0, 0}, x + 1, y, z), 0);
+    EXPECT_TRUE(storedChunk(*storage, {0, 0})->clientData->updates.empty());
 }
 
 TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
@@ -351,12 +363,17 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
 
 TEST_F(MapInstanceClientFixture, RecalcChunkLightTakesChunkCoordinatesTowardZero)
 {
-    LightHookLog hooks;
+    makeEveryIdOpaque(*world);
     auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("r#MEMORY#"), false);
     MapInstanceClient map(9, world.get(), storage, true, 64);
+    ASSERT_FALSE(map.isMaxLightMode());
+    // The same block in chunk (3, -2) and in chunk (3, -3), where flooring would lead.
+    const QUADRON::PackedBlockPos block = QUADRON::packBlockPos(2, 10, 2);
+    for (const ChunkPos pos : {ChunkPos{3, -2}, ChunkPos{3, -3}})
+        map.getChunk(pos)->setBlockIdSimple(block, 7);
     map.recalcChunkLight(ZEPH::Vector3(3.9f, 100.0f, -2.5f));
-    ASSERT_EQ(hooks.calls["recalculate"].size(), 1u);
-    EXPECT_EQ(hooks.calls["recalculate"][0], (ChunkPos{3, -2}));
+    EXPECT_EQ(static_cast<ChunkClient&>(*map.getChunk({3, -2})).getSkyLight(block), 0);
+    EXPECT_EQ(static_cast<ChunkClient&>(*map.getChunk({3, -3})).getSkyLight(block), 15);
 }
 
 TEST_F(MapInstanceClientFixture, RenderBoxesThatPrintAlikeStayApart)

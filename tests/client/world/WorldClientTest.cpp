@@ -1,7 +1,7 @@
 #include "client/world/BlockConfigManagerClient.h"
 #include "client/world/MapManagerClient.h"
 #include "client/world/SceneManagerClient.h"
-#include "client/world/SectionVisibilityCalculator.h"
+#include "client/chunk/SectionVisibilityCalculator.h"
 #include "logic/network/PacketCatalogue.h"
 #include "logic/world/WorldTickClock.h"
 #include "tests/client/world/WorldClientTestSupport.h"

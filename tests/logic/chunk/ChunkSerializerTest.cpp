@@ -110,10 +110,10 @@ RawChunkClient tag3Record()
     std::uint8_t columns[512];
     for (int i = 0; i < 512; ++i)
         columns[i] = std::uint8_t(9 + i * 7);
-    std::memcpy(client->columns, columns, sizeof columns);
+    std::memcpy(client->heights, columns, sizeof columns);
     record.clientData = client;
     record.blockLight1[2] = std::make_shared<SectionLightData>();
-    record.blockLight1[2]->header = 1;
+    record.blockLight1[2]->count = 1;
     for (int i = 0; i < 2048; ++i)
         record.blockLight1[2]->nibbles[i] = std::uint8_t(5 + i * 7);
     return record;
@@ -153,7 +153,7 @@ TEST(ChunkSerializer, Tag3ClientBlobMatchesItsGoldenBothWays)
     EXPECT_EQ(update.y, 255);
     EXPECT_EQ(update.values[2], 0xFFFF);
     ASSERT_TRUE(record.blockLight1[2]);
-    EXPECT_EQ(record.blockLight1[2]->header, 1);
+    EXPECT_EQ(record.blockLight1[2]->count, 1);
     EXPECT_FALSE(record.skyLight[2]);
     EXPECT_FALSE(record.isEmpty());
 }
@@ -212,13 +212,13 @@ TEST(ChunkSerializer, RandomRecordsSurviveWriteAndRead)
                 if (random() % 3 == 0)
                 {
                     group[i] = std::make_shared<SectionLightData>();
-                    group[i]->header = 1 + int(random() % 100);
+                    group[i]->count = 1 + int(random() % 100);
                     for (auto& byte : group[i]->nibbles)
                         byte = std::uint8_t(random());
                 }
             record.clientData->visibility[i] = random() & 0x7FFFFFFF;
         }
-        for (auto& column : record.clientData->columns)
+        for (auto& column : record.clientData->heights)
             column = std::uint16_t(random());
         record.clientData->updates.resize(random() % 50);
         for (UpdateRecord& update : record.clientData->updates)
@@ -313,7 +313,7 @@ TEST(RawChunkClient, EmptyTestAndWeakSharing)
     EXPECT_TRUE(record.isEmpty());
     record.clientData = std::make_shared<ChunkClientData>();
     EXPECT_TRUE(record.isEmpty());
-    record.clientData->columns[100] = 1;
+    record.clientData->heights[100] = 1;
     EXPECT_FALSE(record.isEmpty());
 
     RawChunkClient first = tag3Record();

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "client/chunk/ChunkDataSlot.h"
+#include "logic/chunk/RawChunkClient.h"
+#include "logic/map/Chunk.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace QUADRON
+{
+class BlockLightTable;
+class SectionDirtyMarks;
+
+// The client's chunk: the logic chunk with four 4-bit light values per block (sky, then the
+// block-light channels R, G, B), kept per section only where they differ from the default,
+// and the column record of heights, section visibility words and pending light updates.
+// Every array is shared with the storage's record, the map's registry and save snapshots and
+// copied on the first write after sharing (ChunkDataSlot). The main thread writes outside the
+// render frame; the tessellation thread writes light inside it; never both at once.
+class ChunkClient : public Chunk
+{
+public:
+    enum LightType : int
+    {
+        SkyLight = 0,
+        LightR = 1,
+        LightG = 2,
+        LightB = 3,
+    };
+    static constexpr int kLightTypes = 4;
+    static constexpr std::uint32_t kVisibilityStale = 0x40000000;
+
+    static constexpr int defaultLight(int type) { return type == SkyLight ? 15 : 0; }
+    // In range: x and z 0..15, y 0..255.
+    static constexpr bool isInRange(PackedBlockPos pos)
+    {
+        return (pos & ~(PackedBlockPos(0xFF) << 32 | 0x0F0F)) == 0;
+    }
+
+    // Takes the record's arrays; the column record is a new one when the record has none.
+    ChunkClient(const ChunkPos& position, const RawChunkClient& record);
+    ~ChunkClient() override;
+
+    // Arrays the map's registry holds for this chunk replace the record's.
+    void initialise(World* world, MapInstance* map) override;
+    // False when a block written emits light.
+    bool loadSections(const ChunkSectionData& sections) override;
+    void onBlockChanged(PackedBlockPos pos, std::int32_t oldId, std::int32_t newId) override;
+    void onBlockChangedQuietly(PackedBlockPos pos) override;
+
+    int getSkyLight(PackedBlockPos pos) const;
+    int getLightR(PackedBlockPos pos) const { return getBlockLight(LightR, pos); }
+    int getLightG(PackedBlockPos pos) const { return getBlockLight(LightG, pos); }
+    int getLightB(PackedBlockPos pos) const { return getBlockLight(LightB, pos); }
+    // The stored value of a position in range, whatever the light mode; the light spread
+    // works on these.
+    int getStoredLight(int type, PackedBlockPos pos) const
+    {
+        return m_lightSlots[type][packedY(pos) >> 4].getValue(cellOf(pos));
+    }
+    // Ignored out of range or for a type outside 0..3; a change marks the block.
+    void setLight(int type, PackedBlockPos pos, int value);
+
+    void fillSkyLight(int value) { fillLight(SkyLight, value); }
+    void fillLightR(int value) { fillLight(LightR, value); }
+    void fillLightG(int value) { fillLight(LightG, value); }
+    void fillLightB(int value) { fillLight(LightB, value); }
+    // Darkness everywhere and every section marked, before a full relight.
+    void clearLight();
+    // Default light everywhere, nothing marked: full-light mode takes light from the blocks.
+    void resetLightForMaxLightMode();
+
+    int getLightOpacity(int type, std::uint32_t id) const;
+    int getLightEmitted(int type, std::uint32_t id) const;
+    int getLightOpacityAt(int type, PackedBlockPos pos, bool useSecondary) const;
+    int getLightEmittedAt(int type, PackedBlockPos pos, bool useSecondary) const;
+
+    int getHeight(int x, int z) const { return m_columnSlot.get()->heights[x * 16 + z]; }
+    void rebuildHeightMap();
+    void recalculateLight();
+    void applyUpdateRecords();
+    // This chunk's pending updates, then those of its eight neighbours.
+    void applyPendingLightUpdates();
+
+    std::uint32_t getVisibilityWord(int section) const { return m_columnSlot.get()->visibility[section]; }
+    const ChunkClientData& getColumnData() const { return *m_columnSlot.get(); }
+    ChunkClientData& makeColumnDataUnique() { return m_columnSlot.makeUnique(); }
+    const std::shared_ptr<SectionLightData>& getLightArray(int type, int section) const
+    {
+        return m_lightSlots[type][section].get();
+    }
+
+    // Shares (does not copy) every array with the record.
+    RawChunkClient toRawChunk() const;
+    // After a save or a reset: the next write to an array copies and registers it again.
+    void clearRegistration();
+
+    ChunkClientMap* getClientMap() const { return m_pClientMap; }
+    static constexpr int cellOf(PackedBlockPos pos)
+    {
+        return (packedY(pos) & 15) * 256 + packedZ(pos) * 16 + packedX(pos);
+    }
+    BlockPos worldPos(PackedBlockPos pos) const
+    {
+        return {getPosition().x * 16 + packedX(pos), packedY(pos), getPosition().z * 16 + packedZ(pos)};
+    }
+
+private:
+    int getBlockLight(int type, PackedBlockPos pos) const;
+    void fillLight(int type, int value);
+    void dropUpdateRecords();
+    std::uint32_t blockIdFor(PackedBlockPos pos, bool useSecondary) const;
+    const BlockLightTable* blockLights() const;
+    SectionDirtyMarks* dirtyMarks() const;
+    void bindSlots();
+    void updateColumnHeight(PackedBlockPos pos, std::int32_t oldId, std::int32_t newId);
+    void markChangedSections(PackedBlockPos pos);
+
+    std::array<std::array<ChunkDataSlot<SectionLightData>, 16>, kLightTypes> m_lightSlots;
+    ChunkDataSlot<ChunkClientData> m_columnSlot;
+    bool m_bFilling = false;
+    ChunkClientMap* m_pClientMap = nullptr;
+};
+}

@@ -1,0 +1,393 @@
+#include "client/chunk/LightCalculator.h"
+
+#include "client/chunk/BlockLightTable.h"
+#include "client/chunk/ChunkClient.h"
+#include "client/chunk/ChunkClientMap.h"
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <bitset>
+#include <memory>
+
+namespace QUADRON
+{
+namespace
+{
+// DOWN, UP, NORTH, SOUTH, WEST, EAST.
+constexpr int kLightNeighbours[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
+
+constexpr bool insideWorldHeight(const BlockPos& pos) { return pos.y >= 0 && pos.y < 256; }
+
+constexpr BlockPos stepped(const BlockPos& pos, const int (&offset)[3])
+{
+    return {pos.x + offset[0], pos.y + offset[1], pos.z + offset[2]};
+}
+
+// The region a darkening removes: light falls by at least 1 a step, so it stays within 15
+// steps of its start and one bit per cell of a 32-cell window never meets another cell.
+struct DarkeningArea
+{
+    static constexpr std::size_t kEntries = 32768;
+
+    static DarkeningArea& instance()
+    {
+        static const std::unique_ptr<DarkeningArea> s_area = std::make_unique<DarkeningArea>();
+        return *s_area;
+    }
+    static std::size_t bitOf(const BlockPos& pos)
+    {
+        return static_cast<std::size_t>((pos.y & 31) * 1024 + (pos.z & 31) * 32 + (pos.x & 31));
+    }
+
+    void reset()
+    {
+        used = 0;
+        visited.reset();
+    }
+    bool append(const PosAndLight& entry)
+    {
+        if (used == kEntries)
+            return false;
+        entries[used++] = entry;
+        visited.set(bitOf(entry.pos));
+        return true;
+    }
+
+    PosAndLight entries[kEntries];
+    std::size_t used = 0;
+    std::bitset<kEntries> visited;
+};
+}
+
+LightPriorityQueue& LightPriorityQueue::instance()
+{
+    static LightPriorityQueue s_queue;
+    return s_queue;
+}
+
+void LightPriorityQueue::clear()
+{
+    for (Level& level : m_levels)
+    {
+        level.entries.clear();
+        level.next = 0;
+    }
+    m_nTop = 0;
+}
+
+void LightPriorityQueue::push(const PosAndLight& value)
+{
+    if (value.light > 15 || value.light < 0)
+    {
+        ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, value.pos {x = "
+                       "%d, y = %d, z = %d} ",
+                       value.light, value.pos.x, value.pos.y, value.pos.z);
+        return;
+    }
+    m_levels[value.light].entries.push_back(value);
+    m_nTop = std::max(m_nTop, value.light);
+}
+
+PosAndLight LightPriorityQueue::take()
+{
+    Level& level = m_levels[m_nTop];
+    const PosAndLight entry = level.entries[level.next++];
+    while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].entries.size())
+    {
+        m_levels[m_nTop].entries.clear();
+        m_levels[m_nTop].next = 0;
+        --m_nTop;
+    }
+    return entry;
+}
+
+LightCalculator::LightCalculator(ChunkClientMap& map)
+    : m_map(map)
+    , m_lights(map.getBlockLights())
+    , m_nMinSkyOpacity(map.getMinSkyOpacity())
+    , m_nMinBlockOpacity(map.getMinBlockOpacity())
+{
+}
+
+ChunkClient* LightCalculator::chunkAt(const BlockPos& pos)
+{
+    const ChunkPos chunkPos = chunkPosOf(pos);
+    CachedChunk& cached = m_chunks[(chunkPos.x & 3) * 4 + (chunkPos.z & 3)];
+    if (cached.chunk == nullptr || !(cached.pos == chunkPos))
+    {
+        cached.chunk = m_map.getClientChunk(chunkPos);
+        cached.pos = chunkPos;
+    }
+    return cached.chunk;
+}
+
+int LightCalculator::getLight(int type, const BlockPos& pos)
+{
+    ChunkClient* chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
+    return chunk != nullptr ? chunk->getStoredLight(type, packBlockPos(pos)) : ChunkClient::defaultLight(type);
+}
+
+void LightCalculator::setLight(int type, const BlockPos& pos, int value)
+{
+    if (ChunkClient* chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr)
+        chunk->setLight(type, packBlockPos(pos), value);
+}
+
+int LightCalculator::attenuation(int type, const BlockPos& pos)
+{
+    ChunkClient* chunk = chunkAt(pos);
+    const std::uint32_t id = chunk != nullptr ? chunk->getBlockId(packBlockPos(pos)) : 0;
+    return std::max<int>(minimumOpacity(type), m_lights.get(id).opacity[type]);
+}
+
+int LightCalculator::getSourceLight(int type, const BlockPos& pos)
+{
+    ChunkClient* chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
+    if (chunk == nullptr)
+        return ChunkClient::defaultLight(type);
+    const PackedBlockPos packed = packBlockPos(pos);
+    if (type == ChunkClient::SkyLight)
+        return pos.y >= chunk->getHeight(packedX(packed), packedZ(packed)) ? 15 : 0;
+    return m_lights.get(chunk->getBlockId(packed)).emitted[type];
+}
+
+void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
+{
+    LightPriorityQueue& queue = LightPriorityQueue::instance();
+    queue.clear();
+    if (!insideWorldHeight(start))
+        return;
+    queue.push({start, light});
+    while (queue.hasEntries())
+    {
+        const PosAndLight entry = queue.take();
+        for (const auto& offset : kLightNeighbours)
+        {
+            const BlockPos next = stepped(entry.pos, offset);
+            if (!insideWorldHeight(next))
+                continue;
+            ChunkClient* chunk = chunkAt(next);
+            if (chunk == nullptr)
+                continue;
+            const PackedBlockPos packed = packBlockPos(next);
+            const int value = entry.light - std::max<int>(minimumOpacity(type),
+                                                          m_lights.get(chunk->getBlockId(packed)).opacity[type]);
+            if (value <= chunk->getStoredLight(type, packed))
+                continue;
+            chunk->setLight(type, packed, value);
+            if (value > 1)
+                queue.push({next, value});
+        }
+    }
+}
+
+void LightCalculator::respreadFrom(int type, const BlockPos& pos)
+{
+    if (!insideWorldHeight(pos))
+        return;
+    const int light = getLight(type, pos);
+    // Light 1 or less reaches no neighbour.
+    if (light > 1)
+        spreadLight(type, pos, light);
+}
+
+void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
+{
+    if (!insideWorldHeight(start))
+        return;
+    DarkeningArea& area = DarkeningArea::instance();
+    area.reset();
+    area.append({start, getLight(type, start)});
+    for (std::size_t i = 0; i < area.used; ++i)
+    {
+        const PosAndLight entry = area.entries[i];
+        for (const auto& offset : kLightNeighbours)
+        {
+            const BlockPos next = stepped(entry.pos, offset);
+            if (!insideWorldHeight(next) || area.visited.test(DarkeningArea::bitOf(next)))
+                continue;
+            const int current = getLight(type, next);
+            if (entry.light - attenuation(type, next) == current && !area.append({next, current}))
+            {
+                ZEPH_LOG_ERROR("darkenLight: the region of %d, %d, %d is too large; it stops there", start.x,
+                               start.y, start.z);
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < area.used; ++i)
+    {
+        const PosAndLight& entry = area.entries[i];
+        const int lowered = std::max(0, entry.light - amount);
+        const int source = getSourceLight(type, entry.pos);
+        setLight(type, entry.pos, lowered > source ? lowered : source);
+    }
+    for (std::size_t i = 0; i < area.used; ++i)
+        for (const auto& offset : kLightNeighbours)
+            respreadFrom(type, stepped(area.entries[i].pos, offset));
+}
+
+void LightCalculator::updateEmission(int type, const BlockPos& pos, int oldEmission, int newEmission)
+{
+    if (oldEmission == newEmission)
+        return;
+    const int current = getLight(type, pos);
+    if (newEmission > current)
+    {
+        setLight(type, pos, newEmission);
+        spreadLight(type, pos, newEmission);
+    }
+    else if (oldEmission == current)
+        darkenLight(type, pos, oldEmission - newEmission);
+}
+
+void LightCalculator::updateOpacity(int type, const BlockPos& pos, int oldOpacity, int newOpacity)
+{
+    if (oldOpacity == newOpacity)
+        return;
+    int brightest = 0;
+    for (const auto& offset : kLightNeighbours)
+    {
+        const BlockPos next = stepped(pos, offset);
+        if (insideWorldHeight(next))
+            brightest = std::max(brightest, getLight(type, next));
+    }
+    const int target =
+        std::max(getSourceLight(type, pos), brightest - std::max<int>(minimumOpacity(type), newOpacity));
+    const int current = getLight(type, pos);
+    if (target > current)
+    {
+        setLight(type, pos, target);
+        spreadLight(type, pos, target);
+    }
+    else if (target < current)
+        darkenLight(type, pos, current - target);
+}
+
+void LightCalculator::updateSkyLightForBlockChange(const BlockPos& pos, std::int32_t oldId, std::int32_t newId,
+                                                   std::int32_t oldHeight, std::int32_t newHeight)
+{
+    constexpr int sky = ChunkClient::SkyLight;
+    if (newHeight < oldHeight)
+    {
+        for (int y = std::max(newHeight, 0); y < std::min(oldHeight, 256); ++y)
+        {
+            const BlockPos cell{pos.x, y, pos.z};
+            if (getLight(sky, cell) < 15)
+            {
+                setLight(sky, cell, 15);
+                spreadLight(sky, cell, 15);
+            }
+        }
+    }
+    else if (oldHeight < newHeight)
+    {
+        for (int y = std::max(oldHeight, 0); y < std::min(newHeight, 256); ++y)
+        {
+            const BlockPos cell{pos.x, y, pos.z};
+            if (getLight(sky, cell) == 15)
+                darkenLight(sky, cell, 15);
+        }
+    }
+    else
+        updateOpacity(sky, pos, m_lights.get(static_cast<std::uint32_t>(oldId)).opacity[sky],
+                      m_lights.get(static_cast<std::uint32_t>(newId)).opacity[sky]);
+}
+
+void LightCalculator::updateBlockLightForBlockChange(const BlockPos& pos, std::int32_t oldId, std::int32_t newId)
+{
+    const BlockLightProperties& oldBlock = m_lights.get(static_cast<std::uint32_t>(oldId));
+    const BlockLightProperties& newBlock = m_lights.get(static_cast<std::uint32_t>(newId));
+    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+        updateEmission(type, pos, oldBlock.emitted[type], newBlock.emitted[type]);
+    // The sky opacity stands for every channel here; each channel's own opacity counts when
+    // light spreads or darkens through the block.
+    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+        updateOpacity(type, pos, oldBlock.opacity[ChunkClient::SkyLight], newBlock.opacity[ChunkClient::SkyLight]);
+}
+
+void LightCalculator::calculateSkyLight(ChunkClient& chunk)
+{
+    const ChunkPos centre = chunk.getPosition();
+    const ChunkPos around[4] = {
+        {centre.x - 1, centre.z}, {centre.x, centre.z - 1}, {centre.x, centre.z + 1}, {centre.x + 1, centre.z}};
+    bool anyData = chunk.hasAnyData();
+    for (const ChunkPos& pos : around)
+    {
+        ChunkClient* next = m_map.getClientChunk(pos);
+        anyData = anyData || (next != nullptr && next->hasAnyData());
+    }
+    if (!anyData)
+        return;
+    chunk.rebuildHeightMap();
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            for (int y = chunk.getHeight(x, z); y < 256; ++y)
+                chunk.setLight(ChunkClient::SkyLight, packBlockPos(x, y, z), 15);
+    for (const BlockPos& seed : seedSkyFromNeighbourColumns(chunk))
+        respreadFrom(ChunkClient::SkyLight, seed);
+    const int baseX = centre.x * 16;
+    const int baseZ = centre.z * 16;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+        {
+            const BlockPos top{baseX + x, chunk.getHeight(x, z), baseZ + z};
+            respreadFrom(ChunkClient::SkyLight, top);
+        }
+}
+
+std::vector<BlockPos> LightCalculator::seedSkyFromNeighbourColumns(ChunkClient& chunk)
+{
+    // (+1, 0), (-1, 0), (0, +1), (0, -1).
+    constexpr int kColumnOffsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::vector<BlockPos> seeds;
+    const int baseX = chunk.getPosition().x * 16;
+    const int baseZ = chunk.getPosition().z * 16;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+        {
+            const int height = chunk.getHeight(x, z);
+            for (const auto& offset : kColumnOffsets)
+            {
+                const BlockPos column{baseX + x + offset[0], 0, baseZ + z + offset[1]};
+                ChunkClient* next = chunkAt(column);
+                if (next == nullptr)
+                    continue;
+                const int nextHeight = next->getHeight(column.x & 15, column.z & 15);
+                for (int y = height; y < nextHeight; ++y)
+                {
+                    const BlockPos cell{column.x, y, column.z};
+                    seeds.push_back(cell);
+                    next->setLight(ChunkClient::SkyLight, packBlockPos(cell), 15 - attenuation(ChunkClient::SkyLight, cell));
+                }
+            }
+        }
+    return seeds;
+}
+
+void LightCalculator::calculateBlockLight(ChunkClient& chunk)
+{
+    const int baseX = chunk.getPosition().x * 16;
+    const int baseZ = chunk.getPosition().z * 16;
+    for (std::uint32_t s = 0; s < 16; ++s)
+    {
+        if (!chunk.sectionHasData(s))
+            continue;
+        for (int y = int(s) * 16; y < int(s) * 16 + 16; ++y)
+            for (int z = 0; z < 16; ++z)
+                for (int x = 0; x < 16; ++x)
+                {
+                    const BlockLightProperties& block = m_lights.get(chunk.getBlockId(packBlockPos(x, y, z)));
+                    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+                    {
+                        const int emitted = block.emitted[type];
+                        if (emitted <= 0)
+                            continue;
+                        const BlockPos cell{baseX + x, y, baseZ + z};
+                        chunk.setLight(type, packBlockPos(x, y, z), emitted);
+                        spreadLight(type, cell, emitted);
+                    }
+                }
+    }
+}
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "logic/map/BlockPos.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace QUADRON
+{
+class BlockLightTable;
+class ChunkClient;
+class ChunkClientMap;
+
+struct PosAndLight
+{
+    BlockPos pos;
+    std::int32_t light = 0;
+};
+
+// Sixteen first-in-first-out queues, one per light level; entries leave from the brightest
+// level first, so a cell reaches its final value before the light it passes on is queued.
+// One per process (the light work is one computation at a time), reused without allocating.
+class LightPriorityQueue
+{
+public:
+    static LightPriorityQueue& instance();
+
+    void clear();
+    // A light above 15 is logged and dropped.
+    void push(const PosAndLight& value);
+    bool hasEntries() const { return m_nTop != 0; }
+    // The oldest entry of the highest level; only while hasEntries.
+    PosAndLight take();
+
+private:
+    struct Level
+    {
+        std::vector<PosAndLight> entries;
+        std::size_t next = 0;
+    };
+    Level m_levels[16];
+    std::int32_t m_nTop = 0;
+};
+
+// Spreads and darkens the 4-bit voxel light of a map's client chunks: sky light (type 0) and
+// the block-light channels R, G, B (1..3), each with the same rules. Light falls by
+// max(the map's minimum opacity of the type, the entered cell's opacity) a step. Made on the
+// stack for one job; cells are reached through the map's chunks, created when missing. Never
+// steps outside y 0..255: light does not leave the world there and does not come back in.
+class LightCalculator
+{
+public:
+    explicit LightCalculator(ChunkClientMap& map);
+
+    void spreadLight(int type, const BlockPos& start, int light);
+    void respreadFrom(int type, const BlockPos& pos);
+    // Removes the light that came from start along attenuation steps, lowering it by amount,
+    // then lets the light of other sources flow back.
+    void darkenLight(int type, const BlockPos& start, int amount);
+    int getSourceLight(int type, const BlockPos& pos);
+    void updateEmission(int type, const BlockPos& pos, int oldEmission, int newEmission);
+    void updateOpacity(int type, const BlockPos& pos, int oldOpacity, int newOpacity);
+
+    // The full light of one chunk: sky, then block light. Only raises light.
+    void calculateSkyLight(ChunkClient& chunk);
+    void calculateBlockLight(ChunkClient& chunk);
+    // Neighbour cells below their column's height beside lower columns of the centre chunk,
+    // given the light that enters them sideways from the open column.
+    std::vector<BlockPos> seedSkyFromNeighbourColumns(ChunkClient& chunk);
+
+    void updateSkyLightForBlockChange(const BlockPos& pos, std::int32_t oldId, std::int32_t newId,
+                                      std::int32_t oldHeight, std::int32_t newHeight);
+    void updateBlockLightForBlockChange(const BlockPos& pos, std::int32_t oldId, std::int32_t newId);
+
+    int getLight(int type, const BlockPos& pos);
+    void setLight(int type, const BlockPos& pos, int value);
+
+private:
+    ChunkClient* chunkAt(const BlockPos& pos);
+    int attenuation(int type, const BlockPos& pos);
+    int minimumOpacity(int type) const { return type == 0 ? m_nMinSkyOpacity : m_nMinBlockOpacity; }
+
+    ChunkClientMap& m_map;
+    const BlockLightTable& m_lights;
+    std::int32_t m_nMinSkyOpacity;
+    std::int32_t m_nMinBlockOpacity;
+    // Chunks by the low two bits of their coordinates: a job stays within a few chunks.
+    struct CachedChunk
+    {
+        ChunkPos pos;
+        ChunkClient* chunk = nullptr;
+    };
+    CachedChunk m_chunks[16];
+};
+}
