@@ -1,0 +1,303 @@
+#include "client/chunk/LightCalculator.h"
+#include "tests/client/chunk/LightTestTerrain.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace ChunkClientTest
+{
+namespace
+{
+using QUADRON::ChunkClient;
+using QUADRON::packBlockPos;
+
+constexpr int R = ChunkClient::LightR;
+constexpr int Sky = ChunkClient::SkyLight;
+
+class LightFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        configureTestBlocks(map.blocks);
+    }
+
+    // The block changes of the chunk at the block and its neighbours take effect.
+    void apply(int x, int z) { map.chunk(x >> 4, z >> 4).applyPendingLightUpdates(); }
+    void place(int x, int y, int z, std::uint32_t id)
+    {
+        setBlock(map, x, y, z, id);
+        apply(x, z);
+    }
+
+    ChunkTestMap map;
+};
+
+TEST_F(LightFixture, AnEmitterLightsItsSurroundingsOneLessAStep)
+{
+    place(8, 100, 8, Lamp);
+    EXPECT_EQ(lightAt(map, R, 8, 100, 8), 14);
+    const int around[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
+    for (const auto& d : around)
+        EXPECT_EQ(lightAt(map, R, 8 + d[0], 100 + d[1], 8 + d[2]), 13);
+    // Thirteen and fourteen steps, across the chunk border and along a diagonal path.
+    EXPECT_EQ(lightAt(map, R, 21, 100, 8), 1);
+    EXPECT_EQ(lightAt(map, R, 22, 100, 8), 0);
+    EXPECT_EQ(lightAt(map, R, 8 - 5, 100 - 4, 8 + 4), 1);
+    EXPECT_EQ(lightAt(map, R, 8 - 5, 100 - 5, 8 + 4), 0);
+    EXPECT_EQ(lightAt(map, QUADRON::ChunkClient::LightG, 8, 100, 8), 0);
+}
+
+TEST_F(LightFixture, AHigherMinimumOpacityShortensTheReach)
+{
+    setBlock(map, 8, 100, 8, Lamp);
+    map.minBlockOpacity = 2;
+    for (const auto& pos : {QUADRON::ChunkPos{-1, 0}, QUADRON::ChunkPos{0, 0}, QUADRON::ChunkPos{1, 0}})
+        map.getClientChunk(pos)->clearLight();
+    map.chunk(0, 0).recalculateLight();
+    const int expected[] = {14, 12, 10, 8, 6, 4, 2, 0};
+    for (int step = 0; step < 8; ++step)
+        EXPECT_EQ(lightAt(map, R, 8 + step, 100, 8), expected[step]) << step;
+}
+
+TEST_F(LightFixture, RemovingAnEmitterDarkensItsRegionAndLetsAnotherFlowBack)
+{
+    place(8, 100, 8, Lamp);
+    place(14, 100, 8, Lamp2);
+    EXPECT_EQ(lightAt(map, R, 11, 100, 8), 11);
+    place(8, 100, 8, Air);
+    EXPECT_EQ(lightAt(map, R, 8, 100, 8), 4);
+    EXPECT_EQ(lightAt(map, R, 11, 100, 8), 7);
+    EXPECT_EQ(lightAt(map, R, 2, 100, 8), 0);
+    EXPECT_EQ(lightAt(map, R, 8, 110, 8), 0);
+    place(14, 100, 8, Air);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(lightAt(map, R, x, 100, 8), 0) << x;
+}
+
+TEST_F(LightFixture, ARoofOverFlatGroundShadesItsColumn)
+{
+    storeTerrain(map, -1, -1, 3, [](int, int y, int) { return y < 64 ? Stone : Air; });
+    relightChunks(map, -1, -1, 3);
+    ASSERT_EQ(lightAt(map, Sky, 8, 64, 8), 15);
+    ASSERT_EQ(lightAt(map, Sky, 8, 63, 8), 0);
+    struct Case
+    {
+        std::uint32_t roof;
+        int ownCell;
+    };
+    const Case cases[] = {{Stone, 0}, {Shade, 14}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.roof);
+        place(8, 100, 8, test.roof);
+        EXPECT_EQ(map.chunk(0, 0).getHeight(8, 8), 101);
+        EXPECT_EQ(lightAt(map, Sky, 8, 100, 8), test.ownCell);
+        for (int y = 64; y < 100; ++y)
+            ASSERT_EQ(lightAt(map, Sky, 8, y, 8), 14) << y;
+        EXPECT_EQ(lightAt(map, Sky, 8, 101, 8), 15);
+        place(8, 100, 8, Air);
+        EXPECT_EQ(map.chunk(0, 0).getHeight(8, 8), 64);
+        EXPECT_EQ(lightAt(map, Sky, 8, 70, 8), 15);
+    }
+}
+
+TEST_F(LightFixture, TooBrightALightIsLoggedAndDropped)
+{
+    QUADRON::LightPriorityQueue& queue = QUADRON::LightPriorityQueue::instance();
+    queue.clear();
+    const char* line = "LightPriorityQueue push error!!!!! value.light is too big, value.light = 16, value.pos {x = "
+                       "1, y = 2, z = 3}";
+    const std::size_t before = LogCapture::countContaining(line);
+    queue.push({{1, 2, 3}, 16});
+    EXPECT_FALSE(queue.hasEntries());
+    EXPECT_EQ(LogCapture::countContaining(line), before + 1);
+    queue.push({{0, 0, 0}, 3});
+    queue.push({{1, 0, 0}, 9});
+    queue.push({{2, 0, 0}, 9});
+    EXPECT_EQ(queue.take().pos.x, 1);
+    EXPECT_EQ(queue.take().pos.x, 2);
+    EXPECT_EQ(queue.take().light, 3);
+    EXPECT_FALSE(queue.hasEntries());
+}
+
+TEST_F(LightFixture, FiveChunksWithoutBlocksAreLeftAlone)
+{
+    ChunkClient& chunk = map.chunk(0, 0);
+    chunk.makeColumnDataUnique().heights[0] = 7;
+    map.marks.take();
+    chunk.recalculateLight();
+    EXPECT_EQ(chunk.getHeight(0, 0), 7);
+    EXPECT_TRUE(map.marks.take().empty());
+    for (int s = 0; s < 16; ++s)
+        EXPECT_EQ(chunk.getLightArray(Sky, s), nullptr);
+}
+
+TEST_F(LightFixture, LightStaysInsideTheWorldHeight)
+{
+    storeTerrain(map, -1, -1, 3, [](int, int y, int) { return y < 64 ? Stone : Air; });
+    relightChunks(map, -1, -1, 3);
+    // A shaft dug from the top is open sky all the way down.
+    for (int y = 63; y > 58; --y)
+        place(4, y, 4, Air);
+    for (int y = 59; y < 64; ++y)
+        EXPECT_EQ(lightAt(map, Sky, 4, y, 4), 15) << y;
+    EXPECT_EQ(map.chunk(0, 0).getHeight(4, 4), 59);
+    // A sealed cave at the bottom stays dark: nothing comes in from below the world.
+    place(8, 0, 8, Air);
+    EXPECT_EQ(lightAt(map, Sky, 8, 0, 8), 0);
+    place(8, 0, 8, Leaves);
+    EXPECT_EQ(lightAt(map, Sky, 8, 0, 8), 0);
+    // Emitters at the bottom and the top of the world.
+    place(8, 0, 8, Lamp);
+    place(8, 255, 8, Lamp);
+    EXPECT_EQ(lightAt(map, R, 8, 0, 8), 14);
+    EXPECT_EQ(lightAt(map, R, 8, 1, 8), 0);
+    EXPECT_EQ(lightAt(map, R, 8, 255, 8), 14);
+    EXPECT_EQ(lightAt(map, R, 8, 254, 8), 13);
+    place(8, 255, 8, Air);
+    EXPECT_EQ(lightAt(map, R, 8, 250, 8), 0);
+}
+
+// The light every cell must end with, by plain relaxation over a box of cells: sources are
+// cells at or above their column's true height (sky) and emitters (R); each other cell takes
+// the largest neighbour light less max(minimum, its opacity). The box's outside is fixed: open
+// sky above, darkness below, and the chunks' light beside. The box reaches 16 cells past the
+// cells compared, so what its sides get wrong fades before it reaches them.
+class LightOracle
+{
+public:
+    static constexpr int kX0 = -16, kX1 = 64, kY0 = 40, kY1 = 110, kZ0 = -16, kZ1 = 64;
+    static constexpr int kCompared0 = 0, kCompared1 = 48;
+
+    explicit LightOracle(ChunkTestMap& map)
+        : m_map(map)
+    {
+    }
+
+    // The solution over the box, with a fixed border of one cell around it.
+    std::vector<int> solve(int type)
+    {
+        const int sx = kX1 - kX0 + 2, sy = kY1 - kY0 + 2, sz = kZ1 - kZ0 + 2;
+        std::vector<int> light(static_cast<std::size_t>(sx * sy * sz), 0);
+        std::vector<int> cost(light.size(), 0);
+        std::vector<int> source(light.size(), -1);
+        const int minimum = type == Sky ? m_map.minSkyOpacity : m_map.minBlockOpacity;
+        for (int x = kX0 - 1; x <= kX1; ++x)
+            for (int z = kZ0 - 1; z <= kZ1; ++z)
+            {
+                ChunkClient& chunk = m_map.chunk(x >> 4, z >> 4);
+                int height = 0;
+                for (int y = 255; y >= 0 && height == 0; --y)
+                    if (m_map.blocks.get(chunk.getBlockId(packBlockPos(x, y, z))).opacity[Sky] > 0)
+                        height = y + 1;
+                for (int y = kY0 - 1; y <= kY1; ++y)
+                {
+                    const std::size_t i = index(x, y, z);
+                    const bool border = x < kX0 || x >= kX1 || y < kY0 || y >= kY1 || z < kZ0 || z >= kZ1;
+                    if (border)
+                    {
+                        light[i] = y >= kY1 ? ChunkClient::defaultLight(type) : y < kY0 ? 0 : lightAt(m_map, type, x, y, z);
+                        continue;
+                    }
+                    const auto& block = m_map.blocks.get(chunk.getBlockId(packBlockPos(x, y, z)));
+                    cost[i] = std::max<int>(minimum, block.opacity[type]);
+                    source[i] = type == Sky ? (y >= height ? 15 : 0) : block.emitted[type];
+                    light[i] = source[i];
+                }
+            }
+        const std::ptrdiff_t steps[6] = {-sz, sz, -1, 1, -sy * sz, sy * sz};
+        bool changed = true;
+        while (changed)
+        {
+            changed = false;
+            for (std::size_t i = 0; i < light.size(); ++i)
+            {
+                if (source[i] < 0)
+                    continue;
+                int best = source[i];
+                for (const std::ptrdiff_t step : steps)
+                    best = std::max(best, light[static_cast<std::size_t>(std::ptrdiff_t(i) + step)] - cost[i]);
+                if (best != light[i])
+                {
+                    light[i] = best;
+                    changed = true;
+                }
+            }
+        }
+        return light;
+    }
+
+    // The first cell where the chunks differ from the solution, or an empty text.
+    std::string firstDifference(int type, const std::vector<int>& expected)
+    {
+        for (int x = kCompared0; x < kCompared1; ++x)
+            for (int y = kY0; y < kY1; ++y)
+                for (int z = kCompared0; z < kCompared1; ++z)
+                {
+                    const int want = expected[index(x, y, z)];
+                    const int have = lightAt(m_map, type, x, y, z);
+                    if (want != have)
+                        return "type " + std::to_string(type) + " at " + std::to_string(x) + "," + std::to_string(y) +
+                               "," + std::to_string(z) + ": " + std::to_string(have) + " instead of " +
+                               std::to_string(want);
+                }
+        return {};
+    }
+
+private:
+    static std::size_t index(int x, int y, int z)
+    {
+        const int sy = kY1 - kY0 + 2, sz = kZ1 - kZ0 + 2;
+        return static_cast<std::size_t>(((x - kX0 + 1) * sy + (y - kY0 + 1)) * sz + (z - kZ0 + 1));
+    }
+
+    ChunkTestMap& m_map;
+};
+
+TEST_F(LightFixture, IncrementalUpdatesReachTheRelaxedFixpoint)
+{
+    // Hills between y 60 and 75 with caves and a few lamps; light never reaches past y 110.
+    const auto hill = [](int x, int z) { return 60 + ((x + 16) * 7 + (z + 16) * 13) % 16; };
+    std::mt19937 random(76);
+    // The edits stay in the middle 3 x 3 chunks, the terrain goes on one chunk further.
+    storeTerrain(map, -1, -1, 5, [&](int x, int y, int z) -> std::uint32_t {
+        if (y < 50)
+            return Stone;
+        if (y >= hill(x, z))
+            return Air;
+        const bool cave = ((x + 16) * 3 + y * 5 + (z + 16) * 11) % 23 < 4;
+        return cave ? Air : ((x + z + 32) % 37 == 0 && y == 55 ? Lamp : Stone);
+    });
+    relightChunks(map, -1, -1, 5);
+
+    LightOracle oracle(map);
+    for (const int type : {Sky, R})
+        ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
+    const std::uint32_t choices[] = {Air, Stone, Glass, Leaves, Lamp, Lamp2};
+    for (int edit = 0; edit < 30; ++edit)
+    {
+        const int x = 2 + int(random() % 44);
+        const int z = 2 + int(random() % 44);
+        const int y = 52 + int(random() % 28);
+        const std::uint32_t id = choices[random() % std::size(choices)];
+        SCOPED_TRACE(testing::Message() << "edit " << edit << ": " << id << " at " << x << "," << y << "," << z);
+        place(x, y, z, id);
+        for (const int type : {Sky, R})
+            ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
+    }
+
+    // A full relight from darkness gives the same light.
+    const std::vector<int> sky = oracle.solve(Sky);
+    const std::vector<int> red = oracle.solve(R);
+    relightChunks(map, -1, -1, 5);
+    EXPECT_EQ(oracle.firstDifference(Sky, sky), "");
+    EXPECT_EQ(oracle.firstDifference(R, red), "");
+}
+}
+}
