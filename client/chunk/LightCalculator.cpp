@@ -109,15 +109,16 @@ LightCalculator::LightCalculator(ChunkClientMap& map)
 {
 }
 
-ChunkClient* LightCalculator::chunkAt(const BlockPos& pos)
+ChunkClient* LightCalculator::lookUpChunk(const ChunkPos& pos)
 {
-    const ChunkPos chunkPos = chunkPosOf(pos);
-    CachedChunk& cached = m_chunks[(chunkPos.x & 3) * 4 + (chunkPos.z & 3)];
-    if (cached.chunk == nullptr || !(cached.pos == chunkPos))
+    CachedChunk& cached = m_chunks[(pos.x & 3) * 4 + (pos.z & 3)];
+    if (cached.chunk == nullptr || !(cached.pos == pos))
     {
-        cached.chunk = m_map.getClientChunk(chunkPos);
-        cached.pos = chunkPos;
+        cached.chunk = m_map.getClientChunk(pos);
+        cached.pos = pos;
     }
+    m_lastChunkPos = pos;
+    m_pLastChunk = cached.chunk;
     return cached.chunk;
 }
 
@@ -206,8 +207,13 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
             const BlockPos next = stepped(entry.pos, offset);
             if (!insideWorldHeight(next) || area.visited.test(DarkeningArea::bitOf(next)))
                 continue;
-            const int current = getLight(type, next);
-            if (entry.light - attenuation(type, next) == current && !area.append({next, current}))
+            ChunkClient* chunk = chunkAt(next);
+            if (chunk == nullptr)
+                continue;
+            const PackedBlockPos packed = packBlockPos(next);
+            const int current = chunk->getStoredLight(type, packed);
+            const int step = std::max<int>(minimumOpacity(type), m_lights.get(chunk->getBlockId(packed)).opacity[type]);
+            if (entry.light - step == current && !area.append({next, current}))
             {
                 ZEPH_LOG_ERROR("darkenLight: the region of %d, %d, %d is too large; it stops there", start.x,
                                start.y, start.z);

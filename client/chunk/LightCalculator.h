@@ -76,7 +76,15 @@ public:
     void setLight(int type, const BlockPos& pos, int value);
 
 private:
-    ChunkClient* chunkAt(const BlockPos& pos);
+    // The chunk of a cell: the last one asked for, else the small cache, else the map.
+    ChunkClient* chunkAt(const BlockPos& pos)
+    {
+        const ChunkPos chunkPos = chunkPosOf(pos);
+        if (m_pLastChunk != nullptr && chunkPos == m_lastChunkPos)
+            return m_pLastChunk;
+        return lookUpChunk(chunkPos);
+    }
+    ChunkClient* lookUpChunk(const ChunkPos& pos);
     int attenuation(int type, const BlockPos& pos);
     int minimumOpacity(int type) const { return type == 0 ? m_nMinSkyOpacity : m_nMinBlockOpacity; }
 
@@ -91,5 +99,7 @@ private:
         ChunkClient* chunk = nullptr;
     };
     CachedChunk m_chunks[16];
+    ChunkPos m_lastChunkPos;
+    ChunkClient* m_pLastChunk = nullptr;
 };
 }

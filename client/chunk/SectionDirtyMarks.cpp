@@ -8,16 +8,16 @@ void SectionDirtyRecorder::markBlockDirty(const BlockPos& pos)
     const int x = pos.x & 15;
     const int y = pos.y & 15;
     const int z = pos.z & 15;
-    const bool inner = x != 0 && x != 15 && y != 0 && y != 15 && z != 0 && z != 15;
-    if (inner)
-    {
-        if (m_bHasLastInnerSection && section == m_lastInnerSection)
-            return;
-        m_lastInnerSection = section;
-        m_bHasLastInnerSection = true;
-    }
+    // Which borders of its section the block lies on: the sections it marks follow from these.
+    const unsigned borders = (x == 0) | (x == 15) << 1 | (y == 0) << 2 | (y == 15) << 3 | (z == 0) << 4 |
+                             (z == 15) << 5;
+    if (m_bHasLast && section == m_lastSection && borders == m_nLastBorders)
+        return;
+    m_lastSection = section;
+    m_nLastBorders = borders;
+    m_bHasLast = true;
     m_sections.insert(section);
-    if (inner)
+    if (borders == 0)
         return;
     if (x == 0)
         m_sections.insert({section.x - 1, section.y, section.z});
@@ -49,7 +49,7 @@ std::set<SectionCoord> SectionDirtyRecorder::take()
 {
     std::set<SectionCoord> sections = std::move(m_sections);
     m_sections.clear();
-    m_bHasLastInnerSection = false;
+    m_bHasLast = false;
     return sections;
 }
 }

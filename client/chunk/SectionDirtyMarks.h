@@ -51,9 +51,10 @@ public:
 
 private:
     std::set<SectionCoord> m_sections;
-    // A light spread marks block after block inside one section: those after the first cost
-    // nothing.
-    SectionCoord m_lastInnerSection;
-    bool m_bHasLastInnerSection = false;
+    // A light spread marks block after block of one section: those that mark the same sections
+    // as the one before cost nothing.
+    SectionCoord m_lastSection;
+    unsigned m_nLastBorders = 0;
+    bool m_bHasLast = false;
 };
 }
