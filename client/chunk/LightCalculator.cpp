@@ -359,7 +359,8 @@ std::vector<BlockPos> LightCalculator::seedSkyFromNeighbourColumns(ChunkClient& 
                 ChunkClient* next = chunkAt(column);
                 if (next == nullptr)
                     continue;
-                const int nextHeight = next->getHeight(column.x & 15, column.z & 15);
+                // A stored height may lie past the world.
+                const int nextHeight = std::min(next->getHeight(column.x & 15, column.z & 15), 256);
                 for (int y = height; y < nextHeight; ++y)
                 {
                     const BlockPos cell{column.x, y, column.z};
