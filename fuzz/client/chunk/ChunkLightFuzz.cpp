@@ -3,6 +3,7 @@
 // a few block changes and the section visibility. Nothing it holds may crash them or make
 // them run away.
 #include "client/chunk/SectionVisibilityCalculator.h"
+#include "fuzz/support/ClientChunkInput.h"
 #include "logic/chunk/ChunkSerializer.h"
 #include "tests/client/chunk/ChunkTestMap.h"
 
@@ -12,17 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QUADRON::ChunkBuffer buffer = QUADRON::ChunkBuffer::fromString(std::string(reinterpret_cast<const char*>(data), size));
-    QUADRON::ChunkReader reader(buffer);
     QUADRON::RawChunkClient record;
-    try
-    {
-        QUADRON::ChunkSerializer::readClientChunk(record, reader);
-    }
-    catch (const std::exception&)
-    {
+    if (!Fuzz::readClientChunkInput(data, size, record))
         return 0;
-    }
     ChunkClientTest::ChunkTestMap map;
     ChunkClientTest::configureTestBlocks(map.blocks);
     map.records[{0, 0}] = record;

@@ -1,5 +1,6 @@
 // A chunk blob as a storage hands it to the client map storage; what reads must write and read
 // back the same.
+#include "fuzz/support/ClientChunkInput.h"
 #include "logic/chunk/ChunkSerializer.h"
 
 #include <cstdint>
@@ -20,17 +21,9 @@ std::string write(const QUADRON::RawChunkClient& record)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QUADRON::ChunkBuffer buffer = QUADRON::ChunkBuffer::fromString(std::string(reinterpret_cast<const char*>(data), size));
-    QUADRON::ChunkReader reader(buffer);
     QUADRON::RawChunkClient record;
-    try
-    {
-        QUADRON::ChunkSerializer::readClientChunk(record, reader);
-    }
-    catch (const std::exception&)
-    {
+    if (!Fuzz::readClientChunkInput(data, size, record))
         return 0;
-    }
     const std::string first = write(record);
     QUADRON::ChunkBuffer again = QUADRON::ChunkBuffer::fromString(first);
     QUADRON::ChunkReader againReader(again);
