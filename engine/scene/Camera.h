@@ -69,6 +69,9 @@ public:
     void setActive();
     static Camera* getActiveCamera();
     static Camera& getDefaultCamera();
+    // Expires when the camera is destroyed: for holders that keep pointing into it and may
+    // outlive it.
+    std::weak_ptr<const Camera> getLifetimeHandle() const { return m_pLifetime; }
     // What materials upload as "matVP" and "viewPos"; bound by address, refreshed by update.
     static const Matrix4& getSharedViewProjection() { return s_sharedViewProjection; }
     static const Vector3& getSharedViewPosition() { return s_sharedViewPosition; }
@@ -173,6 +176,8 @@ protected:
 
 private:
     void buildProjection(Matrix4& out, float fov) const;
+    // Owns nothing; only its expiry is read.
+    std::shared_ptr<const Camera> m_pLifetime{this, [](const Camera*) {}};
     void buildFrustum(const Vector3& dir);
 
     static Camera* s_pActive;
