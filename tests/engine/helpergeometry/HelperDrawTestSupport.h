@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/engine/gles2/GLES2ProgramInterface.h"
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
 #include "engine/gles2/GLES2ShaderProgram.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/Camera.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,5 +122,16 @@ protected:
     }
 
     ShaderProgram* program(const char* name) { return programs().getShaderProgram(name); }
+
+    // The engine program links through the program manager, and its active attributes and
+    // uniforms are exactly the names its drawing code sends, with these GL types.
+    void expectProgramInterface(const char* name, const std::map<std::string, GLenum>& expected)
+    {
+        SCOPED_TRACE(name);
+        ShaderProgram* linked = program(name);
+        ASSERT_NE(linked, nullptr);
+        ASSERT_TRUE(linked->bind());
+        EXPECT_EQ(activeProgramInterface(static_cast<GLES2ShaderProgram*>(linked)->getGLHandle()), expected);
+    }
 };
 }

@@ -299,3 +299,14 @@ TEST_F(QueryObjectTest, TheObjectIsDrawnWhereItsNodePlacesIt)
     EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {0, 128, 255, 255}));
 }
 }
+
+namespace ZEPH
+{
+TEST_F(HelperDrawTest, TheEditorHelperProgramTakesWhatQueryObjectsSend)
+{
+    expectProgramInterface("HelperForEditor", {{"worldMat", GL_FLOAT_MAT4},
+                                               {"viewProjMat", GL_FLOAT_MAT4},
+                                               {"inPosition", GL_FLOAT_VEC3},
+                                               {"inColor", GL_FLOAT_VEC4}});
+}
+}
