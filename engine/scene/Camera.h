@@ -7,6 +7,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/scene/CameraOffset.h"
 #include "engine/scene/CameraRenderGroup.h"
 
@@ -176,8 +177,9 @@ protected:
 
 private:
     void buildProjection(Matrix4& out, float fov) const;
-    // Owns nothing; only its expiry is read.
-    std::shared_ptr<const Camera> m_pLifetime{this, [](const Camera*) {}};
+    // Owns nothing; only its expiry is read. Its count lives in the engine allocator, as the
+    // camera does.
+    std::shared_ptr<const Camera> m_pLifetime{this, [](const Camera*) {}, SA<const Camera>()};
     void buildFrustum(const Vector3& dir);
 
     static Camera* s_pActive;
