@@ -262,6 +262,14 @@ TEST_F(SimpleGeometryRendererDraw, TheQueueDrawsTheGeometryInItsColoursAndKeptVe
         queue.clearRenderables();
         EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {255, 128, 0, 255}));
     }
+    {
+        SimpleGeometryRenderer passing("DebugDraw", 0, kLines);
+        passing.drawLine(Vector3(0, 0, -1), Vector3(1, 0, -1), 0xFFFFFFFF);
+        passing.upload();
+        passing.render();
+        ASSERT_EQ(queue.getRenderables().size(), 1u);
+    }
+    EXPECT_TRUE(queue.getRenderables().empty()) << "a renderer leaves its queue when it goes";
     // The queue lets go of the renderer's renderable when it goes first.
     renderer.upload();
     renderer.render();
