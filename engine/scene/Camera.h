@@ -7,6 +7,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/scene/CameraOffset.h"
 #include "engine/scene/CameraRenderGroup.h"
 
@@ -69,6 +70,9 @@ public:
     void setActive();
     static Camera* getActiveCamera();
     static Camera& getDefaultCamera();
+    // Expires when the camera is destroyed: for holders that keep pointing into it and may
+    // outlive it.
+    std::weak_ptr<const Camera> getLifetimeHandle() const { return m_pLifetime; }
     // What materials upload as "matVP" and "viewPos"; bound by address, refreshed by update.
     static const Matrix4& getSharedViewProjection() { return s_sharedViewProjection; }
     static const Vector3& getSharedViewPosition() { return s_sharedViewPosition; }
@@ -173,6 +177,9 @@ protected:
 
 private:
     void buildProjection(Matrix4& out, float fov) const;
+    // Owns nothing; only its expiry is read. Its count lives in the engine allocator, as the
+    // camera does.
+    std::shared_ptr<const Camera> m_pLifetime{this, [](const Camera*) {}, SA<const Camera>()};
     void buildFrustum(const Vector3& dir);
 
     static Camera* s_pActive;

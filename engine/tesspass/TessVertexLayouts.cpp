@@ -44,4 +44,9 @@ RenderInput::VertexElements coloured()
 {
     return {{Position, PF_RGB32_FLOAT}, {Colour, PF_RGBA8_UNORM}};
 }
+
+RenderInput::VertexElements positionNormal()
+{
+    return {{Position, PF_RGB32_FLOAT}, {Normal, PF_RGB32_FLOAT}};
+}
 }

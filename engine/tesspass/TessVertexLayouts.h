@@ -17,5 +17,7 @@ RenderInput::VertexElements effect();
 RenderInput::VertexElements textured();
 // Position, colour: 16 bytes (line and widget passes).
 RenderInput::VertexElements coloured();
+// Position, normal: 24 bytes (gizmo passes).
+RenderInput::VertexElements positionNormal();
 }
 }

@@ -105,7 +105,8 @@ const std::map<std::string, GLint> kSamplerUnits = {
 // The programs whose contracts sit with the passes that draw them.
 const std::set<std::string> kCheckedWithTheirPasses = {
     "mcSkined_Solid", "mcSkined_Transparent", "mcSkined_Enchant", "mcItem", "mcItemEnchant",
-    "Tess_Fx",        "Tess_Snow",            "Tess_Line",        "Tess_Widget"};
+    "Tess_Fx",        "Tess_Snow",            "Tess_Line",        "Tess_Widget",   "Tess_Gizmo",
+    "HelperForEditor"};
 
 struct Contract
 {
