@@ -91,8 +91,7 @@ void World::tick()
             }
         }
     }
-    // The client pushes its overlapping entities apart itself while Bullet does not move them.
-    if (canPushable && isClient() && !checkEditor(-1) && !getEnablePhysicsSimulation())
+    if (solvesPenetration())
     {
         ZEPH_PROFILE_NAMED("SolvePenetration");
         forEachMapInstance([](MapInstance& map) { PenetrationSolver::ApplyOffsets(&map); });
