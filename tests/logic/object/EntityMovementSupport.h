@@ -15,6 +15,13 @@ constexpr std::uint32_t Water = 4;
 constexpr std::uint32_t Ladder = 5;
 constexpr std::uint32_t Bouncy = 6;
 
+inline void expectNear(const ZEPH::Vector3& actual, const ZEPH::Vector3& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
 // The client's world with the global properties and one block map laid out for walking: a floor
 // at y 0 over x 0..11 and z 0..17, and on it, row by row along z:
 //   z 1      a half-high block at x 5; the floor block at x 8 bounces ("bounceHeight" 2)

@@ -18,13 +18,6 @@ using ZEPH::Vector3;
 
 using EntityMovement = MovementWorld;
 
-void expectNear(const Vector3& actual, const Vector3& expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 TEST_F(EntityMovement, MoveVariantsStepSlideSneakLandAndClimb)
 {
     // A part 0.5 high that nothing anchors, beside the walkers of row z 7.
