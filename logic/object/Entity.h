@@ -187,6 +187,9 @@ public:
     static std::int32_t getObserverMode() { return ObserverMode; }
     static std::int32_t getFreedomMode() { return FreedomMode; }
     bool isWatch() const { return mode == ObserverMode || mode == FreedomMode; }
+    // Moves this entity's id from the old target's set of entities aiming at it to the new one's.
+    void setTargetId(std::int32_t id);
+    std::int32_t getTargetId() const { return targetId; }
     void setSelected(bool on) { selected = on; }
     bool getSelected() const { return selected; }
     void setBodyTurnSpeed(float speed) { prop.bodyTurnSpeed = speed; }

@@ -52,18 +52,18 @@ float lowestVerticalMotion()
     return table->getFloatProperty("MaxYMotion");
 }
 
-std::int32_t floorToCell(float value) { return static_cast<std::int32_t>(std::floor(value)); }
+std::int32_t cellCoordinate(float value) { return static_cast<std::int32_t>(std::floor(value)); }
 
 BlockPos cellOf(const ZEPH::Vector3& point)
 {
-    return BlockPos{floorToCell(point.x), floorToCell(point.y), floorToCell(point.z)};
+    return BlockPos{cellCoordinate(point.x), cellCoordinate(point.y), cellCoordinate(point.z)};
 }
 }
 
 BlockPos Entity::entityBlockPos() const
 {
     const ZEPH::Vector3& p = getPosition();
-    return BlockPos{floorToCell(p.x), floorToCell(p.y + 0.001f), floorToCell(p.z)};
+    return BlockPos{cellCoordinate(p.x), cellCoordinate(p.y + 0.001f), cellCoordinate(p.z)};
 }
 
 std::shared_ptr<BlockConfig> Entity::blockConfigAt(const BlockPos& pos) const

@@ -342,6 +342,16 @@ void Entity::debusFromRide(const ZEPH::Vector3& offset)
     slideMove(offset, start);
 }
 
+void Entity::setTargetId(std::int32_t id)
+{
+    World* world = getWorld();
+    if (Entity* previous = world != nullptr ? world->getEntity(targetId) : nullptr)
+        previous->targetedBy.erase(getObjID());
+    targetId = id;
+    if (Entity* next = world != nullptr ? world->getEntity(id) : nullptr)
+        next->targetedBy.insert(getObjID());
+}
+
 void Entity::setColliderMass(float mass)
 {
     InstanceRigidBody* body = getRigidBody();

@@ -188,6 +188,21 @@ TEST_F(EntityStanding, RiderSitsAtItsSeatAndDebusPushesOutOfBlocks)
     EXPECT_GE(rider->getPosition().y, 1.0f);
 }
 
+TEST_F(EntityStanding, TargetsKnowWhoAimsAtThem)
+{
+    TestEntity* hunter = entityAt("", Vector3(2.5f, 1.02f, 7.5f));
+    TestEntity* first = entityAt("", Vector3(4.5f, 1.02f, 7.5f));
+    TestEntity* second = entityAt("", Vector3(6.5f, 1.02f, 7.5f));
+    hunter->setTargetId(first->getObjID());
+    EXPECT_EQ(first->targetedBy.count(hunter->getObjID()), 1u);
+    hunter->setTargetId(second->getObjID());
+    EXPECT_TRUE(first->targetedBy.empty());
+    EXPECT_EQ(second->targetedBy.count(hunter->getObjID()), 1u);
+    hunter->setTargetId(12345); // no such entity: the old target lets go all the same
+    EXPECT_TRUE(second->targetedBy.empty());
+    EXPECT_EQ(hunter->getTargetId(), 12345);
+}
+
 TEST_F(EntityStanding, ColliderMassAndMoveNode)
 {
     TestEntity* entity = entityAt("", Vector3(2.5f, 1.02f, 7.5f));
