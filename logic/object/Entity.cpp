@@ -152,6 +152,13 @@ void Entity::handleNotification(std::int32_t code)
 
 void Entity::enterWorld()
 {
+    startViewingVoxels();
+    if (getMoveNode() == nullptr)
+        createMoveNode();
+}
+
+void Entity::startViewingVoxels()
+{
     // Connected once per stay in the world: a second entry must not feed the server twice.
     VoxelServer* server = voxelServerToView();
     if (server != nullptr && m_nViewerConnection == 0)
@@ -167,11 +174,9 @@ void Entity::enterWorld()
                     viewed->setViewerPosition(m_nViewerId, args[1]->getVector3());
             });
     }
-    if (getMoveNode() == nullptr)
-        createMoveNode();
 }
 
-void Entity::leaveWorld()
+void Entity::stopViewingVoxels()
 {
     if (m_nViewerConnection != 0)
     {
@@ -180,6 +185,11 @@ void Entity::leaveWorld()
         if (VoxelServer* server = voxelServerToView())
             server->removeViewer(m_nViewerId);
     }
+}
+
+void Entity::leaveWorld()
+{
+    stopViewingVoxels();
     touchedParts.clear();
     lastTouchedParts.clear();
     if (MoveBase* node = getMoveNode())
@@ -261,12 +271,6 @@ void Entity::setRideOn(std::int32_t id, std::int32_t idx)
 }
 
 bool Entity::canMove() const { return getMap() != nullptr && curHp > 0.0f && config->canMove; }
-
-void Entity::tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput)
-{
-    lastWishMove = wishMove;
-    lastMoveInput = moveInput;
-}
 
 ZEPH::String Entity::getOriginName() const { return ZEPH::StringUtil::getOriginText(name); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/script/LuaEngine.h"
@@ -11,6 +12,8 @@
 #include "logic/object/Object.h"
 #include "logic/objectconfig/EntityProp.h"
 #include "logic/physics/CollisionTestResults.h"
+
+#include <LinearMath/btTransform.h>
 
 #include <cstdint>
 #include <map>
@@ -27,6 +30,7 @@ class btCollisionShape;
 namespace QUADRON
 {
 class BasePart;
+struct BlockConfig;
 class PathEntity;
 class VoxelServer;
 struct EntityConfig;
@@ -104,12 +108,15 @@ public:
     virtual void setRideOn(std::int32_t rideOnId, std::int32_t idx);
     // In a map, alive, and the configuration lets it move.
     virtual bool canMove() const;
-    // Starts a jump with the horizontal motion (x, z); refused until the entity's actions are
-    // built.
-    virtual bool jump(float /*x*/, float /*z*/) { return false; }
-    virtual void onMoveHook() {}
-    // Keeps the wish move and the input of the tick; the movement itself comes with the
-    // entity's movement.
+    // Starts a jump with the horizontal motion (x, z), or a swim jump in water; false when the
+    // entity may not jump.
+    virtual bool jump(float x, float z);
+    // What the car model reports after each of its moves; the client's entity animates from it.
+    // speed and speedChange in units per second, the turn rate in radians per second, the
+    // centripetal acceleration in units per second squared.
+    virtual void onCarMove(float /*speed*/, float /*speedChange*/, float /*turnRate*/, float /*centripetal*/) {}
+    // One tick of movement: the wish move (world space, per tick) becomes the motion, which one
+    // of the move variants then sweeps through the map.
     virtual void tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput);
 
     // Type code 4 or 6, or the isPlayer flag.
@@ -117,7 +124,47 @@ public:
 
     // World entry and exit, and the transform changes of a player (codes 1, 2, 3 and 23).
     void handleNotification(std::int32_t code);
-    void updateStandingTarget() {}
+
+    // Movement of a tick. calcMoveMotion answers out, the motion the wish move gives.
+    ZEPH::Vector3& calcMoveMotion(ZEPH::Vector3& out, const ZEPH::Vector3& wishMove);
+    // The move variants; each consumes motion and leaves in it what survived the collisions.
+    void moveFree();
+    void moveJumping();
+    void moveFalling();
+    void moveOnGround(bool tryJump);
+    void moveSneaking();
+    void moveInWater(bool tryJump);
+    bool tryStepUp(const ZEPH::Vector3& rest);
+    bool tryAutoJump(const ZEPH::Vector3& move);
+    bool climbLadder(const ZEPH::Vector3& moveInput);
+    // The vehicle model of "carMove" kinds, in units per second over one tick.
+    void carMove(float throttle, float steer, bool brake);
+
+    // Speed, water and climbing as movement sees them.
+    float getSpeed() const;
+    bool isSwimming() const;
+    bool isAtWaterSurface() const;
+    // The climb point, zero when the entity does not climb.
+    ZEPH::Vector3 isClimbing() const;
+    // floor(x), floor(y + 0.001), floor(z) of the position.
+    BlockPos entityBlockPos() const;
+    // The rotation of the body, as seats and the camera turn with it.
+    ZEPH::Quaternion getBodyRotation() const;
+
+    // What the entity stands on and what carries it.
+    void updateCollidableUnderfoot();
+    void updateStandingTarget();
+    // Announces a changed move status as "moveStatusChange"; the late tick calls it.
+    void updateEntityMoveStatus();
+    // Places a rider at its seat; false when it rides nothing that has the seat.
+    bool updateRideSeat();
+    // Gets off a ride: out of the blocks the entity overlaps, then by the offset.
+    void debusFromRide(const ZEPH::Vector3& offset);
+    void setColliderMass(float mass);
+    // Binds another move controller (a MoveBase) while the configuration lets controllers change.
+    void changeMoveNode(Instance* node);
+    // The "isStatic" property: a static player stops viewing the voxel terrain.
+    void setStatic(bool isStatic);
 
     // The display name (the scripts' "setName" and "getName"); the instance's own name, which
     // the tree finds children by, stays apart.
@@ -140,6 +187,9 @@ public:
     static std::int32_t getObserverMode() { return ObserverMode; }
     static std::int32_t getFreedomMode() { return FreedomMode; }
     bool isWatch() const { return mode == ObserverMode || mode == FreedomMode; }
+    // Moves this entity's id from the old target's set of entities aiming at it to the new one's.
+    void setTargetId(std::int32_t id);
+    std::int32_t getTargetId() const { return targetId; }
     void setSelected(bool on) { selected = on; }
     bool getSelected() const { return selected; }
     void setBodyTurnSpeed(float speed) { prop.bodyTurnSpeed = speed; }
@@ -266,6 +316,37 @@ public:
     std::int64_t unusedClientValue = 0;
 
 private:
+    // The position and the collider's transform, to undo a trial step or jump.
+    struct MoveSnapshot
+    {
+        ZEPH::Vector3 position;
+        btTransform colliderTransform;
+    };
+    enum class TwoPassMove
+    {
+        Free,
+        Jumping,
+        Falling,
+    };
+
+    MoveSnapshot snapshot();
+    void restore(const MoveSnapshot& saved);
+    // Slides the displacement along what the sweep met; true when it took the touch normal.
+    bool slideOn(ZEPH::Vector3& displacement, const SweepResult& hit, bool pushOut);
+    void moveTwoPass(TwoPassMove kind);
+    void land(const ZEPH::Vector3& start, float fallSpeed);
+    void finishGroundMove();
+    void slideMove(const ZEPH::Vector3& displacement, const ZEPH::Vector3& start);
+    // The block configuration at the cell; a default one without blocks.
+    std::shared_ptr<BlockConfig> blockConfigAt(const BlockPos& pos) const;
+    bool isAirAt(const BlockPos& pos) const;
+    // The climb direction of an input, turned by climbYaw.
+    ZEPH::Vector3 climbDirection(const ZEPH::Vector3& input) const;
+    bool isHurtStopped() const;
+    float controlledRate(float value) const;
+    void startViewingVoxels();
+    void stopViewingVoxels();
+
     void enterWorld();
     void leaveWorld();
     void followPlayerTransform();

@@ -116,6 +116,12 @@ public:
     // With -1: any editor mode (the editor flag or a non-zero editor type); otherwise whether
     // the editor type has any bit of the mask.
     bool checkEditor(std::int32_t mask) const;
+    // The client pushes its overlapping entities apart itself while entities may be pushed, the
+    // editor is off and Bullet does not simulate them.
+    bool solvesPenetration() const
+    {
+        return canPushable && isClient() && !checkEditor(-1) && !getEnablePhysicsSimulation();
+    }
 
     // Maps, through the map manager.
     MapInstance* createMap(std::int32_t mapId, const ZEPH::String& name, bool exclusive);

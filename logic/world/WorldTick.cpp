@@ -6,6 +6,7 @@
 #include "logic/instance/SceneManager.h"
 #include "logic/map/MapInstance.h"
 #include "logic/object/Object.h"
+#include "logic/object/PenetrationSolver.h"
 #include "logic/world/World.h"
 
 #include <algorithm>
@@ -90,7 +91,11 @@ void World::tick()
             }
         }
     }
-    // The penetration solver of client maps ("SolvePenetration") joins here with its subsystem.
+    if (solvesPenetration())
+    {
+        ZEPH_PROFILE_NAMED("SolvePenetration");
+        forEachMapInstance([](MapInstance& map) { PenetrationSolver::ApplyOffsets(&map); });
+    }
     std::uint32_t elapsedMs = 0;
     {
         ZEPH_PROFILE_NAMED("handle_tick");

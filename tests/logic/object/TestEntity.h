@@ -8,7 +8,7 @@
 
 namespace ObjectTestKinds
 {
-// The least entity kind: no input controls it.
+// The least entity kind: input controls it only while control is set.
 class TestEntity : public QUADRON::Entity
 {
 public:
@@ -16,6 +16,8 @@ public:
         : Entity(std::move(config), world, id)
     {
     }
-    bool isControl() const override { return false; }
+    bool isControl() const override { return control; }
+
+    bool control = false;
 };
 }

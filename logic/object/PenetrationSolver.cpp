@@ -1,0 +1,172 @@
+#include "logic/object/PenetrationSolver.h"
+
+#include "logic/map/MapInstance.h"
+#include "logic/object/Entity.h"
+#include "logic/objectconfig/ObjectConfigs.h"
+#include "logic/physics/BlockCollider.h"
+#include "logic/physics/CollisionKinds.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/PhysicsTimingScopes.h"
+#include "logic/physics/PhysicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+namespace QUADRON
+{
+namespace
+{
+// Contacts count from this distance on, and pushes leave this much room.
+constexpr float PenetrationMargin = 0.02f;
+constexpr int MaxOffsetPasses = 3;
+// A push whose direction rises at least this much lifts the entity onto what it met.
+constexpr float UpwardPush = 0.1f;
+
+btDbvtVolume proxyVolume(const btBroadphaseProxy* proxy)
+{
+    if (BlockCollider::fromProxy(proxy) != nullptr)
+        return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+}
+
+Object* objectOfProxy(const btBroadphaseProxy* proxy)
+{
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == nullptr || !isInstanceObject(object))
+        return nullptr;
+    return dynamic_cast<Object*>(static_cast<Instance*>(object->getUserPointer()));
+}
+
+bool filtersAccept(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1)
+{
+    return (proxy1->m_collisionFilterMask & proxy0->m_collisionFilterGroup) != 0 &&
+           (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
+}
+
+bool takesPart(const Entity* entity) { return entity != nullptr && entity->curHp > 0.0f && entity->hitchingToId == 0; }
+
+bool isMovable(const Object* object)
+{
+    const Entity* entity = object->asEntity();
+    return entity != nullptr && entity->config->pushable && entity->isControl();
+}
+}
+
+bool PenetrationSolver::overlapsProxyAabb(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1)
+{
+    return Intersect(proxyVolume(proxy0), proxyVolume(proxy1));
+}
+
+PenetrationSolver::ContactPairs PenetrationSolver::CalculateCollisionPairs(MapInstance* map)
+{
+    PhysicsCpuTiming timing("PenetrationSolver::CalculateCollisionPairs");
+    ContactPairs pairs;
+    PhysicsWorld& physics = map->getPhysicsWorld();
+    btBroadphasePairArray& cached = physics.getDynamicsWorld()->getPairCache()->getOverlappingPairArray();
+    pairs.reserve(static_cast<std::size_t>(cached.size()));
+    for (int i = 0; i < cached.size(); ++i)
+    {
+        const btBroadphaseProxy* proxy0 = cached[i].m_pProxy0;
+        const btBroadphaseProxy* proxy1 = cached[i].m_pProxy1;
+        if (!filtersAccept(proxy0, proxy1))
+            continue;
+        Object* a = objectOfProxy(proxy0);
+        Object* b = objectOfProxy(proxy1);
+        if (a == nullptr || b == nullptr || !overlapsProxyAabb(proxy0, proxy1))
+            continue;
+        const Entity* entityA = a->asEntity();
+        const Entity* entityB = b->asEntity();
+        if (!takesPart(entityA) || !takesPart(entityB))
+            continue;
+        const bool localA = entityA->isControl();
+        const bool localB = entityB->isControl();
+        const bool collidesA = a->getObjectConfig()->collision;
+        const bool collidesB = b->getObjectConfig()->collision;
+        if (!((localA || (localB && collidesA)) && (localB || collidesB)))
+            continue;
+        if (!a->canCollideWith(*b) && !b->canCollideWith(*a))
+            continue;
+
+        PhysicsCpuTiming inside("PenetrationSolver::CalculateCollisionPairs.inside");
+        ClosestCollisionTest<ContactTestCallback> contact;
+        contact.m_collisionFilterGroup = 1;
+        contact.m_collisionFilterMask = -1;
+        contact.m_closestDistanceThreshold = PenetrationMargin;
+        physics.contactPairTest(a->getCollisionObject(), b->getCollisionObject(), contact);
+        if (contact.hit)
+            pairs.push_back({contact.result.normal, contact.result.distance - PenetrationMargin, a, b});
+    }
+    return pairs;
+}
+
+PenetrationSolver::Offsets PenetrationSolver::CalculateOffsets(const ContactPairs& pairs)
+{
+    PhysicsCpuTiming timing("PenetrationSolver::CalculateOffsets");
+    Offsets offsets(8);
+    offsets.max_load_factor(1.0f);
+    for (int pass = 0; pass < MaxOffsetPasses; ++pass)
+    {
+        bool changed = false;
+        for (const ContactPair& pair : pairs)
+        {
+            const ZEPH::Vector3& n = pair.normal;
+            const bool movesA = isMovable(pair.a);
+            const bool movesB = isMovable(pair.b);
+            if (movesA && movesB)
+            {
+                ZEPH::Vector3& a = offsets[pair.a];
+                ZEPH::Vector3& b = offsets[pair.b];
+                const float m = pair.distance + n.dot(a - b);
+                if (m < 0.0f)
+                {
+                    a -= n * (m / 2.0f);
+                    b += n * (m / 2.0f);
+                    changed = true;
+                }
+            }
+            else if (movesA)
+            {
+                ZEPH::Vector3& a = offsets[pair.a];
+                const float m = pair.distance + n.dot(a);
+                if (m < 0.0f)
+                {
+                    a -= n * m;
+                    changed = true;
+                }
+            }
+            else if (movesB)
+            {
+                ZEPH::Vector3& b = offsets[pair.b];
+                const float m = pair.distance - n.dot(b);
+                if (m < 0.0f)
+                {
+                    b += n * m;
+                    changed = true;
+                }
+            }
+        }
+        if (!changed)
+            break;
+    }
+    return offsets;
+}
+
+void PenetrationSolver::ApplyOffsets(MapInstance* map)
+{
+    const Offsets offsets = CalculateOffsets(CalculateCollisionPairs(map));
+    PhysicsCpuTiming timing("PenetrationSolver::ApplyOffsets");
+    for (const auto& [object, offset] : offsets)
+    {
+        object->moveUntilCollide(offset);
+        object->markAabbDirty();
+        object->updateAabb();
+        const float length = offset.length();
+        Entity* entity = object->asEntity();
+        if (entity != nullptr && length > 1e-8f && offset.y / length >= UpwardPush)
+        {
+            entity->onGround = true;
+            entity->updateCollidableUnderfoot();
+        }
+    }
+}
+}
