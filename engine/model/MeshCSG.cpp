@@ -18,7 +18,7 @@ SubMesh* Mesh::createCSGSubMesh(const std::vector<Vector3>& positions, const std
 {
     if (positions.size() % 3 != 0 || positions.size() > kCSGMaxPositions)
     {
-        ZEPH_LOG_ERROR("Mesh::createCSGSubMesh %s: %u positions are not whole triangles of 16-bit indices",
+        ZEPH_LOG_ERROR("Mesh::createCSGSubMesh %s: %u positions, not whole triangles or past 65536",
                        getName().c_str(), unsigned(positions.size()));
         return nullptr;
     }
