@@ -68,7 +68,7 @@ public:
     void setMadeByCode(bool madeByCode) { m_bMadeByCode = madeByCode; }
 
     // Parses a mesh stream as the prepare does after opening the file, taking the stream over;
-    // also what the parser's fuzz target drives.
+    // the mesh is then prepared. Also what the parser's fuzz target drives.
     bool prepareFromStream(std::unique_ptr<DataStream> stream, bool skinned);
     bool parseMeshStream(bool skinned);
     // Reads the ".matl" beside the mesh; false when there is none or it is refused.

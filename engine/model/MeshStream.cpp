@@ -180,7 +180,11 @@ bool Mesh::prepareFromStream(std::unique_ptr<DataStream> stream, bool skinned)
     const ParseOutcome outcome = parseStream(skinned);
     if (outcome == ParseOutcome::Failed)
         handleParseFailure();
-    return outcome == ParseOutcome::Parsed;
+    if (outcome != ParseOutcome::Parsed)
+        return false;
+    // Prepared as by the resource's own prepare, so a load goes on from here.
+    setState(Prepared);
+    return true;
 }
 
 bool Mesh::parseMeshStream(bool skinned)
