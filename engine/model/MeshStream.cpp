@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace ZEPH
@@ -296,7 +298,8 @@ Mesh::ParseOutcome Mesh::parseVersion1(StreamReader& reader, bool skinned)
     float box[6];
     if (!reader.read(box, sizeof(box)))
         return ParseOutcome::Failed;
-    subMesh->allocate(stride, vertexCount, kMeshIndexSize, triangleCount * 3);
+    if (!subMesh->allocate(stride, vertexCount, kMeshIndexSize, triangleCount * 3, false))
+        return ParseOutcome::Failed;
     if (vertexBytes != 0)
         std::memcpy(subMesh->vertexData(), vertices.data(), vertices.size());
     if (indexBytes != 0)
@@ -376,17 +379,52 @@ Mesh::ParseOutcome Mesh::parseSubMeshRecord(StreamReader& reader, bool skinned, 
             return ParseOutcome::Failed;
     }
 
+    // Where the GPU layout is the file's, the blocks are read straight into the sub-mesh.
+    const bool inPlace = !halfFloat && !dropNormals;
     std::uint32_t vertexCount = 0;
-    std::vector<std::uint8_t> vertices;
-    std::uint32_t triangleCount = 0;
-    std::vector<std::uint8_t> indices;
-    if (!reader.value(vertexCount) || !reader.bytes(vertices, std::uint64_t(vertexCount) * fileStride) ||
-        !reader.value(triangleCount) || !reader.bytes(indices, std::uint64_t(triangleCount) * 3 * kMeshIndexSize))
+    if (!reader.value(vertexCount))
         return ParseOutcome::Failed;
-    if (!meshIndicesInRange(indices.data(), std::uint64_t(triangleCount) * 3, vertexCount))
+    const std::uint64_t vertexBytes = std::uint64_t(vertexCount) * fileStride;
+    if (vertexBytes > reader.left() || std::uint64_t(gpuStride) * vertexCount >= kMeshBlockLimit)
+        return ParseOutcome::Failed;
+    std::unique_ptr<std::uint8_t[]> fileVertices;
+    std::uint8_t* vertices = nullptr;
+    if (inPlace)
+    {
+        if (!subMesh->allocateVertices(gpuStride, vertexCount, false))
+            return ParseOutcome::Failed;
+        vertices = subMesh->vertexData();
+    }
+    else
+    {
+        fileVertices.reset(new (std::nothrow) std::uint8_t[std::size_t(vertexBytes) + 1]);
+        vertices = fileVertices.get();
+    }
+    std::uint32_t triangleCount = 0;
+    if (vertices == nullptr || !reader.read(vertices, vertexBytes) || !reader.value(triangleCount))
+        return ParseOutcome::Failed;
+    const std::uint64_t indexBytes = std::uint64_t(triangleCount) * 3 * kMeshIndexSize;
+    if (indexBytes > reader.left() || indexBytes >= kMeshBlockLimit)
+        return ParseOutcome::Failed;
+    std::unique_ptr<std::uint8_t[]> fileIndices;
+    std::uint8_t* indices = nullptr;
+    if (inPlace)
+    {
+        if (!subMesh->allocateIndices(kMeshIndexSize, triangleCount * 3, false))
+            return ParseOutcome::Failed;
+        indices = subMesh->indexData();
+    }
+    else
+    {
+        fileIndices.reset(new (std::nothrow) std::uint8_t[std::size_t(indexBytes) + 1]);
+        indices = fileIndices.get();
+    }
+    if (indices == nullptr || !reader.read(indices, indexBytes))
+        return ParseOutcome::Failed;
+    if (!meshIndicesInRange(indices, std::uint64_t(triangleCount) * 3, vertexCount))
         return ParseOutcome::Failed;
     if (!fillSubMeshData(subMesh.get(), fileStride, gpuStride, kMeshIndexSize, kMeshIndexSize, vertexCount,
-                         vertices.data(), triangleCount, indices.data(), halfFloat, dropNormals, skinned))
+                         vertices, triangleCount, indices, halfFloat, dropNormals, skinned))
         return ParseOutcome::Failed;
     float box[6];
     if (!reader.read(box, sizeof(box)))
@@ -406,11 +444,15 @@ bool Mesh::fillSubMeshData(SubMesh* subMesh, std::uint32_t fileStride, std::uint
     if (std::uint64_t(gpuStride) * vertexCount >= kMeshBlockLimit ||
         std::uint64_t(gpuIndexSize) * 3 * triangleCount >= kMeshBlockLimit)
         return false;
-    subMesh->allocate(gpuStride, vertexCount, gpuIndexSize, triangleCount * 3);
+    // The parser may have read the blocks into the sub-mesh already.
+    const bool inPlace = vertices == subMesh->vertexData() && indices == subMesh->indexData() &&
+                         subMesh->getVertexCount() == vertexCount && subMesh->getIndexCount() == triangleCount * 3;
+    if (!inPlace && !subMesh->allocate(gpuStride, vertexCount, gpuIndexSize, triangleCount * 3, false))
+        return false;
     const auto* source = static_cast<const std::uint8_t*>(vertices);
     std::uint8_t* target = subMesh->vertexData();
     const bool normal = subMesh->m_bHasNormal;
-    if (halfFloat)
+    if (!inPlace && halfFloat)
     {
         const std::uint32_t tail = (subMesh->m_bHasUV2 ? 2 : 1);
         for (std::uint32_t v = 0; v < vertexCount; ++v)
@@ -438,7 +480,7 @@ bool Mesh::fillSubMeshData(SubMesh* subMesh, std::uint32_t fileStride, std::uint
             }
         }
     }
-    else if (dropNormals)
+    else if (!inPlace && dropNormals)
     {
         const std::uint32_t rest = fileStride - 12 - (normal ? 12 : 0);
         for (std::uint32_t v = 0; v < vertexCount; ++v)
@@ -449,11 +491,11 @@ bool Mesh::fillSubMeshData(SubMesh* subMesh, std::uint32_t fileStride, std::uint
             target += 12 + rest;
         }
     }
-    else if (vertexCount != 0)
+    else if (!inPlace && vertexCount != 0)
     {
         std::memcpy(target, source, std::size_t(fileStride) * vertexCount);
     }
-    if (triangleCount != 0)
+    if (!inPlace && triangleCount != 0)
         std::memcpy(subMesh->indexData(), indices, std::size_t(fileIndexSize) * 3 * triangleCount);
 
     if (vertexCount > 128 && m_bMergeVertices && !skinned && !dropNormals)

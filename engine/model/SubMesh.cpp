@@ -71,15 +71,26 @@ std::uint32_t SubMesh::elementOffset(std::uint16_t semantic) const
     return 0;
 }
 
-void SubMesh::allocate(std::uint32_t stride, std::uint32_t vertexCount, std::uint32_t indexSize,
-                       std::uint32_t indexCount)
+bool SubMesh::allocate(std::uint32_t stride, std::uint32_t vertexCount, std::uint32_t indexSize,
+                       std::uint32_t indexCount, bool zeroed)
 {
-    m_nVertexStride = stride;
-    m_nVertexCount = vertexCount;
-    m_nIndexSize = indexSize;
-    m_nIndexCount = indexCount;
-    m_vertexData.assign(std::size_t(stride) * vertexCount, 0);
-    m_indexData.assign(std::size_t(indexSize) * indexCount, 0);
+    return allocateVertices(stride, vertexCount, zeroed) && allocateIndices(indexSize, indexCount, zeroed);
+}
+
+bool SubMesh::allocateVertices(std::uint32_t stride, std::uint32_t vertexCount, bool zeroed)
+{
+    const bool made = m_vertexData.allocate(std::size_t(stride) * vertexCount, zeroed);
+    m_nVertexStride = made ? stride : 0;
+    m_nVertexCount = made ? vertexCount : 0;
+    return made;
+}
+
+bool SubMesh::allocateIndices(std::uint32_t indexSize, std::uint32_t indexCount, bool zeroed)
+{
+    const bool made = m_indexData.allocate(std::size_t(indexSize) * indexCount, zeroed);
+    m_nIndexSize = made ? indexSize : 0;
+    m_nIndexCount = made ? indexCount : 0;
+    return made;
 }
 
 void SubMesh::setTwin(SubMesh* twin)
@@ -168,7 +179,6 @@ void SubMesh::insertVertexElement(RenderInput::VertexElement element, const void
 {
     if (hasElement(element.semantic) || data == nullptr)
         return;
-    dropVertexBuffer();
     auto position = m_declaration.begin();
     std::uint32_t before = 0;
     while (position != m_declaration.end() && position->semantic < element.semantic)
@@ -176,11 +186,14 @@ void SubMesh::insertVertexElement(RenderInput::VertexElement element, const void
         before += elementBytes(*position);
         ++position;
     }
-    m_declaration.insert(position, element);
     const std::uint32_t size = elementBytes(element);
     const std::uint32_t after = m_nVertexStride - before;
     const std::uint32_t stride = before + size + after;
-    Bytes grown(std::size_t(stride) * m_nVertexCount);
+    MeshBlock grown;
+    if (!grown.allocate(std::size_t(stride) * m_nVertexCount, false))
+        return;
+    dropVertexBuffer();
+    m_declaration.insert(position, element);
     const auto* source = static_cast<const std::uint8_t*>(data);
     for (std::uint32_t vertex = 0; vertex < m_nVertexCount; ++vertex)
     {
@@ -206,12 +219,14 @@ void SubMesh::removeVertexElement(std::uint16_t semantic)
     }
     if (position == m_declaration.end())
         return;
-    dropVertexBuffer();
     const std::uint32_t size = elementBytes(*position);
-    m_declaration.erase(position);
     const std::uint32_t after = m_nVertexStride - before - size;
     const std::uint32_t stride = before + after;
-    Bytes shrunk(std::size_t(stride) * m_nVertexCount);
+    MeshBlock shrunk;
+    if (!shrunk.allocate(std::size_t(stride) * m_nVertexCount, false))
+        return;
+    dropVertexBuffer();
+    m_declaration.erase(position);
     for (std::uint32_t vertex = 0; vertex < m_nVertexCount; ++vertex)
     {
         std::uint8_t* target = shrunk.data() + std::size_t(vertex) * stride;
@@ -292,13 +307,13 @@ void SubMesh::releaseTextures()
 void SubMesh::releaseData()
 {
     setTwin(nullptr);
-    m_vertexData = Bytes();
-    m_indexData = Bytes();
+    m_vertexData.release();
+    m_indexData.release();
     GPUBuffer::delayRelease(m_pVertexBuffer, m_name.c_str());
     GPUBuffer::delayRelease(m_pIndexBuffer, m_name.c_str());
     m_pVertexBuffer = nullptr;
     m_pIndexBuffer = nullptr;
-    m_outlineData = Bytes();
+    m_outlineData.release();
     delete m_pOutlineBuffer;
     m_pOutlineBuffer = nullptr;
     m_fOutlineWidth = 0.0f;

@@ -5,6 +5,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/model/MeshBlock.h"
 #include "engine/render/RenderInput.h"
 
 #include <cstdint>
@@ -35,7 +36,6 @@ struct SubMeshGeometryCopy
 class SubMesh : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
-    using Bytes = std::vector<std::uint8_t, SA<std::uint8_t>>;
     using Declaration = RenderInput::VertexElements;
 
     static constexpr std::uint32_t TextureUnitCount = 5;
@@ -96,7 +96,11 @@ public:
     std::uint64_t getDataSize() const;
 
     // Data, for the mesh loader and the renderers.
-    void allocate(std::uint32_t stride, std::uint32_t vertexCount, std::uint32_t indexSize, std::uint32_t indexCount);
+    // Zero-filled unless the caller writes every byte itself; false when the allocator fails.
+    bool allocate(std::uint32_t stride, std::uint32_t vertexCount, std::uint32_t indexSize, std::uint32_t indexCount,
+                  bool zeroed = true);
+    bool allocateVertices(std::uint32_t stride, std::uint32_t vertexCount, bool zeroed);
+    bool allocateIndices(std::uint32_t indexSize, std::uint32_t indexCount, bool zeroed);
     std::uint8_t* vertexData() { return m_vertexData.data(); }
     const std::uint8_t* vertexData() const { return m_vertexData.data(); }
     std::uint8_t* indexData() { return m_indexData.data(); }
@@ -147,10 +151,10 @@ private:
     Mesh* m_pMesh;
     std::uint32_t m_nVertexCount = 0;
     std::uint32_t m_nVertexStride = 0;
-    Bytes m_vertexData;
+    MeshBlock m_vertexData;
     std::uint32_t m_nIndexCount = 0;
     std::uint32_t m_nIndexSize = 0;
-    Bytes m_indexData;
+    MeshBlock m_indexData;
     GPUBuffer* m_pVertexBuffer = nullptr;
     GPUBuffer* m_pIndexBuffer = nullptr;
     Texture* m_pDiffuseTexture = nullptr;
@@ -160,7 +164,7 @@ private:
     Texture* m_pEmissiveTexture = nullptr;
     Texture* m_pAOTexture = nullptr;
     Declaration m_declaration;
-    Bytes m_outlineData;
+    MeshBlock m_outlineData;
     GPUBuffer* m_pOutlineBuffer = nullptr;
     float m_fOutlineWidth = 0.0f;
     std::unique_ptr<SubMeshGeometryCopy> m_pGeometryCopy;

@@ -45,7 +45,8 @@ void SubMesh::buildOutline(float width)
     m_fOutlineWidth = width;
     delete m_pOutlineBuffer;
     m_pOutlineBuffer = nullptr;
-    m_outlineData = m_vertexData;
+    if (!m_outlineData.copyFrom(m_vertexData))
+        return;
 
     std::vector<MeshVertexFormat> vertices(m_nVertexCount);
     std::vector<std::uint32_t> order(m_nVertexCount);
