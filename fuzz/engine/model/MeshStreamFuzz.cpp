@@ -1,6 +1,7 @@
 // A ".mesh" or ".skin" stream, read under each of the loader's layout choices.
 #include "engine/memory/EngineMemory.h"
 #include "engine/model/Mesh.h"
+#include "engine/model/SubMesh.h"
 #include "engine/stream/MemoryDataStream.h"
 
 #include <cstddef>

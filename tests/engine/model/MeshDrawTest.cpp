@@ -1,7 +1,10 @@
 #include "tests/engine/model/MeshStreamFixture.h"
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
+#include "engine/model/DecalRenderable.h"
 #include "engine/model/SubMesh.h"
+#include "engine/partbatch/PartBatchRenderer.h"
+#include "engine/scene/SceneNode.h"
 
 namespace ZEPH
 {
@@ -93,5 +96,38 @@ TEST_F(MeshDrawTest, AQuadIsDrawnFromItsSubMeshBuffersAndTheSameWithHalfFloats)
     ASSERT_EQ(half.size(), full.size());
     for (std::size_t i = 0; i < full.size(); ++i)
         EXPECT_NEAR(half[i], full[i], 2) << "byte " << i;
+}
+}
+
+namespace ZEPH
+{
+TEST_F(MeshDrawTest, ADecalFollowsItsNodeIntoThePartBatchRenderersFirstRow)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    PartBatchRenderer* batch = Singleton<PartBatchRenderer>::create();
+    Mesh mesh("decal.csg");
+    Mesh::CSGSideInfo side;
+    side.side = 4;
+    side.color[0] = 1.0f;
+    side.flag = 2;
+    ASSERT_EQ(mesh.addCSGSubMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {}, "", side, {}), 0);
+    SceneNode node;
+    DecalRenderable decal(*mesh.findSideSubMeshes(4)->front(), &node);
+    EXPECT_EQ(decal.kind, Renderable::KindDecal);
+    EXPECT_EQ(decal.getFaceNormal(), Vector3(0, 0, 1));
+    EXPECT_EQ(decal.getFaceColor(), Vector3(1, 0, 0));
+    EXPECT_EQ(decal.getCSGFlag(), 2);
+
+    DecalRenderable unplaced(*mesh.getSubMesh(0), nullptr);
+    unplaced.render(*m_pRenderer);
+    EXPECT_TRUE(batch->getRow(0).empty());
+    decal.render(*m_pRenderer);
+    ASSERT_EQ(batch->getRow(0).size(), 1u);
+    EXPECT_EQ(batch->getRow(0).begin()->second.front().renderable, &decal);
+    decal.ownDraw = true;
+    decal.render(*m_pRenderer);
+    EXPECT_EQ(batch->getRow(0).begin()->second.size(), 1u) << "its own draw leaves the batch alone";
+    Singleton<PartBatchRenderer>::destroy();
 }
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace ZEPH
 {
 TEST(MeshManager, ANameIsSharedAndItsFlagsAreWrittenByEveryCreate)
@@ -31,5 +35,24 @@ TEST(MeshManager, TheKindOfTheLastCreateStaysForAPlainRetrieve)
     Resource* plain = manager.createOrRetrieve("next.skin", 0);
     EXPECT_NE(dynamic_cast<SkinnedMesh*>(plain), nullptr);
     EXPECT_EQ(dynamic_cast<SkinnedMesh*>(manager.createMesh("s.mesh", false, false, false)), nullptr);
+}
+
+TEST(MeshManager, CreationsOnTwoThreadsGetTheKindEachAskedFor)
+{
+    MeshManager manager;
+    constexpr int count = 300;
+    std::vector<Mesh*> plain(count), skinned(count);
+    std::thread other([&] {
+        for (int i = 0; i < count; ++i)
+            skinned[i] = manager.createSkinnedMesh(("k" + std::to_string(i) + ".skin").c_str(), false, false, false);
+    });
+    for (int i = 0; i < count; ++i)
+        plain[i] = manager.createMesh(("s" + std::to_string(i) + ".mesh").c_str(), false, false, false);
+    other.join();
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(dynamic_cast<SkinnedMesh*>(plain[i]), nullptr);
+        EXPECT_NE(dynamic_cast<SkinnedMesh*>(skinned[i]), nullptr);
+    }
 }
 }
