@@ -23,6 +23,9 @@ packages=(
   libglm-dev
   # the independent judge of the CSG tests and benchmarks (header-only, never in the product)
   libcgal-dev
+  # the judges of the mesh weld and mesh loading tests and benchmarks (never in the product)
+  libmeshoptimizer-dev
+  libassimp-dev
   # tools that judge test results
   coreutils
   gzip

@@ -8,6 +8,7 @@
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/imagecache/ImageManager.h"
+#include "engine/model/MeshManager.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/pack/ResourceMD5Maker.h"
 #include "engine/resource/ArchiveManager.h"
@@ -45,6 +46,8 @@ void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 
 // Destroyed after the scene manager's clean-up, releasing every cached template material.
+void createMeshManager(Root&, const RootConfig&) { Singleton<MeshManager>::create(); }
+void destroyMeshManager(Root&) { Singleton<MeshManager>::destroy(); }
 void createRenderManager(Root&, const RootConfig&) { Singleton<RenderManager>::create(); }
 void destroyRenderManager(Root&) { Singleton<RenderManager>::destroy(); }
 
@@ -224,7 +227,7 @@ const RootStartup::Step kSteps[] = {
     {"MemoryProfiler", &createMemoryProfiler, &destroyMemoryProfiler},
     {"GlobalProperty", &createGlobalProperty, &destroyGlobalProperty},
     {"ImageCodec::registerCodecs", &registerImageCodecs, &unregisterImageCodecs},
-    {"MeshManager", nullptr, nullptr},
+    {"MeshManager", &createMeshManager, &destroyMeshManager},
     {"AnimManager", nullptr, nullptr},
     {"SkeletonManager", nullptr, nullptr},
     {"RenderManager", &createRenderManager, &destroyRenderManager},

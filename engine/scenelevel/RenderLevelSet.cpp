@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scenelevel/AbstractRender.h"
 #include "engine/scenelevel/LevelRenderList.h"
-#include "engine/scenelevel/Mesh.h"
+#include "engine/model/Mesh.h"
 
 namespace ZEPH
 {

@@ -6,6 +6,7 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"
+#include "engine/model/MeshManager.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/resource/ArchiveManager.h"
 #include "engine/resource/FileResourceManager.h"
@@ -36,6 +37,7 @@ void expectNoEngineSingletons()
     EXPECT_EQ(StreamThread::Instance(), nullptr);
     EXPECT_EQ(SoundSystem::Instance(), nullptr);
     EXPECT_EQ(ImageManager::Instance(), nullptr);
+    EXPECT_EQ(MeshManager::Instance(), nullptr);
 }
 }
 
@@ -55,7 +57,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Create:MemoryProfiler",
         "Create:GlobalProperty",
         "Create:ImageCodec::registerCodecs",
-        "Empty:MeshManager",
+        "Create:MeshManager",
         "Empty:AnimManager",
         "Empty:SkeletonManager",
         "Create:RenderManager",
@@ -109,7 +111,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Destroy:RenderManager",
         "Empty:SkeletonManager",
         "Empty:AnimManager",
-        "Empty:MeshManager",
+        "Destroy:MeshManager",
         "Destroy:ImageCodec::registerCodecs",
         "Destroy:GlobalProperty",
         "Destroy:MemoryProfiler",

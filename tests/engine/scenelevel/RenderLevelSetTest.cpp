@@ -4,7 +4,7 @@
 #include "engine/scene/CameraRenderGroup.h"
 #include "engine/scenelevel/AbstractRender.h"
 #include "engine/scenelevel/LevelRenderList.h"
-#include "engine/scenelevel/Mesh.h"
+#include "engine/model/Mesh.h"
 #include "engine/scenelevel/RenderLevelSet.h"
 
 namespace ZEPH
@@ -98,7 +98,7 @@ protected:
     }
 
     LevelTestScene m_scene;
-    Mesh m_meshes[5];
+    Mesh m_meshes[5]{Mesh("level0"), Mesh("level1"), Mesh("level2"), Mesh("level3"), Mesh("level4")};
     std::unique_ptr<RenderLevelSet> m_pSet;
     std::vector<std::unique_ptr<StepRender>> m_renders;
     std::vector<AbstractScene::RenderGroupObservable::ObserverPtr> m_observers;
