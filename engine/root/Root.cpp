@@ -386,6 +386,11 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     if (!initRenderStages(renderer))
         return false;
+    if (EffectSystemManager* effects = EffectSystemManager::Instance())
+    {
+        effects->initRenderer();
+        connectEffectStages();
+    }
     m_bRendererInited = true;
     return true;
 }
