@@ -397,6 +397,9 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
 
 void Root::destroy()
 {
+    // The effects' GPU objects go while the renderer still lives.
+    if (EffectSystemManager* effects = EffectSystemManager::Instance())
+        effects->unInitRenderer();
     destroyRenderStages();
     if (m_partBatchDestroy)
         m_partBatchDestroy();

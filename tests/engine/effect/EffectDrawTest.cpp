@@ -9,7 +9,10 @@
 #include "engine/image/PixelFormat.h"
 #include "engine/render/RenderStatistics.h"
 #include "engine/stream/Buffer.h"
+#include "engine/math/Matrix4.h"
 #include "engine/texture/Texture.h"
+
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -332,6 +335,44 @@ TEST_F(EffectDrawTest, AThousandFramesOfChangingLayersReturnEveryRenderable)
         m_pManager->renderEffects(false, nullptr, frame % 2 == 0);
         ASSERT_EQ(m_pManager->getNormalFreeList().size(), 96u);
         ASSERT_EQ(m_pManager->getSmallFreeList().size(), 1024u);
+    }
+}
+}
+
+namespace ZEPH
+{
+// Texture red times white vertices with the renderable's alpha 0.5 over a blue target: the
+// blend formulas of the two modes, and the depth test against the depth already there.
+TEST_F(EffectDrawTest, EffectQuadsBlendByTheirModeAndTestTheDepthAlreadyDrawn)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EffectMaterial* plain = material({});
+    struct Case
+    {
+        const char* name;
+        std::int32_t blend;
+        float clearDepth;
+        std::uint8_t rgb[3];
+    };
+    const Case cases[] = {
+        {"alpha blended", 0, 1.0f, {128, 0, 128}},
+        {"additive", 1, 1.0f, {128, 0, 255}},
+        {"behind the depth drawn", 0, 0.25f, {0, 0, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pRenderer->setViewport(0, 0, Width, Height);
+        m_pRenderer->clear(Renderer::ClearColor{Color(0.0f, 0.0f, 1.0f, 1.0f)}, true, false, false);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(c.clearDepth);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepthf(1.0f);
+        layer(m_red, plain, 1, false, 1000.0f, c.blend)->setAlpha(-0.5f);
+        m_pManager->renderEffects(false, &Matrix4::IDENTITY, false);
+        const std::vector<std::uint8_t> pixel = pixelAt(Width / 2, Height / 2);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(pixel[static_cast<std::size_t>(channel)], c.rgb[channel], 2) << "channel " << channel;
     }
 }
 }
