@@ -2,7 +2,8 @@
 // textures and 50 renderables of 200 quads, filled by the layer protocol and drawn by
 // renderEffects, against a hand-written GL loop that writes the same vertices per texture into
 // one buffer and draws each texture once. Target: at most 1.5. The small list holds 1,024
-// renderables, so a frame has at most 1,024 small quads (the rest find the list empty).
+// renderables, so a frame has at most 1,024 small quads (the rest find the list empty). The
+// small quads keep the hand-out distance, so each texture's quads form one run.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
@@ -80,7 +81,6 @@ void fillAndDrawFrame(EffectSystemManager& manager, EffectWorld& world)
         std::uint16_t* indices = nullptr;
         if (renderable == nullptr || !renderable->getLockPtr(4, 6, first, vertices, indices))
             continue;
-        renderable->setSortDistance(static_cast<float>(q));
         writeQuad(vertices, q);
         writeQuadIndices(indices, first);
     }
