@@ -8,6 +8,9 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/render/RenderStatistics.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/math/Matrix4.h"
 #include "engine/texture/Texture.h"
@@ -42,6 +45,8 @@ protected:
     void TearDown() override
     {
         Singleton<EffectSystemManager>::destroy();
+        // A bloom copy's material drawn last is still current and holds its texture.
+        Material::clearCurrent();
         m_materials.clear();
         m_textures.clear();
         destroyVertexInfoPool();
@@ -55,6 +60,8 @@ protected:
         const std::uint8_t bytes[4] = {b, g, r, a};
         std::memcpy(data.getData(), bytes, 4);
         m_textures.emplace_back(m_pRenderer->createTexture2D(PF_RGBA8_UNORM, 6, 1, 1, 1, data));
+        // The fixture owns it; the references of materials never free it.
+        m_textures.back()->addRef();
         return m_textures.back().get();
     }
 
@@ -374,5 +381,80 @@ TEST_F(EffectDrawTest, EffectQuadsBlendByTheirModeAndTestTheDepthAlreadyDrawn)
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(pixel[static_cast<std::size_t>(channel)], c.rgb[channel], 2) << "channel " << channel;
     }
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+// The scene's "EffectSpecial", "Effect" and "Bloom" queues, which the render set-up finds.
+class EffectQueueTest : public EffectDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectDrawTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        SceneManager* scene = Singleton<SceneManager>::create();
+        for (const char* name : {"EffectSpecial", "Effect", "Bloom"})
+        {
+            m_queues.push_back(std::make_unique<RenderQueue>(name));
+            scene->getRenderQueues().push_back(m_queues.back().get());
+        }
+        m_pManager->unInitRenderer();
+        m_pManager->initRenderer();
+    }
+    void TearDown() override
+    {
+        if (SceneManager* scene = SceneManager::Instance())
+        {
+            Singleton<EffectSystemManager>::destroy();
+            scene->getRenderQueues().clear();
+            Singleton<SceneManager>::destroy();
+        }
+        m_queues.clear();
+        EffectDrawTest::TearDown();
+    }
+    RenderQueue& queue(std::size_t index) { return *m_queues[index]; }
+
+    std::vector<std::unique_ptr<RenderQueue>> m_queues;
+};
+}
+
+TEST_F(EffectQueueTest, TheSpecialQueueDrawsBeforeTheEffectQueueAndEachRecyclesItsOwn)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EXPECT_NE(queue(0).beginListener, nullptr);
+    EXPECT_NE(queue(1).beginListener, nullptr);
+    EffectMaterial* plain = material({});
+    layer(m_red, plain, 1, false)->setSpecial(true);
+    layer(m_green, plain, 1, false);
+    EXPECT_EQ(drawsOf([&] { queue(0).renderQueue(false); }), 1u);
+    EXPECT_EQ(m_pManager->getMainMap().size(), 1u);
+    EXPECT_EQ(drawsOf([&] { queue(1).renderQueue(false); }), 1u);
+    EXPECT_TRUE(m_pManager->getFrameMap().empty());
+    m_pManager->unInitRenderer();
+    EXPECT_EQ(queue(1).beginListener, nullptr);
+}
+
+TEST_F(EffectQueueTest, BloomCopiesDrawInTheBloomQueueForOneFrameAndNeverForWindows)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EffectMaterial* bloom = material({"e_material_use_bloom"});
+    layer(m_red, bloom, 1, false);
+    m_pManager->renderEffects(false, nullptr, false);
+    ASSERT_EQ(queue(2).getRenderables().size(), 1u);
+    Renderable* copy = queue(2).getRenderables().front();
+    ASSERT_NE(copy->getMaterial(), nullptr);
+    EXPECT_EQ(copy->getMaterial()->getName(), "MaterialEffectBloom");
+    EXPECT_EQ(copy->getMaterial()->getDepthState()->getDesc().depthFunc, RenderState::CF_LESS_EQUAL);
+    EXPECT_EQ(drawsOf([&] { copy->render(*m_pRenderer); }), 1u);
+
+    layer(m_red, bloom, 1, false);
+    m_pManager->renderEffects(true, nullptr, false);
+    EXPECT_TRUE(queue(2).getRenderables().empty()) << "last frame's copy deleted, none for a window";
+    EXPECT_EQ(m_pManager->getBloomCopyCount(), 0u);
 }
 }
