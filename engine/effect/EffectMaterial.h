@@ -75,6 +75,13 @@ public:
     float getVSpeed() const { return m_fVSpeed; }
     bool isDistortionEnabled() const { return m_bDistortion; }
     bool isDistortionOnly() const { return m_bDistortionOnly; }
+    float getDistortionAlphaThreshold() const { return m_fDistortionAlphaThreshold; }
+    float getDistortionTimeFactor() const { return m_fDistortionTimeFactor; }
+    // Scale u, scale v, offset u, offset v.
+    Vector4 getDistortionUVScaleOffset() const
+    {
+        return {m_fDistortionScaleU, m_fDistortionScaleV, m_fDistortionOffsetU, m_fDistortionOffsetV};
+    }
     float getAlpha() const { return m_fAlpha; }
     const Vector4& getColour() const { return m_vColour; }
 

@@ -3,6 +3,9 @@
 #include "engine/effect/EffectController.h"
 #include "engine/effect/EffectDestroyEvent.h"
 #include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectManualRender.h"
+#include "engine/effect/EffectRenderResources.h"
+#include "engine/effect/EffectRenderable.h"
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectParticleControllerSet.h"
 #include "engine/effect/EffectSystem.h"
@@ -13,6 +16,8 @@
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/root/Root.h"
 #include "engine/stream/DataStream.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
 #include "engine/thread/StreamThread.h"
 
 #include <cstdio>
@@ -37,11 +42,16 @@ std::map<std::uint32_t, EffectSystemManager::LayerMaker>& extraLayerMakers()
 constexpr std::size_t kMessageBufferSize = 260;
 }
 
+EffectSystemManager::EffectSystemManager() = default;
+
 EffectSystemManager::~EffectSystemManager()
 {
     destroyAllEffectTemplates();
     destroyAllEffectSystems();
     unInitRenderer();
+    deleteBloomCopies();
+    if (m_pResources && m_pResources->noiseTexture != nullptr && TextureManager::Instance() != nullptr)
+        TextureManager::Instance()->releaseResource(m_pResources->noiseTexture, false);
 }
 
 void EffectSystemManager::reportError(const char* format, const String& name)

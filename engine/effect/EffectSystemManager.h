@@ -5,13 +5,24 @@
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ZEPH
 {
+class DataOwnerRenderable;
+class EffectBaseRenderer;
 class EffectController;
+class EffectManualRender;
+class EffectManualRender_Special;
+class EffectRenderable;
+struct EffectRenderResources;
+struct Matrix4;
+class Texture;
 class EffectKeyFrame;
 class EffectLayer;
 class EffectMaterial;
@@ -19,6 +30,7 @@ class EffectParticleControllerSet;
 class EffectSystem;
 class IElement;
 class SamplerState;
+class ShaderProgram;
 
 // Through it every effect and effect element is made and destroyed. It keeps the effects by
 // instance name and reads each effect file once into a template that new instances copy. The
@@ -31,7 +43,20 @@ public:
     using EffectSystemMap = std::map<String, EffectSystem*, std::less<String>, SA<std::pair<const String, EffectSystem*>>>;
     using LayerMaker = EffectLayer* (*)();
 
-    EffectSystemManager() = default;
+    // Orders renderables: higher render groups first, then blend mode, the material flags and
+    // the local-scale flag, then the texture pointer (stable within a run). Compared bytewise.
+    struct MaterialKey
+    {
+        std::uint8_t bytes[16] = {};
+        bool operator<(const MaterialKey& other) const { return std::memcmp(bytes, other.bytes, 16) < 0; }
+        bool operator==(const MaterialKey& other) const { return std::memcmp(bytes, other.bytes, 16) == 0; }
+    };
+    using RenderablePtr = std::shared_ptr<EffectRenderable>;
+    using FreeList = std::deque<RenderablePtr, SA<RenderablePtr>>;
+    using RenderableMap =
+        std::multimap<MaterialKey, RenderablePtr, std::less<MaterialKey>, SA<std::pair<const MaterialKey, RenderablePtr>>>;
+
+    EffectSystemManager();
     // Deletes what is left, as destroyAllEffectTemplates and destroyAllEffectSystems do.
     ~EffectSystemManager();
     EffectSystemManager(const EffectSystemManager&) = delete;
@@ -55,10 +80,54 @@ public:
     // Every registered system but those with the keep flag, which their owners destroy.
     void destroyAllEffectSystems();
 
-    // The render side's readiness; the renderables and GPU states come with it.
-    void initRenderer() { m_bRendererReady = true; }
-    void unInitRenderer() { m_bRendererReady = false; }
+    // The programs, states, pooled renderables, queue listeners, distortion material and noise
+    // texture of the effect draw; a second call while ready does nothing.
+    void initRenderer();
+    // Releases what initRenderer made but the samplers, the distortion material and the noise
+    // texture, which a later initRenderer reuses.
+    void unInitRenderer();
     bool isRendererReady() const { return m_bRendererReady; }
+    void preallocateRenderables(std::uint32_t count, std::uint32_t quads, FreeList& list);
+
+    static MaterialKey makeMaterialKey(Texture* texture, std::int32_t renderGroup, std::int32_t blendMode,
+                                       const EffectMaterial* material, bool localScale);
+    // A renderable for this frame: a normal one with room shared with the layers of the same key,
+    // else the front of its free list; a small one is never shared. Null, logged once per process,
+    // when the list is empty. The counts only decide sharing.
+    EffectRenderable* getRenderable(Texture* texture, std::int32_t renderGroup, std::int32_t blendMode,
+                                    EffectMaterial* material, std::uint32_t vertexNum, std::uint32_t indexNum,
+                                    bool small);
+    EffectRenderable* getRenderableLocalScale(Texture* texture, std::int32_t renderGroup, std::int32_t blendMode,
+                                              EffectMaterial* material, std::uint32_t vertexNum,
+                                              std::uint32_t indexNum, bool small);
+    EffectRenderable* getRenderableImpl(Texture* texture, std::int32_t renderGroup, std::int32_t blendMode,
+                                        EffectMaterial* material, std::uint32_t vertexNum, std::uint32_t indexNum,
+                                        bool small, bool localScale);
+    // Every handed-out renderable back to its free list; the three maps emptied.
+    void prepareRenderLists();
+    // Only the special ones, out of the main and small maps; the frame map stays.
+    void recycleSpecialRenderables();
+
+    // The frame's draw; recycles unless distortion is on and ui is false.
+    void renderEffects(bool ui, const Matrix4* viewProjection, bool secondDepth);
+    void renderSpecialEffects(bool ui);
+    bool hasDistortionEffects() const;
+    // The distortion pass over the scene copy in target 3.
+    void renderDistortionEffects();
+    // The own textures of the distortion renderables that are not distortion only.
+    void renderAfterDistortion();
+    // The source's single quad appended to the target.
+    void mergeRenderable(const RenderablePtr& target, const RenderablePtr& source);
+    EffectBaseRenderer* getEffectBaseRenderer();
+
+    const FreeList& getNormalFreeList() const { return m_normalFree; }
+    const FreeList& getSmallFreeList() const { return m_smallFree; }
+    const FreeList& getLocalScaleFreeList() const { return m_localScaleFree; }
+    const RenderableMap& getMainMap() const { return m_mainMap; }
+    const RenderableMap& getSmallMap() const { return m_smallMap; }
+    const RenderableMap& getFrameMap() const { return m_frameMap; }
+    std::size_t getBloomCopyCount() const { return m_bloomCopies.size(); }
+    const EffectRenderResources* getRenderResources() const { return m_pResources.get(); }
     void setEnableDistortion(bool enable) { m_bEnableDistortion = enable; }
     bool getEnableDistortion() const { return m_bEnableDistortion; }
 
@@ -89,7 +158,29 @@ private:
     // Names in the 260-byte message buffer of the box, cut at 259 characters.
     static void reportError(const char* format, const String& name);
 
+    // The small renderables merged into runs of one key, far to near; only the nearest runs.
+    void appendMergedSmallRenderables(std::vector<RenderablePtr, SA<RenderablePtr>>& drawList);
+    void drawRenderable(EffectRenderable& renderable, bool ui, const Matrix4& viewProjection);
+    void addBloomCopy(const EffectRenderable& renderable, const Matrix4& viewProjection);
+    void deleteBloomCopies();
+    void drawBuffers(EffectRenderable& renderable);
+    void bindEffectBlendState(const EffectRenderable& renderable, bool ui);
+    // "Effect" or "EffectLocalScale" bound with the matrix and unit 0; null when not ready.
+    ShaderProgram* bindPlainProgram(const EffectRenderable& renderable, const Matrix4& viewProjection);
+
     bool m_bRendererReady = false;
+    FreeList m_normalFree;
+    FreeList m_smallFree;
+    FreeList m_localScaleFree;
+    RenderableMap m_mainMap;
+    RenderableMap m_smallMap;
+    RenderableMap m_frameMap;
+    std::vector<DataOwnerRenderable*, SA<DataOwnerRenderable*>> m_bloomCopies;
+    float m_skyParams[4] = {};
+    std::unique_ptr<EffectRenderResources> m_pResources;
+    std::unique_ptr<EffectBaseRenderer> m_pBaseRenderer;
+    std::unique_ptr<EffectManualRender> m_pManualRender;
+    std::unique_ptr<EffectManualRender_Special> m_pManualRenderSpecial;
     bool m_bEnableDistortion = false;
     EffectSystemMap m_effectSystems;
     EffectSystemMap m_templates;

@@ -386,12 +386,20 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     if (!initRenderStages(renderer))
         return false;
+    if (EffectSystemManager* effects = EffectSystemManager::Instance())
+    {
+        effects->initRenderer();
+        connectEffectStages();
+    }
     m_bRendererInited = true;
     return true;
 }
 
 void Root::destroy()
 {
+    // The effects' GPU objects go while the renderer still lives.
+    if (EffectSystemManager* effects = EffectSystemManager::Instance())
+        effects->unInitRenderer();
     destroyRenderStages();
     if (m_partBatchDestroy)
         m_partBatchDestroy();

@@ -213,6 +213,8 @@ public:
     void setMicrosecondClock(MicrosecondClock clock) { m_clock = std::move(clock); }
     // Milliseconds of the same clock, wrapping at 32 bits; 0 without a timer.
     std::uint32_t getTimerMilliseconds() const;
+    // Microseconds of that clock, wrapping at 32 bits.
+    std::uint32_t nowMicroseconds() const;
 
     ArchiveManager* getArchiveManager() const { return m_pArchiveManager; }
     ResourceGroupManager* getResourceGroupManager() const { return m_pResourceGroupManager; }
@@ -230,9 +232,9 @@ private:
     // The stage manager that draws the renderer's frames; false, logged, when it fails.
     bool initRenderStages(Renderer& renderer);
     void destroyRenderStages();
+    void connectEffectStages();
     void setLocale();
     void notifyStep(const char* name, RootStepEvent::Kind kind, bool shuttingDown) const;
-    std::uint32_t nowMicroseconds() const;
 
     String m_strRootPath;
     String m_strResourceCachePath;

@@ -1,6 +1,7 @@
 // The root's part in the render stages: it makes the stage manager when the renderer is set up,
 // points the renderer's frames, the deferred switch and the scene's light-bake switch at it,
 // and deletes it at shut-down. The stages live above the root (engine/renderstage).
+#include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/renderstage/RenderStage.h"
@@ -36,6 +37,32 @@ bool Root::initRenderStages(Renderer& renderer)
         };
     }
     return true;
+}
+
+// The scene-colour stages' distortion steps: the pass over the scene copy, then the effects'
+// own textures, then the return of the frame's renderables.
+void Root::connectEffectStages()
+{
+    RenderStageManager* stages = RenderStageManager::Instance();
+    if (stages == nullptr)
+        return;
+    RenderStageHooks& hooks = stages->hooks();
+    hooks.hasDistortionEffect = [] {
+        EffectSystemManager* effects = EffectSystemManager::Instance();
+        return effects != nullptr && effects->hasDistortionEffects();
+    };
+    hooks.renderDistortion = [] {
+        if (EffectSystemManager* effects = EffectSystemManager::Instance())
+            effects->renderDistortionEffects();
+    };
+    hooks.renderDistortionEffects = [] {
+        if (EffectSystemManager* effects = EffectSystemManager::Instance())
+            effects->renderAfterDistortion();
+    };
+    hooks.prepareRenderLists = [] {
+        if (EffectSystemManager* effects = EffectSystemManager::Instance())
+            effects->prepareRenderLists();
+    };
 }
 
 void Root::destroyRenderStages()

@@ -207,6 +207,8 @@ TEST_F(EffectManager, TheRendererAndDistortionSwitchesStartOff)
     EXPECT_FALSE(manager->getEnableDistortion());
     root->setEnableDistortion(true);
     EXPECT_TRUE(root->getEnableDistortion());
+    // The render side needs a renderer; without one no layer gets a renderable.
     manager->initRenderer();
-    EXPECT_TRUE(manager->isRendererReady());
+    EXPECT_FALSE(manager->isRendererReady());
+    EXPECT_EQ(manager->getRenderable(nullptr, 0, 0, nullptr, 4, 6, false), nullptr);
 }

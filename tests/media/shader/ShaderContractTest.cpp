@@ -72,6 +72,11 @@ std::map<std::string, GLenum> programValueTypes()
         {"boneMatRows", GL_FLOAT_VEC4},
         {"matVP", GL_FLOAT_MAT4},
         {"mergeWorldProj", GL_FLOAT_MAT4},
+        {"alpha", GL_FLOAT_VEC4},
+        {"densityAndOffset", GL_FLOAT_VEC4},
+        {"inTexCoord1", GL_FLOAT_VEC2},
+        {"distortionUVScaleOffset", GL_FLOAT_VEC4},
+        {"a_threshold_time", GL_FLOAT_VEC4},
     };
     types.merge(deferredLightingTypes());
     return types;
@@ -100,6 +105,8 @@ const std::map<std::string, GLint> kSamplerUnits = {
     {"texGDepth", 2},
     {"texSampler_depthmap", 3},
     {"texSSAO", 4},
+    {"scSampler", 1},
+    {"noiseSampler", 2},
 };
 
 // The programs whose contracts sit with the passes that draw them.
@@ -185,6 +192,16 @@ std::map<std::string, Contract> contracts()
         result[std::string("ShadowSkinned") + suffix] = {skinnedCaster, skinnedCaster};
         result[std::string("ShadowSkinnedMerge") + suffix] = {mergedCaster, mergedCaster, {{"inTexCoord", GL_FLOAT_VEC3}}};
     }
+    // The effect draw: its quads, and the sky's screen-mapped texture in place of the quad's.
+    const std::set<std::string> effect = {"inPosition", "inColor", "inTexCoord", "matWVP", "texSampler"};
+    const std::set<std::string> sky = {"inPosition", "inColor", "matWVP", "texSampler", "densityAndOffset"};
+    result["Effect"] = {with(effect, {"alpha"}), with(effect, {"alpha"})};
+    result["EffectLocalScale"] = {with(effect, {"inTexCoord1"}), with(effect, {"inTexCoord1"})};
+    result["EffectSky"] = {sky, sky};
+    result["EffectSkyLocalScale"] = {with(sky, {"inTexCoord1"}), with(sky, {"inTexCoord1"})};
+    const std::set<std::string> distortion = {"inPosition", "inTexCoord", "matWVP", "texSampler", "scSampler",
+                                              "noiseSampler", "distortionUVScaleOffset", "a_threshold_time"};
+    result["DistortionEffect"] = {distortion, distortion};
     result["mcFont"] = {with(standard, {"texSampler_texture_background"}),
                         with(standard, {"texSampler_texture_background"})};
     return result;

@@ -1,0 +1,4 @@
+#version 310 es
+#define EFFECT_SKY
+#define EFFECT_LOCAL_SCALE
+#include "headers/effect.glsl"
