@@ -17,9 +17,10 @@ void EffectManualRender_Special::onRender(bool flag)
 }
 
 EffectBaseRenderer::EffectBaseRenderer(EffectSystemManager* manager)
-    : AbstractRender(nullptr), m_pManager(manager), m_pMesh(std::make_unique<Mesh>())
+    : AbstractRender(nullptr), m_pManager(manager), m_pMesh(std::make_unique<Mesh>(ObjectName))
 {
-    Ref<Material> material = Material::create("EffectBaseRenderer");
+    m_pMesh->setMadeByCode(true);
+    Ref<Material> material = Material::create(ObjectName);
     setMaterial(material.get());
 }
 

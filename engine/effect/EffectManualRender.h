@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/memory/Ref.h"
+#include "engine/model/Mesh.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scenelevel/AbstractRender.h"
-#include "engine/scenelevel/Mesh.h"
 
 #include <memory>
 
@@ -39,6 +39,8 @@ private:
 class EffectBaseRenderer : public AbstractRender
 {
 public:
+    static constexpr const char* ObjectName = "EffectBaseRenderer";
+
     explicit EffectBaseRenderer(EffectSystemManager* manager);
     void render(Renderer& renderer) override;
     Mesh* getMesh(std::int32_t lod) const override { return lod == 0 ? m_pMesh.get() : nullptr; }

@@ -7,8 +7,10 @@ namespace ZEPH
 {
 GizmoTransformRenderQueue::GizmoTransformRenderQueue()
     : AbstractRender(nullptr), GizmoPassBase(RenderState::CF_LESS_EQUAL),
-      m_pMesh(std::make_unique<CodeMesh>(ObjectName))
+      m_pMesh(std::make_unique<Mesh>(ObjectName))
 {
+    m_pMesh->setMadeByCode(true);
+    m_pMesh->setRenderLevel(MeshRenderLevel);
     setMaterial(Material::create(ObjectName).get());
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/gizmo/GizmoPassBase.h"
 #include "engine/memory/Ref.h"
+#include "engine/model/Mesh.h"
 #include "engine/scenelevel/AbstractRender.h"
-#include "engine/scenelevel/Mesh.h"
 
 #include <memory>
 #include <vector>
@@ -20,18 +20,6 @@ class GizmoTransformRenderQueue : public AbstractRender, public GizmoPassBase
 public:
     static constexpr const char* ObjectName = "GizmoTransformRenderQueue";
     static constexpr std::int32_t MeshRenderLevel = 1;
-
-    // A mesh made by code, not loaded from a file.
-    class CodeMesh : public Mesh
-    {
-    public:
-        explicit CodeMesh(const String& name) : m_strName(name) { setRenderLevel(MeshRenderLevel); }
-        const String& getName() const { return m_strName; }
-        bool isMadeByCode() const { return true; }
-
-    private:
-        String m_strName;
-    };
 
     using TessPassBase::operator new;
     using TessPassBase::operator delete;
@@ -50,7 +38,7 @@ public:
     const std::vector<GizmoTransformRenderable*>& getRenderables() const { return m_renderables; }
 
 private:
-    std::unique_ptr<CodeMesh> m_pMesh;
+    std::unique_ptr<Mesh> m_pMesh;
     std::vector<GizmoTransformRenderable*> m_renderables;
 };
 }

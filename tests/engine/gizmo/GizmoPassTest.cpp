@@ -209,10 +209,11 @@ TEST_F(GizmoPassTest, TheTransformQueueDrawsItsVisiblePartsIndexed)
 {
     GizmoTransformRenderQueue pass;
     EXPECT_EQ(std::string(pass.getMaterial()->getName().c_str()), "GizmoTransformRenderQueue");
-    auto* mesh = static_cast<GizmoTransformRenderQueue::CodeMesh*>(pass.getMesh(0));
+    const Mesh* mesh = pass.getMesh(0);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(std::string(mesh->getName().c_str()), "GizmoTransformRenderQueue");
     EXPECT_EQ(mesh->getRenderLevel(), 1);
+    EXPECT_TRUE(mesh->isMadeByCode());
     prepare(pass, true);
 
     const std::vector<GizmoVertex> vertices = rectangle(-1, -1, 1, 1, 0);
