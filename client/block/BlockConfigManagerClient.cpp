@@ -84,8 +84,11 @@ bool BlockConfigManagerClient::checkConfigId(std::int32_t id, bool loadResources
         queueLookUp(id, loadResources);
         return false;
     }
-    if (m_lazyBlockIds.count(id) != 0)
+    if (m_lazyBlockIds.count(id) != 0 && m_registeringIds.insert(id).second)
+    {
         callBlockEvent(id);
+        m_registeringIds.erase(id);
+    }
     return true;
 }
 

@@ -67,6 +67,8 @@ private:
     void queueLookUp(std::int32_t id, bool loadResources);
 
     std::set<std::int32_t> m_lazyBlockIds;
+    // Ids whose "block_event" runs: a handler that looks its own id up must not ask again.
+    std::set<std::int32_t> m_registeringIds;
     // Ids whose look-up waits in the main-thread queue; the only state other threads write.
     std::mutex m_pendingLock;
     std::set<std::int32_t> m_pendingIds;

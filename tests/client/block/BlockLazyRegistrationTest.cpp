@@ -24,10 +24,14 @@ protected:
         lua_pushlightuserdata(blocks.L, this);
         lua_pushcclosure(blocks.L, &loadGuideBlock, 1);
         lua_setglobal(blocks.L, "loadGuideBlock");
+        lua_pushlightuserdata(blocks.L, this);
+        lua_pushcclosure(blocks.L, &lookUpBlock, 1);
+        lua_setglobal(blocks.L, "lookUpBlock");
         ASSERT_EQ(luaL_dostring(blocks.L, "calls = {}\n"
                                           "function block_event(kind, id)\n"
                                           "  calls[#calls + 1] = kind .. ' ' .. id\n"
                                           "  if id == 13 then error('no block 13') end\n"
+                                          "  if id == 14 then lookUpBlock(id) end\n"
                                           "  loadGuideBlock(id)\n"
                                           "end"),
                   LUA_OK);
@@ -42,6 +46,13 @@ protected:
         lua_pushinteger(L, 3);
         lua_setfield(L, -2, "renderPass");
         self->blocks.manager->loadBlockConfig(L, id, -1, false);
+        return 0;
+    }
+
+    static int lookUpBlock(lua_State* L)
+    {
+        auto* self = static_cast<BlockLazyRegistration*>(lua_touserdata(L, lua_upvalueindex(1)));
+        self->blocks.config(std::int32_t(luaL_checkinteger(L, 1)));
         return 0;
     }
 
@@ -124,6 +135,22 @@ TEST_F(BlockLazyRegistration, AScriptErrorIsReportedAndTheBlockDrawsAsThePlaceho
     EXPECT_GE(LogCapture::countContaining("Cannot find the config of id: 13 at getConfig"), 1u);
     EXPECT_EQ(config.faceTextures[5], "debug.png");
     EXPECT_EQ(lua_gettop(blocks.L), 0);
+}
+
+TEST_F(BlockLazyRegistration, AHandlerThatLooksItsOwnIdUpIsNotAskedAgain)
+{
+    blocks.manager->registerBlockIds({14});
+    const BlockConfigClient& config = blocks.config(14);
+    EXPECT_EQ(scriptCalls(), "registerBlock 14");
+    EXPECT_EQ(config.renderPass, 5);
+}
+
+TEST_F(BlockLazyRegistration, TheScriptsNameTheIdsAsAnArray)
+{
+    ASSERT_EQ(luaL_dostring(blocks.L, "return nil, {3, 'x', 4.5, -1, 9}"), LUA_OK);
+    blocks.manager->registerBlockIds(blocks.L);
+    lua_settop(blocks.L, 0);
+    EXPECT_EQ(blocks.manager->getLazyBlockIds(), (std::set<std::int32_t>{3, 9}));
 }
 
 TEST_F(BlockLazyRegistration, AQueuedLookUpOfAGoneTableDoesNothing)
