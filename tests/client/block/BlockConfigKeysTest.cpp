@@ -60,7 +60,8 @@ TEST_F(BlockConfigKeys, BlockTablesReadBackAsTheirFields)
              EXPECT_EQ(c.renderPass, 8);
              EXPECT_TRUE(c.faceTextures[0].empty());
          }},
-        {"{renderPassName = 'NOT_A_PASS', renderPass = 12}", [](const BlockConfigClient& c) { EXPECT_EQ(c.renderPass, 0); }},
+        {"{renderPassName = 'NOT_A_PASS', renderPass = 12}",
+         [](const BlockConfigClient& c) { EXPECT_EQ(c.renderPass, 0); }},
         {"{renderPass = 12, texture = {'a.png'}}",
          [](const BlockConfigClient& c) {
              EXPECT_EQ(c.renderPass, 4);

@@ -101,7 +101,8 @@ TEST_F(BlockQuadModel, GivenCornerValuesAreKeptAndCompleted)
     const BlockConfigClient::QuadConfig& quad =
         load("", quadTable({"{x=0,y=1,z=0}", "{x=0,y=1,z=1}", "{x=1,y=1,z=1}", "{x=0,y=1,z=0}"}, "",
                            {"lightSourceIndex = 5, textureCoord = {x = 0.25}", "lightSourceIndex = -1",
-                            "normal = {x = 0, y = 3, z = 4}, diffuseFactor = 0.5", "textureCoord = {x = 0.5, y = 0.75}"}))
+                            "normal = {x = 0, y = 3, z = 4}, diffuseFactor = 0.5",
+                            "textureCoord = {x = 0.5, y = 0.75}"}))
             .quads.at(0);
     EXPECT_TRUE(quad.isTriangle);
     EXPECT_EQ(quad.vertices[0].lightSourceIndex, 5);
@@ -128,7 +129,8 @@ TEST_F(BlockQuadModel, CornersInALineAreLitAsFacingUp)
 TEST_F(BlockQuadModel, SubRenderPassesOtherThanTheBlocksAreCounted)
 {
     const std::string quads =
-        quadTable(TopFace, "subRenderPass = 9,") + "," + quadTable(TopFace, "subRenderPass = 9,") + "," + quadTable(TopFace);
+        quadTable(TopFace, "subRenderPass = 9,") + "," + quadTable(TopFace, "subRenderPass = 9,") + "," +
+        quadTable(TopFace);
     const BlockConfigClient& config = load("renderPassName = 'TRANSPARENT_3D',", quads);
     ASSERT_EQ(config.quads.size(), 3u);
     EXPECT_EQ(config.quads[2].subRenderPass, 6);

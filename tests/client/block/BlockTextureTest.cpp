@@ -142,7 +142,9 @@ TEST_F(BlockTextureAtlases, ARegisteredAtlasHoldingEveryNameIsChosen)
     const std::vector<std::string> names = writeImages("known", 64, 64, 4);
     m_pRegister->addMemTextureAtlas("Known", AtlasFixture::names(names), true);
     const std::size_t atlases = m_pRegister->getAtlasCount();
-    BlockConfigClient& config = load(2, "{texture = " + luaList({names[0], names[1], names[2], names[3], names[0], names[1]}) + "}");
+    // Six faces, four names.
+    const std::vector<std::string> faces{names[0], names[1], names[2], names[3], names[0], names[1]};
+    BlockConfigClient& config = load(2, "{texture = " + luaList(faces) + "}");
     EXPECT_EQ(config.loadAtlas(), 4);
     ASSERT_NE(config.textureAtlas, nullptr);
     EXPECT_EQ(config.textureAtlas->getName(), "Known");
@@ -154,7 +156,8 @@ TEST_F(BlockTextureAtlases, PartlyKnownNamesGoTogetherIntoABlockAtlas)
 {
     const std::vector<std::string> names = writeImages("known", 64, 64, 3);
     m_pRegister->addMemTextureAtlas("Known", AtlasFixture::names({names[0], names[1]}), true);
-    BlockConfigClient& config = load(2, "{texture = " + luaList({names[0], names[1], names[2], names[0], names[1], names[2]}) + "}");
+    const std::vector<std::string> faces{names[0], names[1], names[2], names[0], names[1], names[2]};
+    BlockConfigClient& config = load(2, "{texture = " + luaList(faces) + "}");
     EXPECT_EQ(config.loadAtlas(), 3);
     ASSERT_NE(config.textureAtlas, nullptr);
     EXPECT_EQ(config.textureAtlas->getName(), "Block");
