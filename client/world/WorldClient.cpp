@@ -1,7 +1,7 @@
 #include "client/world/WorldClient.h"
 
+#include "client/block/BlockConfigManagerClient.h"
 #include "client/util/LanguageManager.h"
-#include "client/world/BlockConfigManagerClient.h"
 #include "client/world/MapManagerClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/SceneManagerClient.h"

@@ -51,6 +51,14 @@ public:
     // Installed by the map code; while none is, a reload rebuilds nothing.
     static void setBlockShapeRebuilder(BlockShapeRebuilder rebuilder);
 
+protected:
+    World* getWorld() const { return m_pWorld; }
+    // The id is inside the table and its entry is set.
+    bool hasConfig(std::int32_t id) const
+    {
+        return id >= 0 && static_cast<std::size_t>(id) < m_configs.size() && m_configs[std::size_t(id)] != nullptr;
+    }
+
 private:
     std::shared_ptr<BlockConfig>& entryGrownTo(std::int32_t id);
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,19 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         }
         return names;
+    }
+
+    // The bytes of a PNG file of the pattern, as a server would hold it; no file stays behind.
+    std::string imageFileBytes(std::uint32_t width, std::uint32_t height, std::uint8_t seed)
+    {
+        writeImage("source.png", "rgba", width, height, pattern(width, height, 4, seed));
+        std::string bytes;
+        {
+            std::ifstream source(gamePath("source.png"), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>());
+        }
+        std::filesystem::remove(gamePath("source.png"));
+        return bytes;
     }
 
     static ZEPH::StringVector names(const std::vector<std::string>& paths)

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace
@@ -25,13 +23,7 @@ protected:
         // What is tested is the hand-over between the threads, not the pixels: the driver sits
         // the uploads out, so that its own worker threads stay out of the thread checks.
         ZEPH::GLES2Dispatch::setGLOff(true);
-        writeImage("source.png", "rgba", 16, 16, pattern(16, 16, 4, 8));
-        std::ifstream source(gamePath("source.png"), std::ios::binary);
-        std::stringstream bytes;
-        bytes << source.rdbuf();
-        m_body = bytes.str();
-        source.close();
-        std::filesystem::remove(gamePath("source.png"));
+        m_body = imageFileBytes(16, 16, 8);
         const std::string remote = std::string(ZEPH::MD5(m_body.data(), m_body.size()).hexdigest().c_str()) + ".png";
         m_server.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(m_body, "image/png");

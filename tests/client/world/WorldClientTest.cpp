@@ -1,4 +1,4 @@
-#include "client/world/BlockConfigManagerClient.h"
+#include "client/block/BlockConfigManagerClient.h"
 #include "client/world/MapManagerClient.h"
 #include "client/world/SceneManagerClient.h"
 #include "client/chunk/SectionVisibilityCalculator.h"

@@ -1,0 +1,163 @@
+#include "client/block/BlockConfigManagerClient.h"
+
+#include "client/audio/MainThreadCalls.h"
+#include "client/render/TextureAtlas.h"
+#include "client/render/TextureAtlasRegister.h"
+#include "engine/image/Image.h"
+#include "engine/imagecache/ImageManager.h"
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/script/LuaEngine.h"
+#include "logic/asynccall/MainThreadId.h"
+#include "logic/world/World.h"
+
+#include <lua.hpp>
+
+#include <memory>
+
+namespace QUADRON
+{
+namespace
+{
+// The minimap colour of blocks without a record, computed once per process.
+const ZEPH::Color& missingBlockMinimapColor()
+{
+    static const ZEPH::Color color = BlockConfigManagerClient::calculateTextureColorInMinimap("debug.png");
+    return color;
+}
+
+bool isAtlasMode()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr && root->getRenderSettings().world().glesVersion == 2;
+}
+}
+
+BlockConfigManagerClient::BlockConfigManagerClient(World* world)
+    : BlockConfigManager(world)
+    , m_pAlive(std::make_shared<BlockConfigManagerClient*>(this))
+{
+}
+
+BlockConfigManagerClient::~BlockConfigManagerClient() = default;
+
+void BlockConfigManagerClient::resetConfig(std::shared_ptr<BlockConfig>& entry)
+{
+    if (entry)
+        BlockConfigClient::fromConfig(*entry).resetFields();
+    else
+        entry = std::make_shared<BlockConfigClient>();
+}
+
+void BlockConfigManagerClient::registerBlockIds(lua_State* L)
+{
+    std::vector<std::int32_t> ids;
+    if (lua_istable(L, 2))
+    {
+        const auto count = static_cast<lua_Integer>(lua_rawlen(L, 2));
+        for (lua_Integer i = 1; i <= count; ++i)
+        {
+            lua_rawgeti(L, 2, i);
+            int isNumber = 0;
+            const lua_Integer id = lua_tointegerx(L, -1, &isNumber);
+            if (isNumber != 0 && id >= 0 && id < ConfigTableReader::MaxConfigId)
+                ids.push_back(static_cast<std::int32_t>(id));
+            lua_pop(L, 1);
+        }
+    }
+    registerBlockIds(ids);
+}
+
+void BlockConfigManagerClient::registerBlockIds(const std::vector<std::int32_t>& ids)
+{
+    m_lazyBlockIds.insert(ids.begin(), ids.end());
+}
+
+bool BlockConfigManagerClient::checkConfigId(std::int32_t id, bool loadResources)
+{
+    if (hasConfig(id))
+        return true;
+    if (!isMainThread())
+    {
+        // Neither the lazy set nor the table may be touched here: the main thread reads and
+        // grows them meanwhile. The default record answers this time.
+        queueLookUp(id, loadResources);
+        return false;
+    }
+    if (m_lazyBlockIds.count(id) != 0 && m_registeringIds.insert(id).second)
+    {
+        callBlockEvent(id);
+        m_registeringIds.erase(id);
+    }
+    return true;
+}
+
+void BlockConfigManagerClient::callBlockEvent(std::int32_t id)
+{
+    World* world = getWorld();
+    LUA_REGISTER::LuaEngine* scripts = world != nullptr ? world->getScriptEngine() : nullptr;
+    if (scripts != nullptr && scripts->getState() != nullptr)
+        scripts->callFunction("block_event", ZEPH::String("registerBlock"), id);
+}
+
+void BlockConfigManagerClient::queueLookUp(std::int32_t id, bool loadResources)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_pendingLock);
+        if (!m_pendingIds.insert(id).second)
+            return;
+    }
+    const std::weak_ptr<BlockConfigManagerClient*> alive = m_pAlive;
+    const bool queued = GameClient::MainThreadCalls::runOnMainThread([alive, id, loadResources] {
+        const std::shared_ptr<BlockConfigManagerClient*> manager = alive.lock();
+        if (!manager)
+            return;
+        {
+            const std::lock_guard<std::mutex> guard((*manager)->m_pendingLock);
+            (*manager)->m_pendingIds.erase(id);
+        }
+        (*manager)->getConfig(id, loadResources);
+    });
+    if (!queued)
+    {
+        const std::lock_guard<std::mutex> guard(m_pendingLock);
+        m_pendingIds.erase(id);
+    }
+}
+
+std::shared_ptr<BlockConfig> BlockConfigManagerClient::getDefaultConfig()
+{
+    static const std::shared_ptr<BlockConfig> s_default = std::make_shared<BlockConfigClient>();
+    return s_default;
+}
+
+void BlockConfigManagerClient::onConfigCreated(BlockConfig& config)
+{
+    BlockConfigClient& client = BlockConfigClient::fromConfig(config);
+    client.colorInMinimap = missingBlockMinimapColor();
+    client.faceTextures.fill("debug.png");
+    if (!isAtlasMode())
+        return;
+    if (TextureAtlasRegister* atlases = TextureAtlasRegister::Instance())
+        client.textureAtlas = atlases->getTextureAtlas<TextureAtlas>("DefaultBlocks", false);
+}
+
+std::int32_t BlockConfigManagerClient::onConfigFetched(BlockConfig& config)
+{
+    return BlockConfigClient::fromConfig(config).loadAtlas();
+}
+
+ZEPH::Color BlockConfigManagerClient::calculateTextureColorInMinimap(const ZEPH::String& imageName)
+{
+    const ZEPH::ImageManager* images = ZEPH::ImageManager::Instance();
+    const std::unique_ptr<ZEPH::Image> image(images != nullptr ? images->openImage(imageName) : nullptr);
+    if (!image || !image->resize(1, 1, ZEPH::FILTER_BILINEAR))
+    {
+        ZEPH_LOG_ERROR("BlockConfigManagerClient::calculateTextureColorInMinimap open image failed,image name: %s",
+                       imageName.c_str());
+        constexpr float invalid = BlockConfigClient::NotGiven;
+        return ZEPH::Color(invalid, invalid, invalid, invalid);
+    }
+    return image->getColorAt(0, 0, 0);
+}
+}
