@@ -140,13 +140,8 @@ void readLight(const ConfigTableReader& table, BlockConfigClient& config)
 }
 }
 
-void BlockConfigManagerClient::parseConfig(BlockConfig& record, const ConfigTableReader& table)
+void BlockConfigManagerClient::readClientKeys(const ConfigTableReader& table, BlockConfigClient& config)
 {
-    BlockConfigManager::parseConfig(record, table);
-    BlockConfigClient& config = BlockConfigClient::fromConfig(record);
-    if (!table.isTable())
-        return;
-
     table.read("isOpaqueFullCube", config.isOpaqueFullCube);
     table.read("renderable", config.renderable);
     readBlockColor(table, "color", config.color);
@@ -172,5 +167,14 @@ void BlockConfigManagerClient::parseConfig(BlockConfig& record, const ConfigTabl
     readFrameColors(table, config.frameColors);
     countSubRenderPasses(config);
     readLight(table, config);
+}
+
+void BlockConfigManagerClient::parseConfig(BlockConfig& record, const ConfigTableReader& table)
+{
+    BlockConfigManager::parseConfig(record, table);
+    BlockConfigClient& config = BlockConfigClient::fromConfig(record);
+    if (table.isTable())
+        readClientKeys(table, config);
+    publishLight(config);
 }
 }

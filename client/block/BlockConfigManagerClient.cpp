@@ -1,6 +1,7 @@
 #include "client/block/BlockConfigManagerClient.h"
 
 #include "client/audio/MainThreadCalls.h"
+#include "client/chunk/BlockLightTable.h"
 #include "client/render/TextureAtlas.h"
 #include "client/render/TextureAtlasRegister.h"
 #include "engine/image/Image.h"
@@ -13,6 +14,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace QUADRON
@@ -136,10 +138,29 @@ void BlockConfigManagerClient::onConfigCreated(BlockConfig& config)
     BlockConfigClient& client = BlockConfigClient::fromConfig(config);
     client.colorInMinimap = missingBlockMinimapColor();
     client.faceTextures.fill("debug.png");
+    publishLight(client);
     if (!isAtlasMode())
         return;
     if (TextureAtlasRegister* atlases = TextureAtlasRegister::Instance())
         client.textureAtlas = atlases->getTextureAtlas<TextureAtlas>("DefaultBlocks", false);
+}
+
+void BlockConfigManagerClient::publishLight(const BlockConfigClient& config)
+{
+    if (m_pLightTable == nullptr || config.id < 0)
+        return;
+    const auto level = [](std::int32_t value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 15)); };
+    BlockLightProperties properties;
+    properties.opacity[0] = level(config.lightOpacityS);
+    properties.opacity[1] = level(config.lightOpacityR);
+    properties.opacity[2] = level(config.lightOpacityG);
+    properties.opacity[3] = level(config.lightOpacityB);
+    properties.emitted[1] = level(config.lightEmittedR);
+    properties.emitted[2] = level(config.lightEmittedG);
+    properties.emitted[3] = level(config.lightEmittedB);
+    properties.opaqueFullCube = config.isOpaqueFullCube;
+    properties.emitLightInMaxLightMode = config.emitLightInMaxLightMode;
+    m_pLightTable->set(static_cast<std::uint32_t>(config.id), properties);
 }
 
 std::int32_t BlockConfigManagerClient::onConfigFetched(BlockConfig& config)

@@ -15,6 +15,7 @@ struct lua_State;
 
 namespace QUADRON
 {
+class BlockLightTable;
 class ConfigTableReader;
 
 // The client's block configuration table: client records, the rendering keys and quad models,
@@ -61,7 +62,13 @@ public:
 
     const std::set<std::int32_t>& getLazyBlockIds() const { return m_lazyBlockIds; }
 
+    // The table the chunk light reads; every record made or parsed from then on writes its light
+    // properties there.
+    void setLightTable(BlockLightTable* table) { m_pLightTable = table; }
+
 private:
+    static void readClientKeys(const ConfigTableReader& table, BlockConfigClient& config);
+    void publishLight(const BlockConfigClient& config);
     void callBlockEvent(std::int32_t id);
     // Off the main thread: the main thread looks the id up again once, at its next drain.
     void queueLookUp(std::int32_t id, bool loadResources);
@@ -74,5 +81,6 @@ private:
     std::set<std::int32_t> m_pendingIds;
     // A queued look-up that outlives the manager finds this gone.
     std::shared_ptr<BlockConfigManagerClient*> m_pAlive;
+    BlockLightTable* m_pLightTable = nullptr;
 };
 }

@@ -53,7 +53,9 @@ WorldClient::WorldClient(const ZEPH::String& gameName, const ZEPH::String& entry
     clock->start();
     setTickClock(std::move(clock));
     m_bClient = true;
-    setBlockConfigManager(std::make_unique<BlockConfigManagerClient>(this));
+    auto blocks = std::make_unique<BlockConfigManagerClient>(this);
+    blocks->setLightTable(&m_blockLights);
+    setBlockConfigManager(std::move(blocks));
     setMapManager(std::make_unique<MapManagerClient>());
     openClientModules(getLuaState());
     Quadron::registerShellLua(getLuaState());

@@ -1,3 +1,4 @@
+#include "client/chunk/BlockLightTable.h"
 #include "tests/client/block/BlockConfigTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 
@@ -192,4 +193,33 @@ TEST_F(BlockConfigKeys, TheDefaultRecordIsOneClientRecordWithConstructorValues)
     EXPECT_EQ(defaults.renderPass, 0);
     EXPECT_EQ(defaults.maxImageWidth, 512);
     EXPECT_TRUE(defaults.renderable);
+}
+
+TEST_F(BlockConfigKeys, RecordsWriteTheLightPropertiesTheChunkLightReads)
+{
+    QUADRON::BlockLightTable lights;
+    blocks.manager->setLightTable(&lights);
+
+    ASSERT_TRUE(blocks.load(3, "{lightOpacityS = 0, lightOpacityR = 2, lightEmittedR = 14, lightEmittedB = 20,"
+                               " isOpaqueFullCube = false}"));
+    ASSERT_TRUE(lights.isConfigured(3));
+    const QUADRON::BlockLightProperties& lit = lights.get(3);
+    EXPECT_EQ(lit.opacity[0], 0);
+    EXPECT_EQ(lit.opacity[1], 2);
+    EXPECT_EQ(lit.emitted[0], 0);
+    EXPECT_EQ(lit.emitted[1], 14);
+    EXPECT_EQ(lit.emitted[2], 0);
+    EXPECT_EQ(lit.emitted[3], 15) << "light levels stop at 15";
+    EXPECT_FALSE(lit.opaqueFullCube);
+    EXPECT_TRUE(lit.emitLightInMaxLightMode);
+
+    // Registering the id again replaces what it wrote.
+    ASSERT_TRUE(blocks.load(3, "{}"));
+    EXPECT_EQ(lights.get(3).emitted[1], 0);
+    EXPECT_TRUE(lights.get(3).opaqueFullCube);
+
+    // The placeholder made for an id without a record is written too.
+    blocks.config(9);
+    ASSERT_TRUE(lights.isConfigured(9));
+    EXPECT_EQ(lights.get(9).opacity[0], 15);
 }
