@@ -28,7 +28,9 @@ std::string compileErrors(const ShaderProgram& program)
         glGetShaderInfoLog(shader->getGLHandle(), sizeof(log), nullptr, log);
         errors += log;
     }
-    return errors;
+    char log[4096] = {};
+    glGetProgramInfoLog(static_cast<const GLES2ShaderProgram&>(program).getGLHandle(), sizeof(log), nullptr, log);
+    return errors + log;
 }
 
 void expectInterface(GLuint handle, const LitContract& contract, int version, bool baseMacros)

@@ -12,6 +12,7 @@
 // LIGHTING_UI_LIGHTS, uiLight: ambient + mainLightColor and subLightColor each times the facing
 // of the normal towards -mainLightDir and -subLightDir.
 precision highp float;
+precision highp int;
 #ifdef LIGHTING_SCENE_ENTRIES
 struct AmbientLight
 {
