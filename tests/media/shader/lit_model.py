@@ -275,9 +275,297 @@ def block_cases(lines):
     block_case(lines, "block-frame-colour", "Tess_Frame_Color_middle", 1, 3, kind="frame")
 
 
+# ---------------------------------------------------------------------------------------------
+# Meshes. Static vertices: position, normal, uv, second uv (40 bytes); skinned vertices add the
+# four bone bytes and three weights.
+IDENTITY = [(1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1)]
+STATIC_ELEMENTS = [f"element {POSITION} RGB32_FLOAT", f"element {NORMAL} RGB32_FLOAT",
+                   f"element {TEXCOORD} RG32_FLOAT", f"element {TEXCOORD1} RG32_FLOAT"]
+SKINNED_ELEMENTS = [f"element {POSITION} RGB32_FLOAT", f"element {NORMAL} RGB32_FLOAT",
+                    f"element {TEXCOORD} RG32_FLOAT", f"element {BLENDINDICES} RGBA8_UINT",
+                    f"element {BLENDWEIGHTS} RGB32_FLOAT"]
+MESH_TEXTURE = bytes(b for y in range(4) for x in range(4)
+                     for b in (40 + x * 50, 60 + y * 45, 200 - x * 30, 77 if (x + y) % 2 == 0 else 179))
+CUSTOM = (0.9, 0.8, 0.7, 0.9)
+MESH_FOG = [(1.0, 12.0, 0.5, 0.0), (0.3, 0.3, 0.5, 1.0), (0.0, 0.0, 5.0, 0.0)]
+UI_LIGHTS = {"mainLightDir": normalize((-0.3, -0.5, -0.8)), "mainLightColor": (0.7, 0.6, 0.5, 1.0),
+             "subLightDir": normalize((0.6, 0.2, -0.5)), "subLightColor": (0.2, 0.25, 0.3, 1.0),
+             "ambient": (0.25, 0.2, 0.15, 1.0)}
+SPECULAR_COLOUR, SPECULAR_COEF, SPECULAR_STRENGTH = (0.8, 0.8, 0.6, 1.0), 8.0, 0.5
+MESH_VIEW = (0.0, 0.0, 10.0)
+
+
+def floats(*values):
+    return struct.pack(f"<{len(values)}f", *values)
+
+
+def static_vertex(position, normal, uv, uv1=None):
+    return floats(*position, *normal, *uv, *(uv1 if uv1 is not None else uv))
+
+
+def quad_triangles(corners):
+    """corners in order bottom-left, bottom-right, top-right, top-left (counter-clockwise)."""
+    return b"".join(corners[i] for i in (0, 1, 2, 0, 2, 3))
+
+
+def screen_quad(z_left=0.0, z_right=0.0):
+    corners = [((-1, -1, z_left), (0, 0)), ((1, -1, z_right), (1, 0)), ((1, 1, z_right), (1, 1)),
+               ((-1, 1, z_left), (0, 1))]
+    return quad_triangles([static_vertex(p, (0, 0, 1), uv) for p, uv in corners])
+
+
+def fog_at(world, fog=MESH_FOG):
+    start, end, density, visibility = fog[0]
+    distance = math.sqrt(dot(vsub(world, fog[2][:3]), vsub(world, fog[2][:3])))
+    amount = clamp(max(distance - start, 0.0) / max(end - start, 1e-4), 0, 1) * density
+    return clamp(min(amount, 1.0 - visibility), 0.0, 1.0)
+
+
+def facing(normal, direction):
+    return max(dot(normal, smul(direction, -1)), 0.0)
+
+
+def ui_light(albedo, normal, world, quality):
+    light = UI_LIGHTS
+    if quality == "low":
+        rgb = vadd(light["ambient"][:3], smul(light["mainLightColor"][:3], facing(normal, light["mainLightDir"])))
+        return vmul(albedo, rgb)
+    rgb = vadd(vadd(light["ambient"][:3], smul(light["mainLightColor"][:3], facing(normal, light["mainLightDir"]))),
+               smul(light["subLightColor"][:3], facing(normal, light["subLightDir"])))
+    to_eye = normalize(vsub(MESH_VIEW, world))
+    highlight = max(dot(normal, normalize(vsub(to_eye, light["mainLightDir"]))), 0.0) ** SPECULAR_COEF
+    return vadd(vmul(albedo, rgb), smul(SPECULAR_COLOUR[:3], highlight * SPECULAR_STRENGTH))
+
+
+def mesh_params(textured=True, lights=True, quality="high"):
+    body = []
+    if textured:
+        body += [Texture(0, 4, 4, 0, MESH_TEXTURE).line(), param("texSampler", "int", 0),
+                 param("customColor", "vec4", *CUSTOM)]
+    body.append(param("fogParam", "vec4", *[v for f in MESH_FOG for v in f]))
+    if lights:
+        for name, value in UI_LIGHTS.items():
+            body.append(param(name, "vec3" if name.endswith("Dir") else "vec4", *value))
+        if quality != "low":
+            body += [param("viewPos", "vec3", *MESH_VIEW), param("specularColor", "vec4", *SPECULAR_COLOUR),
+                     param("specularCoef", "float", SPECULAR_COEF), param("specularStrength", "float", SPECULAR_STRENGTH),
+                     param("useShadow", "float", 0.0), param("shadowIntensity", "float", 1.0)]
+    return body
+
+
+CLEAR = bytes([10, 20, 30, 40])
+
+
+def mesh_case(lines, label, program, body, expects, blend="none", cull="none", attachments=1, depth=None):
+    emit(lines, f"{label} {program} 3 2 {cull} {blend} {attachments}", body + [f"clear {CLEAR.hex()}"], expects,
+         depth)
+
+
+# A cube of half-size 1 turned 45 degrees about y, seen by an orthographic camera scaled by 0.6.
+TURN = math.radians(45.0)
+ROTATION = [(math.cos(TURN), 0, -math.sin(TURN), 0), (0, 1, 0, 0), (math.sin(TURN), 0, math.cos(TURN), 0), (0, 0, 0, 1)]
+VIEW_SCALE = (0.6, 0.6, 0.1)
+
+
+def apply(columns, v):
+    return tuple(sum(columns[c][r] * v[c] for c in range(len(v))) for r in range(3))
+
+
+def cube_faces():
+    faces = []
+    for axis in range(3):
+        for sign in (1, -1):
+            n = [0, 0, 0]
+            n[axis] = sign
+            u_axis, v_axis = [(1, 2), (2, 0), (0, 1)][axis]
+            u = [0, 0, 0]
+            v = [0, 0, 0]
+            u[u_axis], v[v_axis] = sign, 1
+            corners = []
+            for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                corners.append(tuple(n[i] + a * u[i] + b * v[i] for i in range(3)))
+            faces.append((tuple(n), corners))
+    return faces
+
+
+def cube_case(lines, label, program, quality):
+    wvp = [tuple(VIEW_SCALE[r] * ROTATION[c][r] if r < 3 else ROTATION[c][r] for r in range(4)) for c in range(4)]
+    data = b""
+    uvs = [(0, 0), (1, 0), (1, 1), (0, 1)]
+    for normal, corners in cube_faces():
+        # Front faces wind clockwise, as the rasterizer's default state has it.
+        vertices = [static_vertex(p, normal, uv) for p, uv in zip(corners, uvs)]
+        data += quad_triangles([vertices[i] for i in (0, 3, 2, 1)])
+    body = STATIC_ELEMENTS + [f"vertices 40 {data.hex()}", matrix_line("matWVP", wvp),
+                              matrix_line("matWorld", ROTATION)] + mesh_params(quality=quality)
+    texture = Texture(0, 4, 4, 0, MESH_TEXTURE)
+
+    def shade(s, t):
+        x, y = 2 * s - 1, 2 * t - 1
+        for normal, corners in cube_faces():
+            world_normal = apply(ROTATION, normal)
+            if world_normal[2] <= 0:
+                continue
+            world = [apply(ROTATION, c) for c in corners]
+            screen = [(w[0] * VIEW_SCALE[0], w[1] * VIEW_SCALE[1]) for w in world]
+            e1 = vsub(screen[1], screen[0])
+            e2 = vsub(screen[3], screen[0])
+            d = vsub((x, y), screen[0])
+            det = e1[0] * e2[1] - e1[1] * e2[0]
+            a = (d[0] * e2[1] - d[1] * e2[0]) / det
+            b = (e1[0] * d[1] - e1[1] * d[0]) / det
+            if not (0 < a < 1 and 0 < b < 1):
+                continue
+            position = vadd(vadd(world[0], smul(vsub(world[1], world[0]), a)), smul(vsub(world[3], world[0]), b))
+            albedo = vmul(texture.sample(a, b), CUSTOM)
+            colour = ui_light(albedo[:3], world_normal, position, quality)
+            return mix(colour, MESH_FOG[1][:3], fog_at(position)) + (1.0,)
+        return None
+    mesh_case(lines, label, program, body, [image(shade, CLEAR)], cull="back")
+
+
+# Two bones: bone 0 leaves the strip, bone 1 moves it right by 0.3 and up by nothing; the middle
+# column weighs 0.25 bone 0, 0.5 bone 1 and, as the fourth weight, 0.25 bone 0 again.
+BONES = [[(1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0)], [(1, 0, 0, 0.3), (0, 1, 0, 0), (0, 0, 1, 0)]]
+STRIP_COLUMNS = [(-1.0, 0.0, (0, 0, 0, 0), (1.0, 0.0, 0.0)), (0.0, 0.5, (0, 1, 1, 0), (0.25, 0.5, 0.0)),
+                 (0.6, 1.0, (1, 1, 1, 1), (1.0, 0.0, 0.0))]
+STRIP_TEXTURE = bytes(b for y in range(1) for x in range(16) for b in (x * 16, 255 - x * 16, 128, 255))
+
+
+def skinned_vertex(x, y, u, bones, weights):
+    return floats(x, y, 0.0, 0.0, 0.0, 1.0, u, (y + 1) / 2) + bytes(bones) + floats(*weights)
+
+
+def blended_x(x, bones, weights):
+    full = list(weights) + [1.0 - sum(weights)]
+    return sum(w * (dot(BONES[b][0], (x, 0.0, 0.0, 1.0))) for b, w in zip(bones, full))
+
+
+def skinned_case(lines):
+    data = b""
+    for left, right in ((0, 1), (1, 2)):
+        corners = []
+        for column, y in ((left, -1), (right, -1), (right, 1), (left, 1)):
+            x, u, bones, weights = STRIP_COLUMNS[column]
+            corners.append(skinned_vertex(x, y, u, bones, weights))
+        data += quad_triangles(corners)
+    rows = [v for bone in BONES for row in bone for v in row]
+    body = SKINNED_ELEMENTS + [f"vertices 48 {data.hex()}", matrix_line("matWVP", IDENTITY),
+                               matrix_line("matWorld", IDENTITY), param("boneMatRows", "vec4", *rows),
+                               Texture(0, 16, 1, 0, STRIP_TEXTURE).line(), param("texSampler", "int", 0),
+                               param("customColor", "vec4", 1, 1, 1, 1),
+                               param("fogParam", "vec4", *[0.0] * 12), param("ambient", "vec4", 1, 1, 1, 1),
+                               param("mainLightColor", "vec4", 0, 0, 0, 0), param("mainLightDir", "vec3", 0, 0, -1)]
+    moved = [(blended_x(x, bones, weights), u) for x, u, bones, weights in STRIP_COLUMNS]
+    texture = Texture(0, 16, 1, 0, STRIP_TEXTURE)
+
+    def shade(s, t):
+        x = 2 * s - 1
+        for (x0, u0), (x1, u1) in zip(moved, moved[1:]):
+            if x0 < x < x1:
+                return texture.sample(u0 + (u1 - u0) * (x - x0) / (x1 - x0), 0.5)[:3] + (1.0,)
+        return None
+    mesh_case(lines, "skinned-two-bone-strip", "SkinedMeshForActorLow", body, [image(shade, CLEAR)])
+
+
+# Two part instances from one instanced draw: a quad of half the target's width, moved left and
+# right, of different colour bytes and texture-array layers.
+INSTANCE_ELEMENTS = [("matWorldRow1", 3, "RGBA32_FLOAT"), ("matWorldRow2", 4, "RGBA32_FLOAT"),
+                     ("matWorldRow3", 5, "RGBA32_FLOAT"), ("matWorldRow4", 6, "RGBA32_FLOAT"),
+                     ("texcoordScale", 7, "RGB32_FLOAT"), ("materialIndex", 8, "R32_FLOAT"), ("color", 9, "RGBA8_UINT")]
+PART_LAYERS = bytes(b for layer in range(2) for y in range(4) for x in range(2)
+                    for b in (100 + layer * 100, x * 120 + 60, y * 60 + 20, 255))
+INSTANCES = [((-0.5, 0.0, 0.0), 0.0, (255, 128, 64, 255)), ((0.5, 0.0, 0.0), 1.0, (64, 200, 255, 255))]
+PART_LIGHT = {"uLightDirection": normalize((0.0, -0.6, -0.8)), "uLightStrength": (0.6, 0.5, 0.4, 1.0),
+              "uAmbientStrength": (0.5, 0.5, 0.6, 1.0), "uAmbientFactor": 0.8}
+
+
+def instance_case(lines):
+    corners = [((-0.5, -1, 0), (0, 0)), ((0.5, -1, 0), (1, 0)), ((0.5, 1, 0), (1, 1)), ((-0.5, 1, 0), (0, 1))]
+    data = quad_triangles([floats(*p, 0, 0, 1, *uv) for p, uv in corners])
+    records = b""
+    for offset, layer, colour in INSTANCES:
+        records += floats(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, *offset, 1) + floats(1, 1, 1, layer) + bytes(colour)
+    body = [f"element {POSITION} RGB32_FLOAT", f"element {NORMAL} RGB32_FLOAT", f"element {TEXCOORD} RG32_FLOAT",
+            f"vertices 32 {data.hex()}"]
+    body += [f"instance {n} {loc} {f}" for n, loc, f in INSTANCE_ELEMENTS]
+    body += [f"instances 2 {records.hex()}", Texture(0, 2, 4, 2, PART_LAYERS).line(),
+             matrix_line("matViewProj", IDENTITY), param("isCube", "float", 0.0),
+             param("fogParam", "vec4", *[v for f in MESH_FOG for v in f]),
+             param("uLightDirection", "vec3", *PART_LIGHT["uLightDirection"]),
+             param("uLightStrength", "vec4", *PART_LIGHT["uLightStrength"]),
+             param("uAmbientStrength", "vec4", *PART_LIGHT["uAmbientStrength"]),
+             param("uAmbientFactor", "float", PART_LIGHT["uAmbientFactor"]), param("uMaterialLayerTexture", "int", 0)]
+    texture = Texture(0, 2, 4, 2, PART_LAYERS)
+
+    def shade(s, t):
+        x, y = 2 * s - 1, 2 * t - 1
+        offset, layer, colour = INSTANCES[0 if x < 0 else 1]
+        u, v = x - offset[0] + 0.5, (y + 1) / 2
+        albedo = vmul(texture.sample(u, v, layer), tuple(c / 255.0 for c in colour))
+        light = vadd(smul(PART_LIGHT["uAmbientStrength"][:3], PART_LIGHT["uAmbientFactor"]),
+                     smul(PART_LIGHT["uLightStrength"][:3], facing((0, 0, 1), PART_LIGHT["uLightDirection"])))
+        return mix(vmul(albedo[:3], light), MESH_FOG[1][:3], fog_at((x, y, 0.0))) + (1.0,)
+    emit(lines, f"part-instances PartInstanceLowES3 3 2 none none 1", body + [f"clear {CLEAR.hex()}"],
+         [image(shade, CLEAR)])
+
+
+def variant_cases(lines):
+    """One small fixture a switch, on a quad over the whole target facing the camera."""
+    texture = Texture(0, 4, 4, 0, MESH_TEXTURE)
+    base = STATIC_ELEMENTS + [f"vertices 40 {screen_quad().hex()}", matrix_line("matWVP", IDENTITY),
+                              matrix_line("matWorld", IDENTITY)]
+
+    def albedo(s, t):
+        return vmul(texture.sample(s, t), CUSTOM)
+
+    def lit(s, t):
+        world = (2 * s - 1, 2 * t - 1, 0.0)
+        colour = ui_light(albedo(s, t)[:3], (0, 0, 1), world, "high")
+        return mix(colour, MESH_FOG[1][:3], fog_at(world))
+    threshold = 0.5
+    mesh_case(lines, "alpha-test", "StaticMeshForActorHighAlphaTest",
+              base + mesh_params() + [param("discardAlpha", "float", threshold)],
+              [image(lambda s, t: lit(s, t) + (1.0,) if albedo(s, t)[3] >= threshold else None, CLEAR)])
+
+    def over(s, t):
+        a = albedo(s, t)[3]
+        return tuple(c * a + d / 255.0 * (1 - a) for c, d in zip(lit(s, t), CLEAR[:3])) + (1.0 * a + 0 * (1 - a),)
+    mesh_case(lines, "transparent", "StaticMeshForActorTransparent", base + mesh_params(), [image(over, CLEAR)],
+              blend="alpha")
+    depth_base = STATIC_ELEMENTS + [f"vertices 40 {screen_quad(-0.5, 0.5).hex()}", matrix_line("matWVP", IDENTITY),
+                                    matrix_line("matWorld", IDENTITY)]
+    window_depth = lambda s, t: (-0.5 + s) * 0.5 + 0.5
+    mesh_case(lines, "depth-only", "StaticMeshForActor_WriteZ", depth_base,
+              [image(lambda s, t: (window_depth(s, t), 0.0, 0.0, 1.0), CLEAR)],
+              depth=image(lambda s, t: (window_depth(s, t), 0.0, 0.0, 1.0), CLEAR))
+    roughness, metalness = 0.35, 0.65
+    deferred = base + mesh_params(lights=False) + [param("material.roughness", "float", roughness),
+                                                   param("material.metalness", "float", metalness)]
+    mesh_case(lines, "deferred", "StaticMeshForActorHighDeferES3", deferred,
+              [image(lambda s, t: (0.5, 0.5, 1.0, roughness), CLEAR),
+               image(lambda s, t: albedo(s, t)[:3] + (metalness,), CLEAR)], attachments=2)
+    mesh_case(lines, "sky", "StaticMeshForActorSky", base + mesh_params(), [image(albedo, CLEAR)])
+    edge_colour = (0.1, 0.9, 0.3, 1.0)
+    mesh_case(lines, "edge", "StaticMeshForActorEdge",
+              base + [param("edgeColor", "vec4", *edge_colour), param("edgeParam", "float", 1.0)],
+              [image(lambda s, t: edge_colour, CLEAR)])
+    mesh_case(lines, "x-ray", "StaticMeshForActorXray", base + [param("customColor", "vec4", *CUSTOM)],
+              [image(lambda s, t: CUSTOM, CLEAR)])
+
+
+def mesh_cases(lines):
+    instance_case(lines)
+    skinned_case(lines)
+    cube_case(lines, "cube-high", "StaticMeshForActorHigh", "high")
+    cube_case(lines, "cube-low", "StaticMeshForActorLow", "low")
+    variant_cases(lines)
+
+
 def main():
     lines = []
     block_cases(lines)
+    mesh_cases(lines)
     with open(sys.argv[1], "w") as out:
         out.write("\n".join(lines) + "\n")
 
