@@ -73,18 +73,15 @@ uniform float edgeParam;
 #endif
 
 #ifdef MESH_SKINNED
-vec3 boneMoved(vec4 value, int bone)
-{
-    int row = 3 * clamp(bone, 0, kMaxBones - 1);
-    return vec3(dot(boneMatRows[row], value), dot(boneMatRows[row + 1], value), dot(boneMatRows[row + 2], value));
-}
-
-vec3 skinned(vec4 value)
+// The bones' rows blended by the weights: one matrix moves both the position and the normal.
+mat3x4 blendedRows()
 {
     vec4 weights = vec4(inBlendWeights, 1.0 - inBlendWeights.x - inBlendWeights.y - inBlendWeights.z);
-    ivec4 bones = ivec4(inBlendIndices + 0.5);
-    return boneMoved(value, bones.x) * weights.x + boneMoved(value, bones.y) * weights.y +
-           boneMoved(value, bones.z) * weights.z + boneMoved(value, bones.w) * weights.w;
+    ivec4 rows = 3 * clamp(ivec4(inBlendIndices + 0.5), 0, kMaxBones - 1);
+    return mat3x4(boneMatRows[rows.x], boneMatRows[rows.x + 1], boneMatRows[rows.x + 2]) * weights.x +
+           mat3x4(boneMatRows[rows.y], boneMatRows[rows.y + 1], boneMatRows[rows.y + 2]) * weights.y +
+           mat3x4(boneMatRows[rows.z], boneMatRows[rows.z + 1], boneMatRows[rows.z + 2]) * weights.z +
+           mat3x4(boneMatRows[rows.w], boneMatRows[rows.w + 1], boneMatRows[rows.w + 2]) * weights.w;
 }
 #endif
 
@@ -93,8 +90,9 @@ void main()
     vec4 position = vec4(inPosition, 1.0);
     vec3 normal = inNormal;
 #ifdef MESH_SKINNED
-    position = vec4(skinned(position), 1.0);
-    normal = skinned(vec4(normal, 0.0));
+    mat3x4 bones = blendedRows();
+    position = vec4(position * bones, 1.0);
+    normal = vec4(normal, 0.0) * bones;
 #endif
 #ifdef MESH_EDGE
     position.xyz += normalize(normal) * edgeParam * 0.02;
