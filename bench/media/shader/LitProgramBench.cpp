@@ -118,6 +118,14 @@ LitWorld* litWorld()
     return world;
 }
 
+LitWorld* litWorldOrSkip(benchmark::State& state)
+{
+    LitWorld* world = litWorld();
+    if (world == nullptr)
+        state.SkipWithError("no surfaceless EGL context");
+    return world;
+}
+
 // Vertices, optional instances and a material of one program, with the values the program reads.
 class LitDraw
 {
@@ -334,12 +342,9 @@ std::vector<std::uint8_t> blockQuads()
 
 void BlockQuads(benchmark::State& state)
 {
-    LitWorld* world = litWorld();
+    LitWorld* world = litWorldOrSkip(state);
     if (world == nullptr)
-    {
-        state.SkipWithError("no surfaceless EGL context");
         return;
-    }
     const RenderInput::VertexElements elements = {{0, PF_RGBA16_UINT}, {4, PF_RG16_UINT},  {3, PF_RGBA16_UINT},
                                                   {2, PF_RGBA8_UINT},  {14, PF_RG16_UINT}, {1, PF_RGBA8_UINT}};
     const std::vector<std::uint8_t> quads = blockQuads();
@@ -392,12 +397,9 @@ std::vector<std::uint8_t> cube()
 
 void PartInstances(benchmark::State& state)
 {
-    LitWorld* world = litWorld();
+    LitWorld* world = litWorldOrSkip(state);
     if (world == nullptr)
-    {
-        state.SkipWithError("no surfaceless EGL context");
         return;
-    }
     const RenderInput::VertexElements elements = {{0, PF_RGB32_FLOAT}, {1, PF_RGB32_FLOAT}, {4, PF_RG32_FLOAT}};
     const auto element = [](const char* name, std::uint32_t location, PixelFormat format) {
         RenderInput::InstanceElement made;
@@ -493,12 +495,9 @@ std::vector<std::uint8_t> gridIndices()
 
 void SkinnedMesh(benchmark::State& state)
 {
-    LitWorld* world = litWorld();
+    LitWorld* world = litWorldOrSkip(state);
     if (world == nullptr)
-    {
-        state.SkipWithError("no surfaceless EGL context");
         return;
-    }
     const RenderInput::VertexElements staticElements = {{0, PF_RGB32_FLOAT}, {1, PF_RGB32_FLOAT}, {4, PF_RG32_FLOAT}};
     RenderInput::VertexElements skinnedElements = staticElements;
     skinnedElements.push_back({9, PF_RGBA8_UINT});
