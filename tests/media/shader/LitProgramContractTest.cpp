@@ -93,3 +93,37 @@ TEST_F(MediaShaderTest, LitProgramsLinkWithWhatTheirDrawingSendsUnderEveryVersio
     }
 }
 }
+
+namespace ZEPH
+{
+// Skinned meshes split their sub-meshes at 70 bones: every program that the meshes' bones reach,
+// the shadow casters' too, holds three rows for each of them.
+TEST_F(MediaShaderTest, SkinnedProgramsHoldTheRowsOfSeventyBones)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    std::vector<std::string> skinned = {"ShadowSkinned", "ShadowSkinnedES3", "ShadowSkinnedMerge",
+                                        "ShadowSkinnedMergeES3"};
+    for (const auto& [name, contract] : litContracts())
+    {
+        if (contract.required.at(contract.required.rbegin()->first).count("boneMatRows") == 1)
+            skinned.push_back(name);
+    }
+    EXPECT_GT(skinned.size(), 4u);
+    for (const std::string& name : skinned)
+    {
+        SCOPED_TRACE(name);
+        ShaderProgram* program = programs().findShaderProgram(name.c_str());
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->bind());
+        const GLuint handle = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
+        GLuint index = GL_INVALID_INDEX;
+        const char* rows = "boneMatRows";
+        glGetUniformIndices(handle, 1, &rows, &index);
+        ASSERT_NE(index, GL_INVALID_INDEX);
+        GLint size = 0;
+        glGetActiveUniformsiv(handle, 1, &index, GL_UNIFORM_SIZE, &size);
+        EXPECT_EQ(size, 70 * 3);
+    }
+}
+}
