@@ -2,6 +2,7 @@
 // compiles and links through the program manager; its active attributes and uniforms are names
 // the drawing code gives, with the GL types they imply, on the units it binds; those that carry
 // the shading are active.
+#include "LitProgramContracts.h"
 #include "MediaShaderTest.h"
 
 #include "tests/engine/gles2/GLES2ProgramInterface.h"
@@ -222,7 +223,7 @@ TEST_F(MediaShaderTest, EveryDefinedProgramLinksWithTheNamesTypesAndUnitsItsDraw
         SCOPED_TRACE(name);
         EXPECT_EQ(std::string(definition.vsFile.c_str()), name + ".vs");
         EXPECT_EQ(std::string(definition.psFile.c_str()), name + ".ps");
-        if (kCheckedWithTheirPasses.count(name) == 1)
+        if (kCheckedWithTheirPasses.count(name) == 1 || litContracts().count(name) == 1)
             continue;
         const auto contract = expected.find(name);
         ASSERT_NE(contract, expected.end()) << "a program without a contract";

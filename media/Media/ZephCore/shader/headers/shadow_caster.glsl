@@ -1,15 +1,16 @@
 #pragma once
 // Shadow casters drawn into a depth map: each vertex placed in the light's clip space, nothing
 // shaded. Plain: matWVP (the caster's world times the light's view-projection) moves it.
-// SHADOW_SKINNED: first moved by the three rows of its bone (boneMatRows). SHADOW_MERGE: one of
-// up to 20 merged instances, whose world matrix mergeWorldProj[instance] is picked by the third
-// texture coordinate, then matVP (the light's view-projection).
+// SHADOW_SKINNED: first moved by the three rows of its bone (boneMatRows, 70 bones: skinned meshes
+// split their sub-meshes there). SHADOW_MERGE: one of up to 20 merged instances, whose world
+// matrix mergeWorldProj[instance] is picked by the third texture coordinate, then matVP (the
+// light's view-projection).
 [ALL]
 precision highp float;
 [VS]
 in vec3 inPosition;
 #ifdef SHADOW_SKINNED
-uniform vec4 boneMatRows[192];
+uniform vec4 boneMatRows[210];
 in float inBlendIndices;
 #endif
 #ifdef SHADOW_MERGE

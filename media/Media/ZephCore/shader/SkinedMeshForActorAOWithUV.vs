@@ -1,0 +1,4 @@
+#version 310 es
+#define MESH_SKINNED
+#define MESH_AO_UV
+#include "headers/mesh_lit.glsl"

@@ -1,0 +1,5 @@
+#version 310 es
+#define MESH_SKINNED
+#define MESH_ALPHA_TEST
+#define MESH_ES3_LIGHTING
+#include "headers/mesh_lit.glsl"

@@ -1,0 +1,3 @@
+#version 310 es
+#define MESH_AO_UV
+#include "headers/mesh_lit.glsl"

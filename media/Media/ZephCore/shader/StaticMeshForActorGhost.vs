@@ -1,0 +1,3 @@
+#version 310 es
+#define MESH_GHOST
+#include "headers/mesh_lit.glsl"

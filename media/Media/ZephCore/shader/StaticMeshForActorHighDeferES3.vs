@@ -1,0 +1,4 @@
+#version 310 es
+#define MESH_ES3_LIGHTING
+#define MESH_DEFERRED
+#include "headers/mesh_lit.glsl"

@@ -1,0 +1,3 @@
+#version 310 es
+#define MESH_QUALITY_LOW
+#include "headers/mesh_lit.glsl"

@@ -1,0 +1,4 @@
+#version 310 es
+#define MESH_TRANSPARENT
+#define MESH_ALPHA_TEST
+#include "headers/mesh_lit.glsl"

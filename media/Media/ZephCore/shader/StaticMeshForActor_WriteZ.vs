@@ -1,0 +1,3 @@
+#version 310 es
+#define MESH_DEPTH_ONLY
+#include "headers/mesh_lit.glsl"

@@ -1,0 +1,6 @@
+#version 310 es
+#define MESH_PART
+#define MESH_TRANSPARENT
+#define MESH_WORLD_SPACE
+#define MESH_QUALITY_LOW
+#include "headers/mesh_lit.glsl"

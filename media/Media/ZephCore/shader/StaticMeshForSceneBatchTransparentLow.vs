@@ -1,0 +1,5 @@
+#version 310 es
+#define MESH_WORLD_SPACE
+#define MESH_QUALITY_LOW
+#define MESH_TRANSPARENT
+#include "headers/mesh_lit.glsl"

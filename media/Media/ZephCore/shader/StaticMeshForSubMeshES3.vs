@@ -1,0 +1,6 @@
+#version 310 es
+#define MESH_PART
+#define MESH_TRANSPARENT
+#define MESH_SUB_MESH
+#define MESH_ES3_LIGHTING
+#include "headers/mesh_lit.glsl"

@@ -1,0 +1,4 @@
+#version 310 es
+#define TESS_PURE_COLOR
+#define TESS_LEVEL 1
+#include "headers/tess_block.glsl"

@@ -1,0 +1,5 @@
+#version 310 es
+#define TESS_UV_ANIM
+#define TESS_CUTOUT
+#define TESS_LEVEL 1
+#include "headers/tess_block.glsl"

@@ -1,0 +1,142 @@
+#pragma once
+[ALL]
+// The vertex stage of the mesh programs: where a vertex lands and what it hands on.
+//   MESH_SKINNED   moved by up to four bones (inBlendIndices, inBlendWeights, the fourth weight
+//                  1 - the others), each three rows of boneMatRows (70 bones at most).
+//   MESH_MERGED    one of 20 merged actors: world matrix mergeWorldProj[inTexCoord.z], then matVP.
+//   MESH_WORLD_SPACE  positions already in the world (scene and shadow batches): matVP only.
+//   MESH_PART      the part shape vertex: three texture coordinates (the third unused), the second
+//                  set, blend values; uv = inTexCoord.xy * tillScale + uvParam.xy (MESH_UV2: the
+//                  second set).
+//   MESH_INSTANCED one part instance of the instanced draw: the world matrix rows of locations
+//                  3 to 6, uv scaled by texcoordScale (on a cube, isCube 1, by the two of its axes
+//                  that span the face), the layer materialIndex and the colour bytes 0 to 255.
+//   MESH_EDGE      pushed out along the normal by edgeParam * 0.02.
+// Otherwise world = matWorld, clip = matWVP; uv = inTexCoord, the second set inTexCoord1.
+[VS]
+#define MESH_VARYING out
+[PS]
+#define MESH_VARYING in
+[ALL]
+precision highp float;
+MESH_VARYING vec2 vUV;
+MESH_VARYING vec2 vUV1;
+MESH_VARYING vec3 vWorld;
+MESH_VARYING vec3 vNormal;
+MESH_VARYING vec4 vColor;
+#ifdef MESH_INSTANCED
+MESH_VARYING float vLayer;
+#endif
+[VS]
+in vec3 inPosition;
+in vec3 inNormal;
+#if defined(MESH_PART)
+in vec3 inTexCoord;
+in vec2 inTexCoord1;
+uniform float tillScale;
+uniform vec3 uvParam;
+#elif defined(MESH_MERGED)
+in vec3 inTexCoord;
+#else
+in vec2 inTexCoord;
+#endif
+#if !defined(MESH_PART) && !defined(MESH_INSTANCED) && !defined(MESH_MERGED)
+in vec2 inTexCoord1;
+#endif
+#ifdef MESH_SKINNED
+const int kMaxBones = 70;
+uniform vec4 boneMatRows[kMaxBones * 3];
+in vec4 inBlendIndices;
+in vec3 inBlendWeights;
+#endif
+#if defined(MESH_INSTANCED)
+layout(location = 3) in vec4 matWorldRow1;
+layout(location = 4) in vec4 matWorldRow2;
+layout(location = 5) in vec4 matWorldRow3;
+layout(location = 6) in vec4 matWorldRow4;
+layout(location = 7) in vec3 texcoordScale;
+layout(location = 8) in float materialIndex;
+layout(location = 9) in vec4 color;
+uniform mat4 matViewProj;
+uniform float isCube;
+#elif defined(MESH_MERGED)
+uniform mat4 mergeWorldProj[20];
+uniform mat4 matVP;
+#elif defined(MESH_WORLD_SPACE)
+uniform mat4 matVP;
+#else
+uniform mat4 matWVP;
+uniform mat4 matWorld;
+#endif
+#ifdef MESH_EDGE
+uniform float edgeParam;
+#endif
+
+#ifdef MESH_SKINNED
+// The bones' rows blended by the weights: one matrix moves both the position and the normal.
+mat3x4 blendedRows()
+{
+    vec4 weights = vec4(inBlendWeights, 1.0 - inBlendWeights.x - inBlendWeights.y - inBlendWeights.z);
+    ivec4 rows = 3 * clamp(ivec4(inBlendIndices + 0.5), 0, kMaxBones - 1);
+    return mat3x4(boneMatRows[rows.x], boneMatRows[rows.x + 1], boneMatRows[rows.x + 2]) * weights.x +
+           mat3x4(boneMatRows[rows.y], boneMatRows[rows.y + 1], boneMatRows[rows.y + 2]) * weights.y +
+           mat3x4(boneMatRows[rows.z], boneMatRows[rows.z + 1], boneMatRows[rows.z + 2]) * weights.z +
+           mat3x4(boneMatRows[rows.w], boneMatRows[rows.w + 1], boneMatRows[rows.w + 2]) * weights.w;
+}
+#endif
+
+void main()
+{
+    vec4 position = vec4(inPosition, 1.0);
+    vec3 normal = inNormal;
+#ifdef MESH_SKINNED
+    mat3x4 bones = blendedRows();
+    position = vec4(position * bones, 1.0);
+    normal = vec4(normal, 0.0) * bones;
+#endif
+#ifdef MESH_EDGE
+    position.xyz += normalize(normal) * edgeParam * 0.02;
+#endif
+#if defined(MESH_PART) && defined(MESH_UV2)
+    vUV = inTexCoord1 * tillScale + uvParam.xy;
+    vUV1 = inTexCoord1;
+#elif defined(MESH_PART)
+    vUV = inTexCoord.xy * tillScale + uvParam.xy;
+    vUV1 = inTexCoord1;
+#elif defined(MESH_MERGED) || defined(MESH_INSTANCED)
+    vUV = inTexCoord.xy;
+    vUV1 = inTexCoord.xy;
+#else
+    vUV = inTexCoord;
+    vUV1 = inTexCoord1;
+#endif
+    vColor = vec4(1.0);
+#if defined(MESH_INSTANCED)
+    mat4 world = mat4(matWorldRow1, matWorldRow2, matWorldRow3, matWorldRow4);
+    vec3 axes = abs(normal);
+    vec2 scale = texcoordScale.xy;
+    if (isCube > 0.5)
+        scale = axes.x >= axes.y && axes.x >= axes.z ? texcoordScale.zy
+                                                      : axes.y >= axes.z ? texcoordScale.xz : texcoordScale.xy;
+    vUV *= scale;
+    vLayer = materialIndex;
+    vColor = color / 255.0;
+    mat4 viewProjection = matViewProj;
+#elif defined(MESH_MERGED)
+    mat4 world = mergeWorldProj[clamp(int(inTexCoord.z + 0.5), 0, 19)];
+    mat4 viewProjection = matVP;
+#elif defined(MESH_WORLD_SPACE)
+    mat4 world = mat4(1.0);
+    mat4 viewProjection = matVP;
+#endif
+#if defined(MESH_INSTANCED) || defined(MESH_MERGED) || defined(MESH_WORLD_SPACE)
+    vec4 worldPosition = world * position;
+    gl_Position = viewProjection * worldPosition;
+#else
+    mat4 world = matWorld;
+    vec4 worldPosition = world * position;
+    gl_Position = matWVP * position;
+#endif
+    vNormal = mat3(world) * normal;
+    vWorld = worldPosition.xyz / worldPosition.w;
+}

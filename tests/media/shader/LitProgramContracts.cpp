@@ -1,0 +1,290 @@
+#include "LitProgramContracts.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+namespace ZEPH
+{
+namespace
+{
+const std::vector<std::string> kShadowMacros = {"USE_SHADOW_PCF", "USE_SHADOW_PCF_POISSON", "USE_SHADOW_CSM"};
+
+// No macro, then each shadow macro alone and "NEW_FOG", then the given further ones.
+std::vector<std::vector<std::string>> macroSets(std::initializer_list<const char*> more)
+{
+    std::vector<std::vector<std::string>> sets = {{}, {"NEW_FOG"}};
+    for (const std::string& shadow : kShadowMacros)
+        sets.push_back({shadow});
+    for (const char* macro : more)
+        sets.push_back({macro});
+    return sets;
+}
+
+std::set<std::string> names(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+
+void add(LitContract& contract, std::initializer_list<std::pair<const char*, GLenum>> entries)
+{
+    for (const auto& [name, type] : entries)
+        contract.allowed[name] = type;
+}
+
+void addSampler(LitContract& contract, const char* name, GLenum type, GLint unit)
+{
+    contract.allowed[name] = type;
+    contract.units[name] = unit;
+}
+
+// The block queues: the tess vertex, the parameters by level and kind, the texture an array
+// under GL ES 3 and an atlas under 2; the shadow map array of the cascades on unit 1.
+void addBlockPrograms(std::map<std::string, LitContract>& result)
+{
+    struct Kind
+    {
+        const char* name;
+        const char* perRenderable;
+        bool textured;
+        bool depthMap;
+    };
+    const char* levels[] = {"_low", "_middle", "_high"};
+    for (const Kind& kind : {Kind{"Tess_Solid", nullptr, true, false}, Kind{"Tess_UV_Anim", "uvTime", true, false},
+                             Kind{"Tess_Pure_Color", nullptr, false, false},
+                             Kind{"Tess_Transparent", nullptr, true, false},
+                             Kind{"Tess_Transparent_UV_Anim", "uvTime", true, false},
+                             Kind{"Tess_Frame_Color", "frameColor", true, false},
+                             Kind{"Tess_Solid_DepthMap", nullptr, true, true}})
+    {
+        for (int level = 0; level < 3; ++level)
+        {
+            LitContract contract;
+            add(contract, {{"inPosition", GL_FLOAT_VEC4}, {"inTexCoord", GL_FLOAT_VEC2}, {"inColor1", GL_FLOAT_VEC4},
+                           {"inColor", GL_FLOAT_VEC4}, {"inTexIndex", GL_FLOAT_VEC2}, {"inNormal", GL_FLOAT_VEC4},
+                           {"matWVP", GL_FLOAT_MAT4}, {"sectionPos", GL_FLOAT_VEC4}});
+            std::set<std::string> needed = names({"inPosition", "matWVP", "sectionPos"});
+            if (!kind.depthMap)
+            {
+                add(contract, {{"fogParam", GL_FLOAT_VEC4}, {"brightnessColor", GL_FLOAT_VEC4}});
+                needed.insert({"inColor1", "inColor", "fogParam", "brightnessColor"});
+                if (kind.perRenderable != nullptr)
+                {
+                    add(contract, {{kind.perRenderable, GL_FLOAT_VEC4}});
+                    needed.insert(kind.perRenderable);
+                }
+                if (level >= 1)
+                {
+                    add(contract, {{"lightDir", GL_FLOAT_VEC3}, {"lightSpaceMatrix", GL_FLOAT_MAT4},
+                                   {"useShadow", GL_FLOAT}});
+                    addSampler(contract, "texSampler_depthmap", GL_SAMPLER_2D, 1);
+                    addSampler(contract, "texSamplerMapArray", GL_SAMPLER_2D_ARRAY, 1);
+                    needed.insert({"inNormal", "lightDir", "lightSpaceMatrix", "useShadow", "texSampler_depthmap"});
+                }
+                if (level == 2)
+                {
+                    add(contract, {{"lightColor", GL_FLOAT_VEC4}, {"viewPos", GL_FLOAT_VEC3},
+                                   {"useSpecularAndIntensity", GL_FLOAT}});
+                    needed.insert({"lightColor", "viewPos", "useSpecularAndIntensity"});
+                }
+            }
+            contract.required[2] = needed;
+            if (kind.textured)
+            {
+                contract.required[2].insert({"texSampler_texture", "inTexCoord"});
+                needed.insert({"texSampler_texture", "inTexCoord", "inTexIndex"});
+            }
+            contract.required[3] = needed;
+            addSampler(contract, "texSampler_texture", GL_SAMPLER_2D_ARRAY, 0);
+            contract.gles2Types["texSampler_texture"] = GL_SAMPLER_2D;
+            contract.macroSets = macroSets({});
+            result[std::string(kind.name) + levels[level]] = contract;
+        }
+    }
+}
+
+// What the mesh materials send: the scene entries (both quality tables), the part, skin and
+// static-mesh parameter sets, the merged-actor matrices, and the instanced parts' full and low sets.
+LitContract meshValues()
+{
+    LitContract contract;
+    add(contract, {{"inPosition", GL_FLOAT_VEC3},        {"inNormal", GL_FLOAT_VEC3},
+                   {"inTexCoord", GL_FLOAT_VEC2},        {"inTexCoord1", GL_FLOAT_VEC2},
+                   {"inBlendIndices", GL_FLOAT_VEC4},    {"inBlendWeights", GL_FLOAT_VEC3},
+                   {"matWVP", GL_FLOAT_MAT4},            {"matWorld", GL_FLOAT_MAT4},
+                   {"matVP", GL_FLOAT_MAT4},             {"mergeWorldProj", GL_FLOAT_MAT4},
+                   {"boneMatRows", GL_FLOAT_VEC4},       {"viewPos", GL_FLOAT_VEC3},
+                   {"fogParam", GL_FLOAT_VEC4},          {"mainLightDir", GL_FLOAT_VEC3},
+                   {"mainLightColor", GL_FLOAT_VEC4},    {"subLightDir", GL_FLOAT_VEC3},
+                   {"subLightColor", GL_FLOAT_VEC4},     {"ambient", GL_FLOAT_VEC4},
+                   {"lightSpaceMatrix", GL_FLOAT_MAT4},  {"useShadow", GL_FLOAT},
+                   {"shadowIntensity", GL_FLOAT},        {"farBounds", GL_FLOAT_VEC4},
+                   {"imageSize", GL_FLOAT},              {"lightMapIntensity", GL_FLOAT},
+                   {"bakeScale", GL_FLOAT_VEC2},         {"bakeOffset", GL_FLOAT_VEC2},
+                   {"customColor", GL_FLOAT_VEC4},       {"discardAlpha", GL_FLOAT},
+                   {"edgeColor", GL_FLOAT_VEC4},         {"edgeParam", GL_FLOAT},
+                   {"specularColor", GL_FLOAT_VEC4},     {"specularCoef", GL_FLOAT},
+                   {"specularStrength", GL_FLOAT},       {"material.roughness", GL_FLOAT},
+                   {"material.metalness", GL_FLOAT},     {"vEmissiveColor", GL_FLOAT_VEC3},
+                   {"subMeshColor", GL_FLOAT_VEC4},      {"subMeshAlpha", GL_FLOAT},
+                   {"tillScale", GL_FLOAT},              {"uvParam", GL_FLOAT_VEC3},
+                   {"isCube", GL_FLOAT},                 {"matViewProj", GL_FLOAT_MAT4},
+                   {"uLightDirection", GL_FLOAT_VEC3},   {"uLightStrength", GL_FLOAT_VEC4},
+                   {"uAmbientStrength", GL_FLOAT_VEC4},  {"uAmbientFactor", GL_FLOAT},
+                   {"uViewPosition", GL_FLOAT_VEC3},     {"matWorldRow1", GL_FLOAT_VEC4},
+                   {"matWorldRow2", GL_FLOAT_VEC4},      {"matWorldRow3", GL_FLOAT_VEC4},
+                   {"matWorldRow4", GL_FLOAT_VEC4},      {"texcoordScale", GL_FLOAT_VEC3},
+                   {"materialIndex", GL_FLOAT},          {"color", GL_FLOAT_VEC4},
+                   {"ambientLight.equatorColor", GL_FLOAT_VEC3}, {"ambientLight.skyColor", GL_FLOAT_VEC3},
+                   {"ambientLight.intensity", GL_FLOAT}, {"dirLight.direction", GL_FLOAT_VEC3},
+                   {"dirLight.color", GL_FLOAT_VEC3},    {"dirLight.intensity", GL_FLOAT},
+                   {"blinn", GL_INT},                    {"hdr", GL_INT},
+                   {"reinhard", GL_INT},                 {"exposure", GL_FLOAT},
+                   {"gamma", GL_FLOAT}});
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string light = "pointLights[" + std::to_string(i) + "]";
+        for (const char* member : {".position", ".color"})
+            contract.allowed[light + member] = GL_FLOAT_VEC3;
+        for (const char* member : {".intensity", ".constant", ".linear", ".quadratic"})
+            contract.allowed[light + member] = GL_FLOAT;
+    }
+    for (const char* member : {".position", ".direction", ".color"})
+        contract.allowed[std::string("spotLights[0]") + member] = GL_FLOAT_VEC3;
+    for (const char* member : {".intensity", ".constant", ".linear", ".quadratic", ".cutOff", ".outerCutOff"})
+        contract.allowed[std::string("spotLights[0]") + member] = GL_FLOAT;
+    addSampler(contract, "texSampler", GL_SAMPLER_2D, 0);
+    addSampler(contract, "uMaterialLayerTexture", GL_SAMPLER_2D_ARRAY, 0);
+    addSampler(contract, "texSampler_depthmap", GL_SAMPLER_2D, 1);
+    addSampler(contract, "texSamplerMapArray", GL_SAMPLER_2D_ARRAY, 1);
+    addSampler(contract, "aoSampler", GL_SAMPLER_2D, 1);
+    addSampler(contract, "specularSampler", GL_SAMPLER_2D, 1);
+    addSampler(contract, "vEmissiveSampler", GL_SAMPLER_2D, 2);
+    addSampler(contract, "lightMap", GL_SAMPLER_2D, 6);
+    return contract;
+}
+
+// The switches an entry file defines and the headers it includes.
+std::set<std::string> switchesOf(const std::string& program)
+{
+    std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/ZephCore/shader/" + program + ".vs");
+    std::set<std::string> switches;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        std::istringstream words(line);
+        std::string directive;
+        std::string name;
+        if (words >> directive >> name && (directive == "#define" || directive == "#include"))
+            switches.insert(name);
+    }
+    return switches;
+}
+
+// What must be active, by the switches: the transform, the albedo, the pass's own values and
+// the light of the lit ones.
+std::set<std::string> meshRequired(const std::set<std::string>& on)
+{
+    const auto has = [&on](const char* name) { return on.count(name) == 1; };
+    std::set<std::string> needed = {"inPosition"};
+    if (has("MESH_INSTANCED"))
+        needed.insert({"matViewProj", "matWorldRow4"});
+    else if (has("MESH_MERGED"))
+        needed.insert({"matVP", "mergeWorldProj", "inTexCoord"});
+    else if (has("MESH_WORLD_SPACE"))
+        needed.insert("matVP");
+    else
+        needed.insert("matWVP");
+    if (has("MESH_SKINNED"))
+        needed.insert({"boneMatRows", "inBlendIndices", "inBlendWeights"});
+    const bool depth = has("MESH_DEPTH_ONLY");
+    const bool edge = has("MESH_EDGE");
+    const bool xray = has("MESH_XRAY");
+    if (!depth && !edge && !xray)
+    {
+        if (has("MESH_INSTANCED"))
+            needed.insert({"uMaterialLayerTexture", "materialIndex", "color", "texcoordScale"});
+        else
+            needed.insert({"texSampler", "customColor", has("MESH_UV2") ? "inTexCoord1" : "inTexCoord"});
+    }
+    if (has("MESH_PART") && !depth)
+        needed.insert({"tillScale", "uvParam"});
+    if (edge)
+        needed.insert({"edgeParam", "inNormal"});
+    if (edge && !depth)
+        needed.insert("edgeColor");
+    if (xray)
+        needed.insert("customColor");
+    if (has("MESH_ALPHA_TEST"))
+        needed.insert("discardAlpha");
+    if (has("MESH_SUB_MESH"))
+    {
+        // The G-buffer keeps no alpha.
+        needed.insert("subMeshColor");
+        if (!has("MESH_DEFERRED"))
+            needed.insert("subMeshAlpha");
+    }
+    if (has("MESH_AO_UV"))
+        needed.insert({"aoSampler", "inTexCoord1"});
+    if (has("MESH_V4"))
+        needed.insert({"vEmissiveSampler", "vEmissiveColor"});
+    if (has("MESH_DEFERRED"))
+        needed.insert({"material.roughness", "inNormal"});
+    const bool lit = !depth && !edge && !xray && !has("MESH_SKY") && !has("MESH_GHOST") && !has("MESH_DEFERRED");
+    if (!lit)
+        return needed;
+    needed.insert({"fogParam", "inNormal"});
+    const bool shadowed = !has("MESH_AO_UV");
+    if (has("MESH_QUALITY_LOW") && has("MESH_INSTANCED"))
+        needed.insert({"uLightDirection", "uLightStrength", "uAmbientStrength", "uAmbientFactor"});
+    else if (has("MESH_QUALITY_LOW"))
+        needed.insert({"ambient", "mainLightDir", "mainLightColor"});
+    else if (has("MESH_ES3_LIGHTING"))
+        needed.insert({"dirLight.direction", "ambientLight.skyColor", "pointLights[3].position",
+                       "spotLights[0].outerCutOff", "material.roughness", "viewPos", "hdr"});
+    else
+        needed.insert({"ambient", "mainLightDir", "subLightDir", "specularColor", "specularCoef", "viewPos"});
+    if (shadowed && !has("MESH_QUALITY_LOW"))
+        needed.insert({"useShadow", "lightSpaceMatrix", "shadowIntensity", "texSampler_depthmap"});
+    return needed;
+}
+
+void addMeshPrograms(std::map<std::string, LitContract>& result)
+{
+    const LitContract values = meshValues();
+    std::ifstream definitions(std::string(PELORIN_MEDIA_ROOT) + "/Media/ZephCore/shader/ShaderDefine.json");
+    std::string line;
+    while (std::getline(definitions, line))
+    {
+        const std::size_t key = line.find("\"vs\": \"");
+        if (key == std::string::npos)
+            continue;
+        const std::size_t begin = key + 7;
+        const std::string program = line.substr(begin, line.find(".vs", begin) - begin);
+        const std::set<std::string> on = switchesOf(program);
+        if (on.count("\"headers/mesh_lit.glsl\"") == 0)
+            continue;
+        LitContract contract = values;
+        if (on.count("MESH_PART") == 1)
+            contract.allowed["inTexCoord"] = GL_FLOAT_VEC3;
+        if (on.count("MESH_MERGED") == 1)
+            contract.allowed["inTexCoord"] = GL_FLOAT_VEC3;
+        contract.required[3] = meshRequired(on);
+        contract.macroSets = on.count("MESH_QUALITY_LOW") == 1 ? macroSets({"BAKE_LIGHT", "LIGHT_LOW_STATIC_SKINNED"})
+                                                             : macroSets({"BAKE_LIGHT"});
+        result[program] = contract;
+    }
+}
+
+std::map<std::string, LitContract> buildContracts()
+{
+    std::map<std::string, LitContract> result;
+    addBlockPrograms(result);
+    addMeshPrograms(result);
+    return result;
+}
+}
+
+const std::map<std::string, LitContract>& litContracts()
+{
+    static const std::map<std::string, LitContract> contracts = buildContracts();
+    return contracts;
+}
+}
