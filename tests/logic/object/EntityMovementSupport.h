@@ -26,7 +26,7 @@ inline void expectNear(const ZEPH::Vector3& actual, const ZEPH::Vector3& expecte
 // at y 0 over x 0..11 and z 0..17, and on it, row by row along z:
 //   z 1      a half-high block at x 5; the floor block at x 8 bounces ("bounceHeight" 2)
 //   z 3..5   a wall two blocks high at x 5
-//   z 7      an unanchored part 0.5 high at x 5 (made by the tests that need it)
+//   z 7      a loose physical block 0.5 high at x 5, free to be pushed (made by the tests that need it)
 //   z 9..12  a platform one block high over x 0..4; beyond it at x 5 a half block (z 9, 10)
 //            or water (z 11, 12)
 //   z 14, 15 water two deep over x 6..9 with a solid block at x 10

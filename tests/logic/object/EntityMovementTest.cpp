@@ -20,7 +20,7 @@ using EntityMovement = MovementWorld;
 
 TEST_F(EntityMovement, MoveVariantsStepSlideSneakLandAndClimb)
 {
-    // A part 0.5 high that nothing anchors, beside the walkers of row z 7.
+    // A loose physical block 0.5 high, free to be pushed, beside the walkers of row z 7.
     partAt(btVector3(5.5f, 1.25f, 7.5f), btVector3(0.5f, 0.25f, 0.5f));
 
     const float diagonal = 0.2f / std::sqrt(2.0f);
