@@ -11,6 +11,7 @@
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/effect/EffectRenderable.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
@@ -123,7 +124,8 @@ void Quadron::unInit()
     if (EntityFxManager* effects = EntityFxManager::Instance())
         effects->clear();
     ZEPH::Singleton<EntityFxManager>::destroy();
-    // The effect renderables' vertex-format pool and the camera indicator join here with them.
+    // The pool outlives every effect renderable, so it goes last.
+    ZEPH::destroyVertexInfoPool();
 }
 
 void Quadron::deleteWorld()
