@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh list                                    the target names
 #
 # Builds in build-fuzz/ (FUZZ_BUILD_DIR to change). A campaign starts from the target's seeds
-# (fuzz/.../corpus/TARGET) and its reproducers, keeps what it learns in build-fuzz/corpus/TARGET
+# (fuzz/.../corpus/TARGET, and those the build writes under build-fuzz/fuzz/.../corpus/TARGET) and
+# its reproducers, keeps what it learns in build-fuzz/corpus/TARGET
 # and writes crashing inputs to build-fuzz/artifacts/TARGET/. Minimise a finding with
 #   build-fuzz/.../TARGET -minimize_crash=1 -runs=10000 ARTIFACT
 # and keep it in the target's reproducers/TARGET/ once the code at fault is mended.
@@ -54,16 +55,17 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppres
 # One campaign; its findings are the files it left in the target's artifact folder.
 campaign() {
   local target=$1; shift
-  local binary source reproducers corpus artifacts status=0
+  local binary source written reproducers corpus artifacts status=0
   binary=$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)
   source=$(find fuzz -type d -path "*/corpus/$target" | head -n 1)
+  written=$(find "$build/fuzz" -type d -path "*/corpus/$target" | head -n 1)
   reproducers=$(find fuzz -type d -path "*/reproducers/$target" | head -n 1)
   corpus=$build/corpus/$target
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
   echo "== $target: $seconds s"
   # Standard output is closed: several decoders print what they read.
-  "$binary" "$corpus" ${source:+"$source"} ${reproducers:+"$reproducers"} \
+  "$binary" "$corpus" ${source:+"$source"} ${written:+"$written"} ${reproducers:+"$reproducers"} \
     -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$@" || status=$?
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
