@@ -187,10 +187,9 @@ void Rigidbody::syncWithBody()
 
 void Rigidbody::applyWorldMatrix(const ZEPH::Transform& transform)
 {
-    if (m_bPoseApplied && transform == m_lastAppliedPose)
+    // A resting body costs the node no change and its listeners no notification.
+    if (transform == getWorldTransform())
         return;
-    m_bPoseApplied = true;
-    m_lastAppliedPose = transform;
     setWorldTransform(transform, true, true, false);
 }
 

@@ -102,7 +102,7 @@ private:
     void leaveWorld();
     // Every body operation but placing wakes the body first, without forcing.
     void wake();
-    // Skipped when the pose equals the last one applied.
+    // Skipped when the node already stands so.
     void applyWorldMatrix(const ZEPH::Transform& transform);
 
     bool m_bPendingSync = true;
@@ -116,7 +116,5 @@ private:
     ZEPH::Vector3 m_customLocalInertia = ZEPH::Vector3::INVALID;
     std::shared_ptr<InstanceRigidBody> m_pBody;
     CollisionEventMaps m_events;
-    ZEPH::Transform m_lastAppliedPose;
-    bool m_bPoseApplied = false;
 };
 }
