@@ -3,8 +3,8 @@
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/instance/SceneManager.h"
-#include "logic/physics/PhysicsWorld.h"
-#include "logic/world/World.h"
+#include "logic/physics/ContactHandlers.h"
+#include "logic/world/WorldReleaseHooks.h"
 
 namespace QUADRON
 {
@@ -29,11 +29,11 @@ void installCollisionBodyHooks()
     if (s_installed)
         return;
     s_installed = true;
-    PhysicsWorld::setContactHandlers(&contactStarted, &contactEnded);
+    setContactHandlers(&contactStarted, &contactEnded);
     SceneManager::setCollisionDispatchHook([] {
         CollisionObject::dispatchCollisionEvents();
         Rigidbody::dispatchCollisionEvents();
     });
-    World::addReleaseHook(&CollisionObject::releaseRootCollideObject);
+    addWorldReleaseHook(&CollisionObject::releaseRootCollideObject);
 }
 }

@@ -160,10 +160,16 @@ void CollisionObject::syncColliderTransform()
 {
     if (m_pCollider == nullptr)
         return;
-    m_lastWorldMatrix = getWorldTransform().toMatrix4();
+    const ZEPH::Transform& world = getWorldTransform();
+    m_lastWorldMatrix = world.toMatrix4();
     // Bullet counts the new transform as a change of the object.
-    m_pCollider->setWorldTransform(btTransform(toBullet(getWorldQuaternion()), toBullet(getPosition())));
-    m_pCollider->getCollisionShape()->setLocalScaling(toBullet(getScale()));
+    m_pCollider->setWorldTransform(btTransform(toBullet(world.basis.getRotationQuaternion()), toBullet(world.origin)));
+    // The world basis's scale, without the node's Euler angles; a shape recomputes its extents
+    // on every new scaling, so an unchanged one is not given again.
+    const btVector3 scale = toBullet(world.getScale());
+    btCollisionShape* shape = m_pCollider->getCollisionShape();
+    if (shape->getLocalScaling() != scale)
+        shape->setLocalScaling(scale);
     if (m_bPhysicsActive)
         m_pCollider->activate(true);
 }

@@ -15,6 +15,7 @@
 #include "logic/physics/CollisionDispatcher.h"
 #include "logic/physics/CollisionFilter.h"
 #include "logic/physics/CollisionKinds.h"
+#include "logic/physics/ContactHandlers.h"
 #include "logic/physics/ContactManifold.h"
 #include "logic/physics/IteratorInvalidationChecker.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
@@ -65,8 +66,8 @@ void onSubstep(btDynamicsWorld* dynamicsWorld, btScalar)
     static_cast<CollisionDispatcher*>(world->getDispatcher())->setSubstepNumber(counter);
 }
 
-PhysicsWorld::ContactHandler g_pContactStartedHandler = nullptr;
-PhysicsWorld::ContactHandler g_pContactEndedHandler = nullptr;
+ContactHandler g_pContactStartedHandler = nullptr;
+ContactHandler g_pContactEndedHandler = nullptr;
 
 void onContactStarted(btPersistentManifold* const& manifold)
 {
@@ -118,7 +119,7 @@ PhysicsWorld::StepParameters PhysicsWorld::stepParameters()
     return {g_nFallbackRate, g_nFallbackSubstepLimit, btScalar(1.0) / btScalar(g_nFallbackRate)};
 }
 
-void PhysicsWorld::setContactHandlers(ContactHandler started, ContactHandler ended)
+void setContactHandlers(ContactHandler started, ContactHandler ended)
 {
     g_pContactStartedHandler = started;
     g_pContactEndedHandler = ended;

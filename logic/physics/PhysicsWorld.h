@@ -19,7 +19,6 @@ class btCollisionShape;
 class btConvexShape;
 class btDefaultCollisionConfiguration;
 class btIDebugDraw;
-class btPersistentManifold;
 class btPoint2PointConstraint;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
@@ -65,11 +64,6 @@ public:
     };
     // From "physicsTickRate" when it is 1 or more, else the fallback copied at construction.
     static StepParameters stepParameters();
-
-    // What Bullet's contact-started and contact-ended callbacks of every world hand each
-    // manifold to: the script collision bodies, which sit above the physics world.
-    using ContactHandler = void (*)(btPersistentManifold* manifold);
-    static void setContactHandlers(ContactHandler started, ContactHandler ended);
 
     // map: the owner, not owned; world: whose switch decides whether ticks simulate (may be null).
     PhysicsWorld(MapInstance* map, World* world);

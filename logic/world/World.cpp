@@ -12,6 +12,7 @@
 #include "logic/object/Object.h"
 #include "logic/objectconfig/ObjectConfigManagers.h"
 #include "logic/wordfilter/SensitiveWordFilter.h"
+#include "logic/world/WorldReleaseHooks.h"
 #include "logic/world/WorldTickClock.h"
 #include "logic/world/bindings/WorldScriptClass.h"
 
@@ -77,7 +78,7 @@ std::vector<void (*)()>& worldReleaseHooks()
 }
 }
 
-void World::addReleaseHook(void (*hook)())
+void addWorldReleaseHook(void (*hook)())
 {
     if (std::find(worldReleaseHooks().begin(), worldReleaseHooks().end(), hook) == worldReleaseHooks().end())
         worldReleaseHooks().push_back(hook);

@@ -63,12 +63,8 @@ public:
     // Without an engine the world creates and initialises its own.
     explicit World(const ZEPH::String& name = ZEPH::String(),
                    std::shared_ptr<LUA_REGISTER::LuaEngine> scriptEngine = nullptr);
-    // Raises "release_game", deletes every object, runs the release hooks, then tears down in
-    // order.
+    // Raises "release_game", deletes every object, then tears down in order.
     virtual ~World();
-    // Run by every world as it goes, before its maps and script state: process-wide state of
-    // the layers above (the root collide object) that must not outlive the world.
-    static void addReleaseHook(void (*hook)());
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
