@@ -17,7 +17,7 @@ class InstanceCollider;
 class PhysicsWorld;
 
 // A collision volume that scripts place: a node owning one non-simulated collider that stands
-// where the node stands. It meets blocks, parts and bodies of its map's physics world and tells
+// where the node stands. It meets blocks and the other bodies of its map's physics world and tells
 // scripts when its contacts start and end. A static one stays where its collider was put.
 class CollisionObject : public MovableNode
 {
