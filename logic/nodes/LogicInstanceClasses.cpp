@@ -1,5 +1,7 @@
 #include "logic/nodes/LogicInstanceClasses.h"
 
+#include "logic/collisionbody/CollisionObject.h"
+#include "logic/collisionbody/Rigidbody.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
@@ -34,6 +36,8 @@ void registerLogicInstanceClasses()
     PartStorage::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
+    CollisionObject::registerLuaClass();
+    Rigidbody::registerLuaClass();
     Object::registerLuaClass();
     registerEntityScriptClass();
     MoveBase::registerClass();

@@ -15,6 +15,7 @@
 #include "logic/physics/CollisionDispatcher.h"
 #include "logic/physics/CollisionFilter.h"
 #include "logic/physics/CollisionKinds.h"
+#include "logic/physics/ContactHandlers.h"
 #include "logic/physics/ContactManifold.h"
 #include "logic/physics/IteratorInvalidationChecker.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
@@ -65,6 +66,21 @@ void onSubstep(btDynamicsWorld* dynamicsWorld, btScalar)
     static_cast<CollisionDispatcher*>(world->getDispatcher())->setSubstepNumber(counter);
 }
 
+ContactHandler g_pContactStartedHandler = nullptr;
+ContactHandler g_pContactEndedHandler = nullptr;
+
+void onContactStarted(btPersistentManifold* const& manifold)
+{
+    if (g_pContactStartedHandler != nullptr)
+        g_pContactStartedHandler(manifold);
+}
+
+void onContactEnded(btPersistentManifold* const& manifold)
+{
+    if (g_pContactEndedHandler != nullptr)
+        g_pContactEndedHandler(manifold);
+}
+
 btRigidBody* rigidBodyOf(BasePart* part)
 {
     btCollisionObject* collider = part != nullptr ? part->getCollider() : nullptr;
@@ -103,6 +119,12 @@ PhysicsWorld::StepParameters PhysicsWorld::stepParameters()
     return {g_nFallbackRate, g_nFallbackSubstepLimit, btScalar(1.0) / btScalar(g_nFallbackRate)};
 }
 
+void setContactHandlers(ContactHandler started, ContactHandler ended)
+{
+    g_pContactStartedHandler = started;
+    g_pContactEndedHandler = ended;
+}
+
 PhysicsWorld::PhysicsWorld(MapInstance* map, World* world)
     : m_manifoldPool(sizeof(ContactManifold), ManifoldPoolSize)
     , m_pMap(map)
@@ -127,6 +149,9 @@ PhysicsWorld::PhysicsWorld(MapInstance* map, World* world)
     solverInfo.m_splitImpulseTurnErp = 0.05f;
     solverInfo.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     gDeactivationTime = 1.0f;
+    // Bullet's callbacks are process-wide: every map's world feeds the same handlers.
+    gContactStartedCallback = &onContactStarted;
+    gContactEndedCallback = &onContactEnded;
     m_pDispatcher->setNearCallback(&CollisionDispatcher::nearCallback);
     m_pDynamicsWorld->setInternalTickCallback(&onSubstep, nullptr, false);
     m_pBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(&CollisionFilter::instance());

@@ -12,8 +12,12 @@
 #include "logic/object/Object.h"
 #include "logic/objectconfig/ObjectConfigManagers.h"
 #include "logic/wordfilter/SensitiveWordFilter.h"
+#include "logic/world/WorldReleaseHooks.h"
 #include "logic/world/WorldTickClock.h"
 #include "logic/world/bindings/WorldScriptClass.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace QUADRON
 {
@@ -65,6 +69,21 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
         SensitiveWordFilter::create();
 }
 
+namespace
+{
+std::vector<void (*)()>& worldReleaseHooks()
+{
+    static std::vector<void (*)()> s_hooks;
+    return s_hooks;
+}
+}
+
+void addWorldReleaseHook(void (*hook)())
+{
+    if (std::find(worldReleaseHooks().begin(), worldReleaseHooks().end(), hook) == worldReleaseHooks().end())
+        worldReleaseHooks().push_back(hook);
+}
+
 World::~World()
 {
     raiseScriptEvent("release_game");
@@ -83,6 +102,8 @@ World::~World()
     }
     deleteQueuedObjects();
     m_pWeakHolder.reset();
+    for (void (*hook)() : worldReleaseHooks())
+        hook();
 
     if (m_pMessageQueue != nullptr && MessageQueue::getGlobal() == m_pMessageQueue)
         MessageQueue::install(nullptr);

@@ -1,0 +1,186 @@
+#include "tests/logic/collisionbody/CollisionBodyTestSupport.h"
+
+#include "logic/physics/InstanceRigidBody.h"
+
+#include <cstdint>
+
+namespace CollisionBodyTest
+{
+namespace
+{
+using QUADRON::CollisionObject;
+using QUADRON::Instance;
+using ZEPH::Vector3;
+
+constexpr const char* UnitBox = "{type = 'Box', extent = {x = 1, y = 1, z = 1}}";
+
+class CollisionObjectTest : public CollisionBodyFixture
+{
+protected:
+    std::string setShape(const char* global, const char* table = UnitBox)
+    {
+        return std::string(global) + ":setShape(" + table + ")";
+    }
+
+    Vector3 colliderOrigin(CollisionObject* object)
+    {
+        return QUADRON::fromBullet(object->getCollider()->getWorldTransform().getOrigin());
+    }
+};
+
+TEST_F(CollisionObjectTest, FiltersOfBothKindsUnderBothFilterings)
+{
+    constexpr const char* OldFiltering = "{}";
+    // Each group bit meets only itself: the mask of a group is the group.
+    std::string diagonal;
+    for (int bit = 0; bit < 32; ++bit)
+        diagonal += (bit == 0 ? "" : ", ") + std::to_string(std::int32_t(1u << bit));
+    const std::string newFiltering = R"({"useNewCollisionFiltering": true, "collisionMatrix": [)" + diagonal + "]}";
+    const char* NewFiltering = newFiltering.c_str();
+    struct Case
+    {
+        const char* label;
+        const char* settings;
+        bool rigid;
+        const char* script;
+        std::int32_t group, mask;           // what the getters answer
+        std::int32_t worldGroup, worldMask; // what the physics world was given
+    };
+    const Case cases[] = {
+        {"a new object is raw", OldFiltering, false, "", 1, -1, 1, -1},
+        {"a new body is raw", OldFiltering, true, "", 1, -1, 1, -1},
+        {"a group shifts past the built-in bits", OldFiltering, false, "body:setCollisionGroup(2)", 2, -1, 8192,
+         std::int32_t(0xFFFFF000u | 65u)},
+        {"a body's shifted mask takes 321", OldFiltering, true, "body:setCollisionGroup(1)", 1, -1, 4096,
+         std::int32_t(0xFFFFF000u | 321u)},
+        {"a body's mask alone shifts too", OldFiltering, true, "body:setCollisionMask(3)", 1, 3, 4096,
+         (3 << 12) | 321},
+        {"the reset is raw again", OldFiltering, false,
+         "body:setCollisionGroupAndMask(2, 3); body:resetCollisionGroupAndMask()", 1, -1, 1, -1},
+        {"new: the mask of group 1", NewFiltering, false, "", 1, 1, 1, 1},
+        {"new: a group ORs the rows of its bits", NewFiltering, false, "body:setCollisionGroup(3)", 3, 3, 3, 3},
+        {"new: an object keeps a mask set first", NewFiltering, false,
+         "body:setCollisionMask(12); body:setCollisionGroup(2)", 2, 12, 2, 12},
+        {"new: a body's group replaces it", NewFiltering, true, "body:setCollisionMask(12); body:setCollisionGroup(2)",
+         2, 2, 2, 2},
+        {"new: after the reset groups recompute", NewFiltering, false,
+         "body:setCollisionGroupAndMask(4, 9); body:resetCollisionGroupAndMask(); body:setCollisionGroup(2)", 2, 2, 2,
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        reconfigure(c.settings);
+        Instance* body = nullptr;
+        const btCollisionObject* collider = nullptr;
+        if (c.rigid)
+        {
+            QUADRON::Rigidbody* made = rigidbody("body", Vector3(0, 0, 0));
+            run(setShape("body"));
+            body = made;
+            collider = made->getBody();
+        }
+        else
+        {
+            CollisionObject* made = collisionObject("body", Vector3(0, 0, 0));
+            run(setShape("body"));
+            body = made;
+            collider = made->getCollider();
+        }
+        run(c.script);
+        EXPECT_EQ(eval("body:getCollisionGroup()"), std::to_string(c.group));
+        EXPECT_EQ(eval("body:getCollisionMask()"), std::to_string(c.mask));
+        ASSERT_TRUE(inWorld(collider));
+        EXPECT_EQ(collider->getBroadphaseHandle()->m_collisionFilterGroup, c.worldGroup);
+        EXPECT_EQ(collider->getBroadphaseHandle()->m_collisionFilterMask, c.worldMask);
+        body->destroy();
+        sceneManager.processRemoveList();
+    }
+}
+
+TEST_F(CollisionObjectTest, ColliderMadeWhereTheNodeIsEntersWithTheSceneAndGoesWithItsShape)
+{
+    CollisionObject* object = collisionObject("co", Vector3(3, 4, 5), false);
+    object->setRotation(Vector3(0, 90, 0));
+    run(setShape("co"));
+    QUADRON::InstanceCollider* collider = object->getCollider();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->getInternalType(), 0x100);
+    EXPECT_EQ(collider->getCollisionFlags(), btCollisionObject::CF_KINEMATIC_OBJECT);
+    EXPECT_EQ(collider->getUserPointer(), static_cast<Instance*>(object));
+    EXPECT_EQ(colliderOrigin(object), Vector3(3, 4, 5));
+    EXPECT_NEAR(collider->getWorldTransform().getBasis().getColumn(0).z(), -1.0f, 1e-5f);
+    EXPECT_FALSE(inWorld(collider));
+
+    object->setParent(scene->getRoot());
+    EXPECT_TRUE(inWorld(collider));
+
+    for (const char* noShape : {"{type = 'Nothing'}", "{}"})
+    {
+        SCOPED_TRACE(noShape);
+        run(setShape("co"));
+        ASSERT_NE(object->getCollider(), nullptr);
+        const auto* previous = object->getCollider();
+        run(setShape("co", noShape));
+        EXPECT_EQ(object->getCollider(), nullptr);
+        EXPECT_EQ(dynamics().getCollisionObjectArray().findLinearSearch(const_cast<QUADRON::InstanceCollider*>(previous)),
+                  dynamics().getCollisionObjectArray().size());
+    }
+    run(setShape("co"));
+    ASSERT_NE(object->getCollider(), nullptr);
+    EXPECT_TRUE(inWorld(object->getCollider()));
+}
+
+TEST_F(CollisionObjectTest, AStaticObjectStaysAndAnInactiveOneWaitsForItsCollider)
+{
+    CollisionObject* object = collisionObject("co", Vector3(0, 0, 0));
+    run(setShape("co") + "; co:setIsStatic(true)");
+    object->setPosition(Vector3(0, 10, 0));
+    tick();
+    EXPECT_EQ(colliderOrigin(object), Vector3(0, 0, 0));
+    run("co:setIsStatic(false)");
+    tick();
+    EXPECT_EQ(colliderOrigin(object), Vector3(0, 10, 0));
+
+    CollisionObject* inactive = collisionObject("idle", Vector3(5, 0, 0));
+    run("idle:setPhysicsActive(false)");
+    EXPECT_EQ(inactive->getCollider(), nullptr);
+    run(setShape("idle"));
+    EXPECT_EQ(inactive->getCollider()->getActivationState(), DISABLE_SIMULATION);
+    run("idle:setPhysicsActive(1)");
+    EXPECT_EQ(inactive->getCollider()->getActivationState(), ACTIVE_TAG);
+}
+
+TEST_F(CollisionObjectTest, AMoveWithinTheMatrixToleranceLeavesTheCollider)
+{
+    // At 10000 the relative tolerance is 1: the node moves, the collider does not.
+    CollisionObject* object = collisionObject("co", Vector3(10000, 0, 0));
+    run(setShape("co"));
+    tick();
+    const int revision = object->getCollider()->getUpdateRevisionInternal();
+    object->setPosition(Vector3(10000.5f, 0, 0));
+    tick();
+    EXPECT_EQ(object->getPosition().x, 10000.5f);
+    EXPECT_EQ(colliderOrigin(object).x, 10000.0f);
+    EXPECT_EQ(object->getCollider()->getUpdateRevisionInternal(), revision);
+    object->setPosition(Vector3(10002, 0, 0));
+    tick();
+    EXPECT_EQ(colliderOrigin(object).x, 10002.0f);
+}
+
+TEST_F(CollisionObjectTest, ASecondRootCollideObjectReplacesTheFirst)
+{
+    EXPECT_EQ(eval("CollisionObject.getRootCollideObject() == nil"), "true");
+    run("first = CollisionObject.createRootCollideObject()");
+    CollisionObject::CollideObjNode* first = CollisionObject::getRootCollideObject();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getTypeNameText(), "MovableNode");
+    const std::int64_t firstId = first->getRuntimeID();
+    run("second = CollisionObject.createRootCollideObject()");
+    EXPECT_EQ(Instance::getByRuntimeId(firstId), nullptr);
+    ASSERT_NE(CollisionObject::getRootCollideObject(), nullptr);
+    EXPECT_EQ(eval("CollisionObject.getRootCollideObject() == second"), "true");
+    CollisionObject::releaseRootCollideObject();
+}
+}
+}
