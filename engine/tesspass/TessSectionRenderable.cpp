@@ -3,6 +3,7 @@
 #include "engine/root/Root.h"
 #include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessQuadFill.h"
+#include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ void releaseTextureReference(Texture*& texture)
         return;
     if (TextureManager* textures = TextureManager::Instance())
         textures->releaseResource(texture, true);
+    else
+        texture->release();
     texture = nullptr;
 }
 
