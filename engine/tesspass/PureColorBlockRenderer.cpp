@@ -1,7 +1,6 @@
 #include "engine/tesspass/PureColorBlockRenderer.h"
 
 #include "engine/debug/GPUTimerScope.h"
-#include "engine/memory/EngineMemory.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
@@ -68,13 +67,8 @@ void PureColorBlockRenderer::merge()
     // An empty merge keeps the old buffers but draws nothing.
     if (total == 0)
         return;
-    auto* merged = static_cast<std::uint8_t*>(engineMalloc(total * kQuadBytes));
-    if (merged == nullptr)
-    {
-        m_nTotalQuads = 0;
-        return;
-    }
-    std::uint8_t* at = merged;
+    m_merged.resize(total * kQuadBytes);
+    std::uint8_t* at = m_merged.data();
     for (const PureColorBlockRenderable* renderable : m_renderables)
     {
         if (renderable->getBlocks() == nullptr)
@@ -82,14 +76,22 @@ void PureColorBlockRenderer::merge()
         std::memcpy(at, renderable->getBlocks(), std::size_t(renderable->getCount()) * kQuadBytes);
         at += std::size_t(renderable->getCount()) * kQuadBytes;
     }
-    releaseMergedBuffers();
-    for (std::uint64_t first = 0; first < total; first += QuadsPerDraw)
+    const std::size_t draws = (total + QuadsPerDraw - 1) / QuadsPerDraw;
+    for (std::size_t k = draws; k < m_mergedBuffers.size(); ++k)
+        TessGPUBuffers::release(m_mergedBuffers[k]);
+    m_mergedBuffers.resize(draws, nullptr);
+    for (std::size_t k = 0; k < draws; ++k)
     {
-        const std::uint64_t quads = std::min<std::uint64_t>(QuadsPerDraw, total - first);
-        m_mergedBuffers.push_back(TessGPUBuffers::makeVertexBuffer(merged + first * kQuadBytes,
-                                                                   static_cast<std::uint32_t>(quads * kQuadBytes)));
+        const std::uint64_t first = std::uint64_t(k) * QuadsPerDraw;
+        const auto bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(QuadsPerDraw, total - first) * kQuadBytes);
+        const std::uint8_t* from = m_merged.data() + first * kQuadBytes;
+        // A buffer of the same size is rewritten in place rather than made again.
+        GPUBuffer*& buffer = m_mergedBuffers[k];
+        if (buffer != nullptr && buffer->getSize() == bytes && TessGPUBuffers::rewrite(buffer, from, bytes))
+            continue;
+        TessGPUBuffers::release(buffer);
+        buffer = TessGPUBuffers::makeVertexBuffer(from, bytes);
     }
-    engineFree(merged);
 }
 
 void PureColorBlockRenderer::makeIndexBuffer()
@@ -108,6 +110,17 @@ void PureColorBlockRenderer::makeIndexBuffer()
     Buffer wrapped;
     wrapped.wrap(static_cast<std::uint32_t>(indices.size() * 2), indices.data());
     m_pIndexBuffer = renderer->createIndexBuffer(4, wrapped);
+}
+
+bool PureColorBlockRenderer::updateMergedBuffer()
+{
+    const std::uint64_t hash = hashQueue(m_renderables);
+    if (hash == m_nHash && !m_bDirty)
+        return false;
+    m_nHash = hash;
+    m_bDirty = false;
+    merge();
+    return true;
 }
 
 void PureColorBlockRenderer::render(const Matrix4* viewProjection)
@@ -130,13 +143,7 @@ void PureColorBlockRenderer::render(const Matrix4* viewProjection)
     renderer->setBlendState(m_pBlend);
     renderer->setDepthStencilState(m_depthStates.getDepthOn());
 
-    const std::uint64_t hash = hashQueue(m_renderables);
-    if (hash != m_nHash || m_bDirty)
-    {
-        m_nHash = hash;
-        m_bDirty = false;
-        merge();
-    }
+    updateMergedBuffer();
     if (m_nTotalQuads == 0)
         return;
     if (m_pIndexBuffer == nullptr)

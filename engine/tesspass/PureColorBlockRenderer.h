@@ -38,6 +38,8 @@ public:
     // The given view-projection, or the current camera's. Nothing while the queue is empty.
     void render(const Matrix4* viewProjection);
 
+    // Merges the queue again when its set changed or it was marked dirty; true when it did.
+    bool updateMergedBuffer();
     // The same for any order of the same renderables.
     static std::uint64_t hashQueue(const Renderables& renderables);
     std::int32_t getMergedQuads() const { return m_nTotalQuads; }
@@ -62,6 +64,8 @@ private:
     std::vector<GPUBuffer*, SA<GPUBuffer*>> m_mergedBuffers;
     GPUBuffer* m_pIndexBuffer = nullptr;
     std::int32_t m_nTotalQuads = 0;
+    // Kept between merges, so that a merge of the same size allocates nothing.
+    std::vector<std::uint8_t, SA<std::uint8_t>> m_merged;
 
     static inline Color s_blockColor{2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f};
 };

@@ -109,7 +109,7 @@ TEST_F(PureColorBlockRendererTest, TheMergeIsRedoneOnlyForANewSetOrAfterMarkDirt
     {
         GLCallCounter counter;
         m_pass->render(&Matrix4::IDENTITY);
-        EXPECT_EQ(counter.count("BufferData"), 1);
+        EXPECT_EQ(counter.count("BufferData") + counter.count("BufferSubData"), 1);
     }
     m_pass->clearRenderables();
     m_pass->addRenderable(a);
