@@ -31,9 +31,6 @@ struct RenderSwitches
     // The client application's mode for one particular game: its scene renders its own camera
     // and only the UI stage and the copy to the back buffer run.
     bool directSceneMode = false;
-    // Set once by the client at start: sky-type objects and the tess passes are drawn through the
-    // current camera's "Default" render group instead of by the scene manager's frame.
-    bool perCameraRenderGroup = false;
     bool enableVignette = false;
     float vignetteStrengthMax = 0.0f;
     bool enableMotionBlur = false;
@@ -49,8 +46,6 @@ struct RenderSwitches
     bool gmUpSampleState = false;
     std::int32_t pbrMode = 1;
     bool enableBlockMaxSkyLight = true;
-    // Far chunk sections draw only the quads seen from far away (script setEnableUseBlockLodCull).
-    bool enableUseBlockLodCull = false;
     float blockLodCullRenderRangeMulti = 0.4f;
     float block3FaceRenderRangeMulti = 0.7f;
     float enableSpecular = 0.0f;

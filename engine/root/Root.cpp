@@ -386,7 +386,7 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
     if (m_partBatchCreate)
         m_partBatchCreate();
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
-    initTessVertexOffsets(m_clientSettings.glesVersion);
+    initTessVertexOffsets(m_renderSettings.world().glesVersion);
     if (TessManager* tess = TessManager::Instance())
         tess->initRenderQueues();
     if (!initRenderStages(renderer))

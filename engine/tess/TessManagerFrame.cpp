@@ -2,6 +2,7 @@
 #include "engine/gizmo/GizmoRenderQueue.h"
 #include "engine/gizmo/GizmoTransformRenderQueue.h"
 #include "engine/root/Root.h"
+#include "engine/root/TessRootSwitches.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObject.h"
@@ -55,10 +56,10 @@ void clearSlot(Q* queue)
         queue->clearRenderables();
 }
 
-bool rootSwitch(bool RenderSwitches::*member)
+bool frameProfilingOn()
 {
     const Root* root = Root::Instance();
-    return root != nullptr && root->getRenderSettings().switches().*member;
+    return root != nullptr && root->getRenderSettings().switches().enableFrameProfile;
 }
 
 std::int64_t sectionSlot(std::int32_t level, std::int32_t kind, std::int32_t kinds, std::int32_t stride)
@@ -171,7 +172,7 @@ void TessManager::tick(float seconds)
         m_fElapsed -= m_fTickPeriod;
         ++m_nTickCounter;
     }
-    if (!rootSwitch(&RenderSwitches::perCameraRenderGroup))
+    if (!TessRootSwitches::perCameraRenderGroup)
         return;
     Camera* camera = Camera::getActiveCamera();
     if (camera == nullptr)
@@ -198,7 +199,7 @@ void TessManager::clearRenderQueues()
     clearSlot(m_queues.gizmo);
     clearSlot(m_queues.gizmoTransform);
     clearSlot(m_queues.pureColorBlock);
-    if (!rootSwitch(&RenderSwitches::enableFrameProfile))
+    if (!frameProfilingOn())
         return;
     previousBatchInfos = currentBatchInfos;
     currentBatchInfos.clear();

@@ -1,6 +1,6 @@
 #include "engine/tesspass/TessSectionRenderable.h"
 
-#include "engine/root/Root.h"
+#include "engine/root/TessRootSwitches.h"
 #include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessQuadFill.h"
 #include "engine/texture/Texture.h"
@@ -12,8 +12,7 @@ namespace ZEPH
 {
 bool isBlockLodCullOn()
 {
-    const Root* root = Root::Instance();
-    return root != nullptr && root->getRenderSettings().switches().enableUseBlockLodCull;
+    return TessRootSwitches::enableUseBlockLodCull;
 }
 
 void releaseTextureReference(Texture*& texture)

@@ -82,7 +82,7 @@ protected:
     std::vector<Color, SA<Color>> m_frameColors;
 };
 
-// The engine root's block-LOD-cull switch; off without a root.
+// The engine root's block-LOD-cull switch.
 bool isBlockLodCullOn();
 // Releases a counted texture reference through the texture manager.
 void releaseTextureReference(Texture*& texture);

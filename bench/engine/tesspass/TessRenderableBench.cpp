@@ -9,7 +9,7 @@
 #include "bench/support/SideBySideTiming.h"
 #include "engine/memory/EngineMemory.h"
 #include "engine/render/GPUBuffer.h"
-#include "engine/root/Root.h"
+#include "engine/root/TessRootSwitches.h"
 #include "engine/tesspass/PureColorBlockRenderable.h"
 #include "engine/tesspass/PureColorBlockRenderer.h"
 #include "engine/tesspass/TessRenderable.h"
@@ -46,8 +46,6 @@ bool haveWorld(benchmark::State& state)
         state.SkipWithError("no EGL display (Mesa's surfaceless platform)");
         return false;
     }
-    if (Root::Instance() == nullptr)
-        Singleton<Root>::create();
     return true;
 }
 
@@ -55,7 +53,7 @@ void SplitUploadVersusTwoCopiesAndUploads(benchmark::State& state)
 {
     if (!haveWorld(state))
         return;
-    Root::Instance()->getRenderSettings().switches().enableUseBlockLodCull = true;
+    TessRootSwitches::enableUseBlockLodCull = true;
     std::vector<std::uint8_t> quads(std::size_t(kSectionQuads) * kQuad, 3);
     for (std::uint32_t i = 0; i < kSectionQuads; ++i)
         quads[std::size_t(i) * kQuad + TessVertexLayout::farCullMarkOffset()] = i % 2;

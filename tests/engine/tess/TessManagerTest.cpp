@@ -5,6 +5,7 @@
 
 #include "engine/gizmo/GizmoRenderables.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
+#include "engine/root/TessRootSwitches.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObject.h"
@@ -226,10 +227,11 @@ TEST_F(TessManagerTest, SkyObjectsAreDestroyedFromTheirOwnListOnlyAndJoinTheCame
     camera->renderGroups().push_back(group);
     m_pTess->tick(0.0f);
     EXPECT_TRUE(group->renderables.empty());
-    switches().perCameraRenderGroup = true;
+    TessRootSwitches::perCameraRenderGroup = true;
     m_pTess->tick(0.0f);
     EXPECT_EQ(group->renderables, (std::vector<Renderable*>{sky, cloud}));
     camera->renderGroups().clear();
+    TessRootSwitches::perCameraRenderGroup = false;
 
     m_pTess->destroyOverlayObject(cloud);
     EXPECT_TRUE(m_pTess->getOverlayObjects().empty());

@@ -5,7 +5,7 @@
 
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/log/Log.h"
-#include "engine/root/Root.h"
+#include "engine/root/TessRootSwitches.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/tesspass/WaterRenderable.h"
@@ -47,22 +47,16 @@ QuadBytes readBack(GPUBuffer* buffer)
 
 void setBlockLodCull(bool on)
 {
-    Root::Instance()->getRenderSettings().switches().enableUseBlockLodCull = on;
+    TessRootSwitches::enableUseBlockLodCull = on;
 }
 
-// A renderer and a bare root whose switches the renderables read.
 class TessRenderableTest : public GLES2RendererTest
 {
 protected:
-    void SetUp() override
-    {
-        GLES2RendererTest::SetUp();
-        Singleton<Root>::create();
-    }
     void TearDown() override
     {
         initTessVertexOffsets(3);
-        Singleton<Root>::destroy();
+        setBlockLodCull(false);
         GPUBuffer::flushDelayRelease();
         GLES2RendererTest::TearDown();
     }
@@ -79,15 +73,19 @@ protected:
 
 TEST(TessVertexLayout, TheNormalFollowsTheTextureIndexFromGLES3On)
 {
+    const auto offsets = [] {
+        std::vector<std::uint32_t> all;
+        for (std::uint32_t component = 0; component < 4; ++component)
+            all.push_back(TessVertexLayout::normalOffset(component));
+        return all;
+    };
     initTessVertexOffsets(2);
-    EXPECT_EQ(std::vector<std::uint32_t>(TessVertexLayout::normalOffsets, TessVertexLayout::normalOffsets + 4),
-              (std::vector<std::uint32_t>{24, 25, 26, 27}));
+    EXPECT_EQ(offsets(), (std::vector<std::uint32_t>{24, 25, 26, 27}));
     EXPECT_FALSE(TessVertexLayout::hasTextureIndex(2));
     for (std::int32_t version : {3, 4})
     {
         initTessVertexOffsets(version);
-        EXPECT_EQ(std::vector<std::uint32_t>(TessVertexLayout::normalOffsets, TessVertexLayout::normalOffsets + 4),
-                  (std::vector<std::uint32_t>{28, 29, 30, 31}));
+        EXPECT_EQ(offsets(), (std::vector<std::uint32_t>{28, 29, 30, 31}));
         EXPECT_TRUE(TessVertexLayout::hasTextureIndex(version));
     }
 }
