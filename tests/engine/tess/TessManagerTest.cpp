@@ -230,7 +230,8 @@ TEST_F(TessManagerTest, SkyObjectsAreDestroyedFromTheirOwnListOnlyAndJoinTheCame
     TessRootSwitches::perCameraRenderGroup = true;
     m_pTess->tick(0.0f);
     EXPECT_EQ(group->renderables, (std::vector<Renderable*>{sky, cloud}));
-    camera->renderGroups().clear();
+    // The camera outlives the test: its group list goes with its storage.
+    std::vector<std::shared_ptr<CameraRenderGroup>>().swap(camera->renderGroups());
     TessRootSwitches::perCameraRenderGroup = false;
 
     m_pTess->destroyOverlayObject(cloud);
