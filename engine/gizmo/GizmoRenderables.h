@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/render/RenderInput.h"
+#include "engine/tesspass/TessQuadFill.h"
 
 #include <cstdint>
 #include <vector>
@@ -79,11 +80,14 @@ struct GizmoTransformRenderable : public GizmoTransformShape, public AllocatedOb
 
 // Gizmo meshes drawn once an instance, each with its own matrix and colour: quads of 24-byte
 // vertices through the owner's shared quad index buffer.
-struct GizmoRenderable : public AllocatedObject<CategorisedAllocPolicy>
+struct GizmoRenderable : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<GizmoRenderable, 96>
 {
     static constexpr std::uint32_t VertexStride = 24;
+    static constexpr std::uint32_t QuadBytes = 96;
 
+    std::uint16_t quadCapacity = 0;
     std::uint16_t quadCount = 0;
+    std::uint8_t* quads = nullptr;
     std::int32_t instanceCount = 0;
     GPUBuffer* vertexBuffer = nullptr;
     GPUBuffer* indexBuffer = nullptr;

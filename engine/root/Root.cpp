@@ -7,6 +7,8 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/debug/Timer.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessVertexLayout.h"
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -384,6 +386,9 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
     if (m_partBatchCreate)
         m_partBatchCreate();
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
+    initTessVertexOffsets(m_renderSettings.world().glesVersion);
+    if (TessManager* tess = TessManager::Instance())
+        tess->initRenderQueues();
     if (!initRenderStages(renderer))
         return false;
     if (EffectSystemManager* effects = EffectSystemManager::Instance())
@@ -400,6 +405,9 @@ void Root::destroy()
     // The effects' GPU objects go while the renderer still lives.
     if (EffectSystemManager* effects = EffectSystemManager::Instance())
         effects->unInitRenderer();
+    // The renderables' buffers go while the renderer still lives.
+    if (TessManager* tess = TessManager::Instance())
+        tess->destroyRenderQueues();
     destroyRenderStages();
     if (m_partBatchDestroy)
         m_partBatchDestroy();

@@ -5,6 +5,7 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/tess/TessManager.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/imagecache/ImageManager.h"
@@ -102,6 +103,10 @@ void destroyEffectSystemManager(Root&)
 // Its destructor stops the loads still pending; the stream thread deletes them later.
 void createThreadEventManager(Root&, const RootConfig&) { Singleton<ThreadEventManager>::create(); }
 void destroyThreadEventManager(Root&) { Singleton<ThreadEventManager>::destroy(); }
+
+// Its queues and shared index buffers come with the renderer.
+void createTessManager(Root&, const RootConfig&) { Singleton<TessManager>::create(); }
+void destroyTessManager(Root&) { Singleton<TessManager>::destroy(); }
 
 void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
 }
@@ -248,7 +253,7 @@ const RootStartup::Step kSteps[] = {
     {"KVTResourceLoader", nullptr, nullptr},
     {"ResourceMD5Maker::setSignUrl", &setSignUrl, nullptr},
     {"EffectSystemManager", &createEffectSystemManager, &destroyEffectSystemManager},
-    {"TessManager", nullptr, nullptr},
+    {"TessManager", &createTessManager, &destroyTessManager},
     {"WorldConfig::ReLoad", &reloadWorldConfig, nullptr},
     {"GUISystem", nullptr, nullptr},
     {"TouchManager", nullptr, nullptr},

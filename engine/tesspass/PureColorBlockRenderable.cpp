@@ -1,28 +1,39 @@
 #include "engine/tesspass/PureColorBlockRenderable.h"
 
-#include "engine/memory/EngineMemory.h"
+#include "engine/tesspass/TessGPUBuffers.h"
+
+#include <algorithm>
 
 namespace ZEPH
 {
 PureColorBlockRenderable::~PureColorBlockRenderable()
 {
-    release();
+    destroy();
 }
 
-void PureColorBlockRenderable::beginPolygon(std::uint32_t capacity)
+void PureColorBlockRenderable::setMaxQuads(std::uint32_t n)
 {
-    release();
-    if (capacity != 0)
-        m_pBlocks = static_cast<std::uint8_t*>(engineMalloc(std::uint64_t(capacity) * BlockBytes));
-    m_nCapacity = m_pBlocks != nullptr ? capacity : 0;
+    m_nCapacity = static_cast<std::uint16_t>(std::min<std::uint32_t>(n, 0xFFFF));
     m_nCount = 0;
 }
 
-void PureColorBlockRenderable::release()
+void PureColorBlockRenderable::beginPolygon()
 {
-    if (m_pBlocks != nullptr)
-        engineFree(m_pBlocks);
-    m_pBlocks = nullptr;
+    TessGPUBuffers::freeBytes(m_pBlocks);
+    m_pBlocks = TessGPUBuffers::allocateZeroed(std::uint64_t(m_nCapacity) * BlockBytes);
+    if (m_pBlocks == nullptr)
+        m_nCapacity = 0;
+    m_nCount = 0;
+}
+
+void PureColorBlockRenderable::setCount(std::uint32_t count)
+{
+    m_nCount = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, m_nCapacity));
+}
+
+void PureColorBlockRenderable::destroy()
+{
+    TessGPUBuffers::freeBytes(m_pBlocks);
     m_nCapacity = 0;
     m_nCount = 0;
 }

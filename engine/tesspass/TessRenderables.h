@@ -4,6 +4,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/tesspass/TessQuadFill.h"
 
 #include <cstdint>
 
@@ -14,13 +15,24 @@ class Texture;
 
 // The records the tess passes draw. Quad-based ones draw 4 vertices a quad through the owner's
 // shared quad index buffer: 6 indices a quad as triangles, or 8 as the edge lines in wireframe.
-// The owner fills and uploads them and keeps their buffers.
+// Owners write quads straight into the CPU array between a begin and an end call and raise the
+// count themselves, within the capacity; the end call uploads. The tess manager makes them and
+// calls destroy before freeing them.
 
 // Skinned model quads; vertices of 40 bytes carry a bone index.
-struct SkinedRenderable : public AllocatedObject<CategorisedAllocPolicy>
+struct SkinedRenderable : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<SkinedRenderable, 160>
 {
     static constexpr std::uint32_t VertexStride = 40;
     static constexpr std::uint32_t QuadBytes = 160;
+
+    // The glinting kinds, made with their two slots for the enchanted passes.
+    static bool isEnchantedKind(std::int32_t kind) { return kind == 5 || kind == 6; }
+
+    void setTexture(Texture* newTexture, std::int32_t newKind)
+    {
+        texture = newTexture;
+        kind = newKind;
+    }
 
     std::int32_t kind = 0;
     std::uint16_t quadCapacity = 0;
@@ -38,12 +50,25 @@ struct SkinedRenderable : public AllocatedObject<CategorisedAllocPolicy>
     std::uint8_t firstPerson = 0;
     // Read by the enchanted pass only.
     Vector4 atlasRect{1.0f, 1.0f, 1.0f, 1.0f};
+    // Set at creation for the enchanted kinds, with their two slots (null until the owner fills
+    // them).
+    std::uint8_t enchanted = 0;
+    const void* enchantSlots[2] = {nullptr, nullptr};
 };
 
 // One item's geometry, placed by its item renderables.
-struct ItemRenderMesh : public AllocatedObject<CategorisedAllocPolicy>
+struct ItemRenderMesh : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<ItemRenderMesh, 160>
 {
+    // Reserved a quad whatever the owner's stride.
+    static constexpr std::uint32_t QuadBytes = 160;
+
+    void setStride(std::uint32_t bytes) { vertexStride = bytes; }
+    std::uint32_t getIndexSize() const { return indexSize; }
+    void setIndexSize(std::uint32_t bytes) { indexSize = bytes; }
+
+    std::uint16_t quadCapacity = 0;
     std::uint16_t quadCount = 0;
+    std::uint8_t* quads = nullptr;
     GPUBuffer* vertexBuffer = nullptr;
     std::uint32_t vertexStride = 0;
     GPUBuffer* indexBuffer = nullptr;
@@ -66,61 +91,116 @@ struct ItemRenderable : public AllocatedObject<CategorisedAllocPolicy>
 };
 
 // Camera-facing effect quads: positions relative to the camera.
-struct FxRenderable : public AllocatedObject<CategorisedAllocPolicy>
+struct FxRenderable : public AllocatedObject<CategorisedAllocPolicy>, public KeptQuadFill<FxRenderable, 112>
 {
     static constexpr std::uint32_t VertexStride = 28;
     static constexpr std::uint32_t QuadBytes = 112;
 
+    void setTexture(Texture* newTexture, std::int32_t newKind)
+    {
+        texture = newTexture;
+        kind = newKind;
+    }
+
+    std::int32_t kind = 0;
+    std::uint16_t quadCapacity = 0;
     std::uint16_t quadCount = 0;
+    std::uint8_t* quads = nullptr;
     GPUBuffer* vertexBuffer = nullptr;
     GPUBuffer* indexBuffer = nullptr;
     Texture* texture = nullptr;
+    std::uint8_t bufferMade = 0;
     // Drawn with the camera's second projection.
     std::uint8_t secondProjection = 0;
 };
 
-struct StandardRenderable : public AllocatedObject<CategorisedAllocPolicy>
+struct StandardRenderable : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<StandardRenderable, 96>
 {
     static constexpr std::uint32_t VertexStride = 24;
+    static constexpr std::uint32_t QuadBytes = 96;
 
+    // No reference is taken: the owner keeps the texture alive.
+    void setTexture(Texture* newTexture, std::int32_t newKind)
+    {
+        texture = newTexture;
+        kind = newKind;
+    }
+
+    std::int32_t kind = 0;
+    std::uint16_t quadCapacity = 0;
     std::uint16_t quadCount = 0;
+    std::uint8_t* quads = nullptr;
     GPUBuffer* vertexBuffer = nullptr;
     GPUBuffer* indexBuffer = nullptr;
     Texture* texture = nullptr;
 };
 
 // Line segments over their own index buffer, two indices a segment.
+// Each lockVertices call is one strip of its own; strips are not joined.
 struct LineRenderable : public AllocatedObject<CategorisedAllocPolicy>
 {
     static constexpr std::uint32_t VertexStride = 16;
+    static constexpr std::uint32_t SegmentBytes = 4;
 
+    // Vertex capacity n; no vertex and no segment held.
+    void setMaxQuads(std::uint32_t n);
+    // The arrays once; then only the counts start again.
+    void beginPolygon();
+    // Reserves a strip of n vertices at out and joins them with n - 1 segments; false, and
+    // nothing reserved, past the capacity.
+    bool lockVertices(std::uint32_t n, std::uint8_t** out);
+    // Makes both buffers the first time, rewrites them afterwards; nothing without vertices.
+    void endPolygon();
+    void destroy();
+
+    std::int32_t kind = 0;
+    std::uint16_t vertexCapacity = 0;
     std::uint16_t vertexCount = 0;
     std::uint16_t segmentCount = 0;
+    std::uint8_t* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
     GPUBuffer* vertexBuffer = nullptr;
     GPUBuffer* indexBuffer = nullptr;
+    std::uint8_t buffersMade = 0;
     float lineWidth = 1.0f;
 };
 
 // Glyph quads; kinds 1 and 2 of the font pass also read the background texture.
-struct FontRenderable : public AllocatedObject<CategorisedAllocPolicy>
+struct FontRenderable : public AllocatedObject<CategorisedAllocPolicy>, public KeptQuadFill<FontRenderable, 96>
 {
     static constexpr std::uint32_t VertexStride = 24;
+    static constexpr std::uint32_t QuadBytes = 96;
 
+    void setTexture(Texture* newTexture, Texture* background, std::int32_t newKind)
+    {
+        texture = newTexture;
+        backgroundTexture = background;
+        kind = newKind;
+    }
+
+    std::int32_t kind = 0;
+    std::uint16_t quadCapacity = 0;
     std::uint16_t quadCount = 0;
+    std::uint8_t* quads = nullptr;
     GPUBuffer* vertexBuffer = nullptr;
     GPUBuffer* indexBuffer = nullptr;
     Texture* texture = nullptr;
     Texture* backgroundTexture = nullptr;
+    std::uint8_t bufferMade = 0;
+    // The key the text drawer sets.
     std::uint8_t depthTest = 0;
 };
 
 // Untextured widget quads.
-struct WidgetRenderable : public AllocatedObject<CategorisedAllocPolicy>
+struct WidgetRenderable : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<WidgetRenderable, 64>
 {
     static constexpr std::uint32_t VertexStride = 16;
     static constexpr std::uint32_t QuadBytes = 64;
 
+
+    std::uint16_t quadCapacity = 0;
     std::uint16_t quadCount = 0;
+    std::uint8_t* quads = nullptr;
     GPUBuffer* vertexBuffer = nullptr;
     GPUBuffer* indexBuffer = nullptr;
     std::uint8_t depthTest = 0;

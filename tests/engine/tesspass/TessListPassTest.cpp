@@ -250,20 +250,24 @@ TEST_F(TessListPassTest, TheWidgetPassTestsDepthExactlyForFlaggedRenderables)
         EXPECT_EQ(recorder.draws()[i].depthTest, flags[i]) << i;
 }
 
-TEST(PureColorBlockRenderable, BeginPolygonGivesAFreshArrayAndReleaseFreesIt)
+TEST(PureColorBlockRenderable, BeginPolygonGivesAFreshArrayAndDestroyFreesIt)
 {
     PureColorBlockRenderable blocks;
     EXPECT_EQ(blocks.getCapacity(), 0u);
     EXPECT_EQ(blocks.getBlocks(), nullptr);
-    blocks.beginPolygon(256);
+    blocks.setMaxQuads(256);
+    blocks.beginPolygon();
     ASSERT_NE(blocks.getBlocks(), nullptr);
     EXPECT_EQ(blocks.getCapacity(), 256u);
     EXPECT_EQ(blocks.getCount(), 0u);
     // The whole array is the renderable's to write (the sanitizer build checks the bounds).
     std::memset(blocks.getBlocks(), 0xAB, 256 * PureColorBlockRenderable::BlockBytes);
-    blocks.beginPolygon(4);
+    blocks.setCount(300);
+    EXPECT_EQ(blocks.getCount(), 256u);
+    blocks.setMaxQuads(4);
+    blocks.beginPolygon();
     EXPECT_EQ(blocks.getCapacity(), 4u);
-    blocks.release();
+    blocks.destroy();
     EXPECT_EQ(blocks.getCapacity(), 0u);
     EXPECT_EQ(blocks.getBlocks(), nullptr);
 }

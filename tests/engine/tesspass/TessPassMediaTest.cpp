@@ -61,6 +61,8 @@ std::map<std::string, Contract> contracts()
         {"Tess_Snow", {effect, {"matWVP", "mainLightColor", "texSampler_texture", "inColor", "inTexCoord"}}},
         {"Tess_Line", {coloured, coloured}},
         {"Tess_Widget", {coloured, coloured}},
+        {"Tess_PureColorBlock",
+         {{"matWVP", "inColor", "fogParam", "inPosition"}, {"matWVP", "inColor", "fogParam", "inPosition"}}},
     };
 }
 

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "engine/math/Matrix4.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/util/Singleton.h"
+
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace ZEPH
+{
+class EnchantItemRenderQueue;
+class EnchantSkinedRenderQueue;
+class FontRenderQueue;
+class FxRenderQueue;
+class GizmoRenderQueue;
+class GizmoTransformRenderQueue;
+class GPUBuffer;
+class ItemRenderQueue;
+class LineRenderQueue;
+class PureColorBlockRenderer;
+class SkinedRenderQueue;
+class StandardRenderQueue;
+class TessObject;
+class TessRenderQueue;
+class Texture;
+class WaterRenderQueue;
+class WidgetRenderQueue;
+class TessRenderable;
+class WaterRenderable;
+class PureColorBlockRenderable;
+struct FontRenderable;
+struct FxRenderable;
+struct GizmoRenderable;
+struct GizmoTransformRenderable;
+struct ItemRenderable;
+struct ItemRenderMesh;
+struct LineRenderable;
+struct SkinedRenderable;
+struct StandardRenderable;
+struct WidgetRenderable;
+
+// Owns every dynamically tessellated renderable of the engine, one set a class: makes them for
+// their owners, queues them each frame in the render queue of their material and deletes them.
+// Also holds the shared quad index buffers, the per-frame draw statistics, the texture-animation
+// clock and the values the world renderer hands the queues. Main thread only.
+class TessManager : public Singleton<TessManager>
+{
+public:
+    static constexpr std::int32_t QualityLevels = 3;
+    static constexpr std::int32_t TessKinds = 14;
+    static constexpr std::int32_t TessKindStride = 15;
+    static constexpr std::int32_t DepthMapKind = 12;
+    static constexpr std::int32_t WaterKinds = 2;
+    static constexpr std::int32_t WaterKindStride = 3;
+    // The largest capacity any renderable gets (item meshes); the triangle indices cover it.
+    static constexpr std::uint32_t QuadIndexQuads = 4096;
+    static constexpr std::uint32_t QuadLineIndexQuads = 2048;
+    static constexpr std::uint32_t FanTriangles = 128;
+
+    // Draws of one material kind in a frame.
+    struct TessRenderPassBatchInfo
+    {
+        std::int32_t count;
+        std::int32_t max;
+        std::int32_t min;
+        std::int32_t total;
+        bool operator==(const TessRenderPassBatchInfo&) const = default;
+    };
+    using BatchInfos = std::map<std::int32_t, TessRenderPassBatchInfo>;
+
+    // The render queues, owned; null until the renderer sets them up.
+    struct RenderQueues
+    {
+        TessRenderQueue* tess[QualityLevels * TessKindStride] = {};
+        WaterRenderQueue* water[QualityLevels * WaterKindStride] = {};
+        SkinedRenderQueue* skined[8] = {};
+        ItemRenderQueue* item[6] = {};
+        FxRenderQueue* fx[3] = {};
+        StandardRenderQueue* standard[7] = {};
+        LineRenderQueue* line[4] = {};
+        FontRenderQueue* font[3] = {};
+        EnchantItemRenderQueue* enchantItem = nullptr;
+        EnchantSkinedRenderQueue* enchantSkined = nullptr;
+        WidgetRenderQueue* widget = nullptr;
+        GizmoRenderQueue* gizmo = nullptr;
+        GizmoRenderQueue* transparentGizmo = nullptr;
+        PureColorBlockRenderer* pureColorBlock = nullptr;
+        GizmoTransformRenderQueue* gizmoTransform = nullptr;
+    };
+
+    using ObjectList = std::list<TessObject*, SA<TessObject*>>;
+
+    TessManager();
+    ~TessManager();
+    TessManager(const TessManager&) = delete;
+    TessManager& operator=(const TessManager&) = delete;
+
+    TessRenderable* createTessRenderable(Texture* texture, std::int32_t kind, std::uint8_t ownerFlag);
+    void destroyTessRenderable(TessRenderable* renderable);
+    WaterRenderable* createWaterRenderable(std::int32_t kind, std::uint8_t ownerFlag);
+    void destroyWaterRenderable(WaterRenderable* renderable);
+    // Kinds 5 and 6 make the enchanted variant. Deleted at shut-down only.
+    SkinedRenderable* createSkinedRenderable(Texture* texture, std::int32_t kind);
+    // Deleted at shut-down only.
+    ItemRenderMesh* createItemRenderMesh();
+    FxRenderable* createFxRenderable(Texture* texture, std::int32_t kind);
+    void destroyFxRenderable(FxRenderable* renderable);
+    LineRenderable* createLineRenderable(std::int32_t kind);
+    void destroyLineRenderable(LineRenderable* renderable);
+    StandardRenderable* createStandardRenderable(Texture* texture, std::int32_t kind);
+    void destroyStandardRenderable(StandardRenderable* renderable);
+    FontRenderable* createFontRenderable();
+    void destroyFontRenderable(FontRenderable* renderable);
+    WidgetRenderable* createWidgetRenderable();
+    void destroyWidgetRenderable(WidgetRenderable* renderable);
+    GizmoRenderable* createGizmoRenderable();
+    void destroyGizmoRenderable(GizmoRenderable* renderable);
+    PureColorBlockRenderable* createPureColorBlockRenderable();
+    void destroyPureColorBlockRenderable(PureColorBlockRenderable* renderable);
+
+    // Queue for this frame; a missing queue or a kind outside it takes nothing.
+    void addTessRenderable(TessRenderable* renderable);
+    // The depth-map queue of the renderable's level; nothing for level 0.
+    void addTessRenderableToDepthMap(TessRenderable* renderable);
+    void addWaterRenderable(WaterRenderable* renderable);
+    void addFxRenderable(FxRenderable* renderable);
+    void addLineRenderable(LineRenderable* renderable);
+    void addStandardRenderable(StandardRenderable* renderable);
+    void addFontRenderable(FontRenderable* renderable);
+    void addItemRenderable(ItemRenderable* renderable);
+    void addEnchantItemRenderable(ItemRenderable* renderable);
+    void addWidgetRenderable(WidgetRenderable* renderable);
+    void addGizmoRenderable(GizmoRenderable* renderable);
+    void addTransparentGizmoRenderable(GizmoRenderable* renderable);
+    void addGizmoTransformRenderable(GizmoTransformRenderable* renderable);
+    void addPureColorBlockRenderable(PureColorBlockRenderable* renderable);
+    void removeFromRenderQueue(StandardRenderable* renderable);
+
+    // The frame's update: the animation clock, and in the per-camera mode the sky-type objects
+    // registered with the current camera's "Default" group.
+    void tick(float seconds);
+    // The end of every frame: every queue emptied, and the statistics rolled while frame
+    // profiling is on.
+    void clearRenderQueues();
+    // One draw of quads of a material kind, counted into the running frame.
+    void addBatchInfo(std::int32_t kind, std::int32_t quads);
+
+    // Renderer start: the shared index buffers, handed to every renderable made before.
+    void initRenderQueues();
+    // Shut-down: every renderable still registered, every queue and the index buffers.
+    void destroyRenderQueues();
+    bool isInitialised() const { return m_bInitialised; }
+
+    // "water_normal.png", loaded on first request; null while it fails (retried at most once a
+    // second).
+    Texture* getWaterNormalTexture();
+
+    void destroyBackgroundObject(TessObject* object);
+    void destroyOverlayObject(TessObject* object);
+    ObjectList& getBackgroundObjects() { return m_backgroundObjects; }
+    ObjectList& getOverlayObjects() { return m_overlayObjects; }
+
+    RenderQueues& getRenderQueues() { return m_queues; }
+    GPUBuffer* getQuadIndexBuffer() const { return m_pQuadIndexBuffer; }
+    GPUBuffer* getQuadLineIndexBuffer() const { return m_pQuadLineIndexBuffer; }
+    GPUBuffer* getFanIndexBuffer() const { return m_pFanIndexBuffer; }
+
+    float getElapsed() const { return m_fElapsed; }
+    float getTickPeriod() const { return m_fTickPeriod; }
+    std::int32_t getTickCounter() const { return m_nTickCounter; }
+
+    // The two offsets, then the constants 0.05 and 0.2: the water queues send all four.
+    const float* getWaveParams() const { return m_waveParams; }
+    void setWaveOffsets(float first, float second);
+
+    std::size_t getTessRenderableCount() const { return m_tessRenderables.size(); }
+
+    // Written by the client's world renderer each frame: 0 a camera transform, 1 and 2 the
+    // enchantment texture matrices.
+    Matrix4 storedMatrices[3] = {Matrix4::IDENTITY, Matrix4::IDENTITY, Matrix4::IDENTITY};
+    // The last complete frame's draws, what debug displays read.
+    BatchInfos previousBatchInfos;
+    BatchInfos currentBatchInfos;
+
+private:
+    template <typename R>
+    using Set = std::set<R*, std::less<R*>, SA<R*>>;
+
+    void shareQuadIndices();
+    void destroyRenderables();
+    void deleteQueues();
+    static void deleteObjects(ObjectList& objects);
+    static bool removeObject(ObjectList& objects, TessObject* object);
+
+    bool m_bInitialised = false;
+    RenderQueues m_queues;
+    Set<TessRenderable> m_tessRenderables;
+    Set<WaterRenderable> m_waterRenderables;
+    Set<SkinedRenderable> m_skinedRenderables;
+    Set<ItemRenderMesh> m_itemRenderMeshes;
+    Set<FxRenderable> m_fxRenderables;
+    Set<LineRenderable> m_lineRenderables;
+    Set<StandardRenderable> m_standardRenderables;
+    Set<FontRenderable> m_fontRenderables;
+    Set<WidgetRenderable> m_widgetRenderables;
+    Set<GizmoRenderable> m_gizmoRenderables;
+    Set<PureColorBlockRenderable> m_pureColorBlockRenderables;
+    float m_fElapsed = 0.0f;
+    float m_fTickPeriod = 0.1f;
+    std::int32_t m_nTickCounter = 0;
+    GPUBuffer* m_pQuadIndexBuffer = nullptr;
+    GPUBuffer* m_pQuadLineIndexBuffer = nullptr;
+    GPUBuffer* m_pFanIndexBuffer = nullptr;
+    ObjectList m_backgroundObjects;
+    ObjectList m_overlayObjects;
+    Texture* m_pWaterNormalTexture = nullptr;
+    bool m_bWaterNormalFailureLogged = false;
+    std::optional<std::chrono::steady_clock::time_point> m_lastWaterNormalFailure;
+    float m_waveParams[4] = {0.0f, 0.0f, 0.05f, 0.2f};
+};
+}
