@@ -1,0 +1,1 @@
+#include "tests/logic/object/MoveControllerSupport.h"
