@@ -86,7 +86,7 @@ bool isMovingNow(const btCollisionObject* object)
 }
 
 // An entity moved by its body through a DynamicPlayerMove follows the body, less the offset of
-// its collider.
+// its collider turned and scaled with it.
 void placeDynamicallyMovedEntity(Instance* owner, const btCollisionObject& object)
 {
     if (owner == nullptr || object.getCollisionShape()->getUserIndex() != ObjectShape)
@@ -97,9 +97,9 @@ void placeDynamicallyMovedEntity(Instance* owner, const btCollisionObject& objec
     auto* controller = dynamic_cast<DynamicPlayerMove*>(entity->getMoveNode());
     if (controller == nullptr)
         return;
-    ZEPH::Transform pose = fromBullet(object.getWorldTransform());
-    pose.origin += entity->getNegColliderOffset();
-    controller->setMovePosition(pose);
+    const btTransform& body = object.getWorldTransform();
+    const btVector3 offset = toBullet(entity->getNegColliderOffset()) * toBullet(entity->getScale());
+    controller->setMovePosition(fromBullet(btTransform(body.getBasis(), body.getOrigin() + body.getBasis() * offset)));
 }
 
 // The part's world transform from its body's: back from the body origin by the shape offset.

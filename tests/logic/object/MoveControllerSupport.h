@@ -12,6 +12,9 @@
 
 namespace MoveControllerTest
 {
+// The physics ticks a body-driven walker is given to come to rest.
+constexpr int SettleTicks = 10;
+
 // The walking map with the move controllers' classes; entities get the controller of their
 // "moveNodeMode" when they enter it. A walker stands on the floor (y 1) with its feet at its
 // position.
@@ -42,8 +45,12 @@ protected:
         entity->setColliderMass(1.0f);
         entity->refreshPhysicsMembership();
         entity->prepareDynamicCollider();
+        // Only the collider's offset is wanted here: the body stays where the entity put it.
+        const btTransform placed = entity->getRigidBody()->getWorldTransform();
+        entity->placeDynamicCollider();
+        entity->getRigidBody()->setWorldTransform(placed);
         entity->getRigidBody()->setGravity(btVector3(0.0f, -20.0f, 0.0f));
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < SettleTicks; ++i)
             physics().tick();
         entity->updateCollidableUnderfoot();
         entity->onGround = entity->collidableUnderfoot.target.getKind() != QUADRON::TestTarget::Nothing;
