@@ -6,6 +6,7 @@
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/object/BodyDrivenEntity.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 
 #include <string>
@@ -42,14 +43,7 @@ protected:
     {
         entity = walker(mode, keys, position);
         entity->prop.moveSpeed = 0.2f;
-        entity->setColliderMass(1.0f);
-        entity->refreshPhysicsMembership();
-        entity->prepareDynamicCollider();
-        // Only the collider's offset is wanted here: the body stays where the entity put it.
-        const btTransform placed = entity->getRigidBody()->getWorldTransform();
-        entity->placeDynamicCollider();
-        entity->getRigidBody()->setWorldTransform(placed);
-        entity->getRigidBody()->setGravity(btVector3(0.0f, -20.0f, 0.0f));
+        ObjectTestKinds::makeBodyDriven(*entity, btVector3(0.0f, -20.0f, 0.0f));
         for (int i = 0; i < SettleTicks; ++i)
             physics().tick();
         entity->updateCollidableUnderfoot();
