@@ -59,8 +59,8 @@ void MoveBase::forgetEntity(const Object* owner)
 
 void MoveBase::releaseEntity()
 {
-    if (m_pEntity != nullptr && m_pEntity->getMoveNode() == this)
-        m_pEntity->setMoveNode(nullptr);
+    if (m_pEntity != nullptr)
+        m_pEntity->dropMoveNode(this);
     m_pEntity = nullptr;
 }
 }

@@ -134,6 +134,11 @@ void Object::setIgnoreBlocks(const std::set<std::int32_t>& blockIds)
     reportMemorySize();
 }
 
+MoveBase* Object::getMoveNode() const
+{
+    return m_pMoveNode != nullptr && !m_pMoveNode->getRemoved() ? m_pMoveNode : nullptr;
+}
+
 std::int32_t Object::getViewDistance() const { return std::max(m_viewDistance, m_config->viewDistance); }
 
 std::int32_t Object::getCfgID() const { return m_config->id; }
