@@ -12,8 +12,10 @@
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
+#include "logic/object/DynamicCustomPlayerMove.h"
 #include "logic/object/MoveBase.h"
 #include "logic/object/Object.h"
+#include "logic/object/PlayerMove.h"
 #include "logic/object/bindings/EntityScriptClass.h"
 #include "logic/part/BasePart.h"
 #include "logic/trigger/Trigger.h"
@@ -41,6 +43,9 @@ void registerLogicInstanceClasses()
     Object::registerLuaClass();
     registerEntityScriptClass();
     MoveBase::registerClass();
+    PlayerMove::registerClass();
+    DynamicPlayerMove::registerClass();
+    DynamicCustomPlayerMove::registerClass();
     Trigger::registerTypes();
     registerTriggerScriptClass();
     registerSceneManagerScriptClass();

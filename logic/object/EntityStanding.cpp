@@ -380,6 +380,16 @@ void Entity::changeMoveNode(Instance* node)
         ZEPH_LOG_ERROR("changeMoveNode: %s is no move controller", node->getTypeName().c_str());
         return;
     }
+    // A controller stays with the entity it was bound to: taking one from another entity would
+    // leave both naming it, and the other would free it under this one.
+    if (controller != nullptr && (controller->getRemoved() || (controller->getEntity() != nullptr &&
+                                                                controller->getEntity() != this)))
+    {
+        ZEPH_LOG_ERROR("changeMoveNode: the controller belongs to another entity or is removed");
+        return;
+    }
+    if (controller != nullptr && controller == getMoveNode())
+        return;
     if (MoveBase* current = getMoveNode())
     {
         setMoveNode(nullptr);

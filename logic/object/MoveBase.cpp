@@ -1,9 +1,13 @@
 #include "logic/object/MoveBase.h"
 
 #include "logic/instance/InstanceRegistrar.h"
+#include "logic/object/Entity.h"
+#include "logic/object/bindings/MoveNodeScriptClasses.h"
 
 namespace QUADRON
 {
+MoveBase::~MoveBase() { releaseEntity(); }
+
 void MoveBase::registerClass()
 {
     static bool s_registered = false;
@@ -14,7 +18,7 @@ void MoveBase::registerClass()
     // Creatable by its binding though abstract: the registrar says so once, and only the kinds
     // get creators.
     INSTANCE_BINDER::registerInstanceCreator<MoveBase>(staticTypeName().str(), Instance::staticTypeName().str(),
-                                                       "MoveBase", true, nullptr);
+                                                       "MoveBase", true, &openMoveBaseScriptClass);
 }
 
 const ZEPH::StringName& MoveBase::staticTypeName()
@@ -36,5 +40,27 @@ bool MoveBase::isKindOf(const ZEPH::StringName& key) const { return containsType
 bool MoveBase::isA(const ZEPH::String& className) const
 {
     return className == staticTypeName().str() || Instance::isA(className);
+}
+
+void MoveBase::notification(std::int32_t code, bool reversed)
+{
+    Instance::notification(code, reversed);
+    // Marked removed (by a script's destroy or the entity's own): the scene manager frees the
+    // controller later, so nothing may keep pointing at it from now on.
+    if (code == 20)
+        releaseEntity();
+}
+
+void MoveBase::forgetEntity(const Object* owner)
+{
+    if (m_pEntity != nullptr && static_cast<const Object*>(m_pEntity) == owner)
+        m_pEntity = nullptr;
+}
+
+void MoveBase::releaseEntity()
+{
+    if (m_pEntity != nullptr)
+        m_pEntity->dropMoveNode(this);
+    m_pEntity = nullptr;
 }
 }

@@ -3,6 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/map/MapInstance.h"
+#include "logic/object/MoveBase.h"
 #include "logic/object/ObjectSphere.h"
 #include "logic/object/bindings/ObjectScriptClass.h"
 #include "logic/objectconfig/ObjectConfigs.h"
@@ -30,6 +31,8 @@ Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t 
 
 Object::~Object()
 {
+    if (m_pMoveNode != nullptr)
+        m_pMoveNode->forgetEntity(this);
     if (m_pMapInstance != nullptr)
     {
         m_blockCell[0] = m_blockCell[1] = m_blockCell[2] = UnfiledCell;
@@ -129,6 +132,11 @@ void Object::setIgnoreBlocks(const std::set<std::int32_t>& blockIds)
 {
     m_ignoreBlocks = blockIds;
     reportMemorySize();
+}
+
+MoveBase* Object::getMoveNode() const
+{
+    return m_pMoveNode != nullptr && !m_pMoveNode->getRemoved() ? m_pMoveNode : nullptr;
 }
 
 std::int32_t Object::getViewDistance() const { return std::max(m_viewDistance, m_config->viewDistance); }

@@ -139,8 +139,15 @@ public:
     const std::shared_ptr<ObjectConfig>& getObjectConfig() const { return m_config; }
     std::int32_t getCfgID() const;
     const ZEPH::String& getCfgName() const;
-    MoveBase* getMoveNode() const { return m_pMoveNode; }
+    // None once the controller is marked removed: it is freed later by its owner.
+    MoveBase* getMoveNode() const;
     void setMoveNode(MoveBase* moveNode) { m_pMoveNode = moveNode; }
+    // The controller is going away: the object stops naming it.
+    void dropMoveNode(const MoveBase* moveNode)
+    {
+        if (m_pMoveNode == moveNode)
+            m_pMoveNode = nullptr;
+    }
     std::int32_t getMoveNodeMode() const { return m_moveNodeMode; }
     void setViewDistance(std::int32_t distance) { m_viewDistance = distance; }
     const ZEPH::Vector3& getLastMoveDir() const { return m_lastMoveDir; }

@@ -7,6 +7,8 @@
 #include "engine/script/VectorTables.h"
 #include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/map/MapInstance.h"
+#include "logic/object/DynamicPlayerMove.h"
+#include "logic/object/Entity.h"
 #include "logic/part/BasePart.h"
 #include "logic/physics/BlockColliderManager.h"
 #include "logic/physics/BroadphaseCollisionDetector.h"
@@ -97,6 +99,23 @@ bool isMovingNow(const btCollisionObject* object)
 {
     const int state = object->getActivationState();
     return state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
+}
+
+// An entity moved by its body through a DynamicPlayerMove follows the body, less the offset of
+// its collider turned and scaled with it.
+void placeDynamicallyMovedEntity(Instance* owner, const btCollisionObject& object)
+{
+    if (owner == nullptr || object.getCollisionShape()->getUserIndex() != ObjectShape)
+        return;
+    auto* entity = dynamic_cast<Entity*>(owner);
+    if (entity == nullptr || entity->isRemoved() || entity->getRemoved())
+        return;
+    auto* controller = dynamic_cast<DynamicPlayerMove*>(entity->getMoveNode());
+    if (controller == nullptr)
+        return;
+    const btTransform& body = object.getWorldTransform();
+    const btVector3 offset = toBullet(entity->getNegColliderOffset()) * toBullet(entity->getScale());
+    controller->setMovePosition(fromBullet(btTransform(body.getBasis(), body.getOrigin() + body.getBasis() * offset)));
 }
 
 // The part's world transform from its body's: back from the body origin by the shape offset.
@@ -212,10 +231,13 @@ void PhysicsWorld::updateObjectsTransform()
         if (object->isStaticOrKinematicObject() || !isInstanceObject(object) || !isMovingNow(object) ||
             isRemovalPending(object))
             continue;
-        BasePart* part = BasePart::fromInstance(static_cast<Instance*>(object->getUserPointer()));
-        // Player-driven entities take their body's transform here once entities exist.
+        auto* owner = static_cast<Instance*>(object->getUserPointer());
+        BasePart* part = BasePart::fromInstance(owner);
         if (part == nullptr)
+        {
+            placeDynamicallyMovedEntity(owner, *object);
             continue;
+        }
         const btCollisionShape* shape = object->getCollisionShape();
         const btTransform& bodyTransform = object->getWorldTransform();
         if (shape->getUserIndex() == JoinedPartsShape && shape->isCompound())

@@ -1,3 +1,4 @@
+#include "bench/logic/object/BlockFloorMap.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/config/WorldConfig.h"
@@ -73,18 +74,7 @@ public:
         QUADRON::registerEntityScriptClass();
         ZEPH::WorldConfig::ReLoad();
         ZEPH::GlobalProperty::create();
-        m_world.setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(&m_world));
-        lua_State* L = m_world.getLuaState();
-        for (int id : {0, 1})
-        {
-            luaL_dostring(L, id == 0 ? "return {collidableWithObj = false}" : "return {}");
-            m_world.getBlockConfigManager()->loadBlockConfig(L, id, -1, false);
-            lua_settop(L, 0);
-        }
-        m_pMap = std::make_unique<PhysicsTest::BlockMap>(1, &m_world);
-        for (int x = 0; x < kFloorSide; ++x)
-            for (int z = 0; z < kFloorSide; ++z)
-                m_pMap->setBlockIdSimple({x, 0, z}, 1);
+        m_pMap = ObjectBench::makeBlockFloorMap(m_world, kFloorSide);
         m_pScene = std::make_unique<QUADRON::Scene>(1, m_pMap.get(), &m_world);
     }
 
