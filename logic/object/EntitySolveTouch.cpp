@@ -49,24 +49,32 @@ public:
 };
 
 // Grows the shape by the reach on every axis of the box for the scope; an axis without extent
-// keeps its scale, as an infinite one would poison the shape.
+// keeps its scale, as an infinite one would poison the shape. A shape scaled flat is left as it
+// is: Bullet rescales a box through its old scale, which a zero component turns into NaN.
 class GrownShape
 {
 public:
     GrownShape(btCollisionShape& shape, const ZEPH::Vector3& extents)
         : m_shape(shape)
         , m_previous(shape.getLocalScaling())
+        , m_bGrown(m_previous.x() != 0.0f && m_previous.y() != 0.0f && m_previous.z() != 0.0f)
     {
         const auto factor = [](float extent) { return extent > 0.0f ? 1.0f + PushReach / extent : 1.0f; };
-        m_shape.setLocalScaling(m_previous * btVector3(factor(extents.x), factor(extents.y), factor(extents.z)));
+        if (m_bGrown)
+            m_shape.setLocalScaling(m_previous * btVector3(factor(extents.x), factor(extents.y), factor(extents.z)));
     }
-    ~GrownShape() { m_shape.setLocalScaling(m_previous); }
+    ~GrownShape()
+    {
+        if (m_bGrown)
+            m_shape.setLocalScaling(m_previous);
+    }
     GrownShape(const GrownShape&) = delete;
     GrownShape& operator=(const GrownShape&) = delete;
 
 private:
     btCollisionShape& m_shape;
     btVector3 m_previous;
+    bool m_bGrown;
 };
 
 bool isTooFast(float partSpeed, float entitySpeed)
