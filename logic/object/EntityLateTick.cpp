@@ -93,18 +93,23 @@ void Entity::lateTick()
 
 void Entity::updateMoveInputs()
 {
-    float strafe = lastMoveInput.x;
-    float forward = lastMoveInput.z;
+    // A standing entity has no inputs: the turn is not worth working out.
+    if (!isMoving)
+    {
+        forwardInput = 0.0f;
+        strafeInput = 0.0f;
+        return;
+    }
+    forwardInput = lastMoveInput.z;
+    strafeInput = lastMoveInput.x;
     if (lastMoveInput == ZEPH::Vector3::ZERO)
     {
         const float yaw = getYaw() * 0.017453292f;
         const float s = std::sin(yaw);
         const float c = std::cos(yaw);
-        strafe = s * lastWishMove.z + c * lastWishMove.x;
-        forward = c * lastWishMove.z - s * lastWishMove.x;
+        strafeInput = s * lastWishMove.z + c * lastWishMove.x;
+        forwardInput = c * lastWishMove.z - s * lastWishMove.x;
     }
-    forwardInput = isMoving ? forward : 0.0f;
-    strafeInput = isMoving ? strafe : 0.0f;
 }
 
 void Entity::checkBlockIn()

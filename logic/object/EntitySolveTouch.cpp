@@ -88,15 +88,16 @@ bool isTooFast(float partSpeed, float entitySpeed)
 
 void Entity::solveTouch()
 {
-    if (!ZEPH::WorldConfig::get().runSolveTouch)
+    // Most entities stand still and report no part touches: they leave before any query.
+    const bool player = countsAsPlayer();
+    if (!ZEPH::WorldConfig::get().runSolveTouch || !(config->checkPartTouchEvent || (isMoving && player)))
         return;
     ZEPH_PROFILE_NAMED("QUADRON::Entity::solveTouch");
     PhysicsCpuTiming timing("solveTouch");
     btCollisionObject* collider = getCollisionObject();
     MapInstance* map = getMap();
     btCollisionShape* shape = collider != nullptr ? collider->getCollisionShape() : nullptr;
-    const bool player = countsAsPlayer();
-    if (shape == nullptr || map == nullptr || !(config->checkPartTouchEvent || (isMoving && player)))
+    if (shape == nullptr || map == nullptr)
         return;
 
     PushedPartContacts contacts;

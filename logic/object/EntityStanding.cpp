@@ -174,9 +174,9 @@ void Entity::updateEntityMoveStatus()
     ZEPH_PROFILE_NAMED("QUADRON::Entity::updateEntityMoveStatus");
     if (!config->checkMoveStatus)
         return;
-    const BlockPos cell = entityBlockPos();
-    fallStartY = onGround ? -1 : std::max(fallStartY, cell.y);
-    if (!isMoving && !hasMoved() && moveStatus == 2)
+    // Run by every late tick of every entity: a standing entity that did not move leaves early.
+    fallStartY = onGround ? -1 : std::max(fallStartY, entityBlockPos().y);
+    if (moveStatus == 2 && !isMoving && !hasMoved())
         return;
 
     if (!(lastCollidableUnderfoot.target == collidableUnderfoot.target))

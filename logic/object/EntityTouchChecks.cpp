@@ -111,13 +111,13 @@ void Entity::checkEntityTouch()
     for (Object* object : map->getObjects())
     {
         Entity* other = object != nullptr ? object->asEntity() : nullptr;
-        if (other == nullptr || other == this || other->rideOnId != 0 || other->config->disableCheckTouch ||
-            other->curHp <= 0.0f || other->hitchingToId == getObjID() || !other->isActiveInMap() ||
-            !isFinitePosition(other->getPosition()))
+        // The filters are pure: the box, which leaves out most of the map, goes first.
+        if (other == nullptr || other == this || !overlaps(other->getBoundingBox(), reach))
+            continue;
+        if (other->rideOnId != 0 || other->config->disableCheckTouch || other->curHp <= 0.0f ||
+            other->hitchingToId == getObjID() || !other->isActiveInMap() || !isFinitePosition(other->getPosition()))
             continue;
         if (other->countsAsPlayer() == player && !config->needCheckTouch)
-            continue;
-        if (!overlaps(other->getBoundingBox(), reach))
             continue;
         const auto [entry, inserted] = touchedEntities.try_emplace(other->getObjID(), true);
         entry->second = true;
