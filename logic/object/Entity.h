@@ -156,6 +156,20 @@ public:
     void updateStandingTarget();
     // Announces a changed move status as "moveStatusChange"; the late tick calls it.
     void updateEntityMoveStatus();
+
+    // After the tick's move: what the entity now touches, told to the scripts and triggers, the
+    // inputs of the next move, and the push of loose parts (EntityLateTick.cpp).
+    void lateTick() override;
+    // The checks of the late tick; each keeps its sets while its preconditions fail, so the next
+    // check that runs reports the difference since the last one that ran.
+    void checkBlockOn();
+    void checkBlockTouch();
+    void checkEntityTouch();
+    void checkInstanceTouchs();
+    void checkEntityEnter();
+    void checkInRegions();
+    void checkPartTouchEvent();
+    void solveTouch();
     // Places a rider at its seat; false when it rides nothing that has the seat.
     bool updateRideSeat();
     // Gets off a ride: out of the blocks the entity overlaps, then by the offset.
@@ -258,8 +272,10 @@ public:
     std::int32_t inBlockId = 0;
     // Block cells in contact, each with its stale flag.
     std::map<BlockPos, bool, BlockCellOrder> touchedBlocks;
-    std::set<BasePart*> touchedParts;
-    std::set<BasePart*> lastTouchedParts;
+    // Instance ids of the parts pushed since the last part check, and of those it reported: a
+    // removed part may be deleted before the next check, so it is looked up, never held.
+    std::set<std::int64_t> touchedParts;
+    std::set<std::int64_t> lastTouchedParts;
     std::set<std::int32_t> regions;
     // Entity ids, each with its present flag.
     std::map<std::int32_t, bool> touchedEntities;
@@ -355,6 +371,9 @@ private:
     VoxelServer* voxelServerToView() const;
     LUA_REGISTER::LuaEngine* scriptEngine() const;
     std::int32_t blockIdUnderfoot(const ContactTestResult& underfoot) const;
+    void checkBlockIn();
+    // The inputs of the next move from the last move input, or the wish move turned by the yaw.
+    void updateMoveInputs();
     static std::int32_t objIdUnderfoot(const ContactTestResult& underfoot);
 
     // The connection that feeds the voxel server the entity's positions (0 while none), and

@@ -3,8 +3,10 @@
 #include "engine/log/Log.h"
 #include "logic/blockconfig/BlockConfig.h"
 #include "logic/map/MapInstance.h"
+#include "logic/object/ColliderQueryFilter.h"
 #include "logic/object/CollisionClassNames.h"
 #include "logic/object/Entity.h"
+#include "logic/object/FinitePosition.h"
 #include "logic/object/MoveBase.h"
 #include "logic/object/UnderfootChoice.h"
 #include "logic/objectconfig/ObjectConfigs.h"
@@ -33,8 +35,6 @@ constexpr float HitchConfirmDepth = 3.0f;
 // What a dismount pushes out of, around the box, and the contact distance that counts.
 constexpr float DebusCellReach = 0.04f;
 constexpr float DebusContactDistance = 0.02f;
-
-bool isFinitePosition(const ZEPH::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The contacts under the feet that could carry the entity: what it collides with, and surfaces
 // not steeper than the map lets it walk on.
@@ -78,43 +78,6 @@ private:
     const Entity& m_self;
     float m_walkableY;
 };
-
-// The group and mask of an entity's own queries: the broadphase entry's under the new filtering;
-// otherwise group 1 and all bits, with the entry's mask as the group (or as the mask, for
-// sweeps) once the entity has a group or mask of its own.
-void filterLikeTheCollider(const Object& object, btCollisionWorld::ContactResultCallback* contact,
-                           btCollisionWorld::ConvexResultCallback* sweep)
-{
-    const btCollisionObject* collider = object.getCollisionObject();
-    const btBroadphaseProxy* entry = collider != nullptr ? collider->getBroadphaseHandle() : nullptr;
-    const auto filter = entry != nullptr ? std::pair<std::int32_t, std::int32_t>(entry->m_collisionFilterGroup,
-                                                                                entry->m_collisionFilterMask)
-                                         : object.effectiveCollisionFilter();
-    int group = 1;
-    int mask = -1;
-    if (ZEPH::WorldConfig::get().useNewCollisionFiltering)
-    {
-        group = filter.first;
-        mask = filter.second;
-    }
-    else if (object.getCollisionGroup() != 0 || object.getCollisionMask() != 0)
-    {
-        if (contact != nullptr)
-            group = filter.second;
-        else
-            mask = filter.second;
-    }
-    if (contact != nullptr)
-    {
-        contact->m_collisionFilterGroup = group;
-        contact->m_collisionFilterMask = mask;
-    }
-    if (sweep != nullptr)
-    {
-        sweep->m_collisionFilterGroup = group;
-        sweep->m_collisionFilterMask = mask;
-    }
-}
 }
 
 void Entity::updateCollidableUnderfoot()
@@ -211,9 +174,9 @@ void Entity::updateEntityMoveStatus()
     ZEPH_PROFILE_NAMED("QUADRON::Entity::updateEntityMoveStatus");
     if (!config->checkMoveStatus)
         return;
-    const BlockPos cell = entityBlockPos();
-    fallStartY = onGround ? -1 : std::max(fallStartY, cell.y);
-    if (!isMoving && !hasMoved() && moveStatus == 2)
+    // Run by every late tick of every entity: a standing entity that did not move leaves early.
+    fallStartY = onGround ? -1 : std::max(fallStartY, entityBlockPos().y);
+    if (moveStatus == 2 && !isMoving && !hasMoved())
         return;
 
     if (!(lastCollidableUnderfoot.target == collidableUnderfoot.target))

@@ -1,4 +1,4 @@
-#include "bench/logic/object/BlockFloorMap.h"
+#include "bench/logic/object/EntityBenchMap.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/config/WorldConfig.h"
@@ -33,23 +33,14 @@
 // one contactPairTest per pair of the same boxes in a plain collision world.
 namespace
 {
+using EntityBench::BenchEntity;
+using EntityBench::EntityMap;
+
 constexpr int kWalkers = 1000;
-constexpr int kFloorSide = 64;
+using EntityBench::kFloorSide;
 constexpr int kPairs = 500;
 const btVector3 kHalfExtents(0.495f, 0.9f, 0.495f);
 constexpr float kGround = 1.02f;
-
-class BenchEntity : public QUADRON::Entity
-{
-public:
-    BenchEntity(std::shared_ptr<QUADRON::EntityConfig> config, QUADRON::World* world, std::int32_t id)
-        : Entity(std::move(config), world, id)
-    {
-    }
-    bool isControl() const override { return control; }
-
-    bool control = false;
-};
 
 ZEPH::Vector3 walkerStart(int i)
 {
@@ -62,55 +53,6 @@ ZEPH::Vector3 wishOf(std::int64_t tick)
     const float sign = tick % 2 == 0 ? 1.0f : -1.0f;
     return ZEPH::Vector3(0.3f * sign, 0.0f, 0.2f * sign);
 }
-
-// A world with a block floor and a scene; it deletes the entities it spawned.
-class EntityMap
-{
-public:
-    EntityMap()
-        : m_world("bench")
-    {
-        QUADRON::Object::registerLuaClass();
-        QUADRON::registerEntityScriptClass();
-        ZEPH::WorldConfig::ReLoad();
-        ZEPH::GlobalProperty::create();
-        m_pMap = ObjectBench::makeBlockFloorMap(m_world, kFloorSide);
-        m_pScene = std::make_unique<QUADRON::Scene>(1, m_pMap.get(), &m_world);
-    }
-
-    ~EntityMap()
-    {
-        for (QUADRON::Entity* entity : entities)
-        {
-            entity->setScene(nullptr);
-            entity->setMapID(0);
-            m_world.removeObject(entity);
-        }
-        m_pScene.reset();
-        m_pMap.reset();
-        ZEPH::GlobalProperty::destroy();
-    }
-
-    BenchEntity* spawn(std::shared_ptr<QUADRON::EntityConfig> config, const ZEPH::Vector3& position)
-    {
-        auto* entity = new BenchEntity(std::move(config), &m_world, static_cast<std::int32_t>(entities.size()) + 1);
-        entity->curHp = 10.0f;
-        entity->setPosition(position);
-        m_pMap->joinObject(entity);
-        entity->setScene(m_pScene.get());
-        entities.push_back(entity);
-        return entity;
-    }
-
-    QUADRON::MapInstance& map() { return *m_pMap; }
-
-    std::vector<BenchEntity*> entities;
-
-private:
-    QUADRON::World m_world;
-    std::unique_ptr<PhysicsTest::BlockMap> m_pMap;
-    std::unique_ptr<QUADRON::Scene> m_pScene;
-};
 
 std::shared_ptr<QUADRON::EntityConfig> entityConfig(bool pushable)
 {

@@ -214,9 +214,8 @@ TEST_F(MoveControllers, LeavingTheWorldDestroysTheControllerAndEmptiesThePartSet
     TestEntity* entity = entityOfMode(1);
     QUADRON::MoveBase* node = entity->getMoveNode();
     ASSERT_NE(node, nullptr);
-    auto* part = reinterpret_cast<QUADRON::BasePart*>(entity); // only compared, never used
-    entity->touchedParts.insert(part);
-    entity->lastTouchedParts.insert(part);
+    entity->touchedParts.insert(7);
+    entity->lastTouchedParts.insert(7);
 
     entity->setScene(nullptr);
     EXPECT_EQ(entity->getMoveNode(), nullptr);
