@@ -6,11 +6,14 @@
 
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectSystem.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/stream/MemoryDataStream.h"
 #include "tests/engine/effect/EffectBytes.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +29,16 @@ protected:
         // The kind's own block after the common ones.
         std::string kindBlock;
         std::string texture = "blank.png";
+        // Left u, top v, right u, bottom v.
+        std::array<float, 4> rect = {0, 0, 1, 1};
+        bool uvSwap = false;
     };
 
     void SetUp() override
     {
+        // Layers load their textures from the engine media as the game does.
+        ImageCodec::registerCodecs();
+        m_pRoot = Singleton<Root>::create();
         EffectManagerTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
@@ -43,6 +52,8 @@ protected:
         EffectManagerTest::TearDown();
         m_pCameraCell = nullptr;
         m_pCamera.reset();
+        Singleton<Root>::destroy();
+        ImageCodec::unregisterCodecs();
     }
 
     void look(bool orthographic, const Vector3& position, const Vector3& forward, const Vector3& up)
@@ -64,7 +75,8 @@ protected:
         for (const LayerSpec& layer : layers)
         {
             bytes.u32(layer.type).u32(0).u32(1).i32(0).u8(0).text("quad");
-            bytes.u32(0).text(layer.texture).floats({0, 0, 1, 1}).u8(0).u8(0).u8(0).f32(0).f32(0).u8(0).u8(0).u8(0);
+            bytes.u32(0).text(layer.texture).floats({layer.rect[0], layer.rect[1], layer.rect[2], layer.rect[3]});
+            bytes.u8(0).u8(0).u8(layer.uvSwap ? 1 : 0).f32(0).f32(0).u8(0).u8(0).u8(0);
             bytes.u32(1).floats({0, 0, 0}).f32(0).f32(1).floats({1, 0, 0, 0}).floats({1, 1, 1, 1});
             bytes.i32(0).i32(-1).u32(0).u8(0).u32(0).u32(0);
             bytes.bytes(layer.kindBlock);
@@ -100,6 +112,7 @@ protected:
         return *m_pManager->getFrameMap().begin()->second;
     }
 
+    Root* m_pRoot = nullptr;
     std::unique_ptr<Camera> m_pCamera;
     Camera* m_pCameraCell = nullptr;
     SceneNode m_node;
