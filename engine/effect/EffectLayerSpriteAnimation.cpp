@@ -17,7 +17,6 @@
 #include "engine/scene/SceneNode.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ZEPH
 {

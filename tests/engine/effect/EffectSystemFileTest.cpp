@@ -60,8 +60,10 @@ std::string writtenByTool(const std::string& json)
 {
     const char* tmp = std::getenv("TEST_TMPDIR");
     const std::string folder = tmp != nullptr ? tmp : "/tmp/";
-    const std::string description = folder + "writer_case.json";
-    const std::string output = folder + "writer_case.effect";
+    // Named for the test: tests that run side by side never share the files.
+    const std::string stem = folder + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string description = stem + ".json";
+    const std::string output = stem + ".effect";
     std::ofstream(description) << json;
     const std::string command = "python3 '" + std::string(PELORIN_EFFECT_WRITER) + "' '" + description + "' '" + output + "'";
     if (std::system(command.c_str()) != 0)
