@@ -121,9 +121,8 @@ std::int32_t EffectLayer::update(std::int32_t delta)
         m_nRepeatWait = addEffectTime(m_nRepeatWait, delta);
         if (m_nRepeatWait < m_nRepeatInterval)
             return 1;
-        --m_nRepeatsLeft;
         m_bWaiting = false;
-        if (m_nRepeatsLeft == 0)
+        if (countDownLastPlay())
         {
             m_bFinished = true;
             return 0;
@@ -187,9 +186,8 @@ void EffectLayer::endPlay(std::int32_t leftover)
         m_bWaiting = true;
         return;
     }
-    --m_nRepeatsLeft;
     m_bWaiting = false;
-    if (m_nRepeatsLeft == 0)
+    if (countDownLastPlay())
     {
         m_bFinished = true;
         return;
@@ -207,6 +205,14 @@ void EffectLayer::endPlay(std::int32_t leftover)
     update(leftover);
     --m_nReplayDepth;
     m_nReplayLeftover = outerLeftover;
+}
+
+bool EffectLayer::countDownLastPlay()
+{
+    // A count of 0 or less plays for ever and is never counted down, so it cannot wrap.
+    if (m_nRepeatsLeft <= 0)
+        return false;
+    return --m_nRepeatsLeft == 0;
 }
 
 void EffectLayer::rewind()

@@ -105,6 +105,8 @@ protected:
     // Back to the first key frame; the repeats left are the caller's business.
     void rewind();
     void endPlay(std::int32_t leftover);
+    // One play done: true when it was the last.
+    bool countDownLastPlay();
 
     std::uint32_t m_nRenderGroup = 0;
     // 0 or less: the key-frame list plays for ever.

@@ -3,6 +3,9 @@
 #include "engine/effect/EffectController.h"
 #include "engine/effect/EffectDestroyEvent.h"
 #include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectLayer2DBillBoard.h"
+#include "engine/effect/EffectLayer3DBillBoard.h"
+#include "engine/effect/EffectLayerSpriteAnimation.h"
 #include "engine/effect/EffectManualRender.h"
 #include "engine/effect/EffectRenderResources.h"
 #include "engine/effect/EffectRenderable.h"
@@ -29,7 +32,16 @@ namespace
 // Type codes of the layer kinds, 1 to 18, and of the controller kinds, 1 to 14: each entry
 // makes an empty object of its kind, or is null while the kind is not built.
 using ControllerMaker = EffectController* (*)();
-constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {};
+template <typename Kind>
+EffectLayer* makeLayer()
+{
+    return new Kind();
+}
+constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
+    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &makeLayer<EffectLayerSpriteAnimation>, nullptr,
+};
 constexpr ControllerMaker kControllerMakers[15] = {};
 
 // Codes claimed through setLayerMaker, asked before the table.

@@ -24,6 +24,13 @@ readers. A description:
                                "spline": [[x, y, z], ...], "controllers": []}],
                "kind": {...}}]}
 
+Kinds and their fields (defaults shown):
+  1  2D billboard:     {"width": 1, "height": 1, "centre_width": 0.5, "centre_height": 0.5,
+                        "offset_viewport": 0, "perpendicular": false}
+  2  3D billboard:     {"width": 1, "height": 1, "centre_width": 0.5, "centre_height": 0.5}
+  17 sprite animation: {"useg": 4, "vseg": 4, "width": 1, "height": 1, "speed": 50,
+                        "toward_camera": false (from 0x10001 on)}
+
 Missing fields take the defaults shown. Each layer kind writes its own block after the common
 ones through KIND_WRITERS, and each controller kind its fields through CONTROLLER_WRITERS; a
 kind without a writer is refused, as the file has no block lengths to skip it by.
@@ -41,8 +48,38 @@ VERSION_WITH_SORT_FLAG = 0x10006
 EMPTY_MIN = 3.402823e38
 EMPTY_MAX = 1.175494e-38
 
+VERSION_WITH_TOWARD_CAMERA = 0x10001
+
+
+def write_3d_billboard(out, kind, version):
+    out.f32(kind.get("width", 1))
+    out.f32(kind.get("height", 1))
+    out.f32(kind.get("centre_width", 0.5))
+    out.f32(kind.get("centre_height", 0.5))
+
+
+def write_2d_billboard(out, kind, version):
+    write_3d_billboard(out, kind, version)
+    out.f32(kind.get("offset_viewport", 0))
+    out.u8(kind.get("perpendicular", False))
+
+
+def write_sprite_animation(out, kind, version):
+    out.i32(kind.get("useg", 4))
+    out.i32(kind.get("vseg", 4))
+    out.f32(kind.get("width", 1))
+    out.f32(kind.get("height", 1))
+    out.i32(kind.get("speed", 50))
+    if version >= VERSION_WITH_TOWARD_CAMERA:
+        out.u8(kind.get("toward_camera", False))
+
+
 # type code -> function(out, kind description, version) appending the kind's block.
-KIND_WRITERS = {}
+KIND_WRITERS = {
+    1: write_2d_billboard,
+    2: write_3d_billboard,
+    17: write_sprite_animation,
+}
 # type code -> function(out, controller description, version) appending the record's block.
 CONTROLLER_WRITERS = {}
 

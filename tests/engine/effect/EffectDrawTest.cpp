@@ -1,6 +1,6 @@
 // The manager's effect draw on headless Mesa with the engine's effect programs: pooled lists,
 // sharing, merged runs of single quads, the distortion and UI paths, the render resources.
-#include "tests/media/shader/MediaShaderTest.h"
+#include "tests/engine/effect/EffectManagerTest.h"
 
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectRenderResources.h"
@@ -28,29 +28,21 @@ namespace ZEPH
 {
 namespace
 {
-class EffectDrawTest : public MediaShaderTest
+class EffectDrawTest : public EffectManagerTest
 {
 protected:
     void SetUp() override
     {
-        MediaShaderTest::SetUp();
+        EffectManagerTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        m_pManager = Singleton<EffectSystemManager>::create();
-        m_pManager->initRenderer();
-        ASSERT_TRUE(m_pManager->isRendererReady());
         m_red = texture(255, 0, 0, 255);
         m_green = texture(0, 255, 0, 255);
     }
-    void TearDown() override
+    void releaseDrawn() override
     {
-        Singleton<EffectSystemManager>::destroy();
-        // A bloom copy's material drawn last is still current and holds its texture.
-        Material::clearCurrent();
         m_materials.clear();
         m_textures.clear();
-        destroyVertexInfoPool();
-        MediaShaderTest::TearDown();
     }
 
     Texture* texture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
@@ -111,16 +103,12 @@ protected:
         m_pRenderer->clear(Renderer::ClearColor{Color(0.0f, 0.0f, 0.0f, 0.0f)}, true, true, false);
     }
 
-    EffectSystemManager* m_pManager = nullptr;
     Texture* m_red = nullptr;
     Texture* m_green = nullptr;
     std::vector<std::unique_ptr<Texture>> m_textures;
     std::vector<std::unique_ptr<EffectMaterial>> m_materials;
 };
 
-#define SKIP_WITHOUT_DISPLAY()                                                                                         \
-    if (m_pRenderer == nullptr)                                                                                        \
-    GTEST_SKIP()
 }
 
 TEST_F(EffectDrawTest, InitRendererTwiceKeepsOneSetAndUnInitEmptiesTheLists)

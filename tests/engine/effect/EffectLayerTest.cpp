@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -168,4 +170,21 @@ TEST(EffectLayer, ACopyOwnsClonesOfTheKeyFramesAndTheMaterial)
     EXPECT_EQ(target.getMaterial(), nullptr);
     EXPECT_FLOAT_EQ(target.getTimeLength(), (250 + 800 + 300) * 4 * 0.001f);
     EXPECT_EQ(target.getRenderGroup(), 3u);
+}
+
+TEST(EffectLayer, AnEndlessRepeatCountIsNeverCountedDown)
+{
+    for (std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()})
+    {
+        SCOPED_TRACE(count);
+        RecordingLayer layer;
+        addKeyFrame(layer, 0, 0, 10);
+        layer.setRepeatCount(count);
+        layer.restart();
+        for (int step = 0; step < 5; ++step)
+            EXPECT_EQ(layer.update(25), 1);
+        EXPECT_GE(layer.playsEnded, 10);
+        EXPECT_FALSE(layer.isFinished());
+        EXPECT_EQ(layer.getRepeatsLeft(), count);
+    }
 }

@@ -113,8 +113,16 @@ TEST(EffectProperties, BlendModeTextsAreTheTwoModesOrNothing)
 
 TEST(EffectSystemManager, MakesOnlyTheKindsThatExist)
 {
-    for (std::uint32_t code : {0u, 1u, 18u, 19u, 0xFFFFFFFFu})
+    for (std::uint32_t code : {0u, 3u, 18u, 19u, 0xFFFFFFFFu})
         EXPECT_EQ(EffectSystemManager::createLayer(code), nullptr) << code;
+    for (std::uint32_t code : {1u, 2u, 17u})
+    {
+        EffectLayer* layer = EffectSystemManager::createLayer(code);
+        ASSERT_NE(layer, nullptr) << code;
+        EXPECT_EQ(layer->getType(), static_cast<std::int32_t>(code));
+        EXPECT_EQ(layer->m_vDirection, Vector3::UNIT_Z);
+        EffectSystemManager::destroyElement(layer);
+    }
     for (std::uint32_t code : {0u, 1u, 14u, 15u})
     {
         SCOPED_TRACE(code);

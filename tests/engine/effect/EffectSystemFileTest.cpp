@@ -55,6 +55,25 @@ struct ImportResult
     std::string log;
 };
 
+// The writer tool's file for the description; empty when the tool fails.
+std::string writtenByTool(const std::string& json)
+{
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    const std::string folder = tmp != nullptr ? tmp : "/tmp/";
+    // Named for the test: tests that run side by side never share the files.
+    const std::string stem = folder + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string description = stem + ".json";
+    const std::string output = stem + ".effect";
+    std::ofstream(description) << json;
+    const std::string command = "python3 '" + std::string(PELORIN_EFFECT_WRITER) + "' '" + description + "' '" + output + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(output, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
 std::size_t countNew(const char* part, std::size_t before) { return LogCapture::countContaining(part) - before; }
 
 class EffectSystemFile : public ::testing::Test
@@ -175,28 +194,121 @@ TEST_F(EffectSystemFile, EveryPrefixOfAValidFileIsRefusedCleanly)
 // The writer tool's files, one per version, read back to the values of their description.
 TEST_F(EffectSystemFile, TheEffectWriterToolsFilesReadBackToTheirValues)
 {
-    const char* tool = PELORIN_EFFECT_WRITER;
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    const std::string folder = tmp != nullptr ? tmp : "/tmp/";
     for (std::uint32_t version = 0x10000; version <= 0x1000A; ++version)
     {
         SCOPED_TRACE(version);
-        const std::string description = folder + "writer_case.json";
-        const std::string output = folder + "writer_case.effect";
-        std::ofstream(description) << "{\"version\": " << version
-                                   << ", \"name\": \"written\", \"box\": [[-1, -2, -3], [4, 5, 6]],"
-                                      " \"sort_in_effect\": false, \"layers\": [], \"links\": [0, 0, 1, 0]}";
-        const std::string command = "python3 '" + std::string(tool) + "' '" + description + "' '" + output + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::ifstream in(output, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
+        std::ostringstream json;
+        json << "{\"version\": " << version
+             << ", \"name\": \"written\", \"box\": [[-1, -2, -3], [4, 5, 6]],"
+                " \"sort_in_effect\": false, \"layers\": [], \"links\": [0, 0, 1, 0]}";
+        const std::string written = writtenByTool(json.str());
+        ASSERT_FALSE(written.empty());
         EffectSystem effect("fx", false, false);
-        read(effect, content.str());
+        read(effect, written);
         EXPECT_EQ(effect.getTemplateName(), "written");
         EXPECT_EQ(effect.getBoundingBox().vMax, Vector3(4.0f, 5.0f, 6.0f));
         EXPECT_EQ(effect.isSortInEffect(), version < 0x10006);
         EXPECT_EQ(effect.getLinks(), (EffectSystem::LinkList{0, 0, 1, 0}));
-        EXPECT_EQ(write(effect, version), content.str());
+        EXPECT_EQ(write(effect, version), written);
+    }
+}
+
+namespace
+{
+// One layer of a built-in kind: empty names, the texture "shadow.png", one key frame that never
+// ends, then the kind's block.
+std::string kindFile(std::uint32_t version, std::uint32_t type, const std::string& block)
+{
+    EffectBytes bytes = header(version).u32(1);
+    bytes.u32(type).u32(0).u32(1).i32(0).u8(0).text("");
+    bytes.u32(0).text("shadow.png").floats({0.0f, 0.0f, 1.0f, 1.0f}).u8(0).u8(0).u8(0).f32(0.0f).f32(0.0f).u8(0);
+    if (version >= 0x10002)
+        bytes.u8(0);
+    if (version >= 0x10005)
+        bytes.u8(0);
+    bytes.u32(1).floats({0, 0, 0}).f32(0).f32(1).floats({0.70710677f, -0.70710677f, 0, 0}).floats({1, 1, 1, 1});
+    bytes.i32(0).i32(-1).u32(0).u8(0).u32(0).u32(0);
+    return bytes.bytes(block).u32(0).str();
+}
+
+class EffectSystemFileKinds : public EffectSystemFile
+{
+protected:
+    void SetUp() override { LogCapture::install(); }
+    void TearDown() override {}
+};
+}
+
+TEST_F(EffectSystemFileKinds, EachKindReadsAtEachVersionGateAndWritesBackByteForByte)
+{
+    const std::string billBoard = EffectBytes().floats({2.0f, 1.0f, 0.25f, 0.75f}).str();
+    const std::string billBoard2D = billBoard + EffectBytes().f32(0.5f).u8(1).str();
+    const std::string sprite = EffectBytes().i32(2).i32(3).floats({1.5f, 0.5f}).i32(40).str();
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::int32_t type;
+        const char* property;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"3D billboard, the shadow's 207 bytes", kindFile(0x1000A, 2, billBoard), 2, "layer_bb_centreheight", "0.75"},
+        {"3D billboard at 0x10000", kindFile(0x10000, 2, billBoard), 2, "layer_bb_width", "2"},
+        {"2D billboard at 0x10000", kindFile(0x10000, 1, billBoard2D), 1, "layer_bb_perpendicular", "true"},
+        {"2D billboard at 0x1000A", kindFile(0x1000A, 1, billBoard2D), 1, "layer_bb_offsetviewport", "0.5"},
+        {"sprite at 0x10000, without the switch", kindFile(0x10000, 17, sprite), 17, "layer_sa_speed", "40"},
+        {"sprite at 0x10001, with the switch", kindFile(0x10001, 17, sprite + EffectBytes().u8(1).str()), 17,
+         "layer_sa_toward_camera", "true"},
+        {"sprite at 0x1000A", kindFile(0x1000A, 17, sprite + EffectBytes().u8(0).str()), 17, "layer_sa_vseg", "3"},
+    };
+    EXPECT_EQ(cases[0].bytes.size(), 207u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EffectSystem effect("fx", false, false);
+        read(effect, c.bytes);
+        ASSERT_EQ(effect.getLayers().size(), 1u);
+        EXPECT_EQ(effect.getLayers()[0]->getType(), c.type);
+        String value;
+        ASSERT_TRUE(effect.getLayers()[0]->getPropertyValue(c.property, value));
+        EXPECT_EQ(value, c.value);
+        std::uint32_t version = 0;
+        std::memcpy(&version, c.bytes.data(), 4);
+        EXPECT_EQ(write(effect, version), c.bytes);
+
+        // Every cut-short copy is refused whole, the kind's block included.
+        for (std::size_t size = 0; size < c.bytes.size(); ++size)
+        {
+            EffectSystem cut("fx", false, false);
+            read(cut, c.bytes.substr(0, size));
+            ASSERT_TRUE(cut.getLayers().empty()) << size;
+        }
+    }
+}
+
+// The writer tool writes each kind's block at each version as the engine reads and writes it.
+TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEachKindsBlock)
+{
+    for (std::uint32_t version : {0x10000u, 0x10001u, 0x1000Au})
+    {
+        SCOPED_TRACE(version);
+        std::ostringstream json;
+        json << "{\"version\": " << version << ", \"name\": \"kinds\", \"layers\": ["
+             << "{\"type\": 1, \"key_frames\": [{}], \"kind\": {\"width\": 3, \"perpendicular\": true}},"
+             << "{\"type\": 2, \"kind\": {\"centre_height\": 0.25}},"
+             << "{\"type\": 17, \"kind\": {\"useg\": 8, \"toward_camera\": true}}]}";
+        const std::string written = writtenByTool(json.str());
+        EffectSystem effect("fx", false, false);
+        read(effect, written);
+        ASSERT_EQ(effect.getLayers().size(), 3u);
+        String value;
+        effect.getLayers()[0]->getPropertyValue("layer_bb_perpendicular", value);
+        EXPECT_EQ(value, "true");
+        effect.getLayers()[1]->getPropertyValue("layer_bb_centreheight", value);
+        EXPECT_EQ(value, "0.25");
+        effect.getLayers()[2]->getPropertyValue("layer_sa_toward_camera", value);
+        EXPECT_EQ(value, version >= 0x10001 ? "true" : "false");
+        EXPECT_EQ(write(effect, version), written);
     }
 }

@@ -1,0 +1,99 @@
+// Block of the 3D billboard after the common layer block (EffectLayer.cpp), raw little-endian,
+// the same at every version (16 bytes):
+//   float32  width
+//   float32  height
+//   float32  centre width: fraction of the width left of the particle
+//   float32  centre height: fraction of the height below the particle
+#include "engine/effect/EffectLayer3DBillBoard.h"
+
+#include "engine/effect/EffectBillBoardQuad.h"
+#include "engine/effect/EffectFieldTable.h"
+#include "engine/effect/EffectRenderable.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneNode.h"
+
+#include <cmath>
+
+namespace ZEPH
+{
+namespace
+{
+// The sort key of a quad beside or behind the camera: drawn before everything in front.
+constexpr float kOutOfViewDistance = 1000.0f;
+}
+
+const EffectField<EffectLayer3DBillBoard> EffectLayer3DBillBoard::kFields[4] = {
+    floatField("layer_bb_width", &EffectLayer3DBillBoard::m_fWidth),
+    floatField("layer_bb_height", &EffectLayer3DBillBoard::m_fHeight),
+    floatField("layer_bb_centrewidth", &EffectLayer3DBillBoard::m_fCentreWidth),
+    floatField("layer_bb_centreheight", &EffectLayer3DBillBoard::m_fCentreHeight),
+};
+
+EffectLayer3DBillBoard::EffectLayer3DBillBoard() : EffectFieldLayer(kType) {}
+
+bool EffectLayer3DBillBoard::prepare()
+{
+    const bool prepared = EffectLayer::prepare();
+    const float left = -m_fWidth * m_fCentreWidth;
+    const float right = (1.0f - m_fCentreWidth) * m_fWidth;
+    const float bottom = -m_fHeight * m_fCentreHeight;
+    const float top = (1.0f - m_fCentreHeight) * m_fHeight;
+    m_corners[0] = Vector3(left, bottom, 0.0f);
+    m_corners[1] = Vector3(left, top, 0.0f);
+    m_corners[2] = Vector3(right, bottom, 0.0f);
+    m_corners[3] = Vector3(right, top, 0.0f);
+    return prepared;
+}
+
+void EffectLayer3DBillBoard::_updateRenderQueue()
+{
+    if (!isQuadDrawable(*this))
+        return;
+    const Camera* camera = m_pEffect->getCurrentCamera();
+    if (camera == nullptr)
+        return;
+    EffectRenderable* renderable = requestQuadRenderable(*this, false);
+    if (renderable == nullptr)
+        return;
+    // The particle's orientation, then the self-rotation about the effect's Z axis.
+    const float turnDegrees = std::fabs(m_fSelfRotation) > 1.0f ? m_fSelfRotation : 0.0f;
+    Matrix4 rotation;
+    rotation.fromQuaternion(quadTurn(Vector3::UNIT_Z, turnDegrees) * m_qOrientation);
+    Matrix4 placement;
+    placement.makeScale(Vector3(m_fScale));
+    placement = placement * rotation;
+    placement.setTranslation(placement.getTranslation() + m_vPosition);
+    placement = placement * m_pEffect->getParentSceneNode()->getWorldMatrix();
+
+    // The renderable copies the quad; one scratch quad spares an allocation per layer and frame.
+    static thread_local std::vector<EffectVertexFmt, SA<EffectVertexFmt>> quad(4);
+    const std::uint32_t colour = m_colour.getAsABGR();
+    Vector3 centre(0.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3 placed = placement.transformAffine(m_corners[i]);
+        centre += placed;
+        quad[i].x = placed.x;
+        quad[i].y = placed.y;
+        quad[i].z = placed.z;
+        quad[i].colour = colour;
+    }
+    writeQuadTextureCorners(*this, quad.data());
+    centre *= 0.25f;
+    Vector3 toQuad = centre - camera->getPosition();
+    float depth = toQuad.length();
+    toQuad.normalise();
+    const Vector3 forward = camera->getDirection().normalisedCopy();
+    if (!(toQuad.dot(forward) > 0.0f))
+        depth = kOutOfViewDistance;
+    m_fSortDistance = depth;
+    renderable->setVertexInfo(depth, quad);
+}
+
+void EffectLayer3DBillBoard::mergeBoundingBox(Box& box)
+{
+    mergeQuadBoundingBox(*this, m_fWidth, m_fHeight, box);
+}
+
+}

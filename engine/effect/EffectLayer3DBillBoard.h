@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/effect/EffectFieldLayer.h"
+
+namespace ZEPH
+{
+// One quad a frame in the particle's own XY plane, following its orientation: it can lie on the
+// ground or stand anywhere, never turned toward the camera. Quads of one material share a
+// renderable and are drawn far to near.
+class EffectLayer3DBillBoard : public EffectFieldLayer<EffectLayer3DBillBoard>
+{
+public:
+    static constexpr std::int32_t kType = 2;
+
+    // Properties, file block and copy, in file order.
+    static const EffectField<EffectLayer3DBillBoard> kFields[4];
+
+    EffectLayer3DBillBoard();
+
+    // The base, then the corners from the current size; only here do size changes take effect.
+    bool prepare() override;
+    void _updateRenderQueue() override;
+    void mergeBoundingBox(Box& box) override;
+
+    float getCameraDistance() const { return m_fSortDistance; }
+    const Vector3 (&getCorners() const)[4] { return m_corners; }
+
+    float m_fWidth = 1.0f;
+    float m_fHeight = 1.0f;
+    float m_fCentreWidth = 0.5f;
+    float m_fCentreHeight = 0.5f;
+
+private:
+    // Bottom left, top left, bottom right, top right, in the particle's frame.
+    Vector3 m_corners[4];
+};
+}

@@ -1,0 +1,169 @@
+// Effects drawn on headless Mesa by the scene's effect queues against their model
+// (effect_golden_model.py): the engine media's "shadow.effect" in the special pass, and an
+// effect of a 2D billboard and a sprite sheet at three moments of its play.
+#include "tests/engine/effect/EffectQuadFixture.h"
+
+#include "engine/effect/EffectLayerSpriteAnimation.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/stream/Buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace ZEPH
+{
+namespace
+{
+// Case label to the expected RGB of the target, bottom row first.
+std::map<std::string, std::vector<std::uint8_t>> readGoldens()
+{
+    std::ifstream in(PELORIN_EFFECT_GOLDENS);
+    std::map<std::string, std::vector<std::uint8_t>> goldens;
+    std::string line;
+    std::string label;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("case ", 0) == 0)
+            label = line.substr(5);
+        else if (line.rfind("rgb ", 0) == 0)
+        {
+            std::vector<std::uint8_t>& rgb = goldens[label];
+            for (std::size_t at = 4; at + 1 < line.size(); at += 2)
+                rgb.push_back(static_cast<std::uint8_t>(std::stoi(line.substr(at, 2), nullptr, 16)));
+        }
+    }
+    return goldens;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The scene's queues and its main camera, looking straight down from above, orthographic, one
+// world unit a pixel, screen up along -Z.
+class EffectGoldenTest : public EffectQuadFixture
+{
+protected:
+    void SetUp() override
+    {
+        EffectQuadFixture::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        m_pScene = Singleton<SceneManager>::create();
+        ASSERT_TRUE(m_pScene->initialize());
+        m_pManager->unInitRenderer();
+        m_pManager->initRenderer();
+        CameraMain* camera = m_pScene->getMainCamera();
+        ASSERT_NE(camera, nullptr);
+        camera->setProjectionMode(Camera::Orthographic);
+        camera->setOrthographicSize(Height / 2.0f);
+        camera->setAspectRatio(static_cast<float>(Width) / static_cast<float>(Height));
+        camera->setNearClip(0.1f);
+        camera->setFarClip(100.0f);
+        camera->setPosition({0.0f, 10.0f, 0.0f});
+        camera->setDirection({0.0f, -1.0f, 0.0f});
+        camera->setUp({0.0f, 0.0f, -1.0f});
+        camera->update();
+        m_pCameraCell = camera;
+        m_goldens = readGoldens();
+    }
+    void TearDown() override
+    {
+        m_effects.clear();
+        if (m_pScene != nullptr)
+        {
+            Singleton<EffectSystemManager>::destroy();
+            m_pScene->shutdown();
+            Singleton<SceneManager>::destroy();
+            Singleton<CameraManager>::destroy();
+        }
+        m_pCameraCell = nullptr;
+        EffectQuadFixture::TearDown();
+    }
+
+    void clearTarget()
+    {
+        m_pRenderer->setViewport(0, 0, Width, Height);
+        m_pRenderer->clear(Renderer::ClearColor{Color(0.25f, 0.5f, 0.75f, 1.0f)}, true, true, false);
+    }
+
+    // Every pixel's RGB within 2 of the golden; the first few misses are reported.
+    void expectGolden(const std::string& label)
+    {
+        SCOPED_TRACE(label);
+        const std::vector<std::uint8_t>& expected = m_goldens[label];
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(Width * Height * 3));
+        Buffer pixels;
+        ASSERT_TRUE(m_pRenderer->readPixels(0, 0, Width, Height, pixels));
+        const std::uint8_t* actual = pixels.getData();
+        int misses = 0;
+        for (std::int32_t i = 0; i < Width * Height; ++i)
+        {
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const int difference = int(actual[i * 4 + channel]) - int(expected[std::size_t(i) * 3 + channel]);
+                if (std::abs(difference) > 2 && ++misses <= 5)
+                    ADD_FAILURE() << "pixel " << i % Width << ", " << i / Width << " channel " << channel << ": "
+                                  << int(actual[i * 4 + channel]) << " for "
+                                  << int(expected[std::size_t(i) * 3 + channel]);
+            }
+        }
+        EXPECT_EQ(misses, 0);
+    }
+
+    SceneManager* m_pScene = nullptr;
+    std::map<std::string, std::vector<std::uint8_t>> m_goldens;
+};
+}
+
+TEST_F(EffectGoldenTest, TheShadowEffectIsDrawnUnderItsNodeInTheSpecialPass)
+{
+    SKIP_WITHOUT_DISPLAY();
+    m_node.setLocalPosition({4.0f, 0.0f, -2.0f});
+    m_node.setLocalScaling(Vector3(32.0f));
+    m_node.update(true);
+    // Made as an actor makes its shadow: named after the actor effects, flagged special.
+    EffectSystem& shadow = play(fileBytes(std::string(PELORIN_ENGINE_EFFECT_DIR) + "/shadow.effect"), true);
+    shadow.update(16);
+    shadow.updateRenderQueue();
+    clearTarget();
+    m_pScene->getRenderQueue("EffectSpecial")->renderQueue(false);
+    expectGolden("shadow");
+    // The special pass took it back: the effect pass after it draws nothing more.
+    clearTarget();
+    m_pScene->getRenderQueue("Effect")->renderQueue(false);
+    expectGolden("billboard and sprite at 0 ms");
+}
+
+TEST_F(EffectGoldenTest, ABillBoardAndASpriteSheetAtThreeMomentsOfTheirPlay)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const std::string billBoard = EffectBytes().floats({16, 16, 0.5f, 0.5f, 0}).u8(0).str();
+    const std::string sprite = EffectBytes().i32(2).i32(2).floats({16, 16}).i32(100).u8(1).str();
+    const std::string file = effectFile({{1, billBoard}, {17, sprite, "shadow.png"}}, false);
+    for (std::int32_t time : {0, 130, 275})
+    {
+        EffectSystem& effect = play(file);
+        if (time > 0)
+            effect.update(time);
+        effect.getLayers()[0]->m_vPosition = Vector3(-16.0f, 0.0f, 0.0f);
+        effect.getLayers()[0]->m_colour = Color(1.0f, 0.5f, 0.25f, 0.5f);
+        effect.getLayers()[1]->m_vPosition = Vector3(12.0f, 0.0f, 0.0f);
+        effect.updateRenderQueue();
+        clearTarget();
+        m_pScene->getRenderQueue("Effect")->renderQueue(false);
+        expectGolden("billboard and sprite at " + std::to_string(time) + " ms");
+        m_effects.clear();
+    }
+}
+}
