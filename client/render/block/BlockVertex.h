@@ -3,6 +3,7 @@
 #include "engine/tesspass/BlockVertexLayout.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 // The block vertex, 32 bytes, little-endian, uploaded to the GPU as it is:
@@ -116,17 +117,48 @@ struct QuadBuffer
 using BlockQuadBuffer = QuadBuffer<BlockQuad>;
 using MaskQuadBuffer = QuadBuffer<MaskQuad>;
 
+// The field encodings; every value is truncated and clamped, never wrapped (NaN gives the
+// low end).
 namespace BlockVertexCodes
 {
+inline std::int32_t truncClamped(float value, std::int32_t lo, std::int32_t hi)
+{
+    if (!(value > float(lo)))
+        return lo;
+    if (value >= float(hi))
+        return hi;
+    return static_cast<std::int32_t>(value);
+}
 // Positions, block-relative offsets included, against the section that holds the block.
-std::uint16_t position(float coordinate, float sectionOrigin);
+inline std::uint16_t position(float coordinate, float sectionOrigin)
+{
+    return static_cast<std::uint16_t>(truncClamped((coordinate - sectionOrigin) * 2048.0f + 0.5f, 0, 36864));
+}
 // Floored, shifted right by 4 and multiplied by 16.
-float sectionOrigin(float blockCoordinate);
-std::uint16_t textureCoord(float t);
-std::uint16_t colourWord(float value);
-std::uint8_t blockLightByte(float value);
+inline float sectionOrigin(float blockCoordinate)
+{
+    return static_cast<float>((static_cast<std::int32_t>(std::floor(blockCoordinate)) >> 4) * 16);
+}
+inline std::uint16_t textureCoord(float t)
+{
+    return static_cast<std::uint16_t>(truncClamped(t * 2048.0f + 0.5f, 0, 2048));
+}
+inline std::uint16_t colourWord(float value)
+{
+    return static_cast<std::uint16_t>(truncClamped(value * 255.0f + 0.5f, 0, 65535));
+}
+inline std::uint8_t blockLightByte(float value)
+{
+    return static_cast<std::uint8_t>(truncClamped(value * 255.0f + 0.5f, 0, 255));
+}
 // Colour scale and emission: doubled, bit 0 left free.
-std::uint8_t scaleCode(float scale);
-std::uint8_t normalByte(float n);
+inline std::uint8_t scaleCode(float scale)
+{
+    return static_cast<std::uint8_t>(truncClamped(scale * 10.0f, 0, 127) * 2);
+}
+inline std::uint8_t normalByte(float n)
+{
+    return static_cast<std::uint8_t>(truncClamped(n * 127.0f + 127.5f, 0, 255));
+}
 }
 }

@@ -1,6 +1,7 @@
 #include "client/render/block/ChunkNeighbourhood.h"
 
 #include "client/chunk/ChunkClient.h"
+#include "client/chunk/ChunkClientMap.h"
 #include "logic/map/MapInstance.h"
 
 namespace QUADRON
@@ -12,6 +13,8 @@ ChunkNeighbourhood::ChunkNeighbourhood(MapInstance& map, const ChunkPos& centre)
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz)
             m_chunks[std::size_t((dx + 1) * 3 + (dz + 1))] = map.getChunk({centre.x + dx, centre.z + dz});
+    const ChunkClientMap* lightMap = clientMap();
+    m_bStoredLight = lightMap != nullptr && !lightMap->isMaxLightMode();
 }
 
 Chunk& ChunkNeighbourhood::chunkAt(const BlockPos& pos) const
@@ -42,6 +45,33 @@ std::uint32_t ChunkNeighbourhood::getBlockId(const BlockPos& pos) const
     if (const std::int32_t mask = chunk.getBlockMask(packed); mask != 0)
         return static_cast<std::uint32_t>(mask);
     return chunk.getBlockId(packed);
+}
+
+void ChunkNeighbourhood::getColumnLights(const BlockPos& pos, int (&light)[3][4]) const
+{
+    const auto& chunk = static_cast<const ChunkClient&>(chunkAt(pos));
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        int(&cell)[4] = light[dy + 1];
+        const int y = pos.y + dy;
+        if (y < 0 || y > 255)
+        {
+            cell[0] = 15;
+            cell[1] = cell[2] = cell[3] = 0;
+            continue;
+        }
+        const PackedBlockPos packed = packBlockPos(pos.x, y, pos.z);
+        if (!m_bStoredLight)
+        {
+            cell[0] = chunk.getSkyLight(packed);
+            cell[1] = chunk.getLightR(packed);
+            cell[2] = chunk.getLightG(packed);
+            cell[3] = chunk.getLightB(packed);
+            continue;
+        }
+        for (int type = 0; type < ChunkClient::kLightTypes; ++type)
+            cell[type] = chunk.getStoredLight(type, packed);
+    }
 }
 
 int ChunkNeighbourhood::getLight(int type, const BlockPos& pos) const

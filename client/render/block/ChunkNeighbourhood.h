@@ -24,6 +24,9 @@ public:
     std::uint32_t getBlockId(const BlockPos& pos) const;
     // 0..15; outside y 0..255 full sky light and no block light; 0 for an unknown type.
     int getLight(int type, const BlockPos& pos) const;
+    // The four types (sky, R, G, B) of the cells pos.y - 1 .. pos.y + 1 of one column, as
+    // getLight answers them.
+    void getColumnLights(const BlockPos& pos, int (&light)[3][4]) const;
 
     std::uint64_t getCentreKey() const
     {
@@ -42,5 +45,7 @@ private:
     MapInstance* m_pMap;
     ChunkPos m_centre;
     std::array<Chunk*, 9> m_chunks{};
+    // Full-light maps take their light from the blocks, not from stored values.
+    bool m_bStoredLight = false;
 };
 }

@@ -71,7 +71,20 @@ public:
     // Without a neighbourhood one is built around the position.
     static void gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
                             MapInstance& map, const BlockConfigClient& config, bool fullLight);
-    static float smoothCorner(int a, int b, int c, int d);
+    static float smoothCorner(int a, int b, int c, int d)
+    {
+        const int lo = a - 14;
+        const int hi = a + 14;
+        const int bc = b < lo ? lo : b > hi ? hi : b;
+        const int cc = c < lo ? lo : c > hi ? hi : c;
+        // A neighbour far darker or brighter than the front cell is a wall: the diagonal
+        // behind it must not leak through.
+        if (bc == b)
+            return float(a + bc + cc + (d < b - 14 ? b - 14 : d > b + 14 ? b + 14 : d)) * 0.25f;
+        if (cc == c)
+            return float(a + bc + cc + (d < c - 14 ? c - 14 : d > c + 14 ? c + 14 : d)) * 0.25f;
+        return float(a + bc + cc) * 0.33333334f;
+    }
     // Whether the face of block C toward neighbour N is drawn.
     static bool isFaceVisible(const BlockConfigClient& block, const BlockConfigClient& neighbour);
     // False when quad index of C is covered whole by an opposite quad of N; partial covers
@@ -113,6 +126,10 @@ public:
     float emissionScale = 1.0f;
 
 private:
+    // Colour, scales and the map's light settings.
+    static void takeBlockValues(RenderBlock& context, const ChunkNeighbourhood& area, const BlockConfigClient& config);
+    static void gatherCornerLight(RenderBlock& context, const ChunkNeighbourhood& area, const BlockPos& pos,
+                                  bool fullLight);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;

@@ -7,6 +7,7 @@
 #include "logic/blockconfig/BlockConfigManager.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace QUADRON
@@ -87,19 +88,39 @@ std::uint32_t cubeFaceFlags(const ChunkNeighbourhood& area, BlockConfigManager& 
     return flags;
 }
 
-// The smoothed light of one type into its channel of every corner entry.
-void gatherCornerLight(RenderBlock::CornerLightTable& table, const ChunkNeighbourhood& area, const BlockPos& pos,
-                       int type, float multiplier, bool fullLight)
+using LightSamples = int[ChunkClient::kLightTypes][27];
+
+// The 27 cells around the block, every type, each trunc(L * multiplier); full light (asked for
+// or the root's switch for sky) counts as 15.
+void sampleLight(LightSamples& samples, const ChunkNeighbourhood& area, const BlockPos& pos, float skyMultiplier,
+                 bool fullLight)
 {
-    const bool full = fullLight || (type == ChunkClient::SkyLight && maxSkyLight());
-    int samples[27];
+    const bool fullSky = fullLight || maxSkyLight();
     for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dz = -1; dz <= 1; ++dz)
+        for (int dz = -1; dz <= 1; ++dz)
+        {
+            int column[3][4];
+            area.getColumnLights(offsetBy(pos, dx, 0, dz), column);
+            for (int dy = -1; dy <= 1; ++dy)
             {
-                const int light = full ? 15 : area.getLight(type, offsetBy(pos, dx, dy, dz));
-                samples[sampleIndex(dx, dy, dz)] = static_cast<int>(float(light) * multiplier);
+                const int(&light)[4] = column[dy + 1];
+                const int cell = sampleIndex(dx, dy, dz);
+                samples[ChunkClient::SkyLight][cell] = static_cast<int>(float(fullSky ? 15 : light[0]) * skyMultiplier);
+                for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
+                    samples[type][cell] = light[type];
             }
+        }
+}
+
+// The sample cells a, b, c, d of every corner entry, and its face's shading.
+struct CornerSamples
+{
+    int a, b, c, d;
+    float factor;
+};
+constexpr std::array<CornerSamples, 24> cornerSampleTable()
+{
+    std::array<CornerSamples, 24> table{};
     for (int slot = 0; slot < 6; ++slot)
     {
         const CornerSlotLayout& layout = kCornerSlots[slot];
@@ -111,28 +132,24 @@ void gatherCornerLight(RenderBlock::CornerLightTable& table, const ChunkNeighbou
             c[layout.axisC] += layout.signC[corner];
             int d[3] = {b[0], b[1], b[2]};
             d[layout.axisC] += layout.signC[corner];
-            const float value =
-                RenderBlock::smoothCorner(samples[sampleIndex(layout.front.x, layout.front.y, layout.front.z)],
-                                          samples[sampleIndex(b[0], b[1], b[2])], samples[sampleIndex(c[0], c[1], c[2])],
-                                          samples[sampleIndex(d[0], d[1], d[2])]) *
-                layout.factor / 15.0f;
-            RenderBlock::CornerLight& entry = table[std::size_t(slot * 4 + corner)];
-            switch (type)
-            {
-            case ChunkClient::LightR:
-                entry.r = value;
-                break;
-            case ChunkClient::LightG:
-                entry.g = value;
-                break;
-            case ChunkClient::LightB:
-                entry.b = value;
-                break;
-            default:
-                entry.s = value;
-                break;
-            }
+            table[std::size_t(slot * 4 + corner)] = {sampleIndex(layout.front.x, layout.front.y, layout.front.z),
+                                                     sampleIndex(b[0], b[1], b[2]), sampleIndex(c[0], c[1], c[2]),
+                                                     sampleIndex(d[0], d[1], d[2]), layout.factor};
         }
+    }
+    return table;
+}
+constexpr std::array<CornerSamples, 24> kCornerSamples = cornerSampleTable();
+
+// The smoothed light of one type into its channel of every corner entry.
+void smoothCornerLight(RenderBlock::CornerLightTable& table, const int (&samples)[27],
+                       float RenderBlock::CornerLight::*channel)
+{
+    for (std::size_t entry = 0; entry < kCornerSamples.size(); ++entry)
+    {
+        const CornerSamples& at = kCornerSamples[entry];
+        table[entry].*channel =
+            RenderBlock::smoothCorner(samples[at.a], samples[at.b], samples[at.c], samples[at.d]) * at.factor / 15.0f;
     }
 }
 
@@ -144,21 +161,6 @@ bool allNeighboursOpaque(const ChunkNeighbourhood& area, BlockConfigManager& con
             .isOpaqueFullCube;
     });
 }
-}
-
-float RenderBlock::smoothCorner(int a, int b, int c, int d)
-{
-    const int lo = a - 14;
-    const int hi = a + 14;
-    const int bc = std::clamp(b, lo, hi);
-    const int cc = std::clamp(c, lo, hi);
-    // A neighbour far darker or brighter than the front cell is a wall: the diagonal behind
-    // it must not leak through.
-    if (bc == b)
-        return float(a + bc + cc + std::clamp(d, b - 14, b + 14)) * 0.25f;
-    if (cc == c)
-        return float(a + bc + cc + std::clamp(d, c - 14, c + 14)) * 0.25f;
-    return float(a + bc + cc) * 0.33333334f;
 }
 
 bool RenderBlock::isFaceVisible(const BlockConfigClient& block, const BlockConfigClient& neighbour)
@@ -173,20 +175,12 @@ bool RenderBlock::isFaceVisible(const BlockConfigClient& block, const BlockConfi
            (block.isOpaqueFullCube || block.renderPass != neighbour.renderPass || !neighbour.usesFaceTextures);
 }
 
-void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
-                              MapInstance& map, const BlockConfigClient& config, bool fullLight)
+void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkNeighbourhood& area,
+                                  const BlockConfigClient& config)
 {
-    std::optional<ChunkNeighbourhood> own;
-    if (neighbourhood == nullptr)
-        neighbourhood = &own.emplace(map, chunkPosOf(pos));
-    if (!context.cornerLights)
-        context.cornerLights = std::make_unique<CornerLightTable>();
-    const ChunkClientMap* lightMap = neighbourhood->clientMap();
-    const bool noLightData = lightMap == nullptr || lightMap->isMaxLightMode();
-    context.skyFactor = noLightData ? 1.0f : std::clamp(lightMap->getSkyLightScale(), 0.0f, 1.0f);
-    gatherCornerLight(*context.cornerLights, *neighbourhood, pos, ChunkClient::SkyLight, context.skyFactor, fullLight);
-    for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
-        gatherCornerLight(*context.cornerLights, *neighbourhood, pos, type, 1.0f, false);
+    const ChunkClientMap* lightMap = area.clientMap();
+    context.noLightData = lightMap == nullptr || lightMap->isMaxLightMode();
+    context.skyFactor = context.noLightData ? 1.0f : std::clamp(lightMap->getSkyLightScale(), 0.0f, 1.0f);
     context.colourMultiplier[0] = config.color.r;
     context.colourMultiplier[1] = config.color.g;
     context.colourMultiplier[2] = config.color.b;
@@ -194,7 +188,31 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
     context.reflectSkyBox = config.reflectSkyBox;
     context.colorScale = config.colorScale;
     context.emissionScale = config.emissionScale;
-    context.noLightData = noLightData;
+}
+
+void RenderBlock::gatherCornerLight(RenderBlock& context, const ChunkNeighbourhood& area, const BlockPos& pos,
+                                    bool fullLight)
+{
+    if (!context.cornerLights)
+        context.cornerLights = std::make_unique<CornerLightTable>();
+    // Sky light takes the sky factor and the full-light flag; block light neither.
+    LightSamples samples;
+    sampleLight(samples, area, pos, context.skyFactor, fullLight);
+    CornerLightTable& table = *context.cornerLights;
+    smoothCornerLight(table, samples[ChunkClient::SkyLight], &CornerLight::s);
+    smoothCornerLight(table, samples[ChunkClient::LightR], &CornerLight::r);
+    smoothCornerLight(table, samples[ChunkClient::LightG], &CornerLight::g);
+    smoothCornerLight(table, samples[ChunkClient::LightB], &CornerLight::b);
+}
+
+void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
+                              MapInstance& map, const BlockConfigClient& config, bool fullLight)
+{
+    std::optional<ChunkNeighbourhood> own;
+    if (neighbourhood == nullptr)
+        neighbourhood = &own.emplace(map, chunkPosOf(pos));
+    takeBlockValues(context, *neighbourhood, config);
+    gatherCornerLight(context, *neighbourhood, pos, fullLight);
 }
 
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
@@ -203,18 +221,21 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
     placeAt(context, pos);
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
     const BlockConfigClient& block = configAt(area, configs, pos, loadResources);
-    gatherLight(context, &area, pos, map, block, false);
-
+    takeBlockValues(context, area, block);
     context.cellLight.r = float(area.getLight(ChunkClient::LightR, pos)) / 15.0f;
     context.cellLight.g = float(area.getLight(ChunkClient::LightG, pos)) / 15.0f;
     context.cellLight.b = float(area.getLight(ChunkClient::LightB, pos)) / 15.0f;
     const float sky = maxSkyLight() ? 1.0f : float(area.getLight(ChunkClient::SkyLight, pos)) / 15.0f;
     context.cellLight.s = sky * context.skyFactor;
 
+    // The corner light is gathered last, and only for a block that shows something: most
+    // cells of a section are buried.
     context.keptQuads.clear();
     if (block.usesFaceTextures)
     {
         context.faceFlags = cubeFaceFlags(area, configs, pos, block, loadResources);
+        if (context.faceFlags != 0)
+            gatherCornerLight(context, area, pos, false);
         return;
     }
     if (block.cullIfAdjacentOpaque && allNeighboursOpaque(area, configs, pos, loadResources))
@@ -239,6 +260,8 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
         }
         context.keptQuads.push_back(&quad);
     }
+    if (!context.keptQuads.empty())
+        gatherCornerLight(context, area, pos, false);
 }
 
 void RenderBlock::prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
