@@ -79,7 +79,9 @@ public:
     BlockConfigClient& define(std::int32_t id)
     {
         if (defined.insert(id).second)
+        {
             EXPECT_TRUE(configs.load(id, "{}"));
+        }
         return configs.config(id);
     }
 
