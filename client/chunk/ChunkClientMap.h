@@ -30,6 +30,8 @@ public:
     virtual ChunkClient* getClientChunk(const ChunkPos& pos) = 0;
 
     virtual bool isMaxLightMode() const = 0;
+    // 0..1: how much of the sky light a map with stored light shows.
+    virtual float getSkyLightScale() const { return 1.0f; }
     virtual std::int32_t getMinSkyOpacity() const = 0;
     virtual std::int32_t getMinBlockOpacity() const = 0;
     virtual const BlockLightTable& getBlockLights() const = 0;

@@ -94,7 +94,7 @@ public:
     void setMinSkyOpacityValue(std::int32_t value);
     void setMinBlockOpacityValue(std::int32_t value);
     bool isMaxLightMode() const override { return m_bMaxLightMode; }
-    float getSkyLightScale() const { return m_fSkyLightScale; }
+    float getSkyLightScale() const override { return m_fSkyLightScale; }
     std::int32_t getMinSkyOpacity() const override { return m_nMinSkyOpacity; }
     std::int32_t getMinBlockOpacity() const override { return m_nMinBlockOpacity; }
     bool isLightSettingChanged() const { return m_bLightSettingChanged; }

@@ -1,0 +1,410 @@
+#include "client/render/block/RenderBlock.h"
+
+#include "client/render/TextureAtlas.h"
+#include "client/render/TextureAtlasRegister.h"
+#include "engine/config/WorldConfig.h"
+#include "engine/log/Log.h"
+
+#include <bit>
+#include <cstring>
+#include <functional>
+
+namespace QUADRON
+{
+namespace
+{
+using Layout = ZEPH::BlockVertexLayout;
+
+constexpr float kWiden = 0.000001f;
+
+// A corner coordinate relative to the block's minimum: on it, one block along, or widened
+// outward below or above.
+enum Edge : std::uint8_t
+{
+    Zero,
+    One,
+    Low,
+    High,
+};
+
+float place(float base, Edge edge)
+{
+    switch (edge)
+    {
+    case One:
+        return base + 1.0f;
+    case Low:
+        return base - kWiden;
+    case High:
+        return base + 1.0f + kWiden;
+    default:
+        return base;
+    }
+}
+
+struct FaceCorner
+{
+    Edge x;
+    Edge y;
+    Edge z;
+    bool uMax;
+    bool vMax;
+    int entry;
+};
+
+struct CubeFace
+{
+    std::uint32_t flag;
+    int faceIndex;
+    int slot;
+    FaceCorner corners[4];
+};
+
+// In writing order +X, -X, +Y, -Y, +Z, -Z.
+constexpr CubeFace kCubeFaces[6] = {
+    {RenderBlock::PosX, 5, RenderBlock::SlotPosX,
+     {{One, Low, High, false, true, 2}, {One, Low, Low, true, true, 3}, {One, High, Low, true, false, 1},
+      {One, High, High, false, false, 0}}},
+    {RenderBlock::NegX, 4, RenderBlock::SlotNegX,
+     {{Zero, High, High, true, false, 0}, {Zero, High, Low, false, false, 1}, {Zero, Low, Low, false, true, 3},
+      {Zero, Low, High, true, true, 2}}},
+    {RenderBlock::PosY, 1, RenderBlock::SlotPosY,
+     {{High, One, High, true, true, 0}, {High, One, Low, true, false, 2}, {Low, One, Low, false, false, 3},
+      {Low, One, High, false, true, 1}}},
+    {RenderBlock::NegY, 0, RenderBlock::SlotNegY,
+     {{Low, Zero, High, false, true, 1}, {Low, Zero, Low, false, false, 3}, {High, Zero, Low, true, false, 2},
+      {High, Zero, High, true, true, 0}}},
+    {RenderBlock::PosZ, 3, RenderBlock::SlotPosZ,
+     {{Low, High, One, false, false, 1}, {Low, Low, One, false, true, 3}, {High, Low, One, true, true, 2},
+      {High, High, One, true, false, 0}}},
+    {RenderBlock::NegZ, 2, RenderBlock::SlotNegZ,
+     {{Low, High, Zero, true, false, 1}, {High, High, Zero, false, false, 0}, {High, Low, Zero, false, true, 2},
+      {Low, Low, Zero, true, true, 3}}},
+};
+
+const RenderBlock::CornerLightTable& defaultCornerTable()
+{
+    static const RenderBlock::CornerLightTable table{};
+    return table;
+}
+
+struct UvRect
+{
+    float uMin = 0.0f;
+    float vMin = 0.0f;
+    float uMax = 1.0f;
+    float vMax = 1.0f;
+};
+
+UvRect rectOf(const AtlasSprite* sprite)
+{
+    if (sprite == nullptr)
+        return {};
+    return {sprite->getLeftU(), sprite->getTopV(), sprite->getRightU(), sprite->getBottomV()};
+}
+
+const AtlasSprite* registerSprite(const ZEPH::String& name)
+{
+    TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
+    return atlases != nullptr ? atlases->findSprite(name) : nullptr;
+}
+
+void writePosition(BlockVertex& vertex, const float (&origin)[3], float x, float y, float z)
+{
+    vertex.x = BlockVertexCodes::position(x, origin[0]);
+    vertex.y = BlockVertexCodes::position(y, origin[1]);
+    vertex.z = BlockVertexCodes::position(z, origin[2]);
+}
+
+void sectionOriginOf(const RenderBlock& context, float (&origin)[3])
+{
+    for (int axis = 0; axis < 3; ++axis)
+        origin[axis] = BlockVertexCodes::sectionOrigin(context.position[axis]);
+}
+
+// Colour words carry the sky part, the block-light bytes the block-light part, both times the
+// block's colour.
+void writeColour(BlockVertex& vertex, const RenderBlock::CornerLight& light, const float (&multiplier)[4])
+{
+    vertex.blockLightR = BlockVertexCodes::blockLightByte(light.r * multiplier[0]);
+    vertex.blockLightG = BlockVertexCodes::blockLightByte(light.g * multiplier[1]);
+    vertex.blockLightB = BlockVertexCodes::blockLightByte(light.b * multiplier[2]);
+    vertex.red = BlockVertexCodes::colourWord(light.s * multiplier[0]);
+    vertex.green = BlockVertexCodes::colourWord(light.s * multiplier[1]);
+    vertex.blue = BlockVertexCodes::colourWord(light.s * multiplier[2]);
+    vertex.alpha = BlockVertexCodes::colourWord(multiplier[3]);
+}
+
+void writeNormalPlaceholder(BlockVertex& vertex, Layout layout, std::uint8_t lodCull)
+{
+    std::uint8_t* normal = vertex.normal(layout);
+    normal[0] = 127;
+    normal[1] = 254;
+    normal[2] = 127;
+    vertex.setLodCullFlag(layout, lodCull);
+}
+
+std::size_t setFaceCount(std::uint32_t flags) { return std::size_t(std::popcount(flags & RenderBlock::AllFaces)); }
+
+bool useNewQuadConfig() { return ZEPH::WorldConfig::get().useNewQuadConfig; }
+
+ZEPH::Vector3 quadCorner(const RenderBlock& context, const RenderBlock::QuadConfig& quad, std::size_t quadIndex,
+                         std::size_t corner)
+{
+    const std::size_t entry = quadIndex * 4 + corner;
+    if (entry < context.cornerOverrides.size() && context.cornerOverrides[entry].w != 0.0f)
+    {
+        const ZEPH::Vector4& moved = context.cornerOverrides[entry];
+        return {moved.x, moved.y, moved.z};
+    }
+    return quad.vertices[corner].position;
+}
+
+// Quads kept from another configuration have no overrides here.
+std::size_t indexInConfig(const BlockConfigClient& config, const RenderBlock::QuadConfig& quad)
+{
+    const auto* first = config.quads.data();
+    if (std::less<>()(&quad, first) || !std::less<>()(&quad, first + config.quads.size()))
+        return std::size_t(-1) / 8;
+    return std::size_t(&quad - first);
+}
+}
+
+RenderBlock::RenderBlock(const BlockConfigClient& config)
+{
+    resetQuads(config);
+}
+
+RenderBlock::~RenderBlock() = default;
+
+void RenderBlock::resetQuads(const BlockConfigClient& config)
+{
+    keptQuads.clear();
+    if (config.usesFaceTextures)
+        return;
+    keptQuads.reserve(config.quads.size());
+    for (const QuadConfig& quad : config.quads)
+        keptQuads.push_back(&quad);
+    cornerOverrides.assign(config.quads.size() * 4, ZEPH::Vector4());
+}
+
+const RenderBlock::CornerLightTable& RenderBlock::corners() const
+{
+    return cornerLights ? *cornerLights : defaultCornerTable();
+}
+
+const AtlasSprite* RenderBlock::getFaceSprite(const BlockConfigClient& config, int faceIndex)
+{
+    if (faceIndex < 0 || faceIndex > 5)
+        return nullptr;
+    const ZEPH::String& name = config.faceTextures[std::size_t(faceIndex)];
+    if (config.textureAtlas != nullptr)
+        if (const AtlasSprite* sprite = config.textureAtlas->getSprite(name))
+            return sprite;
+    if (const AtlasSprite* sprite = registerSprite(name))
+        return sprite;
+    return registerSprite("debug.png");
+}
+
+void RenderBlock::writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, int faceOrder, Layout layout) const
+{
+    const CubeFace& face = kCubeFaces[faceOrder];
+    UvRect uv;
+    if (layout == Layout::Atlas)
+        uv = rectOf(spriteOverride != nullptr ? spriteOverride : getFaceSprite(config, face.faceIndex));
+    float origin[3];
+    sectionOriginOf(*this, origin);
+    const CornerLightTable& light = corners();
+    const std::uint8_t scale = std::uint8_t(BlockVertexCodes::scaleCode(colorScale) | (reflectSkyBox ? 1 : 0));
+    const std::uint8_t emission = BlockVertexCodes::scaleCode(emissionScale);
+    const std::uint8_t lodCull = config.willLodCull && !config.isOpaqueFullCube ? 1 : 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const FaceCorner& corner = face.corners[c];
+        BlockVertex& vertex = quad.vertices[c];
+        std::memset(&vertex, 0, sizeof(vertex));
+        writePosition(vertex, origin, place(position[0], corner.x), place(position[1], corner.y),
+                      place(position[2], corner.z));
+        writeColour(vertex, light[std::size_t(face.slot * 4 + corner.entry)], colourMultiplier);
+        vertex.colourScale = scale;
+        vertex.emission = emission;
+        vertex.u = BlockVertexCodes::textureCoord(corner.uMax ? uv.uMax : uv.uMin);
+        vertex.v = BlockVertexCodes::textureCoord(corner.vMax ? uv.vMax : uv.vMin);
+        writeNormalPlaceholder(vertex, layout, lodCull);
+    }
+    if (layout == Layout::TextureArray)
+        for (BlockVertex& vertex : quad.vertices)
+            vertex.setTextureLayer(config.faceTextureLayers[std::size_t(face.faceIndex)]);
+    computeQuadNormal(quad, layout);
+    applySceneLight(quad, *this, layout);
+}
+
+std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockConfigClient& config,
+                                                 RenderBlock& context)
+{
+    const Layout layout = ZEPH::BlockVertexLayoutChoice::get();
+    const bool newQuadConfig = useNewQuadConfig();
+    float origin[3];
+    sectionOriginOf(context, origin);
+    const std::uint8_t scale = BlockVertexCodes::scaleCode(context.colorScale);
+    const std::uint8_t emission = BlockVertexCodes::scaleCode(context.emissionScale);
+    std::size_t written = 0;
+    for (const QuadConfig* kept : context.keptQuads)
+    {
+        const QuadConfig& source = *kept;
+        const AtlasSprite* sprite = nullptr;
+        if (layout == Layout::Atlas)
+        {
+            sprite = context.spriteOverride;
+            if (sprite == nullptr && config.textureAtlas != nullptr)
+            {
+                sprite = config.textureAtlas->getSprite(source.texture);
+                if (sprite == nullptr)
+                {
+                    ZEPH_LOG_ERROR("RenderConfigurableBlock sprite %s is null.", source.texture.c_str());
+                    break;
+                }
+            }
+            if (sprite == nullptr)
+                sprite = registerSprite("debug.png");
+        }
+        const UvRect uv = rectOf(sprite);
+        const UvRect fixedUv = layout == Layout::Atlas ? uv : UvRect{};
+        const std::size_t quadIndex = indexInConfig(config, source);
+        BlockQuad& quad = quads[written];
+        for (std::size_t c = 0; c < 4; ++c)
+        {
+            const BlockRenderConfig::QuadVertex& corner = source.vertices[c];
+            BlockVertex& vertex = quad.vertices[c];
+            std::memset(&vertex, 0, sizeof(vertex));
+            const ZEPH::Vector3 at = quadCorner(context, source, quadIndex, c);
+            writePosition(vertex, origin, at.x + context.position[0], at.y + context.position[1],
+                          at.z + context.position[2]);
+            CornerLight light = context.cellLight;
+            float u = 0.0f;
+            float v = 0.0f;
+            if (newQuadConfig)
+            {
+                if (corner.lightSourceIndex < 0 || corner.lightSourceIndex > 23)
+                {
+                    const float factor = corner.diffuseFactor;
+                    light = {light.r * factor, light.g * factor, light.b * factor, light.s * factor};
+                }
+                else if (context.cornerLights)
+                    light = (*context.cornerLights)[std::size_t(corner.lightSourceIndex)];
+                else
+                    light = {0.0f, 0.0f, 0.0f, context.skyFactor};
+                u = corner.textureCoord.x;
+                v = corner.textureCoord.y;
+                if (layout == Layout::Atlas && sprite != nullptr)
+                {
+                    u = sprite->lerpU(u);
+                    v = sprite->lerpV(v);
+                }
+            }
+            else
+            {
+                u = c < 2 ? fixedUv.uMin : fixedUv.uMax;
+                v = c == 1 || c == 2 ? fixedUv.vMin : fixedUv.vMax;
+            }
+            writeColour(vertex, light, context.colourMultiplier);
+            vertex.colourScale = scale;
+            vertex.emission = emission;
+            vertex.u = BlockVertexCodes::textureCoord(u);
+            vertex.v = BlockVertexCodes::textureCoord(v);
+            writeNormalPlaceholder(vertex, layout, 1);
+            if (layout == Layout::TextureArray)
+                vertex.setTextureLayer(source.textureLayer);
+        }
+        computeQuadNormal(quad, layout);
+        applySceneLight(quad, context, layout);
+        ++written;
+    }
+    return written;
+}
+
+std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient& config, RenderBlock& context)
+{
+    if (!config.usesFaceTextures)
+        return RenderConfigurableBlock(quads, config, context);
+    const Layout layout = ZEPH::BlockVertexLayoutChoice::get();
+    std::size_t written = 0;
+    for (int face = 0; face < 6; ++face)
+        if ((context.faceFlags & kCubeFaces[face].flag) != 0)
+            context.writeCubeFace(quads[written++], config, face, layout);
+    return written;
+}
+
+void RenderBlock::commitQuads(std::uint16_t& count, std::uint16_t (&companions)[2], std::size_t added)
+{
+    count = std::uint16_t(count + added);
+    companions[0] = count;
+    companions[1] = count;
+}
+
+void RenderBlock::renderBlock(BlockQuadBuffer& buffer, const BlockConfigClient& config, RenderBlock& context)
+{
+    if (!config.renderable)
+        return;
+    const std::size_t needed = config.usesFaceTextures ? setFaceCount(context.faceFlags) : context.keptQuads.size();
+    if (needed == 0 || buffer.quads == nullptr || std::size_t(buffer.count) + needed > buffer.capacity)
+        return;
+    // A block whose writing stops early takes only the quads it wrote.
+    commitQuads(buffer.count, buffer.companionCounts, renderBlockTo(buffer.quads + buffer.count, config, context));
+}
+
+void RenderBlock::renderMaskBlock(MaskQuadBuffer* buffer, const BlockConfigClient& config, RenderBlock& context,
+                                  std::int32_t subRenderPass)
+{
+    if (!config.renderable || buffer == nullptr || buffer->quads == nullptr)
+        return;
+    std::size_t needed = 0;
+    if (config.usesFaceTextures)
+        needed = setFaceCount(context.faceFlags);
+    else
+        for (const QuadConfig* quad : context.keptQuads)
+            needed += quad->subRenderPass == subRenderPass ? 1 : 0;
+    if (needed == 0 || std::size_t(buffer->count) + needed > buffer->capacity)
+        return;
+    float origin[3];
+    sectionOriginOf(context, origin);
+    MaskQuad* out = buffer->quads + buffer->count;
+    const auto writeCorner = [&origin](MaskVertex& vertex, float x, float y, float z) {
+        vertex.x = BlockVertexCodes::position(x, origin[0]);
+        vertex.y = BlockVertexCodes::position(y, origin[1]);
+        vertex.z = BlockVertexCodes::position(z, origin[2]);
+    };
+    if (config.usesFaceTextures)
+    {
+        for (const CubeFace& face : kCubeFaces)
+        {
+            if ((context.faceFlags & face.flag) == 0)
+                continue;
+            for (int c = 0; c < 4; ++c)
+            {
+                const FaceCorner& corner = face.corners[c];
+                writeCorner(out->vertices[c], place(context.position[0], corner.x),
+                            place(context.position[1], corner.y), place(context.position[2], corner.z));
+            }
+            ++out;
+        }
+    }
+    else
+    {
+        for (const QuadConfig* quad : context.keptQuads)
+        {
+            if (quad->subRenderPass != subRenderPass)
+                continue;
+            const std::size_t quadIndex = indexInConfig(config, *quad);
+            for (std::size_t c = 0; c < 4; ++c)
+            {
+                const ZEPH::Vector3 at = quadCorner(context, *quad, quadIndex, c);
+                writeCorner(out->vertices[c], at.x + context.position[0], at.y + context.position[1],
+                            at.z + context.position[2]);
+            }
+            ++out;
+        }
+    }
+    commitQuads(buffer->count, buffer->companionCounts, needed);
+}
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "client/block/BlockConfigClient.h"
+#include "client/render/block/BlockVertex.h"
+#include "engine/math/Vector4.h"
+#include "logic/map/BlockPos.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace QUADRON
+{
+class AtlasSprite;
+class BlockConfigManager;
+class ChunkNeighbourhood;
+class MapInstance;
+
+// The tessellation context of one block: what the preparation reads from the world (position,
+// visible cube faces or the quads that survive culling with their corner overrides, the light
+// of the cell and the smoothed light of the 24 face corners) and what the writers turn into
+// block quads. One user at a time; a section build reuses one context for all its blocks.
+class RenderBlock
+{
+public:
+    using QuadConfig = BlockRenderConfig::QuadConfig;
+
+    enum FaceFlag : std::uint32_t
+    {
+        PosX = 1,
+        NegX = 2,
+        PosY = 4,
+        NegY = 8,
+        PosZ = 16,
+        NegZ = 32,
+        AllFaces = 63,
+    };
+    // Corner light slots of the faces: entry = slot * 4 + corner.
+    enum CornerSlot : int
+    {
+        SlotPosY,
+        SlotNegY,
+        SlotPosX,
+        SlotNegX,
+        SlotPosZ,
+        SlotNegZ,
+    };
+
+    struct CornerLight
+    {
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        float s = 1.0f;
+    };
+    using CornerLightTable = std::array<CornerLight, 24>;
+
+    explicit RenderBlock(const BlockConfigClient& config);
+    ~RenderBlock();
+    RenderBlock(const RenderBlock&) = delete;
+    RenderBlock& operator=(const RenderBlock&) = delete;
+
+    // Preparation from the world.
+    static void prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
+                                    BlockConfigManager& configs, bool loadResources);
+    // Position and, for a plain cube, the visible faces; no light and no quad culling.
+    static void prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
+                                   BlockConfigManager& configs, bool loadResources);
+    // The corner light table and the block's colour, scales and the map's light settings.
+    // Without a neighbourhood one is built around the position.
+    static void gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
+                            MapInstance& map, const BlockConfigClient& config, bool fullLight);
+    static float smoothCorner(int a, int b, int c, int d)
+    {
+        const int lo = a - 14;
+        const int hi = a + 14;
+        const int bc = b < lo ? lo : b > hi ? hi : b;
+        const int cc = c < lo ? lo : c > hi ? hi : c;
+        // A neighbour far darker or brighter than the front cell is a wall: the diagonal
+        // behind it must not leak through.
+        if (bc == b)
+            return float(a + bc + cc + (d < b - 14 ? b - 14 : d > b + 14 ? b + 14 : d)) * 0.25f;
+        if (cc == c)
+            return float(a + bc + cc + (d < c - 14 ? c - 14 : d > c + 14 ? c + 14 : d)) * 0.25f;
+        return float(a + bc + cc) * 0.33333334f;
+    }
+    // Whether the face of block C toward neighbour N is drawn.
+    static bool isFaceVisible(const BlockConfigClient& block, const BlockConfigClient& neighbour);
+    // False when quad index of C is covered whole by an opposite quad of N; partial covers
+    // move the covered corners of the quad into the context's overrides.
+    static bool cullAdjacentQuad(RenderBlock& context, const QuadConfig& quad, std::size_t index,
+                                 const BlockConfigClient& neighbour);
+
+    // Writers. A block goes whole into the buffer or not at all.
+    static void renderBlock(BlockQuadBuffer& buffer, const BlockConfigClient& config, RenderBlock& context);
+    // The quads written; the caller sized the array (6 for a cube, the quad count otherwise).
+    static std::size_t renderBlockTo(BlockQuad* quads, const BlockConfigClient& config, RenderBlock& context);
+    // The kept quads in order, up to a quad whose sprite is missing; the number written.
+    static std::size_t RenderConfigurableBlock(BlockQuad* quads, const BlockConfigClient& config,
+                                               RenderBlock& context);
+    static void renderMaskBlock(MaskQuadBuffer* buffer, const BlockConfigClient& config, RenderBlock& context,
+                                std::int32_t subRenderPass);
+
+    // Cube face index 0 -Y, 1 +Y, 2 -Z, 3 +Z, 4 -X, 5 +X: the block's atlas, the global
+    // register, then the register's "debug.png"; null when even that is missing.
+    static const AtlasSprite* getFaceSprite(const BlockConfigClient& config, int faceIndex);
+    static void computeQuadNormal(BlockQuad& quad, ZEPH::BlockVertexLayout layout);
+    static void applySceneLight(BlockQuad& quad, const RenderBlock& context, ZEPH::BlockVertexLayout layout);
+
+    std::uint32_t faceFlags = AllFaces;
+    std::vector<const QuadConfig*> keptQuads;
+    // Entry quad index * 4 + corner, in block units relative to the block; w 1 when set.
+    std::vector<ZEPH::Vector4> cornerOverrides;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float colourMultiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    CornerLight cellLight;
+    float skyFactor = 1.0f;
+    // Made on first use by the light gathering, then kept and refilled.
+    std::unique_ptr<CornerLightTable> cornerLights;
+    // Not owned; every face and quad takes its uv rectangle from it (atlas layout).
+    const AtlasSprite* spriteOverride = nullptr;
+    bool reflectSkyBox = false;
+    bool noLightData = true;
+    float colorScale = 1.0f;
+    float emissionScale = 1.0f;
+
+private:
+    // Colour, scales and the map's light settings.
+    static void takeBlockValues(RenderBlock& context, const ChunkNeighbourhood& area, const BlockConfigClient& config);
+    static void gatherCornerLight(RenderBlock& context, const ChunkNeighbourhood& area, const BlockPos& pos,
+                                  bool fullLight);
+    // Every quad of the configuration kept, no override set.
+    void resetQuads(const BlockConfigClient& config);
+    const CornerLightTable& corners() const;
+    void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, int flagIndex,
+                       ZEPH::BlockVertexLayout layout) const;
+    static void commitQuads(std::uint16_t& count, std::uint16_t (&companions)[2], std::size_t added);
+};
+}

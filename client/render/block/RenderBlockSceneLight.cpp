@@ -1,0 +1,114 @@
+#include "client/render/block/RenderBlock.h"
+
+#include "engine/root/Root.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+const ZEPH::SceneManager::LightBlock& sceneLights()
+{
+    if (const ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance())
+        return scene->lights();
+    static const ZEPH::SceneManager::LightBlock defaults{};
+    return defaults;
+}
+
+std::int32_t pbrMode()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr ? root->getRenderSettings().switches().pbrMode : 1;
+}
+
+float facing(const float (&n)[3], const float* direction)
+{
+    return std::max(0.0f, n[0] * direction[0] + n[1] * direction[1] + n[2] * direction[2]);
+}
+}
+
+void RenderBlock::computeQuadNormal(BlockQuad& quad, ZEPH::BlockVertexLayout layout)
+{
+    const auto decoded = [&quad](int c, float (&p)[3]) {
+        const BlockVertex& v = quad.vertices[c];
+        p[0] = float(v.x) / 2048.0f;
+        p[1] = float(v.y) / 2048.0f;
+        p[2] = float(v.z) / 2048.0f;
+    };
+    float p0[3];
+    float p1[3];
+    float p2[3];
+    decoded(0, p0);
+    decoded(1, p1);
+    decoded(2, p2);
+    const float a[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const float b[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 1e-8f)
+        for (float& component : n)
+            component /= length;
+    for (BlockVertex& vertex : quad.vertices)
+    {
+        std::uint8_t* normal = vertex.normal(layout);
+        for (int axis = 0; axis < 3; ++axis)
+            normal[axis] = BlockVertexCodes::normalByte(n[axis]);
+    }
+}
+
+void RenderBlock::applySceneLight(BlockQuad& quad, const RenderBlock& context, ZEPH::BlockVertexLayout layout)
+{
+    const std::int32_t mode = pbrMode();
+    const ZEPH::SceneManager::LightBlock& lights = sceneLights();
+    const float emissionRaise = context.noLightData ? 0.0f : 0.5f;
+    const int raise = std::min(static_cast<int>(emissionRaise * 10.0f), 127);
+    for (BlockVertex& vertex : quad.vertices)
+    {
+        const std::uint8_t* normalBytes = vertex.normal(layout);
+        const float n[3] = {float(normalBytes[0]) / 127.0f - 1.0f, float(normalBytes[1]) / 127.0f - 1.0f,
+                            float(normalBytes[2]) / 127.0f - 1.0f};
+        const float d1 = facing(n, lights.mainLightDir);
+        const float d2 = facing(n, lights.subLightDir);
+        std::uint16_t* words[3] = {&vertex.red, &vertex.green, &vertex.blue};
+        const std::uint8_t blockLight[3] = {vertex.blockLightR, vertex.blockLightG, vertex.blockLightB};
+        for (int c = 0; c < 3; ++c)
+        {
+            const float k = float(*words[c]) / 255.0f;
+            const float b = float(blockLight[c]) / 255.0f;
+            const float lit = lights.mainLightColor[c] + lights.subLightColor[c] + lights.ambientColor[c];
+            const float turned = d1 * lights.mainLightColor[c] + d2 * lights.subLightColor[c] + lights.ambientColor[c];
+            float value = k;
+            switch (mode)
+            {
+            case 0:
+                value = lit * (k + b);
+                break;
+            case 1:
+                value = turned * (k + b);
+                break;
+            case 2:
+                value = lit * k;
+                break;
+            case 3:
+                value = turned * k;
+                break;
+            default:
+                break;
+            }
+            *words[c] = BlockVertexCodes::colourWord(value);
+        }
+        if (mode == 0 || mode == 1)
+        {
+            vertex.blockLightR = 0;
+            vertex.blockLightG = 0;
+            vertex.blockLightB = 0;
+            vertex.zero = 0;
+        }
+        // Saturates: the emission code is at most 254.
+        vertex.emission = static_cast<std::uint8_t>(std::min(int(vertex.emission) + raise, 255));
+    }
+}
+}
