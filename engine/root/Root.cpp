@@ -26,7 +26,6 @@
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
 #include "engine/thread/StreamThread.h"
-#include "engine/tesspass/BlockVertexLayout.h"
 #include "engine/util/CharsetEncoding.h"
 #include "engine/util/PathUtil.h"
 #include "platform/text/Locale.h"
@@ -374,7 +373,6 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
 {
     if (!renderer.initialize(config))
         return false;
-    BlockVertexLayoutChoice::fix(m_renderSettings.world().glesVersion);
     renderer.setFrameStartHook([]() {
         if (Root* root = Root::Instance())
             root->wakeCalcThread();
