@@ -15,6 +15,8 @@ class PlaneObjectDrawTest : public ScenePassTest
 protected:
     void TearDown() override
     {
+        // Its buffers and material references go while the renderer lives.
+        m_manager.reset();
         QuadIndexBuffer::release();
         ScenePassTest::TearDown();
     }
@@ -44,8 +46,26 @@ protected:
         return made;
     }
 
+    // A red plane on the left and one of the colour on the right, written and queued once;
+    // the queue "Scene".
+    RenderQueue* twoPlanes(std::array<float, 4> rightColour)
+    {
+        useQueues({"Scene"});
+        Material* material = vertexColourMaterial();
+        m_left = plane(material, -0.5f, {1.0f, 0.0f, 0.0f, 1.0f});
+        m_right = plane(material, 0.5f, rightColour);
+        m_manager->addPlaneObject(m_left);
+        m_manager->addPlaneObject(m_right);
+        m_manager->render();
+        return m_pScene->getRenderQueue("Scene");
+    }
+
     // The pixel of column x in the middle row.
     static std::int32_t column(float ndcX) { return std::int32_t((ndcX + 1.0f) * 0.5f * Size); }
+
+    std::unique_ptr<PlaneObjectManager> m_manager = std::make_unique<PlaneObjectManager>();
+    std::shared_ptr<PlaneObject> m_left;
+    std::shared_ptr<PlaneObject> m_right;
 };
 }
 
@@ -53,17 +73,9 @@ TEST_F(PlaneObjectDrawTest, TwoPlanesOfOneMaterialAreOneDrawWithTheirVertexColou
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    useQueues({"Scene"});
-    RenderQueue* scene = m_pScene->getRenderQueue("Scene");
-    Material* material = vertexColourMaterial();
-    PlaneObjectManager manager;
-    auto left = plane(material, -0.5f, {1.0f, 0.0f, 0.0f, 1.0f});
-    auto right = plane(material, 0.5f, {0.0f, 1.0f, 0.0f, 1.0f});
-    manager.addPlaneObject(left);
-    manager.addPlaneObject(right);
-    manager.render();
+    RenderQueue* scene = twoPlanes({0.0f, 1.0f, 0.0f, 1.0f});
     ASSERT_EQ(scene->getRenderables().size(), 1u);
-    PlaneObjectRenderer* renderer = manager.getRenderer(left.get());
+    PlaneObjectRenderer* renderer = m_manager->getRenderer(m_left.get());
     ASSERT_NE(renderer->getVertexBuffer(), nullptr);
     EXPECT_EQ(renderer->getVertexBuffer()->getSize(), 8u * 24u);
     EXPECT_FALSE(renderer->isChanged());
@@ -80,8 +92,8 @@ TEST_F(PlaneObjectDrawTest, TwoPlanesOfOneMaterialAreOneDrawWithTheirVertexColou
     scene->clearRenderables();
 
     // The left plane leaves: the right one's quad fills its slot and is drawn alone.
-    manager.removePlaneObject(left.get());
-    manager.render();
+    m_manager->removePlaneObject(m_left.get());
+    m_manager->render();
     EXPECT_EQ(renderer->getVertexBuffer()->getSize(), 4u * 24u);
     beginTarget();
     scene->renderQueue(false);
@@ -90,8 +102,8 @@ TEST_F(PlaneObjectDrawTest, TwoPlanesOfOneMaterialAreOneDrawWithTheirVertexColou
     scene->clearRenderables();
 
     // Once empty the renderer uploads nothing and is no longer queued.
-    manager.removePlaneObject(right.get());
-    manager.render();
+    m_manager->removePlaneObject(m_right.get());
+    m_manager->render();
     EXPECT_FALSE(renderer->hasGeometry());
     EXPECT_EQ(renderer->getVertexBuffer(), nullptr);
     EXPECT_TRUE(scene->getRenderables().empty());
@@ -101,21 +113,13 @@ TEST_F(PlaneObjectDrawTest, AMovedPlaneRewritesOnlyItsVerticesInTheSameBuffer)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    useQueues({"Scene"});
-    RenderQueue* scene = m_pScene->getRenderQueue("Scene");
-    Material* material = vertexColourMaterial();
-    PlaneObjectManager manager;
-    auto left = plane(material, -0.5f, {1.0f, 0.0f, 0.0f, 1.0f});
-    auto right = plane(material, 0.5f, {0.0f, 0.0f, 1.0f, 1.0f});
-    manager.addPlaneObject(left);
-    manager.addPlaneObject(right);
-    manager.render();
+    RenderQueue* scene = twoPlanes({0.0f, 0.0f, 1.0f, 1.0f});
     scene->clearRenderables();
-    const GPUBuffer* buffer = manager.getRenderer(left.get())->getVertexBuffer();
+    const GPUBuffer* buffer = m_manager->getRenderer(m_left.get())->getVertexBuffer();
 
-    left->setPosition({-0.5f, 0.5f, 0.0f});
-    manager.render();
-    EXPECT_EQ(manager.getRenderer(left.get())->getVertexBuffer(), buffer);
+    m_left->setPosition({-0.5f, 0.5f, 0.0f});
+    m_manager->render();
+    EXPECT_EQ(m_manager->getRenderer(m_left.get())->getVertexBuffer(), buffer);
     beginTarget();
     scene->renderQueue(false);
     EXPECT_TRUE(pixelIs(column(-0.5f), Size / 2 + Size / 4 + 1, {255, 0, 0, 255}));
@@ -124,8 +128,8 @@ TEST_F(PlaneObjectDrawTest, AMovedPlaneRewritesOnlyItsVerticesInTheSameBuffer)
     scene->clearRenderables();
 
     // Nothing changed: nothing uploaded, still queued.
-    manager.render();
-    EXPECT_FALSE(manager.getRenderer(left.get())->isChanged());
+    m_manager->render();
+    EXPECT_FALSE(m_manager->getRenderer(m_left.get())->isChanged());
     EXPECT_EQ(scene->getRenderables().size(), 1u);
     scene->clearRenderables();
 }
