@@ -383,6 +383,8 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
     }
     if (m_partBatchCreate)
         m_partBatchCreate();
+    if (m_primitiveReset)
+        m_primitiveReset();
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     if (!initRenderStages(renderer))
         return false;
@@ -403,6 +405,8 @@ void Root::destroy()
     destroyRenderStages();
     if (m_partBatchDestroy)
         m_partBatchDestroy();
+    if (m_primitiveRelease)
+        m_primitiveRelease();
     if (m_bSceneInitialised && m_sceneShutdown)
         m_sceneShutdown();
     m_bSceneInitialised = false;
