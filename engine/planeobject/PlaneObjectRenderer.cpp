@@ -191,8 +191,6 @@ void PlaneObjectRenderer::updateBuffers()
         m_pRenderInput->setBuffers(m_pVertexBuffer.get(), VertexStride, QuadIndexBuffer::get(), 2);
         m_pRenderInput->vertexCount = n;
         m_pRenderInput->indexCount = (n / 4) * QuadIndexBuffer::IndicesPerQuad;
-        if (!m_bKeepVertices)
-            m_vertices.clear();
     }
     m_nDirtyFirst = m_nDirtyEnd = 0;
     m_bChanged = false;

@@ -50,13 +50,13 @@ public:
     bool hasGeometry() const { return m_bHasGeometry; }
     Renderable& getRenderable() { return m_renderable; }
     GPUBuffer* getVertexBuffer() const { return m_pVertexBuffer.get(); }
-    void setKeepVertices(bool keep) { m_bKeepVertices = keep; }
 
 private:
     void markDirty(std::uint32_t firstVertex);
     // Writes the dirty vertices into the buffer when it has the array's size; false otherwise.
     bool writeDirtyRange();
 
+    // Kept after an upload: later changes rewrite their own quads in it.
     std::vector<PlaneObjectVertexFormat, SA<PlaneObjectVertexFormat>> m_vertices;
     Material* m_pMaterial = nullptr;
     std::unique_ptr<GPUBuffer> m_pVertexBuffer;
@@ -64,7 +64,6 @@ private:
     Renderable m_renderable{nullptr};
     bool m_bInitialised = false;
     bool m_bHasGeometry = false;
-    bool m_bKeepVertices = true;
     Material* m_pSourceMaterial = nullptr;
     std::map<std::int32_t, std::int32_t> m_slots;
     // Plane id of each quad, for the move of the last quad into a gap.
