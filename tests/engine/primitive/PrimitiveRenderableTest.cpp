@@ -104,6 +104,7 @@ TEST_F(PrimitiveRenderableTest, KindsChooseTheirQueueStrideProgramAndDepthStates
         EXPECT_EQ(std::string(material->getName().c_str()), "PrimitiveRenderable");
         ASSERT_NE(material->getShaderProgram(), nullptr);
         EXPECT_EQ(std::string(material->getShaderProgram()->getName().c_str()), c.textured ? "PrimitiveTexture" : "Primitive");
+        EXPECT_TRUE(material->getShaderProgram()->bind()) << "compiles and links";
         EXPECT_EQ(material->getDepthState()->getDesc().depthEnable, c.depth);
         EXPECT_EQ(material->getDepthState()->getDesc().writeDepth, c.depth);
         EXPECT_EQ(material->getRasterizerState()->getDesc().frontFaceCCW, true);
