@@ -92,7 +92,9 @@ TEST(PrimitiveGeometry, ASpringOutsideTheSixteenBitRangeOrBelowOneSegmentBuildsN
         PrimitiveGeometry spring(true);
         EXPECT_EQ(buildSpring(spring, 0.3f, 0.03f, c.turns, 1.0f), c.built);
         if (!c.built)
+        {
             EXPECT_TRUE(spring.vertices.empty());
+        }
     }
     EXPECT_EQ(springSegments(106.97f), 3851);
 }

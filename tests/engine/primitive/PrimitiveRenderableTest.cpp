@@ -200,7 +200,8 @@ TEST_F(PrimitiveRenderableTest, WithCameraRenderGroupsThePartRendererGoesToTheDe
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->getOwner(), sphere);
     EXPECT_EQ(std::string(part->getMesh(0)->getName().c_str()), "PartPrimitiveRenderer");
-    camera.renderGroups().clear();
+    // The default camera outlives the leak check: its list goes with its storage.
+    std::vector<std::shared_ptr<CameraRenderGroup>>().swap(camera.renderGroups());
 }
 
 TEST_F(PrimitiveRenderableTest, TheUnitSphereFillsItsProjectedRadius)
