@@ -19,6 +19,7 @@
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/root/Root.h"
 #include "engine/partbatch/PartBatchInstall.h"
+#include "engine/primitive/PrimitiveRenderableManager.h"
 #include "engine/scenerender/SceneRenderInstall.h"
 #include "engine/sound/SoundSetting.h"
 #include "engine/sound/SoundSystem.h"
@@ -173,6 +174,7 @@ void CGame::PreInit(const StartParameter& startParameter)
     ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
     ZEPH::installSceneRender(*root);
     ZEPH::installPartBatchRenderer(*root);
+    ZEPH::installPrimitiveRenderables(*root);
     root->setWriteablePath(m_startParameter.configPath);
     if (!ZEPH::PathUtil::IsDirExist(m_startParameter.configPath))
         ZEPH::PathUtil::CreateDir(m_startParameter.configPath);

@@ -385,6 +385,8 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
     }
     if (m_partBatchCreate)
         m_partBatchCreate();
+    if (m_primitiveReset)
+        m_primitiveReset();
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     initTessVertexOffsets(m_renderSettings.world().glesVersion);
     if (TessManager* tess = TessManager::Instance())
@@ -411,6 +413,8 @@ void Root::destroy()
     destroyRenderStages();
     if (m_partBatchDestroy)
         m_partBatchDestroy();
+    if (m_primitiveRelease)
+        m_primitiveRelease();
     if (m_bSceneInitialised && m_sceneShutdown)
         m_sceneShutdown();
     m_bSceneInitialised = false;

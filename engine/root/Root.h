@@ -158,6 +158,13 @@ public:
     // opaque and translucent geometry.
     void setSingleGame(bool on) { m_bSingleGame = on; }
     bool isSingleGame() const { return m_bSingleGame; }
+    // Drawables go through the active camera's render groups instead of their queues. Set by
+    // the client at start-up.
+    void setEnableCameraRenderGroup(bool on) { m_bCameraRenderGroup = on; }
+    bool isEnableCameraRenderGroup() const { return m_bCameraRenderGroup; }
+    // Block LOD culling; water renderables then also upload their LOD buffer.
+    void setEnableUseBlockLodCull(bool on) { m_bUseBlockLodCull = on; }
+    bool isEnableUseBlockLodCull() const { return m_bUseBlockLodCull; }
     // Raised once by every frameMove.
     std::uint32_t getFrameCounter() const { return m_nFrameCounter; }
 
@@ -176,6 +183,14 @@ public:
     {
         m_partBatchCreate = std::move(create);
         m_partBatchDestroy = std::move(destroy);
+    }
+
+    // The primitive renderables' manager, which lives above the root: every initRenderer
+    // replaces it by a fresh one, destroy frees it.
+    void setPrimitiveHooks(std::function<void()> reset, std::function<void()> release)
+    {
+        m_primitiveReset = std::move(reset);
+        m_primitiveRelease = std::move(release);
     }
 
     // Shows text and caption in a modal box with one OK button and answers what the box answers;
@@ -258,12 +273,16 @@ private:
     bool m_bHardwareSkinning = true;
     bool m_bViewportLod = false;
     bool m_bSingleGame = false;
+    bool m_bCameraRenderGroup = false;
+    bool m_bUseBlockLodCull = false;
     bool m_bSceneInitialised = false;
     std::uint32_t m_nFrameCounter = 0;
     std::function<bool()> m_sceneInitialize;
     std::function<void()> m_sceneShutdown;
     std::function<void()> m_partBatchCreate;
     std::function<void()> m_partBatchDestroy;
+    std::function<void()> m_primitiveReset;
+    std::function<void()> m_primitiveRelease;
     std::uint32_t m_nRealWidth = DefaultWidth;
     std::uint32_t m_nRealHeight = DefaultHeight;
     ViewportFit m_viewport{0, DefaultHeight};

@@ -1,5 +1,6 @@
 #include "engine/scenerender/SceneRenderInstall.h"
 
+#include "engine/rendercore/QuadIndexBuffer.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneManager.h"
 
@@ -15,6 +16,8 @@ void installSceneRender(Root& root)
         [] {
             if (SceneManager* scene = SceneManager::Instance())
                 scene->shutdown();
+            // The shared quad indices go with the renderer they were made by.
+            QuadIndexBuffer::release();
         });
 }
 }

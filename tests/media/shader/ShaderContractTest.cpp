@@ -114,7 +114,7 @@ const std::map<std::string, GLint> kSamplerUnits = {
 const std::set<std::string> kCheckedWithTheirPasses = {
     "mcSkined_Solid", "mcSkined_Transparent", "mcSkined_Enchant", "mcItem", "mcItemEnchant",
     "Tess_Fx",        "Tess_Snow",            "Tess_Line",        "Tess_Widget",   "Tess_Gizmo",
-    "HelperForEditor", "Tess_PureColorBlock"};
+    "HelperForEditor", "Tess_PureColorBlock", "Primitive", "PrimitiveTexture"};
 
 struct Contract
 {

@@ -1,0 +1,107 @@
+#include "engine/planeobject/PlaneObjectManager.h"
+
+#include "engine/planeobject/PlaneObject.h"
+#include "engine/planeobject/PlaneObjectRenderer.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+namespace ZEPH
+{
+PlaneObjectManager::~PlaneObjectManager()
+{
+    for (auto& [id, plane] : m_planes)
+        plane->setManager(nullptr);
+}
+
+bool PlaneObjectManager::holds(const PlaneObject& plane) const
+{
+    const auto found = m_planes.find(plane.getId());
+    return found != m_planes.end() && found->second.get() == &plane;
+}
+
+void PlaneObjectManager::addPlaneObject(const std::shared_ptr<PlaneObject>& plane)
+{
+    if (!plane || plane->getManager() != nullptr)
+        return;
+    m_planes[plane->getId()] = plane;
+    plane->setManager(this);
+    plane->notifyChanged();
+}
+
+void PlaneObjectManager::removePlaneObject(PlaneObject* plane)
+{
+    if (plane == nullptr || !holds(*plane))
+        return;
+    plane->setManager(nullptr);
+    const auto renderer = m_planeRenderers.find(plane);
+    if (renderer != m_planeRenderers.end())
+    {
+        renderer->second->removeQuad(plane->getId());
+        m_planeRenderers.erase(renderer);
+    }
+    m_pending.erase(plane);
+    // The last statement: it may drop the last pointer to the plane.
+    m_planes.erase(plane->getId());
+}
+
+PlaneObjectRenderer* PlaneObjectManager::getRenderer(PlaneObject* plane) const
+{
+    const auto found = m_planeRenderers.find(plane);
+    return found == m_planeRenderers.end() ? nullptr : found->second.get();
+}
+
+const PlaneObjectManager::RendererList* PlaneObjectManager::getMaterialRenderers(Material* material) const
+{
+    const auto found = m_materialRenderers.find(material);
+    return found == m_materialRenderers.end() ? nullptr : &found->second;
+}
+
+std::shared_ptr<PlaneObjectRenderer> PlaneObjectManager::rendererWithRoom(Material* material)
+{
+    RendererList& renderers = m_materialRenderers[material];
+    for (const std::shared_ptr<PlaneObjectRenderer>& renderer : renderers)
+        if (renderer->hasRoom())
+            return renderer;
+    renderers.push_back(std::make_shared<PlaneObjectRenderer>(material));
+    return renderers.back();
+}
+
+void PlaneObjectManager::render()
+{
+    for (PlaneObject* plane : m_pending)
+    {
+        // Left undrawn until it has a material.
+        Material* material = plane->getMaterial();
+        const auto held = m_planeRenderers.find(plane);
+        std::shared_ptr<PlaneObjectRenderer> renderer = held != m_planeRenderers.end() ? held->second : nullptr;
+        if (renderer && renderer->getSourceMaterial() != material)
+        {
+            renderer->removeQuad(plane->getId());
+            m_planeRenderers.erase(plane);
+            renderer.reset();
+        }
+        if (material == nullptr)
+            continue;
+        if (!renderer)
+        {
+            renderer = rendererWithRoom(material);
+            m_planeRenderers[plane] = renderer;
+        }
+        renderer->setQuad(plane->getId(), plane->getCorners(), plane->getColor());
+    }
+    m_pending.clear();
+
+    SceneManager* scene = SceneManager::Instance();
+    RenderQueue* queue = scene != nullptr ? scene->getRenderQueue("Scene") : nullptr;
+    for (auto& [material, renderers] : m_materialRenderers)
+        for (const std::shared_ptr<PlaneObjectRenderer>& renderer : renderers)
+        {
+            if (renderer->isChanged())
+                renderer->updateBuffers();
+            if (renderer->hasGeometry() && queue != nullptr)
+                queue->addRenderable(&renderer->getRenderable());
+        }
+}
+}

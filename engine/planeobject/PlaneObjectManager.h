@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace ZEPH
+{
+class Material;
+class PlaneObject;
+class PlaneObjectRenderer;
+
+// The plane objects of one map instance, batched by material: each frame's render writes the
+// quads of the planes changed since the last one and queues one renderable per material
+// renderer into "Scene". A material whose planes outgrow the shared quad index buffer gets
+// further renderers. Main thread only.
+class PlaneObjectManager
+{
+public:
+    using RendererList = std::vector<std::shared_ptr<PlaneObjectRenderer>>;
+
+    PlaneObjectManager() = default;
+    // Detaches the planes, which scripts may still hold.
+    ~PlaneObjectManager();
+    PlaneObjectManager(const PlaneObjectManager&) = delete;
+    PlaneObjectManager& operator=(const PlaneObjectManager&) = delete;
+
+    // A plane of another manager is left alone.
+    void addPlaneObject(const std::shared_ptr<PlaneObject>& plane);
+    void removePlaneObject(PlaneObject* plane);
+    void render();
+
+    bool holds(const PlaneObject& plane) const;
+    void markPending(PlaneObject* plane) { m_pending.insert(plane); }
+    bool isPending(PlaneObject* plane) const { return m_pending.count(plane) != 0; }
+    std::size_t getPlaneCount() const { return m_planes.size(); }
+    // The renderer that holds the plane's quad; null when none does.
+    PlaneObjectRenderer* getRenderer(PlaneObject* plane) const;
+    // The renderers of a material, first made first.
+    const RendererList* getMaterialRenderers(Material* material) const;
+
+private:
+    // One of the material's renderers with room for another quad, made when none has.
+    std::shared_ptr<PlaneObjectRenderer> rendererWithRoom(Material* material);
+
+    std::map<std::int32_t, std::shared_ptr<PlaneObject>> m_planes;
+    std::set<PlaneObject*> m_pending;
+    std::map<PlaneObject*, std::shared_ptr<PlaneObjectRenderer>> m_planeRenderers;
+    std::map<Material*, RendererList> m_materialRenderers;
+};
+}

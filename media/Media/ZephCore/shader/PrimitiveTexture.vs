@@ -1,0 +1,3 @@
+#version 310 es
+#define PRIMITIVE_TEXTURED
+#include "headers/primitive.glsl"
