@@ -11,6 +11,7 @@
 #include "engine/root/RenderSettings.h"
 #include "engine/root/RootConfig.h"
 #include "engine/root/RootStepEvent.h"
+#include "engine/root/TessRootSwitches.h"
 #include "engine/root/TextureSettings.h"
 #include "engine/root/ViewportFit.h"
 #include "engine/util/Singleton.h"
@@ -160,11 +161,12 @@ public:
     bool isSingleGame() const { return m_bSingleGame; }
     // Drawables go through the active camera's render groups instead of their queues. Set by
     // the client at start-up.
-    void setEnableCameraRenderGroup(bool on) { m_bCameraRenderGroup = on; }
-    bool isEnableCameraRenderGroup() const { return m_bCameraRenderGroup; }
-    // Block LOD culling; water renderables then also upload their LOD buffer.
-    void setEnableUseBlockLodCull(bool on) { m_bUseBlockLodCull = on; }
-    bool isEnableUseBlockLodCull() const { return m_bUseBlockLodCull; }
+    void setEnableCameraRenderGroup(bool on) { TessRootSwitches::perCameraRenderGroup = on; }
+    bool isEnableCameraRenderGroup() const { return TessRootSwitches::perCameraRenderGroup; }
+    // Block LOD culling; water renderables then also upload their LOD buffer. Both switches are
+    // the tess passes' own, kept where only their readers see them.
+    void setEnableUseBlockLodCull(bool on) { TessRootSwitches::enableUseBlockLodCull = on; }
+    bool isEnableUseBlockLodCull() const { return TessRootSwitches::enableUseBlockLodCull; }
     // Raised once by every frameMove.
     std::uint32_t getFrameCounter() const { return m_nFrameCounter; }
 
@@ -273,8 +275,6 @@ private:
     bool m_bHardwareSkinning = true;
     bool m_bViewportLod = false;
     bool m_bSingleGame = false;
-    bool m_bCameraRenderGroup = false;
-    bool m_bUseBlockLodCull = false;
     bool m_bSceneInitialised = false;
     std::uint32_t m_nFrameCounter = 0;
     std::function<bool()> m_sceneInitialize;
