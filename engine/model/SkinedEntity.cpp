@@ -2,7 +2,7 @@
 
 namespace ZEPH
 {
-// Rows as handed to the shader: main light direction, main colour, sub colour, sub direction.
+// Four rows that the skinned user-interface shader reads as its lights.
 const Matrix4 SkinedEntity::LightingMatrix(0.2f, -0.5f, -0.7f, 1.0f, 0.8f, 0.8f, 0.8f, 1.0f, 0.6f, 0.6f, 0.6f, 1.0f,
                                             -0.2f, -0.5f, 0.7f, 1.0f);
 
