@@ -7,8 +7,14 @@ namespace ZEPH
 {
 namespace
 {
+struct SetCase;
+
 class MeshMaterialSets : public MeshMaterialTest
 {
+protected:
+    // Each case on a fresh material of kind M, configured by the kind's own switches.
+    template <typename M, typename Configure>
+    void expectSets(const std::vector<SetCase>& cases, Configure configure);
 };
 
 // The switches that choose a set.
@@ -44,13 +50,25 @@ const char* const kPartB = "matWVP:m matVP:m matWorld:m naturalColor:4 customCol
 const char* const kPartC = "matWVP:m matVP:m matWorld:m matNormal:m naturalColor:4 customColor:4 alphaColor:4 "
                            "useShadow:f discardAlpha:f multiCalColor:4 uvParam:3 alpha:f";
 
-template <typename M>
-void applySwitches(M& material, const Switches& s)
-{
-    material.renderType = s.renderType;
-    material.setRenderLevel(s.renderLevel);
-    material.uiActor = s.uiActor;
 }
+
+template <typename M, typename Configure>
+void MeshMaterialSets::expectSets(const std::vector<SetCase>& cases, Configure configure)
+{
+    for (const SetCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setNewLighting(c.switches.glesVersion, c.switches.newLighting);
+        Ref<Material> held(new M("Set"));
+        auto& material = static_cast<M&>(*held);
+        material.renderType = c.switches.renderType;
+        material.setRenderLevel(c.switches.renderLevel);
+        material.uiActor = c.switches.uiActor;
+        configure(material, c.switches);
+        material.setModelEntity(m_pEntity.get());
+        ASSERT_TRUE(material.setupShaderParams());
+        EXPECT_EQ(appendedEntries(material), c.expected);
+    }
 }
 
 TEST_F(MeshMaterialSets, PartSetsFollowRenderTypeLevelAndLighting)
@@ -70,19 +88,14 @@ TEST_F(MeshMaterialSets, PartSetsFollowRenderTypeLevelAndLighting)
     };
     Texture* bump = texture("bump.png");
     m_pEntity->drawValues().bumpTexture = {"", 7, bump};
-    for (const SetCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        setNewLighting(c.switches.glesVersion, c.switches.newLighting);
-        Ref<Material> material(new PartMaterial("Part"));
-        auto& part = static_cast<PartMaterial&>(*material);
-        applySwitches(part, c.switches);
-        part.setModelEntity(m_pEntity.get());
-        ASSERT_TRUE(part.setupShaderParams());
-        EXPECT_EQ(appendedEntries(part), c.expected);
-        // The textures are bound whatever the set.
-        EXPECT_EQ(part.getTexture(7), bump);
-    }
+    expectSets<PartMaterial>(cases, [](PartMaterial&, const Switches&) {});
+    // A set without entries still binds the textures.
+    Ref<Material> level2(new PartMaterial("Level2"));
+    level2->renderType = PartMaterial::FileRenderType;
+    level2->setRenderLevel(2);
+    level2->setModelEntity(m_pEntity.get());
+    ASSERT_TRUE(level2->setupShaderParams());
+    EXPECT_EQ(level2->getTexture(7), bump);
 }
 
 TEST_F(MeshMaterialSets, SkinSetsFollowRenderTypeSkinningSkyAndLighting)
@@ -122,21 +135,12 @@ TEST_F(MeshMaterialSets, SkinSetsFollowRenderTypeSkinningSkyAndLighting)
         {"type 11", {11}, {}},
     };
     m_pEntity->setBoneCount(2);
-    for (const SetCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        setNewLighting(c.switches.glesVersion, c.switches.newLighting);
-        Ref<Material> material(new SkinMaterial("Skin"));
-        auto& skin = static_cast<SkinMaterial&>(*material);
-        applySwitches(skin, c.switches);
-        skin.cpuSkinning = c.switches.cpuSkinning;
-        skin.sky = c.switches.sky;
+    expectSets<SkinMaterial>(cases, [&](SkinMaterial& skin, const Switches& s) {
+        skin.cpuSkinning = s.cpuSkinning;
+        skin.sky = s.sky;
         skin.boneRowsSource = m_pEntity->getBoneRows();
         skin.boneCount = m_pEntity->getBoneCount();
-        skin.setModelEntity(m_pEntity.get());
-        ASSERT_TRUE(skin.setupShaderParams());
-        EXPECT_EQ(appendedEntries(skin), c.expected);
-    }
+    });
 
     // No bones: an entry of no rows.
     Ref<Material> boneless(new SkinMaterial("Boneless"));
@@ -186,19 +190,10 @@ TEST_F(MeshMaterialSets, StaticSetsFollowRenderTypeLevelVariantAndLighting)
         {"type 1", {1}, {}},
         {"type 2", {2}, {}},
     };
-    for (const SetCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        setNewLighting(c.switches.glesVersion, c.switches.newLighting);
-        Ref<Material> material(new StaticMeshMaterial("Static"));
-        auto& mesh = static_cast<StaticMeshMaterial&>(*material);
-        applySwitches(mesh, c.switches);
-        mesh.sky = c.switches.sky;
-        mesh.ambientOcclusion = c.switches.ambientOcclusion;
-        mesh.setModelEntity(m_pEntity.get());
-        ASSERT_TRUE(mesh.setupShaderParams());
-        EXPECT_EQ(appendedEntries(mesh), c.expected);
-    }
+    expectSets<StaticMeshMaterial>(cases, [](StaticMeshMaterial& mesh, const Switches& s) {
+        mesh.sky = s.sky;
+        mesh.ambientOcclusion = s.ambientOcclusion;
+    });
 }
 
 TEST_F(MeshMaterialSets, WithoutAModelEntityTheSetUpLeavesTheListAlone)
