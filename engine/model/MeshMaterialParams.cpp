@@ -34,7 +34,8 @@ float currentShadowImageSize()
     return scene->shadowImageSizes()[root->getRenderSettings().shadow().getRealtimeShadowTexSizeLevel()];
 }
 
-const float MeshParamWriter::UiFogParams[12] = {0.0f, 1048576.0f, 0.9f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+const float MeshParamWriter::UiFogParams[12] = {0.0f, 1048576.0f, 0.9f, 1.0f, 0.0f, 0.0f,
+                                                0.0f, 0.0f,       0.0f, 0.0f, 0.0f, 0.0f};
 
 void MeshParamWriter::unit(const char* name, std::int32_t unit) { ref(name, SPT_TEXTURE, &kMeshSamplerUnits[unit]); }
 

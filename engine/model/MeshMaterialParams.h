@@ -10,8 +10,8 @@
 
 namespace ZEPH
 {
-// The entries the part, skin and static-mesh materials append after the base set-up: each bound
-// to the memory that holds its value, or a 4-byte copy taken now.
+// The entries PartMaterial, SkinMaterial and StaticMeshMaterial append after the base set-up:
+// each bound to the memory that holds its value, or a 4-byte copy taken now.
 class MeshParamWriter
 {
 public:
@@ -37,7 +37,7 @@ public:
         const std::int32_t* reflectMaskTexture;
     };
 
-    // The sub-mesh values of the part-like sets; the others come from the entity.
+    // The sub-mesh values of the sets of render type 8; the others come from the entity.
     struct SubMeshSources
     {
         const float* subMeshAlpha;
@@ -55,7 +55,10 @@ public:
     {
         m_material.addShaderParam(name, type, source, count, 0);
     }
-    void copy(const char* name, std::uint32_t type, const void* value) { m_material.addShaderParam(name, type, value, 1, 4); }
+    void copy(const char* name, std::uint32_t type, const void* value)
+    {
+        m_material.addShaderParam(name, type, value, 1, 4);
+    }
     void copyFloat(const char* name, float value) { copy(name, SPT_FLOAT, &value); }
     // A sampler reading a fixed unit (0 to 15).
     void unit(const char* name, std::int32_t unit);
@@ -82,7 +85,7 @@ bool meshNewLightingOn();
 // a scene.
 float currentShadowImageSize();
 
-// The bump, specular and emissive maps of the part and static-mesh materials with their
+// The bump, specular and emissive maps of PartMaterial and StaticMeshMaterial with their
 // parameters.
 struct MeshSurfaceMaps
 {

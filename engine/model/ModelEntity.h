@@ -21,7 +21,7 @@ class SceneNode;
 class ModelEntity : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
-    // What the part, skin and static-mesh materials read of the entity.
+    // What PartMaterial, SkinMaterial and StaticMeshMaterial read of the entity.
     struct DrawValues
     {
         Vector4 naturalColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -9,8 +9,8 @@
 
 namespace ZEPH
 {
-// The material of part meshes: entity-drawn parts (render type 8) and every material made from
-// a ".mtl" file by this class (render type 9). Its entries bind the part shader's uniforms once;
+// The material of block meshes drawn as entities (render type 8) and of every material made from
+// a ".mtl" file by this class (render type 9). Its entries bind the shader's uniforms once;
 // prepareActive keeps the material's own copies current from the model entity before each draw.
 class PartMaterial : public Material
 {

@@ -13,7 +13,10 @@ constexpr std::int32_t kSkinRenderTypeTranslucent = 3;
 constexpr std::int32_t kSkinRenderTypeStrip = 6;
 }
 
-Ref<Material> SkinMaterial::createFromMtl(const String& path) { return createMeshMaterialFromMtl<SkinMaterial>(path); }
+Ref<Material> SkinMaterial::createFromMtl(const String& path)
+{
+    return createMeshMaterialFromMtl<SkinMaterial>(path);
+}
 
 Ref<Material> SkinMaterial::clone(const String& name)
 {
@@ -91,7 +94,8 @@ bool SkinMaterial::setupShaderParams()
         params.uiLighting(MeshParamWriter::UiLighting::FogOnly);
         if (uiActor)
         {
-            const Matrix4* light = lightingMatrixSource != nullptr ? lightingMatrixSource : &SkinedEntity::LightingMatrix;
+            const Matrix4* light =
+                lightingMatrixSource != nullptr ? lightingMatrixSource : &SkinedEntity::LightingMatrix;
             params.ref("litParam", SPT_MAT4, light->m);
         }
         params.ref("naturalColor", SPT_VEC4, &naturalColor);
@@ -143,8 +147,8 @@ bool SkinMaterial::appendLitSet(MeshParamWriter& params, ModelEntity& entity)
         params.physicallyBased(&roughness, &metalness, bloom);
     if (set == LitSet::Classic0 || set == LitSet::New)
     {
-        params.specular({&specularColor, &specularCoef, &specularStrength, &reflect, &originalColor, &edge, &edgeColor,
-                         &reflectScale, &reflectMaskTexture});
+        params.specular({&specularColor, &specularCoef, &specularStrength, &reflect, &originalColor, &edge,
+                         &edgeColor, &reflectScale, &reflectMaskTexture});
     }
     // The classic set of ordinary meshes reads no shadow with vertices skinned on the CPU.
     if (lit && !(set == LitSet::Classic0 && cpuSkinning))

@@ -4,7 +4,7 @@ namespace ZEPH
 {
 // Four rows that the skinned user-interface shader reads as its lights.
 const Matrix4 SkinedEntity::LightingMatrix(0.2f, -0.5f, -0.7f, 1.0f, 0.8f, 0.8f, 0.8f, 1.0f, 0.6f, 0.6f, 0.6f, 1.0f,
-                                            -0.2f, -0.5f, 0.7f, 1.0f);
+                                           -0.2f, -0.5f, 0.7f, 1.0f);
 
 void SkinedEntity::setBoneCount(std::int32_t count)
 {

@@ -9,7 +9,7 @@
 namespace ZEPH
 {
 // The material of static meshes drawn as model entities: actors' static meshes and batched
-// meshes, with ambient-occlusion and sky variants, four render levels, the part-like render
+// meshes, with ambient-occlusion and sky variants, four render levels, the batched render
 // type 8 and the depth-only render type 10.
 class StaticMeshMaterial : public Material
 {

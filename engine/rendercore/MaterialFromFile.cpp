@@ -26,8 +26,7 @@ struct ParsedMtlValue
 {
     std::uint32_t type = SPT_UNKNOWN;
     std::int32_t bytes = 0;
-    union
-    {
+    union {
         std::int32_t integer;
         float floats[4];
     };
@@ -185,9 +184,18 @@ bool Material::readShaderParamValue(const String& name, void* out, std::int32_t 
 }
 
 void Material::setShaderParamFloat(const String& name, float value) { _setShaderParamValue(name, &value, 4); }
-void Material::setShaderParamVector2(const String& name, const Vector2& value) { _setShaderParamValue(name, &value, 8); }
-void Material::setShaderParamVector3(const String& name, const Vector3& value) { _setShaderParamValue(name, &value, 12); }
-void Material::setShaderParamVector4(const String& name, const Vector4& value) { _setShaderParamValue(name, &value, 16); }
+void Material::setShaderParamVector2(const String& name, const Vector2& value)
+{
+    _setShaderParamValue(name, &value, 8);
+}
+void Material::setShaderParamVector3(const String& name, const Vector3& value)
+{
+    _setShaderParamValue(name, &value, 12);
+}
+void Material::setShaderParamVector4(const String& name, const Vector4& value)
+{
+    _setShaderParamValue(name, &value, 16);
+}
 
 float Material::getShaderParamFloat(const String& name)
 {

@@ -1,4 +1,4 @@
-// Drawing a part material of the classic entity set (render type 8): prepareActive copying the
+// Drawing a PartMaterial of the classic entity set (render type 8): prepareActive copying the
 // entity's values and then the bind, against binding a plain material that holds the same
 // entries over the same values, already in place. Both in one iteration on a Mesa surfaceless
 // context with the same program. Target: at most 1.2 times the plain material.

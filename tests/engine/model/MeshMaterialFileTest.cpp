@@ -15,8 +15,10 @@ protected:
     void SetUp() override
     {
         MeshMaterialTest::SetUp();
-        writeGameFile("m.vs", "#version 300 es\nin vec3 inPosition;\nvoid main() { gl_Position = vec4(inPosition, 1.0); }\n");
-        writeGameFile("m.fs", "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+        writeGameFile("m.vs",
+                      "#version 300 es\nin vec3 inPosition;\nvoid main() { gl_Position = vec4(inPosition, 1.0); }\n");
+        writeGameFile("m.fs",
+                      "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
         writeGameFile("good.mtl", R"({"Name": "Good", "RenderLevel": 1,
             "RenderStates": {"SampleState": {"3": {"maxAnisotropy": 5}}},
             "Properties": {"Floats": {"shine": 0.5}, "Textures": {"texSampler": {"Path": "a.png", "Unit": 2}}},

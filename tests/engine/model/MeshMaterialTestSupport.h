@@ -47,7 +47,8 @@ protected:
                 continue;
             }
             static const char kTypes[] = "?if234ms";
-            std::string text = std::string(params[i].name.c_str()) + ":" + kTypes[params[i].type < 8 ? params[i].type : 0];
+            std::string text =
+                std::string(params[i].name.c_str()) + ":" + kTypes[params[i].type < 8 ? params[i].type : 0];
             if (params[i].count != 1)
                 text += "x" + std::to_string(params[i].count);
             names.push_back(text);

@@ -33,7 +33,7 @@ protected:
         return std::vector<float>(values, values + count);
     }
 
-    // A part material drawn from a material file (render type 9) at the full level.
+    // A PartMaterial drawn from a material file (render type 9) at the full level.
     Ref<Material> filePart(ShaderProgram* program, bool uiActor)
     {
         Ref<Material> material(new PartMaterial("FilePart"));
@@ -86,7 +86,8 @@ TEST_F(MeshMaterialValues, AUserInterfaceMaterialUploadsTheFixedFogAndTheUserInt
 
     Ref<Material> ui = filePart(shader, true);
     ASSERT_TRUE(ui->active());
-    const std::vector<float> fixedFog = {0.0f, 1048576.0f, 0.9f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const std::vector<float> fixedFog = {0.0f, 1048576.0f, 0.9f, 1.0f, 0.0f, 0.0f,
+                                         0.0f, 0.0f,       0.0f, 0.0f, 0.0f, 0.0f};
     const GLuint handle = static_cast<GLES2ShaderProgram*>(shader)->getGLHandle();
     std::vector<float> fog;
     for (const char* element : {"fogParam[0]", "fogParam[1]", "fogParam[2]"})
@@ -236,7 +237,8 @@ TEST_F(MeshMaterialValues, MovingABoneMovesTheSkinnedStripAtTheNextDraw)
                          "                     dot(boneMatRows[row + 2], p), 1.0);\n}\n";
     const char* pixel = "#version 300 es\nprecision highp float;\nuniform vec4 naturalColor;\nout vec4 fragColor;\n"
                         "void main() { fragColor = naturalColor; }\n";
-    ShaderProgram* shader = ShaderProgramManager::current()->createShaderProgramFromSource("SkinStrip", vertex, pixel);
+    ShaderProgram* shader =
+        ShaderProgramManager::current()->createShaderProgramFromSource("SkinStrip", vertex, pixel);
     ASSERT_NE(shader, nullptr);
     m_pEntity->setBoneCount(2);
     m_pEntity->drawValues().naturalColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
@@ -268,9 +270,9 @@ TEST_F(MeshMaterialValues, MovingABoneMovesTheSkinnedStripAtTheNextDraw)
         Buffer frame;
         ASSERT_TRUE(m_pRenderer->readPixels(0, 0, Width, Height, frame));
         const auto* pixels = static_cast<const std::uint8_t*>(frame.getData());
-        const std::vector<int> model = pythonModelValues(std::string(PELORIN_SKINNED_STRIP_MODEL) + " " +
-                                                         std::to_string(Width) + " " + std::to_string(Height) + " " +
-                                                         std::to_string(dx) + " " + std::to_string(dy));
+        const std::vector<int> model =
+            pythonModelValues(std::string(PELORIN_SKINNED_STRIP_MODEL) + " " + std::to_string(Width) + " " +
+                              std::to_string(Height) + " " + std::to_string(dx) + " " + std::to_string(dy));
         ASSERT_EQ(model.size(), static_cast<std::size_t>(Width * Height));
         int differing = 0;
         for (std::size_t i = 0; i < model.size(); ++i)

@@ -32,7 +32,10 @@ protected:
         writeGameFile(name + ".mtl", R"({"Name": ")" + name + R"(", )" + body + kTintShaders + "}");
         return std::shared_ptr<MaterialFile>(MaterialFile::Create(name.c_str()));
     }
-    static Ref<Material> stateless(const char* name) { return Ref<Material>(new Material(Material::StatelessTag, name)); }
+    static Ref<Material> stateless(const char* name)
+    {
+        return Ref<Material>(new Material(Material::StatelessTag, name));
+    }
 
     static const ShaderProgram::ShaderParam* entry(const Material& material, const char* name)
     {
@@ -75,8 +78,9 @@ TEST_F(MaterialFromFileTest, TheFileGivesStatesProgramOwnedParametersAndEveryUni
         const char* name;
         std::uint32_t type;
         std::int32_t size;
-    } expected[] = {{"fade", SPT_FLOAT, 4}, {"count", SPT_INT, 4},   {"v2", SPT_VEC2, 8},      {"tint", SPT_VEC3, 12},
-                    {"v4", SPT_VEC4, 16},   {"glow", SPT_VEC4, 16},  {"albedo", SPT_TEXTURE, 4}, {"again", SPT_TEXTURE, 4}};
+    } expected[] = {{"fade", SPT_FLOAT, 4},     {"count", SPT_INT, 4},    {"v2", SPT_VEC2, 8},
+                    {"tint", SPT_VEC3, 12},     {"v4", SPT_VEC4, 16},     {"glow", SPT_VEC4, 16},
+                    {"albedo", SPT_TEXTURE, 4}, {"again", SPT_TEXTURE, 4}};
     EXPECT_EQ(material->getShaderParamCount(), std::size(expected));
     for (const Expected& e : expected)
     {
@@ -136,10 +140,8 @@ TEST_F(MaterialFromFileTest, TheMeshTableReValuesParametersOnlyWithTheNewLightin
     material->getShaderProgram()->prepare();
     float tint[3] = {9.0f, 9.0f, 9.0f};
     material->addShaderParam("tint", SPT_VEC3, tint, 1, 0);
-    const MtlParams table = {{"tint", {"1, 2, 3", "VEC3"}},
-                             {"fade", {"0.25", "FLOAT"}},
-                             {"absent", {"1", "INT"}},
-                             {"odd", {"1", "vec3"}}};
+    const MtlParams table = {
+        {"tint", {"1, 2, 3", "VEC3"}}, {"fade", {"0.25", "FLOAT"}}, {"absent", {"1", "INT"}}, {"odd", {"1", "vec3"}}};
 
     settings().enableNewLighting = false;
     material->modifyShaderParamFromMtlFile(table);
@@ -186,8 +188,8 @@ TEST_F(MaterialFromFileTest, ADefineThenAReloadMovesTheMaterialToTheProgramOfThe
 
 TEST_F(MaterialFromFileTest, ScriptReadsAndWritesStayInsideTheValue)
 {
-    std::shared_ptr<MaterialFile> description =
-        file("script", R"("Properties": {"Floats": {"fade": 0.5}, "Colors": {"glow": {"r": 0.1, "g": 0.2, "b": 0.3}}}, )");
+    std::shared_ptr<MaterialFile> description = file(
+        "script", R"("Properties": {"Floats": {"fade": 0.5}, "Colors": {"glow": {"r": 0.1, "g": 0.2, "b": 0.3}}}, )");
     ASSERT_NE(description, nullptr);
     Ref<Material> material = stateless("Script");
     ASSERT_TRUE(material->initFromMtl(description));
