@@ -78,13 +78,13 @@ bool PartMaterial::setupShaderParams()
 
     MeshParamWriter params(*this);
     if (renderType == FileRenderType && getRenderLevel() == 0)
-        appendSetA(params, *entity);
+        appendFileSet(params, *entity);
     else if (renderType == EntityRenderType)
         appendEntitySet(params, *entity, meshNewLightingOn() && getRenderLevel() == 0);
     return true;
 }
 
-void PartMaterial::appendSetA(MeshParamWriter& params, ModelEntity& entity)
+void PartMaterial::appendFileSet(MeshParamWriter& params, ModelEntity& entity)
 {
     const ModelEntity::DrawValues& values = entity.drawValues();
     params.transforms(entity, true, true, false);

@@ -65,8 +65,9 @@ private:
     };
 
     void copyFromEntity(const ModelEntity::DrawValues& entity);
-    void appendSetA(MeshParamWriter& params, ModelEntity& entity);
-    // B, or C with the new lighting.
+    // The set of a material made from a file, at the full level.
+    void appendFileSet(MeshParamWriter& params, ModelEntity& entity);
+    // The classic set of render type 8, or its new-lighting set.
     void appendEntitySet(MeshParamWriter& params, ModelEntity& entity, bool newLighting);
     void appendBakeValues(MeshParamWriter& params, const ModelEntity::DrawValues& entity);
 

@@ -8,7 +8,7 @@ namespace ZEPH
 namespace
 {
 constexpr std::int32_t kSkinRenderTypeOrdinary = 0;
-constexpr std::int32_t kSkinRenderTypeUpperSet = 2;
+constexpr std::int32_t kSkinRenderTypeBonesOnly = 2;
 constexpr std::int32_t kSkinRenderTypeTranslucent = 3;
 constexpr std::int32_t kSkinRenderTypeStrip = 6;
 }
@@ -100,7 +100,7 @@ bool SkinMaterial::setupShaderParams()
         }
         params.ref("naturalColor", SPT_VEC4, &naturalColor);
     }
-    else if (renderType == kSkinRenderTypeUpperSet)
+    else if (renderType == kSkinRenderTypeBonesOnly)
     {
         params.transforms(*entity, false, false, false);
         appendBones(params);
@@ -112,11 +112,11 @@ bool SkinMaterial::setupShaderParams()
     return true;
 }
 
-bool SkinMaterial::appendLitSet(MeshParamWriter& params, ModelEntity& entity)
+void SkinMaterial::appendLitSet(MeshParamWriter& params, ModelEntity& entity)
 {
     const bool translucent = renderType == kSkinRenderTypeTranslucent;
     if (!translucent && renderType != kSkinRenderTypeOrdinary)
-        return false;
+        return;
     enum class LitSet
     {
         Sky,
@@ -167,7 +167,6 @@ bool SkinMaterial::appendLitSet(MeshParamWriter& params, ModelEntity& entity)
         params.ref("uvParam", SPT_VEC4, &uvParam);
         params.ref("edgeParam", SPT_FLOAT, uiActor ? &edgeParamUi : &edgeParamNormal);
     }
-    return true;
 }
 
 void SkinMaterial::appendBones(MeshParamWriter& params)

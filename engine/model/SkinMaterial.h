@@ -63,8 +63,8 @@ private:
 
     void copyFromEntity(const ModelEntity::DrawValues& entity);
     void refreshSetupValues(const ModelEntity::DrawValues& entity);
-    // Set SKY, LOW, CL0, CL3 or NEW for render types 0 and 3; false for none of them.
-    bool appendLitSet(MeshParamWriter& params, ModelEntity& entity);
+    // The sky, low, classic or new-lighting set of render types 0 and 3; nothing for others.
+    void appendLitSet(MeshParamWriter& params, ModelEntity& entity);
     void appendBones(MeshParamWriter& params);
 };
 }

@@ -65,9 +65,9 @@ private:
     };
 
     void copyFromEntity(const ModelEntity::DrawValues& entity);
-    // Sets AO, SKY, CL0, NEW0, L1, CL3, NEW3, L1B and L2 of render types 0 and 3.
+    // The occlusion, sky and per-level sets of render types 0 and 3.
     void appendMeshSet(MeshParamWriter& params, ModelEntity& entity);
-    // CL8, or NEW8 with the new lighting.
+    // The classic set of render type 8, or its new-lighting set.
     void appendPartLikeSet(MeshParamWriter& params, ModelEntity& entity, bool newLighting);
 
     SetupValues m_setup;
