@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/render/RenderInput.h"
+#include "engine/rendercore/MtlParams.h"
 #include "engine/resource/Resource.h"
 #include "engine/util/StringUtil.h"
 
@@ -36,12 +37,9 @@ public:
     // Sub-mesh and texture names must be shorter than this.
     static constexpr std::uint32_t MaxNameLength = 260;
 
-    struct MtlParam
-    {
-        String value;
-        String type;
-    };
-    using MtlParams = std::map<String, MtlParam>;
+    // The ".matl" parameter table, as materials take it.
+    using MtlParam = ZEPH::MtlParam;
+    using MtlParams = ZEPH::MtlParams;
     using TextureDirectories = std::map<String, String>;
     using SubMeshList = std::vector<SubMesh*>;
     using UVList = std::vector<Vector2>;

@@ -402,21 +402,28 @@ void* Material::_getShaderParamValuePtr(const String& name)
     return const_cast<void*>(param->values);
 }
 
-void Material::_setShaderParamValue(const String& name, const void* bytes, std::int32_t size)
+const ShaderProgram::ShaderParam* Material::findScriptParam(const String& name, std::int32_t size)
 {
     rebindWhenNeeded();
     const ShaderProgram::ShaderParam* param = findParamByIndex(name);
-    if (param == nullptr)
+    if (param == nullptr || param->values == nullptr)
     {
         ZEPH_LOG_ERROR("Failed to find shader param %s", name.c_str());
-        return;
+        return nullptr;
     }
-    if (size < 0 || size > param->valueBytes() || param->values == nullptr || bytes == nullptr)
+    if (size < 0 || size > param->valueBytes())
     {
         ZEPH_LOG_ERROR("Shader param %s holds %d bytes, %d refused", name.c_str(), param->valueBytes(), size);
-        return;
+        return nullptr;
     }
-    std::memcpy(const_cast<void*>(param->values), bytes, static_cast<std::size_t>(size));
+    return param;
+}
+
+void Material::_setShaderParamValue(const String& name, const void* bytes, std::int32_t size)
+{
+    const ShaderProgram::ShaderParam* param = findScriptParam(name, size);
+    if (param != nullptr && bytes != nullptr)
+        std::memcpy(const_cast<void*>(param->values), bytes, static_cast<std::size_t>(size));
 }
 
 bool Material::active()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/LifetimeDebuggable.h"
 #include "engine/memory/Ref.h"
@@ -12,6 +15,7 @@
 #include "engine/render/RasterizerState.h"
 #include "engine/render/SamplerState.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/rendercore/MtlParams.h"
 #include "engine/resource/ResourceDownload.h"
 
 #include <cstdint>
@@ -121,6 +125,31 @@ public:
     // the entry's value is refused.
     void _setShaderParamValue(const String& name, const void* bytes, std::int32_t size);
 
+    // Configures a material made by the state-less constructor from a parsed material file:
+    // its render level, states, program, owned parameters and textures. False for a null file
+    // or two different paths on one unit, keeping what was applied before the refusal.
+    bool initFromMtl(const std::shared_ptr<MaterialFile>& file);
+    // Re-values the parameters the mesh's table names, as owned copies; only with the root's
+    // "enableNewLighting" on.
+    void modifyShaderParamFromMtlFile(const MtlParams& table);
+    // The program the material file now resolves to, without translating any index: the owner
+    // rebuilds the parameters afterwards. Nothing without a file.
+    void reloadShaderFromMtl();
+    // Sets a define switch of the material file, for the next reloadShaderFromMtl.
+    void setMtlDefine(const String& name, bool on);
+
+    // What scripts write and read: bytes over the start of the parameter's value (at its source
+    // for a borrowed one). A missing name or a size beyond the value is refused with an ERROR;
+    // the getters then answer zeros.
+    void setShaderParamFloat(const String& name, float value);
+    void setShaderParamVector2(const String& name, const Vector2& value);
+    void setShaderParamVector3(const String& name, const Vector3& value);
+    void setShaderParamVector4(const String& name, const Vector4& value);
+    float getShaderParamFloat(const String& name);
+    Vector2 getShaderParamVector2(const String& name);
+    Vector3 getShaderParamVector3(const String& name);
+    Vector4 getShaderParamVector4(const String& name);
+
     // Binds the program, uploads the parameters that changed, applies the states and binds the
     // textures. False, and nothing more bound, when the program can't be made ready: the draw
     // must be skipped.
@@ -146,6 +175,10 @@ public:
         return m_pendingTextures;
     }
 
+protected:
+    // A clone takes its new name before its set-up.
+    void rename(const String& name) { m_strName = name; }
+
 private:
     bool unitInRange(std::int32_t unit) const { return unit >= 0 && unit < UnitCount; }
     // The first entry holding the name's index in the current program; null without one.
@@ -156,6 +189,13 @@ private:
             rebindShaderParams();
     }
     void makeDefaultStates();
+    // The parameter a script reads or writes size bytes of; null, logged, when it has none or
+    // its value is smaller.
+    const ShaderProgram::ShaderParam* findScriptParam(const String& name, std::int32_t size);
+    // Copies size bytes of the parameter's value into out; false, logged, when it can't.
+    bool readShaderParamValue(const String& name, void* out, std::int32_t size);
+    // Puts the file's textures on their units; false at a second path for one unit.
+    bool applyMtlTextures(MaterialFile& file);
     void bindTextures();
     void becomeCurrent();
 
