@@ -158,7 +158,7 @@ public:
     void updateEntityMoveStatus();
 
     // After the tick's move: what the entity now touches, told to the scripts and triggers, the
-    // inputs of the next move, and the push of loose parts (EntityLateTick.cpp).
+    // inputs of the next move, and the push of loose physical blocks (EntityLateTick.cpp).
     void lateTick() override;
     // The checks of the late tick; each keeps its sets while its preconditions fail, so the next
     // check that runs reports the difference since the last one that ran.
@@ -272,8 +272,8 @@ public:
     std::int32_t inBlockId = 0;
     // Block cells in contact, each with its stale flag.
     std::map<BlockPos, bool, BlockCellOrder> touchedBlocks;
-    // Instance ids of the parts pushed since the last part check, and of those it reported: a
-    // removed part may be deleted before the next check, so it is looked up, never held.
+    // Instance ids of the physical blocks pushed since the last check, and of those it reported: a
+    // removed one may be deleted before the next check, so it is looked up, never held.
     std::set<std::int64_t> touchedParts;
     std::set<std::int64_t> lastTouchedParts;
     std::set<std::int32_t> regions;

@@ -22,14 +22,14 @@ namespace
 // The collider is tested this much larger on every axis, and contacts this far apart count.
 constexpr float PushReach = 0.1f;
 constexpr float PushContactDistance = 0.2f;
-// A part whose top is this close above the feet is pushed only along the line to its contact.
+// A physical block whose top is this close above the feet is pushed only along the line to its contact.
 constexpr float LowPartHeight = 0.2f;
 constexpr float LowPartMaxAngle = 0.2f;
-// A part already this many times faster than the entity walks is pushed no further.
+// A physical block already this many times faster than the entity walks is pushed no further.
 constexpr float PushSpeedRatioLimit = 20.0f;
 
-// Parts only: every part while the entity reports part touches, else parts that want touch
-// events or that the simulation moves.
+// Physical blocks only: every one while the entity reports their touches, else those that want
+// touch events or that the simulation moves.
 class PushedPartContacts : public AllHitsCollisionTest<ContactTestCallback>
 {
 public:
@@ -79,7 +79,7 @@ private:
 
 bool isTooFast(float partSpeed, float entitySpeed)
 {
-    // 0 / 0 is no ratio at all: a resting part beside a resting entity is pushed.
+    // 0 / 0 is no ratio at all: a resting physical block beside a resting entity is pushed.
     if (entitySpeed > 0.0f)
         return partSpeed / entitySpeed >= PushSpeedRatioLimit;
     return partSpeed > 0.0f;
@@ -88,7 +88,7 @@ bool isTooFast(float partSpeed, float entitySpeed)
 
 void Entity::solveTouch()
 {
-    // Most entities stand still and report no part touches: they leave before any query.
+    // Most entities stand still and report no touches of physical blocks: they leave before any query.
     const bool player = countsAsPlayer();
     if (!ZEPH::WorldConfig::get().runSolveTouch || !(config->checkPartTouchEvent || (isMoving && player)))
         return;

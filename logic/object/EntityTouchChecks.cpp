@@ -248,7 +248,7 @@ void Entity::checkInRegions()
 void Entity::checkPartTouchEvent()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Entity::checkPartTouchEvent");
-    // A part that no longer exists was removed: it is dropped silently.
+    // A physical block that no longer exists was removed: it is dropped silently.
     const auto livePart = [](std::int64_t id) -> BasePart* {
         BasePart* part = BasePart::fromInstance(Instance::getByInstanceId(id));
         return part != nullptr && !part->getRemoved() ? part : nullptr;

@@ -22,8 +22,8 @@ namespace
 const Vector3 East(1.0f, 0.0f, 0.0f);
 
 // Map objects meet blocks only through their own sweeps, never in the physics step: a static
-// part over the whole block floor carries the bodies there, its top a little above the blocks so
-// that a resting body never sinks into their edges.
+// physical block over the whole block floor carries the bodies there, its top a little above
+// the blocks so that a resting body never sinks into their edges.
 class DynamicMove : public ControllerWorld
 {
 protected:
