@@ -1,10 +1,12 @@
 #include "engine/rendercore/QuadIndexBuffer.h"
 
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/QuadIndices.h"
 #include "engine/render/Renderer.h"
 #include "engine/stream/Buffer.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZEPH
 {
@@ -25,16 +27,10 @@ GPUBuffer* QuadIndexBuffer::get()
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return nullptr;
-    Buffer bytes(MaxQuads * IndicesPerQuad * sizeof(std::uint16_t));
-    auto* indices = reinterpret_cast<std::uint16_t*>(bytes.getData());
-    for (std::uint32_t quad = 0; quad < MaxQuads; ++quad)
-    {
-        const auto first = static_cast<std::uint16_t>(quad * 4);
-        const std::uint16_t corners[IndicesPerQuad] = {first, std::uint16_t(first + 1), std::uint16_t(first + 2),
-                                                       first, std::uint16_t(first + 2), std::uint16_t(first + 3)};
-        for (std::uint32_t i = 0; i < IndicesPerQuad; ++i)
-            indices[quad * IndicesPerQuad + i] = corners[i];
-    }
+    static constexpr std::uint16_t kTriangles[IndicesPerQuad] = {0, 1, 2, 0, 2, 3};
+    std::vector<std::uint16_t> indices = repeatQuadPattern(MaxQuads, kTriangles);
+    Buffer bytes;
+    bytes.wrap(static_cast<std::uint32_t>(indices.size() * sizeof(std::uint16_t)), indices.data());
     // Written once.
     buffer.reset(renderer->createIndexBuffer(4, bytes));
     return buffer.get();

@@ -5,6 +5,7 @@
 #include "engine/gizmo/GizmoTransformRenderQueue.h"
 #include "engine/log/Log.h"
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/QuadIndices.h"
 #include "engine/render/Renderer.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessObject.h"
@@ -44,17 +45,6 @@ GPUBuffer* makeFixedIndexBuffer(std::vector<std::uint16_t>& indices)
     Buffer wrapped;
     wrapped.wrap(static_cast<std::uint32_t>(indices.size() * sizeof(std::uint16_t)), indices.data());
     return renderer->createIndexBuffer(kFixedIndexUsage, wrapped);
-}
-
-template <std::size_t N>
-std::vector<std::uint16_t> quadIndices(std::uint32_t quads, const std::uint16_t (&pattern)[N])
-{
-    std::vector<std::uint16_t> indices;
-    indices.reserve(std::size_t(quads) * N);
-    for (std::uint32_t i = 0; i < quads; ++i)
-        for (std::uint16_t corner : pattern)
-            indices.push_back(static_cast<std::uint16_t>(4 * i + corner));
-    return indices;
 }
 
 template <typename R, typename Set>
@@ -277,8 +267,8 @@ void TessManager::initRenderQueues()
         return;
     static constexpr std::uint16_t kTriangles[] = {0, 2, 1, 0, 3, 2};
     static constexpr std::uint16_t kLines[] = {0, 1, 1, 2, 2, 3, 3, 0};
-    std::vector<std::uint16_t> triangles = quadIndices(QuadIndexQuads, kTriangles);
-    std::vector<std::uint16_t> lines = quadIndices(QuadLineIndexQuads, kLines);
+    std::vector<std::uint16_t> triangles = repeatQuadPattern(QuadIndexQuads, kTriangles);
+    std::vector<std::uint16_t> lines = repeatQuadPattern(QuadLineIndexQuads, kLines);
     std::vector<std::uint16_t> fan;
     fan.reserve(std::size_t(FanTriangles) * 3);
     for (std::uint16_t k = 0; k < FanTriangles; ++k)

@@ -2,6 +2,7 @@
 
 #include "engine/debug/GPUTimerScope.h"
 #include "engine/render/GPUBuffer.h"
+#include "engine/render/QuadIndices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/scene/Camera.h"
@@ -96,14 +97,8 @@ void PureColorBlockRenderer::merge()
 
 void PureColorBlockRenderer::makeIndexBuffer()
 {
-    std::vector<std::uint16_t> indices(std::size_t(QuadsPerDraw) * 6);
-    for (std::uint32_t i = 0; i < QuadsPerDraw; ++i)
-    {
-        const auto v = static_cast<std::uint16_t>(4 * i);
-        const std::uint16_t quad[6] = {v, std::uint16_t(v + 2), std::uint16_t(v + 1),
-                                       v, std::uint16_t(v + 3), std::uint16_t(v + 2)};
-        std::memcpy(&indices[std::size_t(i) * 6], quad, sizeof quad);
-    }
+    static constexpr std::uint16_t kTriangles[] = {0, 2, 1, 0, 3, 2};
+    std::vector<std::uint16_t> indices = repeatQuadPattern(QuadsPerDraw, kTriangles);
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return;
