@@ -2,7 +2,7 @@
 // drawing of one caster through the shadow material its own material asks for.
 #include "engine/scene/ShadowMap.h"
 
-#include "engine/debug/GPUTimer.h"
+#include "engine/debug/GPUTimerScope.h"
 #include "engine/log/Log.h"
 #include "engine/render/DepthStencilState.h"
 #include "engine/render/FrameBuffer.h"
@@ -33,27 +33,6 @@ constexpr std::int32_t kMeshBatchCount = 32;
 // The colour the scene's target is cleared to when a depth pass hands it back.
 constexpr Color kEngineClearColour{0.0f, 0.0f, 0.0f, 1.0f};
 const Color kDepthPassClearColour{1.0f, 1.0f, 1.0f, 0.0f};
-
-// The GPU timer section of a depth pass, only while GPU timing is on.
-class DepthPassTiming
-{
-public:
-    explicit DepthPassTiming(const char* label) : m_bOpen(GPUTimer::IsActive())
-    {
-        if (m_bOpen)
-            GPUTimer::Begin(label);
-    }
-    ~DepthPassTiming()
-    {
-        if (m_bOpen)
-            GPUTimer::End();
-    }
-    DepthPassTiming(const DepthPassTiming&) = delete;
-    DepthPassTiming& operator=(const DepthPassTiming&) = delete;
-
-private:
-    bool m_bOpen;
-};
 
 std::int32_t glesVersionOfRoot()
 {
@@ -177,7 +156,7 @@ void ShadowMap::renderDepthMap()
         clearQueue(m_pShadowQueue);
         return;
     }
-    DepthPassTiming timing("(rs)produceDepthmap");
+    GPUTimerScope timing("(rs)produceDepthmap");
     const ShadowSettings& shadow = root->getRenderSettings().shadow();
     Camera* camera = scene->getDepthMapCamera();
     const std::int32_t mask = shadow.getRealtimeShadowOpenMask();
@@ -249,7 +228,7 @@ void ShadowMap::renderCascadedDepthMap()
         clearQueue(m_pShadowQueue);
         return;
     }
-    DepthPassTiming timing("(rs)produceDepthmap");
+    GPUTimerScope timing("(rs)produceDepthmap");
     const std::int32_t level = root->getRenderSettings().shadow().getRealtimeShadowTexSizeLevel();
     const std::int32_t size = m_textureSizes[level];
     if (m_pFrameBuffer)
