@@ -2,7 +2,7 @@
 #include "logic/physics/ColliderConfig.h"
 #include "logic/physics/bindings/CollisionUtilScriptClass.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/logic/physics/ConvexPieceBytes.h"
+#include "tests/logic/physics/ConvexHullFileBytes.h"
 
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
@@ -239,8 +239,8 @@ TEST_F(ColliderConfigTest, ConfigurationUsesTheFirstColliderKeyPresent)
 
 namespace
 {
-using ConvexPieceTest::PieceBytes;
-using ConvexPieceTest::tetrahedron;
+using ConvexHullFileTest::HullBytes;
+using ConvexHullFileTest::tetrahedron;
 
 ColliderConfig read(const std::vector<std::uint8_t>& bytes, std::size_t count)
 {
@@ -268,12 +268,12 @@ TEST_F(ColliderConfigTest, BadConvexPieceStreamsGiveNothing)
         EXPECT_FALSE(read(whole, count).hasShape()) << count;
     const std::vector<std::vector<std::uint8_t>> streams = {
         tetrahedron(4).bytes,                             // an index past the vertices
-        PieceBytes().i32(-1).bytes,                       // a negative piece count
-        PieceBytes().i32(0x7fffffff).i32(0).i32(0).bytes, // more pieces than bytes
-        PieceBytes().i32(1).i32(0x40000000).i32(0).bytes, // more vertices than bytes
-        PieceBytes().i32(1).i32(1).i32(-2).vertex(0, 0, 0).bytes,
-        PieceBytes().i32(1).i32(1).i32(1).vertex(0, NAN, 0).u16(0).bytes,
-        PieceBytes().i32(0).bytes, // no piece
+        HullBytes().i32(-1).bytes,                       // a negative piece count
+        HullBytes().i32(0x7fffffff).i32(0).i32(0).bytes, // more pieces than bytes
+        HullBytes().i32(1).i32(0x40000000).i32(0).bytes, // more vertices than bytes
+        HullBytes().i32(1).i32(1).i32(-2).vertex(0, 0, 0).bytes,
+        HullBytes().i32(1).i32(1).i32(1).vertex(0, NAN, 0).u16(0).bytes,
+        HullBytes().i32(0).bytes, // no piece
     };
     for (const auto& stream : streams)
         EXPECT_FALSE(read(stream, stream.size()).hasShape()) << stream.size();

@@ -3,7 +3,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
-#include "tests/logic/physics/ConvexPieceBytes.h"
+#include "tests/logic/physics/ConvexHullFileBytes.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <string>
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         PhysicsFixture::SetUp();
-        const std::vector<std::uint8_t> bytes = ConvexPieceTest::tetrahedron().bytes;
+        const std::vector<std::uint8_t> bytes = ConvexHullFileTest::tetrahedron().bytes;
         m_tree.write("game/trees/oak.convex.editor", std::string(bytes.begin(), bytes.end()));
     }
 
