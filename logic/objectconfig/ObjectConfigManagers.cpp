@@ -26,10 +26,20 @@ bool EntityConfigManager::loadEntityConfig(lua_State* L, std::int64_t id, int ta
     return EntityConfig::parse(*this, id, ConfigTableReader(L, tableIndex));
 }
 
-bool BuffConfigManager::loadBuffConfig(lua_State* /*L*/, std::int64_t id, int /*tableIndex*/)
+void BuffConfigManager::resetConfig(std::shared_ptr<BuffConfig>& entry)
 {
-    // The property-change lists are read by the buff code.
-    return resetEntry(id, "loadBuffConfig") != nullptr;
+    if (!entry)
+    {
+        entry = std::make_shared<BuffConfig>();
+        return;
+    }
+    entry->intEntries.clear();
+    entry->floatEntries.clear();
+}
+
+bool BuffConfigManager::loadBuffConfig(lua_State* L, std::int64_t id, int tableIndex)
+{
+    return BuffConfig::parse(*this, id, ConfigTableReader(L, tableIndex));
 }
 
 bool MissileConfigManager::loadMissileConfig(lua_State* L, std::int64_t id, int tableIndex)

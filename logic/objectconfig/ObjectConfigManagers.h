@@ -55,6 +55,9 @@ public:
 class BuffConfigManager : public ObjectConfigTable<BuffConfig>
 {
 public:
+    // Entities read a buff when it is applied: a reload empties the same object's lists.
+    void resetConfig(std::shared_ptr<BuffConfig>& entry) override;
+    // (id, table at tableIndex of L): BuffConfig::parse.
     bool loadBuffConfig(lua_State* L, std::int64_t id, int tableIndex);
 };
 

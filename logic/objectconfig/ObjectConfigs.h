@@ -6,6 +6,7 @@
 #include "engine/memory/String.h"
 #include "logic/objectconfig/EntityConfigFields.h"
 #include "logic/objectconfig/EntityProp.h"
+#include "logic/objectconfig/EntityRidePos.h"
 #include "logic/physics/ColliderConfig.h"
 #include "logic/trigger/Trigger.h"
 
@@ -19,6 +20,7 @@ struct lua_State;
 namespace QUADRON
 {
 class ConfigTableReader;
+class BuffConfigManager;
 class EntityConfigManager;
 
 // The part shared by entity, dropped-item and missile configurations, and shared in turn by
@@ -67,16 +69,29 @@ struct ObjectConfig
     void readTriggers(const ConfigTableReader& table);
 };
 
-struct BuffPropertyChange
-{
-    ZEPH::String property;
-    float value = 0.0f;
-};
-
+// The property changes of one buff: (position, value) pairs, where the position is the
+// property's place among all the values of EntityProp in declaration order. Each list follows
+// that order; applying adds the values, removing subtracts them.
 struct BuffConfig
 {
-    std::vector<BuffPropertyChange> addedProperties;
-    std::vector<BuffPropertyChange> multipliedProperties;
+    struct IntEntry
+    {
+        std::int32_t position = 0;
+        std::int32_t value = 0;
+    };
+    struct FloatEntry
+    {
+        std::int32_t position = 0;
+        float value = 0.0f;
+    };
+
+    std::vector<IntEntry> intEntries;
+    std::vector<FloatEntry> floatEntries;
+
+    // Resets the manager's buff of the id (the table grown to hold it) and fills it with every
+    // property key the table gives. True when it gave one; otherwise the slot is left empty.
+    // False, logged, for an id the manager refuses.
+    static bool parse(BuffConfigManager& manager, std::int64_t id, const ConfigTableReader& table);
 };
 
 struct DropItemConfig : ObjectConfig
@@ -119,16 +134,7 @@ struct CarConfig
 
 struct EntityConfig : ObjectConfig
 {
-    // A seat of a rideable entity.
-    struct RidePos
-    {
-        ZEPH::Vector3 position;
-        // As the table gives it.
-        float yaw = 0.0f;
-        bool ctrl = false;
-        // Its attach point's place in the attach point list; -1 for none.
-        std::int32_t attachPoint = -1;
-    };
+    using RidePos = EntityRidePos;
 
     QUADRON_ENTITY_CONFIG_FIELDS(QUADRON_DECLARE_CONFIG_FIELD)
     EntityProp prop;

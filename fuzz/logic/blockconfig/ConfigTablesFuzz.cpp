@@ -1,5 +1,5 @@
 // A configuration table as a game script hands it to loadBlockConfig, loadEntityConfig,
-// loadMissileConfig and loadDropItemConfig, "triggers", attach points, seats and colours
+// loadMissileConfig, loadDropItemConfig and loadBuffConfig, "triggers", attach points, seats and colours
 // included: the input is the script text of one chunk that returns the table, run in a bare
 // state without libraries and with a step limit. Each table is loaded twice, so the reload path
 // runs too.
@@ -22,12 +22,14 @@ int loadConfigTables(lua_State* L)
     QUADRON::EntityConfigManager entities;
     QUADRON::MissileConfigManager missiles;
     QUADRON::DropItemConfigManager items;
+    QUADRON::BuffConfigManager buffs;
     for (int round = 0; round < 2; ++round)
     {
         blocks.loadBlockConfig(L, 7, 1, round == 1);
         entities.loadEntityConfig(L, 7, 1);
         missiles.loadMissileConfig(L, 7, 1);
         items.loadDropItemConfig(L, 7, 1);
+        buffs.loadBuffConfig(L, 7, 1);
     }
     blocks.getConfig(8, true);
     return 0;

@@ -43,7 +43,7 @@ TEST_F(ObjectConfigTest, DefaultsOfEachKind)
     ASSERT_TRUE(run("return w:loadEntityConfig(3, {})"));
     ASSERT_TRUE(run("return w:loadMissileConfig(4, {})"));
     ASSERT_TRUE(run("return w:loadDropItemConfig(5, {})"));
-    ASSERT_TRUE(run("return w:loadBuffConfig(6, {})"));
+    ASSERT_TRUE(run("return w:loadBuffConfig(6, {moveSpeed = 0.1})"));
     const auto entity = world->getEntityConfigManager().getConfig(3);
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(entity->name, "entity");
