@@ -119,11 +119,6 @@ void Entity::notification(std::int32_t code, bool reversed)
     handleNotification(code);
 }
 
-void Entity::onColliderChanged() { setRideOn(rideOnId, rideOnIdx); }
-
-// The riding issue answers the mask of the entity's path tile map here.
-std::int32_t Entity::getTestExcludedGroups() const { return 0; }
-
 std::uint64_t Entity::getMemorySize() const
 {
     const std::uint64_t elements =
@@ -260,14 +255,6 @@ void Entity::resetData()
     onGround = true;
     isMoving = false;
     hurtUntilTick = 0;
-}
-
-void Entity::setRideOn(std::int32_t id, std::int32_t idx)
-{
-    rideOnId = id;
-    rideOnIdx = idx;
-    hitchingToId = 0;
-    standingPartId = 0;
 }
 
 bool Entity::canMove() const { return getMap() != nullptr && curHp > 0.0f && config->canMove; }

@@ -11,6 +11,7 @@
 #include "logic/map/bindings/BlockPosLuaValue.h"
 #include "logic/object/Object.h"
 #include "logic/objectconfig/EntityProp.h"
+#include "logic/objectconfig/EntityRidePos.h"
 #include "logic/physics/CollisionTestResults.h"
 
 #include <LinearMath/btTransform.h>
@@ -93,6 +94,7 @@ public:
     const Entity* asEntity() const override { return this; }
     // A new collision object of a rider joins its mount's compound shape again.
     void onColliderChanged() override;
+    // The collision mask of the tile map the entity's 2-D path runs on; 0 without one.
     std::int32_t getTestExcludedGroups() const override;
     std::uint64_t getMemorySize() const override;
 
@@ -103,8 +105,9 @@ public:
     // Whether input controls the entity: the client's kinds answer.
     virtual bool isControl() const = 0;
     virtual void setRideOnAttachPointsIndex(std::int32_t index) { rideOnAttachPointsIndex = index; }
-    // Rides the seat idx of the entity rideOnId (0: none). Stores both and ends hitching until
-    // the seats themselves are built.
+    // Rides the seat idx of the entity rideOnId (0 or less: gets off) and ends hitching. With
+    // the root mount's "rideOnCombineCollision" the rider sits at its seat and its shape joins
+    // the root's compound shape (EntityRiding.cpp).
     virtual void setRideOn(std::int32_t rideOnId, std::int32_t idx);
     // In a map, alive, and the configuration lets it move.
     virtual bool canMove() const;
@@ -179,6 +182,65 @@ public:
     void changeMoveNode(Instance* node);
     // The "isStatic" property: a static player stops viewing the voxel terrain.
     void setStatic(bool isStatic);
+
+    // Riding, hitching, forced moves and the camera mode (EntityRiding.cpp).
+    // The ridden entity, its seat copied into seat; null when it rides nothing that has the seat.
+    Entity* getRideOnEntity(EntityRidePos* seat = nullptr) const;
+    // The entity that carries this one, while it exists at a valid position.
+    Entity* getHitchingTarget() const;
+    // How far the carrier moved the point the entity stands on; a lifting part may raise the
+    // vertical motion to its own lift.
+    ZEPH::Vector3 getHitchDisplacement();
+    // Follows the carrier with collision; false when the way was blocked.
+    bool followHitching();
+    std::int32_t getHitchingId() const { return hitchingToId; }
+    void resetHitchingInfo()
+    {
+        hitchingToId = 0;
+        standingPartId = 0;
+    }
+    // The horizontal part in passes that step up at each hit, then the vertical part.
+    void doForceMove(const ZEPH::Vector3& displacement);
+    // On: the body stays behind (a rider gets off first); off: the entity is back where it was.
+    void setCameraMode(bool on);
+    bool isCameraMode() const { return cameraMode; }
+
+    // Buffs and property deltas (EntityBuffs.cpp).
+    // Adds (or subtracts) the values of the world's buff buffId to the live properties.
+    void calcBuffProp(std::int32_t buffId, bool add);
+    // Adds delta to one of the delta properties and, unless noRecord, to its "Delta" total.
+    void deltaEntityProp(const std::string& name, float delta, bool noRecord);
+    // Takes the recorded "Delta" total of the property back.
+    void recoverEntityProp(const std::string& name);
+    // A delta property, "ignoreClickPenetrate" or "isStatic" as text; empty for any other key.
+    std::string getEntityProp(const std::string& key) const;
+
+    // Queries and actions (EntityQueries.cpp).
+    // Whether the cells down to depth below the feet hold a block while the fall is not deeper.
+    bool isOnLadder(std::int32_t depth) const;
+    // Hurt for ticks (-1: "hurtTime"), knocked back by the motion unless a car.
+    void doHurtInC(const ZEPH::Vector3& knockback, std::int32_t ticks);
+    bool isHurting() const;
+    // The position moved by offset, or by offset and the nearest free cell step within rings
+    // shells around, when the entity overlaps something there.
+    ZEPH::Vector3 seekRoundDroppablePos(const ZEPH::Vector3& offset, std::int32_t rings);
+    // A box a little smaller than x by y by z blocks becomes the bounding volume.
+    void fillBlock(std::int32_t x, std::int32_t y, std::int32_t z);
+    // The map's navigation path between two positions.
+    std::vector<ZEPH::Vector3> findPath(const ZEPH::Vector3& from, const ZEPH::Vector3& to) const;
+
+    // 2-D tile paths on the map's rooms (EntityPath2d.cpp); the next tile is the last of path2d.
+    // The entry count of the found path; 0 without a room, a tile map or free tiles.
+    std::int32_t searchPathTo(std::int32_t roomId, const ZEPH::Vector3& target, std::int32_t depthLimit);
+    // As searchPathTo towards an object or a position, keeping the revisit record of the target
+    // tile between calls; -1 where searchPathTo answers 0.
+    std::int32_t searchPathTowards(std::int32_t roomId, std::int32_t objectId, std::int32_t depthLimit);
+    std::int32_t searchPathTowardsPos(std::int32_t roomId, const ZEPH::Vector3& target, std::int32_t depthLimit);
+    void clearPath();
+    std::int32_t pathSize() const { return static_cast<std::int32_t>(path2d.size()); }
+    // From the position to the next tile, or to the one after it when the next is nearer than a
+    // tick's move.
+    ZEPH::Vector3 get2dNexPathMotion() const;
 
     // The display name (the scripts' "setName" and "getName"); the instance's own name, which
     // the tree finds children by, stays apart.
