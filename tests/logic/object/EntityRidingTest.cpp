@@ -91,7 +91,11 @@ TEST_F(EntityRiding, RiderShapeJoinsTheRootCompoundInItsFrameAndLeavesIt)
     // The mount's box reaches over the seat.
     EXPECT_GT(mount->getBoundingBox().vMax.z, 8.5f + 0.4f);
 
+    rider->hitchingToId = mount->getObjID();
+    rider->standingPartId = 77;
     rider->setRideOn(0, 0);
+    EXPECT_EQ(rider->hitchingToId, 0);
+    EXPECT_EQ(rider->standingPartId, 0);
     EXPECT_EQ(compoundOf(*mount)->getNumChildShapes(), 1);
     EXPECT_EQ(rider->rideCombinedShape, nullptr);
     EXPECT_EQ(rider->rideOnId, 0);
