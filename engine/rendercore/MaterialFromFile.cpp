@@ -83,14 +83,16 @@ bool Material::initFromMtl(const std::shared_ptr<MaterialFile>& file)
         addShaderParam(name, SPT_FLOAT, &value, 1, 4);
     for (const auto& [name, value] : file->getIntegers())
         addShaderParam(name, SPT_INT, &value, 1, 4);
-    for (const auto& [name, value] : file->getVectors())
+    // Not a structured binding: clang cannot capture one in the lambda.
+    for (const auto& entry : file->getVectors())
     {
+        const String& name = entry.first;
         std::visit(
             [&](const auto& vector) {
                 constexpr std::int32_t components = static_cast<std::int32_t>(sizeof(vector) / sizeof(float));
                 addShaderParam(name, SPT_VEC2 + components - 2, &vector, 1, components * 4);
             },
-            value);
+            entry.second);
     }
     for (const auto& [name, colour] : file->getColors())
     {
