@@ -173,6 +173,7 @@ void SceneClient::addRenderable(RenderableBase* renderable, const ZEPH::Box& wor
     if (renderable == nullptr || hasRenderable(renderable))
         return;
     const ZEPH::Box box = widenFlatBox(worldBox);
+    renderable->m_pCSGShape = dynamic_cast<CSGShape*>(renderable);
     RenderableRecord record;
     record.elementId = m_octree.Create(renderable, box);
     record.box = box;

@@ -98,7 +98,7 @@ std::size_t SceneClient::splitTransparent(std::size_t count)
     std::size_t opaque = count;
     for (std::size_t i = 0; i < opaque;)
     {
-        const auto* shape = dynamic_cast<const CSGShape*>(list[i]);
+        const CSGShape* shape = list[i]->m_pCSGShape;
         if (shape != nullptr && !(static_cast<double>(shape->getAlpha()) > OpaqueAlphaLimit))
             std::swap(list[i], list[--opaque]);
         else
@@ -118,8 +118,8 @@ void SceneClient::renderTransparent(ZEPH::Camera& camera, std::size_t first, std
     m_transparentKeys.clear();
     for (std::size_t k = first; k < count; ++k)
     {
-        auto* node = dynamic_cast<MovableNode*>(list[k]);
-        const ZEPH::Vector3 position = node != nullptr ? node->getWorldTransform().getPosition() : list[k]->getBoundsCenter();
+        // Only CSG shapes are transparent.
+        const ZEPH::Vector3 position = list[k]->m_pCSGShape->getWorldTransform().getPosition();
         m_transparentKeys.push_back(transparentKey((position - eye).dot(direction), k));
     }
     std::sort(m_transparentKeys.begin(), m_transparentKeys.end(),
