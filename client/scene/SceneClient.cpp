@@ -39,6 +39,10 @@ ZEPH::ShadowSettings* engineShadowSettings()
     return root != nullptr ? &root->getRenderSettings().shadow() : nullptr;
 }
 
+// The shadow map keeps one callback of a name, the latest; only the scene that set it removes
+// it, so an older scene that goes leaves a newer one's in place.
+const SceneClient* g_pShadowCallbackOwner = nullptr;
+
 std::int32_t rootQualityLevel()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
@@ -59,11 +63,13 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
     m_pPartBatchSet = std::make_unique<StaticBatchRenderSet>(rootQualityLevel());
     loadPartMaterials();
     // In the editor the automatic batches come from the world's static batch manager, as do
-    // the game's stored part and mesh-part batches outside it; none reaches the scene yet.
+    // the game's stored batches of physical blocks and mesh blocks outside it; none reaches the
+    // scene yet.
     updateAutoBatches();
     m_pMeshBatchSet = std::make_unique<StaticMeshBatchRenderSet>(rootQualityLevel());
     if (ZEPH::ShadowMap* shadowMap = engineShadowMap())
     {
+        g_pShadowCallbackOwner = this;
         shadowMap->addShadowCallback(ShadowCallbackName,
                                      [this](ZEPH::Camera* shadowCamera)
                                      {
@@ -88,8 +94,12 @@ SceneClient::SceneClient(std::int64_t id, MapInstance* map, World* world, Instan
 
 SceneClient::~SceneClient()
 {
-    if (ZEPH::ShadowMap* shadowMap = engineShadowMap())
-        shadowMap->removeShadowCallback(ShadowCallbackName);
+    if (g_pShadowCallbackOwner == this)
+    {
+        g_pShadowCallbackOwner = nullptr;
+        if (ZEPH::ShadowMap* shadowMap = engineShadowMap())
+            shadowMap->removeShadowCallback(ShadowCallbackName);
+    }
     if (ZEPH::ShadowSettings* shadow = engineShadowSettings())
         shadow->removeShaderChangeListener(getShaderListenerName());
     if (ZEPH::SceneManager* scenes = ZEPH::SceneManager::Instance())

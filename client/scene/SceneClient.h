@@ -36,7 +36,7 @@ class StaticMeshBatchRenderSet;
 // The client side of the scene of one map: it files every client drawable of the map in an
 // octree, culls it by frustum and by screen-space size, draws it opaque first and transparent
 // from near to far, draws its shadows, follows the quality level and uploads the physical
-// state of the parts that this client owns. It owns neither the drawables nor the render
+// state of the physical blocks that this client owns. It owns neither the drawables nor the render
 // bases: they register and unregister themselves. Main thread only, apart from the CSG shape
 // event manager's worker.
 class SceneClient : public Scene
@@ -72,9 +72,9 @@ public:
     void onQualityChanged();
     const MaterialMappings& getMaterialMappings() override { return m_materialMappings; }
 
-    // Owned parts that moved are queued for the next upload, repeats included.
+    // Owned physical blocks that moved are queued for the next upload, repeats included.
     void onPartTransformChanged(Instance* part) override;
-    // A part that leaves the scene leaves the upload queue too: it may be deleted before it.
+    // A physical block that leaves the scene leaves the upload queue too: it may be deleted before it.
     void onInstanceLeave(Instance* instance) override;
 
     // The registry. Adding a registered drawable, and updating or removing an unregistered
@@ -88,7 +88,7 @@ public:
     void removeRenderBase(RenderBase* renderBase) { m_renderBases.erase(renderBase); }
     bool isDestroying() const { return m_bDestroying; }
 
-    // One packet of every queued part's state, handed to the sender; nothing when none moved.
+    // One packet of every queued physical block's state, handed to the sender; nothing when none moved.
     void uploadPhysicalData();
     void setPhysicalDataSender(Sender sender) { m_sender = std::move(sender); }
     const std::vector<BasePart*>& getOwnedParts() const { return m_ownedParts; }

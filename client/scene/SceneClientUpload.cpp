@@ -1,4 +1,4 @@
-// The upload of the owned parts' physical state: one client-to-server packet of type 10 a tick,
+// The upload of the owned physical blocks' state: one client-to-server packet of type 10 a tick,
 // one record per queued entry (repeats included), in queue order. The record's wire form is the
 // packet catalogue's (id ZigZag LEB128, then 13 raw floats: position, rotation w x y z, linear
 // and angular velocity).

@@ -6,7 +6,7 @@
 
 namespace QUADRON
 {
-// One merged batch of static parts, drawn by its set. Until the batch geometry is built here
+// One merged batch of static physical blocks, drawn by its set. Until the batch geometry is built here
 // it carries the batch's world box and counts what its set asks of it.
 class StaticBatchRender
 {
@@ -24,7 +24,7 @@ private:
     ZEPH::Box m_worldBox;
 };
 
-// One merged batch of static mesh parts.
+// One merged batch of static mesh blocks.
 class StaticMeshBatchRender : public StaticBatchRender
 {
 public:

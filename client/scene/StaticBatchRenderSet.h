@@ -102,7 +102,7 @@ private:
     std::vector<Render*> m_shadowCasters;
 };
 
-// The merged part batches. They draw with the part texture set and the shadow shader of the
+// The merged batches of physical blocks. They draw with the block texture set and the shadow shader of the
 // current shadow type.
 class StaticBatchRenderSet : public StaticBatchSet<StaticBatchRender>
 {
@@ -120,7 +120,7 @@ private:
     std::vector<ZEPH::String> m_textureNames;
 };
 
-// The merged mesh-part batches; their shadows use "StaticMeshForPartMergeTransparentShadow".
+// The merged batches of mesh blocks; their shadows use "StaticMeshForPartMergeTransparentShadow".
 class StaticMeshBatchRenderSet : public StaticBatchSet<StaticMeshBatchRender>
 {
 public:

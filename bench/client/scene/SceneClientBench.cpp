@@ -25,7 +25,7 @@ namespace
 {
 constexpr int DrawableCount = 20000;
 constexpr int InViewCount = DrawableCount / 10;
-// Every tenth drawable is a transparent part.
+// Every tenth drawable is a transparent physical block.
 constexpr int TransparentEvery = 10;
 
 class OpaqueDrawable : public QUADRON::RenderableBase

@@ -70,6 +70,7 @@ TEST_F(ConstructionTest, ShadowTypeChangesReachEveryLiveSceneAndNoDestroyedOne)
 
         first.reset();
         EXPECT_FALSE(shadow.hasShaderChangeListener("SceneClient901"));
+        EXPECT_TRUE(shadowMap->hasShadowCallback("PartStaticBatch")) << "the newer scene's callback stays";
         // A change after the first scene went reaches only the second (the sanitizers watch).
         shadow.setShadowType(ZEPH::ShadowSettings::Csm);
         EXPECT_EQ(second.getPartBatchSet()->getShadowType(), ZEPH::ShadowSettings::Csm);

@@ -67,7 +67,7 @@ TEST_F(RenderPassTest, ScreenSpaceCullingFollowsTheRootSwitch)
     ZEPH::Singleton<ZEPH::Root>::destroy();
 }
 
-TEST_F(RenderPassTest, APartHiddenInTheEditorIsNeitherDrawnNorCastIntoTheShadow)
+TEST_F(RenderPassTest, ABlockHiddenInTheEditorIsNeitherDrawnNorCastIntoTheShadow)
 {
     ZEPH::CameraManager::create();
     ZEPH::Camera* depthCamera =

@@ -44,7 +44,7 @@ private:
     DrawRecorder m_recorder;
 };
 
-// A CSG shape that is also a client drawable, as the part clients are.
+// A CSG shape that is also a client drawable, as the physical blocks of the client are.
 class ShapeDrawable : public CSGShapeTest::TestShape, public QUADRON::RenderableBase
 {
 public:
@@ -59,8 +59,8 @@ inline ZEPH::Box boxAround(const ZEPH::Vector3& centre, float half = 0.5f)
     return ZEPH::Box(centre - ZEPH::Vector3(half), centre + ZEPH::Vector3(half));
 }
 
-// The shape fixture's world and map with a client scene in the map's place: parts made through
-// addPart or addShape enter the client scene. A camera at the origin looks down -z.
+// The shape fixture's world and map with a client scene in the map's place: physical blocks
+// made through addPart or addShape enter the client scene. A camera at the origin looks down -z.
 class SceneClientFixture : public CSGShapeTest::ShapeFixture
 {
 protected:

@@ -31,7 +31,7 @@ protected:
         SceneClientFixture::TearDown();
     }
 
-    // An owned part with its body at the position; the queue is emptied after it was placed.
+    // An owned physical block with its body at the position; the queue is emptied after it was placed.
     PartTest::BoxPart* ownedPart(std::int64_t id, const ZEPH::Vector3& position)
     {
         PartTest::BoxPart* part = addPart(position);
@@ -60,7 +60,7 @@ protected:
     std::vector<std::shared_ptr<QUADRON::DataPacket>> sent;
 };
 
-TEST_F(UploadTest, OneMovedPartIsOneRecordInTheWireFormOfPacketTen)
+TEST_F(UploadTest, OneMovedBlockIsOneRecordInTheWireFormOfPacketTen)
 {
     PartTest::BoxPart* part = ownedPart(5, ZEPH::Vector3(0, 0, 0));
     btRigidBody* body = btRigidBody::upcast(part->getCollider());
@@ -133,7 +133,7 @@ TEST_F(UploadTest, RepeatsAreSentAndAnIdleTickSendsNothing)
     EXPECT_EQ(sent.size(), 1u);
 }
 
-TEST_F(UploadTest, OnlyPartsOfThisClientAreQueued)
+TEST_F(UploadTest, OnlyBlocksOfThisClientAreQueued)
 {
     PartTest::BoxPart* mine = ownedPart(11, ZEPH::Vector3(0, 0, 0));
     PartTest::BoxPart* theirs = ownedPart(12, ZEPH::Vector3(3, 0, 0));
@@ -144,7 +144,7 @@ TEST_F(UploadTest, OnlyPartsOfThisClientAreQueued)
     EXPECT_EQ(client->getOwnedParts(), std::vector<QUADRON::BasePart*>{mine});
 }
 
-TEST_F(UploadTest, APartWithoutABodyIsSentWithZeroVelocities)
+TEST_F(UploadTest, ABlockWithoutABodyIsSentWithZeroVelocities)
 {
     auto* part = make<PartTest::BoxPart>();
     part->setParent(scene->getRoot());
@@ -173,7 +173,7 @@ TEST_F(UploadTest, AMirroredMatrixSendsTheRotationOfItsNegation)
     EXPECT_NEAR(rotation.z, 0.0f, 1e-5f);
 }
 
-TEST_F(UploadTest, APartDestroyedAfterItMovedIsNotSent)
+TEST_F(UploadTest, ABlockDestroyedAfterItMovedIsNotSent)
 {
     PartTest::BoxPart* gone = ownedPart(21, ZEPH::Vector3(0, 0, 0));
     PartTest::BoxPart* kept = ownedPart(22, ZEPH::Vector3(2, 0, 0));
