@@ -9,6 +9,8 @@ class Camera;
 
 namespace QUADRON
 {
+class CSGShape;
+
 // The base of every client drawable: the client scene files it by box, culls it and asks it to
 // draw itself. The base draws nothing.
 class RenderableBase : public CullBase
@@ -25,5 +27,8 @@ public:
     // one; the client scene keeps both.
     ZEPH::Box m_lastBox;
     ZEPH::Box m_lastCullBox;
+    // The drawable as a CSG shape, or null: the client scene looks it up once when the drawable
+    // registers, since its transparent split asks for it every frame.
+    CSGShape* m_pCSGShape = nullptr;
 };
 }

@@ -33,6 +33,9 @@ public:
     void setMacroHook(MacroHook hook) { m_macroHook = std::move(hook); }
     // A name registered already keeps its first listener.
     void addShaderChangeListener(const String& name, ShaderChangeListener listener);
+    // An owner that goes removes its listener, so that no change reaches it afterwards.
+    void removeShaderChangeListener(const String& name) { m_shaderChangeListeners.erase(name); }
+    bool hasShaderChangeListener(const String& name) const { return m_shaderChangeListeners.count(name) != 0; }
 
     void setShadowType(std::int32_t type);
     std::int32_t getShadowType() const { return m_nShadowType; }

@@ -88,6 +88,7 @@ public:
     void updateShadowCamera();
     void addShadowCallback(const String& name, ShadowCallback callback);
     void removeShadowCallback(const String& name);
+    bool hasShadowCallback(const String& name) const { return m_shadowCallbacks.count(name) != 0; }
     bool createShadowMaterials();
 
     std::int32_t getCurrentLevel() const { return m_nCurrentLevel; }

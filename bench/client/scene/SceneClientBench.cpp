@@ -1,0 +1,212 @@
+// The client scene's render pass (octree frustum cull, split, depth sort of the transparent
+// ones; the drawables draw nothing) against a linear scan of the same boxes with
+// Frustum::intersectsBox plus std::sort of the transparent ones by depth, in one run; main
+// prints the time ratio (ours / reference).
+
+#include "client/scene/RenderableBase.h"
+#include "client/scene/SceneClient.h"
+#include "engine/math/Frustum.h"
+#include "engine/scene/Camera.h"
+#include "logic/csg/CSGShape.h"
+
+#include "bench/support/RatioReporter.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int DrawableCount = 20000;
+constexpr int InViewCount = DrawableCount / 10;
+// Every tenth drawable is a transparent physical block.
+constexpr int TransparentEvery = 10;
+
+class OpaqueDrawable : public QUADRON::RenderableBase
+{
+};
+
+class TransparentPart : public QUADRON::CSGShape, public QUADRON::RenderableBase
+{
+public:
+    QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
+    void buildBrush(std::shared_ptr<QUADRON::CSGBrush>&) override {}
+    ZEPH::Box getMeshBounds() override { return ZEPH::Box(); }
+
+protected:
+    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
+    {
+        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    }
+};
+
+struct Drawable
+{
+    QUADRON::RenderableBase* renderable = nullptr;
+    TransparentPart* part = nullptr;
+    ZEPH::Box box;
+};
+
+// A camera at the origin looking down -z. Clustered: a tenth of the boxes lie well inside its
+// view, the rest behind it. Scattered: the boxes fill a cube of 200 units around the camera, whose
+// 75-degree view holds about a tenth of them.
+enum class Layout
+{
+    Clustered,
+    Scattered
+};
+
+struct BenchScene
+{
+    ZEPH::Camera camera{ZEPH::Camera::Perspective, false};
+    ZEPH::Frustum frustum;
+    std::unique_ptr<QUADRON::SceneClient> scene;
+    std::vector<std::unique_ptr<OpaqueDrawable>> opaque;
+    std::vector<std::unique_ptr<TransparentPart>> transparent;
+    std::vector<Drawable> drawables;
+
+    explicit BenchScene(Layout layout)
+    {
+        QUADRON::BasePart::registerClass();
+        QUADRON::CSGShape::registerClass();
+        camera.setPosition(ZEPH::Vector3(0, 0, 0));
+        camera.setDirection(ZEPH::Vector3(0, 0, -1));
+        if (layout == Layout::Scattered)
+            camera.setFov(1.3089969f);
+        camera.update();
+        std::copy(camera.getFrustumPlanes().begin(), camera.getFrustumPlanes().end(), frustum.planes);
+        scene = std::make_unique<QUADRON::SceneClient>(1, nullptr, nullptr);
+
+        std::mt19937 random(71);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> depth(5.0f, 120.0f);
+        for (int i = 0; i < DrawableCount; ++i)
+        {
+            const float z = depth(random);
+            // In view: within a third of the half-angle's reach; else mirrored behind the camera.
+            const float reach = z * 0.13f;
+            ZEPH::Vector3 centre(unit(random) * reach, unit(random) * reach, i < InViewCount ? -z : z);
+            if (layout == Layout::Scattered)
+                centre = ZEPH::Vector3(unit(random), unit(random), unit(random)) * 100.0f;
+            const ZEPH::Box box(centre - ZEPH::Vector3(0.5f), centre + ZEPH::Vector3(0.5f));
+            Drawable drawable;
+            drawable.box = box;
+            if (i % TransparentEvery == 0)
+            {
+                transparent.push_back(std::make_unique<TransparentPart>());
+                TransparentPart* part = transparent.back().get();
+                part->setPosition(centre);
+                part->setAlpha(0.5f);
+                drawable.renderable = part;
+                drawable.part = part;
+            }
+            else
+            {
+                opaque.push_back(std::make_unique<OpaqueDrawable>());
+                drawable.renderable = opaque.back().get();
+            }
+            scene->addRenderable(drawable.renderable, box);
+            drawables.push_back(drawable);
+        }
+    }
+
+    ~BenchScene()
+    {
+        scene.reset();
+        for (auto& part : transparent)
+            part->markRemoved();
+    }
+};
+
+BenchScene& benchScene(Layout layout)
+{
+    static BenchScene clustered(Layout::Clustered);
+    static BenchScene scattered(Layout::Scattered);
+    return layout == Layout::Clustered ? clustered : scattered;
+}
+
+// The straightforward pass: every box against the frustum, then the transparent ones in view
+// sorted by depth.
+std::size_t scanAndSort(BenchScene& bench, std::vector<QUADRON::RenderableBase*>& opaque,
+                        std::vector<std::pair<float, QUADRON::RenderableBase*>>& transparent)
+{
+    opaque.clear();
+    transparent.clear();
+    const ZEPH::Vector3 eye = bench.camera.getPosition();
+    const ZEPH::Vector3 direction = bench.camera.getDirection();
+    for (const Drawable& drawable : bench.drawables)
+    {
+        if (!bench.frustum.intersectsBox(drawable.box))
+            continue;
+        if (drawable.part != nullptr)
+            transparent.emplace_back((drawable.part->getWorldTransform().getPosition() - eye).dot(direction),
+                                     drawable.renderable);
+        else
+            opaque.push_back(drawable.renderable);
+    }
+    std::sort(transparent.begin(), transparent.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return opaque.size() + transparent.size();
+}
+
+template <Layout L>
+void Render_ours(benchmark::State& state)
+{
+    BenchScene& bench = benchScene(L);
+    for (auto _ : state)
+        bench.scene->render(&bench.camera, 0.0f);
+    state.counters["drawn"] = static_cast<double>(bench.scene->getLastOpaqueCount() +
+                                                  bench.scene->getLastTransparentCount());
+}
+
+template <Layout L>
+void Render_reference(benchmark::State& state)
+{
+    BenchScene& bench = benchScene(L);
+    std::vector<QUADRON::RenderableBase*> opaque;
+    std::vector<std::pair<float, QUADRON::RenderableBase*>> transparent;
+    std::size_t drawn = 0;
+    for (auto _ : state)
+    {
+        drawn = scanAndSort(bench, opaque, transparent);
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.counters["drawn"] = static_cast<double>(drawn);
+}
+
+BENCHMARK(Render_reference<Layout::Clustered>)->Name("Clustered/reference")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Render_ours<Layout::Clustered>)->Name("Clustered/ours")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Render_reference<Layout::Scattered>)->Name("Scattered/reference")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Render_ours<Layout::Scattered>)->Name("Scattered/ours")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Both draw the same drawables, and about a tenth of all, or the comparison means nothing.
+bool drawSame(Layout layout, const char* name)
+{
+    BenchScene& bench = benchScene(layout);
+    bench.scene->render(&bench.camera, 0.0f);
+    std::vector<QUADRON::RenderableBase*> opaque;
+    std::vector<std::pair<float, QUADRON::RenderableBase*>> transparent;
+    const std::size_t reference = scanAndSort(bench, opaque, transparent);
+    const std::size_t ours = bench.scene->getLastOpaqueCount() + bench.scene->getLastTransparentCount();
+    std::fprintf(stderr, "%s: %zu of %d drawables in view\n", name, ours, DrawableCount);
+    if (ours == reference && ours > DrawableCount / 12 && ours < DrawableCount / 8)
+        return true;
+    std::fprintf(stderr, "%s: the scene drew %zu drawables, the scan %zu\n", name, ours, reference);
+    return false;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (!drawSame(Layout::Clustered, "clustered") || !drawSame(Layout::Scattered, "scattered"))
+        return EXIT_FAILURE;
+    Bench::RatioReporter reporter("SceneClient::render / linear scan and sort time (at most 0.5)", "ours",
+                                  "reference");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}

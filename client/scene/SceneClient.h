@@ -1,0 +1,139 @@
+#pragma once
+
+#include "client/scene/RenderableOctree.h"
+#include "engine/math/Box.h"
+#include "engine/memory/String.h"
+#include "logic/instance/Scene.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ZEPH
+{
+class Camera;
+class CameraRenderGroupDrawer;
+class Frustum;
+template <typename T>
+class VisualObjectEventMgr;
+}
+
+namespace QUADRON
+{
+class BasePart;
+class CSGShape;
+class DataPacket;
+class NetworkOwnerJobClient;
+class RenderBase;
+class StaticBatchRender;
+class StaticBatchRenderSet;
+class StaticMeshBatchRenderSet;
+
+// The client side of the scene of one map: it files every client drawable of the map in an
+// octree, culls it by frustum and by screen-space size, draws it opaque first and transparent
+// from near to far, draws its shadows, follows the quality level and uploads the physical
+// state of the physical blocks that this client owns. It owns neither the drawables nor the render
+// bases: they register and unregister themselves. Main thread only, apart from the CSG shape
+// event manager's worker.
+class SceneClient : public Scene
+{
+public:
+    static constexpr std::size_t CullListCapacity = 65536;
+    // A CSG shape whose material alpha is not above this draws in the transparent pass.
+    static constexpr double OpaqueAlphaLimit = 0.9999;
+    static constexpr const char* ShadowCallbackName = "PartStaticBatch";
+
+    struct RenderableRecord
+    {
+        std::uint32_t elementId = 0; // 0: the octree refused the box
+        ZEPH::Box box;
+    };
+
+    // Where the physical-data packets go; the client network's session by default.
+    using Sender = std::function<void(std::shared_ptr<DataPacket>)>;
+
+    SceneClient(std::int64_t id, MapInstance* map, World* world, Instance* terrain = nullptr);
+    ~SceneClient() override;
+
+    // The logic tick, the CSG shape event manager's main-thread completions, then the upload.
+    void tick() override;
+    // The engine's form: the current camera, partial tick 0.
+    void render() override;
+    // Nothing without a camera.
+    void render(ZEPH::Camera* camera, float partialTick);
+    // Only in the per-camera render-group mode.
+    void renderCamera(ZEPH::Camera* camera) override;
+    // The casters in the shadow camera's frustum; no screen-space cull.
+    void renderShadow();
+    void onQualityChanged();
+    const MaterialMappings& getMaterialMappings() override { return m_materialMappings; }
+
+    // Owned physical blocks that moved are queued for the next upload, repeats included.
+    void onPartTransformChanged(Instance* part) override;
+    // A physical block that leaves the scene leaves the upload queue too: it may be deleted before it.
+    void onInstanceLeave(Instance* instance) override;
+
+    // The registry. Adding a registered drawable, and updating or removing an unregistered
+    // one, change nothing.
+    void addRenderable(RenderableBase* renderable, const ZEPH::Box& worldBox);
+    void updateRenderable(RenderableBase* renderable, const ZEPH::Box& worldBox);
+    void removeRenderable(RenderableBase* renderable);
+    bool hasRenderable(RenderableBase* renderable) const { return m_renderables.count(renderable) != 0; }
+    const RenderableRecord* findRecord(RenderableBase* renderable) const;
+    void addRenderBase(RenderBase* renderBase) { m_renderBases[renderBase] = renderBase; }
+    void removeRenderBase(RenderBase* renderBase) { m_renderBases.erase(renderBase); }
+    bool isDestroying() const { return m_bDestroying; }
+
+    // One packet of every queued physical block's state, handed to the sender; nothing when none moved.
+    void uploadPhysicalData();
+    void setPhysicalDataSender(Sender sender) { m_sender = std::move(sender); }
+    const std::vector<BasePart*>& getOwnedParts() const { return m_ownedParts; }
+
+    // The shader-change listener's name in the engine root: "SceneClient" and the scene id.
+    ZEPH::String getShaderListenerName() const;
+
+    RenderableOctree& getOctree() { return m_octree; }
+    StaticBatchRenderSet* getPartBatchSet() const { return m_pPartBatchSet.get(); }
+    StaticMeshBatchRenderSet* getMeshBatchSet() const { return m_pMeshBatchSet.get(); }
+    ZEPH::CameraRenderGroupDrawer* getRenderGroupDrawer() const { return m_pDrawer.get(); }
+    // What the last render drew, in drawing order: the opaque drawables, then the sorted
+    // transparent ones.
+    std::size_t getLastOpaqueCount() const { return m_nLastOpaqueCount; }
+    std::size_t getLastTransparentCount() const { return m_nLastTransparentCount; }
+
+private:
+    void loadPartMaterials();
+    void registerObservers();
+    void updateAutoBatches();
+    std::size_t cullFrustum(const ZEPH::Frustum& frustum);
+    void removeHiddenInEditor(std::size_t& count);
+    void renderRenderBases(float partialTick);
+    std::size_t splitTransparent(std::size_t count);
+    void renderTransparent(ZEPH::Camera& camera, std::size_t first, std::size_t count, float partialTick);
+    static bool isHiddenInEditor(RenderableBase* renderable);
+
+    RenderableOctree m_octree;
+    std::map<RenderableBase*, RenderableRecord> m_renderables;
+    std::unique_ptr<std::array<RenderableBase*, CullListCapacity>> m_cullList;
+    std::map<RenderBase*, RenderBase*> m_renderBases;
+    std::unique_ptr<StaticBatchRenderSet> m_pPartBatchSet;
+    std::unique_ptr<StaticMeshBatchRenderSet> m_pMeshBatchSet;
+    std::map<std::int32_t, StaticBatchRender*> m_autoBatchRenders;
+    std::unique_ptr<ZEPH::VisualObjectEventMgr<CSGShape>> m_shapeEventMgr;
+    MaterialMappings m_materialMappings;
+    bool m_bDestroying = false;
+    std::vector<BasePart*> m_ownedParts;
+
+    std::unique_ptr<ZEPH::CameraRenderGroupDrawer> m_pDrawer;
+    std::unique_ptr<NetworkOwnerJobClient> m_pNetworkOwnerJob;
+    Sender m_sender;
+    std::vector<std::uint64_t> m_transparentKeys;
+    std::size_t m_nLastOpaqueCount = 0;
+    std::size_t m_nLastTransparentCount = 0;
+    bool m_bEditor = false;
+};
+}
