@@ -73,7 +73,10 @@ Ref<Material> ActorManager::GetStaticMaterial_PartBatch(bool highQuality)
     return counted(choosePartBatchMaterial(highQuality, currentMaterialPath()));
 }
 
-Ref<Material> ActorManager::GetStaticMaterial_ShadowBatch() { return counted(ActorMaterial::StaticMaterial_shadow_batch); }
+Ref<Material> ActorManager::GetStaticMaterial_ShadowBatch()
+{
+    return counted(ActorMaterial::StaticMaterial_shadow_batch);
+}
 
 void ActorManager::AddActorShaderMacro(const String& macro, std::int32_t value)
 {

@@ -58,7 +58,10 @@ public:
     // The entry itself, for the passes that draw with one fixed entry (edge, x-ray, ghost).
     const Ref<Material>& getEntry(ActorMaterial id) const { return m_entries[static_cast<std::size_t>(id)]; }
 
-    RenderQueue* getRenderQueue(ActorRenderQueue queue) const { return m_renderQueues[static_cast<std::size_t>(queue)]; }
+    RenderQueue* getRenderQueue(ActorRenderQueue queue) const
+    {
+        return m_renderQueues[static_cast<std::size_t>(queue)];
+    }
     const ProgramNameSet& getActorShaderPrograms() const { return m_actorPrograms; }
     // On every program of the set, through the shader program manager; -1 defines without a value.
     void AddActorShaderMacro(const String& macro, std::int32_t value);

@@ -15,7 +15,7 @@ struct EntryPair
 };
 
 // The first row that holds decides: transparent high, transparent, deferred, high on ES3, high,
-// low. Deferred comes before quality: a deferred frame has one opaque program per mesh kind.
+// low. Deferred comes before quality, so that a low-quality opaque mesh still fills the G-buffer.
 AM choosePathRow(const EntryPair (&rows)[6], bool staticMaterial, bool transparent, bool highQuality,
                  ActorMaterialPath path)
 {

@@ -30,14 +30,16 @@ BlendState::BlendDesc blendOf(const Material& material)
 }
 DepthStencilState::DepthStencilDesc depthOf(const Material& material)
 {
-    return material.getDepthState() != nullptr ? material.getDepthState()->getDesc() : DepthStencilState::DepthStencilDesc{};
+    return material.getDepthState() != nullptr ? material.getDepthState()->getDesc()
+                                               : DepthStencilState::DepthStencilDesc{};
 }
 std::string shaderFiles(const Material& material)
 {
     const ShaderProgram* program = material.getShaderProgram();
     if (program == nullptr || program->getShader(0) == nullptr || program->getShader(1) == nullptr)
         return "no program";
-    return std::string(program->getShader(0)->getFileName().c_str()) + " " + program->getShader(1)->getFileName().c_str();
+    return std::string(program->getShader(0)->getFileName().c_str()) + " " +
+           program->getShader(1)->getFileName().c_str();
 }
 // The descriptors' fields as text, padding left out.
 std::string fields(const BlendState::BlendDesc& d)
@@ -55,8 +57,8 @@ std::string fields(const DepthStencilState::DepthStencilDesc& d)
                               d.frontStencilFunc, d.frontStencilReadMask, d.frontStencilWriteMask, d.frontStencilFailOP,
                               d.frontStencilDepthFailOP, d.frontStencilPassOP, d.frontStencilRef,
                               d.backStencilEnable ? 1 : 0, d.backStencilFunc, d.backStencilReadMask,
-                              d.backStencilWriteMask, d.backStencilFailOP, d.backStencilDepthFailOP, d.backStencilPassOP,
-                              d.backStencilRef)
+                              d.backStencilWriteMask, d.backStencilFailOP, d.backStencilDepthFailOP,
+                              d.backStencilPassOP, d.backStencilRef)
         .c_str();
 }
 std::string fields(const SamplerState::SamplerDesc& d)
@@ -165,7 +167,8 @@ TEST_F(ActorMaterialBuilds, CodeAndFilesMakeTheSameEntries)
             const std::int32_t number = unit[0] - '0';
             ASSERT_TRUE(code->getSamplerState(number));
             ASSERT_TRUE(file->getSamplerState(number));
-            EXPECT_EQ(fields(file->getSamplerState(number)->getDesc()), fields(code->getSamplerState(number)->getDesc()));
+            EXPECT_EQ(fields(file->getSamplerState(number)->getDesc()),
+                      fields(code->getSamplerState(number)->getDesc()));
             EXPECT_EQ(fields(code->getSamplerState(number)->getDesc()), fields(*actorSamplerDesc(unit[1])));
         }
     }
