@@ -1,25 +1,184 @@
 #include "engine/actor/ActorManager.h"
 
+#include "engine/actor/ActorMaterialChoice.h"
+#include "engine/actor/ActorMaterialTable.h"
+#include "engine/actor/ActorQuerySources.h"
+#include "engine/image/PixelFormat.h"
+#include "engine/render/ShaderProgramManager.h"
+#include "engine/rendercore/ActorFaceCompositor.h"
+#include "engine/root/Root.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
+
+#include <cstring>
+#include <vector>
 
 namespace ZEPH
 {
 namespace
 {
-constexpr std::uint32_t kNoiseTextureUsage = 36;
+constexpr const char* kActorRenderQueueNames[kActorRenderQueueCount] = {
+    "Scene_Static", "Scene_Static_Transparent", "PartModel", "PartModel_AlphaTest", "PartModel_Transparent", "Scene",
+    "SkinnedMeshSpecial", "Edge", "EdgeWithDepth", "FPV", "XRay"};
+
+constexpr std::uint32_t kFaceNullTextureUsage = 36;
+
+// Read at every lookup: a later switch of the path changes what the lookups hand out.
+ActorMaterialPath currentMaterialPath()
+{
+    const Root* root = Root::Instance();
+    if (root == nullptr)
+        return {};
+    const RenderSettings& settings = root->getRenderSettings();
+    return {settings.world().glesVersion >= 3 && settings.world().enableNewLighting,
+            settings.getDeferredRendering()};
+}
 }
 
-Texture* ActorManager::getNoiseTexture()
+ActorManager::ActorManager() = default;
+
+// The table goes last entry first.
+ActorManager::~ActorManager()
 {
-    if (m_pNoiseTexture != nullptr)
-        return m_pNoiseTexture;
+    for (std::size_t i = m_entries.size(); i-- > 0;)
+        m_entries[i].reset();
+}
+
+void ActorManager::initRenderQueues()
+{
+    const SceneManager* scene = SceneManager::Instance();
+    for (std::size_t i = 0; i < kActorRenderQueueCount; ++i)
+        m_renderQueues[i] = scene != nullptr ? scene->getRenderQueue(kActorRenderQueueNames[i]) : nullptr;
+}
+
+Ref<Material> ActorManager::getSkinMaterial(SkinMaterialKey key)
+{
+    return counted(chooseSkinMaterial(key, currentMaterialPath()));
+}
+
+Ref<Material> ActorManager::getStaticMaterial(StaticMaterialKey key)
+{
+    return counted(chooseStaticMaterial(key, currentMaterialPath()));
+}
+
+Ref<Material> ActorManager::GetStaticMaterial_Part(bool secondUV, bool transparent)
+{
+    return counted(choosePartMaterial(secondUV, transparent, currentMaterialPath()));
+}
+
+Ref<Material> ActorManager::GetStaticMaterial_PartBatch(bool highQuality)
+{
+    return counted(choosePartBatchMaterial(highQuality, currentMaterialPath()));
+}
+
+Ref<Material> ActorManager::GetStaticMaterial_ShadowBatch()
+{
+    return counted(ActorMaterial::StaticMaterial_shadow_batch);
+}
+
+void ActorManager::AddActorShaderMacro(const String& macro, std::int32_t value)
+{
+    ShaderProgramManager* programs = ShaderProgramManager::current();
+    if (programs == nullptr)
+        return;
+    for (const String& program : m_actorPrograms)
+        programs->setProgramMacro(program, macro, value);
+}
+
+void ActorManager::RemoveActorShaderMacro(const String& macro)
+{
+    ShaderProgramManager* programs = ShaderProgramManager::current();
+    if (programs == nullptr)
+        return;
+    for (const String& program : m_actorPrograms)
+        programs->removeProgramMacro(program, macro);
+}
+
+void ActorManager::connectRenderSettings(RenderSettings& settings)
+{
+    settings.shadow().setMacroHook([](const char* macro, bool add) {
+        ActorManager* actors = ActorManager::Instance();
+        if (actors == nullptr)
+            return;
+        if (add)
+            actors->AddActorShaderMacro(macro, -1);
+        else
+            actors->RemoveActorShaderMacro(macro);
+    });
+    settings.setQualityHook([] {
+        if (ActorManager* actors = ActorManager::Instance())
+            actors->onQualityChanged();
+    });
+}
+
+void ActorManager::onQualityChanged()
+{
+    const Root* root = Root::Instance();
+    const Ref<Material>& part = getEntry(ActorMaterial::PartMaterialTransparent);
+    if (root == nullptr || !part || root->getRenderSettings().world().useNewMaterial)
+        return;
+    const bool high = root->getRenderSettings().getCurQualityLevel() != 0;
+    const char* program = "StaticMeshForPartTransparentLow";
+    if (high)
+        program = currentMaterialPath().es3 ? "StaticMeshForPartTransparentES3" : "StaticMeshForPartTransparent";
+    part->setShaderProgram(program);
+    part->updateSortKey();
+}
+
+Texture* ActorManager::getActorFaceNullTexture()
+{
+    if (m_pFaceNullTexture != nullptr)
+        return m_pFaceNullTexture;
     TextureManager* textures = TextureManager::Instance();
     if (textures == nullptr)
         return nullptr;
-    m_pNoiseTexture = textures->createTexture("Noise18.png", kNoiseTextureUsage, 0, false, false);
-    if (m_pNoiseTexture != nullptr)
-        m_pNoiseTexture->load();
-    return m_pNoiseTexture;
+    const std::uint32_t size = ActorFaceCompositor::FaceSize;
+    Buffer pixels(static_cast<std::size_t>(size) * size * 4);
+    std::memset(pixels.getData(), 0, pixels.getSize());
+    m_pFaceNullTexture = textures->createManual("actor_face_null_texture", Texture::TT_2D, PF_RGBA8_UNORM,
+                                                kFaceNullTextureUsage, size, size, 1, 1, pixels, false);
+    return m_pFaceNullTexture;
 }
+
+ActorManager::BodyPartTable ActorManager::getActorDefaultBodyPart(const String& fileName)
+{
+    BodyPartTable table;
+    std::vector<ActorBodyPartInfo> parts;
+    if (m_pTemplates == nullptr || !m_pTemplates->getBodyParts(fileName, parts))
+        return table;
+    for (const ActorBodyPartInfo& part : parts)
+    {
+        if (part.defaultUse)
+            table[part.masterName] = part.name;
+    }
+    return table;
+}
+
+std::int32_t ActorManager::getMergeActorMembers(std::int32_t id) const
+{
+    std::int32_t count = 0;
+    if (m_pMergeActors == nullptr || !m_pMergeActors->getMemberCount(id, count))
+        return 0;
+    return count;
+}
+
+void ActorManager::Release()
+{
+    m_pFaceCompositor.reset();
+    for (std::size_t i = 0; i < kActorMaterialCount; ++i)
+    {
+        if (actorMaterialRows()[i].kind == ActorMaterialClass::Skin)
+            m_entries[i].reset();
+    }
+    if (m_pFaceNullTexture != nullptr)
+    {
+        if (TextureManager* textures = TextureManager::Instance())
+            textures->releaseResource(m_pFaceNullTexture, true);
+        m_pFaceNullTexture = nullptr;
+    }
+}
+
+void ActorManager::createFaceCompositor() { m_pFaceCompositor = std::make_unique<ActorFaceCompositor>(); }
 }

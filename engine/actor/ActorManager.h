@@ -1,20 +1,106 @@
 #pragma once
 
+#include "engine/actor/ActorMaterialId.h"
+#include "engine/actor/MaterialKeys.h"
+#include "engine/debug/Fnv1aHash.h"
+#include "engine/memory/Ref.h"
+#include "engine/memory/String.h"
+#include "engine/model/NoiseTextureHolder.h"
+#include "engine/rendercore/Material.h"
 #include "engine/util/Singleton.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_set>
 
 namespace ZEPH
 {
+class ActorFaceCompositor;
+class ActorTemplateSource;
+class MergeActorSource;
+class RenderQueue;
+class RenderSettings;
 class Texture;
 
-// The engine's keeper of what every actor draws with. So far the shared noise texture that sky
-// materials sample. Main thread only.
-class ActorManager : public Singleton<ActorManager>
+// The engine's keeper of what actors, models and parts draw with: the table of built-in skin,
+// static-mesh and part materials (made once when the renderer first starts, from code or from
+// material files), the actor render queues, the actor shader program set, the shared noise
+// texture, the actor-face compositor and the face null texture. Lookups read the rendering path
+// at each call and hand out one count each. Main thread only.
+class ActorManager : public Singleton<ActorManager>, public NoiseTextureHolder
 {
 public:
-    // "Noise18.png", asked for and loaded on the first call, then held for the process.
-    Texture* getNoiseTexture();
+    using ProgramNameSet = std::unordered_set<String, Fnv1aHash, std::equal_to<>>;
+    using BodyPartTable = std::map<String, String>;
+
+    ActorManager();
+    ~ActorManager();
+
+    // Looks the actor render queues up in the scene manager; a queue it lacks stays null.
+    void initRenderQueues();
+    // Plain materials with the table's programs and states; on ES3 with the new lighting also
+    // the program set the actor macros go to.
+    void initActorMaterials();
+    // One material of its entry's kind per "<entry>.mtl"; an unreadable file leaves its entry
+    // empty. The program set stays empty.
+    void initActorMaterialsFromFiles();
+
+    Ref<Material> getSkinMaterial(SkinMaterialKey key);
+    Ref<Material> getStaticMaterial(StaticMaterialKey key);
+    // Part entries by second UV set, transparency and path.
+    Ref<Material> GetStaticMaterial_Part(bool secondUV, bool transparent);
+    // Batched parts by quality and path.
+    Ref<Material> GetStaticMaterial_PartBatch(bool highQuality);
+    Ref<Material> GetStaticMaterial_ShadowBatch();
+    // The entry itself, for the passes that draw with one fixed entry (edge, x-ray, ghost).
+    const Ref<Material>& getEntry(ActorMaterial id) const { return m_entries[static_cast<std::size_t>(id)]; }
+
+    RenderQueue* getRenderQueue(ActorRenderQueue queue) const
+    {
+        return m_renderQueues[static_cast<std::size_t>(queue)];
+    }
+    const ProgramNameSet& getActorShaderPrograms() const { return m_actorPrograms; }
+    // On every program of the set, through the shader program manager; -1 defines without a value.
+    void AddActorShaderMacro(const String& macro, std::int32_t value);
+    void RemoveActorShaderMacro(const String& macro);
+
+    // The settings' shadow-type macros go to the program set and their quality changes to
+    // onQualityChanged, of whichever manager lives then.
+    static void connectRenderSettings(RenderSettings& settings);
+
+    // Re-points "PartMaterialTransparent" at the program of the new quality; a file-built table
+    // is left as its files made it.
+    void onQualityChanged();
+
+    ActorFaceCompositor* getActorFaceCompositor() const { return m_pFaceCompositor.get(); }
+    // "actor_face_null_texture", 256 x 256 transparent black, made on the first call.
+    Texture* getActorFaceNullTexture();
+
+    // Script queries. Master name -> body-part name of the template's default body parts, the
+    // later of two with one master winning; empty without a template.
+    BodyPartTable getActorDefaultBodyPart(const String& fileName);
+    // The member count of the merged actor of that id, 0 when there is none.
+    std::int32_t getMergeActorMembers(std::int32_t id) const;
+    // Where the queries look; null (the default) finds nothing. Borrowed.
+    void setActorTemplateSource(ActorTemplateSource* source) { m_pTemplates = source; }
+    void setMergeActorSource(MergeActorSource* source) { m_pMergeActors = source; }
+
+    // Shut-down: the skinned-mesh entries, the compositor and the face null texture go.
+    void Release();
 
 private:
-    Texture* m_pNoiseTexture = nullptr;
+    Ref<Material> counted(ActorMaterial id) const { return getEntry(id); }
+    void createFaceCompositor();
+
+    std::array<Ref<Material>, kActorMaterialCount> m_entries;
+    std::array<RenderQueue*, kActorRenderQueueCount> m_renderQueues{};
+    ProgramNameSet m_actorPrograms;
+    std::unique_ptr<ActorFaceCompositor> m_pFaceCompositor;
+    Texture* m_pFaceNullTexture = nullptr;
+    ActorTemplateSource* m_pTemplates = nullptr;
+    MergeActorSource* m_pMergeActors = nullptr;
 };
 }

@@ -1,7 +1,7 @@
 #include "engine/model/StaticMeshMaterial.h"
 
-#include "engine/actor/ActorManager.h"
 #include "engine/model/MeshMaterialFactory.h"
+#include "engine/model/NoiseTextureHolder.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneManager.h"
 
@@ -155,8 +155,8 @@ void StaticMeshMaterial::appendMeshSet(MeshParamWriter& params, ModelEntity& ent
                            set == StaticMeshSet::Level2;
     if (skySet)
     {
-        if (ActorManager* actors = ActorManager::Instance())
-            setTexture(kNoiseTextureUnit, actors->getNoiseTexture());
+        if (NoiseTextureHolder* noise = NoiseTextureHolder::current())
+            setTexture(kNoiseTextureUnit, noise->getNoiseTexture());
     }
     if (ao)
         params.unit("aoSampler", 1);

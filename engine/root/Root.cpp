@@ -1,5 +1,6 @@
 #include "engine/root/Root.h"
 
+#include "engine/actor/ActorManager.h"
 #include "engine/config/ConfigFile.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/CPUTimer.h"
@@ -382,6 +383,15 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
         if (!m_sceneInitialize())
             return false;
         m_bSceneInitialised = true;
+    }
+    if (ActorManager* actors = ActorManager::Instance(); actors != nullptr && !m_bActorMaterialsMade)
+    {
+        actors->initRenderQueues();
+        if (m_renderSettings.world().useNewMaterial)
+            actors->initActorMaterialsFromFiles();
+        else
+            actors->initActorMaterials();
+        m_bActorMaterialsMade = true;
     }
     if (m_partBatchCreate)
         m_partBatchCreate();

@@ -276,6 +276,8 @@ private:
     bool m_bViewportLod = false;
     bool m_bSingleGame = false;
     bool m_bSceneInitialised = false;
+    // The built-in actor materials are made by the first initRenderer only.
+    bool m_bActorMaterialsMade = false;
     std::uint32_t m_nFrameCounter = 0;
     std::function<bool()> m_sceneInitialize;
     std::function<void()> m_sceneShutdown;

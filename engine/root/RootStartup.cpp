@@ -1,5 +1,6 @@
 #include "engine/root/RootStartup.h"
 
+#include "engine/actor/ActorManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
@@ -73,6 +74,18 @@ void createResourceDownloadManager(Root&, const RootConfig& config)
     g_pRootDownloadManager = std::make_unique<ResourceDownloadManager>(config.resourceUploadUrl);
 }
 void destroyResourceDownloadManager(Root&) { g_pRootDownloadManager.reset(); }
+
+void createActorManager(Root& root, const RootConfig&)
+{
+    Singleton<ActorManager>::create();
+    ActorManager::connectRenderSettings(root.getRenderSettings());
+}
+void destroyActorManager(Root&)
+{
+    if (ActorManager* actors = ActorManager::Instance())
+        actors->Release();
+    Singleton<ActorManager>::destroy();
+}
 
 void createSoundSystem(Root&, const RootConfig&) { Singleton<SoundSystem>::create(); }
 void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
@@ -238,7 +251,7 @@ const RootStartup::Step kSteps[] = {
     {"RenderManager", &createRenderManager, &destroyRenderManager},
     {"SceneManager", &createSceneManager, &destroySceneManager},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
-    {"ActorManager", nullptr, nullptr},
+    {"ActorManager", &createActorManager, &destroyActorManager},
     {"ImageManager", &createImageManager, &destroyImageManager},
     {"PendingHttpFutures", &createPendingHttpFutures, &destroyPendingHttpFutures},
     {"AsyncImageLoader", nullptr, nullptr},

@@ -6,6 +6,7 @@
 #   broken-config  an unreadable "gameconfig.json": the tips are logged, exit 0, no frame
 #   script-error   an error injected into the sample's scripts is caught by the log check
 #   bad-options    bad --frames and --screenshot values are refused, not crashed on
+#   new-material   the built-in actor materials made from their files: exit 0, clean logs
 # usage: sample-run-test.sh MODE PELORIN SOURCE_ROOT WORK_FOLDER
 set -euo pipefail
 mode=$1 pelorin=$2 source_root=$3 work=$4
@@ -135,6 +136,17 @@ LUA
     run_client --frames "$frames" || fail "exit code $?"
     if check_logs >"$run/check.out"; then fail "the log check missed the injected error"; fi
     grep -q "script exception" "$run/check.out" || fail "the log check did not name the script exception"
+    ;;
+
+  new-material)
+    assemble
+    setting="$run/game/pelsample/setting.json"
+    python3 -c 'import json, sys; s = json.load(open(sys.argv[1])); s["useNewMaterial"] = True; json.dump(s, open(sys.argv[1], "w"))' "$setting"
+    run_client --frames "$frames" || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    # An unreadable built-in material file logs an ERROR, which the log check refuses.
+    check_logs || fail "log check"
+    grep -qF "Built-in actor materials: 76 of 76 made from material files" <<<"$(engine_log)" ||
+      fail "the built-in actor materials were not all made from their files"
     ;;
 
   bad-options)

@@ -1,4 +1,4 @@
-#include "engine/actor/ActorManager.h"
+#include "engine/model/NoiseTextureHolder.h"
 #include "engine/model/PartMaterial.h"
 #include "engine/model/SkinMaterial.h"
 #include "engine/model/StaticMeshMaterial.h"
@@ -17,7 +17,7 @@ protected:
     {
         if (m_pScene != nullptr)
             m_pScene->setGuiCamera(nullptr);
-        Singleton<ActorManager>::destroy();
+        m_pNoise.reset();
         MeshMaterialTest::TearDown();
     }
 
@@ -45,6 +45,12 @@ protected:
         EXPECT_TRUE(material->setupShaderParams());
         return material;
     }
+
+    // The noise texture's holder, which the actor manager is in the engine.
+    struct NoiseHolder : NoiseTextureHolder
+    {
+    };
+    std::unique_ptr<NoiseHolder> m_pNoise;
 };
 }
 
@@ -192,10 +198,10 @@ TEST_F(MeshMaterialValues, ACloneBindsItsOwnFields)
 
 TEST_F(MeshMaterialValues, SkyMaterialsTakeTheNoiseTextureAndTheirEdgeParameter)
 {
-    ActorManager* actors = Singleton<ActorManager>::create();
-    Texture* noise = actors->getNoiseTexture();
+    m_pNoise = std::make_unique<NoiseHolder>();
+    Texture* noise = m_pNoise->getNoiseTexture();
     ASSERT_NE(noise, nullptr);
-    EXPECT_EQ(actors->getNoiseTexture(), noise);
+    EXPECT_EQ(m_pNoise->getNoiseTexture(), noise);
     Texture* other = texture("other.png");
     ModelEntity::DrawValues& values = m_pEntity->drawValues();
     values.edgeValue = 0.25f;
