@@ -2,7 +2,7 @@
 // a clean tear-down and second set-up, the order in which the passes draw, the per-camera
 // render-group mode, the depth map's levels, the wave clock, the draw statistics and the
 // values the passes take from the scene.
-#include "tests/engine/tesspass/TessSectionQueueTestSupport.h"
+#include "TessPassesFixture.h"
 
 #include "engine/gles2/GLES2ShaderProgram.h"
 #include "engine/model/Mesh.h"
@@ -93,45 +93,6 @@ private:
     std::string m_name;
     bool m_bSkybox;
     bool m_bCloud;
-};
-
-class TessPassesTest : public TessSectionQueueTest
-{
-protected:
-    void SetUp() override
-    {
-        m_pRoot = Singleton<Root>::create();
-        TessSectionQueueTest::SetUp();
-        if (m_pRenderer == nullptr)
-            return;
-        m_pTess = Singleton<TessManager>::create();
-    }
-    void TearDown() override
-    {
-        TessRootSwitches::perCameraRenderGroup = false;
-        Singleton<TessManager>::destroy();
-        TessSectionQueueTest::TearDown();
-        Singleton<Root>::destroy();
-    }
-
-    TessRenderQueue* tessQueue(std::int32_t level, std::int32_t kind)
-    {
-        return m_pTess->getRenderQueues().tess[level * TessManager::TessKindStride + kind];
-    }
-    GLuint handleOf(const std::string& name)
-    {
-        return static_cast<GLES2ShaderProgram*>(programs().findShaderProgram(name.c_str()))->getGLHandle();
-    }
-    TessRenderable& queued(std::int32_t level, std::int32_t kind, std::uint32_t quads = 1)
-    {
-        TessRenderable& renderable = section(quads, m_pTexture, kind, {}, level);
-        tessQueue(level, kind)->addRenderable(&renderable);
-        return renderable;
-    }
-
-    Root* m_pRoot = nullptr;
-    TessManager* m_pTess = nullptr;
-    Texture* m_pTexture = nullptr;
 };
 
 TEST_F(TessPassesTest, TheSetUpMakesEveryQueueOnceWithItsIdAndProgram)

@@ -3,6 +3,7 @@
 // file that the model writes at build time. A case may ask for a second colour attachment (the
 // G-buffer's two) or a depth texture, which is read back through a program of the test's.
 #include "MediaShaderTest.h"
+#include "tests/support/ModelCases.h"
 
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -24,14 +25,6 @@ namespace ZEPH
 namespace
 {
 constexpr GLsizei kLitTargetSize = 4;
-
-std::vector<std::uint8_t> bytesOfHex(const std::string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
-    return bytes;
-}
 
 const std::map<std::string, PixelFormat> kLitElementFormats = {
     {"RGBA16_UINT", PF_RGBA16_UINT},   {"RG16_UINT", PF_RG16_UINT},   {"RGBA8_UINT", PF_RGBA8_UINT},
@@ -124,7 +117,7 @@ std::vector<LitCase> readLitCases()
         else if (key == "vertices")
         {
             fields >> c.stride >> text;
-            c.vertices = bytesOfHex(text);
+            c.vertices = TestSupport::bytesOfHex(text);
         }
         else if (key == "instance")
         {
@@ -138,13 +131,13 @@ std::vector<LitCase> readLitCases()
         else if (key == "instances")
         {
             fields >> c.instanceCount >> text;
-            c.instances = bytesOfHex(text);
+            c.instances = TestSupport::bytesOfHex(text);
         }
         else if (key == "texture")
         {
             CaseTexture texture;
             fields >> texture.unit >> texture.width >> texture.height >> texture.layers >> text;
-            texture.bytes = bytesOfHex(text);
+            texture.bytes = TestSupport::bytesOfHex(text);
             c.textures.push_back(texture);
         }
         else if (key == "param")
@@ -160,18 +153,18 @@ std::vector<LitCase> readLitCases()
         else if (key == "clear")
         {
             fields >> text;
-            c.clear = bytesOfHex(text);
+            c.clear = TestSupport::bytesOfHex(text);
         }
         else if (key == "expect")
         {
             fields >> text;
-            c.expected.push_back(bytesOfHex(text));
+            c.expected.push_back(TestSupport::bytesOfHex(text));
         }
         else if (key == "depth")
         {
             fields >> text;
             c.depth = true;
-            c.expectedDepth = bytesOfHex(text);
+            c.expectedDepth = TestSupport::bytesOfHex(text);
         }
     }
     return cases;
