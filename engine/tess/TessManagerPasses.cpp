@@ -72,7 +72,7 @@ void TessManager::refreshFrameValues()
     TessSectionFrame& frame = m_sectionFrame;
     frame.tickCounter = m_nTickCounter;
     std::copy(std::begin(m_waveParams), std::end(m_waveParams), frame.waveParams);
-    if (const SceneManager* scene = SceneManager::Instance())
+    if (SceneManager* scene = SceneManager::Instance())
     {
         const SceneManager::FogBlock& fog = scene->fog();
         frame.fog[0] = vector4(fog.param);
@@ -82,7 +82,7 @@ void TessManager::refreshFrameValues()
         frame.brightness = color(lights.brightness);
         frame.lightDir = vector3(lights.mainLightDir);
         frame.lightColor = color(lights.mainLightColor);
-        frame.lightSpaceMatrix = const_cast<SceneManager*>(scene)->shadowMatrices()[0];
+        frame.lightSpaceMatrix = scene->shadowMatrices()[0];
         frame.shadowDepthTexture = scene->getShadowDepthTexture();
         frame.skyTexture = scene->getSkyState().skyTextureFrom;
         std::copy(std::begin(frame.fog), std::end(frame.fog), m_frameValues.fog);
