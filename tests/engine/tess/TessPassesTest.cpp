@@ -258,46 +258,52 @@ TEST_F(TessPassesTest, TheSecondPassDrawsTheDepthPrePassThenTheTranslucentKindsA
     m_pTess->addFontRenderable(text);
     ASSERT_EQ(m_pTess->getRenderQueues().font[1]->getRenderables().size(), 1u);
 
-    PassRecorder draws;
-    m_pTess->endRender2(nullptr);
-    const GLuint solid = handleOf("Tess_Solid_low");
-    const GLuint animated = handleOf("Tess_Transparent_UV_Anim_low");
-    const GLuint framed = handleOf("Tess_Frame_Color_low");
-    struct Expected
     {
-        GLuint program;
-        bool colourWrite;
-        bool depthWrite;
-        GLint dst;
-    };
-    const Expected expected[] = {
-        // The depth pre-pass of kinds 6, 7 and 13 on their primary states.
-        {solid, false, true, -1},
-        {animated, false, true, -1},
-        {framed, false, true, -1},
-        // The translucent kinds, 6, 7 and 13 on their alternative states.
-        {solid, true, false, GL_ONE_MINUS_SRC_ALPHA},
-        {animated, true, false, GL_ONE_MINUS_SRC_ALPHA},
-        {solid, true, false, GL_ONE},
-        {framed, true, false, GL_ONE_MINUS_SRC_ALPHA},
-        // Kind 10 once more among the other queues.
-        {solid, true, false, GL_ONE},
-    };
-    ASSERT_EQ(draws.draws().size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i)
-    {
-        SCOPED_TRACE(i);
-        const DrawnWith& drawn = draws.draws()[i];
-        EXPECT_EQ(drawn.program, expected[i].program);
-        EXPECT_EQ(drawn.colourWrite, expected[i].colourWrite);
-        EXPECT_EQ(drawn.depthWrite, expected[i].depthWrite);
-        if (expected[i].dst >= 0)
-            EXPECT_EQ(drawn.dstRGB, expected[i].dst);
+        PassRecorder draws;
+        m_pTess->endRender2(nullptr);
+        const GLuint solid = handleOf("Tess_Solid_low");
+        const GLuint animated = handleOf("Tess_Transparent_UV_Anim_low");
+        const GLuint framed = handleOf("Tess_Frame_Color_low");
+        struct Expected
+        {
+            GLuint program;
+            bool colourWrite;
+            bool depthWrite;
+            GLint dst;
+        };
+        const Expected expected[] = {
+            // The depth pre-pass of kinds 6, 7 and 13 on their primary states.
+            {solid, false, true, -1},
+            {animated, false, true, -1},
+            {framed, false, true, -1},
+            // The translucent kinds, 6, 7 and 13 on their alternative states.
+            {solid, true, false, GL_ONE_MINUS_SRC_ALPHA},
+            {animated, true, false, GL_ONE_MINUS_SRC_ALPHA},
+            {solid, true, false, GL_ONE},
+            {framed, true, false, GL_ONE_MINUS_SRC_ALPHA},
+            // Kind 10 once more among the other queues.
+            {solid, true, false, GL_ONE},
+        };
+        ASSERT_EQ(draws.draws().size(), std::size(expected));
+        for (std::size_t i = 0; i < std::size(expected); ++i)
+        {
+            SCOPED_TRACE(i);
+            const DrawnWith& drawn = draws.draws()[i];
+            EXPECT_EQ(drawn.program, expected[i].program);
+            EXPECT_EQ(drawn.colourWrite, expected[i].colourWrite);
+            EXPECT_EQ(drawn.depthWrite, expected[i].depthWrite);
+            if (expected[i].dst >= 0)
+                EXPECT_EQ(drawn.dstRGB, expected[i].dst);
+        }
+        for (std::int32_t level = 0; level < 3; ++level)
+        {
+            for (std::int32_t kind : {6, 7, 13})
+            {
+                const TessRenderQueue* queue = tessQueue(level, kind);
+                EXPECT_EQ(queue->getCurrentBlendState(), queue->getAlternativeBlendState());
+            }
+        }
     }
-    for (std::int32_t level = 0; level < 3; ++level)
-        for (std::int32_t kind : {6, 7, 13})
-            EXPECT_EQ(tessQueue(level, kind)->getCurrentBlendState(), tessQueue(level, kind)->getAlternativeBlendState());
-
     PassRecorder last;
     m_pTess->endRender3(nullptr);
     EXPECT_TRUE(last.draws().empty());
