@@ -403,6 +403,8 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
         tess->initRenderQueues();
     if (!initRenderStages(renderer))
         return false;
+    if (TessManager* tess = TessManager::Instance())
+        tess->connectScenePasses();
     if (EffectSystemManager* effects = EffectSystemManager::Instance())
     {
         effects->initRenderer();

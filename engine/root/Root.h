@@ -11,7 +11,7 @@
 #include "engine/root/RenderSettings.h"
 #include "engine/root/RootConfig.h"
 #include "engine/root/RootStepEvent.h"
-#include "engine/root/TessRootSwitches.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/root/TextureSettings.h"
 #include "engine/root/ViewportFit.h"
 #include "engine/util/Singleton.h"
@@ -155,12 +155,11 @@ public:
     // filter by key. Set before the renderer is set up.
     void setViewportLod(bool on) { m_bViewportLod = on; }
     bool isViewportLod() const { return m_bViewportLod; }
-    // Set at start-up for one particular game: its scene skips the tess passes between the
-    // opaque and translucent geometry.
-    void setSingleGame(bool on) { m_bSingleGame = on; }
-    bool isSingleGame() const { return m_bSingleGame; }
-    // Drawables go through the active camera's render groups instead of their queues. Set by
-    // the client at start-up.
+    // Drawables, sky objects and the tess passes go through the active camera's render groups
+    // instead of the scene's frame. Set by the client at start-up. The single-game switch is
+    // the same switch under its older name.
+    void setSingleGame(bool on) { setEnableCameraRenderGroup(on); }
+    bool isSingleGame() const { return isEnableCameraRenderGroup(); }
     void setEnableCameraRenderGroup(bool on) { TessRootSwitches::perCameraRenderGroup = on; }
     bool isEnableCameraRenderGroup() const { return TessRootSwitches::perCameraRenderGroup; }
     // Block LOD culling; water renderables then also upload their LOD buffer. Both switches are
@@ -274,7 +273,6 @@ private:
     bool m_bEditor = false;
     bool m_bHardwareSkinning = true;
     bool m_bViewportLod = false;
-    bool m_bSingleGame = false;
     bool m_bSceneInitialised = false;
     // The built-in actor materials are made by the first initRenderer only.
     bool m_bActorMaterialsMade = false;

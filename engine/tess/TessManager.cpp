@@ -3,11 +3,13 @@
 #include "engine/gizmo/GizmoRenderQueue.h"
 #include "engine/gizmo/GizmoRenderables.h"
 #include "engine/gizmo/GizmoTransformRenderQueue.h"
+#include "engine/gizmo/GizmoTransformRenderQueue2.h"
 #include "engine/log/Log.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/QuadIndices.h"
 #include "engine/render/Renderer.h"
 #include "engine/stream/Buffer.h"
+#include "engine/tess/TessBaseRenderer.h"
 #include "engine/tess/TessObject.h"
 #include "engine/tesspass/EnchantItemRenderQueue.h"
 #include "engine/tesspass/EnchantSkinedRenderQueue.h"
@@ -21,7 +23,8 @@
 #include "engine/tesspass/StandardRenderQueue.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
-#include "engine/tesspass/TessSectionRenderQueues.h"
+#include "engine/tesspass/TessRenderQueue.h"
+#include "engine/tesspass/WaterRenderQueue.h"
 #include "engine/tesspass/WaterRenderable.h"
 #include "engine/tesspass/WidgetRenderQueue.h"
 #include "engine/texture/Texture.h"
@@ -105,14 +108,22 @@ void deleteSlot(Q*& slot)
     delete slot;
     slot = nullptr;
 }
+
+template <typename Q, std::size_t N>
+void shareFrameValues(Q* (&slots)[N], const TessFrameValues* values)
+{
+    for (Q* slot : slots)
+        if (slot != nullptr)
+            slot->setFrameValues(values);
+}
 }
 
 TessManager::TessManager() = default;
 
 TessManager::~TessManager()
 {
-    if (m_bInitialised)
-        destroyRenderQueues();
+    destroyRenderQueues();
+    m_pTessBaseRenderer.reset();
     destroyRenderables();
     deleteQueues();
     deleteObjects(m_backgroundObjects);
@@ -261,10 +272,8 @@ void TessManager::destroyPureColorBlockRenderable(PureColorBlockRenderable* rend
     destroyOne(m_pureColorBlockRenderables, renderable);
 }
 
-void TessManager::initRenderQueues()
+void TessManager::makeSharedIndexBuffers()
 {
-    if (m_bInitialised)
-        return;
     static constexpr std::uint16_t kTriangles[] = {0, 2, 1, 0, 3, 2};
     static constexpr std::uint16_t kLines[] = {0, 1, 1, 2, 2, 3, 3, 0};
     std::vector<std::uint16_t> triangles = repeatQuadPattern(QuadIndexQuads, kTriangles);
@@ -277,7 +286,26 @@ void TessManager::initRenderQueues()
     m_pQuadLineIndexBuffer = makeFixedIndexBuffer(lines);
     m_pFanIndexBuffer = makeFixedIndexBuffer(fan);
     shareQuadIndices();
-    m_bInitialised = true;
+}
+
+void TessManager::shareFrameValuesWithPasses()
+{
+    shareFrameValues(m_queues.skined, &m_frameValues);
+    shareFrameValues(m_queues.item, &m_frameValues);
+    shareFrameValues(m_queues.fx, &m_frameValues);
+    shareFrameValues(m_queues.standard, &m_frameValues);
+    shareFrameValues(m_queues.line, &m_frameValues);
+    shareFrameValues(m_queues.font, &m_frameValues);
+    TessPassBase* singles[] = {m_queues.enchantItem, m_queues.enchantSkined, m_queues.widget, m_queues.gizmo,
+                               m_queues.transparentGizmo, m_queues.pureColorBlock, m_queues.gizmoTransform};
+    shareFrameValues(singles, &m_frameValues);
+}
+
+TessBaseRenderer* TessManager::getTessBaseRenderer()
+{
+    if (!m_pTessBaseRenderer)
+        m_pTessBaseRenderer = std::make_unique<TessBaseRenderer>(*this);
+    return m_pTessBaseRenderer.get();
 }
 
 void TessManager::shareQuadIndices()
@@ -295,6 +323,8 @@ void TessManager::shareQuadIndices()
 
 void TessManager::destroyRenderQueues()
 {
+    if (!m_bInitialised)
+        return;
     destroyRenderables();
     deleteQueues();
     delete m_pQuadIndexBuffer;

@@ -3,12 +3,16 @@
 #include "engine/math/Matrix4.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
+#include "engine/tesspass/TessFrameValues.h"
+#include "engine/tesspass/TessSectionFrame.h"
 #include "engine/util/Singleton.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -20,12 +24,14 @@ class FontRenderQueue;
 class FxRenderQueue;
 class GizmoRenderQueue;
 class GizmoTransformRenderQueue;
+class GizmoTransformRenderQueue2;
 class GPUBuffer;
 class ItemRenderQueue;
 class LineRenderQueue;
 class PureColorBlockRenderer;
 class SkinedRenderQueue;
 class StandardRenderQueue;
+class TessBaseRenderer;
 class TessObject;
 class TessRenderQueue;
 class Texture;
@@ -38,6 +44,7 @@ struct FontRenderable;
 struct FxRenderable;
 struct GizmoRenderable;
 struct GizmoTransformRenderable;
+struct GizmoTransformRenderable2;
 struct ItemRenderable;
 struct ItemRenderMesh;
 struct LineRenderable;
@@ -48,8 +55,10 @@ struct WidgetRenderable;
 // Owns every dynamically tessellated renderable of the engine, one set a class: makes them for
 // their owners, queues them each frame in the render queue of their material and deletes them.
 // Also holds the shared quad index buffers, the per-frame draw statistics, the texture-animation
-// clock and the values the world renderer hands the queues. Main thread only.
-class TessManager : public Singleton<TessManager>
+// clock and the values the world renderer hands the queues. When the renderer starts it builds
+// one render queue a material, and its four passes draw them at fixed points of the scene's
+// frame. Main thread only.
+class TessManager : public Singleton<TessManager>, public TessSectionQueueOwner
 {
 public:
     static constexpr std::int32_t QualityLevels = 3;
@@ -89,7 +98,7 @@ public:
         EnchantSkinedRenderQueue* enchantSkined = nullptr;
         WidgetRenderQueue* widget = nullptr;
         GizmoRenderQueue* gizmo = nullptr;
-        GizmoRenderQueue* transparentGizmo = nullptr;
+        GizmoTransformRenderQueue2* transparentGizmo = nullptr;
         PureColorBlockRenderer* pureColorBlock = nullptr;
         GizmoTransformRenderQueue* gizmoTransform = nullptr;
     };
@@ -137,7 +146,7 @@ public:
     void addEnchantItemRenderable(ItemRenderable* renderable);
     void addWidgetRenderable(WidgetRenderable* renderable);
     void addGizmoRenderable(GizmoRenderable* renderable);
-    void addTransparentGizmoRenderable(GizmoRenderable* renderable);
+    void addTransparentGizmoRenderable(GizmoTransformRenderable2* renderable);
     void addGizmoTransformRenderable(GizmoTransformRenderable* renderable);
     void addPureColorBlockRenderable(PureColorBlockRenderable* renderable);
     void removeFromRenderQueue(StandardRenderable* renderable);
@@ -149,17 +158,45 @@ public:
     // profiling is on.
     void clearRenderQueues();
     // One draw of quads of a material kind, counted into the running frame.
-    void addBatchInfo(std::int32_t kind, std::int32_t quads);
+    void addBatchInfo(std::int32_t kind, std::int32_t quads) override;
 
-    // Renderer start: the shared index buffers, handed to every renderable made before.
+    // Renderer start, once: the vertex declarations, every render queue with its program and
+    // states, and the shared index buffers, handed to every renderable made before.
     void initRenderQueues();
-    // Shut-down: every renderable still registered, every queue and the index buffers.
+    // Shut-down: every renderable still registered, every queue and the index buffers; the
+    // set-up may run again afterwards.
     void destroyRenderQueues();
     bool isInitialised() const { return m_bInitialised; }
 
+    // The passes of a frame. A null matrix takes the current camera's view-projection.
+    // Opaque blocks and meshes, before the scene's render-queue groups.
+    void endRender1(const Matrix4* matrix, bool drawBackgroundObjects);
+    // The sky boxes of the background list, after the groups up to "Scene".
+    void renderBetween(std::int32_t unused, bool draw);
+    // Water, translucent blocks and the late queues, before the "Effect" groups.
+    void endRender2(const Matrix4* matrix);
+    // Volumetric clouds and text, then every queue emptied.
+    void endRender3(const Matrix4* matrix);
+    // The depth-map block queues of levels 0, 1 and 2, for the shadow map.
+    void renderDepthMap(const Matrix4* matrix);
+    // The overlay objects' pass before the scene is drawn (the volumetric clouds' targets).
+    void renderOverlayObjectsExtraPass();
+    // The render-pass object that runs the passes from a camera's render group; made on the
+    // first call.
+    TessBaseRenderer* getTessBaseRenderer();
+    // Points the scene manager's frame, the shadow map and the scene-colour stages at the
+    // passes; after the render stages exist.
+    void connectScenePasses();
+    // The wave offsets by a frame of this length, each wrapped back by 2000000 at 1000000.
+    void advanceWaveClock(float milliseconds);
+
     // "water_normal.png", loaded on first request; null while it fails (retried at most once a
     // second).
-    Texture* getWaterNormalTexture();
+    Texture* getWaterNormalTexture() override;
+    // The values the block and water queues read, refreshed at the start of each pass.
+    const TessSectionFrame& getSectionFrame() const override { return m_sectionFrame; }
+    // The values the other passes read, refreshed with them.
+    const TessFrameValues& getFrameValues() const { return m_frameValues; }
 
     void destroyBackgroundObject(TessObject* object);
     void destroyOverlayObject(TessObject* object);
@@ -192,6 +229,17 @@ private:
     template <typename R>
     using Set = std::set<R*, std::less<R*>, SA<R*>>;
 
+    void createQueues();
+    void createSectionQueues();
+    void createMeshQueues();
+    void createOverlayQueues();
+    // The scene's, the root's and this manager's values for the frame's passes.
+    void refreshFrameValues();
+    // The block queues of these kinds, level after level.
+    void renderTessLevels(std::initializer_list<std::int32_t> kinds, const Matrix4* matrix);
+    void renderOther(const Matrix4* matrix);
+    void makeSharedIndexBuffers();
+    void shareFrameValuesWithPasses();
     void shareQuadIndices();
     void destroyRenderables();
     void deleteQueues();
@@ -223,5 +271,8 @@ private:
     bool m_bWaterNormalFailureLogged = false;
     std::optional<std::chrono::steady_clock::time_point> m_lastWaterNormalFailure;
     float m_waveParams[4] = {0.0f, 0.0f, 0.05f, 0.2f};
+    TessSectionFrame m_sectionFrame;
+    TessFrameValues m_frameValues;
+    std::unique_ptr<TessBaseRenderer> m_pTessBaseRenderer;
 };
 }

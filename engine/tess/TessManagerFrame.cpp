@@ -1,8 +1,9 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gizmo/GizmoRenderQueue.h"
 #include "engine/gizmo/GizmoTransformRenderQueue.h"
+#include "engine/gizmo/GizmoTransformRenderQueue2.h"
 #include "engine/root/Root.h"
-#include "engine/root/TessRootSwitches.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObject.h"
@@ -17,7 +18,8 @@
 #include "engine/tesspass/StandardRenderQueue.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
-#include "engine/tesspass/TessSectionRenderQueues.h"
+#include "engine/tesspass/TessRenderQueue.h"
+#include "engine/tesspass/WaterRenderQueue.h"
 #include "engine/tesspass/WaterRenderable.h"
 #include "engine/tesspass/WidgetRenderQueue.h"
 
@@ -140,7 +142,7 @@ void TessManager::addGizmoRenderable(GizmoRenderable* renderable)
     queueIn(m_queues.gizmo, renderable);
 }
 
-void TessManager::addTransparentGizmoRenderable(GizmoRenderable* renderable)
+void TessManager::addTransparentGizmoRenderable(GizmoTransformRenderable2* renderable)
 {
     queueIn(m_queues.transparentGizmo, renderable);
 }

@@ -42,7 +42,12 @@ void TessPassBase::initSamplerState(const SamplerState::SamplerDesc& desc)
 
 void TessPassBase::initBlendState(const BlendState::BlendDesc& desc)
 {
-    replaceState(m_pBlend, desc, [](Renderer& r, const auto& d) { return r.createBlendState(d); });
+    makeBlendState(m_pBlend, desc);
+}
+
+void TessPassBase::makeBlendState(BlendState*& held, const BlendState::BlendDesc& desc)
+{
+    replaceState(held, desc, [](Renderer& r, const auto& d) { return r.createBlendState(d); });
 }
 
 void TessPassBase::initDepthStencilState(const DepthStencilState::DepthStencilDesc& desc)
@@ -90,8 +95,15 @@ void TessPassBase::applyStates(Renderer& renderer)
 
 void TessPassBase::bindTexture(Renderer& renderer, std::int32_t unit, Texture* texture)
 {
+    bindTexture(renderer, unit, texture, m_pSampler);
+}
+
+void TessPassBase::bindTexture(Renderer& renderer, std::int32_t unit, Texture* texture,
+                               const std::shared_ptr<SamplerState>& sampler)
+{
     renderer.bindTexture(unit, texture->getType(), texture->getDeviceName());
-    texture->setSamplerState(m_pSampler, unit);
+    if (sampler)
+        texture->setSamplerState(sampler, unit);
 }
 
 void TessPassBase::bindChangedTexture(Renderer& renderer, std::int32_t unit, Texture* texture, Texture*& last)
@@ -133,14 +145,14 @@ void TessPassBase::drawQuads(Renderer& renderer, GPUBuffer* vertices, std::uint3
 
 void TessPassBase::drawBuffers(Renderer& renderer, GPUBuffer* vertices, std::uint32_t stride, GPUBuffer* indices,
                                std::uint32_t indexSize, std::uint32_t vertexCount, std::uint32_t indexCount,
-                               std::uint32_t topology)
+                               std::uint32_t topology, bool draw)
 {
     m_pRenderInput->clearBuffers();
     m_pRenderInput->setBuffers(vertices, stride, indices, indexSize);
     m_pRenderInput->vertexCount = vertexCount;
     m_pRenderInput->indexCount = indexCount;
     m_pRenderInput->topology = topology;
-    renderer.render(m_pRenderInput, true, false);
+    renderer.render(m_pRenderInput, draw, false);
 }
 
 const Matrix4& TessPassBase::viewProjectionOf(const Matrix4* given, const Camera& camera)

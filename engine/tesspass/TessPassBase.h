@@ -38,6 +38,7 @@ public:
     void setFrameValues(const TessFrameValues* values);
     // Replaces the held state by one the renderer makes from the descriptor.
     static void makeDepthStencilState(DepthStencilState*& held, const DepthStencilState::DepthStencilDesc& desc);
+    static void makeBlendState(BlendState*& held, const BlendState::BlendDesc& desc);
 
     ShaderProgram* getShaderProgram() const { return m_pProgram; }
     RenderInput* getRenderInput() const { return m_pRenderInput; }
@@ -56,6 +57,9 @@ protected:
     void applyStates(Renderer& renderer);
     // Binds the texture on the unit with the pass's sampler state.
     void bindTexture(Renderer& renderer, std::int32_t unit, Texture* texture);
+    // The same with another sampler; a null one leaves the texture's sampling as it is.
+    static void bindTexture(Renderer& renderer, std::int32_t unit, Texture* texture,
+                            const std::shared_ptr<SamplerState>& sampler);
     // Binds texture when it is set and differs from last, which then remembers it.
     void bindChangedTexture(Renderer& renderer, std::int32_t unit, Texture* texture, Texture*& last);
     // The texture on unit 0 before the loop, leaving the cache empty; nothing without one.
@@ -67,9 +71,10 @@ protected:
     // 4 vertices a quad; 6 indices as triangles, or 8 as lines in wireframe.
     void drawQuads(Renderer& renderer, GPUBuffer* vertices, std::uint32_t stride, GPUBuffer* indices,
                    std::uint32_t indexSize, std::uint32_t quads, std::uint8_t wireframe);
+    // With draw false the buffers are bound and no draw call is made.
     void drawBuffers(Renderer& renderer, GPUBuffer* vertices, std::uint32_t stride, GPUBuffer* indices,
                      std::uint32_t indexSize, std::uint32_t vertexCount, std::uint32_t indexCount,
-                     std::uint32_t topology);
+                     std::uint32_t topology, bool draw = true);
     // The given matrix, or the camera's view-projection.
     static const Matrix4& viewProjectionOf(const Matrix4* given, const Camera& camera);
     const TessFrameValues& frameValues() const;

@@ -1,6 +1,6 @@
 #include "engine/tesspass/TessSectionRenderable.h"
 
-#include "engine/root/TessRootSwitches.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessQuadFill.h"
 #include "engine/texture/Texture.h"

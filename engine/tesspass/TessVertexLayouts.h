@@ -7,6 +7,15 @@ namespace ZEPH
 // The vertex elements the owner declares for each tess pass's render input.
 namespace TessVertexLayouts
 {
+// The block faces' 32 bytes: position, texture coordinate, sky-light colour, block-light
+// colour, the texture-array index (GL ES 3 and later only) and the normal.
+RenderInput::VertexElements tess(std::int32_t glesMajorVersion);
+// Three unsigned 16-bit coordinates: 6 bytes.
+RenderInput::VertexElements water();
+// Position, normal, colour, texture coordinate: the item meshes.
+RenderInput::VertexElements item();
+// Position only: the merged pure-colour blocks.
+RenderInput::VertexElements position();
 // Position, normal, colour, texture coordinate, bone index: 40 bytes.
 RenderInput::VertexElements skinned();
 // Position, normal, texture coordinate: the 32 bytes the enchanted item pass binds.

@@ -9,7 +9,7 @@
 #include "bench/support/SideBySideTiming.h"
 #include "engine/memory/EngineMemory.h"
 #include "engine/render/GPUBuffer.h"
-#include "engine/root/TessRootSwitches.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/PureColorBlockRenderable.h"
 #include "engine/tesspass/PureColorBlockRenderer.h"
 #include "engine/tesspass/TessRenderable.h"

@@ -223,6 +223,8 @@ TEST_F(ScenePasses, TheTessellationStepsFallBetweenTheRanges)
     m_pRoot->setSingleGame(true);
     m_pScene->renderSceneBeforeViewportLOD();
     EXPECT_EQ(steps, (Steps{"endRender1(sky)"}));
+    // The switch is the process's, not the root's.
+    m_pRoot->setSingleGame(false);
     m_pScene->setCurrentScene(nullptr);
     recorders.clear();
 }

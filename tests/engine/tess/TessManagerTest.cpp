@@ -5,14 +5,14 @@
 
 #include "engine/gizmo/GizmoRenderables.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
-#include "engine/root/TessRootSwitches.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObject.h"
 #include "engine/tesspass/PureColorBlockRenderable.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
-#include "engine/tesspass/TessSectionRenderQueues.h"
+#include "engine/tesspass/TessRenderQueue.h"
 #include "engine/tesspass/WaterRenderable.h"
 
 #include <filesystem>
@@ -106,8 +106,8 @@ TEST_F(TessManagerTest, SectionsAreQueuedByLevelAndKindAndTheDepthMapSkipsLevelZ
     TessManager::RenderQueues& queues = m_pTess->getRenderQueues();
     for (std::int32_t level = 0; level < 3; ++level)
     {
-        queues.tess[level * 15 + 4] = new TessRenderQueue();
-        queues.tess[level * 15 + 12] = new TessRenderQueue();
+        queues.tess[level * 15 + 4] = new TessRenderQueue(1);
+        queues.tess[level * 15 + 12] = new TessRenderQueue(1);
     }
     TessRenderable* section = m_pTess->createTessRenderable(nullptr, 4, 0);
     EXPECT_EQ(section->getOwnerFlag(), 0);
@@ -262,7 +262,7 @@ TEST_F(TessManagerTest, ShutDownDeletesEveryRenderableStillRegistered)
     m_pTess->createGizmoRenderable()->beginPolygon();
     EXPECT_NE(m_pTess->createPureColorBlockRenderable()->getBlocks(), nullptr);
     m_pTess->getBackgroundObjects().push_back(new Sky());
-    m_pTess->getRenderQueues().tess[1] = new TessRenderQueue();
+    m_pTess->getRenderQueues().tess[1] = new TessRenderQueue(1);
     m_pTess->addTessRenderable(section);
     m_pTess->destroyRenderQueues();
     EXPECT_FALSE(m_pTess->isInitialised());

@@ -5,7 +5,7 @@
 
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/log/Log.h"
-#include "engine/root/TessRootSwitches.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/tesspass/WaterRenderable.h"

@@ -100,6 +100,34 @@ void addBlockPrograms(std::map<std::string, LitContract>& result)
     }
 }
 
+// The water queues: the 6-byte water vertex; the surface adds the waves over the water normal
+// texture on unit 0 and the sky's cube map on unit 1. Every level's program is the same.
+void addWaterPrograms(std::map<std::string, LitContract>& result)
+{
+    for (const char* level : {"_low", "_middle", "_high"})
+    {
+        LitContract plain;
+        add(plain, {{"inPosition", GL_FLOAT_VEC3}, {"matWVP", GL_FLOAT_MAT4}, {"sectionPos", GL_FLOAT_VEC4},
+                    {"fogParam", GL_FLOAT_VEC4}});
+        const std::set<std::string> plainNeeds = names({"inPosition", "matWVP", "sectionPos", "fogParam"});
+        plain.required[2] = plainNeeds;
+        plain.required[3] = plainNeeds;
+        plain.macroSets = {{}, {"NEW_FOG"}};
+        result[std::string("Tess_Water") + level] = plain;
+
+        LitContract surface = plain;
+        add(surface, {{"u_waveScale", GL_FLOAT_VEC4}, {"u_waveMovement", GL_FLOAT_VEC2}, {"waterColor", GL_FLOAT_VEC4},
+                      {"u_camPos", GL_FLOAT_VEC3}});
+        addSampler(surface, "waterNormalTex", GL_SAMPLER_2D, 0);
+        addSampler(surface, "cubeMap", GL_SAMPLER_CUBE, 1);
+        std::set<std::string> surfaceNeeds = plainNeeds;
+        surfaceNeeds.insert({"u_waveScale", "u_waveMovement", "waterColor", "u_camPos", "waterNormalTex", "cubeMap"});
+        surface.required[2] = surfaceNeeds;
+        surface.required[3] = surfaceNeeds;
+        result[std::string("Tess_Water_Surface") + level] = surface;
+    }
+}
+
 // What the mesh materials send: the scene entries (both quality tables), the part, skin and
 // static-mesh parameter sets, the merged-actor matrices, and the instanced parts' full and low sets.
 LitContract meshValues()
@@ -277,6 +305,7 @@ std::map<std::string, LitContract> buildContracts()
 {
     std::map<std::string, LitContract> result;
     addBlockPrograms(result);
+    addWaterPrograms(result);
     addMeshPrograms(result);
     return result;
 }

@@ -3,6 +3,7 @@
 // file that the model writes at build time. A case may ask for a second colour attachment (the
 // G-buffer's two) or a depth texture, which is read back through a program of the test's.
 #include "MediaShaderTest.h"
+#include "tests/support/ModelCases.h"
 
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -25,18 +26,10 @@ namespace
 {
 constexpr GLsizei kLitTargetSize = 4;
 
-std::vector<std::uint8_t> bytesOfHex(const std::string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
-    return bytes;
-}
-
 const std::map<std::string, PixelFormat> kLitElementFormats = {
     {"RGBA16_UINT", PF_RGBA16_UINT},   {"RG16_UINT", PF_RG16_UINT},   {"RGBA8_UINT", PF_RGBA8_UINT},
     {"RGBA8_UNORM", PF_RGBA8_UNORM},   {"RGB32_FLOAT", PF_RGB32_FLOAT}, {"RG32_FLOAT", PF_RG32_FLOAT},
-    {"RGBA32_FLOAT", PF_RGBA32_FLOAT}, {"R32_FLOAT", PF_R32_FLOAT},
+    {"RGBA32_FLOAT", PF_RGBA32_FLOAT}, {"R32_FLOAT", PF_R32_FLOAT},     {"RGB16_UINT", PF_RGB16_UINT},
 };
 const std::map<std::string, std::pair<ShaderParamType, std::int32_t>> kLitParamTypes = {
     {"int", {SPT_INT, 1}},   {"float", {SPT_FLOAT, 1}}, {"vec2", {SPT_VEC2, 2}},
@@ -48,7 +41,7 @@ struct CaseTexture
     GLint unit = 0;
     GLsizei width = 0;
     GLsizei height = 0;
-    // 0 for a 2-D texture.
+    // 0 for a 2-D texture, -1 for a cube map (six faces, +X first).
     GLsizei layers = 0;
     std::vector<std::uint8_t> bytes;
 };
@@ -124,7 +117,7 @@ std::vector<LitCase> readLitCases()
         else if (key == "vertices")
         {
             fields >> c.stride >> text;
-            c.vertices = bytesOfHex(text);
+            c.vertices = TestSupport::bytesOfHex(text);
         }
         else if (key == "instance")
         {
@@ -138,13 +131,13 @@ std::vector<LitCase> readLitCases()
         else if (key == "instances")
         {
             fields >> c.instanceCount >> text;
-            c.instances = bytesOfHex(text);
+            c.instances = TestSupport::bytesOfHex(text);
         }
         else if (key == "texture")
         {
             CaseTexture texture;
             fields >> texture.unit >> texture.width >> texture.height >> texture.layers >> text;
-            texture.bytes = bytesOfHex(text);
+            texture.bytes = TestSupport::bytesOfHex(text);
             c.textures.push_back(texture);
         }
         else if (key == "param")
@@ -160,18 +153,18 @@ std::vector<LitCase> readLitCases()
         else if (key == "clear")
         {
             fields >> text;
-            c.clear = bytesOfHex(text);
+            c.clear = TestSupport::bytesOfHex(text);
         }
         else if (key == "expect")
         {
             fields >> text;
-            c.expected.push_back(bytesOfHex(text));
+            c.expected.push_back(TestSupport::bytesOfHex(text));
         }
         else if (key == "depth")
         {
             fields >> text;
             c.depth = true;
-            c.expectedDepth = bytesOfHex(text);
+            c.expectedDepth = TestSupport::bytesOfHex(text);
         }
     }
     return cases;
@@ -254,12 +247,19 @@ GLuint uploadTexture(const CaseTexture& texture)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
-    const GLenum target = texture.layers == 0 ? GL_TEXTURE_2D : GL_TEXTURE_2D_ARRAY;
+    const GLenum target = texture.layers == 0    ? GL_TEXTURE_2D
+                          : texture.layers == -1 ? GL_TEXTURE_CUBE_MAP
+                                                 : GL_TEXTURE_2D_ARRAY;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
     glBindTexture(target, name);
+    const std::size_t faceBytes = std::size_t(texture.width) * std::size_t(texture.height) * 4;
     if (texture.layers == 0)
         glTexImage2D(target, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture.bytes.data());
+    else if (texture.layers == -1)
+        for (GLenum face = 0; face < 6; ++face)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, texture.bytes.data() + face * faceBytes);
     else
         glTexImage3D(target, 0, GL_RGBA8, texture.width, texture.height, texture.layers, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture.bytes.data());

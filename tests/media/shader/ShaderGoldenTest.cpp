@@ -2,6 +2,7 @@
 // against the pixels of the programs' model (shader_model.py) over the same inputs: the cases
 // file that the model writes at build time.
 #include "MediaShaderTest.h"
+#include "tests/support/ModelCases.h"
 #include "tests/engine/gles2/GLES2ProgramDrawSupport.h"
 
 #include "engine/math/Matrix4.h"
@@ -26,14 +27,6 @@ namespace
 {
 constexpr std::uint32_t kTargetId = 40;
 constexpr std::int32_t kTargetSize = 4;
-
-std::vector<std::uint8_t> fromHex(const std::string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
-    return bytes;
-}
 
 struct GoldenTexture
 {
@@ -88,7 +81,7 @@ std::vector<GoldenCase> readCases()
             fields >> texture.unit >> texture.sampler >> kind >> texture.width >> texture.height >> filter >> hex;
             texture.alphaOnly = kind == "a8";
             texture.linear = filter == "linear";
-            texture.bytes = fromHex(hex);
+            texture.bytes = TestSupport::bytesOfHex(hex);
             c.textures.push_back(texture);
         }
         else if (key == "vec4" || key == "float")
@@ -104,13 +97,13 @@ std::vector<GoldenCase> readCases()
         {
             fields >> hex;
             if (key == "clear")
-                c.clear = fromHex(hex);
+                c.clear = TestSupport::bytesOfHex(hex);
             else if (key == "corners")
-                c.corners = fromHex(hex);
+                c.corners = TestSupport::bytesOfHex(hex);
             else if (key == "brightness")
-                c.brightness = fromHex(hex);
+                c.brightness = TestSupport::bytesOfHex(hex);
             else if (key == "expect")
-                c.expected = fromHex(hex);
+                c.expected = TestSupport::bytesOfHex(hex);
         }
     }
     return cases;

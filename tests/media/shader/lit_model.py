@@ -10,7 +10,8 @@ Case file, one record a line, hex bytes without separators, matrices column by c
   vertices <stride> <bytes>                     triangles, three vertices each
   instance <name> <location> <format>           per-instance elements, in order
   instances <count> <bytes>
-  texture <unit> <w> <h> <layers, 0 for 2-D> <RGBA bytes, bottom row first, layer after layer>
+  texture <unit> <w> <h> <layers, 0 for 2-D, -1 for a cube map> <RGBA bytes, bottom row first, layer after
+                                                layer; a cube map's faces +X, -X, +Y, -Y, +Z, -Z>
   param <name> <int|float|vec2|vec3|vec4|mat4> <values>
   clear <rgba>
   expect <bytes of attachment i, bottom row first>   once per attachment
@@ -273,6 +274,79 @@ def block_cases(lines):
     block_case(lines, "block-uv-anim", "Tess_UV_Anim_low", 0, 3, kind="uv", uv_time=(0.0, 0.25, 0.0, 5.0))
     block_case(lines, "block-uv-anim-atlas", "Tess_UV_Anim_high", 2, 2, kind="uv", uv_time=(0.0, 0.25, 0.0, 2.0))
     block_case(lines, "block-frame-colour", "Tess_Frame_Color_middle", 1, 3, kind="frame")
+
+
+# ---------------------------------------------------------------------------------------------
+# Water: the block face's quad as 6-byte vertices over the same section and matrix. The normal
+# texture is sampled at two wave layers; the cube map has one colour a face.
+WATER_NORMALS = bytes(b for y in range(4) for x in range(4)
+                      for b in (100 + x * 20, 110 + y * 15, 230 - (x + y) * 5, 255))
+SKY_FACES = [(250, 40, 40, 255), (40, 250, 40, 255), (200, 220, 250, 255), (30, 30, 30, 255), (40, 40, 250, 255),
+             (250, 250, 40, 255)]
+WATER_TINT = (0.0, 0.38, 0.456, 0.8)
+WATER_COLOUR = (0.1, 0.45, 0.5, 0.7)
+WATER_CAMERA = (16.3, 4.0, 31.0)
+
+
+def cube_face(direction):
+    axis = max(range(3), key=lambda i: abs(direction[i]))
+    return 2 * axis + (0 if direction[axis] > 0 else 1)
+
+
+def water_shade(surface, offsets):
+    normals = Texture(0, 4, 4, 0, WATER_NORMALS)
+
+    def texel_away_from_edges(u, v):
+        for c in (u * 4, v * 4):
+            assert abs(c - round(c)) > 0.01, "a wave sample lies on a texel edge"
+        return normals.sample(u, v)
+
+    def shade(s, t):
+        world = (SECTION[0] + s, SECTION[1] + 1.0, SECTION[2] + t)
+        if surface:
+            first = texel_away_from_edges(world[0] * 0.05 + offsets[0], world[2] * 0.05 + offsets[1])
+            second = texel_away_from_edges(world[0] * 0.2 - offsets[1], world[2] * 0.2 - offsets[0])
+            bump = vadd(tuple(c * 2 - 1 for c in first[:3]), tuple(c * 2 - 1 for c in second[:3]))
+            normal = normalize((bump[0], max(bump[2], 1e-3), bump[1]))
+            to_eye = normalize(vsub(WATER_CAMERA, world))
+            facing = clamp(dot(normal, to_eye), 0.0, 1.0)
+            fresnel = 0.2 + 0.8 * (1.0 - facing) ** 5
+            d = dot(normal, to_eye)
+            reflected = vsub(smul(normal, 2 * d), to_eye)
+            sky = tuple(c / 255.0 for c in SKY_FACES[cube_face(reflected)][:3])
+            colour = mix(WATER_COLOUR[:3], sky, fresnel) + (WATER_COLOUR[3],)
+        else:
+            colour = WATER_TINT
+        distance = math.sqrt(dot(vsub(world, FOG[2][:3]), vsub(world, FOG[2][:3])))
+        return mix(colour[:3], FOG[1][:3], fog_amount(distance, False)) + (colour[3],)
+    return shade
+
+
+def water_case(lines, program, surface):
+    offsets = (0.013, 0.031)
+    quad = [struct.pack("<HHH", *(int(c * 2048 + 0.5) for c in corner)) for corner in BLOCK_CORNERS]
+    body = [f"element {POSITION} RGB16_UINT", f"vertices 6 {b''.join(quad[i] for i in (0, 1, 2, 0, 2, 3)).hex()}"]
+    body.append(matrix_line("matWVP", BLOCK_WVP))
+    body.append(param("sectionPos", "vec4", *SECTION, 1.0))
+    body.append(param("fogParam", "vec4", *[v for f in FOG for v in f]))
+    if surface:
+        body.append(Texture(0, 4, 4, 0, WATER_NORMALS).line())
+        body.append(f"texture 1 1 1 -1 {bytes(b for face in SKY_FACES for b in face).hex()}")
+        body.append(param("waterNormalTex", "int", 0))
+        body.append(param("cubeMap", "int", 1))
+        body.append(param("u_waveScale", "vec4", *offsets, 0.05, 0.2))
+        body.append(param("u_waveMovement", "vec2", *offsets))
+        body.append(param("waterColor", "vec4", *WATER_COLOUR))
+        body.append(param("u_camPos", "vec3", *WATER_CAMERA))
+    clear = bytes([10, 20, 30, 40])
+    body.append(f"clear {clear.hex()}")
+    emit(lines, f"{program} {program} 3 2 none none 1", body, [image(water_shade(surface, offsets), clear)])
+
+
+def water_cases(lines):
+    for suffix in ("_low", "_middle", "_high"):
+        water_case(lines, "Tess_Water" + suffix, False)
+        water_case(lines, "Tess_Water_Surface" + suffix, True)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -565,6 +639,7 @@ def mesh_cases(lines):
 def main():
     lines = []
     block_cases(lines)
+    water_cases(lines)
     mesh_cases(lines)
     with open(sys.argv[1], "w") as out:
         out.write("\n".join(lines) + "\n")
