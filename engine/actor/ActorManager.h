@@ -50,7 +50,7 @@ public:
 
     Ref<Material> getSkinMaterial(SkinMaterialKey key);
     Ref<Material> getStaticMaterial(StaticMaterialKey key);
-    // Part entries by second UV set, transparency and path.
+    // Physical-block material entries by second UV set, transparency and path.
     Ref<Material> GetStaticMaterial_Part(bool secondUV, bool transparent);
     // Batched parts by quality and path.
     Ref<Material> GetStaticMaterial_PartBatch(bool highQuality);

@@ -29,7 +29,7 @@ constexpr int MaxForceMovePasses = 64;
 // Below this squared length, or squared change in a pass, the forced move is done.
 constexpr float ForceMoveEpsilon = 1e-5f;
 constexpr float HitchRadiansPerDegree = 0.017453294f;
-// Part velocities are per second; a logic tick is 0.05 s.
+// A physical block's velocities are per second; a logic tick is 0.05 s.
 constexpr float TickSeconds = 0.05f;
 
 // The mounts from mountId up: the last one met, and whether the chain ended at a mount that rides
