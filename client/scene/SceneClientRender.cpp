@@ -1,16 +1,16 @@
 #include "client/scene/SceneClient.h"
 
-#include "client/scene/StaticBatchRenderSet.h"
 #include "client/scene/RenderBase.h"
+#include "client/scene/StaticBatchRenderSet.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Frustum.h"
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/root/Root.h"
-#include "engine/root/TessRootSwitches.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scenelevel/CameraRenderGroupDrawer.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/instance/Instance.h"
 

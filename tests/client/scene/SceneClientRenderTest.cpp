@@ -2,9 +2,9 @@
 
 #include "client/scene/StaticBatchRenderSet.h"
 #include "engine/root/Root.h"
-#include "engine/root/TessRootSwitches.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scenelevel/CameraRenderGroupDrawer.h"
+#include "engine/tesspass/TessRootSwitches.h"
 
 #include <algorithm>
 #include <memory>
