@@ -11,9 +11,9 @@
 #include "engine/root/RenderSettings.h"
 #include "engine/root/RootConfig.h"
 #include "engine/root/RootStepEvent.h"
-#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/root/TextureSettings.h"
 #include "engine/root/ViewportFit.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
 

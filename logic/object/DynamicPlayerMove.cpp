@@ -29,8 +29,6 @@ bool hasHorizontalInput(const ZEPH::Vector3& moveDir)
     return inputComponent(moveDir.x) != 0.0f || inputComponent(moveDir.z) != 0.0f;
 }
 
-bool isZero(const ZEPH::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
 bool holdsAnything(const ContactTestResult& underfoot) { return underfoot.target.getKind() != TestTarget::Nothing; }
 }
 
@@ -180,7 +178,7 @@ void DynamicPlayerMove::setMoveVelocity(const ZEPH::Vector3& velocity, bool perT
     btRigidBody* rigidBody = body();
     if (rigidBody == nullptr || !isUsableVector(velocity, "setMoveVelocity"))
         return;
-    if (isZero(m_appliedVelocity) && isZero(velocity))
+    if (m_appliedVelocity == ZEPH::Vector3::ZERO && velocity == ZEPH::Vector3::ZERO)
         return;
     const ZEPH::Vector3 applied = perTick ? velocity * TicksPerSecond : velocity;
     rigidBody->setLinearVelocity(toBullet(applied));

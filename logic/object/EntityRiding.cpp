@@ -113,8 +113,6 @@ void refreshBroadphaseBox(Entity& root)
     if (root.isInPhysicsWorld() && root.getMap() != nullptr && root.getCollisionObject() != nullptr)
         root.getMap()->getPhysicsWorld().updateSingleAabb(root.getCollisionObject());
 }
-
-bool isZero(const ZEPH::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 }
 
 void Entity::onColliderChanged()
@@ -224,7 +222,7 @@ bool Entity::followHitching()
     if (rideOnId > 0 || static_cast<std::int64_t>(getTickCount()) < forceTime)
         return true;
     ZEPH::Vector3 displacement = getHitchDisplacement();
-    if (isZero(displacement))
+    if (displacement == ZEPH::Vector3::ZERO)
         return true;
     const SweepResult hit = sweep(displacement, ZEPH::Vector3::ZERO);
     if (hit.collided && hit.normal.dot(displacement) < 0.0f)
@@ -237,7 +235,7 @@ bool Entity::followHitching()
 void Entity::doForceMove(const ZEPH::Vector3& displacement)
 {
     ZEPH_PROFILE_NAMED("Entity::doForceMove");
-    if (isZero(displacement))
+    if (displacement == ZEPH::Vector3::ZERO)
         return;
     ZEPH::Vector3 horizontal(displacement.x, 0.0f, displacement.z);
     for (int blocked = 0; horizontal.squaredLength() >= ForceMoveEpsilon;)
