@@ -25,7 +25,6 @@ inline ZEPH::Box widenFlatBox(const ZEPH::Box& box)
 // All six bounds equal; the valid flags are not compared.
 inline bool sameBounds(const ZEPH::Box& a, const ZEPH::Box& b)
 {
-    return a.vMin.x == b.vMin.x && a.vMin.y == b.vMin.y && a.vMin.z == b.vMin.z && a.vMax.x == b.vMax.x &&
-           a.vMax.y == b.vMax.y && a.vMax.z == b.vMax.z;
+    return a.vMin == b.vMin && a.vMax == b.vMax;
 }
 }
