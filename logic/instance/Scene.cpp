@@ -255,17 +255,22 @@ Instance* Scene::getTerrain(bool create)
         return m_pTerrain;
     if (!create)
         return nullptr;
-    const TerrainCreator& creator = sceneTerrainCreator();
-    if (!creator)
-        return nullptr;
-    const SceneMapLink& link = sceneMapLink();
-    const ZEPH::String path = m_pMap != nullptr && link.storagePath != nullptr ? link.storagePath(m_pMap) : ZEPH::String();
-    Instance* terrain = creator(ZEPH::PathUtil::GetLastPathComponent(path));
+    Instance* terrain = createTerrain(m_pMap);
     if (terrain == nullptr)
         return nullptr;
     setTerrain(terrain);
     terrain->setParent(m_pRoot);
     return terrain;
+}
+
+Instance* Scene::createTerrain(MapInstance* map)
+{
+    const TerrainCreator& creator = sceneTerrainCreator();
+    if (!creator)
+        return nullptr;
+    const SceneMapLink& link = sceneMapLink();
+    const ZEPH::String path = map != nullptr && link.storagePath != nullptr ? link.storagePath(map) : ZEPH::String();
+    return creator(ZEPH::PathUtil::GetLastPathComponent(path));
 }
 
 void Scene::setTerrain(Instance* terrain)

@@ -110,6 +110,9 @@ public:
     Instance* getTerrain(bool create);
     void setTerrain(Instance* terrain);
     static void setTerrainCreator(TerrainCreator creator);
+    // A new terrain for the map from the installed creator, not yet parented; null without a
+    // creator.
+    static Instance* createTerrain(MapInstance* map);
 
     // The map's physics world; null for a scene without a map.
     PhysicsWorld* getPhysicsWorld() const;
@@ -154,6 +157,8 @@ public:
     static void scale(const Selection& nodes, const ZEPH::Vector3& factors);
     // The transform applied about the centre of the selection's oriented box.
     static void xform(const Selection& nodes, const ZEPH::Transform& transform);
+    // The nodes none of whose ancestors is in the list, in the list's order.
+    static Selection filterTopmostNodes(const Selection& nodes);
     // The union of the nodes' valid boxes; null entries are skipped; empty when none is valid.
     static ZEPH::Box getWorldAABB(const Selection& nodes, bool unionChildren);
     // The box around every node's oriented box, in the axes of the reference (the first node

@@ -25,23 +25,6 @@ bool isAbsent(const ZEPH::Vector3& offset)
     return false;
 }
 
-// The selection without the nodes that have a listed ancestor, order kept: an ancestor's
-// transform already carries them.
-Scene::Selection topLevel(const Scene::Selection& nodes)
-{
-    const std::unordered_set<const Instance*> listed(nodes.begin(), nodes.end());
-    Scene::Selection result;
-    for (MovableNode* node : nodes)
-    {
-        bool hasListedAncestor = false;
-        for (const Instance* up = node->getParent(); up != nullptr && !hasListedAncestor; up = up->getParent())
-            hasListedAncestor = listed.count(up) != 0;
-        if (!hasListedAncestor)
-            result.push_back(node);
-    }
-    return result;
-}
-
 ZEPH::Transform translation(const ZEPH::Vector3& offset) { return ZEPH::Transform(ZEPH::Matrix3::IDENTITY, offset); }
 
 // change applied in world space about the centre: P·change·P⁻¹.
@@ -73,7 +56,7 @@ void Scene::move(const Selection& nodes, const ZEPH::Vector3& offset, bool force
         }
     }
     // Each node's own handler of the signal moves it; scripts may listen as well.
-    for (MovableNode* node : topLevel(nodes))
+    for (MovableNode* node : filterTopmostNodes(nodes))
         node->emitSignal(Signals::movableNode_move, Variant(offset));
 }
 
@@ -97,7 +80,7 @@ void Scene::xform(const Selection& nodes, const ZEPH::Transform& transform)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Scene::xform");
     const ZEPH::Transform change = aboutCentre(transform, getWorldOBB(nodes, nullptr).centre);
-    for (MovableNode* node : topLevel(nodes))
+    for (MovableNode* node : filterTopmostNodes(nodes))
     {
         const ZEPH::Vector3 oldRotation = node->getRotation();
         const ZEPH::Vector3 oldPosition = node->getPosition();
@@ -158,7 +141,7 @@ void Scene::rotateAround(const Selection& nodes, const ZEPH::Vector3& axis, cons
     const ZEPH::Transform change = aboutCentre(ZEPH::Transform(rotation, ZEPH::Vector3::ZERO), centre);
     // Top-level nodes only: a listed child is turned by its parent, and turning it again
     // would take it round twice.
-    for (MovableNode* node : topLevel(nodes))
+    for (MovableNode* node : filterTopmostNodes(nodes))
         node->setWorldTransform(change.xform(node->getWorldTransform()), false, true, false);
 }
 
@@ -171,7 +154,7 @@ void Scene::scale(const Selection& nodes, const ZEPH::Vector3& factors)
     stretch.m[2][2] = factors.z;
     const ZEPH::Transform change =
         aboutCentre(ZEPH::Transform(stretch, ZEPH::Vector3::ZERO), getWorldAABB(nodes, true).getCenter());
-    for (MovableNode* node : topLevel(nodes))
+    for (MovableNode* node : filterTopmostNodes(nodes))
     {
         const ZEPH::Vector3 oldSize = node->getSize();
         const ZEPH::Vector3 oldPosition = node->getPosition();
@@ -182,6 +165,22 @@ void Scene::scale(const Selection& nodes, const ZEPH::Vector3& factors)
         node->notification(MovableNode::SizeChanged, false);
         node->notification(MovableNode::TransformSetByNode, false);
     }
+}
+
+// An ancestor's transform already carries its listed descendants.
+Scene::Selection Scene::filterTopmostNodes(const Selection& nodes)
+{
+    const std::unordered_set<const Instance*> listed(nodes.begin(), nodes.end());
+    Selection result;
+    for (MovableNode* node : nodes)
+    {
+        bool hasListedAncestor = false;
+        for (const Instance* up = node->getParent(); up != nullptr && !hasListedAncestor; up = up->getParent())
+            hasListedAncestor = listed.count(up) != 0;
+        if (!hasListedAncestor)
+            result.push_back(node);
+    }
+    return result;
 }
 
 ZEPH::Box Scene::getWorldAABB(const Selection& nodes, bool unionChildren)
