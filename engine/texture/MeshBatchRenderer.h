@@ -39,11 +39,27 @@ public:
     }
     static void setAppendRecorder(AppendRecorder recorder) { s_recorder = std::move(recorder); }
 
+    // The batcher's set-up of one batch type (1 to 6) when the drawn scene changes, its
+    // per-frame update of the render queues and the refresh of the batched materials after a
+    // quality change. With nothing batched they only tell the recorder (tests) of the call.
+    using CallRecorder = std::function<void(const char* operation, std::int32_t batchType)>;
+    static void initBatchType(std::int32_t batchType) { recordCall("initBatchType", batchType); }
+    static void update() { recordCall("update", 0); }
+    static void refreshMaterials() { recordCall("refreshMaterials", 0); }
+    static void setCallRecorder(CallRecorder recorder) { s_callRecorder = std::move(recorder); }
+
 private:
+    static void recordCall(const char* operation, std::int32_t batchType)
+    {
+        if (s_callRecorder)
+            s_callRecorder(operation, batchType);
+    }
+
     static inline bool s_bBatching = false;
     static inline bool s_bSizeLimit = true;
     static inline std::int32_t s_nSubTexHalfSize = 512;
     static inline std::int32_t s_nSubTexRegionSize = 256;
     static inline AppendRecorder s_recorder;
+    static inline CallRecorder s_callRecorder;
 };
 }
