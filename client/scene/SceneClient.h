@@ -2,6 +2,8 @@
 
 #include "client/scene/RenderableOctree.h"
 #include "engine/math/Box.h"
+#include "engine/math/RayHit.h"
+#include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
 #include "logic/instance/Scene.h"
 
@@ -26,6 +28,7 @@ namespace QUADRON
 {
 class BasePart;
 class CSGShape;
+class MovableNode;
 class DataPacket;
 class NetworkOwnerJobClient;
 class RenderBase;
@@ -55,6 +58,23 @@ public:
 
     // Where the physical-data packets go; the client network's session by default.
     using Sender = std::function<void(std::shared_ptr<DataPacket>)>;
+    // The mouse position in window pixels, smoothed over its recent samples; installed by the
+    // client world object, which holds the game settings.
+    using MousePositionSource = std::function<ZEPH::Vector2()>;
+
+    // The candidates of one segment pick: the node, the ray parameter at which the segment's
+    // ray enters its box (leaves it, from inside) and the hit there.
+    struct PartPickInfo
+    {
+        MovableNode* node = nullptr;
+        float distance = 0.0f;
+        ZEPH::RayHit hit;
+    };
+
+    static constexpr std::size_t ScreenAreaCapacity = 65535;
+    static constexpr std::size_t SegmentCapacity = 1024;
+    // How far along the mouse ray the placement under the mouse looks.
+    static constexpr float MousePickLength = 150.0f;
 
     SceneClient(std::int64_t id, MapInstance* map, World* world, Instance* terrain = nullptr);
     ~SceneClient() override;
@@ -64,13 +84,35 @@ public:
     // The engine's form: the current camera, partial tick 0.
     void render() override;
     // Nothing without a camera.
-    void render(ZEPH::Camera* camera, float partialTick);
+    virtual void render(ZEPH::Camera* camera, float partialTick);
     // Only in the per-camera render-group mode.
     void renderCamera(ZEPH::Camera* camera) override;
     // The casters in the shadow camera's frustum; no screen-space cull.
-    void renderShadow();
-    void onQualityChanged();
+    virtual void renderShadow();
+    virtual void onQualityChanged();
     const MaterialMappings& getMaterialMappings() override { return m_materialMappings; }
+
+    // Picks. The rectangle is in normalised screen coordinates, (0, 0) top left to (1, 1)
+    // bottom right, inside the current camera's view; an empty, inverted, out-of-range or NaN
+    // rectangle finds nothing. Octree order; unless keepNested, without the nodes whose
+    // ancestor is listed too. Not reentrant: its candidate buffer is shared.
+    Selection getRenderablesInScreenArea(float x0, float y0, float x1, float y1, bool useSAT, bool keepNested);
+    // Along the current camera's ray through the window point, up to length; as the segment pick.
+    Selection getRenderablesInScreenPoint(float x, float y, ZEPH::RayHit& hit, float length);
+    // The nodes whose own world boxes the ray from start through end enters (t 0 at start, 1 at
+    // end, not capped at 1), nearest first; hit then describes the nearest, and a miss leaves
+    // it as it was.
+    Selection getRenderablesBySegment(const ZEPH::Vector3& start, const ZEPH::Vector3& end, ZEPH::RayHit& hit);
+    // The movable nodes whose filed boxes overlap the box, in octree order.
+    NodeList getPartByRange(const ZEPH::Box& box) override;
+    NodeList getPartByRange(const ZEPH::Vector3& minimum, const ZEPH::Vector3& maximum);
+    // Sets the position as given; with followMouse places the node under the mouse instead.
+    void setPartPosition(MovableNode* node, const ZEPH::Vector3& position, bool followMouse);
+    // Raises the node by its own height and that of the nearest selectable node the segment
+    // meets, then sweeps it to where the segment meets that node. Nothing moves when the nearest
+    // such node is the node itself or when there is none; the node's descendants are passed over.
+    void setPartPositionBySegment(MovableNode* node, const ZEPH::Vector3& start, const ZEPH::Vector3& end);
+    static void setMousePositionSource(MousePositionSource source);
 
     // Owned physical blocks that moved are queued for the next upload, repeats included.
     void onPartTransformChanged(Instance* part) override;
@@ -132,6 +174,7 @@ private:
     std::unique_ptr<NetworkOwnerJobClient> m_pNetworkOwnerJob;
     Sender m_sender;
     std::vector<std::uint64_t> m_transparentKeys;
+    std::vector<PartPickInfo> m_pickInfos;
     std::size_t m_nLastOpaqueCount = 0;
     std::size_t m_nLastTransparentCount = 0;
     bool m_bEditor = false;

@@ -7,6 +7,7 @@
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
 #include "client/entity/ObjectRenderManager.h"
+#include "client/scene/SceneClient.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
@@ -64,6 +65,12 @@ bool Quadron::init()
     // A second init (an error of the calling order) replaces rather than leaks.
     delete gameSettings;
     gameSettings = new GameSettings();
+    // The scene places parts under the smoothed mouse; (0, 0) once the settings are gone.
+    SceneClient::setMousePositionSource([] {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr && game->gameSettings != nullptr ? game->gameSettings->getMouseMoveDelta()
+                                                                 : ZEPH::Vector2(0.0f, 0.0f);
+    });
     delete renderGlobal;
     renderGlobal = new RenderGlobal(this);
     ZEPH::Singleton<ObjectRenderManager>::replace();

@@ -1,10 +1,10 @@
 #include "client/world/WorldClient.h"
 
 #include "client/block/BlockConfigManagerClient.h"
+#include "client/scene/SceneManagerClient.h"
 #include "client/util/LanguageManager.h"
 #include "client/world/MapManagerClient.h"
 #include "client/world/Quadron.h"
-#include "client/world/SceneManagerClient.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "engine/debug/CPUTimer.h"

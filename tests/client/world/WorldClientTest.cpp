@@ -1,6 +1,6 @@
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/world/MapManagerClient.h"
-#include "client/world/SceneManagerClient.h"
+#include "client/scene/SceneManagerClient.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
 #include "logic/network/PacketCatalogue.h"
 #include "logic/world/WorldTickClock.h"

@@ -1,0 +1,170 @@
+#include "client/scene/SceneManagerClient.h"
+
+#include "client/scene/NodeRenderTicks.h"
+#include "client/scene/SceneClient.h"
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/gizmo/GizmoLight.h"
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/texture/MeshBatchRenderer.h"
+#include "logic/csg/BrushObjWriter.h"
+#include "logic/csg/CSGBrushOperation.h"
+#include "logic/csg/CSGShape.h"
+#include "logic/instance/Workspace.h"
+
+#include <algorithm>
+
+namespace QUADRON
+{
+namespace
+{
+SceneManagerClient::VoxelQualityListener& voxelQualityListener()
+{
+    static SceneManagerClient::VoxelQualityListener s_listener;
+    return s_listener;
+}
+}
+
+SceneManagerClient::SceneManagerClient(World* world)
+    : SceneManager(world)
+{
+}
+
+SceneManagerClient::~SceneManagerClient() { m_curScene = nullptr; }
+
+void SceneManagerClient::setVoxelQualityListener(VoxelQualityListener listener)
+{
+    voxelQualityListener() = std::move(listener);
+}
+
+Scene* SceneManagerClient::createScene(MapInstance* map)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::SceneManagerClient::createScene");
+    if (Scene* recorded = findSceneOfMap(map))
+        return recorded;
+    Instance* terrain = Scene::createTerrain(map);
+    auto owned = std::make_unique<SceneClient>(takeNextSceneId(), map, getWorld(), terrain);
+    SceneClient* scene = owned.get();
+    // Entered under its id and its map, and the map told of scene and terrain.
+    recordScene(std::move(owned));
+    if (terrain != nullptr)
+        terrain->setParent(scene->getRoot());
+    return scene;
+}
+
+Scene* SceneManagerClient::getOrCreateScene(MapInstance* map)
+{
+    if (Scene* scene = findSceneOfMap(map))
+        return scene;
+    return createScene(map);
+}
+
+void SceneManagerClient::releaseScene(std::int64_t id)
+{
+    if (m_curScene != nullptr && m_curScene->getId() == id && getScene(id) == m_curScene)
+        m_curScene = nullptr;
+    SceneManager::releaseScene(id);
+}
+
+void SceneManagerClient::setCurScene(SceneClient* scene)
+{
+    if (scene == m_curScene)
+        return;
+    m_curScene = scene;
+    for (std::int32_t type = FirstBatchType; type <= LastBatchType; ++type)
+        ZEPH::MeshBatchRenderer::initBatchType(type);
+}
+
+void SceneManagerClient::renderScenes(float frameTime, float partialTick)
+{
+    ZEPH_PROFILE_NAMED("renderScenes");
+    if (ZEPH::CPUTimer::IsActive())
+        ZEPH::CPUTimer::Begin("renderScenes");
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    const std::int32_t qualityLevel = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
+    const auto switchCount =
+        root != nullptr ? static_cast<std::int64_t>(root->getRenderSettings().getChangeCounter()) : std::int64_t(0);
+    if (m_curScene != nullptr)
+    {
+        if (qualityLevel != m_lastQualityLevel || switchCount != m_lastRenderSwitchCount)
+        {
+            m_curScene->onQualityChanged();
+            ZEPH::MeshBatchRenderer::refreshMaterials();
+            if (const VoxelQualityListener& listener = voxelQualityListener())
+                listener(qualityLevel);
+        }
+        if (root != nullptr && root->getRenderSettings().shadow().getEnableRealtimeShadow() > 0.0f)
+            m_curScene->renderShadow();
+        m_curScene->render(m_curScene->getCamera(), partialTick);
+    }
+    m_lastQualityLevel = qualityLevel;
+    m_lastRenderSwitchCount = switchCount;
+
+    NodeRenderTicks::runAll(frameTime);
+    ZEPH::MeshBatchRenderer::update();
+    // The light-bake data updates here once it exists.
+    if (m_gizmo != nullptr && m_gizmo->isVisible())
+    {
+        m_gizmo->render(partialTick);
+        m_curGizmoKind = m_gizmo->getType();
+    }
+    if (m_alignGizmo != nullptr && m_alignGizmo->isVisible())
+        m_alignGizmo->render(partialTick);
+    // By index: a gizmo's draw may reach scripts that add or remove gizmos.
+    for (std::size_t i = 0; i < m_lightGizmos.size(); ++i)
+        m_lightGizmos[i]->render(partialTick);
+    ZEPH::CPUTimer::End();
+}
+
+void SceneManagerClient::addLightGizmo(ZEPH::GizmoLight* gizmo)
+{
+    if (std::find(m_lightGizmos.begin(), m_lightGizmos.end(), gizmo) != m_lightGizmos.end())
+    {
+        ZEPH_LOG_ERROR("the light gizmo is existed");
+        return;
+    }
+    m_lightGizmos.push_back(gizmo);
+}
+
+void SceneManagerClient::removeLightGizmo(ZEPH::GizmoLight* gizmo)
+{
+    const auto found = std::find(m_lightGizmos.begin(), m_lightGizmos.end(), gizmo);
+    if (found != m_lightGizmos.end())
+        m_lightGizmos.erase(found);
+}
+
+std::int64_t SceneManagerClient::getTouchLightGizmo(const ZEPH::Vector2& screenPos)
+{
+    for (std::size_t i = 0; i < m_lightGizmos.size(); ++i)
+    {
+        ZEPH::GizmoLight* gizmo = m_lightGizmos[i];
+        if (gizmo->touchBegin(screenPos))
+            return gizmo->getLightInstanceId();
+    }
+    return -1;
+}
+
+void SceneManagerClient::combineCSGShape(const std::vector<CSGShape*>& shapes, float snap)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::SceneManagerClient::combineCSGShape");
+    if (shapes.size() < 2 || shapes.front() == nullptr)
+        return;
+    const ZEPH::Transform reference = shapes.front()->getWorldTransform();
+    const CSGBrushOperation operation;
+    std::shared_ptr<CSGBrush> result = CSGBrush::create();
+    for (CSGShape* shape : shapes)
+    {
+        // A shape without a brush yet adds nothing.
+        if (shape == nullptr || shape->getBrush() == nullptr)
+            continue;
+        auto copy = std::make_shared<CSGBrush>(*shape->getBrush());
+        copy->copyTransformed(reference, shape->getWorldTransform());
+        auto merged = CSGBrush::create();
+        operation.mergeBrushes(0, result, copy, merged, snap, ZEPH::Vector3(1.0f, 1.0f, 1.0f));
+        result = std::move(merged);
+    }
+    if (!writeBrushObj(*result, CombinedShapeFile))
+        ZEPH_LOG_DEBUG("combineCSGShape: could not write %s", CombinedShapeFile);
+}
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "logic/instance/SceneManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ZEPH
+{
+class GizmoLight;
+class GizmoTransformBase;
+}
+
+namespace QUADRON
+{
+class BasePart;
+class CSGShape;
+class MovableNode;
+class SceneClient;
+
+// The client's scene manager: one client scene with its voxel terrain per map, the current
+// scene that is drawn and picked, the frame's scene rendering with the node kinds' render work
+// and the editor gizmos, and the union of CSG shapes written out as a mesh. The scenes are the
+// base's; the gizmos and the current scene are owned elsewhere. Main thread only.
+class SceneManagerClient : public SceneManager
+{
+public:
+    using Polygon = std::vector<ZEPH::Vector3>;
+    using NodeList = std::vector<MovableNode*>;
+    using VoxelQualityListener = std::function<void(std::int32_t qualityLevel)>;
+
+    static constexpr const char* CombinedShapeFile = "outputObjByBrush.obj";
+    // The mesh batch types that a change of the current scene sets up, in this order.
+    static constexpr std::int32_t FirstBatchType = 1;
+    static constexpr std::int32_t LastBatchType = 6;
+
+    explicit SceneManagerClient(World* world);
+    ~SceneManagerClient() override;
+
+    // A map that already has a scene gets that one: a second scene would leave the first alive
+    // with its worker and unreachable.
+    Scene* createScene(MapInstance* map) override;
+    Scene* getOrCreateScene(MapInstance* map) override;
+    using SceneManager::releaseScene;
+    // The current scene, when released, stops being current.
+    void releaseScene(std::int64_t id) override;
+
+    // A new current scene sets up the mesh batch types; the same one again changes nothing.
+    void setCurScene(SceneClient* scene);
+    SceneClient* getCurScene() const { return m_curScene; }
+
+    // Once a frame: the quality change work, the current scene's shadow and scene, the node
+    // kinds' render work, the batch queues and the gizmos. partialTick is the passed fraction of
+    // the current logic tick.
+    void renderScenes(float frameTime, float partialTick);
+
+    void setGizmo(ZEPH::GizmoTransformBase* gizmo) { m_gizmo = gizmo; }
+    ZEPH::GizmoTransformBase* getGizmo() const { return m_gizmo; }
+    void setAlignGizmo(ZEPH::GizmoTransformBase* gizmo) { m_alignGizmo = gizmo; }
+    ZEPH::GizmoTransformBase* getAlignGizmo() const { return m_alignGizmo; }
+    std::int32_t getCurGizmoKind() const { return m_curGizmoKind; }
+
+    // A gizmo already listed is logged and stays listed once.
+    void addLightGizmo(ZEPH::GizmoLight* gizmo);
+    // Nothing for a gizmo not listed.
+    void removeLightGizmo(ZEPH::GizmoLight* gizmo);
+    const std::vector<ZEPH::GizmoLight*>& getLightGizmos() const { return m_lightGizmos; }
+    // Offers the touch to the light gizmos in order: the instance id of the light of the first
+    // that takes it, or -1.
+    std::int64_t getTouchLightGizmo(const ZEPH::Vector2& screenPos);
+
+    // The union of the shapes, in the first shape's frame, written to CombinedShapeFile in the
+    // working directory; nothing with fewer than two shapes. snap is the vertex snap distance.
+    void combineCSGShape(const std::vector<CSGShape*>& shapes, float snap);
+
+    void setCurMoveParts(const NodeList& parts) { m_curMoveParts = parts; }
+    void removeCurMoveParts() { m_curMoveParts.clear(); }
+    const NodeList& getCurMoveParts() const { return m_curMoveParts; }
+    void clearTouchFaceInfo() { m_touchFaces.clear(); }
+    const std::vector<Polygon>& getTouchFaces() const { return m_touchFaces; }
+    const std::vector<Polygon>& getPivotMarkers() const { return m_pivotMarkers; }
+    const std::vector<ZEPH::Vector3>& getSnapVertices() const { return m_snapVertices; }
+
+    // The voxel render manager hears the new level here after a quality change.
+    static void setVoxelQualityListener(VoxelQualityListener listener);
+
+private:
+    SceneClient* m_curScene = nullptr;
+    NodeList m_curMoveParts;
+    ZEPH::Vector3 m_grabOffset = ZEPH::Vector3::INVALID;
+    ZEPH::GizmoTransformBase* m_gizmo = nullptr;
+    std::vector<ZEPH::GizmoLight*> m_lightGizmos;
+    std::int32_t m_lastQualityLevel = -1;
+    std::int64_t m_lastRenderSwitchCount = 0;
+    ZEPH::GizmoTransformBase* m_alignGizmo = nullptr;
+    std::vector<Polygon> m_touchFaces;
+    std::vector<Polygon> m_pivotMarkers;
+    std::vector<ZEPH::Vector3> m_snapVertices;
+    ZEPH::Vector3 m_snapVertex{0.0f, 0.0f, 0.0f};
+    bool m_bMoving = false;
+    float m_moveInterval = 0.001f;
+    ZEPH::Vector2 m_lastMousePos{0.0f, 0.0f};
+    ZEPH::Vector2 m_lastSnapXZ{0.0f, 0.0f};
+    bool m_bSnapEnabled = true;
+    BasePart* m_hitPart = nullptr;
+    std::int32_t m_curGizmoKind = 0;
+    bool m_bPivotFromVertex = false;
+};
+}
