@@ -1,0 +1,180 @@
+// The client scene's segment pick (octree segment filter, ray test of the candidates, sort by
+// distance) against testing the ray with Ray::intersectBox on every node's box in a loop and
+// sorting the hits, over 20,000 nodes and the same segments, in one run; main prints the time
+// ratio (ours / reference).
+
+#include "client/scene/RenderableBase.h"
+#include "client/scene/SceneClient.h"
+#include "engine/math/Ray.h"
+#include "logic/movable/MovableNode.h"
+
+#include "bench/support/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr int NodeCount = 20000;
+constexpr int SegmentCount = 32;
+// As far as the mouse pick looks.
+constexpr float SegmentLength = 150.0f;
+
+class Node : public QUADRON::MovableNode, public QUADRON::RenderableBase
+{
+public:
+    QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
+};
+
+struct Segment
+{
+    ZEPH::Vector3 start;
+    ZEPH::Vector3 end;
+};
+
+// Unit boxes scattered through a cube of 400 units; segments in random directions. Sparse enough that no segment's reach holds more candidates than the
+// pick takes (1024), so both find the same nodes.
+struct BenchScene
+{
+    std::unique_ptr<QUADRON::SceneClient> scene;
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Segment> segments;
+
+    BenchScene()
+    {
+        QUADRON::MovableNode::registerClass();
+        scene = std::make_unique<QUADRON::SceneClient>(1, nullptr, nullptr);
+        std::mt19937 random(72);
+        std::uniform_real_distribution<float> coordinate(-200.0f, 200.0f);
+        std::normal_distribution<float> axis(0.0f, 1.0f);
+        for (int i = 0; i < NodeCount; ++i)
+        {
+            nodes.push_back(std::make_unique<Node>());
+            Node* node = nodes.back().get();
+            node->setPosition(ZEPH::Vector3(coordinate(random), coordinate(random), coordinate(random)));
+            scene->addRenderable(node, node->getWorldAABB(false));
+        }
+        // Each aimed through a node from half its length away, as a mouse ray at something.
+        std::uniform_int_distribution<int> anyNode(0, NodeCount - 1);
+        for (int i = 0; i < SegmentCount; ++i)
+        {
+            const ZEPH::Vector3 aim = nodes[anyNode(random)]->getPosition();
+            const ZEPH::Vector3 direction = ZEPH::Vector3(axis(random), axis(random), axis(random)).normalisedCopy();
+            const ZEPH::Vector3 start = aim - direction * (SegmentLength * 0.5f);
+            segments.push_back({start, start + direction * SegmentLength});
+        }
+    }
+
+    ~BenchScene()
+    {
+        scene.reset();
+        for (auto& node : nodes)
+            node->markRemoved();
+    }
+};
+
+BenchScene& benchScene()
+{
+    static BenchScene bench;
+    return bench;
+}
+
+// Every node's box against the segment's ray, the hits sorted by distance.
+void scanAndSort(BenchScene& bench, const Segment& segment, std::vector<std::pair<float, QUADRON::MovableNode*>>& hits)
+{
+    hits.clear();
+    const ZEPH::Ray ray(segment.start, segment.end - segment.start);
+    for (const auto& node : bench.nodes)
+    {
+        float distance = 0.0f;
+        ZEPH::RayHit hit;
+        if (ray.intersectBox(node->getWorldAABB(false), distance, hit))
+            hits.emplace_back(distance, node.get());
+    }
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void Segment_ours(benchmark::State& state)
+{
+    BenchScene& bench = benchScene();
+    std::size_t found = 0;
+    for (auto _ : state)
+    {
+        found = 0;
+        for (const Segment& segment : bench.segments)
+        {
+            ZEPH::RayHit hit;
+            found += bench.scene->getRenderablesBySegment(segment.start, segment.end, hit).size();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void Segment_reference(benchmark::State& state)
+{
+    BenchScene& bench = benchScene();
+    std::vector<std::pair<float, QUADRON::MovableNode*>> hits;
+    std::size_t found = 0;
+    for (auto _ : state)
+    {
+        found = 0;
+        for (const Segment& segment : bench.segments)
+        {
+            scanAndSort(bench, segment, hits);
+            found += hits.size();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+BENCHMARK(Segment_reference)->Name("Segment/reference")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Segment_ours)->Name("Segment/ours")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The pick finds the hits of the scan that lie within the segment's reach (the octree filters
+// by the segment's bounding box), nearest first, or the comparison means nothing.
+bool findSame()
+{
+    BenchScene& bench = benchScene();
+    std::vector<std::pair<float, QUADRON::MovableNode*>> hits;
+    std::size_t total = 0;
+    for (const Segment& segment : bench.segments)
+    {
+        ZEPH::RayHit hit;
+        const QUADRON::Scene::Selection ours = bench.scene->getRenderablesBySegment(segment.start, segment.end, hit);
+        scanAndSort(bench, segment, hits);
+        std::vector<QUADRON::MovableNode*> reachable;
+        for (const auto& [distance, node] : hits)
+        {
+            if (distance <= 1.0f)
+                reachable.push_back(node);
+        }
+        if (ours.size() < reachable.size() || !std::equal(reachable.begin(), reachable.end(), ours.begin()))
+        {
+            std::fprintf(stderr, "the pick found %zu nodes, the scan %zu within the segment\n", ours.size(),
+                         reachable.size());
+            return false;
+        }
+        total += ours.size();
+    }
+    std::fprintf(stderr, "%zu nodes along %d segments\n", total, SegmentCount);
+    return total > 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (!findSame())
+        return EXIT_FAILURE;
+    Bench::RatioReporter reporter("SceneClient::getRenderablesBySegment / scan and sort time (at most 0.2)", "ours",
+                                  "reference");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}
