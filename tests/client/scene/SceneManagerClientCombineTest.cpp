@@ -9,11 +9,12 @@ namespace SceneManagerClientTest
 {
 namespace
 {
-// A shape whose brush is the box from min to max, placed at the position.
+// A shape whose brush is the unit box from the origin, placed at the position.
 CSGShapeTest::TestShape* boxShape(CSGShapeTest::TestShape* shape, const ZEPH::Vector3& position)
 {
+    const auto brush = CSGShapeTest::boxBrush(ZEPH::Vector3(0, 0, 0), ZEPH::Vector3(1, 1, 1));
     std::vector<ZEPH::Vector3> vertices;
-    for (const QUADRON::CSGBrush::Face& face : CSGShapeTest::boxBrush(ZEPH::Vector3(0, 0, 0), ZEPH::Vector3(1, 1, 1))->faces)
+    for (const QUADRON::CSGBrush::Face& face : brush->faces)
         vertices.insert(vertices.end(), std::begin(face.vertices), std::end(face.vertices));
     shape->buildCustomBrush(vertices, {}, std::vector<std::int32_t>(vertices.size() / 3, 0));
     shape->setPosition(position);
