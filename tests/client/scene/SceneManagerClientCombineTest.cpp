@@ -122,5 +122,14 @@ TEST_F(CombineTest, TwoOverlappingBoxesWriteTheirUnionAsAClosedMesh)
         minX = std::min(minX, p.x);
     EXPECT_NEAR(minX, 0.0f, 1e-5f);
 }
+
+TEST_F(CombineTest, AShapeWithoutABrushYetAddsNothing)
+{
+    CSGShapeTest::TestShape* unbuilt = newShape();
+    ASSERT_EQ(unbuilt->getBrush(), nullptr);
+    manager->combineCSGShape({boxShape(newShape(), ZEPH::Vector3(0, 0, 0)), unbuilt}, 0.001f);
+    ASSERT_TRUE(std::filesystem::exists(output()));
+    EXPECT_EQ(readObj(output()).faces.size(), 12u) << "the one box alone";
+}
 }
 }
