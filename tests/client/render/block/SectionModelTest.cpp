@@ -118,12 +118,12 @@ public:
     }
 };
 
+// The cases run in processes of their own at the same time, so each needs a folder of its own.
 std::filesystem::path scratchFolder()
 {
     const char* base = std::getenv("TEST_TMPDIR");
     std::filesystem::path folder = std::filesystem::path(base != nullptr ? base : std::filesystem::temp_directory_path()) /
-                                   ("section-model-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                    "-" + std::to_string(std::rand()));
+                                   ("section-model-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     return folder;
 }
