@@ -1,6 +1,7 @@
 #include "engine/root/RootStartup.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/animation/SkeletonManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
@@ -50,6 +51,8 @@ void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 // Destroyed after the scene manager's clean-up, releasing every cached template material.
 void createMeshManager(Root&, const RootConfig&) { Singleton<MeshManager>::create(); }
 void destroyMeshManager(Root&) { Singleton<MeshManager>::destroy(); }
+void createSkeletonManager(Root&, const RootConfig&) { Singleton<SkeletonManager>::create(); }
+void destroySkeletonManager(Root&) { Singleton<SkeletonManager>::destroy(); }
 void createRenderManager(Root&, const RootConfig&) { Singleton<RenderManager>::create(); }
 void destroyRenderManager(Root&) { Singleton<RenderManager>::destroy(); }
 
@@ -247,7 +250,7 @@ const RootStartup::Step kSteps[] = {
     {"ImageCodec::registerCodecs", &registerImageCodecs, &unregisterImageCodecs},
     {"MeshManager", &createMeshManager, &destroyMeshManager},
     {"AnimManager", nullptr, nullptr},
-    {"SkeletonManager", nullptr, nullptr},
+    {"SkeletonManager", &createSkeletonManager, &destroySkeletonManager},
     {"RenderManager", &createRenderManager, &destroyRenderManager},
     {"SceneManager", &createSceneManager, &destroySceneManager},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
