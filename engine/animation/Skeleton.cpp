@@ -1,7 +1,6 @@
 #include "engine/animation/Skeleton.h"
 
 #include "engine/animation/LoadErrorNotice.h"
-#include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 
 #include <deque>
@@ -9,7 +8,7 @@
 
 namespace ZEPH
 {
-Skeleton::Skeleton(const String& name, std::int32_t kind) : Resource(name, kind) {}
+Skeleton::Skeleton(const String& name, std::int32_t kind) : StreamResource(name, kind) {}
 
 Skeleton::~Skeleton() { deleteBones(); }
 
@@ -73,30 +72,6 @@ void Skeleton::setUpperRootParentBone(const String& name)
         m_nUpperRootParentBone = bone->getId();
 }
 
-bool Skeleton::prepareImpl()
-{
-    std::unique_lock<std::mutex> guard(m_prepareLock);
-    const FileResourceManager* files = FileResourceManager::Instance();
-    m_pStream = files != nullptr ? files->openResource(getName()) : nullptr;
-    if (m_pStream == nullptr)
-    {
-        guard.unlock();
-        download(getName());
-        return false;
-    }
-    return parseGuarded();
-}
-
-bool Skeleton::prepareFromStream(std::unique_ptr<DataStream> stream)
-{
-    std::lock_guard<std::mutex> guard(m_prepareLock);
-    m_pStream = std::move(stream);
-    if (!parseGuarded())
-        return false;
-    setState(Prepared);
-    return true;
-}
-
 bool Skeleton::parseGuarded()
 {
     deleteBones();
@@ -111,8 +86,6 @@ bool Skeleton::parseGuarded()
         return false;
     }
 }
-
-void Skeleton::unprepareImpl() { m_pStream.reset(); }
 
 void Skeleton::unloadImpl() { deleteBones(); }
 

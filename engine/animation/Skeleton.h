@@ -3,22 +3,18 @@
 #include "engine/animation/Bone.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
-#include "engine/resource/Resource.h"
+#include "engine/animation/StreamResource.h"
 
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <mutex>
 
 namespace ZEPH
 {
-class DataStream;
-
 // The bone hierarchy of skinned models and actors, read from a skeleton stream (layout in
 // SkeletonStream.cpp). Bone ids are stream order: dummies and second-section bones take ids
 // after the first section's earlier bones. The skeleton owns its bones; once loaded it is only
 // read, by blenders on the main and calc threads.
-class Skeleton : public Resource
+class Skeleton : public StreamResource
 {
 public:
     using BoneList = Bone::BoneList;
@@ -33,9 +29,6 @@ public:
     // Reads the open stream into bones; true when they were read. A stream that ends early or
     // whose counts cannot fit throws std::runtime_error; the callers below catch it.
     virtual bool parseSkeletonStream();
-
-    // Prepares from a stream handed in (tests, tools) as the file step would from the opened file.
-    bool prepareFromStream(std::unique_ptr<DataStream> stream);
 
     Bone* getBone(const String& name) const;
     // Null outside the bones.
@@ -56,15 +49,14 @@ public:
     void setUpperRootParentBone(const String& name);
 
 protected:
-    bool prepareImpl() override;
-    void unprepareImpl() override;
     bool loadImpl() override { return true; }
     void unloadImpl() override;
     std::uint64_t calculateSize() const override;
 
-private:
     // Unloads, parses and, on a throw, unloads again with the "parse failed" line.
-    bool parseGuarded();
+    bool parseGuarded() override;
+
+private:
     void deleteBones();
     void linkParents();
 
@@ -76,7 +68,5 @@ private:
     std::int32_t m_nDummyCount = 0;
     Bone* m_pRootBone = nullptr;
     std::int32_t m_nDummyTail = 0;
-    std::unique_ptr<DataStream> m_pStream;
-    std::mutex m_prepareLock;
 };
 }

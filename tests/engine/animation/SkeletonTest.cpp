@@ -24,7 +24,7 @@ BoneSpec boneAt(const std::string& name, std::int32_t parent, float y = 0.0f)
     return bone;
 }
 
-std::unique_ptr<Skeleton> parsed(const std::vector<std::uint8_t>& bytes, const char* name = "test.skel")
+std::unique_ptr<Skeleton> parsedSkeleton(const std::vector<std::uint8_t>& bytes, const char* name = "test.skel")
 {
     auto skeleton = std::make_unique<Skeleton>(name, Resource::Automatic);
     skeleton->prepareFromStream(memoryStream(bytes));
@@ -41,7 +41,7 @@ protected:
 TEST_F(SkeletonTest, TheThreeBoneFixtureReadsIntoATreeAtRest)
 {
     ASSERT_EQ(kThreeBoneSkeleton.size(), 137u);
-    const auto skeleton = parsed(kThreeBoneSkeleton);
+    const auto skeleton = parsedSkeleton(kThreeBoneSkeleton);
     ASSERT_EQ(skeleton->getState(), Resource::Prepared);
     ASSERT_EQ(skeleton->getNumBones(), 3);
     EXPECT_EQ(skeleton->getBoneCount(), 3);
@@ -77,7 +77,7 @@ TEST_F(SkeletonTest, SectionsDummiesNamesAndScales)
 
     {
         SCOPED_TRACE("version 2, N1 = 5 with E = 2 and one second-section bone");
-        const auto skeleton = parsed(skeletonBytes(2, {boneAt("a", -1), boneAt("b", 0), boneAt("c", 1),
+        const auto skeleton = parsedSkeleton(skeletonBytes(2, {boneAt("a", -1), boneAt("b", 0), boneAt("c", 1),
                                                        boneAt("d0", 2), boneAt("d1", 2)},
                                                    2, {boneAt("s", 2)}));
         ASSERT_EQ(skeleton->getNumBones(), 6);
@@ -93,7 +93,7 @@ TEST_F(SkeletonTest, SectionsDummiesNamesAndScales)
     }
     {
         SCOPED_TRACE("a 300-byte name keeps 259 characters and the next field is read in place");
-        const auto skeleton = parsed(skeletonBytes(1, {longName, boneAt("next", 0)}, 0));
+        const auto skeleton = parsedSkeleton(skeletonBytes(1, {longName, boneAt("next", 0)}, 0));
         ASSERT_EQ(skeleton->getNumBones(), 2);
         EXPECT_EQ(skeleton->getBoneById(0)->getName(), String(259, 'n'));
         EXPECT_EQ(skeleton->getBoneById(1)->getName(), "next");
@@ -101,18 +101,18 @@ TEST_F(SkeletonTest, SectionsDummiesNamesAndScales)
     }
     {
         SCOPED_TRACE("a name ends at a zero byte");
-        const auto skeleton = parsed(skeletonBytes(1, {boneAt(std::string("ab\0cd", 5), -1)}, 0));
+        const auto skeleton = parsedSkeleton(skeletonBytes(1, {boneAt(std::string("ab\0cd", 5), -1)}, 0));
         EXPECT_EQ(skeleton->getBoneById(0)->getName(), "ab");
     }
     {
         SCOPED_TRACE("two bones of one name: both are bones, the name finds the first");
-        const auto skeleton = parsed(skeletonBytes(1, {boneAt("twin", -1), boneAt("twin", 0)}, 0));
+        const auto skeleton = parsedSkeleton(skeletonBytes(1, {boneAt("twin", -1), boneAt("twin", 0)}, 0));
         ASSERT_EQ(skeleton->getNumBones(), 2);
         EXPECT_EQ(skeleton->getBone("twin"), skeleton->getBoneById(0));
     }
     {
         SCOPED_TRACE("version 3 reads scales: the rest matrix is scale, rotation, translation");
-        const auto skeleton = parsed(skeletonBytes(3, {scaled}, 0));
+        const auto skeleton = parsedSkeleton(skeletonBytes(3, {scaled}, 0));
         ASSERT_EQ(skeleton->getNumBones(), 1);
         const Matrix4& rest = skeleton->getBoneById(0)->getRestMatrix();
         // x scaled by 2 then turned onto y; y scaled by 3 then onto -x.
@@ -121,7 +121,7 @@ TEST_F(SkeletonTest, SectionsDummiesNamesAndScales)
     }
     {
         SCOPED_TRACE("a parent at or beyond the bones, and a bone naming itself, stay roots");
-        const auto skeleton = parsed(skeletonBytes(1, {boneAt("a", 5), boneAt("b", 1)}, 0));
+        const auto skeleton = parsedSkeleton(skeletonBytes(1, {boneAt("a", 5), boneAt("b", 1)}, 0));
         EXPECT_EQ(skeleton->getBoneById(0)->getParent(), nullptr);
         EXPECT_EQ(skeleton->getBoneById(1)->getParent(), nullptr);
         EXPECT_TRUE(skeleton->getBoneById(1)->getChildren().empty());
@@ -131,7 +131,7 @@ TEST_F(SkeletonTest, SectionsDummiesNamesAndScales)
 TEST_F(SkeletonTest, UpperBodyMarksFollowTheTreeOnce)
 {
     // pelvis - spine - (head, arm - hand), pelvis - leg
-    auto skeleton = parsed(skeletonBytes(1, {boneAt("b_pelvis", -1), boneAt("b_spine", 0), boneAt("b_head", 1),
+    auto skeleton = parsedSkeleton(skeletonBytes(1, {boneAt("b_pelvis", -1), boneAt("b_spine", 0), boneAt("b_head", 1),
                                              boneAt("b_arm", 1), boneAt("b_hand", 3), boneAt("b_leg", 0)},
                                          0));
     skeleton->setUpperRootBone("b_spine");
@@ -148,7 +148,7 @@ TEST_F(SkeletonTest, UpperBodyMarksFollowTheTreeOnce)
         EXPECT_FALSE(skeleton->getBoneById(id)->isUpperBody()) << id;
 
     // A cycle of parents: each names the other; the walk ends and marks both.
-    auto cycle = parsed(skeletonBytes(1, {boneAt("a", 1), boneAt("b", 0)}, 0));
+    auto cycle = parsedSkeleton(skeletonBytes(1, {boneAt("a", 1), boneAt("b", 0)}, 0));
     cycle->setUpperRootBone("a");
     EXPECT_TRUE(cycle->getBoneById(0)->isUpperBody());
     EXPECT_TRUE(cycle->getBoneById(1)->isUpperBody());
@@ -184,7 +184,7 @@ TEST_F(SkeletonTest, BadStreamsAreLoggedAndLeaveNoBones)
     {
         SCOPED_TRACE(c.label);
         const std::string name = "bad_" + std::to_string(index++) + ".skel";
-        const auto skeleton = parsed(c.bytes, name.c_str());
+        const auto skeleton = parsedSkeleton(c.bytes, name.c_str());
         EXPECT_NE(skeleton->getState(), Resource::Prepared);
         EXPECT_EQ(skeleton->getNumBones(), 0);
         EXPECT_EQ(skeleton->getBoneCount(), 0);
@@ -217,7 +217,7 @@ TEST_F(SkeletonTest, EveryPrefixOfAStreamIsRefusedCleanly)
 
 TEST_F(SkeletonTest, ABoneNeedsASkeletonAndAFreeId)
 {
-    const auto skeleton = parsed(kThreeBoneSkeleton);
+    const auto skeleton = parsedSkeleton(kThreeBoneSkeleton);
     const auto make = [](Skeleton* owner, std::int32_t id) {
         try
         {
