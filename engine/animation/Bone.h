@@ -15,8 +15,9 @@ namespace ZEPH
 class Skeleton;
 
 // One bone of a skeleton, with its rest transform. Nothing composes parents: an ordinary bone
-// rests in model space, a dummy rests relative to its parent. The rest matrix is scale, then
-// rotation, then translation, for row vectors.
+// rests in model space, a dummy rests relative to its parent (a skinned entity attaches a dummy
+// at its parent's rest transform and offsets it by the dummy's own). The rest matrix is scale,
+// then rotation, then translation, for row vectors. Ids are stream order.
 class Bone : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:

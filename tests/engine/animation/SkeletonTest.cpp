@@ -1,9 +1,11 @@
 #include "tests/engine/animation/AnimationStreamBytes.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonManager.h"
 #include "engine/exception/Exception.h"
+#include "engine/resource/FileResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -243,5 +245,24 @@ TEST_F(SkeletonTest, TheManagerMakesSkeletonsByName)
     EXPECT_EQ(first->getState(), Resource::Unloaded);
     manager.releaseResource(first, false);
     manager.releaseResource(first, false);
+}
+
+TEST_F(SkeletonTest, TheManagersSkeletonLoadsFromItsFileAndAMissingOneStaysUnloaded)
+{
+    TempFolder tree;
+    tree.write("game/actor/figure.skel", std::string(kThreeBoneSkeleton.begin(), kThreeBoneSkeleton.end()));
+    TestRootPaths roots{tree.str("game"), tree.str("root/"), tree.str("cache")};
+    FileResourceManager files{"skeletongame"};
+    SkeletonManager manager;
+    auto* figure = static_cast<Skeleton*>(manager.createOrRetrieve("actor/figure.skel", Resource::Automatic));
+    ASSERT_TRUE(figure->load());
+    EXPECT_EQ(figure->getNumBones(), 3);
+    EXPECT_EQ(figure->getBone("b_head")->getParent()->getName(), "spine");
+    auto* missing = static_cast<Skeleton*>(manager.createOrRetrieve("actor/missing.skel", Resource::Automatic));
+    EXPECT_FALSE(missing->load());
+    EXPECT_NE(missing->getState(), Resource::Loaded);
+    EXPECT_EQ(missing->getNumBones(), 0);
+    manager.releaseResource(figure, false);
+    manager.releaseResource(missing, false);
 }
 }
