@@ -3,6 +3,8 @@
 #include "engine/animation/Animation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ZEPH
 {
@@ -37,8 +39,12 @@ void AnimState::frameMove(std::int32_t elapsed)
 {
     if (!m_bEnable)
         return;
-    const auto advanced = std::int64_t(m_nTimePosition) + static_cast<std::int64_t>(float(elapsed) * m_fTimeScale);
-    std::uint64_t time = advanced < 0 ? 0 : std::uint64_t(advanced);
+    // Truncated toward zero; a speed that is not a number, or that runs beyond the clock's
+    // range, is held at the range's ends instead of converting out of range.
+    const double step = double(elapsed) * double(m_fTimeScale);
+    const double advanced = std::clamp(double(m_nTimePosition) + (std::isnan(step) ? 0.0 : std::trunc(step)), 0.0,
+                                       double(std::numeric_limits<std::uint32_t>::max()));
+    std::uint64_t time = static_cast<std::uint64_t>(advanced);
     if (m_bLoop)
         time %= std::uint64_t(m_nLength) + 1;
     else if (time > m_nLength)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace ZEPH
@@ -165,6 +166,22 @@ TEST_F(AnimationTest, StatesLoopStopAndHoldTheLastFrame)
     EXPECT_EQ(once.getTimePosition(), 2000u);
     EXPECT_FALSE(once.getEnable());
     EXPECT_EQ(once.getFrameIndex(), 59);
+
+    // Speeds that are no number or run off the clock hold it at its ends.
+    AnimState odd(animation.get());
+    odd.setEnable(true);
+    odd.setLoop(true);
+    odd.setTimePosition(100);
+    odd.setTimeScale(std::numeric_limits<float>::quiet_NaN());
+    odd.frameMove(16);
+    EXPECT_EQ(odd.getTimePosition(), 100u);
+    odd.setTimeScale(-std::numeric_limits<float>::infinity());
+    odd.frameMove(16);
+    EXPECT_EQ(odd.getTimePosition(), 0u);
+    odd.setTimeScale(-1.0f);
+    odd.setTimePosition(500);
+    odd.frameMove(200);
+    EXPECT_EQ(odd.getTimePosition(), 300u);
 }
 
 TEST_F(AnimationTest, BadStreamsAreLoggedAndLeaveNoFrames)
