@@ -1,0 +1,310 @@
+#include "engine/actor/ActorTemplateData.h"
+
+#include "engine/actor/ActorLoadError.h"
+#include "engine/actor/ActorTemplateDataManager.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/stream/DataStream.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace ZEPH
+{
+std::atomic<std::int32_t> ActorTemplateData::s_nRecordCounter{0};
+
+namespace
+{
+bool listHolds(const StringVector& list, const String& text)
+{
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+void appendMissing(StringVector& list, const StringVector& names)
+{
+    for (const String& name : names)
+    {
+        if (!listHolds(list, name))
+            list.push_back(name);
+    }
+}
+
+void appendMissingAnims(ActorTemplateData::AnimList& list, const ActorTemplateData::AnimList& names)
+{
+    for (const String& name : names)
+    {
+        if (std::find(list.begin(), list.end(), name) == list.end())
+            list.push_back(name);
+    }
+}
+}
+
+ActorTemplateData::ActorTemplateData() = default;
+
+ActorTemplateData::~ActorTemplateData() { Clear(); }
+
+std::int32_t ActorTemplateData::NextRecordId() { return ++s_nRecordCounter; }
+
+String ActorTemplateData::BodyPartKey(const String& masterName, const String& slaveName, std::int32_t lod)
+{
+    String key;
+    key.reserve(masterName.size() + slaveName.size() + 4);
+    key.append(masterName).append(".").append(slaveName).append(".").append(StringUtil::ToStringInt(lod));
+    return key;
+}
+
+bool ActorTemplateData::LoadActorFile(const String& fileName)
+{
+    std::lock_guard<std::mutex> guard(LoadMutex);
+    return loadHoldingLock(fileName);
+}
+
+void ActorTemplateData::Clear()
+{
+    std::lock_guard<std::mutex> guard(LoadMutex);
+    clearHoldingLock();
+}
+
+// A failed load clears under the lock it already holds: LoadMutex is not recursive.
+bool ActorTemplateData::loadHoldingLock(const String& fileName)
+{
+    clearHoldingLock();
+    m_strFileName = fileName;
+    FileResourceManager* files = FileResourceManager::Instance();
+    std::unique_ptr<DataStream> stream = files != nullptr ? files->openResource(fileName) : nullptr;
+    if (stream == nullptr)
+    {
+        reportActorLoadError("ActorTemplateData::LoadActorFile: ActorTemplate file [%s] not found.", fileName.c_str());
+        return false;
+    }
+    bool loaded = false;
+    try
+    {
+        // Parsed in place, so one byte more for the terminating zero.
+        std::vector<char> text(static_cast<std::size_t>(stream->size()) + 1, '\0');
+        text.resize(stream->read(text.data(), text.size() - 1) + 1);
+        text.back() = '\0';
+        loaded = parseAndMerge(fileName, std::move(text));
+    }
+    catch (const rapidxml::parse_error&)
+    {
+        loaded = false;
+    }
+    catch (const std::exception&)
+    {
+        loaded = false;
+    }
+    if (!loaded)
+        clearHoldingLock();
+    return loaded;
+}
+
+bool ActorTemplateData::parseAndMerge(const String& fileName, std::vector<char> text)
+{
+    bool parsed = false;
+    {
+        rapidxml::xml_document<char> document;
+        document.parse<rapidxml::parse_default>(text.data());
+        const XmlNode* root = document.first_node();
+        while (root != nullptr && root->type() != rapidxml::node_element)
+            root = root->next_sibling();
+        if (root == nullptr)
+        {
+            reportActorLoadError("ActorTemplateData::LoadActorFile: ActorTemplate file [%s] content is valid.",
+                                 fileName.c_str());
+            return false;
+        }
+        parsed = ParseRoot(root);
+        BodyParts = OwnBodyParts;
+        Skills = OwnSkills;
+        Anims = OwnAnims;
+    }
+    // The records hold copies; the document's text goes before the dependencies load.
+    std::vector<char>().swap(text);
+    if (!parsed)
+    {
+        reportActorLoadError("ActorTemplateData::LoadActorFile: Fail to parse file [%s]!", fileName.c_str());
+        return false;
+    }
+    if (!SubActorFiles.empty())
+    {
+        if (listHolds(SubActorFiles, fileName))
+        {
+            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] has a same name SubActor!", fileName.c_str());
+            return false;
+        }
+        if (!LoadSubActors())
+            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] fail to load SubActor!", fileName.c_str());
+    }
+    if (!ParentTemplate.empty())
+    {
+        if (ParentTemplate == fileName)
+        {
+            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] has a same name ParentTemplate!",
+                                 fileName.c_str());
+            return false;
+        }
+        if (!LoadParentTemplate())
+        {
+            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] fail to load ParentTemplate [%s]!",
+                                 fileName.c_str(), ParentTemplate.c_str());
+            return false;
+        }
+    }
+    ResolveBodyPartLods();
+    IsLoaded.exchange(true);
+    return true;
+}
+
+bool ActorTemplateData::reachedThroughFile(const String& fileName) const
+{
+    return fileName == m_strFileName || listHolds(m_fileChain, fileName);
+}
+
+ActorTemplateData* ActorTemplateData::dependencyFor(ActorTemplateDataManager& manager, const String& fileName,
+                                                    bool asParent, const StringVector& nameChain)
+{
+    StringVector fileChain = m_fileChain;
+    fileChain.push_back(m_strFileName);
+    if (ActorTemplateData* cached = manager.findCached(fileName))
+    {
+        if (cached->IsLoaded.load())
+        {
+            appendMissing(asParent ? cached->ParentChain : cached->SubActorChain, nameChain);
+            return cached;
+        }
+        // Cached by the stream-thread path but not loaded yet: merging it now would inherit
+        // nothing, so it loads here. One that another thread is loading right now is not waited
+        // for, as that thread may be waiting for the manager's lock held here.
+        if (!cached->LoadMutex.try_lock())
+            return nullptr;
+        std::lock_guard<std::mutex> guard(cached->LoadMutex, std::adopt_lock);
+        if (cached->IsLoaded.load())
+            return cached;
+        appendMissing(asParent ? cached->ParentChain : cached->SubActorChain, nameChain);
+        cached->m_fileChain = std::move(fileChain);
+        return cached->loadHoldingLock(fileName) ? cached : nullptr;
+    }
+    auto fresh = std::make_unique<ActorTemplateData>();
+    (asParent ? fresh->ParentChain : fresh->SubActorChain) = nameChain;
+    fresh->m_fileChain = std::move(fileChain);
+    if (!fresh->LoadActorFile(fileName))
+        return nullptr;
+    return manager.cache(fileName, std::move(fresh));
+}
+
+bool ActorTemplateData::LoadSubActors()
+{
+    ActorTemplateDataManager* manager = ActorTemplateDataManager::Instance();
+    if (manager == nullptr)
+        return false;
+    const StringVector files = SubActorFiles;
+    for (const String& file : files)
+    {
+        if (file.empty() || file == Name || listHolds(SubActorChain, file) || reachedThroughFile(file))
+            continue;
+        StringVector chain = SubActorChain;
+        chain.push_back(Name);
+        std::lock_guard<std::recursive_mutex> guard(manager->m_lock);
+        const ActorTemplateData* sub = dependencyFor(*manager, file, false, chain);
+        if (sub == nullptr)
+            continue;
+        for (const auto& [key, part] : sub->BodyParts)
+            BodyParts[key] = part;
+        for (const auto& [name, skill] : sub->Skills)
+            Skills[name] = skill;
+        appendMissingAnims(Anims, sub->Anims);
+    }
+    return true;
+}
+
+bool ActorTemplateData::LoadParentTemplate()
+{
+    ActorTemplateDataManager* manager = ActorTemplateDataManager::Instance();
+    if (manager == nullptr || ParentTemplate.empty() || ParentTemplate == Name || listHolds(ParentChain, ParentTemplate) ||
+        reachedThroughFile(ParentTemplate))
+        return false;
+    StringVector chain = ParentChain;
+    chain.push_back(Name);
+    std::lock_guard<std::recursive_mutex> guard(manager->m_lock);
+    const ActorTemplateData* parent = dependencyFor(*manager, ParentTemplate, true, chain);
+    if (parent == nullptr)
+        return false;
+    Originalscale = parent->Originalscale;
+    AttackScale = parent->AttackScale;
+    SelectedRingSize = parent->SelectedRingSize;
+    TextHeight = parent->TextHeight;
+    IsShowShadow = parent->IsShowShadow;
+    WoundBone = parent->WoundBone;
+    WoundAngle = parent->WoundAngle;
+    SoundSet = parent->SoundSet;
+    Alpha = parent->Alpha;
+    if (!HasSkeleton)
+        Skeleton = parent->Skeleton;
+    const bool inheritAll = TemplateType == "all";
+    for (const auto& [key, part] : parent->BodyParts)
+    {
+        if (inheritAll || part->MasterName == "gun")
+            BodyParts.try_emplace(key, part);
+    }
+    for (const auto& [name, skill] : parent->Skills)
+        Skills.try_emplace(name, skill);
+    appendMissingAnims(Anims, parent->Anims);
+    return true;
+}
+
+void ActorTemplateData::ResolveBodyPartLods()
+{
+    for (const auto& [key, part] : BodyParts)
+    {
+        if (part->Lod == 0)
+        {
+            part->LodResolved = true;
+            part->HasLod1 = BodyParts.count(BodyPartKey(part->MasterName, part->SlaveName, 1)) != 0;
+        }
+        else if (part->Lod == 1)
+        {
+            part->LodResolved = true;
+            part->HasLod1 = true;
+        }
+    }
+}
+
+void ActorTemplateData::clearHoldingLock()
+{
+    IsLoaded.store(false);
+    OwnBodyParts.clear();
+    BodyParts.clear();
+    OwnSkills.clear();
+    Skills.clear();
+    Anims.clear();
+    OwnAnims.clear();
+    Extensions.clear();
+    SubActorFiles.clear();
+    Name.clear();
+    ParentTemplate.clear();
+    RootBoneName.clear();
+    WoundBone.clear();
+    Originalscale = Vector3(1.0f, 1.0f, 1.0f);
+    AttackScale = 1.0f;
+    SelectedRingSize = 1.0f;
+    TextHeight = 0.0f;
+    WoundAngle = 25.0f;
+    SoundSet.reset();
+}
+
+void ActorTemplateData::GetBodyPartMeshNames(const String& masterName, const String& slaveName, std::int32_t lod,
+                                             StringVector& skinMeshNames, StringVector& staticMeshFiles) const
+{
+    skinMeshNames.clear();
+    const auto found = BodyParts.find(BodyPartKey(masterName, slaveName, lod));
+    if (found == BodyParts.end())
+        return;
+    for (const auto& skin : found->second->Skins)
+        skinMeshNames.push_back(skin->MeshName);
+    for (const auto& mesh : found->second->StaticMeshes)
+        staticMeshFiles.push_back(mesh->FileName);
+}
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+#include "engine/memory/String.h"
+#include "engine/util/StringUtil.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+// The value syntax of actor template files, shared by the readers of body parts and of skills.
+// A text that does not convert gives the syntax's fallback (0, false, zero vectors, opaque
+// black), never the member's default; an absent value leaves the member alone.
+namespace ZEPH::ActorTemplateValues
+{
+using XmlNode = rapidxml::xml_node<char>;
+using XmlAttribute = rapidxml::xml_attribute<char>;
+
+inline std::string_view nameOf(const XmlNode* node) { return {node->name(), node->name_size()}; }
+inline std::string_view nameOf(const XmlAttribute* attribute) { return {attribute->name(), attribute->name_size()}; }
+inline String textOf(const XmlAttribute* attribute) { return String(attribute->value(), attribute->value_size()); }
+
+// Element children only: text inside an element makes data nodes beside them.
+inline const XmlNode* firstChildElement(const XmlNode* parent)
+{
+    const XmlNode* child = parent->first_node();
+    while (child != nullptr && child->type() != rapidxml::node_element)
+        child = child->next_sibling();
+    return child;
+}
+
+inline const XmlNode* nextSiblingElement(const XmlNode* node)
+{
+    const XmlNode* sibling = node->next_sibling();
+    while (sibling != nullptr && sibling->type() != rapidxml::node_element)
+        sibling = sibling->next_sibling();
+    return sibling;
+}
+
+// The first attribute named "value", or null.
+inline const XmlAttribute* valueAttribute(const XmlNode* element)
+{
+    for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+    {
+        if (nameOf(attribute) == "value")
+            return attribute;
+    }
+    return nullptr;
+}
+
+inline void convert(const XmlAttribute* attribute, String& value) { value = textOf(attribute); }
+inline void convert(const XmlAttribute* attribute, float& value) { value = StringUtil::ParseFloat(textOf(attribute), 0.0f); }
+inline void convert(const XmlAttribute* attribute, std::int32_t& value)
+{
+    value = StringUtil::ParseInt(textOf(attribute), 0);
+}
+inline void convert(const XmlAttribute* attribute, bool& value) { value = StringUtil::ParseBool(textOf(attribute), false); }
+inline void convert(const XmlAttribute* attribute, Vector2& value) { value = StringUtil::ParseVec2(textOf(attribute)); }
+inline void convert(const XmlAttribute* attribute, Vector3& value) { value = StringUtil::ParseVec3(textOf(attribute)); }
+inline void convert(const XmlAttribute* attribute, Vector4& value) { value = StringUtil::ParseVec4(textOf(attribute)); }
+inline void convert(const XmlAttribute* attribute, Color& value) { value = StringUtil::ParseColor(textOf(attribute)); }
+
+// Converts into the member when the name is the expected one; true when it was.
+template <typename T>
+bool readIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute, T& member)
+{
+    if (name != expected)
+        return false;
+    convert(attribute, member);
+    return true;
+}
+
+// Seconds to whole milliseconds: the product is a 32-bit float (0.7 s gives 700, where a 64-bit
+// product gives 699), truncated toward zero; beyond the int range it saturates, NaN gives 0.
+inline std::int32_t millisecondsOf(float seconds)
+{
+    const float milliseconds = seconds * 1000.0f;
+    if (std::isnan(milliseconds))
+        return 0;
+    constexpr float upper = 2147483520.0f; // the largest float below 2^31
+    if (milliseconds >= upper)
+        return std::numeric_limits<std::int32_t>::max();
+    if (milliseconds <= -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(milliseconds);
+}
+
+inline bool readMillisecondsIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute,
+                               std::int32_t& member)
+{
+    if (name != expected)
+        return false;
+    float seconds = 0.0f;
+    convert(attribute, seconds);
+    member = millisecondsOf(seconds);
+    return true;
+}
+
+// Runs read(member name, attribute) on each attribute of the element in document order.
+template <typename Read>
+void forEachAttribute(const XmlNode* element, Read read)
+{
+    for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+        read(nameOf(attribute), attribute);
+}
+
+// The child-element form: each child element a value named by its own name, the text in its
+// "value" attribute; a child without one is ignored. read(value name, attribute, child).
+template <typename Read>
+void forEachValueElement(const XmlNode* element, Read read)
+{
+    for (const XmlNode* child = firstChildElement(element); child != nullptr; child = nextSiblingElement(child))
+    {
+        if (const XmlAttribute* value = valueAttribute(child))
+            read(nameOf(child), value, child);
+    }
+}
+}
