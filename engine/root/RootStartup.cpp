@@ -1,6 +1,8 @@
 #include "engine/root/RootStartup.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/SkeletonManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
@@ -50,6 +52,10 @@ void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 // Destroyed after the scene manager's clean-up, releasing every cached template material.
 void createMeshManager(Root&, const RootConfig&) { Singleton<MeshManager>::create(); }
 void destroyMeshManager(Root&) { Singleton<MeshManager>::destroy(); }
+void createAnimManager(Root&, const RootConfig&) { Singleton<AnimManager>::create(); }
+void destroyAnimManager(Root&) { Singleton<AnimManager>::destroy(); }
+void createSkeletonManager(Root&, const RootConfig&) { Singleton<SkeletonManager>::create(); }
+void destroySkeletonManager(Root&) { Singleton<SkeletonManager>::destroy(); }
 void createRenderManager(Root&, const RootConfig&) { Singleton<RenderManager>::create(); }
 void destroyRenderManager(Root&) { Singleton<RenderManager>::destroy(); }
 
@@ -246,8 +252,8 @@ const RootStartup::Step kSteps[] = {
     {"GlobalProperty", &createGlobalProperty, &destroyGlobalProperty},
     {"ImageCodec::registerCodecs", &registerImageCodecs, &unregisterImageCodecs},
     {"MeshManager", &createMeshManager, &destroyMeshManager},
-    {"AnimManager", nullptr, nullptr},
-    {"SkeletonManager", nullptr, nullptr},
+    {"AnimManager", &createAnimManager, &destroyAnimManager},
+    {"SkeletonManager", &createSkeletonManager, &destroySkeletonManager},
     {"RenderManager", &createRenderManager, &destroyRenderManager},
     {"SceneManager", &createSceneManager, &destroySceneManager},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
