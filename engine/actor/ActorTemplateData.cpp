@@ -1,6 +1,7 @@
 #include "engine/actor/ActorTemplateData.h"
 
-#include "engine/actor/ActorLoadError.h"
+#include "engine/animation/LoadErrorNotice.h"
+#include "engine/animation/Skeleton.h"
 #include "engine/actor/ActorTemplateDataManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
@@ -76,7 +77,7 @@ bool ActorTemplateData::loadHoldingLock(const String& fileName)
     std::unique_ptr<DataStream> stream = files != nullptr ? files->openResource(fileName) : nullptr;
     if (stream == nullptr)
     {
-        reportActorLoadError("ActorTemplateData::LoadActorFile: ActorTemplate file [%s] not found.", fileName.c_str());
+        noticeLoadError("ActorTemplateData::LoadActorFile: ActorTemplate file [%s] not found.", fileName.c_str());
         return false;
     }
     bool loaded = false;
@@ -112,7 +113,7 @@ bool ActorTemplateData::parseAndMerge(const String& fileName, std::vector<char> 
             root = root->next_sibling();
         if (root == nullptr)
         {
-            reportActorLoadError("ActorTemplateData::LoadActorFile: ActorTemplate file [%s] content is valid.",
+            noticeLoadError("ActorTemplateData::LoadActorFile: ActorTemplate file [%s] content is valid.",
                                  fileName.c_str());
             return false;
         }
@@ -125,30 +126,30 @@ bool ActorTemplateData::parseAndMerge(const String& fileName, std::vector<char> 
     std::vector<char>().swap(text);
     if (!parsed)
     {
-        reportActorLoadError("ActorTemplateData::LoadActorFile: Fail to parse file [%s]!", fileName.c_str());
+        noticeLoadError("ActorTemplateData::LoadActorFile: Fail to parse file [%s]!", fileName.c_str());
         return false;
     }
     if (!SubActorFiles.empty())
     {
         if (listHolds(SubActorFiles, fileName))
         {
-            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] has a same name SubActor!", fileName.c_str());
+            noticeLoadError("ActorTemplateData::LoadActorFile: [%s] has a same name SubActor!", fileName.c_str());
             return false;
         }
         if (!LoadSubActors())
-            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] fail to load SubActor!", fileName.c_str());
+            noticeLoadError("ActorTemplateData::LoadActorFile: [%s] fail to load SubActor!", fileName.c_str());
     }
     if (!ParentTemplate.empty())
     {
         if (ParentTemplate == fileName)
         {
-            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] has a same name ParentTemplate!",
+            noticeLoadError("ActorTemplateData::LoadActorFile: [%s] has a same name ParentTemplate!",
                                  fileName.c_str());
             return false;
         }
         if (!LoadParentTemplate())
         {
-            reportActorLoadError("ActorTemplateData::LoadActorFile: [%s] fail to load ParentTemplate [%s]!",
+            noticeLoadError("ActorTemplateData::LoadActorFile: [%s] fail to load ParentTemplate [%s]!",
                                  fileName.c_str(), ParentTemplate.c_str());
             return false;
         }
@@ -306,5 +307,17 @@ void ActorTemplateData::GetBodyPartMeshNames(const String& masterName, const Str
         skinMeshNames.push_back(skin->MeshName);
     for (const auto& mesh : found->second->StaticMeshes)
         staticMeshFiles.push_back(mesh->FileName);
+}
+
+void ActorTemplateData::InitRootBone(const ZEPH::Skeleton* skeleton)
+{
+    RootBoneName.clear();
+    if (skeleton == nullptr || skeleton->getBones().empty())
+        return;
+    const Bone* first = skeleton->getBones().front();
+    if (first->getParent() == nullptr)
+        RootBoneName = first->getName();
+    if (!RootBoneName.empty())
+        RootBonePosition = first->getPosition();
 }
 }

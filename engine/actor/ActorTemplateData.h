@@ -21,6 +21,7 @@ class xml_node;
 namespace ZEPH
 {
 class ActorTemplateDataManager;
+class Skeleton;
 
 // One actor template file in memory: the values and records of the file, and the merged view
 // that actors use, which also holds what the template takes over from its sub-actor templates
@@ -91,6 +92,10 @@ public:
 
     // MasterName, ".", SlaveName, "." and the decimal level of detail: the key of the body-part maps.
     static String BodyPartKey(const String& masterName, const String& slaveName, std::int32_t lod);
+    // RootBoneName and RootBonePosition from the skeleton's first bone when that one has no
+    // parent; otherwise the name is empty and the position stays. A null skeleton has no bones.
+    void InitRootBone(const ZEPH::Skeleton* skeleton);
+
     // The shared number of body-part, skin, static-mesh and effect records: 1 for the first.
     static std::int32_t NextRecordId();
 
