@@ -18,7 +18,7 @@ std::vector<std::int32_t> blendBonesOf(const XmlAttribute* a)
 {
     std::vector<std::int32_t> bones;
     for (const String& field : StringUtil::Split(textOf(a), "-", 300))
-        bones.push_back(StringUtil::ParseInt(field, 0));
+        bones.push_back(intOf(std::string_view(field.data(), field.size())));
     return bones;
 }
 

@@ -9,6 +9,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <vector>
 
@@ -52,7 +53,9 @@ String ActorTemplateData::BodyPartKey(const String& masterName, const String& sl
 {
     String key;
     key.reserve(masterName.size() + slaveName.size() + 4);
-    key.append(masterName).append(".").append(slaveName).append(".").append(StringUtil::ToStringInt(lod));
+    char digits[12];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), lod);
+    key.append(masterName).append(".").append(slaveName).append(".").append(digits, written.ptr);
     return key;
 }
 
@@ -84,9 +87,10 @@ bool ActorTemplateData::loadHoldingLock(const String& fileName)
     try
     {
         // Parsed in place, so one byte more for the terminating zero.
-        std::vector<char> text(static_cast<std::size_t>(stream->size()) + 1, '\0');
-        text.resize(stream->read(text.data(), text.size() - 1) + 1);
-        text.back() = '\0';
+        const std::size_t capacity = static_cast<std::size_t>(stream->size());
+        std::unique_ptr<char[]> text = std::make_unique_for_overwrite<char[]>(capacity + 1);
+        text[stream->read(text.get(), capacity)] = '\0';
+        stream.reset();
         loaded = parseAndMerge(fileName, std::move(text));
     }
     catch (const rapidxml::parse_error&)
@@ -102,12 +106,12 @@ bool ActorTemplateData::loadHoldingLock(const String& fileName)
     return loaded;
 }
 
-bool ActorTemplateData::parseAndMerge(const String& fileName, std::vector<char> text)
+bool ActorTemplateData::parseAndMerge(const String& fileName, std::unique_ptr<char[]> text)
 {
     bool parsed = false;
     {
         rapidxml::xml_document<char> document;
-        document.parse<rapidxml::parse_default>(text.data());
+        document.parse<rapidxml::parse_default>(text.get());
         const XmlNode* root = document.first_node();
         while (root != nullptr && root->type() != rapidxml::node_element)
             root = root->next_sibling();
@@ -123,7 +127,7 @@ bool ActorTemplateData::parseAndMerge(const String& fileName, std::vector<char> 
         Anims = OwnAnims;
     }
     // The records hold copies; the document's text goes before the dependencies load.
-    std::vector<char>().swap(text);
+    text.reset();
     if (!parsed)
     {
         noticeLoadError("ActorTemplateData::LoadActorFile: Fail to parse file [%s]!", fileName.c_str());

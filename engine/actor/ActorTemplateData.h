@@ -153,7 +153,7 @@ public:
 
 private:
     bool loadHoldingLock(const String& fileName);
-    bool parseAndMerge(const String& fileName, std::vector<char> text);
+    bool parseAndMerge(const String& fileName, std::unique_ptr<char[]> text);
     void clearHoldingLock();
     void readRootAttributes(const XmlNode* root);
     void readBodyPart(const XmlNode* element, BodyPartMap& target);

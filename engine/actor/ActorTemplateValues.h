@@ -9,6 +9,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,17 +56,98 @@ inline const XmlAttribute* valueAttribute(const XmlNode* element)
     return nullptr;
 }
 
-inline void convert(const XmlAttribute* attribute, String& value) { value = textOf(attribute); }
-inline void convert(const XmlAttribute* attribute, float& value) { value = StringUtil::ParseFloat(textOf(attribute), 0.0f); }
-inline void convert(const XmlAttribute* attribute, std::int32_t& value)
+// Plain decimal texts ("12", "-0.25"), short enough never to leave the type's range, are read
+// with from_chars, which rounds exactly as the stream extraction of StringUtil does; every other
+// text goes through StringUtil. Template files hold tens of thousands of plain numbers.
+inline bool isPlainDecimal(std::string_view text, bool fraction, std::size_t maxLength)
 {
-    value = StringUtil::ParseInt(textOf(attribute), 0);
+    if (text.empty() || text.size() > maxLength)
+        return false;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    const std::size_t integerStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == integerStart)
+        return false;
+    if (fraction && i < text.size() && text[i] == '.')
+    {
+        const std::size_t fractionStart = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == fractionStart)
+            return false;
+    }
+    return i == text.size();
 }
+
+inline float floatOf(std::string_view text)
+{
+    float value = 0.0f;
+    if (isPlainDecimal(text, true, 20) &&
+        std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
+        return value;
+    return StringUtil::ParseFloat(String(text.data(), text.size()), 0.0f);
+}
+
+inline std::int32_t intOf(std::string_view text)
+{
+    std::int32_t value = 0;
+    if (isPlainDecimal(text, false, 9) &&
+        std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
+        return value;
+    return StringUtil::ParseInt(String(text.data(), text.size()), 0);
+}
+
+// The text split at every ',' and ' ' (no empty fields); false unless it has exactly count
+// fields, each read as a float.
+inline bool floatsOf(std::string_view text, float* values, std::size_t count)
+{
+    std::size_t fields = 0;
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        if (text[i] == ',' || text[i] == ' ')
+        {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ',' && text[end] != ' ')
+            ++end;
+        if (fields == count)
+            return false;
+        values[fields++] = floatOf(text.substr(i, end - i));
+        i = end;
+    }
+    return fields == count;
+}
+
+inline std::string_view viewOf(const XmlAttribute* attribute) { return {attribute->value(), attribute->value_size()}; }
+
+inline void convert(const XmlAttribute* attribute, String& value) { value.assign(attribute->value(), attribute->value_size()); }
+inline void convert(const XmlAttribute* attribute, float& value) { value = floatOf(viewOf(attribute)); }
+inline void convert(const XmlAttribute* attribute, std::int32_t& value) { value = intOf(viewOf(attribute)); }
 inline void convert(const XmlAttribute* attribute, bool& value) { value = StringUtil::ParseBool(textOf(attribute), false); }
-inline void convert(const XmlAttribute* attribute, Vector2& value) { value = StringUtil::ParseVec2(textOf(attribute)); }
-inline void convert(const XmlAttribute* attribute, Vector3& value) { value = StringUtil::ParseVec3(textOf(attribute)); }
-inline void convert(const XmlAttribute* attribute, Vector4& value) { value = StringUtil::ParseVec4(textOf(attribute)); }
-inline void convert(const XmlAttribute* attribute, Color& value) { value = StringUtil::ParseColor(textOf(attribute)); }
+inline void convert(const XmlAttribute* attribute, Vector2& value)
+{
+    float v[2];
+    value = floatsOf(viewOf(attribute), v, 2) ? Vector2(v[0], v[1]) : Vector2(0.0f, 0.0f);
+}
+inline void convert(const XmlAttribute* attribute, Vector3& value)
+{
+    float v[3];
+    value = floatsOf(viewOf(attribute), v, 3) ? Vector3(v[0], v[1], v[2]) : Vector3(0.0f, 0.0f, 0.0f);
+}
+inline void convert(const XmlAttribute* attribute, Vector4& value)
+{
+    float v[4];
+    value = floatsOf(viewOf(attribute), v, 4) ? Vector4(v[0], v[1], v[2], v[3]) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+inline void convert(const XmlAttribute* attribute, Color& value)
+{
+    float v[4];
+    value = floatsOf(viewOf(attribute), v, 4) ? Color(v[0], v[1], v[2], v[3]) : Color(0.0f, 0.0f, 0.0f, 1.0f);
+}
 
 // Converts into the member when the name is the expected one; true when it was.
 template <typename T>
