@@ -58,7 +58,8 @@ inline const XmlAttribute* valueAttribute(const XmlNode* element)
 
 // Plain decimal texts ("12", "-0.25"), short enough never to leave the type's range, are read
 // with from_chars, which rounds exactly as the stream extraction of StringUtil does; every other
-// text goes through StringUtil. Template files hold tens of thousands of plain numbers.
+// text goes through StringUtil. Template files hold tens of thousands of plain numbers (and
+// bools written in lower case, answered the same way).
 inline bool isPlainDecimal(std::string_view text, bool fraction, std::size_t maxLength)
 {
     if (text.empty() || text.size() > maxLength)
@@ -127,7 +128,16 @@ inline std::string_view viewOf(const XmlAttribute* attribute) { return {attribut
 inline void convert(const XmlAttribute* attribute, String& value) { value.assign(attribute->value(), attribute->value_size()); }
 inline void convert(const XmlAttribute* attribute, float& value) { value = floatOf(viewOf(attribute)); }
 inline void convert(const XmlAttribute* attribute, std::int32_t& value) { value = intOf(viewOf(attribute)); }
-inline void convert(const XmlAttribute* attribute, bool& value) { value = StringUtil::ParseBool(textOf(attribute), false); }
+inline void convert(const XmlAttribute* attribute, bool& value)
+{
+    const std::string_view text = viewOf(attribute);
+    if (text == "true" || text == "1")
+        value = true;
+    else if (text == "false" || text == "0")
+        value = false;
+    else
+        value = StringUtil::ParseBool(textOf(attribute), false);
+}
 inline void convert(const XmlAttribute* attribute, Vector2& value)
 {
     float v[2];

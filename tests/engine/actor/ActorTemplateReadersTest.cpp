@@ -1,5 +1,7 @@
 #include "tests/engine/actor/ActorTemplateTestSupport.h"
 
+#include "engine/actor/ActorTemplateValues.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -325,5 +327,35 @@ TEST(ActorTemplateDataSkills, SkillsAndTheirEvents)
     EXPECT_EQ(empty.ScaleChange, nullptr);
     EXPECT_EQ(empty.UserDefineTime, -2.0f);
     EXPECT_EQ(empty.TextMode, 0);
+}
+}
+
+namespace ZEPH
+{
+// The readers' shortcut for plain numbers answers what StringUtil answers, for every text.
+TEST(ActorTemplateDataReaders, NumbersReadAsStringUtilReadsThem)
+{
+    const char* const texts[] = {"0", "-0", "12", "-7", "1.5", "-0.25", "1.5abc", "+1", " 2", "1e3", "1e", ".5", "5.",
+                                 "0.1", "0.7", "2.3", "123456789", "1234567890", "2147483647", "2147483648",
+                                 "-2147483649", "99999999999999999999", "0.00000000000000000001", "nan", "inf",
+                                 "0x10", "1,5", "", "-", "abc", "3.4028235e38", "1e39"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const String value(text);
+        const float ours = ActorTemplateValues::floatOf(text);
+        const float theirs = StringUtil::ParseFloat(value, 0.0f);
+        EXPECT_TRUE(ours == theirs || (ours != ours && theirs != theirs)) << ours << " against " << theirs;
+        EXPECT_EQ(ActorTemplateValues::intOf(text), StringUtil::ParseInt(value, 0));
+    }
+    const char* const vectors[] = {"1 2 3", "1,2,3", "2,2 2", " 1  2 ,3 ", "1 2", "1 2 3 4", "", "1.5abc 2 x"};
+    for (const char* text : vectors)
+    {
+        SCOPED_TRACE(text);
+        float ours[3] = {};
+        const bool read = ActorTemplateValues::floatsOf(text, ours, 3);
+        const Vector3 theirs = StringUtil::ParseVec3(String(text));
+        EXPECT_EQ(read ? Vector3(ours[0], ours[1], ours[2]) : Vector3(0.0f, 0.0f, 0.0f), theirs);
+    }
 }
 }
