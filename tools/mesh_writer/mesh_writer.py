@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes ".mesh" / ".skin" files (versions 1 to 4) and ".matl" material lists.
+"""Writes ".mesh" / ".skin" files (versions 1 to 4), ".matl" material lists, and the skeleton
+(".skel") and animation (".anim") files of skinned figures (described in anim_files.py).
 
 Usage: mesh_writer.py INPUT OUTPUT [--version N]
 
-INPUT is a JSON description or a Wavefront OBJ file; OUTPUT ends with ".mesh" or ".skin". The
-layout is the engine's (engine/model/MeshStream.cpp), little-endian and packed. A description:
+INPUT is a JSON description or a Wavefront OBJ file; OUTPUT ends with ".mesh", ".skin", ".skel"
+or ".anim". The mesh layout is the engine's (engine/model/MeshStream.cpp), little-endian and
+packed. A mesh description:
 
   {"version": 2, "skinned": false,
    "sub_meshes": [{"name": "body", "texture": "body.png",
@@ -19,7 +21,8 @@ layout is the engine's (engine/model/MeshStream.cpp), little-endian and packed. 
 
 A vertex attribute is written when every vertex of its sub-mesh has it (position and "uv" are
 always written, missing ones as zeros); blend indices and weights when "skinned" is true. The
-box defaults to the vertices' box. The three extra texture names are written by version 4
+box defaults to the vertices' box. A skinned sub-mesh may give "boxes" instead of vertices
+(skinned_boxes.py): one bone each, weight 1. The three extra texture names are written by version 4
 only, the palette by skinned files of version 3 and later, and version 1 holds exactly one
 sub-mesh. With "material" the ".matl" list is written beside OUTPUT.
 
@@ -33,43 +36,13 @@ Refused (exit status 1, nothing written): names of 260 bytes or more, sub-meshes
 
 import json
 import os
-import struct
 import sys
 
-MAX_NAME = 260
+from anim_files import animation_bytes, skeleton_bytes
+from skinned_boxes import expand_boxes
+from writer_bytes import MeshError, Out
+
 MAX_VERTICES = 65536
-
-
-class MeshError(Exception):
-    pass
-
-
-class Out:
-    def __init__(self):
-        self.data = bytearray()
-
-    def u8(self, value):
-        self.data += struct.pack("<B", int(value) & 0xFF)
-
-    def u16(self, value):
-        self.data += struct.pack("<H", value)
-
-    def u32(self, value):
-        self.data += struct.pack("<I", value & 0xFFFFFFFF)
-
-    def f32(self, *values):
-        for value in values:
-            self.data += struct.pack("<f", float(value))
-
-    def zeros(self, count):
-        self.data += bytes(count)
-
-    def name(self, text, what):
-        raw = text.encode("utf-8")
-        if len(raw) >= MAX_NAME:
-            raise MeshError("%s of %d bytes: names must be shorter than %d" % (what, len(raw), MAX_NAME))
-        self.u32(len(raw))
-        self.data += raw
 
 
 def flags_of(sub_mesh):
@@ -134,7 +107,7 @@ def write_triangles_and_box(out, sub_mesh):
 def mesh_bytes(description):
     version = int(description.get("version", 2))
     skinned = bool(description.get("skinned", False))
-    sub_meshes = description.get("sub_meshes", [])
+    sub_meshes = [expand_boxes(sub_mesh) for sub_mesh in description.get("sub_meshes", [])]
     if not 1 <= version <= 4:
         raise MeshError("version %d: this writer writes versions 1 to 4" % version)
     for index, sub_mesh in enumerate(sub_meshes):
@@ -271,15 +244,21 @@ def main(arguments):
         return 2
     source, output = arguments
     try:
+        matl = None
         if source.lower().endswith(".obj"):
             description = obj_description(source, version)
         else:
             with open(source, encoding="utf-8") as text:
                 description = json.load(text)
-        data = mesh_bytes(description)
-        material = description.get("material")
-        matl = material_list_text(material) if material is not None else None
-        matl_path = material_list_path(output)
+        if output.endswith(".skel"):
+            data = skeleton_bytes(description)
+        elif output.endswith(".anim"):
+            data = animation_bytes(description, os.path.dirname(os.path.abspath(source)))
+        else:
+            data = mesh_bytes(description)
+            material = description.get("material")
+            matl = material_list_text(material) if material is not None else None
+            matl_path = material_list_path(output)
     except (MeshError, OSError, ValueError, KeyError, TypeError) as error:
         sys.stderr.write("mesh_writer: %s: %s\n" % (source, error))
         return 1
