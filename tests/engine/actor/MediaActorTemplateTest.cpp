@@ -22,7 +22,9 @@ TEST(MediaActorTemplates, TheEngineFallbacksHoldTheOneBoneSkeletonAndTheMarker)
     ActorTemplateManagerScope scope;
     const ActorTemplateData* empty = loadedMedia(scope, PELORIN_ENGINE_ACTOR_DIR, "empty.actor");
     ASSERT_NE(empty, nullptr);
-    EXPECT_TRUE(empty->HasSkeleton);
+    // The skeleton is the one the build writes from the engine media's description.
+    const std::filesystem::path engineSources(PELORIN_ENGINE_ACTOR_DIR);
+    EXPECT_TRUE(std::filesystem::exists(engineSources / (std::string(empty->Skeleton.c_str()) + ".json")));
     EXPECT_TRUE(empty->BodyParts.empty());
     EXPECT_TRUE(empty->Skills.empty());
     EXPECT_TRUE(empty->Anims.empty());
@@ -43,9 +45,15 @@ TEST(MediaActorTemplates, TheEngineFallbacksHoldTheOneBoneSkeletonAndTheMarker)
 TEST(MediaActorTemplates, TheSamplePlayerHasItsFigureAndTheSkillsTheSamplePlays)
 {
     ActorTemplateManagerScope scope;
-    const ActorTemplateData* player = loadedMedia(scope, PELORIN_SAMPLE_MODEL_DIR, "player.actor");
+    const ActorTemplateData* player = loadedMedia(scope, PELORIN_SAMPLE_ACTOR_DIR, "player.actor");
     ASSERT_NE(player, nullptr);
+    // The figure's files are those the build writes from the descriptions beside the template.
+    const std::filesystem::path sources(PELORIN_SAMPLE_ACTOR_DIR);
     EXPECT_EQ(player->Skeleton, "player.skel");
+    EXPECT_TRUE(std::filesystem::exists(sources / "player.skel.json"));
+    EXPECT_TRUE(std::filesystem::exists(sources / "player.skin.json"));
+    for (const String& anim : player->Anims)
+        EXPECT_TRUE(std::filesystem::exists(sources / (std::string(anim.c_str()) + ".json"))) << anim.c_str();
     EXPECT_EQ(player->Anims, (ActorTemplateData::AnimList{"player_idle.anim", "player_walk.anim"}));
     ASSERT_EQ(keysOf(player->BodyParts), std::vector<std::string>{"body.player.0"});
     const auto& body = *player->BodyParts.begin()->second;
