@@ -228,8 +228,8 @@ bool ActorTemplateData::LoadSubActors()
 bool ActorTemplateData::LoadParentTemplate()
 {
     ActorTemplateDataManager* manager = ActorTemplateDataManager::Instance();
-    if (manager == nullptr || ParentTemplate.empty() || ParentTemplate == Name || listHolds(ParentChain, ParentTemplate) ||
-        reachedThroughFile(ParentTemplate))
+    if (manager == nullptr || ParentTemplate.empty() || ParentTemplate == Name ||
+        listHolds(ParentChain, ParentTemplate) || reachedThroughFile(ParentTemplate))
         return false;
     StringVector chain = ParentChain;
     chain.push_back(Name);

@@ -125,7 +125,10 @@ inline bool floatsOf(std::string_view text, float* values, std::size_t count)
 
 inline std::string_view viewOf(const XmlAttribute* attribute) { return {attribute->value(), attribute->value_size()}; }
 
-inline void convert(const XmlAttribute* attribute, String& value) { value.assign(attribute->value(), attribute->value_size()); }
+inline void convert(const XmlAttribute* attribute, String& value)
+{
+    value.assign(attribute->value(), attribute->value_size());
+}
 inline void convert(const XmlAttribute* attribute, float& value) { value = floatOf(viewOf(attribute)); }
 inline void convert(const XmlAttribute* attribute, std::int32_t& value) { value = intOf(viewOf(attribute)); }
 inline void convert(const XmlAttribute* attribute, bool& value)

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (const auto& [key, part] : actor.OwnBodyParts)
     {
-        if (part == nullptr || part->SlaveName.empty() || part->MasterName.empty() || (part->Lod != 0 && part->Lod != 1))
+        if (part == nullptr || part->SlaveName.empty() || part->MasterName.empty() ||
+            (part->Lod != 0 && part->Lod != 1))
             __builtin_trap();
     }
     for (const auto& [name, skill] : actor.OwnSkills)

@@ -185,7 +185,8 @@ TEST(ActorTemplateDataManager, WhileTheStreamThreadRunsATemplateIsCachedUnloaded
     ASSERT_NE(parent, nullptr);
     EXPECT_FALSE(parent->IsLoaded.load());
     EXPECT_TRUE(parent->BodyParts.empty());
-    EXPECT_EQ(scope.manager().GetActorTemplateData("missing.actor", false), scope.manager().FindOrCreateTemplate("missing.actor"))
+    EXPECT_EQ(scope.manager().GetActorTemplateData("missing.actor", false),
+              scope.manager().FindOrCreateTemplate("missing.actor"))
         << "cached unloaded even when the file is missing";
 
     // A cached parent not loaded yet is loaded before it is merged.

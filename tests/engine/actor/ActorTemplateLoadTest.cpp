@@ -148,7 +148,8 @@ out += [a.get('Name') for a in r.findall('Anims/Anim')]
 out += [s.attrib[next(iter(s.attrib))] for s in r.find('SubActors')]
 sys.stdout.buffer.write(b'\0'.join(t.encode('utf-8') for t in out)))";
     folder.write("read.py", script);
-    const std::string python = commandOutput("python3 " + folder.pathOf("read.py") + " " + folder.pathOf("texts.actor"));
+    const std::string python =
+        commandOutput("python3 " + folder.pathOf("read.py") + " " + folder.pathOf("texts.actor"));
     ASSERT_FALSE(python.empty());
 
     ActorTemplateData data;

@@ -109,8 +109,10 @@ TEST(ActorTemplateDataReaders, ValueSyntaxAndRecordAcceptance)
               <BodyPart SlaveName="s"/><Other SlaveName="s" MasterName="m"/></BodyParts></A>)",
          [](const ActorTemplateData& d) { EXPECT_TRUE(d.OwnBodyParts.empty()); }},
         {"a duplicate key: the first body part wins",
-         R"(<A><BodyParts><BodyPart SlaveName="sword" MasterName="gun" DefaultUse="true"><Skin MeshName="first"/></BodyPart>
-              <BodyPart SlaveName="sword" MasterName="gun" LodName="0"><Skin MeshName="second"/><Skin MeshName="third"/></BodyPart>
+         R"(<A><BodyParts>
+              <BodyPart SlaveName="sword" MasterName="gun" DefaultUse="true"><Skin MeshName="first"/></BodyPart>
+              <BodyPart SlaveName="sword" MasterName="gun" LodName="0"><Skin MeshName="second"/>
+                <Skin MeshName="third"/></BodyPart>
               <BodyPart SlaveName="sword" MasterName="gun" LodName="1"/></BodyParts></A>)",
          [](const ActorTemplateData& d) {
              EXPECT_EQ(keysOf(d.OwnBodyParts), (std::vector<std::string>{"gun.sword.0", "gun.sword.1"}));
@@ -122,7 +124,8 @@ TEST(ActorTemplateDataReaders, ValueSyntaxAndRecordAcceptance)
          }},
         {"a body part's effect plays from the start without end",
          partWith(R"(<Effect><FileName value="fx.effect"/><BeginTime value="3"/><Times value="2"/>
-                     <scale value="2"/><Position_Y value="1.5"/><FollowActor value="no"/></Effect><Effect/><Effect>text</Effect>)"),
+                     <scale value="2"/><Position_Y value="1.5"/><FollowActor value="no"/></Effect>
+                     <Effect/><Effect>text</Effect>)"),
          [](const ActorTemplateData& d) {
              const auto& part = onlyPart(d);
              ASSERT_EQ(part.Effects.size(), 1u) << "an Effect without child elements adds nothing";
@@ -150,7 +153,8 @@ TEST(ActorTemplateDataReaders, ValueSyntaxAndRecordAcceptance)
              EXPECT_EQ(mesh.SpecularCoef, 0.15f);
          }},
         {"AO special UVs: the count as written, one pair per child with a value",
-         partWith(R"(<StaticMesh><AO_SpecialUVNum value="5"><UV value="0.5 0.25"/><UV/><Other value="1,1"/></AO_SpecialUVNum>
+         partWith(R"(<StaticMesh>
+                     <AO_SpecialUVNum value="5"><UV value="0.5 0.25"/><UV/><Other value="1,1"/></AO_SpecialUVNum>
                      <UseAO value="true"/><AO_UVFileName value="ao.uv"/></StaticMesh>)"),
          [](const ActorTemplateData& d) {
              const auto& mesh = *onlyPart(d).StaticMeshes.at(0);
@@ -162,15 +166,19 @@ TEST(ActorTemplateDataReaders, ValueSyntaxAndRecordAcceptance)
              EXPECT_EQ(mesh.AO_UVFileName, "ao.uv");
          }},
         {"SubActors: the first attribute of every child, whatever the names",
-         R"(<A><SubActors><Sub file="x.actor" other="no"/><Anything b="y.actor"/><None/><Sub file="x.actor"/></SubActors>
+         R"(<A><SubActors><Sub file="x.actor" other="no"/><Anything b="y.actor"/><None/>
+              <Sub file="x.actor"/></SubActors>
               <SubActors><More f=""/></SubActors></A>)",
          [](const ActorTemplateData& d) {
              EXPECT_EQ(d.SubActorFiles, (StringVector{"x.actor", "y.actor", "x.actor", ""}));
          }},
         {"Anims: each name once, in first order, an empty name too",
-         R"(<A><Anims><Anim Name="walk"/><Anim Name="idle" Name="walk"/><Anim Other="x"/><Anim Name=""/><NotAnim Name="n"/></Anims>
+         R"(<A><Anims><Anim Name="walk"/><Anim Name="idle" Name="walk"/><Anim Other="x"/><Anim Name=""/>
+              <NotAnim Name="n"/></Anims>
               <Anims><Anim Name="idle"/><Anim Name="run"/></Anims></A>)",
-         [](const ActorTemplateData& d) { EXPECT_EQ(d.OwnAnims, (ActorTemplateData::AnimList{"walk", "idle", "", "run"})); }},
+         [](const ActorTemplateData& d) {
+             EXPECT_EQ(d.OwnAnims, (ActorTemplateData::AnimList{"walk", "idle", "", "run"}));
+         }},
         {"entity references are translated", R"(<A name="a&amp;b&lt;&#65;&#x42;"/>)",
          [](const ActorTemplateData& d) { EXPECT_EQ(d.Name, "a&b<AB"); }},
     };
