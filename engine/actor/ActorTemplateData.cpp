@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string_view>
 #include <exception>
 #include <vector>
 
@@ -31,6 +33,69 @@ void appendMissing(StringVector& list, const StringVector& names)
         if (!listHolds(list, name))
             list.push_back(name);
     }
+}
+
+bool startsWith(const char* text, std::string_view prefix)
+{
+    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
+}
+
+// Past the end marker of a comment or CDATA section, or null when the text ends first.
+const char* pastMarker(const char* text, const char* marker)
+{
+    const char* found = std::strstr(text, marker);
+    return found != nullptr ? found + std::strlen(marker) : nullptr;
+}
+
+// Whether no element of the text opens deeper than maxDepth. Comments, CDATA sections and other
+// "<!" and "<?" parts are skipped as the parser skips them, quoted attribute values are passed
+// over whole, so the count never falls below the parser's nesting; it may rise above it only for
+// documents the parser refuses anyway.
+bool nestingWithin(const char* text, std::size_t maxDepth)
+{
+    std::size_t depth = 0;
+    for (const char* p = text; *p != '\0'; ++p)
+    {
+        if (*p != '<')
+            continue;
+        if (p[1] == '/')
+        {
+            depth -= depth != 0 ? 1 : 0;
+            continue;
+        }
+        if (startsWith(p, "<!--") || startsWith(p, "<![CDATA["))
+        {
+            p = pastMarker(p, p[2] == '-' ? "-->" : "]]>");
+            if (p == nullptr)
+                return true;
+            --p;
+            continue;
+        }
+        if (p[1] == '!' || p[1] == '?')
+        {
+            p = std::strchr(p, '>');
+            if (p == nullptr)
+                return true;
+            continue;
+        }
+        if (++depth > maxDepth)
+            return false;
+        char quote = '\0';
+        for (++p; *p != '\0'; ++p)
+        {
+            if (quote != '\0')
+                quote = *p == quote ? '\0' : quote;
+            else if (*p == '"' || *p == '\'')
+                quote = *p;
+            else if (*p == '>')
+                break;
+        }
+        if (*p == '\0')
+            return true;
+        if (p[-1] == '/')
+            --depth;
+    }
+    return true;
 }
 
 void appendMissingAnims(ActorTemplateData::AnimList& list, const ActorTemplateData::AnimList& names)
@@ -57,6 +122,21 @@ String ActorTemplateData::BodyPartKey(const String& masterName, const String& sl
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), lod);
     key.append(masterName).append(".").append(slaveName).append(".").append(digits, written.ptr);
     return key;
+}
+
+bool ActorTemplateData::ParseDocument(rapidxml::xml_document<char>& document, char* text)
+{
+    if (!nestingWithin(text, MaxElementDepth))
+        return false;
+    try
+    {
+        document.parse<rapidxml::parse_default>(text);
+        return true;
+    }
+    catch (const rapidxml::parse_error&)
+    {
+        return false;
+    }
 }
 
 bool ActorTemplateData::LoadActorFile(const String& fileName)
@@ -93,10 +173,6 @@ bool ActorTemplateData::loadHoldingLock(const String& fileName)
         stream.reset();
         loaded = parseAndMerge(fileName, std::move(text));
     }
-    catch (const rapidxml::parse_error&)
-    {
-        loaded = false;
-    }
     catch (const std::exception&)
     {
         loaded = false;
@@ -111,7 +187,9 @@ bool ActorTemplateData::parseAndMerge(const String& fileName, std::unique_ptr<ch
     bool parsed = false;
     {
         rapidxml::xml_document<char> document;
-        document.parse<rapidxml::parse_default>(text.get());
+        // A malformed document ends the load without a message of its own.
+        if (!ParseDocument(document, text.get()))
+            return false;
         const XmlNode* root = document.first_node();
         while (root != nullptr && root->type() != rapidxml::node_element)
             root = root->next_sibling();

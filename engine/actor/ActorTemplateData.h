@@ -16,6 +16,8 @@ namespace rapidxml
 {
 template <class Ch>
 class xml_node;
+template <class Ch>
+class xml_document;
 }
 
 namespace ZEPH
@@ -98,6 +100,11 @@ public:
 
     // The shared number of body-part, skin, static-mesh and effect records: 1 for the first.
     static std::int32_t NextRecordId();
+
+    // Parses the zero-terminated text in place; false for a malformed document, or one nested
+    // deeper than MaxElementDepth, which the recursive parser would meet with a stack overflow.
+    static constexpr std::size_t MaxElementDepth = 256;
+    static bool ParseDocument(rapidxml::xml_document<char>& document, char* text);
 
     // The readers. ParseRoot reads the root element into the own maps (and clears what it read
     // when it fails); the caller holds LoadMutex or owns the template alone. With an extension

@@ -1,5 +1,5 @@
-// Actor template documents from game archives: parsed with rapidxml and read into a template,
-// whose records must then be whole.
+// Actor template documents from game archives: parsed as the load parses them and read into a
+// template, whose records must then be whole.
 #include "engine/actor/ActorTemplateData.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -13,14 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> text(data, data + size);
     text.push_back('\0');
     rapidxml::xml_document<char> document;
-    try
-    {
-        document.parse<rapidxml::parse_default>(text.data());
-    }
-    catch (const rapidxml::parse_error&)
-    {
+    if (!ZEPH::ActorTemplateData::ParseDocument(document, text.data()))
         return 0;
-    }
     const rapidxml::xml_node<char>* root = document.first_node();
     if (root == nullptr)
         return 0;

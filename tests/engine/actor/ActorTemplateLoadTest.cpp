@@ -70,6 +70,10 @@ TEST(ActorTemplateDataLoad, FailuresReportTheirMessageLeaveTheTemplateEmptyAndDo
     folder.write("blank.actor", "  \n<!-- nothing but a comment -->\n");
     folder.write("malformed.actor", R"(<Actor name="bad"><BodyParts></Actor>)");
     folder.write("text.actor", R"(stray text <Actor name="bad"/>)");
+    std::string deep;
+    for (int i = 0; i < 300000; ++i)
+        deep += "<a>";
+    folder.write("deep.actor", deep);
     folder.write("selfsub.actor", R"(<A name="x"><SubActors><S f="selfsub.actor"/></SubActors></A>)");
     folder.write("selfparent.actor", R"(<A name="x" template="selfparent.actor"/>)");
     struct Case
@@ -82,6 +86,7 @@ TEST(ActorTemplateDataLoad, FailuresReportTheirMessageLeaveTheTemplateEmptyAndDo
         {"blank.actor", "ActorTemplateData::LoadActorFile: ActorTemplate file [blank.actor] content is valid."},
         {"malformed.actor", nullptr},
         {"text.actor", nullptr},
+        {"deep.actor", nullptr},
         {"selfsub.actor", "ActorTemplateData::LoadActorFile: [selfsub.actor] has a same name SubActor!"},
         {"selfparent.actor", "ActorTemplateData::LoadActorFile: [selfparent.actor] has a same name ParentTemplate!"},
     };

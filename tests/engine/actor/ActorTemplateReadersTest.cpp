@@ -367,3 +367,46 @@ TEST(ActorTemplateDataReaders, NumbersReadAsStringUtilReadsThem)
     }
 }
 }
+
+namespace ZEPH
+{
+// Documents nested too deep for the recursive parser are refused before it sees them; what only
+// looks deep (markup inside comments, CDATA and quoted values, closed elements) is not.
+TEST(ActorTemplateDataReaders, DocumentsNestedTooDeepAreRefused)
+{
+    const auto nested = [](std::size_t depth, const std::string& inner = "") {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += "<a x='>'>";
+        text += inner;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    std::string flat = "<r>";
+    for (int i = 0; i < 1000; ++i)
+        flat += "<b v=\"1\"/><c></c><!-- <d> --><![CDATA[<e>]]><?p <f>?>";
+    flat += "</r>";
+    struct Case
+    {
+        const char* label;
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"at the limit", nested(ActorTemplateData::MaxElementDepth), true},
+        {"one deeper", nested(ActorTemplateData::MaxElementDepth + 1), false},
+        {"deep and unclosed", nested(100000).substr(0, 100000 * 9), false},
+        {"wide, with markup in comments, CDATA and instructions", flat, true},
+        {"unclosed at the limit", nested(ActorTemplateData::MaxElementDepth - 1, "<a><!-- open"), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::vector<char> buffer(c.text.begin(), c.text.end());
+        buffer.push_back('\0');
+        rapidxml::xml_document<char> document;
+        EXPECT_EQ(ActorTemplateData::ParseDocument(document, buffer.data()), c.parses);
+    }
+}
+}

@@ -46,8 +46,7 @@ inline bool parseTemplateText(ZEPH::ActorTemplateData& data, const std::string& 
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     rapidxml::xml_document<char> document;
-    document.parse<rapidxml::parse_default>(buffer.data());
-    return data.ParseRoot(document.first_node());
+    return ZEPH::ActorTemplateData::ParseDocument(document, buffer.data()) && data.ParseRoot(document.first_node());
 }
 
 // What a command prints on its standard output.
