@@ -6,10 +6,8 @@
 
 #include <new>
 
-namespace ZEPH
+namespace ZEPH::ActorTemplateValues
 {
-using namespace ActorTemplateValues;
-
 namespace
 {
 
@@ -209,9 +207,15 @@ void readSkill(const XmlNode* element, ActorTemplateRecords::SkillMap& target)
         readSkillEvent(*skill, child);
 }
 }
+}
 
+// The value helpers are brought in per body: a using-directive at namespace scope would reach
+// the other sources of the unity batch.
+namespace ZEPH
+{
 bool ActorTemplateData::ParseSkills(const XmlNode* element, Extension* extension)
 {
+    using namespace ActorTemplateValues;
     try
     {
         SkillMap& target = extension != nullptr ? extension->Skills : OwnSkills;

@@ -26,7 +26,7 @@ bool listHolds(const StringVector& list, const String& text)
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-void appendMissing(StringVector& list, const StringVector& names)
+void appendMissingNames(StringVector& list, const StringVector& names)
 {
     for (const String& name : names)
     {
@@ -35,7 +35,7 @@ void appendMissing(StringVector& list, const StringVector& names)
     }
 }
 
-bool startsWith(const char* text, std::string_view prefix)
+bool opensWith(const char* text, std::string_view prefix)
 {
     return std::strncmp(text, prefix.data(), prefix.size()) == 0;
 }
@@ -63,7 +63,7 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
             depth -= depth != 0 ? 1 : 0;
             continue;
         }
-        if (startsWith(p, "<!--") || startsWith(p, "<![CDATA["))
+        if (opensWith(p, "<!--") || opensWith(p, "<![CDATA["))
         {
             p = pastMarker(p, p[2] == '-' ? "-->" : "]]>");
             if (p == nullptr)
@@ -255,7 +255,7 @@ ActorTemplateData* ActorTemplateData::dependencyFor(ActorTemplateDataManager& ma
     {
         if (cached->IsLoaded.load())
         {
-            appendMissing(asParent ? cached->ParentChain : cached->SubActorChain, nameChain);
+            appendMissingNames(asParent ? cached->ParentChain : cached->SubActorChain, nameChain);
             return cached;
         }
         // Cached by the stream-thread path but not loaded yet: merging it now would inherit
@@ -266,7 +266,7 @@ ActorTemplateData* ActorTemplateData::dependencyFor(ActorTemplateDataManager& ma
         std::lock_guard<std::mutex> guard(cached->LoadMutex, std::adopt_lock);
         if (cached->IsLoaded.load())
             return cached;
-        appendMissing(asParent ? cached->ParentChain : cached->SubActorChain, nameChain);
+        appendMissingNames(asParent ? cached->ParentChain : cached->SubActorChain, nameChain);
         cached->m_fileChain = std::move(fileChain);
         return cached->loadHoldingLock(fileName) ? cached : nullptr;
     }

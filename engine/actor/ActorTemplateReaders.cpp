@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <new>
 
-namespace ZEPH
+namespace ZEPH::ActorTemplateValues
 {
-using namespace ActorTemplateValues;
-
 namespace
 {
 // The surface values that skins (as attributes) and static meshes (as value elements) share,
@@ -72,9 +70,15 @@ void readStaticMeshValue(ActorTemplateData::StaticMesh& mesh, std::string_view n
     readPlacementValue(mesh, name, a) || readLookValue(mesh, name, a);
 }
 }
+}
 
+// The value helpers are brought in per body: a using-directive at namespace scope would reach
+// the other sources of the unity batch.
+namespace ZEPH
+{
 std::unique_ptr<ActorTemplateData::ActorEffect> ActorTemplateData::ParseEffect(const XmlNode* element)
 {
+    using namespace ActorTemplateValues;
     if (firstChildElement(element) == nullptr)
         return nullptr;
     auto effect = std::make_unique<ActorEffect>();
@@ -87,6 +91,7 @@ std::unique_ptr<ActorTemplateData::ActorEffect> ActorTemplateData::ParseEffect(c
 
 std::unique_ptr<ActorTemplateData::StaticMesh> ActorTemplateData::ParseStaticMesh(const XmlNode* element)
 {
+    using namespace ActorTemplateValues;
     if (firstChildElement(element) == nullptr)
         return nullptr;
     auto mesh = std::make_unique<StaticMesh>();
@@ -115,6 +120,7 @@ std::unique_ptr<ActorTemplateData::StaticMesh> ActorTemplateData::ParseStaticMes
 
 void ActorTemplateData::readBodyPart(const XmlNode* element, BodyPartMap& target)
 {
+    using namespace ActorTemplateValues;
     auto part = std::make_shared<BodyPart>();
     part->Id = NextRecordId();
     forEachAttribute(element, [&](std::string_view name, const XmlAttribute* a) {
@@ -163,6 +169,7 @@ void ActorTemplateData::readBodyPart(const XmlNode* element, BodyPartMap& target
 
 bool ActorTemplateData::ParseBodyParts(const XmlNode* element, Extension* extension)
 {
+    using namespace ActorTemplateValues;
     try
     {
         BodyPartMap& target = extension != nullptr ? extension->BodyParts : OwnBodyParts;
@@ -181,6 +188,7 @@ bool ActorTemplateData::ParseBodyParts(const XmlNode* element, Extension* extens
 
 bool ActorTemplateData::ParseAnims(const XmlNode* element, Extension* extension)
 {
+    using namespace ActorTemplateValues;
     try
     {
         AnimList& target = extension != nullptr ? extension->Anims : OwnAnims;
@@ -206,6 +214,7 @@ bool ActorTemplateData::ParseAnims(const XmlNode* element, Extension* extension)
 
 void ActorTemplateData::readRootAttributes(const XmlNode* root)
 {
+    using namespace ActorTemplateValues;
     forEachAttribute(root, [&](std::string_view name, const XmlAttribute* a) {
         if (name == "templateType")
         {
@@ -237,6 +246,7 @@ void ActorTemplateData::readRootAttributes(const XmlNode* root)
 
 bool ActorTemplateData::ParseRoot(const XmlNode* root)
 {
+    using namespace ActorTemplateValues;
     bool parsed = true;
     try
     {
