@@ -163,10 +163,17 @@ inline void convert(const XmlAttribute* attribute, Color& value)
 }
 
 // Converts into the member when the name is the expected one; true when it was.
+// Most candidates differ in length or first letter; testing those first keeps the long chains
+// of candidates cheap.
+inline bool sameName(std::string_view name, std::string_view expected)
+{
+    return name.size() == expected.size() && !name.empty() && name[0] == expected[0] && name == expected;
+}
+
 template <typename T>
 bool readIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute, T& member)
 {
-    if (name != expected)
+    if (!sameName(name, expected))
         return false;
     convert(attribute, member);
     return true;
@@ -190,7 +197,7 @@ inline std::int32_t millisecondsOf(float seconds)
 inline bool readMillisecondsIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute,
                                std::int32_t& member)
 {
-    if (name != expected)
+    if (!sameName(name, expected))
         return false;
     float seconds = 0.0f;
     convert(attribute, seconds);
