@@ -40,17 +40,48 @@ bool opensWith(const char* text, std::string_view prefix)
     return std::strncmp(text, prefix.data(), prefix.size()) == 0;
 }
 
-// Past the end marker of a comment or CDATA section, or null when the text ends first.
-const char* pastMarker(const char* text, const char* marker)
+// The last character of the end marker at or after text, or null when the text ends first.
+const char* endOfMarker(const char* text, const char* marker)
 {
     const char* found = std::strstr(text, marker);
-    return found != nullptr ? found + std::strlen(marker) : nullptr;
+    return found != nullptr ? found + std::strlen(marker) - 1 : nullptr;
 }
 
-// Whether no element of the text opens deeper than maxDepth. Comments, CDATA sections and other
-// "<!" and "<?" parts are skipped as the parser skips them, quoted attribute values are passed
-// over whole, so the count never falls below the parser's nesting; it may rise above it only for
-// documents the parser refuses anyway.
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The last character of the "<?" or "<!" construct that starts at markup, skipped exactly as the
+// parser skips it (what it skips is never counted, what it reads always is); null when the text
+// ends first.
+const char* endOfSkippedMarkup(const char* markup)
+{
+    if (markup[1] == '?')
+        return endOfMarker(markup + 2, "?>");
+    if (markup[2] == '-' && markup[3] == '-')
+        return endOfMarker(markup + 4, "-->");
+    if (opensWith(markup, "<![CDATA["))
+        return endOfMarker(markup + 9, "]]>");
+    if (!opensWith(markup, "<!DOCTYPE") || !isXmlBlank(markup[9]))
+        return std::strchr(markup + 2, '>');
+    // A document type: to its '>', over bracketed parts whole.
+    const char* p = markup + 10;
+    while (*p != '>')
+    {
+        if (*p == '\0')
+            return nullptr;
+        if (*p++ != '[')
+            continue;
+        for (int brackets = 1; brackets > 0; ++p)
+        {
+            if (*p == '\0')
+                return nullptr;
+            brackets += *p == '[' ? 1 : *p == ']' ? -1 : 0;
+        }
+    }
+    return p;
+}
+
+// Whether no element of the text opens deeper than maxDepth, counted as the parser nests them:
+// what it skips is skipped alike and quoted attribute values are passed over whole.
 bool nestingWithin(const char* text, std::size_t maxDepth)
 {
     std::size_t depth = 0;
@@ -63,32 +94,23 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
             depth -= depth != 0 ? 1 : 0;
             continue;
         }
-        if (opensWith(p, "<!--") || opensWith(p, "<![CDATA["))
-        {
-            p = pastMarker(p, p[2] == '-' ? "-->" : "]]>");
-            if (p == nullptr)
-                return true;
-            --p;
-            continue;
-        }
         if (p[1] == '!' || p[1] == '?')
         {
-            p = std::strchr(p, '>');
+            p = endOfSkippedMarkup(p);
             if (p == nullptr)
                 return true;
             continue;
         }
         if (++depth > maxDepth)
             return false;
+        // To the tag's end, over quoted values whole.
         char quote = '\0';
-        for (++p; *p != '\0'; ++p)
+        for (++p; *p != '\0' && (quote != '\0' || *p != '>'); ++p)
         {
-            if (quote != '\0')
-                quote = *p == quote ? '\0' : quote;
-            else if (*p == '"' || *p == '\'')
+            if (*p == quote)
+                quote = '\0';
+            else if (quote == '\0' && (*p == '"' || *p == '\''))
                 quote = *p;
-            else if (*p == '>')
-                break;
         }
         if (*p == '\0')
             return true;

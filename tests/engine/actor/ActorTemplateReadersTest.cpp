@@ -400,13 +400,32 @@ TEST(ActorTemplateDataReaders, DocumentsNestedTooDeepAreRefused)
         {"wide, with markup in comments, CDATA and instructions", flat, true},
         {"unclosed at the limit", nested(ActorTemplateData::MaxElementDepth - 1, "<a><!-- open"), false},
     };
-    for (const Case& c : cases)
+    // Closing tags inside what the parser skips do not close anything.
+    const char* const hidingClosers[] = {"<a><!--></a>-->", "<a><?p ></a>?>", "<a><!DOCTYPE d [></a>]>",
+                                         "<a><![CDATA[></a>]]>", "<a b='/>'>"};
+    std::vector<Case> hiding;
+    for (const char* chunk : hidingClosers)
     {
-        SCOPED_TRACE(c.label);
-        std::vector<char> buffer(c.text.begin(), c.text.end());
-        buffer.push_back('\0');
-        rapidxml::xml_document<char> document;
-        EXPECT_EQ(ActorTemplateData::ParseDocument(document, buffer.data()), c.parses);
+        for (const std::size_t depth : {ActorTemplateData::MaxElementDepth, ActorTemplateData::MaxElementDepth + 1})
+        {
+            std::string text;
+            for (std::size_t i = 0; i < depth; ++i)
+                text += chunk;
+            for (std::size_t i = 0; i < depth; ++i)
+                text += "</a>";
+            hiding.push_back({chunk, text, depth == ActorTemplateData::MaxElementDepth});
+        }
+    }
+    for (const std::vector<Case>& table : {std::vector<Case>(std::begin(cases), std::end(cases)), hiding})
+    {
+        for (const Case& c : table)
+        {
+            SCOPED_TRACE(c.label + std::string(c.parses ? " at the limit" : " past it"));
+            std::vector<char> buffer(c.text.begin(), c.text.end());
+            buffer.push_back('\0');
+            rapidxml::xml_document<char> document;
+            EXPECT_EQ(ActorTemplateData::ParseDocument(document, buffer.data()), c.parses);
+        }
     }
 }
 }
