@@ -47,6 +47,7 @@ packages=(
   libzip-dev
   rapidjson-dev
   libtinyxml2-dev
+  librapidxml-dev
   librocksdb-dev
   libbullet-dev
   libsparsehash-dev

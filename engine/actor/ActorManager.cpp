@@ -3,6 +3,7 @@
 #include "engine/actor/ActorMaterialChoice.h"
 #include "engine/actor/ActorMaterialTable.h"
 #include "engine/actor/ActorQuerySources.h"
+#include "engine/actor/ManagedActorTemplates.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/ActorFaceCompositor.h"
@@ -146,7 +147,9 @@ ActorManager::BodyPartTable ActorManager::getActorDefaultBodyPart(const String& 
 {
     BodyPartTable table;
     std::vector<ActorBodyPartInfo> parts;
-    if (m_pTemplates == nullptr || !m_pTemplates->getBodyParts(fileName, parts))
+    ManagedActorTemplates managed;
+    ActorTemplateSource* templates = m_pTemplates != nullptr ? m_pTemplates : &managed;
+    if (!templates->getBodyParts(fileName, parts))
         return table;
     for (const ActorBodyPartInfo& part : parts)
     {

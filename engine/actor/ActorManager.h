@@ -84,7 +84,8 @@ public:
     BodyPartTable getActorDefaultBodyPart(const String& fileName);
     // The member count of the merged actor of that id, 0 when there is none.
     std::int32_t getMergeActorMembers(std::int32_t id) const;
-    // Where the queries look; null (the default) finds nothing. Borrowed.
+    // Where the queries look; null (the default) reads the template manager's templates and finds
+    // nothing without one. Borrowed.
     void setActorTemplateSource(ActorTemplateSource* source) { m_pTemplates = source; }
     void setMergeActorSource(MergeActorSource* source) { m_pMergeActors = source; }
 

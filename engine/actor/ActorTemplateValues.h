@@ -1,0 +1,228 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+#include "engine/memory/String.h"
+#include "engine/util/StringUtil.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+// The value syntax of actor template files, shared by the readers of body parts and of skills.
+// A text that does not convert gives the syntax's fallback (0, false, zero vectors, opaque
+// black), never the member's default; an absent value leaves the member alone.
+namespace ZEPH::ActorTemplateValues
+{
+using XmlNode = rapidxml::xml_node<char>;
+using XmlAttribute = rapidxml::xml_attribute<char>;
+
+inline std::string_view nameOf(const XmlNode* node) { return {node->name(), node->name_size()}; }
+inline std::string_view nameOf(const XmlAttribute* attribute) { return {attribute->name(), attribute->name_size()}; }
+inline String textOf(const XmlAttribute* attribute) { return String(attribute->value(), attribute->value_size()); }
+
+// Element children only: text inside an element makes data nodes beside them.
+inline const XmlNode* firstChildElement(const XmlNode* parent)
+{
+    const XmlNode* child = parent->first_node();
+    while (child != nullptr && child->type() != rapidxml::node_element)
+        child = child->next_sibling();
+    return child;
+}
+
+inline const XmlNode* nextSiblingElement(const XmlNode* node)
+{
+    const XmlNode* sibling = node->next_sibling();
+    while (sibling != nullptr && sibling->type() != rapidxml::node_element)
+        sibling = sibling->next_sibling();
+    return sibling;
+}
+
+// The first attribute named "value", or null.
+inline const XmlAttribute* valueAttribute(const XmlNode* element)
+{
+    for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+    {
+        if (nameOf(attribute) == "value")
+            return attribute;
+    }
+    return nullptr;
+}
+
+// Plain decimal texts ("12", "-0.25"), short enough never to leave the type's range, are read
+// with from_chars, which rounds exactly as the stream extraction of StringUtil does; every other
+// text goes through StringUtil. Template files hold tens of thousands of plain numbers (and
+// bools written in lower case, answered the same way).
+inline bool isPlainDecimal(std::string_view text, bool fraction, std::size_t maxLength)
+{
+    if (text.empty() || text.size() > maxLength)
+        return false;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    const std::size_t integerStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == integerStart)
+        return false;
+    if (fraction && i < text.size() && text[i] == '.')
+    {
+        const std::size_t fractionStart = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == fractionStart)
+            return false;
+    }
+    return i == text.size();
+}
+
+inline float floatOf(std::string_view text)
+{
+    float value = 0.0f;
+    if (isPlainDecimal(text, true, 20) &&
+        std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
+        return value;
+    return StringUtil::ParseFloat(String(text.data(), text.size()), 0.0f);
+}
+
+inline std::int32_t intOf(std::string_view text)
+{
+    std::int32_t value = 0;
+    if (isPlainDecimal(text, false, 9) &&
+        std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
+        return value;
+    return StringUtil::ParseInt(String(text.data(), text.size()), 0);
+}
+
+// The text split at every ',' and ' ' (no empty fields); false unless it has exactly count
+// fields, each read as a float.
+inline bool floatsOf(std::string_view text, float* values, std::size_t count)
+{
+    std::size_t fields = 0;
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        if (text[i] == ',' || text[i] == ' ')
+        {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ',' && text[end] != ' ')
+            ++end;
+        if (fields == count)
+            return false;
+        values[fields++] = floatOf(text.substr(i, end - i));
+        i = end;
+    }
+    return fields == count;
+}
+
+inline std::string_view viewOf(const XmlAttribute* attribute) { return {attribute->value(), attribute->value_size()}; }
+
+inline void convert(const XmlAttribute* attribute, String& value)
+{
+    value.assign(attribute->value(), attribute->value_size());
+}
+inline void convert(const XmlAttribute* attribute, float& value) { value = floatOf(viewOf(attribute)); }
+inline void convert(const XmlAttribute* attribute, std::int32_t& value) { value = intOf(viewOf(attribute)); }
+inline void convert(const XmlAttribute* attribute, bool& value)
+{
+    const std::string_view text = viewOf(attribute);
+    if (text == "true" || text == "1")
+        value = true;
+    else if (text == "false" || text == "0")
+        value = false;
+    else
+        value = StringUtil::ParseBool(textOf(attribute), false);
+}
+inline void convert(const XmlAttribute* attribute, Vector2& value)
+{
+    float v[2];
+    value = floatsOf(viewOf(attribute), v, 2) ? Vector2(v[0], v[1]) : Vector2(0.0f, 0.0f);
+}
+inline void convert(const XmlAttribute* attribute, Vector3& value)
+{
+    float v[3];
+    value = floatsOf(viewOf(attribute), v, 3) ? Vector3(v[0], v[1], v[2]) : Vector3(0.0f, 0.0f, 0.0f);
+}
+inline void convert(const XmlAttribute* attribute, Vector4& value)
+{
+    float v[4];
+    value = floatsOf(viewOf(attribute), v, 4) ? Vector4(v[0], v[1], v[2], v[3]) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+inline void convert(const XmlAttribute* attribute, Color& value)
+{
+    float v[4];
+    value = floatsOf(viewOf(attribute), v, 4) ? Color(v[0], v[1], v[2], v[3]) : Color(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// Converts into the member when the name is the expected one; true when it was.
+// Most candidates differ in length or first letter; testing those first keeps the long chains
+// of candidates cheap.
+inline bool sameName(std::string_view name, std::string_view expected)
+{
+    return name.size() == expected.size() && !name.empty() && name[0] == expected[0] && name == expected;
+}
+
+template <typename T>
+bool readIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute, T& member)
+{
+    if (!sameName(name, expected))
+        return false;
+    convert(attribute, member);
+    return true;
+}
+
+// Seconds to whole milliseconds: the product is a 32-bit float (0.7 s gives 700, where a 64-bit
+// product gives 699), truncated toward zero; beyond the int range it saturates, NaN gives 0.
+inline std::int32_t millisecondsOf(float seconds)
+{
+    const float milliseconds = seconds * 1000.0f;
+    if (std::isnan(milliseconds))
+        return 0;
+    constexpr float upper = 2147483520.0f; // the largest float below 2^31
+    if (milliseconds >= upper)
+        return std::numeric_limits<std::int32_t>::max();
+    if (milliseconds <= -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(milliseconds);
+}
+
+inline bool readMillisecondsIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute,
+                               std::int32_t& member)
+{
+    if (!sameName(name, expected))
+        return false;
+    float seconds = 0.0f;
+    convert(attribute, seconds);
+    member = millisecondsOf(seconds);
+    return true;
+}
+
+// Runs read(member name, attribute) on each attribute of the element in document order.
+template <typename Read>
+void forEachAttribute(const XmlNode* element, Read read)
+{
+    for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+        read(nameOf(attribute), attribute);
+}
+
+// The child-element form: each child element a value named by its own name, the text in its
+// "value" attribute; a child without one is ignored. read(value name, attribute, child).
+template <typename Read>
+void forEachValueElement(const XmlNode* element, Read read)
+{
+    for (const XmlNode* child = firstChildElement(element); child != nullptr; child = nextSiblingElement(child))
+    {
+        if (const XmlAttribute* value = valueAttribute(child))
+            read(nameOf(child), value, child);
+    }
+}
+}
