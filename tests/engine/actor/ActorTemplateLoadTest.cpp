@@ -52,7 +52,7 @@ TEST(ActorTemplateDataLoad, AGoodFileLoadsAndTheMergedMapsHoldTheOwnOnes)
     data.GetBodyPartMeshNames("m", "s", 1, skins, statics);
     EXPECT_TRUE(skins.empty());
 
-    // Clear keeps what the Part keeps.
+    // Clear keeps the skeleton, the alpha and the parent chain.
     data.Alpha = 0.5f;
     data.ParentChain = {"p"};
     data.Clear();
