@@ -195,9 +195,9 @@ TEST_F(GizmoPassTest, VerticesAreLockedUpToTheCapacityAndColoursAppendPastTheEnd
     EXPECT_NE(shape->vertexBuffer, nullptr);
     EXPECT_FALSE(shape->lockVertices(1, out)) << "after endVertices";
 
-    shape->setPartColour(1, Vector3(9, 9, 9));
-    shape->setPartColour(3, Vector3(4, 4, 4));
-    shape->setPartColour(7, Vector3(5, 5, 5));
+    shape->setPartColor(1, Vector3(9, 9, 9));
+    shape->setPartColor(3, Vector3(4, 4, 4));
+    shape->setPartColor(7, Vector3(5, 5, 5));
     EXPECT_EQ(shape->partColours, (std::vector<Vector3>{{1, 0, 0}, {9, 9, 9}, {0, 0, 1}, {4, 4, 4}, {5, 5, 5}}));
     shape->addInstanceMatrix(Matrix4::IDENTITY);
     EXPECT_EQ(shape->instanceCount(), 1u);
@@ -217,11 +217,15 @@ TEST_F(GizmoPassTest, TheTransformQueueDrawsItsVisiblePartsIndexed)
     prepare(pass, true);
 
     const std::vector<GizmoVertex> vertices = rectangle(-1, -1, 1, 1, 0);
-    const std::uint16_t indices[] = {0, 1, 2};
-    GizmoTransformRenderable shape(0);
-    shape.vertexBuffer = buffer(GPUBuffer::Vertex, vertices.data(), vertices.size() * sizeof(GizmoVertex));
-    shape.vertexCount = 6;
-    shape.indexBuffer = buffer(GPUBuffer::Index, indices, sizeof(indices));
+    std::unique_ptr<GizmoTransformRenderable> made(GizmoTransformRenderable::create(0));
+    GizmoTransformRenderable& shape = *made;
+    shape.beginVertices();
+    float* out = nullptr;
+    ASSERT_TRUE(shape.lockVertices(6, out));
+    std::memcpy(out, vertices.data(), vertices.size() * sizeof(GizmoVertex));
+    shape.endVertices();
+    shape.setIndices({0, 1, 2});
+    shape.scale = 1.0f;
     for (int i = 0; i < 7; ++i)
         shape.partMatrices.push_back(Matrix4::IDENTITY);
     shape.partColours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {0.5f, 0.5f, 0.5f}};
@@ -293,7 +297,7 @@ TEST_F(GizmoPassTest, ABarBehindABoxShowsItsHiddenHalfFaintlyOverTheBox)
     Renderable* box = quad("Scene", colourMaterial(Color(0, 0, 1, 1), true), -1, -1, 0, 1, 0.0f);
     // The bar: across the whole view, behind the box.
     std::unique_ptr<GizmoTransformRenderable2> bar = gizmo(0, 1, rectangle(-1, -0.25f, 1, 0.25f, 0.5f));
-    bar->setPartColour(0, Vector3(1, 0, 0));
+    bar->setPartColor(0, Vector3(1, 0, 0));
     beginTarget();
     box->render(*m_pRenderer);
     pass.addRenderable(bar.get());
