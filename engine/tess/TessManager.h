@@ -108,6 +108,7 @@ public:
         GizmoRenderQueue* gizmo = nullptr;
         GizmoTransformRenderQueue2* transparentGizmo = nullptr;
         PureColorBlockRenderer* pureColorBlock = nullptr;
+        TessPictureFactory* pictureFactory = nullptr;
         GizmoTransformRenderQueue* gizmoTransform = nullptr;
     };
 
