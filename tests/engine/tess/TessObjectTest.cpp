@@ -1,7 +1,10 @@
 // The sky-type objects: their render states, geometry bookkeeping and when they draw.
 #include "TessPassesFixture.h"
 
+#include "tests/engine/gles2/GLES2ProgramInterface.h"
+
 #include "engine/gles2/GLES2GPUBuffer.h"
+#include "engine/gles2/GLES2ShaderProgram.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
@@ -13,6 +16,8 @@
 #include "engine/tess/TessObjectVolumetricCloud.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace ZEPH
 {
@@ -479,5 +484,55 @@ TEST_F(TessObjectTest, OnlyTheVolumetricCloudDrawsInTheExtraPassAndItsCompositeN
     EXPECT_EQ(blend.srcBlend, BlendState::BF_ONE);
     EXPECT_EQ(blend.dstBlend, BlendState::BF_INV_SRC_ALPHA);
     targets.destroyRenderTarget(TessObject_VolumetricCloud::CloudTarget);
+}
+}
+
+namespace ZEPH
+{
+TEST_F(TessObjectTest, EachProgramTakesWhatItsMaterialSendsAndShadesWithIt)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    struct Contract
+    {
+        Material* material;
+        std::set<std::string> attributes;
+        // Those that carry the shading.
+        std::set<std::string> required;
+    };
+    TessObject_VolumetricCloud* volumetric = m_pTess->createTessObjectVolumetricCloud();
+    const std::set<std::string> position = {"inPosition"};
+    const std::set<std::string> coloured = {"inPosition", "inColor"};
+    const std::set<std::string> textured = {"inPosition", "inTexCoord"};
+    const Contract contracts[] = {
+        {m_pTess->createTessObjectSky()->getMaterial(), position, {"matWorld", "matWVP", "ambient", "fogParam"}},
+        {m_pTess->createTessObjectCloud()->getMaterial(), coloured, {"matWVP", "ambient", "fogParam"}},
+        {m_pTess->createTessObjectGlow()->getMaterial(), coloured, {"matWorld", "matWVP", "ambient"}},
+        {m_pTess->createTessObjectSun()->getMaterial(), textured, {"matWorld", "matWVP", "texSampler", "ambient"}},
+        {m_pTess->createTessObjectPoisonCircle()->getMaterial(), textured, {"texSampler", "ambient"}},
+        {m_pTess->createTessObjectSkybox()->getMaterial(), position,
+         {"matRotate", "matWorld", "matWVP", "texSamplerA", "texSamplerB", "transition", "brightness"}},
+        {volumetric->getMaterial(), position, {"matWorld", "matWVP", "texSampler", "screenSize"}},
+        {volumetric->getCloudMaterial(), position,
+         {"matWorld", "matWVP", "fogParam", "texSampler", "cameraPosition", "cloudHeightMin", "cloudHeightMax",
+          "currTime", "density", "colorMin", "colorMax"}},
+    };
+    for (const Contract& contract : contracts)
+    {
+        SCOPED_TRACE(contract.material->getName().c_str());
+        ShaderProgram* program = contract.material->getShaderProgram();
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->bind());
+        std::set<std::string> sent = contract.attributes;
+        for (const ShaderProgram::ShaderParam& param : contract.material->getShaderParams())
+            sent.insert(param.name.c_str());
+        const auto active = activeProgramInterface(static_cast<GLES2ShaderProgram*>(program)->getGLHandle());
+        for (const auto& [name, type] : active)
+            EXPECT_EQ(sent.count(name), 1u) << name << " is not sent";
+        for (const std::string& needed : contract.required)
+            EXPECT_EQ(active.count(needed), 1u) << needed << " is not active";
+        for (const std::string& attribute : contract.attributes)
+            EXPECT_EQ(active.count(attribute), 1u) << attribute << " is not active";
+    }
 }
 }
