@@ -10,6 +10,7 @@
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -210,8 +211,13 @@ void TessObject::addQuad(const Vector3& a, const Vector3& b, const Vector3& c, c
         m_nQuadCapacity += GrowthQuads;
     }
     writeQuad(a, b, c, d);
-    for (const Vector3* corner : {&a, &b, &c, &d})
-        m_boundingBox.mergePoint(*corner);
+    // The quad's own bounds first: two merges instead of four.
+    const Vector3 low(std::min(std::min(a.x, b.x), std::min(c.x, d.x)), std::min(std::min(a.y, b.y), std::min(c.y, d.y)),
+                      std::min(std::min(a.z, b.z), std::min(c.z, d.z)));
+    const Vector3 high(std::max(std::max(a.x, b.x), std::max(c.x, d.x)),
+                       std::max(std::max(a.y, b.y), std::max(c.y, d.y)), std::max(std::max(a.z, b.z), std::max(c.z, d.z)));
+    m_boundingBox.mergePoint(low);
+    m_boundingBox.mergePoint(high);
     ++m_nQuadCount;
 }
 

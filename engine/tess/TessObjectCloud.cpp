@@ -82,8 +82,8 @@ void TessObject_Cloud::endPolygon()
     {
         if (subset.quadCount == 0 || subset.vertexBuffer == nullptr)
             continue;
-        Buffer data(std::uint32_t(subset.quadCount) * kCloudQuadBytes, subset.vertices.get(), false);
-        subset.vertexBuffer->updateData(0, data);
+        // In place: the buffer keeps the size of a full subset.
+        subset.vertexBuffer->updateSubData(0, std::uint32_t(subset.quadCount) * kCloudQuadBytes, subset.vertices.get());
     }
     Renderer* renderer = Renderer::current();
     if (renderInput != nullptr || renderer == nullptr)

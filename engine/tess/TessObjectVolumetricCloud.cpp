@@ -161,8 +161,11 @@ void TessObject_VolumetricCloud::buildBox(float height, bool build)
             setFloatAt(quadAt(m_nBoxFirstQuad + kSideQuads) + corner * m_nVertexSize, 1, height);
         if (m_pVertexBuffer != nullptr)
         {
-            Buffer data(m_nQuadCount * 4 * m_nVertexSize, m_pVertices.get(), false);
-            m_pVertexBuffer->updateData(0, data);
+            const std::uint32_t bytes = m_nQuadCount * 4 * m_nVertexSize;
+            if (bytes <= m_pVertexBuffer->getSize())
+                m_pVertexBuffer->updateSubData(0, bytes, m_pVertices.get());
+            else
+                m_pVertexBuffer->updateData(0, Buffer(bytes, m_pVertices.get(), false));
         }
     }
     m_fLastBoxHeight = height;
