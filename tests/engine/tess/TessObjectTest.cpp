@@ -5,9 +5,11 @@
 
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
+#include "engine/render/SamplerState.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectCloud.h"
 #include "engine/tess/TessObjectPoisonCircle.h"
@@ -534,5 +536,42 @@ TEST_F(TessObjectTest, EachProgramTakesWhatItsMaterialSendsAndShadesWithIt)
         for (const std::string& attribute : contract.attributes)
             EXPECT_EQ(active.count(attribute), 1u) << attribute << " is not active";
     }
+}
+}
+
+namespace ZEPH
+{
+TEST_F(TessObjectTest, TheSkyboxReadsTheSharedMatrixAndDrawsNothingWithoutASkyTexture)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    SceneManager& scene = *Singleton<SceneManager>::create();
+    TessObject_Skybox* skybox = m_pTess->createTessObjectSkybox();
+    Matrix4 shared = Matrix4::IDENTITY;
+    shared.m[12] = 7.0f;
+    setSkyboxViewProjection(shared);
+    EXPECT_EQ(skybox->getMaterial()->findShaderParamValue("matWVP"), getSkyboxViewProjection().m);
+    EXPECT_EQ(getSkyboxViewProjection().m[12], 7.0f);
+    for (const std::int32_t unit : {0, 1})
+    {
+        const SamplerState::SamplerDesc sampler = skybox->getMaterial()->getSamplerState(unit)->getDesc();
+        EXPECT_EQ(sampler.mipFilter, SamplerState::FO_NONE);
+        EXPECT_EQ(sampler.addrUMode, SamplerState::AM_CLAMP);
+        EXPECT_EQ(sampler.addrVMode, SamplerState::AM_CLAMP);
+        EXPECT_EQ(sampler.addrWMode, SamplerState::AM_CLAMP);
+    }
+    skybox->beginPolygon();
+    quad(*skybox, 0);
+    skybox->endPolygon();
+    skybox->setSceneNode(m_pNode.get());
+    ASSERT_EQ(scene.getSkyState().skyTextureFrom, nullptr);
+    DrawStateRecorder draws;
+    m_pTess->renderBetween(0, true);
+    EXPECT_TRUE(draws.draws().empty());
+    skybox->updateFromSky();
+    EXPECT_EQ(skybox->brightness, Vector4(1, 1, 1, 1));
+    EXPECT_EQ(skybox->transition, 0.0f);
+    m_pTess->destroyBackgroundObject(skybox);
+    Singleton<SceneManager>::destroy();
 }
 }
