@@ -6,6 +6,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessSectionRenderable.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
@@ -30,15 +31,6 @@ Texture* loadTessObjectTexture(const String& name)
     if (texture != nullptr)
         texture->load();
     return texture;
-}
-
-void releaseTessObjectTexture(Texture*& texture)
-{
-    if (texture == nullptr)
-        return;
-    if (TextureManager* textures = TextureManager::Instance())
-        textures->destroyTexture(texture);
-    texture = nullptr;
 }
 
 TessObject_Glow::TessObject_Glow(TessManager* owner, const String& name) : TessObject(owner, name)
@@ -92,7 +84,7 @@ TessObject_Sun::TessObject_Sun(TessManager* owner, const String& name) : TessObj
     additive = true;
 }
 
-TessObject_Sun::~TessObject_Sun() { releaseTessObjectTexture(m_pTexture); }
+TessObject_Sun::~TessObject_Sun() { releaseTextureReference(m_pTexture); }
 
 void TessObject_Sun::initTexturedMaterial(const char* materialName)
 {
@@ -134,7 +126,7 @@ void TessObject_Sun::endPolygon()
 void TessObject_Sun::setTexture(const String& name)
 {
     Texture* texture = loadTessObjectTexture(name);
-    releaseTessObjectTexture(m_pTexture);
+    releaseTextureReference(m_pTexture);
     m_pTexture = texture;
     Material* material = getMaterial();
     if (material == nullptr)

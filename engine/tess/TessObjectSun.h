@@ -61,5 +61,4 @@ protected:
 // The texture of that name from the texture manager, loaded now; null when there is none. The
 // caller owns the reference.
 Texture* loadTessObjectTexture(const String& name);
-void releaseTessObjectTexture(Texture*& texture);
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessObjectSun.h"
+#include "engine/tesspass/TessSectionRenderable.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/texture/Texture.h"
 
@@ -49,7 +50,7 @@ TessObject_VolumetricCloud::TessObject_VolumetricCloud(TessManager* owner, const
 TessObject_VolumetricCloud::~TessObject_VolumetricCloud()
 {
     deleteCloudInput();
-    releaseTessObjectTexture(m_pNoiseTexture);
+    releaseTextureReference(m_pNoiseTexture);
 }
 
 void TessObject_VolumetricCloud::deleteCloudInput()
@@ -105,7 +106,7 @@ void TessObject_VolumetricCloud::endPolygon()
 void TessObject_VolumetricCloud::setNoiseTexture(const String& name)
 {
     Texture* texture = loadTessObjectTexture(name);
-    releaseTessObjectTexture(m_pNoiseTexture);
+    releaseTextureReference(m_pNoiseTexture);
     m_pNoiseTexture = texture;
     if (m_pCloudMaterial == nullptr)
         return;

@@ -103,6 +103,8 @@ TEST_F(TessSkyPictureTest, ASunDiscIsAddedOverTheSkyPlaneAsTheModelComputes)
                           << ": drawn " << int(drawn[i]) << ", model " << int(c.expected[i]);
         }
         EXPECT_EQ(wrong, 0);
+        // The disc dies with the test, before a material the renderer still holds as current.
+        sun->getMaterial()->clearTexture(0);
         m_pTess->destroyBackgroundObject(sun);
         m_pTess->destroyBackgroundObject(sky);
     }
