@@ -41,15 +41,6 @@ RasterizerState::RasterizerDesc rasterizerDescOf(const Material& material)
     return currentDesc(material.getRasterizerState());
 }
 
-void writeQuadPositions(std::uint8_t* quad, std::uint16_t vertexSize, const Vector3* corners)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        const float xyz[3] = {corners[i].x, corners[i].y, corners[i].z};
-        std::memcpy(quad + std::size_t(i) * vertexSize, xyz, sizeof(xyz));
-    }
-}
-
 TessObject::TessObject(TessManager* owner, const String& name)
     : AbstractRender(nullptr), m_pOwner(owner), m_pMesh(std::make_unique<Mesh>("TessObject")), m_strName(name)
 {
@@ -193,8 +184,7 @@ void TessObject::beginPolygon()
 
 void TessObject::writeQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d)
 {
-    const Vector3 corners[4] = {a, b, c, d};
-    writeQuadPositions(quadAt(m_nQuadCount), m_nVertexSize, corners);
+    writeQuadPositions(quadAt(m_nQuadCount), m_nVertexSize, a, b, c, d);
 }
 
 void TessObject::addQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d)
@@ -211,13 +201,20 @@ void TessObject::addQuad(const Vector3& a, const Vector3& b, const Vector3& c, c
         m_nQuadCapacity += GrowthQuads;
     }
     writeQuad(a, b, c, d);
-    // The quad's own bounds first: two merges instead of four.
+    // Grown in place: this runs for every quad of a layer.
     const Vector3 low(std::min(std::min(a.x, b.x), std::min(c.x, d.x)), std::min(std::min(a.y, b.y), std::min(c.y, d.y)),
                       std::min(std::min(a.z, b.z), std::min(c.z, d.z)));
     const Vector3 high(std::max(std::max(a.x, b.x), std::max(c.x, d.x)),
                        std::max(std::max(a.y, b.y), std::max(c.y, d.y)), std::max(std::max(a.z, b.z), std::max(c.z, d.z)));
-    m_boundingBox.mergePoint(low);
-    m_boundingBox.mergePoint(high);
+    if (!m_boundingBox.isValid)
+        m_boundingBox.setExtents(low, high);
+    else
+    {
+        Vector3& lowest = m_boundingBox.vMin;
+        Vector3& highest = m_boundingBox.vMax;
+        lowest = Vector3(std::min(lowest.x, low.x), std::min(lowest.y, low.y), std::min(lowest.z, low.z));
+        highest = Vector3(std::max(highest.x, high.x), std::max(highest.y, high.y), std::max(highest.z, high.z));
+    }
     ++m_nQuadCount;
 }
 

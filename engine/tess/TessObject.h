@@ -12,6 +12,8 @@
 #include "engine/scenelevel/AbstractRender.h"
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace ZEPH
@@ -133,5 +135,14 @@ DepthStencilState::DepthStencilDesc depthDescOf(const Material& material);
 RasterizerState::RasterizerDesc rasterizerDescOf(const Material& material);
 
 // Positions of a quad's four corners, each vertexSize bytes apart, at the start of each vertex.
-void writeQuadPositions(std::uint8_t* quad, std::uint16_t vertexSize, const Vector3* corners);
+inline void writeQuadPositions(std::uint8_t* quad, std::uint16_t vertexSize, const Vector3& a, const Vector3& b,
+                               const Vector3& c, const Vector3& d)
+{
+    for (const Vector3* corner : {&a, &b, &c, &d})
+    {
+        const float xyz[3] = {corner->x, corner->y, corner->z};
+        std::memcpy(quad, xyz, sizeof(xyz));
+        quad += vertexSize;
+    }
+}
 }

@@ -59,9 +59,8 @@ void TessObject_Cloud::writeQuad(const Vector3& a, const Vector3& b, const Vecto
         }
     }
     Subset& subset = m_subsets[index];
-    const Vector3 corners[4] = {a, b, c, d};
-    writeQuadPositions(subset.vertices.get() + std::size_t(m_nQuadCount % SubsetQuads) * kCloudQuadBytes, VertexSize,
-                       corners);
+    writeQuadPositions(subset.vertices.get() + std::size_t(m_nQuadCount % SubsetQuads) * kCloudQuadBytes, VertexSize, a,
+                       b, c, d);
     ++subset.quadCount;
     m_pLastSubset = &subset;
 }

@@ -100,8 +100,7 @@ void TessObject_Sun::initMaterial() { initTexturedMaterial("MaterialTessSun"); }
 
 void TessObject_Sun::writeQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d)
 {
-    const Vector3 corners[4] = {a, b, c, d};
-    writeQuadPositions(quadAt(m_nQuadCount), VertexSize, corners);
+    writeQuadPositions(quadAt(m_nQuadCount), VertexSize, a, b, c, d);
 }
 
 void TessObject_Sun::setQuadUVs(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d)
