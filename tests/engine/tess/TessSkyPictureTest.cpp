@@ -91,18 +91,7 @@ TEST_F(TessSkyPictureTest, ASunDiscIsAddedOverTheSkyPlaneAsTheModelComputes)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_pRenderer->restoreDefaultStates();
         m_pTess->endRender1(nullptr, true);
-        std::vector<std::uint8_t> drawn(std::size_t(Width) * Height * 4);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
-        ASSERT_EQ(drawn.size(), c.expected.size());
-        int wrong = 0;
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-        {
-            if (std::abs(int(drawn[i]) - int(c.expected[i])) <= 2 || wrong++ > 4)
-                continue;
-            ADD_FAILURE() << "pixel " << (i / 4) % Width << ", " << i / 4 / Width << " channel " << i % 4
-                          << ": drawn " << int(drawn[i]) << ", model " << int(c.expected[i]);
-        }
-        EXPECT_EQ(wrong, 0);
+        expectFrameLike(readFrame(), c.expected);
         // The disc dies with the test, before a material the renderer still holds as current.
         sun->getMaterial()->clearTexture(0);
         m_pTess->destroyBackgroundObject(sun);

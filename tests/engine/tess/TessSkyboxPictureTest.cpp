@@ -82,9 +82,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_pRenderer->restoreDefaultStates();
         m_pTess->renderBetween(0, true);
-        std::vector<std::uint8_t> drawn(std::size_t(Width) * Height * 4);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
-        return drawn;
+        return readFrame();
     }
 };
 }
@@ -143,17 +141,7 @@ TEST_F(TessSkyboxPictureTest, TheCubeFacesLandAsTheModelTurnsThem)
         camera.setDirection(c.look);
         camera.update();
         setSkyboxViewProjection(Camera::getSharedViewProjection());
-        const std::vector<std::uint8_t> drawn = frameAfterRenderBetween();
-        ASSERT_EQ(drawn.size(), c.expected.size());
-        int wrong = 0;
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-        {
-            if (std::abs(int(drawn[i]) - int(c.expected[i])) <= 2 || wrong++ > 4)
-                continue;
-            ADD_FAILURE() << "pixel " << (i / 4) % Width << ", " << i / 4 / Width << " channel " << i % 4
-                          << ": drawn " << int(drawn[i]) << ", model " << int(c.expected[i]);
-        }
-        EXPECT_EQ(wrong, 0);
+        expectFrameLike(frameAfterRenderBetween(), c.expected);
     }
     m_pTess->destroyBackgroundObject(skybox);
     scene.clearSky();
