@@ -63,21 +63,6 @@ struct GizmoTransformShape
     float lineWidth;
 };
 
-// The transform gizmo over indexed geometry (16-bit indices) whose parts can be hidden one by
-// one; a part past the visibility list is hidden. The owner keeps the buffers.
-struct GizmoTransformRenderable : public GizmoTransformShape, public AllocatedObject<CategorisedAllocPolicy>
-{
-    explicit GizmoTransformRenderable(std::int32_t shapeKind = 0) : GizmoTransformShape(shapeKind) {}
-
-    bool isPartVisible(std::int32_t part) const
-    {
-        return part >= 1 && static_cast<std::size_t>(part) <= partVisibility.size() && partVisibility[part - 1];
-    }
-
-    GPUBuffer* indexBuffer = nullptr;
-    std::vector<bool> partVisibility = std::vector<bool>(6, true);
-};
-
 // Gizmo meshes drawn once an instance, each with its own matrix and colour: quads of 24-byte
 // vertices through the owner's shared quad index buffer.
 struct GizmoRenderable : public AllocatedObject<CategorisedAllocPolicy>, public RebuiltQuadFill<GizmoRenderable, 96>

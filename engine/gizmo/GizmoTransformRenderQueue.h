@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/gizmo/GizmoPassBase.h"
+#include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/memory/Ref.h"
 #include "engine/model/Mesh.h"
 #include "engine/scenelevel/AbstractRender.h"

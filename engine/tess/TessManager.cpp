@@ -11,6 +11,7 @@
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessBaseRenderer.h"
 #include "engine/tess/TessObject.h"
+#include "engine/tess/TessPictureFactory.h"
 #include "engine/tesspass/EnchantItemRenderQueue.h"
 #include "engine/tesspass/EnchantSkinedRenderQueue.h"
 #include "engine/tesspass/FontRenderQueue.h"
@@ -365,6 +366,7 @@ void TessManager::deleteQueues()
     deleteSlot(m_queues.gizmo);
     deleteSlot(m_queues.transparentGizmo);
     deleteSlot(m_queues.pureColorBlock);
+    deleteSlot(m_queues.pictureFactory);
     deleteSlot(m_queues.gizmoTransform);
 }
 

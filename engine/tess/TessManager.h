@@ -33,6 +33,14 @@ class SkinedRenderQueue;
 class StandardRenderQueue;
 class TessBaseRenderer;
 class TessObject;
+class TessObject_Cloud;
+class TessObject_Glow;
+class TessObject_PoisonCircle;
+class TessObject_Sky;
+class TessObject_Skybox;
+class TessObject_Sun;
+class TessObject_VolumetricCloud;
+class TessPictureFactory;
 class TessRenderQueue;
 class Texture;
 class WaterRenderQueue;
@@ -43,7 +51,7 @@ class PureColorBlockRenderable;
 struct FontRenderable;
 struct FxRenderable;
 struct GizmoRenderable;
-struct GizmoTransformRenderable;
+class GizmoTransformRenderable;
 struct GizmoTransformRenderable2;
 struct ItemRenderable;
 struct ItemRenderMesh;
@@ -100,6 +108,7 @@ public:
         GizmoRenderQueue* gizmo = nullptr;
         GizmoTransformRenderQueue2* transparentGizmo = nullptr;
         PureColorBlockRenderer* pureColorBlock = nullptr;
+        TessPictureFactory* pictureFactory = nullptr;
         GizmoTransformRenderQueue* gizmoTransform = nullptr;
     };
 
@@ -198,6 +207,15 @@ public:
     // The values the other passes read, refreshed with them.
     const TessFrameValues& getFrameValues() const { return m_frameValues; }
 
+    // Sky-type objects, initialised and kept in the background list (sky, cloud, glow, sun,
+    // skybox) or the overlay list (poison circle, volumetric cloud) until destroyed.
+    TessObject_Sky* createTessObjectSky();
+    TessObject_Cloud* createTessObjectCloud();
+    TessObject_Glow* createTessObjectGlow();
+    TessObject_Sun* createTessObjectSun();
+    TessObject_Skybox* createTessObjectSkybox();
+    TessObject_PoisonCircle* createTessObjectPoisonCircle();
+    TessObject_VolumetricCloud* createTessObjectVolumetricCloud();
     void destroyBackgroundObject(TessObject* object);
     void destroyOverlayObject(TessObject* object);
     ObjectList& getBackgroundObjects() { return m_backgroundObjects; }

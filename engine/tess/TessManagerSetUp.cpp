@@ -7,6 +7,7 @@
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tess/TessPictureFactory.h"
 #include "engine/tesspass/EnchantItemRenderQueue.h"
 #include "engine/tesspass/EnchantSkinedRenderQueue.h"
 #include "engine/tesspass/FontRenderQueue.h"
@@ -342,6 +343,10 @@ void TessManager::createQueues()
     createMeshQueues();
     createOverlayQueues();
     makeSharedIndexBuffers();
+    m_queues.pictureFactory = new TessPictureFactory();
+    setUpPass(*m_queues.pictureFactory, "mcStandard", TessVertexLayouts::textured(), blend(),
+              depth(RenderState::CF_LESS, true), cull(RasterizerState::CULL_NONE),
+              sampler(SamplerState::FO_POINT, SamplerState::FO_LINEAR, SamplerState::AM_WRAP));
     if (m_queues.gizmoTransform == nullptr)
     {
         m_queues.gizmoTransform = new GizmoTransformRenderQueue();

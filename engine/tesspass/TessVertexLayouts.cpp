@@ -67,6 +67,11 @@ RenderInput::VertexElements textured()
     return {{Position, PF_RGB32_FLOAT}, {Colour, PF_RGBA8_UNORM}, {TexCoord, PF_RG32_FLOAT}};
 }
 
+RenderInput::VertexElements positionTexCoord()
+{
+    return {{Position, PF_RGB32_FLOAT}, {TexCoord, PF_RG32_FLOAT}};
+}
+
 RenderInput::VertexElements coloured()
 {
     return {{Position, PF_RGB32_FLOAT}, {Colour, PF_RGBA8_UNORM}};

@@ -26,6 +26,8 @@ RenderInput::VertexElements effect();
 RenderInput::VertexElements textured();
 // Position, colour: 16 bytes (line and widget passes).
 RenderInput::VertexElements coloured();
+// Position, texture coordinate: 20 bytes (sun discs and the poison circle).
+RenderInput::VertexElements positionTexCoord();
 // Position, normal: 24 bytes (gizmo passes).
 RenderInput::VertexElements positionNormal();
 }

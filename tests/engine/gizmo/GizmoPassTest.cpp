@@ -3,6 +3,7 @@
 #include "engine/gizmo/GizmoRenderQueue.h"
 #include "engine/gizmo/GizmoTransformRenderQueue.h"
 #include "engine/gizmo/GizmoTransformRenderQueue2.h"
+#include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 
 #include <initializer_list>
@@ -195,9 +196,9 @@ TEST_F(GizmoPassTest, VerticesAreLockedUpToTheCapacityAndColoursAppendPastTheEnd
     EXPECT_NE(shape->vertexBuffer, nullptr);
     EXPECT_FALSE(shape->lockVertices(1, out)) << "after endVertices";
 
-    shape->setPartColour(1, Vector3(9, 9, 9));
-    shape->setPartColour(3, Vector3(4, 4, 4));
-    shape->setPartColour(7, Vector3(5, 5, 5));
+    shape->setPartColor(1, Vector3(9, 9, 9));
+    shape->setPartColor(3, Vector3(4, 4, 4));
+    shape->setPartColor(7, Vector3(5, 5, 5));
     EXPECT_EQ(shape->partColours, (std::vector<Vector3>{{1, 0, 0}, {9, 9, 9}, {0, 0, 1}, {4, 4, 4}, {5, 5, 5}}));
     shape->addInstanceMatrix(Matrix4::IDENTITY);
     EXPECT_EQ(shape->instanceCount(), 1u);
@@ -217,11 +218,15 @@ TEST_F(GizmoPassTest, TheTransformQueueDrawsItsVisiblePartsIndexed)
     prepare(pass, true);
 
     const std::vector<GizmoVertex> vertices = rectangle(-1, -1, 1, 1, 0);
-    const std::uint16_t indices[] = {0, 1, 2};
-    GizmoTransformRenderable shape(0);
-    shape.vertexBuffer = buffer(GPUBuffer::Vertex, vertices.data(), vertices.size() * sizeof(GizmoVertex));
-    shape.vertexCount = 6;
-    shape.indexBuffer = buffer(GPUBuffer::Index, indices, sizeof(indices));
+    std::unique_ptr<GizmoTransformRenderable> made(GizmoTransformRenderable::create(0));
+    GizmoTransformRenderable& shape = *made;
+    shape.beginVertices();
+    float* out = nullptr;
+    ASSERT_TRUE(shape.lockVertices(6, out));
+    std::memcpy(out, vertices.data(), vertices.size() * sizeof(GizmoVertex));
+    shape.endVertices();
+    shape.setIndices({0, 1, 2});
+    shape.scale = 1.0f;
     for (int i = 0; i < 7; ++i)
         shape.partMatrices.push_back(Matrix4::IDENTITY);
     shape.partColours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {0.5f, 0.5f, 0.5f}};
@@ -293,7 +298,7 @@ TEST_F(GizmoPassTest, ABarBehindABoxShowsItsHiddenHalfFaintlyOverTheBox)
     Renderable* box = quad("Scene", colourMaterial(Color(0, 0, 1, 1), true), -1, -1, 0, 1, 0.0f);
     // The bar: across the whole view, behind the box.
     std::unique_ptr<GizmoTransformRenderable2> bar = gizmo(0, 1, rectangle(-1, -0.25f, 1, 0.25f, 0.5f));
-    bar->setPartColour(0, Vector3(1, 0, 0));
+    bar->setPartColor(0, Vector3(1, 0, 0));
     beginTarget();
     box->render(*m_pRenderer);
     pass.addRenderable(bar.get());
@@ -320,5 +325,94 @@ TEST_F(GizmoPassTest, TheGizmoProgramTakesWhatThePassesSend)
                                           {"alpha", GL_FLOAT},
                                           {"inPosition", GL_FLOAT_VEC3},
                                           {"inNormal", GL_FLOAT_VEC3}});
+}
+}
+
+namespace ZEPH
+{
+TEST_F(GizmoPassTest, TheIndexedGizmoDrawsItsVisiblePartsByKindThroughTheTransformQueue)
+{
+    GizmoTransformRenderQueue pass;
+    prepare(pass, true);
+    beginTarget();
+    struct Case
+    {
+        std::int32_t kind;
+        std::int32_t active;
+        std::int32_t solo;
+        std::size_t hiddenBit;
+        std::vector<int> parts;
+    };
+    const std::size_t none = 99;
+    const Case cases[] = {
+        {0, 0, 0, none, {1, 2, 3}}, {4, 2, 0, none, {2}}, {4, 0, 0, none, {}}, {0, 0, 3, none, {3}},
+        {5, 0, 3, none, {3}},       {4, 3, 3, none, {3}}, {4, 2, 3, none, {}}, {0, 0, 0, 1, {1, 3}},
+        {0, 0, 3, 2, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " active " << c.active << " solo " << c.solo
+                                          << " hidden bit " << c.hiddenBit);
+        std::unique_ptr<GizmoTransformRenderable> shape(GizmoTransformRenderable::create(c.kind));
+        EXPECT_EQ(shape->scale, 0.0f);
+        EXPECT_EQ(shape->partColours, kDefaultColours);
+        shape->beginVertices();
+        float* out = nullptr;
+        const std::vector<GizmoVertex> vertices = rectangle(-1, -1, 1, 1, 0);
+        ASSERT_TRUE(shape->lockVertices(6, out));
+        std::memcpy(out, vertices.data(), vertices.size() * sizeof(GizmoVertex));
+        shape->endVertices();
+        shape->setIndices({0, 1, 2, 3, 4, 5});
+        shape->scale = 1.0f;
+        for (int i = 0; i < 3; ++i)
+            shape->addInstanceMatrix(Matrix4::IDENTITY);
+        shape->highlightedPart = c.active;
+        shape->soloPart = c.solo;
+        shape->setPartVisible(c.hiddenBit, false);
+        pass.addRenderable(shape.get());
+        HelperDrawRecorder recorder;
+        pass.render(std::uint8_t(0));
+        pass.clearRenderables();
+        const Draws& draws = HelperDrawRecorder::draws();
+        EXPECT_EQ(partsDrawn(draws, kDefaultColours, GL_LEQUAL), c.parts);
+        for (std::size_t i = 0; i < draws.size(); ++i)
+        {
+            EXPECT_TRUE(draws[i].indexed);
+            EXPECT_FLOAT_EQ(draws[i].alpha, i % 2 == 0 ? 0.2f : 1.0f);
+        }
+    }
+}
+
+TEST_F(GizmoPassTest, TheIndexedGizmoKeepsItsBitsColoursAndVertexCapacity)
+{
+    std::unique_ptr<GizmoTransformRenderable> shape(GizmoTransformRenderable::create(1));
+    EXPECT_FLOAT_EQ(shape->lineWidth, 3.0f);
+    EXPECT_EQ(shape->topology, std::uint32_t(RenderInput::TriangleList));
+    for (std::size_t bit = 0; bit < 6; ++bit)
+        EXPECT_TRUE(shape->isPartVisible(bit));
+    shape->setPartVisible(6, true);
+    EXPECT_FALSE(shape->isPartVisible(6)) << "past the bit count";
+    shape->setPartVisible(2, false);
+    EXPECT_FALSE(shape->isPartVisible(2));
+    shape->setPartColor(10, Vector3(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(shape->partColours,
+              (std::vector<Vector3>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5f, 0.5f, 0.5f}}));
+    shape->setPartColor(0, Vector3(0, 0, 0));
+    EXPECT_EQ(shape->partColours[0], Vector3(0, 0, 0));
+
+    shape->beginVertices();
+    float* out = nullptr;
+    ASSERT_TRUE(shape->lockVertices(2048, out));
+    float* const last = out;
+    EXPECT_FALSE(shape->lockVertices(1, out));
+    EXPECT_EQ(out, last);
+    EXPECT_EQ(shape->vertexCount, 2048);
+    Matrix4 moved = Matrix4::IDENTITY;
+    moved.m[12] = 5.0f;
+    shape->addInstanceMatrix(moved);
+    EXPECT_EQ(shape->instanceCount(), 1u);
+    EXPECT_EQ(shape->getInstanceMatrix(0).m[12], 5.0f);
+    shape->clearInstanceMatrices();
+    EXPECT_EQ(shape->instanceCount(), 0u);
 }
 }

@@ -8,7 +8,7 @@
 #include "engine/tesspass/TessRootSwitches.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
-#include "engine/tess/TessObject.h"
+#include "engine/tess/TessObjectSky.h"
 #include "engine/tesspass/PureColorBlockRenderable.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
@@ -35,8 +35,10 @@ std::vector<std::uint16_t> readIndices(GPUBuffer* buffer)
     return indices;
 }
 
-class Sky : public TessObject
+class Sky : public TessObject_Sky
 {
+public:
+    Sky() : TessObject_Sky(nullptr, "") {}
 };
 
 class TessManagerTest : public GLES2TextureTest

@@ -140,18 +140,7 @@ TEST_F(TessPassPictureTest, TheFirstAndSecondPassesDrawWhatTheirModelComputes)
         m_pTess->endRender1(&c.matrix, true);
         m_pTess->endRender2(&c.matrix);
         m_pTess->endRender3(&c.matrix);
-        std::vector<std::uint8_t> drawn(std::size_t(Width) * Height * 4);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
-        ASSERT_EQ(drawn.size(), c.expected.size());
-        int wrong = 0;
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-        {
-            if (std::abs(int(drawn[i]) - int(c.expected[i])) <= 2 || wrong++ > 4)
-                continue;
-            ADD_FAILURE() << "pixel " << (i / 4) % Width << ", " << i / 4 / Width << " channel " << i % 4
-                          << ": drawn " << int(drawn[i]) << ", model " << int(c.expected[i]);
-        }
-        EXPECT_EQ(wrong, 0);
+        expectFrameLike(readFrame(), c.expected);
     }
     for (const char* name : {"Tess_Solid_low", "Tess_Transparent_UV_Anim_low"})
         programs().findShaderProgram(name)->removeMacro("ENGINE_GLES_VERSION");

@@ -8,7 +8,9 @@
 #include "engine/tesspass/TessRenderQueue.h"
 #include "engine/tesspass/TessRootSwitches.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace ZEPH
 {
@@ -45,6 +47,28 @@ protected:
         TessRenderable& renderable = section(quads, m_pTexture, kind, {}, level);
         tessQueue(level, kind)->addRenderable(&renderable);
         return renderable;
+    }
+
+    // The bound frame buffer's RGBA8 bytes, bottom row first.
+    static std::vector<std::uint8_t> readFrame()
+    {
+        std::vector<std::uint8_t> drawn(std::size_t(Width) * Height * 4);
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+        return drawn;
+    }
+    // The frame against a model's bytes, each channel within 2; the first few misses reported.
+    static void expectFrameLike(const std::vector<std::uint8_t>& drawn, const std::vector<std::uint8_t>& expected)
+    {
+        ASSERT_EQ(drawn.size(), expected.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+        {
+            if (std::abs(int(drawn[i]) - int(expected[i])) <= 2 || wrong++ > 4)
+                continue;
+            ADD_FAILURE() << "pixel " << (i / 4) % Width << ", " << i / 4 / Width << " channel " << i % 4
+                          << ": drawn " << int(drawn[i]) << ", model " << int(expected[i]);
+        }
+        EXPECT_EQ(wrong, 0);
     }
 
     Root* m_pRoot = nullptr;

@@ -13,7 +13,7 @@
 #include "engine/scene/ShadowMap.h"
 #include "engine/tess/TessBaseRenderer.h"
 #include "engine/tess/TessManager.h"
-#include "engine/tess/TessObject.h"
+#include "engine/tess/TessObjectSky.h"
 #include "engine/tesspass/FontRenderQueue.h"
 #include "engine/tesspass/TessRenderQueue.h"
 #include "engine/tesspass/TessRenderables.h"
@@ -76,11 +76,11 @@ public:
 };
 
 // A sky-type object that notes each time it is drawn or given its extra pass.
-class NotedObject : public TessObject
+class NotedObject : public TessObject_Sky
 {
 public:
     NotedObject(std::vector<std::string>& notes, std::string name, bool skybox, bool cloud)
-        : m_notes(notes), m_name(std::move(name)), m_bSkybox(skybox), m_bCloud(cloud)
+        : TessObject_Sky(nullptr, ""), m_notes(notes), m_name(std::move(name)), m_bSkybox(skybox), m_bCloud(cloud)
     {
     }
     void render(Renderer&) override { m_notes.push_back(m_name); }

@@ -1,0 +1,4 @@
+#version 310 es
+#define SKY_FOG
+#define SKY_VERTEX_COLOUR
+#include "headers/tess_sky.glsl"

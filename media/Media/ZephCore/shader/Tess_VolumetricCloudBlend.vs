@@ -1,0 +1,2 @@
+#version 310 es
+#include "headers/tess_volumetric_cloud_blend.glsl"
