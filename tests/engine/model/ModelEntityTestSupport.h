@@ -9,6 +9,7 @@
 #include "engine/model/SubMesh.h"
 #include "engine/scene/SceneNode.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,12 +49,12 @@ class ModelEntityTest : public ScenePassTest
 {
 protected:
     static constexpr const char* TemplateVertex =
-        "#version 300 es\nin vec3 inPosition;\nin vec2 inTexCoord;\nuniform mat4 matWVP;\nuniform vec4 uvParam;\n"
-        "out vec2 uv;\nvoid main() { uv = inTexCoord + uvParam.xy * 0.0; gl_Position = vec4(inPosition, 1.0) * matWVP; }\n";
+        "#version 300 es\nin vec3 inPosition;\nin vec2 inTexCoord;\nuniform mat4 matWVP;\n"
+        "out vec2 uv;\nvoid main() { uv = inTexCoord; gl_Position = vec4(inPosition, 1.0) * matWVP; }\n";
     static constexpr const char* TemplatePixel =
         "#version 300 es\nprecision highp float;\nin vec2 uv;\nuniform sampler2D texSampler;\n"
-        "uniform vec4 multiCalColor;\nout vec4 fragColor;\n"
-        "void main() { fragColor = vec4(texture(texSampler, uv).rgb * multiCalColor.rgb, 1.0); }\n";
+        "uniform vec4 multiCalColor;\nuniform vec4 naturalColor;\nout vec4 fragColor;\n"
+        "void main() { fragColor = vec4(texture(texSampler, uv).rgb * multiCalColor.rgb, naturalColor.a); }\n";
 
     void SetUp() override
     {
@@ -84,6 +85,8 @@ protected:
     {
         ShaderProgram* program =
             ShaderProgramManager::current()->createShaderProgramFromSource(name, TemplateVertex, TemplatePixel);
+        // Linked now, so that its uniforms are known while entities build.
+        program->prepare();
         Ref<Material> material = Material::create(name);
         material->setShaderProgram(program->getName());
         RasterizerState::RasterizerDesc rasterizer;
@@ -132,6 +135,12 @@ protected:
         made.setRenderType(renderType);
         made.setMaterial(m_pTemplate);
         return made;
+    }
+
+    static bool hasParamNamed(const Material& material, const std::string& name)
+    {
+        const std::vector<std::string> names = paramNames(material);
+        return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     static std::vector<std::string> paramNames(const Material& material)
