@@ -152,8 +152,10 @@ bool ModelEntity::isFullyInside(const Frustum& frustum) const
 
 float ModelEntity::getViewDepth(const Matrix4& view) const
 {
-    const Vector3 p = m_pSceneNode->getWorldPosition();
-    return p.x * view.m[2] + p.y * view.m[6] + p.z * view.m[10] + view.m[14];
+    // The world matrix brings the node's derived position up to date first.
+    const Matrix4& world = m_pSceneNode->getWorldMatrix();
+    const float x = world.m[12], y = world.m[13], z = world.m[14];
+    return x * view.m[2] + y * view.m[6] + z * view.m[10] + view.m[14];
 }
 
 std::int32_t ModelEntity::getSubMeshCount() const
