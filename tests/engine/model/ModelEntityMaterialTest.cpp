@@ -133,8 +133,7 @@ TEST_F(ModelEntityMaterialTest, BuildingTurnsTheXrayOffAndVoxelModeKeepsTheTempl
     quad->getSubMesh(0)->setTexture(0, diffuse);
     quad->getSubMesh(0)->setTexture(1, ao);
     m_pTemplate->setTexture(0, own);
-    TestModelEntity& plain = entity(quad);
-    plain.createRenderable(false, true, 0, -1);
+    TestModelEntity& plain = built(quad);
     EXPECT_EQ(plain.getRenderables()[0]->getMaterial()->getTexture(0), diffuse);
     EXPECT_EQ(plain.getRenderables()[0]->getMaterial()->getTexture(1), ao);
     TestModelEntity& voxel = entity(quad);
@@ -158,8 +157,7 @@ TEST_F(ModelEntityMaterialTest, TheMeshsMaterialListParametersAreApplied)
     Mesh* quad = mesh();
     const std::string list = R"({"MtlName":"Q","Params":{"naturalColor":{"type":"VEC4","value":"0.25 0.5 0.75 1"}}})";
     ASSERT_TRUE(quad->parseMtlText(list.data(), list.size(), "quad.matl"));
-    TestModelEntity& e = entity(quad);
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(quad);
     ASSERT_EQ(e.getRenderables().size(), 1u);
     EXPECT_EQ(e.getRenderables()[0]->getMaterial()->getShaderParamVector4("naturalColor"),
               Vector4(0.25f, 0.5f, 0.75f, 1.0f));
@@ -170,8 +168,7 @@ TEST_F(ModelEntityMaterialTest, AMeshReloadRebuildsInPlaceAndFreesWhatItReplaces
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
     Mesh* quad = mesh();
-    TestModelEntity& e = entity(quad);
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(quad);
     ASSERT_EQ(e.getRenderables().size(), 1u);
     ASSERT_EQ(e.getInputs().size(), 1u);
     quad->reload();

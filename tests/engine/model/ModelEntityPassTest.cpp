@@ -29,8 +29,7 @@ TEST_F(ModelEntityPassTest, TheOutlineIsBuiltOnceForOneColourAndNotQueuedBesideT
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    TestModelEntity& e = entity(mesh(2, {clipQuad(), clipQuad()}));
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(mesh(2, {clipQuad(), clipQuad()}));
     const Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
     e.setEdge(true, red);
     ASSERT_EQ(e.getEdgeRenderables().size(), 2u);
@@ -72,8 +71,7 @@ TEST_F(ModelEntityPassTest, ZeroAlphaOnAPartTypeQueuesOnlyItsDecals)
     for (std::int32_t type : {8, 0})
     {
         SCOPED_TRACE(type);
-        TestModelEntity& e = entity(faces, type);
-        e.createRenderable(false, true, 0, -1);
+        TestModelEntity& e = built(faces, type);
         ASSERT_EQ(e.getRenderables().size(), 2u);
         e.setAlphaColor({1.0f, 1.0f, 1.0f, 0.0f});
         e.addToRenderQueue(&queue("Scene"), 0, false, false);
@@ -93,8 +91,7 @@ TEST_F(ModelEntityPassTest, TheXrayPassNeedsTheScenesSwitch)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    TestModelEntity& e = entity(mesh());
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(mesh());
     const Vector4 green(0.0f, 1.0f, 0.0f, 1.0f);
     e.setXray(true, green);
     EXPECT_TRUE(e.isXrayOn());
@@ -110,12 +107,11 @@ TEST_F(ModelEntityPassTest, TheXrayPassNeedsTheScenesSwitch)
     EXPECT_EQ(queued("Scene"), 1u);
 }
 
-TEST_F(ModelEntityPassTest, RealShadowsStartAtAlpha08AndAMissingBloomQueueIsHarmless)
+TEST_F(ModelEntityPassTest, RealShadowsStartAtAlpha08)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    TestModelEntity& e = entity(mesh());
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(mesh());
     m_pRoot->getRenderSettings().shadow().setEnableRealtimeShadow(1.0f);
     e.setAlpha(0.79f);
     e.addToRealShadowQueue();
@@ -129,8 +125,7 @@ TEST_F(ModelEntityTest, WithoutABloomQueueTheCopiesHaveNowhereToGo)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    TestModelEntity& e = entity(mesh());
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(mesh());
     e.setUseBloom(true);
     e.addToBloomQueue();
     EXPECT_EQ(e.getBloomRenderables().size(), 1u);
@@ -141,8 +136,7 @@ TEST_F(ModelEntityPassTest, GhostsRefreshInTurnOncePerCycle)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    TestModelEntity& e = entity(mesh());
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(mesh());
     e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 2, 3);
     ASSERT_EQ(e.getGhosts().size(), 3u);
     ASSERT_EQ(e.getGhosts()[0].renderables.size(), 1u);
@@ -169,8 +163,7 @@ TEST_F(ModelEntityPassTest, BloomCopiesAreRebuiltAfterAMaterialChangeAndDrawAtLe
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    TestModelEntity& e = entity(mesh());
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(mesh());
     e.setUseBloom(true);
     e.addToBloomQueue();
     ASSERT_EQ(e.getBloomRenderables().size(), 1u);
@@ -192,8 +185,7 @@ TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDep
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    TestModelEntity& e = entity(mesh());
-    e.createRenderable(false, true, 0, -1);
+    TestModelEntity& e = built(mesh());
     EXPECT_EQ(e.getRenderQueueCached("Later"), nullptr);
     writeGameFile("RenderQueueDefine.json", renderQueueDefine({"Later"}));
     ASSERT_TRUE(m_pScene->initialize());

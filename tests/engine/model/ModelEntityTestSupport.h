@@ -137,6 +137,14 @@ protected:
         return made;
     }
 
+    // The same, built as scene owners build it.
+    TestModelEntity& built(Mesh* main, std::int32_t renderType = 0)
+    {
+        TestModelEntity& made = entity(main, renderType);
+        made.createRenderable(false, true, 0, -1);
+        return made;
+    }
+
     static bool hasParamNamed(const Material& material, const std::string& name)
     {
         const std::vector<std::string> names = paramNames(material);
