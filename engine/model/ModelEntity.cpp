@@ -2,10 +2,12 @@
 
 #include "engine/math/Frustum.h"
 #include "engine/model/Mesh.h"
+#include "engine/model/ModelTextureEvents.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/texture/TextureManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +38,21 @@ ModelEntity::~ModelEntity()
     // The batch renderers' removals come with their issues; nothing is registered with them yet.
     deleteBuiltRenderables();
     destroyXrayRenderables();
+    // Events still pending finish without the entity.
+    for (TextureLoadEvent* event : m_pendingTextureLoads)
+        event->detachEntity();
+    m_pendingTextureLoads.clear();
+    for (ExcludeFromBatchEvent* event : m_pendingBatchExclusions)
+        event->abandon();
+    m_pendingBatchExclusions.clear();
     destroyBloomRenderables();
     destroyGhosts();
     destroyEdgeRenderables();
     destroyEdgeDepthRenderables();
+    if (TextureManager* textures = TextureManager::Instance())
+        for (Texture* texture : {m_pOverrideTexture, m_pReflectTexture, m_pReflectMaskTexture})
+            if (texture != nullptr)
+                textures->releaseResource(texture, true);
     // The material may outlive the entity through other holders.
     if (m_material && m_material->getModelEntity() == this)
         m_material->setModelEntity(nullptr);
@@ -240,6 +253,8 @@ void ModelEntity::setCustomColor(const Vector4& value)
         return;
     m_drawValues.customColor = value;
     updateFinalColor();
+    // A coloured entity no longer looks like the rest of its batch.
+    excludeFromBatch(false);
 }
 
 void ModelEntity::setOverlayColor(const Vector4& value)

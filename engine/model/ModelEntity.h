@@ -31,6 +31,8 @@ class RenderQueue;
 class Renderable;
 class SceneNode;
 class Texture;
+class TextureLoadEvent;
+class ExcludeFromBatchEvent;
 
 // A mesh placed in the scene on a scene node: the main mesh and up to two lower-detail meshes,
 // drawn with clones of one template material. It owns the renderables and render inputs it
@@ -106,6 +108,19 @@ public:
         RenderableList renderables;
     };
 
+    // A texture made for a sub-mesh of the main mesh (lod 0) or of a LOD mesh, with the
+    // reference its making took.
+    struct PreparedTexture
+    {
+        Texture* texture = nullptr;
+        std::int32_t subMesh = 0;
+        std::int32_t unit = 0;
+        std::int32_t lod = 0;
+    };
+    using PreparedTextures = std::vector<PreparedTexture, SA<PreparedTexture>>;
+    // The usage every texture of an entity is made with.
+    static constexpr std::uint32_t TextureUsage = 36;
+
     // The microseconds that animate "uvParam"; a steady clock unless replaced (tests).
     using MicrosecondClock = std::function<std::int64_t()>;
     static void setMicrosecondClock(MicrosecondClock clock);
@@ -150,6 +165,48 @@ public:
     virtual Ref<Material> createXrayMaterial();
     virtual void buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
                                       InputList& inputs, std::int32_t mode, std::int32_t batchType);
+
+    // Textures: loaded now, or read on the stream thread and applied in the answers. The
+    // diffuse, ambient-occlusion, normal, extra and specular textures feed units 0 to 4.
+    void prepareTexture(bool sync, const char* callerName, std::int32_t batchType);
+    void prepareTextureForPart(bool sync, const String& partTextureName, const char* callerName,
+                               std::int32_t batchType);
+    // Always synchronous.
+    virtual void prepareTextureLOD(const char* callerName, std::int32_t batchType);
+    // The caller keeps its own reference either way.
+    virtual void applySubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit);
+    virtual void applyLODSubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit, std::int32_t lod);
+    // Makes the textures without loading them.
+    void collectTextures(PreparedTextures& list, const char* callerName);
+    virtual void collectLODTextures(PreparedTextures& list, const char* callerName, std::int32_t batchType);
+    // "*batchType%d" for a sub-mesh in that batch type; empty otherwise and for -1.
+    String getBatchTextureSuffix(std::int32_t batchType, std::int32_t subMesh) const;
+    // Leaves the static batch through the stream thread; keep true does nothing.
+    void excludeFromBatch(bool keep);
+    // The exclusion's answer: own buffers for every sub-mesh and input, no batch key any more.
+    void leaveStaticBatch();
+    void setReflectTexture(const String& name);
+    void setReflectMaskTexture(const String& name);
+    // An empty name gives the sub-meshes their own diffuse textures back.
+    void setOverrideTexture(const String& name);
+    Texture* getOverrideTexture() const { return m_pOverrideTexture; }
+    // Level 0 the diffuse textures, others their chained low-resolution textures where loaded.
+    void setTextureLevel(std::int32_t level);
+    void setSubMeshTextureWithSampler(Texture* texture, const SamplerState::SamplerDesc& sampler,
+                                      std::int32_t subMesh, std::int32_t unit);
+    void setTextureOptions(bool first, bool second)
+    {
+        m_textureOptions[0] = first;
+        m_textureOptions[1] = second;
+    }
+    bool getTextureOption(std::int32_t index) const { return m_textureOptions[index != 0 ? 1 : 0]; }
+    void setUrgentTextureLoad(bool on) { m_bUrgentTextureLoad = on; }
+    void addTextureLoadEvent(TextureLoadEvent* event) { m_pendingTextureLoads.push_back(event); }
+    void removeTextureLoadEvent(TextureLoadEvent* event);
+    void addExcludeFromBatchEvent(ExcludeFromBatchEvent* event) { m_pendingBatchExclusions.push_back(event); }
+    void removeExcludeFromBatchEvent(ExcludeFromBatchEvent* event);
+    const std::list<TextureLoadEvent*>& getPendingTextureLoads() const { return m_pendingTextureLoads; }
+    const std::list<ExcludeFromBatchEvent*>& getPendingBatchExclusions() const { return m_pendingBatchExclusions; }
 
     // Cullable: both refresh the world box first.
     bool isVisible(const Frustum& frustum) const override;
@@ -390,8 +447,26 @@ protected:
     RenderInput::VertexElements m_vertexDeclOverride;
     std::unordered_map<std::uint64_t, RenderQueue*> m_queueCache;
     Resource::ObserverHandle m_meshListener;
+    std::list<TextureLoadEvent*> m_pendingTextureLoads;
+    std::list<ExcludeFromBatchEvent*> m_pendingBatchExclusions;
+    // Each holds the reference its making took.
+    Texture* m_pOverrideTexture = nullptr;
+    Texture* m_pReflectTexture = nullptr;
+    Texture* m_pReflectMaskTexture = nullptr;
+    bool m_bUrgentTextureLoad = true;
+    bool m_textureOptions[2] = {false, false};
+    std::int32_t m_nTextureLevel = -1;
+    std::set<String> m_reportedTextureNames;
 
 private:
     void refreshWorldBox() const;
+    // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
+    std::vector<std::int32_t> textureKinds() const;
+    void postTextureLoad(std::int32_t subMesh, std::int32_t kind, std::int32_t batchType, bool urgent);
+    // Made with the entity's options, or both false; carries the sub-mesh's batch key for the type.
+    Texture* makeTexture(const String& name, std::int32_t subMesh, std::int32_t batchType, bool plainOptions) const;
+    // The reflection texture or its mask on a unit of every sub-mesh; false when it did not load.
+    bool applyReflection(const String& name, Texture*& slot, std::int32_t unit);
+    Material* mainMaterial(std::int32_t subMesh) const;
 };
 }

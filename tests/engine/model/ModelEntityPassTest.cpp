@@ -199,12 +199,12 @@ TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDep
     camera->update();
     m_pNode->setLocalPosition({0.0f, 0.0f, -100.0f});
     m_pRoot->setViewportLod(true);
-    RenderQueue scene("SortQueue");
-    e.addToRenderQueue(&scene, 3, false, false);
-    ASSERT_EQ(scene.getRenderables().size(), 1u);
-    EXPECT_NEAR(scene.getRenderables()[0]->depth, -100.0f, 1e-3f);
-    EXPECT_EQ(scene.getRenderables()[0]->key, 1) << "beyond the viewport-LOD depth";
-    EXPECT_EQ(scene.getRenderables()[0]->flag, 3);
+    RenderQueue& later = *m_pScene->getRenderQueue("Later");
+    e.addToRenderQueue(&later, 3, false, false);
+    ASSERT_EQ(later.getRenderables().size(), 1u);
+    EXPECT_NEAR(later.getRenderables()[0]->depth, -100.0f, 1e-3f);
+    EXPECT_EQ(later.getRenderables()[0]->key, 1) << "beyond the viewport-LOD depth";
+    EXPECT_EQ(later.getRenderables()[0]->flag, 3);
 }
 
 TEST_F(ModelEntityPassTest, ATexturedQuadDrawsItsFinalColour)

@@ -97,6 +97,8 @@ TEST_F(ModelEntityTest, LodSelectionFallsBackToTheNextFilledListAndDestructionDe
         GTEST_SKIP();
     CountingRenderable::alive = 0;
     {
+        // Queued renderables point back at their queue, which outlives them.
+        RenderQueue queue("LodQueue");
         TestModelEntity e(m_pNode.get());
         e.fillCounting(e.mainList(), 2);
         e.fillCounting(e.lodList(1), 2);
@@ -111,7 +113,6 @@ TEST_F(ModelEntityTest, LodSelectionFallsBackToTheNextFilledListAndDestructionDe
 
         // A frame drawn at the second level leaves every list as it was.
         e.setLodLevel(2);
-        RenderQueue queue("LodQueue");
         e.addToRenderQueue(&queue, 0, false, true);
         ASSERT_EQ(queue.getRenderables().size(), 1u);
         EXPECT_EQ(queue.getRenderables()[0], e.getLodRenderables(2)[0]);
