@@ -180,7 +180,12 @@ Ref<Material> ModelEntity::getSubMeshMaterial(std::int32_t index) const
 {
     if (index < 0 || std::size_t(index) >= m_renderables.size())
         return {};
-    return Ref<Material>(m_renderables[std::size_t(index)]->getMaterial());
+    Material* material = m_renderables[std::size_t(index)]->getMaterial();
+    if (material == nullptr)
+        return {};
+    // A new reference for the caller: wrapping a held object adds none by itself.
+    material->addRef();
+    return Ref<Material>(material);
 }
 
 bool ModelEntity::isTransparentRenderType() const
