@@ -167,13 +167,27 @@ TEST_F(ModelEntityMaterialTest, AMeshReloadRebuildsInPlaceAndFreesWhatItReplaces
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    Mesh* quad = mesh();
+    // A mesh file, so that the reload reads it again.
+    writeGameFile("reload.mesh", meshStream(2, {clipQuad()}));
+    m_meshes.push_back(std::make_unique<Mesh>("reload.mesh"));
+    Mesh* quad = m_meshes.back().get();
+    ASSERT_TRUE(quad->load());
     TestModelEntity& e = built(quad);
     ASSERT_EQ(e.getRenderables().size(), 1u);
     ASSERT_EQ(e.getInputs().size(), 1u);
+    e.setUseBloom(true);
+    e.addToBloomQueue();
+    ASSERT_EQ(e.getBloomRenderables().size(), 1u);
+    // A mark a rebuilt renderable does not carry (its address may well be reused).
+    e.getRenderables()[0]->user[0] = &e;
     quad->reload();
+    EXPECT_EQ(e.getRenderables()[0]->user[0], nullptr) << "rebuilt";
     // One renderable and input again, not two: the old ones were deleted (ASan sees leaks).
     ASSERT_EQ(e.getRenderables().size(), 1u);
     EXPECT_EQ(e.getInputs().size(), 1u);
+    EXPECT_TRUE(e.getBloomRenderables().empty()) << "no copy keeps a deleted input";
+    e.addToBloomQueue();
+    ASSERT_EQ(e.getBloomRenderables().size(), 1u);
+    EXPECT_EQ(e.getBloomRenderables()[0]->renderInput, e.getInputs()[0]);
 }
 }
