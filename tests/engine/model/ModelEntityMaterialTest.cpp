@@ -191,3 +191,40 @@ TEST_F(ModelEntityMaterialTest, AMeshReloadRebuildsInPlaceAndFreesWhatItReplaces
     EXPECT_EQ(e.getBloomRenderables()[0]->renderInput, e.getInputs()[0]);
 }
 }
+
+namespace ZEPH
+{
+TEST_F(ModelEntityMaterialTest, ActorSetUpsBindTheActorParametersInOrder)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Mesh* quad = mesh();
+    TestModelEntity& three = built(quad, 3);
+    three.clearMaterialsDirty();
+    three.setupActorMaterial();
+    EXPECT_TRUE(three.isMaterialsDirty());
+    EXPECT_EQ(paramNames(*three.getRenderables()[0]->getMaterial()),
+              (std::vector<std::string>{"texSampler", "naturalColor", "litParam", "matWorld", "matWVP"}));
+
+    TestModelEntity& plain = built(quad, 0);
+    plain.setupActorMaterial();
+    EXPECT_EQ(paramNames(*plain.getRenderables()[0]->getMaterial()),
+              (std::vector<std::string>{"texSampler", "texMaskSampler", "darkRadio", "camPos", "naturalColor",
+                                        "ambientColor", "colorParams", "litParam", "matWorld", "matWVP"}));
+    Texture* second = whiteTexture("ModelEntitySecond");
+    three.setupActorMaterialEx(second);
+    const Material& ex = *three.getRenderables()[0]->getMaterial();
+    EXPECT_EQ(paramNames(ex), (std::vector<std::string>{"texSampler", "texMaskSampler", "texSampler2", "darkRadio",
+                                                         "camPos", "naturalColor", "ambientColor", "colorParams",
+                                                         "litParam", "matWorld", "matWVP"}))
+        << "every render type takes the full set with the second texture";
+    EXPECT_EQ(ex.getTexture(2), second);
+
+    three.clearMaterialsDirty();
+    three.refreshShaderProgram(false);
+    EXPECT_FALSE(three.isMaterialsDirty()) << "an unchanged flag does nothing";
+    three.refreshShaderProgram(true);
+    EXPECT_TRUE(three.isMaterialsDirty());
+    TextureManager::Instance()->releaseResource(second, false);
+}
+}
