@@ -134,8 +134,11 @@ public:
     ModelEntity(const ModelEntity&) = delete;
     ModelEntity& operator=(const ModelEntity&) = delete;
 
+    // The virtual operations, in the order derived entities and the engine expect them.
     // Draws the chosen renderables now, without queues.
     virtual void render();
+    // The template material, with a new reference.
+    virtual Ref<Material> getMaterial() const { return m_material; }
     virtual Mesh* getMesh(std::int32_t index) const;
     // Registers the reload observer on the main mesh and builds everything drawable.
     virtual void createRenderable(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType);
@@ -148,37 +151,43 @@ public:
     virtual void addEdgeDepthToQueue(std::int32_t kind);
     // Light-map ids of the baked sub-meshes under the light-bake key.
     virtual void applyLightBakeIds(std::uint64_t key);
+    virtual void setupActorMaterialEx(Texture* texture);
+    virtual void setupActorMaterial();
     virtual void setXray(bool on, const Vector4& colour);
     virtual void setEdge(bool on, const Vector4& colour);
-    bool isEdgeOn() const { return m_bEdgeOn; }
+    virtual bool isEdgeOn() const { return m_bEdgeOn; }
     virtual void setEdgeWithDepth(bool on, const Vector4& colour, float width);
-    bool isEdgeWithDepthOn() const { return m_bEdgeDepthOn; }
+    virtual bool isEdgeWithDepthOn() const { return m_bEdgeDepthOn; }
     // Interval or count of 0 or less turns the pass off.
     virtual void setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count);
     virtual void refreshShaderProgram(bool flag);
+    // The caller keeps its own reference either way.
+    virtual void applySubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit);
+    // The shadow depth texture on unit 1 of the sub-mesh's material, for receivers of real shadows.
+    virtual void bindShadowTexture(std::int32_t subMesh);
     // Sets the bake-light values; the argument is not used.
     virtual void updateBakeLight(std::int32_t subMesh);
-    // The shadow depth texture on unit 1 of the sub-mesh's material, for receivers of real shadows.
-    void bindShadowTexture(std::int32_t subMesh);
-    // How the shadow depth texture is sampled: point filtering, clamped, no mipmaps.
-    static SamplerState::SamplerDesc shadowSamplerDesc();
+    virtual void addTextureLoadEvent(TextureLoadEvent* event) { m_pendingTextureLoads.push_back(event); }
+    virtual void removeTextureLoadEvent(TextureLoadEvent* event);
+    // Textures: loaded now, or read on the stream thread and applied in the answers. The
+    // diffuse, ambient-occlusion, normal, extra and specular textures feed units 0 to 4.
+    virtual void prepareTexture(bool sync, const char* callerName, std::int32_t batchType);
+    virtual void prepareTextureForPart(bool sync, const String& partTextureName, const char* callerName,
+                                       std::int32_t batchType);
+    // Makes the textures without loading them.
+    virtual void collectTextures(PreparedTextures& list, const char* callerName);
+    virtual void addExcludeFromBatchEvent(ExcludeFromBatchEvent* event) { m_pendingBatchExclusions.push_back(event); }
+    virtual void removeExcludeFromBatchEvent(ExcludeFromBatchEvent* event);
     virtual Ref<Material> createXrayMaterial();
     virtual void buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
                                       InputList& inputs, std::int32_t mode, std::int32_t batchType);
-
-    // Textures: loaded now, or read on the stream thread and applied in the answers. The
-    // diffuse, ambient-occlusion, normal, extra and specular textures feed units 0 to 4.
-    void prepareTexture(bool sync, const char* callerName, std::int32_t batchType);
-    void prepareTextureForPart(bool sync, const String& partTextureName, const char* callerName,
-                               std::int32_t batchType);
     // Always synchronous.
     virtual void prepareTextureLOD(const char* callerName, std::int32_t batchType);
-    // The caller keeps its own reference either way.
-    virtual void applySubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit);
-    virtual void applyLODSubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit, std::int32_t lod);
-    // Makes the textures without loading them.
-    void collectTextures(PreparedTextures& list, const char* callerName);
     virtual void collectLODTextures(PreparedTextures& list, const char* callerName, std::int32_t batchType);
+    virtual void applyLODSubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit, std::int32_t lod);
+
+    // How the shadow depth texture is sampled: point filtering, clamped, no mipmaps.
+    static SamplerState::SamplerDesc shadowSamplerDesc();
     // "*batchType%d" for a sub-mesh in that batch type; empty otherwise and for -1.
     String getBatchTextureSuffix(std::int32_t batchType, std::int32_t subMesh) const;
     // Leaves the static batch through the stream thread; keep true does nothing.
@@ -201,10 +210,6 @@ public:
     }
     bool getTextureOption(std::int32_t index) const { return m_textureOptions[index != 0 ? 1 : 0]; }
     void setUrgentTextureLoad(bool on) { m_bUrgentTextureLoad = on; }
-    void addTextureLoadEvent(TextureLoadEvent* event) { m_pendingTextureLoads.push_back(event); }
-    void removeTextureLoadEvent(TextureLoadEvent* event);
-    void addExcludeFromBatchEvent(ExcludeFromBatchEvent* event) { m_pendingBatchExclusions.push_back(event); }
-    void removeExcludeFromBatchEvent(ExcludeFromBatchEvent* event);
     const std::list<TextureLoadEvent*>& getPendingTextureLoads() const { return m_pendingTextureLoads; }
     const std::list<ExcludeFromBatchEvent*>& getPendingBatchExclusions() const { return m_pendingBatchExclusions; }
 
@@ -218,7 +223,6 @@ public:
     void setMeshes(Mesh* main, Mesh* lod1, Mesh* lod2);
     // Takes the material, copies the render type into it and becomes its model entity.
     void setMaterial(const Ref<Material>& material);
-    const Ref<Material>& getMaterial() const { return m_material; }
     // Copied into the material as well.
     void setRenderType(std::int32_t type);
     std::int32_t getRenderType() const { return m_nRenderType; }
@@ -331,8 +335,6 @@ public:
     Ref<Material> createModelMaterial(bool isUiActor, bool fullLighting);
     Ref<Material> createNewModelMaterial(bool isUiActor, bool fullLighting);
     void initSceneParams(Material& shared, bool fullLighting);
-    void setupActorMaterial();
-    void setupActorMaterialEx(Texture* texture);
 
     DrawValues& drawValues() { return m_drawValues; }
     const DrawValues& drawValues() const { return m_drawValues; }
