@@ -257,3 +257,37 @@ TEST_F(ModelEntityTextureTest, TheShadowTextureIsSampledByPointClampedWithoutMip
     EXPECT_EQ(desc.mipLODBias, 0.0f);
 }
 }
+
+namespace ZEPH
+{
+TEST_F(ModelEntityTextureTest, OnARunningStreamThreadEveryKindArrivesOnItsOwnUnitAndBatchesAreLeft)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    // Running, but answering each request on the spot: the worker never sees one.
+    m_pStream->Startup();
+    m_pStream->SetSynchronous(true);
+    Texture* named[5] = {loadedTexture("a_d.png"), nullptr, loadedTexture("a_n.png"), loadedTexture("a_e.png"),
+                         loadedTexture("a_s.png")};
+    Mesh* mesh = managedMesh("async.mesh", 4, {version4Record("a")});
+    TestModelEntity& e = built(mesh);
+    e.prepareTexture(false, "test", -1);
+    EXPECT_TRUE(e.getPendingTextureLoads().empty());
+    for (std::uint32_t unit : {0u, 2u, 3u, 4u})
+        EXPECT_EQ(mesh->getSubMesh(0)->getTexture(unit), named[unit]) << "unit " << unit;
+    EXPECT_EQ(e.getRenderables()[0]->getMaterial()->getTexture(2), named[2]);
+
+    mesh->getSubMesh(0)->m_batchType = 1;
+    mesh->getSubMesh(0)->m_batchKey.index = 2;
+    e.setBatchType(1);
+    e.setBatchKey(2, "atlas");
+    e.excludeFromBatch(true);
+    EXPECT_EQ(e.getBatchType(), 1) << "keep does nothing";
+    e.setCustomColor({1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(e.getBatchType(), -1) << "a new custom colour leaves the batch";
+    EXPECT_EQ(mesh->getSubMesh(0)->m_batchKey.index, -1);
+    EXPECT_TRUE(e.getPendingBatchExclusions().empty());
+    m_pStream->SetSynchronous(false);
+    m_pStream->Shutdown();
+}
+}
