@@ -1,27 +1,49 @@
 #pragma once
 
+#include "engine/math/Box.h"
+#include "engine/math/Cullable.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/Ref.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
 #include "engine/model/MaterialTextureSlot.h"
 #include "engine/rendercore/Material.h"
+#include "engine/render/RenderInput.h"
+#include "engine/resource/Resource.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace ZEPH
 {
+class Frustum;
+class Mesh;
+class RenderQueue;
+class Renderable;
 class SceneNode;
+class Texture;
+class TextureLoadEvent;
+class ExcludeFromBatchEvent;
 
-// A mesh placed in the scene on a scene node, drawn with the material it owns. Its per-draw
-// values live in the entity for its whole life, so that its materials copy them before each draw
-// or bind them by address. Main thread only.
-class ModelEntity : public AllocatedObject<CategorisedAllocPolicy>
+// A mesh placed in the scene on a scene node: the main mesh and up to two lower-detail meshes,
+// drawn with clones of one template material. It owns the renderables and render inputs it
+// builds for every sub-mesh, the colour and lighting values its materials read by address every
+// frame, and the optional effect passes. Its owner sets meshes, node and template, then calls
+// createRenderable; the owner deletes it. Main thread only.
+class ModelEntity : public Cullable, public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
-    // What PartMaterial, SkinMaterial and StaticMeshMaterial read of the entity.
+    // What PartMaterial, SkinMaterial and StaticMeshMaterial read of the entity; the entity's
+    // own shader parameters of the same meaning are bound to these fields too.
     struct DrawValues
     {
         Vector4 naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -75,26 +97,378 @@ public:
         bool aoMaterial = false;
     };
 
-    explicit ModelEntity(SceneNode* node) : m_pSceneNode(node) {}
+    using RenderableList = std::vector<Renderable*, SA<Renderable*>>;
+    using InputList = std::vector<RenderInput*, SA<RenderInput*>>;
+
+    // One after-image: where it was drawn, its fading colour and the renderables that draw it.
+    struct ModelGhost
+    {
+        Matrix4 world = Matrix4::ZERO;
+        Vector4 color;
+        RenderableList renderables;
+    };
+
+    // A texture made for a sub-mesh of the main mesh (lod 0) or of a LOD mesh, with the
+    // reference its making took.
+    struct PreparedTexture
+    {
+        Texture* texture = nullptr;
+        std::int32_t subMesh = 0;
+        std::int32_t unit = 0;
+        std::int32_t lod = 0;
+    };
+    using PreparedTextures = std::vector<PreparedTexture, SA<PreparedTexture>>;
+    // The usage every texture of an entity is made with.
+    static constexpr std::uint32_t TextureUsage = 36;
+
+    // The microseconds that animate "uvParam"; a steady clock unless replaced (tests).
+    using MicrosecondClock = std::function<std::int64_t()>;
+    static void setMicrosecondClock(MicrosecondClock clock);
+    // The light-map id of a baked sub-mesh (key, hash of its names); the light-bake manager's
+    // answer once it exists, 0 until then.
+    using LightMapIdLookup = std::function<std::int32_t(std::uint64_t key, std::uint32_t hash)>;
+    static void setLightMapIdLookup(LightMapIdLookup lookup);
+
+    explicit ModelEntity(SceneNode* node = nullptr);
     virtual ~ModelEntity();
     ModelEntity(const ModelEntity&) = delete;
     ModelEntity& operator=(const ModelEntity&) = delete;
 
+    // The virtual operations, in the order derived entities and the engine expect them.
+    // Draws the chosen renderables now, without queues.
+    virtual void render();
+    // The template material, with a new reference.
+    virtual Ref<Material> getMaterial() const { return m_material; }
+    virtual Mesh* getMesh(std::int32_t index) const;
+    // Registers the reload observer on the main mesh and builds everything drawable.
+    virtual void createRenderable(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType);
+    virtual void buildRenderables(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType);
+    virtual void updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly);
+    // Matrices for drawing an item in the viewer's hand.
+    virtual void updateItemMatrices();
+    virtual void addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare);
+    virtual void addXrayToQueue(RenderQueue* queue);
+    virtual void addEdgeDepthToQueue(std::int32_t kind);
+    // Light-map ids of the baked sub-meshes under the light-bake key.
+    virtual void applyLightBakeIds(std::uint64_t key);
+    virtual void setupActorMaterialEx(Texture* texture);
+    virtual void setupActorMaterial();
+    virtual void setXray(bool on, const Vector4& colour);
+    virtual void setEdge(bool on, const Vector4& colour);
+    virtual bool isEdgeOn() const { return m_bEdgeOn; }
+    virtual void setEdgeWithDepth(bool on, const Vector4& colour, float width);
+    virtual bool isEdgeWithDepthOn() const { return m_bEdgeDepthOn; }
+    // Interval or count of 0 or less turns the pass off.
+    virtual void setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count);
+    virtual void refreshShaderProgram(bool flag);
+    // The caller keeps its own reference either way.
+    virtual void applySubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit);
+    // The shadow depth texture on unit 1 of the sub-mesh's material, for receivers of real shadows.
+    virtual void bindShadowTexture(std::int32_t subMesh);
+    // Sets the bake-light values; the argument is not used.
+    virtual void updateBakeLight(std::int32_t subMesh);
+    virtual void addTextureLoadEvent(TextureLoadEvent* event) { m_pendingTextureLoads.push_back(event); }
+    virtual void removeTextureLoadEvent(TextureLoadEvent* event);
+    // Textures: loaded now, or read on the stream thread and applied in the answers. The
+    // diffuse, ambient-occlusion, normal, extra and specular textures feed units 0 to 4.
+    virtual void prepareTexture(bool sync, const char* callerName, std::int32_t batchType);
+    virtual void prepareTextureForPart(bool sync, const String& partTextureName, const char* callerName,
+                                       std::int32_t batchType);
+    // Makes the textures without loading them.
+    virtual void collectTextures(PreparedTextures& list, const char* callerName);
+    virtual void addExcludeFromBatchEvent(ExcludeFromBatchEvent* event) { m_pendingBatchExclusions.push_back(event); }
+    virtual void removeExcludeFromBatchEvent(ExcludeFromBatchEvent* event);
+    virtual Ref<Material> createXrayMaterial();
+    virtual void buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
+                                      InputList& inputs, std::int32_t mode, std::int32_t batchType);
+    // Always synchronous.
+    virtual void prepareTextureLOD(const char* callerName, std::int32_t batchType);
+    virtual void collectLODTextures(PreparedTextures& list, const char* callerName, std::int32_t batchType);
+    virtual void applyLODSubMeshTexture(Texture* texture, std::int32_t subMesh, std::int32_t unit, std::int32_t lod);
+
+    // How the shadow depth texture is sampled: point filtering, clamped, no mipmaps.
+    static SamplerState::SamplerDesc shadowSamplerDesc();
+    // "*batchType%d" for a sub-mesh in that batch type; empty otherwise and for -1.
+    String getBatchTextureSuffix(std::int32_t batchType, std::int32_t subMesh) const;
+    // Leaves the static batch through the stream thread; keep true does nothing.
+    void excludeFromBatch(bool keep);
+    // The exclusion's answer: own buffers for every sub-mesh and input, no batch key any more.
+    void leaveStaticBatch();
+    void setReflectTexture(const String& name);
+    void setReflectMaskTexture(const String& name);
+    // An empty name gives the sub-meshes their own diffuse textures back.
+    void setOverrideTexture(const String& name);
+    Texture* getOverrideTexture() const { return m_pOverrideTexture; }
+    // Level 0 the diffuse textures, others their chained low-resolution textures where loaded.
+    void setTextureLevel(std::int32_t level);
+    void setSubMeshTextureWithSampler(Texture* texture, const SamplerState::SamplerDesc& sampler,
+                                      std::int32_t subMesh, std::int32_t unit);
+    void setTextureOptions(bool first, bool second)
+    {
+        m_textureOptions[0] = first;
+        m_textureOptions[1] = second;
+    }
+    bool getTextureOption(std::int32_t index) const { return m_textureOptions[index != 0 ? 1 : 0]; }
+    void setUrgentTextureLoad(bool on) { m_bUrgentTextureLoad = on; }
+    const std::list<TextureLoadEvent*>& getPendingTextureLoads() const { return m_pendingTextureLoads; }
+    const std::list<ExcludeFromBatchEvent*>& getPendingBatchExclusions() const { return m_pendingBatchExclusions; }
+
+    // Cullable: both refresh the world box first.
+    bool isVisible(const Frustum& frustum) const override;
+    bool isFullyInside(const Frustum& frustum) const override;
+    bool intersectsFrustum(const Frustum& frustum) { return isVisible(frustum); }
+    bool isInsideFrustum(const Frustum& frustum) { return isFullyInside(frustum); }
+
+    // Meshes, node and template.
+    void setMeshes(Mesh* main, Mesh* lod1, Mesh* lod2);
     // Takes the material, copies the render type into it and becomes its model entity.
     void setMaterial(const Ref<Material>& material);
-    const Ref<Material>& getMaterial() const { return m_material; }
     // Copied into the material as well.
     void setRenderType(std::int32_t type);
     std::int32_t getRenderType() const { return m_nRenderType; }
-
+    void setSceneNode(SceneNode* node) { m_pSceneNode = node; }
     SceneNode* getSceneNode() const { return m_pSceneNode; }
+    void setMeshType(std::int32_t type) { m_nMeshType = type; }
+    std::int32_t getMeshType() const { return m_nMeshType; }
+    void setQualityLevel(std::int32_t level) { m_nQualityLevel = level; }
+    bool isMaterialQualityMatch() const;
+    void removeMeshListener();
+
+    // Boxes and depth.
+    const Box& getMeshBoundingBox() const;
+    const Box& getWorldBoundingBox(bool onlyIfDirty);
+    float getViewDepth(const Matrix4& view) const;
+    std::int32_t getSubMeshCount() const;
+    // Null outside the main renderables.
+    Ref<Material> getSubMeshMaterial(std::int32_t index) const;
+    bool isTransparentRenderType() const;
+    bool isBatched() const;
+
+    // The colour model; every setter that changes a value recomputes the final colour.
+    void updateFinalColor();
+    void setBrightness(const Vector4& value);
+    const Vector4& getBrightness() const { return m_brightness; }
+    void setNaturalColor(const Vector4& value);
+    const Vector4& getNaturalColor() const { return m_drawValues.naturalColor; }
+    void setCustomColor(const Vector4& value);
+    const Vector4& getCustomColor() const { return m_drawValues.customColor; }
+    void setAlphaColor(const Vector4& value) { m_drawValues.alphaColor = value; }
+    const Vector4& getAlphaColor() const { return m_drawValues.alphaColor; }
+    void setOverlayColor(const Vector4& value);
+    const Vector4& getOverlayColor() const { return m_overlayColor; }
+    void setUseOverlayColorReplaceMode(bool on);
+    std::int32_t getUseOverlayColorReplaceMode() const { return m_nOverlayReplaceMode; }
+    void setLocalBrightnessScale(float value);
+    float getLocalBrightnessScale() const { return m_fLocalBrightnessScale; }
+    void setBrightnessScale(float value);
+    float getBrightnessScale() const { return m_fBrightnessScale; }
+    float getBrightnessProduct() const { return m_fBrightnessProduct; }
+    void setAmbientOffset(float value);
+    void setColourFactor(const Vector4& value) { m_colourFactor = value; }
+    void setColourOffset(const Vector4& value) { m_colourOffset = value; }
+    const Vector4& getFinalColor() const { return m_drawValues.multiCalColor; }
+    void setShininess(float value);
+    float getShininess() const { return m_fShininess; }
+
+    // Plain values.
+    void setUseBloom(bool on);
+    bool getUseBloom() const { return m_bUseBloom; }
+    void setCastRealShadow(bool on) { m_fCastRealShadow = on ? 1.0f : 0.0f; }
+    float getCastRealShadow() const { return m_fCastRealShadow; }
+    void setReceiveRealShadow(float value) { m_drawValues.shadow = value; }
+    float getReceiveRealShadow() const { return m_drawValues.shadow; }
+    void setRoughNess(float value) { m_drawValues.roughness = value; }
+    float getRoughNess() const { return m_drawValues.roughness; }
+    void setMetalNess(float value) { m_drawValues.metalness = value; }
+    float getMetalNess() const { return m_drawValues.metalness; }
+    void setCustomThreshold(float value) { m_drawValues.customThreshold = value; }
+    float getCustomThreshold() const { return m_drawValues.customThreshold; }
+    void setDiscardAlpha(float value) { m_drawValues.discardAlpha = value; }
+    float getDiscardAlpha() const { return m_drawValues.discardAlpha; }
+    void setAlpha(float value) { m_drawValues.alpha = value; }
+    float getAlpha() const { return m_drawValues.alpha; }
+    void setUseAOMap(bool on) { m_bUseAOMap = on; }
+    void setUseNoiseEdge(bool on) { m_bUseNoiseEdge = on; }
+    void setCubeFace(std::int32_t face) { m_nCubeFace = face; }
+    void setLodLevel(std::int32_t level) { m_nLodLevel = level; }
+    std::int32_t getLodLevel() const { return m_nLodLevel; }
+    void setBatchKey(std::int32_t index, const String& textureName);
+    std::int32_t getBatchIndex() const { return m_nBatchIndex; }
+    void setBatchType(std::int32_t type) { m_nBatchType = type; }
+    std::int32_t getBatchType() const { return m_nBatchType; }
+    void setBakeIndex(std::int64_t index) { m_nBakeIndex = index; }
+    void setForceBakePointLight(bool on) { m_bForceBakePointLight = on; }
+    float getUseBakePointLight() const { return m_drawValues.useBakePointLight; }
+    float getBakeShadowIntensity() const { return m_drawValues.bakeShadowIntensity; }
+    float getIgnoreMainLight() const { return m_fIgnoreMainLight; }
+    void setGhostColorReset(bool on) { m_bGhostColorReset = on; }
+    void setVertexDeclOverride(const RenderInput::VertexElements& elements) { m_vertexDeclOverride = elements; }
+
+    // State the passes and tests read.
+    const Matrix4& getWorldMatrix() const { return m_worldMatrix; }
+    const Matrix4& getViewProjMatrix() const { return m_viewProjMatrix; }
+    const Matrix4& getWvpMatrix() const { return m_drawValues.worldViewProjection; }
+    const Vector4& getUvParam() const { return m_uvParam; }
+    const Vector4& getXrayColor() const { return m_xrayColor; }
+    bool isXrayOn() const { return m_bXrayOn; }
+    bool isMaterialsDirty() const { return m_bMaterialsDirty; }
+    bool hasUvParam() const { return m_bHasUvParam; }
+    const RenderableList& getRenderables() const { return m_renderables; }
+    const RenderableList& getLodRenderables(std::int32_t lod) const { return lod == 1 ? m_lodRenderables1 : m_lodRenderables2; }
+    const InputList& getInputs() const { return m_inputs; }
+    const RenderableList& getXrayRenderables() const { return m_xrayRenderables; }
+    const RenderableList& getEdgeRenderables() const { return m_edgeRenderables; }
+    const RenderableList& getEdgeDepthColorRenderables() const { return m_edgeDepthColorRenderables; }
+    const RenderableList& getEdgeDepthRenderables() const { return m_edgeDepthRenderables; }
+    const RenderableList& getBloomRenderables() const { return m_bloomRenderables; }
+    const std::vector<ModelGhost, SA<ModelGhost>>& getGhosts() const { return m_ghosts; }
+    // The list LOD selection draws.
+    const RenderableList& chooseLodRenderables() const;
+
+    // Passes.
+    void addToBloomQueue();
+    void addToRealShadowQueue();
+    void addToNearestSliceQueue();
+    RenderQueue* getRenderQueueCached(const String& name);
+
+    // Materials.
+    Ref<Material> createModelMaterial(bool isUiActor, bool fullLighting);
+    Ref<Material> createNewModelMaterial(bool isUiActor, bool fullLighting);
+    void initSceneParams(Material& shared, bool fullLighting);
+
     DrawValues& drawValues() { return m_drawValues; }
     const DrawValues& drawValues() const { return m_drawValues; }
 
-private:
+protected:
+    // The model-material parameter sources read these by address.
+    friend struct ModelParamSources;
+
+    void updateMatrices(const Matrix4* viewProj);
+    void updateBatchTransform(const Matrix4& world);
+    void updateUvParam(bool flag);
+    void updateGhostSnapshots();
+    void updateBloom();
+    void createBloomRenderable(const Renderable& source);
+    void destroyBloomRenderables();
+    void destroyEdgeRenderables();
+    void destroyEdgeDepthRenderables();
+    void destroyGhosts();
+    void destroyXrayRenderables();
+    // Sorting depth and viewport-LOD key from the main camera.
+    void placeForSorting(Renderable& renderable) const;
+    void appendToNamedQueue(const char* name, const RenderableList& list);
+    // A renderable of a pass: a clone of the template, an input over the sub-mesh's buffers.
+    Renderable* makePassRenderable(Material* passTemplate, const char* prefix, std::size_t subMesh,
+                                   bool outlineBuffer);
+    Renderable* makePassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t subMesh,
+                                   bool outlineBuffer);
+    // The actor set-up of one main material: the light block only (render type 3), or the full
+    // set, with a second texture on unit 2 when one is given.
+    void bindActorParams(Material& material, bool lightOnly, Texture* secondTexture);
+    // Deletes the renderables and inputs of the three lists (each object once).
+    void deleteBuiltRenderables();
+
     SceneNode* m_pSceneNode = nullptr;
     Ref<Material> m_material;
     std::int32_t m_nRenderType = 0;
     DrawValues m_drawValues;
+
+    bool m_bXrayOn = false;
+    bool m_bEdgeOn = false;
+    bool m_bEdgeDepthOn = false;
+    bool m_bShaderRefreshFlag = false;
+    bool m_bUseBloom = false;
+    bool m_bBloomApplied = false;
+    bool m_bMaterialsDirty = false;
+    std::int32_t m_nIsUiActor = 0;
+    std::int32_t m_nMeshType = 0;
+    std::int32_t m_nQualityLevel = 0;
+    Mesh* m_pMesh = nullptr;
+    Mesh* m_pLodMesh1 = nullptr;
+    Mesh* m_pLodMesh2 = nullptr;
+    Vector2 m_factor{0.0f, 1.0f};
+    Vector4 m_colorParams{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 m_xrayColor{0.0f, 0.62f, 0.0f, 0.5f};
+    Vector4 m_edgeColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 m_edgeDepthColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fEdgeWidth = 0.02f;
+    Vector4 m_ambientColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Matrix4 m_worldMatrix = Matrix4::ZERO;
+    Matrix4 m_viewProjMatrix = Matrix4::ZERO;
+    Vector4 m_brightness{0.6f, 0.6f, 0.6f, 1.0f};
+    float m_fAmbientOffset = 0.0f;
+    Vector4 m_colourFactor{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 m_colourOffset{0.0f, 0.0f, 0.0f, 1.0f};
+    float m_fLocalBrightnessScale = 1.0f;
+    float m_fBrightnessScale = 1.0f;
+    float m_fBrightnessProduct = 1.0f;
+    std::int32_t m_nCubeFace = 6;
+    Vector4 m_overlayColor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::int32_t m_nOverlayReplaceMode = 0;
+    float m_fShininess = 32.0f;
+    float m_fCastRealShadow = 0.0f;
+    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
+    bool m_bGhostOn = false;
+    Vector4 m_ghostColor;
+    std::int32_t m_nGhostInterval = 0;
+    std::int32_t m_nGhostCount = 0;
+    std::uint32_t m_nFrameCounter = 0;
+    bool m_bGhostColorReset = false;
+    bool m_bUseNoiseEdge = false;
+    bool m_bUseAOMap = false;
+    Vector4 m_uvParam;
+    bool m_bHasUvParam = false;
+    Vector2 m_edgeParam{1.0f, 0.0f};
+    RenderableList m_renderables;
+    RenderableList m_lodRenderables1;
+    RenderableList m_lodRenderables2;
+    InputList m_inputs;
+    InputList m_lodInputs1;
+    InputList m_lodInputs2;
+    RenderableList m_xrayRenderables;
+    RenderableList m_edgeRenderables;
+    RenderableList m_bloomRenderables;
+    RenderableList m_edgeDepthColorRenderables;
+    RenderableList m_edgeDepthRenderables;
+    // Deques: materials hold the elements' addresses while later builds add elements.
+    std::deque<Vector3, SA<Vector3>> m_lightMapScales;
+    std::deque<Vector4, SA<Vector4>> m_lightMapUVs;
+    bool m_bMatricesValid = false;
+    std::int64_t m_nBakeIndex = -1;
+    mutable Box m_worldBox;
+    mutable bool m_bBoxDirty = true;
+    bool m_bForceBakePointLight = false;
+    float m_fIgnoreMainLight = 0.0f;
+    std::int32_t m_nLodLevel = 0;
+    std::int32_t m_nBatchType = -1;
+    std::int32_t m_nBatchIndex = -1;
+    String m_strBatchTextureName;
+    std::int32_t m_nBatchSubIndex = 0;
+    RenderInput* m_pLastInput = nullptr;
+    float m_fTillScale = 1.0f;
+    RenderInput::VertexElements m_vertexDeclOverride;
+    std::unordered_map<std::uint64_t, RenderQueue*> m_queueCache;
+    Resource::ObserverHandle m_meshListener;
+    std::list<TextureLoadEvent*> m_pendingTextureLoads;
+    std::list<ExcludeFromBatchEvent*> m_pendingBatchExclusions;
+    // Each holds the reference its making took.
+    Texture* m_pOverrideTexture = nullptr;
+    Texture* m_pReflectTexture = nullptr;
+    Texture* m_pReflectMaskTexture = nullptr;
+    bool m_bUrgentTextureLoad = true;
+    bool m_textureOptions[2] = {false, false};
+    std::int32_t m_nTextureLevel = -1;
+    std::set<String> m_reportedTextureNames;
+
+private:
+    void refreshWorldBox() const;
+    // The kinds a sub-mesh's textures are visited for, the ambient occlusion apart.
+    std::vector<std::int32_t> textureKinds() const;
+    void postTextureLoad(std::int32_t subMesh, std::int32_t kind, std::int32_t batchType, bool urgent);
+    // Made with the entity's options, or both false; carries the sub-mesh's batch key for the type.
+    Texture* makeTexture(const String& name, std::int32_t subMesh, std::int32_t batchType, bool plainOptions) const;
+    // The reflection texture or its mask on a unit of every sub-mesh; false when it did not load.
+    bool applyReflection(const String& name, Texture*& slot, std::int32_t unit);
+    Material* mainMaterial(std::int32_t subMesh) const;
 };
 }

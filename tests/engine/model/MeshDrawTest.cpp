@@ -12,22 +12,6 @@ namespace
 {
 constexpr float kQuadEdge = 0.75f;
 
-// A version-2 quad over the middle of clip space, texture coordinates (0, 0) to (1, 1).
-std::string quadMeshBytes()
-{
-    MeshBytes out;
-    out.u32(2).u32(1).zeros(72).name("quad").name("quad.png").u8(1).u8(0).u8(0).u8(0).u32(0).zeros(72);
-    out.u32(4);
-    const float corners[4][2] = {{-kQuadEdge, -kQuadEdge}, {kQuadEdge, -kQuadEdge}, {kQuadEdge, kQuadEdge}, {-kQuadEdge, kQuadEdge}};
-    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < 4; ++i)
-        out.f32(corners[i][0]).f32(corners[i][1]).f32(0).f32(0).f32(0).f32(1).f32(uvs[i][0]).f32(uvs[i][1]);
-    out.u32(2).u16(0).u16(1).u16(2).u16(0).u16(2).u16(3);
-    for (float v : {-kQuadEdge, -kQuadEdge, 0.0f, kQuadEdge, kQuadEdge, 0.0f})
-        out.f32(v);
-    return out.str();
-}
-
 class MeshDrawTest : public ScenePassTest
 {
 protected:
@@ -37,7 +21,7 @@ protected:
     {
         Mesh mesh("quad.mesh");
         mesh.setHalfFloat(halfFloat);
-        EXPECT_TRUE(mesh.prepareFromStream(meshMemoryStream(quadMeshBytes()), false));
+        EXPECT_TRUE(mesh.prepareFromStream(meshMemoryStream(clipQuadMeshBytes(kQuadEdge)), false));
         EXPECT_TRUE(mesh.load());
         const SubMesh& subMesh = *mesh.getSubMesh(0);
         EXPECT_NE(subMesh.getVertexBuffer(), nullptr);

@@ -125,4 +125,20 @@ inline MeshRecord quadRecord(bool shared)
     record.indices = shared ? std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3} : std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5};
     return record;
 }
+// A version-2 mesh of one quad over the middle of clip space (corners at +-edge, z 0), texture
+// coordinates (0, 0) to (1, 1).
+inline std::string clipQuadMeshBytes(float edge)
+{
+    MeshBytes out;
+    out.u32(2).u32(1).zeros(72).name("quad").name("quad.png").u8(1).u8(0).u8(0).u8(0).u32(0).zeros(72);
+    out.u32(4);
+    const float corners[4][2] = {{-edge, -edge}, {edge, -edge}, {edge, edge}, {-edge, edge}};
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i)
+        out.f32(corners[i][0]).f32(corners[i][1]).f32(0).f32(0).f32(0).f32(1).f32(uvs[i][0]).f32(uvs[i][1]);
+    out.u32(2).u16(0).u16(1).u16(2).u16(0).u16(2).u16(3);
+    for (float v : {-edge, -edge, 0.0f, edge, edge, 0.0f})
+        out.f32(v);
+    return out.str();
+}
 }

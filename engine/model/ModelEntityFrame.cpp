@@ -1,0 +1,198 @@
+// The per-frame update of a model entity: its cached matrices, the animated "uvParam", the
+// ghost snapshots and the lighting values its materials read by address.
+#include "engine/model/ModelEntity.h"
+
+#include "engine/model/Mesh.h"
+#include "engine/model/SubMesh.h"
+#include "engine/rendercore/Renderable.h"
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/util/StringName.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace ZEPH
+{
+namespace
+{
+// The target whose width sets the screen-space step of "uvParam".
+constexpr std::uint32_t UvParamTargetId = 4;
+// "uvParam".y runs from 0 to 2 over this many microseconds.
+constexpr std::int64_t UvParamPeriod = 200000000;
+
+std::int64_t steadyMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+ModelEntity::MicrosecondClock& uvParamClock()
+{
+    static ModelEntity::MicrosecondClock clock = steadyMicroseconds;
+    return clock;
+}
+
+ModelEntity::LightMapIdLookup& lightMapIdLookup()
+{
+    static ModelEntity::LightMapIdLookup lookup = [](std::uint64_t, std::uint32_t) { return 0; };
+    return lookup;
+}
+
+// Every input of the lists whose change asks it: marked for the batch renderer's next rebuild.
+template <typename Changes>
+void markBatchInputs(std::initializer_list<ModelEntity::InputList*> lists, Changes changes)
+{
+    for (ModelEntity::InputList* inputs : lists)
+        for (RenderInput* input : *inputs)
+            if (changes(*input))
+                input->setBatchChanged(true, -1);
+}
+}
+
+void ModelEntity::setMicrosecondClock(MicrosecondClock clock)
+{
+    uvParamClock() = clock ? std::move(clock) : MicrosecondClock(steadyMicroseconds);
+}
+
+void ModelEntity::setLightMapIdLookup(LightMapIdLookup lookup)
+{
+    lightMapIdLookup() = lookup ? std::move(lookup) : LightMapIdLookup([](std::uint64_t, std::uint32_t) { return 0; });
+}
+
+void ModelEntity::updateMatrices(const Matrix4* viewProj)
+{
+    const Matrix4& vp = viewProj != nullptr ? *viewProj : Camera::getActiveCamera()->getViewProjectionMatrix();
+    const Matrix4& world = m_pSceneNode->getWorldMatrix();
+    if (m_bMatricesValid && vp.equals(m_viewProjMatrix) && world.equals(m_worldMatrix))
+        return;
+    m_bMatricesValid = true;
+    m_worldMatrix = world;
+    m_viewProjMatrix = vp;
+    m_drawValues.worldViewProjection = Matrix4::multiply(world, vp);
+    updateBatchTransform(world);
+}
+
+void ModelEntity::updateBatchTransform(const Matrix4& world)
+{
+    if (m_nBatchIndex == -1)
+        return;
+    markBatchInputs({&m_inputs, &m_lodInputs1, &m_lodInputs2},
+                    [&](RenderInput& input) { return input.applyWorldMatrix(world); });
+}
+
+void ModelEntity::updateItemMatrices()
+{
+    // The tessellation manager's item view matrix is the identity until it exists.
+    const Matrix4 itemView = Matrix4::IDENTITY;
+    const Matrix4& projection = Camera::getActiveCamera()->getProjectionMatrix();
+    m_worldMatrix = Matrix4::multiply(itemView, m_pSceneNode->getWorldMatrix());
+    m_viewProjMatrix = projection;
+    m_drawValues.worldViewProjection = Matrix4::multiply(m_worldMatrix, projection);
+}
+
+void ModelEntity::updateUvParam(bool flag)
+{
+    if (!m_bHasUvParam || (flag && !(m_uvParam == Vector4())))
+        return;
+    const RenderTargetManager* targets = RenderTargetManager::current();
+    const RenderTarget* target = targets != nullptr ? targets->getRenderTargetByID(UvParamTargetId) : nullptr;
+    if (target != nullptr && target->getWidth() != 0)
+        m_uvParam.x = 2.0f / float(target->getWidth());
+    m_uvParam.y = float(uvParamClock()() % UvParamPeriod) * 1e-8f;
+    const Vector3& d = Camera::getActiveCamera()->getDirection();
+    m_uvParam.z = std::atan2(d.z, d.x) / 6.2831855f * 4.0f + 2.0f;
+    m_uvParam.w = std::acos(d.y) * (-1.0f / 3.14159265f) * 4.0f;
+}
+
+void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transformOnly)
+{
+    if (m_pMesh == nullptr)
+        return;
+    if (transformOnly)
+    {
+        if (m_nBatchIndex == -1)
+            updateMatrices(viewProj);
+        else
+            updateBatchTransform(m_pSceneNode->getWorldMatrix());
+        return;
+    }
+    updateMatrices(viewProj);
+    updateUvParam(flag);
+    ++m_nFrameCounter;
+    updateGhostSnapshots();
+    const SceneManager* scene = SceneManager::Instance();
+    m_fIgnoreMainLight =
+        m_bUseBloom && scene != nullptr && scene->sceneSettings().useBloomToIgnoreMainLight ? 1.0f : 0.0f;
+    for (std::int32_t i = 0; i < getSubMeshCount(); ++i)
+    {
+        bindShadowTexture(i);
+        updateBakeLight(i);
+    }
+    if (m_nBatchIndex != -1)
+        markBatchInputs({&m_inputs, &m_lodInputs1, &m_lodInputs2},
+                        [&](RenderInput& input) { return input.setVertexFloat(m_drawValues.useBakePointLight); });
+}
+
+void ModelEntity::updateBakeLight(std::int32_t)
+{
+    m_drawValues.useBakePointLight = 0.0f;
+    m_drawValues.bakeShadowIntensity = 0.0f;
+    const SceneManager* scene = SceneManager::Instance();
+    if (scene == nullptr || !scene->sceneSettings().enableLightMap)
+        return;
+    const SceneManager::SceneSettings& settings = scene->sceneSettings();
+    if (m_nBakeIndex != -1 && settings.enableBakeLight)
+    {
+        if (m_bForceBakePointLight)
+            m_drawValues.useBakePointLight = 1.0f;
+        else if (settings.enableLightMapSearch)
+        {
+            // The search distance is compared with squared distances as it stands.
+            float best = settings.searchLightMapDistance;
+            std::int32_t id = -1;
+            refreshWorldBox();
+            const Vector3 centre = m_worldBox.getCenter();
+            for (const auto& [key, light] : scene->getVirtualPointLightList())
+            {
+                const float dx = light.position[0] - centre.x;
+                const float dy = light.position[1] - centre.y;
+                const float dz = light.position[2] - centre.z;
+                const float d = dx * dx + dy * dy + dz * dz;
+                if (d < best)
+                {
+                    id = key;
+                    best = d;
+                }
+            }
+            if (scene->containsVirtualLightOpenIds(id))
+                m_drawValues.useBakePointLight = 1.0f;
+        }
+    }
+    m_drawValues.bakeShadowIntensity = settings.enableBakeDirLightShadow ? settings.bakeShadowIntensity : 0.0f;
+}
+
+void ModelEntity::applyLightBakeIds(std::uint64_t key)
+{
+    if (m_pMesh == nullptr || m_renderables.empty())
+        return;
+    const std::size_t count = std::min(m_pMesh->getSubMeshCount(), m_renderables.size());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const SubMesh& subMesh = *m_pMesh->getSubMesh(std::int32_t(i));
+        if (!subMesh.m_bHasUV2)
+            continue;
+        const String names = subMesh.m_name + subMesh.m_textureName;
+        const std::uint32_t hash = StringName::computeHash(names.c_str(), names.size());
+        Material* material = m_renderables[i]->getMaterial();
+        if (material == nullptr)
+            continue;
+        // The material's bake key carries its light-map id.
+        material->bakeKey = std::uint64_t(std::uint32_t(lightMapIdLookup()(key, hash)));
+    }
+}
+}

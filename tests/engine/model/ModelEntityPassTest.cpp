@@ -1,0 +1,247 @@
+#include "tests/engine/model/ModelEntityTestSupport.h"
+
+#include "engine/model/DecalRenderable.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/stream/Buffer.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
+
+#include <cstring>
+
+namespace ZEPH
+{
+class ModelEntityPassTest : public ModelEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelEntityTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        useQueues({"Scene", "Edge", "EdgeWithDepth", "Bloom", "RealShadow", "ActorTransparentNearestSlice"});
+    }
+
+    RenderQueue& queue(const char* name) { return *m_pScene->getRenderQueue(name); }
+    std::size_t queued(const char* name) { return queue(name).getRenderables().size(); }
+};
+
+TEST_F(ModelEntityPassTest, TheOutlineIsBuiltOnceForOneColourAndNotQueuedBesideTheDepthAwareOne)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = built(mesh(2, {clipQuad(), clipQuad()}));
+    const Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    e.setEdge(true, red);
+    ASSERT_EQ(e.getEdgeRenderables().size(), 2u);
+    Renderable* first = e.getEdgeRenderables()[0];
+    first->user[0] = first;
+    e.setEdge(true, red);
+    EXPECT_EQ(e.getEdgeRenderables()[0]->user[0], first) << "the same colour builds nothing";
+    EXPECT_EQ(e.getEdgeRenderables()[0]->getMaterial()->getName(), "MaterialModelEdge-quad.mesh");
+
+    e.addToRenderQueue(&queue("Scene"), 0, false, false);
+    EXPECT_EQ(queued("Scene"), 2u);
+    EXPECT_EQ(queued("Edge"), 2u);
+    queue("Scene").clearRenderables();
+    queue("Edge").clearRenderables();
+
+    e.setEdgeWithDepth(true, red, 0.05f);
+    ASSERT_EQ(e.getEdgeDepthColorRenderables().size(), 2u);
+    ASSERT_EQ(e.getEdgeDepthRenderables().size(), 2u);
+    e.addToRenderQueue(&queue("Scene"), 0, false, false);
+    EXPECT_EQ(queued("Edge"), 0u) << "the depth-aware outline replaces the plain one";
+    e.addEdgeDepthToQueue(0);
+    EXPECT_EQ(queue("EdgeWithDepth").getRenderables(), std::vector<Renderable*>(e.getEdgeDepthColorRenderables().begin(),
+                                                                                e.getEdgeDepthColorRenderables().end()));
+    queue("EdgeWithDepth").clearRenderables();
+    e.addEdgeDepthToQueue(2);
+    EXPECT_EQ(queue("EdgeWithDepth").getRenderables()[0], e.getEdgeDepthRenderables()[0]);
+}
+
+TEST_F(ModelEntityPassTest, ZeroAlphaOnAPartTypeQueuesOnlyItsDecals)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    m_meshes.push_back(std::make_unique<Mesh>("faces.csg"));
+    Mesh* faces = m_meshes.back().get();
+    Mesh::CSGSideInfo side;
+    side.side = 2;
+    ASSERT_NE(faces->createCSGSubMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {}, "", {}), nullptr);
+    ASSERT_EQ(faces->addCSGSubMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {}, "", side, {}), 0);
+    for (std::int32_t type : {8, 0})
+    {
+        SCOPED_TRACE(type);
+        TestModelEntity& e = built(faces, type);
+        ASSERT_EQ(e.getRenderables().size(), 2u);
+        e.setAlphaColor({1.0f, 1.0f, 1.0f, 0.0f});
+        e.addToRenderQueue(&queue("Scene"), 0, false, false);
+        const std::vector<Renderable*>& got = queue("Scene").getRenderables();
+        if (type == 8)
+        {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_NE(dynamic_cast<DecalRenderable*>(got[0]), nullptr);
+        }
+        else
+            EXPECT_EQ(got.size(), 2u);
+        queue("Scene").clearRenderables();
+    }
+}
+
+TEST_F(ModelEntityPassTest, TheXrayPassNeedsTheScenesSwitch)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = built(mesh());
+    const Vector4 green(0.0f, 1.0f, 0.0f, 1.0f);
+    e.setXray(true, green);
+    EXPECT_TRUE(e.isXrayOn());
+    EXPECT_EQ(e.getXrayColor(), green);
+    EXPECT_TRUE(e.getXrayRenderables().empty());
+    m_pScene->setSwitch(SceneManager::SwitchUseXRay, true);
+    e.setXray(true, green);
+    ASSERT_EQ(e.getXrayRenderables().size(), 1u);
+    const Material& xray = *e.getXrayRenderables()[0]->getMaterial();
+    EXPECT_EQ(xray.getName(), "MaterialModelXray-quad.mesh");
+    EXPECT_EQ(paramNames(xray).back(), "xrayColor");
+    e.addXrayToQueue(&queue("Scene"));
+    EXPECT_EQ(queued("Scene"), 1u);
+}
+
+TEST_F(ModelEntityPassTest, RealShadowsStartAtAlpha08)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = built(mesh());
+    m_pRoot->getRenderSettings().shadow().setEnableRealtimeShadow(1.0f);
+    e.setAlpha(0.79f);
+    e.addToRealShadowQueue();
+    EXPECT_EQ(queued("RealShadow"), 0u);
+    e.setAlpha(0.8f);
+    e.addToRealShadowQueue();
+    EXPECT_EQ(queued("RealShadow"), 1u);
+}
+
+TEST_F(ModelEntityTest, WithoutABloomQueueTheCopiesHaveNowhereToGo)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = built(mesh());
+    e.setUseBloom(true);
+    e.addToBloomQueue();
+    EXPECT_EQ(e.getBloomRenderables().size(), 1u);
+    EXPECT_EQ(e.getRenderQueueCached("Bloom"), nullptr);
+}
+
+TEST_F(ModelEntityPassTest, GhostsRefreshInTurnOncePerCycle)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = built(mesh());
+    e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 2, 3);
+    ASSERT_EQ(e.getGhosts().size(), 3u);
+    ASSERT_EQ(e.getGhosts()[0].renderables.size(), 1u);
+    const Matrix4 vp = Matrix4::IDENTITY;
+    std::vector<std::pair<std::uint32_t, std::size_t>> refreshes;
+    for (std::uint32_t frame = 1; frame <= 6; ++frame)
+    {
+        m_pNode->setLocalPosition({float(frame), 0.0f, 0.0f});
+        e.updateFrame(&vp, false, false);
+        for (std::size_t i = 0; i < e.getGhosts().size(); ++i)
+            if (e.getGhosts()[i].world.m[12] == float(frame))
+                refreshes.emplace_back(frame % 6, i);
+    }
+    EXPECT_EQ(refreshes, (std::vector<std::pair<std::uint32_t, std::size_t>>{{2, 1}, {4, 2}, {0, 0}}));
+    e.addToRenderQueue(&queue("Scene"), 0, false, false);
+    EXPECT_EQ(queued("Scene"), 4u) << "the main renderable and one a ghost";
+
+    e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 0, 3);
+    EXPECT_TRUE(e.getGhosts().empty()) << "an interval of 0 turns the pass off";
+    e.updateFrame(&vp, false, false);
+}
+
+TEST_F(ModelEntityPassTest, BloomCopiesAreRebuiltAfterAMaterialChangeAndDrawAtLessOrEqualDepth)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = built(mesh());
+    e.setUseBloom(true);
+    e.addToBloomQueue();
+    ASSERT_EQ(e.getBloomRenderables().size(), 1u);
+    Renderable* copy = e.getBloomRenderables()[0];
+    EXPECT_EQ(copy->renderInput, e.getRenderables()[0]->renderInput) << "the input is shared";
+    EXPECT_EQ(copy->getMaterial()->getDepthState()->getDesc().depthFunc, DepthStencilState::CF_LESS_EQUAL);
+    EXPECT_EQ(copy->getMaterial()->getName(), "MaterialModelBloom-quad.mesh");
+    EXPECT_EQ(queue("Bloom").getRenderables(), std::vector<Renderable*>{copy});
+    copy->user[0] = copy;
+    e.addToBloomQueue();
+    EXPECT_EQ(e.getBloomRenderables()[0]->user[0], copy) << "no material change, no rebuild";
+    e.refreshShaderProgram(true);
+    e.addToBloomQueue();
+    ASSERT_EQ(e.getBloomRenderables().size(), 1u);
+    EXPECT_EQ(e.getBloomRenderables()[0]->user[0], nullptr);
+}
+
+TEST_F(ModelEntityTest, QueueLookupsRememberMissesAndRenderablesTakeTheirSortDepth)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = built(mesh());
+    EXPECT_EQ(e.getRenderQueueCached("Later"), nullptr);
+    writeGameFile("RenderQueueDefine.json", renderQueueDefine({"Later"}));
+    ASSERT_TRUE(m_pScene->initialize());
+    EXPECT_EQ(e.getRenderQueueCached("Later"), nullptr) << "a miss is remembered";
+    EXPECT_EQ(entity(mesh()).getRenderQueueCached("Later"), m_pScene->getRenderQueue("Later"));
+
+    CameraMain* camera = m_pScene->getMainCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setPosition({0.0f, 0.0f, 0.0f});
+    camera->setDirection({0.0f, 0.0f, -1.0f});
+    camera->update();
+    m_pNode->setLocalPosition({0.0f, 0.0f, -100.0f});
+    m_pRoot->setViewportLod(true);
+    RenderQueue& later = *m_pScene->getRenderQueue("Later");
+    e.addToRenderQueue(&later, 3, false, false);
+    ASSERT_EQ(later.getRenderables().size(), 1u);
+    EXPECT_NEAR(later.getRenderables()[0]->depth, -100.0f, 1e-3f);
+    EXPECT_EQ(later.getRenderables()[0]->key, 1) << "beyond the viewport-LOD depth";
+    EXPECT_EQ(later.getRenderables()[0]->flag, 3);
+}
+
+TEST_F(ModelEntityPassTest, ATexturedQuadDrawsItsFinalColour)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Buffer pixel(4);
+    std::memset(pixel.getData(), 0xFF, 4);
+    Texture* white =
+        TextureManager::Instance()->createManual("ModelEntityWhite", Texture::TT_2D, PF_RGBA8_UNORM, 6, 1, 1, 1, 1, pixel, true);
+    ASSERT_NE(white, nullptr);
+    struct Golden
+    {
+        const char* what;
+        std::int32_t quality;
+        Vector4 natural;
+        int grey;
+    };
+    for (const Golden& g : {Golden{"brightness 0.5", 1, {1.0f, 1.0f, 1.0f, 1.0f}, 128},
+                            Golden{"quality 0 with natural colour 0.5", 0, {0.5f, 0.5f, 0.5f, 1.0f}, 64}})
+    {
+        SCOPED_TRACE(g.what);
+        m_pRoot->getRenderSettings().setCurQualityLevel(g.quality);
+        TestModelEntity& e = entity(clipMesh());
+        e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f});
+        e.setNaturalColor(g.natural);
+        e.createRenderable(false, true, 0, -1);
+        ASSERT_EQ(e.getRenderables().size(), 1u);
+        e.getRenderables()[0]->getMaterial()->setTexture(0, white);
+        const Matrix4 vp = Matrix4::IDENTITY;
+        e.updateFrame(&vp, false, false);
+        beginTarget();
+        e.render();
+        EXPECT_TRUE(pixelIs(Size / 2, Size / 2, {g.grey, g.grey, g.grey, 255}));
+        EXPECT_TRUE(pixelIs(0, 0, {0, 0, 0, 0})) << "outside the quad";
+        e.getRenderables()[0]->getMaterial()->setTexture(0, nullptr);
+    }
+    TextureManager::Instance()->releaseResource(white, false);
+}
+}

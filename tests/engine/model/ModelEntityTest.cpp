@@ -1,0 +1,244 @@
+#include "tests/engine/model/ModelEntityTestSupport.h"
+
+#include "engine/scene/Camera.h"
+
+#include <cmath>
+#include <functional>
+
+namespace ZEPH
+{
+namespace
+{
+struct ColourCase
+{
+    const char* what;
+    std::function<void(TestModelEntity&, Root&, SceneManager&)> change;
+    Vector4 expected;
+};
+}
+
+TEST_F(ModelEntityTest, TheFinalColourFollowsTheColourModel)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const ColourCase cases[] = {
+        {"brightness 0.5 at quality 1",
+         [](TestModelEntity& e, Root& root, SceneManager&) {
+             root.getRenderSettings().setCurQualityLevel(1);
+             e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f});
+         },
+         {0.5f, 0.5f, 0.5f, 0.0f}},
+        {"quality 0 with natural colour 0.5 halves r, g and b",
+         [](TestModelEntity& e, Root& root, SceneManager&) {
+             root.getRenderSettings().setCurQualityLevel(0);
+             e.setNaturalColor({0.5f, 0.5f, 0.5f, 0.5f});
+         },
+         {0.3f, 0.3f, 0.3f, 0.0f}},
+        {"the replace mode sets alpha to 1 whatever the natural colour",
+         [](TestModelEntity& e, Root& root, SceneManager&) {
+             root.getRenderSettings().setCurQualityLevel(0);
+             e.setNaturalColor({0.5f, 0.5f, 0.5f, 0.5f});
+             e.setUseOverlayColorReplaceMode(true);
+         },
+         {0.3f, 0.3f, 0.3f, 1.0f}},
+        {"a UI actor takes the scene's UI-actor brightness",
+         [](TestModelEntity& e, Root& root, SceneManager& scene) {
+             root.getRenderSettings().setCurQualityLevel(1);
+             const float ui[4] = {0.2f, 0.4f, 0.8f, 1.0f};
+             scene.setUiActorBrightness(ui);
+             e.setUiActor(true);
+             e.setBrightness({0.9f, 0.9f, 0.9f, 1.0f});
+         },
+         {0.2f, 0.4f, 0.8f, 0.0f}},
+        {"scales 2 and 3 multiply the overlay, factor and offset into 6",
+         [](TestModelEntity& e, Root& root, SceneManager&) {
+             root.getRenderSettings().setCurQualityLevel(1);
+             e.setLocalBrightnessScale(2.0f);
+             e.setBrightnessScale(3.0f);
+             e.setAmbientOffset(0.4f);
+         },
+         {6.0f, 6.0f, 6.0f, 0.0f}},
+    };
+    for (const ColourCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestModelEntity e(m_pNode.get());
+        c.change(e, *m_pRoot, *m_pScene);
+        const Vector4& got = e.getFinalColor();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1e-5f) << "component " << i;
+    }
+    TestModelEntity e(m_pNode.get());
+    e.setLocalBrightnessScale(2.0f);
+    e.setBrightnessScale(3.0f);
+    EXPECT_FLOAT_EQ(e.getBrightnessProduct(), 6.0f);
+}
+
+TEST_F(ModelEntityTest, AnUnchangedBrightnessDoesNotRecomputeAndAnAlphaOnlyChangeDoes)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    m_pRoot->getRenderSettings().setCurQualityLevel(1);
+    TestModelEntity e(m_pNode.get());
+    e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f});
+    // A value set behind the colour model's back shows whether a setter recomputed.
+    e.drawValues().multiCalColor = Vector4(9.0f, 9.0f, 9.0f, 9.0f);
+    e.setBrightness({0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_EQ(e.getFinalColor(), Vector4(9.0f, 9.0f, 9.0f, 9.0f));
+    e.setAmbientOffset(1e-7f);
+    EXPECT_EQ(e.getFinalColor(), Vector4(9.0f, 9.0f, 9.0f, 9.0f)) << "changes below 1e-6 are ignored";
+    e.setBrightness({0.5f, 0.5f, 0.5f, 0.25f});
+    EXPECT_EQ(e.getFinalColor(), Vector4(0.5f, 0.5f, 0.5f, 0.0f));
+}
+
+TEST_F(ModelEntityTest, LodSelectionFallsBackToTheNextFilledListAndDestructionDeletesEachRenderableOnce)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    CountingRenderable::alive = 0;
+    {
+        // Queued renderables point back at their queue, which outlives them.
+        RenderQueue queue("LodQueue");
+        TestModelEntity e(m_pNode.get());
+        e.fillCounting(e.mainList(), 2);
+        e.fillCounting(e.lodList(1), 2);
+        e.setLodLevel(2);
+        EXPECT_EQ(&e.chooseLodRenderables(), &e.getLodRenderables(1)) << "level 2 without a second list";
+        e.fillCounting(e.lodList(2), 1);
+        EXPECT_EQ(&e.chooseLodRenderables(), &e.getLodRenderables(2));
+        e.setLodLevel(1);
+        EXPECT_EQ(&e.chooseLodRenderables(), &e.getLodRenderables(1));
+        e.setLodLevel(0);
+        EXPECT_EQ(&e.chooseLodRenderables(), &e.getRenderables());
+
+        // A frame drawn at the second level leaves every list as it was.
+        e.setLodLevel(2);
+        e.addToRenderQueue(&queue, 0, false, true);
+        ASSERT_EQ(queue.getRenderables().size(), 1u);
+        EXPECT_EQ(queue.getRenderables()[0], e.getLodRenderables(2)[0]);
+        EXPECT_EQ(e.getRenderables().size(), 2u);
+        EXPECT_EQ(CountingRenderable::alive, 5);
+    }
+    EXPECT_EQ(CountingRenderable::alive, 0);
+
+    TestModelEntity e(m_pNode.get());
+    e.fillCounting(e.mainList(), 1);
+    e.setLodLevel(1);
+    EXPECT_EQ(&e.chooseLodRenderables(), &e.getRenderables()) << "level 1 without a first list keeps the main list";
+}
+
+TEST_F(ModelEntityTest, MeshesBySlotAndSubMeshMaterialsOutsideTheListAreNull)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Mesh* main = mesh();
+    TestModelEntity& e = entity(main);
+    EXPECT_EQ(e.getMesh(1), nullptr);
+    EXPECT_EQ(e.getMesh(7), main);
+    e.createRenderable(false, true, 0, -1);
+    ASSERT_EQ(e.getRenderables().size(), 1u);
+    EXPECT_TRUE(e.getSubMeshMaterial(0));
+    EXPECT_FALSE(e.getSubMeshMaterial(1));
+    EXPECT_FALSE(e.getSubMeshMaterial(-1));
+}
+
+TEST_F(ModelEntityTest, MatricesAreRecomputedOnlyWhenTheWorldOrTheViewProjectionChanges)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    TestModelEntity& e = entity(mesh());
+    m_pNode->setLocalPosition({1.0f, 2.0f, 3.0f});
+    Matrix4 vp = Matrix4::IDENTITY;
+    vp.m[0] = 2.0f;
+    vp.m[5] = 3.0f;
+    e.updateFrame(&vp, false, false);
+    const Matrix4 expected = Matrix4::multiply(m_pNode->getWorldMatrix(), vp);
+    EXPECT_EQ(e.getWvpMatrix(), expected);
+    EXPECT_EQ(e.getWvpMatrix().m[12], 2.0f) << "world x view-projection: the translation is scaled";
+    EXPECT_EQ(e.getViewProjMatrix(), vp);
+
+    // A stale value the entity would overwrite if it multiplied again.
+    e.drawValues().worldViewProjection = Matrix4::ZERO;
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWvpMatrix(), Matrix4::ZERO);
+    m_pNode->setLocalPosition({4.0f, 2.0f, 3.0f});
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWvpMatrix().m[12], 8.0f);
+    vp.m[0] = 1.0f;
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getWvpMatrix().m[12], 4.0f);
+}
+
+TEST_F(ModelEntityTest, UvParamWrapsEvery200SecondsAndFollowsTheCameraDirection)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    std::int64_t now = 0;
+    ModelEntity::setMicrosecondClock([&now] { return now; });
+    TestModelEntity& e = entity(mesh());
+    e.setHasUvParam(true);
+    Camera* camera = Camera::getActiveCamera();
+    camera->setDirection({0.0f, 0.0f, -1.0f});
+    camera->update();
+    const Vector3 d = camera->getDirection();
+    const Matrix4 vp = Matrix4::IDENTITY;
+
+    now = 199999999;
+    e.updateFrame(&vp, false, false);
+    EXPECT_NEAR(e.getUvParam().y, 2.0f, 1e-6f);
+    EXPECT_NEAR(e.getUvParam().z, std::atan2(d.z, d.x) / 6.2831855f * 4.0f + 2.0f, 1e-5f);
+    EXPECT_NEAR(e.getUvParam().w, std::acos(d.y) * (-1.0f / 3.14159265f) * 4.0f, 1e-5f);
+    now = 200000000 + 50000000;
+    e.updateFrame(&vp, true, false);
+    EXPECT_NEAR(e.getUvParam().y, 2.0f, 1e-6f) << "with the flag a set value is kept";
+    e.updateFrame(&vp, false, false);
+    EXPECT_NEAR(e.getUvParam().y, 0.5f, 1e-6f) << "wrapped after 200 s";
+    ModelEntity::setMicrosecondClock(nullptr);
+}
+
+TEST_F(ModelEntityTest, TheBakeLightFollowsItsFourConditions)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    m_pScene->initDefaultLights();
+    TestModelEntity& e = entity(mesh());
+    SceneManager::SceneSettings& settings = m_pScene->sceneSettings();
+    settings.bakeShadowIntensity = 0.7f;
+
+    settings.enableLightMap = false;
+    e.setBakeIndex(3);
+    e.setForceBakePointLight(true);
+    e.updateBakeLight(0);
+    EXPECT_EQ(e.getUseBakePointLight(), 0.0f) << "no light map: nothing";
+    EXPECT_EQ(e.getBakeShadowIntensity(), 0.0f);
+
+    settings.enableLightMap = true;
+    e.updateBakeLight(0);
+    EXPECT_EQ(e.getUseBakePointLight(), 1.0f) << "forced";
+    EXPECT_FLOAT_EQ(e.getBakeShadowIntensity(), 0.7f);
+
+    // The nearest virtual light within the search distance, when its id is open: one at the
+    // box centre is nearer than the default lights.
+    e.setForceBakePointLight(false);
+    SceneManager::PointLight light;
+    const Vector3 centre = e.getWorldBoundingBox(false).getCenter();
+    light.position[0] = centre.x;
+    light.position[1] = centre.y;
+    light.position[2] = centre.z;
+    m_pScene->setVirtualPointLightInfo(11, light);
+    e.updateBakeLight(0);
+    EXPECT_EQ(e.getUseBakePointLight(), 0.0f) << "the light's id is not open";
+    m_pScene->openVirtualLightIds(0, {11});
+    e.updateBakeLight(0);
+    EXPECT_EQ(e.getUseBakePointLight(), 1.0f);
+    settings.searchLightMapDistance = 0.0f;
+    e.updateBakeLight(0);
+    EXPECT_EQ(e.getUseBakePointLight(), 0.0f) << "only lights below the search distance count";
+
+    settings.enableBakeDirLightShadow = false;
+    e.setBakeIndex(-1);
+    e.updateBakeLight(0);
+    EXPECT_EQ(e.getUseBakePointLight(), 0.0f) << "no bake index";
+    EXPECT_EQ(e.getBakeShadowIntensity(), 0.0f);
+}
+}
