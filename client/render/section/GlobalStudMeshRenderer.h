@@ -1,0 +1,54 @@
+#pragma once
+
+#include "client/render/section/StudVertex.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+struct Matrix4;
+}
+
+namespace QUADRON
+{
+struct BlockRenderConfig;
+
+// The studs of one pass of single blocks drawn outside the world mesh: real prisms already
+// in clip space, gathered during a frame and emptied when drawn.
+class StudMeshPass
+{
+public:
+    static constexpr int RingPoints = 12;
+    static constexpr int QuadsPerBlock = 4 * (5 + RingPoints);
+
+    explicit StudMeshPass(ZEPH::String renderQueueName) : m_strRenderQueue(std::move(renderQueueName)) {}
+
+    // Four 12-sided prisms on the block's top, mapped by the row-vector matrix.
+    void addStuds(const BlockRenderConfig& config, const ZEPH::Matrix4& matrix);
+    void clear() { m_vertices.clear(); }
+
+    const std::vector<StudMeshVertex>& getVertices() const { return m_vertices; }
+    const ZEPH::String& getRenderQueueName() const { return m_strRenderQueue; }
+
+private:
+    std::vector<StudMeshVertex> m_vertices;
+    ZEPH::String m_strRenderQueue;
+};
+
+// The two stud mesh passes: 0 the world ("Tessellator"), 1 the first-person view ("FPV").
+class GlobalStudMeshRenderer
+{
+public:
+    GlobalStudMeshRenderer(ZEPH::String worldQueue, ZEPH::String firstPersonQueue);
+
+    // Any pass but 0 and 1 is logged and its studs dropped.
+    void addStudMesh(const BlockRenderConfig& config, const ZEPH::Matrix4& matrix, std::int32_t pass);
+
+    StudMeshPass& getPass(std::int32_t pass) { return m_passes[pass & 1]; }
+
+private:
+    StudMeshPass m_passes[2];
+};
+}
