@@ -243,15 +243,22 @@ void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& r
     // A span wholly beside the buffer touches nothing (clamping it would paint an edge column).
     if (last >= 0 && first < m_nWidth)
     {
-        for (std::int32_t x = std::max(first, 0); x <= std::min(last, m_nWidth - 1); ++x)
-        {
-            if (depths[x] >= z)
+        const std::int32_t begin = std::max(first, 0);
+        const std::int32_t end = std::min(last, m_nWidth - 1);
+        // A pixel at or behind the span shows it and, in write mode, takes its depth: the
+        // smaller of the two, which keeps the loop free of branches.
+        bool shown = false;
+        if (write)
+            for (std::int32_t x = begin; x <= end; ++x)
             {
-                m_bAllHidden = false;
-                if (write)
-                    depths[x] = z;
+                shown |= depths[x] >= z;
+                depths[x] = std::min(depths[x], z);
             }
-        }
+        else
+            for (std::int32_t x = begin; x <= end; ++x)
+                shown |= depths[x] >= z;
+        if (shown)
+            m_bAllHidden = false;
     }
     for (const std::int32_t x : {floorClamped(xl, -2, m_nWidth + 2), ceilLeft})
         if (x > 0 && x < m_nWidth && depths[x] > z)

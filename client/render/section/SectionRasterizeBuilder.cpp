@@ -23,7 +23,7 @@ void collectRowStripes(int row, int slice, StripeMap& stripes, HasFace hasFace)
         const int start = column;
         while (column < SectionSide && hasFace(column))
             ++column;
-        stripes.try_emplace({row, start}, Stripe{row, start, column - start, slice});
+        stripes.insert(Stripe{row, start, column - start, slice});
     }
 }
 }
@@ -36,16 +36,14 @@ SectionRasterizeBuilder::SectionRasterizeBuilder(ZEPH::TessRasterize& mesh, std:
 
 bool SectionRasterizeBuilder::solid(Axis axis, int row, int column, int slice) const
 {
-    switch (axis)
-    {
-    case Axis::Z:
-        return isOpaque(column, row, slice);
-    case Axis::X:
-        return isOpaque(slice, row, column);
-    case Axis::Y:
-        break;
-    }
-    return isOpaque(column, slice, row);
+    // Grid strides of (row, column, slice) for each pass.
+    static constexpr int kStrides[3][3] = {
+        {GridSide * GridSide, GridSide, 1}, // Z: rows y, columns x, slices z
+        {GridSide * GridSide, 1, GridSide}, // X: rows y, columns z, slices x
+        {1, GridSide, GridSide * GridSide}, // Y: rows z, columns x, slices y
+    };
+    const int* stride = kStrides[static_cast<int>(axis)];
+    return m_grid[std::size_t(gridIndex(0, 0, 0) + row * stride[0] + column * stride[1] + slice * stride[2])] != 0;
 }
 
 void SectionRasterizeBuilder::build()
@@ -80,18 +78,17 @@ void SectionRasterizeBuilder::findStripes(Axis axis, int slice, StripeMap& negat
 
 void SectionRasterizeBuilder::mergeStripes(Axis axis, StripeMap& stripes, bool positive)
 {
-    for (auto& [key, stripe] : stripes)
+    for (Stripe& stripe : stripes.slots())
     {
         if (stripe.length == 0)
             continue;
         int rows = 1;
         for (int next = stripe.row + 1; next < SectionSide; ++next)
         {
-            const auto below = stripes.find({next, stripe.startColumn});
-            if (below == stripes.end() || below->second.slice != stripe.slice ||
-                below->second.length != stripe.length)
+            Stripe& below = stripes.at(next, stripe.startColumn);
+            if (below.length == 0 || below.slice != stripe.slice || below.length != stripe.length)
                 break;
-            below->second.length = 0;
+            below.length = 0;
             ++rows;
         }
         emit(axis, {stripe.startColumn, stripe.length, stripe.row, rows, stripe.slice, positive});

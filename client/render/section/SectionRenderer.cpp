@@ -4,6 +4,7 @@
 #include "client/chunk/ChunkClient.h"
 #include "client/render/TextureAtlas.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/section/SectionCellReader.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
@@ -143,24 +144,11 @@ void SectionRenderer::fillNeighbours()
                 m_neighbours[9 * (dz + 1) + 3 * (dy + 1) + (dx + 1)] = {m_nX + dx, m_nY + dy, m_nZ + dz};
 }
 
-BlockConfigClient& SectionRenderer::configAt(std::int32_t x, std::int32_t y, std::int32_t z) const
-{
-    Chunk* chunk = chunkAt(*m_pMap, x, z);
-    if (chunk == nullptr)
-        return BlockConfigClient::fromConfig(*m_configs.getDefaultConfig());
-    const PackedBlockPos packed = packBlockPos(x, y, z);
-    const std::int32_t secondary = chunk->getBlockMask(packed);
-    const std::int32_t id = secondary != 0 ? secondary : std::int32_t(chunk->getBlockId(packed));
-    return m_configs.getClientConfig(id, false);
-}
-
 bool SectionRenderer::toCollectBlockConfigs()
 {
     if (getBuildState() != StatePrepared || !m_pMap)
         return false;
-    for (std::int32_t dz = -1; dz <= 1; ++dz)
-        for (std::int32_t dx = -1; dx <= 1; ++dx)
-            m_pMap->getChunk(ChunkPos{m_nX + dx, m_nZ + dz});
+    SectionCellReader cells(*m_pMap, m_configs, m_nX, m_nZ);
     bool complete = true;
     if (m_bHasBlocks)
     {
@@ -174,7 +162,7 @@ bool SectionRenderer::toCollectBlockConfigs()
                 for (std::int32_t z = -1; z <= kSectionSide; ++z)
                 {
                     BlockConfigClient& config =
-                        configAt(m_nX * kSectionSide + x, worldY, m_nZ * kSectionSide + z);
+                        cells.configAt(m_nX * kSectionSide + x, worldY, m_nZ * kSectionSide + z);
                     if (&config == defaultConfig)
                         complete = false;
                     else if (SectionTextureAccess::textureOf(config) == nullptr)
@@ -220,18 +208,20 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
     if (m_bHasBlocks && m_pMap)
     {
         RenderBlock context(BlockConfigClient::fromConfig(*m_configs.getDefaultConfig()));
+        SectionCellReader cells(*m_pMap, m_configs, m_nX, m_nZ);
         for (std::int32_t x = 0; x < kSectionSide; ++x)
             for (std::int32_t y = 0; y < kSectionSide; ++y)
                 for (std::int32_t z = 0; z < kSectionSide; ++z)
-                    tessellateBlock(context, m_nX * kSectionSide + x, m_nY * kSectionSide + y,
+                    tessellateBlock(context, cells, m_nX * kSectionSide + x, m_nY * kSectionSide + y,
                                     m_nZ * kSectionSide + z);
     }
     return advance(StateTexturesReady, StateTessellated);
 }
 
-void SectionRenderer::tessellateBlock(RenderBlock& context, std::int32_t x, std::int32_t y, std::int32_t z)
+void SectionRenderer::tessellateBlock(RenderBlock& context, SectionCellReader& cells, std::int32_t x,
+                                      std::int32_t y, std::int32_t z)
 {
-    BlockConfigClient& config = configAt(x, y, z);
+    BlockConfigClient& config = cells.configAt(x, y, z);
     if (!config.renderable)
         return;
     const BlockPos pos{x, y, z};
@@ -252,7 +242,7 @@ void SectionRenderer::tessellateBlock(RenderBlock& context, std::int32_t x, std:
     ZEPH::Texture* texture = SectionTextureAccess::textureOf(config);
     if (texture == nullptr)
     {
-        Chunk* chunk = chunkAt(*m_pMap, x, z);
+        Chunk* chunk = cells.chunkAt(x, z);
         ZEPH_LOG_ERROR("configId:%d name:%s atlas is null at blockPos:%d %d %d isMask:%d", config.id,
                        config.fullName.c_str(), x, y, z, chunk ? chunk->getBlockMask(packBlockPos(x, y, z)) : 0);
     }
@@ -302,9 +292,8 @@ bool SectionRenderer::toBuildRasterize(const SectionRendererLookup* lookup)
         if (!collectOpaqueCubes(lookup))
             return false;
         SectionRasterizeBuilder builder(*m_pOccluder, m_nX, m_nY, m_nZ);
-        for (const auto& [index, opaque] : m_opaqueCells)
-            if (opaque)
-                builder.setOpaqueAt(index);
+        for (const std::uint16_t index : m_opaqueCells)
+            builder.setOpaqueAt(index);
         builder.build();
         buildPureColorMesh();
     }
@@ -317,36 +306,46 @@ bool SectionRenderer::collectOpaqueCubes(const SectionRendererLookup* lookup)
         return false;
     m_opaqueCells.clear();
     m_nOpaqueCubes = 0;
+    // Which of -2..-1, 0..15, 16..17 a local coordinate falls in, as the neighbour offset.
     const auto sideOf = [](std::int32_t c) { return c < 0 ? -1 : c >= kSectionSide ? 1 : 0; };
-    for (std::int32_t y = SectionRasterizeBuilder::GridMin; y < SectionRasterizeBuilder::GridMin + 20; ++y)
-        for (std::int32_t x = SectionRasterizeBuilder::GridMin; x < SectionRasterizeBuilder::GridMin + 20; ++x)
-            for (std::int32_t z = SectionRasterizeBuilder::GridMin; z < SectionRasterizeBuilder::GridMin + 20; ++z)
+    // The renderer owning each of the 27 regions, once; null where the cells are skipped.
+    SectionRenderer* owners[27] = {};
+    for (const auto& [key, position] : m_neighbours)
+        if (key >= 0 && key < 27)
+            if (SectionRenderer* owner = lookup->findRenderer(position[0], position[1], position[2]))
+                owners[key] = owner->getMap() != nullptr ? owner : nullptr;
+    SectionCellReader ownCells(*m_pMap, m_configs, m_nX, m_nZ);
+    constexpr int kLow = SectionRasterizeBuilder::GridMin;
+    constexpr int kHigh = SectionRasterizeBuilder::GridMin + SectionRasterizeBuilder::GridSide;
+    for (std::int32_t y = kLow; y < kHigh; ++y)
+    {
+        const std::int32_t worldY = m_nY * kSectionSide + y;
+        if (worldY < 0 || worldY >= kWorldHeight)
+            continue;
+        for (std::int32_t x = kLow; x < kHigh; ++x)
+            for (std::int32_t z = kLow; z < kHigh; ++z)
             {
-                const std::int32_t dx = sideOf(x);
-                const std::int32_t dy = sideOf(y);
-                const std::int32_t dz = sideOf(z);
-                const auto neighbour = m_neighbours.find(9 * (dz + 1) + 3 * (dy + 1) + (dx + 1));
-                if (neighbour == m_neighbours.end())
-                    continue;
-                const auto& [nx, ny, nz] = neighbour->second;
-                SectionRenderer* owner = lookup->findRenderer(nx, ny, nz);
-                if (owner == nullptr || owner->getMap() == nullptr)
+                SectionRenderer* owner = owners[9 * (sideOf(z) + 1) + 3 * (sideOf(y) + 1) + (sideOf(x) + 1)];
+                if (owner == nullptr)
                     continue;
                 const std::int32_t worldX = m_nX * kSectionSide + x;
-                const std::int32_t worldY = m_nY * kSectionSide + y;
                 const std::int32_t worldZ = m_nZ * kSectionSide + z;
-                if (worldY < 0 || worldY >= kWorldHeight)
-                    continue;
-                Chunk* chunk = chunkAt(*owner->getMap(), worldX, worldZ);
-                if (chunk == nullptr)
-                    continue;
-                const std::uint32_t id = chunk->getBlockId(packBlockPos(worldX, worldY, worldZ));
+                std::uint32_t id = 0;
+                if (owner->getMap() == m_pMap.get())
+                {
+                    id = ownCells.blockIdAt(worldX, worldY, worldZ);
+                }
+                else if (Chunk* chunk = chunkAt(*owner->getMap(), worldX, worldZ))
+                {
+                    id = chunk->getBlockId(packBlockPos(worldX, worldY, worldZ));
+                }
                 if (id == 0)
                     continue;
-                const BlockConfigClient& config = m_configs.getClientConfig(std::int32_t(id), false);
+                const BlockConfigClient& config = ownCells.configOf(id);
                 if (config.isOpaqueFullCube)
                 {
-                    m_opaqueCells[std::uint16_t(SectionRasterizeBuilder::gridIndex(x, y, z))] = true;
+                    // The loops run y, x, z: the indices come ascending.
+                    m_opaqueCells.push_back(std::uint16_t(SectionRasterizeBuilder::gridIndex(x, y, z)));
                     if (x >= 0 && x <= kSectionSide && y >= 0 && y <= kSectionSide && z >= 0 && z <= kSectionSide)
                         ++m_nOpaqueCubes;
                 }
@@ -355,6 +354,7 @@ bool SectionRenderer::collectOpaqueCubes(const SectionRendererLookup* lookup)
                     owner->m_mixed.store(1, std::memory_order_relaxed);
                 }
             }
+    }
     return true;
 }
 

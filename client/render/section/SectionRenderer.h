@@ -28,6 +28,7 @@ class BlockConfigClient;
 class BlockConfigManagerClient;
 class MapInstance;
 class RenderBlock;
+class SectionCellReader;
 class SectionRenderer;
 
 // What a section build asks of the grid of section renderers around it.
@@ -151,7 +152,8 @@ public:
     const ZEPH::TessRasterize* getOccluderMesh() const { return m_pOccluder.get(); }
     const std::set<std::uint32_t>& getPendingConfigIds() const { return m_pendingConfigIds; }
     const std::map<std::int32_t, std::array<std::int32_t, 3>>& getNeighbours() const { return m_neighbours; }
-    const std::map<std::uint16_t, bool>& getOpaqueCells() const { return m_opaqueCells; }
+    // Grid indices of the opaque full cubes around the section, ascending.
+    const std::vector<std::uint16_t>& getOpaqueCells() const { return m_opaqueCells; }
     const std::vector<SolidEntry>& getBuildingSolids() const { return m_buildingSolids; }
     const std::vector<SolidEntry>& getLiveSolids() const { return m_liveSolids; }
     const std::vector<MaskEntry>& getBuildingMasks() const { return m_buildingMasks; }
@@ -169,9 +171,9 @@ public:
 private:
     // State own -> next, unless something else changed it meanwhile.
     bool advance(std::int32_t own, std::int32_t next);
-    BlockConfigClient& configAt(std::int32_t x, std::int32_t y, std::int32_t z) const;
     void fillNeighbours();
-    void tessellateBlock(RenderBlock& context, std::int32_t x, std::int32_t y, std::int32_t z);
+    void tessellateBlock(RenderBlock& context, SectionCellReader& cells, std::int32_t x, std::int32_t y,
+                         std::int32_t z);
     void destroyLists(std::vector<SolidEntry>& solids, std::vector<MaskEntry>& masks,
                       std::vector<ZEPH::PureColorBlockRenderable*>& pureColors);
     ZEPH::Vector3 worldOrigin() const;
@@ -193,7 +195,7 @@ private:
     SectionStuds m_studs;
     std::set<std::uint32_t> m_pendingConfigIds;
     std::map<std::int32_t, std::array<std::int32_t, 3>> m_neighbours;
-    std::map<std::uint16_t, bool> m_opaqueCells;
+    std::vector<std::uint16_t> m_opaqueCells;
     std::uint32_t m_nOpaqueCubes = 0;
     bool m_bHasBlocks = false;
     std::atomic<std::uint8_t> m_mixed{0};

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <map>
-#include <utility>
 
 namespace QUADRON
 {
@@ -15,6 +14,24 @@ struct Stripe
     std::int32_t slice = 0;
 };
 
-// The stripes of one side of a slice, ordered by row, then start column.
-using StripeMap = std::map<std::pair<std::int32_t, std::int32_t>, Stripe>;
+// The stripes of one side of a 16 x 16 slice, keyed by (row, start column) and walked in that
+// order; a slot of length 0 holds no stripe (or one consumed by a merge).
+class StripeMap
+{
+public:
+    static constexpr int Side = 16;
+
+    // A key already present is not replaced.
+    void insert(const Stripe& stripe)
+    {
+        Stripe& slot = at(stripe.row, stripe.startColumn);
+        if (slot.length == 0)
+            slot = stripe;
+    }
+    Stripe& at(int row, int startColumn) { return m_slots[std::size_t(row * Side + startColumn)]; }
+    std::array<Stripe, Side * Side>& slots() { return m_slots; }
+
+private:
+    std::array<Stripe, Side * Side> m_slots{};
+};
 }
