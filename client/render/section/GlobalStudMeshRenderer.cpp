@@ -2,6 +2,7 @@
 
 #include "client/block/BlockConfigClient.h"
 #include "client/render/section/SectionStuds.h"
+#include "client/render/section/StudMaterials.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector4.h"
@@ -23,6 +24,26 @@ StudColourBytes truncatedColour(const ZEPH::Color& c)
 {
     return {studColourByteTruncated(c.r), studColourByteTruncated(c.g), studColourByteTruncated(c.b), 0};
 }
+}
+
+StudMeshPass::StudMeshPass(ZEPH::String renderQueueName)
+    : m_strRenderQueue(std::move(renderQueueName)),
+      m_drawList(studMeshElements(), sizeof(StudMeshVertex), &createStudMeshMaterial)
+{
+}
+
+void StudMeshPass::flush()
+{
+    m_drawList.flush(m_vertices.data(), std::uint32_t(m_vertices.size()));
+    m_vertices.clear();
+}
+
+void StudMeshPass::submit()
+{
+    if (!m_drawList.hasGeometry())
+        return;
+    StudFrameValues::refresh();
+    m_drawList.submit(m_strRenderQueue);
 }
 
 void StudMeshPass::addStuds(const BlockRenderConfig& config, const ZEPH::Matrix4& matrix)
@@ -61,6 +82,15 @@ void StudMeshPass::addStuds(const BlockRenderConfig& config, const ZEPH::Matrix4
             const int next = (i + 1) % RingPoints;
             quad({&top[k][i], &bottom[k][i], &bottom[k][next], &top[k][next]}, config.studSideColor);
         }
+}
+
+void GlobalStudMeshRenderer::render()
+{
+    for (StudMeshPass& pass : m_passes)
+    {
+        pass.flush();
+        pass.submit();
+    }
 }
 
 GlobalStudMeshRenderer::GlobalStudMeshRenderer(ZEPH::String worldQueue, ZEPH::String firstPersonQueue)

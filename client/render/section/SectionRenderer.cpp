@@ -412,6 +412,7 @@ bool SectionRenderer::toCreateGpuBuf()
     m_buildingPureColors.swap(m_livePureColors);
     // The building lists now hold the previous live renderables.
     releaseBuildLists();
+    m_studs.flush();
     return advance(StateBuilt, StateDrawable);
 }
 
@@ -579,6 +580,7 @@ void SectionRenderer::addToRenderQueue(const ZEPH::Vector3& viewer, float rangeI
         drawnQuads += entry.renderable->getBufferQuads(entry.renderable->getDrawBuffer());
     }
     countDrawn(drawnQuads);
+    m_studs.submit();
 }
 
 float SectionRenderer::getGpuMemoryMB() const

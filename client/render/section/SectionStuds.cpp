@@ -1,6 +1,9 @@
 #include "client/render/section/SectionStuds.h"
 
 #include "client/block/BlockConfigClient.h"
+#include "client/render/section/StudMaterials.h"
+#include "engine/image/PixelFormat.h"
+#include "engine/rendercore/Material.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,45 @@ ZEPH::Color tinted(const ZEPH::Color& c, const ZEPH::Color& tint)
 {
     return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
 }
+
+// Vertex semantics by attribute: "inPosition", "inColor", "inColor1".
+constexpr std::uint16_t kPosition = 0;
+constexpr std::uint16_t kColour = 2;
+constexpr std::uint16_t kColour1 = 3;
+const ZEPH::String kStudQueue = "Tessellator";
+}
+
+ZEPH::RenderInput::VertexElements studListElements()
+{
+    return {{kPosition, ZEPH::PF_RGB32_FLOAT}, {kColour, ZEPH::PF_RGBA8_UNORM}, {kColour1, ZEPH::PF_RGBA8_UNORM}};
+}
+
+ZEPH::RenderInput::VertexElements studMeshElements()
+{
+    return {{kPosition, ZEPH::PF_RGBA32_FLOAT}, {kColour, ZEPH::PF_RGBA8_UNORM}, {kColour1, ZEPH::PF_RGBA8_UNORM}};
+}
+
+SectionStuds::SectionStuds()
+    : m_circleList(studListElements(), sizeof(StudCircleVertex), &getStudCircleMaterial),
+      m_rectangleList(studListElements(), sizeof(StudRectangleVertex), &getStudRectangleMaterial)
+{
+}
+
+void SectionStuds::flush()
+{
+    m_rectangleList.flush(m_rectangles.data(), std::uint32_t(m_rectangles.size()));
+    m_rectangles.clear();
+    m_circleList.flush(m_circles.data(), std::uint32_t(m_circles.size()));
+    m_circles.clear();
+}
+
+void SectionStuds::submit()
+{
+    if (!m_rectangleList.hasGeometry() && !m_circleList.hasGeometry())
+        return;
+    StudFrameValues::refresh();
+    m_rectangleList.submit(kStudQueue);
+    m_circleList.submit(kStudQueue);
 }
 
 std::uint8_t studColourByteRounded(float channel)

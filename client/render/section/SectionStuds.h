@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/render/section/StudDrawList.h"
 #include "client/render/section/StudVertex.h"
 #include "engine/math/Color.h"
 
@@ -16,6 +17,8 @@ struct BlockRenderConfig;
 class SectionStuds
 {
 public:
+    SectionStuds();
+
     // The position's stable stud choice: the hash of the packed position against the density.
     static std::uint32_t densityKey(std::int32_t x, std::int32_t y, std::int32_t z);
     static std::uint32_t densityHash(std::uint32_t key);
@@ -27,13 +30,27 @@ public:
     void addRectangles(float px, float py, float pz, const ZEPH::Color& colour);
     void clear();
 
+    // Main thread: the rectangles, then the circles, to their GPU buffers; the vertex lists
+    // are emptied.
+    void flush();
+    // The rectangle renderable, then the circle one, each only with geometry, to "Tessellator".
+    void submit();
+
     const std::vector<StudCircleVertex>& getCircleVertices() const { return m_circles; }
     const std::vector<StudRectangleVertex>& getRectangleVertices() const { return m_rectangles; }
+    const StudDrawList& getCircleList() const { return m_circleList; }
+    const StudDrawList& getRectangleList() const { return m_rectangleList; }
 
 private:
     std::vector<StudCircleVertex> m_circles;
     std::vector<StudRectangleVertex> m_rectangles;
+    StudDrawList m_circleList;
+    StudDrawList m_rectangleList;
 };
+
+// The vertex declarations of the section studs and of the stud meshes.
+ZEPH::RenderInput::VertexElements studListElements();
+ZEPH::RenderInput::VertexElements studMeshElements();
 
 // roundf(c * 255) within 0..255.
 std::uint8_t studColourByteRounded(float channel);

@@ -176,7 +176,9 @@ TEST(Rasterizer, MiddleVertexBelowTheBufferLeavesTheLastRowInsideTheTriangle)
     {
         const Triangle t{{{10.0f, 0.0f, 5.0f}, {120.0f, 400.0f, 5.0f}, {12.0f, 600.0f, 5.0f}}};
         if (signedDistance(t, x, 95) < -1.5)
+        {
             EXPECT_EQ(r.getDepth(x, 95), Rasterizer::ClearDepth) << x;
+        }
     }
 }
 

@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 using QUADRON::BlockRenderConfig;
 using QUADRON::GlobalStudMeshRenderer;
@@ -144,4 +149,34 @@ TEST(GlobalStudMeshRenderer, UnknownPassIsLoggedAndDropped)
     EXPECT_EQ(LogCapture::countContaining("Unknown StudRenderPass: 2"), 1u);
     renderer.addStudMesh(config, ZEPH::Matrix4::IDENTITY, 0);
     EXPECT_EQ(renderer.getPass(0).getVertices().size(), 272u);
+}
+
+TEST(SectionStuds, StudImageIsWhatItsGeneratorWrites)
+{
+    const std::string written = std::string(::testing::TempDir()) + "stud_4_generated.png";
+    const std::string command = std::string("python3 '") + PELORIN_STUD_PNG_SCRIPT + "' '" + written + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string shipped = bytesOf(PELORIN_STUD_PNG);
+    EXPECT_FALSE(shipped.empty());
+    EXPECT_EQ(shipped, bytesOf(written));
+    std::remove(written.c_str());
+}
+
+TEST(SectionStuds, FlushEmptiesTheListsAndWithoutARendererLeavesNothingToSubmit)
+{
+    BlockRenderConfig config;
+    config.studDensity = 1.0f;
+    SectionStuds studs;
+    studs.addBlockStuds(1, 2, 3, config, {1, 1, 1, 1});
+    studs.flush();
+    EXPECT_TRUE(studs.getCircleVertices().empty());
+    EXPECT_TRUE(studs.getRectangleVertices().empty());
+    EXPECT_TRUE(studs.getCircleList().isMaterialReady());
+    EXPECT_FALSE(studs.getCircleList().hasGeometry());
+    EXPECT_FALSE(studs.getRectangleList().hasGeometry());
+    studs.submit();
 }
