@@ -4,6 +4,7 @@
 #include "engine/math/Frustum.h"
 #include "engine/tesspass/PureColorBlockRenderable.h"
 #include "engine/tesspass/TessRenderable.h"
+#include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/WaterRenderable.h"
 #include "engine/tessrasterize/TessRasterize.h"
 #include "tests/engine/system/LogCapture.h"
@@ -306,4 +307,115 @@ TEST_F(SectionRendererStates, RasterizerUsesOnlyDrawableSectionsWithTheirOwnMesh
     // The cube now hides the section right behind it, not one beside it.
     EXPECT_FALSE(rasterizer.testBox(ZEPH::Box({3.4f, 5.4f, 1.0f}, {3.6f, 5.6f, 2.0f})));
     EXPECT_TRUE(rasterizer.testBox(ZEPH::Box({8.0f, 5.4f, 1.0f}, {8.2f, 5.6f, 2.0f})));
+}
+
+namespace
+{
+std::int64_t g_triangles = 0;
+std::int64_t g_quads = 0;
+
+class SectionRendererDrawing : public SectionRendererStates
+{
+public:
+    void SetUp() override
+    {
+        SectionRendererStates::SetUp();
+        g_triangles = 0;
+        g_quads = 0;
+        QUADRON::SectionDrawCounters::addTriangles = [](std::int64_t n) { g_triangles += n; };
+        QUADRON::SectionDrawCounters::addBlockQuads = [](std::int32_t n) { g_quads += n; };
+    }
+    void TearDown() override
+    {
+        QUADRON::SectionDrawCounters::addTriangles = nullptr;
+        QUADRON::SectionDrawCounters::addBlockQuads = nullptr;
+        SectionRendererStates::TearDown();
+    }
+
+    // One stone cube at (3, 5, 3), built, uploaded and swapped live.
+    SectionRenderer& drawableStone()
+    {
+        set({3, 5, 3}, Stone);
+        SectionRenderer& r = renderer(0, 0, 0);
+        buildUpTo4(r);
+        onTessThread([&] { return r.toBuildRasterize(&grid); });
+        EXPECT_TRUE(r.toCreateGpuBuf());
+        EXPECT_EQ(r.getBuildState(), S::StateDrawable);
+        return r;
+    }
+};
+}
+
+TEST_F(SectionRendererDrawing, UploadSwapsListsAndDrawingCountsTrianglesAndQuads)
+{
+    SectionRenderer& r = drawableStone();
+    ASSERT_EQ(r.getLiveSolids().size(), 1u);
+    EXPECT_TRUE(r.getBuildingSolids().empty());
+    EXPECT_EQ(r.getLivePureColors().size(), 1u);
+    EXPECT_EQ(r.getVertexCount(), 4u * r.getLiveSolids()[0].renderable->getBufferQuads(1));
+
+    r.addToRenderQueue({8, 8, 8}, 64.0f);
+    EXPECT_EQ(g_quads, 0); // outside every frustum
+    r.setFrustumFlags(S::InCameraFrustum);
+    r.addToRenderQueue({8, 8, 8}, 64.0f);
+    EXPECT_EQ(g_quads, 6);
+    EXPECT_EQ(g_triangles, 12);
+
+    // Far away and with the switch on, the pure-colour form is drawn instead: one quad per
+    // occluder quad.
+    switches().enablePureColorBlock = true;
+    g_quads = g_triangles = 0;
+    r.addToRenderQueue({500, 8, 8}, 64.0f);
+    EXPECT_EQ(g_quads, std::int64_t(r.getOccluderMesh()->getQuads().size()));
+    EXPECT_EQ(g_triangles, 2 * g_quads);
+}
+
+TEST_F(SectionRendererDrawing, DirtyVisibleSectionKeepsDrawingItsLiveListsWhileItRebuilds)
+{
+    SectionRenderer& r = drawableStone();
+    r.setFrustumFlags(S::InCameraFrustum);
+    r.markDirty();
+    r.addToRenderQueue({8, 8, 8}, 64.0f);
+    EXPECT_EQ(g_quads, 6);
+    EXPECT_TRUE(r.leaveDirtyVisible());
+    EXPECT_TRUE(r.toReleaseGpuBuf());
+    r.addToRenderQueue({8, 8, 8}, 64.0f);
+    EXPECT_EQ(g_quads, 12);
+}
+
+TEST_F(SectionRendererDrawing, LodLevelsByDistanceAndTheSharedShadowFactor)
+{
+    SectionRenderer& r = drawableStone();
+    r.setFrustumFlags(S::InCameraFrustum);
+    ZEPH::TessRenderable* solid = r.getLiveSolids()[0].renderable;
+    root->getRenderSettings().setCurQualityLevel(2);
+    struct Case
+    {
+        float distance;
+        int level;
+        // With block-LOD culling on, beyond the range (level -1) only the reduced buffer 0.
+        int drawBuffer;
+    };
+    ZEPH::TessRootSwitches::enableUseBlockLodCull = true;
+    // Range max(64, 120) x 0.4 = 48; the first step at sqrt(0.35) x 48 = 28.4 blocks.
+    for (const Case c : {Case{10.0f, 2, 1}, Case{35.0f, 1, 1}, Case{60.0f, 0, 0}})
+    {
+        SCOPED_TRACE(c.distance);
+        r.addToRenderQueue({7.0f + c.distance, 7.0f, 7.0f}, 64.0f);
+        EXPECT_EQ(solid->getLevel(), c.level);
+        EXPECT_EQ(solid->getDrawBuffer(), c.drawBuffer);
+    }
+    ZEPH::TessRootSwitches::enableUseBlockLodCull = false;
+    EXPECT_FLOAT_EQ(SectionRenderer::getSharedLodFactor(), 0.35f);
+    EXPECT_FLOAT_EQ(switches().block3FaceRenderRangeMulti, 0.01f);
+
+    // Quality 0 with real-time shadows: level 1, and the factor drops to 0.15 for good.
+    root->getRenderSettings().setCurQualityLevel(0);
+    root->getRenderSettings().shadow().setEnableRealtimeShadow(1.0f);
+    r.addToRenderQueue({7.0f + 10.0f, 7.0f, 7.0f}, 64.0f);
+    EXPECT_EQ(solid->getLevel(), 1);
+    r.addToRenderQueue({7.0f + 25.0f, 7.0f, 7.0f}, 64.0f);
+    EXPECT_EQ(solid->getLevel(), 0);
+    root->getRenderSettings().shadow().setEnableRealtimeShadow(0.0f);
+    EXPECT_FLOAT_EQ(SectionRenderer::getSharedLodFactor(), 0.15f);
 }
