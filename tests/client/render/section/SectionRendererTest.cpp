@@ -62,7 +62,7 @@ TEST_F(SectionRendererStates, SectionWithoutBlocksGoesStraightToDrawableWithoutR
     EXPECT_EQ(r.getBuildState(), S::StateReleased);
     EXPECT_EQ(buildUpTo4(r), (std::vector<int>{0, 1, 4}));
     EXPECT_FALSE(r.hasBlocks());
-    EXPECT_TRUE(onTessThread([&] { return r.toBuildRasterize(&grid); }));
+    EXPECT_TRUE(onTessThread([&] { return r.toBuildRasterize(&sections->grid); }));
     EXPECT_EQ(r.getBuildState(), S::StateBuilt);
     EXPECT_TRUE(onTessThread([&] { return r.toSkipGpuBuf(); }));
     EXPECT_EQ(r.getBuildState(), S::StateDrawable);
@@ -93,7 +93,7 @@ TEST_F(SectionRendererStates, StepsOutsideTheirStateDoNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.step);
-        EXPECT_FALSE(c.run(r, grid));
+        EXPECT_FALSE(c.run(r, sections->grid));
         EXPECT_EQ(r.getBuildState(), S::StateReleased);
     }
 }
@@ -200,7 +200,7 @@ TEST_F(SectionRendererStates, TessellationGroupsQuadsAndAddsStudsOnVisibleTops)
     EXPECT_FLOAT_EQ(r.getStuds().getCircleVertices()[0].y, 6.1f);
     EXPECT_GE(LogCapture::countContaining("atlas is null at blockPos:3 5 3 isMask:0"), 1u);
 
-    EXPECT_TRUE(onTessThread([&] { return r.toBuildRasterize(&grid); }));
+    EXPECT_TRUE(onTessThread([&] { return r.toBuildRasterize(&sections->grid); }));
     EXPECT_EQ(r.getBuildState(), S::StateBuilt);
     EXPECT_TRUE(r.isMixed()); // the water block
     EXPECT_FALSE(r.getOccluderMesh()->getQuads().empty());
@@ -217,7 +217,7 @@ TEST_F(SectionRendererStates, DirtyMarkDuringABuildRestartsItAndDropsHalfBuiltLi
     buildUpTo4(r);
     ASSERT_EQ(r.getBuildingSolids().size(), 1u);
     r.markDirty();
-    EXPECT_FALSE(onTessThread([&] { return r.toBuildRasterize(&grid); }));
+    EXPECT_FALSE(onTessThread([&] { return r.toBuildRasterize(&sections->grid); }));
     EXPECT_TRUE(r.toReleaseGpuBuf());
     EXPECT_TRUE(r.getBuildingSolids().empty());
     EXPECT_EQ(tess->getTessRenderableCount(), 0u);
@@ -274,11 +274,11 @@ TEST_F(SectionRendererStates, OccluderScanReadsOnlyNeighboursInTheGrid)
     SectionRenderer& r = renderer(0, 0, 0);
     buildUpTo4(r);
     EXPECT_FALSE(r.collectOpaqueCubes(nullptr));
-    ASSERT_TRUE(r.collectOpaqueCubes(&grid));
+    ASSERT_TRUE(r.collectOpaqueCubes(&sections->grid));
     EXPECT_EQ(r.getOpaqueCells().size(), 2u);
     EXPECT_EQ(r.getOpaqueCubeCount(), 1u);
-    grid.slots.erase({-1, 0, 0});
-    ASSERT_TRUE(r.collectOpaqueCubes(&grid));
+    sections->grid.slots.erase({-1, 0, 0});
+    ASSERT_TRUE(r.collectOpaqueCubes(&sections->grid));
     EXPECT_EQ(r.getOpaqueCells().size(), 1u);
 }
 
@@ -287,7 +287,7 @@ TEST_F(SectionRendererStates, RasterizerUsesOnlyDrawableSectionsWithTheirOwnMesh
     set({3, 5, 3}, Stone);
     SectionRenderer& r = renderer(0, 0, 0);
     buildUpTo4(r);
-    onTessThread([&] { return r.toBuildRasterize(&grid); });
+    onTessThread([&] { return r.toBuildRasterize(&sections->grid); });
     QUADRON::Rasterizer rasterizer(128, 96);
     ZEPH::Matrix4 view;
     view.makeLookAt({3.5f, 5.5f, 20.0f}, {3.5f, 5.5f, 0.0f}, {0, 1, 0});
@@ -338,7 +338,7 @@ public:
         set({3, 5, 3}, Stone);
         SectionRenderer& r = renderer(0, 0, 0);
         buildUpTo4(r);
-        onTessThread([&] { return r.toBuildRasterize(&grid); });
+        onTessThread([&] { return r.toBuildRasterize(&sections->grid); });
         EXPECT_TRUE(r.toCreateGpuBuf());
         EXPECT_EQ(r.getBuildState(), S::StateDrawable);
         return r;
