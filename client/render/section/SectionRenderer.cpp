@@ -6,6 +6,7 @@
 #include "client/render/block/RenderBlock.h"
 #include "client/render/section/SectionCellReader.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
+#include "engine/debug/CPUTimer.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
@@ -177,6 +178,8 @@ bool SectionRenderer::toLoadBlockConfigTexture()
 {
     if (getBuildState() != StateConfigsCollected)
         return false;
+    if (ZEPH::CPUTimer::IsActive())
+        ZEPH::CPUTimer::Begin("(RT)toLoadBlockConfigTexture");
     const BlockConfig* defaultConfig = m_configs.getDefaultConfig().get();
     std::int32_t loaded = 0;
     for (auto it = m_pendingConfigIds.begin(); it != m_pendingConfigIds.end();)
@@ -196,6 +199,7 @@ bool SectionRenderer::toLoadBlockConfigTexture()
         loaded += result;
         it = m_pendingConfigIds.erase(it);
     }
+    ZEPH::CPUTimer::End();
     return m_pendingConfigIds.empty() && advance(StateConfigsCollected, StateTexturesReady);
 }
 
@@ -403,6 +407,8 @@ bool SectionRenderer::toCreateGpuBuf()
 {
     if (getBuildState() != StateBuilt)
         return false;
+    if (ZEPH::CPUTimer::IsActive())
+        ZEPH::CPUTimer::Begin("SectionRenderer::toCreateGpuBuf");
     for (SolidEntry& entry : m_buildingSolids)
         entry.renderable->endPolygonSplit();
     for (MaskEntry& entry : m_buildingMasks)
@@ -413,6 +419,7 @@ bool SectionRenderer::toCreateGpuBuf()
     // The building lists now hold the previous live renderables.
     releaseBuildLists();
     m_studs.flush();
+    ZEPH::CPUTimer::End();
     return advance(StateBuilt, StateDrawable);
 }
 

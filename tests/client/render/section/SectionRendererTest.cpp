@@ -1,12 +1,15 @@
 #include "tests/client/render/section/SectionRendererFixture.h"
 
 #include "client/render/section/Rasterizer.h"
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/TimeStamp.h"
 #include "engine/math/Frustum.h"
 #include "engine/tesspass/PureColorBlockRenderable.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/WaterRenderable.h"
 #include "engine/tessrasterize/TessRasterize.h"
+#include "tests/engine/debug/DebugTestUtil.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -418,4 +421,25 @@ TEST_F(SectionRendererDrawing, LodLevelsByDistanceAndTheSharedShadowFactor)
     EXPECT_EQ(solid->getLevel(), 0);
     root->getRenderSettings().shadow().setEnableRealtimeShadow(0.0f);
     EXPECT_FLOAT_EQ(SectionRenderer::getSharedLodFactor(), 0.15f);
+}
+
+TEST_F(SectionRendererDrawing, TheMainThreadStepsAreTimedUnderTheirLabels)
+{
+    using ZEPH::CPUTimer;
+    const auto endFrame = [] { CPUTimer::StartNewFrame(ZEPH::TimeStamp::now()); };
+    CPUTimer::SetEnabled(true);
+    endFrame();
+    drawableStone();
+    endFrame();
+    const ZEPH::TimerNode& root = CPUTimer::getTree().getRoot();
+    const ZEPH::TimerNode* loads = DebugTest::child(root, "(RT)toLoadBlockConfigTexture");
+    const ZEPH::TimerNode* upload = DebugTest::child(root, "SectionRenderer::toCreateGpuBuf");
+    ASSERT_NE(loads, nullptr);
+    ASSERT_NE(upload, nullptr);
+    // Air and stone, one load a call.
+    EXPECT_EQ(loads->current().count, 2);
+    EXPECT_EQ(upload->current().count, 1);
+    CPUTimer::SetEnabled(false);
+    endFrame();
+    endFrame();
 }
