@@ -7,6 +7,7 @@
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
 #include "client/entity/ObjectRenderManager.h"
+#include "client/render/section/SectionRenderer.h"
 #include "client/scene/SceneClient.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
@@ -14,6 +15,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/effect/EffectRenderable.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderStatistics.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/object/ControlBase.h"
@@ -74,6 +76,12 @@ bool Quadron::init()
     delete renderGlobal;
     renderGlobal = new RenderGlobal(this);
     ZEPH::Singleton<ObjectRenderManager>::replace();
+    // Drawn sections count into the frame's triangles and this object's block quads.
+    SectionDrawCounters::addTriangles = [](std::int64_t count) {
+        if (ZEPH::RenderStatistics& statistics = ZEPH::RenderStatistics::get(); statistics.enabled)
+            statistics.triangleNum += std::uint32_t(count);
+    };
+    SectionDrawCounters::addBlockQuads = &Quadron::addBlockQuads;
     tickTimeLeft = 0.0f;
     partialTick = 0.0f;
     tickCount = 0;

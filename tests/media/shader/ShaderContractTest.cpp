@@ -206,6 +206,18 @@ std::map<std::string, Contract> contracts()
     result["DistortionEffect"] = {distortion, distortion};
     result["mcFont"] = {with(standard, {"texSampler_texture_background"}),
                         with(standard, {"texSampler_texture_background"})};
+    // The studs: section squares and rectangles in world space, stud meshes in clip space.
+    const std::set<std::string> stud = {"inPosition", "inColor", "inColor1", "matWVP", "fogParam", "brightnessColor"};
+    const std::map<std::string, GLenum> studTypes = {{"inColor1", GL_FLOAT_VEC4},
+                                                     {"cameraPos", GL_FLOAT_VEC3},
+                                                     {"brightnessColor", GL_FLOAT_VEC4},
+                                                     {"fogParam", GL_FLOAT_VEC4}};
+    result["StudCircle"] = {with(stud, {"texSampler"}), with(stud, {"texSampler"}), studTypes};
+    result["StudRectangle"] = {with(stud, {"cameraPos"}), with(stud, {"cameraPos"}), studTypes};
+    const std::set<std::string> studMesh = {"inPosition", "inColor", "brightnessColor"};
+    std::map<std::string, GLenum> studMeshTypes = studTypes;
+    studMeshTypes["inPosition"] = GL_FLOAT_VEC4;
+    result["StudMesh"] = {with(studMesh, {"cameraPos", "fogParam"}), studMesh, studMeshTypes};
     return result;
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "client/render/section/StudDrawList.h"
+#include "client/render/section/StudVertex.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+struct Matrix4;
+}
+
+namespace QUADRON
+{
+struct BlockRenderConfig;
+
+// The studs of one pass of single blocks drawn outside the world mesh: real prisms already
+// in clip space, gathered during a frame and emptied when drawn.
+class StudMeshPass
+{
+public:
+    static constexpr int RingPoints = 12;
+    static constexpr int QuadsPerBlock = 4 * (5 + RingPoints);
+
+    explicit StudMeshPass(ZEPH::String renderQueueName);
+
+    // Four 12-sided prisms on the block's top, mapped by the row-vector matrix.
+    void addStuds(const BlockRenderConfig& config, const ZEPH::Matrix4& matrix);
+    void clear() { m_vertices.clear(); }
+    // Main thread: the frame's studs to the GPU (the list starts empty again), then queued.
+    void flush();
+    void submit();
+
+    const std::vector<StudMeshVertex>& getVertices() const { return m_vertices; }
+    const ZEPH::String& getRenderQueueName() const { return m_strRenderQueue; }
+    const StudDrawList& getDrawList() const { return m_drawList; }
+
+private:
+    std::vector<StudMeshVertex> m_vertices;
+    ZEPH::String m_strRenderQueue;
+    StudDrawList m_drawList;
+};
+
+// The two stud mesh passes: 0 the world ("Tessellator"), 1 the first-person view ("FPV").
+class GlobalStudMeshRenderer
+{
+public:
+    GlobalStudMeshRenderer(ZEPH::String worldQueue, ZEPH::String firstPersonQueue);
+
+    // Any pass but 0 and 1 is logged and its studs dropped.
+    void addStudMesh(const BlockRenderConfig& config, const ZEPH::Matrix4& matrix, std::int32_t pass);
+    // Once a frame: pass 0 flushed and submitted, then pass 1.
+    void render();
+
+    StudMeshPass& getPass(std::int32_t pass) { return m_passes[pass & 1]; }
+
+private:
+    StudMeshPass m_passes[2];
+};
+}

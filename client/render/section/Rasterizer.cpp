@@ -1,0 +1,309 @@
+#include "client/render/section/Rasterizer.h"
+
+#include "client/render/section/SectionRenderer.h"
+#include "engine/math/Box.h"
+#include "engine/math/Frustum.h"
+#include "engine/math/Vector4.h"
+#include "engine/tessrasterize/TessRasterize.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr int FrustumPlanes = 6;
+// A quad clipped by six planes keeps at most 4 + 6 points.
+constexpr int MaxClippedPoints = 10;
+
+// Rows and columns far outside the buffer all act alike; clamping first keeps the integer
+// conversion defined for any coordinate.
+template <typename Round>
+std::int32_t roundedClamped(float value, std::int32_t lo, std::int32_t hi, Round round)
+{
+    if (!(value > float(lo)))
+        return lo;
+    if (value >= float(hi))
+        return hi;
+    return static_cast<std::int32_t>(round(value));
+}
+
+std::int32_t floorClamped(float value, std::int32_t lo, std::int32_t hi)
+{
+    return roundedClamped(value, lo, hi, [](float v) { return std::floor(v); });
+}
+
+std::int32_t ceilClamped(float value, std::int32_t lo, std::int32_t hi)
+{
+    return roundedClamped(value, lo, hi, [](float v) { return std::ceil(v); });
+}
+
+std::int32_t truncatedClamped(float value, std::int32_t lo, std::int32_t hi)
+{
+    return roundedClamped(value, lo, hi, [](float v) { return v; });
+}
+
+float edgeX(const ZEPH::Vector3& top, const ZEPH::Vector3& bottom, float inverseSlope, std::int32_t row)
+{
+    const float t = std::clamp((float(row) - top.y) * inverseSlope, 0.0f, 1.0f);
+    return top.x + (bottom.x - top.x) * t;
+}
+
+float inverseSlopeOf(const ZEPH::Vector3& top, const ZEPH::Vector3& bottom)
+{
+    const float dy = bottom.y - top.y;
+    return std::fabs(dy) > 0.0001f ? 1.0f / dy : 1.0f;
+}
+
+float leanOf(const ZEPH::Vector3& top, const ZEPH::Vector3& bottom)
+{
+    const float dy = bottom.y - top.y;
+    return dy > 0.0f ? (bottom.x - top.x) / dy : 0.0f;
+}
+
+// Sutherland-Hodgman against one plane; returns the number of points kept in out.
+int clipToPlane(const ZEPH::Vector3* in, int count, const ZEPH::Plane& plane, ZEPH::Vector3* out)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const ZEPH::Vector3& previous = in[(i + count - 1) % count];
+        const ZEPH::Vector3& current = in[i];
+        const float dPrevious = plane.d - plane.normal.dot(previous);
+        const float dCurrent = plane.d - plane.normal.dot(current);
+        const bool previousInside = dPrevious <= 0.0f;
+        const bool currentInside = dCurrent <= 0.0f;
+        if (previousInside != currentInside)
+        {
+            const float t = dPrevious / (dPrevious - dCurrent);
+            out[kept++] = previous + (current - previous) * t;
+        }
+        if (currentInside)
+            out[kept++] = current;
+    }
+    return kept;
+}
+}
+
+Rasterizer::Rasterizer(std::int32_t width, std::int32_t height)
+    : m_depth(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), ClearDepth),
+      m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0))
+{
+}
+
+Rasterizer::~Rasterizer() = default;
+
+void Rasterizer::resetFrame(const ZEPH::Matrix4& viewProjection, float farClip, float nearClip)
+{
+    std::fill(m_depth.begin(), m_depth.end(), ClearDepth);
+    m_viewProjection = viewProjection;
+    m_fFar = farClip;
+    m_fNear = nearClip;
+}
+
+bool Rasterizer::projectPoint(ZEPH::Vector3& point) const
+{
+    const ZEPH::Vector4 clip = m_viewProjection.transform(ZEPH::Vector4(point.x, point.y, point.z, 1.0f));
+    const float x = clip.x / clip.w;
+    const float y = clip.y / clip.w;
+    const float z = clip.z / clip.w;
+    point.x = (x + 1.0f) * 0.5f * float(m_nWidth);
+    point.y = (y + 1.0f) * 0.5f * float(m_nHeight);
+    point.z = m_fFar * (1.0f / (z - 1.0f) - 1.0f / m_fNear) / (1.0f - m_fFar / m_fNear);
+    return clip.w > 0.0f;
+}
+
+Rasterizer::SectionResult Rasterizer::rasterizeSection(const SectionRenderer& renderer, const ZEPH::Frustum& frustum)
+{
+    m_bRasterized = false;
+    m_bAllHidden = true;
+    const ZEPH::TessRasterize* mesh = renderer.getOccluderMesh();
+    if (renderer.getBuildState() == SectionRenderer::StateDrawable && mesh &&
+        mesh->isBuiltFor(renderer.getSectionX(), renderer.getSectionY(), renderer.getSectionZ()))
+    {
+        m_bRasterized = true;
+        if (!mesh->getVertices().empty())
+        {
+            const ZEPH::Vector3 origin{float(renderer.getSectionX() * 16), float(renderer.getSectionY() * 16),
+                                       float(renderer.getSectionZ() * 16)};
+            rasterizeQuads(*mesh, origin, frustum.planes);
+        }
+    }
+    return {m_bAllHidden, !m_bRasterized || renderer.isMixed()};
+}
+
+void Rasterizer::rasterizeQuads(const ZEPH::TessRasterize& mesh, const ZEPH::Vector3& origin,
+                                const ZEPH::Plane* planes)
+{
+    const auto& vertices = mesh.getVertices();
+    for (const std::uint16_t first : mesh.getQuads())
+    {
+        if (std::size_t(first) + 4 > vertices.size())
+            continue;
+        ZEPH::Vector3 corners[4];
+        bool allInFront = true;
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto& v = vertices[first + k];
+            corners[k] = origin + ZEPH::Vector3{float(v.x), float(v.y), float(v.z)};
+            const ZEPH::Vector4 clip =
+                m_viewProjection.transform(ZEPH::Vector4(corners[k].x, corners[k].y, corners[k].z, 1.0f));
+            allInFront = allInFront && clip.w > 0.0f;
+        }
+        if (allInFront)
+        {
+            for (auto& corner : corners)
+                projectPoint(corner);
+            rasterizePolygon(corners, 4);
+            continue;
+        }
+        ZEPH::Vector3 bufferA[MaxClippedPoints];
+        ZEPH::Vector3 bufferB[MaxClippedPoints];
+        std::copy(std::begin(corners), std::end(corners), bufferA);
+        int count = 4;
+        ZEPH::Vector3* in = bufferA;
+        ZEPH::Vector3* out = bufferB;
+        for (int p = 0; p < FrustumPlanes && count > 0; ++p)
+        {
+            count = clipToPlane(in, count, planes[p], out);
+            std::swap(in, out);
+        }
+        bool projected = count >= 3;
+        for (int k = 0; k < count && projected; ++k)
+            projected = projectPoint(in[k]);
+        // A point still behind the eye after clipping would fold the polygon through infinity;
+        // dropping the quad only makes the buffer hide less.
+        if (projected)
+            rasterizePolygon(in, count);
+    }
+}
+
+void Rasterizer::rasterizePolygon(const ZEPH::Vector3* points, int count)
+{
+    for (int k = 1; k + 1 < count; ++k)
+        rasterizeTriangle(points[0], points[k], points[k + 1]);
+}
+
+void Rasterizer::rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3& p1, const ZEPH::Vector3& p2)
+{
+    for (const auto* p : {&p0, &p1, &p2})
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z))
+            return;
+    const ZEPH::Vector3* sorted[3] = {&p0, &p1, &p2};
+    std::sort(std::begin(sorted), std::end(sorted),
+              [](const ZEPH::Vector3* l, const ZEPH::Vector3* r) { return l->y < r->y; });
+    const ZEPH::Vector3& a = *sorted[0];
+    const ZEPH::Vector3& b = *sorted[1];
+    const ZEPH::Vector3& c = *sorted[2];
+
+    const Edge ab{&a, &b, inverseSlopeOf(a, b)};
+    const Edge ac{&a, &c, inverseSlopeOf(a, c)};
+    const Edge bc{&b, &c, inverseSlopeOf(b, c)};
+    const bool abLeansRight = leanOf(a, b) > leanOf(a, c);
+    const Edge& upperLeft = abLeansRight ? ac : ab;
+    const Edge& upperRight = abLeansRight ? ab : ac;
+    const Edge& lowerLeft = abLeansRight ? ac : bc;
+    const Edge& lowerRight = abLeansRight ? bc : ac;
+
+    const std::int32_t lastRow = m_nHeight - 1;
+    // Rows above the middle vertex's true height take the edges through the top, the rest the
+    // lower pair. The split may lie past the buffer: rows there are simply not reached.
+    const std::int32_t split = ceilClamped(b.y, 0, m_nHeight);
+    const std::int32_t firstRow = ceilClamped(a.y, 0, m_nHeight + 1);
+    const std::int32_t endRow = std::min(floorClamped(c.y, -1, m_nHeight + 1), lastRow);
+    for (std::int32_t row = firstRow; row < split && row <= lastRow; ++row)
+        rasterizeSpan(row, upperLeft, upperRight, true);
+    for (std::int32_t row = std::max(split, firstRow); row <= endRow; ++row)
+        rasterizeSpan(row, lowerLeft, lowerRight, true);
+
+    // The partly covered rows at the top edge are only tested.
+    const std::int32_t rowAboveTop = floorClamped(a.y, -1, m_nHeight + 1);
+    if (rowAboveTop > 0 && rowAboveTop <= lastRow && rowAboveTop < firstRow)
+        rasterizeSpan(rowAboveTop, upperLeft, upperRight, false);
+    const std::int32_t rowBelowTop = ceilClamped(a.y, -1, m_nHeight + 1);
+    if (rowBelowTop > 0 && rowBelowTop <= lastRow && rowBelowTop > endRow)
+        rasterizeSpan(rowBelowTop, lowerLeft, lowerRight, false);
+}
+
+void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right, bool write)
+{
+    const float zl = std::min(left.top->z, left.bottom->z);
+    const float zr = std::min(right.top->z, right.bottom->z);
+    if (zl < 0.0f && zr < 0.0f)
+        return;
+    const float z = std::min(zl, zr);
+    const float xl = edgeX(*left.top, *left.bottom, left.inverseSlope, row);
+    const float xr = edgeX(*right.top, *right.bottom, right.inverseSlope, row);
+    const std::int32_t ceilLeft = ceilClamped(xl, -2, m_nWidth + 2);
+    const std::int32_t floorRight = floorClamped(xr, -2, m_nWidth + 2);
+    const std::int32_t first = std::min(ceilLeft, floorRight);
+    const std::int32_t last = std::max(ceilLeft, floorRight);
+    float* depths = m_depth.data() + std::size_t(row) * m_nWidth;
+    // A span wholly beside the buffer touches nothing (clamping it would paint an edge column).
+    if (last >= 0 && first < m_nWidth)
+    {
+        const std::int32_t begin = std::max(first, 0);
+        const std::int32_t end = std::min(last, m_nWidth - 1);
+        // A pixel at or behind the span shows it and, in write mode, takes its depth: the
+        // smaller of the two, which keeps the loop free of branches.
+        bool shown = false;
+        if (write)
+            for (std::int32_t x = begin; x <= end; ++x)
+            {
+                shown |= depths[x] >= z;
+                depths[x] = std::min(depths[x], z);
+            }
+        else
+            for (std::int32_t x = begin; x <= end; ++x)
+                shown |= depths[x] >= z;
+        if (shown)
+            m_bAllHidden = false;
+    }
+    for (const std::int32_t x : {floorClamped(xl, -2, m_nWidth + 2), ceilLeft})
+        if (x > 0 && x < m_nWidth && depths[x] > z)
+            m_bAllHidden = false;
+}
+
+bool Rasterizer::testSection(std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ) const
+{
+    const ZEPH::Vector3 low{float(sectionX * 16), float(sectionY * 16), float(sectionZ * 16)};
+    return testBox(ZEPH::Box(low, low + ZEPH::Vector3{16.0f, 16.0f, 16.0f}));
+}
+
+bool Rasterizer::testBox(const ZEPH::Box& box) const
+{
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+    float nearest = 255.0f;
+    for (int k = 0; k < 8; ++k)
+    {
+        ZEPH::Vector3 corner{(k & 1) ? box.vMax.x : box.vMin.x, (k & 2) ? box.vMax.y : box.vMin.y,
+                             (k & 4) ? box.vMax.z : box.vMin.z};
+        if (!projectPoint(corner))
+            return true;
+        minX = k == 0 ? corner.x : std::min(minX, corner.x);
+        maxX = k == 0 ? corner.x : std::max(maxX, corner.x);
+        minY = k == 0 ? corner.y : std::min(minY, corner.y);
+        maxY = k == 0 ? corner.y : std::max(maxY, corner.y);
+        nearest = std::min(nearest, corner.z);
+    }
+    const std::int32_t x0 = truncatedClamped(minX - 1.0f, 0, m_nWidth);
+    const std::int32_t x1 = truncatedClamped(maxX + 1.0f, -1, m_nWidth - 1);
+    const std::int32_t y0 = truncatedClamped(minY - 1.0f, 0, m_nHeight);
+    const std::int32_t y1 = truncatedClamped(maxY + 1.0f, -1, m_nHeight - 1);
+    // A rectangle wholly beside the buffer covers no stored depth that could show it.
+    if (x0 > x1 || y0 > y1)
+        return false;
+    if (getDepth(x0, y0) >= nearest || getDepth(x1, y0) >= nearest || getDepth(x0, y1) >= nearest ||
+        getDepth(x1, y1) >= nearest)
+        return true;
+    for (std::int32_t y = y0; y <= y1; ++y)
+        for (std::int32_t x = x0; x <= x1; ++x)
+            if (getDepth(x, y) >= nearest)
+                return true;
+    return false;
+}
+}

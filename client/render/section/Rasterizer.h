@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/math/Matrix4.h"
+#include "engine/math/Plane.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/AllocatedObject.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+class Box;
+class Frustum;
+class TessRasterize;
+}
+
+namespace QUADRON
+{
+class SectionRenderer;
+
+// A small software depth buffer of the nearest sections' occluder meshes, rasterized front to
+// back, against which farther sections and boxes are tested. Depths are conservative: a span
+// takes the nearest depth of its triangle, so an occluder never hides more than itself.
+class Rasterizer : public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
+{
+public:
+    static constexpr float ClearDepth = 100000.0f;
+
+    struct SectionResult
+    {
+        bool allHidden;
+        bool needBoxTest;
+    };
+
+    Rasterizer(std::int32_t width, std::int32_t height);
+    virtual ~Rasterizer();
+
+    // The per-frame reset: every depth back to the clear value and the camera's values.
+    void resetFrame(const ZEPH::Matrix4& viewProjection, float farClip, float nearClip);
+
+    // Rewrites the point to (buffer x, buffer y, depth); true when it lies in front of the eye.
+    bool projectPoint(ZEPH::Vector3& point) const;
+    SectionResult rasterizeSection(const SectionRenderer& renderer, const ZEPH::Frustum& frustum);
+    // The quads of the mesh, placed at origin, clipped by the planes where a corner is behind
+    // the eye.
+    void rasterizeQuads(const ZEPH::TessRasterize& mesh, const ZEPH::Vector3& origin, const ZEPH::Plane* planes);
+    // Three projected points, in any order.
+    void rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3& p1, const ZEPH::Vector3& p2);
+    bool testSection(std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ) const;
+    bool testBox(const ZEPH::Box& box) const;
+
+    std::int32_t getWidth() const { return m_nWidth; }
+    std::int32_t getHeight() const { return m_nHeight; }
+    float getDepth(std::int32_t x, std::int32_t y) const { return m_depth[std::size_t(y) * m_nWidth + x]; }
+    const std::vector<float>& getDepthBuffer() const { return m_depth; }
+    bool wasRasterized() const { return m_bRasterized; }
+    bool wasAllHidden() const { return m_bAllHidden; }
+    // Clears the all-hidden flag before a run of rasterizeTriangle calls made by hand.
+    void beginFragments() { m_bAllHidden = true; }
+
+private:
+    struct Edge
+    {
+        const ZEPH::Vector3* top;
+        const ZEPH::Vector3* bottom;
+        float inverseSlope;
+    };
+
+    void rasterizePolygon(const ZEPH::Vector3* points, int count);
+    void rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right, bool write);
+
+    std::vector<float> m_depth;
+    std::int32_t m_nWidth;
+    std::int32_t m_nHeight;
+    ZEPH::Matrix4 m_viewProjection;
+    float m_fFar = 1000.0f;
+    float m_fNear = 0.1f;
+    bool m_bRasterized = false;
+    bool m_bAllHidden = true;
+};
+}

@@ -1,0 +1,144 @@
+#include "client/render/section/SectionRasterizeBuilder.h"
+
+#include "engine/tessrasterize/TessRasterize.h"
+
+namespace QUADRON
+{
+namespace
+{
+constexpr int SectionSide = 16;
+
+// Adds the stripes of one side along a row: consecutive columns that all have the face.
+template <typename HasFace>
+void collectRowStripes(int row, int slice, StripeMap& stripes, HasFace hasFace)
+{
+    int column = 0;
+    while (column < SectionSide)
+    {
+        if (!hasFace(column))
+        {
+            ++column;
+            continue;
+        }
+        const int start = column;
+        while (column < SectionSide && hasFace(column))
+            ++column;
+        stripes.insert(Stripe{row, start, column - start, slice});
+    }
+}
+}
+
+SectionRasterizeBuilder::SectionRasterizeBuilder(ZEPH::TessRasterize& mesh, std::int32_t sectionX,
+                                                 std::int32_t sectionY, std::int32_t sectionZ)
+    : m_mesh(mesh), m_nSectionX(sectionX), m_nSectionY(sectionY), m_nSectionZ(sectionZ)
+{
+}
+
+bool SectionRasterizeBuilder::solid(Axis axis, int row, int column, int slice) const
+{
+    // Grid strides of (row, column, slice) for each pass.
+    static constexpr int kStrides[3][3] = {
+        {GridSide * GridSide, GridSide, 1}, // Z: rows y, columns x, slices z
+        {GridSide * GridSide, 1, GridSide}, // X: rows y, columns z, slices x
+        {1, GridSide, GridSide * GridSide}, // Y: rows z, columns x, slices y
+    };
+    const int* stride = kStrides[static_cast<int>(axis)];
+    return m_grid[std::size_t(gridIndex(0, 0, 0) + row * stride[0] + column * stride[1] + slice * stride[2])] != 0;
+}
+
+void SectionRasterizeBuilder::build()
+{
+    m_mesh.reset();
+    m_mesh.setSectionPosition(m_nSectionX, m_nSectionY, m_nSectionZ);
+    for (Axis axis : {Axis::Z, Axis::X, Axis::Y})
+    {
+        for (int slice = 0; slice < SectionSide; ++slice)
+        {
+            StripeMap negative;
+            StripeMap positive;
+            findStripes(axis, slice, negative, positive);
+            mergeStripes(axis, negative, false);
+            mergeStripes(axis, positive, true);
+        }
+    }
+}
+
+void SectionRasterizeBuilder::findStripes(Axis axis, int slice, StripeMap& negative, StripeMap& positive) const
+{
+    for (int row = 0; row < SectionSide; ++row)
+    {
+        collectRowStripes(row, slice, negative, [&](int column) {
+            return solid(axis, row, column, slice) && !solid(axis, row, column, slice - 1);
+        });
+        collectRowStripes(row, slice, positive, [&](int column) {
+            return solid(axis, row, column, slice) && !solid(axis, row, column, slice + 1);
+        });
+    }
+}
+
+void SectionRasterizeBuilder::mergeStripes(Axis axis, StripeMap& stripes, bool positive)
+{
+    for (Stripe& stripe : stripes.slots())
+    {
+        if (stripe.length == 0)
+            continue;
+        int rows = 1;
+        for (int next = stripe.row + 1; next < SectionSide; ++next)
+        {
+            Stripe& below = stripes.at(next, stripe.startColumn);
+            if (below.length == 0 || below.slice != stripe.slice || below.length != stripe.length)
+                break;
+            below.length = 0;
+            ++rows;
+        }
+        emit(axis, {stripe.startColumn, stripe.length, stripe.row, rows, stripe.slice, positive});
+    }
+}
+
+void SectionRasterizeBuilder::emit(Axis axis, const Rectangle& r)
+{
+    const int plane = r.positive ? r.slice + 1 : r.slice;
+    const int row0 = r.startRow;
+    const int row1 = r.startRow + r.rowCount;
+    const int column0 = r.startColumn;
+    const int column1 = r.startColumn + r.length;
+    switch (axis)
+    {
+    case Axis::Z:
+        addFaceQuad(m_mesh, column0, row0, plane, column1, row1, plane,
+                    r.positive ? ZEPH::TessRasterize::FacePosZ : ZEPH::TessRasterize::FaceNegZ);
+        return;
+    case Axis::X:
+        addFaceQuad(m_mesh, plane, row0, column0, plane, row1, column1,
+                    r.positive ? ZEPH::TessRasterize::FacePosX : ZEPH::TessRasterize::FaceNegX);
+        return;
+    case Axis::Y:
+        addFaceQuad(m_mesh, column0, plane, row0, column1, plane, row1,
+                    r.positive ? ZEPH::TessRasterize::FacePosY : ZEPH::TessRasterize::FaceNegY);
+        return;
+    }
+}
+
+void SectionRasterizeBuilder::addFaceQuad(ZEPH::TessRasterize& mesh, int x0, int y0, int z0, int x1, int y1,
+                                          int z1, std::uint8_t faceType)
+{
+    // Per face type, per corner: whether x, y and z take the max corner (1) or the min (0).
+    static constexpr std::uint8_t kCornerPicks[6][4][3] = {
+        {{0, 0, 0}, {0, 1, 0}, {1, 1, 1}, {0, 0, 1}}, // -X
+        {{0, 1, 0}, {1, 1, 1}, {0, 0, 1}, {0, 0, 0}}, // +X
+        {{0, 1, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 0}}, // -Z
+        {{0, 0, 0}, {0, 1, 0}, {1, 1, 1}, {1, 0, 0}}, // +Z
+        {{0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {1, 0, 0}}, // +Y
+        {{0, 0, 1}, {1, 1, 1}, {1, 0, 0}, {0, 0, 0}}, // -Y
+    };
+    if (faceType > ZEPH::TessRasterize::FaceNegY)
+        return;
+    ZEPH::TessRasterize::Corner corners[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::uint8_t* pick = kCornerPicks[faceType][k];
+        corners[k] = {float(pick[0] ? x1 : x0), float(pick[1] ? y1 : y0), float(pick[2] ? z1 : z0)};
+    }
+    mesh.addQuad(corners[0], corners[1], corners[2], corners[3], faceType);
+}
+}
