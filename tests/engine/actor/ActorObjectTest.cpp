@@ -368,6 +368,16 @@ TEST(ActorDelayedProcess, UnprepareDeletesOnlyTheFirstListAndTheDestructorBoth)
         EXPECT_EQ(actor.m_delayedProcesses2.size(), 1u);
     }
     EXPECT_EQ(deleted, 2);
+
+    // A template refresh, too, drops only the first list: overlay colours outlive it.
+    ActorObject refreshed(false, true, 0, false, false);
+    refreshed.prepare(world.templateOf("figure.actor"), false, false, false, false, true);
+    refreshed.m_delayedProcesses.push_back(new Counted());
+    refreshed.m_delayedProcesses2.push_back(new Counted());
+    EXPECT_TRUE(refreshed.RefreshTemplateData(world.templateOf("figure.actor")));
+    EXPECT_TRUE(refreshed.IsActorPrepared());
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(refreshed.m_delayedProcesses2.size(), 1u);
     EXPECT_EQ(runs, 0);
 }
 

@@ -285,6 +285,24 @@ TEST(ActorObjectThreads, AnActorDestroyedWhileItsSkeletonDownloadsIsDeletedByThe
     EXPECT_EQ(ActorManager::Instance()->getDelayDestroyCount(), 0u);
 }
 
+// An actor the manager no longer holds when its prepare event answers drops what was queued unrun.
+TEST(ActorObjectThreads, AnActorThatLeftTheManagerDropsItsQueuedCallsAtItsFirstAnswer)
+{
+    ActorWorld world;
+    RunningStreamThread stream;
+    ActorObject actor(false, false, 0, false, false);
+    prepareFigure(world, &actor);
+    std::vector<std::string> runs;
+    int deleted = 0;
+    actor.m_delayedProcesses.push_back(new CountedProcess("a", runs, deleted));
+    actor.m_delayedProcesses2.push_back(new CountedProcess("b", runs, deleted));
+    ASSERT_TRUE(stream.respondUntil([&] { return actor.m_threadEvents.empty(); }));
+    EXPECT_FALSE(actor.IsActorPrepared());
+    EXPECT_EQ(deleted, 2);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(actor.HasNoDelayedProcesses());
+}
+
 // Deleted at once by a forced pass while the worker may be inside its prepare step: the step
 // holds the actor until it is done, and no later step reaches it.
 TEST(ActorObjectThreads, AnActorDeletedWhileItsPrepareStepRunsIsNeverTouchedAfterwards)
