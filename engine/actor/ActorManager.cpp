@@ -40,9 +40,10 @@ ActorMaterialPath currentMaterialPath()
 
 ActorManager::ActorManager() = default;
 
-// The table goes last entry first.
+// The actors left go first, as their nodes hang on the root node; the table goes last entry first.
 ActorManager::~ActorManager()
 {
+    deleteAllActors();
     for (std::size_t i = m_entries.size(); i-- > 0;)
         m_entries[i].reset();
 }

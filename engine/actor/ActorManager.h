@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actor/ActorMaterialId.h"
+#include "engine/actor/ActorObject.h"
 #include "engine/actor/MaterialKeys.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/memory/Ref.h"
@@ -14,6 +15,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <unordered_set>
 
 namespace ZEPH
@@ -23,6 +26,7 @@ class ActorTemplateSource;
 class MergeActorSource;
 class RenderQueue;
 class RenderSettings;
+class SceneNode;
 class Texture;
 
 // The engine's keeper of what actors, models and parts draw with: the table of built-in skin,
@@ -92,9 +96,30 @@ public:
     // Shut-down: the skinned-mesh entries, the compositor and the face null texture go.
     void Release();
 
+    // The parent of every actor node and actor shadow node, made on first use and not attached
+    // to a scene.
+    SceneNode* getActorRootNode();
+    // Whether the pointer is a live actor of the scene or UI set. Worker steps ask too, so the
+    // moves between the sets take m_lock.
+    bool ValidActor(const ActorObject* actor);
+    // Into the UI or the scene set, by the actor's flag.
+    void insertLiveActor(ActorObject* actor);
+    // Out of its live set into the delayed-destroy set.
+    void moveToDelayDestroy(ActorObject* actor);
+    // Synchronous actors, or all when forced, are deleted at once; the others are handed to the
+    // pre-destroy event, queued behind everything queued for them before.
+    void DestroyDelayActors(bool force);
+    std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
+
+    // Actors may shake or push the camera.
+    bool m_bCameraEffects = true;
+    // The embedding application's hook for hits; null by default.
+    ActorObject::WoundActionCallback m_woundActionCallback = nullptr;
+
 private:
     Ref<Material> counted(ActorMaterial id) const { return getEntry(id); }
     void createFaceCompositor();
+    void deleteAllActors();
 
     std::array<Ref<Material>, kActorMaterialCount> m_entries;
     std::array<RenderQueue*, kActorRenderQueueCount> m_renderQueues{};
@@ -103,5 +128,11 @@ private:
     Texture* m_pFaceNullTexture = nullptr;
     ActorTemplateSource* m_pTemplates = nullptr;
     MergeActorSource* m_pMergeActors = nullptr;
+
+    std::unique_ptr<SceneNode> m_pActorRootNode;
+    std::set<ActorObject*> m_sceneActors;
+    std::set<ActorObject*> m_uiActors;
+    std::set<ActorObject*> m_delayDestroyActors;
+    std::recursive_mutex m_lock;
 };
 }

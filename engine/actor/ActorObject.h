@@ -1,16 +1,67 @@
 #pragma once
 
+#include "engine/actor/ActorTemplateData.h"
+#include "engine/actor/SkillSystem.h"
+#include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
-// An animated actor of the scene. So far only the record of its attach points, which entity
-// configurations list.
-class ActorObject
+class ActorDelayedProcess;
+class ActorLoadEquipEffectEvent;
+class ActorThreadEvent;
+class Animation;
+class AnimBlender;
+class EffectSystem;
+class Entity;
+class SceneNode;
+class Skeleton;
+class SkinnedEntity;
+struct SkillAttack;
+
+// One animated character or object of the engine, built from one actor template: a skeleton with
+// its blender, body parts, child actors on sockets, a skill player, a shadow effect, and its
+// appearance, transform and timed effects. Made, registered and deleted by the actor manager;
+// main thread only.
+//
+// A threaded actor is prepared in steps by its prepare event on the stream thread; calls that
+// need its loaded content meanwhile are recorded as delayed processes and replayed in call order
+// once it is prepared, overlay colours last. A synchronous actor loads on the calling thread and
+// refuses such calls while it is not prepared.
+class ActorObject : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:
+    struct Skin_Mesh;
+    struct Static_Mesh;
+    struct Equip_Effect;
+    struct MeshInfo;
+    struct ReplaceableTextureInfo;
+    struct Child_Mesh;
+
+    // One loaded body part of the actor; filled by the body-part loading.
+    struct Body_Part_Info
+    {
+        ActorTemplateData::BodyPart* templatePart = nullptr;
+        float factor = 1.0f;
+        Vector3 scale{1.0f, 1.0f, 1.0f};
+        float offset = 0.0f;
+        std::vector<Skin_Mesh*> skins;
+        std::vector<Static_Mesh*> staticMeshes;
+        std::vector<Equip_Effect*> effects;
+    };
+
     // A named place on the actor's skeleton where other things are attached.
     struct AttachPointConfig
     {
@@ -23,5 +74,286 @@ public:
         bool matchActorOrientation = false;
         bool alignWorldYAxis = false;
     };
+
+    // A plug-in effect hung on a socket.
+    struct Actor_Effect
+    {
+        EffectSystem* effect = nullptr;
+        SceneNode* node = nullptr;
+        String socket;
+        bool fading = false;
+    };
+
+    struct Attack_Event_Info
+    {
+        std::int32_t kind = 0;
+        ActorObject* target = nullptr;
+    };
+
+    struct DefaultBodyPartInfo
+    {
+        String master;
+        String slave;
+        std::int32_t index = 0;
+    };
+
+    // The arguments of AddPluginEffect, kept by its delayed process.
+    struct PluginEffectArgs
+    {
+        String name;
+        String socket;
+        String effectFile;
+        float timeScale = 1.0f;
+        float second = 0.0f;
+        std::int32_t loops = 1;
+        Vector3 position{0.0f, 0.0f, 0.0f};
+        Quaternion orientation;
+        Vector3 scale{1.0f, 1.0f, 1.0f};
+        bool follow = true;
+    };
+
+    // A body-part load or slave attach asked for, until those operations are built.
+    struct BodyPartCall
+    {
+        String master;
+        String slave;
+        std::int32_t index = 0;
+    };
+
+    // The client's hook for hits: actor, the attack's two names, its integer, attack index and
+    // count, pass-through data and two extra integers.
+    using WoundActionCallback = void (*)(ActorObject* actor, const String& first, const String& second,
+                                         std::int32_t value, std::int32_t index, std::int32_t count,
+                                         const void* passThrough, std::int32_t extra1, std::int32_t extra2);
+
+    ActorObject(bool uiActor, bool syncLoad, std::int32_t tag, bool hidden, bool highEffect);
+    ActorObject(const ActorObject&) = delete;
+    ActorObject& operator=(const ActorObject&) = delete;
+
+    // Virtual operations, in slot order.
+    virtual ~ActorObject();
+    virtual void prepare(ActorTemplateData* data, bool mainActor, bool noShadow, bool castShadow,
+                         bool useSceneTexture, bool useSceneLight);
+    virtual bool RefreshTemplateData(ActorTemplateData* data);
+    virtual void unprepare();
+    virtual void CancelThreadEvents();
+    virtual void SetPosition(const Vector3& position);
+    virtual void SetPositionOffset(const Vector3& offset);
+    virtual void SetAttachOffset(const Vector3& offset);
+    virtual void SetAttackEvents(const ActorTemplateData::AttackEvent* events, std::int32_t count);
+    virtual void AddAttackTarget(ActorObject* target, std::int32_t kind);
+    virtual void ClearAttackTargets();
+    virtual void FireAttackEvent(const ActorTemplateData::AttackEvent& event, const String& skillName,
+                                 std::int32_t passThrough1, std::int32_t passThrough2, std::int32_t total,
+                                 std::int32_t index);
+    virtual void GetAttackTargets(std::vector<ActorObject*>& targets);
+    virtual void AllocateBoneNodes();
+
+    // The second stage of preparation; true when finished, false when it must be called again.
+    bool InitAfterIOprepared(std::int32_t& step);
+
+    // -3 hidden, or not prepared and synchronous; 0 or the template's skill length while queued;
+    // otherwise the skill system's answer.
+    std::int32_t PlaySkill(const SkillPlayInfo& info);
+    void PlayUpperAnim(const SkillPlayInfo& info);
+    void StopSkill(bool recurse, std::uint8_t mode);
+    void PlayWoundAction(const SkillAttack& attack);
+    void AddCameraShake(float value, float scale, float duration, std::int32_t times, std::int32_t type);
+    void BeginCameraPush(const ActorTemplateData::CameraPush& push);
+    // The rise speed; 0 while a hit fly runs or for no height.
+    float SetHitFly(const ActorTemplateData::HitFly& hitFly);
+
+    // The queued operations of other parts of the actor, in their first form.
+    void SetOverlayColor(const String& meshName, const Color& color);
+    void ApplyOverlayColor(const String& meshName, const Color& color);
+    void UnloadBodyPart(const String& master, const String& slave);
+    void UnloadBodyPartNow(const String& master, const String& slave);
+    float AddPluginEffect(const PluginEffectArgs& args, std::int32_t elapsedMs);
+    void RemovePluginEffect(const String& name, bool fadeOut);
+    void AttachSlave(const String& master, const String& slave, std::int32_t index);
+    void AttachChild(ActorObject* child);
+    void DetachChild(ActorObject* child);
+    // The detach-all step run before deletion.
+    void DeAttachAll();
+
+    void SetUpperRootBone(const String& name);
+    void SetUpperRootParentBone(const String& name);
+
+    bool IsActorPrepared() const { return m_bPrepared.load(std::memory_order_acquire); }
+    bool IsSyncLoad() const { return m_bSyncLoad.load(std::memory_order_acquire); }
+    void SetSyncLoad(bool sync) { m_bSyncLoad.store(sync, std::memory_order_release); }
+    // Synchronous by its own flag or by the engine root's switch.
+    bool LoadsSynchronously() const;
+    bool IsHidden() const { return m_bHidden || m_bHidden2 || m_nHideState > 0 || m_bHidden3; }
+    // Read by the overlay event's worker step: both lists empty.
+    bool HasNoDelayedProcesses() const { return m_bDelayedListsEmpty.load(std::memory_order_acquire); }
+    std::int32_t GetPendingAttachCount() const { return m_nPendingAttachCount.load(std::memory_order_acquire); }
+    // The answer level of the actor's events: the template's, 1 without one.
+    std::int32_t GetThreadPriority() const;
+    ActorTemplateData* GetTemplateData() const { return m_pTemplateData; }
+    Skeleton* GetSkeleton() const { return m_pSkeleton; }
+    AnimBlender* GetAnimBlender() const { return m_pAnimBlender; }
+    SkillSystem& GetSkillSystem() { return m_skillSystem; }
+    const String& GetSceneName() const { return m_sceneName; }
+    SceneNode* GetSceneNode() const { return m_pSceneNode; }
+
+    // The skill's length as the template tells it, in milliseconds: 0 without such a skill.
+    static std::int32_t TemplateSkillLength(const ActorTemplateData* data, const String& skillName);
+
+    // Identity and ownership.
+    std::function<void()> m_destroyCallback;
+    String m_actorFileName;
+    String m_sceneName;
+    ActorTemplateData* m_pTemplateData = nullptr;
+    SceneNode* m_pSceneNode = nullptr;
+    std::int32_t m_nTag = 0;
+
+    // Flags of construction and preparation. The synchronous and prepared flags are read by
+    // worker steps.
+    bool m_bUIActor = false;
+    std::atomic<bool> m_bSyncLoad{false};
+    bool m_bHidden = false;
+    bool m_bHidden2 = false;
+    bool m_bHidden3 = false;
+    bool m_bHighEffect = false;
+    bool m_bMainActor = false;
+    std::atomic<bool> m_bPrepared{false};
+    bool m_bDestroyRequested = false;
+    bool m_bCastShadow = false;
+    bool m_bUseSceneTexture = false;
+    bool m_bUseSceneLight = true;
+    bool m_bNoShadow = false;
+    std::int32_t m_nHideState = 0;
+    std::atomic<std::int32_t> m_nPendingAttachCount{0};
+    bool m_bDeAttachAll = false;
+    bool m_bMergeMember = false;
+    std::int32_t m_nMergeIndex = -1;
+
+    // Resources.
+    Skeleton* m_pSkeleton = nullptr;
+    std::set<Animation*> m_animations;
+    AnimBlender* m_pAnimBlender = nullptr;
+    std::vector<SceneNode*> m_boneNodes;
+    bool m_bBoneNodesAllocated = false;
+    SkillSystem m_skillSystem;
+    EffectSystem* m_pShadowEffect = nullptr;
+    SceneNode* m_pShadowNode = nullptr;
+    String m_upperRootBone;
+    String m_upperRootParentBone;
+    String m_pendingUpperRootBone;
+    String m_pendingUpperRootParentBone;
+
+    // Body parts, attachments and effects.
+    std::multimap<String, Body_Part_Info*> m_bodyParts;
+    std::vector<Body_Part_Info*> m_bodyPartList;
+    std::set<SkinnedEntity*> m_skinnedEntities;
+    std::vector<Entity*> m_entities;
+    std::set<ActorObject*> m_childActors;
+    ActorObject* m_pParentActor = nullptr;
+    String m_parentSocketName;
+    AttachPointConfig m_attachPointConfig;
+    AttachPointConfig m_attachOffsetConfig;
+    std::map<String, Actor_Effect> m_pluginEffects;
+    std::map<String, Actor_Effect> m_removedPluginEffects;
+    SceneNode* m_pBuffEffectNode = nullptr;
+    SceneNode* m_pAoeEffectNode = nullptr;
+    std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
+    void* m_pMergedSkin = nullptr;
+    bool m_bNeedMerge = false;
+    bool m_bNeedMergeArmed = false;
+    std::vector<void*> m_skillAttacks;
+    // Stand-ins: the body-part loads and slave attaches asked for, in order.
+    std::vector<BodyPartCall> m_bodyPartLoadCalls;
+    std::vector<BodyPartCall> m_attachSlaveCalls;
+
+    // Worker events and queued calls.
+    std::set<ActorThreadEvent*> m_threadEvents;
+    std::map<Equip_Effect*, ActorLoadEquipEffectEvent*> m_equipEffectEvents;
+    std::vector<ActorDelayedProcess*> m_delayedProcesses;
+    std::vector<ActorDelayedProcess*> m_delayedProcesses2;
+
+    // Attack targets.
+    std::vector<Attack_Event_Info> m_attackEvents;
+
+    // Transform, time and timed effects.
+    Vector3 m_position{0.0f, 10000.0f, 0.0f};
+    Vector3 m_positionOffset{0.0f, 0.0f, 0.0f};
+    Vector3 m_attachOffset{0.0f, 0.0f, 0.0f};
+    Quaternion m_orientation;
+    Vector3 m_userScale{1.0f, 1.0f, 1.0f};
+    Vector3 m_scale{1.0f, 1.0f, 1.0f};
+    Vector3 m_effectiveScale{1.0f, 1.0f, 1.0f};
+    bool m_bPositionDirty = true;
+    bool m_bOrientationDirty = true;
+    bool m_bScaleDirty = true;
+    float m_fCameraDistance = -1.0f;
+    float m_fTimeScale = 1.0f;
+    float m_fSkillTimeScale = 1.0f;
+    float m_fHitFlyTime = -1.0f;
+    float m_fHitFlyHeight = 0.0f;
+    float m_fHitFlyElapsed = 0.0f;
+    float m_fHitFlySpeed = 0.0f;
+    float m_fCameraPushTime = 0.0f;
+    float m_fCameraPushCloseTime = 0.0f;
+    float m_fCameraPushCloseLeft = 0.0f;
+    float m_fCameraPushDirWeight = 0.0f;
+    float m_fCameraPushUpWeight = 0.0f;
+    float m_fCameraPushRightWeight = 0.0f;
+    float m_fCameraPushFarawayTime = 0.0f;
+    float m_fCameraPushScale = 0.0f;
+    float m_fCameraPushHoldTime = 0.0f;
+    float m_fCameraPushCloseStep = 0.0f;
+    float m_fCameraPushFarawayStep = 0.0f;
+    float m_fSlowDownTime = 0.0f;
+    float m_fSlowDownScale = 1.0f;
+    float m_fScaleChangeTime = 0.0f;
+    Vector3 m_scaleChangeTarget{1.0f, 1.0f, 1.0f};
+    bool m_bInView = false;
+    bool m_bShadowInView = false;
+    bool m_bUpdatedThisFrame = false;
+    std::function<void(ActorObject*)> m_updateCallback;
+
+    // Playback direction and key-frame repeats.
+    bool m_bAnimRewind = false;
+    bool m_bEffectRewind = false;
+    std::map<String, std::pair<std::int32_t, std::int32_t>> m_abKeyFrameRepeats;
+
+    // Appearance.
+    float m_fAlpha = 1.0f;
+    float m_fPendingAlpha = -1.0f;
+    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_edgeColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fBrightness = 1.0f;
+    bool m_bOutline = false;
+    bool m_bXRay = false;
+    bool m_bLocalTransparency = false;
+    std::int32_t m_nRenderMode = 0;
+    std::map<String, Color> m_overlayColors;
+
+private:
+    // prepare's step 9 and 10.
+    void prepareSynchronously();
+    void prepareThreaded();
+    // Step 5's load of the skeleton with its failure branch; false when the skeleton failed.
+    bool loadSkeletonAndBlender();
+    void releaseSkeleton();
+    void giveBoneName(const String& name, void (Skeleton::*setter)(const String&), String& given, String& pending);
+    void releaseAnimations();
+    void dropUnnamedAnimations();
+    void createShadowEffect();
+    void startShadowEffect();
+    void destroyShadowEffect();
+    void initSkillSystem();
+    void replayDelayedProcesses();
+    void deleteDelayedProcesses(std::vector<ActorDelayedProcess*>& list);
+    // Appends to a list and keeps the emptiness flag the worker steps read.
+    void queueDelayedProcess(ActorDelayedProcess* process, bool overlayList);
+    void refreshDelayedListsEmpty();
+    // Aborts and unbinds every event; the worker steps that use the actor are waited for.
+    void detachThreadEvents();
+
+    std::atomic<bool> m_bDelayedListsEmpty{true};
+
+    friend class ActorPrepareEvent;
 };
 }

@@ -1,0 +1,98 @@
+#include "engine/actor/ActorDelayedProcess.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/debug/Timer.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceDownloadManager.h"
+
+namespace ZEPH
+{
+namespace
+{
+bool validActor(const ActorObject* actor)
+{
+    ActorManager* manager = ActorManager::Instance();
+    return manager != nullptr && manager->ValidActor(actor);
+}
+
+std::int64_t engineMilliseconds()
+{
+    const Timer* timer = Timer::Instance();
+    return timer != nullptr ? timer->getMilliseconds() : 0;
+}
+}
+
+SkillDelayedPlayProcess::SkillDelayedPlayProcess(const SkillPlayInfo& info)
+    : m_bKeepPreviousEvents(info.keepPreviousEvents)
+    , m_bPlayOnChildren(info.playOnChildren)
+    , m_nPassThrough1(info.passThrough1)
+    , m_nPassThrough2(info.passThrough2)
+    , m_fSpeed(info.speed)
+    , m_skillName(info.skillName)
+    , m_cameraObjectName(info.cameraObjectName)
+{
+}
+
+void SkillDelayedPlayProcess::Run(ActorObject* actor)
+{
+    SkillPlayInfo info;
+    info.skillName = m_skillName;
+    info.cameraObjectName = m_cameraObjectName;
+    info.speed = m_fSpeed;
+    info.startOffset = 0;
+    info.keepPreviousEvents = m_bKeepPreviousEvents;
+    info.playOnChildren = m_bPlayOnChildren;
+    info.playSound = true;
+    info.passThrough1 = m_nPassThrough1;
+    info.passThrough2 = m_nPassThrough2;
+    actor->PlaySkill(info);
+}
+
+EffectDelayedAddProcess::EffectDelayedAddProcess(ActorObject* actor, const ActorObject::PluginEffectArgs& args)
+    : RetryingActorThreadEvent(actor)
+    , m_args(args)
+    , m_nCreationTime(engineMilliseconds())
+{
+}
+
+bool EffectDelayedAddProcess::ProcessEvent()
+{
+    ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
+    if (downloads != nullptr && downloads->isDownloading(m_args.effectFile))
+        return false;
+    const FileResourceManager* files = FileResourceManager::Instance();
+    return files != nullptr && files->isResourceExist(m_args.effectFile, true);
+}
+
+bool EffectDelayedAddProcess::RespondEvent()
+{
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        return true;
+    const std::int64_t elapsed = m_nCreationTime != 0 ? engineMilliseconds() - m_nCreationTime : 0;
+    actor->AddPluginEffect(m_args, static_cast<std::int32_t>(elapsed));
+    leaveActor();
+    return true;
+}
+
+void ChildAttachProcess::Run(ActorObject* actor)
+{
+    if (!validActor(m_pChild))
+        return;
+    actor->AttachChild(m_pChild);
+    if (actor->m_bUIActor)
+        m_pChild->m_bUIActor = true;
+}
+
+void ChildDetachProcess::Run(ActorObject* actor)
+{
+    if (validActor(m_pChild))
+        actor->DetachChild(m_pChild);
+}
+
+void ChildDelDelayedProcess::Run(ActorObject* actor)
+{
+    if (actor->m_bUIActor)
+        actor->SetPosition(Vector3(0.0f, 10000.0f, 0.0f));
+}
+}

@@ -1,0 +1,493 @@
+#include "engine/actor/ActorObject.h"
+
+#include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorThreadEvent.h"
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/SkeletonManager.h"
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/thread/Request.h"
+#include "engine/thread/StreamThread.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ZEPH
+{
+namespace
+{
+std::atomic<std::int32_t> s_nSceneNameCounter{0};
+
+bool rootLoadsSynchronously()
+{
+    const Root* root = Root::Instance();
+    return root != nullptr && root->isSynchronous();
+}
+
+bool streamThreadRuns()
+{
+    const StreamThread* stream = StreamThread::Instance();
+    return stream != nullptr && stream->IsRunning();
+}
+}
+
+ActorObject::ActorObject(bool uiActor, bool syncLoad, std::int32_t tag, bool hidden, bool highEffect)
+    : m_nTag(tag)
+    , m_bUIActor(uiActor)
+    , m_bSyncLoad(syncLoad)
+    , m_bHidden(hidden)
+    , m_bHighEffect(highEffect)
+{
+    const Root* root = Root::Instance();
+    m_bNeedMergeArmed = root != nullptr && !root->isSynchronous() && root->getClientSettings().actorMergeRender;
+    ActorManager* manager = ActorManager::Instance();
+    m_pSceneNode = manager != nullptr ? manager->getActorRootNode()->createChild() : new SceneNode();
+}
+
+// The events are unbound before anything is released, so that a worker step still running on the
+// actor finishes first and no later step or answer reaches it.
+ActorObject::~ActorObject()
+{
+    detachThreadEvents();
+    m_bMergeMember = false;
+    m_nMergeIndex = -1;
+    if (m_destroyCallback)
+    {
+        std::function<void()> callback = std::move(m_destroyCallback);
+        m_destroyCallback = nullptr;
+        callback();
+    }
+    unprepare();
+    if (SceneNode* parent = m_pSceneNode->getParent())
+        parent->destroyChild(m_pSceneNode);
+    else
+        delete m_pSceneNode;
+    m_pSceneNode = nullptr;
+    deleteDelayedProcesses(m_delayedProcesses2);
+}
+
+bool ActorObject::LoadsSynchronously() const
+{
+    return IsSyncLoad() || rootLoadsSynchronously();
+}
+
+std::int32_t ActorObject::GetThreadPriority() const
+{
+    return m_pTemplateData != nullptr ? m_pTemplateData->ThreadPriority : 1;
+}
+
+void ActorObject::prepare(ActorTemplateData* data, bool mainActor, bool noShadow, bool castShadow,
+                          bool useSceneTexture, bool useSceneLight)
+{
+    m_pTemplateData = data;
+    if (data == nullptr || data->Skeleton.empty() || !data->IsLoaded.load())
+        return;
+    m_bMainActor = mainActor;
+    m_skillSystem.SetMainActor(mainActor);
+    m_bNoShadow = noShadow;
+    m_sceneName = String("Actor") + std::to_string(s_nSceneNameCounter.fetch_add(1)).c_str();
+
+    SkeletonManager* skeletons = SkeletonManager::Instance();
+    if (skeletons == nullptr)
+        return;
+    m_pSkeleton = static_cast<Skeleton*>(skeletons->createOrRetrieve(data->Skeleton, Resource::Automatic));
+    if (!m_pSkeleton->prepare() && m_pSkeleton->getState() == Resource::Unloaded)
+    {
+        releaseSkeleton();
+        return;
+    }
+    if (AnimManager* animations = AnimManager::Instance())
+        for (const String& name : data->Anims)
+            m_animations.insert(static_cast<Animation*>(animations->createOrRetrieve(name, Resource::Automatic)));
+
+    if (data->IsShowShadow && !m_bUIActor && !noShadow)
+        createShadowEffect();
+    if (!data->IsShowShadow || m_bUIActor)
+    {
+        castShadow = false;
+        useSceneTexture = false;
+    }
+    m_bCastShadow = castShadow;
+    m_bUseSceneTexture = useSceneTexture;
+    m_bUseSceneLight = useSceneLight;
+    m_bScaleDirty = true;
+    m_defaultBodyParts.clear();
+
+    if (LoadsSynchronously())
+        prepareSynchronously();
+    else
+        prepareThreaded();
+}
+
+void ActorObject::prepareSynchronously()
+{
+    std::int32_t step = 0;
+    InitAfterIOprepared(step);
+    for (const auto& [key, part] : m_pTemplateData->BodyParts)
+    {
+        if (!part->DefaultUse)
+            continue;
+        auto* info = new Body_Part_Info();
+        info->templatePart = part.get();
+        // The body-part loading with its meshes comes with the body parts; until then the load
+        // is only recorded.
+        m_bodyPartLoadCalls.push_back({part->MasterName, part->SlaveName, 0});
+        m_bodyParts.emplace(part->MasterName, info);
+        m_defaultBodyParts.push_back({part->MasterName, part->SlaveName, 0});
+    }
+    if (m_pTemplateData->Alpha < 1.0f || m_bLocalTransparency)
+        m_fAlpha = m_pTemplateData->Alpha;
+    m_bPrepared.store(true, std::memory_order_release);
+}
+
+void ActorObject::prepareThreaded()
+{
+    if (streamThreadRuns())
+        ActorThreadEvent::QueueForActor(new ActorPrepareEvent(this), true);
+    for (const auto& [key, part] : m_pTemplateData->BodyParts)
+    {
+        if (!part->DefaultUse)
+            continue;
+        if (LoadsSynchronously())
+            break;
+        queueDelayedProcess(new SlaveAttachProcess(part->MasterName, part->SlaveName, 0), false);
+        m_defaultBodyParts.push_back({part->MasterName, part->SlaveName, 0});
+    }
+}
+
+bool ActorObject::InitAfterIOprepared(std::int32_t& step)
+{
+    if (m_pSkeleton == nullptr || !m_pSkeleton->prepare())
+        return false;
+    if (step < 2)
+    {
+        m_pTemplateData->InitRootBone(m_pSkeleton);
+        AllocateBoneNodes();
+    }
+    if (!m_pSkeleton->prepare())
+        return false;
+    dropUnnamedAnimations();
+    if (step >= 1)
+    {
+        ActorManager* manager = ActorManager::Instance();
+        if (manager == nullptr || !manager->ValidActor(this))
+        {
+            deleteDelayedProcesses(m_delayedProcesses);
+            deleteDelayedProcesses(m_delayedProcesses2);
+            destroyShadowEffect();
+            return true;
+        }
+    }
+    switch (step)
+    {
+    case 0:
+        if (!loadSkeletonAndBlender())
+            return true;
+        SetUpperRootBone(m_pTemplateData->UpperRootBone);
+        SetUpperRootParentBone(m_pTemplateData->UpperRootParentBone);
+        m_pendingUpperRootBone.clear();
+        m_pendingUpperRootParentBone.clear();
+        for (auto it = m_animations.begin(); it != m_animations.end();)
+        {
+            Animation* animation = *it;
+            if (animation->load())
+            {
+                ++it;
+                continue;
+            }
+            ZEPH_LOG_ERROR("Animation: Animation file isn't exist. [%s]", animation->getName().c_str());
+            it = m_animations.erase(it);
+            AnimManager::Instance()->releaseResource(animation, false);
+        }
+        startShadowEffect();
+        initSkillSystem();
+        m_bPrepared.store(true, std::memory_order_release);
+        return true;
+    case 1:
+        if (!loadSkeletonAndBlender())
+            return true;
+        SetUpperRootBone(m_pendingUpperRootBone.empty() ? m_pTemplateData->UpperRootBone : m_pendingUpperRootBone);
+        SetUpperRootParentBone(m_pendingUpperRootParentBone.empty() ? m_pTemplateData->UpperRootParentBone
+                                                                    : m_pendingUpperRootParentBone);
+        m_pendingUpperRootBone.clear();
+        m_pendingUpperRootParentBone.clear();
+        if (!m_upperRootBone.empty())
+            m_pSkeleton->setUpperRootBone(m_upperRootBone);
+        if (!m_upperRootParentBone.empty())
+            m_pSkeleton->setUpperRootParentBone(m_upperRootParentBone);
+        [[fallthrough]];
+    case 2:
+        step = 3;
+        return false;
+    case 3:
+        startShadowEffect();
+        step = 4;
+        return false;
+    case 4:
+        initSkillSystem();
+        m_bPrepared.store(true, std::memory_order_release);
+        replayDelayedProcesses();
+        step = 5;
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool ActorObject::loadSkeletonAndBlender()
+{
+    if (m_pSkeleton->load())
+    {
+        if (m_pAnimBlender == nullptr)
+            m_pAnimBlender = new AnimBlender(m_pSkeleton);
+        return true;
+    }
+    const String& name = m_pTemplateData->Skeleton;
+    ZEPH_LOG_ERROR("Skeleton: Skeleton file isn't exist. [%s]", name.c_str());
+    // The name comes from the template: cut to the box's buffer, never beyond it.
+    char text[260];
+    std::snprintf(text, sizeof(text), "Skeleton file isn't exist. [%s]", name.c_str());
+    if (const Root* root = Root::Instance())
+        root->showMessageBox(text, "Error");
+    releaseSkeleton();
+    return false;
+}
+
+void ActorObject::releaseSkeleton()
+{
+    if (m_pSkeleton == nullptr)
+        return;
+    if (SkeletonManager* skeletons = SkeletonManager::Instance())
+        skeletons->releaseResource(m_pSkeleton, false);
+    m_pSkeleton = nullptr;
+}
+
+void ActorObject::releaseAnimations()
+{
+    AnimManager* animations = AnimManager::Instance();
+    for (Animation* animation : m_animations)
+        if (animations != nullptr)
+            animations->releaseResource(animation, false);
+    m_animations.clear();
+}
+
+void ActorObject::dropUnnamedAnimations()
+{
+    AnimManager* animations = AnimManager::Instance();
+    for (auto it = m_animations.begin(); it != m_animations.end();)
+    {
+        if (!(*it)->getName().empty())
+        {
+            ++it;
+            continue;
+        }
+        if (animations != nullptr)
+            animations->releaseResource(*it, false);
+        it = m_animations.erase(it);
+    }
+}
+
+void ActorObject::SetUpperRootBone(const String& name)
+{
+    giveBoneName(name, &Skeleton::setUpperRootBone, m_upperRootBone, m_pendingUpperRootBone);
+}
+
+void ActorObject::SetUpperRootParentBone(const String& name)
+{
+    giveBoneName(name, &Skeleton::setUpperRootParentBone, m_upperRootParentBone, m_pendingUpperRootParentBone);
+}
+
+// Until the template is loaded the name is only kept; a bone the skeleton lacks is not given.
+void ActorObject::giveBoneName(const String& name, void (Skeleton::*setter)(const String&), String& given,
+                               String& pending)
+{
+    if (m_pTemplateData == nullptr || !m_pTemplateData->IsLoaded.load())
+    {
+        pending = name;
+        return;
+    }
+    if (m_pSkeleton == nullptr || m_pSkeleton->getBone(name) == nullptr)
+        return;
+    (m_pSkeleton->*setter)(name);
+    given = name;
+}
+
+// The effect system is not there yet: it answers no effect for "shadow.effect", so the actor
+// goes without a shadow, as it does when the effect fails to load.
+void ActorObject::createShadowEffect()
+{
+    m_pShadowEffect = nullptr;
+}
+
+void ActorObject::startShadowEffect()
+{
+    if (m_pShadowEffect == nullptr)
+        return;
+}
+
+void ActorObject::destroyShadowEffect()
+{
+    m_pShadowEffect = nullptr;
+    if (m_pShadowNode != nullptr)
+    {
+        if (SceneNode* parent = m_pShadowNode->getParent())
+            parent->destroyChild(m_pShadowNode);
+        else
+            delete m_pShadowNode;
+        m_pShadowNode = nullptr;
+    }
+}
+
+void ActorObject::initSkillSystem()
+{
+    m_skillSystem.Reset();
+    m_skillSystem.Init(m_pTemplateData, this);
+}
+
+void ActorObject::replayDelayedProcesses()
+{
+    for (std::vector<ActorDelayedProcess*>* list : {&m_delayedProcesses, &m_delayedProcesses2})
+    {
+        std::vector<ActorDelayedProcess*> processes;
+        processes.swap(*list);
+        refreshDelayedListsEmpty();
+        for (ActorDelayedProcess* process : processes)
+        {
+            process->Run(this);
+            delete process;
+        }
+    }
+}
+
+void ActorObject::deleteDelayedProcesses(std::vector<ActorDelayedProcess*>& list)
+{
+    std::vector<ActorDelayedProcess*> processes;
+    processes.swap(list);
+    refreshDelayedListsEmpty();
+    for (ActorDelayedProcess* process : processes)
+        delete process;
+}
+
+void ActorObject::queueDelayedProcess(ActorDelayedProcess* process, bool overlayList)
+{
+    (overlayList ? m_delayedProcesses2 : m_delayedProcesses).push_back(process);
+    refreshDelayedListsEmpty();
+}
+
+void ActorObject::refreshDelayedListsEmpty()
+{
+    m_bDelayedListsEmpty.store(m_delayedProcesses.empty() && m_delayedProcesses2.empty(), std::memory_order_release);
+}
+
+void ActorObject::CancelThreadEvents()
+{
+    detachThreadEvents();
+}
+
+void ActorObject::detachThreadEvents()
+{
+    std::set<ActorThreadEvent*> events;
+    events.swap(m_threadEvents);
+    for (ActorThreadEvent* event : events)
+    {
+        if (Request* request = event->GetRequest())
+            request->Abort();
+        event->SetActor(nullptr);
+    }
+    std::map<Equip_Effect*, ActorLoadEquipEffectEvent*> equipEvents;
+    equipEvents.swap(m_equipEffectEvents);
+    for (const auto& [effect, event] : equipEvents)
+    {
+        if (Request* request = event->GetRequest())
+            request->Abort();
+        event->SetActor(nullptr);
+    }
+}
+
+// Only what this actor holds of its preparation; the body parts and entities are released by
+// their own operations.
+void ActorObject::unprepare()
+{
+    deleteDelayedProcesses(m_delayedProcesses);
+    m_skillSystem.Reset();
+    delete m_pAnimBlender;
+    m_pAnimBlender = nullptr;
+    releaseAnimations();
+    releaseSkeleton();
+    destroyShadowEffect();
+    for (const auto& [master, info] : m_bodyParts)
+        delete info;
+    m_bodyParts.clear();
+    m_defaultBodyParts.clear();
+    m_boneNodes.clear();
+    m_bBoneNodesAllocated = false;
+    m_bPrepared.store(false, std::memory_order_release);
+}
+
+// The prepare events of the old template go with it; the overlay colours queued stay for the new
+// preparation.
+bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
+{
+    if (data == nullptr)
+        return false;
+    detachThreadEvents();
+    unprepare();
+    prepare(data, m_bMainActor, m_bNoShadow, m_bCastShadow, m_bUseSceneTexture, m_bUseSceneLight);
+    return true;
+}
+
+void ActorObject::SetPosition(const Vector3& position)
+{
+    m_position = position;
+    m_bPositionDirty = true;
+}
+
+void ActorObject::SetPositionOffset(const Vector3& offset)
+{
+    m_positionOffset = offset;
+    m_bPositionDirty = true;
+}
+
+void ActorObject::SetAttachOffset(const Vector3& offset)
+{
+    m_attachOffset = offset;
+    m_bPositionDirty = true;
+}
+
+void ActorObject::SetAttackEvents(const ActorTemplateData::AttackEvent* /*events*/, std::int32_t /*count*/) {}
+
+void ActorObject::AddAttackTarget(ActorObject* target, std::int32_t kind)
+{
+    m_attackEvents.push_back({kind, target});
+}
+
+void ActorObject::ClearAttackTargets()
+{
+    m_attackEvents.clear();
+}
+
+void ActorObject::FireAttackEvent(const ActorTemplateData::AttackEvent& /*event*/, const String& /*skillName*/,
+                                  std::int32_t /*passThrough1*/, std::int32_t /*passThrough2*/, std::int32_t /*total*/,
+                                  std::int32_t /*index*/)
+{
+}
+
+void ActorObject::GetAttackTargets(std::vector<ActorObject*>& targets)
+{
+    for (const Attack_Event_Info& info : m_attackEvents)
+        targets.push_back(info.target);
+}
+
+void ActorObject::AllocateBoneNodes()
+{
+    if (m_bBoneNodesAllocated || m_pSkeleton == nullptr)
+        return;
+    m_boneNodes.assign(static_cast<std::size_t>(m_pSkeleton->getNumBones()), nullptr);
+    m_bBoneNodesAllocated = true;
+}
+}

@@ -1,0 +1,257 @@
+#include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorThreadEvent.h"
+#include "engine/actor/SkillAttack.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZEPH
+{
+namespace
+{
+// The length the skill player reports for a skill that never ends.
+constexpr std::int32_t kEndlessSkillLength = 99999999;
+// The camera's default field of view, used while there is no camera.
+constexpr float kDefaultFieldOfView = 0.7853982f;
+
+bool cameraEffectsOn()
+{
+    const ActorManager* manager = ActorManager::Instance();
+    return manager != nullptr && manager->m_bCameraEffects;
+}
+
+float currentFieldOfView()
+{
+    const Camera* camera = Camera::getActiveCamera();
+    return camera != nullptr ? camera->getFov() : kDefaultFieldOfView;
+}
+}
+
+std::int32_t ActorObject::TemplateSkillLength(const ActorTemplateData* data, const String& skillName)
+{
+    if (data == nullptr)
+        return 0;
+    const auto found = data->Skills.find(skillName);
+    if (found == data->Skills.end())
+        return 0;
+    const ActorTemplateData::Skill& skill = *found->second;
+    if (skill.UserDefineTime > -1.5f)
+        return static_cast<std::int32_t>(skill.UserDefineTime * 1000.0f);
+    std::int32_t length = 0;
+    for (const auto& [name, animation] : skill.Animations)
+    {
+        if (animation.Times <= 0)
+            return kEndlessSkillLength;
+        const float end = static_cast<float>(animation.BeginTime) +
+                          static_cast<float>(animation.Length) * static_cast<float>(animation.Times) / animation.TimeScale;
+        length = std::max(length, static_cast<std::int32_t>(end));
+    }
+    return length;
+}
+
+std::int32_t ActorObject::PlaySkill(const SkillPlayInfo& info)
+{
+    if (IsHidden())
+        return -3;
+    if (IsActorPrepared() && m_skillSystem.IsInitialised())
+    {
+        if (info.playOnChildren)
+            for (ActorObject* child : m_childActors)
+                if (child->m_pTemplateData != nullptr && child->m_pTemplateData->Skills.count(info.skillName) != 0)
+                    child->PlaySkill(info);
+        return m_skillSystem.PlaySkill(info);
+    }
+    if (LoadsSynchronously())
+        return -3;
+    queueDelayedProcess(new SkillDelayedPlayProcess(info), false);
+    return TemplateSkillLength(m_pTemplateData, info.skillName);
+}
+
+void ActorObject::PlayUpperAnim(const SkillPlayInfo& info)
+{
+    m_skillSystem.PlayUpperAnim(info);
+}
+
+void ActorObject::StopSkill(bool recurse, std::uint8_t mode)
+{
+    if (IsActorPrepared())
+    {
+        if (recurse)
+            for (ActorObject* child : m_childActors)
+                child->StopSkill(true, mode);
+        m_skillSystem.StopSkill(recurse, mode);
+        return;
+    }
+    if (!LoadsSynchronously())
+        queueDelayedProcess(new SkillDelayedStopProcess(recurse, mode), false);
+}
+
+void ActorObject::PlayWoundAction(const SkillAttack& attack)
+{
+    const ActorManager* manager = ActorManager::Instance();
+    if (manager != nullptr && manager->m_woundActionCallback != nullptr && attack.wantsWoundAction)
+        manager->m_woundActionCallback(this, attack.firstName, attack.secondName, attack.value, attack.attackIndex,
+                                       attack.attackCount, attack.passThrough, attack.extra1, attack.extra2);
+    ZEPH_LOG_DEBUG("------------------------------- attack events: index[%d] num[%d] -------------------------------",
+                   attack.attackIndex, attack.attackCount);
+}
+
+void ActorObject::AddCameraShake(float value, float scale, float duration, std::int32_t times, std::int32_t type)
+{
+    if (!cameraEffectsOn() || m_fCameraPushTime > 0.0f)
+        return;
+    if (SceneManager* scene = SceneManager::Instance())
+        scene->addCameraShake(value, scale, duration, times, type);
+}
+
+void ActorObject::BeginCameraPush(const ActorTemplateData::CameraPush& push)
+{
+    if (!cameraEffectsOn() || m_fCameraPushTime > 0.0f)
+        return;
+    m_fCameraPushTime = push.durationTime;
+    const float sign = push.isInversion ? -1.0f : 1.0f;
+    const float firstTime = push.isInversion ? push.farawayTime : push.closeTime;
+    const float thirdTime = push.isInversion ? push.closeTime : push.farawayTime;
+    m_fCameraPushFarawayTime = thirdTime;
+    m_fCameraPushScale = push.scale;
+    m_fCameraPushHoldTime = push.durationTime - push.farawayTime - push.closeTime;
+    const float stepPerScale = sign * 0.0033f / currentFieldOfView();
+    m_fCameraPushCloseStep = stepPerScale * (push.scale / firstTime);
+    m_fCameraPushFarawayStep = stepPerScale * (push.scale / thirdTime);
+    m_fCameraPushCloseTime = firstTime * 0.5f;
+    m_fCameraPushCloseLeft = firstTime * 0.5f;
+    m_fCameraPushDirWeight = push.dirWeight;
+    m_fCameraPushUpWeight = push.upWeight;
+    m_fCameraPushRightWeight = push.rightWeight;
+}
+
+// Without a height there is nothing to rise to, and the square root of a negative one is no
+// number that the update could move the actor by.
+float ActorObject::SetHitFly(const ActorTemplateData::HitFly& hitFly)
+{
+    if (m_fHitFlyTime > 0.0f || !(hitFly.high > 0.0f))
+        return 0.0f;
+    m_fHitFlyTime = hitFly.durationTime * 0.5f;
+    m_fHitFlyHeight = hitFly.high;
+    m_fHitFlyElapsed = 0.0f;
+    m_fHitFlySpeed = std::sqrt(hitFly.high * 19.6f);
+    return m_fHitFlySpeed;
+}
+
+void ActorObject::SetOverlayColor(const String& meshName, const Color& color)
+{
+    if (IsActorPrepared())
+    {
+        if (LoadsSynchronously())
+            ApplyOverlayColor(meshName, color);
+        else
+            ActorThreadEvent::QueueForActor(new ActorSetOverlayColorEvent(this, meshName, color), false);
+        return;
+    }
+    if (!LoadsSynchronously())
+        queueDelayedProcess(new SetOverlayColorDelayProcess(meshName, color), true);
+}
+
+void ActorObject::ApplyOverlayColor(const String& meshName, const Color& color)
+{
+    m_overlayColors[meshName] = color;
+}
+
+void ActorObject::UnloadBodyPart(const String& master, const String& slave)
+{
+    if (IsActorPrepared())
+    {
+        if (LoadsSynchronously())
+            UnloadBodyPartNow(master, slave);
+        else
+            ActorThreadEvent::QueueForActor(new ActorUnloadBodyPartEvent(this, master, slave), false);
+        return;
+    }
+    if (!LoadsSynchronously())
+        queueDelayedProcess(new ActorUnloadBodyPartDelayProcess(master, slave), false);
+}
+
+void ActorObject::UnloadBodyPartNow(const String& master, const String& /*slave*/)
+{
+    const auto [first, last] = m_bodyParts.equal_range(master);
+    for (auto it = first; it != last; ++it)
+        delete it->second;
+    m_bodyParts.erase(first, last);
+}
+
+float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t /*elapsedMs*/)
+{
+    if (IsActorPrepared())
+    {
+        m_pluginEffects[args.name].socket = args.socket;
+        return 0.0f;
+    }
+    if (!LoadsSynchronously())
+        queueDelayedProcess(new EffectDelayedAddProcess(this, args), false);
+    return 0.0f;
+}
+
+void ActorObject::RemovePluginEffect(const String& name, bool fadeOut)
+{
+    if (!IsActorPrepared())
+    {
+        if (!LoadsSynchronously())
+            queueDelayedProcess(new EffectDelayedDelProcess(fadeOut, name), false);
+        return;
+    }
+    const auto found = m_pluginEffects.find(name);
+    if (found == m_pluginEffects.end())
+        return;
+    if (fadeOut)
+    {
+        found->second.fading = true;
+        return;
+    }
+    m_removedPluginEffects[name] = found->second;
+    m_pluginEffects.erase(found);
+}
+
+void ActorObject::AttachSlave(const String& master, const String& slave, std::int32_t index)
+{
+    m_attachSlaveCalls.push_back({master, slave, index});
+}
+
+void ActorObject::AttachChild(ActorObject* child)
+{
+    if (child == nullptr)
+        return;
+    if (!IsActorPrepared() && !LoadsSynchronously())
+    {
+        queueDelayedProcess(new ChildAttachProcess(child), false);
+        return;
+    }
+    m_childActors.insert(child);
+    child->m_pParentActor = this;
+}
+
+void ActorObject::DetachChild(ActorObject* child)
+{
+    if (child == nullptr)
+        return;
+    if (!IsActorPrepared() && !LoadsSynchronously())
+    {
+        queueDelayedProcess(new ChildDetachProcess(child), false);
+        return;
+    }
+    m_childActors.erase(child);
+    child->m_pParentActor = nullptr;
+}
+
+void ActorObject::DeAttachAll()
+{
+    for (ActorObject* child : m_childActors)
+        child->m_pParentActor = nullptr;
+    m_childActors.clear();
+    m_bDeAttachAll = false;
+}
+}

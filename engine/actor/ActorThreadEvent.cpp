@@ -1,0 +1,196 @@
+#include "engine/actor/ActorThreadEvent.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/exception/Exception.h"
+#include "engine/thread/StreamThread.h"
+#include "engine/thread/ThreadBase.h"
+
+#include <algorithm>
+
+namespace ZEPH
+{
+namespace
+{
+bool validActor(const ActorObject* actor)
+{
+    ActorManager* manager = ActorManager::Instance();
+    return manager != nullptr && manager->ValidActor(actor);
+}
+
+// A template may ask for any level; the thread has three and would drop an event outside them.
+std::int32_t answerLevelOf(const ActorObject* actor)
+{
+    const std::int32_t level = actor != nullptr ? actor->GetThreadPriority() : 1;
+    return std::clamp(level, 0, ThreadBase::LevelCount - 1);
+}
+}
+
+ActorThreadEvent::ActorThreadEvent(ActorObject* actor)
+    : m_pActor(actor)
+    , m_nLevel(answerLevelOf(actor))
+{
+}
+
+// Leaving the set here covers the request's deletion and a synchronous thread's, which deletes
+// its events without OnDestroy.
+ActorThreadEvent::~ActorThreadEvent()
+{
+    leaveActor();
+}
+
+void ActorThreadEvent::SetActor(ActorObject* actor)
+{
+    std::lock_guard<std::mutex> guard(m_actorLock);
+    m_pActor = actor;
+}
+
+void ActorThreadEvent::leaveActor()
+{
+    if (m_pActor != nullptr)
+        m_pActor->m_threadEvents.erase(this);
+}
+
+bool ActorThreadEvent::QueueForActor(ActorThreadEvent* event, bool front)
+{
+    ActorObject* actor = event->GetActor();
+    StreamThread* stream = StreamThread::Instance();
+    actor->m_threadEvents.insert(event);
+    if (stream != nullptr && stream->AddRequest(event, front) != 0)
+        return true;
+    // Run and deleted by a synchronous thread, which took it out of the set; or refused.
+    if (actor->m_threadEvents.erase(event) != 0)
+    {
+        event->SetActor(nullptr);
+        delete event;
+    }
+    return false;
+}
+
+bool ActorPrepareEvent::ProcessEvent()
+{
+    std::lock_guard<std::mutex> guard(actorLock());
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        return true;
+    Skeleton* skeleton = actor->m_pSkeleton;
+    return skeleton == nullptr || skeleton->prepare();
+}
+
+bool ActorPrepareEvent::RespondEvent()
+{
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        __ZephThrowException("ActorPrepareEvent::RespondEvent: the request Actor Point is NULL!", __FILE__, __LINE__);
+    if (!actor->InitAfterIOprepared(m_nStep))
+        return false;
+    leaveActor();
+    return true;
+}
+
+bool ActorPreDestoryEvent::RespondEvent()
+{
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        __ZephThrowException("ActorPreDestoryEvent::RespondEvent: the request Actor point is NULL!", __FILE__,
+                             __LINE__);
+    actor->CancelThreadEvents();
+    StreamThread* stream = StreamThread::Instance();
+    if (stream != nullptr && stream->IsRunning())
+        stream->AddRequest(new ActorDestoryEvent(actor), false);
+    return true;
+}
+
+bool ActorDestoryEvent::RespondEvent()
+{
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        __ZephThrowException("ActorDestoryEvent::RespondEvent: the request Actor point is NULL!", __FILE__, __LINE__);
+    SetActor(nullptr);
+    actor->DeAttachAll();
+    delete actor;
+    return true;
+}
+
+bool ActorDeAttachAllEvent::RespondEvent()
+{
+    if (validActor(GetActor()))
+        GetActor()->DeAttachAll();
+    return true;
+}
+
+ActorLoadEquipEffectEvent::ActorLoadEquipEffectEvent(ActorObject* actor, ActorObject::Equip_Effect* equipEffect,
+                                                     ActorTemplateData::ActorEffect* templateEffect)
+    : RetryingActorThreadEvent(actor)
+    , m_pEquipEffect(equipEffect)
+    , m_pTemplateEffect(templateEffect)
+{
+}
+
+void ActorLoadEquipEffectEvent::OnDestroy()
+{
+    if (GetActor() != nullptr)
+        GetActor()->m_equipEffectEvents.erase(m_pEquipEffect);
+}
+
+// The equip effects themselves load with the body parts; until then the event only waits.
+bool ActorLoadEquipEffectEvent::ProcessEvent()
+{
+    std::lock_guard<std::mutex> guard(actorLock());
+    return GetActor() == nullptr || m_pEquipEffect == nullptr || m_pTemplateEffect != nullptr;
+}
+
+bool ActorLoadEquipEffectEvent::RespondEvent()
+{
+    if (GetActor() != nullptr && m_pEquipEffect != nullptr)
+        GetActor()->m_equipEffectEvents.erase(m_pEquipEffect);
+    return true;
+}
+
+ActorSetOverlayColorEvent::ActorSetOverlayColorEvent(ActorObject* actor, const String& meshName, const Color& color)
+    : RetryingActorThreadEvent(actor)
+    , m_meshName(meshName)
+    , m_color(color)
+{
+}
+
+// Every value read here is one the main thread may be changing; a stale one only means another try.
+bool ActorSetOverlayColorEvent::ProcessEvent()
+{
+    std::lock_guard<std::mutex> guard(actorLock());
+    const ActorObject* actor = GetActor();
+    if (!validActor(actor))
+        return false;
+    return actor->IsSyncLoad() ||
+           (actor->IsActorPrepared() && actor->HasNoDelayedProcesses() && actor->GetPendingAttachCount() == 0);
+}
+
+bool ActorSetOverlayColorEvent::RespondEvent()
+{
+    ActorObject* actor = GetActor();
+    if (!validActor(actor))
+        return false;
+    actor->ApplyOverlayColor(m_meshName, m_color);
+    leaveActor();
+    return true;
+}
+
+ActorUnloadBodyPartEvent::ActorUnloadBodyPartEvent(ActorObject* actor, const String& master, const String& slave)
+    : RetryingActorThreadEvent(actor)
+    , m_master(master)
+    , m_slave(slave)
+{
+}
+
+bool ActorUnloadBodyPartEvent::RespondEvent()
+{
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        return true;
+    if (!actor->IsActorPrepared())
+        return false;
+    actor->UnloadBodyPartNow(m_master, m_slave);
+    leaveActor();
+    return true;
+}
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "engine/actor/ActorObject.h"
+#include "engine/math/Color.h"
+#include "engine/memory/String.h"
+#include "engine/thread/ThreadEvent.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace ZEPH
+{
+// A stream-thread event bound to one actor. Its answer level is the actor's at construction
+// (1 without actor or template, held to the thread's three levels). The worker steps that use the
+// actor hold the actor pointer under a lock that clearing the pointer takes, so an actor deleted
+// while such a step runs waits for it, and later steps see no actor.
+class ActorThreadEvent : public ThreadEvent
+{
+public:
+    explicit ActorThreadEvent(ActorObject* actor);
+    ~ActorThreadEvent() override;
+
+    std::int32_t GetLevel() override { return m_nLevel; }
+    virtual void SetActor(ActorObject* actor);
+    ActorObject* GetActor() const { return m_pActor; }
+
+    // Puts the event in the actor's live set and on the stream thread; an event the thread did
+    // not take is deleted. False when nothing is queued any more.
+    static bool QueueForActor(ActorThreadEvent* event, bool front);
+
+protected:
+    // The actor's live set forgets the event: when it is deleted, or when it finished its answer.
+    void leaveActor();
+    std::mutex& actorLock() { return m_actorLock; }
+
+private:
+    ActorObject* m_pActor;
+    std::int32_t m_nLevel;
+    std::mutex m_actorLock;
+};
+
+// Every actor event is deleted with its request; the kinds differ in how a false answer and a
+// failed worker step are handled.
+template <bool ForceFinish, bool RespondAtBack, bool Retry>
+class ActorThreadEventKind : public ActorThreadEvent
+{
+public:
+    using ActorThreadEvent::ActorThreadEvent;
+    bool IsRespondOnce() override { return ForceFinish; }
+    bool IsAutoDestroy() override { return true; }
+    bool IsRequeueToBack() override { return RespondAtBack; }
+    bool IsRetryOnFail() override { return Retry; }
+};
+// Waits on the worker until it may act, answers until it did, and leaves its actor's set.
+using RetryingActorThreadEvent = ActorThreadEventKind<false, true, true>;
+
+// Completes the skeleton's preparation on the worker, then steps the actor through
+// InitAfterIOprepared, one step an answer.
+class ActorPrepareEvent : public RetryingActorThreadEvent
+{
+public:
+    using RetryingActorThreadEvent::RetryingActorThreadEvent;
+    bool ProcessEvent() override;
+    bool RespondEvent() override;
+    std::int32_t GetStep() const { return m_nStep; }
+
+private:
+    std::int32_t m_nStep = 1;
+};
+
+// Answered behind every event queued for the actor before it: cancels the actor's events and
+// queues the destroy event.
+class ActorPreDestoryEvent : public ActorThreadEventKind<true, false, false>
+{
+public:
+    using ActorThreadEventKind::ActorThreadEventKind;
+    bool ProcessEvent() override { return true; }
+    bool RespondEvent() override;
+};
+
+class ActorDestoryEvent : public ActorThreadEventKind<true, false, false>
+{
+public:
+    using ActorThreadEventKind::ActorThreadEventKind;
+    bool ProcessEvent() override { return true; }
+    bool RespondEvent() override;
+};
+
+class ActorDeAttachAllEvent : public ActorThreadEventKind<false, false, false>
+{
+public:
+    using ActorThreadEventKind::ActorThreadEventKind;
+    bool ProcessEvent() override { return true; }
+    bool RespondEvent() override;
+};
+
+// Loads an equip effect once its file is there.
+class ActorLoadEquipEffectEvent : public RetryingActorThreadEvent
+{
+public:
+    ActorLoadEquipEffectEvent(ActorObject* actor, ActorObject::Equip_Effect* equipEffect,
+                              ActorTemplateData::ActorEffect* templateEffect);
+    void OnDestroy() override;
+    bool ProcessEvent() override;
+    bool RespondEvent() override;
+
+private:
+    ActorObject::Equip_Effect* m_pEquipEffect;
+    ActorTemplateData::ActorEffect* m_pTemplateEffect;
+};
+
+// Applies an overlay colour once the actor is prepared with nothing queued and no attach in
+// flight, so that it lands on the final entities.
+class ActorSetOverlayColorEvent : public RetryingActorThreadEvent
+{
+public:
+    ActorSetOverlayColorEvent(ActorObject* actor, const String& meshName, const Color& color);
+    bool ProcessEvent() override;
+    bool RespondEvent() override;
+
+private:
+    String m_meshName;
+    Color m_color;
+};
+
+class ActorUnloadBodyPartEvent : public RetryingActorThreadEvent
+{
+public:
+    ActorUnloadBodyPartEvent(ActorObject* actor, const String& master, const String& slave);
+    bool ProcessEvent() override { return true; }
+    bool RespondEvent() override;
+
+private:
+    String m_master;
+    String m_slave;
+};
+}

@@ -1,0 +1,325 @@
+#include "tests/engine/actor/ActorObjectTestSupport.h"
+
+#include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorThreadEvent.h"
+#include "engine/thread/ThreadRespondLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <random>
+
+namespace ZEPH
+{
+namespace
+{
+// What the worker did, in order.
+struct WorkerLog
+{
+    std::mutex lock;
+    std::vector<std::string> entries;
+    void add(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        entries.push_back(entry);
+    }
+    std::vector<std::string> copy()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return entries;
+    }
+};
+
+// Holds the worker until opened, so that what is queued meanwhile lines up behind it.
+class GateEvent : public ThreadEvent
+{
+public:
+    explicit GateEvent(std::atomic<bool>& open) : m_open(open) {}
+    bool IsAutoDestroy() override { return true; }
+    bool ProcessEvent() override
+    {
+        while (!m_open.load())
+            std::this_thread::yield();
+        return true;
+    }
+    bool RespondEvent() override { return true; }
+
+private:
+    std::atomic<bool>& m_open;
+};
+
+// Records its worker step and its answer.
+class RecordingEvent : public ThreadEvent
+{
+public:
+    RecordingEvent(WorkerLog& worker, std::vector<std::string>& answers, std::int32_t level)
+        : m_worker(worker), m_answers(answers), m_nLevel(level)
+    {
+    }
+    bool IsAutoDestroy() override { return true; }
+    std::int32_t GetLevel() override { return m_nLevel; }
+    bool ProcessEvent() override
+    {
+        m_worker.add("recorder");
+        return true;
+    }
+    bool RespondEvent() override
+    {
+        m_answers.push_back("recorder");
+        return true;
+    }
+
+private:
+    WorkerLog& m_worker;
+    std::vector<std::string>& m_answers;
+    std::int32_t m_nLevel;
+};
+
+// Tells the log when the worker prepares it.
+struct ObservedSkeleton : Skeleton
+{
+    using Skeleton::Skeleton;
+    bool prepare() override
+    {
+        if (log != nullptr && std::this_thread::get_id() != mainThread)
+            log->add("skeleton");
+        return Skeleton::prepare();
+    }
+    WorkerLog* log = nullptr;
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+
+// Counts its runs and deletions.
+struct CountedProcess : ActorDelayedProcess
+{
+    CountedProcess(const char* name, std::vector<std::string>& runs, int& deleted)
+        : m_name(name), m_runs(runs), m_deleted(deleted)
+    {
+    }
+    ~CountedProcess() override { ++m_deleted; }
+    void Run(ActorObject*) override { m_runs.push_back(m_name); }
+
+    std::string m_name;
+    std::vector<std::string>& m_runs;
+    int& m_deleted;
+};
+
+ActorPrepareEvent* prepareEventOf(const ActorObject* actor)
+{
+    for (ActorThreadEvent* event : actor->m_threadEvents)
+        if (auto* prepare = dynamic_cast<ActorPrepareEvent*>(event))
+            return prepare;
+    return nullptr;
+}
+
+void prepareFigure(ActorWorld& world, ActorObject* actor)
+{
+    actor->prepare(world.templateOf("figure.actor"), true, false, false, false, true);
+}
+}
+
+TEST(ActorObjectThreads, ThePrepareEventGoesToTheFrontOfTheQueue)
+{
+    ActorWorld world;
+    WorkerLog log;
+    auto* skeleton = registerSkeleton<ObservedSkeleton>("figure.skel");
+    skeleton->log = &log;
+    RunningStreamThread stream;
+    std::atomic<bool> open{false};
+    std::vector<std::string> answers;
+    stream.thread().AddRequest(new GateEvent(open), false);
+    stream.thread().AddRequest(new RecordingEvent(log, answers, 1), false);
+    ActorObject* actor = ActorWorld::makeActor(false);
+    prepareFigure(world, actor);
+    ASSERT_NE(prepareEventOf(actor), nullptr);
+    open = true;
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared() && answers.size() == 1; }));
+    const std::vector<std::string> order = log.copy();
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "skeleton");
+    EXPECT_EQ(order.back(), "recorder");
+    EXPECT_TRUE(actor->m_threadEvents.empty());
+}
+
+TEST(ActorObjectThreads, PreparationTakesOneAnswerAStep)
+{
+    ActorWorld world;
+    RunningStreamThread stream;
+    ThreadRespondLimits::setMaxEventCount(1);
+    ActorObject* actor = ActorWorld::makeActor(false);
+    prepareFigure(world, actor);
+    ActorPrepareEvent* event = prepareEventOf(actor);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->GetStep(), 1);
+    EXPECT_EQ(actor->GetAnimBlender(), nullptr);
+    // The default body parts wait as attach calls, in the template's order.
+    EXPECT_EQ(actor->m_delayedProcesses.size(), 2u);
+
+    stream.respondOnce();
+    EXPECT_NE(actor->GetAnimBlender(), nullptr) << "step 1 made the blender";
+    EXPECT_EQ(event->GetStep(), 3);
+    EXPECT_FALSE(actor->IsActorPrepared());
+    stream.respondOnce();
+    EXPECT_EQ(event->GetStep(), 4);
+    EXPECT_FALSE(actor->IsActorPrepared());
+    stream.respondOnce();
+    EXPECT_TRUE(actor->IsActorPrepared());
+    EXPECT_TRUE(actor->GetSkillSystem().IsInitialised());
+    EXPECT_TRUE(actor->m_threadEvents.empty());
+    ASSERT_EQ(actor->m_attachSlaveCalls.size(), 2u);
+    EXPECT_EQ(actor->m_attachSlaveCalls[0].master, "body");
+    EXPECT_EQ(actor->m_attachSlaveCalls[1].master, "head");
+    ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
+}
+
+TEST(ActorObjectThreads, QueuedCallsReplayInCallOrderWithOverlayColoursLast)
+{
+    ActorWorld world;
+    RunningStreamThread stream;
+    ActorObject* actor = ActorWorld::makeActor(false);
+    std::atomic<bool> open{false};
+    stream.thread().AddRequest(new GateEvent(open), false);
+    prepareFigure(world, actor);
+    std::vector<std::string> runs;
+    int deleted = 0;
+    for (auto* process : actor->m_delayedProcesses)
+        delete process;
+    actor->m_delayedProcesses.clear();
+    actor->m_delayedProcesses.push_back(new CountedProcess("first", runs, deleted));
+    actor->m_delayedProcesses2.push_back(new CountedProcess("overlay", runs, deleted));
+    actor->m_delayedProcesses.push_back(new CountedProcess("second", runs, deleted));
+    actor->SetOverlayColor("coat", Color{1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(actor->m_delayedProcesses2.size(), 2u);
+    open = true;
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
+    EXPECT_EQ(runs, (std::vector<std::string>{"first", "second", "overlay"}));
+    EXPECT_EQ(deleted, 3);
+    EXPECT_TRUE(actor->m_delayedProcesses.empty());
+    EXPECT_TRUE(actor->m_delayedProcesses2.empty());
+    // Replayed on the prepared actor, the overlay colour goes through its event.
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->m_overlayColors.count("coat") == 1; }));
+    EXPECT_TRUE(actor->m_threadEvents.empty());
+}
+
+TEST(ActorObjectThreads, SkillsPlayedBeforePreparationAnswerTheTemplateLengthAndReplay)
+{
+    ActorWorld world;
+    RunningStreamThread stream;
+    ActorObject* actor = ActorWorld::makeActor(false);
+    std::atomic<bool> open{false};
+    stream.thread().AddRequest(new GateEvent(open), false);
+    prepareFigure(world, actor);
+    SkillPlayInfo idle;
+    idle.skillName = "idle";
+    EXPECT_EQ(actor->PlaySkill(idle), 99999999);
+    SkillPlayInfo wave;
+    wave.skillName = "wave";
+    wave.speed = 1.5f;
+    wave.startOffset = 400;
+    wave.playSound = false;
+    wave.keepPreviousEvents = true;
+    wave.passThrough1 = 11;
+    wave.passThrough2 = 12;
+    wave.cameraObjectName = "cam";
+    EXPECT_EQ(actor->PlaySkill(wave), 1200);
+    open = true;
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
+    const SkillSystem& skills = actor->GetSkillSystem();
+    EXPECT_EQ(skills.GetPlayCount(), 2);
+    const SkillPlayInfo& last = skills.GetLastPlay();
+    EXPECT_EQ(last.skillName, "wave");
+    EXPECT_EQ(last.startOffset, 0);
+    EXPECT_TRUE(last.playSound);
+    EXPECT_FLOAT_EQ(last.speed, 1.5f);
+    EXPECT_TRUE(last.keepPreviousEvents);
+    EXPECT_EQ(last.passThrough1, 11);
+    EXPECT_EQ(last.passThrough2, 12);
+    EXPECT_EQ(last.cameraObjectName, "cam");
+    EXPECT_TRUE(skills.IsPlaying());
+
+    ActorObject* stopped = ActorWorld::makeActor(false);
+    prepareFigure(world, stopped);
+    stopped->PlaySkill(idle);
+    stopped->StopSkill(false, 0);
+    ASSERT_TRUE(stream.respondUntil([&] { return stopped->IsActorPrepared(); }));
+    EXPECT_EQ(stopped->GetSkillSystem().GetPlayCount(), 1);
+    EXPECT_FALSE(stopped->GetSkillSystem().IsPlaying());
+
+    ActorObject* synchronous = ActorWorld::makeActor(true);
+    EXPECT_EQ(synchronous->PlaySkill(idle), -3);
+    EXPECT_TRUE(synchronous->m_delayedProcesses.empty());
+}
+
+TEST(ActorObjectThreads, AnActorDestroyedWhileItsSkeletonDownloadsIsDeletedByTheDestroyEvent)
+{
+    ActorWorld world;
+    auto* skeleton = registerSkeleton<DownloadingSkeleton>("figure.skel");
+    RunningStreamThread stream;
+    ActorObject* actor = ActorWorld::makeActor(false);
+    bool destroyed = false;
+    std::vector<std::string> answers;
+    actor->m_destroyCallback = [&] { answers.push_back("destroyed"); destroyed = true; };
+    prepareFigure(world, actor);
+    ASSERT_NE(prepareEventOf(actor), nullptr) << "the prepare event waits for the download";
+    SkillPlayInfo idle;
+    idle.skillName = "idle";
+    actor->PlaySkill(idle);
+    std::vector<std::string> runs;
+    int deleted = 0;
+    actor->m_delayedProcesses.push_back(new CountedProcess("a", runs, deleted));
+    actor->m_delayedProcesses2.push_back(new CountedProcess("b", runs, deleted));
+    WorkerLog worker;
+    stream.thread().AddRequest(new RecordingEvent(worker, answers, 2), false);
+
+    ActorWorld::destroyActor(actor);
+    ASSERT_TRUE(stream.respondUntil([&] { return destroyed; }));
+    EXPECT_EQ(answers, (std::vector<std::string>{"recorder", "destroyed"}));
+    EXPECT_EQ(deleted, 2);
+    EXPECT_TRUE(runs.empty());
+    // The download ending now finds no prepare event to answer.
+    skeleton->finishDownload();
+    for (int i = 0; i < 20; ++i)
+        stream.respondOnce();
+    EXPECT_FALSE(skeleton->isLoaded());
+    EXPECT_EQ(ActorManager::Instance()->getDelayDestroyCount(), 0u);
+}
+
+// An actor the manager no longer holds when its prepare event answers drops what was queued unrun.
+TEST(ActorObjectThreads, AnActorThatLeftTheManagerDropsItsQueuedCallsAtItsFirstAnswer)
+{
+    ActorWorld world;
+    RunningStreamThread stream;
+    ActorObject actor(false, false, 0, false, false);
+    prepareFigure(world, &actor);
+    std::vector<std::string> runs;
+    int deleted = 0;
+    actor.m_delayedProcesses.push_back(new CountedProcess("a", runs, deleted));
+    actor.m_delayedProcesses2.push_back(new CountedProcess("b", runs, deleted));
+    ASSERT_TRUE(stream.respondUntil([&] { return actor.m_threadEvents.empty(); }));
+    EXPECT_FALSE(actor.IsActorPrepared());
+    EXPECT_EQ(deleted, 2);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(actor.HasNoDelayedProcesses());
+}
+
+// Deleted at once by a forced pass while the worker may be inside its prepare step: the step
+// holds the actor until it is done, and no later step reaches it.
+TEST(ActorObjectThreads, AnActorDeletedWhileItsPrepareStepRunsIsNeverTouchedAfterwards)
+{
+    ActorWorld world;
+    registerSkeleton<DownloadingSkeleton>("figure.skel");
+    RunningStreamThread stream;
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        ActorObject* actor = ActorWorld::makeActor(false);
+        prepareFigure(world, actor);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+        ActorManager::Instance()->moveToDelayDestroy(actor);
+        ActorManager::Instance()->DestroyDelayActors(true);
+        stream.thread().RespondEvents();
+    }
+    EXPECT_EQ(ActorManager::Instance()->getDelayDestroyCount(), 0u);
+}
+}
