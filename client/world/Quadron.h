@@ -161,6 +161,62 @@ public:
     ZEPH::Vector3 getViewerLook(float partialTick) const;
     void setViewerPosNow(const ZEPH::Vector3& position);
 
+    // Camera and viewer control (QuadronViewer.cpp). Angles in degrees, durations in world ticks.
+    float viewerRenderYaw(float partialTick) const { return interpolateViewer(ViewerComponent::Yaw, partialTick); }
+    float viewerRenderPitch(float partialTick) const { return interpolateViewer(ViewerComponent::Pitch, partialTick); }
+    float viewerRenderDistance(float partialTick) const
+    {
+        return interpolateViewer(ViewerComponent::Distance, partialTick);
+    }
+    // From where the viewer is now to the target over the duration, turning the short way; the
+    // editor's shadow centre follows. Nothing without a world.
+    void setViewerPos(const ZEPH::Vector3& position, float yaw, float pitch, float duration);
+    // As setViewerPos, holding the viewer still for the first tick.
+    void setViewerPosForLuaTick(const ZEPH::Vector3& position, float yaw, float pitch, float ticks);
+    void clearViewerPos();
+    void setViewerYaw(float yaw);
+    void setViewerLookAt(const ZEPH::Vector3& point);
+    const ZEPH::Vector3& getViewerPos() const { return viewerTo.position; }
+    float getViewerYaw() const { return viewerTo.yaw; }
+    float getViewerPitch() const { return viewerTo.pitch; }
+    // A distance not above 0 keeps the target distance.
+    void changeCameraView(const ZEPH::Vector3& position, float yaw, float pitch, float distance, float duration);
+    // Closer by a tenth (step 0 or more) or farther (negative) within the settings' bounds.
+    void changeCameraDistance(float step);
+    // The distance plus the step within the bounds.
+    void addCameraDistance(float step);
+    void setCameraViewDistanceMin(float distance);
+    void setCameraViewDistanceMax(float distance);
+    // The mouse or touch slide of a frame.
+    void setAngles(float yawInput, float pitchInput);
+    void setPersonView(std::int32_t view);
+    std::int32_t getCurrPersonView() const { return getPersonView(); }
+    void switchPersonView();
+    void setCanSwitchView(bool canSwitch);
+    bool getCanSwitchView() const;
+    // The table at idx into the view configuration of index, or of every view for -1.
+    void changeCameraCfg(lua_State* L, int idx, std::int32_t index);
+    // Pushes the camera table of the view of index (the current one when negative).
+    void getCameraInfo(lua_State* L, std::int32_t index);
+    void setViewFovAngle(std::int32_t degrees);
+    std::int32_t getViewFovAngle() const;
+    // False, with nothing running, when the push would never reach its target.
+    bool setCameraPullAndPush(float targetOffset, float pushSpeed, float pullSpeed, std::int32_t holdTime,
+                              bool restart, bool resetHold);
+    void stopCameraPullAndPush();
+    void addCameraShake(float amplitude, float duration, std::int32_t repeatCount, std::int32_t type);
+    void addCameraShakeExtend(const ZEPH::Vector3& amplitude, float duration, std::int32_t repeatCount);
+    void stopCameraShake();
+    // 0 uses the viewport height.
+    void setOrthoMainCamera(float size);
+    ZEPH::Vector3 getCameraPos() const;
+    void setLockVisionState(bool locked) { lockVisionState = locked; }
+    void setFakeFirstPersonViewMode(bool on) { fakeFirstPersonViewMode = on; }
+    void setHorizonSlide(float slide) { horizonSlide = slide; }
+    float getHorizonSlide() const { return horizonSlide; }
+    void setVerticalSlide(float slide) { verticalSlide = slide; }
+    float getVerticalSlide() const { return verticalSlide; }
+
     // The engine root's timer in ms, 0 without one.
     static std::uint32_t getTimerMilliseconds();
     // The renderers' quads of the frame being drawn; the tick keeps the previous frame's.
@@ -306,6 +362,8 @@ private:
     // Step 6 of the tick: the pending steps against the world clock.
     void runPendingSteps();
     void recentreChunkCache(float partial);
+    // Both camera distance steps: the adding form, or the multiplying one.
+    void stepCameraDistance(float step, bool additive);
     // The pick of getMouseOver, without its timing scopes.
     void refreshMouseOver();
     void recordFrameTime(float frameSeconds);
