@@ -18,6 +18,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,15 @@ protected:
                                             const std::vector<std::int64_t>& runtimeIds = {})
     {
         return quadron->rayTestOnScreen(ZEPH::Vector2(50.0f, 50.0f), distance, ids, ZEPH::String(), names, runtimeIds);
+    }
+
+    // Out of its map and the world, which deletes it at the end of its next tick.
+    void removeObject(QUADRON::Object* object)
+    {
+        objects.erase(std::find(objects.begin(), objects.end(), object));
+        object->setScene(nullptr);
+        object->setMapID(0);
+        quadron->world->removeObject(object);
     }
 
     QUADRON::GameSettings& gameSettings() { return *quadron->gameSettings; }

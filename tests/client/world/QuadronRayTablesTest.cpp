@@ -136,9 +136,7 @@ TEST_F(QuadronRayTables, AnEntityDeletedAfterThePickIsAMiss)
     const std::int64_t pickedAt = quadron->mouseOverInfo.pickTick;
 
     // Removed as a script would without telling the record; the world's tick deletes it.
-    entity->setScene(nullptr);
-    entity->setMapID(0);
-    quadron->world->removeObject(entity);
+    removeObject(entity);
     worldTick();
     // A reader of the same record before the next pick.
     quadron->mouseOverInfo.pickTick = quadron->world->getTickCount();
