@@ -2,6 +2,7 @@
 
 #include "client/blockrender/LifecycleJournal.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,9 +44,26 @@ public:
     const std::shared_ptr<MapInstanceClient>& getMap() const { return m_pMap; }
     Quadron* getOwner() const { return m_pOwner; }
 
+    // The camera pull and push (offset added to the camera distance): 0 idle, 1 pushing
+    // towards the target, 2 holding, 3 pulling back.
+    struct PullAndPush
+    {
+        std::int32_t state = 0;
+        float targetOffset = 0.0f;
+        float currentOffset = 0.0f;
+        float pushSpeed = 0.0f;
+        float pullSpeed = 0.0f;
+        // Milliseconds.
+        std::int32_t holdTime = 0;
+        float holdClock = 0.0f;
+    };
+
     std::vector<Call> calls;
     float lastStepSeconds = 0.0f;
     float lastPartialTick = 0.0f;
+    PullAndPush pullAndPush;
+    // While set the camera set-up ignores the view entity, and nothing is picked under the mouse.
+    bool ignoreViewEntity = false;
 
 private:
     LifecycleNote m_note{"RenderWorld"};

@@ -40,8 +40,14 @@ public:
     // Interpolated eye position for rendering.
     ZEPH::Vector3 getRenderEyePos(float /*partialTick*/) const { return getPosition() + ZEPH::Vector3(0.0f, eyeHeight, 0.0f); }
 
+    // The switch between the first- and the third-person actor arrives with the entity renderer.
+    virtual void viewChange(std::int32_t /*mode*/, std::int32_t /*toThirdPerson*/) {}
+
     float renderDistanceSq = 0.0f;
     float eyeHeight = 1.62f;
+    // The body's yaw and pitch as drawn, in degrees.
+    float renderYaw = 0.0f;
+    float renderPitch = 0.0f;
 
 private:
     std::int32_t m_nRenderMode = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/RayHit.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "logic/instance/SceneManager.h"
@@ -71,6 +72,11 @@ public:
     // Offers the touch to the light gizmos in order: the instance id of the light of the first
     // that takes it, or -1.
     std::int64_t getTouchLightGizmo(const ZEPH::Vector2& screenPos);
+
+    // The editing mode's screen-point pick: the nodes of the current scene along the camera ray
+    // through the window point, nearest first, with hit describing the nearest; empty without
+    // a current scene.
+    NodeList pickScreenPoint(float x, float y, ZEPH::RayHit& hit);
 
     // The union of the shapes, in the first shape's frame, written to CombinedShapeFile in the
     // working directory; nothing with fewer than two shapes. snap is the vertex snap distance.

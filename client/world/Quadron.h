@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/blockrender/VolumetricCloudLayerInfo.h"
+#include "client/world/MouseOverInfo.h"
+#include "client/world/ScreenRayTestResult.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
@@ -29,6 +31,9 @@ namespace QUADRON
 {
 class CameraIndicator;
 class ControlBase;
+class DropItem;
+class Entity;
+class Instance;
 class EntityClient;
 class EntityClientMainPlayer;
 class GameSettings;
@@ -79,13 +84,8 @@ public:
         std::int64_t extraWaitStart = 0;
         std::int64_t extraWaitEnd = 0;
     };
-    // What lies under the mouse; the picking fills it once a logic tick.
-    struct MouseOverInfo
-    {
-        std::int32_t kind = -1;
-        std::int64_t pickTick = 0;
-        std::uint64_t refreshCount = 0;
-    };
+    using MouseOverInfo = QUADRON::MouseOverInfo;
+    using ScreenRayTestResult = QUADRON::ScreenRayTestResult;
     // What the object asks of the application above it; each is optional.
     struct ApplicationHooks
     {
@@ -95,6 +95,8 @@ public:
         std::function<void(const ZEPH::String& event)> reportGameEvent;
         // The shell's platform script modules for a new Lua state of the world.
         std::function<void(lua_State* L)> openShellLua;
+        // The application's mouse state: 1 shown, 2 hidden and centred.
+        std::function<std::int32_t()> mouseState;
     };
 
     static constexpr const char* DefaultWorldName = "newWorld1";
@@ -159,6 +161,62 @@ public:
     ZEPH::Vector3 getViewerLook(float partialTick) const;
     void setViewerPosNow(const ZEPH::Vector3& position);
 
+    // Camera and viewer control (QuadronViewer.cpp). Angles in degrees, durations in world ticks.
+    float viewerRenderYaw(float partialTick) const { return interpolateViewer(ViewerComponent::Yaw, partialTick); }
+    float viewerRenderPitch(float partialTick) const { return interpolateViewer(ViewerComponent::Pitch, partialTick); }
+    float viewerRenderDistance(float partialTick) const
+    {
+        return interpolateViewer(ViewerComponent::Distance, partialTick);
+    }
+    // From where the viewer is now to the target over the duration, turning the short way; the
+    // editor's shadow centre follows. Nothing without a world.
+    void setViewerPos(const ZEPH::Vector3& position, float yaw, float pitch, float duration);
+    // As setViewerPos, holding the viewer still for the first tick.
+    void setViewerPosForLuaTick(const ZEPH::Vector3& position, float yaw, float pitch, float ticks);
+    void clearViewerPos();
+    void setViewerYaw(float yaw);
+    void setViewerLookAt(const ZEPH::Vector3& point);
+    const ZEPH::Vector3& getViewerPos() const { return viewerTo.position; }
+    float getViewerYaw() const { return viewerTo.yaw; }
+    float getViewerPitch() const { return viewerTo.pitch; }
+    // A distance not above 0 keeps the target distance.
+    void changeCameraView(const ZEPH::Vector3& position, float yaw, float pitch, float distance, float duration);
+    // Closer by a tenth (step 0 or more) or farther (negative) within the settings' bounds.
+    void changeCameraDistance(float step);
+    // The distance plus the step within the bounds.
+    void addCameraDistance(float step);
+    void setCameraViewDistanceMin(float distance);
+    void setCameraViewDistanceMax(float distance);
+    // The mouse or touch slide of a frame.
+    void setAngles(float yawInput, float pitchInput);
+    void setPersonView(std::int32_t view);
+    std::int32_t getCurrPersonView() const { return getPersonView(); }
+    void switchPersonView();
+    void setCanSwitchView(bool canSwitch);
+    bool getCanSwitchView() const;
+    // The table at idx into the view configuration of index, or of every view for -1.
+    void changeCameraCfg(lua_State* L, int idx, std::int32_t index);
+    // Pushes the camera table of the view of index (the current one when negative).
+    void getCameraInfo(lua_State* L, std::int32_t index);
+    void setViewFovAngle(std::int32_t degrees);
+    std::int32_t getViewFovAngle() const;
+    // False, with nothing running, when the push would never reach its target.
+    bool setCameraPullAndPush(float targetOffset, float pushSpeed, float pullSpeed, std::int32_t holdTime,
+                              bool restart, bool resetHold);
+    void stopCameraPullAndPush();
+    void addCameraShake(float amplitude, float duration, std::int32_t repeatCount, std::int32_t type);
+    void addCameraShakeExtend(const ZEPH::Vector3& amplitude, float duration, std::int32_t repeatCount);
+    void stopCameraShake();
+    // 0 uses the viewport height.
+    void setOrthoMainCamera(float size);
+    ZEPH::Vector3 getCameraPos() const;
+    void setLockVisionState(bool locked) { lockVisionState = locked; }
+    void setFakeFirstPersonViewMode(bool on) { fakeFirstPersonViewMode = on; }
+    void setHorizonSlide(float slide) { horizonSlide = slide; }
+    float getHorizonSlide() const { return horizonSlide; }
+    void setVerticalSlide(float slide) { verticalSlide = slide; }
+    float getVerticalSlide() const { return verticalSlide; }
+
     // The engine root's timer in ms, 0 without one.
     static std::uint32_t getTimerMilliseconds();
     // The renderers' quads of the frame being drawn; the tick keeps the previous frame's.
@@ -176,6 +234,48 @@ public:
     void postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
                                   bool compress, const ZEPH::String& forwardedFor);
     static void initGameAnalyticsSecretKey(const ZEPH::String& key);
+
+    // Mouse-over picking and ray tests (QuadronMouseOver.cpp). Screen positions in pixels.
+    // The reach of the view entity, else the one set by script (6.5 while 0); at least 1.
+    float getReachDistance() const;
+    // The record, refreshed first when the world ticked since the last pick.
+    MouseOverInfo& getMouseOver();
+    // A distance not above 0 is twice the reach. Ids are object ids of entities and runtime ids
+    // of instances; names are script class names.
+    ScreenRayTestResult rayTestOnScreen(const ZEPH::Vector2& screenPos, float distance,
+                                        const std::vector<std::int32_t>& excludedEntityIds,
+                                        const ZEPH::String& meshFilter,
+                                        const std::vector<ZEPH::String>& excludedScriptNames,
+                                        const std::vector<std::int64_t>& excludedRuntimeIds);
+    // The editing mode's chain: actors, then selectable scene nodes, then blocks.
+    ScreenRayTestResult rayTestOnScreenInEditor(const ZEPH::Vector2& screenPos, float distance);
+    // Empties the record when it holds the entity or item of that object id, until the next tick.
+    void resetMouseOverInfo(std::int32_t objectId);
+    // What the record names, looked up again; null when gone.
+    Entity* getMouseOverEntity() const;
+    DropItem* getMouseOverItem() const;
+    QUADRON::Instance* getMouseOverPart() const;
+    // The current person view of the settings; 0 without them.
+    std::int32_t getPersonView() const;
+
+    // The script answers of the picking (QuadronRayTables.cpp): each pushes one fresh table.
+    void getHitInfo(lua_State* L);
+    void getRayTraceResult(lua_State* L, const ZEPH::Vector2& screenPos, float distance, bool convert, bool wantYaw,
+                           bool wantTrajectory, const std::vector<std::int32_t>& excludedEntityIds);
+    void getRayTraceResultAtInstance(lua_State* L, const ZEPH::Vector2& screenPos, float distance, bool convert,
+                                     bool wantYaw, bool wantTrajectory,
+                                     const std::vector<std::int32_t>& excludedEntityIds,
+                                     const ZEPH::String& meshFilter,
+                                     const std::vector<ZEPH::String>& excludedScriptNames,
+                                     const std::vector<std::int64_t>& excludedRuntimeIds);
+    void getClosestRayTraceResult(lua_State* L, const ZEPH::Vector3& from, const ZEPH::Vector3& to, float distance);
+    void getRayResultBetweenPosAndScreen(lua_State* L, const ZEPH::Vector3& position, const ZEPH::Vector2& screenPos,
+                                         float distance);
+    static void getAiRayResult(lua_State* L, const ZEPH::Vector3& from, const ZEPH::Vector3& to);
+    void getRaycastDirection(lua_State* L, const ZEPH::Vector2& position);
+    // The number argument of the script form is not read.
+    bool isRayTraceMeshInTheSameBodyPart(const ZEPH::Vector2& screenPos, const ZEPH::String& bodyPartName,
+                                         const ZEPH::String& meshName, std::int32_t objectId, bool convert);
 
     // Small script methods.
     std::int32_t getWheelStep() const;
@@ -240,6 +340,8 @@ public:
     std::vector<VolumetricCloudLayerInfo> pendingCloudLayers;
     std::vector<VolumetricCloudLayerInfo> defaultCloudLayers;
     bool rayTraceMesh = false;
+    // The game's "useVoxelTerrain" setting: the picks walk no blocks.
+    bool useVoxelTerrain = false;
     bool autoChangeEntityRenderMode = false;
     std::int32_t entityRenderModeNear = 50;
     std::int32_t entityRenderModeMiddle = 50;
@@ -260,6 +362,9 @@ private:
     // Step 6 of the tick: the pending steps against the world clock.
     void runPendingSteps();
     void recentreChunkCache(float partial);
+    // Both camera distance steps: the adding form, or the multiplying one.
+    void stepCameraDistance(float step, bool additive);
+    // The pick of getMouseOver, without its timing scopes.
     void refreshMouseOver();
     void recordFrameTime(float frameSeconds);
 

@@ -76,13 +76,6 @@ void Quadron::syncWorldClock()
         clock->setTickFromMs(tickCount * m_nStepMs);
 }
 
-void Quadron::refreshMouseOver()
-{
-    // The picking itself arrives with the mouse-over record's Part; the refresh is counted.
-    mouseOverInfo.pickTick = tickCount;
-    ++mouseOverInfo.refreshCount;
-}
-
 void Quadron::recentreChunkCache(float partial)
 {
     const ZEPH::Vector3 viewer = viewerRenderPos(partial);
@@ -108,7 +101,7 @@ void Quadron::tick(float frameSeconds)
     if (curMap != nullptr)
         recentreChunkCache(dt);
     tickTimeLeft += dt;
-    refreshMouseOver();
+    getMouseOver();
     if (m_nFramesSinceWorld > WarmUpFrames)
         runPendingSteps();
     // The camera indicator of editing mode 2 joins here with the indicator.

@@ -169,6 +169,7 @@ public:
     std::uint32_t getLastHandleTickTime() const { return m_nLastHandleTickTime; }
 
     bool isClient() const { return m_bClient; }
+    bool isEditor() const { return m_bEditor; }
     void setEditor(bool isEditor) { m_bEditor = isEditor; }
     void setEditorType(std::int32_t editorType) { m_nEditorType = editorType; }
     // While not 0 a moving node does not move its children.

@@ -1,5 +1,6 @@
 #include "tests/client/scene/SceneClientTestSupport.h"
 
+#include "client/scene/SceneManagerClient.h"
 #include "logic/movable/MovableNode.h"
 
 #include <algorithm>
@@ -173,6 +174,21 @@ TEST_F(PickTest, TheScreenPointPickFollowsTheCameraRay)
     EXPECT_EQ(found, (Selection{centre}));
     EXPECT_FALSE(contains(found, beyond));
     EXPECT_NEAR(hit.point.z, -19.5f, 1e-3f);
+}
+
+TEST_F(PickTest, TheManagersScreenPointPickReachesThe150UnitsOfTheCurrentScene)
+{
+    PickNode* near = addNode(ZEPH::Vector3(0, 0, -20));
+    PickNode* far = addNode(ZEPH::Vector3(0, 0, -140));
+    addNode(ZEPH::Vector3(0, 0, -160));
+    QUADRON::SceneManagerClient manager(world.get());
+    ZEPH::RayHit hit;
+    EXPECT_TRUE(manager.pickScreenPoint(50, 50, hit).empty()) << "no current scene";
+    EXPECT_FALSE(hit.hit);
+    manager.setCurScene(client.get());
+    EXPECT_EQ(manager.pickScreenPoint(50, 50, hit), (Selection{near, far}));
+    EXPECT_NEAR(hit.point.z, -19.5f, 1e-3f);
+    manager.setCurScene(nullptr);
 }
 
 TEST_F(PickTest, TheBoxQueryAnswersTheMovableNodesOverlappingIt)

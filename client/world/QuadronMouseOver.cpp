@@ -1,0 +1,507 @@
+#include "client/world/Quadron.h"
+
+#include "client/blockrender/RenderWorld.h"
+#include "client/entity/EntityClient.h"
+#include "client/scene/SceneManagerClient.h"
+#include "client/world/ActorMeshPick.h"
+#include "client/world/MainCamera.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/PersonViews.h"
+#include "client/world/PickCellWalk.h"
+#include "client/world/WorldClient.h"
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Box.h"
+#include "logic/blockconfig/BlockConfig.h"
+#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/object/DropItem.h"
+#include "logic/object/Entity.h"
+#include "logic/part/BasePart.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/PhysicsWorld.h"
+#include "logic/world/GameSettings.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr float DefaultReachDistance = 6.5f;
+constexpr std::int32_t HiddenMouseState = 2;
+constexpr std::int32_t EditorSelectMask = 2;
+
+template <typename T>
+bool listed(const std::vector<T>& list, const T& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool isUnsetPosition(const ZEPH::Vector3& p)
+{
+    return p.x == Object::UnsetComponent || p.y == Object::UnsetComponent || p.z == Object::UnsetComponent;
+}
+
+void copyBlockPos(std::int32_t (&to)[3], const BlockPos& from)
+{
+    to[0] = from.x;
+    to[1] = from.y;
+    to[2] = from.z;
+}
+
+// The cell of a node's position, lifted a little so that a node standing on a block is in the
+// cell above it.
+BlockPos cellOfNode(const ZEPH::Vector3& p)
+{
+    return {static_cast<std::int32_t>(std::floor(p.x)), static_cast<std::int32_t>(std::floor(p.y + 0.001f)),
+            static_cast<std::int32_t>(std::floor(p.z))};
+}
+
+bool intersectCellCube(const ZEPH::Ray& ray, const BlockPos& cell, float& distance, ZEPH::RayHit& hit)
+{
+    const ZEPH::Vector3 low(static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z));
+    return ray.intersectBox(ZEPH::Box(low, low + ZEPH::Vector3(1.0f, 1.0f, 1.0f)), distance, hit);
+}
+
+// The ray against a shape placed at the cell (local is the shape's place inside the cell), as
+// that cell's collider; a cell whose block has no collider reports nothing.
+bool rayTestCellShape(PhysicsWorld& physics, const ZEPH::Ray& ray, float length, const BlockPos& cell,
+                      const btCollisionShape* shape, btTransform local, RayTestResult& out)
+{
+    ClosestCollisionTest<RayTestCallback> test;
+    test.m_collisionFilterGroup = 1;
+    test.m_collisionFilterMask = -1;
+    local.getOrigin() += btVector3(btScalar(cell.x), btScalar(cell.y), btScalar(cell.z));
+    physics.rayTestBlock(ray, length, cell, shape, local, test);
+    if (!test.hit)
+        return false;
+    out = test.result;
+    return true;
+}
+
+// The unit cube of a shape-less block hit in the force-pick mode, kept beside the physics walk.
+struct CubeCandidate
+{
+    bool found = false;
+    float distance = std::numeric_limits<float>::infinity();
+    ScreenRayTestResult result;
+};
+
+// The instance test of the screen pick: blocks never answer, and what the exclusion lists,
+// the view entity and the hit rules refuse is passed through.
+class ScreenPickCallback : public ClosestCollisionTest<RayTestCallback>
+{
+public:
+    ScreenPickCallback(const std::vector<std::int32_t>& excludedEntityIds,
+                       const std::vector<ZEPH::String>& excludedScriptNames,
+                       const std::vector<std::int64_t>& excludedRuntimeIds, const Entity* viewEntity)
+        : m_excludedEntityIds(excludedEntityIds)
+        , m_excludedScriptNames(excludedScriptNames)
+        , m_excludedRuntimeIds(excludedRuntimeIds)
+        , m_pViewEntity(viewEntity)
+    {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+    }
+
+    bool needsCollisionWithBlock(const BlockPos&, btBroadphaseProxy*) const override { return false; }
+    bool needsCollisionWithInstance(Instance* instance, btBroadphaseProxy*) const override
+    {
+        return instance != nullptr && accepts(*instance);
+    }
+
+private:
+    bool accepts(Instance& instance) const
+    {
+        if (listed(m_excludedRuntimeIds, instance.getRuntimeID()))
+            return false;
+        if (const BasePart* part = BasePart::fromInstance(&instance))
+            return part->getSelectable();
+        auto* object = dynamic_cast<Object*>(&instance);
+        if (object != nullptr && object->asEntity() == nullptr)
+            return object->asDropItem() != nullptr;
+        if (object != nullptr)
+        {
+            const Entity* entity = object->asEntity();
+            if (listed(m_excludedEntityIds, entity->getObjID()))
+                return false;
+            return entity != m_pViewEntity && entity->isCanMouseHit && entity->curHp > 0.0f &&
+                   entity->getSelectable() && !entity->isRemoved() && entity->getMap() != nullptr &&
+                   !isUnsetPosition(entity->getPosition());
+        }
+        if (listed(m_excludedScriptNames, instance.getScriptName()))
+            return false;
+        if (const auto* node = dynamic_cast<const MovableNode*>(&instance))
+            return node->getSelectable();
+        return true;
+    }
+
+    const std::vector<std::int32_t>& m_excludedEntityIds;
+    const std::vector<ZEPH::String>& m_excludedScriptNames;
+    const std::vector<std::int64_t>& m_excludedRuntimeIds;
+    const Entity* m_pViewEntity;
+};
+
+// The result of a hit on an object's or part's box, unless the cube candidate lies nearer.
+void fillFromBlockHit(ScreenRayTestResult& result, const ZEPH::Ray& ray, const BlockPos& cell,
+                      const RayTestResult& hit, const CubeCandidate& cube)
+{
+    float distance = std::numeric_limits<float>::infinity();
+    ZEPH::RayHit face;
+    intersectCellCube(ray, cell, distance, face);
+    if (cube.found && cube.distance < distance)
+    {
+        result = cube.result;
+        return;
+    }
+    result.hitBlock = true;
+    copyBlockPos(result.blockPos, cell);
+    result.hitPos = hit.position;
+    result.normal = hit.normal;
+    result.sideNormal = face.hit ? face.normal : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+}
+}
+
+float Quadron::getReachDistance() const
+{
+    float reach = 0.0f;
+    if (viewEntity != nullptr)
+        reach = viewEntity->prop.reachDistance;
+    else
+        reach = reachDistance != 0.0f ? reachDistance : DefaultReachDistance;
+    return reach > 0.0f ? reach : 1.0f;
+}
+
+std::int32_t Quadron::getPersonView() const
+{
+    return gameSettings != nullptr ? gameSettings->viewModeConfig.getViewMode() : 0;
+}
+
+ScreenRayTestResult Quadron::rayTestOnScreen(const ZEPH::Vector2& screenPos, float distance,
+                                             const std::vector<std::int32_t>& excludedEntityIds,
+                                             const ZEPH::String& meshFilter,
+                                             const std::vector<ZEPH::String>& excludedScriptNames,
+                                             const std::vector<std::int64_t>& excludedRuntimeIds)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::rayTestOnScreen");
+    ScreenRayTestResult result;
+    if (!(distance > 0.0f))
+        distance = 2.0f * getReachDistance();
+    ZEPH::Ray ray;
+    if (world == nullptr || curMap == nullptr || !mainCameraRay(screenPos, ray))
+        return result;
+    PhysicsWorld& physics = curMap->getPhysicsWorld();
+    BlockConfigManager* blocks = world->getBlockConfigManager();
+    const bool forcePick = gameSettings != nullptr && gameSettings->forcePickBlock;
+    const bool editing = world->checkEditor(-1);
+    // Outside the editor a click goes through click-penetrable blocks unless either side
+    // forbids it; without a player no block is picked at all.
+    const bool penetrable = viewEntity != nullptr && player != nullptr && player->prop.ignoreClickPenetrate == 0 &&
+                            viewEntity->prop.disablePenetrate <= 0;
+
+    CubeCandidate cube;
+    bool blockHit = false;
+    BlockPos hitCell;
+    RayTestResult hit;
+    if (!useVoxelTerrain && blocks != nullptr && (editing || player != nullptr))
+    {
+        // On the stack for the walk: the force-pick mode tests every cell as a whole cube.
+        btBoxShape cellBox(btVector3(0.5f, 0.5f, 0.5f));
+        const btTransform cellBoxPlace(btQuaternion::getIdentity(), btVector3(0.5f, 0.5f, 0.5f));
+        walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell) {
+            // Air has no collider and no cube: nothing in its cell can answer.
+            const std::uint32_t id = curMap->getBlockId(cell);
+            if (id == 0)
+                return false;
+            const std::shared_ptr<BlockConfig> config = blocks->getConfig(static_cast<std::int32_t>(id), false);
+            if (config == nullptr || (!editing && config->clickPenetrate && penetrable))
+                return false;
+            if (forcePick)
+            {
+                float along = 0.0f;
+                ZEPH::RayHit face;
+                if (!cube.found && intersectCellCube(ray, cell, along, face))
+                {
+                    cube.found = true;
+                    cube.distance = along;
+                    cube.result.hitBlock = true;
+                    copyBlockPos(cube.result.blockPos, cell);
+                    cube.result.hitPos = face.point;
+                    cube.result.normal = face.normal;
+                    cube.result.sideNormal = face.normal;
+                }
+                blockHit = rayTestCellShape(physics, ray, distance, cell, &cellBox, cellBoxPlace, hit);
+            }
+            else if (config->collider.hasShape())
+                blockHit = rayTestCellShape(physics, ray, distance, cell, config->collider.shape.get(),
+                                            config->collider.getTransform(), hit);
+            if (blockHit)
+                hitCell = cell;
+            return blockHit;
+        });
+    }
+    const float length = blockHit ? distance * hit.hitFraction : distance;
+
+    ScreenPickCallback instances(excludedEntityIds, excludedScriptNames, excludedRuntimeIds, viewEntity);
+    physics.rayTest(ray, length, instances);
+    const bool instanceHit = instances.hit && instances.result.target.getKind() == TestTarget::InstanceTarget;
+    if (!instanceHit)
+    {
+        if (blockHit)
+            fillFromBlockHit(result, ray, hitCell, hit, cube);
+        else if (cube.found)
+            result = cube.result;
+        return result;
+    }
+
+    const RayTestResult& onInstance = instances.result;
+    // The hit names the instance by its instance id; the result by its runtime id (0 when gone).
+    QUADRON::Instance* instance = onInstance.target.findInstance();
+    const std::int64_t runtimeId = instance != nullptr ? instance->getRuntimeID() : 0;
+    auto* object = dynamic_cast<Object*>(instance);
+    BasePart* part = BasePart::fromInstance(instance);
+    if (object != nullptr)
+    {
+        float along = std::numeric_limits<float>::infinity();
+        ZEPH::RayHit face;
+        ray.intersectBox(object->getBoundingBox(), along, face);
+        if (cube.found && cube.distance < along)
+            result = cube.result;
+        else
+        {
+            result.hitEntity = true;
+            result.entityId = object->getObjID();
+            result.hitPos = onInstance.position;
+            result.normal = onInstance.normal;
+            result.sideNormal = face.hit ? face.normal : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+        }
+        ActorMeshHit mesh;
+        const auto* entity = dynamic_cast<const EntityClient*>(object);
+        if (rayTraceMesh && entity != nullptr && ActorMeshPick::rayTestMesh(*entity, ray, meshFilter, mesh))
+        {
+            result.bodyPartName = mesh.bodyPartName;
+            result.meshName = mesh.meshName;
+            result.hitPos = mesh.point;
+            result.meshBoxMin = mesh.boxMin;
+            result.meshBoxMax = mesh.boxMax;
+        }
+    }
+    else if (part != nullptr)
+    {
+        float along = 0.0f;
+        ZEPH::RayHit face;
+        ray.intersectBox(part->getWorldAABB(false), along, face);
+        result.hitPart = true;
+        result.partId = part->getRuntimeID();
+        result.hitPos = onInstance.position;
+        result.normal = onInstance.normal;
+        result.sideNormal = face.hit ? face.normal : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    }
+    else
+    {
+        if (instance != nullptr && instance->isA("VoxelTerrain"))
+            result.hitTerrain = true;
+        else
+        {
+            result.hitInstance = true;
+            result.instanceId = runtimeId;
+        }
+        result.hitPos = onInstance.position;
+        result.normal = onInstance.normal;
+    }
+    return result;
+}
+
+ScreenRayTestResult Quadron::rayTestOnScreenInEditor(const ZEPH::Vector2& screenPos, float distance)
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::rayTestOnScreenInEditor");
+    ScreenRayTestResult result;
+    if (!(distance > 0.0f))
+        distance = 2.0f * getReachDistance();
+    ZEPH::Ray ray;
+    if (world == nullptr || !mainCameraRay(screenPos, ray))
+        return result;
+    ZEPH::RayHit pick;
+    for (Entity* entity : world->getAllEntity())
+    {
+        const auto* client = dynamic_cast<const EntityClient*>(entity);
+        if (client == nullptr || !client->isCanMouseHit || !ActorMeshPick::actorUnderScreenPoint(*client, screenPos, pick))
+            continue;
+        result.hitEntity = true;
+        result.entityId = client->getObjID();
+        copyBlockPos(result.blockPos, cellOfNode(client->getPosition()));
+        result.sideNormal = pick.normal;
+        result.hitPos = client->getPosition();
+        break;
+    }
+    if (auto* scenes = dynamic_cast<SceneManagerClient*>(world->getSceneManager()))
+    {
+        for (MovableNode* node : scenes->pickScreenPoint(screenPos.x, screenPos.y, pick))
+        {
+            if (!node->getSelectable())
+                continue;
+            result.hitPart = true;
+            result.partId = node->getRuntimeID();
+            copyBlockPos(result.blockPos, cellOfNode(node->getPosition()));
+            result.sideNormal = pick.normal;
+            result.hitPos = node->getPosition();
+            return result;
+        }
+    }
+    BlockConfigManager* blocks = world->getBlockConfigManager();
+    if (curMap == nullptr || blocks == nullptr || useVoxelTerrain)
+        return result;
+    PhysicsWorld& physics = curMap->getPhysicsWorld();
+    const bool forcePick = gameSettings != nullptr && gameSettings->forcePickBlock;
+    bool cubeHit = false;
+    bool blockHit = false;
+    BlockPos hitCell;
+    RayTestResult hit;
+    walkPickCells(ray.origin, ray.getPoint(distance), [&](const BlockPos& cell) {
+        const std::uint32_t id = curMap->getBlockId(cell);
+        if (id == 0)
+            return false;
+        const std::shared_ptr<BlockConfig> config = blocks->getConfig(static_cast<std::int32_t>(id), false);
+        if (config == nullptr)
+            return false;
+        if (config->collider.hasShape())
+        {
+            blockHit = rayTestCellShape(physics, ray, distance, cell, config->collider.shape.get(),
+                                        config->collider.getTransform(), hit);
+            if (blockHit)
+                hitCell = cell;
+            return blockHit;
+        }
+        float along = 0.0f;
+        ZEPH::RayHit face;
+        if (!forcePick || !intersectCellCube(ray, cell, along, face))
+            return false;
+        result.hitBlock = true;
+        copyBlockPos(result.blockPos, cell);
+        result.sideNormal = face.normal;
+        result.hitPos = face.point;
+        cubeHit = true;
+        return true;
+    });
+    if (blockHit && !cubeHit)
+    {
+        float along = 0.0f;
+        ZEPH::RayHit face;
+        intersectCellCube(ray, hitCell, along, face);
+        result.hitBlock = true;
+        copyBlockPos(result.blockPos, hitCell);
+        result.hitPos = hit.position;
+        result.normal = hit.normal;
+        result.sideNormal = face.hit ? face.normal : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    }
+    return result;
+}
+
+MouseOverInfo& Quadron::getMouseOver()
+{
+    ZEPH_PROFILE_NAMED("QUADRON::Quadron::getMouseOver");
+    const bool timed = ZEPH::CPUTimer::IsActive();
+    if (timed)
+        ZEPH::CPUTimer::Begin("getMouseOver");
+    refreshMouseOver();
+    if (timed)
+        ZEPH::CPUTimer::End();
+    return mouseOverInfo;
+}
+
+void Quadron::refreshMouseOver()
+{
+    MouseOverInfo& record = mouseOverInfo;
+    if (world == nullptr || world->getTickCount() == record.pickTick)
+        return;
+    record.reset();
+    ++record.refreshCount;
+    if (curMap == nullptr || world->disableGetMouseOver || (renderWorld != nullptr && renderWorld->ignoreViewEntity) ||
+        getPersonView() == PersonViews::Front)
+        return;
+    const bool editing = world->checkEditor(-1);
+    ZEPH::Vector2 screen = gameSettings != nullptr ? gameSettings->getMouseMoveDelta() : ZEPH::Vector2(0.0f, 0.0f);
+    const auto& mouseState = applicationHooks().mouseState;
+    if (!editing && mouseState && mouseState() == HiddenMouseState)
+        screen = screenCentre;
+    const float distance = 2.0f * getReachDistance();
+    const ScreenRayTestResult result = world->checkEditor(EditorSelectMask)
+                                           ? rayTestOnScreenInEditor(screen, distance)
+                                           : rayTestOnScreen(screen, distance, {}, ZEPH::String(), {}, {});
+    // A pick that ran is not repeated within the tick, whatever it found.
+    record.pickTick = world->getTickCount();
+    if (result.hitEntity)
+    {
+        Object* object = curMap->findObject(result.entityId);
+        if (object == nullptr)
+            return;
+        if (object->asDropItem() != nullptr)
+        {
+            record.kind = MouseOverInfo::Item;
+            record.itemId = object->getObjID();
+            record.worldPos = object->getPosition();
+        }
+        else if (object->asEntity() != nullptr)
+        {
+            record.kind = MouseOverInfo::EntityKind;
+            record.entityId = object->getObjID();
+            record.worldPos = result.hitPos;
+        }
+        else
+            return;
+        record.partId = 0;
+    }
+    else if (result.hitPart)
+    {
+        record.kind = MouseOverInfo::Part;
+        record.partId = result.partId;
+        record.worldPos = result.hitPos;
+    }
+    else if (result.hitBlock)
+    {
+        record.kind = MouseOverInfo::Block;
+        for (int i = 0; i < 3; ++i)
+            record.blockPos[i] = result.blockPos[i];
+        record.partId = 0;
+        record.worldPos = result.hitPos;
+    }
+    else
+        return;
+    record.hit = true;
+    record.normal = result.normal;
+    record.sideNormal = result.sideNormal;
+}
+
+void Quadron::resetMouseOverInfo(std::int32_t objectId)
+{
+    MouseOverInfo& record = mouseOverInfo;
+    if ((record.kind == MouseOverInfo::EntityKind && record.entityId == objectId) ||
+        (record.kind == MouseOverInfo::Item && record.itemId == objectId))
+        record.reset();
+}
+
+Entity* Quadron::getMouseOverEntity() const
+{
+    if (mouseOverInfo.kind != MouseOverInfo::EntityKind || curMap == nullptr)
+        return nullptr;
+    Object* object = curMap->findObject(mouseOverInfo.entityId);
+    return object != nullptr ? object->asEntity() : nullptr;
+}
+
+DropItem* Quadron::getMouseOverItem() const
+{
+    if (mouseOverInfo.kind != MouseOverInfo::Item || curMap == nullptr)
+        return nullptr;
+    Object* object = curMap->findObject(mouseOverInfo.itemId);
+    return object != nullptr ? object->asDropItem() : nullptr;
+}
+
+QUADRON::Instance* Quadron::getMouseOverPart() const
+{
+    return mouseOverInfo.kind == MouseOverInfo::Part ? QUADRON::Instance::getByRuntimeId(mouseOverInfo.partId) : nullptr;
+}
+}
