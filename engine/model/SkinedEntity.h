@@ -7,6 +7,7 @@
 #include "engine/model/ModelEntity.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ZEPH
@@ -96,11 +97,30 @@ public:
     void setCalcThread(CalcThread* calc) { m_pCalcThread = calc; }
     SkinedEvent* getSkinningEvent() const { return m_pSkinningEvent; }
 
+    // Builds the renderables now and again whenever the main mesh reloads; the model entity's
+    // four-argument form stays for owners of plain models.
+    using ModelEntity::createRenderable;
+    virtual void createRenderable(bool isUiActor, bool fullLighting);
+    virtual void buildSkinRenderables(bool isUiActor, bool fullLighting);
+    virtual void buildSkinMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
+                                          InputList& inputs);
+    // The main renderables, their edge pass and the ghosts, into one queue.
+    virtual void addSkinToRenderQueue(RenderQueue* queue);
+    // Pass 0 the edge colour, 1 the skin, 2 the edge depth, into "EdgeWithDepth".
+    void addEdgeDepthToQueue(std::int32_t pass) override;
+    // The model entity's actor set-ups with the bone rows of each sub-mesh.
+    void setupActorMaterial() override;
+    void setupActorMaterialEx(Texture* texture) override;
+
     // The event's destructor and its detach.
     void forgetSkinningEvent(SkinedEvent* event);
 
 private:
     bool hasCurrentState() const;
+    // A parameter of a skin material; "boneMatRows" is left out where the sub-mesh has no rows.
+    bool bindSkinParam(Material& material, const std::string& name, std::size_t subMesh);
+    void bindSkinVariant(Material& material, bool fullLighting, std::size_t subMesh);
+    void bindActorBoneRows();
     void createCpuBuffers(bool colourLayout);
     void releaseCpuBuffers();
     CalcThread* calcThread() const;
