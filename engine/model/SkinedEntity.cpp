@@ -8,6 +8,8 @@
 #include "engine/model/SkinedEvent.h"
 #include "engine/model/SubMesh.h"
 #include "engine/render/GPUBuffer.h"
+// The skeleton's stream is reset inline in its header.
+#include "engine/stream/DataStream.h"
 
 namespace ZEPH
 {
@@ -63,6 +65,7 @@ const Matrix4 SkinedEntity::LightingMatrix(0.2f, -0.5f, -0.7f, 1.0f, 0.8f, 0.8f,
 SkinedEntity::~SkinedEntity()
 {
     stopAsyncSkinning();
+    releaseSkinGhosts();
     releaseCpuBuffers();
 }
 

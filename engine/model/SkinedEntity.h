@@ -38,6 +38,10 @@ public:
     static constexpr std::uint32_t DynamicUsage = 6;
     static constexpr std::uint32_t StaticUsage = 4;
 
+    // The vertex declarations of the two CPU layouts.
+    static const RenderInput::VertexElements& standardDeclaration();
+    static const RenderInput::VertexElements& colourDeclaration();
+
     // The fixed lighting of user-interface actors that the skin material binds as "litParam".
     static const Matrix4 LightingMatrix;
 
@@ -112,6 +116,16 @@ public:
     void setupActorMaterial() override;
     void setupActorMaterialEx(Texture* texture) override;
 
+    // Effect passes: GPU forms bind the bone rows and are not built for a sub-mesh without
+    // them; CPU forms draw the skin buffers.
+    using ModelEntity::createXrayMaterial;
+    Ref<Material> createXrayMaterial(std::size_t subMesh);
+    void setXray(bool on, const Vector4& colour) override;
+    void setEdge(bool on, const Vector4& colour) override;
+    void setEdgeWithDepth(bool on, const Vector4& colour, float width) override;
+    void setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count) override;
+    std::uint32_t getFrameCounter() const { return m_nFrameCounter; }
+
     // The event's destructor and its detach.
     void forgetSkinningEvent(SkinedEvent* event);
 
@@ -121,6 +135,20 @@ private:
     bool bindSkinParam(Material& material, const std::string& name, std::size_t subMesh);
     void bindSkinVariant(Material& material, bool fullLighting, std::size_t subMesh);
     void bindActorBoneRows();
+    Renderable* makeBufferPassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t subMesh,
+                                         GPUBuffer* buffer);
+    void bindPassBoneRows(Material& material, std::size_t subMesh);
+    void releaseSkinGhosts();
+    // Fades every ghost and lets the one whose turn it is take the current pose.
+    void updateSkinGhosts();
+
+    // What a ghost holds beside the model entity's copy: per sub-mesh a vertex buffer (CPU
+    // skinning) or a palette array (GPU skinning).
+    struct SkinGhost
+    {
+        std::vector<GPUBuffer*> buffers;
+        std::vector<RowArray> palettes;
+    };
     void createCpuBuffers(bool colourLayout);
     void releaseCpuBuffers();
     CalcThread* calcThread() const;
@@ -132,6 +160,7 @@ private:
     bool m_bCpuSkinning = false;
     std::vector<ByteArray> m_cpuVertices;
     std::vector<GPUBuffer*> m_skinBuffers;
+    std::vector<SkinGhost> m_skinGhosts;
     SkinedEvent* m_pSkinningEvent = nullptr;
     CalcThread* m_pCalcThread = nullptr;
 };

@@ -22,19 +22,6 @@ namespace ZEPH
 namespace
 {
 constexpr std::int32_t NoiseUnit = 4;
-constexpr std::int32_t SamplerUnits = 16;
-
-const RenderInput::VertexElements& standardDeclaration()
-{
-    static const RenderInput::VertexElements elements{{0, PF_RGB32_FLOAT}, {1, PF_RGB32_FLOAT}, {4, PF_RG32_FLOAT}};
-    return elements;
-}
-
-const RenderInput::VertexElements& colourDeclaration()
-{
-    static const RenderInput::VertexElements elements{{0, PF_RGB32_FLOAT}, {2, PF_RGBA8_UNORM}, {4, PF_RG32_FLOAT}};
-    return elements;
-}
 
 const char* skinMaterialName()
 {
@@ -42,6 +29,18 @@ const char* skinMaterialName()
     return root != nullptr && root->getRenderSettings().world().enableNewLighting ? "MaterialSkinnedEntityES3"
                                                                                    : "MaterialSkinnedEntity";
 }
+}
+
+const RenderInput::VertexElements& SkinedEntity::standardDeclaration()
+{
+    static const RenderInput::VertexElements elements{{0, PF_RGB32_FLOAT}, {1, PF_RGB32_FLOAT}, {4, PF_RG32_FLOAT}};
+    return elements;
+}
+
+const RenderInput::VertexElements& SkinedEntity::colourDeclaration()
+{
+    static const RenderInput::VertexElements elements{{0, PF_RGB32_FLOAT}, {2, PF_RGBA8_UNORM}, {4, PF_RG32_FLOAT}};
+    return elements;
 }
 
 void SkinedEntity::createRenderable(bool isUiActor, bool fullLighting)
@@ -133,7 +132,7 @@ void SkinedEntity::buildSkinMeshRenderables(bool isUiActor, bool fullLighting, M
         Ref<Material> material = Material::create(skinMaterialName());
         if (!material)
             continue;
-        takeTemplateStates(*material, *m_material, SamplerUnits);
+        takeTemplateStates(*material, *m_material, TemplateSamplerUnits);
         material->setTexture(0, subMesh.getTexture(0));
         material->setTexture(1, subMesh.getTexture(1));
         if (mesh->getVersion() == 4)

@@ -220,11 +220,14 @@ void SkinedEntity::updateSkinFrame(const Matrix4* viewProj)
             skinAllOnCpu();
             uploadSkinBuffers();
         }
-        return;
     }
-    if (hasCurrentState())
-        refreshBoneRows();
-    updateSubMeshPalettes();
+    else
+    {
+        if (hasCurrentState())
+            refreshBoneRows();
+        updateSubMeshPalettes();
+    }
+    updateSkinGhosts();
 }
 
 CalcThread* SkinedEntity::calcThread() const
