@@ -51,10 +51,18 @@ struct SkinOffsets
     std::uint32_t weights = 0;
 };
 
+// A sub-mesh the split can read: skin elements, and every index naming one of its vertices.
 bool findSkinOffsets(const SubMesh& subMesh, SkinOffsets& offsets)
 {
     if (!subMesh.hasElement(SkinSemantic::BlendIndex) || !subMesh.hasElement(SkinSemantic::BlendWeight))
         return false;
+    for (std::uint32_t i = 0; i < subMesh.getTriangleCount() * 3; ++i)
+        if (readIndex(subMesh, i) >= subMesh.getVertexCount())
+        {
+            ZEPH_LOG_ERROR("SkinnedMesh split: sub-mesh [%s] has an index past its vertices; left whole",
+                           subMesh.m_name.c_str());
+            return false;
+        }
     offsets.indices = subMesh.elementOffset(SkinSemantic::BlendIndex);
     offsets.weights = subMesh.elementOffset(SkinSemantic::BlendWeight);
     return true;
@@ -67,14 +75,13 @@ std::set<std::int32_t> triangleBones(const SubMesh& subMesh, const SkinOffsets& 
     for (std::uint32_t corner = 0; corner < 3; ++corner)
     {
         const std::uint32_t vertex = readIndex(subMesh, triangle * 3 + corner);
-        if (vertex >= subMesh.getVertexCount())
-            continue;
         const std::uint8_t* base = subMesh.vertexData() + std::size_t(vertex) * subMesh.getVertexStride();
         for (std::uint32_t k = 0; k < 3; ++k)
         {
             float weight;
             std::memcpy(&weight, base + offsets.weights + k * 4, 4);
-            if (weight != 0.0f)
+            // An index past the palette names no bone; it joins no set.
+            if (weight != 0.0f && base[offsets.indices + k] < subMesh.m_bonePalette.size())
                 bones.insert(base[offsets.indices + k]);
         }
     }

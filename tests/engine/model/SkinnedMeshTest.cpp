@@ -238,3 +238,33 @@ TEST(SkinnedMeshMerge, AppendingPastSixteenBitIndicesIsRefused)
     EXPECT_FALSE(merged.appendStaticMesh(&small, 0, {})) << "a sub-mesh without its atlas rectangle";
 }
 }
+
+namespace ZEPH
+{
+TEST(SkinnedMeshSplit, IndicesPastThePaletteOrTheVerticesNeverReachAFaceSet)
+{
+    std::vector<SkinVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    addBoneTriangles(vertices, indices);
+    // Bone byte 200 names no entry of a 71-entry palette: it weighs in but joins no set.
+    const std::uint16_t stray = std::uint16_t(vertices.size());
+    vertices.push_back(boneVertex(0, 200));
+    vertices.push_back(boneVertex(1, 69));
+    vertices.push_back(boneVertex(2, 70));
+    indices.insert(indices.end(), {stray, std::uint16_t(stray + 1), std::uint16_t(stray + 2)});
+    SkinnedMesh mesh("stray.skin");
+    mesh.adoptSubMesh(makeSkinSubMesh(&mesh, vertices, indices, 71));
+    mesh.splitSubMeshes();
+    ASSERT_EQ(mesh.getSubMeshCount(), 2u);
+    EXPECT_EQ(mesh.getSubMesh(1)->m_bonePalette.size(), 2u);
+
+    // An index past the vertices leaves the sub-mesh whole.
+    indices.back() = 999;
+    SkinnedMesh broken("broken.skin");
+    SubMesh* whole = makeSkinSubMesh(&broken, vertices, indices, 71);
+    broken.adoptSubMesh(whole);
+    broken.splitSubMeshes();
+    ASSERT_EQ(broken.getSubMeshCount(), 1u);
+    EXPECT_EQ(broken.getSubMesh(0), whole);
+}
+}
