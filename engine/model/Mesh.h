@@ -153,6 +153,9 @@ protected:
     std::uint64_t calculateSize() const override;
 
 private:
+    // The split and the merges rebuild the sub-mesh and texture-name lists.
+    friend class SkinnedMesh;
+
     enum class ParseOutcome
     {
         Parsed,

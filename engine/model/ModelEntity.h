@@ -26,6 +26,7 @@
 namespace ZEPH
 {
 class Frustum;
+class GPUBuffer;
 class Mesh;
 class RenderQueue;
 class Renderable;
@@ -362,6 +363,14 @@ protected:
                                    bool outlineBuffer);
     Renderable* makePassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t subMesh,
                                    bool outlineBuffer);
+    // The same over another vertex buffer in its own layout.
+    Renderable* makePassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t subMesh,
+                                   GPUBuffer* vertexBuffer, const RenderInput::VertexElements& declaration,
+                                   std::uint32_t stride);
+    // The flag, then whether the pass must be built again (the old one destroyed, the new
+    // colour and width kept) and the render type takes it.
+    bool restartEdge(bool on, const Vector4& colour);
+    bool restartEdgeWithDepth(bool on, const Vector4& colour, float width);
     // The actor set-up of one main material: the light block only (render type 3), or the full
     // set, with a second texture on unit 2 when one is given.
     void bindActorParams(Material& material, bool lightOnly, Texture* secondTexture);

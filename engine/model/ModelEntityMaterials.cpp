@@ -8,6 +8,7 @@
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelMaterialVariants.h"
 #include "engine/model/ModelParamSources.h"
+#include "engine/model/ModelTemplateStates.h"
 #include "engine/model/NoiseTextureHolder.h"
 #include "engine/model/SubMesh.h"
 #include "engine/render/Renderer.h"
@@ -33,22 +34,6 @@ bool useNewMaterial()
     return root != nullptr && root->getRenderSettings().world().useNewMaterial;
 }
 
-// The actor set-ups draw with the template's program, states and first samplers.
-void takeTemplateStates(Material& material, const Material& source, std::int32_t samplerUnits)
-{
-    material.setSharedProgram(source.getShaderProgram());
-    material.updateSortKey();
-    if (const RasterizerState* state = source.getRasterizerState())
-        material.setRasterizerState(state->getDesc());
-    if (const BlendState* state = source.getBlendState())
-        material.setBlendState(state->getDesc());
-    if (const DepthStencilState* state = source.getDepthState())
-        material.setDepthState(state->getDesc());
-    for (std::int32_t unit = 0; unit < samplerUnits; ++unit)
-        if (const std::shared_ptr<SamplerState> sampler = source.getSamplerState(unit))
-            material.setSamplerState(unit, sampler->getDesc());
-}
-
 bool isPartRenderType(std::int32_t type) { return type == 8 || type == 9; }
 
 // Units 0 to 3 of the material: a texture without a sampler state, or with another descriptor,
@@ -70,6 +55,21 @@ void updateMatSampleState(Material& material)
             texture->setSamplerState(wanted, -1);
     }
 }
+}
+
+void takeTemplateStates(Material& material, const Material& source, std::int32_t samplerUnits)
+{
+    material.setSharedProgram(source.getShaderProgram());
+    material.updateSortKey();
+    if (const RasterizerState* state = source.getRasterizerState())
+        material.setRasterizerState(state->getDesc());
+    if (const BlendState* state = source.getBlendState())
+        material.setBlendState(state->getDesc());
+    if (const DepthStencilState* state = source.getDepthState())
+        material.setDepthState(state->getDesc());
+    for (std::int32_t unit = 0; unit < samplerUnits; ++unit)
+        if (const std::shared_ptr<SamplerState> sampler = source.getSamplerState(unit))
+            material.setSamplerState(unit, sampler->getDesc());
 }
 
 void ModelEntity::createRenderable(bool isUiActor, bool fullLighting, std::int32_t mode, std::int32_t batchType)

@@ -241,15 +241,24 @@ Renderable* ModelEntity::makePassRenderable(Material* passTemplate, const char* 
 Renderable* ModelEntity::makePassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t index,
                                             bool outlineBuffer)
 {
+    const SubMesh& subMesh = *m_pMesh->getSubMesh(std::int32_t(index));
+    return makePassRenderable(material, program, index,
+                              outlineBuffer ? subMesh.getVertexBufferForOutline() : subMesh.getVertexBuffer(),
+                              subMesh.getDeclaration(), subMesh.getVertexStride());
+}
+
+Renderable* ModelEntity::makePassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t index,
+                                            GPUBuffer* vertexBuffer, const RenderInput::VertexElements& declaration,
+                                            std::uint32_t stride)
+{
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr || !material)
         return nullptr;
     const SubMesh& subMesh = *m_pMesh->getSubMesh(std::int32_t(index));
-    RenderInput* input = renderer->createRenderInput(subMesh.getDeclaration(), program);
+    RenderInput* input = renderer->createRenderInput(declaration, program);
     if (input == nullptr)
         return nullptr;
-    input->setBuffers(outlineBuffer ? subMesh.getVertexBufferForOutline() : subMesh.getVertexBuffer(),
-                      subMesh.getVertexStride(), subMesh.getIndexBuffer(), subMesh.getIndexSize());
+    input->setBuffers(vertexBuffer, stride, subMesh.getIndexBuffer(), subMesh.getIndexSize());
     input->vertexCount = subMesh.getVertexCount();
     input->indexCount = subMesh.getIndexCount();
     auto* renderable = new Renderable(nullptr);
@@ -288,15 +297,20 @@ Ref<Material> ModelEntity::createXrayMaterial()
     return material;
 }
 
-void ModelEntity::setEdge(bool on, const Vector4& colour)
+bool ModelEntity::restartEdge(bool on, const Vector4& colour)
 {
     m_bEdgeOn = on;
     // Switching off keeps the renderables: the passes test the flag.
     if (!on || (!m_edgeRenderables.empty() && colour == m_edgeColor) || m_pMesh == nullptr)
-        return;
+        return false;
     destroyEdgeRenderables();
     m_edgeColor = colour;
-    if (m_nRenderType != 0 && m_nRenderType != 2 && m_nRenderType != 3)
+    return m_nRenderType == 0 || m_nRenderType == 2 || m_nRenderType == 3;
+}
+
+void ModelEntity::setEdge(bool on, const Vector4& colour)
+{
+    if (!restartEdge(on, colour))
         return;
     Material* edge = passTemplate(&ModelPassTemplates::edge);
     for (std::size_t i = 0; i < m_pMesh->getSubMeshCount(); ++i)
@@ -308,18 +322,23 @@ void ModelEntity::setEdge(bool on, const Vector4& colour)
         }
 }
 
-void ModelEntity::setEdgeWithDepth(bool on, const Vector4& colour, float width)
+bool ModelEntity::restartEdgeWithDepth(bool on, const Vector4& colour, float width)
 {
     m_bEdgeDepthOn = on;
     if (!on || m_pMesh == nullptr)
-        return;
+        return false;
     const bool built = !m_edgeDepthColorRenderables.empty() || !m_edgeDepthRenderables.empty();
     if (built && colour == m_edgeDepthColor && !(std::fabs(width - m_fEdgeWidth) > 1e-5f))
-        return;
+        return false;
     destroyEdgeDepthRenderables();
     m_edgeDepthColor = colour;
     m_fEdgeWidth = width;
-    if (m_nRenderType != 0)
+    return m_nRenderType == 0;
+}
+
+void ModelEntity::setEdgeWithDepth(bool on, const Vector4& colour, float width)
+{
+    if (!restartEdgeWithDepth(on, colour, width))
         return;
     Material* withDepth = passTemplate(&ModelPassTemplates::edgeWithDepth);
     Material* depthOnly = passTemplate(&ModelPassTemplates::edgeDepth);

@@ -11,8 +11,9 @@ using C = ModelMaterialVariant::Condition;
 constexpr const char* UiPrefix = "ui:";
 constexpr const char* UiLightsName = "ui:lights";
 const char* const UiLights[] = {"viewPos", "ambient", "mainLightDir", "mainLightColor", "subLightDir", "subLightColor"};
+}
 
-bool conditionHolds(C condition, const ModelMaterialFlags& flags)
+bool modelConditionHolds(C condition, const ModelMaterialFlags& flags)
 {
     switch (condition)
     {
@@ -25,7 +26,6 @@ bool conditionHolds(C condition, const ModelMaterialFlags& flags)
     case C::FullLighting: return flags.fullLighting;
     }
     return false;
-}
 }
 
 const std::vector<ModelMaterialVariant>& modelMaterialVariants()
@@ -86,7 +86,7 @@ const std::vector<ModelMaterialVariant>& modelMaterialVariants()
 const ModelMaterialVariant* findModelMaterialVariant(std::int32_t renderType, const ModelMaterialFlags& flags)
 {
     for (const ModelMaterialVariant& row : modelMaterialVariants())
-        if (row.renderType == renderType && conditionHolds(row.condition, flags))
+        if (row.renderType == renderType && modelConditionHolds(row.condition, flags))
             return &row;
     return nullptr;
 }

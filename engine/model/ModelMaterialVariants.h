@@ -40,6 +40,7 @@ struct ModelMaterialFlags
     bool pbr = false;
 };
 
+bool modelConditionHolds(ModelMaterialVariant::Condition condition, const ModelMaterialFlags& flags);
 const std::vector<ModelMaterialVariant>& modelMaterialVariants();
 // The first row of the render type whose condition holds; null for the plain clone.
 const ModelMaterialVariant* findModelMaterialVariant(std::int32_t renderType, const ModelMaterialFlags& flags);

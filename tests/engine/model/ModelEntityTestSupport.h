@@ -81,10 +81,10 @@ protected:
     }
 
     // A template over our test program; every entity of the tests clones it.
-    Ref<Material> templateMaterial(const char* name)
+    Ref<Material> templateMaterial(const char* name, const char* vertex = TemplateVertex,
+                                   const char* pixel = TemplatePixel)
     {
-        ShaderProgram* program =
-            ShaderProgramManager::current()->createShaderProgramFromSource(name, TemplateVertex, TemplatePixel);
+        ShaderProgram* program = ShaderProgramManager::current()->createShaderProgramFromSource(name, vertex, pixel);
         // Linked now, so that its uniforms are known while entities build.
         program->prepare();
         Ref<Material> material = Material::create(name);
