@@ -2,8 +2,8 @@
 
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimState.h"
-#include "engine/thread/CalcThread.h"
-#include "engine/thread/Event.h"
+
+#include "tests/support/CalcRounds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +12,6 @@ namespace ZEPH
 namespace
 {
 using namespace BlenderFixtures;
-
-// The main thread's side of the lock-step: wait for the round to end, answer the events.
-class CalcFrames
-{
-public:
-    CalcFrames() : m_calc(&m_frameEvent) { m_calc.Startup(); }
-    ~CalcFrames() { m_calc.Shutdown(); }
-
-    CalcThread& calc() { return m_calc; }
-    void waitForRound()
-    {
-        m_frameEvent.waitAndReset();
-        m_calc.RespondEvents();
-    }
-    void startRound() { m_calc.GetStepEvent()->set(); }
-
-private:
-    Event m_frameEvent{true};
-    CalcThread m_calc;
-};
 
 std::unique_ptr<Animation> spineSwing()
 {
@@ -54,7 +34,7 @@ TEST(AnimBlenderCalcThread, APassGivesTheMainThreadPoseAndTheEventIsAddedOnce)
     onMain.setAnimState(&mainState, 0);
     onCalc.setAnimState(&calcState, 0);
 
-    CalcFrames frames;
+    CalcRounds frames;
     onCalc.setCalcThread(&frames.calc());
     for (int frame = 0; frame < 40; ++frame)
     {
@@ -79,7 +59,7 @@ TEST(AnimBlenderCalcThread, StoppingOrDestroyingWithAPassPendingIsClean)
     const auto skeleton = twoBoneSkeleton();
     const auto animation = spineSwing();
     AnimState state = playing(animation.get(), true);
-    CalcFrames frames;
+    CalcRounds frames;
     auto stopped = std::make_unique<AnimBlender>(skeleton.get());
     auto destroyed = std::make_unique<AnimBlender>(skeleton.get());
     for (AnimBlender* blender : {stopped.get(), destroyed.get()})

@@ -2,8 +2,8 @@
 
 #include "engine/model/SkinedEntity.h"
 #include "engine/model/SkinedEvent.h"
-#include "engine/thread/CalcThread.h"
-#include "engine/thread/Event.h"
+
+#include "tests/support/CalcRounds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +12,6 @@ namespace ZEPH
 namespace
 {
 using namespace SkinedEntityTestSupport;
-
-// The root's half of the lock-step: a round ends, the events answer, the next round starts.
-class SkinFrames
-{
-public:
-    SkinFrames() : m_calc(&m_frameEvent) { m_calc.Startup(); }
-    ~SkinFrames() { m_calc.Shutdown(); }
-
-    CalcThread& calc() { return m_calc; }
-    void endRound()
-    {
-        m_frameEvent.waitAndReset();
-        m_calc.RespondEvents();
-    }
-    void startRound() { m_calc.GetStepEvent()->set(); }
-
-private:
-    Event m_frameEvent{true};
-    CalcThread m_calc;
-};
 
 struct SkinnedThing
 {
@@ -63,13 +43,13 @@ TEST(SkinedEntityCalcThread, TheEventIsHandedOverOnceAndSkinsInTheRound)
     auto skeleton = makeSkeleton(1);
     PoseBlender blender(skeleton.get());
     blender.pose(0, glm::quat(1, 0, 0, 0), {2, 0, 0});
-    SkinFrames frames;
+    CalcRounds frames;
     SkinnedThing thing(skeleton.get(), blender, frames.calc());
 
     thing.entity->stopAsyncSkinning();
     EXPECT_EQ(thing.entity->getSkinningEvent(), nullptr) << "nothing to stop";
 
-    frames.endRound();
+    frames.waitForRound();
     thing.entity->updateSkinFrameAsync(false);
     thing.entity->updateSkinFrameAsync(false);
     ASSERT_NE(thing.entity->getSkinningEvent(), nullptr);
@@ -77,14 +57,14 @@ TEST(SkinedEntityCalcThread, TheEventIsHandedOverOnceAndSkinsInTheRound)
     EXPECT_EQ(frames.calc().GetEventCount(), 1);
     EXPECT_EQ(thing.firstX(), 1.0f) << "nothing is skinned on the main thread";
     frames.startRound();
-    frames.endRound();
+    frames.waitForRound();
     EXPECT_EQ(thing.firstX(), 3.0f);
 
     // The event stays for the next frames until it is stopped.
     blender.pose(0, glm::quat(1, 0, 0, 0), {5, 0, 0});
     thing.entity->updateSkinFrameAsync(false);
     frames.startRound();
-    frames.endRound();
+    frames.waitForRound();
     EXPECT_EQ(thing.firstX(), 6.0f);
     EXPECT_EQ(frames.calc().GetEventCount(), 1);
 
@@ -92,7 +72,7 @@ TEST(SkinedEntityCalcThread, TheEventIsHandedOverOnceAndSkinsInTheRound)
     EXPECT_EQ(thing.entity->getSkinningEvent(), nullptr);
     blender.pose(0, glm::quat(1, 0, 0, 0), {9, 0, 0});
     frames.startRound();
-    frames.endRound();
+    frames.waitForRound();
     EXPECT_EQ(frames.calc().GetEventCount(), 0) << "the detached event is deleted";
     EXPECT_EQ(thing.firstX(), 6.0f);
 }
@@ -101,19 +81,19 @@ TEST(SkinedEntityCalcThread, DestroyingAnEntityWhoseEventIsInTheSetIsClean)
 {
     auto skeleton = makeSkeleton(1);
     PoseBlender blender(skeleton.get());
-    SkinFrames frames;
+    CalcRounds frames;
     auto destroyed = std::make_unique<SkinnedThing>(skeleton.get(), blender, frames.calc());
     auto kept = std::make_unique<SkinnedThing>(skeleton.get(), blender, frames.calc());
-    frames.endRound();
+    frames.waitForRound();
     destroyed->entity->updateSkinFrameAsync(false);
     kept->entity->updateSkinFrameAsync(false);
     EXPECT_EQ(frames.calc().GetEventCount(), 2);
     frames.startRound();
-    frames.endRound();
+    frames.waitForRound();
 
     destroyed.reset();
     frames.startRound();
-    frames.endRound();
+    frames.waitForRound();
     EXPECT_EQ(frames.calc().GetEventCount(), 1);
 
     // The calc thread shutting down first deletes the event it holds; the entity lets go.
