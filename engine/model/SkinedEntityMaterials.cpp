@@ -66,7 +66,8 @@ void SkinedEntity::buildSkinRenderables(bool isUiActor, bool fullLighting)
         return;
     const Root* root = Root::Instance();
     const bool newMaterial = root != nullptr && root->getRenderSettings().world().useNewMaterial;
-    const auto build = newMaterial ? &SkinedEntity::buildNewSkinMeshRenderables : &SkinedEntity::buildSkinMeshRenderables;
+    const auto build =
+        newMaterial ? &SkinedEntity::buildNewSkinMeshRenderables : &SkinedEntity::buildSkinMeshRenderables;
     (this->*build)(isUiActor, fullLighting, m_pMesh, m_renderables, m_inputs);
     (this->*build)(isUiActor, fullLighting, m_pLodMesh1, m_lodRenderables1, m_lodInputs1);
     (this->*build)(isUiActor, fullLighting, m_pLodMesh2, m_lodRenderables2, m_lodInputs2);
