@@ -15,6 +15,7 @@ namespace ZEPH
 class AnimBlender;
 class CalcThread;
 class GPUBuffer;
+class Renderer;
 class Skeleton;
 class SkinedEvent;
 class SubMesh;
@@ -108,6 +109,10 @@ public:
     virtual void buildSkinRenderables(bool isUiActor, bool fullLighting);
     virtual void buildSkinMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
                                           InputList& inputs);
+    // With the root's "useNewMaterial" on: skin materials configured from the template's material
+    // file, each binding its own parameters; nothing without that file.
+    virtual void buildNewSkinMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
+                                             InputList& inputs);
     // The main renderables, their edge pass and the ghosts, into one queue.
     virtual void addSkinToRenderQueue(RenderQueue* queue);
     // Pass 0 the edge colour, 1 the skin, 2 the edge depth, into "EdgeWithDepth".
@@ -135,6 +140,13 @@ private:
     bool bindSkinParam(Material& material, const std::string& name, std::size_t subMesh);
     void bindSkinVariant(Material& material, bool fullLighting, std::size_t subMesh);
     void bindActorBoneRows();
+    // The steps both build paths share: scene parameters and CPU buffers first, then per sub-mesh
+    // its textures, its render input and the renderable appended.
+    ShaderProgram* beginSkinMeshBuild(bool isUiActor, bool fullLighting);
+    void applySkinTextures(Material& material, const Mesh& mesh, SubMesh& subMesh);
+    RenderInput* createSkinRenderInput(Renderer& renderer, ShaderProgram* program, const Mesh& mesh,
+                                       std::size_t subMeshIndex);
+    void appendSkinRenderable(Material& material, RenderInput* input, RenderableList& list, InputList& inputs);
     Renderable* makeBufferPassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t subMesh,
                                          GPUBuffer* buffer);
     void bindPassBoneRows(Material& material, std::size_t subMesh);

@@ -9,6 +9,7 @@
 #include "engine/model/ModelParamSources.h"
 #include "engine/model/ModelTemplateStates.h"
 #include "engine/model/NoiseTextureHolder.h"
+#include "engine/model/SkinMaterial.h"
 #include "engine/model/SkinMaterialVariants.h"
 #include "engine/model/SubMesh.h"
 #include "engine/render/Renderer.h"
@@ -63,9 +64,13 @@ void SkinedEntity::buildSkinRenderables(bool isUiActor, bool fullLighting)
 {
     if (!isMaterialQualityMatch())
         return;
-    buildSkinMeshRenderables(isUiActor, fullLighting, m_pMesh, m_renderables, m_inputs);
-    buildSkinMeshRenderables(isUiActor, fullLighting, m_pLodMesh1, m_lodRenderables1, m_lodInputs1);
-    buildSkinMeshRenderables(isUiActor, fullLighting, m_pLodMesh2, m_lodRenderables2, m_lodInputs2);
+    const Root* root = Root::Instance();
+    const bool newMaterial = root != nullptr && root->getRenderSettings().world().useNewMaterial;
+    const auto build =
+        newMaterial ? &SkinedEntity::buildNewSkinMeshRenderables : &SkinedEntity::buildSkinMeshRenderables;
+    (this->*build)(isUiActor, fullLighting, m_pMesh, m_renderables, m_inputs);
+    (this->*build)(isUiActor, fullLighting, m_pLodMesh1, m_lodRenderables1, m_lodInputs1);
+    (this->*build)(isUiActor, fullLighting, m_pLodMesh2, m_lodRenderables2, m_lodInputs2);
     m_bMaterialsDirty = true;
 }
 
@@ -108,12 +113,8 @@ void SkinedEntity::bindSkinVariant(Material& material, bool fullLighting, std::s
             ZEPH_LOG_ERROR("SkinedEntity::buildSkinMeshRenderables: no source for %s", name.c_str());
 }
 
-void SkinedEntity::buildSkinMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
-                                            InputList& inputs)
+ShaderProgram* SkinedEntity::beginSkinMeshBuild(bool isUiActor, bool fullLighting)
 {
-    Renderer* renderer = Renderer::current();
-    if (renderer == nullptr || mesh == nullptr || !m_material)
-        return;
     m_nIsUiActor = isUiActor ? 1 : 0;
     ShaderProgram* program = m_material->getShaderProgram();
     if (program != nullptr)
@@ -126,6 +127,70 @@ void SkinedEntity::buildSkinMeshRenderables(bool isUiActor, bool fullLighting, M
         else
             createCpuSkinBuffers();
     }
+    return program;
+}
+
+void SkinedEntity::applySkinTextures(Material& material, const Mesh& mesh, SubMesh& subMesh)
+{
+    material.setTexture(0, subMesh.getTexture(0));
+    material.setTexture(1, subMesh.getTexture(1));
+    if (mesh.getVersion() == 4)
+        for (std::uint32_t unit = 2; unit < SubMesh::TextureUnitCount; ++unit)
+            material.setTexture(std::int32_t(unit), subMesh.getTexture(unit));
+    if (m_bUseNoiseEdge)
+        if (NoiseTextureHolder* holder = NoiseTextureHolder::current())
+            material.setTexture(NoiseUnit, holder->getNoiseTexture());
+}
+
+RenderInput* SkinedEntity::createSkinRenderInput(Renderer& renderer, ShaderProgram* program, const Mesh& mesh,
+                                                 std::size_t subMeshIndex)
+{
+    SubMesh& subMesh = *mesh.getSubMesh(std::int32_t(subMeshIndex));
+    RenderInput* input = nullptr;
+    if (m_bCpuSkinning)
+    {
+        input = renderer.createRenderInput(m_nRenderType == 6 ? colourDeclaration() : standardDeclaration(), program);
+        if (input != nullptr)
+            input->setBuffers(getSkinBuffer(subMeshIndex), getCpuStride(), subMesh.getIndexBuffer(),
+                              subMesh.getIndexSize());
+    }
+    else
+    {
+        input = renderer.createRenderInput(
+            m_vertexDeclOverride.empty() ? subMesh.getDeclaration() : m_vertexDeclOverride, program);
+        if (input != nullptr)
+            input->setBuffers(subMesh.getVertexBuffer(), subMesh.getVertexStride(), subMesh.getIndexBuffer(),
+                              subMesh.getIndexSize());
+    }
+    if (input == nullptr)
+        return nullptr;
+    input->name = mesh.getName();
+    input->vertexCount = subMesh.getVertexCount();
+    input->indexCount = subMesh.getIndexCount();
+    input->setCurrentBatchKind(subMesh.m_batchType);
+    input->staticBatchId = subMesh.m_batchKey.index;
+    input->staticBatchName = subMesh.m_batchKey.name;
+    return input;
+}
+
+void SkinedEntity::appendSkinRenderable(Material& material, RenderInput* input, RenderableList& list,
+                                        InputList& inputs)
+{
+    auto* renderable = new Renderable(nullptr);
+    renderable->setMaterial(&material);
+    renderable->renderInput = input;
+    renderable->node = m_pSceneNode;
+    list.push_back(renderable);
+    inputs.push_back(input);
+}
+
+void SkinedEntity::buildSkinMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
+                                            InputList& inputs)
+{
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr || mesh == nullptr || !m_material)
+        return;
+    ShaderProgram* program = beginSkinMeshBuild(isUiActor, fullLighting);
     for (std::size_t i = 0; i < mesh->getSubMeshCount(); ++i)
     {
         SubMesh& subMesh = *mesh->getSubMesh(std::int32_t(i));
@@ -133,48 +198,51 @@ void SkinedEntity::buildSkinMeshRenderables(bool isUiActor, bool fullLighting, M
         if (!material)
             continue;
         takeTemplateStates(*material, *m_material, TemplateSamplerUnits);
-        material->setTexture(0, subMesh.getTexture(0));
-        material->setTexture(1, subMesh.getTexture(1));
-        if (mesh->getVersion() == 4)
-            for (std::uint32_t unit = 2; unit < SubMesh::TextureUnitCount; ++unit)
-                material->setTexture(std::int32_t(unit), subMesh.getTexture(unit));
-        if (m_bUseNoiseEdge)
-            if (NoiseTextureHolder* holder = NoiseTextureHolder::current())
-                material->setTexture(NoiseUnit, holder->getNoiseTexture());
-
-        RenderInput* input = nullptr;
-        if (m_bCpuSkinning)
-        {
-            input = renderer->createRenderInput(m_nRenderType == 6 ? colourDeclaration() : standardDeclaration(),
-                                                program);
-            if (input != nullptr)
-                input->setBuffers(getSkinBuffer(i), getCpuStride(), subMesh.getIndexBuffer(), subMesh.getIndexSize());
-        }
-        else
-        {
-            input = renderer->createRenderInput(
-                m_vertexDeclOverride.empty() ? subMesh.getDeclaration() : m_vertexDeclOverride, program);
-            if (input != nullptr)
-                input->setBuffers(subMesh.getVertexBuffer(), subMesh.getVertexStride(), subMesh.getIndexBuffer(),
-                                  subMesh.getIndexSize());
-        }
+        applySkinTextures(*material, *mesh, subMesh);
+        RenderInput* input = createSkinRenderInput(*renderer, program, *mesh, i);
         if (input == nullptr)
             continue;
-        input->name = mesh->getName();
-        input->vertexCount = subMesh.getVertexCount();
-        input->indexCount = subMesh.getIndexCount();
-        input->setCurrentBatchKind(subMesh.m_batchType);
-        input->staticBatchId = subMesh.m_batchKey.index;
-        input->staticBatchName = subMesh.m_batchKey.name;
-
         bindSkinVariant(*material, fullLighting, i);
         material->modifyShaderParamFromMtlFile(mesh->getMtlParams());
-        auto* renderable = new Renderable(nullptr);
-        renderable->setMaterial(material.get());
-        renderable->renderInput = input;
-        renderable->node = m_pSceneNode;
-        list.push_back(renderable);
-        inputs.push_back(input);
+        appendSkinRenderable(*material, input, list, inputs);
+    }
+}
+
+void SkinedEntity::buildNewSkinMeshRenderables(bool isUiActor, bool fullLighting, Mesh* mesh, RenderableList& list,
+                                               InputList& inputs)
+{
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr || mesh == nullptr || !m_material)
+        return;
+    if (!m_material->materialFile)
+    {
+        ZEPH_LOG_ERROR("SkinedEntity::buildNewSkinMeshRenderables: template %s has no material file",
+                       m_material->getName().c_str());
+        return;
+    }
+    ShaderProgram* program = beginSkinMeshBuild(isUiActor, fullLighting);
+    for (std::size_t i = 0; i < mesh->getSubMeshCount(); ++i)
+    {
+        SubMesh& subMesh = *mesh->getSubMesh(std::int32_t(i));
+        auto* skin = new SkinMaterial(Material::StatelessTag, skinMaterialName());
+        Ref<Material> material(skin);
+        if (!skin->initFromMtl(m_material->materialFile))
+            continue;
+        skin->setModelEntity(this);
+        skin->renderType = m_nRenderType;
+        skin->setRenderLevel(fullLighting ? 0 : 1);
+        skin->uiActor = isUiActor;
+        skin->cpuSkinning = m_bCpuSkinning;
+        // The palette's blocks (version 3 and later), else the skeleton's; none with CPU skinning.
+        skin->boneRowsSource = m_bCpuSkinning ? nullptr : getSubMeshBoneRows(i);
+        skin->boneCount = skin->boneRowsSource != nullptr ? getSubMeshBoneRowCount(i) / 3 : 0;
+        skin->lightingMatrixSource = &LightingMatrix;
+        skin->setupShaderParams();
+        applySkinTextures(*skin, *mesh, subMesh);
+        RenderInput* input = createSkinRenderInput(*renderer, program, *mesh, i);
+        if (input == nullptr)
+            continue;
+        appendSkinRenderable(*skin, input, list, inputs);
     }
 }
 

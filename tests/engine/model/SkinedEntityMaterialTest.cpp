@@ -2,9 +2,11 @@
 #include "tests/engine/model/SkinedEntityTestSupport.h"
 
 #include "engine/model/MeshMaterialParams.h"
+#include "engine/model/SkinMaterial.h"
 #include "engine/model/SkinMaterialVariants.h"
 #include "engine/model/SkinPassTemplates.h"
 #include "engine/model/SkinedEntity.h"
+#include "engine/rendercore/MaterialFile.h"
 #include "engine/rendercore/Renderable.h"
 
 namespace ZEPH
@@ -258,5 +260,73 @@ TEST_F(SkinedEntityMaterialTest, XrayNeedsTheSceneSwitchAndTheBoneRows)
     rowless.setXray(true, Vector4(0, 1, 0, 1));
     EXPECT_TRUE(rowless.getXrayRenderables().empty());
     EXPECT_TRUE(rowless.isXrayOn());
+}
+
+TEST_F(SkinedEntityMaterialTest, TheNewMaterialSwitchBuildsSkinMaterialsFromTheTemplatesFile)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP() << "no EGL";
+    writeGameFile("skin_template.vs", TemplateVertex);
+    writeGameFile("skin_template.fs", TemplatePixel);
+    writeGameFile("skin_template.mtl", R"({"Name": "SkinTemplate", "RenderLevel": 2,
+        "Shaders": {"Vertex": "skin_template.vs", "Fragment": "skin_template.fs"}})");
+    m_pTemplate->materialFile = MaterialFile::Create("skin_template");
+    ASSERT_TRUE(m_pTemplate->materialFile);
+
+    SkinedEntity& classic = skin(0, false);
+    classic.createRenderable(false, true);
+    ASSERT_EQ(classic.getRenderables().size(), 1u);
+    EXPECT_EQ(dynamic_cast<SkinMaterial*>(&material(classic)), nullptr) << "switch off";
+
+    m_pRoot->getRenderSettings().world().useNewMaterial = true;
+    struct Case
+    {
+        const char* what;
+        std::int32_t renderType;
+        bool cpu;
+        bool uiActor;
+        bool fullLighting;
+    } cases[] = {{"GPU, full lighting, UI actor", 0, false, true, true},
+                 {"CPU, low lighting", 0, true, false, false},
+                 {"GPU strip", 6, false, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SkinedEntity& entity = skin(c.renderType, c.cpu);
+        entity.createRenderable(c.uiActor, c.fullLighting);
+        ASSERT_EQ(entity.getRenderables().size(), 1u);
+        auto* made = dynamic_cast<SkinMaterial*>(&material(entity));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getName(), "MaterialSkinnedEntity");
+        EXPECT_EQ(made->getModelEntity(), &entity);
+        EXPECT_EQ(made->getShaderProgram(), m_pTemplate->materialFile->getShaderProgram());
+        EXPECT_EQ(made->renderType, c.renderType);
+        EXPECT_EQ(made->getRenderLevel(), c.fullLighting ? 0 : 1);
+        EXPECT_EQ(made->uiActor, c.uiActor);
+        EXPECT_EQ(made->cpuSkinning, c.cpu);
+        EXPECT_EQ(made->lightingMatrixSource, &SkinedEntity::LightingMatrix);
+        // The material's own set-up bound its parameters: the palette's one block, or none.
+        if (c.cpu)
+        {
+            EXPECT_FALSE(hasParamNamed(*made, "boneMatRows"));
+            EXPECT_EQ(entity.getInputs().front()->vertexBuffer, entity.getSkinBuffer(0));
+        }
+        else
+        {
+            EXPECT_EQ(made->boneRowsSource, entity.getSubMeshBoneRows(0));
+            EXPECT_EQ(made->boneCount, 1);
+            EXPECT_EQ(made->findShaderParamValue("boneMatRows"), entity.getSubMeshBoneRows(0));
+        }
+        if (c.renderType == 6)
+        {
+            EXPECT_EQ(made->findShaderParamValue("litParam"), SkinedEntity::LightingMatrix.m);
+        }
+    }
+
+    // A template read from no file has nothing to configure them from.
+    m_pTemplate->materialFile = nullptr;
+    SkinedEntity& fileless = skin(0, false);
+    fileless.createRenderable(false, true);
+    EXPECT_TRUE(fileless.getRenderables().empty());
 }
 }
