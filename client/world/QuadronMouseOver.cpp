@@ -388,16 +388,7 @@ ScreenRayTestResult Quadron::rayTestOnScreenInEditor(const ZEPH::Vector2& screen
         return true;
     });
     if (blockHit && !cubeHit)
-    {
-        float along = 0.0f;
-        ZEPH::RayHit face;
-        intersectCellCube(ray, hitCell, along, face);
-        result.hitBlock = true;
-        copyBlockPos(result.blockPos, hitCell);
-        result.hitPos = hit.position;
-        result.normal = hit.normal;
-        result.sideNormal = face.hit ? face.normal : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
-    }
+        fillFromBlockHit(result, ray, hitCell, hit, CubeCandidate{});
     return result;
 }
 
