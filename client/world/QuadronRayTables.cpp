@@ -75,12 +75,6 @@ ZEPH::Vector2 logicToScreen(const ZEPH::Vector2& logic)
     return screen;
 }
 
-ZEPH::Vector3 normalisedOrAsIs(const ZEPH::Vector3& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 1e-8f ? ZEPH::Vector3(v.x / length, v.y / length, v.z / length) : v;
-}
-
 // Pitch, yaw and roll in degrees of the turn from +x onto the direction.
 void setAnglesOfDirection(lua_State* L, const ZEPH::Vector3& direction)
 {
@@ -270,7 +264,7 @@ void Quadron::getRayResultBetweenPosAndScreen(lua_State* L, const ZEPH::Vector3&
 void Quadron::getAiRayResult(lua_State* L, const ZEPH::Vector3& from, const ZEPH::Vector3& to)
 {
     lua_newtable(L);
-    setAnglesOfDirection(L, normalisedOrAsIs(to - from));
+    setAnglesOfDirection(L, (to - from).normalisedCopy());
 }
 
 void Quadron::getRaycastDirection(lua_State* L, const ZEPH::Vector2& position)
@@ -280,7 +274,7 @@ void Quadron::getRaycastDirection(lua_State* L, const ZEPH::Vector2& position)
     if (world == nullptr || curMap == nullptr || !mainCameraRay(logicToScreen(position), ray))
         return;
     const ZEPH::Vector3 d = getPersonView() == PersonViews::Front ? -ray.direction : ray.direction;
-    setVector(L, "direction", normalisedOrAsIs(d));
+    setVector(L, "direction", d.normalisedCopy());
 }
 
 bool Quadron::isRayTraceMeshInTheSameBodyPart(const ZEPH::Vector2& screenPos, const ZEPH::String& bodyPartName,
