@@ -53,12 +53,8 @@ Scene* SceneManagerClient::createScene(MapInstance* map)
     return scene;
 }
 
-Scene* SceneManagerClient::getOrCreateScene(MapInstance* map)
-{
-    if (Scene* scene = findSceneOfMap(map))
-        return scene;
-    return createScene(map);
-}
+// createScene already answers the map's recorded scene.
+Scene* SceneManagerClient::getOrCreateScene(MapInstance* map) { return createScene(map); }
 
 void SceneManagerClient::releaseScene(std::int64_t id)
 {
