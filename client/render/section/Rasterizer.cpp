@@ -105,13 +105,18 @@ void Rasterizer::resetFrame(const ZEPH::Matrix4& viewProjection, float farClip, 
 bool Rasterizer::projectPoint(ZEPH::Vector3& point) const
 {
     const ZEPH::Vector4 clip = m_viewProjection.transform(ZEPH::Vector4(point.x, point.y, point.z, 1.0f));
+    clipToBuffer(clip, point);
+    return clip.w > 0.0f;
+}
+
+void Rasterizer::clipToBuffer(const ZEPH::Vector4& clip, ZEPH::Vector3& point) const
+{
     const float x = clip.x / clip.w;
     const float y = clip.y / clip.w;
     const float z = clip.z / clip.w;
     point.x = (x + 1.0f) * 0.5f * float(m_nWidth);
     point.y = (y + 1.0f) * 0.5f * float(m_nHeight);
     point.z = m_fFar * (1.0f / (z - 1.0f) - 1.0f / m_fNear) / (1.0f - m_fFar / m_fNear);
-    return clip.w > 0.0f;
 }
 
 Rasterizer::SectionResult Rasterizer::rasterizeSection(const SectionRenderer& renderer, const ZEPH::Frustum& frustum)
@@ -142,19 +147,19 @@ void Rasterizer::rasterizeQuads(const ZEPH::TessRasterize& mesh, const ZEPH::Vec
         if (std::size_t(first) + 4 > vertices.size())
             continue;
         ZEPH::Vector3 corners[4];
+        ZEPH::Vector4 clips[4];
         bool allInFront = true;
         for (int k = 0; k < 4; ++k)
         {
             const auto& v = vertices[first + k];
             corners[k] = origin + ZEPH::Vector3{float(v.x), float(v.y), float(v.z)};
-            const ZEPH::Vector4 clip =
-                m_viewProjection.transform(ZEPH::Vector4(corners[k].x, corners[k].y, corners[k].z, 1.0f));
-            allInFront = allInFront && clip.w > 0.0f;
+            clips[k] = m_viewProjection.transform(ZEPH::Vector4(corners[k].x, corners[k].y, corners[k].z, 1.0f));
+            allInFront = allInFront && clips[k].w > 0.0f;
         }
         if (allInFront)
         {
-            for (auto& corner : corners)
-                projectPoint(corner);
+            for (int k = 0; k < 4; ++k)
+                clipToBuffer(clips[k], corners[k]);
             rasterizePolygon(corners, 4);
             continue;
         }

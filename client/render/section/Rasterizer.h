@@ -11,6 +11,7 @@
 namespace ZEPH
 {
 class Box;
+struct Vector4;
 class Frustum;
 class TessRasterize;
 }
@@ -67,6 +68,8 @@ private:
         float inverseSlope;
     };
 
+    // The clip-space point to (buffer x, buffer y, depth), written into point.
+    void clipToBuffer(const ZEPH::Vector4& clip, ZEPH::Vector3& point) const;
     void rasterizePolygon(const ZEPH::Vector3* points, int count);
     void rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right, bool write);
 
