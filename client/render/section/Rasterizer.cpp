@@ -121,21 +121,17 @@ void Rasterizer::clipToBuffer(const ZEPH::Vector4& clip, ZEPH::Vector3& point) c
 
 Rasterizer::SectionResult Rasterizer::rasterizeSection(const SectionRenderer& renderer, const ZEPH::Frustum& frustum)
 {
-    m_bRasterized = false;
     m_bAllHidden = true;
     const ZEPH::TessRasterize* mesh = renderer.getOccluderMesh();
-    if (renderer.getBuildState() == SectionRenderer::StateDrawable && mesh &&
-        mesh->isBuiltFor(renderer.getSectionX(), renderer.getSectionY(), renderer.getSectionZ()))
+    const bool rasterized = renderer.getBuildState() == SectionRenderer::StateDrawable && mesh &&
+                            mesh->isBuiltFor(renderer.getSectionX(), renderer.getSectionY(), renderer.getSectionZ());
+    if (rasterized && !mesh->getVertices().empty())
     {
-        m_bRasterized = true;
-        if (!mesh->getVertices().empty())
-        {
-            const ZEPH::Vector3 origin{float(renderer.getSectionX() * 16), float(renderer.getSectionY() * 16),
-                                       float(renderer.getSectionZ() * 16)};
-            rasterizeQuads(*mesh, origin, frustum.planes);
-        }
+        const ZEPH::Vector3 origin{float(renderer.getSectionX() * 16), float(renderer.getSectionY() * 16),
+                                   float(renderer.getSectionZ() * 16)};
+        rasterizeQuads(*mesh, origin, frustum.planes);
     }
-    return {m_bAllHidden, !m_bRasterized || renderer.isMixed()};
+    return {m_bAllHidden, !rasterized || renderer.isMixed()};
 }
 
 void Rasterizer::rasterizeQuads(const ZEPH::TessRasterize& mesh, const ZEPH::Vector3& origin,

@@ -55,10 +55,6 @@ public:
     std::int32_t getHeight() const { return m_nHeight; }
     float getDepth(std::int32_t x, std::int32_t y) const { return m_depth[std::size_t(y) * m_nWidth + x]; }
     const std::vector<float>& getDepthBuffer() const { return m_depth; }
-    bool wasRasterized() const { return m_bRasterized; }
-    bool wasAllHidden() const { return m_bAllHidden; }
-    // Clears the all-hidden flag before a run of rasterizeTriangle calls made by hand.
-    void beginFragments() { m_bAllHidden = true; }
 
 private:
     struct Edge
@@ -79,7 +75,6 @@ private:
     ZEPH::Matrix4 m_viewProjection;
     float m_fFar = 1000.0f;
     float m_fNear = 0.1f;
-    bool m_bRasterized = false;
     bool m_bAllHidden = true;
 };
 }
