@@ -67,9 +67,6 @@ public:
     {
         return m_nSectionX == x && m_nSectionY == y && m_nSectionZ == z;
     }
-    std::int32_t getSectionX() const { return m_nSectionX; }
-    std::int32_t getSectionY() const { return m_nSectionY; }
-    std::int32_t getSectionZ() const { return m_nSectionZ; }
 
 private:
     std::vector<Vertex> m_vertices;
