@@ -28,11 +28,6 @@ public:
     {
         return (y + 2) * GridSide * GridSide + (x + 2) * GridSide + (z + 2);
     }
-    static constexpr bool inGrid(int x, int y, int z)
-    {
-        return x >= GridMin && x < GridMin + GridSide && y >= GridMin && y < GridMin + GridSide &&
-               z >= GridMin && z < GridMin + GridSide;
-    }
 
     SectionRasterizeBuilder(ZEPH::TessRasterize& mesh, std::int32_t sectionX, std::int32_t sectionY,
                             std::int32_t sectionZ);
