@@ -22,7 +22,6 @@ class StudMeshPass
 {
 public:
     static constexpr int RingPoints = 12;
-    static constexpr int QuadsPerBlock = 4 * (5 + RingPoints);
 
     explicit StudMeshPass(ZEPH::String renderQueueName);
 
@@ -35,7 +34,6 @@ public:
 
     const std::vector<StudMeshVertex>& getVertices() const { return m_vertices; }
     const ZEPH::String& getRenderQueueName() const { return m_strRenderQueue; }
-    const StudDrawList& getDrawList() const { return m_drawList; }
 
 private:
     std::vector<StudMeshVertex> m_vertices;
