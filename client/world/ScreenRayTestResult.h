@@ -21,11 +21,12 @@ struct ScreenRayTestResult
     {
         if (this == &other)
             return *this;
-        copyValues(other);
-        bodyPartName = std::move(other.bodyPartName);
-        meshName = std::move(other.meshName);
-        other.bodyPartName.clear();
-        other.meshName.clear();
+        // The names move out; every other field is copied, so a new field needs no line here.
+        ZEPH::String movedBodyPart = std::exchange(other.bodyPartName, {});
+        ZEPH::String movedMesh = std::exchange(other.meshName, {});
+        *this = static_cast<const ScreenRayTestResult&>(other);
+        bodyPartName = std::move(movedBodyPart);
+        meshName = std::move(movedMesh);
         return *this;
     }
 
@@ -50,25 +51,5 @@ struct ScreenRayTestResult
     ZEPH::String meshName;
     ZEPH::Vector3 meshBoxMin{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 meshBoxMax{0.0f, 0.0f, 0.0f};
-
-private:
-    void copyValues(const ScreenRayTestResult& other)
-    {
-        hitEntity = other.hitEntity;
-        hitBlock = other.hitBlock;
-        hitPart = other.hitPart;
-        hitInstance = other.hitInstance;
-        hitTerrain = other.hitTerrain;
-        entityId = other.entityId;
-        partId = other.partId;
-        instanceId = other.instanceId;
-        for (int i = 0; i < 3; ++i)
-            blockPos[i] = other.blockPos[i];
-        normal = other.normal;
-        sideNormal = other.sideNormal;
-        hitPos = other.hitPos;
-        meshBoxMin = other.meshBoxMin;
-        meshBoxMax = other.meshBoxMax;
-    }
 };
 }
