@@ -98,11 +98,6 @@ void TessObject_Sun::initTexturedMaterial(const char* materialName)
 
 void TessObject_Sun::initMaterial() { initTexturedMaterial("MaterialTessSun"); }
 
-void TessObject_Sun::writeQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d)
-{
-    writeQuadPositions(quadAt(m_nQuadCount), VertexSize, a, b, c, d);
-}
-
 void TessObject_Sun::setQuadUVs(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d)
 {
     if (m_nQuadCount == 0 || m_pVertices == nullptr)

@@ -41,7 +41,6 @@ public:
     TessObject_Sun(TessManager* owner, const String& name);
     ~TessObject_Sun() override;
 
-    void writeQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) override;
     void setQuadUVs(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) override;
     void endPolygon() override;
     void initMaterial() override;
