@@ -9,6 +9,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessGPUBuffers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,9 +20,6 @@ namespace ZEPH
 {
 namespace
 {
-// Rewritten whenever the geometry is rebuilt.
-constexpr std::uint32_t kDynamicVertexUsage = 6;
-
 template <typename State, typename Desc = std::decay_t<decltype(std::declval<State>().getDesc())>>
 Desc currentDesc(const State* state)
 {
@@ -252,7 +250,7 @@ void TessObject::uploadQuads(const RenderInput::VertexElements& elements, std::u
     if (quads != 0)
     {
         Buffer data(std::uint32_t(quads) * 4 * m_nVertexSize, m_pVertices.get(), false);
-        m_pVertexBuffer = renderer->createVertexBuffer(kDynamicVertexUsage, data);
+        m_pVertexBuffer = renderer->createVertexBuffer(TessGPUBuffers::DynamicUsage, data);
     }
     renderInput = renderer->createRenderInput(elements, m_pProgram);
     if (renderInput == nullptr)

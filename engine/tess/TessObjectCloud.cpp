@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/Material.h"
 #include "engine/stream/Buffer.h"
+#include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 
 #include <cstring>
@@ -13,7 +14,6 @@ namespace ZEPH
 namespace
 {
 constexpr std::uint32_t kCloudQuadBytes = TessObject_Cloud::VertexSize * 4;
-constexpr std::uint32_t kCloudVertexUsage = 6;
 }
 
 TessObject_Cloud::TessObject_Cloud(TessManager* owner, const String& name) : TessObject(owner, name)
@@ -55,7 +55,7 @@ void TessObject_Cloud::writeQuad(const Vector3& a, const Vector3& b, const Vecto
         if (Renderer* renderer = Renderer::current())
         {
             Buffer data(SubsetQuads * kCloudQuadBytes, added.vertices.get(), false);
-            added.vertexBuffer = renderer->createVertexBuffer(kCloudVertexUsage, data);
+            added.vertexBuffer = renderer->createVertexBuffer(TessGPUBuffers::DynamicUsage, data);
         }
     }
     Subset& subset = m_subsets[index];

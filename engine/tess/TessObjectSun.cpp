@@ -6,6 +6,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessSectionRenderable.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/texture/Texture.h"
@@ -18,7 +19,6 @@ namespace ZEPH
 namespace
 {
 constexpr std::uint32_t kSkyTextureUsage = 36;
-constexpr std::uint32_t kGlowVertexUsage = 6;
 constexpr std::int32_t kSunUnit = 0;
 }
 
@@ -63,7 +63,7 @@ void TessObject_Glow::endPolygon()
     if (renderer != nullptr && m_pVertices != nullptr && m_nVertexCount >= 3)
     {
         Buffer data(std::uint32_t(m_nVertexCount) * VertexSize, m_pVertices.get(), false);
-        m_pVertexBuffer = renderer->createVertexBuffer(kGlowVertexUsage, data);
+        m_pVertexBuffer = renderer->createVertexBuffer(TessGPUBuffers::DynamicUsage, data);
         renderInput = renderer->createRenderInput(TessVertexLayouts::coloured(), m_pProgram);
         if (renderInput != nullptr)
         {
