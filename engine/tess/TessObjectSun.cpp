@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SamplerState.h"
 #include "engine/rendercore/Material.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessGPUBuffers.h"
@@ -18,7 +19,6 @@ namespace ZEPH
 {
 namespace
 {
-constexpr std::uint32_t kSkyTextureUsage = 36;
 constexpr std::int32_t kSunUnit = 0;
 }
 
@@ -27,7 +27,7 @@ Texture* loadTessObjectTexture(const String& name)
     TextureManager* textures = TextureManager::Instance();
     if (textures == nullptr)
         return nullptr;
-    Texture* texture = textures->createTexture(name, kSkyTextureUsage, Texture::LT_RESOURCE, false, false);
+    Texture* texture = textures->createTexture(name, SceneManager::SkyTextureUsage, Texture::LT_RESOURCE, false, false);
     if (texture != nullptr)
         texture->load();
     return texture;
