@@ -150,6 +150,10 @@ private:
     Renderable* makeBufferPassRenderable(const Ref<Material>& material, ShaderProgram* program, std::size_t subMesh,
                                          GPUBuffer* buffer);
     void bindPassBoneRows(Material& material, std::size_t subMesh);
+    // A pass material with its view transform bound: a clone of a template named for the mesh,
+    // or a template's states, samplers and program with the sub-mesh's bone rows.
+    Ref<Material> clonePassMaterial(Material* source, const char* prefix);
+    Ref<Material> setUpSkinPassMaterial(const char* name, Material* source, std::size_t subMesh);
     void releaseSkinGhosts();
     // Fades every ghost and lets the one whose turn it is take the current pose.
     void updateSkinGhosts();

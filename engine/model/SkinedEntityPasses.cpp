@@ -58,15 +58,35 @@ void SkinedEntity::bindPassBoneRows(Material& material, std::size_t subMesh)
     material.addShaderParam("boneMatRows", SPT_VEC4, getSubMeshBoneRows(subMesh), getSubMeshBoneRowCount(subMesh), 0);
 }
 
+Ref<Material> SkinedEntity::clonePassMaterial(Material* source, const char* prefix)
+{
+    if (source == nullptr)
+        return {};
+    Ref<Material> material = source->clone(prefix + m_pMesh->getName());
+    if (material)
+        material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
+    return material;
+}
+
+Ref<Material> SkinedEntity::setUpSkinPassMaterial(const char* name, Material* source, std::size_t subMesh)
+{
+    Ref<Material> material = setUpFrom(name, source);
+    if (material)
+    {
+        material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
+        bindPassBoneRows(*material, subMesh);
+    }
+    return material;
+}
+
 Ref<Material> SkinedEntity::createXrayMaterial(std::size_t subMesh)
 {
     Material* xray = skinPassTemplate(&SkinPassTemplates::skinXray);
     if (xray == nullptr || m_pMesh == nullptr || getSubMeshBoneRows(subMesh) == nullptr)
         return {};
-    Ref<Material> material = xray->clone("MaterialSkinXray-" + m_pMesh->getName());
+    Ref<Material> material = clonePassMaterial(xray, "MaterialSkinXray-");
     if (!material)
         return {};
-    material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
     bindPassBoneRows(*material, subMesh);
     material->addShaderParam("xrayColor", SPT_VEC4, &m_xrayColor, 1, 0);
     return material;
@@ -105,21 +125,15 @@ void SkinedEntity::setEdge(bool on, const Vector4& colour)
         Renderable* renderable = nullptr;
         if (m_bCpuSkinning && staticEdge != nullptr)
         {
-            Ref<Material> material = staticEdge->clone("MaterialSkinEdge-" + m_pMesh->getName());
+            Ref<Material> material = clonePassMaterial(staticEdge, "MaterialSkinEdge-");
             if (material)
-            {
-                material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
                 material->addShaderParam("edgeColor", SPT_VEC4, &m_edgeColor, 1, 0);
-            }
             renderable = makeBufferPassRenderable(material, staticEdge->getShaderProgram(), i, getSkinBuffer(i));
         }
         else if (!m_bCpuSkinning && getSubMeshBoneRows(i) != nullptr)
         {
-            Ref<Material> material = setUpFrom("MaterialEdge", skinEdge);
-            if (material)
+            if (Ref<Material> material = setUpSkinPassMaterial("MaterialEdge", skinEdge, i))
             {
-                material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
-                bindPassBoneRows(*material, i);
                 material->addShaderParam("edgeColor", SPT_VEC4, &m_edgeColor, 1, 0);
                 renderable = makePassRenderable(material, skinEdge->getShaderProgram(), i, false);
             }
@@ -141,38 +155,26 @@ void SkinedEntity::setEdgeWithDepth(bool on, const Vector4& colour, float width)
         {
             Material* withDepth = skinPassTemplate(&SkinPassTemplates::staticEdgeWithDepth);
             Material* depthOnly = skinPassTemplate(&SkinPassTemplates::staticEdgeDepth);
-            if (withDepth != nullptr)
+            if (Ref<Material> material = clonePassMaterial(withDepth, "MaterialSkinEdge-"))
             {
-                Ref<Material> material = withDepth->clone("MaterialSkinEdge-" + m_pMesh->getName());
-                material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
                 material->addShaderParam("edgeColor", SPT_VEC4, &m_edgeDepthColor, 1, 0);
                 colourPass = makeBufferPassRenderable(material, withDepth->getShaderProgram(), i, getSkinBuffer(i));
             }
-            if (depthOnly != nullptr)
-            {
-                Ref<Material> material = depthOnly->clone("MaterialSkinEdge2-" + m_pMesh->getName());
-                material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
+            if (Ref<Material> material = clonePassMaterial(depthOnly, "MaterialSkinEdge2-"))
                 depthPass = makeBufferPassRenderable(material, depthOnly->getShaderProgram(), i, getSkinBuffer(i));
-            }
         }
         else if (getSubMeshBoneRows(i) != nullptr)
         {
             m_pMesh->getSubMesh(std::int32_t(i))->buildOutline(width);
             Material* withDepth = skinPassTemplate(&SkinPassTemplates::skinEdgeWithDepth);
             Material* depthOnly = skinPassTemplate(&SkinPassTemplates::skinEdgeDepth);
-            if (Ref<Material> material = setUpFrom("MaterialEdgeWithDepth", withDepth))
+            if (Ref<Material> material = setUpSkinPassMaterial("MaterialEdgeWithDepth", withDepth, i))
             {
-                material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
-                bindPassBoneRows(*material, i);
                 material->addShaderParam("edgeColor", SPT_VEC4, &m_edgeDepthColor, 1, 0);
                 colourPass = makePassRenderable(material, withDepth->getShaderProgram(), i, true);
             }
-            if (Ref<Material> material = setUpFrom("MaterialEdgeDepth", depthOnly))
-            {
-                material->addShaderParam("matWVP", SPT_MAT4, &m_drawValues.worldViewProjection, 1, 0);
-                bindPassBoneRows(*material, i);
+            if (Ref<Material> material = setUpSkinPassMaterial("MaterialEdgeDepth", depthOnly, i))
                 depthPass = makePassRenderable(material, depthOnly->getShaderProgram(), i, true);
-            }
         }
         if (colourPass != nullptr)
             m_edgeDepthColorRenderables.push_back(colourPass);
