@@ -113,18 +113,16 @@ void ModelEntity::prepareTexture(bool sync, const char* callerName, std::int32_t
         if (subMesh.m_batchType == SharedTextureBatchType)
             continue;
         const String suffix = getBatchTextureSuffix(batchType, c);
-        for (std::int32_t kind : textureKinds())
+        // Every kind by its own name onto its own unit; what fails at once goes to the stream thread.
+        const auto load = [&](std::int32_t kind, std::int32_t loadBatchType, bool urgent)
         {
-            if (!hasTextureName(*m_pMesh, c, kind))
-                continue;
             if (async)
             {
-                postTextureLoad(c, kind, batchType, m_bUrgentTextureLoad);
-                continue;
+                postTextureLoad(c, kind, loadBatchType, urgent);
+                return;
             }
-            // Every kind by its own name onto its own unit.
             const String name = m_pMesh->getSubMeshTextureName(c, kind);
-            Texture* texture = makeTexture(name + suffix, c, batchType, false);
+            Texture* texture = makeTexture(name + suffix, c, loadBatchType, false);
             if (texture != nullptr && texture->load())
                 applySubMeshTexture(texture, c, kind);
             else
@@ -133,24 +131,12 @@ void ModelEntity::prepareTexture(bool sync, const char* callerName, std::int32_t
                 postTextureLoad(c, kind, subMesh.m_batchType, false);
             }
             releaseTexture(texture);
-        }
-        if (subMesh.getTexture(AmbientOcclusionKind) == nullptr)
-            continue;
-        if (async)
-        {
-            postTextureLoad(c, AmbientOcclusionKind, subMesh.m_batchType, false);
-            continue;
-        }
-        const String name = m_pMesh->getSubMeshTextureName(c, AmbientOcclusionKind);
-        Texture* texture = makeTexture(name + suffix, c, subMesh.m_batchType, false);
-        if (texture != nullptr && texture->load())
-            applySubMeshTexture(texture, c, AmbientOcclusionKind);
-        else
-        {
-            reportMissing(callerName, name, false);
-            postTextureLoad(c, AmbientOcclusionKind, subMesh.m_batchType, false);
-        }
-        releaseTexture(texture);
+        };
+        for (std::int32_t kind : textureKinds())
+            if (hasTextureName(*m_pMesh, c, kind))
+                load(kind, batchType, m_bUrgentTextureLoad);
+        if (subMesh.getTexture(AmbientOcclusionKind) != nullptr)
+            load(AmbientOcclusionKind, subMesh.m_batchType, false);
     }
     prepareTextureLOD(callerName, batchType);
 }
