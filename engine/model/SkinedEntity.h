@@ -154,6 +154,8 @@ private:
     // or a template's states, samplers and program with the sub-mesh's bone rows.
     Ref<Material> clonePassMaterial(Material* source, const char* prefix);
     Ref<Material> setUpSkinPassMaterial(const char* name, Material* source, std::size_t subMesh);
+    // A vertex buffer with a copy of the bytes, null without a renderer or bytes.
+    static GPUBuffer* makeSkinBuffer(std::uint32_t usage, const ByteArray& bytes);
     void releaseSkinGhosts();
     // Fades every ghost and lets the one whose turn it is take the current pose.
     void updateSkinGhosts();

@@ -7,11 +7,9 @@
 #include "engine/model/SkinPassTemplates.h"
 #include "engine/model/SubMesh.h"
 #include "engine/render/GPUBuffer.h"
-#include "engine/render/Renderer.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/stream/Buffer.h"
 
 namespace ZEPH
 {
@@ -33,15 +31,6 @@ Ref<Material> setUpFrom(const char* name, Material* source)
     if (material)
         takeTemplateStates(*material, *source, TemplateSamplerUnits);
     return material;
-}
-
-GPUBuffer* copyBuffer(const SkinedEntity::ByteArray* bytes)
-{
-    Renderer* renderer = Renderer::current();
-    if (renderer == nullptr || bytes == nullptr || bytes->empty())
-        return nullptr;
-    Buffer wrapper(static_cast<std::uint32_t>(bytes->size()), const_cast<std::uint8_t*>(bytes->data()), false);
-    return renderer->createBuffer(GPUBuffer::Vertex, SkinedEntity::DynamicUsage, wrapper);
 }
 }
 
@@ -232,7 +221,8 @@ void SkinedEntity::setGhost(bool on, const Vector4& colour, std::int32_t interva
             if (m_bCpuSkinning)
             {
                 material->addShaderParam("ghostColor", SPT_VEC4, &ghost.color, 1, 0);
-                skin.buffers[k] = copyBuffer(getCpuVertices(k));
+                if (const ByteArray* vertices = getCpuVertices(k))
+                    skin.buffers[k] = makeSkinBuffer(DynamicUsage, *vertices);
                 renderable = makeBufferPassRenderable(material, source->getShaderProgram(), k, skin.buffers[k]);
             }
             else

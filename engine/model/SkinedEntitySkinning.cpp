@@ -38,8 +38,9 @@ InfluenceTable influenceTable(const AnimBlender& blender, const SubMesh& subMesh
     }
     return table;
 }
+}
 
-GPUBuffer* makeSkinBuffer(std::uint32_t usage, const SkinedEntity::ByteArray& bytes)
+GPUBuffer* SkinedEntity::makeSkinBuffer(std::uint32_t usage, const ByteArray& bytes)
 {
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr || bytes.empty())
@@ -47,7 +48,6 @@ GPUBuffer* makeSkinBuffer(std::uint32_t usage, const SkinedEntity::ByteArray& by
     // The renderer copies the bytes; the wrapper neither copies nor frees them.
     Buffer wrapper(static_cast<std::uint32_t>(bytes.size()), const_cast<std::uint8_t*>(bytes.data()), false);
     return renderer->createBuffer(GPUBuffer::Vertex, usage, wrapper);
-}
 }
 
 void SkinedEntity::createCpuSkinBuffers()
