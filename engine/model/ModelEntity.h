@@ -344,6 +344,9 @@ protected:
     // The model-material parameter sources read these by address.
     friend struct ModelParamSources;
 
+    // The texture unit of the noise-edge texture, for model and skinned materials alike.
+    static constexpr std::int32_t NoiseUnit = 4;
+
     void updateMatrices(const Matrix4* viewProj);
     void updateBatchTransform(const Matrix4& world);
     void updateUvParam(bool flag);

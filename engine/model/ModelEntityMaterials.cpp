@@ -24,7 +24,6 @@ namespace ZEPH
 {
 namespace
 {
-constexpr std::int32_t NoiseUnit = 4;
 constexpr std::int32_t VoxelMode = 2;
 constexpr std::int32_t NoCubeFace = 6;
 

@@ -22,8 +22,6 @@ namespace ZEPH
 {
 namespace
 {
-constexpr std::int32_t NoiseUnit = 4;
-
 const char* skinMaterialName()
 {
     const Root* root = Root::Instance();
