@@ -38,7 +38,7 @@ import json
 import os
 import sys
 
-from anim_files import animation_bytes, skeleton_bytes
+from anim_files import animation_bytes, read_description, skeleton_bytes
 from skinned_boxes import expand_boxes
 from writer_bytes import MeshError, Out
 
@@ -248,8 +248,7 @@ def main(arguments):
         if source.lower().endswith(".obj"):
             description = obj_description(source, version)
         else:
-            with open(source, encoding="utf-8") as text:
-                description = json.load(text)
+            description = read_description(source)
         if output.endswith(".skel"):
             data = skeleton_bytes(description)
         elif output.endswith(".anim"):
