@@ -34,6 +34,13 @@ bool streamThreadRuns()
     const StreamThread* stream = StreamThread::Instance();
     return stream != nullptr && stream->IsRunning();
 }
+
+void abortAndUnbindActorEvent(ActorThreadEvent* event)
+{
+    if (Request* request = event->GetRequest())
+        request->Abort();
+    event->SetActor(nullptr);
+}
 }
 
 ActorObject::ActorObject(bool uiActor, bool syncLoad, std::int32_t tag, bool hidden, bool highEffect)
@@ -394,19 +401,11 @@ void ActorObject::detachThreadEvents()
     std::set<ActorThreadEvent*> events;
     events.swap(m_threadEvents);
     for (ActorThreadEvent* event : events)
-    {
-        if (Request* request = event->GetRequest())
-            request->Abort();
-        event->SetActor(nullptr);
-    }
+        abortAndUnbindActorEvent(event);
     std::map<Equip_Effect*, ActorLoadEquipEffectEvent*> equipEvents;
     equipEvents.swap(m_equipEffectEvents);
     for (const auto& [effect, event] : equipEvents)
-    {
-        if (Request* request = event->GetRequest())
-            request->Abort();
-        event->SetActor(nullptr);
-    }
+        abortAndUnbindActorEvent(event);
 }
 
 // Only what this actor holds of its preparation; the body parts and entities are released by
