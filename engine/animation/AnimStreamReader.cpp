@@ -52,6 +52,21 @@ float AnimStreamReader::f32()
     return value;
 }
 
+// Statement by statement: the reads must happen in stream order.
+Vector3 AnimStreamReader::vector3()
+{
+    const float x = f32();
+    const float y = f32();
+    return Vector3(x, y, f32());
+}
+
+Quaternion AnimStreamReader::quaternion()
+{
+    const float w = f32();
+    const Vector3 axis = vector3();
+    return Quaternion(w, axis.x, axis.y, axis.z);
+}
+
 void AnimStreamReader::requireRecords(std::uint64_t count, std::uint64_t recordBytes) const
 {
     // Both factors fit in 32 bits where the streams give them, so the product cannot wrap.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
@@ -23,6 +25,10 @@ public:
     std::uint32_t u32();
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
     float f32();
+    // f32 x, y, z.
+    Vector3 vector3();
+    // f32 w, x, y, z.
+    Quaternion quaternion();
     // A count of records of at least recordBytes each must fit into what is left; checked in
     // 64 bits before anything is made of them.
     void requireRecords(std::uint64_t count, std::uint64_t recordBytes) const;

@@ -28,15 +28,6 @@ constexpr std::uint64_t kAnimationShortest = 16;
 constexpr std::uint64_t kBoneEntryBytes = 28;
 constexpr std::uint64_t kBoneScaleEntryBytes = 12;
 constexpr std::uint64_t kFrameBoxBytes = 24;
-
-Vector3 readVector(AnimStreamReader& reader)
-{
-    Vector3 value;
-    value.x = reader.f32();
-    value.y = reader.f32();
-    value.z = reader.f32();
-    return value;
-}
 }
 
 bool Animation::parseAnimStream()
@@ -79,16 +70,13 @@ bool Animation::parseAnimStream()
         Vector3* scales = frame->getScales();
         for (std::uint32_t bone = 0; bone < boneCount; ++bone)
         {
-            positions[bone] = readVector(reader);
-            orientations[bone].w = reader.f32();
-            orientations[bone].x = reader.f32();
-            orientations[bone].y = reader.f32();
-            orientations[bone].z = reader.f32();
+            positions[bone] = reader.vector3();
+            orientations[bone] = reader.quaternion();
             if (version == 2)
-                scales[bone] = readVector(reader);
+                scales[bone] = reader.vector3();
         }
-        const Vector3 minimum = readVector(reader);
-        const Vector3 maximum = readVector(reader);
+        const Vector3 minimum = reader.vector3();
+        const Vector3 maximum = reader.vector3();
         frame->setBox(Box(minimum, maximum));
     }
     updateStatSize();

@@ -46,19 +46,10 @@ BoneRecord readBoneRecord(AnimStreamReader& reader, bool hasScale)
     BoneRecord record;
     record.name = reader.name();
     record.parent = reader.i32();
-    record.position.x = reader.f32();
-    record.position.y = reader.f32();
-    record.position.z = reader.f32();
-    record.orientation.w = reader.f32();
-    record.orientation.x = reader.f32();
-    record.orientation.y = reader.f32();
-    record.orientation.z = reader.f32();
+    record.position = reader.vector3();
+    record.orientation = reader.quaternion();
     if (hasScale)
-    {
-        record.scale.x = reader.f32();
-        record.scale.y = reader.f32();
-        record.scale.z = reader.f32();
-    }
+        record.scale = reader.vector3();
     return record;
 }
 }
