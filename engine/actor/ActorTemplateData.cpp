@@ -26,11 +26,13 @@ bool listHolds(const StringVector& list, const String& text)
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-void appendMissingNames(StringVector& list, const StringVector& names)
+// The file chains and the animation lists differ only in their allocator.
+template <typename List>
+void appendMissingNames(List& list, const List& names)
 {
     for (const String& name : names)
     {
-        if (!listHolds(list, name))
+        if (std::find(list.begin(), list.end(), name) == list.end())
             list.push_back(name);
     }
 }
@@ -118,15 +120,6 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
             --depth;
     }
     return true;
-}
-
-void appendMissingAnims(ActorTemplateData::AnimList& list, const ActorTemplateData::AnimList& names)
-{
-    for (const String& name : names)
-    {
-        if (std::find(list.begin(), list.end(), name) == list.end())
-            list.push_back(name);
-    }
 }
 }
 
@@ -320,7 +313,7 @@ bool ActorTemplateData::LoadSubActors()
             BodyParts[key] = part;
         for (const auto& [name, skill] : sub->Skills)
             Skills[name] = skill;
-        appendMissingAnims(Anims, sub->Anims);
+        appendMissingNames(Anims, sub->Anims);
     }
     return true;
 }
@@ -356,7 +349,7 @@ bool ActorTemplateData::LoadParentTemplate()
     }
     for (const auto& [name, skill] : parent->Skills)
         Skills.try_emplace(name, skill);
-    appendMissingAnims(Anims, parent->Anims);
+    appendMissingNames(Anims, parent->Anims);
     return true;
 }
 
