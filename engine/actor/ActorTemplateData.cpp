@@ -3,6 +3,7 @@
 #include "engine/animation/LoadErrorNotice.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/actor/ActorTemplateDataManager.h"
+#include "engine/actor/ActorTemplateValues.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 
@@ -205,9 +206,7 @@ bool ActorTemplateData::parseAndMerge(const String& fileName, std::unique_ptr<ch
         // A malformed document ends the load without a message of its own.
         if (!ParseDocument(document, text.get()))
             return false;
-        const XmlNode* root = document.first_node();
-        while (root != nullptr && root->type() != rapidxml::node_element)
-            root = root->next_sibling();
+        const XmlNode* root = ActorTemplateValues::firstChildElement(&document);
         if (root == nullptr)
         {
             noticeLoadError("ActorTemplateData::LoadActorFile: ActorTemplate file [%s] content is valid.",
