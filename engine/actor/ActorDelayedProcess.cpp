@@ -9,12 +9,6 @@ namespace ZEPH
 {
 namespace
 {
-bool validActor(const ActorObject* actor)
-{
-    ActorManager* manager = ActorManager::Instance();
-    return manager != nullptr && manager->ValidActor(actor);
-}
-
 std::int64_t engineMilliseconds()
 {
     const Timer* timer = Timer::Instance();
@@ -77,7 +71,7 @@ bool EffectDelayedAddProcess::RespondEvent()
 
 void ChildAttachProcess::Run(ActorObject* actor)
 {
-    if (!validActor(m_pChild))
+    if (!ActorManager::ValidActorOfInstance(m_pChild))
         return;
     actor->AttachChild(m_pChild);
     if (actor->m_bUIActor)
@@ -86,7 +80,7 @@ void ChildAttachProcess::Run(ActorObject* actor)
 
 void ChildDetachProcess::Run(ActorObject* actor)
 {
-    if (validActor(m_pChild))
+    if (ActorManager::ValidActorOfInstance(m_pChild))
         actor->DetachChild(m_pChild);
 }
 

@@ -102,6 +102,8 @@ public:
     // Whether the pointer is a live actor of the scene or UI set. Worker steps ask too, so the
     // moves between the sets take m_lock.
     bool ValidActor(const ActorObject* actor);
+    // ValidActor of the engine's manager; false when there is none.
+    static bool ValidActorOfInstance(const ActorObject* actor);
     // Into the UI or the scene set, by the actor's flag.
     void insertLiveActor(ActorObject* actor);
     // Out of its live set into the delayed-destroy set.

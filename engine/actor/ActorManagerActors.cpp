@@ -20,6 +20,12 @@ bool ActorManager::ValidActor(const ActorObject* actor)
     return actor != nullptr && (m_sceneActors.count(key) != 0 || m_uiActors.count(key) != 0);
 }
 
+bool ActorManager::ValidActorOfInstance(const ActorObject* actor)
+{
+    ActorManager* manager = Instance();
+    return manager != nullptr && manager->ValidActor(actor);
+}
+
 void ActorManager::insertLiveActor(ActorObject* actor)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

@@ -181,8 +181,7 @@ bool ActorObject::InitAfterIOprepared(std::int32_t& step)
     dropUnnamedAnimations();
     if (step >= 1)
     {
-        ActorManager* manager = ActorManager::Instance();
-        if (manager == nullptr || !manager->ValidActor(this))
+        if (!ActorManager::ValidActorOfInstance(this))
         {
             deleteDelayedProcesses(m_delayedProcesses);
             deleteDelayedProcesses(m_delayedProcesses2);

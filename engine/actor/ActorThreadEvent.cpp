@@ -12,12 +12,6 @@ namespace ZEPH
 {
 namespace
 {
-bool validActor(const ActorObject* actor)
-{
-    ActorManager* manager = ActorManager::Instance();
-    return manager != nullptr && manager->ValidActor(actor);
-}
-
 // A template may ask for any level; the thread has three and would drop an event outside them.
 std::int32_t answerLevelOf(const ActorObject* actor)
 {
@@ -114,7 +108,7 @@ bool ActorDestoryEvent::RespondEvent()
 
 bool ActorDeAttachAllEvent::RespondEvent()
 {
-    if (validActor(GetActor()))
+    if (ActorManager::ValidActorOfInstance(GetActor()))
         GetActor()->DeAttachAll();
     return true;
 }
@@ -159,7 +153,7 @@ bool ActorSetOverlayColorEvent::ProcessEvent()
 {
     std::lock_guard<std::mutex> guard(actorLock());
     const ActorObject* actor = GetActor();
-    if (!validActor(actor))
+    if (!ActorManager::ValidActorOfInstance(actor))
         return false;
     return actor->IsSyncLoad() ||
            (actor->IsActorPrepared() && actor->HasNoDelayedProcesses() && actor->GetPendingAttachCount() == 0);
@@ -168,7 +162,7 @@ bool ActorSetOverlayColorEvent::ProcessEvent()
 bool ActorSetOverlayColorEvent::RespondEvent()
 {
     ActorObject* actor = GetActor();
-    if (!validActor(actor))
+    if (!ActorManager::ValidActorOfInstance(actor))
         return false;
     actor->ApplyOverlayColor(m_meshName, m_color);
     leaveActor();
