@@ -273,7 +273,10 @@ TEST_F(ClientHttpRequestTest, TheUploadSendsOneFilePartWithoutExpect)
     ClientHttpRequest::asyncUpload(22, zs(responder.url("/up")), "pack/data.zip", {});
     ClientHttpRequest::asyncUpload(23, zs(responder.url("/up")), "../outside.zip", {});
     settle();
-    EXPECT_EQ(received, (std::vector<Answer>{{23, "{\"status_code\":0}"}, {22, "uploaded"}}));
+    // The refusal answers at once and the upload from its worker, so only the pairs are fixed, not their order.
+    const std::map<std::int32_t, std::string> byId(received.begin(), received.end());
+    EXPECT_EQ(received.size(), 2u);
+    EXPECT_EQ(byId, (std::map<std::int32_t, std::string>{{22, "uploaded"}, {23, "{\"status_code\":0}"}}));
     ASSERT_EQ(responder.requests().size(), 1u);
     const std::string raw = responder.requests()[0];
     std::string lower = raw;
