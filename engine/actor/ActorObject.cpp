@@ -29,12 +29,6 @@ bool rootLoadsSynchronously()
     return root != nullptr && root->isSynchronous();
 }
 
-bool streamThreadRuns()
-{
-    const StreamThread* stream = StreamThread::Instance();
-    return stream != nullptr && stream->IsRunning();
-}
-
 void abortAndUnbindActorEvent(ActorThreadEvent* event)
 {
     if (Request* request = event->GetRequest())
@@ -139,17 +133,18 @@ void ActorObject::prepareSynchronously()
     {
         if (!part->DefaultUse)
             continue;
-        auto* info = new Body_Part_Info();
-        info->templatePart = part.get();
-        // The body-part loading with its meshes comes with the body parts; until then the load
-        // is only recorded.
-        m_bodyPartLoadCalls.push_back({part->MasterName, part->SlaveName, 0});
-        m_bodyParts.emplace(part->MasterName, info);
+        wearBodyPart(part.get());
         m_defaultBodyParts.push_back({part->MasterName, part->SlaveName, 0});
     }
     if (m_pTemplateData->Alpha < 1.0f || m_bLocalTransparency)
         m_fAlpha = m_pTemplateData->Alpha;
     m_bPrepared.store(true, std::memory_order_release);
+}
+
+bool ActorObject::streamThreadRuns()
+{
+    const StreamThread* stream = StreamThread::Instance();
+    return stream != nullptr && stream->IsRunning();
 }
 
 void ActorObject::prepareThreaded()
@@ -255,13 +250,18 @@ bool ActorObject::loadSkeletonAndBlender()
     }
     const String& name = m_pTemplateData->Skeleton;
     ZEPH_LOG_ERROR("Skeleton: Skeleton file isn't exist. [%s]", name.c_str());
-    // The name comes from the template: cut to the box's buffer, never beyond it.
-    char text[260];
-    std::snprintf(text, sizeof(text), "Skeleton file isn't exist. [%s]", name.c_str());
-    if (const Root* root = Root::Instance())
-        root->showMessageBox(text, "Error");
+    showErrorBox("Skeleton file isn't exist. [%s]", name);
     releaseSkeleton();
     return false;
+}
+
+// The name comes from a template: cut to the box's buffer, never beyond it.
+void ActorObject::showErrorBox(const char* format, const String& name)
+{
+    char text[260];
+    std::snprintf(text, sizeof(text), format, name.c_str());
+    if (const Root* root = Root::Instance())
+        root->showMessageBox(text, "Error");
 }
 
 void ActorObject::releaseSkeleton()
@@ -407,8 +407,7 @@ void ActorObject::detachThreadEvents()
         abortAndUnbindActorEvent(event);
 }
 
-// Only what this actor holds of its preparation; the body parts and entities are released by
-// their own operations.
+// What the preparation made, the worn body parts with their entities among it.
 void ActorObject::unprepare()
 {
     deleteDelayedProcesses(m_delayedProcesses);
@@ -418,9 +417,8 @@ void ActorObject::unprepare()
     releaseAnimations();
     releaseSkeleton();
     destroyShadowEffect();
-    for (const auto& [master, info] : m_bodyParts)
-        delete info;
-    m_bodyParts.clear();
+    releaseAllBodyParts();
+    FreeDeferredBodyParts();
     m_defaultBodyParts.clear();
     m_boneNodes.clear();
     m_bBoneNodesAllocated = false;

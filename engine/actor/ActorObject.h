@@ -5,6 +5,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
 
@@ -26,9 +27,11 @@ class Animation;
 class AnimBlender;
 class EffectSystem;
 class Entity;
+class ModelEntity;
 class SceneNode;
 class Skeleton;
-class SkinnedEntity;
+class SkinedEntity;
+class SkinnedMesh;
 struct SkillAttack;
 
 // One animated character or object of the engine, built from one actor template: a skeleton with
@@ -50,17 +53,8 @@ public:
     struct ReplaceableTextureInfo;
     struct Child_Mesh;
 
-    // One loaded body part of the actor; filled by the body-part loading.
-    struct Body_Part_Info
-    {
-        ActorTemplateData::BodyPart* templatePart = nullptr;
-        float factor = 1.0f;
-        Vector3 scale{1.0f, 1.0f, 1.0f};
-        float offset = 0.0f;
-        std::vector<Skin_Mesh*> skins;
-        std::vector<Static_Mesh*> staticMeshes;
-        std::vector<Equip_Effect*> effects;
-    };
+    // The body-part records (ActorBodyPart.h).
+    struct Body_Part_Info;
 
     // A named place on the actor's skeleton where other things are attached.
     struct AttachPointConfig
@@ -110,14 +104,6 @@ public:
         Quaternion orientation;
         Vector3 scale{1.0f, 1.0f, 1.0f};
         bool follow = true;
-    };
-
-    // A body-part load or slave attach asked for, until those operations are built.
-    struct BodyPartCall
-    {
-        String master;
-        String slave;
-        std::int32_t index = 0;
     };
 
     // The client's hook for hits: actor, the attack's two names, its integer, attack index and
@@ -170,11 +156,37 @@ public:
     void UnloadBodyPartNow(const String& master, const String& slave);
     float AddPluginEffect(const PluginEffectArgs& args, std::int32_t elapsedMs);
     void RemovePluginEffect(const String& name, bool fadeOut);
-    void AttachSlave(const String& master, const String& slave, std::int32_t index);
+    // A prepared or synchronous actor wears the template's body part at once; any other queues
+    // the call. False when nothing was attached.
+    bool AttachSlave(const String& master, const String& slave, std::int32_t lod);
     void AttachChild(ActorObject* child);
     void DetachChild(ActorObject* child);
     // The detach-all step run before deletion.
     void DeAttachAll();
+
+    // Body-part loading (ActorObjectBodyParts.cpp). meshes holds one created skinned mesh per
+    // template skin, in order; those that fail are released and cleared. True when every skin
+    // loaded.
+    bool LoadBodyPart(Body_Part_Info& part);
+    bool LoadBodyPartWithMeshes(Body_Part_Info& part, std::vector<SkinnedMesh*>& meshes);
+    // The mesh, or null when it did not load or does not fit the skeleton.
+    SkinnedMesh* LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& skin, SkinnedMesh* mesh);
+    // With the root's level-of-detail switch on: "<base>_medium.<ext>" and "<base>_low.<ext>"
+    // where they exist and load.
+    void LoadSkinLodMeshes(Skin_Mesh& record, const String& meshName);
+    void LoadStaticMeshLodMeshes(Static_Mesh& record, const String& fileName);
+    ModelEntity* LoadStaticMesh(Static_Mesh& record, ActorTemplateData::StaticMesh& staticMesh);
+    // Null when it failed or waits on the stream thread for its file's download.
+    EffectSystem* LoadEquipEffect(Equip_Effect& record, ActorTemplateData::ActorEffect& effect);
+    void FreeDeferredBodyParts();
+    void UnloadSkin(Skin_Mesh& record);
+    void UnloadStaticMesh(Static_Mesh& record);
+    // Never null: the actor's own node for a name that is no socket.
+    SceneNode* GetSocketSceneNode(const String& name);
+    // "ActorEffect<n>", n counting every effect system made for any actor from 0.
+    static String MakeEffectName();
+    // Yaw about Y, pitch about X, roll about Z, in degrees: roll x pitch x yaw.
+    static Quaternion OrientationFromAngles(float yaw, float pitch, float roll);
 
     void SetUpperRootBone(const String& name);
     void SetUpperRootParentBone(const String& name);
@@ -246,7 +258,7 @@ public:
     // Body parts, attachments and effects.
     std::multimap<String, Body_Part_Info*> m_bodyParts;
     std::vector<Body_Part_Info*> m_bodyPartList;
-    std::set<SkinnedEntity*> m_skinnedEntities;
+    std::set<SkinedEntity*> m_skinnedEntities;
     std::vector<Entity*> m_entities;
     std::set<ActorObject*> m_childActors;
     ActorObject* m_pParentActor = nullptr;
@@ -261,10 +273,13 @@ public:
     void* m_pMergedSkin = nullptr;
     bool m_bNeedMerge = false;
     bool m_bNeedMergeArmed = false;
+    // Either a skin or a static mesh of the worn parts reflects or draws an edge.
+    bool m_bReflectOrEdge = false;
+    // Set through the actor node: skins load their low-render textures.
+    bool m_bForceLowRender = false;
+    // The ColorParams of the body part loaded last.
+    Vector4 m_colorParams{1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<void*> m_skillAttacks;
-    // Stand-ins: the body-part loads and slave attaches asked for, in order.
-    std::vector<BodyPartCall> m_bodyPartLoadCalls;
-    std::vector<BodyPartCall> m_attachSlaveCalls;
 
     // Worker events and queued calls.
     std::set<ActorThreadEvent*> m_threadEvents;
@@ -327,13 +342,19 @@ public:
     bool m_bOutline = false;
     bool m_bXRay = false;
     bool m_bLocalTransparency = false;
+    // 0 normal, 1 fade, 2 local transparency.
     std::int32_t m_nRenderMode = 0;
+    // 0 opaque.
+    std::int32_t m_nMaterialKind = 0;
+    // 0 the main meshes, 1 the medium, 2 and above the low.
+    std::int32_t m_nLodLevel = 0;
     std::map<String, Color> m_overlayColors;
 
 private:
     // prepare's step 9 and 10.
     void prepareSynchronously();
     void prepareThreaded();
+    static bool streamThreadRuns();
     // Step 5's load of the skeleton with its failure branch; false when the skeleton failed.
     bool loadSkeletonAndBlender();
     void releaseSkeleton();
@@ -345,6 +366,15 @@ private:
     void destroyShadowEffect();
     void initSkillSystem();
     void replayDelayedProcesses();
+    // A default body part of the template, loaded and worn under its master name.
+    void wearBodyPart(ActorTemplateData::BodyPart* templatePart);
+    // Everything made for the record goes, then the record.
+    void releaseBodyPart(Body_Part_Info* part);
+    void releaseAllBodyParts();
+    void unloadEquipEffect(Equip_Effect& record);
+    // The format with the name, cut to the box's 260-byte text, in a box titled "Error".
+    static void showErrorBox(const char* format, const String& name);
+    void cancelEquipEffectLoad(Equip_Effect& record);
     void deleteDelayedProcesses(std::vector<ActorDelayedProcess*>& list);
     // Appends to a list and keeps the emptiness flag the worker steps read.
     void queueDelayedProcess(ActorDelayedProcess* process, bool overlayList);

@@ -180,7 +180,7 @@ void ActorObject::UnloadBodyPartNow(const String& master, const String& /*slave*
 {
     const auto [first, last] = m_bodyParts.equal_range(master);
     for (auto it = first; it != last; ++it)
-        delete it->second;
+        releaseBodyPart(it->second);
     m_bodyParts.erase(first, last);
 }
 
@@ -216,10 +216,6 @@ void ActorObject::RemovePluginEffect(const String& name, bool fadeOut)
     m_pluginEffects.erase(found);
 }
 
-void ActorObject::AttachSlave(const String& master, const String& slave, std::int32_t index)
-{
-    m_attachSlaveCalls.push_back({master, slave, index});
-}
 
 void ActorObject::AttachChild(ActorObject* child)
 {

@@ -3,6 +3,8 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/exception/Exception.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
 #include "engine/thread/ThreadBase.h"
 
@@ -121,23 +123,47 @@ ActorLoadEquipEffectEvent::ActorLoadEquipEffectEvent(ActorObject* actor, ActorOb
 {
 }
 
+// Only its own entry: a later event may stand under the same record.
 void ActorLoadEquipEffectEvent::OnDestroy()
 {
-    if (GetActor() != nullptr)
-        GetActor()->m_equipEffectEvents.erase(m_pEquipEffect);
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        return;
+    const auto entry = actor->m_equipEffectEvents.find(m_pEquipEffect);
+    if (entry != actor->m_equipEffectEvents.end() && entry->second == this)
+        actor->m_equipEffectEvents.erase(entry);
 }
 
-// The equip effects themselves load with the body parts; until then the event only waits.
+void ActorLoadEquipEffectEvent::Cancel()
+{
+    if (Request* request = GetRequest())
+        request->Abort();
+    {
+        std::lock_guard<std::mutex> guard(actorLock());
+        m_pEquipEffect = nullptr;
+        m_pTemplateEffect = nullptr;
+    }
+    SetActor(nullptr);
+}
+
+// The existence test is false while the file still downloads.
 bool ActorLoadEquipEffectEvent::ProcessEvent()
 {
     std::lock_guard<std::mutex> guard(actorLock());
-    return GetActor() == nullptr || m_pEquipEffect == nullptr || m_pTemplateEffect != nullptr;
+    if (GetActor() == nullptr || m_pEquipEffect == nullptr)
+        return true;
+    const FileResourceManager* files = FileResourceManager::Instance();
+    return files == nullptr || files->isResourceExist(m_pTemplateEffect->FileName, true);
 }
 
+// The entry goes before the load, which may queue a new event under the same record.
 bool ActorLoadEquipEffectEvent::RespondEvent()
 {
-    if (GetActor() != nullptr && m_pEquipEffect != nullptr)
-        GetActor()->m_equipEffectEvents.erase(m_pEquipEffect);
+    ActorObject* actor = GetActor();
+    if (actor == nullptr || m_pEquipEffect == nullptr)
+        return true;
+    actor->m_equipEffectEvents.erase(m_pEquipEffect);
+    actor->LoadEquipEffect(*m_pEquipEffect, *m_pTemplateEffect);
     return true;
 }
 

@@ -94,13 +94,16 @@ public:
     bool RespondEvent() override;
 };
 
-// Loads an equip effect once its file is there.
+// Loads an equip effect once its file is there: the worker waits until the file exists, the
+// answer loads the effect on the main thread.
 class ActorLoadEquipEffectEvent : public RetryingActorThreadEvent
 {
 public:
     ActorLoadEquipEffectEvent(ActorObject* actor, ActorObject::Equip_Effect* equipEffect,
                               ActorTemplateData::ActorEffect* templateEffect);
     void OnDestroy() override;
+    // Forgets the actor and the record and aborts the request; the actor has dropped its entry.
+    void Cancel();
     bool ProcessEvent() override;
     bool RespondEvent() override;
 

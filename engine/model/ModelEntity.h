@@ -291,6 +291,11 @@ public:
     void setUseAOMap(bool on) { m_bUseAOMap = on; }
     void setUseNoiseEdge(bool on) { m_bUseNoiseEdge = on; }
     void setCubeFace(std::int32_t face) { m_nCubeFace = face; }
+    // The owner's material kind (an actor's: 0 opaque); carried for the owner's draw decisions.
+    void setMaterialKind(std::int32_t kind) { m_nMaterialKind = kind; }
+    std::int32_t getMaterialKind() const { return m_nMaterialKind; }
+    void setColorParams(const Vector4& params) { m_colorParams = params; }
+    const Vector4& getColorParams() const { return m_colorParams; }
     void setLodLevel(std::int32_t level) { m_nLodLevel = level; }
     std::int32_t getLodLevel() const { return m_nLodLevel; }
     void setBatchKey(std::int32_t index, const String& textureName);
@@ -452,6 +457,7 @@ protected:
     bool m_bForceBakePointLight = false;
     float m_fIgnoreMainLight = 0.0f;
     std::int32_t m_nLodLevel = 0;
+    std::int32_t m_nMaterialKind = 0;
     std::int32_t m_nBatchType = -1;
     std::int32_t m_nBatchIndex = -1;
     String m_strBatchTextureName;

@@ -23,14 +23,6 @@ SkillPlayInfo play(const char* name)
     info.skillName = name;
     return info;
 }
-
-std::vector<std::string> masters(const std::vector<ActorObject::BodyPartCall>& calls)
-{
-    std::vector<std::string> names;
-    for (const ActorObject::BodyPartCall& call : calls)
-        names.push_back(std::string(call.master.c_str()) + "." + call.slave.c_str());
-    return names;
-}
 }
 
 TEST(ActorObject, ConstructionSetsTheDefaultsAndHangsTheNodeOnTheActorRoot)
@@ -76,7 +68,7 @@ TEST(ActorObject, SynchronousPreparationMakesSkeletonBlenderAndSkillSystem)
         EXPECT_EQ(first->GetSceneName().substr(0, 5), "Actor");
         EXPECT_EQ(second->GetSceneName(), ("Actor" + std::to_string(number + 1)).c_str());
         // The default body parts in the template's order, nothing queued.
-        EXPECT_EQ(masters(first->m_bodyPartLoadCalls), (std::vector<std::string>{"body.coat", "head.cap"}));
+        EXPECT_EQ(wornBodyParts(*first), (std::vector<std::string>{"body.coat", "head.cap"}));
         EXPECT_EQ(first->m_defaultBodyParts.size(), 2u);
         EXPECT_TRUE(first->m_delayedProcesses.empty());
         EXPECT_TRUE(first->m_threadEvents.empty());

@@ -3,6 +3,7 @@
 #include "tests/engine/actor/ActorTemplateTestSupport.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 
+#include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/AnimManager.h"
@@ -93,6 +94,15 @@ public:
 private:
     std::unique_ptr<ActorTemplateManagerScope> m_pFolder;
 };
+
+// "master.slave" of every worn body part, by master name.
+inline std::vector<std::string> wornBodyParts(const ZEPH::ActorObject& actor)
+{
+    std::vector<std::string> names;
+    for (const auto& [master, part] : actor.m_bodyParts)
+        names.push_back(std::string(master.c_str()) + "." + part->templatePart->SlaveName.c_str());
+    return names;
+}
 
 // A skeleton whose file reads but whose load fails, as one whose file went after its first reading.
 struct UnloadableSkeleton : ZEPH::Skeleton

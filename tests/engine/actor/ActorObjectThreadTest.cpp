@@ -167,9 +167,7 @@ TEST(ActorObjectThreads, PreparationTakesOneAnswerAStep)
     EXPECT_TRUE(actor->IsActorPrepared());
     EXPECT_TRUE(actor->GetSkillSystem().IsInitialised());
     EXPECT_TRUE(actor->m_threadEvents.empty());
-    ASSERT_EQ(actor->m_attachSlaveCalls.size(), 2u);
-    EXPECT_EQ(actor->m_attachSlaveCalls[0].master, "body");
-    EXPECT_EQ(actor->m_attachSlaveCalls[1].master, "head");
+    EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"body.coat", "head.cap"}));
     ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/actor/ActorObject.h"
+#include "engine/math/Vector3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+class Mesh;
+class ModelEntity;
+class SkinnedMesh;
+
+// One skin of a worn body part: its meshes (the medium and low ones may be missing) and the
+// entity that draws them posed by the actor's skeleton.
+struct ActorObject::Skin_Mesh
+{
+    ActorTemplateData::Skin* templateSkin = nullptr;
+    SkinnedMesh* mesh = nullptr;
+    SkinnedMesh* mediumMesh = nullptr;
+    SkinnedMesh* lowMesh = nullptr;
+    // A second entity of the same skin; null after every (re)build of the entity.
+    SkinedEntity* secondEntity = nullptr;
+    SkinedEntity* entity = nullptr;
+    // The mesh's position in the body-mesh merge request.
+    std::int32_t mergeIndex = 0;
+};
+
+// One rigid mesh hung on a socket of the actor, under a node of its own.
+struct ActorObject::Static_Mesh
+{
+    ActorTemplateData::StaticMesh* templateMesh = nullptr;
+    SceneNode* socketNode = nullptr;
+    SceneNode* node = nullptr;
+    Mesh* mesh = nullptr;
+    Mesh* mediumMesh = nullptr;
+    Mesh* lowMesh = nullptr;
+    ModelEntity* entity = nullptr;
+    std::int32_t mergeIndex = -1;
+    std::uint32_t word = 0;
+};
+
+// One particle effect hung on a socket, under a node of its own.
+struct ActorObject::Equip_Effect
+{
+    float timeScale = 0.0f;
+    float alpha = 0.0f;
+    ActorTemplateData::ActorEffect* templateEffect = nullptr;
+    SceneNode* socketNode = nullptr;
+    SceneNode* node = nullptr;
+    EffectSystem* effect = nullptr;
+};
+
+// One worn body part: the template's part and what was made of each of its skins, static meshes
+// and effects, in the template's order. The entries are never added to once loaded, so the
+// pending equip-effect loads may key on their addresses.
+struct ActorObject::Body_Part_Info
+{
+    float factor = 1.0f;
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Vector3 offset{0.0f, 0.0f, 0.0f};
+    ActorTemplateData::BodyPart* templatePart = nullptr;
+    std::vector<Skin_Mesh> skins;
+    std::vector<Static_Mesh> staticMeshes;
+    std::vector<Equip_Effect> effects;
+};
+}

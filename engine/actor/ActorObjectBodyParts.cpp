@@ -1,0 +1,499 @@
+#include "engine/actor/ActorBodyPart.h"
+#include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorThreadEvent.h"
+#include "engine/actor/BodyPartMaterialKeys.h"
+#include "engine/actor/EffectSystemStandIn.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/log/Log.h"
+#include "engine/model/MeshManager.h"
+#include "engine/model/SkinedEntity.h"
+#include "engine/model/SkinnedMesh.h"
+#include "engine/model/SubMesh.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "engine/root/Root.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/thread/Request.h"
+#include "engine/thread/StreamThread.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr float DegreesToRadians = 0.01745329f;
+constexpr std::uint32_t FirstSkinnedVersion = 3;
+std::atomic<std::int32_t> s_nEffectNameCounter{0};
+
+const Root* root()
+{
+    return Root::Instance();
+}
+
+bool hardwareSkinning()
+{
+    return root() == nullptr || root()->isHardwareSkinning();
+}
+
+bool meshLodEnabled()
+{
+    return root() != nullptr && root()->getRenderSettings().getEnableLod();
+}
+
+void releaseMesh(Mesh* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    if (MeshManager* meshes = MeshManager::Instance())
+        meshes->releaseResource(mesh, false);
+}
+
+template <typename MeshKind>
+void releaseMeshSlot(MeshKind*& slot)
+{
+    releaseMesh(slot);
+    slot = nullptr;
+}
+
+void destroyNode(SceneNode* node)
+{
+    if (node == nullptr)
+        return;
+    if (SceneNode* parent = node->getParent())
+        parent->destroyChild(node);
+    else
+        delete node;
+}
+
+// Base and extension split at the last ".": "hero.mesh" gives "hero_medium.mesh", "hero" gives
+// "hero_medium.", ending in the dot.
+std::array<String, 2> lodMeshNames(const String& name)
+{
+    const std::size_t dot = name.rfind('.');
+    const String base = dot == String::npos ? name : name.substr(0, dot);
+    const String extension = dot == String::npos ? String() : name.substr(dot + 1);
+    return {base + "_medium." + extension, base + "_low." + extension};
+}
+
+// Each variant that exists is created as the main mesh was and loaded; one that fails is
+// released. A missing variant is no fault and says nothing.
+template <typename MeshKind>
+void loadLodMeshes(const String& name, bool skinned, MeshKind*& medium, MeshKind*& low)
+{
+    const FileResourceManager* files = FileResourceManager::Instance();
+    MeshManager* meshes = MeshManager::Instance();
+    if (!meshLodEnabled() || files == nullptr || meshes == nullptr)
+        return;
+    const std::array<String, 2> names = lodMeshNames(name);
+    MeshKind** slots[2] = {&medium, &low};
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        if (!files->isResourceExist(names[i], true))
+            continue;
+        Mesh* mesh = skinned ? meshes->createSkinnedMesh(names[i], false, false, false)
+                             : meshes->createMesh(names[i], false, false, false);
+        if (mesh != nullptr && !mesh->load())
+        {
+            releaseMesh(mesh);
+            mesh = nullptr;
+        }
+        *slots[i] = static_cast<MeshKind*>(mesh);
+    }
+}
+
+// Every bone the sub-meshes' palettes name must be one of the skeleton's.
+bool skinFitsSkeleton(const Mesh& mesh, const Skeleton* skeleton)
+{
+    if (mesh.getVersion() < FirstSkinnedVersion || skeleton == nullptr)
+        return false;
+    const auto bones = static_cast<std::uint32_t>(skeleton->getBoneCount());
+    for (const SubMesh* subMesh : mesh.getSubMeshes())
+        for (const std::uint32_t bone : subMesh->m_bonePalette)
+            if (bone >= bones)
+                return false;
+    return true;
+}
+
+// The render settings a template skin or static mesh gives its entity, after the actor's.
+void applyMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& look, float overlayAlpha)
+{
+    entity.setUseBloom(look.UseBloom);
+    entity.setLocalBrightnessScale(look.LocalBrightnessScale);
+    const Color& overlay = look.OverlayColor;
+    entity.setOverlayColor(Vector4(overlay.r, overlay.g, overlay.b, overlayAlpha));
+    entity.setUseOverlayColorReplaceMode(look.UseOverlayColorReplaceMode);
+    ModelEntity::DrawValues& values = entity.drawValues();
+    values.specularColor = Vector4(look.SpecularColor.r, look.SpecularColor.g, look.SpecularColor.b, 1.0f);
+    values.specularCoef = look.SpecularCoef;
+    values.reflect = look.UseReflect ? 1 : 0;
+    entity.setReflectTexture(look.ReflectTexture);
+    entity.setReflectMaskTexture(look.ReflectMaskTexture);
+    values.edge = look.UseEdge ? 1 : 0;
+    values.edgeColor = Vector4(look.EdgeColor.r, look.EdgeColor.g, look.EdgeColor.b, 1.0f);
+    values.originalColor = look.UseOriginalcolor ? 1 : 0;
+    values.reflectScale = look.ReflectScale;
+}
+
+// 1 for the version-4 kind, else 3 while the actor draws translucent, else 0.
+std::int32_t renderTypeOf(std::int32_t kind, std::int32_t renderMode)
+{
+    if (kind == SkinMaterialKey::Version4)
+        return 1;
+    return renderMode == 1 || renderMode == 2 ? 3 : 0;
+}
+
+void placeNode(SceneNode& node, const Vector3& position, float yaw, float pitch, float roll, float scale)
+{
+    node.setLocalPosition(position);
+    node.setLocalOrientation(ActorObject::OrientationFromAngles(yaw, pitch, roll));
+    node.setLocalScaling(Vector3(scale, scale, scale));
+}
+}
+
+String ActorObject::MakeEffectName()
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "ActorEffect%d", s_nEffectNameCounter.fetch_add(1));
+    return name;
+}
+
+Quaternion ActorObject::OrientationFromAngles(float yaw, float pitch, float roll)
+{
+    const float a = yaw * DegreesToRadians * 0.5f;
+    const float b = pitch * DegreesToRadians * 0.5f;
+    const float c = roll * DegreesToRadians * 0.5f;
+    const float ca = std::cos(a), sa = std::sin(a);
+    const float cb = std::cos(b), sb = std::sin(b);
+    const float cc = std::cos(c), sc = std::sin(c);
+    return Quaternion(ca * cb * cc + sa * sb * sc, ca * sb * cc + sa * cb * sc, sa * cb * cc - ca * sb * sc,
+                      ca * cb * sc - sa * sb * cc);
+}
+
+// Bones and the box nodes come with the sockets; until then everything hangs on the actor.
+SceneNode* ActorObject::GetSocketSceneNode(const String& /*name*/)
+{
+    return m_pSceneNode;
+}
+
+bool ActorObject::LoadBodyPart(Body_Part_Info& part)
+{
+    std::vector<SkinnedMesh*> meshes;
+    MeshManager* manager = MeshManager::Instance();
+    for (const auto& skin : part.templatePart->Skins)
+        meshes.push_back(manager != nullptr
+                             ? static_cast<SkinnedMesh*>(manager->createSkinnedMesh(skin->MeshName, false, false, false))
+                             : nullptr);
+    return LoadBodyPartWithMeshes(part, meshes);
+}
+
+bool ActorObject::LoadBodyPartWithMeshes(Body_Part_Info& part, std::vector<SkinnedMesh*>& meshes)
+{
+    ActorTemplateData::BodyPart& templatePart = *part.templatePart;
+    part.skins.resize(templatePart.Skins.size());
+    m_colorParams = templatePart.ColorParams;
+    bool loaded = true;
+    for (std::size_t j = 0; j < part.skins.size(); ++j)
+    {
+        part.skins[j].mesh = nullptr;
+        SkinnedMesh* mesh = j < meshes.size() ? meshes[j] : nullptr;
+        if (LoadSkin(part.skins[j], *templatePart.Skins[j], mesh) != nullptr)
+            continue;
+        if (mesh != nullptr)
+        {
+            releaseMesh(mesh);
+            meshes[j] = nullptr;
+        }
+        loaded = false;
+    }
+    part.effects.resize(templatePart.Effects.size());
+    for (std::size_t i = 0; i < part.effects.size(); ++i)
+        LoadEquipEffect(part.effects[i], *templatePart.Effects[i]);
+    part.staticMeshes.resize(templatePart.StaticMeshes.size());
+    for (std::size_t i = 0; i < part.staticMeshes.size(); ++i)
+        LoadStaticMesh(part.staticMeshes[i], *templatePart.StaticMeshes[i]);
+    return loaded;
+}
+
+SkinnedMesh* ActorObject::LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& skin, SkinnedMesh* mesh)
+{
+    if (mesh == nullptr)
+        return nullptr;
+    m_bReflectOrEdge = skin.UseReflect || skin.UseEdge;
+    if (!mesh->load())
+    {
+        ZEPH_LOG_ERROR("ActorObject::LoadSkin:: SkinedMesh file isn't exits. [%s]", mesh->getName().c_str());
+        showErrorBox("ActorObject::LoadSkin::SkinedMesh file isn't exist. [%s]", mesh->getName());
+        return nullptr;
+    }
+    SceneNode* node = m_pSceneNode->createChild();
+    const SkinMaterialKey key = makeSkinMaterialKey(skin, *mesh, {m_nRenderMode, m_nMaterialKind, !hardwareSkinning()});
+    LoadSkinLodMeshes(record, mesh->getName());
+
+    auto* entity = new SkinedEntity();
+    if (m_bForceLowRender)
+        entity->setTextureOptions(true, true);
+    entity->setSceneNode(node);
+    entity->setCpuSkinning(!hardwareSkinning());
+    entity->setSkeleton(m_pSkeleton);
+    entity->setSkinMeshes(mesh, record.mediumMesh, record.lowMesh);
+    entity->setLodLevel(m_nLodLevel);
+    if (!skinFitsSkeleton(*mesh, m_pSkeleton))
+    {
+        destroyNode(node);
+        delete entity;
+        // The variants were taken for this skin only; nothing else would give them back.
+        releaseMeshSlot(record.mediumMesh);
+        releaseMeshSlot(record.lowMesh);
+        ZEPH_LOG_ERROR("Skin(%s) dose not match the Actor's skelenton(%s).", mesh->getName().c_str(),
+                       m_pSkeleton != nullptr ? m_pSkeleton->getName().c_str() : "nul");
+        return nullptr;
+    }
+
+    if (ActorManager* manager = ActorManager::Instance())
+        entity->setMaterial(manager->getSkinMaterial(key));
+    entity->setRenderType(renderTypeOf(key.kind, m_nRenderMode));
+    entity->setMaterialKind(m_nMaterialKind);
+    entity->drawValues().skyMaterial = key.kind == SkinMaterialKey::Sky;
+    entity->setAnimBlender(m_pAnimBlender);
+    entity->createRenderable(m_bUIActor, key.highQuality);
+    entity->setColorParams(m_colorParams);
+    entity->setBrightnessScale(m_fBrightness);
+    applyMeshLook(*entity, skin, 1.0f);
+    entity->setDiscardAlpha(skin.DiscardAlpha);
+
+    m_skinnedEntities.insert(entity);
+    record.templateSkin = &skin;
+    record.mesh = mesh;
+    record.entity = entity;
+    record.secondEntity = nullptr;
+    entity->prepareTexture(IsSyncLoad(), "ZEPH::ActorObject::LoadSkin", -1);
+    m_bNeedMerge = m_bNeedMergeArmed;
+    return mesh;
+}
+
+void ActorObject::LoadSkinLodMeshes(Skin_Mesh& record, const String& meshName)
+{
+    loadLodMeshes(meshName, true, record.mediumMesh, record.lowMesh);
+}
+
+void ActorObject::LoadStaticMeshLodMeshes(Static_Mesh& record, const String& fileName)
+{
+    loadLodMeshes(fileName, false, record.mediumMesh, record.lowMesh);
+}
+
+ModelEntity* ActorObject::LoadStaticMesh(Static_Mesh& record, ActorTemplateData::StaticMesh& staticMesh)
+{
+    MeshManager* meshes = MeshManager::Instance();
+    if (meshes == nullptr)
+        return nullptr;
+    Mesh* mesh = meshes->createMesh(staticMesh.FileName, false, false, false);
+    m_bReflectOrEdge = staticMesh.UseReflect || staticMesh.UseEdge;
+    if (mesh == nullptr)
+        return nullptr;
+    if (staticMesh.UseAO && !staticMesh.AO_SpecialUVs.empty())
+    {
+        std::vector<std::pair<float, float>> uvs;
+        for (const Vector2& uv : staticMesh.AO_SpecialUVs)
+            uvs.emplace_back(uv.x, uv.y);
+        mesh->setAmbientOcclusion(true, staticMesh.AO_TextureName, std::move(uvs));
+    }
+    if (!mesh->load())
+    {
+        ZEPH_LOG_ERROR("ActorObject::LoadStaticMesh: Mesh file isn't exits. [%s]", staticMesh.FileName.c_str());
+        showErrorBox("ActorObject::LoadStaticMesh: Mesh file isn't exist. [%s]", staticMesh.FileName);
+        releaseMesh(mesh);
+        record.mesh = nullptr;
+        return record.entity;
+    }
+    const StaticMaterialKey key = makeStaticMaterialKey(staticMesh, *mesh, {m_nRenderMode, m_nMaterialKind, false});
+    LoadStaticMeshLodMeshes(record, staticMesh.FileName);
+    record.templateMesh = &staticMesh;
+    record.mesh = mesh;
+    record.socketNode = GetSocketSceneNode(staticMesh.SocketName);
+    record.node = record.socketNode->createChild();
+
+    auto* entity = new ModelEntity();
+    entity->setMeshes(mesh, record.mediumMesh, record.lowMesh);
+    entity->setLodLevel(m_nLodLevel);
+    entity->setSceneNode(record.node);
+    if (ActorManager* manager = ActorManager::Instance())
+        entity->setMaterial(manager->getStaticMaterial(key));
+    entity->setRenderType(renderTypeOf(key.kind, m_nRenderMode));
+    if (m_nMaterialKind != 1)
+        entity->setMaterialKind(m_nMaterialKind);
+    entity->drawValues().skyMaterial = key.kind == StaticMaterialKey::Sky;
+    entity->drawValues().aoMaterial = key.kind == StaticMaterialKey::AOWithUV;
+    entity->createRenderable(m_bUIActor, key.highQuality, 0, -1);
+    entity->setColorParams(m_colorParams);
+    entity->setBrightnessScale(m_fBrightness);
+    applyMeshLook(*entity, staticMesh, staticMesh.UseOverlayColorReplaceMode ? 1.0f : 0.0f);
+    placeNode(*record.node, staticMesh.Position, staticMesh.Yaw, staticMesh.Pitch, staticMesh.Roll, staticMesh.Scale);
+    record.entity = entity;
+    entity->prepareTexture(IsSyncLoad(), "ZEPH::ActorObject::LoadStaticMesh", -1);
+    m_bNeedMerge = m_bNeedMergeArmed;
+    return entity;
+}
+
+EffectSystem* ActorObject::LoadEquipEffect(Equip_Effect& record, ActorTemplateData::ActorEffect& effect)
+{
+    if (effect.FileName.empty())
+    {
+        ZEPH_LOG_ERROR("ActorObject::LoadEquipEffect:effect name empty");
+        if (root() != nullptr)
+            root()->showMessageBox("ActorObject::LoadEquipEffect:effect name empty", "Error");
+        return nullptr;
+    }
+    const bool uiEffect = m_bUIActor && !m_bHighEffect;
+    EffectSystem* system = EffectSystemStandIn::createEffectSystem(MakeEffectName(), effect.FileName, uiEffect);
+    if (system != nullptr)
+    {
+        record.templateEffect = &effect;
+        record.timeScale = effect.TimeScale;
+        record.alpha = effect.Alpha;
+        record.socketNode = GetSocketSceneNode(effect.SocketName);
+        record.node = record.socketNode->createChild();
+        system->setParentSceneNode(record.node);
+        placeNode(*record.node, effect.Position, effect.Yaw, effect.Pitch, effect.Roll, effect.Scale);
+        system->prepare(true);
+        system->start();
+        record.effect = system;
+        return system;
+    }
+    ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
+    if (downloads != nullptr && downloads->isDownloading(effect.FileName) && streamThreadRuns())
+    {
+        auto* event = new ActorLoadEquipEffectEvent(this, &record, &effect);
+        m_equipEffectEvents[&record] = event;
+        if (StreamThread::Instance()->AddRequest(event, false) == 0)
+        {
+            m_equipEffectEvents.erase(&record);
+            event->SetActor(nullptr);
+            delete event;
+        }
+        return nullptr;
+    }
+    ZEPH_LOG_ERROR("EquipEffect: Effect file isn't exits. [%s]", effect.FileName.c_str());
+    showErrorBox("Effect file isn't exist. [%s]", effect.FileName);
+    return nullptr;
+}
+
+void ActorObject::cancelEquipEffectLoad(Equip_Effect& record)
+{
+    const auto pending = m_equipEffectEvents.find(&record);
+    if (pending == m_equipEffectEvents.end())
+        return;
+    ActorLoadEquipEffectEvent* event = pending->second;
+    m_equipEffectEvents.erase(pending);
+    event->Cancel();
+}
+
+void ActorObject::unloadEquipEffect(Equip_Effect& record)
+{
+    cancelEquipEffectLoad(record);
+    if (record.effect != nullptr)
+    {
+        record.effect->unprepare();
+        EffectSystemStandIn::destroyEffectSystem(record.effect);
+        record.effect = nullptr;
+    }
+    destroyNode(record.node);
+    record.node = nullptr;
+}
+
+void ActorObject::UnloadSkin(Skin_Mesh& record)
+{
+    if (record.mesh == nullptr)
+        return;
+    for (SkinedEntity** entity : {&record.secondEntity, &record.entity})
+    {
+        if (*entity == nullptr)
+            continue;
+        m_skinnedEntities.erase(*entity);
+        destroyNode((*entity)->getSceneNode());
+        delete *entity;
+        *entity = nullptr;
+    }
+    releaseMeshSlot(record.mesh);
+    releaseMeshSlot(record.mediumMesh);
+    releaseMeshSlot(record.lowMesh);
+    m_bNeedMerge = m_bNeedMergeArmed;
+}
+
+void ActorObject::UnloadStaticMesh(Static_Mesh& record)
+{
+    delete record.entity;
+    record.entity = nullptr;
+    releaseMeshSlot(record.mesh);
+    releaseMeshSlot(record.mediumMesh);
+    releaseMeshSlot(record.lowMesh);
+    if (record.socketNode != nullptr && record.node != nullptr)
+        record.socketNode->destroyChild(record.node);
+    record.node = nullptr;
+    m_bNeedMerge = m_bNeedMergeArmed;
+}
+
+void ActorObject::releaseBodyPart(Body_Part_Info* part)
+{
+    for (Skin_Mesh& skin : part->skins)
+        UnloadSkin(skin);
+    for (Equip_Effect& effect : part->effects)
+        unloadEquipEffect(effect);
+    for (Static_Mesh& staticMesh : part->staticMeshes)
+        if (staticMesh.mesh != nullptr)
+            UnloadStaticMesh(staticMesh);
+    delete part;
+}
+
+void ActorObject::releaseAllBodyParts()
+{
+    std::multimap<String, Body_Part_Info*> parts;
+    parts.swap(m_bodyParts);
+    for (const auto& [master, part] : parts)
+        releaseBodyPart(part);
+}
+
+void ActorObject::FreeDeferredBodyParts()
+{
+    std::vector<Body_Part_Info*> parts;
+    parts.swap(m_bodyPartList);
+    for (Body_Part_Info* part : parts)
+        releaseBodyPart(part);
+}
+
+void ActorObject::wearBodyPart(ActorTemplateData::BodyPart* templatePart)
+{
+    auto* part = new Body_Part_Info();
+    part->templatePart = templatePart;
+    LoadBodyPart(*part);
+    m_bodyParts.emplace(templatePart->MasterName, part);
+}
+
+// The attach's own preparation of the meshes on the stream thread comes with the attachments;
+// until then a prepared actor loads them here. Face parts ("merge_face:<part>") go to the
+// actor's face, which is not built yet and takes none; no other name with ':' is a body part.
+bool ActorObject::AttachSlave(const String& master, const String& slave, std::int32_t lod)
+{
+    if (master.find(':') != String::npos)
+        return false;
+    if (!IsActorPrepared() && !IsSyncLoad())
+    {
+        if (root() == nullptr || !root()->isSynchronous())
+            queueDelayedProcess(new SlaveAttachProcess(master, slave, lod), false);
+        return false;
+    }
+    if (m_pTemplateData == nullptr)
+        return false;
+    char key[Mesh::MaxNameLength];
+    std::snprintf(key, sizeof(key), "%s.%s.%d", master.c_str(), slave.c_str(), lod);
+    const auto found = m_pTemplateData->BodyParts.find(key);
+    if (found == m_pTemplateData->BodyParts.end())
+        return false;
+    wearBodyPart(found->second.get());
+    return true;
+}
+}
