@@ -185,7 +185,8 @@ public:
     SceneNode* GetSocketSceneNode(const String& name);
     // "ActorEffect<n>", n counting every effect system made for any actor from 0.
     static String MakeEffectName();
-    // Yaw about Y, pitch about X, roll about Z, in degrees: roll x pitch x yaw.
+    // Degrees: the yaw about Y times the pitch about X times the roll about Z, so a vector is
+    // rolled first and turned by the yaw last.
     static Quaternion OrientationFromAngles(float yaw, float pitch, float roll);
 
     void SetUpperRootBone(const String& name);

@@ -26,26 +26,26 @@ namespace ZEPH
 {
 namespace
 {
-constexpr float DegreesToRadians = 0.01745329f;
-constexpr std::uint32_t FirstSkinnedVersion = 3;
-std::atomic<std::int32_t> s_nEffectNameCounter{0};
+constexpr float BodyPartDegreesToRadians = 0.01745329f;
+constexpr std::uint32_t FirstPaletteSkinVersion = 3;
+std::atomic<std::int32_t> s_nActorEffectNameCounter{0};
 
-const Root* root()
+const Root* engineRoot()
 {
     return Root::Instance();
 }
 
-bool hardwareSkinning()
+bool rootSkinsOnHardware()
 {
-    return root() == nullptr || root()->isHardwareSkinning();
+    return engineRoot() == nullptr || engineRoot()->isHardwareSkinning();
 }
 
-bool meshLodEnabled()
+bool rootMeshLodEnabled()
 {
-    return root() != nullptr && root()->getRenderSettings().getEnableLod();
+    return engineRoot() != nullptr && engineRoot()->getRenderSettings().getEnableLod();
 }
 
-void releaseMesh(Mesh* mesh)
+void releaseBodyPartMesh(Mesh* mesh)
 {
     if (mesh == nullptr)
         return;
@@ -54,13 +54,13 @@ void releaseMesh(Mesh* mesh)
 }
 
 template <typename MeshKind>
-void releaseMeshSlot(MeshKind*& slot)
+void releaseBodyPartMeshSlot(MeshKind*& slot)
 {
-    releaseMesh(slot);
+    releaseBodyPartMesh(slot);
     slot = nullptr;
 }
 
-void destroyNode(SceneNode* node)
+void destroyBodyPartNode(SceneNode* node)
 {
     if (node == nullptr)
         return;
@@ -72,7 +72,7 @@ void destroyNode(SceneNode* node)
 
 // Base and extension split at the last ".": "hero.mesh" gives "hero_medium.mesh", "hero" gives
 // "hero_medium.", ending in the dot.
-std::array<String, 2> lodMeshNames(const String& name)
+std::array<String, 2> lodMeshVariantNames(const String& name)
 {
     const std::size_t dot = name.rfind('.');
     const String base = dot == String::npos ? name : name.substr(0, dot);
@@ -83,13 +83,13 @@ std::array<String, 2> lodMeshNames(const String& name)
 // Each variant that exists is created as the main mesh was and loaded; one that fails is
 // released. A missing variant is no fault and says nothing.
 template <typename MeshKind>
-void loadLodMeshes(const String& name, bool skinned, MeshKind*& medium, MeshKind*& low)
+void loadLodMeshVariants(const String& name, bool skinned, MeshKind*& medium, MeshKind*& low)
 {
     const FileResourceManager* files = FileResourceManager::Instance();
     MeshManager* meshes = MeshManager::Instance();
-    if (!meshLodEnabled() || files == nullptr || meshes == nullptr)
+    if (!rootMeshLodEnabled() || files == nullptr || meshes == nullptr)
         return;
-    const std::array<String, 2> names = lodMeshNames(name);
+    const std::array<String, 2> names = lodMeshVariantNames(name);
     MeshKind** slots[2] = {&medium, &low};
     for (std::size_t i = 0; i < names.size(); ++i)
     {
@@ -99,7 +99,7 @@ void loadLodMeshes(const String& name, bool skinned, MeshKind*& medium, MeshKind
                              : meshes->createMesh(names[i], false, false, false);
         if (mesh != nullptr && !mesh->load())
         {
-            releaseMesh(mesh);
+            releaseBodyPartMesh(mesh);
             mesh = nullptr;
         }
         *slots[i] = static_cast<MeshKind*>(mesh);
@@ -109,7 +109,7 @@ void loadLodMeshes(const String& name, bool skinned, MeshKind*& medium, MeshKind
 // Every bone the sub-meshes' palettes name must be one of the skeleton's.
 bool skinFitsSkeleton(const Mesh& mesh, const Skeleton* skeleton)
 {
-    if (mesh.getVersion() < FirstSkinnedVersion || skeleton == nullptr)
+    if (mesh.getVersion() < FirstPaletteSkinVersion || skeleton == nullptr)
         return false;
     const auto bones = static_cast<std::uint32_t>(skeleton->getBoneCount());
     for (const SubMesh* subMesh : mesh.getSubMeshes())
@@ -120,7 +120,7 @@ bool skinFitsSkeleton(const Mesh& mesh, const Skeleton* skeleton)
 }
 
 // The render settings a template skin or static mesh gives its entity, after the actor's.
-void applyMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& look, float overlayAlpha)
+void applyTemplateMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& look, float overlayAlpha)
 {
     entity.setUseBloom(look.UseBloom);
     entity.setLocalBrightnessScale(look.LocalBrightnessScale);
@@ -140,14 +140,14 @@ void applyMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& lo
 }
 
 // 1 for the version-4 kind, else 3 while the actor draws translucent, else 0.
-std::int32_t renderTypeOf(std::int32_t kind, std::int32_t renderMode)
+std::int32_t bodyPartRenderType(std::int32_t kind, std::int32_t renderMode)
 {
     if (kind == SkinMaterialKey::Version4)
         return 1;
     return renderMode == 1 || renderMode == 2 ? 3 : 0;
 }
 
-void placeNode(SceneNode& node, const Vector3& position, float yaw, float pitch, float roll, float scale)
+void placeBodyPartNode(SceneNode& node, const Vector3& position, float yaw, float pitch, float roll, float scale)
 {
     node.setLocalPosition(position);
     node.setLocalOrientation(ActorObject::OrientationFromAngles(yaw, pitch, roll));
@@ -158,15 +158,15 @@ void placeNode(SceneNode& node, const Vector3& position, float yaw, float pitch,
 String ActorObject::MakeEffectName()
 {
     char name[32];
-    std::snprintf(name, sizeof(name), "ActorEffect%d", s_nEffectNameCounter.fetch_add(1));
+    std::snprintf(name, sizeof(name), "ActorEffect%d", s_nActorEffectNameCounter.fetch_add(1));
     return name;
 }
 
 Quaternion ActorObject::OrientationFromAngles(float yaw, float pitch, float roll)
 {
-    const float a = yaw * DegreesToRadians * 0.5f;
-    const float b = pitch * DegreesToRadians * 0.5f;
-    const float c = roll * DegreesToRadians * 0.5f;
+    const float a = yaw * BodyPartDegreesToRadians * 0.5f;
+    const float b = pitch * BodyPartDegreesToRadians * 0.5f;
+    const float c = roll * BodyPartDegreesToRadians * 0.5f;
     const float ca = std::cos(a), sa = std::sin(a);
     const float cb = std::cos(b), sb = std::sin(b);
     const float cc = std::cos(c), sc = std::sin(c);
@@ -205,7 +205,7 @@ bool ActorObject::LoadBodyPartWithMeshes(Body_Part_Info& part, std::vector<Skinn
             continue;
         if (mesh != nullptr)
         {
-            releaseMesh(mesh);
+            releaseBodyPartMesh(mesh);
             meshes[j] = nullptr;
         }
         loaded = false;
@@ -231,24 +231,24 @@ SkinnedMesh* ActorObject::LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& s
         return nullptr;
     }
     SceneNode* node = m_pSceneNode->createChild();
-    const SkinMaterialKey key = makeSkinMaterialKey(skin, *mesh, {m_nRenderMode, m_nMaterialKind, !hardwareSkinning()});
+    const SkinMaterialKey key = makeSkinMaterialKey(skin, *mesh, {m_nRenderMode, m_nMaterialKind, !rootSkinsOnHardware()});
     LoadSkinLodMeshes(record, mesh->getName());
 
     auto* entity = new SkinedEntity();
     if (m_bForceLowRender)
         entity->setTextureOptions(true, true);
     entity->setSceneNode(node);
-    entity->setCpuSkinning(!hardwareSkinning());
+    entity->setCpuSkinning(!rootSkinsOnHardware());
     entity->setSkeleton(m_pSkeleton);
     entity->setSkinMeshes(mesh, record.mediumMesh, record.lowMesh);
     entity->setLodLevel(m_nLodLevel);
     if (!skinFitsSkeleton(*mesh, m_pSkeleton))
     {
-        destroyNode(node);
+        destroyBodyPartNode(node);
         delete entity;
         // The variants were taken for this skin only; nothing else would give them back.
-        releaseMeshSlot(record.mediumMesh);
-        releaseMeshSlot(record.lowMesh);
+        releaseBodyPartMeshSlot(record.mediumMesh);
+        releaseBodyPartMeshSlot(record.lowMesh);
         ZEPH_LOG_ERROR("Skin(%s) dose not match the Actor's skelenton(%s).", mesh->getName().c_str(),
                        m_pSkeleton != nullptr ? m_pSkeleton->getName().c_str() : "nul");
         return nullptr;
@@ -256,14 +256,14 @@ SkinnedMesh* ActorObject::LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& s
 
     if (ActorManager* manager = ActorManager::Instance())
         entity->setMaterial(manager->getSkinMaterial(key));
-    entity->setRenderType(renderTypeOf(key.kind, m_nRenderMode));
+    entity->setRenderType(bodyPartRenderType(key.kind, m_nRenderMode));
     entity->setMaterialKind(m_nMaterialKind);
     entity->drawValues().skyMaterial = key.kind == SkinMaterialKey::Sky;
     entity->setAnimBlender(m_pAnimBlender);
     entity->createRenderable(m_bUIActor, key.highQuality);
     entity->setColorParams(m_colorParams);
     entity->setBrightnessScale(m_fBrightness);
-    applyMeshLook(*entity, skin, 1.0f);
+    applyTemplateMeshLook(*entity, skin, 1.0f);
     entity->setDiscardAlpha(skin.DiscardAlpha);
 
     m_skinnedEntities.insert(entity);
@@ -278,12 +278,12 @@ SkinnedMesh* ActorObject::LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& s
 
 void ActorObject::LoadSkinLodMeshes(Skin_Mesh& record, const String& meshName)
 {
-    loadLodMeshes(meshName, true, record.mediumMesh, record.lowMesh);
+    loadLodMeshVariants(meshName, true, record.mediumMesh, record.lowMesh);
 }
 
 void ActorObject::LoadStaticMeshLodMeshes(Static_Mesh& record, const String& fileName)
 {
-    loadLodMeshes(fileName, false, record.mediumMesh, record.lowMesh);
+    loadLodMeshVariants(fileName, false, record.mediumMesh, record.lowMesh);
 }
 
 ModelEntity* ActorObject::LoadStaticMesh(Static_Mesh& record, ActorTemplateData::StaticMesh& staticMesh)
@@ -306,7 +306,7 @@ ModelEntity* ActorObject::LoadStaticMesh(Static_Mesh& record, ActorTemplateData:
     {
         ZEPH_LOG_ERROR("ActorObject::LoadStaticMesh: Mesh file isn't exits. [%s]", staticMesh.FileName.c_str());
         showErrorBox("ActorObject::LoadStaticMesh: Mesh file isn't exist. [%s]", staticMesh.FileName);
-        releaseMesh(mesh);
+        releaseBodyPartMesh(mesh);
         record.mesh = nullptr;
         return record.entity;
     }
@@ -323,7 +323,7 @@ ModelEntity* ActorObject::LoadStaticMesh(Static_Mesh& record, ActorTemplateData:
     entity->setSceneNode(record.node);
     if (ActorManager* manager = ActorManager::Instance())
         entity->setMaterial(manager->getStaticMaterial(key));
-    entity->setRenderType(renderTypeOf(key.kind, m_nRenderMode));
+    entity->setRenderType(bodyPartRenderType(key.kind, m_nRenderMode));
     if (m_nMaterialKind != 1)
         entity->setMaterialKind(m_nMaterialKind);
     entity->drawValues().skyMaterial = key.kind == StaticMaterialKey::Sky;
@@ -331,8 +331,8 @@ ModelEntity* ActorObject::LoadStaticMesh(Static_Mesh& record, ActorTemplateData:
     entity->createRenderable(m_bUIActor, key.highQuality, 0, -1);
     entity->setColorParams(m_colorParams);
     entity->setBrightnessScale(m_fBrightness);
-    applyMeshLook(*entity, staticMesh, staticMesh.UseOverlayColorReplaceMode ? 1.0f : 0.0f);
-    placeNode(*record.node, staticMesh.Position, staticMesh.Yaw, staticMesh.Pitch, staticMesh.Roll, staticMesh.Scale);
+    applyTemplateMeshLook(*entity, staticMesh, staticMesh.UseOverlayColorReplaceMode ? 1.0f : 0.0f);
+    placeBodyPartNode(*record.node, staticMesh.Position, staticMesh.Yaw, staticMesh.Pitch, staticMesh.Roll, staticMesh.Scale);
     record.entity = entity;
     entity->prepareTexture(IsSyncLoad(), "ZEPH::ActorObject::LoadStaticMesh", -1);
     m_bNeedMerge = m_bNeedMergeArmed;
@@ -344,8 +344,8 @@ EffectSystem* ActorObject::LoadEquipEffect(Equip_Effect& record, ActorTemplateDa
     if (effect.FileName.empty())
     {
         ZEPH_LOG_ERROR("ActorObject::LoadEquipEffect:effect name empty");
-        if (root() != nullptr)
-            root()->showMessageBox("ActorObject::LoadEquipEffect:effect name empty", "Error");
+        if (engineRoot() != nullptr)
+            engineRoot()->showMessageBox("ActorObject::LoadEquipEffect:effect name empty", "Error");
         return nullptr;
     }
     const bool uiEffect = m_bUIActor && !m_bHighEffect;
@@ -358,7 +358,7 @@ EffectSystem* ActorObject::LoadEquipEffect(Equip_Effect& record, ActorTemplateDa
         record.socketNode = GetSocketSceneNode(effect.SocketName);
         record.node = record.socketNode->createChild();
         system->setParentSceneNode(record.node);
-        placeNode(*record.node, effect.Position, effect.Yaw, effect.Pitch, effect.Roll, effect.Scale);
+        placeBodyPartNode(*record.node, effect.Position, effect.Yaw, effect.Pitch, effect.Roll, effect.Scale);
         system->prepare(true);
         system->start();
         record.effect = system;
@@ -401,7 +401,7 @@ void ActorObject::unloadEquipEffect(Equip_Effect& record)
         EffectSystemStandIn::destroyEffectSystem(record.effect);
         record.effect = nullptr;
     }
-    destroyNode(record.node);
+    destroyBodyPartNode(record.node);
     record.node = nullptr;
 }
 
@@ -414,13 +414,13 @@ void ActorObject::UnloadSkin(Skin_Mesh& record)
         if (*entity == nullptr)
             continue;
         m_skinnedEntities.erase(*entity);
-        destroyNode((*entity)->getSceneNode());
+        destroyBodyPartNode((*entity)->getSceneNode());
         delete *entity;
         *entity = nullptr;
     }
-    releaseMeshSlot(record.mesh);
-    releaseMeshSlot(record.mediumMesh);
-    releaseMeshSlot(record.lowMesh);
+    releaseBodyPartMeshSlot(record.mesh);
+    releaseBodyPartMeshSlot(record.mediumMesh);
+    releaseBodyPartMeshSlot(record.lowMesh);
     m_bNeedMerge = m_bNeedMergeArmed;
 }
 
@@ -428,9 +428,9 @@ void ActorObject::UnloadStaticMesh(Static_Mesh& record)
 {
     delete record.entity;
     record.entity = nullptr;
-    releaseMeshSlot(record.mesh);
-    releaseMeshSlot(record.mediumMesh);
-    releaseMeshSlot(record.lowMesh);
+    releaseBodyPartMeshSlot(record.mesh);
+    releaseBodyPartMeshSlot(record.mediumMesh);
+    releaseBodyPartMeshSlot(record.lowMesh);
     if (record.socketNode != nullptr && record.node != nullptr)
         record.socketNode->destroyChild(record.node);
     record.node = nullptr;
@@ -482,7 +482,7 @@ bool ActorObject::AttachSlave(const String& master, const String& slave, std::in
         return false;
     if (!IsActorPrepared() && !IsSyncLoad())
     {
-        if (root() == nullptr || !root()->isSynchronous())
+        if (engineRoot() == nullptr || !engineRoot()->isSynchronous())
             queueDelayedProcess(new SlaveAttachProcess(master, slave, lod), false);
         return false;
     }

@@ -6,15 +6,15 @@ namespace ZEPH
 {
 namespace
 {
-constexpr float DiscardThreshold = 0.00001f;
-constexpr std::uint32_t Version4Mesh = 4;
+constexpr float BodyPartDiscardThreshold = 0.00001f;
+constexpr std::uint32_t Version4MeshFile = 4;
 
-bool translucentMode(const BodyPartKeyState& state)
+bool drawsTranslucent(const BodyPartKeyState& state)
 {
     return state.renderMode == 1 || state.renderMode == 2;
 }
 
-const String& keyName(const ActorTemplateRecords::MeshLook& look, const Mesh& mesh)
+const String& bodyPartKeyName(const ActorTemplateRecords::MeshLook& look, const Mesh& mesh)
 {
     return look.MtlName.empty() ? mesh.getMtlName() : look.MtlName;
 }
@@ -24,14 +24,14 @@ SkinMaterialKey makeSkinMaterialKey(const ActorTemplateData::Skin& skin, const M
                                     const BodyPartKeyState& state)
 {
     SkinMaterialKey key;
-    key.transparent = translucentMode(state);
-    key.version4 = mesh.getVersion() == Version4Mesh;
+    key.transparent = drawsTranslucent(state);
+    key.version4 = mesh.getVersion() == Version4MeshFile;
     key.highQuality = state.materialKind == 0;
     key.sky = skin.UseSky;
     key.staticMaterial = state.cpuSkinned;
     key.nearestSlice = skin.UseTransparentNearestSlice;
-    key.alphaTest = skin.DiscardAlpha > DiscardThreshold;
-    key.name = keyName(skin, mesh);
+    key.alphaTest = skin.DiscardAlpha > BodyPartDiscardThreshold;
+    key.name = bodyPartKeyName(skin, mesh);
     key.kind = key.resolvedKind();
     return key;
 }
@@ -40,11 +40,11 @@ StaticMaterialKey makeStaticMaterialKey(const ActorTemplateData::StaticMesh& sta
                                         const BodyPartKeyState& state)
 {
     StaticMaterialKey key;
-    key.transparent = translucentMode(state);
-    key.version4 = mesh.getVersion() == Version4Mesh;
+    key.transparent = drawsTranslucent(state);
+    key.version4 = mesh.getVersion() == Version4MeshFile;
     key.highQuality = state.materialKind == 0;
     key.aoWithUV = staticMesh.UseAO && !staticMesh.AO_SpecialUVs.empty();
-    key.name = keyName(staticMesh, mesh);
+    key.name = bodyPartKeyName(staticMesh, mesh);
     key.kind = key.resolvedKind();
     return key;
 }
