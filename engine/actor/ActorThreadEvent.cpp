@@ -146,14 +146,14 @@ void ActorLoadEquipEffectEvent::Cancel()
     SetActor(nullptr);
 }
 
-// The existence test is false while the file still downloads.
+// The file test is false while the file still downloads.
 bool ActorLoadEquipEffectEvent::ProcessEvent()
 {
     std::lock_guard<std::mutex> guard(actorLock());
     if (GetActor() == nullptr || m_pEquipEffect == nullptr)
         return true;
     const FileResourceManager* files = FileResourceManager::Instance();
-    return files == nullptr || files->isResourceExist(m_pTemplateEffect->FileName, true);
+    return files == nullptr || files->isFileExist(m_pTemplateEffect->FileName);
 }
 
 // The entry goes before the load, which may queue a new event under the same record.

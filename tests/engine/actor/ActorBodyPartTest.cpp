@@ -174,7 +174,9 @@ TEST(ActorBodyParts, ASkinNamingABoneBeyondTheSkeletonIsRefusedWithItsLine)
     world.writeSkeleton("forty.skel", 40);
     world.writeSkin("fits.skin", 3, {0, 1, 2, 39});
     world.writeSkin("over.skin", 3, {0, 1, 2, 40});
+    world.writeSkin("over_medium.skin", 3, {0, 1, 2, 40});
     world.writeSkin("old.skin", 2, {});
+    Root::Instance()->getRenderSettings().setEnableLod(true);
     world.write("forty.actor", suitActor("forty.skel", "<Skin MeshName=\"fits.skin\"/><Skin MeshName=\"over.skin\"/>"
                                                        "<Skin MeshName=\"old.skin\"/>"));
     const std::size_t refusals = LogCapture::countContaining("dose not match the Actor's skelenton(forty.skel).");
@@ -192,8 +194,10 @@ TEST(ActorBodyParts, ASkinNamingABoneBeyondTheSkeletonIsRefusedWithItsLine)
     EXPECT_EQ(LogCapture::countContaining("Skin(over.skin) dose not match the Actor's skelenton(forty.skel)."), 1u);
     EXPECT_EQ(LogCapture::countContaining("dose not match the Actor's skelenton(forty.skel)."), refusals + 2);
     EXPECT_EQ(actor.m_skinnedEntities.size(), 1u);
-    // The refused meshes went back to the manager; the node holds the one entity's node only.
+    // The refused meshes went back to the manager, their variants too; the node holds the one
+    // entity's node only.
     EXPECT_EQ(MeshManager::Instance()->getByName("over.skin"), nullptr);
+    EXPECT_EQ(MeshManager::Instance()->getByName("over_medium.skin"), nullptr);
     EXPECT_EQ(actor.GetSceneNode()->getChildren().size(), 1u);
 
     // Without a skeleton nothing fits.

@@ -1,18 +1,23 @@
 #include "tests/engine/actor/ActorBodyPartTestSupport.h"
 
 #include "engine/actor/ActorThreadEvent.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceDownloadManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace ZEPH
 {
 namespace
 {
-// Says which names are still downloading; the worker asks too.
+// Says which names are still downloading; the worker's file test asks too. A name may be
+// downloading again when the main thread asks, as a download restarted meanwhile would be.
 class DownloadingNames : public ResourceDownloadManager
 {
 public:
@@ -21,7 +26,23 @@ public:
     bool isDownloading(const String& name) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        if (std::this_thread::get_id() == m_mainThread)
+        {
+            ++m_mainAsks;
+            if (m_againOnMain.count(name.c_str()) != 0)
+                return true;
+        }
         return m_names.count(name.c_str()) != 0;
+    }
+    void downloadAgainOnMain(std::set<std::string> names)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_againOnMain = std::move(names);
+    }
+    int mainAsks()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_mainAsks;
     }
     void removeListener(ResourceDownload*) override {}
     void set(std::set<std::string> names)
@@ -33,6 +54,9 @@ public:
 private:
     std::mutex m_lock;
     std::set<std::string> m_names;
+    std::set<std::string> m_againOnMain;
+    int m_mainAsks = 0;
+    const std::thread::id m_mainThread = std::this_thread::get_id();
 };
 
 // A media actor: its template from the sources, the files it names from the build.
@@ -44,6 +68,21 @@ struct MediaActor
     std::vector<std::pair<std::string, const char*>> builtFiles;
     std::size_t entities;
 };
+
+// The name as a listed resource of the game, which a download stores in the cache; answers the
+// cached file's path.
+std::string listForDownload(const BodyPartWorld& world, const std::string& name)
+{
+    world.write("res_config.txt", name + "=" + name + ".0123456789abcdef0123456789abcdef\n");
+    FileResourceManager::Instance()->loadResConfigLists();
+    return FileResourceManager::Instance()->getFullPath(name.c_str()).c_str();
+}
+
+void arrive(const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << "not yet an effect";
+}
 
 void copyInto(const BodyPartWorld& world, const std::string& folder, const char* file)
 {
@@ -112,6 +151,7 @@ TEST(ActorBodyPartThreads, AnEquipEffectWaitsForItsDownloadOnTheStreamThread)
   </BodyPart></BodyParts></Actor>)");
     const std::string missing = "EquipEffect: Effect file isn't exits. [spark.effect]";
     const std::size_t before = LogCapture::countContaining(missing);
+    const std::string cached = listForDownload(world, "spark.effect");
     RunningStreamThread stream;
     ActorObject* actor = ActorWorld::makeActor(true);
     actor->prepare(world.templateOf("fx.actor"), false, false, false, false, true);
@@ -126,10 +166,45 @@ TEST(ActorBodyPartThreads, AnEquipEffectWaitsForItsDownloadOnTheStreamThread)
     EXPECT_EQ(actor->m_equipEffectEvents.size(), 1u);
 
     // Once it is, the answer loads the effect again on the main thread.
-    world.write("spark.effect", "not yet an effect");
+    arrive(cached);
     downloads.set({});
     EXPECT_TRUE(stream.respondUntil([&] { return actor->m_equipEffectEvents.empty(); }));
     EXPECT_EQ(LogCapture::countContaining(missing), before + 1);
+    ActorWorld::destroyActor(actor);
+}
+
+// The file arrives, but when the answer asks again the name is downloading once more: the
+// answer waits again under a new event, which the record keeps, so that releasing the body part
+// still cancels it.
+TEST(ActorBodyPartThreads, AnEffectDownloadingAgainWhenItsAnswerComesWaitsUnderItsRecord)
+{
+    BodyPartWorld world;
+    DownloadingNames downloads;
+    downloads.set({"spark.effect"});
+    world.writeSkeleton("chain.skel", 4);
+    world.write("fx.actor", R"(<Actor Skeleton="chain.skel"><BodyParts>
+  <BodyPart MasterName="body" SlaveName="suit" DefaultUse="true"><Effect><FileName value="spark.effect"/></Effect>
+  </BodyPart></BodyParts></Actor>)");
+    const std::string cached = listForDownload(world, "spark.effect");
+    RunningStreamThread stream;
+    ActorObject* actor = ActorWorld::makeActor(true);
+    actor->prepare(world.templateOf("fx.actor"), false, false, false, false, true);
+    ASSERT_EQ(actor->m_equipEffectEvents.size(), 1u);
+    ASSERT_EQ(downloads.mainAsks(), 1);
+    downloads.downloadAgainOnMain({"spark.effect"});
+    arrive(cached);
+    downloads.set({});
+    EXPECT_TRUE(stream.respondUntil([&] { return downloads.mainAsks() == 2; }));
+    EXPECT_EQ(actor->m_equipEffectEvents.size(), 1u) << "the new event stays recorded";
+    actor->m_bodyPartList.push_back(actor->m_bodyParts.begin()->second);
+    actor->m_bodyParts.clear();
+    actor->FreeDeferredBodyParts();
+    EXPECT_TRUE(actor->m_equipEffectEvents.empty());
+    // The cancelled event is answered, if at all, without its record.
+    downloads.downloadAgainOnMain({});
+    for (int i = 0; i < 3; ++i)
+        stream.respondOnce();
+    EXPECT_EQ(downloads.mainAsks(), 2);
     ActorWorld::destroyActor(actor);
 }
 
