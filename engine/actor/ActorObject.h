@@ -274,7 +274,7 @@ public:
     void* m_pMergedSkin = nullptr;
     bool m_bNeedMerge = false;
     bool m_bNeedMergeArmed = false;
-    // Either a skin or a static mesh of the worn parts reflects or draws an edge.
+    // Whether the skin or static mesh loaded last reflects or draws an edge.
     bool m_bReflectOrEdge = false;
     // Set through the actor node: skins load their low-render textures.
     bool m_bForceLowRender = false;
