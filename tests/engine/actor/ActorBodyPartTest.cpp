@@ -179,7 +179,9 @@ TEST(ActorBodyParts, ASkinNamingABoneBeyondTheSkeletonIsRefusedWithItsLine)
     Root::Instance()->getRenderSettings().setEnableLod(true);
     world.write("forty.actor", suitActor("forty.skel", "<Skin MeshName=\"fits.skin\"/><Skin MeshName=\"over.skin\"/>"
                                                        "<Skin MeshName=\"old.skin\"/>"));
-    const std::size_t refusals = LogCapture::countContaining("dose not match the Actor's skelenton(forty.skel).");
+    const LoggedSince refusals("dose not match the Actor's skelenton(forty.skel).");
+    const LoggedSince over("Skin(over.skin) dose not match the Actor's skelenton(forty.skel).");
+    const LoggedSince bareRefusal("Skin(fits.skin) dose not match the Actor's skelenton(nul).");
     ActorObject actor(false, true, 0, false, false);
     actor.prepare(world.templateOf("forty.actor"), false, false, false, false, true);
     const ActorObject::Body_Part_Info& part = onlyPart(actor);
@@ -191,8 +193,8 @@ TEST(ActorBodyParts, ASkinNamingABoneBeyondTheSkeletonIsRefusedWithItsLine)
         EXPECT_EQ(part.skins[refused].entity, nullptr);
         EXPECT_EQ(part.skins[refused].mesh, nullptr);
     }
-    EXPECT_EQ(LogCapture::countContaining("Skin(over.skin) dose not match the Actor's skelenton(forty.skel)."), 1u);
-    EXPECT_EQ(LogCapture::countContaining("dose not match the Actor's skelenton(forty.skel)."), refusals + 2);
+    EXPECT_EQ(over.count(), 1u);
+    EXPECT_EQ(refusals.count(), 2u);
     EXPECT_EQ(actor.m_skinnedEntities.size(), 1u);
     // The refused meshes went back to the manager, their variants too; the node holds the one
     // entity's node only.
@@ -206,7 +208,7 @@ TEST(ActorBodyParts, ASkinNamingABoneBeyondTheSkeletonIsRefusedWithItsLine)
     ActorTemplateData::Skin skin;
     auto* mesh = static_cast<SkinnedMesh*>(MeshManager::Instance()->createSkinnedMesh("fits.skin", false, false, false));
     EXPECT_EQ(bare.LoadSkin(record, skin, mesh), nullptr);
-    EXPECT_EQ(LogCapture::countContaining("Skin(fits.skin) dose not match the Actor's skelenton(nul)."), 1u);
+    EXPECT_EQ(bareRefusal.count(), 1u);
     EXPECT_EQ(record.entity, nullptr);
     MeshManager::Instance()->releaseResource(mesh, false);
 }
@@ -219,6 +221,8 @@ TEST(ActorBodyParts, AMissingSkinOrStaticMeshIsReportedAndTheRestLoads)
     world.writeStaticMesh("hat.mesh");
     world.write("gaps.actor", suitActor("chain.skel", "<Skin MeshName=\"gone.skin\"/><Skin MeshName=\"coat.skin\"/>" +
                                                           staticMeshElement("gone.mesh") + staticMeshElement("hat.mesh")));
+    const LoggedSince missingSkin("ActorObject::LoadSkin:: SkinedMesh file isn't exits. [gone.skin]");
+    const LoggedSince missingMesh("ActorObject::LoadStaticMesh: Mesh file isn't exits. [gone.mesh]");
     ActorObject actor(false, true, 0, false, false);
     actor.prepare(world.templateOf("gaps.actor"), false, false, false, false, true);
     const ActorObject::Body_Part_Info& part = onlyPart(actor);
@@ -227,8 +231,8 @@ TEST(ActorBodyParts, AMissingSkinOrStaticMeshIsReportedAndTheRestLoads)
     EXPECT_EQ(part.staticMeshes[0].entity, nullptr);
     EXPECT_EQ(part.staticMeshes[0].mesh, nullptr);
     EXPECT_NE(part.staticMeshes[1].entity, nullptr);
-    EXPECT_EQ(LogCapture::countContaining("ActorObject::LoadSkin:: SkinedMesh file isn't exits. [gone.skin]"), 1u);
-    EXPECT_EQ(LogCapture::countContaining("ActorObject::LoadStaticMesh: Mesh file isn't exits. [gone.mesh]"), 1u);
+    EXPECT_EQ(missingSkin.count(), 1u);
+    EXPECT_EQ(missingMesh.count(), 1u);
     const auto shown = [&](const std::string& text) {
         return std::count(world.messageBoxes.begin(), world.messageBoxes.end(), "Error: " + text);
     };
@@ -244,15 +248,16 @@ TEST(ActorBodyParts, AnEmptyEffectNameIsReportedWhileTheOtherEffectsLoad)
     world.write("fx.actor", suitActor("chain.skel", "<Effect><SocketName value=\"hand\"/></Effect>"
                                                     "<Effect><FileName value=\"spark.effect\"/></Effect>" +
                                                         staticMeshElement("hat.mesh")));
-    const std::size_t empties = LogCapture::countContaining("ActorObject::LoadEquipEffect:effect name empty");
+    const LoggedSince empties("ActorObject::LoadEquipEffect:effect name empty");
+    const LoggedSince missing("EquipEffect: Effect file isn't exits. [spark.effect]");
     const String before = ActorObject::MakeEffectName();
     ActorObject actor(false, true, 0, false, false);
     actor.prepare(world.templateOf("fx.actor"), false, false, false, false, true);
     const ActorObject::Body_Part_Info& part = onlyPart(actor);
     ASSERT_EQ(part.effects.size(), 2u);
-    EXPECT_EQ(LogCapture::countContaining("ActorObject::LoadEquipEffect:effect name empty"), empties + 1);
+    EXPECT_EQ(empties.count(), 1u);
     // The second effect was asked for under the next name; no effect system answers it here.
-    EXPECT_EQ(LogCapture::countContaining("EquipEffect: Effect file isn't exits. [spark.effect]"), 1u);
+    EXPECT_EQ(missing.count(), 1u);
     const std::vector<std::string> expectedBoxes{"Error: ActorObject::LoadEquipEffect:effect name empty",
                                                  "Error: Effect file isn't exist. [spark.effect]"};
     EXPECT_EQ(world.errorBoxes(), expectedBoxes);

@@ -52,6 +52,19 @@ public:
     }
 };
 
+// How often a line holding the text was logged since construction: the capture keeps every line
+// of the process.
+class LoggedSince
+{
+public:
+    explicit LoggedSince(std::string text) : m_text(std::move(text)), m_nBefore(LogCapture::countContaining(m_text)) {}
+    std::size_t count() const { return LogCapture::countContaining(m_text) - m_nBefore; }
+
+private:
+    std::string m_text;
+    std::size_t m_nBefore;
+};
+
 // What the tests compare of one entity of an actor.
 struct EntityLook
 {

@@ -149,8 +149,7 @@ TEST(ActorBodyPartThreads, AnEquipEffectWaitsForItsDownloadOnTheStreamThread)
     world.write("fx.actor", R"(<Actor Skeleton="chain.skel"><BodyParts>
   <BodyPart MasterName="body" SlaveName="suit" DefaultUse="true"><Effect><FileName value="spark.effect"/></Effect>
   </BodyPart></BodyParts></Actor>)");
-    const std::string missing = "EquipEffect: Effect file isn't exits. [spark.effect]";
-    const std::size_t before = LogCapture::countContaining(missing);
+    const LoggedSince missing("EquipEffect: Effect file isn't exits. [spark.effect]");
     const std::string cached = listForDownload(world, "spark.effect");
     RunningStreamThread stream;
     ActorObject* actor = ActorWorld::makeActor(true);
@@ -158,7 +157,7 @@ TEST(ActorBodyPartThreads, AnEquipEffectWaitsForItsDownloadOnTheStreamThread)
     ASSERT_EQ(actor->m_equipEffectEvents.size(), 1u);
     const ActorObject::Equip_Effect* record = &actor->m_bodyParts.begin()->second->effects[0];
     EXPECT_EQ(actor->m_equipEffectEvents.begin()->first, record);
-    EXPECT_EQ(LogCapture::countContaining(missing), before) << "no complaint while it downloads";
+    EXPECT_EQ(missing.count(), 0u) << "no complaint while it downloads";
 
     // The worker keeps waiting while the file is not there.
     for (int i = 0; i < 5; ++i)
@@ -169,7 +168,7 @@ TEST(ActorBodyPartThreads, AnEquipEffectWaitsForItsDownloadOnTheStreamThread)
     arrive(cached);
     downloads.set({});
     EXPECT_TRUE(stream.respondUntil([&] { return actor->m_equipEffectEvents.empty(); }));
-    EXPECT_EQ(LogCapture::countContaining(missing), before + 1);
+    EXPECT_EQ(missing.count(), 1u);
     ActorWorld::destroyActor(actor);
 }
 
