@@ -330,8 +330,14 @@ TEST(ActorBodyParts, EntitiesTakeTheirRenderTypeMaterialKindSkyFlagAndBrightness
         actor.m_nRenderMode = c.renderMode;
         actor.m_nMaterialKind = c.materialKind;
         actor.m_fBrightness = 0.5f;
+        // Passed through to the skins' textures only.
+        actor.m_bForceLowRender = c.renderMode != 0;
         actor.prepare(world.templateOf("look.actor"), false, false, false, false, true);
         EXPECT_EQ(entitiesOf(actor), c.looks);
+        const ActorObject::Body_Part_Info& part = onlyPart(actor);
+        EXPECT_EQ(part.skins[0].entity->getTextureOption(0), actor.m_bForceLowRender);
+        EXPECT_EQ(part.skins[0].entity->getTextureOption(1), actor.m_bForceLowRender);
+        EXPECT_FALSE(part.staticMeshes[0].entity->getTextureOption(0));
     }
 }
 
