@@ -210,4 +210,6 @@ TEST_F(PrepareRenderBlocksOcclusion, HiddenSectionsAreDroppedAndCountedAndSmallO
     openWallWords();
     walk();
     EXPECT_EQ(blocks->getVisibleList().size(), kept + occluded);
+    EXPECT_TRUE(visibleSet().count({3, kY, 0}));
+    EXPECT_TRUE(visibleSet().count({3, kY, -1}));
 }
