@@ -114,7 +114,7 @@ public:
     std::int64_t getGpuUpdateUs() const { return m_nGpuUpdateUs; }
 
 private:
-    // A chunk column as the walk found it, once a walk.
+    // A chunk column as the walk found it, looked up once a walk and let go at its end.
     struct ColumnEntry
     {
         ChunkHolder holder;

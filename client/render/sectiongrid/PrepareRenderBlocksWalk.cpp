@@ -65,7 +65,8 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     m_visible.clear();
     if (!blockUpdateOn())
         return;
-    ++m_nWalk;
+    if (++m_nWalk == 0)
+        m_nWalk = 1; // 0 marks a free column entry
     const std::array<std::int32_t, 3> s = cameraSection(partialTick);
     SectionRenderer* start = m_manager.getRenderer(s[0], s[1], s[2]);
     if (start != nullptr && m_manager.isInFrustum(s[0], s[1], s[2]))
@@ -98,6 +99,13 @@ void PrepareRenderBlocks::visitSections(float partialTick)
             visitNeighbour(entry, p, FaceUp);
         if (p[1] > 0 && p[1] <= s[1])
             visitNeighbour(entry, p, FaceDown);
+    }
+    // The walk's references keep no chunk alive beyond it.
+    for (ColumnEntry& column : m_columns)
+    {
+        column.holder.reset();
+        column.chunk = nullptr;
+        column.walk = 0;
     }
     std::sort(m_visible.begin(), m_visible.end(),
               [](const VisibleEntry& a, const VisibleEntry& b) { return a.distanceSquared < b.distanceSquared; });
