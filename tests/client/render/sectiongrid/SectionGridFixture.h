@@ -38,6 +38,8 @@ public:
         s_texture = new ZEPH::Texture("sectiongrid-test", 0);
         s_texture->addRef();
         QUADRON::SectionTextureAccess::textureOf = [](const QUADRON::BlockConfigClient&) { return s_texture; };
+        // Stage 2 is not cut short by a slow build (a sanitizer build's light spread).
+        switches().asynLoadSectionMaxInterval = 60'000'000;
         calculator = std::make_unique<QUADRON::SectionVisibilityCalculator>(nullptr, map.blocks);
         host.calculator = calculator.get();
         makePipeline(5);
