@@ -61,6 +61,20 @@ TEST_F(PrepareRenderBlocksWalk, SectionsBehindAFullOpaqueLayerAreNotReachedAndOn
     EXPECT_EQ(word >> SectionVisibilityCalculator::pairBit(2, 3) & 1u, 1u);
 }
 
+TEST_F(PrepareRenderBlocksWalk, AStaleWordIsRecomputedInStrictModeEvenWhenABlockHasNoLightEntry)
+{
+    // Block 9 has no light properties: strict mode stops at it, and the word is kept anyway.
+    fill({24, kY * 16, 0}, {24, kY * 16 + 15, 15}, Stone);
+    set({30, kY * 16, 0}, 9);
+    viewFrom(0, kY, 0);
+    walk();
+    const std::uint32_t word = map.chunk(1, 0).getVisibilityWord(kY);
+    EXPECT_EQ(word & ChunkClient::kVisibilityStale, 0u);
+    bool complete = true;
+    EXPECT_EQ(word, calculator->computeVisibility(map.chunk(1, 0), kY, complete, true));
+    EXPECT_FALSE(complete);
+}
+
 TEST_F(PrepareRenderBlocksWalk, NoChunksMeansNoSightBeyondTheCameraSectionsNeighbours)
 {
     host.noChunks = true;
