@@ -25,6 +25,13 @@ PrepareRenderBlocks::PrepareRenderBlocks(SectionPipelineHost& host, BlockConfigM
     ZEPH_LOG_DEBUG("------ PrepareRenderBlocks new ------- ");
 }
 
+PrepareRenderBlocks::PrepareRenderBlocks(SectionPipelineHost& host, BlockConfigManagerClient& configs,
+                                         const GameSettings& settings)
+    : PrepareRenderBlocks(host, configs, gridSizeFor(settings))
+{
+    setCurRenderChunkRange(rangeFor(settings));
+}
+
 PrepareRenderBlocks::~PrepareRenderBlocks() = default;
 
 void PrepareRenderBlocks::setCurRenderChunkRange(std::int32_t range)

@@ -77,6 +77,8 @@ public:
     static std::int32_t rangeFor(const GameSettings& settings);
 
     PrepareRenderBlocks(SectionPipelineHost& host, BlockConfigManagerClient& configs, std::int32_t gridSize);
+    // The grid side and the walk range from the settings.
+    PrepareRenderBlocks(SectionPipelineHost& host, BlockConfigManagerClient& configs, const GameSettings& settings);
     ~PrepareRenderBlocks();
     PrepareRenderBlocks(const PrepareRenderBlocks&) = delete;
     PrepareRenderBlocks& operator=(const PrepareRenderBlocks&) = delete;

@@ -41,6 +41,30 @@ TEST_F(SectionRendererManagerTest, GridSidesFromTheSettingsRangesAreOdd)
     }
 }
 
+TEST_F(SectionRendererManagerTest, ThePipelineTakesItsGridAndWalkRangeFromTheSettings)
+{
+    struct Case
+    {
+        std::int32_t largestRange;
+        std::int32_t specifiedRange;
+        std::int32_t rangeIndex;
+        std::int32_t side;
+        std::int32_t walkRange;
+    };
+    // The range table is 144, 192, 256.
+    for (const Case c : {Case{240, 0, 1, 17, 13}, Case{0, 100, 0, 17, 7}, Case{112, 0, 0, 9, 10}})
+    {
+        SCOPED_TRACE(c.specifiedRange);
+        QUADRON::GameSettings settings;
+        settings.globalMaxViewRange = c.largestRange;
+        settings.specifiedRenderRange = c.specifiedRange;
+        settings.renderRangeIndex = c.rangeIndex;
+        PrepareRenderBlocks pipeline(host, *configs.manager, settings);
+        EXPECT_EQ(pipeline.getManager().getGridSize(), c.side);
+        EXPECT_EQ(pipeline.getCurRenderChunkRange(), c.walkRange);
+    }
+}
+
 TEST_F(SectionRendererManagerTest, EveryWindowPositionOwnsItsOwnSlotAlsoAtNegativeCoordinates)
 {
     for (const int side : {9, 13, 17})
