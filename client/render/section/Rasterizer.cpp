@@ -156,7 +156,8 @@ void Rasterizer::rasterizeQuads(const ZEPH::TessRasterize& mesh, const ZEPH::Vec
         {
             for (int k = 0; k < 4; ++k)
                 clipToBuffer(clips[k], corners[k]);
-            rasterizePolygon(corners, 4);
+            if (!hiddenBehindStored(corners, 4))
+                rasterizePolygon(corners, 4);
             continue;
         }
         ZEPH::Vector3 bufferA[MaxClippedPoints];
@@ -178,6 +179,47 @@ void Rasterizer::rasterizeQuads(const ZEPH::TessRasterize& mesh, const ZEPH::Vec
         if (projected)
             rasterizePolygon(in, count);
     }
+}
+
+bool Rasterizer::hiddenBehindStored(const ZEPH::Vector3* points, int count) const
+{
+    // Most occluder quads of a terrain cover a handful of pixels; larger ones are cheaper to
+    // rasterize than to scan first.
+    constexpr std::int32_t MaxScannedPixels = 64;
+    float minX = points[0].x;
+    float maxX = points[0].x;
+    float minY = points[0].y;
+    float maxY = points[0].y;
+    float nearest = points[0].z;
+    for (int k = 0; k < count; ++k)
+    {
+        const ZEPH::Vector3& p = points[k];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        nearest = std::min(nearest, p.z);
+    }
+    // A span's pixels and its edge pixels lie within floor(min x) .. ceil(max x), its rows
+    // within floor(min y) .. ceil(max y).
+    const std::int32_t x0 = floorClamped(minX, 0, m_nWidth);
+    const std::int32_t x1 = ceilClamped(maxX, -1, m_nWidth - 1);
+    const std::int32_t y0 = floorClamped(minY, 0, m_nHeight);
+    const std::int32_t y1 = ceilClamped(maxY, -1, m_nHeight - 1);
+    if (x0 > x1 || y0 > y1)
+        return true;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > MaxScannedPixels)
+        return false;
+    for (std::int32_t y = y0; y <= y1; ++y)
+    {
+        const float* depths = m_depth.data() + std::size_t(y) * m_nWidth;
+        for (std::int32_t x = x0; x <= x1; ++x)
+            if (depths[x] >= nearest)
+                return false;
+    }
+    return true;
 }
 
 void Rasterizer::rasterizePolygon(const ZEPH::Vector3* points, int count)

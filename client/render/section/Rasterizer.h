@@ -67,6 +67,10 @@ private:
     // The clip-space point to (buffer x, buffer y, depth), written into point.
     void clipToBuffer(const ZEPH::Vector4& clip, ZEPH::Vector3& point) const;
     void rasterizePolygon(const ZEPH::Vector3* points, int count);
+    // True when every stored depth under the projected points' screen rectangle (widened to
+    // the pixels a span may touch) lies nearer than the nearest point: rasterizing them would
+    // then neither write nor show a pixel. Rectangles above a few pixels are not scanned.
+    bool hiddenBehindStored(const ZEPH::Vector3* points, int count) const;
     void rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right, bool write);
 
     std::vector<float> m_depth;

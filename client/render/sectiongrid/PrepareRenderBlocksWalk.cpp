@@ -1,0 +1,224 @@
+#include "client/render/sectiongrid/PrepareRenderBlocks.h"
+
+#include "client/chunk/ChunkClient.h"
+#include "client/chunk/SectionVisibilityCalculator.h"
+#include "client/render/section/Rasterizer.h"
+#include "client/render/sectiongrid/SectionPipelineHost.h"
+#include "engine/root/Root.h"
+#include "engine/tessrasterize/TessRasterize.h"
+#include "logic/map/MapInstance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace QUADRON
+{
+namespace
+{
+enum WalkFace : int
+{
+    FaceDown = 0,
+    FaceUp = 1,
+    FaceNorth = 2,
+    FaceSouth = 3,
+    FaceWest = 4,
+    FaceEast = 5,
+};
+constexpr std::int32_t kFaceOffsets[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
+constexpr int oppositeFace(int face) { return face ^ 1; }
+
+std::int32_t sectionOf(float blockCoordinate) { return std::int32_t(std::floor(blockCoordinate)) >> 4; }
+
+bool blockUpdateOn()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root == nullptr || root->getRenderSettings().switches().enableBlockUpdate;
+}
+}
+
+std::array<std::int32_t, 3> PrepareRenderBlocks::cameraSection(float partialTick) const
+{
+    const ZEPH::Vector3 viewer = m_host.getViewerRenderPos(partialTick);
+    return {sectionOf(viewer.x), sectionOf(viewer.y), sectionOf(viewer.z)};
+}
+
+void PrepareRenderBlocks::updateCameraInfo(float partialTick)
+{
+    const SectionCameraView camera = m_host.getCameraView();
+    m_manager.setCentre(cameraSection(partialTick), camera.frustum);
+    for (SectionRendererManager::RendererInfo& slot : m_manager.getSlots())
+    {
+        slot.frustumState = SectionRendererManager::FrustumUntested;
+        slot.visitMark = slot.visitMark < 2 ? 0 : std::int16_t(slot.visitMark - 1);
+    }
+    std::fill(m_visited.begin(), m_visited.end(), 0);
+    m_queue.clear();
+    m_host.updateShadowCamera();
+    m_manager.setFrusta(camera.frustum, m_host.getShadowFrustum());
+}
+
+void PrepareRenderBlocks::visitSections(float partialTick)
+{
+    m_nOccluded = 0;
+    m_visible.clear();
+    if (!blockUpdateOn())
+        return;
+    if (++m_nWalk == 0)
+        m_nWalk = 1; // 0 marks a free column entry
+    const std::array<std::int32_t, 3> s = cameraSection(partialTick);
+    SectionRenderer* start = m_manager.getRenderer(s[0], s[1], s[2]);
+    if (start != nullptr && m_manager.isInFrustum(s[0], s[1], s[2]))
+        m_queue.push_back({start, -1});
+    while (!m_queue.empty())
+    {
+        const VisitInfo entry = m_queue.front();
+        m_queue.pop_front();
+        const std::array<std::int32_t, 3> p{entry.renderer->getSectionX(), entry.renderer->getSectionY(),
+                                            entry.renderer->getSectionZ()};
+        SectionRendererManager::RendererInfo& slot = m_manager.slotAt(p[0], p[1], p[2]);
+        if (slot.visitMark != SectionRendererManager::VisibleMark)
+        {
+            slot.visitMark = SectionRendererManager::VisibleMark;
+            const float dx = float(p[0] - s[0]);
+            const float dy = float(p[1] - s[1]);
+            const float dz = float(p[2] - s[2]);
+            m_visible.push_back({&slot, dx * dx + dy * dy + dz * dz});
+        }
+        // Only outward from the camera's section.
+        if (p[0] >= s[0])
+            visitNeighbour(entry, p, FaceEast);
+        if (p[0] <= s[0])
+            visitNeighbour(entry, p, FaceWest);
+        if (p[2] >= s[2])
+            visitNeighbour(entry, p, FaceSouth);
+        if (p[2] <= s[2])
+            visitNeighbour(entry, p, FaceNorth);
+        if (p[1] >= s[1] && p[1] < TopSection)
+            visitNeighbour(entry, p, FaceUp);
+        if (p[1] > 0 && p[1] <= s[1])
+            visitNeighbour(entry, p, FaceDown);
+    }
+    // The walk's references keep no chunk alive beyond it.
+    for (ColumnEntry& column : m_columns)
+    {
+        column.holder.reset();
+        column.chunk = nullptr;
+        column.walk = 0;
+    }
+    std::sort(m_visible.begin(), m_visible.end(),
+              [](const VisibleEntry& a, const VisibleEntry& b) { return a.distanceSquared < b.distanceSquared; });
+    dropOccluded();
+}
+
+void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face)
+{
+    const std::int32_t qx = from[0] + kFaceOffsets[face][0];
+    const std::int32_t qy = from[1] + kFaceOffsets[face][1];
+    const std::int32_t qz = from[2] + kFaceOffsets[face][2];
+    const std::array<std::int32_t, 3>& centre = m_manager.getCentre();
+    const std::int64_t reach = m_nRange / 2;
+    if (std::llabs(std::int64_t(qx) - centre[0]) > reach || std::llabs(std::int64_t(qz) - centre[2]) > reach ||
+        std::llabs(std::int64_t(qy) - centre[1]) > reach)
+        return;
+    SectionRenderer* next = m_manager.getRenderer(qx, qy, qz);
+    if (next == nullptr)
+        return;
+    if (entry.entryFace >= 0 && !seesThrough(*entry.renderer, entry.entryFace, face))
+        return;
+    const int entered = oppositeFace(face);
+    std::uint8_t& visited = m_visited[m_manager.slotIndex(qx, qy, qz)];
+    if ((visited & (1u << entered)) != 0 || !m_manager.isInFrustum(qx, qy, qz))
+        return;
+    m_queue.push_back({next, std::int8_t(entered)});
+    visited = std::uint8_t(visited | (1u << entered));
+}
+
+bool PrepareRenderBlocks::seesThrough(const SectionRenderer& renderer, int entryFace, int exitFace)
+{
+    const std::int32_t y = renderer.getSectionY();
+    if (y < 0 || y > TopSection)
+        return true;
+    if (m_host.hasNoChunks())
+        return false;
+    ChunkClient* chunk = columnChunk(renderer.getSectionX(), renderer.getSectionZ());
+    if (chunk == nullptr)
+        return false;
+    std::uint32_t word = chunk->getVisibilityWord(y);
+    if ((word & ChunkClient::kVisibilityStale) != 0)
+    {
+        if (SectionVisibilityCalculator* calculator = m_host.getVisibilityCalculator())
+        {
+            ChunkClientData& column = chunk->makeColumnDataUnique();
+            bool complete = false;
+            word = calculator->computeVisibility(*chunk, y, complete, true);
+            column.visibility[y] = word;
+        }
+    }
+    return (word >> SectionVisibilityCalculator::pairBit(entryFace, exitFace) & 1u) != 0;
+}
+
+ChunkClient* PrepareRenderBlocks::columnChunk(std::int32_t x, std::int32_t z)
+{
+    const std::int32_t n = m_manager.getGridSize();
+    const std::size_t index = std::size_t(((x % n) + n) % n) * std::size_t(n) + std::size_t(((z % n) + n) % n);
+    ColumnEntry& column = m_columns[index];
+    if (column.walk == m_nWalk && column.x == x && column.z == z)
+        return column.chunk;
+    column = ColumnEntry();
+    column.x = x;
+    column.z = z;
+    column.walk = m_nWalk;
+    if (MapInstance* map = m_manager.getMap().get())
+    {
+        // A lookup that never creates: a missing chunk hides what lies behind it.
+        std::lock_guard guard(map->getChunkLock());
+        column.holder = map->getChunkCache().getHolder(ChunkPos{x, z});
+    }
+    column.chunk = dynamic_cast<ChunkClient*>(column.holder.get());
+    return column.chunk;
+}
+
+void PrepareRenderBlocks::dropOccluded()
+{
+    if (m_pRasterizer == nullptr)
+        return;
+    const ZEPH::Frustum& frustum = m_manager.getCameraFrustum();
+    std::uint32_t rasterized = 0;
+    const auto hidden = [&](const VisibleEntry& entry) {
+        const SectionRenderer& renderer = *entry.slot->renderer;
+        if (!renderer.hasBlocks())
+            return false;
+        bool occluded = false;
+        bool needBoxTest = true;
+        if (entry.distanceSquared <= OcclusionDistanceSquared && rasterized < MaxRasterizedSections)
+        {
+            const Rasterizer::SectionResult result = m_pRasterizer->rasterizeSection(renderer, frustum);
+            occluded = result.allHidden;
+            needBoxTest = result.allHidden && result.needBoxTest;
+            const ZEPH::TessRasterize* mesh = renderer.getOccluderMesh();
+            if (mesh != nullptr && !mesh->getQuads().empty())
+                ++rasterized;
+        }
+        if (needBoxTest)
+        {
+            if (renderer.getOpaqueCubeCount() <= BoxTestMinOpaqueCubes)
+                return false;
+            occluded = !m_pRasterizer->testSection(renderer.getSectionX(), renderer.getSectionY(),
+                                                   renderer.getSectionZ());
+        }
+        return occluded;
+    };
+    // Front to back, kept entries moving up: each is judged against the nearer occluders.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_visible.size(); ++i)
+    {
+        if (hidden(m_visible[i]))
+            ++m_nOccluded;
+        else
+            m_visible[kept++] = m_visible[i];
+    }
+    m_visible.resize(kept);
+}
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "client/render/section/SectionRenderer.h"
+#include "engine/math/Frustum.h"
+#include "engine/memory/AllocatedObject.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace QUADRON
+{
+class BlockConfigManagerClient;
+class MapInstance;
+
+// The cubic ring grid of section renderers around the camera's section. A section position
+// owns the slot n x (n x (x mod n) + (z mod n)) + (y mod n); the window keeps the positions
+// within n / 2 of the centre on each axis. The side is odd, so no two window positions share
+// a slot and a slot's renderer is always the one of its window position.
+// Owned by the phase that holds the grid: the main thread between frames, the tessellation
+// thread inside its stages.
+class SectionRendererManager : public SectionRendererLookup, public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
+{
+public:
+    enum FrustumState : std::uint8_t
+    {
+        FrustumUntested = 0,
+        FrustumInside = 1,
+        FrustumOutside = 2,
+    };
+
+    struct RendererInfo
+    {
+        std::unique_ptr<SectionRenderer> renderer;
+        // VisibleMark while the section is on the frame's visible list.
+        std::int16_t visitMark = 0;
+        std::uint8_t frustumState = FrustumUntested;
+    };
+    static constexpr std::int16_t VisibleMark = 100;
+
+    // The side is made odd (n | 1).
+    SectionRendererManager(std::int32_t gridSize, BlockConfigManagerClient& configs);
+    ~SectionRendererManager() override;
+    SectionRendererManager(const SectionRendererManager&) = delete;
+    SectionRendererManager& operator=(const SectionRendererManager&) = delete;
+
+    std::int32_t getGridSize() const { return m_nSize; }
+    std::int32_t getHalfSize() const { return m_nSize / 2; }
+    const std::array<std::int32_t, 3>& getCentre() const { return m_centre; }
+    std::size_t slotIndex(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    bool inWindow(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    RendererInfo& slot(std::size_t index) { return m_slots[index]; }
+    RendererInfo& slotAt(std::int32_t x, std::int32_t y, std::int32_t z) { return m_slots[slotIndex(x, y, z)]; }
+    std::vector<RendererInfo>& getSlots() { return m_slots; }
+
+    // Null outside the window; otherwise the slot's renderer, made for the position when the
+    // slot is empty.
+    SectionRenderer* getRenderer(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Null outside the window or for an empty slot; never creates.
+    SectionRenderer* findRenderer(std::int32_t x, std::int32_t y, std::int32_t z) const override;
+    // Tests the section's box once a frame against the camera frustum and, while real-time
+    // shadows are on, the shadow frustum; the renderer keeps which of them it is in. The
+    // section's renderer must exist.
+    bool isInFrustum(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Moves the window. Renderers left beyond n / 2 are deleted, and beyond n / 2 scaled by the
+    // root's frustum-free percent when their box lies outside the camera frustum.
+    void setCentre(const std::array<std::int32_t, 3>& centre, const ZEPH::Frustum& cameraFrustum);
+    // Every renderer of a section in the map's height is rebuilt.
+    void refreshAll();
+    // Deletes every renderer and empties every slot; the new renderers belong to the map.
+    void resetSlots(std::shared_ptr<MapInstance> map);
+
+    void setFrusta(const ZEPH::Frustum& camera, const ZEPH::Frustum& shadow)
+    {
+        m_cameraFrustum = camera;
+        m_shadowFrustum = shadow;
+    }
+    const ZEPH::Frustum& getCameraFrustum() const { return m_cameraFrustum; }
+    const ZEPH::Frustum& getShadowFrustum() const { return m_shadowFrustum; }
+    const std::shared_ptr<MapInstance>& getMap() const { return m_pMap; }
+
+private:
+    ZEPH::Frustum m_cameraFrustum;
+    ZEPH::Frustum m_shadowFrustum;
+    std::shared_ptr<MapInstance> m_pMap;
+    BlockConfigManagerClient& m_configs;
+    std::int32_t m_nSize;
+    std::array<std::int32_t, 3> m_centre{0, 0, 0};
+    std::vector<RendererInfo> m_slots;
+};
+}
