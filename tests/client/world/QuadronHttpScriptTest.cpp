@@ -113,7 +113,7 @@ TEST_F(QuadronHttpScript, EveryKindReachesTheServerAndItsAnswerALaterFrame)
     }
     EXPECT_EQ(eval("answers[101]"), "http_response|ok");
     EXPECT_EQ(server.requests().size(), std::size(cases));
-    const std::vector<httplib::MultipartFormData>& files = server.requests()[4].files;
+    const std::vector<httplib::MultipartFormData> files = server.requests()[4].files;
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].content, "upload me");
 }
