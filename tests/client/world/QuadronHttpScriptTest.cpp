@@ -107,7 +107,9 @@ TEST_F(QuadronHttpScript, EveryKindReachesTheServerAndItsAnswerALaterFrame)
         EXPECT_EQ(request.header("language"), "en_US");
         EXPECT_EQ(request.header("Access-Token"), "user-token-1");
         if (c.body != nullptr)
+        {
             EXPECT_EQ(request.body, c.body);
+        }
         EXPECT_EQ(eval("count"), std::to_string(std::stoi(countBefore) + 1));
         EXPECT_EQ(eval("answers[" + std::to_string(id) + "]:sub(1, 14)"), "http_response|");
     }
