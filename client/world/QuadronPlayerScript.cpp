@@ -22,8 +22,11 @@ EntityClientMainPlayer* Quadron::createMainPlayer(std::int32_t configId, std::in
     {
         player->setMapID(0);
         world->removeObject(player);
+        // The world deletes the removed player at the end of its tick.
         if (viewEntity == player)
             viewEntity = nullptr;
+        if (savedMainPlayer == player)
+            savedMainPlayer = nullptr;
         playerControl->setPlayer(nullptr);
     }
     auto* created = new EntityClientMainPlayer(world->getEntityConfigManager().getConfig(configId), world, objectId, name);

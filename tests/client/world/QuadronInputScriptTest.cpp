@@ -1,5 +1,6 @@
 #include "client/world/MainCamera.h"
 #include "client/world/ScreenProjection.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
 #include "logic/world/GameSettings.h"
@@ -115,6 +116,17 @@ TEST_F(QuadronInputScript, MouseButtonsAndTheClickComeFromTheApplication)
     Quadron::getClickPos(L);
     EXPECT_EQ(number("x"), 12.5);
     EXPECT_EQ(number("y"), 40.0);
+}
+
+TEST_F(QuadronInputScript, ScreenPixelsBecomeDesignResolutionPositions)
+{
+    EXPECT_EQ(Quadron::toScreenClickPos(Vector2(100.0f, 50.0f)), Vector2(100.0f, 50.0f));
+    ZEPH::GUISystem* gui = ZEPH::Singleton<ZEPH::GUISystem>::replace();
+    gui->SetStandardCoordinate(1280.0f, 720.0f);
+    gui->NotifyScreenSizeChanged(640.0f, 360.0f);
+    EXPECT_EQ(Quadron::toScreenClickPos(Vector2(100.0f, 50.0f)), Vector2(200.0f, 100.0f));
+    EXPECT_EQ(quadron->getMousePos(), Vector2(0.0f, 0.0f));
+    ZEPH::Singleton<ZEPH::GUISystem>::destroy();
 }
 
 TEST_F(QuadronInputScript, GetScreenPosUnderTheIdentityIsTheRowVectorProjection)

@@ -60,12 +60,14 @@ TEST_F(QuadronPlayerScript, CreateMainPlayerFromTheScriptsMakesThePlayerAndTheVi
     EXPECT_TRUE(quadron->gameReady);
     EXPECT_EQ(eval("table.concat(events, ', ')"), "onPersonViewChanged 1");
 
-    // A second player replaces the first, which leaves the world.
+    // A second player replaces the first, which leaves the world and is forgotten.
+    quadron->saveMainPlayer(player);
     EntityClientMainPlayer* second = quadron->createMainPlayer(0, 78, "again");
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(player->isRemoved());
     EXPECT_EQ(quadron->player, second);
     EXPECT_EQ(quadron->control()->getPlayer(), second);
+    EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
 }
 
 TEST_F(QuadronPlayerScript, AnEditorWorldLeavesTheControlOffAndTheWorldsEndForgetsItsPlayers)
