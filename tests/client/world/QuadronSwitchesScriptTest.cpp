@@ -2,6 +2,7 @@
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldEffectManager.h"
+#include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
 #include "logic/world/GameSettings.h"
@@ -82,6 +83,23 @@ TEST_F(QuadronSwitchesScript, OnlyAChangedBlockQualityItemRebuildsTheSections)
     EXPECT_EQ(refreshes(), 2);
     quadron->refreshBlocks();
     EXPECT_EQ(refreshes(), 3);
+}
+
+TEST_F(QuadronSwitchesScript, TheBlockLodCullSwitchRebuildsTheSectionsOnlyWhenItChanges)
+{
+    quadron->setEnableUseBlockLodCull(true); // no engine root: nothing
+    EXPECT_EQ(refreshes(), 0);
+    ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
+    const bool before = root->isEnableUseBlockLodCull();
+    quadron->setEnableUseBlockLodCull(before);
+    EXPECT_EQ(refreshes(), 0);
+    quadron->setEnableUseBlockLodCull(!before);
+    EXPECT_EQ(root->isEnableUseBlockLodCull(), !before);
+    EXPECT_EQ(refreshes(), 1);
+    quadron->setEnableUseBlockLodCull(!before);
+    EXPECT_EQ(refreshes(), 1);
+    root->setEnableUseBlockLodCull(before);
+    ZEPH::Singleton<ZEPH::Root>::destroy();
 }
 
 TEST_F(QuadronSwitchesScript, SetRenderBoxEnableLeavesOnlyTheSelectedColliderBoxAmongTheFirstEight)
