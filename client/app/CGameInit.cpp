@@ -4,6 +4,7 @@
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
 #include "client/gui/GUIManager.h"
+#include "client/input/InputListeners.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/input/PassThroughInputHandlers.h"
@@ -196,6 +197,14 @@ void CGame::initGameSteps(StartParameter& start)
     quadronHooks.openShellLua = [this](lua_State* L) {
         if (m_pShellInterface != nullptr)
             m_pShellInterface->openLuaLibraries(L);
+    };
+    quadronHooks.platformUserName = [this] { return getPlatformUserName(); };
+    quadronHooks.platformUserId = [this] { return getPlatformUserId(); };
+    quadronHooks.clickPos = [this] { return getClickPos(); };
+    quadronHooks.isMouseButtonDown = [](std::int32_t button) { return QUADRON::MouseListenerList::get().isPressed(button); };
+    quadronHooks.setClipboard = [this](const ZEPH::String& text) {
+        if (m_pShellInterface != nullptr)
+            m_pShellInterface->onSetClipboard(text);
     };
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;

@@ -43,6 +43,8 @@ public:
     }
     const std::shared_ptr<MapInstanceClient>& getMap() const { return m_pMap; }
     Quadron* getOwner() const { return m_pOwner; }
+    // Marks every loaded block section for rebuild; counted until the section grid is wired in.
+    void refreshAllSections() { ++sectionRefreshes; }
 
     // The camera pull and push (offset added to the camera distance): 0 idle, 1 pushing
     // towards the target, 2 holding, 3 pulling back.
@@ -64,6 +66,7 @@ public:
     PullAndPush pullAndPush;
     // While set the camera set-up ignores the view entity, and nothing is picked under the mouse.
     bool ignoreViewEntity = false;
+    std::int32_t sectionRefreshes = 0;
 
 private:
     LifecycleNote m_note{"RenderWorld"};

@@ -3,6 +3,8 @@
 #include "logic/object/Entity.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace QUADRON
 {
@@ -59,7 +61,20 @@ class EntityClientMainPlayer : public EntityClient
 {
 public:
     using EntityClient::EntityClient;
+    // Spawns into the world with the display name; a null configuration is the defaults.
+    EntityClientMainPlayer(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID,
+                           const ZEPH::String& displayName)
+        : EntityClient(std::move(config), world, objID)
+    {
+        setEntityName(displayName);
+    }
     std::int32_t getTypeCode() const override { return LocalPlayerKind; }
     bool isLocalPlayer() const override { return true; }
+
+    // HP and VP from the live properties, announced to the scripts.
+    void onHpVpChanged() { resetData(); }
+
+    // The platform account the player is signed in with.
+    ZEPH::String platformUserName;
 };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
@@ -8,20 +9,39 @@
 namespace QUADRON
 {
 // The guide lines that the world's scripts draw, by id. The application creates and deletes it
-// around each game; the lines are filled by the client world's guide-line calls.
+// around each game; the drawing of the lines comes with the world effects' renderer.
 class GuideLineTable : public ZEPH::Singleton<GuideLineTable>
 {
 public:
+    struct Line
+    {
+        ZEPH::Vector3 start;
+        ZEPH::Vector3 end;
+    };
+
     GuideLineTable() = default;
     GuideLineTable(const GuideLineTable&) = delete;
     GuideLineTable& operator=(const GuideLineTable&) = delete;
 
+    // Ids start at 1 and are not reused within a game.
+    std::int32_t add(const ZEPH::Vector3& start, const ZEPH::Vector3& end)
+    {
+        const std::int32_t id = m_nNextId++;
+        m_lines[id] = Line{start, end};
+        return id;
+    }
+    const Line* find(std::int32_t id) const
+    {
+        const auto found = m_lines.find(id);
+        return found != m_lines.end() ? &found->second : nullptr;
+    }
     std::size_t size() const { return m_lines.size(); }
     // An id that is not present does nothing.
     void remove(std::int32_t id) { m_lines.erase(id); }
     void clear() { m_lines.clear(); }
 
 private:
-    std::map<std::int32_t, std::int32_t> m_lines; // line id -> the scene object that draws it
+    std::map<std::int32_t, Line> m_lines;
+    std::int32_t m_nNextId = 1;
 };
 }

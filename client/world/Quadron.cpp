@@ -154,6 +154,8 @@ void Quadron::deleteWorld()
     // The players belong to the world.
     player = nullptr;
     viewEntity = nullptr;
+    savedMainPlayer = nullptr;
+    playerControl->setPlayer(nullptr);
 }
 
 void Quadron::registerShellLua(lua_State* L)

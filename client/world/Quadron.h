@@ -3,6 +3,7 @@
 #include "client/blockrender/VolumetricCloudLayerInfo.h"
 #include "client/world/MouseOverInfo.h"
 #include "client/world/ScreenRayTestResult.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
@@ -97,6 +98,17 @@ public:
         std::function<void(lua_State* L)> openShellLua;
         // The application's mouse state: 1 shown, 2 hidden and centred.
         std::function<std::int32_t()> mouseState;
+        // The platform account of the start parameters.
+        std::function<ZEPH::String()> platformUserName;
+        std::function<std::uint64_t()> platformUserId;
+        // The application's player-created callbacks, run for a new main player.
+        std::function<void(EntityClientMainPlayer& player)> playerCreated;
+        // The last click or touch position in window pixels.
+        std::function<ZEPH::Vector2()> clickPos;
+        // The input state recorder's state of a mouse button.
+        std::function<bool(std::int32_t button)> isMouseButtonDown;
+        // The shell's clipboard.
+        std::function<void(const ZEPH::String& text)> setClipboard;
     };
 
     static constexpr const char* DefaultWorldName = "newWorld1";
@@ -291,14 +303,118 @@ public:
     void reloadfirstPRVAnimationMap();
     void setVolumetricCloud(bool on);
 
-    // Asks the render world to rebuild the rendering of every block; nothing without a render
-    // world, which installs its rebuild here.
-    void refreshBlocks()
+    // Objects, players and start-up (QuadronPlayerScript.cpp). Nothing without a world.
+    // Replaces the player (taken out of its map and the world) with a new one of the entity
+    // configuration, which becomes the view entity and the control's player; null without a world.
+    EntityClientMainPlayer* createMainPlayer(std::int32_t configId, std::int32_t objectId, const ZEPH::String& name);
+    // The first player passed stays.
+    void saveMainPlayer(EntityClient* entity);
+    EntityClient* getEditorPlayer() const { return savedMainPlayer; }
+    void setViewEntity(EntityClient* entity) { viewEntity = entity; }
+    ControlBase* control() const { return playerControl; }
+    void onGameReady();
+    void onSetClipboard(const ZEPH::String& text);
+    // The client's network id; the player's collider takes the colour of its low 32 bits.
+    void setRakssid(std::int64_t id);
+    // The strings of the table at idx up to its first nil join the resource prefetch queue.
+    static void downloadResources(lua_State* L, int idx);
+
+    // Mouse, keys, touch and screen (QuadronInputScript.cpp). Logic positions are in the GUI's
+    // design resolution, screen positions in window pixels.
+    ZEPH::Vector2 getMousePos() const;
+    bool isMouseBtnDown(std::int32_t button) const;
+    static bool isKeyPressing(const ZEPH::String& name);
+    static void setKeyPressing(const ZEPH::String& name, bool pressing);
+    // Each pushes one fresh table.
+    static void getAllPressingKey(lua_State* L);
+    // Reading a click consumes it.
+    void getUserAction(lua_State* L);
+    static void getClickPos(lua_State* L);
+    static ZEPH::Vector2 toScreenClickPos(const ZEPH::Vector2& position);
+    // The engine GUI's window tree is not built yet: no window is ever under the point.
+    static ZEPH::GUIWindow* getTouchPointUI(const ZEPH::Vector2& position);
+    static void getScreenSize(lua_State* L);
+
+    // Screen projection (QuadronScreenScript.cpp).
+    static void getScreenPos(lua_State* L, const ZEPH::Vector3& position);
+    ZEPH::Vector3 getScreenToScenePos(const ZEPH::Vector2& screenPos, float distance) const;
+    void getScreenToPos(lua_State* L, const ZEPH::Vector2& screenPos, float distance) const;
+    void getScreenIntersectPlane(lua_State* L, const ZEPH::Vector2& logicPos, const ZEPH::Vector3& normal,
+                                 const ZEPH::Vector3& point) const;
+
+    // HTTP requests (QuadronHttpScript.cpp); answers come back as "http_response" events.
+    using HttpPairs = std::vector<std::vector<ZEPH::String>>;
+    using HttpPathArgs = std::vector<ZEPH::String>;
+    static ZEPH::String getClientHttpHost();
+    static void httpAsyncGet(std::int32_t id, const ZEPH::String& url, const HttpPairs& params);
+    static void httpAsyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body,
+                              const HttpPairs& params);
+    static void httpAsyncPut(std::int32_t id, const ZEPH::String& url, const HttpPairs& headers,
+                             const ZEPH::String& body, const HttpPairs& params);
+    static void httpAsyncDelete(std::int32_t id, const ZEPH::String& url, const HttpPairs& params);
+    static void httpAsyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
+                                const HttpPairs& params);
+    static void httpAsyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
+                                  const HttpPairs& params);
+    // An empty key sends nothing.
+    static void httpGetByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                             const HttpPairs& params);
+    static void httpPostByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                              const ZEPH::String& body, const HttpPairs& params);
+    static void httpPutByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                             const HttpPairs& headers, const ZEPH::String& body, const HttpPairs& params);
+    static void httpDeleteByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                                const HttpPairs& params);
+    static void httpUploadByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                                const ZEPH::String& filePath, const HttpPairs& params);
+    static void httpDownloadByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                                  const ZEPH::String& filePath, const HttpPairs& params);
+
+    // Effects, guide lines, follow windows and tweens (QuadronEffectScript.cpp).
+    // Nothing when the current map limits effects to a distance the main camera is beyond.
+    void playPluginEffectByPos(const ZEPH::String& name, const ZEPH::Vector3& position, float value, float number,
+                               std::int32_t integer, const ZEPH::Vector3& scale, const ZEPH::String& effectName);
+    void playEffectByPos(const ZEPH::String& name, const ZEPH::Vector3& position, float number, std::int32_t integer,
+                         const ZEPH::Vector3& scale, const ZEPH::String& effectName)
     {
-        if (m_refreshBlocks)
-            m_refreshBlocks();
+        playPluginEffectByPos(name, position, 1.0f, number, integer, scale, effectName);
     }
-    void setBlockRefresh(std::function<void()> refresh) { m_refreshBlocks = std::move(refresh); }
+    static void addBetweenEffect(const ZEPH::String& templateName, const ZEPH::Vector3& start,
+                                 const ZEPH::Vector3& end, std::int32_t duration, const ZEPH::String& effectName);
+    static void delEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position,
+                          const ZEPH::String& effectName);
+    static void trajectoryEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float number,
+                                 std::int32_t first, std::int32_t second, std::int32_t third,
+                                 const ZEPH::String& effectName);
+    // 0 when the lines cannot be kept.
+    static std::int32_t addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vector3& end);
+    // The follow windows, tweens and GUI render effects of the GUI-library bridge: nothing while
+    // the bridge's gate is closed, which it is until the bridge brings them.
+    static void delUiEffect(ZEPH::GUIWindow* window);
+    static float getUiEffectTimeLength(ZEPH::GUIWindow* window);
+    static void createFollowObjectWindow(std::int32_t objectId, ZEPH::GUIWindow* window, lua_State* L, int idx);
+    static void createFollowPosWindow(const ZEPH::Vector3& position, ZEPH::GUIWindow* window, lua_State* L, int idx);
+    static void setFollowWindowOffset(ZEPH::GUIWindow* window, const ZEPH::Vector3& offset, std::int32_t mode);
+    static void removeFollowWindow(ZEPH::GUIWindow* window);
+    static void uiTweenTo(ZEPH::GUIWindow* window, lua_State* L, int idx, std::int32_t mode);
+
+    // World and rendering switches (QuadronRenderSwitches.cpp).
+    // Every loaded block section is rebuilt; nothing without a render world.
+    void refreshBlocks();
+    // Only ranges above 0 at index 0 to 2.
+    void setViewRange(std::int32_t range, std::int32_t index);
+    // A changed item 6 or 19 rebuilds the block sections.
+    void setQualityLevelData(std::int32_t level, std::int32_t type, float value);
+    void setEnableUseBlockLodCull(bool enable);
+    static void setBlockLodColor(const ZEPH::Vector3& colour);
+    // Null until a colour was set.
+    static const ZEPH::Vector3* getBlockLodColor();
+    void setBlockRenderBox(const ZEPH::Vector3& from, const ZEPH::Vector3& to, const ZEPH::Color& colour);
+    void eraseBlockRenderBox(const ZEPH::Vector3& from, const ZEPH::Vector3& to);
+    // Debug drawing on, with only the selected collider's box among the first eight switches.
+    static void setRenderBoxEnable(bool ignored);
+    // Shows (true) or hides (false) the current map's terrain collider in debug drawing.
+    void setRenderTerrainColliderEnable(bool enable);
 
     // Test seams: the average frame rate (the object's own record of frame times unless set).
     void setAverageFpsSource(std::function<float()> source) { m_averageFps = std::move(source); }
@@ -368,7 +484,6 @@ private:
     void refreshMouseOver();
     void recordFrameTime(float frameSeconds);
 
-    std::function<void()> m_refreshBlocks;
     std::function<float()> m_averageFps;
     std::array<float, FrameRateWindow> m_frameTimes{};
     std::size_t m_nFrameTimeCount = 0;

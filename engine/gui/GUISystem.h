@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
@@ -51,6 +52,12 @@ public:
     {
         screenX = logicX * m_fScreenWidth / m_fStandardWidth;
         screenY = logicY * m_fScreenHeight / m_fStandardHeight;
+    }
+
+    // A window-pixel position in the design resolution.
+    Vector2 AdaptPosition(const Vector2& screen) const
+    {
+        return Vector2(screen.x * m_fStandardWidth / m_fScreenWidth, screen.y * m_fStandardHeight / m_fScreenHeight);
     }
 
     void SetCurrentLanguage(const String& language) { m_strLanguage = language; }

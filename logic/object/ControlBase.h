@@ -20,5 +20,15 @@ public:
     // Calls the script global "player_event" of the main player's world with the main player,
     // the text and the value. A script error is reported by the script engine and goes no further.
     void raisePlayerEvent(Entity& mainPlayer, const ZEPH::String& text, std::int32_t value) const;
+
+    // The player that the input moves; not owned.
+    virtual void setPlayer(Entity* player) { m_pPlayer = player; }
+    Entity* getPlayer() const { return m_pPlayer; }
+    void setEnable(bool enable) { m_bEnabled = enable; }
+    bool isEnabled() const { return m_bEnabled; }
+
+private:
+    Entity* m_pPlayer = nullptr;
+    bool m_bEnabled = false;
 };
 }

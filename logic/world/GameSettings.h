@@ -210,6 +210,9 @@ public:
     std::int32_t fogType = 0; // 0 classic fog, 1 newer fog
     ViewModeConfig viewModeConfig;
     KeySettingMap keySettingMap;
+    // The last user action (1 click, 2 touch begin, 3 touch end) and its parameter.
+    std::int32_t userAction = 0;
+    std::int32_t userActionParam = 0;
     std::int32_t sceneTouchState = 0;
     std::int32_t sceneTouchId = 0;
     QualityLevelList qualityLevels;

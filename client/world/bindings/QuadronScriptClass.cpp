@@ -17,7 +17,8 @@ void openQuadronScriptClass(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(Quadron), "Quadron");
     LUA_REGISTER::class_def<Quadron>("Quadron", L)
         .staticFunction("Instance", &quadronInstance)
-        .method("setCurMap", &Quadron::setCurMap);
+        .method("setCurMap", &Quadron::setCurMap)
+        .method("createMainPlayer", &Quadron::createMainPlayer);
 }
 
 void registerQuadronScriptClass()

@@ -38,16 +38,19 @@ protected:
         ClientHttpRequest::setTaskPool(nullptr);
     }
 
-    void installFor(const std::string& baseUrl)
+    // Answers go to the receiver, or into received when none is given.
+    void installFor(const std::string& baseUrl, ClientHttpAnswers::Receiver receiver = {})
     {
         GameClient::StartParameter start;
         start.baseUrl = baseUrl.c_str();
         start.lang = "en_US";
         start.userId = 1234567;
         start.userToken = "user-token-1";
-        answersChannel = std::make_shared<ClientHttpAnswers>(queue, [this](std::int32_t id, const ZEPH::String& answer) {
-            received.emplace_back(id, std::string(answer.data(), answer.size()));
-        });
+        if (!receiver)
+            receiver = [this](std::int32_t id, const ZEPH::String& answer) {
+                received.emplace_back(id, std::string(answer.data(), answer.size()));
+            };
+        answersChannel = std::make_shared<ClientHttpAnswers>(queue, std::move(receiver));
         ClientHttpRequest::install(start, answersChannel);
     }
 

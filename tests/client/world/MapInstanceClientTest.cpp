@@ -1,3 +1,4 @@
+#include "client/blockrender/RenderWorld.h"
 #include "client/mapstorage/MemoryMapStorage.h"
 #include "client/chunk/ChunkClient.h"
 #include "client/world/MapInstanceClient.h"
@@ -311,8 +312,8 @@ TEST_F(MapInstanceClientFixture, BakingAnUnlitMapRecalculatesEveryStoredChunkInB
 TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
 {
     QUADRON::Quadron* quadron = ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);
-    int refreshes = 0;
-    quadron->setBlockRefresh([&] { ++refreshes; });
+    // The object deletes its render world, whose section refreshes are counted.
+    quadron->renderWorld = new QUADRON::RenderWorld(quadron);
     auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("l#MEMORY#"), false);
     MapInstanceClient map(9, world.get(), storage, true, 64);
 
@@ -331,7 +332,7 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(std::string(test.setter) + " " + std::to_string(test.value));
-        refreshes = 0;
+        quadron->renderWorld->sectionRefreshes = 0;
         const std::string setter = test.setter;
         double stored = 0;
         if (setter == "sky")
@@ -356,7 +357,7 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
             stored = map.getMinBlockOpacity();
         }
         EXPECT_EQ(stored, test.stored);
-        EXPECT_EQ(refreshes, test.refreshes);
+        EXPECT_EQ(quadron->renderWorld->sectionRefreshes, test.refreshes);
     }
     ZEPH::Singleton<QUADRON::Quadron>::destroy();
 }

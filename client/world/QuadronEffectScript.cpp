@@ -1,0 +1,90 @@
+#include "client/world/GuideLineTable.h"
+#include "client/world/MainCamera.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldEffectManager.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/scene/CameraMain.h"
+
+namespace QUADRON
+{
+namespace
+{
+const ZEPH::Vector3 UnitScale{1.0f, 1.0f, 1.0f};
+}
+
+void Quadron::playPluginEffectByPos(const ZEPH::String& name, const ZEPH::Vector3& position, float value, float number,
+                                    std::int32_t integer, const ZEPH::Vector3& scale, const ZEPH::String& effectName)
+{
+    WorldEffectManager* effects = WorldEffectManager::Instance();
+    if (effects == nullptr)
+        return;
+    const ZEPH::CameraMain* camera = findMainCamera();
+    if (curMap != nullptr && camera != nullptr && curMap->isViewDistanceSet(MapInstance::EffectView) &&
+        (camera->getPosition() - position).length() > curMap->getViewDistance(MapInstance::EffectView))
+        return;
+    if (WorldEffectManager::SimpleEffect* effect =
+            effects->addSimpleEffect(name, position, number, integer, scale, effectName, false))
+        effect->value = value;
+}
+
+void Quadron::addBetweenEffect(const ZEPH::String& templateName, const ZEPH::Vector3& start, const ZEPH::Vector3& end,
+                               std::int32_t duration, const ZEPH::String& effectName)
+{
+    WorldEffectManager* effects = WorldEffectManager::Instance();
+    if (effects == nullptr)
+        return;
+    WorldEffectManager::SimpleEffect* effect = effects->findSimpleEffect(templateName, start);
+    if (effect == nullptr)
+        effect = effects->addSimpleEffect(templateName, start, 0.0f, duration, UnitScale, effectName, false);
+    if (effect == nullptr)
+        return;
+    effect->duration = duration;
+    if (effect->effect != nullptr)
+        effect->effect->setBetweenPoints(start, end);
+}
+
+void Quadron::delEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, const ZEPH::String& effectName)
+{
+    if (WorldEffectManager* effects = WorldEffectManager::Instance())
+        effects->delSimpleEffect(templateName, position, effectName);
+}
+
+void Quadron::trajectoryEffect(const ZEPH::String& templateName, const ZEPH::Vector3& position, float number,
+                               std::int32_t first, std::int32_t second, std::int32_t third,
+                               const ZEPH::String& effectName)
+{
+    if (WorldEffectManager* effects = WorldEffectManager::Instance())
+        effects->addSimpleEffect(templateName, position, number, first, second, third, UnitScale, effectName, false);
+}
+
+std::int32_t Quadron::addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vector3& end)
+{
+    GuideLineTable* lines = GuideLineTable::Instance();
+    return lines != nullptr ? lines->add(start, end) : 0;
+}
+
+// The GUI-library bridge keeps its gate closed: it has no follow windows, tweens or render
+// effects yet, so these answer as a closed gate does.
+void Quadron::delUiEffect(ZEPH::GUIWindow* /*window*/) {}
+
+float Quadron::getUiEffectTimeLength(ZEPH::GUIWindow* /*window*/) { return 0.0f; }
+
+void Quadron::createFollowObjectWindow(std::int32_t /*objectId*/, ZEPH::GUIWindow* /*window*/, lua_State* /*L*/,
+                                       int /*idx*/)
+{
+}
+
+void Quadron::createFollowPosWindow(const ZEPH::Vector3& /*position*/, ZEPH::GUIWindow* /*window*/, lua_State* /*L*/,
+                                    int /*idx*/)
+{
+}
+
+void Quadron::setFollowWindowOffset(ZEPH::GUIWindow* /*window*/, const ZEPH::Vector3& /*offset*/, std::int32_t /*mode*/)
+{
+}
+
+void Quadron::removeFollowWindow(ZEPH::GUIWindow* /*window*/) {}
+
+void Quadron::uiTweenTo(ZEPH::GUIWindow* /*window*/, lua_State* /*L*/, int /*idx*/, std::int32_t /*mode*/) {}
+}

@@ -1,0 +1,150 @@
+#include "client/entity/EntityClient.h"
+#include "client/world/bindings/QuadronScriptClass.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "logic/object/ControlBase.h"
+#include "logic/part/BasePart.h"
+#include "tests/client/world/QuadronTestSupport.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+namespace QuadronTest
+{
+namespace
+{
+using QUADRON::EntityClientMainPlayer;
+using QUADRON::Quadron;
+
+// A world whose scripts reach the object through the script class and record the player
+// events as "name value" texts, with an application that names its user and counts the
+// players it is told of.
+class QuadronPlayerScript : public QuadronFixture
+{
+protected:
+    void SetUp() override
+    {
+        QuadronFixture::SetUp();
+        buildWorld();
+        QUADRON::openQuadronScriptClass(quadron->world->getLuaState());
+        run(R"(
+            events = {}
+            function player_event(player, name, value) events[#events + 1] = name .. ' ' .. tostring(value) end
+        )");
+        Quadron::ApplicationHooks& hooks = Quadron::applicationHooks();
+        hooks.platformUserName = [] { return ZEPH::String("Ann"); };
+        hooks.platformUserId = [] { return std::uint64_t(5550001); };
+        hooks.playerCreated = [this](EntityClientMainPlayer& player) { told.push_back(&player); };
+    }
+    void TearDown() override
+    {
+        QUADRON::BasePart::forgetLocalOwnerId();
+        QuadronFixture::TearDown();
+    }
+
+    std::vector<EntityClientMainPlayer*> told;
+};
+
+TEST_F(QuadronPlayerScript, CreateMainPlayerFromTheScriptsMakesThePlayerAndTheViewEntity)
+{
+    run("Quadron.Instance():createMainPlayer(0, 77, 'hero')");
+    EntityClientMainPlayer* player = quadron->player;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getObjID(), 77);
+    EXPECT_EQ(player->getEntityName(), "hero");
+    EXPECT_EQ(quadron->viewEntity, player);
+    EXPECT_EQ(player->platformUserName, "Ann");
+    EXPECT_EQ(player->platformUserId, 5550001u);
+    EXPECT_EQ(quadron->control()->getPlayer(), player);
+    EXPECT_TRUE(quadron->control()->isEnabled());
+    EXPECT_EQ(told, (std::vector<EntityClientMainPlayer*>{player}));
+    EXPECT_EQ(quadron->getPersonView(), 1);
+    EXPECT_TRUE(quadron->gameReady);
+    EXPECT_EQ(eval("table.concat(events, ', ')"), "onPersonViewChanged 1");
+
+    // A second player replaces the first, which leaves the world and is forgotten.
+    quadron->saveMainPlayer(player);
+    EntityClientMainPlayer* second = quadron->createMainPlayer(0, 78, "again");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(player->isRemoved());
+    EXPECT_EQ(quadron->player, second);
+    EXPECT_EQ(quadron->control()->getPlayer(), second);
+    EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
+}
+
+TEST_F(QuadronPlayerScript, AnEditorWorldLeavesTheControlOffAndTheWorldsEndForgetsItsPlayers)
+{
+    quadron->world->setEditor(true);
+    EntityClientMainPlayer* player = quadron->createMainPlayer(0, 5, "editor");
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(quadron->control()->isEnabled());
+    quadron->saveMainPlayer(player);
+
+    // The world's players go with it: nothing keeps pointing at them.
+    quadron->unInit();
+    EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
+    EXPECT_EQ(quadron->control()->getPlayer(), nullptr);
+    EXPECT_EQ(quadron->createMainPlayer(0, 6, "none"), nullptr);
+}
+
+TEST_F(QuadronPlayerScript, SaveMainPlayerKeepsTheFirst)
+{
+    QUADRON::EntityClient first(nullptr, quadron->world, 10);
+    QUADRON::EntityClient second(nullptr, quadron->world, 11);
+    EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
+    quadron->saveMainPlayer(&first);
+    quadron->saveMainPlayer(&second);
+    EXPECT_EQ(quadron->getEditorPlayer(), &first);
+    quadron->setViewEntity(&second);
+    EXPECT_EQ(quadron->viewEntity, &second);
+    quadron->setViewEntity(nullptr);
+}
+
+TEST_F(QuadronPlayerScript, OnGameReadySetsTheThirdPersonViewAndTheReadyFlag)
+{
+    quadron->onGameReady();
+    EXPECT_EQ(quadron->getPersonView(), 1);
+    EXPECT_TRUE(quadron->gameReady);
+}
+
+TEST_F(QuadronPlayerScript, SetRakssidColoursThePlayersColliderFromTheLow32Bits)
+{
+    quadron->setRakssid(0x01020304);
+    EXPECT_EQ(QUADRON::BasePart::getLocalOwnerId(), 0x01020304);
+
+    EntityClientMainPlayer* player = quadron->createMainPlayer(0, 77, "hero");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->getCollisionObject(), nullptr);
+    for (const std::int64_t id : {std::int64_t(0x11223344), std::int64_t(0x7FEEDDCC11223344)})
+    {
+        SCOPED_TRACE(id);
+        quadron->setRakssid(id);
+        EXPECT_EQ(QUADRON::BasePart::getLocalOwnerId(), id);
+        btVector3 colour;
+        ASSERT_TRUE(player->getCollisionObject()->getCustomDebugColor(colour));
+        EXPECT_FLOAT_EQ(colour.x(), 0x11 / 255.0f);
+        EXPECT_FLOAT_EQ(colour.y(), 0x22 / 255.0f);
+        EXPECT_FLOAT_EQ(colour.z(), 0x33 / 255.0f);
+    }
+}
+
+TEST_F(QuadronPlayerScript, DownloadResourcesQueuesTheNamesUpToTheFirstNil)
+{
+    ZEPH::ResourceDownloadManager downloads("http://127.0.0.1:9/");
+    lua_State* L = quadron->world->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, "return {'a', nil, 'b'}"), LUA_OK);
+    Quadron::downloadResources(L, -1);
+    ASSERT_EQ(luaL_dostring(L, "return {'c', 4, 'd'}"), LUA_OK);
+    Quadron::downloadResources(L, -1);
+    EXPECT_EQ(lua_gettop(L), 2);
+    lua_settop(L, 0);
+    EXPECT_EQ(downloads.getPrefetchQueue(), (std::deque<ZEPH::String>{"a", "c", "4", "d"}));
+}
+
+TEST_F(QuadronPlayerScript, TheClipboardTextGoesToTheShell)
+{
+    ZEPH::String copied;
+    Quadron::applicationHooks().setClipboard = [&](const ZEPH::String& text) { copied = text; };
+    quadron->onSetClipboard("copy me");
+    EXPECT_EQ(copied, "copy me");
+}
+}
+}
