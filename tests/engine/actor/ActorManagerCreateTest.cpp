@@ -307,7 +307,7 @@ TEST_F(ActorCreation, AnUnloadedTemplateSendsItsActorsToTheDestroyPass)
 
 TEST_F(ActorCreation, ReleaseDeletesSceneAndDelayedActorsAndTheOwnedManagers)
 {
-    RunningStreamThread stream;
+    std::optional<RunningStreamThread> stream(std::in_place);
     ActorObject* loading = create("figure.actor");
     ActorObject* leaving = create("empty.actor", true);
     ActorObject* ui = manager().CreateActorWithDefaults("empty.actor", "", true, false, false, true, true, true);
@@ -319,6 +319,8 @@ TEST_F(ActorCreation, ReleaseDeletesSceneAndDelayedActorsAndTheOwnedManagers)
     EXPECT_NE(Singleton<MergeMeshManager>::Instance(), nullptr);
     EXPECT_NE(Singleton<SkillAttackTable>::Instance(), nullptr);
 
+    // As at shut-down: the stream thread stops first.
+    stream.reset();
     manager().Release();
     EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(manager().getPendingLoadCount(loading), 0u);
@@ -327,8 +329,6 @@ TEST_F(ActorCreation, ReleaseDeletesSceneAndDelayedActorsAndTheOwnedManagers)
     EXPECT_EQ(ActorTemplateDataManager::Instance(), nullptr);
     EXPECT_EQ(Singleton<MergeMeshManager>::Instance(), nullptr);
     EXPECT_EQ(Singleton<SkillAttackTable>::Instance(), nullptr);
-    for (int i = 0; i < 5; ++i)
-        stream.respondOnce();
 }
 
 }
