@@ -194,7 +194,7 @@ public:
     // Set by every update pass, cleared by the scene once it has drawn: body parts freed meanwhile
     // wait for the end of the frame.
     bool m_bDeferUnload = false;
-    // False: the render pass only empties the actors' frame lists.
+    // False: the render pass and the end of the frame leave the actors alone.
     bool m_bRenderEnabled = true;
 
 private:
@@ -204,7 +204,8 @@ private:
     // Each load event's request aborted and its actor pointer cleared; the entry goes.
     void abortPendingLoads(ActorObject* actor);
     void abortAllPendingLoads();
-    // Out of the live sets: the destroyed actors, then the sorted visible ones.
+    // Moves the destroyed actors out of the live sets and lists the others seen last frame with
+    // their camera distance.
     void collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible);
     // Detaches and deletes at once.
     static void deleteActorNow(ActorObject* actor);

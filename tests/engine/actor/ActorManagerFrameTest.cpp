@@ -172,6 +172,7 @@ TEST_F(ActorFrame, RayPickingTakesTheNearestHitNeverAHiddenOrAUIActor)
     EXPECT_EQ(manager().RayPickActorUnits(Ray(Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f)), missed),
               nullptr);
     EXPECT_FALSE(missed.hit);
+    EXPECT_EQ(manager().RayPickActorUints(0.0f, 0.0f, missed), nullptr) << "no camera to pick through";
 }
 
 // A destroyed actor leaves its set at the next frame and is never asked or updated again.
