@@ -148,7 +148,9 @@ bool ActorManager::AddActiveActor(CreateActorEvent& event)
         return true;
     ActorTemplateData* data =
         m_pTemplateManager != nullptr ? m_pTemplateManager->GetActorTemplateData(event.m_fileName, false) : nullptr;
-    if (data == nullptr)
+    // While the stream thread runs the fallback's template may be cached unparsed; nothing else
+    // would load it for this actor, which would then never be prepared.
+    if (data == nullptr || !m_pTemplateManager->LoadTemplate(event.m_fileName, data))
         return false;
     ActorObject* actor = event.m_pActor;
     actor->unprepare();

@@ -136,12 +136,12 @@ TEST_F(ActorCreation, UIActorsJoinTheirOwnSet)
     EXPECT_FALSE(actor->m_bCastShadow) << "a UI actor casts no shadow";
 }
 
-// The create event polls the working name, the fallback file, and rebuilds the actor from it.
+// The create event polls the working name, the fallback file, and rebuilds the actor from it;
+// a fallback template still unparsed is loaded by the answer.
 TEST_F(ActorCreation, ADownloadingFileIsLiveOnlyOnceItsCreateEventIsAnswered)
 {
     RecordingDownloads downloads;
     downloads.starts = true;
-    world.templateOf("empty.actor");
     RunningStreamThread stream;
     ActorObject* actor = create("far/away.actor");
     ASSERT_NE(actor, nullptr);
@@ -152,6 +152,7 @@ TEST_F(ActorCreation, ADownloadingFileIsLiveOnlyOnceItsCreateEventIsAnswered)
     ASSERT_TRUE(stream.respondUntil([&] { return manager().ValidActor(actor); }));
     EXPECT_EQ(actor->GetTemplateData(), cached("empty.actor"));
     EXPECT_EQ(actor->m_actorFileName, "far/away.actor");
+    EXPECT_TRUE(cached("empty.actor")->IsLoaded.load());
     EXPECT_NE(actor->GetSkeleton(), nullptr);
 }
 
