@@ -4,7 +4,10 @@
 #include "engine/actor/ActorMaterialTable.h"
 #include "engine/actor/ActorQuerySources.h"
 #include "engine/actor/ManagedActorTemplates.h"
+#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/SkillAttackTable.h"
 #include "engine/image/PixelFormat.h"
+#include "engine/model/MergeMeshManager.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/ActorFaceCompositor.h"
 #include "engine/root/Root.h"
@@ -12,6 +15,7 @@
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
+#include "engine/thread/Request.h"
 
 #include <cstring>
 #include <vector>
@@ -38,14 +42,38 @@ ActorMaterialPath currentMaterialPath()
 }
 }
 
-ActorManager::ActorManager() = default;
+ActorManager::ActorManager()
+    : m_pTemplateManager(Singleton<ActorTemplateDataManager>::create())
+    , m_pMergeActorRegistry(std::make_unique<MergeActorRegistry>())
+{
+    if (m_pTemplateManager != nullptr)
+        m_pTemplateManager->setTemplateUsers(this);
+    Singleton<MergeMeshManager>::create();
+    Singleton<SkillAttackTable>::create();
+}
 
-// The actors left go first, as their nodes hang on the root node; the table goes last entry first.
+// The actors left go first, as their nodes hang on the root node and they point into the
+// templates; the table goes last entry first.
 ActorManager::~ActorManager()
 {
+    abortAllPendingLoads();
     deleteAllActors();
+    releaseOwnedManagers();
     for (std::size_t i = m_entries.size(); i-- > 0;)
         m_entries[i].reset();
+}
+
+void ActorManager::releaseOwnedManagers()
+{
+    m_pMergeActorRegistry.reset();
+    Singleton<MergeMeshManager>::destroy();
+    Singleton<SkillAttackTable>::destroy();
+    if (m_pTemplateManager != nullptr && Singleton<ActorTemplateDataManager>::Instance() == m_pTemplateManager)
+    {
+        m_pTemplateManager->setTemplateUsers(nullptr);
+        Singleton<ActorTemplateDataManager>::destroy();
+    }
+    m_pTemplateManager = nullptr;
 }
 
 void ActorManager::initRenderQueues()
@@ -170,6 +198,16 @@ std::int32_t ActorManager::getMergeActorMembers(std::int32_t id) const
 
 void ActorManager::Release()
 {
+    abortAllPendingLoads();
+    std::set<ActorObject*> sceneActors;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        sceneActors.swap(m_sceneActors);
+    }
+    for (ActorObject* actor : sceneActors)
+        delete actor;
+    DestroyDelayActors(true);
+    releaseOwnedManagers();
     m_pFaceCompositor.reset();
     for (std::size_t i = 0; i < kActorMaterialCount; ++i)
     {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/actor/ActorManagerEvents.h"
 #include "engine/actor/ActorMaterialId.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorTemplateDataManager.h"
 #include "engine/actor/MaterialKeys.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/memory/Ref.h"
@@ -18,30 +20,107 @@
 #include <mutex>
 #include <set>
 #include <unordered_set>
+#include <vector>
 
 namespace ZEPH
 {
 class ActorFaceCompositor;
 class ActorTemplateSource;
+class MergeActorRegistry;
 class MergeActorSource;
 class RenderQueue;
+struct Ray;
+struct RayHit;
 class RenderSettings;
 class SceneNode;
 class Texture;
 
-// The engine's keeper of what actors, models and parts draw with: the table of built-in skin,
-// static-mesh and part materials (made once when the renderer first starts, from code or from
-// material files), the actor render queues, the actor shader program set, the shared noise
-// texture, the actor-face compositor and the face null texture. Lookups read the rendering path
-// at each call and hand out one count each. Main thread only.
-class ActorManager : public Singleton<ActorManager>, public NoiseTextureHolder
+// The engine's one registry of actors and keeper of what actors, models and parts draw with.
+//
+// Every actor is made here from a template file, lives in the scene or the UI set until it is
+// destroyed, and is deleted late: once the destroy pass has handed it through the stream thread
+// behind every event queued for it. Each frame the visible actors are sorted by camera distance,
+// updated within the "actor" triangle quota and drawn. The manager owns the template manager, the
+// merge-mesh manager, the skill-attack table and the merge-actor registry.
+//
+// The materials: the table of built-in skin, static-mesh and part materials (made once when the
+// renderer first starts, from code or from material files), the actor render queues, the actor
+// shader program set, the shared noise texture, the actor-face compositor and the face null
+// texture. Lookups read the rendering path at each call and hand out one count each.
+//
+// Main thread only, but for ValidActor, which worker steps ask too: every move between the three
+// sets and the test itself take m_lock.
+class ActorManager : public Singleton<ActorManager>, public NoiseTextureHolder, public ActorTemplateUsers
 {
 public:
     using ProgramNameSet = std::unordered_set<String, Fnv1aHash, std::equal_to<>>;
     using BodyPartTable = std::map<String, String>;
+    using AnimLoopCallback = void (*)(const String& animationName, ActorObject* actor);
+    using SkillBreakCallback = void (*)(const String& skillName, ActorObject* actor);
+
+    static constexpr const char* kQuotaName = "actor";
 
     ActorManager();
-    ~ActorManager();
+    ~ActorManager() override;
+
+    // A new actor of the file, registered at once or, while its file downloads, when its create
+    // event is answered; null when no template can be had. The actor keeps the name asked for.
+    ActorObject* CreateActor(const String& fileName, const String& skillName, std::int32_t tag, bool uiActor,
+                             bool mainActor, bool syncLoad, bool hidden, bool noShadow, bool castShadow,
+                             bool useSceneTexture, bool useSceneLight, bool highEffect);
+    ActorObject* CreateActorWithDefaults(const String& fileName, const String& skillName, bool uiActor,
+                                         bool mainActor, bool noShadow, bool castShadow, bool useSceneTexture,
+                                         bool useSceneLight);
+    // Prepares the actor with the template and plays the skill; prepareNow prepares it on the
+    // calling thread. The actor ends asynchronous whatever it was.
+    void InitActorData(const String& fileName, ActorTemplateData* data, ActorObject* actor, const String& skillName,
+                       const ActorPrepareFlags& flags, bool prepareNow);
+    // The create event's answer: the actor rebuilt from the event's template and registered;
+    // false, to be answered again, while the template is not there.
+    bool AddActiveActor(CreateActorEvent& event);
+    // The load event's answer; false, to be answered again, while the template fails to load.
+    bool RespondLoadActorFile(LoadActorFileEvent& event);
+    // The event goes; its actor no longer waits for it.
+    void forgetPendingLoad(LoadActorFileEvent& event);
+
+    // Marks the actor, stops its skill and aborts its file loads; the next preUpdateActors takes
+    // it out of its live set.
+    void DestroyActor(ActorObject* actor);
+    // Synchronous actors, all when forced, and all while no stream thread runs are deleted at
+    // once; the others go to the pre-destroy event, behind everything queued for them before.
+    void DestroyDelayActors(bool force);
+    // Whether the pointer is a live actor of the scene or UI set.
+    bool ValidActor(const ActorObject* actor);
+    // ValidActor of the engine's manager; false when there is none.
+    static bool ValidActorOfInstance(const ActorObject* actor);
+    // Into the UI or the scene set, by the actor's flag; for actors made outside CreateActor.
+    void insertLiveActor(ActorObject* actor);
+
+    // The frame: destroyed actors leave, the visible ones are sorted nearest first and at most one
+    // of them rebuilds its materials; then every actor begins its frame.
+    void preUpdateActors();
+    // Scene actors while the "actor" quota has room, every UI actor.
+    void UpdateActors(std::int32_t elapsedMs);
+    void RenderActors();
+    // After the frame is drawn: the entities set aside during it go.
+    void RenderEnd();
+    // The nearest scene actor whose boxes the ray from the screen point hits; never a hidden or
+    // a UI actor.
+    ActorObject* RayPickActorUints(float x, float y, RayHit& hit);
+    ActorObject* RayPickActorUnits(const Ray& ray, RayHit& hit);
+
+    // The template manager's hooks.
+    bool RefreshActors(ActorTemplateData* oldTemplate, ActorTemplateData* newTemplate) override;
+    void DestoryActorByTemplateData(ActorTemplateData* data) override;
+
+    void AddCrameraShakeToAllActors(float scale, float duration, std::int32_t times, std::int32_t type);
+
+    ActorTemplateDataManager* getTemplateManager() const { return m_pTemplateManager; }
+    MergeActorRegistry* getMergeActorRegistry() const { return m_pMergeActorRegistry.get(); }
+    const std::set<ActorObject*>& getSceneActors() const { return m_sceneActors; }
+    const std::set<ActorObject*>& getUIActors() const { return m_uiActors; }
+    std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
+    std::size_t getPendingLoadCount(ActorObject* actor) const;
 
     // Looks the actor render queues up in the scene manager; a queue it lacks stays null.
     void initRenderQueues();
@@ -93,35 +172,45 @@ public:
     void setActorTemplateSource(ActorTemplateSource* source) { m_pTemplates = source; }
     void setMergeActorSource(MergeActorSource* source) { m_pMergeActors = source; }
 
-    // Shut-down: the skinned-mesh entries, the compositor and the face null texture go.
+    // Shut-down, after the stream and calculation threads stopped: pending loads aborted, scene
+    // and delayed actors deleted, then the owned managers, the skinned-mesh entries, the
+    // compositor and the face null texture. UI actors still registered are their windows'.
     void Release();
 
     // The parent of every actor node and actor shadow node, made on first use and not attached
     // to a scene.
     SceneNode* getActorRootNode();
-    // Whether the pointer is a live actor of the scene or UI set. Worker steps ask too, so the
-    // moves between the sets take m_lock.
-    bool ValidActor(const ActorObject* actor);
-    // ValidActor of the engine's manager; false when there is none.
-    static bool ValidActorOfInstance(const ActorObject* actor);
-    // Into the UI or the scene set, by the actor's flag.
-    void insertLiveActor(ActorObject* actor);
-    // Out of its live set into the delayed-destroy set.
-    void moveToDelayDestroy(ActorObject* actor);
-    // Synchronous actors, or all when forced, are deleted at once; the others are handed to the
-    // pre-destroy event, queued behind everything queued for them before.
-    void DestroyDelayActors(bool force);
-    std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
 
+    // Settings and hooks of an embedding application, with their defaults.
     // Actors may shake or push the camera.
     bool m_bCameraEffects = true;
-    // The embedding application's hook for hits; null by default.
+    // UI actors advance by the frame's milliseconds divided by it.
+    float m_fUITimeDivisor = 1.0f;
+    // Four time values of a skill-attack record are multiplied by it when read.
+    float m_fAttackTimeScale = 1.0f;
     ActorObject::WoundActionCallback m_woundActionCallback = nullptr;
+    AnimLoopCallback m_animLoopCallback = nullptr;
+    SkillBreakCallback m_skillBreakCallback = nullptr;
+    // Set by every update pass, cleared by the scene once it has drawn: body parts freed meanwhile
+    // wait for the end of the frame.
+    bool m_bDeferUnload = false;
+    // False: the render pass and the end of the frame leave the actors alone.
+    bool m_bRenderEnabled = true;
 
 private:
     Ref<Material> counted(ActorMaterial id) const { return getEntry(id); }
     void createFaceCompositor();
     void deleteAllActors();
+    // Each load event's request aborted and its actor pointer cleared; the entry goes.
+    void abortPendingLoads(ActorObject* actor);
+    void abortAllPendingLoads();
+    // Moves the destroyed actors out of the live sets and lists the others seen last frame with
+    // their camera distance.
+    void collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible);
+    // Detaches and deletes at once.
+    static void deleteActorNow(ActorObject* actor);
+    void releaseTemplateOf(ActorObject* actor);
+    void releaseOwnedManagers();
 
     std::array<Ref<Material>, kActorMaterialCount> m_entries;
     std::array<RenderQueue*, kActorRenderQueueCount> m_renderQueues{};
@@ -131,10 +220,13 @@ private:
     ActorTemplateSource* m_pTemplates = nullptr;
     MergeActorSource* m_pMergeActors = nullptr;
 
+    ActorTemplateDataManager* m_pTemplateManager = nullptr;
+    std::unique_ptr<MergeActorRegistry> m_pMergeActorRegistry;
     std::unique_ptr<SceneNode> m_pActorRootNode;
     std::set<ActorObject*> m_sceneActors;
     std::set<ActorObject*> m_uiActors;
     std::set<ActorObject*> m_delayDestroyActors;
+    std::map<ActorObject*, std::vector<LoadActorFileEvent*>> m_pendingLoads;
     std::recursive_mutex m_lock;
 };
 }

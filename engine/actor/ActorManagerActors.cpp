@@ -32,11 +32,22 @@ void ActorManager::insertLiveActor(ActorObject* actor)
     (actor->m_bUIActor ? m_uiActors : m_sceneActors).insert(actor);
 }
 
-void ActorManager::moveToDelayDestroy(ActorObject* actor)
+void ActorManager::DestroyActor(ActorObject* actor)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_sceneActors.erase(actor) + m_uiActors.erase(actor) != 0)
-        m_delayDestroyActors.insert(actor);
+    if (actor == nullptr)
+        return;
+    if (ValidActor(actor))
+    {
+        actor->m_bDestroyRequested = true;
+        actor->StopSkill(true, 0);
+    }
+    abortPendingLoads(actor);
+}
+
+void ActorManager::deleteActorNow(ActorObject* actor)
+{
+    actor->DeAttachAll();
+    delete actor;
 }
 
 void ActorManager::DestroyDelayActors(bool force)
@@ -46,19 +57,80 @@ void ActorManager::DestroyDelayActors(bool force)
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         actors.swap(m_delayDestroyActors);
     }
-    // Without a running stream thread no event of the actor can be waiting, and none would
-    // ever answer the pre-destroy event.
+    // Without a running stream thread no event of the actor can be waiting, and none would ever
+    // answer the pre-destroy event: kept, the actor would leak with its entities.
     StreamThread* stream = StreamThread::Instance();
     const bool threaded = stream != nullptr && stream->IsRunning();
     for (ActorObject* actor : actors)
     {
         if (actor->IsSyncLoad() || force || !threaded)
-        {
-            actor->DeAttachAll();
-            delete actor;
-        }
+            deleteActorNow(actor);
         else
             stream->AddRequest(new ActorPreDestoryEvent(actor), false);
+    }
+}
+
+// The actor's queued events and file loads would be answered with a template that is about to
+// go: they are cancelled, and the actor keeps no pointer to it.
+void ActorManager::releaseTemplateOf(ActorObject* actor)
+{
+    actor->CancelThreadEvents();
+    abortPendingLoads(actor);
+    actor->m_pTemplateData = nullptr;
+}
+
+bool ActorManager::RefreshActors(ActorTemplateData* oldTemplate, ActorTemplateData* newTemplate)
+{
+    if (oldTemplate == nullptr || newTemplate == nullptr)
+        return false;
+    bool refreshed = false;
+    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    {
+        for (ActorObject* actor : *live)
+        {
+            if (actor->GetTemplateData() == oldTemplate)
+                refreshed = actor->RefreshTemplateData(newTemplate) || refreshed;
+        }
+    }
+    // Deleting them here would leave their queued events to be answered on freed actors; the
+    // destroy pass deletes them in order.
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (ActorObject* actor : m_delayDestroyActors)
+    {
+        if (actor->GetTemplateData() == oldTemplate)
+            releaseTemplateOf(actor);
+    }
+    return refreshed;
+}
+
+void ActorManager::DestoryActorByTemplateData(ActorTemplateData* data)
+{
+    if (data == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    {
+        for (auto it = live->begin(); it != live->end();)
+        {
+            ActorObject* actor = *it;
+            if (actor->GetTemplateData() != data)
+            {
+                ++it;
+                continue;
+            }
+            releaseTemplateOf(actor);
+            m_delayDestroyActors.insert(actor);
+            it = live->erase(it);
+        }
+    }
+}
+
+void ActorManager::AddCrameraShakeToAllActors(float scale, float duration, std::int32_t times, std::int32_t type)
+{
+    for (ActorObject* actor : m_sceneActors)
+    {
+        if (actor->GetSkillSystem().IsMainActor())
+            actor->AddCameraShake(0.0f, scale, duration, times, type);
     }
 }
 
@@ -72,6 +144,6 @@ void ActorManager::deleteAllActors()
         actors.merge(m_delayDestroyActors);
     }
     for (ActorObject* actor : actors)
-        delete actor;
+        deleteActorNow(actor);
 }
 }

@@ -1,5 +1,6 @@
 #include "engine/actor/ActorManagerEvents.h"
 
+#include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorTemplateDataManager.h"
 #include "engine/resource/FileResourceManager.h"
 
@@ -22,6 +23,11 @@ bool CreateActorEvent::ProcessEvent()
     return files != nullptr && files->isResourceExist(m_fileName, true);
 }
 
+bool CreateActorEvent::RespondEvent()
+{
+    return m_pManager == nullptr || m_pActor == nullptr || m_pManager->AddActiveActor(*this);
+}
+
 LoadActorFileEvent::LoadActorFileEvent(ActorObject* actor, const String& fileName, const String& skillName,
                                        const ActorPrepareFlags& flags)
     : m_pActor(actor)
@@ -36,5 +42,19 @@ bool LoadActorFileEvent::ProcessEvent()
     ActorTemplateDataManager* templates = ActorTemplateDataManager::Instance();
     m_pTemplate = templates != nullptr ? templates->FindOrCreateTemplate(m_fileName) : nullptr;
     return m_pTemplate != nullptr;
+}
+
+LoadActorFileEvent::~LoadActorFileEvent()
+{
+    if (ActorManager* manager = ActorManager::Instance())
+        manager->forgetPendingLoad(*this);
+}
+
+bool LoadActorFileEvent::RespondEvent()
+{
+    ActorManager* manager = ActorManager::Instance();
+    if (manager == nullptr)
+        return true;
+    return manager->RespondLoadActorFile(*this);
 }
 }

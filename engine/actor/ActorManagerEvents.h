@@ -21,8 +21,8 @@ struct ActorPrepareFlags
     bool useSceneLight = true;
 };
 
-// Waits on the stream thread until the actor's file exists (not while it downloads). The answer,
-// making the actor active, is the manager's.
+// Waits on the stream thread until the actor's file exists (not while it downloads). The answer
+// is the manager's AddActiveActor.
 class CreateActorEvent : public ThreadEvent
 {
 public:
@@ -32,7 +32,7 @@ public:
     std::int32_t GetLevel() override { return m_nLevel; }
     bool IsRequeueToBack() override { return true; }
     bool ProcessEvent() override;
-    bool RespondEvent() override { return true; }
+    bool RespondEvent() override;
     bool IsRetryOnFail() override { return true; }
 
     ActorManager* m_pManager;
@@ -45,16 +45,18 @@ private:
     std::int32_t m_nLevel;
 };
 
-// Looks up the template of its file on the stream thread; the manager answers at level 2.
+// Looks up the template of its file on the stream thread; the manager answers at level 2. While
+// it lives it is on the manager's pending-load list of its actor, which DestroyActor aborts.
 class LoadActorFileEvent : public ThreadEvent
 {
 public:
     LoadActorFileEvent(ActorObject* actor, const String& fileName, const String& skillName,
                        const ActorPrepareFlags& flags);
+    ~LoadActorFileEvent() override;
     bool IsAutoDestroy() override { return true; }
     std::int32_t GetLevel() override { return 2; }
     bool ProcessEvent() override;
-    bool RespondEvent() override { return true; }
+    bool RespondEvent() override;
 
     // Null until processed.
     ActorTemplateData* m_pTemplate = nullptr;

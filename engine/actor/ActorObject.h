@@ -25,6 +25,7 @@ class ActorLoadEquipEffectEvent;
 class ActorThreadEvent;
 class Animation;
 class AnimBlender;
+class Box;
 class EffectSystem;
 class Entity;
 class ModelEntity;
@@ -188,6 +189,21 @@ public:
     // Degrees: the yaw about Y times the pitch about X times the roll about Z, so a vector is
     // rolled first and turned by the yaw last.
     static Quaternion OrientationFromAngles(float yaw, float pitch, float roll);
+    // The frame as the actor manager drives it. The update, render, deferred release and
+    // material check are shells until the actor update comes.
+    void BeginFrame();
+    // At most once a frame; calls m_updateCallback.
+    void Update(std::uint32_t elapsedMs);
+    void Render();
+    void ReleaseDeferredEntities();
+    // True when the actor rebuilt its materials; until the material check comes only a forced
+    // refresh does.
+    bool CheckMaterialRefresh();
+    // Distance from the position to the main camera, kept in m_fCameraDistance.
+    float updateCameraDistance();
+    // One world box per skin, static mesh and effect; until the body parts report theirs, the
+    // actor's default box around its node.
+    void GetBoundingBoxes(std::vector<Box>& boxes, bool skins, bool meshes, bool effects);
 
     void SetUpperRootBone(const String& name);
     void SetUpperRootParentBone(const String& name);
@@ -327,6 +343,7 @@ public:
     bool m_bInView = false;
     bool m_bShadowInView = false;
     bool m_bUpdatedThisFrame = false;
+    bool m_bForceMaterialRefresh = false;
     std::function<void(ActorObject*)> m_updateCallback;
 
     // Playback direction and key-frame repeats.

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/resource/Resource.h"
+#include "engine/stream/DataStream.h"
 
 #include <memory>
 #include <mutex>
 
 namespace ZEPH
 {
-class DataStream;
-
 // A resource read from one file stream (skeletons, animations): prepare opens the file named
 // like the resource, or asks for its download when there is none, and parses it under the
 // resource's prepare lock. Unprepare releases the stream.

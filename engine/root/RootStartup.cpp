@@ -81,10 +81,17 @@ void createResourceDownloadManager(Root&, const RootConfig& config)
 }
 void destroyResourceDownloadManager(Root&) { g_pRootDownloadManager.reset(); }
 
+// The manager makes the template manager, the merge-mesh manager, the skill-attack table and the
+// merge-actor registry. Its delayed actors are handed on in the delayed-resource pass; it is
+// released after the stream and calculation threads, which are made after it, have stopped.
 void createActorManager(Root& root, const RootConfig&)
 {
     Singleton<ActorManager>::create();
     ActorManager::connectRenderSettings(root.getRenderSettings());
+    root.getDelayReleaseSchedule().add(DelayReleaseSchedule::DelayedActors, [](std::uint32_t) {
+        if (ActorManager* actors = ActorManager::Instance())
+            actors->DestroyDelayActors(false);
+    });
 }
 void destroyActorManager(Root&)
 {

@@ -73,7 +73,8 @@ Clock::duration lifecycle(ZEPH::ActorTemplateData* data, ZEPH::StreamThread& str
     answerUntil([&] { return actors.back()->IsActorPrepared() && actors.front()->IsActorPrepared(); });
     timed([&] {
         for (ZEPH::ActorObject* actor : actors)
-            manager->moveToDelayDestroy(actor);
+            manager->DestroyActor(actor);
+        manager->preUpdateActors();
         manager->DestroyDelayActors(false);
     });
     answerUntil([&] { return destroyed == kActors; });
@@ -92,7 +93,6 @@ void ThreadedActorLifecycleVersusSynchronous(benchmark::State& state)
     {
         Bench::BenchRootPaths roots(folder.string().c_str());
         ZEPH::FileResourceManager files("benchgame");
-        ZEPH::Singleton<ZEPH::ActorTemplateDataManager>::create();
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
         ZEPH::Singleton<ZEPH::ActorManager>::create();
@@ -117,7 +117,6 @@ void ThreadedActorLifecycleVersusSynchronous(benchmark::State& state)
         ZEPH::Singleton<ZEPH::ActorManager>::destroy();
         ZEPH::Singleton<ZEPH::AnimManager>::destroy();
         ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
-        ZEPH::Singleton<ZEPH::ActorTemplateDataManager>::destroy();
     }
     ZEPH::Singleton<ZEPH::Root>::destroy();
     std::filesystem::remove_all(folder);

@@ -19,7 +19,7 @@
 #include <vector>
 
 // Everything an actor is prepared with: the root (its synchronous switch and message boxes), the
-// skeleton, animation, template and actor managers, and a game folder holding a three-bone
+// skeleton and animation managers, the actor manager with its template manager, and a game folder holding a three-bone
 // skeleton "figure.skel", an animation "walk.anim" and the template "figure.actor".
 class ActorWorld
 {
@@ -27,7 +27,7 @@ public:
     ActorWorld()
     {
         ZEPH::Singleton<ZEPH::Root>::create();
-        m_pFolder = std::make_unique<ActorTemplateManagerScope>();
+        m_pFolder = std::make_unique<ActorTemplateFolder>();
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
         ZEPH::Singleton<ZEPH::ActorManager>::create();
@@ -51,13 +51,14 @@ public:
     }
 
     void write(const std::string& name, const std::string& text) const { m_pFolder->write(name, text); }
+    std::string pathOf(const std::string& name) const { return m_pFolder->pathOf(name); }
     void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const
     {
         m_pFolder->write(name, std::string(bytes.begin(), bytes.end()));
     }
     ZEPH::ActorTemplateData* templateOf(const std::string& name) const
     {
-        return m_pFolder->manager().GetActorTemplateData(name.c_str(), true);
+        return ZEPH::ActorTemplateDataManager::Instance()->GetActorTemplateData(name.c_str(), true);
     }
     // A live scene actor, as the manager makes it.
     static ZEPH::ActorObject* makeActor(bool syncLoad)
@@ -66,11 +67,12 @@ public:
         ZEPH::ActorManager::Instance()->insertLiveActor(actor);
         return actor;
     }
-    // Takes the actor out of its live set and through the manager's destroy pass.
-    static void destroyActor(ZEPH::ActorObject* actor)
+    // Destroyed, taken out of its live set by the next frame and handed to the destroy pass.
+    static void destroyActor(ZEPH::ActorObject* actor, bool force = false)
     {
-        ZEPH::ActorManager::Instance()->moveToDelayDestroy(actor);
-        ZEPH::ActorManager::Instance()->DestroyDelayActors(false);
+        ZEPH::ActorManager::Instance()->DestroyActor(actor);
+        ZEPH::ActorManager::Instance()->preUpdateActors();
+        ZEPH::ActorManager::Instance()->DestroyDelayActors(force);
     }
 
     // The figure: a skill of endless animation, one of 1.2 s, one of 300 ms, and body parts of
@@ -92,7 +94,7 @@ public:
     std::vector<std::string> messageBoxes;
 
 private:
-    std::unique_ptr<ActorTemplateManagerScope> m_pFolder;
+    std::unique_ptr<ActorTemplateFolder> m_pFolder;
 };
 
 // "master.slave" of every worn body part, by master name.

@@ -314,8 +314,7 @@ TEST(ActorObjectThreads, AnActorDeletedWhileItsPrepareStepRunsIsNeverTouchedAfte
         ActorObject* actor = ActorWorld::makeActor(false);
         prepareFigure(world, actor);
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
-        ActorManager::Instance()->moveToDelayDestroy(actor);
-        ActorManager::Instance()->DestroyDelayActors(true);
+        ActorWorld::destroyActor(actor, true);
         stream.thread().RespondEvents();
     }
     EXPECT_EQ(ActorManager::Instance()->getDelayDestroyCount(), 0u);

@@ -1,5 +1,9 @@
 #include "tests/engine/root/RootFixture.h"
 
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/SkillAttackTable.h"
+#include "engine/model/MergeMeshManager.h"
+
 #include "engine/config/GlobalProperty.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
@@ -19,6 +23,8 @@
 #include "tests/engine/system/LogCapture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace ZEPH
 {
@@ -266,6 +272,44 @@ TEST_F(RootTest, DelayedReleasesRunOneGroupAFrame)
         EXPECT_EQ(runs[i].first, expectedGroups[i]) << "frame " << i + 1;
         EXPECT_EQ(runs[i].second, 50u); // five frames' worth of time
     }
+}
+
+// The actor manager comes with its template manager, merge-mesh manager and skill-attack table;
+// its delayed actors go in the fifth group's frames, and everything goes at shut-down.
+TEST_F(RootTest, TheActorManagerDestroysDelayedActorsInTheActorFramesOfTheDelayedPass)
+{
+    writeFile("resource.cfg", "");
+    m_pRoot->setMicrosecondClock([] { return 0; });
+    ASSERT_TRUE(m_pRoot->initialize(makeConfig()));
+    ActorManager* actors = ActorManager::Instance();
+    ASSERT_NE(actors, nullptr);
+    EXPECT_EQ(actors->getTemplateManager(), ActorTemplateDataManager::Instance());
+    EXPECT_NE(Singleton<MergeMeshManager>::Instance(), nullptr);
+    EXPECT_NE(Singleton<SkillAttackTable>::Instance(), nullptr);
+
+    auto* actor = new ActorObject(false, false, 0, false, false);
+    bool destroyed = false;
+    actor->m_destroyCallback = [&destroyed] { destroyed = true; };
+    actors->insertLiveActor(actor);
+    actors->DestroyActor(actor);
+    actors->preUpdateActors();
+    for (std::uint32_t frame = 1; frame < 20; ++frame)
+        m_pRoot->frameMove(10);
+    EXPECT_EQ(actors->getDelayDestroyCount(), 1u) << "frames 1 to 19 belong to the other groups";
+    m_pRoot->frameMove(10);
+    EXPECT_EQ(actors->getDelayDestroyCount(), 0u);
+    // Handed to the pre-destroy and destroy events, answered in the frames that follow.
+    for (int frame = 0; frame < 200 && !destroyed; ++frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_pRoot->frameMove(10);
+    }
+    EXPECT_TRUE(destroyed);
+
+    m_pRoot->destroy();
+    EXPECT_EQ(ActorManager::Instance(), nullptr);
+    EXPECT_EQ(ActorTemplateDataManager::Instance(), nullptr);
+    EXPECT_EQ(Singleton<MergeMeshManager>::Instance(), nullptr);
 }
 
 TEST_F(RootTest, OnSizeRefusesZeroSizes)

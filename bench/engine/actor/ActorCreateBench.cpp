@@ -1,0 +1,124 @@
+// 200 actors of the sample player, its template cached, created synchronously through the actor
+// manager, against making the same skinned entities directly: the skin from the mesh manager, the
+// skeleton from the skeleton manager, one entity and node each. Only the creation is timed; both
+// sides are torn down untimed. Target: at most 1.5x.
+#include "bench/support/BenchRootPaths.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorTemplateDataManager.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/SkeletonManager.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/MeshManager.h"
+#include "engine/model/SkinedEntity.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/root/Root.h"
+#include "engine/scene/SceneNode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr int kActors = 200;
+
+struct DirectSkin
+{
+    std::unique_ptr<ZEPH::SceneNode> node;
+    std::unique_ptr<ZEPH::SkinedEntity> entity;
+    ZEPH::Mesh* mesh = nullptr;
+    ZEPH::Skeleton* skeleton = nullptr;
+};
+
+DirectSkin makeDirectSkin()
+{
+    DirectSkin skin;
+    skin.node = std::make_unique<ZEPH::SceneNode>();
+    skin.skeleton = static_cast<ZEPH::Skeleton*>(
+        ZEPH::SkeletonManager::Instance()->createOrRetrieve("player.skel", ZEPH::Resource::Automatic));
+    skin.skeleton->load();
+    skin.mesh = ZEPH::MeshManager::Instance()->createSkinnedMesh("player.skin", false, false, false);
+    skin.mesh->load();
+    skin.entity = std::make_unique<ZEPH::SkinedEntity>(skin.node.get());
+    skin.entity->setSkeleton(skin.skeleton);
+    skin.entity->setSkinMeshes(skin.mesh, nullptr, nullptr);
+    return skin;
+}
+
+void releaseDirectSkin(DirectSkin& skin)
+{
+    skin.entity.reset();
+    ZEPH::MeshManager::Instance()->releaseResource(skin.mesh, false);
+    ZEPH::SkeletonManager::Instance()->releaseResource(skin.skeleton, false);
+}
+
+void SyncActorsVersusDirectSkins(benchmark::State& state)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-actor-create";
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
+        std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_DIR) / file, folder / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_SOURCES) / "player.actor",
+                               folder / "player.actor", std::filesystem::copy_options::overwrite_existing);
+
+    ZEPH::Singleton<ZEPH::Root>::create();
+    {
+        Bench::BenchRootPaths roots(folder.string().c_str());
+        ZEPH::FileResourceManager files("benchgame");
+        ZEPH::Singleton<ZEPH::MeshManager>::create();
+        ZEPH::Singleton<ZEPH::SkeletonManager>::create();
+        ZEPH::Singleton<ZEPH::AnimManager>::create();
+        ZEPH::ActorManager* manager = ZEPH::Singleton<ZEPH::ActorManager>::create();
+        manager->getTemplateManager()->GetActorTemplateData("player.actor", true);
+
+        Clock::duration ours{}, reference{};
+        std::vector<ZEPH::ActorObject*> actors;
+        std::vector<DirectSkin> skins;
+        actors.reserve(kActors);
+        skins.reserve(kActors);
+        for (auto _ : state)
+        {
+            auto start = Clock::now();
+            for (int i = 0; i < kActors; ++i)
+                actors.push_back(manager->CreateActorWithDefaults("player.actor", "", false, false, false, true,
+                                                                  true, true));
+            ours += Clock::now() - start;
+            start = Clock::now();
+            for (int i = 0; i < kActors; ++i)
+                skins.push_back(makeDirectSkin());
+            reference += Clock::now() - start;
+
+            for (ZEPH::ActorObject* actor : actors)
+                manager->DestroyActor(actor);
+            manager->preUpdateActors();
+            manager->DestroyDelayActors(true);
+            actors.clear();
+            for (DirectSkin& skin : skins)
+                releaseDirectSkin(skin);
+            skins.clear();
+        }
+        const double calls = static_cast<double>(state.iterations()) * kActors;
+        state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(ours).count() / calls;
+        state.counters["reference_ns"] = std::chrono::duration<double, std::nano>(reference).count() / calls;
+        state.counters["ratio"] =
+            std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(reference).count();
+
+        ZEPH::Singleton<ZEPH::ActorManager>::destroy();
+        ZEPH::Singleton<ZEPH::AnimManager>::destroy();
+        ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
+        ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+    }
+    ZEPH::Singleton<ZEPH::Root>::destroy();
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(SyncActorsVersusDirectSkins)->Unit(benchmark::kMillisecond);
+}

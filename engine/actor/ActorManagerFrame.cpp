@@ -1,0 +1,157 @@
+#include "engine/actor/ActorManager.h"
+
+#include "engine/actor/MergeActorRegistry.h"
+#include "engine/debug/CPUTimer.h"
+#include "engine/debug/WorkQuotaTable.h"
+#include "engine/math/Box.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Vector2.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+namespace ZEPH
+{
+namespace
+{
+// Opens a CPU-timer section while timing is on; the section closes with the scope.
+class ActorPassTimer
+{
+public:
+    explicit ActorPassTimer(const char* name)
+        : m_bOpen(CPUTimer::IsActive())
+    {
+        if (m_bOpen)
+            CPUTimer::Begin(name);
+    }
+    ~ActorPassTimer()
+    {
+        if (m_bOpen)
+            CPUTimer::End();
+    }
+    ActorPassTimer(const ActorPassTimer&) = delete;
+    ActorPassTimer& operator=(const ActorPassTimer&) = delete;
+
+private:
+    bool m_bOpen;
+};
+}
+
+void ActorManager::collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible)
+{
+    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    {
+        const bool testHideState = live == &m_sceneActors;
+        for (auto it = live->begin(); it != live->end();)
+        {
+            ActorObject* actor = *it;
+            if (actor->m_bDestroyRequested)
+            {
+                std::lock_guard<std::recursive_mutex> guard(m_lock);
+                m_delayDestroyActors.insert(actor);
+                it = live->erase(it);
+                continue;
+            }
+            if (actor->m_bInView && (!testHideState || actor->m_nHideState != 2))
+                visible.emplace_back(actor, actor->updateCameraDistance());
+            ++it;
+        }
+    }
+}
+
+void ActorManager::preUpdateActors()
+{
+    std::vector<std::pair<ActorObject*, float>> visible;
+    collectVisibleActors(visible);
+    std::sort(visible.begin(), visible.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    // One material rebuild a frame, the nearest actor that needs it.
+    for (const auto& [actor, distance] : visible)
+    {
+        if (actor->CheckMaterialRefresh())
+            break;
+    }
+    for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
+    {
+        for (ActorObject* actor : *live)
+            actor->BeginFrame();
+    }
+    if (m_pMergeActorRegistry)
+        m_pMergeActorRegistry->PreUpdate();
+}
+
+void ActorManager::UpdateActors(std::int32_t elapsedMs)
+{
+    ActorPassTimer timer("(GT-RW)updateActors");
+    WorkQuotaTable::reset(kQuotaName);
+    const auto elapsed = static_cast<std::uint32_t>(elapsedMs);
+    for (ActorObject* actor : m_sceneActors)
+    {
+        if (actor->m_nHideState != 2 && WorkQuotaTable::hasRoom(kQuotaName))
+            actor->Update(elapsed);
+    }
+    for (ActorObject* actor : m_uiActors)
+        actor->Update(elapsed);
+    if (m_pMergeActorRegistry)
+        m_pMergeActorRegistry->Update(elapsed);
+    m_bDeferUnload = true;
+}
+
+void ActorManager::RenderActors()
+{
+    ActorPassTimer timer("(GT-RW)renderActors");
+    if (!m_bRenderEnabled)
+        return;
+    for (ActorObject* actor : m_sceneActors)
+        actor->Render();
+    if (m_pMergeActorRegistry)
+        m_pMergeActorRegistry->Render();
+}
+
+void ActorManager::RenderEnd()
+{
+    if (!m_bRenderEnabled)
+        return;
+    for (ActorObject* actor : m_sceneActors)
+        actor->ReleaseDeferredEntities();
+}
+
+ActorObject* ActorManager::RayPickActorUints(float x, float y, RayHit& hit)
+{
+    const SceneManager* scene = SceneManager::Instance();
+    CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
+    if (camera == nullptr)
+        return nullptr;
+    Ray ray;
+    camera->getCameraRay(ray, Vector2(x, y));
+    return RayPickActorUnits(ray, hit);
+}
+
+ActorObject* ActorManager::RayPickActorUnits(const Ray& ray, RayHit& hit)
+{
+    ActorObject* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    std::vector<Box> boxes;
+    for (ActorObject* actor : m_sceneActors)
+    {
+        if (actor->IsHidden())
+            continue;
+        actor->GetBoundingBoxes(boxes, true, true, true);
+        for (const Box& box : boxes)
+        {
+            float distance = 0.0f;
+            RayHit boxHit;
+            if (!ray.intersectBox(box, distance, boxHit))
+                continue;
+            if (nearest == nullptr || distance < nearestDistance)
+            {
+                nearest = actor;
+                nearestDistance = distance;
+                hit = boxHit;
+            }
+        }
+    }
+    return nearest;
+}
+}

@@ -1,0 +1,56 @@
+#include "engine/actor/ActorObject.h"
+
+#include "engine/math/Box.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneNode.h"
+
+namespace ZEPH
+{
+namespace
+{
+const Box kDefaultActorBox(Vector3(-0.3f, 0.0f, -0.3f), Vector3(0.3f, 1.5f, 0.3f));
+}
+
+void ActorObject::BeginFrame()
+{
+    m_bUpdatedThisFrame = false;
+    m_bInView = false;
+    m_bShadowInView = false;
+}
+
+void ActorObject::Update(std::uint32_t /*elapsedMs*/)
+{
+    if (m_bUpdatedThisFrame)
+        return;
+    m_bUpdatedThisFrame = true;
+    if (m_updateCallback)
+        m_updateCallback(this);
+}
+
+void ActorObject::Render() {}
+
+void ActorObject::ReleaseDeferredEntities() {}
+
+bool ActorObject::CheckMaterialRefresh()
+{
+    const bool refresh = m_bForceMaterialRefresh;
+    m_bForceMaterialRefresh = false;
+    return refresh;
+}
+
+float ActorObject::updateCameraDistance()
+{
+    const SceneManager* scene = SceneManager::Instance();
+    const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
+    if (camera != nullptr)
+        m_fCameraDistance = (m_position - camera->getPosition()).length();
+    return m_fCameraDistance;
+}
+
+void ActorObject::GetBoundingBoxes(std::vector<Box>& boxes, bool /*skins*/, bool /*meshes*/, bool /*effects*/)
+{
+    boxes.clear();
+    boxes.push_back(kDefaultActorBox.transform(m_pSceneNode->getWorldMatrix()));
+}
+}

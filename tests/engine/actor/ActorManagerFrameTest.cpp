@@ -1,0 +1,197 @@
+#include "tests/engine/actor/ActorObjectTestSupport.h"
+
+#include "engine/debug/WorkQuotaTable.h"
+#include "engine/math/Ray.h"
+#include "engine/scene/SceneNode.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace ZEPH
+{
+namespace
+{
+// Hand-made actors in the manager's sets; their shells report through the update callback, the
+// forced material refresh and their nodes' boxes.
+class ActorFrame : public ::testing::Test
+{
+protected:
+    ActorFrame() { WorkQuotaTable::clear(); }
+    ~ActorFrame() override { WorkQuotaTable::clear(); }
+
+    static ActorManager& manager() { return *ActorManager::Instance(); }
+    static ActorObject* add(bool uiActor)
+    {
+        auto* actor = new ActorObject(uiActor, false, 0, false, false);
+        manager().insertLiveActor(actor);
+        return actor;
+    }
+    // Every update is recorded; an actor in `drawn` adds 400,000 triangles to the quota.
+    void record(ActorObject* actor)
+    {
+        actor->m_updateCallback = [this](ActorObject* updated) {
+            updates.push_back(updated);
+            if (drawn.count(updated) != 0)
+                WorkQuotaTable::add(ActorManager::kQuotaName, 400000);
+        };
+    }
+    // Without a main camera the last distance stands: the tests set it.
+    static void inViewAt(ActorObject* actor, float distance)
+    {
+        actor->m_bInView = true;
+        actor->m_fCameraDistance = distance;
+    }
+    static void placeAt(ActorObject* actor, const Vector3& position)
+    {
+        actor->GetSceneNode()->setLocalPosition(position);
+    }
+
+    ActorWorld world;
+    std::vector<ActorObject*> updates;
+    std::set<ActorObject*> drawn;
+};
+
+// In set order, by address: the fourth is met once 1,200,000 passed the limit.
+TEST_F(ActorFrame, TheActorQuotaStopsSceneUpdatesForTheFrameButNeverUIActors)
+{
+    std::vector<ActorObject*> scene;
+    for (int i = 0; i < 5; ++i)
+        scene.push_back(add(false));
+    std::sort(scene.begin(), scene.end());
+    ActorObject* stateHidden = add(false);
+    stateHidden->m_nHideState = 2;
+    ActorObject* ui = add(true);
+    for (ActorObject* actor : manager().getSceneActors())
+    {
+        record(actor);
+        drawn.insert(actor);
+    }
+    record(ui);
+    drawn.insert(ui);
+
+    manager().UpdateActors(16);
+    std::vector<ActorObject*> expected(scene.begin(), scene.begin() + 3);
+    if (stateHidden < scene[2])
+        std::sort(expected.begin(), expected.end());
+    expected.push_back(ui);
+    EXPECT_EQ(updates, expected);
+    EXPECT_EQ(WorkQuotaTable::getLimit(ActorManager::kQuotaName), 1000000);
+    EXPECT_EQ(WorkQuotaTable::getUsed(ActorManager::kQuotaName), 1600000);
+    EXPECT_TRUE(manager().m_bDeferUnload);
+
+    // The three drawn last frame are out of view now and add nothing: the rest have their turn.
+    for (int i = 0; i < 3; ++i)
+        drawn.erase(scene[i]);
+    updates.clear();
+    manager().preUpdateActors();
+    manager().UpdateActors(16);
+    EXPECT_EQ(updates, (std::vector<ActorObject*>{scene[0], scene[1], scene[2], scene[3], scene[4], ui}));
+    EXPECT_EQ(WorkQuotaTable::getUsed(ActorManager::kQuotaName), 1200000) << "reset at each pass";
+}
+
+TEST_F(ActorFrame, AnActorIsUpdatedOnceAFrameUntilItsFrameBegins)
+{
+    ActorObject* actor = add(false);
+    record(actor);
+    actor->m_bShadowInView = true;
+    manager().UpdateActors(16);
+    manager().UpdateActors(16);
+    EXPECT_EQ(updates.size(), 1u);
+    manager().preUpdateActors();
+    EXPECT_FALSE(actor->m_bUpdatedThisFrame);
+    EXPECT_FALSE(actor->m_bShadowInView);
+    manager().UpdateActors(16);
+    EXPECT_EQ(updates.size(), 2u);
+}
+
+// The nearest actor that needs it rebuilds, one a frame; out of view or fully hidden scene actors
+// are not asked, a UI actor is whatever its hide state.
+TEST_F(ActorFrame, AtMostOneActorRefreshesItsMaterialsAFrameNearestFirst)
+{
+    ActorObject* far = add(false);
+    ActorObject* near = add(false);
+    ActorObject* middle = add(false);
+    ActorObject* unseen = add(false);
+    ActorObject* stateHidden = add(false);
+    ActorObject* ui = add(true);
+    ui->m_nHideState = 2;
+    for (ActorObject* actor : {far, near, middle, unseen, stateHidden, ui})
+        actor->m_bForceMaterialRefresh = true;
+    stateHidden->m_nHideState = 2;
+    const auto frame = [&] {
+        inViewAt(far, 9.0f);
+        inViewAt(near, 1.0f);
+        inViewAt(middle, 4.0f);
+        inViewAt(stateHidden, 0.5f);
+        inViewAt(ui, 6.0f);
+        manager().preUpdateActors();
+    };
+    const auto pending = [&] {
+        std::vector<bool> flags;
+        for (ActorObject* actor : {far, near, middle, unseen, stateHidden, ui})
+            flags.push_back(actor->m_bForceMaterialRefresh);
+        return flags;
+    };
+    frame();
+    EXPECT_EQ(pending(), (std::vector<bool>{true, false, true, true, true, true}));
+    EXPECT_FALSE(near->m_bInView) << "the frame began";
+    frame();
+    EXPECT_EQ(pending(), (std::vector<bool>{true, false, false, true, true, true}));
+    frame();
+    EXPECT_EQ(pending(), (std::vector<bool>{true, false, false, true, true, false}));
+    frame();
+    frame();
+    EXPECT_EQ(pending(), (std::vector<bool>{false, false, false, true, true, false}));
+}
+
+TEST_F(ActorFrame, RayPickingTakesTheNearestHitNeverAHiddenOrAUIActor)
+{
+    ActorObject* far = add(false);
+    ActorObject* near = add(false);
+    ActorObject* hidden = add(false);
+    ActorObject* stateHidden = add(false);
+    ActorObject* ui = add(true);
+    ActorObject* aside = add(false);
+    placeAt(far, Vector3(0.0f, 0.0f, 10.0f));
+    placeAt(near, Vector3(0.0f, 0.0f, 5.0f));
+    placeAt(hidden, Vector3(0.0f, 0.0f, 2.0f));
+    placeAt(stateHidden, Vector3(0.0f, 0.0f, 3.0f));
+    placeAt(ui, Vector3(0.0f, 0.0f, 1.0f));
+    placeAt(aside, Vector3(4.0f, 0.0f, 0.5f));
+    hidden->m_bHidden3 = true;
+    stateHidden->m_nHideState = 1;
+
+    const Ray ray(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f));
+    RayHit hit;
+    EXPECT_EQ(manager().RayPickActorUnits(ray, hit), near);
+    EXPECT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.point.z, 4.7f, 1e-5f);
+
+    RayHit missed;
+    EXPECT_EQ(manager().RayPickActorUnits(Ray(Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f)), missed),
+              nullptr);
+    EXPECT_FALSE(missed.hit);
+    EXPECT_EQ(manager().RayPickActorUints(0.0f, 0.0f, missed), nullptr) << "no camera to pick through";
+}
+
+// A destroyed actor leaves its set at the next frame and is never asked or updated again.
+TEST_F(ActorFrame, DestroyedActorsLeaveTheFrameAtItsStart)
+{
+    ActorObject* scene = add(false);
+    ActorObject* ui = add(true);
+    record(scene);
+    record(ui);
+    scene->m_bForceMaterialRefresh = true;
+    inViewAt(scene, 1.0f);
+    manager().DestroyActor(scene);
+    manager().DestroyActor(ui);
+    manager().preUpdateActors();
+    manager().UpdateActors(16);
+    EXPECT_TRUE(updates.empty());
+    EXPECT_TRUE(scene->m_bForceMaterialRefresh);
+    EXPECT_EQ(manager().getDelayDestroyCount(), 2u);
+    manager().DestroyDelayActors(true);
+}
+}
+}
