@@ -16,6 +16,8 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/util/PathUtil.h"
+#include "platform/text/Locale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +72,8 @@ void SyncActorsVersusDirectSkins(benchmark::State& state)
                                folder / "player.actor", std::filesystem::copy_options::overwrite_existing);
 
     ZEPH::Singleton<ZEPH::Root>::create();
+    // As the root's start-up does: under a UTF-8 locale paths reach the system unconverted.
+    ZEPH::PathUtil::utf8Locale = Platform::Locale::setUtf8();
     {
         Bench::BenchRootPaths roots(folder.string().c_str());
         ZEPH::FileResourceManager files("benchgame");
