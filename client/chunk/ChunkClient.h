@@ -18,7 +18,8 @@ class SectionDirtyMarks;
 // and the column record of heights, section visibility words and pending light updates.
 // Every array is shared with the storage's record, the map's registry and save snapshots and
 // copied on the first write after sharing (ChunkDataSlot). The main thread writes outside the
-// render frame; the tessellation thread writes light inside it; never both at once.
+// render frame; the tessellation thread writes light inside it; never both at once. The main
+// thread may read light while the frame's stages write it (ChunkDataSlot).
 class ChunkClient : public Chunk
 {
 public:
@@ -87,7 +88,8 @@ public:
     std::uint32_t getVisibilityWord(int section) const { return m_columnSlot.get()->visibility[section]; }
     const ChunkClientData& getColumnData() const { return *m_columnSlot.get(); }
     ChunkClientData& makeColumnDataUnique() { return m_columnSlot.makeUnique(); }
-    const std::shared_ptr<SectionLightData>& getLightArray(int type, int section) const
+    // A reference of the caller's own: the array stays alive while it is held.
+    std::shared_ptr<SectionLightData> getLightArray(int type, int section) const
     {
         return m_lightSlots[type][section].get();
     }
