@@ -66,8 +66,14 @@ void VisualTessThread::activeStage5(std::int32_t flag)
 
 bool VisualTessThread::waitFinished(std::uint32_t milliseconds)
 {
-    const bool done = m_doneEvent.wait(milliseconds);
-    m_doneEvent.reset();
+    bool done = true;
+    if (milliseconds == NoTimeout)
+        m_doneEvent.waitAndReset(); // an untimed wait: no timer to arm each frame
+    else
+    {
+        done = m_doneEvent.wait(milliseconds);
+        m_doneEvent.reset();
+    }
     if (done)
         m_eFrame.store(Frame::Idle, std::memory_order_release);
     return done;
@@ -159,23 +165,21 @@ void VisualTessThread::runPass()
             m_pStatistics->stage1Cost = m_pStatistics->stage1End - m_pStatistics->stage1Start;
         }
 
-        m_stage2Event.wait(NoTimeout);
+        m_stage2Event.waitAndReset();
         stagesTaken = 2;
         if (m_pStatistics != nullptr)
             m_pStatistics->stage2Cost = 0;
         const std::int64_t stage2Start = switches.detail ? nowMicroseconds() : 0;
-        m_stage2Event.reset();
         if (m_pRenderWorld != nullptr)
             m_pRenderWorld->tessStage2(m_nStage2Flag);
         if (switches.detail)
             m_pStatistics->stage2Cost = nowMicroseconds() - stage2Start;
 
-        m_stage5Event.wait(NoTimeout);
+        m_stage5Event.waitAndReset();
         stagesTaken = 5;
         if (m_pStatistics != nullptr)
             m_pStatistics->endStageCost = 0;
         const std::int64_t stage5Start = switches.detail ? nowMicroseconds() : 0;
-        m_stage5Event.reset();
         if (m_pRenderWorld != nullptr)
             m_pRenderWorld->tessStage5(m_fFrameSeconds, m_nStage5Flag);
         if (switches.detail)

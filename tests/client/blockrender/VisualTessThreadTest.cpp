@@ -166,6 +166,7 @@ TEST_F(VisualTessThreadTest, IsBusyConsumesItsSignal)
     release.set_value();
     ASSERT_TRUE(thread.waitFinished(VisualTessThread::NoTimeout));
     EXPECT_FALSE(thread.isBusy()) << "reset at the end of the frame";
+    counting.onStage1 = nullptr; // the pass that the thread's end runs outlives this test's locals
 }
 
 TEST_F(VisualTessThreadTest, AChunkEditWaitsOnlyForAFrameWhoseLastStageWasTriggered)
@@ -187,6 +188,7 @@ TEST_F(VisualTessThreadTest, AChunkEditWaitsOnlyForAFrameWhoseLastStageWasTrigge
     thread.waitBeforeChunkEdit();
     EXPECT_TRUE(stage2Ended) << "the edit came after the frame's reads";
     EXPECT_TRUE(thread.waitFinished(VisualTessThread::NoTimeout)) << "done stays set for the end-of-tick wait";
+    counting.world.tessStageWork.tessSections = nullptr;
 }
 
 TEST(VisualTessThreadTiming, TheSwitchesDecideWhichCostsAreWritten)
