@@ -61,6 +61,11 @@ public:
     {
         return m_lightSlots[type][packedY(pos) >> 4].getValue(cellOf(pos));
     }
+    // The same, for the light spread only: on the thread that may write light now.
+    int getStoredLightAsWriter(int type, PackedBlockPos pos) const
+    {
+        return m_lightSlots[type][packedY(pos) >> 4].getValueAsWriter(cellOf(pos));
+    }
     // Ignored out of range or for a type outside 0..3; a change marks the block.
     void setLight(int type, PackedBlockPos pos, int value);
 

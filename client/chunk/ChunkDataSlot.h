@@ -41,13 +41,13 @@ public:
     // An array taken from a record: written only after a copy.
     void assign(std::shared_ptr<Data> data)
     {
-        m_pData.store(std::move(data), std::memory_order_release);
+        publish(std::move(data));
         m_bRegistered = false;
     }
     // An array the registry holds for this slot already.
     void adoptRegistered(std::shared_ptr<Data> data)
     {
-        m_pData.store(std::move(data), std::memory_order_release);
+        publish(std::move(data));
         m_bRegistered = true;
     }
     bool isRegistered() const { return m_bRegistered; }
@@ -56,14 +56,14 @@ public:
     // The writer's: the slot keeps the array alive until the writer replaces or releases it.
     Data& makeUnique()
     {
+        if (m_pOwn != nullptr && m_bRegistered)
+            return *m_pOwn;
         std::shared_ptr<Data> data = get();
-        if (data && m_bRegistered)
-            return *data;
         if (!data)
             data = makeFresh();
         else if (data.use_count() > 2) // others besides the slot and this copy
             data = makeChunkPart<Data>(*data);
-        m_pData.store(data, std::memory_order_release);
+        publish(data);
         storeInMap(data);
         m_bRegistered = true;
         return *data;
@@ -73,25 +73,30 @@ public:
 
     void releaseData()
     {
-        m_pData.store(nullptr, std::memory_order_release);
+        publish(nullptr);
         storeInMap(nullptr);
     }
 
+    // Any thread.
     int getValue(int cell) const
         requires kLight
     {
         const std::shared_ptr<Data> data = get();
-        if (!data)
-            return m_nDefault;
-        const std::uint8_t byte = lightByte(*data, cell).load(std::memory_order_relaxed);
-        return (cell & 1) == 0 ? byte >> 4 : byte & 15;
+        return data ? valueIn(*data, cell) : m_nDefault;
+    }
+    // Only on the thread that may write now: no other thread replaces the array meanwhile, so
+    // the read needs no reference of its own. The light spread reads this way.
+    int getValueAsWriter(int cell) const
+        requires kLight
+    {
+        return m_pOwn != nullptr ? valueIn(*m_pOwn, cell) : m_nDefault;
     }
 
     // False when the cell had the value already.
     bool setValue(int cell, int value)
         requires kLight
     {
-        const int old = getValue(cell);
+        const int old = getValueAsWriter(cell);
         if (value == old)
             return false;
         SectionLightData& data = makeUnique();
@@ -118,7 +123,7 @@ public:
     {
         if (value == m_nDefault)
         {
-            if (!get())
+            if (m_pOwn == nullptr)
                 return false;
             releaseData();
             return true;
@@ -131,6 +136,18 @@ public:
     }
 
 private:
+    void publish(std::shared_ptr<Data> data)
+    {
+        m_pOwn = data.get();
+        m_pData.store(std::move(data), std::memory_order_release);
+    }
+
+    int valueIn(const SectionLightData& data, int cell) const
+    {
+        const std::uint8_t byte = lightByte(data, cell).load(std::memory_order_relaxed);
+        return (cell & 1) == 0 ? byte >> 4 : byte & 15;
+    }
+
     // The byte of two cells; readers on other threads may load it while the writer stores.
     static std::atomic_ref<std::uint8_t> lightByte(const SectionLightData& data, int cell)
     {
@@ -157,6 +174,8 @@ private:
     }
 
     std::atomic<std::shared_ptr<Data>> m_pData;
+    // The same array, for the writer's own reads; the slot's reference keeps it alive.
+    Data* m_pOwn = nullptr;
     ChunkClientMap* m_pMap = nullptr;
     ChunkPos m_pos;
     std::uint16_t m_nIndex = 0;
