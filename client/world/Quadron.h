@@ -125,7 +125,7 @@ public:
     void beginTessVisual_stage1(RenderWorld* renderWorld, float partialTick, float frameTime, bool rebuild);
     void beginTessVisual_stage2(RenderWorld* renderWorld, bool value);
     void beginTessVisual_stage5(RenderWorld* renderWorld, float ignored, bool value);
-    // End of the frame's rendering: waits for the thread's pass when it was ever started.
+    // End of the frame's rendering: waits for the thread's pass once a stage 1 was ever triggered.
     void finishAsync();
     // Before a restart: waits while the thread is inside a stage.
     void interruptVTThread();

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneManager.h"
+#include "logic/map/ChunkEditGate.h"
 #include "logic/map/MapManager.h"
 #include "logic/world/GameSettings.h"
 
@@ -83,6 +84,8 @@ void Quadron::setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position)
             report("event_setcurmap_when_vstrun");
         visualTessThread->waitIdle();
     }
+    // The busy test misses a frame whose stage 1 has not begun yet; the old map's chunks go below.
+    ChunkEditGate::waitForReaders();
     if (renderGlobal != nullptr)
         renderGlobal->setWorld(world);
     std::shared_ptr<MapInstanceClient> map;
