@@ -32,6 +32,7 @@ int TessThread::Start()
     if (m_thread.joinable())
         return 0;
     m_stopEvent.reset();
+    m_bStopSet.store(false, std::memory_order_release);
     // Set before the body can run, so IsRunning answers true right after the start.
     m_bRunning.store(true, std::memory_order_release);
     if (m_thread.start(GetThreadName(), [this] { threadEntry(); }, systemPriorityOf(m_nPriority)))

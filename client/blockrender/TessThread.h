@@ -43,8 +43,13 @@ public:
 
 protected:
     virtual void Run() = 0;
-    bool isStopSet() { return m_stopEvent.isSignaled(); }
-    void setStopEvent() { m_stopEvent.set(); }
+    // Each pass of a body asks: a flag beside the event spares it a system call.
+    bool isStopSet() const { return m_bStopSet.load(std::memory_order_acquire); }
+    void setStopEvent()
+    {
+        m_bStopSet.store(true, std::memory_order_release);
+        m_stopEvent.set();
+    }
     int joinThread();
 
 private:
@@ -54,5 +59,6 @@ private:
     std::int32_t m_nPriority = Normal;
     ZEPH::Event m_stopEvent{true};
     std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bStopSet{false};
 };
 }
