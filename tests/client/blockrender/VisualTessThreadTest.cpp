@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace
@@ -24,6 +25,7 @@ struct CountingWorld
     {
         world.tessStageWork.visitSections = [this](float partialTick) {
             lastPartialTick = partialTick;
+            threadName = Platform::Thread::currentName();
             ++stage1Calls;
             if (onStage1)
                 onStage1();
@@ -36,6 +38,7 @@ struct CountingWorld
     std::atomic<int> stage1Calls{0};
     std::atomic<int> stage2Calls{0};
     float lastPartialTick = 0.0f;
+    std::string threadName;
 };
 
 // The main thread's side of one frame, with one flag for its stages.
@@ -80,6 +83,7 @@ TEST_F(VisualTessThreadTest, OnlyATriggerWithAnotherRenderWorldLogsTheChange)
         EXPECT_EQ(LogCapture::countContaining(kRenderWorldChange) - before, frame.logged);
     }
     EXPECT_EQ(first.stage1Calls, 3);
+    EXPECT_EQ(first.threadName, "VisualTessThrea") << "the system keeps 15 characters of the name";
     EXPECT_EQ(second.stage2Calls, 2);
     EXPECT_EQ(second.lastPartialTick, 0.25f);
 }
