@@ -1,6 +1,7 @@
 #include "client/blockrender/VisualTessThread.h"
 
 #include "client/blockrender/RenderWorld.h"
+#include "client/chunk/ChunkLightRole.h"
 #include "engine/debug/Timer.h"
 #include "engine/log/Log.h"
 
@@ -32,7 +33,10 @@ int VisualTessThread::Stop()
     m_stage1Event.set();
     m_stage2Event.set();
     m_stage5Event.set();
-    return joinThread();
+    const int joined = joinThread();
+    if (joined != 0)
+        endFrame();
+    return joined;
 }
 
 void VisualTessThread::activeStage1(RenderWorld* renderWorld, float frameSeconds, float partialTick, std::int32_t flag)
@@ -47,6 +51,7 @@ void VisualTessThread::activeStage1(RenderWorld* renderWorld, float frameSeconds
     // Read here rather than on the thread: scripts change the switches on the main thread.
     m_switches = m_timingSource && m_pStatistics != nullptr ? m_timingSource() : TimingSwitches{};
     m_eFrame.store(Frame::Building, std::memory_order_release);
+    ChunkLightRole::beginStages();
     m_stage1Event.set();
 }
 
@@ -75,7 +80,7 @@ bool VisualTessThread::waitFinished(std::uint32_t milliseconds)
         m_doneEvent.reset();
     }
     if (done)
-        m_eFrame.store(Frame::Idle, std::memory_order_release);
+        endFrame();
     return done;
 }
 
@@ -83,8 +88,14 @@ bool VisualTessThread::waitIdle()
 {
     const bool done = m_doneEvent.wait(NoTimeout);
     if (done)
-        m_eFrame.store(Frame::Idle, std::memory_order_release);
+        endFrame();
     return done;
+}
+
+void VisualTessThread::endFrame()
+{
+    m_eFrame.store(Frame::Idle, std::memory_order_release);
+    ChunkLightRole::endStages();
 }
 
 void VisualTessThread::waitBeforeChunkEdit()
@@ -128,6 +139,7 @@ std::int64_t VisualTessThread::nowMicroseconds()
 void VisualTessThread::Run()
 {
     Platform::Thread::setCurrentName("VisualTessThread");
+    ChunkLightRole::markStageThread();
     m_nThreadId.store(Platform::Thread::currentId(), std::memory_order_release);
     while (true)
     {

@@ -80,6 +80,8 @@ private:
     };
 
     void runPass();
+    // The main thread saw the frame's stages end.
+    void endFrame();
     bool isOnThread() const;
     static std::int64_t nowMicroseconds();
 

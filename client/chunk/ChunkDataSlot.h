@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/chunk/ChunkClientMap.h"
+#include "client/chunk/ChunkLightRole.h"
 #include "logic/chunk/RawChunkClient.h"
 
 #include <atomic>
@@ -81,6 +82,8 @@ public:
     int getValue(int cell) const
         requires kLight
     {
+        if (ChunkLightRole::callerMayWrite())
+            return getValueAsWriter(cell);
         const std::shared_ptr<Data> data = get();
         return data ? valueIn(*data, cell) : m_nDefault;
     }
