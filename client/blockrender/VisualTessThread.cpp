@@ -50,6 +50,7 @@ void VisualTessThread::activeStage1(RenderWorld* renderWorld, float frameSeconds
     m_nStage1Flag = flag;
     // Read here rather than on the thread: scripts change the switches on the main thread.
     m_switches = m_timingSource && m_pStatistics != nullptr ? m_timingSource() : TimingSwitches{};
+    m_bEarlyEditLogged = false;
     m_eFrame.store(Frame::Building, std::memory_order_release);
     ChunkLightRole::beginStages();
     m_stage1Event.set();
@@ -107,7 +108,10 @@ void VisualTessThread::waitBeforeChunkEdit()
     case Frame::Idle:
         return;
     case Frame::Building:
-        ZEPH_LOG_ERROR("Chunk data changed while the tessellation stages run, before the frame's stage 5");
+        // Once a frame: a box fill asks for every block.
+        if (!m_bEarlyEditLogged)
+            ZEPH_LOG_ERROR("Chunk data changed while the tessellation stages run, before the frame's stage 5");
+        m_bEarlyEditLogged = true;
         return;
     case Frame::Closing:
         waitIdle();

@@ -101,6 +101,7 @@ private:
     ZEPH::Event m_busy{false};
     std::atomic<std::int32_t> m_nActivated{0};
     std::atomic<Frame> m_eFrame{Frame::Idle};
+    bool m_bEarlyEditLogged = false;
     std::atomic<std::uint64_t> m_nThreadId{0};
 };
 }

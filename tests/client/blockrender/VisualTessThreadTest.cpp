@@ -186,7 +186,8 @@ TEST_F(VisualTessThreadTest, AChunkEditWaitsOnlyForAFrameWhoseLastStageWasTrigge
     thread.activeStage1(&counting.world, 0.016f, 0.25f, 1);
     thread.activeStage2(1);
     thread.waitBeforeChunkEdit(); // its pass cannot end yet: refused, not hung
-    EXPECT_EQ(LogCapture::countContaining("before the frame's stage 5"), errors + 1);
+    thread.waitBeforeChunkEdit();
+    EXPECT_EQ(LogCapture::countContaining("before the frame's stage 5"), errors + 1) << "logged once a frame";
 
     thread.activeStage5(1);
     thread.waitBeforeChunkEdit();
