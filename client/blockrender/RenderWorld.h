@@ -3,6 +3,7 @@
 #include "client/blockrender/LifecycleJournal.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,27 @@ public:
     // Marks every loaded block section for rebuild; counted until the section grid is wired in.
     void refreshAllSections() { ++sectionRefreshes; }
 
+    // The tessellation thread's entries, called between its stage events; each does nothing
+    // when run is 0. Stage 5 only closes the frame.
+    void tessStage1(float partialTick, std::int32_t run)
+    {
+        if (run != 0 && tessStageWork.visitSections)
+            tessStageWork.visitSections(partialTick);
+    }
+    void tessStage2(std::int32_t run)
+    {
+        if (run != 0 && tessStageWork.tessSections)
+            tessStageWork.tessSections();
+    }
+    void tessStage5(float, std::int32_t) {}
+    // The section preparation's walk and builds, which the thread's stages 1 and 2 run; the
+    // section pipeline attaches its own.
+    struct TessStageWork
+    {
+        std::function<void(float partialTick)> visitSections;
+        std::function<void()> tessSections;
+    };
+
     // The camera pull and push (offset added to the camera distance): 0 idle, 1 pushing
     // towards the target, 2 holding, 3 pulling back.
     struct PullAndPush
@@ -61,6 +83,7 @@ public:
     };
 
     std::vector<Call> calls;
+    TessStageWork tessStageWork;
     float lastStepSeconds = 0.0f;
     float lastPartialTick = 0.0f;
     PullAndPush pullAndPush;

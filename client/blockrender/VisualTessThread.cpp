@@ -1,113 +1,215 @@
 #include "client/blockrender/VisualTessThread.h"
 
+#include "client/blockrender/RenderWorld.h"
+#include "client/chunk/ChunkLightRole.h"
+#include "engine/debug/Timer.h"
+#include "engine/log/Log.h"
+
+#include <exception>
+
 namespace QUADRON
 {
-VisualTessThread::VisualTessThread() = default;
+VisualTessThread::VisualTessThread(TessTimings* statistics, TimingSource timingSource)
+    : m_pStatistics(statistics)
+    , m_timingSource(std::move(timingSource))
+{
+}
 
 VisualTessThread::~VisualTessThread()
 {
-    if (m_thread.joinable())
-        stop();
+    if (IsRunning())
+        VisualTessThread::Stop();
+    joinThread();
+    m_stage1Event.close();
+    m_stage2Event.close();
+    m_stage5Event.close();
+    m_doneEvent.close();
+    m_busy.close();
 }
 
-bool VisualTessThread::start()
+int VisualTessThread::Stop()
 {
-    m_bRunning.store(true, std::memory_order_release);
-    if (m_thread.start("VisualTessThread", [this] { run(); }))
-        return true;
-    m_bRunning.store(false, std::memory_order_release);
-    return false;
+    setStopEvent();
+    m_stage1Event.set();
+    m_stage2Event.set();
+    m_stage5Event.set();
+    const int joined = joinThread();
+    if (joined != 0)
+        endFrame();
+    return joined;
 }
 
-void VisualTessThread::stop()
+void VisualTessThread::activeStage1(RenderWorld* renderWorld, float frameSeconds, float partialTick, std::int32_t flag)
 {
+    if (renderWorld != m_pRenderWorld)
+        ZEPH_LOG_DEBUG("----- activeStage1 change renderWorld -------");
+    m_nActivated.store(1, std::memory_order_release);
+    m_pRenderWorld = renderWorld;
+    m_fFrameSeconds = frameSeconds;
+    m_fPartialTick = partialTick;
+    m_nStage1Flag = flag;
+    // Read here rather than on the thread: scripts change the switches on the main thread.
+    m_switches = m_timingSource && m_pStatistics != nullptr ? m_timingSource() : TimingSwitches{};
+    m_bEarlyEditLogged = false;
+    m_eFrame.store(Frame::Building, std::memory_order_release);
+    ChunkLightRole::beginStages();
+    m_stage1Event.set();
+}
+
+void VisualTessThread::activeStage2(std::int32_t flag)
+{
+    m_nStage2Flag = flag;
+    m_stage2Event.set();
+}
+
+void VisualTessThread::activeStage5(std::int32_t flag)
+{
+    m_nStage5Flag = flag;
+    Frame building = Frame::Building;
+    m_eFrame.compare_exchange_strong(building, Frame::Closing, std::memory_order_acq_rel);
+    m_stage5Event.set();
+}
+
+bool VisualTessThread::waitFinished(std::uint32_t milliseconds)
+{
+    bool done = true;
+    if (milliseconds == NoTimeout)
+        m_doneEvent.waitAndReset(); // an untimed wait: no timer to arm each frame
+    else
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_bStop = m_bStage1 = m_bStage2 = m_bStage5 = true;
+        done = m_doneEvent.wait(milliseconds);
+        m_doneEvent.reset();
     }
-    m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (done)
+        endFrame();
+    return done;
 }
 
-void VisualTessThread::activeStage1(RenderWorld* renderWorld, float partialTick, float frameTime, bool rebuild)
+bool VisualTessThread::waitIdle()
 {
+    const bool done = m_doneEvent.wait(NoTimeout);
+    if (done)
+        endFrame();
+    return done;
+}
+
+void VisualTessThread::endFrame()
+{
+    m_eFrame.store(Frame::Idle, std::memory_order_release);
+    ChunkLightRole::endStages();
+}
+
+void VisualTessThread::waitBeforeChunkEdit()
+{
+    if (!IsRunning() || isOnThread())
+        return;
+    switch (m_eFrame.load(std::memory_order_acquire))
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_pRenderWorld = renderWorld;
-        m_fPartialTick = partialTick;
-        m_fFrameTime = frameTime;
-        m_bRebuild = rebuild;
-        m_bStage1 = true;
+    case Frame::Idle:
+        return;
+    case Frame::Building:
+        // Once a frame: a box fill asks for every block.
+        if (!m_bEarlyEditLogged)
+            ZEPH_LOG_ERROR("Chunk data changed while the tessellation stages run, before the frame's stage 5");
+        m_bEarlyEditLogged = true;
+        return;
+    case Frame::Closing:
+        waitIdle();
+        return;
     }
-    // Set here rather than on the thread, so a wait right after the start sees this pass.
-    m_done.reset();
-    m_busy.set();
-    m_bStarted.store(true, std::memory_order_release);
-    m_wake.notify_all();
 }
 
-void VisualTessThread::activeStage2(bool value)
+void VisualTessThread::forgetRenderWorld(const RenderWorld* renderWorld)
 {
+    if (renderWorld == nullptr || renderWorld != m_pRenderWorld)
+        return;
+    waitBeforeChunkEdit();
+    m_pRenderWorld = nullptr;
+}
+
+bool VisualTessThread::isOnThread() const
+{
+    return m_nThreadId.load(std::memory_order_acquire) == Platform::Thread::currentId();
+}
+
+std::int64_t VisualTessThread::nowMicroseconds()
+{
+    if (const ZEPH::Timer* timer = ZEPH::Timer::Instance())
+        return timer->getMicroseconds();
+    static const ZEPH::Timer fallback;
+    return fallback.getMicroseconds();
+}
+
+void VisualTessThread::Run()
+{
+    Platform::Thread::setCurrentName("VisualTessThread");
+    ChunkLightRole::markStageThread();
+    m_nThreadId.store(Platform::Thread::currentId(), std::memory_order_release);
+    while (true)
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_bStage2Value = value;
-        m_bStage2 = true;
+        if (isStopSet())
+        {
+            ZEPH_LOG_INFO(" m_stopEvent ...... ");
+            m_nThreadId.store(0, std::memory_order_release);
+            return;
+        }
+        runPass();
+        // Every frame the main thread triggered ends with done, also one whose stage threw:
+        // its end-of-tick wait has no time-out. Busy goes first, so that a thread seen done
+        // is never seen busy.
+        m_busy.reset();
+        m_doneEvent.set();
     }
-    m_wake.notify_all();
 }
 
-void VisualTessThread::activeStage5(bool value)
+void VisualTessThread::runPass()
 {
+    int stagesTaken = 0;
+    try
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_bStage5Value = value;
-        m_bStage5 = true;
+        m_stage1Event.waitAndReset();
+        stagesTaken = 1;
+        m_busy.set();
+        const TimingSwitches switches = m_switches;
+        if (switches.timing)
+            m_pStatistics->stage1Start = nowMicroseconds();
+        if (m_pRenderWorld != nullptr)
+            m_pRenderWorld->tessStage1(m_fPartialTick, m_nStage1Flag);
+        if (switches.timing)
+        {
+            m_pStatistics->stage1End = nowMicroseconds();
+            m_pStatistics->stage1Cost = m_pStatistics->stage1End - m_pStatistics->stage1Start;
+        }
+
+        m_stage2Event.waitAndReset();
+        stagesTaken = 2;
+        if (m_pStatistics != nullptr)
+            m_pStatistics->stage2Cost = 0;
+        const std::int64_t stage2Start = switches.detail ? nowMicroseconds() : 0;
+        if (m_pRenderWorld != nullptr)
+            m_pRenderWorld->tessStage2(m_nStage2Flag);
+        if (switches.detail)
+            m_pStatistics->stage2Cost = nowMicroseconds() - stage2Start;
+
+        m_stage5Event.waitAndReset();
+        stagesTaken = 5;
+        if (m_pStatistics != nullptr)
+            m_pStatistics->endStageCost = 0;
+        const std::int64_t stage5Start = switches.detail ? nowMicroseconds() : 0;
+        if (m_pRenderWorld != nullptr)
+            m_pRenderWorld->tessStage5(m_fFrameSeconds, m_nStage5Flag);
+        if (switches.detail)
+            m_pStatistics->endStageCost = nowMicroseconds() - stage5Start;
     }
-    m_wake.notify_all();
-}
-
-void VisualTessThread::waitFinished()
-{
-    m_done.wait();
-    m_done.reset();
-}
-
-void VisualTessThread::waitIdle() { m_done.wait(); }
-
-bool VisualTessThread::waitStage(bool& flag)
-{
-    std::unique_lock<std::mutex> guard(m_lock);
-    m_wake.wait(guard, [&] { return flag || m_bStop; });
-    if (m_bStop)
-        return false;
-    flag = false;
-    return true;
-}
-
-void VisualTessThread::finishPass()
-{
-    m_busy.reset();
-    m_done.set();
-}
-
-void VisualTessThread::run()
-{
-    while (waitStage(m_bStage1))
+    catch (...)
     {
-        if (m_stageBody)
-            m_stageBody(Stage1);
-        if (!waitStage(m_bStage2))
-            break;
-        if (m_stageBody)
-            m_stageBody(Stage2);
-        if (!waitStage(m_bStage5))
-            break;
-        if (m_stageBody)
-            m_stageBody(Stage5);
-        finishPass();
+        ZEPH_LOG_ERROR("Error in VisualTessThread");
+        // The main thread still sets the frame's later stage events: they are taken here, so
+        // that the next frame's stages do not pass on them before its own flags are stored.
+        if (stagesTaken < 2)
+            m_stage2Event.waitAndReset();
+        if (stagesTaken < 5)
+            m_stage5Event.waitAndReset();
     }
-    finishPass();
-    m_bRunning.store(false, std::memory_order_release);
 }
 }

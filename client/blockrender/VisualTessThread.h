@@ -1,89 +1,107 @@
 #pragma once
 
-#include "platform/thread/Event.h"
-#include "platform/thread/Thread.h"
+#include "client/blockrender/TessThread.h"
+#include "client/blockrender/TessTimings.h"
+#include "engine/thread/Event.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 namespace QUADRON
 {
 class RenderWorld;
 
-// The block tessellation thread. The render world starts its stages by events while it draws:
-// stage 1 (which also marks the thread started), stage 2 and stage 5; the thread keeps its busy
-// event set from stage 1 until the end of stage 5 and then sets its done event. The main thread
-// waits for the done event without time-out. The stage work itself arrives with the chunk
-// renderer; until then the stages do nothing.
-class VisualTessThread
+// The block tessellation thread. Each frame the main thread sets the stage events: stage 1
+// (the section visibility walk) and stage 2 (the section builds) back to back, stage 5 (the
+// frame's close) after its objects are drawn; the thread runs the render world's entry of
+// each stage in turn, sets its done event and waits for the next stage 1. The main thread
+// waits for the done event at the end of its render tick. Stage-event hand-overs are the only
+// synchronisation: the stored render world, times and flags are written before an event is
+// set and read after it was taken.
+class VisualTessThread : public TessThread
 {
 public:
-    enum Stage
+    // What the timing of a pass may write: the stage-1 times, and with detail the stage-2
+    // and stage-5 costs.
+    struct TimingSwitches
     {
-        Stage1 = 1,
-        Stage2 = 2,
-        Stage5 = 5,
+        bool timing = false;
+        bool detail = false;
     };
-    // Runs on the thread for each stage in turn.
-    using StageBody = std::function<void(Stage stage)>;
+    using TimingSource = std::function<TimingSwitches()>;
+    static constexpr std::uint32_t NoTimeout = 0xFFFFFFFF;
 
-    VisualTessThread();
-    // Stops the thread when it still runs.
-    ~VisualTessThread();
-    VisualTessThread(const VisualTessThread&) = delete;
-    VisualTessThread& operator=(const VisualTessThread&) = delete;
+    // Statistics and switches may be absent: no timing is written then.
+    explicit VisualTessThread(TessTimings* statistics = nullptr, TimingSource timingSource = {});
+    // Stops a running thread before its events go.
+    ~VisualTessThread() override;
 
-    bool start();
-    // Sets the stop event and every stage event and waits without time-out for the thread.
-    void stop();
-    // Whether the thread was started and has not ended yet.
-    bool isRunning() const { return m_bRunning.load(std::memory_order_acquire); }
+    // Also sets every stage event, so a thread waiting for a stage wakes up, finishes its pass
+    // and meets the stop event.
+    int Stop() override;
 
-    void activeStage1(RenderWorld* renderWorld, float partialTick, float frameTime, bool rebuild);
-    void activeStage2(bool value);
-    void activeStage5(bool value);
+    // Main thread. Stage 1 stores the render world, the times and the flag, and marks the
+    // thread activated; a stage whose flag is 0 calls nothing but still advances the frame.
+    void activeStage1(RenderWorld* renderWorld, float frameSeconds, float partialTick, std::int32_t flag);
+    void activeStage2(std::int32_t flag);
+    void activeStage5(std::int32_t flag);
+    // Waits for the done event up to the time-out, then resets it; true when it was set.
+    bool waitFinished(std::uint32_t milliseconds);
+    // Waits for the done event without time-out and leaves it set.
+    bool waitIdle();
+    // Tests the busy event, set from the start of stage 1 to the end of the pass; a true
+    // answer consumes the signal.
+    bool isBusy() { return m_busy.isSignaled(); }
+    bool isActivated() const { return m_nActivated.load(std::memory_order_acquire) != 0; }
 
-    // Waits for the done event and resets it.
-    void waitFinished();
-    // Waits for the done event and leaves it set.
-    void waitIdle();
-    // Inside a stage: the busy event is set.
-    bool isBusy() const { return m_busy.isSet(); }
-    bool isStarted() const { return m_bStarted.load(std::memory_order_acquire); }
+    // Main thread, before it changes chunk data (blocks, light, whole maps): when a frame's
+    // stages may still read them, waits for the done event. Between the stage-1 and stage-5
+    // triggers the pass cannot end yet; an edit there is refused a wait and logged.
+    void waitBeforeChunkEdit();
+    // Main thread, before a render world goes: the thread forgets it once idle, so neither
+    // the pass that Stop runs nor a late stage enters it.
+    void forgetRenderWorld(const RenderWorld* renderWorld);
 
     RenderWorld* getRenderWorld() const { return m_pRenderWorld; }
-    bool getStage2Value() const { return m_bStage2Value; }
-    bool getStage5Value() const { return m_bStage5Value; }
+    std::int32_t getStage2Flag() const { return m_nStage2Flag; }
+    std::int32_t getStage5Flag() const { return m_nStage5Flag; }
 
-    // Before start.
-    void setStageBody(StageBody body) { m_stageBody = std::move(body); }
+protected:
+    void Run() override;
 
 private:
-    void run();
-    // False when the stop came first.
-    bool waitStage(bool& flag);
-    void finishPass();
+    // Where the main thread is in the frame.
+    enum class Frame : std::uint8_t
+    {
+        Idle,      // no stage triggered since the last wait
+        Building,  // stage 1 triggered, stage 5 not yet
+        Closing,   // stage 5 triggered, its done not yet waited for
+    };
 
-    Platform::Thread m_thread;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_bStop = false;
-    bool m_bStage1 = false;
-    bool m_bStage2 = false;
-    bool m_bStage5 = false;
-    Platform::Event m_done{Platform::EventReset::Manual};
-    Platform::Event m_busy{Platform::EventReset::Manual};
-    std::atomic<bool> m_bStarted{false};
-    std::atomic<bool> m_bRunning{false};
+    void runPass();
+    // The main thread saw the frame's stages end.
+    void endFrame();
+    bool isOnThread() const;
+    static std::int64_t nowMicroseconds();
+
+    TessTimings* m_pStatistics;
+    TimingSource m_timingSource;
     RenderWorld* m_pRenderWorld = nullptr;
-    float m_fPartialTick = 0.0f;
-    float m_fFrameTime = 0.0f;
-    bool m_bRebuild = false;
-    bool m_bStage2Value = false;
-    bool m_bStage5Value = false;
-    StageBody m_stageBody;
+    float m_fFrameSeconds = 1.0f;
+    float m_fPartialTick = 1.0f;
+    TimingSwitches m_switches;
+    ZEPH::Event m_stage1Event{true};
+    std::int32_t m_nStage1Flag = 0;
+    ZEPH::Event m_stage2Event{true};
+    std::int32_t m_nStage2Flag = 0;
+    ZEPH::Event m_stage5Event{true};
+    std::int32_t m_nStage5Flag = 0;
+    ZEPH::Event m_doneEvent{true};
+    ZEPH::Event m_busy{false};
+    std::atomic<std::int32_t> m_nActivated{0};
+    std::atomic<Frame> m_eFrame{Frame::Idle};
+    bool m_bEarlyEditLogged = false;
+    std::atomic<std::uint64_t> m_nThreadId{0};
 };
 }

@@ -18,7 +18,8 @@ class SectionDirtyMarks;
 // and the column record of heights, section visibility words and pending light updates.
 // Every array is shared with the storage's record, the map's registry and save snapshots and
 // copied on the first write after sharing (ChunkDataSlot). The main thread writes outside the
-// render frame; the tessellation thread writes light inside it; never both at once.
+// render frame; the tessellation thread writes light inside it; never both at once. The main
+// thread may read light while the frame's stages write it (ChunkDataSlot).
 class ChunkClient : public Chunk
 {
 public:
@@ -60,6 +61,11 @@ public:
     {
         return m_lightSlots[type][packedY(pos) >> 4].getValue(cellOf(pos));
     }
+    // The same, for the light spread only: on the thread that may write light now.
+    int getStoredLightAsWriter(int type, PackedBlockPos pos) const
+    {
+        return m_lightSlots[type][packedY(pos) >> 4].getValueAsWriter(cellOf(pos));
+    }
     // Ignored out of range or for a type outside 0..3; a change marks the block.
     void setLight(int type, PackedBlockPos pos, int value);
 
@@ -87,7 +93,8 @@ public:
     std::uint32_t getVisibilityWord(int section) const { return m_columnSlot.get()->visibility[section]; }
     const ChunkClientData& getColumnData() const { return *m_columnSlot.get(); }
     ChunkClientData& makeColumnDataUnique() { return m_columnSlot.makeUnique(); }
-    const std::shared_ptr<SectionLightData>& getLightArray(int type, int section) const
+    // A reference of the caller's own: the array stays alive while it is held.
+    std::shared_ptr<SectionLightData> getLightArray(int type, int section) const
     {
         return m_lightSlots[type][section].get();
     }

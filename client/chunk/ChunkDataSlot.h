@@ -1,8 +1,10 @@
 #pragma once
 
 #include "client/chunk/ChunkClientMap.h"
+#include "client/chunk/ChunkLightRole.h"
 #include "logic/chunk/RawChunkClient.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,12 @@ namespace QUADRON
 // The array is shared with the map's registry and with save snapshots, so every write first
 // makes it the chunk's own (makeUnique): an array written in place is held only by the slot
 // and the registry, and a snapshot keeps what it took.
+//
+// One thread writes at a time (the main thread outside the render frame, the tessellation
+// thread inside it), but the main thread reads light while the frame's stages write it. So
+// the array is published as an atomic shared pointer, every read holds its own reference while
+// it reads (a replaced or released array lives on until its last reader lets go), and light
+// bytes are read and written with relaxed atomic accesses.
 template <class Data>
 class ChunkDataSlot
 {
@@ -30,61 +38,68 @@ public:
     }
     void setMap(ChunkClientMap* map) { m_pMap = map; }
 
-    const std::shared_ptr<Data>& get() const { return m_pData; }
+    std::shared_ptr<Data> get() const { return m_pData.load(std::memory_order_acquire); }
     // An array taken from a record: written only after a copy.
     void assign(std::shared_ptr<Data> data)
     {
-        m_pData = std::move(data);
+        publish(std::move(data));
         m_bRegistered = false;
     }
     // An array the registry holds for this slot already.
     void adoptRegistered(std::shared_ptr<Data> data)
     {
-        m_pData = std::move(data);
+        publish(std::move(data));
         m_bRegistered = true;
     }
     bool isRegistered() const { return m_bRegistered; }
     void clearRegistration() { m_bRegistered = false; }
 
+    // The writer's: the slot keeps the array alive until the writer replaces or releases it.
     Data& makeUnique()
     {
-        if (m_pData && m_bRegistered)
-            return *m_pData;
-        if (!m_pData)
-            m_pData = makeFresh();
-        else if (m_pData.use_count() > 1)
-            m_pData = makeChunkPart<Data>(*m_pData);
-        storeInMap();
+        if (m_pOwn != nullptr && m_bRegistered)
+            return *m_pOwn;
+        std::shared_ptr<Data> data = get();
+        if (!data)
+            data = makeFresh();
+        else if (data.use_count() > 2) // others besides the slot and this copy
+            data = makeChunkPart<Data>(*data);
+        publish(data);
+        storeInMap(data);
         m_bRegistered = true;
-        return *m_pData;
+        return *data;
     }
 
-    void storeInMap() const
-    {
-        if (m_pMap != nullptr)
-            m_pMap->registerArray(m_pos, m_nIndex, m_pData);
-    }
+    void storeInMap() const { storeInMap(get()); }
 
     void releaseData()
     {
-        m_pData.reset();
-        storeInMap();
+        publish(nullptr);
+        storeInMap(nullptr);
     }
 
+    // Any thread.
     int getValue(int cell) const
         requires kLight
     {
-        if (!m_pData)
-            return m_nDefault;
-        const std::uint8_t byte = m_pData->nibbles[cell >> 1];
-        return (cell & 1) == 0 ? byte >> 4 : byte & 15;
+        if (ChunkLightRole::callerMayWrite())
+            return getValueAsWriter(cell);
+        const std::shared_ptr<Data> data = get();
+        return data ? valueIn(*data, cell) : m_nDefault;
+    }
+    // Only on the thread that may write now: no other thread replaces the array meanwhile, so
+    // the read needs no reference of its own. The light spread reads this way.
+    int getValueAsWriter(int cell) const
+        requires kLight
+    {
+        return m_pOwn != nullptr ? valueIn(*m_pOwn, cell) : m_nDefault;
     }
 
     // False when the cell had the value already.
     bool setValue(int cell, int value)
         requires kLight
     {
-        const int old = getValue(cell);
+        const int old = getValueAsWriter(cell);
         if (value == old)
             return false;
         SectionLightData& data = makeUnique();
@@ -97,9 +112,11 @@ public:
             releaseData();
             return true;
         }
-        std::uint8_t& byte = data.nibbles[cell >> 1];
-        byte = (cell & 1) == 0 ? static_cast<std::uint8_t>((byte & 0x0F) | value << 4)
-                               : static_cast<std::uint8_t>((byte & 0xF0) | value);
+        const std::atomic_ref<std::uint8_t> byte = lightByte(data, cell);
+        const std::uint8_t was = byte.load(std::memory_order_relaxed);
+        byte.store((cell & 1) == 0 ? static_cast<std::uint8_t>((was & 0x0F) | value << 4)
+                                   : static_cast<std::uint8_t>((was & 0xF0) | value),
+                   std::memory_order_relaxed);
         return true;
     }
 
@@ -109,18 +126,44 @@ public:
     {
         if (value == m_nDefault)
         {
-            if (!m_pData)
+            if (m_pOwn == nullptr)
                 return false;
             releaseData();
             return true;
         }
         SectionLightData& data = makeUnique();
-        std::memset(data.nibbles, value * 17, sizeof data.nibbles);
+        for (int i = 0; i < SectionData::kBlocks; i += 2)
+            lightByte(data, i).store(static_cast<std::uint8_t>(value * 17), std::memory_order_relaxed);
         data.count = SectionData::kBlocks;
         return true;
     }
 
 private:
+    void publish(std::shared_ptr<Data> data)
+    {
+        m_pOwn = data.get();
+        m_pData.store(std::move(data), std::memory_order_release);
+    }
+
+    int valueIn(const SectionLightData& data, int cell) const
+    {
+        const std::uint8_t byte = lightByte(data, cell).load(std::memory_order_relaxed);
+        return (cell & 1) == 0 ? byte >> 4 : byte & 15;
+    }
+
+    // The byte of two cells; readers on other threads may load it while the writer stores.
+    static std::atomic_ref<std::uint8_t> lightByte(const SectionLightData& data, int cell)
+    {
+        return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(data.nibbles[cell >> 1]));
+    }
+
+    void storeInMap(const std::shared_ptr<Data>& data) const
+    {
+        if (m_pMap != nullptr)
+            m_pMap->registerArray(m_pos, m_nIndex, data);
+    }
+
+    // Not yet published: plain writes.
     std::shared_ptr<Data> makeFresh() const
     {
         if constexpr (kLight)
@@ -133,7 +176,9 @@ private:
             return makeChunkPart<Data>();
     }
 
-    std::shared_ptr<Data> m_pData;
+    std::atomic<std::shared_ptr<Data>> m_pData;
+    // The same array, for the writer's own reads; the slot's reference keeps it alive.
+    Data* m_pOwn = nullptr;
     ChunkClientMap* m_pMap = nullptr;
     ChunkPos m_pos;
     std::uint16_t m_nIndex = 0;

@@ -125,7 +125,7 @@ ChunkClient* LightCalculator::lookUpChunk(const ChunkPos& pos)
 int LightCalculator::getLight(int type, const BlockPos& pos)
 {
     ChunkClient* chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
-    return chunk != nullptr ? chunk->getStoredLight(type, packBlockPos(pos)) : ChunkClient::defaultLight(type);
+    return chunk != nullptr ? chunk->getStoredLightAsWriter(type, packBlockPos(pos)) : ChunkClient::defaultLight(type);
 }
 
 void LightCalculator::setLight(int type, const BlockPos& pos, int value)
@@ -173,7 +173,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
             const PackedBlockPos packed = packBlockPos(next);
             const int value = entry.light - std::max<int>(minimumOpacity(type),
                                                           m_lights.get(chunk->getBlockId(packed)).opacity[type]);
-            if (value <= chunk->getStoredLight(type, packed))
+            if (value <= chunk->getStoredLightAsWriter(type, packed))
                 continue;
             chunk->setLight(type, packed, value);
             if (value > 1)
@@ -211,7 +211,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
             if (chunk == nullptr)
                 continue;
             const PackedBlockPos packed = packBlockPos(next);
-            const int current = chunk->getStoredLight(type, packed);
+            const int current = chunk->getStoredLightAsWriter(type, packed);
             const int step = std::max<int>(minimumOpacity(type), m_lights.get(chunk->getBlockId(packed)).opacity[type]);
             if (entry.light - step == current && !area.append({next, current}))
             {

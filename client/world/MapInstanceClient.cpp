@@ -8,6 +8,7 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/log/Log.h"
+#include "logic/map/ChunkEditGate.h"
 #include "logic/map/MapManager.h"
 #include "logic/mapstorage/MapStorage.h"
 
@@ -149,6 +150,7 @@ void MapInstanceClient::discardChanges()
 
 void MapInstanceClient::resetMap()
 {
+    ChunkEditGate::waitForReaders();
     discardChanges();
     MapInstance::resetMap();
 }
@@ -176,6 +178,7 @@ SectionVisibilityCalculator* MapInstanceClient::visibilityCalculator() const
 
 void MapInstanceClient::recalcChunkLight(const ZEPH::Vector3& chunk)
 {
+    ChunkEditGate::waitForReaders();
     const ChunkPos pos{static_cast<std::int32_t>(chunk.x), static_cast<std::int32_t>(chunk.z)};
     clientChunk(pos).recalculateLight();
 }
@@ -197,6 +200,7 @@ void MapInstanceClient::renderMapObjects()
 
 void MapInstanceClient::setSkyLightScale(float scale)
 {
+    ChunkEditGate::waitForReaders();
     if (scale == m_fSkyLightScale)
         return;
     m_fSkyLightScale = std::clamp(scale, 0.0f, 1.0f);
@@ -211,6 +215,7 @@ void MapInstanceClient::setMinOpacityValue(std::int32_t value)
 
 void MapInstanceClient::setMinSkyOpacityValue(std::int32_t value)
 {
+    ChunkEditGate::waitForReaders();
     if (value == m_nMinSkyOpacity)
         return;
     m_nMinSkyOpacity = std::clamp(value, 1, 15);
@@ -219,6 +224,7 @@ void MapInstanceClient::setMinSkyOpacityValue(std::int32_t value)
 
 void MapInstanceClient::setMinBlockOpacityValue(std::int32_t value)
 {
+    ChunkEditGate::waitForReaders();
     if (value == m_nMinBlockOpacity)
         return;
     m_nMinBlockOpacity = std::clamp(value, 1, 15);

@@ -3,6 +3,7 @@
 #include "engine/util/PathUtil.h"
 #include "engine/log/Log.h"
 #include "logic/chunk/MapError.h"
+#include "logic/map/ChunkEditGate.h"
 #include "logic/map/MapManager.h"
 #include "logic/mapstorage/MapStorage.h"
 
@@ -106,6 +107,7 @@ bool MapInstanceClient::saveAsNewStorage(const ZEPH::String& path)
 
 void MapInstanceClient::bakeAndSave(bool maxLight, bool force)
 {
+    ChunkEditGate::waitForReaders();
     MapStorage* storage = getStorage().get();
     if (storage == nullptr)
         return;

@@ -18,6 +18,7 @@
 #include "engine/render/RenderStatistics.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/map/ChunkEditGate.h"
 #include "logic/object/ControlBase.h"
 #include "logic/world/GameSettings.h"
 
@@ -34,6 +35,16 @@ std::uint64_t nextQuadronGeneration()
 {
     static std::atomic<std::uint64_t> s_next{1};
     return s_next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The tessellation thread times its stages once the engine has finished its initialisation
+// (which turns the frame-profile switch on), and each stage with the detail switch.
+VisualTessThread::TimingSwitches readTessTimingSwitches()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    if (root == nullptr || !root->getRenderSettings().switches().enableFrameProfile)
+        return {};
+    return {true, root->getRenderSettings().switches().debugMessageDetail};
 }
 }
 
@@ -89,19 +100,25 @@ bool Quadron::init()
     {
         ZEPH_LOG_ERROR(" --------------- visualTessThread is not null to new !!!! error  ---------------");
         // The old thread would otherwise run on unowned.
-        visualTessThread->stop();
+        visualTessThread->Stop();
         delete visualTessThread;
     }
     else
         ZEPH_LOG_DEBUG(" --------------- visualTessThread is null to new !!!! ok ---------------");
-    visualTessThread = new VisualTessThread();
-    return visualTessThread->start();
+    visualTessThread = new VisualTessThread(&tessTimings, &readTessTimingSwitches);
+    ChunkEditGate::setWait([] {
+        if (const Quadron* game = Quadron::Instance(); game != nullptr && game->visualTessThread != nullptr)
+            game->visualTessThread->waitBeforeChunkEdit();
+    });
+    return visualTessThread->Start() == 1;
 }
 
 void Quadron::initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REGISTER::LuaEngine> luaEngine)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::initWorld");
     // Entering again replaces the world and render world the last entry made.
+    if (visualTessThread != nullptr)
+        visualTessThread->forgetRenderWorld(renderWorld);
     deleteWorld();
     delete renderWorld;
     renderWorld = nullptr;
@@ -118,10 +135,10 @@ void Quadron::unInit()
 {
     if (visualTessThread != nullptr)
     {
-        if (visualTessThread->isRunning())
+        if (visualTessThread->IsRunning())
         {
             ZEPH_LOG_DEBUG(" --------------- visualTessThread is running to unInit !!!! ok ---------------");
-            visualTessThread->stop();
+            visualTessThread->Stop();
         }
         else
             ZEPH_LOG_DEBUG(" --------------- visualTessThread is not running to unInit !!!! ok ---------------");

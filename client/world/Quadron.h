@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/blockrender/TessTimings.h"
 #include "client/blockrender/VolumetricCloudLayerInfo.h"
 #include "client/world/MouseOverInfo.h"
 #include "client/world/ScreenRayTestResult.h"
@@ -67,24 +68,7 @@ public:
         Pitch,
         Distance,
     };
-    // Microseconds of the engine timer written by the tessellation thread and the render world.
-    struct TessTimings
-    {
-        std::int64_t counterA = 0;
-        std::int64_t counterB = 0;
-        std::int64_t stage1Start = 0;
-        std::int64_t stage1End = 0;
-        std::int64_t stage1Cost = 0;
-        std::int64_t stage2Cost = 0;
-        std::int64_t stage3Cost = 0;
-        std::int64_t stage4Cost = 0;
-        std::int64_t endStageCost = 0;
-        std::int64_t counterC = 0;
-        std::int64_t waitStart = 0;
-        std::int64_t waitEnd = 0;
-        std::int64_t extraWaitStart = 0;
-        std::int64_t extraWaitEnd = 0;
-    };
+    using TessTimings = QUADRON::TessTimings;
     using MouseOverInfo = QUADRON::MouseOverInfo;
     using ScreenRayTestResult = QUADRON::ScreenRayTestResult;
     // What the object asks of the application above it; each is optional.
@@ -153,7 +137,7 @@ public:
     void beginTessVisual_stage1(RenderWorld* renderWorld, float partialTick, float frameTime, bool rebuild);
     void beginTessVisual_stage2(RenderWorld* renderWorld, bool value);
     void beginTessVisual_stage5(RenderWorld* renderWorld, float ignored, bool value);
-    // End of the frame's rendering: waits for the thread's pass when it was ever started.
+    // End of the frame's rendering: waits for the thread's pass once a stage 1 was ever triggered.
     void finishAsync();
     // Before a restart: waits while the thread is inside a stage.
     void interruptVTThread();

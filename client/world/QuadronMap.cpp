@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneManager.h"
+#include "logic/map/ChunkEditGate.h"
 #include "logic/map/MapManager.h"
 #include "logic/world/GameSettings.h"
 
@@ -83,6 +84,8 @@ void Quadron::setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position)
             report("event_setcurmap_when_vstrun");
         visualTessThread->waitIdle();
     }
+    // The busy test misses a frame whose stage 1 has not begun yet; the old map's chunks go below.
+    ChunkEditGate::waitForReaders();
     if (renderGlobal != nullptr)
         renderGlobal->setWorld(world);
     std::shared_ptr<MapInstanceClient> map;
@@ -109,27 +112,27 @@ void Quadron::setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position)
 void Quadron::beginTessVisual_stage1(RenderWorld* target, float partial, float frameTime, bool rebuild)
 {
     if (target != nullptr && visualTessThread != nullptr)
-        visualTessThread->activeStage1(target, partial, frameTime, rebuild);
+        visualTessThread->activeStage1(target, frameTime, partial, rebuild ? 1 : 0);
 }
 
 void Quadron::beginTessVisual_stage2(RenderWorld* target, bool value)
 {
     if (target != nullptr && visualTessThread != nullptr)
-        visualTessThread->activeStage2(value);
+        visualTessThread->activeStage2(value ? 1 : 0);
 }
 
 void Quadron::beginTessVisual_stage5(RenderWorld* target, float, bool value)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::beginTessVisual_stage5");
     if (target != nullptr && visualTessThread != nullptr)
-        visualTessThread->activeStage5(value);
+        visualTessThread->activeStage5(value ? 1 : 0);
 }
 
 void Quadron::finishAsync()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::finishAsync");
-    if (visualTessThread != nullptr && visualTessThread->isStarted())
-        visualTessThread->waitFinished();
+    if (visualTessThread != nullptr && visualTessThread->isActivated())
+        visualTessThread->waitFinished(VisualTessThread::NoTimeout);
 }
 
 void Quadron::interruptVTThread()

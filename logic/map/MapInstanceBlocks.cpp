@@ -2,6 +2,7 @@
 #include "engine/script/LuaEngine.h"
 #include "logic/blockconfig/BlockConfig.h"
 #include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/map/ChunkEditGate.h"
 #include "logic/map/MapInstance.h"
 #include "logic/map/bindings/BlockPosLuaValue.h"
 #include "logic/object/Entity.h"
@@ -43,6 +44,7 @@ void MapInstance::markEntitiesStandingIn(const BlockPos& pos)
 
 bool MapInstance::setBlockId(const BlockPos& pos, std::uint32_t id)
 {
+    ChunkEditGate::waitForReaders();
     markEntitiesStandingIn(pos);
     const ChunkPos chunkPos = chunkPosOf(pos);
     Chunk* chunk = getChunk(chunkPos);
@@ -58,6 +60,7 @@ bool MapInstance::setBlockId(const BlockPos& pos, std::uint32_t id)
 
 bool MapInstance::setBlockIdSimple(const BlockPos& pos, std::uint32_t id)
 {
+    ChunkEditGate::waitForReaders();
     const ChunkPos chunkPos = chunkPosOf(pos);
     Chunk* chunk = getChunk(chunkPos);
     if (chunk == nullptr)
@@ -78,6 +81,7 @@ std::int32_t MapInstance::getBlockMask(const BlockPos& pos)
 
 bool MapInstance::setBlockMask(const BlockPos& pos, std::int32_t mask)
 {
+    ChunkEditGate::waitForReaders();
     Chunk* chunk = getChunk(chunkPosOf(pos));
     return chunk != nullptr && chunk->setBlockMask(packBlockPos(pos), mask);
 }

@@ -93,6 +93,22 @@ TEST_F(ChunkClientFixture, FillMarksTheSectionsItChanged)
     EXPECT_EQ(chunk.getLightArray(ChunkClient::SkyLight, 4), nullptr);
 }
 
+TEST_F(ChunkClientFixture, AReaderHoldingAnArrayKeepsItWhenTheWriterReleasesIt)
+{
+    // As a main-thread reader while the tessellation thread's light update empties a section:
+    // the released array lives on, unchanged, until the reader lets go.
+    ChunkClient& chunk = map.chunk(0, 0);
+    const PackedBlockPos pos = packBlockPos(4, 20, 6);
+    chunk.setLight(ChunkClient::LightG, pos, 7);
+    const std::shared_ptr<QUADRON::SectionLightData> held = chunk.getLightArray(ChunkClient::LightG, 1);
+    ASSERT_NE(held, nullptr);
+    chunk.setLight(ChunkClient::LightG, pos, 0);
+    EXPECT_EQ(chunk.getLightArray(ChunkClient::LightG, 1), nullptr) << "released by the slot";
+    EXPECT_EQ(held.use_count(), 1) << "the reader's alone";
+    EXPECT_EQ(held->nibbles[ChunkClient::cellOf(pos) >> 1] >> 4, 7) << "what the reader read stays readable";
+    EXPECT_EQ(chunk.getLightG(pos), 0);
+}
+
 TEST_F(ChunkClientFixture, ASnapshotKeepsItsArraysWhileTheChunkChanges)
 {
     ChunkClient& chunk = map.chunk(0, 0);

@@ -75,10 +75,10 @@ TEST_F(QuadronFixture, InitAndUnInitLogTheThreadAndUnInitTwiceDoesNothing)
               fresh + 1);
     EXPECT_EQ(quadron->tickCount, 0);
     ASSERT_NE(quadron->visualTessThread, nullptr);
-    EXPECT_TRUE(quadron->visualTessThread->isRunning());
+    EXPECT_TRUE(quadron->visualTessThread->IsRunning());
 
     // A thread that ended by itself is not waited for.
-    quadron->visualTessThread->stop();
+    quadron->visualTessThread->Stop();
     const std::size_t notRunning =
         LogCapture::countContaining(" --------------- visualTessThread is not running to unInit !!!! ok ---------------");
     quadron->unInit();
@@ -97,12 +97,12 @@ TEST_F(QuadronFixture, InitOverARunningThreadLogsAndStopsIt)
 {
     const std::size_t errors =
         LogCapture::countContaining(" --------------- visualTessThread is not null to new !!!! error  ---------------");
-    ASSERT_TRUE(quadron->visualTessThread->isRunning());
+    ASSERT_TRUE(quadron->visualTessThread->IsRunning());
     // The old thread is stopped and joined before it is replaced: nothing runs on unowned.
     EXPECT_TRUE(quadron->init());
     EXPECT_EQ(LogCapture::countContaining(" --------------- visualTessThread is not null to new !!!! error  ---------------"),
               errors + 1);
-    EXPECT_TRUE(quadron->visualTessThread->isRunning());
+    EXPECT_TRUE(quadron->visualTessThread->IsRunning());
 }
 
 TEST(QuadronGlobalObjects, MadeAndFreedInOrderWithTheSuccessorMadeFirst)
@@ -357,35 +357,37 @@ TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
     EXPECT_EQ(map->getBlockRenderBoxes().size(), 1u) << "no current map: nothing cleared";
 }
 
-// A tessellation thread whose first stage waits until the test lets it go.
-class HeldTessThread
+// The render world's stage 1 waits on the tessellation thread until the test lets it go.
+class HeldStageOne
 {
 public:
-    explicit HeldTessThread(Quadron& quadron)
+    explicit HeldStageOne(Quadron& quadron)
+        : thread(quadron.visualTessThread)
+        , world(quadron.renderWorld)
     {
-        quadron.visualTessThread->stop();
-        delete quadron.visualTessThread;
-        thread = new QUADRON::VisualTessThread();
-        thread->setStageBody([released = held.get_future().share()](QUADRON::VisualTessThread::Stage stage) {
-            if (stage == QUADRON::VisualTessThread::Stage1)
-                released.wait();
-        });
-        thread->start();
-        quadron.visualTessThread = thread;
+        world->tessStageWork.visitSections = [this, released = held.get_future().share()](float) {
+            entered.set_value();
+            released.wait();
+        };
     }
-    // From another thread after a while: the stage goes on and the pass ends.
+    // After the frame's wait: the pass that the thread's stop runs must not enter this object.
+    ~HeldStageOne() { world->tessStageWork = {}; }
+    void waitUntilEntered() { entered.get_future().wait(); }
+    // From another thread after a while: the stage goes on and the frame ends.
     std::thread releaseLater()
     {
         return std::thread([this] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             released = true;
             held.set_value();
-            thread->activeStage2(false);
-            thread->activeStage5(false);
+            thread->activeStage2(0);
+            thread->activeStage5(0);
         });
     }
 
     QUADRON::VisualTessThread* thread;
+    QUADRON::RenderWorld* world;
+    std::promise<void> entered;
     std::promise<void> held;
     std::atomic<bool> released{false};
 };
@@ -395,42 +397,70 @@ TEST_F(QuadronFixture, SetCurMapWaitsForABusyTessellationThread)
     buildWorld();
     std::vector<std::string> reported;
     Quadron::applicationHooks().reportGameEvent = [&](const ZEPH::String& event) { reported.emplace_back(event.c_str()); };
-    HeldTessThread held(*quadron);
-    quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, false);
-    ASSERT_TRUE(held.thread->isBusy());
+    HeldStageOne held(*quadron);
+    quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, true);
+    held.waitUntilEntered();
     std::thread release = held.releaseLater();
     quadron->setCurMap(1, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(held.released);
     release.join();
     EXPECT_GE(LogCapture::countContaining(" --------------- visualTessThread stop at setCurMap !!!! ok ---------------"), 1u);
     EXPECT_EQ(reported, (std::vector<std::string>{"event_setcurmap_when_vstrun"}));
+    quadron->finishAsync();
 }
 
-TEST_F(QuadronFixture, TheHandshakeWaitsOnlyForAStartedOrBusyThread)
+TEST_F(QuadronFixture, TheHandshakeWaitsOnlyForAnActivatedOrBusyThread)
 {
     buildWorld();
-    quadron->finishAsync(); // never started: returns at once
+    quadron->finishAsync(); // never activated: returns at once
     quadron->interruptVTThread(); // not busy: returns at once
     quadron->beginTessVisual_stage1(nullptr, 0.5f, 0.016f, false);
-    EXPECT_FALSE(quadron->visualTessThread->isStarted()) << "no render world, no stage";
+    EXPECT_FALSE(quadron->visualTessThread->isActivated()) << "no render world, no stage";
 
-    HeldTessThread held(*quadron);
+    HeldStageOne held(*quadron);
     quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, true);
-    EXPECT_TRUE(held.thread->isStarted());
+    EXPECT_TRUE(held.thread->isActivated());
     EXPECT_EQ(held.thread->getRenderWorld(), quadron->renderWorld);
+    held.waitUntilEntered();
     std::thread release = held.releaseLater();
     quadron->interruptVTThread();
     EXPECT_TRUE(held.released) << "waited while busy";
     release.join();
+    quadron->finishAsync();
     EXPECT_FALSE(held.thread->isBusy());
 
-    // A full pass driven through the object: finishAsync waits for it and resets the done event.
+    // A full frame driven through the object: finishAsync waits for it and resets the done event.
+    quadron->renderWorld->tessStageWork.visitSections = nullptr;
     quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, false);
     quadron->beginTessVisual_stage2(quadron->renderWorld, true);
     quadron->beginTessVisual_stage5(quadron->renderWorld, 0.0f, true);
     quadron->finishAsync();
-    EXPECT_TRUE(held.thread->getStage2Value());
-    EXPECT_TRUE(held.thread->getStage5Value());
+    EXPECT_EQ(held.thread->getStage2Flag(), 1);
+    EXPECT_EQ(held.thread->getStage5Flag(), 1);
+    EXPECT_FALSE(held.thread->waitFinished(1)) << "the done event was reset";
+}
+
+TEST_F(QuadronFixture, ChunkEditsWaitForTheFrameAndANewWorldIsNotEnteredByTheOldFrame)
+{
+    buildWorld();
+    QUADRON::MapInstance* map = quadron->world->createMap(1, "m1#MEMORY#", false);
+    std::atomic<bool> stage2Ended{false};
+    quadron->renderWorld->tessStageWork.tessSections = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stage2Ended = true;
+    };
+    quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, true);
+    quadron->beginTessVisual_stage2(quadron->renderWorld, true);
+    quadron->beginTessVisual_stage5(quadron->renderWorld, 0.0f, true);
+    // As a script hook late in the frame would.
+    map->setBlockId(QUADRON::BlockPos{1, 2, 3}, 1);
+    EXPECT_TRUE(stage2Ended) << "the edit waited for the frame's stages";
+    quadron->finishAsync();
+
+    const QUADRON::RenderWorld* old = quadron->renderWorld;
+    quadron->initWorld("", nullptr);
+    EXPECT_NE(quadron->visualTessThread->getRenderWorld(), old);
+    EXPECT_EQ(quadron->visualTessThread->getRenderWorld(), nullptr);
 }
 
 TEST_F(QuadronFixture, PlayersBeyondTheNearCountDrawCheaperByDistance)
