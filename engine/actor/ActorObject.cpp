@@ -11,6 +11,8 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
+// The skeleton and animation resources hold their stream by a pointer that needs its type.
+#include "engine/stream/DataStream.h"
 #include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
 
@@ -70,6 +72,11 @@ ActorObject::~ActorObject()
         delete m_pSceneNode;
     m_pSceneNode = nullptr;
     deleteDelayedProcesses(m_delayedProcesses2);
+}
+
+bool ActorObject::IsActorPrepared() const
+{
+    return IsSyncLoad() || (HasNoDelayedProcesses() && IsPrepared() && GetPendingAttachCount() == 0);
 }
 
 bool ActorObject::LoadsSynchronously() const
@@ -417,10 +424,11 @@ void ActorObject::unprepare()
     releaseAnimations();
     releaseSkeleton();
     destroyShadowEffect();
-    releaseAllBodyParts();
+    FreeAllBodyParts();
     FreeDeferredBodyParts();
+    releasePluginEffects();
     m_defaultBodyParts.clear();
-    m_boneNodes.clear();
+    releaseBoneNodes();
     m_bBoneNodesAllocated = false;
     m_bPrepared.store(false, std::memory_order_release);
 }
