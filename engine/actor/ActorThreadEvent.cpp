@@ -149,25 +149,28 @@ void ActorAttachMeshEvent::ReleaseMeshes(std::vector<SkinnedMesh*>& skins, std::
     staticMeshes.clear();
 }
 
-// Only the event's own meshes are touched, each under its own prepare lock.
+// Only the event's own meshes are touched, each under its own prepare lock. The worker waits
+// while a file downloads; a mesh that cannot be read at all is left to the answer's load, which
+// reports it, so that a missing file neither holds the attach nor keeps the thread retrying.
 bool ActorAttachMeshEvent::ProcessEvent()
 {
-    bool prepared = true;
+    bool waiting = false;
+    const auto stillDownloading = [](Mesh* mesh) {
+        return mesh != nullptr && !mesh->prepare() && mesh->getState() == Resource::Downloading;
+    };
     try
     {
         for (SkinnedMesh* mesh : m_skins)
-            if (mesh != nullptr)
-                prepared = mesh->prepare() && prepared;
+            waiting = stillDownloading(mesh) || waiting;
         for (Mesh* mesh : m_staticMeshes)
-            if (mesh != nullptr)
-                prepared = mesh->prepare() && prepared;
+            waiting = stillDownloading(mesh) || waiting;
     }
     catch (const std::exception&)
     {
         __ZephThrowException("ActorAttachMeshEvent::ProcessEvent: error prepare actor in attchMesh event.", __FILE__,
                              __LINE__);
     }
-    return prepared;
+    return !waiting;
 }
 
 bool ActorAttachMeshEvent::RespondEvent()
