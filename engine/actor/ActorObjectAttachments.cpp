@@ -155,8 +155,9 @@ void ActorObject::DeAttachAll()
         FreeAllBodyParts();
         return;
     }
+    // Kept with the actor's events, so that an actor deleted first takes the event's pointer back.
     m_bDeAttachAll = true;
-    StreamThread::Instance()->AddRequest(new ActorDeAttachAllEvent(this), false);
+    ActorThreadEvent::QueueForActor(new ActorDeAttachAllEvent(this), false);
 }
 
 bool ActorObject::AttachChild(ActorObject* child, const AttachPointConfig& parentPoint,

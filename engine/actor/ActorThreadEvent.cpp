@@ -232,7 +232,7 @@ bool ActorAttachMeshEvent::finish(ActorObject& actor)
 bool ActorDeAttachAllEvent::RespondEvent()
 {
     if (ActorManager::ValidActorOfInstance(GetActor()))
-        GetActor()->DeAttachAll();
+        GetActor()->FreeAllBodyParts();
     return true;
 }
 
@@ -328,7 +328,8 @@ bool ActorUnloadBodyPartEvent::RespondEvent()
     ActorObject* actor = GetActor();
     if (actor == nullptr)
         return true;
-    if (!actor->IsPrepared())
+    // Behind every attach still answering, which an unload of the same master must not meet.
+    if (!actor->IsActorPrepared())
         return false;
     actor->UnloadSlaveNow(m_master, m_slave);
     leaveActor();
