@@ -74,6 +74,17 @@ ActorObject::~ActorObject()
     deleteDelayedProcesses(m_delayedProcesses2);
 }
 
+// Neither side keeps a pointer to an actor that may be deleted next.
+void ActorObject::detachFromParentAndChildren()
+{
+    if (m_pParentActor != nullptr)
+        m_pParentActor->m_childActors.erase(this);
+    m_pParentActor = nullptr;
+    for (ActorObject* child : m_childActors)
+        child->m_pParentActor = nullptr;
+    m_childActors.clear();
+}
+
 bool ActorObject::IsActorPrepared() const
 {
     return IsSyncLoad() || (HasNoDelayedProcesses() && IsPrepared() && GetPendingAttachCount() == 0);
@@ -412,6 +423,8 @@ void ActorObject::detachThreadEvents()
     equipEvents.swap(m_equipEffectEvents);
     for (const auto& [effect, event] : equipEvents)
         abortAndUnbindActorEvent(event);
+    // The attaches counted went with their events.
+    m_nPendingAttachCount.store(0);
 }
 
 // What the preparation made, the worn body parts with their entities among it.
@@ -424,6 +437,7 @@ void ActorObject::unprepare()
     releaseAnimations();
     releaseSkeleton();
     destroyShadowEffect();
+    detachFromParentAndChildren();
     FreeAllBodyParts();
     FreeDeferredBodyParts();
     releasePluginEffects();

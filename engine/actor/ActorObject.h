@@ -476,6 +476,7 @@ private:
     void stopPluginEffect(const String& name, const Actor_Effect& record);
     SceneNode* pluginSocketNode(const String& socket);
     SceneNode* boxSocketNode(SceneNode*& node, bool centre);
+    void detachFromParentAndChildren();
     // The dummies go with their parent bones' nodes.
     void releaseBoneNodes();
     // The format with the name, cut to the box's 260-byte text, in a box titled "Error".

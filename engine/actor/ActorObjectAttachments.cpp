@@ -137,9 +137,10 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
     }
     if (!attachStreamThreadRuns())
     {
-        // Nothing would answer: the meshes go back at once.
+        // Nothing would answer an event: the part is worn now, from the meshes just made.
+        const bool worn = AttachSlaveNow(master, slave, lod);
         ActorAttachMeshEvent::ReleaseMeshes(skins, staticMeshes);
-        return false;
+        return worn;
     }
     m_nPendingAttachCount.fetch_add(1);
     ActorThreadEvent::QueueForActor(

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 
 namespace ZEPH
 {
@@ -165,10 +164,12 @@ bool ActorAttachMeshEvent::ProcessEvent()
         for (Mesh* mesh : m_staticMeshes)
             waiting = stillDownloading(mesh) || waiting;
     }
-    catch (const std::exception&)
+    catch (...)
     {
-        __ZephThrowException("ActorAttachMeshEvent::ProcessEvent: error prepare actor in attchMesh event.", __FILE__,
-                             __LINE__);
+        // Nothing on the worker would catch it: the message is logged and the answer's load
+        // reports the meshes that did not come.
+        ZEPH_LOG_ERROR("ActorAttachMeshEvent::ProcessEvent: error prepare actor in attchMesh event.");
+        return true;
     }
     return !waiting;
 }

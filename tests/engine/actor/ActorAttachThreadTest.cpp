@@ -204,4 +204,36 @@ TEST(ActorAttachThreads, UnloadAndDetachAllGoBehindTheAttaches)
     ActorWorld::destroyActor(actor);
     EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
 }
+
+TEST(ActorAttachThreads, WithoutARunningStreamThreadTheChangesAreMadeAtOnce)
+{
+    DressWorld world;
+    ActorObject* actor = nullptr;
+    {
+        RunningStreamThread stream;
+        actor = preparedThreaded(world, stream);
+    }
+    EXPECT_TRUE(actor->AttachSlave("hair", "hair_02", 0));
+    EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"custom_suits.a", "hair.hair_02"}));
+    EXPECT_EQ(actor->GetPendingAttachCount(), 0);
+    actor->UnloadSlave("hair", "");
+    actor->DeAttachAll();
+    EXPECT_TRUE(actor->m_bodyParts.empty());
+    ActorWorld::destroyActor(actor);
+}
+
+TEST(ActorAttachThreads, ARefreshedTemplateForgetsTheAttachesInFlight)
+{
+    DressWorld world;
+    RunningStreamThread stream;
+    ActorObject* actor = preparedThreaded(world, stream);
+    actor->AttachSlave("hair", "hair_02", 0);
+    ASSERT_EQ(actor->GetPendingAttachCount(), 1);
+    ASSERT_TRUE(actor->RefreshTemplateData(world.templateOf("dress.actor")));
+    EXPECT_EQ(actor->GetPendingAttachCount(), 0);
+    EXPECT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
+    EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"custom_suits.a", "hair.hair_01"}));
+    ActorWorld::destroyActor(actor);
+    EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
+}
 }

@@ -515,6 +515,21 @@ TEST(ActorChildren, NoActorBecomesItsOwnAncestor)
         ActorWorld::destroyActor(actor);
 }
 
+TEST(ActorChildren, ADeletedActorLeavesItsParentAndChildren)
+{
+    DressWorld world;
+    ActorObject* parent = world.dressed();
+    ActorObject* middle = world.dressed();
+    ActorObject* child = world.dressed();
+    ASSERT_TRUE(parent->AttachChild(middle, {}, {}));
+    ASSERT_TRUE(middle->AttachChild(child, {}, {}));
+    ActorWorld::destroyActor(middle);
+    EXPECT_TRUE(parent->m_childActors.empty());
+    EXPECT_EQ(child->m_pParentActor, nullptr);
+    ActorWorld::destroyActor(child);
+    ActorWorld::destroyActor(parent);
+}
+
 TEST(ActorChildren, AUiParentMakesAUiChild)
 {
     DressWorld world;
