@@ -180,9 +180,12 @@ SceneNode* ActorObject::getBoneSceneNode(const Bone* bone)
 
 void ActorObject::releaseBoneNodes()
 {
+    std::vector<SceneNode*> direct;
     for (SceneNode* node : m_boneNodes)
         if (node != nullptr && node->getParent() == m_pSceneNode)
-            m_pSceneNode->destroyChild(node);
+            direct.push_back(node);
+    for (SceneNode* node : direct)
+        m_pSceneNode->destroyChild(node);
     m_boneNodes.clear();
     m_bBoneNodesAllocated = false;
 }

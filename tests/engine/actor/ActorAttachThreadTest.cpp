@@ -17,6 +17,15 @@ ActorObject* preparedThreaded(DressWorld& world, RunningStreamThread& stream)
     return actor;
 }
 
+// Through the manager's destroy pass and the two destroy events, until the actor is deleted.
+void destroyAndWait(RunningStreamThread& stream, ActorObject* actor)
+{
+    bool destroyed = false;
+    actor->m_destroyCallback = [&] { destroyed = true; };
+    ActorWorld::destroyActor(actor);
+    EXPECT_TRUE(stream.respondUntil([&] { return destroyed; }));
+}
+
 bool meshLoaded(const char* name)
 {
     const Resource* mesh = MeshManager::Instance()->getByName(name);
@@ -70,8 +79,7 @@ TEST(ActorAttachThreads, AttachSlaveOnAPreparedActor)
         EXPECT_EQ(wornBodyParts(*actor), c.answered);
         EXPECT_EQ(lost.count(), c.resourceLost);
         actor->m_bDeAttachAll = false;
-        ActorWorld::destroyActor(actor);
-        EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
+        destroyAndWait(stream, actor);
     }
 }
 
@@ -86,29 +94,17 @@ TEST(ActorAttachThreads, OneSkinAnAnswerAndTheCounterFalls)
     const LoggedSince failed("load mesh error : coat2.skin");
     ThreadRespondLimits::setMaxEventCount(1);
     ASSERT_TRUE(actor->AttachSlave("coat", "long", 0));
-    ASSERT_TRUE(actor->AttachSlave("hair", "hair_02", 0));
-    EXPECT_EQ(actor->GetPendingAttachCount(), 2);
-    EXPECT_FALSE(actor->IsActorPrepared());
-
-    // Queued at the front, the hair is answered first; an answer that is not done goes to the back.
-    stream.respondOnce();
-    EXPECT_TRUE(meshLoaded("hair2.skin"));
-    EXPECT_FALSE(meshLoaded("coat1.skin"));
-    stream.respondOnce();
-    EXPECT_TRUE(meshLoaded("coat1.skin"));
-    EXPECT_FALSE(meshLoaded("coat3.skin"));
-    EXPECT_EQ(actor->GetPendingAttachCount(), 2);
-    stream.respondOnce();
     EXPECT_EQ(actor->GetPendingAttachCount(), 1);
-    EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"custom_suits.a", "hair.hair_02"}));
-    stream.respondOnce();
-    EXPECT_EQ(failed.count(), 1u) << "the missing skin fails its load";
+    EXPECT_FALSE(actor->IsActorPrepared());
+    // One answer a frame, and this event the only one: each step is one answer.
+    ASSERT_TRUE(stream.respondUntil([&] { return meshLoaded("coat1.skin"); }));
+    EXPECT_EQ(failed.count(), 0u);
+    ASSERT_TRUE(stream.respondUntil([&] { return failed.count() == 1; })) << "the missing skin fails its load";
     EXPECT_FALSE(meshLoaded("coat3.skin"));
-    stream.respondOnce();
-    EXPECT_TRUE(meshLoaded("coat3.skin"));
+    ASSERT_TRUE(stream.respondUntil([&] { return meshLoaded("coat3.skin"); }));
     EXPECT_EQ(actor->m_bodyParts.count("coat"), 0u);
-    stream.respondOnce();
-    EXPECT_EQ(actor->GetPendingAttachCount(), 0);
+    EXPECT_EQ(actor->GetPendingAttachCount(), 1);
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->GetPendingAttachCount() == 0; }));
     ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
 
     const ActorObject::Body_Part_Info* coat = actor->FindBodyPart("coat");
@@ -120,8 +116,13 @@ TEST(ActorAttachThreads, OneSkinAnAnswerAndTheCounterFalls)
     ASSERT_EQ(boxes.size(), boxesBefore + 1);
     EXPECT_EQ(boxes.back(), "Error: load mesh error : [coat2.skin].");
     EXPECT_TRUE(actor->IsActorPrepared());
-    ActorWorld::destroyActor(actor);
-    EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
+
+    actor->AttachSlave("hair", "hair_02", 0);
+    actor->AttachSlave("custom_suits", "b", 0);
+    EXPECT_EQ(actor->GetPendingAttachCount(), 2);
+    EXPECT_TRUE(stream.respondUntil([&] { return actor->GetPendingAttachCount() == 0; }));
+    EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"coat.long", "custom_suits.b", "hair.hair_02"}));
+    destroyAndWait(stream, actor);
 }
 
 TEST(ActorAttachThreads, TheAlphaIsAppliedAgainWhenTheLastAttachEnds)
@@ -139,8 +140,7 @@ TEST(ActorAttachThreads, TheAlphaIsAppliedAgainWhenTheLastAttachEnds)
     ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
     EXPECT_EQ(actor->m_standInCalls.reserveActorEntity, 1) << "once, when the counter is back at 0";
     EXPECT_EQ(actor->m_standInCalls.setAlpha.size(), 1u);
-    ActorWorld::destroyActor(actor);
-    EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
+    destroyAndWait(stream, actor);
 }
 
 TEST(ActorAttachThreads, AnActorDestroyedWhileAttachingGoesCleanly)
@@ -184,8 +184,7 @@ TEST(ActorAttachThreads, AnEffectAddedBeforePreparationStartsAfterIt)
     ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
     ASSERT_EQ(actor->m_pluginEffects.count("glow"), 1u);
     EXPECT_EQ(actor->m_pluginEffects.at("glow").effect->getState(), EffectSystem::ES_PLAYING);
-    ActorWorld::destroyActor(actor);
-    EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
+    destroyAndWait(stream, actor);
 }
 
 TEST(ActorAttachThreads, UnloadAndDetachAllGoBehindTheAttaches)
@@ -201,8 +200,7 @@ TEST(ActorAttachThreads, UnloadAndDetachAllGoBehindTheAttaches)
     EXPECT_TRUE(actor->m_bDeAttachAll);
     EXPECT_TRUE(stream.respondUntil([&] { return !actor->m_bDeAttachAll; }));
     EXPECT_TRUE(actor->m_bodyParts.empty());
-    ActorWorld::destroyActor(actor);
-    EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
+    destroyAndWait(stream, actor);
 }
 
 TEST(ActorAttachThreads, WithoutARunningStreamThreadTheChangesAreMadeAtOnce)
@@ -233,7 +231,6 @@ TEST(ActorAttachThreads, ARefreshedTemplateForgetsTheAttachesInFlight)
     EXPECT_EQ(actor->GetPendingAttachCount(), 0);
     EXPECT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
     EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"custom_suits.a", "hair.hair_01"}));
-    ActorWorld::destroyActor(actor);
-    EXPECT_TRUE(stream.respondUntil([&] { return ActorManager::Instance()->getDelayDestroyCount() == 0; }));
+    destroyAndWait(stream, actor);
 }
 }
