@@ -4,6 +4,7 @@
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/Bone.h"
 #include "engine/math/Matrix4.h"
+#include "engine/math/Ray.h"
 #include "engine/scene/SceneNode.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,41 @@ TEST(ActorAttachments, ALoadedActorAsksForItsPieces)
     EXPECT_EQ(actor->FindSkinNodeByMesh("hair2.skin"), nullptr);
     EXPECT_TRUE(actor->IsActorPrepared());
     EXPECT_TRUE(actor->CheckSkeletonAndAnimations());
+    ActorWorld::destroyActor(actor);
+}
+
+TEST(ActorBounds, ARayMeetsTwoMeshesOfOneBodyPart)
+{
+    DressWorld world;
+    ActorObject* actor = world.dressed();
+    actor->AttachSlave("hat", "cap", 0);
+    actor->AttachSlave("armour", "plate", 0);
+    const Box& left = actor->FindBodyPart("armour")->staticMeshes[0].entity->getWorldBoundingBox(false);
+    const Box& right = actor->FindBodyPart("armour")->staticMeshes[1].entity->getWorldBoundingBox(false);
+    ASSERT_LT(left.vMax.z, right.vMin.z);
+    const Vector3 centre = left.getCenter();
+    const Ray along(Vector3(centre.x, centre.y, left.vMin.z - 10.0f), Vector3(0.0f, 0.0f, 1.0f));
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"left", "right", true},
+        {"right", "left", true},
+        {".mesh", "left", true},
+        {"left", "a.mesh", false},
+        {"left", "cap", false},
+        {"left", "nothing", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(actor->IsRayTraceMeshInTheSameBodyPart(along, c.a, c.b), c.same);
+    }
+    const Ray past(Vector3(centre.x + 100.0f, centre.y, left.vMin.z - 10.0f), Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(actor->IsRayTraceMeshInTheSameBodyPart(past, "left", "right"));
     ActorWorld::destroyActor(actor);
 }
 

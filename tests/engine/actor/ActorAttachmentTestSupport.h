@@ -18,7 +18,8 @@ inline void writeRig(const BodyPartWorld& world)
 }
 
 // Hair of two slaves on a skin each, suits that may be worn together, and, worn by no default, a
-// hat on the hand with an effect on it and a coat of three skins (whose files the tests write).
+// hat on the hand with an effect on it, armour of two meshes one behind the other along z, and a
+// coat of three skins (whose files the tests write).
 inline constexpr const char* kDress = R"(<Actor name="dress" Skeleton="rig.skel" Originalscale="2 2 2">
   <BodyParts>
     <BodyPart MasterName="hair" SlaveName="hair_01" DefaultUse="true"><Skin MeshName="hair1.skin"/></BodyPart>
@@ -29,6 +30,8 @@ inline constexpr const char* kDress = R"(<Actor name="dress" Skeleton="rig.skel"
     <BodyPart MasterName="hat" SlaveName="cap">
       <StaticMesh><FileName value="cap.mesh"/><SocketName value="hand"/><scale value="0.5"/></StaticMesh>
       <Effect><FileName value="2000.effect"/><SocketName value="hand"/><scale value="0.5"/></Effect></BodyPart>
+    <BodyPart MasterName="armour" SlaveName="plate"><StaticMesh><FileName value="left.mesh"/></StaticMesh>
+      <StaticMesh><FileName value="right.mesh"/><Position_Z value="5"/></StaticMesh></BodyPart>
     <BodyPart MasterName="coat" SlaveName="long">
       <Skin MeshName="coat1.skin"/><Skin MeshName="coat2.skin"/><Skin MeshName="coat3.skin"/></BodyPart>
   </BodyParts>
@@ -42,7 +45,7 @@ public:
         writeRig(*this);
         writeSkin("hair1.skin", 3, {0, 1});
         writeSkin("hair2.skin", 3, {0, 1});
-        for (const char* mesh : {"a.mesh", "b.mesh", "cap.mesh"})
+        for (const char* mesh : {"a.mesh", "b.mesh", "cap.mesh", "left.mesh", "right.mesh"})
             writeStaticMesh(mesh);
         write("dress.actor", kDress);
     }
