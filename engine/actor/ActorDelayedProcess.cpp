@@ -71,17 +71,14 @@ bool EffectDelayedAddProcess::RespondEvent()
 
 void ChildAttachProcess::Run(ActorObject* actor)
 {
-    if (!ActorManager::ValidActorOfInstance(m_pChild))
-        return;
-    actor->AttachChild(m_pChild);
-    if (actor->m_bUIActor)
-        m_pChild->m_bUIActor = true;
+    if (ActorManager::ValidActorOfInstance(m_pChild))
+        actor->FinishAttachChild(m_pChild);
 }
 
 void ChildDetachProcess::Run(ActorObject* actor)
 {
     if (ActorManager::ValidActorOfInstance(m_pChild))
-        actor->DetachChild(m_pChild);
+        actor->FinishDetachChild(m_pChild);
 }
 
 void ChildDelDelayedProcess::Run(ActorObject* actor)

@@ -75,7 +75,7 @@ class EffectDelayedDelProcess : public ActorDelayedProcess
 {
 public:
     EffectDelayedDelProcess(bool fadeOut, const String& name) : m_bFadeOut(fadeOut), m_name(name) {}
-    void Run(ActorObject* actor) override { actor->RemovePluginEffect(m_name, m_bFadeOut); }
+    void Run(ActorObject* actor) override { actor->DelPluginEffect(m_name, m_bFadeOut); }
 
 private:
     bool m_bFadeOut;
@@ -140,7 +140,7 @@ class ActorUnloadBodyPartDelayProcess : public ActorDelayedProcess
 {
 public:
     ActorUnloadBodyPartDelayProcess(const String& master, const String& slave) : m_master(master), m_slave(slave) {}
-    void Run(ActorObject* actor) override { actor->UnloadBodyPart(m_master, m_slave); }
+    void Run(ActorObject* actor) override { actor->UnloadSlave(m_master, m_slave); }
 
 private:
     String m_master;

@@ -11,6 +11,8 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
+// The skeleton and animation resources hold their stream by a pointer that needs its type.
+#include "engine/stream/DataStream.h"
 #include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
 
@@ -70,6 +72,22 @@ ActorObject::~ActorObject()
         delete m_pSceneNode;
     m_pSceneNode = nullptr;
     deleteDelayedProcesses(m_delayedProcesses2);
+}
+
+// Neither side keeps a pointer to an actor that may be deleted next.
+void ActorObject::detachFromParentAndChildren()
+{
+    if (m_pParentActor != nullptr)
+        m_pParentActor->m_childActors.erase(this);
+    m_pParentActor = nullptr;
+    for (ActorObject* child : m_childActors)
+        child->m_pParentActor = nullptr;
+    m_childActors.clear();
+}
+
+bool ActorObject::IsActorPrepared() const
+{
+    return IsSyncLoad() || (HasNoDelayedProcesses() && IsPrepared() && GetPendingAttachCount() == 0);
 }
 
 bool ActorObject::LoadsSynchronously() const
@@ -405,6 +423,8 @@ void ActorObject::detachThreadEvents()
     equipEvents.swap(m_equipEffectEvents);
     for (const auto& [effect, event] : equipEvents)
         abortAndUnbindActorEvent(event);
+    // The attaches counted went with their events.
+    m_nPendingAttachCount.store(0);
 }
 
 // What the preparation made, the worn body parts with their entities among it.
@@ -417,10 +437,12 @@ void ActorObject::unprepare()
     releaseAnimations();
     releaseSkeleton();
     destroyShadowEffect();
-    releaseAllBodyParts();
+    detachFromParentAndChildren();
+    FreeAllBodyParts();
     FreeDeferredBodyParts();
+    releasePluginEffects();
     m_defaultBodyParts.clear();
-    m_boneNodes.clear();
+    releaseBoneNodes();
     m_bBoneNodesAllocated = false;
     m_bPrepared.store(false, std::memory_order_release);
 }

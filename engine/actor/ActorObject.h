@@ -2,6 +2,7 @@
 
 #include "engine/actor/ActorTemplateData.h"
 #include "engine/actor/SkillSystem.h"
+#include "engine/math/Box.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -25,7 +26,9 @@ class ActorLoadEquipEffectEvent;
 class ActorThreadEvent;
 class Animation;
 class AnimBlender;
+class Bone;
 class Box;
+struct Ray;
 class EffectSystem;
 class Entity;
 class ModelEntity;
@@ -70,13 +73,29 @@ public:
         bool alignWorldYAxis = false;
     };
 
-    // A plug-in effect hung on a socket.
+    // A plug-in effect hung on a socket: its play state, where it hangs and what it was asked with.
     struct Actor_Effect
     {
-        EffectSystem* effect = nullptr;
+        bool follow = true;
+        bool stopping = false;
+        // Plays left; -1 for ever.
+        std::int32_t loops = 1;
+        float fade = 1.0f;
+        float second = 0.0f;
+        float timeScale = 1.0f;
+        SceneNode* socketNode = nullptr;
         SceneNode* node = nullptr;
+        EffectSystem* effect = nullptr;
+        bool spare = false;
+        std::function<void()> finishCallback;
+        // Milliseconds the first update skips; 0 for none.
+        std::int32_t pendingElapsed = 0;
         String socket;
-        bool fading = false;
+        String effectFile;
+        Vector3 position{0.0f, 0.0f, 0.0f};
+        Quaternion orientation;
+        Vector3 scale{1.0f, 1.0f, 1.0f};
+        std::int32_t elapsed = 0;
     };
 
     struct Attack_Event_Info
@@ -153,17 +172,68 @@ public:
     // The queued operations of other parts of the actor, in their first form.
     void SetOverlayColor(const String& meshName, const Color& color);
     void ApplyOverlayColor(const String& meshName, const Color& color);
-    void UnloadBodyPart(const String& master, const String& slave);
-    void UnloadBodyPartNow(const String& master, const String& slave);
-    float AddPluginEffect(const PluginEffectArgs& args, std::int32_t elapsedMs);
-    void RemovePluginEffect(const String& name, bool fadeOut);
-    // A prepared or synchronous actor wears the template's body part at once; any other queues
-    // the call. False when nothing was attached.
+
+    // The entity rebuild and the appearance are not built yet: each call is only counted in
+    // m_standInCalls (SetAlpha also keeps the alpha).
+    void ReserveActorEntity();
+    void SetAlpha(float alpha, const std::set<String>& leftOut);
+
+    // Attachments (ActorObjectAttachments.cpp). A body part by master and slave name: a
+    // synchronous actor wears it at once, a prepared one has its meshes prepared on the stream
+    // thread, any other queues the call. "merge_face:<part>" goes to the face; no other name with
+    // ':' is a body part.
     bool AttachSlave(const String& master, const String& slave, std::int32_t lod);
-    void AttachChild(ActorObject* child);
-    void DetachChild(ActorObject* child);
-    // The detach-all step run before deletion.
+    // Every body part at once, or through the stream thread behind what is queued.
     void DeAttachAll();
+    // On the parent. Refuses the actor itself and its parent or any of the parent's ancestors,
+    // which would close a loop of actors.
+    bool AttachChild(ActorObject* child, const AttachPointConfig& parentPoint, const AttachPointConfig& childPoint);
+    void DetachChild(ActorObject* child);
+    // What a prepared parent does at once and an unprepared one on replay.
+    void FinishAttachChild(ActorObject* child);
+    void FinishDetachChild(ActorObject* child);
+    // On the child: its root node at the parent's attach point.
+    void UpdateChildTransform();
+    // Milliseconds the effect plays in all, -1 for ever or not known, 0 when none started now.
+    float AddPluginEffect(const PluginEffectArgs& args, std::int32_t elapsedMs);
+    void DelPluginEffect(const String& name, bool fadeOut);
+    void MovePluginEffects(ActorObject* other);
+
+    // Worn body parts (ActorObjectBodyPartChanges.cpp). The scale and move of a part's nodes log
+    // a warning for each piece that is not loaded.
+    bool ScaleBodyPart(Body_Part_Info* part);
+    bool TranslateBodyPart(Body_Part_Info* part, const Vector3& delta);
+    bool ScaleBodyPartByName(const String& master, const Vector3& scale);
+    bool OffsetBodyPart(const String& master, const Vector3& offset);
+    Vector3 GetBodyPartOffset(const String& master) const;
+    Body_Part_Info* FindBodyPart(const String& master) const;
+    // The main-thread form of AttachSlave; "custom_suits" keeps its other slaves.
+    bool AttachSlaveNow(const String& master, const String& slave, std::int32_t lod);
+    void ResetDefaultBodyParts();
+    // A master name, or "merge_face:<part>" for the face.
+    void UnloadBodyPart(const String& text);
+    // Every slave of the master when slave is empty.
+    void UnloadSlave(const String& master, const String& slave);
+    void UnloadSlaveNow(const String& master, const String& slave);
+    void FreeBodyPart(Body_Part_Info* part, bool force);
+    void FreeAllBodyParts();
+    void UnloadEquipEffect(Equip_Effect& record);
+
+    // Bounds, bones and sockets (ActorObjectBounds.cpp).
+    const Box& GetBoundingBox(bool skins, bool meshes, bool effects);
+    void GetBoundingBoxes(std::vector<Box>& boxes, bool skins, bool meshes, bool effects);
+    const Box& GetLocalBox();
+    // "master.slave" to the file names of the part's static meshes.
+    std::map<String, std::vector<String>> GetBodyMeshMap() const;
+    SceneNode* getBoneSceneNode(const Bone* bone);
+    // Never null: the actor's own node for a name that is no socket.
+    SceneNode* GetSocketSceneNode(const String& name);
+    void GetChildActorsAtSocket(const String& socket, std::vector<ActorObject*>& children) const;
+    SkinedEntity* FindSkinEntityByMesh(const String& mesh) const;
+    SceneNode* FindSkinNodeByMesh(const String& mesh) const;
+    SceneNode* FindStaticMeshNodeByMesh(const String& mesh) const;
+    bool IsRayTraceMeshInTheSameBodyPart(const Ray& ray, const String& a, const String& b) const;
+    bool CheckSkeletonAndAnimations();
 
     // Body-part loading (ActorObjectBodyParts.cpp). meshes holds one created skinned mesh per
     // template skin, in order; those that fail are released and cleared. True when every skin
@@ -182,8 +252,6 @@ public:
     void FreeDeferredBodyParts();
     void UnloadSkin(Skin_Mesh& record);
     void UnloadStaticMesh(Static_Mesh& record);
-    // Never null: the actor's own node for a name that is no socket.
-    SceneNode* GetSocketSceneNode(const String& name);
     // "ActorEffect<n>", n counting every effect system made for any actor from 0.
     static String MakeEffectName();
     // Degrees: the yaw about Y times the pitch about X times the roll about Z, so a vector is
@@ -201,14 +269,13 @@ public:
     bool CheckMaterialRefresh();
     // Distance from the position to the main camera, kept in m_fCameraDistance.
     float updateCameraDistance();
-    // One world box per skin, static mesh and effect; until the body parts report theirs, the
-    // actor's default box around its node.
-    void GetBoundingBoxes(std::vector<Box>& boxes, bool skins, bool meshes, bool effects);
-
     void SetUpperRootBone(const String& name);
     void SetUpperRootParentBone(const String& name);
 
-    bool IsActorPrepared() const { return m_bPrepared.load(std::memory_order_acquire); }
+    // The preparation has ended.
+    bool IsPrepared() const { return m_bPrepared.load(std::memory_order_acquire); }
+    // Ready for everything: synchronous, or prepared with nothing queued and no attach in flight.
+    bool IsActorPrepared() const;
     bool IsSyncLoad() const { return m_bSyncLoad.load(std::memory_order_acquire); }
     void SetSyncLoad(bool sync) { m_bSyncLoad.store(sync, std::memory_order_release); }
     // Synchronous by its own flag or by the engine root's switch.
@@ -287,6 +354,10 @@ public:
     SceneNode* m_pBuffEffectNode = nullptr;
     SceneNode* m_pAoeEffectNode = nullptr;
     std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
+    Box m_worldBox;
+    Box m_localBox;
+    SceneNode* m_pTopBoxNode = nullptr;
+    SceneNode* m_pCenterBoxNode = nullptr;
     void* m_pMergedSkin = nullptr;
     bool m_bNeedMerge = false;
     bool m_bNeedMergeArmed = false;
@@ -368,6 +439,17 @@ public:
     std::int32_t m_nLodLevel = 0;
     std::map<String, Color> m_overlayColors;
 
+    // The calls to the parts of the actor that are not built yet, counted.
+    struct StandInCalls
+    {
+        std::int32_t reserveActorEntity = 0;
+        std::vector<float> setAlpha;
+        // Face parts asked for: (part, slave); and unloaded.
+        std::vector<std::pair<String, String>> faceAttach;
+        std::vector<String> faceUnload;
+    };
+    StandInCalls m_standInCalls;
+
 private:
     // prepare's step 9 and 10.
     void prepareSynchronously();
@@ -386,10 +468,30 @@ private:
     void replayDelayedProcesses();
     // A default body part of the template, loaded and worn under its master name.
     void wearBodyPart(ActorTemplateData::BodyPart* templatePart);
-    // Everything made for the record goes, then the record.
-    void releaseBodyPart(Body_Part_Info* part);
-    void releaseAllBodyParts();
-    void unloadEquipEffect(Equip_Effect& record);
+    // The body part made for a template part: loaded with the meshes given (one a skin; created
+    // here when null), scaled and moved by the kept values, and worn under its master.
+    void wearBodyPartWithMeshes(ActorTemplateData::BodyPart* templatePart, std::vector<SkinnedMesh*>* meshes,
+                                const Vector3& scale, const Vector3& offset);
+    // The template part of "master.slave.lod"; null when it has none.
+    ActorTemplateData::BodyPart* findTemplateBodyPart(const String& master, const String& slave,
+                                                      std::int32_t lod) const;
+    // The entities go round again for the alpha when the template or a body part is not opaque.
+    void refreshAlphaAfterAttach();
+    // Frees the master's slaves other than the one named (all of them under "custom_suits" are
+    // kept); the last freed one's scale and offset are kept. True when the slave is worn.
+    bool replaceSlaves(const String& master, const String& slave, bool keepOthers, Vector3& scale, Vector3& offset);
+    // The face is not built yet: it takes no part.
+    bool attachFacePart(const String& part, const String& slave);
+    void unloadFacePart(const String& part);
+    void releasePluginEffects();
+    void destroyPluginEffect(Actor_Effect& record);
+    // Into the stopping map under its name.
+    void stopPluginEffect(const String& name, const Actor_Effect& record);
+    SceneNode* pluginSocketNode(const String& socket);
+    SceneNode* boxSocketNode(SceneNode*& node, bool centre);
+    void detachFromParentAndChildren();
+    // The dummies go with their parent bones' nodes.
+    void releaseBoneNodes();
     // The format with the name, cut to the box's 260-byte text, in a box titled "Error".
     static void showErrorBox(const char* format, const String& name);
     void cancelEquipEffectLoad(Equip_Effect& record);
@@ -403,5 +505,6 @@ private:
     std::atomic<bool> m_bDelayedListsEmpty{true};
 
     friend class ActorPrepareEvent;
+    friend class ActorAttachMeshEvent;
 };
 }

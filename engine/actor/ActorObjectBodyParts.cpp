@@ -174,12 +174,6 @@ Quaternion ActorObject::OrientationFromAngles(float yaw, float pitch, float roll
                       ca * cb * sc - sa * sb * cc);
 }
 
-// Bones and the box nodes come with the sockets; until then everything hangs on the actor.
-SceneNode* ActorObject::GetSocketSceneNode(const String& /*name*/)
-{
-    return m_pSceneNode;
-}
-
 bool ActorObject::LoadBodyPart(Body_Part_Info& part)
 {
     std::vector<SkinnedMesh*> meshes;
@@ -392,7 +386,7 @@ void ActorObject::cancelEquipEffectLoad(Equip_Effect& record)
     event->Cancel();
 }
 
-void ActorObject::unloadEquipEffect(Equip_Effect& record)
+void ActorObject::UnloadEquipEffect(Equip_Effect& record)
 {
     cancelEquipEffectLoad(record);
     if (record.effect != nullptr)
@@ -437,32 +431,12 @@ void ActorObject::UnloadStaticMesh(Static_Mesh& record)
     m_bNeedMerge = m_bNeedMergeArmed;
 }
 
-void ActorObject::releaseBodyPart(Body_Part_Info* part)
-{
-    for (Skin_Mesh& skin : part->skins)
-        UnloadSkin(skin);
-    for (Equip_Effect& effect : part->effects)
-        unloadEquipEffect(effect);
-    for (Static_Mesh& staticMesh : part->staticMeshes)
-        if (staticMesh.mesh != nullptr)
-            UnloadStaticMesh(staticMesh);
-    delete part;
-}
-
-void ActorObject::releaseAllBodyParts()
-{
-    std::multimap<String, Body_Part_Info*> parts;
-    parts.swap(m_bodyParts);
-    for (const auto& [master, part] : parts)
-        releaseBodyPart(part);
-}
-
 void ActorObject::FreeDeferredBodyParts()
 {
     std::vector<Body_Part_Info*> parts;
     parts.swap(m_bodyPartList);
     for (Body_Part_Info* part : parts)
-        releaseBodyPart(part);
+        FreeBodyPart(part, true);
 }
 
 void ActorObject::wearBodyPart(ActorTemplateData::BodyPart* templatePart)
@@ -471,29 +445,5 @@ void ActorObject::wearBodyPart(ActorTemplateData::BodyPart* templatePart)
     part->templatePart = templatePart;
     LoadBodyPart(*part);
     m_bodyParts.emplace(templatePart->MasterName, part);
-}
-
-// The attach's own preparation of the meshes on the stream thread comes with the attachments;
-// until then a prepared actor loads them here. Face parts ("merge_face:<part>") go to the
-// actor's face, which is not built yet and takes none; no other name with ':' is a body part.
-bool ActorObject::AttachSlave(const String& master, const String& slave, std::int32_t lod)
-{
-    if (master.find(':') != String::npos)
-        return false;
-    if (!IsActorPrepared() && !IsSyncLoad())
-    {
-        if (engineRoot() == nullptr || !engineRoot()->isSynchronous())
-            queueDelayedProcess(new SlaveAttachProcess(master, slave, lod), false);
-        return false;
-    }
-    if (m_pTemplateData == nullptr)
-        return false;
-    char key[Mesh::MaxNameLength];
-    std::snprintf(key, sizeof(key), "%s.%s.%d", master.c_str(), slave.c_str(), lod);
-    const auto found = m_pTemplateData->BodyParts.find(key);
-    if (found == m_pTemplateData->BodyParts.end())
-        return false;
-    wearBodyPart(found->second.get());
-    return true;
 }
 }

@@ -1,17 +1,11 @@
 #include "engine/actor/ActorObject.h"
 
-#include "engine/math/Box.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZEPH
 {
-namespace
-{
-const Box kDefaultActorBox(Vector3(-0.3f, 0.0f, -0.3f), Vector3(0.3f, 1.5f, 0.3f));
-}
-
 void ActorObject::BeginFrame()
 {
     m_bUpdatedThisFrame = false;
@@ -46,11 +40,5 @@ float ActorObject::updateCameraDistance()
     if (camera != nullptr)
         m_fCameraDistance = (m_position - camera->getPosition()).length();
     return m_fCameraDistance;
-}
-
-void ActorObject::GetBoundingBoxes(std::vector<Box>& boxes, bool /*skins*/, bool /*meshes*/, bool /*effects*/)
-{
-    boxes.clear();
-    boxes.push_back(kDefaultActorBox.transform(m_pSceneNode->getWorldMatrix()));
 }
 }

@@ -58,7 +58,7 @@ std::int32_t ActorObject::PlaySkill(const SkillPlayInfo& info)
 {
     if (IsHidden())
         return -3;
-    if (IsActorPrepared() && m_skillSystem.IsInitialised())
+    if (IsPrepared() && m_skillSystem.IsInitialised())
     {
         if (info.playOnChildren)
             for (ActorObject* child : m_childActors)
@@ -79,7 +79,7 @@ void ActorObject::PlayUpperAnim(const SkillPlayInfo& info)
 
 void ActorObject::StopSkill(bool recurse, std::uint8_t mode)
 {
-    if (IsActorPrepared())
+    if (IsPrepared())
     {
         if (recurse)
             for (ActorObject* child : m_childActors)
@@ -145,7 +145,7 @@ float ActorObject::SetHitFly(const ActorTemplateData::HitFly& hitFly)
 
 void ActorObject::SetOverlayColor(const String& meshName, const Color& color)
 {
-    if (IsActorPrepared())
+    if (IsPrepared())
     {
         if (LoadsSynchronously())
             ApplyOverlayColor(meshName, color);
@@ -160,94 +160,5 @@ void ActorObject::SetOverlayColor(const String& meshName, const Color& color)
 void ActorObject::ApplyOverlayColor(const String& meshName, const Color& color)
 {
     m_overlayColors[meshName] = color;
-}
-
-void ActorObject::UnloadBodyPart(const String& master, const String& slave)
-{
-    if (IsActorPrepared())
-    {
-        if (LoadsSynchronously())
-            UnloadBodyPartNow(master, slave);
-        else
-            ActorThreadEvent::QueueForActor(new ActorUnloadBodyPartEvent(this, master, slave), false);
-        return;
-    }
-    if (!LoadsSynchronously())
-        queueDelayedProcess(new ActorUnloadBodyPartDelayProcess(master, slave), false);
-}
-
-void ActorObject::UnloadBodyPartNow(const String& master, const String& /*slave*/)
-{
-    const auto [first, last] = m_bodyParts.equal_range(master);
-    for (auto it = first; it != last; ++it)
-        releaseBodyPart(it->second);
-    m_bodyParts.erase(first, last);
-}
-
-float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t /*elapsedMs*/)
-{
-    if (IsActorPrepared())
-    {
-        m_pluginEffects[args.name].socket = args.socket;
-        return 0.0f;
-    }
-    if (!LoadsSynchronously())
-        queueDelayedProcess(new EffectDelayedAddProcess(this, args), false);
-    return 0.0f;
-}
-
-void ActorObject::RemovePluginEffect(const String& name, bool fadeOut)
-{
-    if (!IsActorPrepared())
-    {
-        if (!LoadsSynchronously())
-            queueDelayedProcess(new EffectDelayedDelProcess(fadeOut, name), false);
-        return;
-    }
-    const auto found = m_pluginEffects.find(name);
-    if (found == m_pluginEffects.end())
-        return;
-    if (fadeOut)
-    {
-        found->second.fading = true;
-        return;
-    }
-    m_removedPluginEffects[name] = found->second;
-    m_pluginEffects.erase(found);
-}
-
-
-void ActorObject::AttachChild(ActorObject* child)
-{
-    if (child == nullptr)
-        return;
-    if (!IsActorPrepared() && !LoadsSynchronously())
-    {
-        queueDelayedProcess(new ChildAttachProcess(child), false);
-        return;
-    }
-    m_childActors.insert(child);
-    child->m_pParentActor = this;
-}
-
-void ActorObject::DetachChild(ActorObject* child)
-{
-    if (child == nullptr)
-        return;
-    if (!IsActorPrepared() && !LoadsSynchronously())
-    {
-        queueDelayedProcess(new ChildDetachProcess(child), false);
-        return;
-    }
-    m_childActors.erase(child);
-    child->m_pParentActor = nullptr;
-}
-
-void ActorObject::DeAttachAll()
-{
-    for (ActorObject* child : m_childActors)
-        child->m_pParentActor = nullptr;
-    m_childActors.clear();
-    m_bDeAttachAll = false;
 }
 }

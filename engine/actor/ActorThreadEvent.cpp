@@ -1,6 +1,10 @@
 #include "engine/actor/ActorThreadEvent.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/log/Log.h"
+#include "engine/model/MeshManager.h"
+#include "engine/model/SkinnedMesh.h"
+#include "engine/root/Root.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/exception/Exception.h"
 #include "engine/resource/FileResourceManager.h"
@@ -9,6 +13,7 @@
 #include "engine/thread/ThreadBase.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ZEPH
 {
@@ -108,10 +113,127 @@ bool ActorDestoryEvent::RespondEvent()
     return true;
 }
 
+ActorAttachMeshEvent::ActorAttachMeshEvent(ActorObject* actor, const String& master, const String& slave,
+                                           std::int32_t lod, std::vector<SkinnedMesh*> skins,
+                                           std::vector<Mesh*> staticMeshes, const Vector3& scale,
+                                           const Vector3& offset)
+    : RetryingActorThreadEvent(actor)
+    , m_master(master)
+    , m_slave(slave)
+    , m_nLod(lod)
+    , m_skins(std::move(skins))
+    , m_staticMeshes(std::move(staticMeshes))
+    , m_scale(scale)
+    , m_offset(offset)
+{
+}
+
+// The static meshes are held to the end: the body part's own load finds them prepared by name.
+ActorAttachMeshEvent::~ActorAttachMeshEvent()
+{
+    ReleaseMeshes(m_skins, m_staticMeshes);
+}
+
+void ActorAttachMeshEvent::ReleaseMeshes(std::vector<SkinnedMesh*>& skins, std::vector<Mesh*>& staticMeshes)
+{
+    MeshManager* meshes = MeshManager::Instance();
+    if (meshes != nullptr)
+    {
+        for (SkinnedMesh* mesh : skins)
+            meshes->releaseResource(mesh, false);
+        for (Mesh* mesh : staticMeshes)
+            meshes->releaseResource(mesh, false);
+    }
+    skins.clear();
+    staticMeshes.clear();
+}
+
+// Only the event's own meshes are touched, each under its own prepare lock. The worker waits
+// while a file downloads; a mesh that cannot be read at all is left to the answer's load, which
+// reports it, so that a missing file neither holds the attach nor keeps the thread retrying.
+bool ActorAttachMeshEvent::ProcessEvent()
+{
+    bool waiting = false;
+    const auto stillDownloading = [](Mesh* mesh) {
+        return mesh != nullptr && !mesh->prepare() && mesh->getState() == Resource::Downloading;
+    };
+    try
+    {
+        for (SkinnedMesh* mesh : m_skins)
+            waiting = stillDownloading(mesh) || waiting;
+        for (Mesh* mesh : m_staticMeshes)
+            waiting = stillDownloading(mesh) || waiting;
+    }
+    catch (...)
+    {
+        // Nothing on the worker would catch it: the message is logged and the answer's load
+        // reports the meshes that did not come.
+        ZEPH_LOG_ERROR("ActorAttachMeshEvent::ProcessEvent: error prepare actor in attchMesh event.");
+        return true;
+    }
+    return !waiting;
+}
+
+bool ActorAttachMeshEvent::RespondEvent()
+{
+    ActorObject* actor = GetActor();
+    if (actor == nullptr)
+        return true;
+    if (static_cast<std::size_t>(m_nSkinsAnswered) < m_skins.size())
+    {
+        SkinnedMesh*& mesh = m_skins[static_cast<std::size_t>(m_nSkinsAnswered++)];
+        if (mesh != nullptr && !mesh->load())
+        {
+            ZEPH_LOG_ERROR("%s", (String("load mesh error : ") + mesh->getName()).c_str());
+            char text[260];
+            std::snprintf(text, sizeof(text), "load mesh error : [%s].", mesh->getName().c_str());
+            if (const Root* root = Root::Instance())
+                root->showMessageBox(text, "Error");
+            if (MeshManager* meshes = MeshManager::Instance())
+                meshes->releaseResource(mesh, false);
+            mesh = nullptr;
+        }
+        return false;
+    }
+    if (!ActorManager::ValidActorOfInstance(actor))
+        return finish(*actor);
+    if (!actor->IsPrepared())
+        return false;
+    Vector3 scale = m_scale;
+    Vector3 offset = m_offset;
+    const bool keepOthers = m_master == "custom_suits";
+    if (actor->replaceSlaves(m_master, m_slave, keepOthers, scale, offset))
+        return finish(*actor);
+    ActorTemplateData::BodyPart* templatePart = actor->findTemplateBodyPart(m_master, m_slave, m_nLod);
+    if (templatePart == nullptr)
+    {
+        const ActorTemplateData* data = actor->GetTemplateData();
+        ZEPH_LOG_ERROR("there is resource lost actor:%s, %s.%s.%d", data != nullptr ? data->Name.c_str() : "",
+                       m_master.c_str(), m_slave.c_str(), m_nLod);
+        if (actor->m_nPendingAttachCount.load() > 0)
+            actor->m_nPendingAttachCount.fetch_sub(1);
+        leaveActor();
+        return true;
+    }
+    actor->wearBodyPartWithMeshes(templatePart, &m_skins, scale, offset);
+    m_skins.clear();
+    return finish(*actor);
+}
+
+bool ActorAttachMeshEvent::finish(ActorObject& actor)
+{
+    if (actor.m_nPendingAttachCount.load() > 0)
+        actor.m_nPendingAttachCount.fetch_sub(1);
+    if (actor.m_nPendingAttachCount.load() == 0)
+        actor.refreshAlphaAfterAttach();
+    leaveActor();
+    return true;
+}
+
 bool ActorDeAttachAllEvent::RespondEvent()
 {
     if (ActorManager::ValidActorOfInstance(GetActor()))
-        GetActor()->DeAttachAll();
+        GetActor()->FreeAllBodyParts();
     return true;
 }
 
@@ -182,7 +304,7 @@ bool ActorSetOverlayColorEvent::ProcessEvent()
     if (!ActorManager::ValidActorOfInstance(actor))
         return false;
     return actor->IsSyncLoad() ||
-           (actor->IsActorPrepared() && actor->HasNoDelayedProcesses() && actor->GetPendingAttachCount() == 0);
+           (actor->IsPrepared() && actor->HasNoDelayedProcesses() && actor->GetPendingAttachCount() == 0);
 }
 
 bool ActorSetOverlayColorEvent::RespondEvent()
@@ -207,9 +329,10 @@ bool ActorUnloadBodyPartEvent::RespondEvent()
     ActorObject* actor = GetActor();
     if (actor == nullptr)
         return true;
+    // Behind every attach still answering, which an unload of the same master must not meet.
     if (!actor->IsActorPrepared())
         return false;
-    actor->UnloadBodyPartNow(m_master, m_slave);
+    actor->UnloadSlaveNow(m_master, m_slave);
     leaveActor();
     return true;
 }

@@ -7,9 +7,13 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace ZEPH
 {
+class Mesh;
+class SkinnedMesh;
+
 // A stream-thread event bound to one actor. Its answer level is the actor's at construction
 // (1 without actor or template, held to the thread's three levels). The worker steps that use the
 // actor hold the actor pointer under a lock that clearing the pointer takes, so an actor deleted
@@ -84,6 +88,37 @@ public:
     using ActorThreadEventKind::ActorThreadEventKind;
     bool ProcessEvent() override { return true; }
     bool RespondEvent() override;
+};
+
+// Prepares a body part's meshes on the worker; the answer loads one skin a call, then wears the
+// part. Counted in the actor's pending attaches from its queueing to its last answer. The scale
+// and offset are those of the slave the attach already took off; a slave the answer takes off
+// gives its own.
+class ActorAttachMeshEvent : public RetryingActorThreadEvent
+{
+public:
+    ActorAttachMeshEvent(ActorObject* actor, const String& master, const String& slave, std::int32_t lod,
+                         std::vector<SkinnedMesh*> skins, std::vector<Mesh*> staticMeshes, const Vector3& scale,
+                         const Vector3& offset);
+    // The meshes never handed to the actor go back to the mesh manager.
+    ~ActorAttachMeshEvent() override;
+    static void ReleaseMeshes(std::vector<SkinnedMesh*>& skins, std::vector<Mesh*>& staticMeshes);
+    bool ProcessEvent() override;
+    bool RespondEvent() override;
+
+private:
+    // The end of every answer that wore the part or found it worn: the counter, the alpha refresh
+    // once it is back at 0, and the event leaves the actor's set.
+    bool finish(ActorObject& actor);
+
+    std::int32_t m_nSkinsAnswered = 0;
+    String m_master;
+    String m_slave;
+    std::int32_t m_nLod;
+    std::vector<SkinnedMesh*> m_skins;
+    std::vector<Mesh*> m_staticMeshes;
+    Vector3 m_scale;
+    Vector3 m_offset;
 };
 
 class ActorDeAttachAllEvent : public ActorThreadEventKind<false, false, false>

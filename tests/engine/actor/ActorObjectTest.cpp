@@ -1,3 +1,4 @@
+#include "tests/engine/actor/ActorEffectTestSupport.h"
 #include "tests/engine/actor/ActorObjectTestSupport.h"
 
 #include "engine/actor/ActorDelayedProcess.h"
@@ -32,7 +33,7 @@ TEST(ActorObject, ConstructionSetsTheDefaultsAndHangsTheNodeOnTheActorRoot)
     EXPECT_EQ(actor.m_nTag, 7);
     EXPECT_TRUE(actor.m_bUIActor);
     EXPECT_TRUE(actor.m_bHidden);
-    EXPECT_FALSE(actor.IsActorPrepared());
+    EXPECT_FALSE(actor.IsPrepared());
     EXPECT_EQ(actor.m_position, Vector3(0.0f, 10000.0f, 0.0f));
     EXPECT_EQ(actor.m_fCameraDistance, -1.0f);
     EXPECT_EQ(actor.m_fHitFlyTime, -1.0f);
@@ -54,7 +55,7 @@ TEST(ActorObject, SynchronousPreparationMakesSkeletonBlenderAndSkillSystem)
         ActorObject* second = ActorWorld::makeActor(!rootSwitch);
         first->prepare(world.templateOf("figure.actor"), true, false, true, true, true);
         second->prepare(world.templateOf("figure.actor"), false, false, false, false, true);
-        ASSERT_TRUE(first->IsActorPrepared());
+        ASSERT_TRUE(first->IsPrepared());
         ASSERT_NE(first->GetSkeleton(), nullptr);
         EXPECT_TRUE(first->GetSkeleton()->isLoaded());
         ASSERT_NE(first->GetAnimBlender(), nullptr);
@@ -89,7 +90,7 @@ TEST(ActorObject, AnUnloadedTemplateStopsPreparationAtItsFirstStep)
     EXPECT_EQ(actor.GetSkeleton(), nullptr);
     EXPECT_TRUE(actor.GetSceneName().empty());
     EXPECT_FALSE(actor.m_bMainActor);
-    EXPECT_FALSE(actor.IsActorPrepared());
+    EXPECT_FALSE(actor.IsPrepared());
 }
 
 TEST(ActorObject, AMissingSkeletonIsLoggedAndShownAndLeavesNoSkeleton)
@@ -100,7 +101,7 @@ TEST(ActorObject, AMissingSkeletonIsLoggedAndShownAndLeavesNoSkeleton)
     ActorObject lost(false, true, 0, false, false);
     lost.prepare(world.templateOf("lost.actor"), false, false, false, false, true);
     EXPECT_EQ(lost.GetSkeleton(), nullptr);
-    EXPECT_FALSE(lost.IsActorPrepared());
+    EXPECT_FALSE(lost.IsPrepared());
     EXPECT_TRUE(world.messageBoxes.empty());
 
     // Read, then not loadable: the load's failure branch.
@@ -135,7 +136,7 @@ TEST(ActorObject, AMissingAnimationIsDroppedWithItsLine)
         </Anims></Actor>)");
     ActorObject actor(false, true, 0, false, false);
     actor.prepare(world.templateOf("gap.actor"), false, false, false, false, true);
-    ASSERT_TRUE(actor.IsActorPrepared());
+    ASSERT_TRUE(actor.IsPrepared());
     ASSERT_EQ(actor.m_animations.size(), 1u);
     EXPECT_EQ((*actor.m_animations.begin())->getName(), "walk.anim");
     EXPECT_EQ(LogCapture::countContaining("Animation: Animation file isn't exist. [gone.anim]"), 1u);
@@ -182,15 +183,16 @@ TEST(ActorObject, PlayOnChildrenPlaysOnEveryChildThatHasTheSkill)
     parent.prepare(world.templateOf("figure.actor"), false, false, false, false, true);
     withSkill.prepare(world.templateOf("figure.actor"), false, false, false, false, true);
     without.prepare(world.templateOf("plain.actor"), false, false, false, false, true);
-    parent.AttachChild(&withSkill);
-    parent.AttachChild(&without);
+    ASSERT_TRUE(parent.AttachChild(&withSkill, {}, {}));
+    ASSERT_TRUE(parent.AttachChild(&without, {}, {}));
     SkillPlayInfo info = play("wave");
     info.playOnChildren = true;
     EXPECT_EQ(parent.PlaySkill(info), 0);
     EXPECT_EQ(withSkill.GetSkillSystem().GetPlayCount(), 1);
     EXPECT_EQ(without.GetSkillSystem().GetPlayCount(), 0);
     EXPECT_EQ(parent.GetSkillSystem().GetPlayCount(), 1);
-    parent.DeAttachAll();
+    parent.DetachChild(&withSkill);
+    parent.DetachChild(&without);
 }
 
 TEST(ActorObject, CameraPushAndHitFly)
@@ -367,7 +369,7 @@ TEST(ActorDelayedProcess, UnprepareDeletesOnlyTheFirstListAndTheDestructorBoth)
     refreshed.m_delayedProcesses.push_back(new Counted());
     refreshed.m_delayedProcesses2.push_back(new Counted());
     EXPECT_TRUE(refreshed.RefreshTemplateData(world.templateOf("figure.actor")));
-    EXPECT_TRUE(refreshed.IsActorPrepared());
+    EXPECT_TRUE(refreshed.IsPrepared());
     EXPECT_EQ(deleted, 3);
     EXPECT_EQ(refreshed.m_delayedProcesses2.size(), 1u);
     EXPECT_EQ(runs, 0);
@@ -376,14 +378,17 @@ TEST(ActorDelayedProcess, UnprepareDeletesOnlyTheFirstListAndTheDestructorBoth)
 TEST(ActorDelayedProcess, AnEffectWaitingAsAProcessIsReplayedFromItsStart)
 {
     ActorWorld world;
+    ActorTestEffects effects;
     ActorObject::PluginEffectArgs args;
     args.name = "glow";
     args.socket = "hand";
+    args.effectFile = "2000.effect";
     EffectDelayedAddProcess process(nullptr, args);
     ActorObject actor(false, true, 0, false, false);
     actor.prepare(world.templateOf("figure.actor"), false, false, false, false, true);
     process.Run(&actor);
     ASSERT_EQ(actor.m_pluginEffects.count("glow"), 1u);
     EXPECT_EQ(actor.m_pluginEffects["glow"].socket, "hand");
+    EXPECT_EQ(actor.m_pluginEffects["glow"].elapsed, 0);
 }
 }

@@ -164,8 +164,12 @@ TEST(ActorObjectThreads, PreparationTakesOneAnswerAStep)
     EXPECT_EQ(event->GetStep(), 4);
     EXPECT_FALSE(actor->IsActorPrepared());
     stream.respondOnce();
-    EXPECT_TRUE(actor->IsActorPrepared());
+    EXPECT_TRUE(actor->IsPrepared());
     EXPECT_TRUE(actor->GetSkillSystem().IsInitialised());
+    // The replayed attaches go through the stream thread.
+    EXPECT_EQ(actor->GetPendingAttachCount(), 2);
+    EXPECT_FALSE(actor->IsActorPrepared());
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
     EXPECT_TRUE(actor->m_threadEvents.empty());
     EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"body.coat", "head.cap"}));
     ThreadRespondLimits::setMaxEventCount(ThreadRespondLimits::DefaultMaxEventCount);
@@ -295,7 +299,7 @@ TEST(ActorObjectThreads, AnActorThatLeftTheManagerDropsItsQueuedCallsAtItsFirstA
     actor.m_delayedProcesses.push_back(new CountedProcess("a", runs, deleted));
     actor.m_delayedProcesses2.push_back(new CountedProcess("b", runs, deleted));
     ASSERT_TRUE(stream.respondUntil([&] { return actor.m_threadEvents.empty(); }));
-    EXPECT_FALSE(actor.IsActorPrepared());
+    EXPECT_FALSE(actor.IsPrepared());
     EXPECT_EQ(deleted, 2);
     EXPECT_TRUE(runs.empty());
     EXPECT_TRUE(actor.HasNoDelayedProcesses());

@@ -1,0 +1,310 @@
+#include "engine/actor/ActorBodyPart.h"
+#include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorThreadEvent.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/log/Log.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/SkinedEntity.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/thread/StreamThread.h"
+#include "engine/util/StringUtil.h"
+
+#include <cstdio>
+#include <set>
+
+namespace ZEPH
+{
+namespace
+{
+bool changesStreamThreadRuns()
+{
+    const StreamThread* stream = StreamThread::Instance();
+    return stream != nullptr && stream->IsRunning();
+}
+
+const char* skinNameOf(const ActorObject::Skin_Mesh& skin)
+{
+    return skin.templateSkin != nullptr ? skin.templateSkin->MeshName.c_str() : "skin.pTemplateSkin is empty";
+}
+
+const char* staticMeshNameOf(const ActorObject::Static_Mesh& mesh)
+{
+    return mesh.templateMesh != nullptr ? mesh.templateMesh->FileName.c_str() : "mesh.pTemplateMesh is empty";
+}
+
+SceneNode* skinNodeOf(const ActorObject::Skin_Mesh& skin)
+{
+    return skin.entity != nullptr ? skin.entity->getSceneNode() : nullptr;
+}
+
+void moveBodyPartNode(SceneNode& node, const Vector3& delta)
+{
+    node.setLocalPosition(node.getLocalPosition() + delta);
+}
+
+String bodyPartKey(const String& master, const String& slave, std::int32_t lod)
+{
+    return master + "." + slave + "." + StringUtil::ToStringInt(lod, 0, ' ');
+}
+}
+
+bool ActorObject::ScaleBodyPart(Body_Part_Info* part)
+{
+    if (part == nullptr)
+    {
+        ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> BodyPart is empty !! ");
+        return false;
+    }
+    for (const Skin_Mesh& skin : part->skins)
+    {
+        if (SceneNode* node = skinNodeOf(skin))
+            node->setLocalScaling(part->scale);
+        else
+            ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> load skin warring !! MeshName = %s", skinNameOf(skin));
+    }
+    for (const Static_Mesh& mesh : part->staticMeshes)
+    {
+        if (mesh.entity != nullptr && mesh.node != nullptr && mesh.templateMesh != nullptr)
+            mesh.node->setLocalScaling(part->scale * mesh.templateMesh->Scale);
+        else
+            ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> load mesh warring !! MeshName = %s",
+                             staticMeshNameOf(mesh));
+    }
+    for (const Equip_Effect& effect : part->effects)
+    {
+        if (effect.effect != nullptr && effect.node != nullptr)
+            effect.node->setLocalScaling(effect.node->getLocalScaling() * part->scale);
+        else
+            ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> load effect warring !! ");
+    }
+    return true;
+}
+
+bool ActorObject::TranslateBodyPart(Body_Part_Info* part, const Vector3& delta)
+{
+    if (part == nullptr)
+    {
+        ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> BodyPart is empty !! ");
+        return false;
+    }
+    for (const Skin_Mesh& skin : part->skins)
+    {
+        if (SceneNode* node = skinNodeOf(skin))
+            moveBodyPartNode(*node, delta);
+        else
+            ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> load skin warring !! MeshName = %s", skinNameOf(skin));
+    }
+    for (const Static_Mesh& mesh : part->staticMeshes)
+    {
+        if (mesh.entity != nullptr && mesh.node != nullptr && mesh.templateMesh != nullptr)
+            moveBodyPartNode(*mesh.node, delta);
+        else
+            ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> load mesh warring !! MeshName = %s",
+                             staticMeshNameOf(mesh));
+    }
+    for (const Equip_Effect& effect : part->effects)
+    {
+        if (effect.effect != nullptr && effect.node != nullptr)
+            moveBodyPartNode(*effect.node, delta);
+        else
+            ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> load effect warring !! ");
+    }
+    return true;
+}
+
+bool ActorObject::ScaleBodyPartByName(const String& master, const Vector3& scale)
+{
+    Body_Part_Info* part = FindBodyPart(master);
+    if (part == nullptr || part->scale == scale)
+        return false;
+    part->scale = scale;
+    return ScaleBodyPart(part);
+}
+
+bool ActorObject::OffsetBodyPart(const String& master, const Vector3& offset)
+{
+    Body_Part_Info* part = FindBodyPart(master);
+    if (part == nullptr)
+        return false;
+    const Vector3 delta = offset - part->offset;
+    part->offset = offset;
+    return TranslateBodyPart(part, delta);
+}
+
+Vector3 ActorObject::GetBodyPartOffset(const String& master) const
+{
+    const Body_Part_Info* part = FindBodyPart(master);
+    return part != nullptr ? part->offset : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+ActorObject::Body_Part_Info* ActorObject::FindBodyPart(const String& master) const
+{
+    const auto found = m_bodyParts.find(master);
+    return found != m_bodyParts.end() ? found->second : nullptr;
+}
+
+ActorTemplateData::BodyPart* ActorObject::findTemplateBodyPart(const String& master, const String& slave,
+                                                               std::int32_t lod) const
+{
+    if (m_pTemplateData == nullptr)
+        return nullptr;
+    const auto found = m_pTemplateData->BodyParts.find(bodyPartKey(master, slave, lod));
+    return found != m_pTemplateData->BodyParts.end() ? found->second.get() : nullptr;
+}
+
+bool ActorObject::replaceSlaves(const String& master, const String& slave, bool keepOthers, Vector3& scale,
+                                Vector3& offset)
+{
+    bool worn = false;
+    const auto [first, last] = m_bodyParts.equal_range(master);
+    for (auto it = first; it != last;)
+    {
+        Body_Part_Info* part = it->second;
+        if (part->templatePart->SlaveName == slave)
+        {
+            worn = true;
+            ++it;
+            continue;
+        }
+        if (keepOthers)
+        {
+            ++it;
+            continue;
+        }
+        scale = part->scale;
+        offset = part->offset;
+        it = m_bodyParts.erase(it);
+        FreeBodyPart(part, false);
+    }
+    return worn;
+}
+
+void ActorObject::wearBodyPartWithMeshes(ActorTemplateData::BodyPart* templatePart, std::vector<SkinnedMesh*>* meshes,
+                                         const Vector3& scale, const Vector3& offset)
+{
+    auto* part = new Body_Part_Info();
+    part->templatePart = templatePart;
+    part->scale = scale;
+    part->offset = offset;
+    if (meshes != nullptr)
+        LoadBodyPartWithMeshes(*part, *meshes);
+    else
+        LoadBodyPart(*part);
+    ScaleBodyPart(part);
+    TranslateBodyPart(part, offset);
+    m_bodyParts.emplace(templatePart->MasterName, part);
+}
+
+void ActorObject::refreshAlphaAfterAttach()
+{
+    if ((m_pTemplateData != nullptr && m_pTemplateData->Alpha < 1.0f) || m_bLocalTransparency)
+    {
+        ReserveActorEntity();
+        SetAlpha(m_fAlpha, {});
+    }
+}
+
+bool ActorObject::AttachSlaveNow(const String& master, const String& slave, std::int32_t lod)
+{
+    Vector3 scale(1.0f, 1.0f, 1.0f);
+    Vector3 offset(0.0f, 0.0f, 0.0f);
+    if (replaceSlaves(master, slave, master == "custom_suits", scale, offset))
+        return true;
+    ActorTemplateData::BodyPart* templatePart = findTemplateBodyPart(master, slave, lod);
+    if (templatePart == nullptr)
+        return false;
+    wearBodyPartWithMeshes(templatePart, nullptr, scale, offset);
+    refreshAlphaAfterAttach();
+    return true;
+}
+
+void ActorObject::ResetDefaultBodyParts()
+{
+    std::set<String> kept;
+    for (auto it = m_bodyParts.begin(); it != m_bodyParts.end();)
+    {
+        Body_Part_Info* part = it->second;
+        const ActorTemplateData::BodyPart& templatePart = *part->templatePart;
+        if (templatePart.DefaultUse)
+        {
+            kept.insert(bodyPartKey(templatePart.MasterName, templatePart.SlaveName, templatePart.Lod));
+            ++it;
+            continue;
+        }
+        it = m_bodyParts.erase(it);
+        FreeBodyPart(part, false);
+    }
+    const std::vector<DefaultBodyPartInfo> defaults = m_defaultBodyParts;
+    for (const DefaultBodyPartInfo& info : defaults)
+        if (kept.count(bodyPartKey(info.master, info.slave, info.index)) == 0)
+            AttachSlave(info.master, info.slave, info.index);
+}
+
+void ActorObject::UnloadBodyPart(const String& text)
+{
+    if (text.find(':') == String::npos)
+    {
+        UnloadSlave(text, String());
+        return;
+    }
+    const StringVector pieces = StringUtil::Split(text, ":");
+    if (pieces.size() >= 2 && pieces[0] == "merge_face")
+        unloadFacePart(pieces[1]);
+}
+
+// Without a running stream thread nothing would answer the event: the unload happens now.
+void ActorObject::UnloadSlave(const String& master, const String& slave)
+{
+    if (!IsPrepared())
+    {
+        if (!LoadsSynchronously())
+            queueDelayedProcess(new ActorUnloadBodyPartDelayProcess(master, slave), false);
+        return;
+    }
+    if (IsSyncLoad() || !changesStreamThreadRuns())
+        UnloadSlaveNow(master, slave);
+    else
+        ActorThreadEvent::QueueForActor(new ActorUnloadBodyPartEvent(this, master, slave), false);
+}
+
+void ActorObject::UnloadSlaveNow(const String& master, const String& slave)
+{
+    const auto [first, last] = m_bodyParts.equal_range(master);
+    for (auto it = first; it != last;)
+    {
+        Body_Part_Info* part = it->second;
+        if (!slave.empty() && part->templatePart->SlaveName != slave)
+        {
+            ++it;
+            continue;
+        }
+        it = m_bodyParts.erase(it);
+        FreeBodyPart(part, true);
+    }
+}
+
+// The actor manager has no deferred-unload switch yet, so nothing waits for the next update.
+void ActorObject::FreeBodyPart(Body_Part_Info* part, bool /*force*/)
+{
+    for (Skin_Mesh& skin : part->skins)
+        UnloadSkin(skin);
+    part->skins.clear();
+    for (Equip_Effect& effect : part->effects)
+        UnloadEquipEffect(effect);
+    part->effects.clear();
+    for (Static_Mesh& staticMesh : part->staticMeshes)
+        if (staticMesh.mesh != nullptr)
+            UnloadStaticMesh(staticMesh);
+    part->staticMeshes.clear();
+    delete part;
+}
+
+void ActorObject::FreeAllBodyParts()
+{
+    std::multimap<String, Body_Part_Info*> parts;
+    parts.swap(m_bodyParts);
+    for (const auto& [master, part] : parts)
+        FreeBodyPart(part, false);
+    m_bDeAttachAll = false;
+}
+}
