@@ -77,14 +77,11 @@ void GetBoundingBoxOfDressedActorsVersusAPlainMerge(benchmark::State& state)
     {
         Bench::BenchRootPaths roots(folder.string().c_str());
         ZEPH::FileResourceManager files("benchgame");
-        ZEPH::Singleton<ZEPH::ActorTemplateDataManager>::create();
         ZEPH::Singleton<ZEPH::SkeletonManager>::create();
         ZEPH::Singleton<ZEPH::AnimManager>::create();
         ZEPH::Singleton<ZEPH::MeshManager>::create();
-        ZEPH::Singleton<ZEPH::ActorManager>::create();
-        ZEPH::ActorManager* manager = ZEPH::ActorManager::Instance();
-        ZEPH::ActorTemplateData* data =
-            ZEPH::ActorTemplateDataManager::Instance()->GetActorTemplateData("dressed.actor", true);
+        ZEPH::ActorManager* manager = ZEPH::Singleton<ZEPH::ActorManager>::create();
+        ZEPH::ActorTemplateData* data = manager->getTemplateManager()->GetActorTemplateData("dressed.actor", true);
         std::vector<ZEPH::ActorObject*> actors;
         std::vector<std::vector<ZEPH::ModelEntity*>> entities;
         for (int i = 0; i < kDressedActors; ++i)
@@ -125,13 +122,13 @@ void GetBoundingBoxOfDressedActorsVersusAPlainMerge(benchmark::State& state)
             std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(reference).count();
 
         for (ZEPH::ActorObject* actor : actors)
-            manager->moveToDelayDestroy(actor);
-        manager->DestroyDelayActors(false);
+            manager->DestroyActor(actor);
+        manager->preUpdateActors();
+        manager->DestroyDelayActors(true);
         ZEPH::Singleton<ZEPH::ActorManager>::destroy();
         ZEPH::Singleton<ZEPH::MeshManager>::destroy();
         ZEPH::Singleton<ZEPH::AnimManager>::destroy();
         ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
-        ZEPH::Singleton<ZEPH::ActorTemplateDataManager>::destroy();
     }
     ZEPH::Singleton<ZEPH::Root>::destroy();
     std::filesystem::remove_all(folder);

@@ -1,6 +1,7 @@
-#include "tests/engine/actor/ActorObjectTestSupport.h"
+#include "tests/engine/actor/ActorBodyPartTestSupport.h"
 
 #include "engine/debug/WorkQuotaTable.h"
+#include "engine/math/Box.h"
 #include "engine/math/Ray.h"
 #include "engine/scene/SceneNode.h"
 
@@ -12,8 +13,8 @@ namespace ZEPH
 {
 namespace
 {
-// Hand-made actors in the manager's sets; their shells report through the update callback, the
-// forced material refresh and their nodes' boxes.
+// Hand-made actors in the manager's sets; their shells report through the update callback and the
+// forced material refresh, and a dressed one is picked by its static mesh's box.
 class ActorFrame : public ::testing::Test
 {
 protected:
@@ -25,6 +26,22 @@ protected:
     {
         auto* actor = new ActorObject(uiActor, false, 0, false, false);
         manager().insertLiveActor(actor);
+        return actor;
+    }
+    // A scene actor wearing one static mesh, prepared at once.
+    ActorObject* addDressed()
+    {
+        if (!dressWritten)
+        {
+            world.writeStaticMesh("box.mesh");
+            world.write("boxed.actor", R"(<Actor name="boxed" Skeleton="figure.skel"><BodyParts>
+  <BodyPart MasterName="body" SlaveName="box" DefaultUse="true"><StaticMesh><FileName value="box.mesh"/></StaticMesh>
+  </BodyPart></BodyParts></Actor>)");
+            dressWritten = true;
+        }
+        auto* actor = new ActorObject(false, true, 0, false, false);
+        manager().insertLiveActor(actor);
+        actor->prepare(world.templateOf("boxed.actor"), false, false, false, false, true);
         return actor;
     }
     // Every update is recorded; an actor in `drawn` adds 400,000 triangles to the quota.
@@ -47,7 +64,8 @@ protected:
         actor->GetSceneNode()->setLocalPosition(position);
     }
 
-    ActorWorld world;
+    BodyPartWorld world;
+    bool dressWritten = false;
     std::vector<ActorObject*> updates;
     std::set<ActorObject*> drawn;
 };
@@ -147,26 +165,31 @@ TEST_F(ActorFrame, AtMostOneActorRefreshesItsMaterialsAFrameNearestFirst)
 
 TEST_F(ActorFrame, RayPickingTakesTheNearestHitNeverAHiddenOrAUIActor)
 {
-    ActorObject* far = add(false);
-    ActorObject* near = add(false);
-    ActorObject* hidden = add(false);
-    ActorObject* stateHidden = add(false);
-    ActorObject* ui = add(true);
-    ActorObject* aside = add(false);
+    ActorObject* far = addDressed();
+    ActorObject* near = addDressed();
+    ActorObject* hidden = addDressed();
+    ActorObject* stateHidden = addDressed();
+    ActorObject* bare = add(false);
     placeAt(far, Vector3(0.0f, 0.0f, 10.0f));
     placeAt(near, Vector3(0.0f, 0.0f, 5.0f));
     placeAt(hidden, Vector3(0.0f, 0.0f, 2.0f));
     placeAt(stateHidden, Vector3(0.0f, 0.0f, 3.0f));
-    placeAt(ui, Vector3(0.0f, 0.0f, 1.0f));
-    placeAt(aside, Vector3(4.0f, 0.0f, 0.5f));
+    placeAt(bare, Vector3(0.0f, 0.0f, 4.0f));
     hidden->m_bHidden3 = true;
     stateHidden->m_nHideState = 1;
+    ActorObject* ui = new ActorObject(true, true, 0, false, false);
+    manager().insertLiveActor(ui);
+    ui->prepare(world.templateOf("boxed.actor"), false, false, false, false, true);
+    placeAt(ui, Vector3(0.0f, 0.0f, 1.0f));
+    const Box nearBox = near->GetBoundingBox(true, true, true);
+    ASSERT_LT(nearBox.vMin.y, 0.5f);
+    ASSERT_GT(nearBox.vMax.y, 0.5f);
 
-    const Ray ray(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f));
+    const Ray ray(Vector3(0.0f, 0.5f, 0.0f), Vector3(0.0f, 0.0f, 1.0f));
     RayHit hit;
     EXPECT_EQ(manager().RayPickActorUnits(ray, hit), near);
     EXPECT_TRUE(hit.hit);
-    EXPECT_NEAR(hit.point.z, 4.7f, 1e-5f);
+    EXPECT_NEAR(hit.point.z, nearBox.vMin.z, 1e-5f);
 
     RayHit missed;
     EXPECT_EQ(manager().RayPickActorUnits(Ray(Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f)), missed),
