@@ -264,6 +264,17 @@ void Rasterizer::rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3&
     const ZEPH::Vector3& b = *sorted[1];
     const ZEPH::Vector3& c = *sorted[2];
 
+    const std::int32_t lastRow = m_nHeight - 1;
+    // Rows above the middle vertex's true height take the edges through the top, the rest the
+    // lower pair. The split may lie past the buffer: rows there are simply not reached.
+    const std::int32_t split = ceilClamped(b.y, 0, m_nHeight);
+    const std::int32_t firstRow = ceilClamped(a.y, 0, m_nHeight + 1);
+    const std::int32_t endRow = std::min(floorClamped(c.y, -1, m_nHeight + 1), lastRow);
+    // Every written row lies in firstRow .. endRow; without one, only the tests remain, and
+    // they no longer matter once the section has shown.
+    if (firstRow > endRow && !m_bAllHidden)
+        return;
+
     const auto edge = [](const ZEPH::Vector3& top, const ZEPH::Vector3& bottom) {
         return Edge{top.x, top.y, bottom.x - top.x, inverseSlopeOf(top, bottom), std::min(top.z, bottom.z)};
     };
@@ -276,12 +287,6 @@ void Rasterizer::rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3&
     const Edge& lowerLeft = abLeansRight ? ac : bc;
     const Edge& lowerRight = abLeansRight ? bc : ac;
 
-    const std::int32_t lastRow = m_nHeight - 1;
-    // Rows above the middle vertex's true height take the edges through the top, the rest the
-    // lower pair. The split may lie past the buffer: rows there are simply not reached.
-    const std::int32_t split = ceilClamped(b.y, 0, m_nHeight);
-    const std::int32_t firstRow = ceilClamped(a.y, 0, m_nHeight + 1);
-    const std::int32_t endRow = std::min(floorClamped(c.y, -1, m_nHeight + 1), lastRow);
     rasterizeRows(firstRow, std::min(split - 1, lastRow), upperLeft, upperRight);
     rasterizeRows(std::max(split, firstRow), endRow, lowerLeft, lowerRight);
 
