@@ -31,14 +31,22 @@ std::int32_t roundedClamped(float value, std::int32_t lo, std::int32_t hi, Round
     return static_cast<std::int32_t>(round(value));
 }
 
+// Inside the clamp range the value fits an integer, so truncation and one comparison give
+// its floor or ceiling without the general rounding sequence.
 std::int32_t floorClamped(float value, std::int32_t lo, std::int32_t hi)
 {
-    return roundedClamped(value, lo, hi, [](float v) { return std::floor(v); });
+    return roundedClamped(value, lo, hi, [](float v) {
+        const std::int32_t truncated = static_cast<std::int32_t>(v);
+        return truncated - (v < float(truncated) ? 1 : 0);
+    });
 }
 
 std::int32_t ceilClamped(float value, std::int32_t lo, std::int32_t hi)
 {
-    return roundedClamped(value, lo, hi, [](float v) { return std::ceil(v); });
+    return roundedClamped(value, lo, hi, [](float v) {
+        const std::int32_t truncated = static_cast<std::int32_t>(v);
+        return truncated + (v > float(truncated) ? 1 : 0);
+    });
 }
 
 std::int32_t truncatedClamped(float value, std::int32_t lo, std::int32_t hi)
