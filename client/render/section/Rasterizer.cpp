@@ -307,26 +307,10 @@ void Rasterizer::rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3&
         testRow(rowBelowTop, lowerLeft, lowerRight);
 }
 
-void Rasterizer::rasterizeRows(std::int32_t first, std::int32_t last, const Edge& left, const Edge& right)
-{
-    // Spans wholly behind the eye are skipped.
-    if (left.nearest < 0.0f && right.nearest < 0.0f)
-        return;
-    std::int32_t row = first;
-    for (; row <= last && m_bAllHidden; ++row)
-        rasterizeSpan<true, true>(row, left, right);
-    for (; row <= last; ++row)
-        rasterizeSpan<true, false>(row, left, right);
-}
-
-void Rasterizer::testRow(std::int32_t row, const Edge& left, const Edge& right)
-{
-    if (m_bAllHidden && !(left.nearest < 0.0f && right.nearest < 0.0f))
-        rasterizeSpan<false, true>(row, left, right);
-}
-
+// Inlined into the row loops: most triangles cover a row or two of a few pixels, where the
+// call itself is a large part of the span.
 template <bool Write, bool TrackShown>
-void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right)
+[[gnu::always_inline]] inline void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right)
 {
     const float z = std::min(left.nearest, right.nearest);
     const auto edgeX = [row](const Edge& e) {
@@ -362,6 +346,24 @@ void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& r
         for (const std::int32_t x : {floorClamped(xl, -2, m_nWidth + 2), ceilLeft})
             if (x > 0 && x < m_nWidth && depths[x] > z)
                 m_bAllHidden = false;
+}
+
+void Rasterizer::rasterizeRows(std::int32_t first, std::int32_t last, const Edge& left, const Edge& right)
+{
+    // Spans wholly behind the eye are skipped.
+    if (left.nearest < 0.0f && right.nearest < 0.0f)
+        return;
+    std::int32_t row = first;
+    for (; row <= last && m_bAllHidden; ++row)
+        rasterizeSpan<true, true>(row, left, right);
+    for (; row <= last; ++row)
+        rasterizeSpan<true, false>(row, left, right);
+}
+
+void Rasterizer::testRow(std::int32_t row, const Edge& left, const Edge& right)
+{
+    if (m_bAllHidden && !(left.nearest < 0.0f && right.nearest < 0.0f))
+        rasterizeSpan<false, true>(row, left, right);
 }
 
 bool Rasterizer::testSection(std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ) const
