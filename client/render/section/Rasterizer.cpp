@@ -54,7 +54,6 @@ std::int32_t truncatedClamped(float value, std::int32_t lo, std::int32_t hi)
     return roundedClamped(value, lo, hi, [](float v) { return v; });
 }
 
-
 float inverseSlopeOf(const ZEPH::Vector3& top, const ZEPH::Vector3& bottom)
 {
     const float dy = bottom.y - top.y;
