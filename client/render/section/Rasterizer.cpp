@@ -16,6 +16,8 @@ namespace
 constexpr int FrustumPlanes = 6;
 // A quad clipped by six planes keeps at most 4 + 6 points.
 constexpr int MaxClippedPoints = 10;
+// Four lanes of floats; each lane's arithmetic is IEEE single precision like scalar code.
+using Float4 = float __attribute__((vector_size(16)));
 
 // Rows and columns far outside the buffer all act alike; clamping first keeps the integer
 // conversion defined for any coordinate.
@@ -29,14 +31,22 @@ std::int32_t roundedClamped(float value, std::int32_t lo, std::int32_t hi, Round
     return static_cast<std::int32_t>(round(value));
 }
 
+// Inside the clamp range the value fits an integer, so truncation and one comparison give
+// its floor or ceiling without the general rounding sequence.
 std::int32_t floorClamped(float value, std::int32_t lo, std::int32_t hi)
 {
-    return roundedClamped(value, lo, hi, [](float v) { return std::floor(v); });
+    return roundedClamped(value, lo, hi, [](float v) {
+        const std::int32_t truncated = static_cast<std::int32_t>(v);
+        return truncated - (v < float(truncated) ? 1 : 0);
+    });
 }
 
 std::int32_t ceilClamped(float value, std::int32_t lo, std::int32_t hi)
 {
-    return roundedClamped(value, lo, hi, [](float v) { return std::ceil(v); });
+    return roundedClamped(value, lo, hi, [](float v) {
+        const std::int32_t truncated = static_cast<std::int32_t>(v);
+        return truncated + (v > float(truncated) ? 1 : 0);
+    });
 }
 
 std::int32_t truncatedClamped(float value, std::int32_t lo, std::int32_t hi)
@@ -44,17 +54,13 @@ std::int32_t truncatedClamped(float value, std::int32_t lo, std::int32_t hi)
     return roundedClamped(value, lo, hi, [](float v) { return v; });
 }
 
-float edgeX(const ZEPH::Vector3& top, const ZEPH::Vector3& bottom, float inverseSlope, std::int32_t row)
-{
-    const float t = std::clamp((float(row) - top.y) * inverseSlope, 0.0f, 1.0f);
-    return top.x + (bottom.x - top.x) * t;
-}
-
 float inverseSlopeOf(const ZEPH::Vector3& top, const ZEPH::Vector3& bottom)
 {
     const float dy = bottom.y - top.y;
     return std::fabs(dy) > 0.0001f ? 1.0f / dy : 1.0f;
 }
+
+bool isFinite(const ZEPH::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 float leanOf(const ZEPH::Vector3& top, const ZEPH::Vector3& bottom)
 {
@@ -100,6 +106,8 @@ void Rasterizer::resetFrame(const ZEPH::Matrix4& viewProjection, float farClip, 
     m_viewProjection = viewProjection;
     m_fFar = farClip;
     m_fNear = nearClip;
+    m_fInverseNear = 1.0f / m_fNear;
+    m_fDepthScale = 1.0f - m_fFar / m_fNear;
 }
 
 bool Rasterizer::projectPoint(ZEPH::Vector3& point) const
@@ -116,7 +124,7 @@ void Rasterizer::clipToBuffer(const ZEPH::Vector4& clip, ZEPH::Vector3& point) c
     const float z = clip.z / clip.w;
     point.x = (x + 1.0f) * 0.5f * float(m_nWidth);
     point.y = (y + 1.0f) * 0.5f * float(m_nHeight);
-    point.z = m_fFar * (1.0f / (z - 1.0f) - 1.0f / m_fNear) / (1.0f - m_fFar / m_fNear);
+    point.z = m_fFar * (1.0f / (z - 1.0f) - m_fInverseNear) / m_fDepthScale;
 }
 
 Rasterizer::SectionResult Rasterizer::rasterizeSection(const SectionRenderer& renderer, const ZEPH::Frustum& frustum)
@@ -143,42 +151,61 @@ void Rasterizer::rasterizeQuads(const ZEPH::TessRasterize& mesh, const ZEPH::Vec
         if (std::size_t(first) + 4 > vertices.size())
             continue;
         ZEPH::Vector3 corners[4];
-        ZEPH::Vector4 clips[4];
-        bool allInFront = true;
         for (int k = 0; k < 4; ++k)
         {
             const auto& v = vertices[first + k];
             corners[k] = origin + ZEPH::Vector3{float(v.x), float(v.y), float(v.z)};
-            clips[k] = m_viewProjection.transform(ZEPH::Vector4(corners[k].x, corners[k].y, corners[k].z, 1.0f));
-            allInFront = allInFront && clips[k].w > 0.0f;
         }
-        if (allInFront)
-        {
-            for (int k = 0; k < 4; ++k)
-                clipToBuffer(clips[k], corners[k]);
-            if (!hiddenBehindStored(corners, 4))
-                rasterizePolygon(corners, 4);
-            continue;
-        }
-        ZEPH::Vector3 bufferA[MaxClippedPoints];
-        ZEPH::Vector3 bufferB[MaxClippedPoints];
-        std::copy(std::begin(corners), std::end(corners), bufferA);
-        int count = 4;
-        ZEPH::Vector3* in = bufferA;
-        ZEPH::Vector3* out = bufferB;
-        for (int p = 0; p < FrustumPlanes && count > 0; ++p)
-        {
-            count = clipToPlane(in, count, planes[p], out);
-            std::swap(in, out);
-        }
-        bool projected = count >= 3;
-        for (int k = 0; k < count && projected; ++k)
-            projected = projectPoint(in[k]);
-        // A point still behind the eye after clipping would fold the polygon through infinity;
-        // dropping the quad only makes the buffer hide less.
-        if (projected)
-            rasterizePolygon(in, count);
+        ZEPH::Vector3 points[4];
+        if (!projectQuad(corners, points))
+            rasterizeClippedQuad(corners, planes);
+        else if (!hiddenBehindStored(points, 4))
+            rasterizePolygon(points, 4);
     }
+}
+
+bool Rasterizer::projectQuad(const ZEPH::Vector3* corners, ZEPH::Vector3* points) const
+{
+    const Float4 x{corners[0].x, corners[1].x, corners[2].x, corners[3].x};
+    const Float4 y{corners[0].y, corners[1].y, corners[2].y, corners[3].y};
+    const Float4 z{corners[0].z, corners[1].z, corners[2].z, corners[3].z};
+    const float* m = m_viewProjection.m;
+    // The same sums in the same order as Matrix4::transform with w = 1.
+    const Float4 clipW = x * m[3] + y * m[7] + z * m[11] + m[15];
+    if (!(clipW[0] > 0.0f && clipW[1] > 0.0f && clipW[2] > 0.0f && clipW[3] > 0.0f))
+        return false;
+    const Float4 clipX = x * m[0] + y * m[4] + z * m[8] + m[12];
+    const Float4 clipY = x * m[1] + y * m[5] + z * m[9] + m[13];
+    const Float4 clipZ = x * m[2] + y * m[6] + z * m[10] + m[14];
+    // As clipToBuffer.
+    const Float4 bufferX = (clipX / clipW + 1.0f) * 0.5f * float(m_nWidth);
+    const Float4 bufferY = (clipY / clipW + 1.0f) * 0.5f * float(m_nHeight);
+    const Float4 depth = m_fFar * (1.0f / (clipZ / clipW - 1.0f) - m_fInverseNear) / m_fDepthScale;
+    for (int k = 0; k < 4; ++k)
+        points[k] = {bufferX[k], bufferY[k], depth[k]};
+    return true;
+}
+
+void Rasterizer::rasterizeClippedQuad(const ZEPH::Vector3* corners, const ZEPH::Plane* planes)
+{
+    ZEPH::Vector3 bufferA[MaxClippedPoints];
+    ZEPH::Vector3 bufferB[MaxClippedPoints];
+    std::copy(corners, corners + 4, bufferA);
+    int count = 4;
+    ZEPH::Vector3* in = bufferA;
+    ZEPH::Vector3* out = bufferB;
+    for (int p = 0; p < FrustumPlanes && count > 0; ++p)
+    {
+        count = clipToPlane(in, count, planes[p], out);
+        std::swap(in, out);
+    }
+    bool projected = count >= 3;
+    for (int k = 0; k < count && projected; ++k)
+        projected = projectPoint(in[k]);
+    // A point still behind the eye after clipping would fold the polygon through infinity;
+    // dropping the quad only makes the buffer hide less.
+    if (projected)
+        rasterizePolygon(in, count);
 }
 
 bool Rasterizer::hiddenBehindStored(const ZEPH::Vector3* points, int count) const
@@ -194,7 +221,7 @@ bool Rasterizer::hiddenBehindStored(const ZEPH::Vector3* points, int count) cons
     for (int k = 0; k < count; ++k)
     {
         const ZEPH::Vector3& p = points[k];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        if (!isFinite(p))
             return false;
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
@@ -230,24 +257,19 @@ void Rasterizer::rasterizePolygon(const ZEPH::Vector3* points, int count)
 
 void Rasterizer::rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3& p1, const ZEPH::Vector3& p2)
 {
-    for (const auto* p : {&p0, &p1, &p2})
-        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->z))
-            return;
+    if (!isFinite(p0) || !isFinite(p1) || !isFinite(p2))
+        return;
+    // A stable sort by y: points of equal height keep their given order.
     const ZEPH::Vector3* sorted[3] = {&p0, &p1, &p2};
-    std::sort(std::begin(sorted), std::end(sorted),
-              [](const ZEPH::Vector3* l, const ZEPH::Vector3* r) { return l->y < r->y; });
+    if (sorted[1]->y < sorted[0]->y)
+        std::swap(sorted[0], sorted[1]);
+    if (sorted[2]->y < sorted[1]->y)
+        std::swap(sorted[1], sorted[2]);
+    if (sorted[1]->y < sorted[0]->y)
+        std::swap(sorted[0], sorted[1]);
     const ZEPH::Vector3& a = *sorted[0];
     const ZEPH::Vector3& b = *sorted[1];
     const ZEPH::Vector3& c = *sorted[2];
-
-    const Edge ab{&a, &b, inverseSlopeOf(a, b)};
-    const Edge ac{&a, &c, inverseSlopeOf(a, c)};
-    const Edge bc{&b, &c, inverseSlopeOf(b, c)};
-    const bool abLeansRight = leanOf(a, b) > leanOf(a, c);
-    const Edge& upperLeft = abLeansRight ? ac : ab;
-    const Edge& upperRight = abLeansRight ? ab : ac;
-    const Edge& lowerLeft = abLeansRight ? ac : bc;
-    const Edge& lowerRight = abLeansRight ? bc : ac;
 
     const std::int32_t lastRow = m_nHeight - 1;
     // Rows above the middle vertex's true height take the edges through the top, the rest the
@@ -255,29 +277,47 @@ void Rasterizer::rasterizeTriangle(const ZEPH::Vector3& p0, const ZEPH::Vector3&
     const std::int32_t split = ceilClamped(b.y, 0, m_nHeight);
     const std::int32_t firstRow = ceilClamped(a.y, 0, m_nHeight + 1);
     const std::int32_t endRow = std::min(floorClamped(c.y, -1, m_nHeight + 1), lastRow);
-    for (std::int32_t row = firstRow; row < split && row <= lastRow; ++row)
-        rasterizeSpan(row, upperLeft, upperRight, true);
-    for (std::int32_t row = std::max(split, firstRow); row <= endRow; ++row)
-        rasterizeSpan(row, lowerLeft, lowerRight, true);
+    // Every written row lies in firstRow .. endRow; without one, only the tests remain, and
+    // they no longer matter once the section has shown.
+    if (firstRow > endRow && !m_bAllHidden)
+        return;
+
+    const auto edge = [](const ZEPH::Vector3& top, const ZEPH::Vector3& bottom) {
+        return Edge{top.x, top.y, bottom.x - top.x, inverseSlopeOf(top, bottom), std::min(top.z, bottom.z)};
+    };
+    const Edge ab = edge(a, b);
+    const Edge ac = edge(a, c);
+    const Edge bc = edge(b, c);
+    const bool abLeansRight = leanOf(a, b) > leanOf(a, c);
+    const Edge& upperLeft = abLeansRight ? ac : ab;
+    const Edge& upperRight = abLeansRight ? ab : ac;
+    const Edge& lowerLeft = abLeansRight ? ac : bc;
+    const Edge& lowerRight = abLeansRight ? bc : ac;
+
+    rasterizeRows(firstRow, std::min(split - 1, lastRow), upperLeft, upperRight);
+    rasterizeRows(std::max(split, firstRow), endRow, lowerLeft, lowerRight);
 
     // The partly covered rows at the top edge are only tested.
     const std::int32_t rowAboveTop = floorClamped(a.y, -1, m_nHeight + 1);
     if (rowAboveTop > 0 && rowAboveTop <= lastRow && rowAboveTop < firstRow)
-        rasterizeSpan(rowAboveTop, upperLeft, upperRight, false);
+        testRow(rowAboveTop, upperLeft, upperRight);
     const std::int32_t rowBelowTop = ceilClamped(a.y, -1, m_nHeight + 1);
     if (rowBelowTop > 0 && rowBelowTop <= lastRow && rowBelowTop > endRow)
-        rasterizeSpan(rowBelowTop, lowerLeft, lowerRight, false);
+        testRow(rowBelowTop, lowerLeft, lowerRight);
 }
 
-void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right, bool write)
+// Inlined into the row loops: most triangles cover a row or two of a few pixels, where the
+// call itself is a large part of the span.
+template <bool Write, bool TrackShown>
+[[gnu::always_inline]] inline void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right)
 {
-    const float zl = std::min(left.top->z, left.bottom->z);
-    const float zr = std::min(right.top->z, right.bottom->z);
-    if (zl < 0.0f && zr < 0.0f)
-        return;
-    const float z = std::min(zl, zr);
-    const float xl = edgeX(*left.top, *left.bottom, left.inverseSlope, row);
-    const float xr = edgeX(*right.top, *right.bottom, right.inverseSlope, row);
+    const float z = std::min(left.nearest, right.nearest);
+    const auto edgeX = [row](const Edge& e) {
+        const float t = std::clamp((float(row) - e.topY) * e.inverseSlope, 0.0f, 1.0f);
+        return e.topX + e.run * t;
+    };
+    const float xl = edgeX(left);
+    const float xr = edgeX(right);
     const std::int32_t ceilLeft = ceilClamped(xl, -2, m_nWidth + 2);
     const std::int32_t floorRight = floorClamped(xr, -2, m_nWidth + 2);
     const std::int32_t first = std::min(ceilLeft, floorRight);
@@ -291,21 +331,38 @@ void Rasterizer::rasterizeSpan(std::int32_t row, const Edge& left, const Edge& r
         // A pixel at or behind the span shows it and, in write mode, takes its depth: the
         // smaller of the two, which keeps the loop free of branches.
         bool shown = false;
-        if (write)
-            for (std::int32_t x = begin; x <= end; ++x)
-            {
+        for (std::int32_t x = begin; x <= end; ++x)
+        {
+            if constexpr (TrackShown)
                 shown |= depths[x] >= z;
+            if constexpr (Write)
                 depths[x] = std::min(depths[x], z);
-            }
-        else
-            for (std::int32_t x = begin; x <= end; ++x)
-                shown |= depths[x] >= z;
+        }
         if (shown)
             m_bAllHidden = false;
     }
-    for (const std::int32_t x : {floorClamped(xl, -2, m_nWidth + 2), ceilLeft})
-        if (x > 0 && x < m_nWidth && depths[x] > z)
-            m_bAllHidden = false;
+    if constexpr (TrackShown)
+        for (const std::int32_t x : {floorClamped(xl, -2, m_nWidth + 2), ceilLeft})
+            if (x > 0 && x < m_nWidth && depths[x] > z)
+                m_bAllHidden = false;
+}
+
+void Rasterizer::rasterizeRows(std::int32_t first, std::int32_t last, const Edge& left, const Edge& right)
+{
+    // Spans wholly behind the eye are skipped.
+    if (left.nearest < 0.0f && right.nearest < 0.0f)
+        return;
+    std::int32_t row = first;
+    for (; row <= last && m_bAllHidden; ++row)
+        rasterizeSpan<true, true>(row, left, right);
+    for (; row <= last; ++row)
+        rasterizeSpan<true, false>(row, left, right);
+}
+
+void Rasterizer::testRow(std::int32_t row, const Edge& left, const Edge& right)
+{
+    if (m_bAllHidden && !(left.nearest < 0.0f && right.nearest < 0.0f))
+        rasterizeSpan<false, true>(row, left, right);
 }
 
 bool Rasterizer::testSection(std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ) const

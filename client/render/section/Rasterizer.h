@@ -57,21 +57,34 @@ public:
     const std::vector<float>& getDepthBuffer() const { return m_depth; }
 
 private:
+    // One edge of a sorted triangle: what a span needs of it, worked out once per triangle.
     struct Edge
     {
-        const ZEPH::Vector3* top;
-        const ZEPH::Vector3* bottom;
+        float topX;
+        float topY;
+        float run;
         float inverseSlope;
+        float nearest;
     };
 
     // The clip-space point to (buffer x, buffer y, depth), written into point.
     void clipToBuffer(const ZEPH::Vector4& clip, ZEPH::Vector3& point) const;
+    // The quad's four corners projected at once, lane by lane the arithmetic of projectPoint;
+    // true when all lie in front of the eye (points are only written then).
+    bool projectQuad(const ZEPH::Vector3* corners, ZEPH::Vector3* points) const;
+    // A quad with a corner behind the eye: clipped by the planes, then projected.
+    void rasterizeClippedQuad(const ZEPH::Vector3* corners, const ZEPH::Plane* planes);
     void rasterizePolygon(const ZEPH::Vector3* points, int count);
     // True when every stored depth under the projected points' screen rectangle (widened to
     // the pixels a span may touch) lies nearer than the nearest point: rasterizing them would
     // then neither write nor show a pixel. Rectangles above a few pixels are not scanned.
     bool hiddenBehindStored(const ZEPH::Vector3* points, int count) const;
-    void rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right, bool write);
+    // Once a pixel of the section has shown, only writes matter: test-mode spans and the edge
+    // pixels' tests are skipped.
+    template <bool Write, bool TrackShown>
+    void rasterizeSpan(std::int32_t row, const Edge& left, const Edge& right);
+    void rasterizeRows(std::int32_t first, std::int32_t last, const Edge& left, const Edge& right);
+    void testRow(std::int32_t row, const Edge& left, const Edge& right);
 
     std::vector<float> m_depth;
     std::int32_t m_nWidth;
@@ -79,6 +92,9 @@ private:
     ZEPH::Matrix4 m_viewProjection;
     float m_fFar = 1000.0f;
     float m_fNear = 0.1f;
+    // Terms of the depth mapping that only change with the camera.
+    float m_fInverseNear = 1.0f / m_fNear;
+    float m_fDepthScale = 1.0f - m_fFar / m_fNear;
     bool m_bAllHidden = true;
 };
 }

@@ -245,3 +245,54 @@ TEST(Rasterizer, QuadCrossingTheNearPlaneIsClippedNotDropped)
     for (float d : r.getDepthBuffer())
         EXPECT_TRUE(d == Rasterizer::ClearDepth || (std::isfinite(d) && d >= 0.0f));
 }
+
+// The quads of a mesh are projected four corners at a time and skipped when they could change
+// nothing; corner by corner through projectPoint and triangle by triangle, the buffer must come
+// out bit for bit the same.
+TEST(Rasterizer, QuadsInFrontMatchTheirCornersProjectedOneByOne)
+{
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> coordinate(0, 16);
+    const struct
+    {
+        Vector3 eye;
+        Vector3 target;
+    } cameras[] = {{{8, 40, 8}, {8, 8, -40}}, {{-30, 20, 8}, {40, 4, 8}}, {{8, 8, 60}, {30, 8, 8}}};
+    for (const auto& camera : cameras)
+    {
+        const ZEPH::Matrix4 matrix = cameraMatrix(camera.eye, camera.target, 0.1f, 400.0f);
+        ZEPH::Frustum frustum;
+        frustum.setFromViewProjection(matrix);
+        ZEPH::TessRasterize mesh;
+        for (int q = 0; q < 400; ++q)
+        {
+            ZEPH::TessRasterize::Corner c[4];
+            for (auto& corner : c)
+                corner = {float(coordinate(random)), float(coordinate(random)), float(coordinate(random))};
+            mesh.addQuad(c[0], c[1], c[2], c[3], ZEPH::TessRasterize::FacePosY);
+        }
+        const Vector3 origin{0.0f, 0.0f, -32.0f};
+        Rasterizer fast(128, 96);
+        fast.resetFrame(matrix, 400.0f, 0.1f);
+        fast.rasterizeQuads(mesh, origin, frustum.planes);
+        Rasterizer slow(128, 96);
+        slow.resetFrame(matrix, 400.0f, 0.1f);
+        const auto& vertices = mesh.getVertices();
+        for (const std::uint16_t first : mesh.getQuads())
+        {
+            Vector3 p[4];
+            bool inFront = true;
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& v = vertices[first + k];
+                p[k] = origin + Vector3{float(v.x), float(v.y), float(v.z)};
+                inFront = slow.projectPoint(p[k]) && inFront;
+            }
+            ASSERT_TRUE(inFront);
+            slow.rasterizeTriangle(p[0], p[1], p[2]);
+            slow.rasterizeTriangle(p[0], p[2], p[3]);
+        }
+        EXPECT_NE(fast.getDepthBuffer(), Rasterizer(128, 96).getDepthBuffer());
+        EXPECT_EQ(fast.getDepthBuffer(), slow.getDepthBuffer());
+    }
+}
