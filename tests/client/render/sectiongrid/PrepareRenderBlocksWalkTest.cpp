@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 using QUADRON::ChunkClient;
 using QUADRON::SectionRenderer;
@@ -200,7 +201,9 @@ TEST_F(PrepareRenderBlocksOcclusion, HiddenSectionsAreDroppedAndCountedAndSmallO
         }
         return !blocks->getVisibleList().empty();
     };
-    for (int i = 0; i < 100 && !(i > 2 && allDrawable()); ++i)
+    // Time, not a frame count, bounds the wait: a loaded machine builds fewer sections a frame.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; std::chrono::steady_clock::now() < deadline && !(i > 2 && allDrawable()); ++i)
     {
         openWallWords();
         frame();
