@@ -191,6 +191,9 @@ public:
 TEST_F(PrepareRenderBlocksOcclusion, HiddenSectionsAreDroppedAndCountedAndSmallOnesNeverBoxTested)
 {
     viewFrom(0, kY, 0);
+    // Everything is built first with occlusion off: a wall drawn before the bodies behind it
+    // would hide them from the walk, and they would never be built.
+    blocks->setRasterizer(nullptr);
     // Until every visible section with blocks is drawable (the uploads are paced by time).
     const auto allDrawable = [&] {
         for (const auto& entry : blocks->getVisibleList())
@@ -210,6 +213,7 @@ TEST_F(PrepareRenderBlocksOcclusion, HiddenSectionsAreDroppedAndCountedAndSmallO
     }
     for (const auto& [x, y, z] : std::vector<Position>{{3, 4, 0}, {3, 4, -1}, {3, 4, 1}, {1, 4, 0}})
         ASSERT_EQ(blocks->getManager().findRenderer(x, y, z)->getBuildState(), SectionRenderer::StateDrawable);
+    blocks->setRasterizer(rasterizer.get());
     openWallWords();
     frame();
     const auto seen = visibleSet();
