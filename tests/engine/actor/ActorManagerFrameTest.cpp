@@ -196,6 +196,9 @@ TEST_F(ActorFrame, RayPickingTakesTheNearestHitNeverAHiddenOrAUIActor)
               nullptr);
     EXPECT_FALSE(missed.hit);
     EXPECT_EQ(manager().RayPickActorUints(0.0f, 0.0f, missed), nullptr) << "no camera to pick through";
+    // Their entities go before the mesh manager does.
+    for (ActorObject* actor : {far, near, hidden, stateHidden, bare, ui})
+        ActorWorld::destroyActor(actor, true);
 }
 
 // A destroyed actor leaves its set at the next frame and is never asked or updated again.
