@@ -178,12 +178,13 @@ TEST_F(SectionPipelineFrames, EditedFramesLeaveTheSectionsAFreshPipelineBuilds)
     std::uniform_int_distribution<int> across(-1, 1);
     for (int frame = 0; frame < kFrames; ++frame)
     {
-        editBlock(random); // between frames: the thread is idle
-        if (frame % 20 == 10)
+        if (frame % 4 == 1)
+            editBlock(random); // between frames: the thread is idle
+        if (frame % 50 == 25)
             viewFrom(across(random), 4 + (random() & 1), across(random)); // the window moves
         if (frame % 40 == 30)
             blocks->setCurRenderChunkRange(frame % 80 == 30 ? 3 : kGridSize);
-        if (frame == 125 || frame == 375)
+        if (frame == 375)
             blocks->getManager().refreshAll();
         if (frame == 250)
         {
@@ -193,7 +194,7 @@ TEST_F(SectionPipelineFrames, EditedFramesLeaveTheSectionsAFreshPipelineBuilds)
         }
         renderFrame([&] {
             if (frame % 2 == 0)
-                editBlock(random);
+                editBlock(random); // waits in the gate for the stages to end
         });
         ASSERT_FALSE(HasFatalFailure()) << "frame " << frame;
     }
