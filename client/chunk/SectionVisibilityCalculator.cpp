@@ -2,21 +2,13 @@
 
 #include "client/chunk/BlockLightTable.h"
 #include "client/chunk/ChunkClient.h"
+#include "client/chunk/SectionFace.h"
 
 namespace QUADRON
 {
 namespace
 {
 constexpr int cellIndex(int x, int y, int z) { return y * 256 + z * 16 + x; }
-enum VisibilityFace : unsigned
-{
-    FaceDown = 0,
-    FaceUp = 1,
-    FaceNorth = 2,
-    FaceSouth = 3,
-    FaceWest = 4,
-    FaceEast = 5,
-};
 }
 
 const std::vector<std::uint16_t>& SectionVisibilityCalculator::borderCells()

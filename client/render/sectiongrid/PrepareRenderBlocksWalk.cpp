@@ -1,6 +1,7 @@
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
 
 #include "client/chunk/ChunkClient.h"
+#include "client/chunk/SectionFace.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
 #include "client/render/section/Rasterizer.h"
 #include "client/render/sectiongrid/SectionPipelineHost.h"
@@ -17,18 +18,6 @@ namespace QUADRON
 {
 namespace
 {
-enum WalkFace : int
-{
-    FaceDown = 0,
-    FaceUp = 1,
-    FaceNorth = 2,
-    FaceSouth = 3,
-    FaceWest = 4,
-    FaceEast = 5,
-};
-constexpr std::int32_t kFaceOffsets[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
-constexpr int oppositeFace(int face) { return face ^ 1; }
-
 std::int32_t sectionOf(float blockCoordinate) { return std::int32_t(std::floor(blockCoordinate)) >> 4; }
 
 bool blockUpdateOn()
@@ -114,9 +103,9 @@ void PrepareRenderBlocks::visitSections(float partialTick)
 
 void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::array<std::int32_t, 3>& from, int face)
 {
-    const std::int32_t qx = from[0] + kFaceOffsets[face][0];
-    const std::int32_t qy = from[1] + kFaceOffsets[face][1];
-    const std::int32_t qz = from[2] + kFaceOffsets[face][2];
+    const std::int32_t qx = from[0] + kSectionFaceSteps[face][0];
+    const std::int32_t qy = from[1] + kSectionFaceSteps[face][1];
+    const std::int32_t qz = from[2] + kSectionFaceSteps[face][2];
     const std::array<std::int32_t, 3>& centre = m_manager.getCentre();
     const std::int64_t reach = m_nRange / 2;
     if (std::llabs(std::int64_t(qx) - centre[0]) > reach || std::llabs(std::int64_t(qz) - centre[2]) > reach ||
@@ -127,7 +116,7 @@ void PrepareRenderBlocks::visitNeighbour(const VisitInfo& entry, const std::arra
         return;
     if (entry.entryFace >= 0 && !seesThrough(*entry.renderer, entry.entryFace, face))
         return;
-    const int entered = oppositeFace(face);
+    const int entered = oppositeSectionFace(face);
     std::uint8_t& visited = m_visited[m_manager.slotIndex(qx, qy, qz)];
     if ((visited & (1u << entered)) != 0 || !m_manager.isInFrustum(qx, qy, qz))
         return;
