@@ -1,10 +1,10 @@
 #include "tests/engine/actor/ActorObjectTestSupport.h"
+#include "tests/support/RecordingDownloads.h"
 
 #include "engine/actor/ActorManagerEvents.h"
 #include "engine/actor/SkillAttackTable.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/model/MergeMeshManager.h"
-#include "engine/resource/ResourceDownloadManager.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,6 @@ namespace ZEPH
 {
 namespace
 {
-// Answers every download request with its switch and remembers the names asked for.
-class RecordingDownloads : public ResourceDownloadManager
-{
-public:
-    RecordingDownloads() { s_pInstance = this; }
-    ~RecordingDownloads() override { s_pInstance = nullptr; }
-    bool tryDownloadResource(const String& name, ResourceDownload*) override
-    {
-        asked.push_back(name.c_str());
-        return starts;
-    }
-    void removeListener(ResourceDownload*) override {}
-
-    bool starts = false;
-    std::vector<std::string> asked;
-};
-
 // The figure world with the fallback actor "empty.actor" (the figure's skeleton, no body part)
 // and the global property table.
 struct CreationWorld

@@ -8,6 +8,7 @@
 #include "tests/engine/effect/EffectRootFixture.h"
 #include "tests/engine/effect/EffectSystemTestKinds.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/support/RecordingDownloads.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,6 @@ using namespace ZEPH;
 
 namespace
 {
-class ChosenDownloads : public ResourceDownloadManager
-{
-public:
-    ChosenDownloads() { s_pInstance = this; }
-    ~ChosenDownloads() override { s_pInstance = nullptr; }
-    bool tryDownloadResource(const String& name, ResourceDownload*) override
-    {
-        asked.push_back(name.c_str());
-        return starts;
-    }
-    void removeListener(ResourceDownload*) override {}
-
-    bool starts = false;
-    std::vector<std::string> asked;
-};
-
 // An empty effect whose stored name tells the files apart.
 std::string emptyEffect(const std::string& name)
 {
@@ -158,7 +143,7 @@ TEST_F(EffectManager, TheChinaVariantIsUsedOnlyWhenSwitchedOnAndPresent)
 
 TEST_F(EffectManager, AMissingFileIsReportedOnlyWhenNoDownloadStarted)
 {
-    ChosenDownloads downloads;
+    RecordingDownloads downloads;
     root->getRenderSettings().switches().enableMessageBox = true;
     const std::string missing = "Effect file isn't exist. [gone.effect]";
     downloads.starts = true;
