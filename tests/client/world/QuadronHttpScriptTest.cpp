@@ -1,6 +1,7 @@
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "tests/client/http/ClientHttpFixture.h"
+#include "tests/support/LuaEval.h"
 
 #include <lua.hpp>
 
@@ -38,14 +39,7 @@ protected:
         lua_State* L = quadron->world->getLuaState();
         ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
     }
-    std::string eval(const std::string& code)
-    {
-        lua_State* L = quadron->world->getLuaState();
-        lua_settop(L, 0);
-        if (luaL_dostring(L, ("return tostring(" + code + ")").c_str()) != 0)
-            return std::string("error: ") + lua_tostring(L, -1);
-        return lua_tostring(L, -1);
-    }
+    std::string eval(const std::string& code) { return TestSupport::evalLua(quadron->world->getLuaState(), code); }
 
     Quadron* quadron = nullptr;
 };
