@@ -2,19 +2,15 @@
 // manager, against making the same skinned entities directly: the skin from the mesh manager, the
 // skeleton from the skeleton manager, one entity and node each. Only the creation is timed; both
 // sides are torn down untimed. Target: at most 1.5x.
-#include "bench/support/BenchRootPaths.h"
+#include "bench/engine/actor/ActorBenchWorld.h"
+#include "bench/support/SideBySideTiming.h"
 
-#include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/actor/ActorTemplateDataManager.h"
-#include "engine/animation/AnimManager.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonManager.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinedEntity.h"
-#include "engine/resource/FileResourceManager.h"
-#include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/util/PathUtil.h"
 #include "platform/text/Locale.h"
@@ -63,65 +59,45 @@ void releaseDirectSkin(DirectSkin& skin)
 
 void SyncActorsVersusDirectSkins(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-actor-create";
-    std::filesystem::create_directories(folder);
+    Bench::ActorBenchWorld world("pelorin-bench-actor-create");
     for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
-        std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_DIR) / file, folder / file,
+        std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_DIR) / file, world.folder() / file,
                                    std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(std::filesystem::path(PELORIN_SAMPLE_ACTOR_SOURCES) / "player.actor",
-                               folder / "player.actor", std::filesystem::copy_options::overwrite_existing);
+                               world.folder() / "player.actor", std::filesystem::copy_options::overwrite_existing);
 
-    ZEPH::Singleton<ZEPH::Root>::create();
+    ZEPH::ActorManager& manager = world.start();
     // As the root's start-up does: under a UTF-8 locale paths reach the system unconverted.
     ZEPH::PathUtil::utf8Locale = Platform::Locale::setUtf8();
+    manager.getTemplateManager()->GetActorTemplateData("player.actor", true);
+
+    Clock::duration ours{}, reference{};
+    std::vector<ZEPH::ActorObject*> actors;
+    std::vector<DirectSkin> skins;
+    actors.reserve(kActors);
+    skins.reserve(kActors);
+    for (auto _ : state)
     {
-        Bench::BenchRootPaths roots(folder.string().c_str());
-        ZEPH::FileResourceManager files("benchgame");
-        ZEPH::Singleton<ZEPH::MeshManager>::create();
-        ZEPH::Singleton<ZEPH::SkeletonManager>::create();
-        ZEPH::Singleton<ZEPH::AnimManager>::create();
-        ZEPH::ActorManager* manager = ZEPH::Singleton<ZEPH::ActorManager>::create();
-        manager->getTemplateManager()->GetActorTemplateData("player.actor", true);
+        auto start = Clock::now();
+        for (int i = 0; i < kActors; ++i)
+            actors.push_back(
+                manager.CreateActorWithDefaults("player.actor", "", false, false, false, true, true, true));
+        ours += Clock::now() - start;
+        start = Clock::now();
+        for (int i = 0; i < kActors; ++i)
+            skins.push_back(makeDirectSkin());
+        reference += Clock::now() - start;
 
-        Clock::duration ours{}, reference{};
-        std::vector<ZEPH::ActorObject*> actors;
-        std::vector<DirectSkin> skins;
-        actors.reserve(kActors);
-        skins.reserve(kActors);
-        for (auto _ : state)
-        {
-            auto start = Clock::now();
-            for (int i = 0; i < kActors; ++i)
-                actors.push_back(manager->CreateActorWithDefaults("player.actor", "", false, false, false, true,
-                                                                  true, true));
-            ours += Clock::now() - start;
-            start = Clock::now();
-            for (int i = 0; i < kActors; ++i)
-                skins.push_back(makeDirectSkin());
-            reference += Clock::now() - start;
-
-            for (ZEPH::ActorObject* actor : actors)
-                manager->DestroyActor(actor);
-            manager->preUpdateActors();
-            manager->DestroyDelayActors(true);
-            actors.clear();
-            for (DirectSkin& skin : skins)
-                releaseDirectSkin(skin);
-            skins.clear();
-        }
-        const double calls = static_cast<double>(state.iterations()) * kActors;
-        state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(ours).count() / calls;
-        state.counters["reference_ns"] = std::chrono::duration<double, std::nano>(reference).count() / calls;
-        state.counters["ratio"] =
-            std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(reference).count();
-
-        ZEPH::Singleton<ZEPH::ActorManager>::destroy();
-        ZEPH::Singleton<ZEPH::AnimManager>::destroy();
-        ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
-        ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+        for (ZEPH::ActorObject* actor : actors)
+            manager.DestroyActor(actor);
+        manager.preUpdateActors();
+        manager.DestroyDelayActors(true);
+        actors.clear();
+        for (DirectSkin& skin : skins)
+            releaseDirectSkin(skin);
+        skins.clear();
     }
-    ZEPH::Singleton<ZEPH::Root>::destroy();
-    std::filesystem::remove_all(folder);
+    Bench::setSideBySideCounters(state, ours, reference, kActors);
 }
 
 BENCHMARK(SyncActorsVersusDirectSkins)->Unit(benchmark::kMillisecond);

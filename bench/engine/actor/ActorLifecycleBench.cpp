@@ -2,22 +2,16 @@
 // destroyed through the pre-destroy and destroy events, against the same actors prepared and
 // destroyed synchronously. Only the main thread's time counts: the calls, and the answer passes,
 // not the waits for the worker between them. Target: at most 1.2x.
-#include "bench/support/BenchRootPaths.h"
+#include "bench/engine/actor/ActorBenchWorld.h"
+#include "bench/support/SideBySideTiming.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 
-#include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/actor/ActorTemplateDataManager.h"
-#include "engine/animation/AnimManager.h"
-#include "engine/animation/SkeletonManager.h"
-#include "engine/resource/FileResourceManager.h"
-#include "engine/root/Root.h"
 #include "engine/thread/StreamThread.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -83,43 +77,24 @@ Clock::duration lifecycle(ZEPH::ActorTemplateData* data, ZEPH::StreamThread& str
 
 void ThreadedActorLifecycleVersusSynchronous(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-actor-lifecycle";
-    std::filesystem::create_directories(folder);
-    writeFile(folder / "figure.skel", AnimationStreamBytes::kThreeBoneSkeleton);
-    writeFile(folder / "walk.anim", AnimationStreamBytes::kTwoFrameAnimation);
-    std::ofstream(folder / "figure.actor") << kTemplate;
+    Bench::ActorBenchWorld world("pelorin-bench-actor-lifecycle");
+    writeFile(world.folder() / "figure.skel", AnimationStreamBytes::kThreeBoneSkeleton);
+    writeFile(world.folder() / "walk.anim", AnimationStreamBytes::kTwoFrameAnimation);
+    std::ofstream(world.folder() / "figure.actor") << kTemplate;
 
-    ZEPH::Singleton<ZEPH::Root>::create();
+    ZEPH::ActorManager& manager = world.start();
+    ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("figure.actor", true);
+    ZEPH::StreamThread stream;
+    stream.Startup();
+
+    Clock::duration threaded{}, synchronous{};
+    for (auto _ : state)
     {
-        Bench::BenchRootPaths roots(folder.string().c_str());
-        ZEPH::FileResourceManager files("benchgame");
-        ZEPH::Singleton<ZEPH::SkeletonManager>::create();
-        ZEPH::Singleton<ZEPH::AnimManager>::create();
-        ZEPH::Singleton<ZEPH::ActorManager>::create();
-        ZEPH::ActorTemplateData* data =
-            ZEPH::ActorTemplateDataManager::Instance()->GetActorTemplateData("figure.actor", true);
-        ZEPH::StreamThread stream;
-        stream.Startup();
-
-        Clock::duration threaded{}, synchronous{};
-        for (auto _ : state)
-        {
-            threaded += lifecycle(data, stream, false);
-            synchronous += lifecycle(data, stream, true);
-        }
-        const double calls = static_cast<double>(state.iterations()) * kActors;
-        state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(threaded).count() / calls;
-        state.counters["reference_ns"] = std::chrono::duration<double, std::nano>(synchronous).count() / calls;
-        state.counters["ratio"] =
-            std::chrono::duration<double>(threaded).count() / std::chrono::duration<double>(synchronous).count();
-
-        stream.Shutdown();
-        ZEPH::Singleton<ZEPH::ActorManager>::destroy();
-        ZEPH::Singleton<ZEPH::AnimManager>::destroy();
-        ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
+        threaded += lifecycle(data, stream, false);
+        synchronous += lifecycle(data, stream, true);
     }
-    ZEPH::Singleton<ZEPH::Root>::destroy();
-    std::filesystem::remove_all(folder);
+    Bench::setSideBySideCounters(state, threaded, synchronous, kActors);
+    stream.Shutdown();
 }
 
 BENCHMARK(ThreadedActorLifecycleVersusSynchronous)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "bench/support/BenchRootPaths.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/SkeletonManager.h"
+#include "engine/model/MeshManager.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/root/Root.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace Bench
+{
+// What an actor benchmark runs in: a scratch folder of game files, the root, the resource roots
+// and file lookup over that folder, and the skeleton, animation, mesh and actor managers, torn
+// down in reverse and the folder removed.
+class ActorBenchWorld
+{
+public:
+    explicit ActorBenchWorld(const char* folderName)
+        : m_folder(std::filesystem::temp_directory_path() / folderName)
+    {
+        std::filesystem::create_directories(m_folder);
+    }
+    ~ActorBenchWorld()
+    {
+        if (m_pManager != nullptr)
+        {
+            ZEPH::Singleton<ZEPH::ActorManager>::destroy();
+            ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+            ZEPH::Singleton<ZEPH::AnimManager>::destroy();
+            ZEPH::Singleton<ZEPH::SkeletonManager>::destroy();
+            m_files.reset();
+            m_roots.reset();
+            ZEPH::Singleton<ZEPH::Root>::destroy();
+        }
+        std::filesystem::remove_all(m_folder);
+    }
+    ActorBenchWorld(const ActorBenchWorld&) = delete;
+    ActorBenchWorld& operator=(const ActorBenchWorld&) = delete;
+
+    const std::filesystem::path& folder() const { return m_folder; }
+
+    // Once the folder holds the game's files.
+    ZEPH::ActorManager& start()
+    {
+        ZEPH::Singleton<ZEPH::Root>::create();
+        m_roots.emplace(m_folder.string().c_str());
+        m_files.emplace("benchgame");
+        ZEPH::Singleton<ZEPH::SkeletonManager>::create();
+        ZEPH::Singleton<ZEPH::AnimManager>::create();
+        ZEPH::Singleton<ZEPH::MeshManager>::create();
+        m_pManager = ZEPH::Singleton<ZEPH::ActorManager>::create();
+        return *m_pManager;
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::optional<BenchRootPaths> m_roots;
+    std::optional<ZEPH::FileResourceManager> m_files;
+    ZEPH::ActorManager* m_pManager = nullptr;
+};
+}
