@@ -47,7 +47,6 @@ void PrepareRenderBlocks::reset(std::shared_ptr<MapInstance> map)
     ZEPH_LOG_DEBUG("------ PrepareRenderBlocks reset map:%d ------- ", map ? map->getMapId() : -1);
     m_visible.clear();
     m_workList.clear();
-    m_queue.clear();
     for (ColumnEntry& column : m_columns)
         column = ColumnEntry();
     m_manager.resetSlots(std::move(map));

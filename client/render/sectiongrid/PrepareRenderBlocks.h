@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -123,7 +122,7 @@ private:
         ChunkClient* chunk = nullptr;
         std::int32_t x = 0;
         std::int32_t z = 0;
-        std::uint32_t walk = 0;
+        bool lookedUp = false;
     };
 
     std::array<std::int32_t, 3> cameraSection(float partialTick) const;
@@ -141,11 +140,12 @@ private:
     Rasterizer* m_pRasterizer = nullptr;
     std::int32_t m_nRange;
     std::vector<std::uint8_t> m_visited;
-    std::deque<VisitInfo> m_queue;
+    // The walk's first-in, first-out queue: entries before m_nQueueHead were visited.
+    std::vector<VisitInfo> m_queue;
+    std::size_t m_nQueueHead = 0;
     std::vector<VisibleEntry> m_visible;
     std::uint64_t m_nOccluded = 0;
     std::vector<ColumnEntry> m_columns;
-    std::uint32_t m_nWalk = 0;
 
     std::int64_t m_nStartNs = 0;
     std::int64_t m_nEndNs = 0;

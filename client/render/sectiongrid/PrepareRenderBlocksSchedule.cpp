@@ -3,13 +3,13 @@
 #include "client/render/section/Rasterizer.h"
 #include "client/render/sectiongrid/SectionPipelineHost.h"
 #include "engine/debug/CPUTimer.h"
+#include "engine/debug/TimeStamp.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/PureColorBlockRenderer.h"
 #include "logic/map/MapInstance.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 
 namespace QUADRON
@@ -17,13 +17,6 @@ namespace QUADRON
 namespace
 {
 constexpr double kBytesPerMB = double(1 << 20);
-
-std::int64_t nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 const ZEPH::RenderSwitches* rootSwitches()
 {
@@ -72,13 +65,13 @@ void PrepareRenderBlocks::updateGpuBuffers(float partialTick)
 
 void PrepareRenderBlocks::beginTiming()
 {
-    m_nStartNs = nowNs();
+    m_nStartNs = ZEPH::TimeStamp::now();
     m_nGapUs = (m_nStartNs - m_nEndNs) / 1000;
 }
 
 void PrepareRenderBlocks::endTiming()
 {
-    m_nEndNs = nowNs();
+    m_nEndNs = ZEPH::TimeStamp::now();
     m_nDurationUs = (m_nEndNs - m_nStartNs) / 1000;
 }
 
@@ -88,7 +81,7 @@ void PrepareRenderBlocks::updateAndtoCreateGpuBuf(float partialTick)
     m_statistics.createdThisFrame = 0;
     m_statistics.workListSize = std::uint32_t(m_workList.size());
     const float limitNs = m_budget.getLimitNs();
-    m_nGpuStartNs = nowNs();
+    m_nGpuStartNs = ZEPH::TimeStamp::now();
     if (ZEPH::CPUTimer::IsActive())
         ZEPH::CPUTimer::Begin("(RT)updateAndtoCreateGpuBuf");
     std::size_t processed = 0;
@@ -96,7 +89,7 @@ void PrepareRenderBlocks::updateAndtoCreateGpuBuf(float partialTick)
     {
         // Releases always run, so dirty sections drop their half-built data on a spent budget.
         renderer->toReleaseGpuBuf();
-        if (float(nowNs() - m_nGpuStartNs) >= limitNs)
+        if (float(ZEPH::TimeStamp::now() - m_nGpuStartNs) >= limitNs)
             continue;
         if (renderer->toCreateGpuBuf())
         {
@@ -106,7 +99,7 @@ void PrepareRenderBlocks::updateAndtoCreateGpuBuf(float partialTick)
         renderer->toLoadBlockConfigTexture();
         ++processed;
     }
-    m_nGpuUpdateUs = (nowNs() - m_nGpuStartNs) / 1000;
+    m_nGpuUpdateUs = (ZEPH::TimeStamp::now() - m_nGpuStartNs) / 1000;
     ZEPH::CPUTimer::End();
 
     const ZEPH::RenderSwitches* switches = rootSwitches();
@@ -131,10 +124,10 @@ void PrepareRenderBlocks::updateAndtoCreateGpuBuf(float partialTick)
 
 void PrepareRenderBlocks::tessSections()
 {
-    const std::int64_t startNs = nowNs();
+    const std::int64_t startNs = ZEPH::TimeStamp::now();
     const ZEPH::RenderSwitches* switches = rootSwitches();
     const std::int64_t budgetUs = switches != nullptr ? switches->asynLoadSectionMaxInterval : 4000;
-    const auto elapsedUs = [&] { return (nowNs() - startNs) / 1000; };
+    const auto elapsedUs = [&] { return (ZEPH::TimeStamp::now() - startNs) / 1000; };
     for (const VisibleEntry& entry : m_visible)
     {
         SectionRenderer* renderer = entry.slot->renderer.get();

@@ -43,7 +43,6 @@ void PrepareRenderBlocks::updateCameraInfo(float partialTick)
         slot.visitMark = slot.visitMark < 2 ? 0 : std::int16_t(slot.visitMark - 1);
     }
     std::fill(m_visited.begin(), m_visited.end(), 0);
-    m_queue.clear();
     m_host.updateShadowCamera();
     m_manager.setFrusta(camera.frustum, m_host.getShadowFrustum());
 }
@@ -54,16 +53,13 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     m_visible.clear();
     if (!blockUpdateOn())
         return;
-    if (++m_nWalk == 0)
-        m_nWalk = 1; // 0 marks a free column entry
     const std::array<std::int32_t, 3> s = cameraSection(partialTick);
     SectionRenderer* start = m_manager.getRenderer(s[0], s[1], s[2]);
     if (start != nullptr && m_manager.isInFrustum(s[0], s[1], s[2]))
         m_queue.push_back({start, -1});
-    while (!m_queue.empty())
+    while (m_nQueueHead < m_queue.size())
     {
-        const VisitInfo entry = m_queue.front();
-        m_queue.pop_front();
+        const VisitInfo entry = m_queue[m_nQueueHead++];
         const std::array<std::int32_t, 3> p{entry.renderer->getSectionX(), entry.renderer->getSectionY(),
                                             entry.renderer->getSectionZ()};
         SectionRendererManager::RendererInfo& slot = m_manager.slotAt(p[0], p[1], p[2]);
@@ -94,8 +90,11 @@ void PrepareRenderBlocks::visitSections(float partialTick)
     {
         column.holder.reset();
         column.chunk = nullptr;
-        column.walk = 0;
+        column.lookedUp = false;
     }
+    // Emptied, its storage kept for the next walk.
+    m_queue.clear();
+    m_nQueueHead = 0;
     std::sort(m_visible.begin(), m_visible.end(),
               [](const VisibleEntry& a, const VisibleEntry& b) { return a.distanceSquared < b.distanceSquared; });
     dropOccluded();
@@ -150,15 +149,13 @@ bool PrepareRenderBlocks::seesThrough(const SectionRenderer& renderer, int entry
 
 ChunkClient* PrepareRenderBlocks::columnChunk(std::int32_t x, std::int32_t z)
 {
-    const std::int32_t n = m_manager.getGridSize();
-    const std::size_t index = std::size_t(((x % n) + n) % n) * std::size_t(n) + std::size_t(((z % n) + n) % n);
-    ColumnEntry& column = m_columns[index];
-    if (column.walk == m_nWalk && column.x == x && column.z == z)
+    ColumnEntry& column = m_columns[m_manager.columnIndex(x, z)];
+    if (column.lookedUp && column.x == x && column.z == z)
         return column.chunk;
     column = ColumnEntry();
     column.x = x;
     column.z = z;
-    column.walk = m_nWalk;
+    column.lookedUp = true;
     if (MapInstance* map = m_manager.getMap().get())
     {
         // A lookup that never creates: a missing chunk hides what lies behind it.

@@ -52,8 +52,12 @@ SectionRendererManager::~SectionRendererManager() = default;
 std::size_t SectionRendererManager::slotIndex(std::int32_t x, std::int32_t y, std::int32_t z) const
 {
     const std::size_t n = std::size_t(m_nSize);
-    return n * (n * std::size_t(floorMod(x, m_nSize)) + std::size_t(floorMod(z, m_nSize))) +
-           std::size_t(floorMod(y, m_nSize));
+    return n * columnIndex(x, z) + std::size_t(floorMod(y, m_nSize));
+}
+
+std::size_t SectionRendererManager::columnIndex(std::int32_t x, std::int32_t z) const
+{
+    return std::size_t(m_nSize) * std::size_t(floorMod(x, m_nSize)) + std::size_t(floorMod(z, m_nSize));
 }
 
 bool SectionRendererManager::inWindow(std::int32_t x, std::int32_t y, std::int32_t z) const

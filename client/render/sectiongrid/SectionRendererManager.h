@@ -49,6 +49,8 @@ public:
     std::int32_t getHalfSize() const { return m_nSize / 2; }
     const std::array<std::int32_t, 3>& getCentre() const { return m_centre; }
     std::size_t slotIndex(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // The column's place among the n x n columns, the slot index without its height.
+    std::size_t columnIndex(std::int32_t x, std::int32_t z) const;
     bool inWindow(std::int32_t x, std::int32_t y, std::int32_t z) const;
     RendererInfo& slot(std::size_t index) { return m_slots[index]; }
     RendererInfo& slotAt(std::int32_t x, std::int32_t y, std::int32_t z) { return m_slots[slotIndex(x, y, z)]; }

@@ -1,5 +1,6 @@
 #include "bench/client/render/block/SectionMeshingScene.h"
 #include "bench/support/RatioReporter.h"
+#include "client/chunk/SectionFace.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
 #include "client/render/section/Rasterizer.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
@@ -154,7 +155,6 @@ void walkReference(benchmark::State& state)
     std::vector<std::uint8_t> visited(grid.getSlots().size());
     std::deque<std::array<int, 3>> queue;
     std::vector<QUADRON::SectionRenderer*> reached;
-    constexpr int kSteps[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
     for (auto _ : state)
     {
         std::fill(visited.begin(), visited.end(), 0);
@@ -166,7 +166,7 @@ void walkReference(benchmark::State& state)
             const std::array<int, 3> p = queue.front();
             queue.pop_front();
             reached.push_back(grid.getRenderer(p[0], p[1], p[2]));
-            for (const auto& step : kSteps)
+            for (const auto& step : QUADRON::kSectionFaceSteps)
             {
                 const int x = p[0] + step[0];
                 const int y = p[1] + step[1];
