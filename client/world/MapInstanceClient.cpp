@@ -200,9 +200,9 @@ void MapInstanceClient::renderMapObjects()
 
 void MapInstanceClient::setSkyLightScale(float scale)
 {
-    ChunkEditGate::waitForReaders();
     if (scale == m_fSkyLightScale)
         return;
+    ChunkEditGate::waitForReaders();
     m_fSkyLightScale = std::clamp(scale, 0.0f, 1.0f);
     refreshAllBlocks();
 }
@@ -215,18 +215,18 @@ void MapInstanceClient::setMinOpacityValue(std::int32_t value)
 
 void MapInstanceClient::setMinSkyOpacityValue(std::int32_t value)
 {
-    ChunkEditGate::waitForReaders();
     if (value == m_nMinSkyOpacity)
         return;
+    ChunkEditGate::waitForReaders();
     m_nMinSkyOpacity = std::clamp(value, 1, 15);
     refreshAllBlocks();
 }
 
 void MapInstanceClient::setMinBlockOpacityValue(std::int32_t value)
 {
-    ChunkEditGate::waitForReaders();
     if (value == m_nMinBlockOpacity)
         return;
+    ChunkEditGate::waitForReaders();
     m_nMinBlockOpacity = std::clamp(value, 1, 15);
     refreshAllBlocks();
 }

@@ -1,6 +1,8 @@
 #include "client/world/Quadron.h"
+#include "client/world/QuadronScriptFields.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/root/Root.h"
+#include "engine/script/ContainerTables.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/KeyBinding.h"
 
@@ -48,14 +50,7 @@ void Quadron::setKeyPressing(const ZEPH::String& name, bool pressing) { KeyBindi
 
 void Quadron::getAllPressingKey(lua_State* L)
 {
-    const KeyBinding::NameList names = KeyBinding::getAllPressingKeyNames();
-    lua_createtable(L, static_cast<int>(names.size()), 0);
-    lua_Integer index = 1;
-    for (const ZEPH::String& name : names)
-    {
-        lua_pushlstring(L, name.data(), name.size());
-        lua_rawseti(L, -2, index++);
-    }
+    LUA_REGISTER::pushStringArray(L, KeyBinding::getAllPressingKeyNames());
 }
 
 void Quadron::getUserAction(lua_State* L)
@@ -76,10 +71,8 @@ void Quadron::getClickPos(lua_State* L)
     const auto& source = applicationHooks().clickPos;
     const ZEPH::Vector2 position = source ? source() : ZEPH::Vector2(0.0f, 0.0f);
     lua_createtable(L, 0, 2);
-    lua_pushnumber(L, position.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, position.y);
-    lua_setfield(L, -2, "y");
+    ScriptFields::setNumber(L, "x", position.x);
+    ScriptFields::setNumber(L, "y", position.y);
 }
 
 ZEPH::Vector2 Quadron::toScreenClickPos(const ZEPH::Vector2& position)
@@ -94,9 +87,7 @@ void Quadron::getScreenSize(lua_State* L)
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
     lua_createtable(L, 0, 2);
-    lua_pushinteger(L, root != nullptr ? root->getRealWidth() : 0);
-    lua_setfield(L, -2, "w");
-    lua_pushinteger(L, root != nullptr ? root->getRealHeight() : 0);
-    lua_setfield(L, -2, "h");
+    ScriptFields::setInteger(L, "w", root != nullptr ? root->getRealWidth() : 0);
+    ScriptFields::setInteger(L, "h", root != nullptr ? root->getRealHeight() : 0);
 }
 }

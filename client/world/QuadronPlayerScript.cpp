@@ -22,12 +22,10 @@ EntityClientMainPlayer* Quadron::createMainPlayer(std::int32_t configId, std::in
     {
         player->setMapID(0);
         world->removeObject(player);
-        // The world deletes the removed player at the end of its tick.
-        if (viewEntity == player)
-            viewEntity = nullptr;
+        // The world deletes the removed player at the end of its tick; the view entity and the
+        // control are handed the new one below.
         if (savedMainPlayer == player)
             savedMainPlayer = nullptr;
-        playerControl->setPlayer(nullptr);
     }
     auto* created = new EntityClientMainPlayer(world->getEntityConfigManager().getConfig(configId), world, objectId, name);
     setMainPlayer(created);
@@ -42,8 +40,7 @@ EntityClientMainPlayer* Quadron::createMainPlayer(std::int32_t configId, std::in
         playerControl->setEnable(true);
     if (hooks.playerCreated)
         hooks.playerCreated(*created);
-    setPersonView(1);
-    gameReady = true;
+    onGameReady();
     return created;
 }
 

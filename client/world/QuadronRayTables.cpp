@@ -5,8 +5,8 @@
 #include "client/world/MainCamera.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/PersonViews.h"
+#include "client/world/QuadronScriptFields.h"
 #include "client/world/WorldClient.h"
-#include "engine/gui/GUISystem.h"
 #include "engine/math/Quaternion.h"
 #include "engine/script/VectorTables.h"
 #include "logic/instance/InstanceReference.h"
@@ -24,6 +24,10 @@ namespace QUADRON
 {
 namespace
 {
+using ScriptFields::logicToScreen;
+using ScriptFields::setInteger;
+using ScriptFields::setNumber;
+
 constexpr float RadiansToDegrees = 57.29577f;
 // Half the height band around the eye that counts as the head.
 constexpr float HeadHalfHeight = 0.25f;
@@ -31,18 +35,6 @@ constexpr float HeadHalfHeight = 0.25f;
 void setString(lua_State* L, const char* key, const char* value)
 {
     lua_pushstring(L, value);
-    lua_setfield(L, -2, key);
-}
-
-void setNumber(lua_State* L, const char* key, lua_Number value)
-{
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, key);
-}
-
-void setInteger(lua_State* L, const char* key, lua_Integer value)
-{
-    lua_pushinteger(L, value);
     lua_setfield(L, -2, key);
 }
 
@@ -65,16 +57,6 @@ void setInstance(lua_State* L, const char* key, Instance* instance)
 }
 
 // A design-resolution position in window pixels, through the engine GUI; unchanged without it.
-ZEPH::Vector2 logicToScreen(const ZEPH::Vector2& logic)
-{
-    const ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
-    if (gui == nullptr)
-        return logic;
-    ZEPH::Vector2 screen;
-    gui->LogicPositinToScreenPosition(logic.x, logic.y, screen.x, screen.y);
-    return screen;
-}
-
 // Pitch, yaw and roll in degrees of the turn from +x onto the direction.
 void setAnglesOfDirection(lua_State* L, const ZEPH::Vector3& direction)
 {

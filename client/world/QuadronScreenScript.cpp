@@ -1,7 +1,7 @@
 #include "client/world/MainCamera.h"
 #include "client/world/Quadron.h"
+#include "client/world/QuadronScriptFields.h"
 #include "client/world/ScreenProjection.h"
-#include "engine/gui/GUISystem.h"
 #include "engine/math/Plane.h"
 #include "engine/math/Ray.h"
 #include "engine/scene/CameraMain.h"
@@ -13,12 +13,6 @@ namespace QUADRON
 {
 namespace
 {
-void setNumberField(lua_State* L, const char* key, float value)
-{
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, key);
-}
-
 const ZEPH::Vector3 NoScenePos{LUA_REGISTER::InvalidComponent, LUA_REGISTER::InvalidComponent,
                                LUA_REGISTER::InvalidComponent};
 }
@@ -30,11 +24,11 @@ void Quadron::getScreenPos(lua_State* L, const ZEPH::Vector3& position)
     if (camera == nullptr)
         return;
     const ScreenProjection screen = projectToScreen(camera->getViewProjectionMatrix(), camera->getPosition(), position);
-    setNumberField(L, "x", screen.x);
-    setNumberField(L, "y", screen.y);
-    setNumberField(L, "z", screen.z);
-    setNumberField(L, "w", screen.w);
-    setNumberField(L, "c", screen.c);
+    ScriptFields::setNumber(L, "x", screen.x);
+    ScriptFields::setNumber(L, "y", screen.y);
+    ScriptFields::setNumber(L, "z", screen.z);
+    ScriptFields::setNumber(L, "w", screen.w);
+    ScriptFields::setNumber(L, "c", screen.c);
 }
 
 ZEPH::Vector3 Quadron::getScreenToScenePos(const ZEPH::Vector2& screenPos, float distance) const
@@ -58,11 +52,8 @@ void Quadron::getScreenIntersectPlane(lua_State* L, const ZEPH::Vector2& logicPo
     lua_createtable(L, 0, 1);
     if (world == nullptr || curMap == nullptr)
         return;
-    ZEPH::Vector2 screenPos = logicPos;
-    if (const ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
-        gui->LogicPositinToScreenPosition(logicPos.x, logicPos.y, screenPos.x, screenPos.y);
     ZEPH::Ray ray;
-    if (!mainCameraRay(screenPos, ray))
+    if (!mainCameraRay(ScriptFields::logicToScreen(logicPos), ray))
         return;
     float distance = 0.0f;
     ZEPH::RayHit hit;
