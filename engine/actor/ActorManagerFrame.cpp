@@ -1,7 +1,7 @@
 #include "engine/actor/ActorManager.h"
 
 #include "engine/actor/MergeActorRegistry.h"
-#include "engine/debug/CPUTimer.h"
+#include "engine/debug/CPUTimerScope.h"
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
@@ -13,31 +13,6 @@
 
 namespace ZEPH
 {
-namespace
-{
-// Opens a CPU-timer section while timing is on; the section closes with the scope.
-class ActorPassTimer
-{
-public:
-    explicit ActorPassTimer(const char* name)
-        : m_bOpen(CPUTimer::IsActive())
-    {
-        if (m_bOpen)
-            CPUTimer::Begin(name);
-    }
-    ~ActorPassTimer()
-    {
-        if (m_bOpen)
-            CPUTimer::End();
-    }
-    ActorPassTimer(const ActorPassTimer&) = delete;
-    ActorPassTimer& operator=(const ActorPassTimer&) = delete;
-
-private:
-    bool m_bOpen;
-};
-}
-
 void ActorManager::collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible)
 {
     for (std::set<ActorObject*>* live : {&m_sceneActors, &m_uiActors})
@@ -83,7 +58,7 @@ void ActorManager::preUpdateActors()
 
 void ActorManager::UpdateActors(std::int32_t elapsedMs)
 {
-    ActorPassTimer timer("(GT-RW)updateActors");
+    CPUTimerScope timer("(GT-RW)updateActors");
     WorkQuotaTable::reset(kQuotaName);
     const auto elapsed = static_cast<std::uint32_t>(elapsedMs);
     for (ActorObject* actor : m_sceneActors)
@@ -100,7 +75,7 @@ void ActorManager::UpdateActors(std::int32_t elapsedMs)
 
 void ActorManager::RenderActors()
 {
-    ActorPassTimer timer("(GT-RW)renderActors");
+    CPUTimerScope timer("(GT-RW)renderActors");
     if (!m_bRenderEnabled)
         return;
     for (ActorObject* actor : m_sceneActors)

@@ -1,6 +1,6 @@
 #include "engine/partbatch/PartBatchRenderer.h"
 
-#include "engine/debug/CPUTimer.h"
+#include "engine/debug/CPUTimerScope.h"
 #include "engine/partbatch/PartBatchSettings.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -21,27 +21,6 @@ namespace ZEPH
 namespace
 {
 constexpr std::uint32_t kInstanceBufferUsage = 6;
-
-// Closes the CPU timer section it opened, only while timing is on.
-class PartRenderTiming
-{
-public:
-    explicit PartRenderTiming(const char* label) : m_bOpen(CPUTimer::IsActive())
-    {
-        if (m_bOpen)
-            CPUTimer::Begin(label);
-    }
-    ~PartRenderTiming()
-    {
-        if (m_bOpen)
-            CPUTimer::End();
-    }
-    PartRenderTiming(const PartRenderTiming&) = delete;
-    PartRenderTiming& operator=(const PartRenderTiming&) = delete;
-
-private:
-    bool m_bOpen;
-};
 
 // Draws the decal category of a row between the depth offset and its end.
 template <typename Draw>
@@ -114,7 +93,7 @@ void PartBatchRenderer::preRender(std::int32_t row)
 
 bool PartBatchRenderer::render(std::int32_t row)
 {
-    PartRenderTiming timing("PartBatchRenderer::render");
+    CPUTimerScope timing("PartBatchRenderer::render");
     if (!validRow(row))
         return false;
     if (row == 0 && PartBatchSettings::ofRoot().instancing())
