@@ -283,7 +283,9 @@ void ActorObject::UnloadSlaveNow(const String& master, const String& slave)
     }
 }
 
-// The actor manager has no deferred-unload switch yet, so nothing waits for the next update.
+// Freed at once, force or not: holding parts back while the manager's m_bDeferUnload is set
+// needs the scene manager to clear that switch after drawing and the actor update to free the
+// held list, and neither does yet.
 void ActorObject::FreeBodyPart(Body_Part_Info* part, bool /*force*/)
 {
     for (Skin_Mesh& skin : part->skins)
