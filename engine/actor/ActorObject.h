@@ -455,6 +455,7 @@ private:
     void prepareSynchronously();
     void prepareThreaded();
     static bool streamThreadRuns();
+    static bool rootLoadsSynchronously();
     // Step 5's load of the skeleton with its failure branch; false when the skeleton failed.
     bool loadSkeletonAndBlender();
     void releaseSkeleton();

@@ -7,9 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinnedMesh.h"
-#include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/thread/StreamThread.h"
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
@@ -18,18 +16,6 @@ namespace ZEPH
 {
 namespace
 {
-bool attachRootSynchronous()
-{
-    const Root* root = Root::Instance();
-    return root != nullptr && root->isSynchronous();
-}
-
-bool attachStreamThreadRuns()
-{
-    const StreamThread* stream = StreamThread::Instance();
-    return stream != nullptr && stream->IsRunning();
-}
-
 // A temporary node under the point's bone (or the actor's root node) at the point's place.
 SceneNode* makeAttachNode(ActorObject& actor, const ActorObject::AttachPointConfig& point)
 {
@@ -96,7 +82,7 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
         return AttachSlaveNow(master, slave, lod);
     if (!IsPrepared())
     {
-        if (!attachRootSynchronous())
+        if (!rootLoadsSynchronously())
             queueDelayedProcess(new SlaveAttachProcess(master, slave, lod), false);
         return false;
     }
@@ -135,7 +121,7 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
                 staticMeshes[i]->setAmbientOcclusion(true, staticMesh.AO_TextureName, std::move(uvs));
             }
     }
-    if (!attachStreamThreadRuns())
+    if (!streamThreadRuns())
     {
         // Nothing would answer an event: the part is worn now, from the meshes just made.
         const bool worn = AttachSlaveNow(master, slave, lod);
@@ -151,7 +137,7 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
 
 void ActorObject::DeAttachAll()
 {
-    if (IsSyncLoad() || !attachStreamThreadRuns())
+    if (IsSyncLoad() || !streamThreadRuns())
     {
         FreeAllBodyParts();
         return;

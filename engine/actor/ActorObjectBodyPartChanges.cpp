@@ -6,7 +6,6 @@
 #include "engine/model/Mesh.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/thread/StreamThread.h"
 #include "engine/util/StringUtil.h"
 
 #include <cstdio>
@@ -16,12 +15,6 @@ namespace ZEPH
 {
 namespace
 {
-bool changesStreamThreadRuns()
-{
-    const StreamThread* stream = StreamThread::Instance();
-    return stream != nullptr && stream->IsRunning();
-}
-
 const char* skinNameOf(const ActorObject::Skin_Mesh& skin)
 {
     return skin.templateSkin != nullptr ? skin.templateSkin->MeshName.c_str() : "skin.pTemplateSkin is empty";
@@ -261,7 +254,7 @@ void ActorObject::UnloadSlave(const String& master, const String& slave)
             queueDelayedProcess(new ActorUnloadBodyPartDelayProcess(master, slave), false);
         return;
     }
-    if (IsSyncLoad() || !changesStreamThreadRuns())
+    if (IsSyncLoad() || !streamThreadRuns())
         UnloadSlaveNow(master, slave);
     else
         ActorThreadEvent::QueueForActor(new ActorUnloadBodyPartEvent(this, master, slave), false);
