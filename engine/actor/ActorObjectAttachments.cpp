@@ -90,6 +90,9 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
     Vector3 offset(0.0f, 0.0f, 0.0f);
     if (!m_bDeAttachAll && replaceSlaves(master, slave, false, scale, offset))
         return true;
+    // Nothing would answer an event: the part is worn now, and makes its own meshes.
+    if (!streamThreadRuns())
+        return AttachSlaveNow(master, slave, lod);
     const ActorTemplateData::BodyPart* templatePart = findTemplateBodyPart(master, slave, lod);
     std::vector<SkinnedMesh*> skins;
     std::vector<Mesh*> staticMeshes;
@@ -120,13 +123,6 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
                     uvs.emplace_back(uv.x, uv.y);
                 staticMeshes[i]->setAmbientOcclusion(true, staticMesh.AO_TextureName, std::move(uvs));
             }
-    }
-    if (!streamThreadRuns())
-    {
-        // Nothing would answer an event: the part is worn now, from the meshes just made.
-        const bool worn = AttachSlaveNow(master, slave, lod);
-        ActorAttachMeshEvent::ReleaseMeshes(skins, staticMeshes);
-        return worn;
     }
     m_nPendingAttachCount.fetch_add(1);
     ActorThreadEvent::QueueForActor(
