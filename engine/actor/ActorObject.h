@@ -355,6 +355,8 @@ public:
     SceneNode* m_pAoeEffectNode = nullptr;
     std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
     Box m_worldBox;
+    // GetBoundingBox's list of part boxes, kept so that each call reuses its storage.
+    std::vector<Box> m_worldBoxParts;
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;
