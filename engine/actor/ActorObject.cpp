@@ -25,12 +25,6 @@ namespace
 {
 std::atomic<std::int32_t> s_nSceneNameCounter{0};
 
-bool rootLoadsSynchronously()
-{
-    const Root* root = Root::Instance();
-    return root != nullptr && root->isSynchronous();
-}
-
 void abortAndUnbindActorEvent(ActorThreadEvent* event)
 {
     if (Request* request = event->GetRequest())
@@ -163,6 +157,12 @@ bool ActorObject::streamThreadRuns()
 {
     const StreamThread* stream = StreamThread::Instance();
     return stream != nullptr && stream->IsRunning();
+}
+
+bool ActorObject::rootLoadsSynchronously()
+{
+    const Root* root = Root::Instance();
+    return root != nullptr && root->isSynchronous();
 }
 
 void ActorObject::prepareThreaded()

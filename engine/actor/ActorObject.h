@@ -355,6 +355,8 @@ public:
     SceneNode* m_pAoeEffectNode = nullptr;
     std::vector<DefaultBodyPartInfo> m_defaultBodyParts;
     Box m_worldBox;
+    // GetBoundingBox's list of part boxes, kept so that each call reuses its storage.
+    std::vector<Box> m_worldBoxParts;
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;
@@ -455,6 +457,7 @@ private:
     void prepareSynchronously();
     void prepareThreaded();
     static bool streamThreadRuns();
+    static bool rootLoadsSynchronously();
     // Step 5's load of the skeleton with its failure branch; false when the skeleton failed.
     bool loadSkeletonAndBlender();
     void releaseSkeleton();

@@ -7,9 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinnedMesh.h"
-#include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/thread/StreamThread.h"
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
@@ -18,18 +16,6 @@ namespace ZEPH
 {
 namespace
 {
-bool attachRootSynchronous()
-{
-    const Root* root = Root::Instance();
-    return root != nullptr && root->isSynchronous();
-}
-
-bool attachStreamThreadRuns()
-{
-    const StreamThread* stream = StreamThread::Instance();
-    return stream != nullptr && stream->IsRunning();
-}
-
 // A temporary node under the point's bone (or the actor's root node) at the point's place.
 SceneNode* makeAttachNode(ActorObject& actor, const ActorObject::AttachPointConfig& point)
 {
@@ -96,7 +82,7 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
         return AttachSlaveNow(master, slave, lod);
     if (!IsPrepared())
     {
-        if (!attachRootSynchronous())
+        if (!rootLoadsSynchronously())
             queueDelayedProcess(new SlaveAttachProcess(master, slave, lod), false);
         return false;
     }
@@ -104,6 +90,9 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
     Vector3 offset(0.0f, 0.0f, 0.0f);
     if (!m_bDeAttachAll && replaceSlaves(master, slave, false, scale, offset))
         return true;
+    // Nothing would answer an event: the part is worn now, and makes its own meshes.
+    if (!streamThreadRuns())
+        return AttachSlaveNow(master, slave, lod);
     const ActorTemplateData::BodyPart* templatePart = findTemplateBodyPart(master, slave, lod);
     std::vector<SkinnedMesh*> skins;
     std::vector<Mesh*> staticMeshes;
@@ -135,13 +124,6 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
                 staticMeshes[i]->setAmbientOcclusion(true, staticMesh.AO_TextureName, std::move(uvs));
             }
     }
-    if (!attachStreamThreadRuns())
-    {
-        // Nothing would answer an event: the part is worn now, from the meshes just made.
-        const bool worn = AttachSlaveNow(master, slave, lod);
-        ActorAttachMeshEvent::ReleaseMeshes(skins, staticMeshes);
-        return worn;
-    }
     m_nPendingAttachCount.fetch_add(1);
     ActorThreadEvent::QueueForActor(
         new ActorAttachMeshEvent(this, master, slave, lod, std::move(skins), std::move(staticMeshes), scale, offset),
@@ -151,7 +133,7 @@ bool ActorObject::AttachSlave(const String& master, const String& requestedSlave
 
 void ActorObject::DeAttachAll()
 {
-    if (IsSyncLoad() || !attachStreamThreadRuns())
+    if (IsSyncLoad() || !streamThreadRuns())
     {
         FreeAllBodyParts();
         return;

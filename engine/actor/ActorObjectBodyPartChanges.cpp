@@ -6,7 +6,6 @@
 #include "engine/model/Mesh.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/thread/StreamThread.h"
 #include "engine/util/StringUtil.h"
 
 #include <cstdio>
@@ -16,12 +15,6 @@ namespace ZEPH
 {
 namespace
 {
-bool changesStreamThreadRuns()
-{
-    const StreamThread* stream = StreamThread::Instance();
-    return stream != nullptr && stream->IsRunning();
-}
-
 const char* skinNameOf(const ActorObject::Skin_Mesh& skin)
 {
     return skin.templateSkin != nullptr ? skin.templateSkin->MeshName.c_str() : "skin.pTemplateSkin is empty";
@@ -42,6 +35,47 @@ void moveBodyPartNode(SceneNode& node, const Vector3& delta)
     node.setLocalPosition(node.getLocalPosition() + delta);
 }
 
+enum class BodyPartNodeKind
+{
+    Skin,
+    StaticMesh,
+    Effect
+};
+
+// Hands every loaded node of the part to the operation (with the static mesh's template scale, 1
+// otherwise) and warns, naming the caller, for each piece that has no node.
+template <typename NodeOperation>
+bool forEachBodyPartNode(ActorObject::Body_Part_Info* part, const char* function, NodeOperation&& operation)
+{
+    if (part == nullptr)
+    {
+        ZEPH_LOG_WARNING("ActorObject::%s -> BodyPart is empty !! ", function);
+        return false;
+    }
+    for (const ActorObject::Skin_Mesh& skin : part->skins)
+    {
+        if (SceneNode* node = skinNodeOf(skin))
+            operation(*node, BodyPartNodeKind::Skin, 1.0f);
+        else
+            ZEPH_LOG_WARNING("ActorObject::%s -> load skin warring !! MeshName = %s", function, skinNameOf(skin));
+    }
+    for (const ActorObject::Static_Mesh& mesh : part->staticMeshes)
+    {
+        if (mesh.entity != nullptr && mesh.node != nullptr && mesh.templateMesh != nullptr)
+            operation(*mesh.node, BodyPartNodeKind::StaticMesh, mesh.templateMesh->Scale);
+        else
+            ZEPH_LOG_WARNING("ActorObject::%s -> load mesh warring !! MeshName = %s", function, staticMeshNameOf(mesh));
+    }
+    for (const ActorObject::Equip_Effect& effect : part->effects)
+    {
+        if (effect.effect != nullptr && effect.node != nullptr)
+            operation(*effect.node, BodyPartNodeKind::Effect, 1.0f);
+        else
+            ZEPH_LOG_WARNING("ActorObject::%s -> load effect warring !! ", function);
+    }
+    return true;
+}
+
 String bodyPartKey(const String& master, const String& slave, std::int32_t lod)
 {
     return master + "." + slave + "." + StringUtil::ToStringInt(lod, 0, ' ');
@@ -50,66 +84,18 @@ String bodyPartKey(const String& master, const String& slave, std::int32_t lod)
 
 bool ActorObject::ScaleBodyPart(Body_Part_Info* part)
 {
-    if (part == nullptr)
-    {
-        ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> BodyPart is empty !! ");
-        return false;
-    }
-    for (const Skin_Mesh& skin : part->skins)
-    {
-        if (SceneNode* node = skinNodeOf(skin))
-            node->setLocalScaling(part->scale);
+    return forEachBodyPartNode(part, "ScaleBodyPart", [part](SceneNode& node, BodyPartNodeKind kind, float meshScale) {
+        if (kind == BodyPartNodeKind::Effect)
+            node.setLocalScaling(node.getLocalScaling() * part->scale);
         else
-            ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> load skin warring !! MeshName = %s", skinNameOf(skin));
-    }
-    for (const Static_Mesh& mesh : part->staticMeshes)
-    {
-        if (mesh.entity != nullptr && mesh.node != nullptr && mesh.templateMesh != nullptr)
-            mesh.node->setLocalScaling(part->scale * mesh.templateMesh->Scale);
-        else
-            ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> load mesh warring !! MeshName = %s",
-                             staticMeshNameOf(mesh));
-    }
-    for (const Equip_Effect& effect : part->effects)
-    {
-        if (effect.effect != nullptr && effect.node != nullptr)
-            effect.node->setLocalScaling(effect.node->getLocalScaling() * part->scale);
-        else
-            ZEPH_LOG_WARNING("ActorObject::ScaleBodyPart -> load effect warring !! ");
-    }
-    return true;
+            node.setLocalScaling(part->scale * meshScale);
+    });
 }
 
 bool ActorObject::TranslateBodyPart(Body_Part_Info* part, const Vector3& delta)
 {
-    if (part == nullptr)
-    {
-        ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> BodyPart is empty !! ");
-        return false;
-    }
-    for (const Skin_Mesh& skin : part->skins)
-    {
-        if (SceneNode* node = skinNodeOf(skin))
-            moveBodyPartNode(*node, delta);
-        else
-            ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> load skin warring !! MeshName = %s", skinNameOf(skin));
-    }
-    for (const Static_Mesh& mesh : part->staticMeshes)
-    {
-        if (mesh.entity != nullptr && mesh.node != nullptr && mesh.templateMesh != nullptr)
-            moveBodyPartNode(*mesh.node, delta);
-        else
-            ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> load mesh warring !! MeshName = %s",
-                             staticMeshNameOf(mesh));
-    }
-    for (const Equip_Effect& effect : part->effects)
-    {
-        if (effect.effect != nullptr && effect.node != nullptr)
-            moveBodyPartNode(*effect.node, delta);
-        else
-            ZEPH_LOG_WARNING("ActorObject::TranslateBodyPart -> load effect warring !! ");
-    }
-    return true;
+    return forEachBodyPartNode(part, "TranslateBodyPart",
+                               [&delta](SceneNode& node, BodyPartNodeKind, float) { moveBodyPartNode(node, delta); });
 }
 
 bool ActorObject::ScaleBodyPartByName(const String& master, const Vector3& scale)
@@ -261,7 +247,7 @@ void ActorObject::UnloadSlave(const String& master, const String& slave)
             queueDelayedProcess(new ActorUnloadBodyPartDelayProcess(master, slave), false);
         return;
     }
-    if (IsSyncLoad() || !changesStreamThreadRuns())
+    if (IsSyncLoad() || !streamThreadRuns())
         UnloadSlaveNow(master, slave);
     else
         ActorThreadEvent::QueueForActor(new ActorUnloadBodyPartEvent(this, master, slave), false);

@@ -19,14 +19,12 @@
 #include "engine/thread/StreamThread.h"
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 
 namespace ZEPH
 {
 namespace
 {
-constexpr float BodyPartDegreesToRadians = 0.01745329f;
 constexpr std::uint32_t FirstPaletteSkinVersion = 3;
 std::atomic<std::int32_t> s_nActorEffectNameCounter{0};
 
@@ -164,14 +162,7 @@ String ActorObject::MakeEffectName()
 
 Quaternion ActorObject::OrientationFromAngles(float yaw, float pitch, float roll)
 {
-    const float a = yaw * BodyPartDegreesToRadians * 0.5f;
-    const float b = pitch * BodyPartDegreesToRadians * 0.5f;
-    const float c = roll * BodyPartDegreesToRadians * 0.5f;
-    const float ca = std::cos(a), sa = std::sin(a);
-    const float cb = std::cos(b), sb = std::sin(b);
-    const float cc = std::cos(c), sc = std::sin(c);
-    return Quaternion(ca * cb * cc + sa * sb * sc, ca * sb * cc + sa * cb * sc, sa * cb * cc - ca * sb * sc,
-                      ca * cb * sc - sa * sb * cc);
+    return Quaternion::fromEulerAngles(pitch, yaw, roll);
 }
 
 bool ActorObject::LoadBodyPart(Body_Part_Info& part)

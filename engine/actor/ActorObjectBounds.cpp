@@ -56,40 +56,11 @@ bool meshNamed(const Mesh* mesh, const String& name)
 
 const Box& ActorObject::GetBoundingBox(bool skins, bool meshes, bool effects)
 {
+    GetBoundingBoxes(m_worldBoxParts, skins, meshes, effects);
     m_worldBox.setEmpty();
-    bool anySource = false;
-    if (skins)
-        for (SkinedEntity* entity : m_skinnedEntities)
-        {
-            anySource = true;
-            m_worldBox.merge(entity->getWorldBoundingBox(false));
-        }
-    Box box;
-    for (const auto& [master, part] : m_bodyParts)
-    {
-        if (meshes)
-            for (const Static_Mesh& mesh : part->staticMeshes)
-                if (mesh.entity != nullptr)
-                {
-                    anySource = true;
-                    m_worldBox.merge(mesh.entity->getWorldBoundingBox(false));
-                }
-        if (effects)
-            for (const Equip_Effect& effect : part->effects)
-                if (effectWorldBox(effect.effect, effect.node, box))
-                {
-                    anySource = true;
-                    m_worldBox.merge(box);
-                }
-    }
-    if (effects)
-        for (const auto& [name, record] : m_pluginEffects)
-            if (effectWorldBox(record.effect, record.node, box))
-            {
-                anySource = true;
-                m_worldBox.merge(box);
-            }
-    if (!anySource)
+    for (const Box& box : m_worldBoxParts)
+        m_worldBox.merge(box);
+    if (m_worldBoxParts.empty())
         m_worldBox = kDefaultActorLocalBox.transform(m_pSceneNode->getWorldMatrix());
     return m_worldBox;
 }

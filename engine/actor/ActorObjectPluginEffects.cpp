@@ -8,18 +8,11 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/thread/StreamThread.h"
 
 namespace ZEPH
 {
 namespace
 {
-bool pluginStreamThreadRuns()
-{
-    const StreamThread* stream = StreamThread::Instance();
-    return stream != nullptr && stream->IsRunning();
-}
-
 // An effect reads its camera through the slot whenever it needs one; each call points the slots
 // at the scene manager's cameras of the moment.
 Camera** pluginEffectCameraSlot(bool ui)
@@ -122,7 +115,7 @@ float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t el
     if (effect == nullptr)
     {
         ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
-        if (pluginStreamThreadRuns() && downloads != nullptr && downloads->isDownloading(args.effectFile))
+        if (streamThreadRuns() && downloads != nullptr && downloads->isDownloading(args.effectFile))
             ActorThreadEvent::QueueForActor(new EffectDelayedAddProcess(this, args), false);
         return 0.0f;
     }

@@ -4,7 +4,6 @@
 #include "engine/log/Log.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/SkinnedMesh.h"
-#include "engine/root/Root.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/exception/Exception.h"
 #include "engine/resource/FileResourceManager.h"
@@ -13,7 +12,6 @@
 #include "engine/thread/ThreadBase.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace ZEPH
 {
@@ -185,10 +183,7 @@ bool ActorAttachMeshEvent::RespondEvent()
         if (mesh != nullptr && !mesh->load())
         {
             ZEPH_LOG_ERROR("%s", (String("load mesh error : ") + mesh->getName()).c_str());
-            char text[260];
-            std::snprintf(text, sizeof(text), "load mesh error : [%s].", mesh->getName().c_str());
-            if (const Root* root = Root::Instance())
-                root->showMessageBox(text, "Error");
+            ActorObject::showErrorBox("load mesh error : [%s].", mesh->getName());
             if (MeshManager* meshes = MeshManager::Instance())
                 meshes->releaseResource(mesh, false);
             mesh = nullptr;

@@ -102,11 +102,11 @@ public:
                          const Vector3& offset);
     // The meshes never handed to the actor go back to the mesh manager.
     ~ActorAttachMeshEvent() override;
-    static void ReleaseMeshes(std::vector<SkinnedMesh*>& skins, std::vector<Mesh*>& staticMeshes);
     bool ProcessEvent() override;
     bool RespondEvent() override;
 
 private:
+    static void ReleaseMeshes(std::vector<SkinnedMesh*>& skins, std::vector<Mesh*>& staticMeshes);
     // The end of every answer that wore the part or found it worn: the counter, the alpha refresh
     // once it is back at 0, and the event leaves the actor's set.
     bool finish(ActorObject& actor);
