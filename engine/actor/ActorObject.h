@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/actor/ActorFrameRenderLists.h"
 #include "engine/actor/ActorTemplateData.h"
 #include "engine/actor/SkillSystem.h"
 #include "engine/math/Box.h"
@@ -263,6 +264,8 @@ public:
     // At most once a frame; calls m_updateCallback.
     void Update(std::uint32_t elapsedMs);
     void Render();
+    // Advances a running colour change by the frame's milliseconds; part of the update.
+    void UpdateColorChange(std::uint32_t frameMs);
     void ReleaseDeferredEntities();
     // True when the actor rebuilt its materials; until the material check comes only a forced
     // refresh does.
@@ -351,6 +354,7 @@ public:
     AttachPointConfig m_attachOffsetConfig;
     std::map<String, Actor_Effect> m_pluginEffects;
     std::map<String, Actor_Effect> m_removedPluginEffects;
+    ActorFrameRenderLists m_renderLists;
     SceneNode* m_pBuffEffectNode = nullptr;
     SceneNode* m_pAoeEffectNode = nullptr;
     std::vector<DefaultBodyPartInfo> m_defaultBodyParts;

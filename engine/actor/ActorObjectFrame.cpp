@@ -24,6 +24,8 @@ void ActorObject::Update(std::uint32_t /*elapsedMs*/)
 
 void ActorObject::Render() {}
 
+void ActorObject::UpdateColorChange(std::uint32_t /*frameMs*/) {}
+
 void ActorObject::ReleaseDeferredEntities() {}
 
 bool ActorObject::CheckMaterialRefresh()
