@@ -29,6 +29,17 @@ fi
 
 jobs=$(nproc)
 
+# The three builds of a fresh checkout take about 40 GB (the sanitizer build's executables,
+# each with its own instrumented copy of the engine, most of it). A full disk shows up as
+# compiler errors far into the run, so say it first.
+needed_gib=40
+free_gib=$(df --output=avail -BG . | tail -n 1 | tr -dc '0-9')
+built_gib=$(du -s -BG build build-sanitize build-tsan 2>/dev/null | awk '{ sum += $1 } END { print sum + 0 }')
+if [ $((free_gib + built_gib)) -lt "$needed_gib" ]; then
+  echo "scripts/test.sh: warning: ${free_gib} GB free beside ${built_gib} GB of build folders;" \
+       "the three builds need about ${needed_gib} GB" >&2
+fi
+
 # What went wrong in each failed test again, after the summary: a log that keeps only its
 # tail still shows why a test failed.
 repeat_failed_output() {
