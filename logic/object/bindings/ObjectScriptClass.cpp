@@ -23,6 +23,7 @@ void openObjectScriptClass(lua_State* L)
         .method("setBoolProperty", &Object::setProperty<bool>)
         .method("setIntProperty", &Object::setProperty<std::int32_t>)
         .method("setFloatProperty", &Object::setProperty<float>)
-        .method("setStringProperty", &Object::setProperty<std::string>);
+        .method("setStringProperty", &Object::setProperty<std::string>)
+        .method("setMapID", &Object::setMapID);
 }
 }

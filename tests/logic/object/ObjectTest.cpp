@@ -273,6 +273,21 @@ TEST_F(Objects, TypedPropertiesKeepTheirFirstType)
     EXPECT_NE(answer.find("bad_any_cast"), std::string::npos) << answer;
 }
 
+TEST_F(Objects, ScriptsMoveAnObjectIntoAMapAndPlaceIt)
+{
+    createMap(1);
+    TestObject* object = spawn(2, nullptr, 0);
+    lua_State* L = world->getLuaState();
+    LUA_REGISTER::LuaValue<Object*>::push(L, object);
+    lua_setglobal(L, "obj");
+    ASSERT_EQ(luaL_dostring(L, "obj:setMapID(1) obj:setPosition({x = 1, y = 2, z = 3})"), LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_EQ(object->getMap(), world->findMapInstance(1));
+    EXPECT_EQ(object->getPosition(), Vector3(1, 2, 3));
+    ASSERT_EQ(luaL_dostring(L, "obj:setMapID(0)"), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_EQ(object->getMap(), nullptr);
+}
+
 TEST_F(Objects, SetPositionParksUnsetPositionsAndRefusesInvalidOnes)
 {
     createMap(1);
