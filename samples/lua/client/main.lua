@@ -3,6 +3,11 @@
 
 local world = World.CurWorld
 
+-- Game instances (the player among them) reach the scripts as objects that the game's instance
+-- writer makes; the sample takes the engine's plain writer, which the run folder's assembly puts
+-- beside these scripts.
+require("InstanceWriter").register(world)
+
 -- The block textures are the game's own files, made by scripts/make-sample-block-textures.py
 -- (rerun it to remake them); names are relative to the game's folder.
 local function texture(name)
@@ -88,11 +93,14 @@ for step = 1, 3 do
     fill(-2, SURFACE + 1, -5 - step, 2, SURFACE + step, -5 - step, WOOD)
 end
 
-Quadron.Instance():setCurMap(1, SPAWN)
-print("[Debug] pelsample: map 1 is current")
-
--- The local player (entity configuration 0: the defaults), seen from behind.
-Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")
+-- The client world object knows its world only once this script has run, so the map is shown and
+-- the player made when the client says the game is initialised.
+function on_init_game()
+    Quadron.Instance():setCurMap(1, SPAWN)
+    print("[Debug] pelsample: map 1 is current")
+    -- The local player (entity configuration 0: the defaults), seen from behind.
+    Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")
+end
 
 -- A single-player game has no server to tell it the game has begun: the world ticks from now.
 CGame.Instance():setGetServerInfo(true)
