@@ -208,10 +208,10 @@ TEST_F(SampleMainScript, TheCurrentMapHoldsTheTerrainAroundTheSpawnPoint)
     // The player's cell is free, and something stands in each direction from it.
     EXPECT_EQ(map->getBlockId({0, 64, 0}), Air);
     EXPECT_EQ(map->getBlockId({0, 65, 0}), Air);
-    EXPECT_EQ(map->getBlockId({0, 67, 15}), Grass); // the hill's top terrace ahead
-    EXPECT_EQ(map->getBlockId({6, 66, 0}), Wood);   // the post to the right
-    EXPECT_EQ(map->getBlockId({-8, 66, 0}), Stone); // the wall to the left
-    EXPECT_EQ(map->getBlockId({0, 66, -8}), Wood);  // the stairs' top behind
+    EXPECT_EQ(map->getBlockId({0, 67, 15}), Grass); // the hill's top terrace, south
+    EXPECT_EQ(map->getBlockId({6, 66, 0}), Wood);   // the lamp post, east
+    EXPECT_EQ(map->getBlockId({-8, 66, 0}), Stone); // the wall, west
+    EXPECT_EQ(map->getBlockId({0, 66, -8}), Wood);  // the stairs' top, north
 
     const std::vector<BlockPos> lamps = map->getPosArrayWithIdsInArea({-32, 0, -32}, {31, 255, 31}, {Lamp});
     EXPECT_EQ(lamps, (std::vector<BlockPos>{BlockPos{3, 64, 3}, BlockPos{6, 67, 0}}));

@@ -59,7 +59,8 @@ world:loadBlockConfig(LAMP, {
     texture = cube("lamp"),
 }, true)
 
--- The player stands on the grass at the spawn point; the terrain covers the 4 x 4 chunks around it.
+-- The spawn point, from which the map is shown, lies on the grass; the terrain covers the 4 x 4
+-- chunks around it.
 local SPAWN = {x = 0, y = 64, z = 0}
 local LOW, HIGH = -32, 31
 local SURFACE = SPAWN.y - 1
@@ -75,20 +76,20 @@ fill(LOW, SURFACE - 5, LOW, HIGH, SURFACE - 3, HIGH, STONE)
 fill(LOW, SURFACE - 2, LOW, HIGH, SURFACE - 1, HIGH, DIRT)
 fill(LOW, SURFACE, LOW, HIGH, SURFACE, HIGH, GRASS)
 
--- Ahead (+Z): a stepped grass hill, four terraces.
+-- South (+Z): a stepped grass hill, four terraces.
 for step = 1, 4 do
     fill(-10 + 2 * step, SURFACE + step, 6 + 2 * step, 10 - 2 * step, SURFACE + step, 24 - 2 * step, GRASS)
 end
 
--- To the right (+X): a wooden post with the lamp on top, and a second lamp on the ground.
+-- East (+X): a wooden post with the lamp on top, and a second lamp on the ground.
 fill(6, SURFACE + 1, 0, 6, SURFACE + 3, 0, WOOD)
 map:setBlockConfigId({x = 6, y = SURFACE + 4, z = 0}, LAMP)
 map:setBlockConfigId({x = 3, y = SURFACE + 1, z = 3}, LAMP)
 
--- To the left (-X): a stone wall.
+-- West (-X): a stone wall.
 fill(-8, SURFACE + 1, -6, -8, SURFACE + 3, 6, STONE)
 
--- Behind (-Z): wooden stairs climbing away.
+-- North (-Z): wooden stairs climbing away.
 for step = 1, 3 do
     fill(-2, SURFACE + 1, -5 - step, 2, SURFACE + step, -5 - step, WOOD)
 end
