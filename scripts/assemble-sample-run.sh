@@ -19,4 +19,6 @@ mkdir -p "$engine_media"
 cp -R "$source_root/media/Media/ZephCore" "$engine_media/"
 # The golden images stay behind: they are the tests', not the game's.
 cp -R "$source_root/samples/." "$run_dir/"
+# The sample's scripts use the engine's plain instance writer as their own.
+cp "$source_root/logic/bindings/InstanceWriter.lua" "$run_dir/lua/client/"
 rm -rf "$run_dir/golden"

@@ -440,6 +440,9 @@ bool GLES2Texture::create2DArray(PixelFormat format, std::uint32_t, std::uint32_
     GL::BindTexture(GL_TEXTURE_2D_ARRAY, m_nGLName);
     GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The array has one mip level, as its record says and its filters sample: without this
+    // limit every layer update would make the driver build all smaller levels of every layer.
+    GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
     GL::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(GLES2TextureFormat::glInternalFormatOf(format)), GLsizei(width),
                    GLsizei(height), GLsizei(layers), 0, GLES2TextureFormat::glFormatOf(format),
                    GLES2TextureFormat::glTypeOf(format), nullptr);

@@ -27,9 +27,6 @@ function start_single()
     end
 end
 
-function on_init_game()
-end
-
 function release_game()
 end
 

@@ -1,23 +1,107 @@
--- The sample game's entry: its blocks, one small map made current, and the world set ticking.
--- Only what the client binds today is called here.
+-- The sample game's entry: its blocks, one small map of terrain made current, and the world set
+-- ticking. Only what the client binds today is called here.
 
 local world = World.CurWorld
 
--- Block 1: a plain solid stone block.
-world:loadBlockConfig(1, {
+-- Game instances (the player among them) reach the scripts as objects that the game's instance
+-- writer makes; the sample takes the engine's plain writer, which the run folder's assembly puts
+-- beside these scripts.
+require("InstanceWriter").register(world)
+
+-- The block textures are the game's own files, made by scripts/make-sample-block-textures.py
+-- (rerun it to remake them); names are relative to the game's folder.
+local function texture(name)
+    return "Media/Textures/Block/" .. name .. ".png"
+end
+
+-- Face order of "texture": -Y, +Y, -Z, +Z, -X, +X.
+local function cube(name)
+    local t = texture(name)
+    return {t, t, t, t, t, t}
+end
+
+local STONE, DIRT, GRASS, WOOD, LAMP = 1, 2, 3, 4, 5
+
+-- The last argument loads the textures now, so the first frame finds them registered.
+world:loadBlockConfig(STONE, {
     fullName = "pelsample:stone",
     miningHardness = 1.5,
     explosionResistance = 6,
     needSave = true,
+    texture = cube("stone"),
+}, true)
+world:loadBlockConfig(DIRT, {
+    fullName = "pelsample:dirt",
+    miningHardness = 0.5,
+    needSave = true,
+    texture = cube("dirt"),
+}, true)
+world:loadBlockConfig(GRASS, {
+    fullName = "pelsample:grass",
+    miningHardness = 0.6,
+    needSave = true,
+    texture = {texture("dirt"), texture("grass_top"), texture("grass_side"), texture("grass_side"),
+               texture("grass_side"), texture("grass_side")},
+}, true)
+world:loadBlockConfig(WOOD, {
+    fullName = "pelsample:wood",
+    miningHardness = 2,
+    explosionResistance = 3,
+    needSave = true,
+    texture = cube("wood"),
+}, true)
+-- The lamp gives full block light in all three channels.
+world:loadBlockConfig(LAMP, {
+    fullName = "pelsample:lamp",
+    miningHardness = 0.3,
+    needSave = true,
+    lightEmitted = 15,
+    texture = cube("lamp"),
 }, true)
 
--- One small map, shown around the spawn point.
-world:createMap(1, "pelsample_map", false)
-Quadron.Instance():setCurMap(1, {x = 0, y = 64, z = 0})
-print("[Debug] pelsample: map 1 is current")
+-- The spawn point, from which the map is shown, lies on the grass; the terrain covers the 4 x 4
+-- chunks around it.
+local SPAWN = {x = 0, y = 64, z = 0}
+local LOW, HIGH = -32, 31
+local SURFACE = SPAWN.y - 1
 
--- The local player (entity configuration 0: the defaults), seen from behind.
-Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")
+local map = world:createMap(1, "pelsample_map#MEMORY#", false)
+
+local function fill(x1, y1, z1, x2, y2, z2, id)
+    map:fillBlocksConfigId({x = x1, y = y1, z = z1}, {x = x2, y = y2, z = z2}, id)
+end
+
+-- Ground: three layers of stone, two of dirt, grass on top.
+fill(LOW, SURFACE - 5, LOW, HIGH, SURFACE - 3, HIGH, STONE)
+fill(LOW, SURFACE - 2, LOW, HIGH, SURFACE - 1, HIGH, DIRT)
+fill(LOW, SURFACE, LOW, HIGH, SURFACE, HIGH, GRASS)
+
+-- South (+Z): a stepped grass hill, four terraces.
+for step = 1, 4 do
+    fill(-10 + 2 * step, SURFACE + step, 6 + 2 * step, 10 - 2 * step, SURFACE + step, 24 - 2 * step, GRASS)
+end
+
+-- East (+X): a wooden post with the lamp on top, and a second lamp on the ground.
+fill(6, SURFACE + 1, 0, 6, SURFACE + 3, 0, WOOD)
+map:setBlockConfigId({x = 6, y = SURFACE + 4, z = 0}, LAMP)
+map:setBlockConfigId({x = 3, y = SURFACE + 1, z = 3}, LAMP)
+
+-- West (-X): a stone wall.
+fill(-8, SURFACE + 1, -6, -8, SURFACE + 3, 6, STONE)
+
+-- North (-Z): wooden stairs climbing away.
+for step = 1, 3 do
+    fill(-2, SURFACE + 1, -5 - step, 2, SURFACE + step, -5 - step, WOOD)
+end
+
+-- The client world object knows its world only once this script has run, so the map is shown and
+-- the player made when the client says the game is initialised.
+function on_init_game()
+    Quadron.Instance():setCurMap(1, SPAWN)
+    print("[Debug] pelsample: map 1 is current")
+    -- The local player (entity configuration 0: the defaults), seen from behind.
+    Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")
+end
 
 -- A single-player game has no server to tell it the game has begun: the world ticks from now.
 CGame.Instance():setGetServerInfo(true)

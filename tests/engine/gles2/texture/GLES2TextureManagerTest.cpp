@@ -102,6 +102,23 @@ TEST_F(GLES2TextureManagerTest, ArrayTexturesNeedGles3)
     EXPECT_FALSE(array->updateArrayLayerAs(1, 0, rect, PF_RGBA8_UNORM, layer.data()));
 }
 
+// One mip level, as the record says: a layer update must not make the driver build smaller
+// levels for every layer of the array (seconds for a block texture array on a software driver).
+TEST_F(GLES2TextureManagerTest, ArrayTexturesKeepOneMipLevelThroughLayerUpdates)
+{
+    Texture* array = manager().createTexture2DArray("one level", PF_RGBA8_UNORM, 0, 4, 4, 3);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->getMipmaps(), 1u);
+    std::vector<std::uint8_t> layer(4 * 4 * 4, 0x40);
+    ASSERT_TRUE(array->updateArrayLayer(2, 0, PixelBox(4, 4, 1, PF_RGBA8_UNORM), layer.data()));
+    glBindTexture(GL_TEXTURE_2D_ARRAY, array->getDeviceName());
+    GLint maxLevel = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    EXPECT_EQ(maxLevel, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GLES2TextureManagerTest, CubeFacesLandInTheDeviceOrder)
 {
     const char* const suffixes[] = {"_right", "_left", "_top", "_bottom", "_back", "_front"};
