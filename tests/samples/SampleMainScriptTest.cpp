@@ -10,6 +10,7 @@
 #include "client/world/WorldClient.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/nodes/LogicInstanceClasses.h"
 #include "tests/client/render/AtlasFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@ protected:
         AtlasFixture::SetUp();
         if (IsSkipped())
             return;
+        // The game's classes are registered before the script engine is made, as the application
+        // does, so that its state opens them.
+        QUADRON::registerLogicInstanceClasses();
         // The fixture's renderer logs that it finds no shader definitions; what follows is the
         // sample's.
         Platform::AsyncLogger::flush();
@@ -124,6 +128,8 @@ TEST_F(SampleMainScript, RunsToTheEndWithoutErrors)
     EXPECT_EQ(sampleMessagesAt(Platform::LogLevels::Warning), std::vector<std::string>{});
     ASSERT_NE(quadron->player, nullptr);
     EXPECT_EQ(quadron->player->getEntityName(), "pelsample_player");
+    EXPECT_EQ(quadron->player->getMap(), quadron->curMap);
+    EXPECT_EQ(quadron->player->getPosition(), ZEPH::Vector3(0, 64, 0));
 }
 
 TEST_F(SampleMainScript, EveryBlockHasItsTexturesInTheFirstTextureArray)

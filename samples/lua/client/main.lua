@@ -20,7 +20,16 @@ local function cube(name)
     return {t, t, t, t, t, t}
 end
 
-local STONE, DIRT, GRASS, WOOD, LAMP = 1, 2, 3, 4, 5
+local AIR, STONE, DIRT, GRASS, WOOD, LAMP = 0, 1, 2, 3, 4, 5
+
+-- Air has a configuration of its own too: entities read the block they stand in every tick.
+world:loadBlockConfig(AIR, {
+    fullName = "pelsample:air",
+    clickPenetrate = true,
+    blockObjectOnCollision = false,
+    blockCameraOnCollision = false,
+    collidableWithObj = false,
+}, false)
 
 -- The last argument loads the textures now, so the first frame finds them registered.
 world:loadBlockConfig(STONE, {
@@ -100,7 +109,10 @@ function on_init_game()
     Quadron.Instance():setCurMap(1, SPAWN)
     print("[Debug] pelsample: map 1 is current")
     -- The local player (entity configuration 0: the defaults), seen from behind.
-    Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")
+    local player = Quadron.Instance():createMainPlayer(0, 1, "pelsample_player")
+    -- No server places the player in a single-player game: it stands at the spawn point.
+    player:setMapID(1)
+    player:setPosition(SPAWN)
 end
 
 -- A single-player game has no server to tell it the game has begun: the world ticks from now.
