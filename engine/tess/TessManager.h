@@ -236,6 +236,10 @@ public:
 
     std::size_t getTessRenderableCount() const { return m_tessRenderables.size(); }
 
+    // The client's depth-map texture, which every tess renderer samples; null until it is set.
+    void setDepthMapTexture(Texture* texture) { m_pDepthMapTexture = texture; }
+    Texture* getDepthMapTexture() const { return m_pDepthMapTexture; }
+
     // Written by the client's world renderer each frame: 0 a camera transform, 1 and 2 the
     // enchantment texture matrices.
     Matrix4 storedMatrices[3] = {Matrix4::IDENTITY, Matrix4::IDENTITY, Matrix4::IDENTITY};
@@ -247,6 +251,7 @@ private:
     template <typename R>
     using Set = std::set<R*, std::less<R*>, SA<R*>>;
 
+    Texture* m_pDepthMapTexture = nullptr;
     void createQueues();
     void createSectionQueues();
     void createMeshQueues();
