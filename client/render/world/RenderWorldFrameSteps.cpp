@@ -22,7 +22,7 @@ namespace QUADRON
 {
 namespace
 {
-constexpr float NoPosition = 3.402823e+38f;
+constexpr float NoPosition = ZEPH::Vector3::INVALID.x;
 
 // The period of the frame limit, added to a millisecond count: only a running stamp.
 std::uint64_t frameLimitPeriod(std::int32_t frameLimit)
