@@ -2,9 +2,12 @@
 #include "client/render/world/ActiveRenderInfo.h"
 #include "client/render/world/RenderWorld.h"
 #include "client/blockrender/VisualTessThread.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/client/world/QuadronPickSupport.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -84,6 +87,50 @@ TEST_F(RenderWorldFixture, ConstructionMakesTheSectionPipelineAndReadsNoGradingW
         EXPECT_EQ(entry, (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(world.getPrepareRenderBlocks()->getCurRenderChunkRange(),
               QUADRON::PrepareRenderBlocks::rangeFor(*quadron->gameSettings));
+}
+
+// An uncompressed 32-bit TGA, top row first, of side x side pixels; pixel i is (i, 2i, 255 - i,
+// 128) as red, green, blue, alpha.
+std::string gradingTga(int side)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = char(side);
+    bytes[14] = char(side);
+    bytes[16] = 32;
+    bytes[17] = 0x28;
+    for (int i = 0; i < side * side; ++i)
+        bytes += {char(255 - i), char(2 * i), char(i), char(128)};
+    return bytes;
+}
+
+TEST_F(RenderWorldFixture, TheColourGradingTableIsReadOnlyFromASixteenBySixteenImage)
+{
+    ZEPH::ImageCodec::registerCodecs();
+    for (const int side : {16, 8})
+    {
+        SCOPED_TRACE(side);
+        TempFolder tree;
+        tree.write("game/colorGrading_1.tga", gradingTga(side));
+        tree.write("root/.keep", "");
+        TestRootPaths paths(tree.str("game"), tree.str("root"), tree.str("cache"));
+        ZEPH::FileResourceManager files("grading");
+        RenderWorld world(*quadron);
+        const auto& table = world.getColorGrading();
+        if (side != 16)
+        {
+            EXPECT_EQ(table[17], (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
+            continue;
+        }
+        for (const int i : {0, 17, 255})
+        {
+            EXPECT_FLOAT_EQ(table[i][0], float(i) / 255.0f);
+            EXPECT_FLOAT_EQ(table[i][1], float((2 * i) & 255) / 255.0f);
+            EXPECT_FLOAT_EQ(table[i][2], float(255 - i) / 255.0f);
+            EXPECT_FLOAT_EQ(table[i][3], 128.0f / 255.0f);
+        }
+    }
+    ZEPH::ImageCodec::unregisterCodecs();
 }
 
 TEST_F(RenderWorldFixture, AFrameRunsItsStepsInOrder)
