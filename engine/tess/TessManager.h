@@ -251,7 +251,6 @@ private:
     template <typename R>
     using Set = std::set<R*, std::less<R*>, SA<R*>>;
 
-    Texture* m_pDepthMapTexture = nullptr;
     void createQueues();
     void createSectionQueues();
     void createMeshQueues();
@@ -283,6 +282,7 @@ private:
     Set<GizmoRenderable> m_gizmoRenderables;
     Set<PureColorBlockRenderable> m_pureColorBlockRenderables;
     float m_fElapsed = 0.0f;
+    Texture* m_pDepthMapTexture = nullptr;
     float m_fTickPeriod = 0.1f;
     std::int32_t m_nTickCounter = 0;
     GPUBuffer* m_pQuadIndexBuffer = nullptr;
