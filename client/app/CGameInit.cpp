@@ -12,6 +12,7 @@
 #include "client/script/UiEventHook.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/util/LanguageManager.h"
+#include "client/render/world/RenderWorld.h"
 #include "client/world/Quadron.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -206,6 +207,7 @@ void CGame::initGameSteps(StartParameter& start)
         if (m_pShellInterface != nullptr)
             m_pShellInterface->onSetClipboard(text);
     };
+    quadronHooks.createRenderWorld = [](QUADRON::Quadron& owner) { return new QUADRON::RenderWorld(owner); };
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;

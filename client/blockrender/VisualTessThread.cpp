@@ -1,6 +1,6 @@
 #include "client/blockrender/VisualTessThread.h"
 
-#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/RenderWorldFrame.h"
 #include "client/chunk/ChunkLightRole.h"
 #include "engine/debug/Timer.h"
 #include "engine/log/Log.h"
@@ -39,7 +39,7 @@ int VisualTessThread::Stop()
     return joined;
 }
 
-void VisualTessThread::activeStage1(RenderWorld* renderWorld, float frameSeconds, float partialTick, std::int32_t flag)
+void VisualTessThread::activeStage1(RenderWorldFrame* renderWorld, float frameSeconds, float partialTick, std::int32_t flag)
 {
     if (renderWorld != m_pRenderWorld)
         ZEPH_LOG_DEBUG("----- activeStage1 change renderWorld -------");
@@ -119,7 +119,7 @@ void VisualTessThread::waitBeforeChunkEdit()
     }
 }
 
-void VisualTessThread::forgetRenderWorld(const RenderWorld* renderWorld)
+void VisualTessThread::forgetRenderWorld(const RenderWorldFrame* renderWorld)
 {
     if (renderWorld == nullptr || renderWorld != m_pRenderWorld)
         return;

@@ -10,7 +10,7 @@
 
 namespace QUADRON
 {
-class RenderWorld;
+class RenderWorldFrame;
 
 // The block tessellation thread. Each frame the main thread sets the stage events: stage 1
 // (the section visibility walk) and stage 2 (the section builds) back to back, stage 5 (the
@@ -43,7 +43,7 @@ public:
 
     // Main thread. Stage 1 stores the render world, the times and the flag, and marks the
     // thread activated; a stage whose flag is 0 calls nothing but still advances the frame.
-    void activeStage1(RenderWorld* renderWorld, float frameSeconds, float partialTick, std::int32_t flag);
+    void activeStage1(RenderWorldFrame* renderWorld, float frameSeconds, float partialTick, std::int32_t flag);
     void activeStage2(std::int32_t flag);
     void activeStage5(std::int32_t flag);
     // Waits for the done event up to the time-out, then resets it; true when it was set.
@@ -61,9 +61,9 @@ public:
     void waitBeforeChunkEdit();
     // Main thread, before a render world goes: the thread forgets it once idle, so neither
     // the pass that Stop runs nor a late stage enters it.
-    void forgetRenderWorld(const RenderWorld* renderWorld);
+    void forgetRenderWorld(const RenderWorldFrame* renderWorld);
 
-    RenderWorld* getRenderWorld() const { return m_pRenderWorld; }
+    RenderWorldFrame* getRenderWorld() const { return m_pRenderWorld; }
     std::int32_t getStage2Flag() const { return m_nStage2Flag; }
     std::int32_t getStage5Flag() const { return m_nStage5Flag; }
 
@@ -87,7 +87,7 @@ private:
 
     TessTimings* m_pStatistics;
     TimingSource m_timingSource;
-    RenderWorld* m_pRenderWorld = nullptr;
+    RenderWorldFrame* m_pRenderWorld = nullptr;
     float m_fFrameSeconds = 1.0f;
     float m_fPartialTick = 1.0f;
     TimingSwitches m_switches;

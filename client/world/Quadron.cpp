@@ -2,7 +2,7 @@
 
 #include "client/blockrender/EntityFxManager.h"
 #include "client/blockrender/RenderGlobal.h"
-#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/RenderWorldFrame.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
@@ -123,7 +123,8 @@ void Quadron::initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REG
     delete renderWorld;
     renderWorld = nullptr;
     world = new WorldClient(worldName, entryScript, std::move(luaEngine));
-    renderWorld = new RenderWorld(this);
+    if (const auto& create = applicationHooks().createRenderWorld)
+        renderWorld = create(*this);
     EditorRenderer::instance().setUpWidgetRenderers();
     ZEPH::Singleton<EntityFxManager>::replace();
     m_nFramesSinceWorld = 0;
@@ -165,7 +166,7 @@ void Quadron::deleteWorld()
     // The render world's share of the current map would keep the map past its world, whose
     // map manager it still reaches when it goes.
     if (renderWorld != nullptr)
-        renderWorld->setMap(nullptr);
+        renderWorld->setCurMap(nullptr);
     delete world;
     world = nullptr;
     // The players belong to the world.

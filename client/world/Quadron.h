@@ -41,7 +41,7 @@ class EntityClientMainPlayer;
 class GameSettings;
 class MapInstanceClient;
 class RenderGlobal;
-class RenderWorld;
+class RenderWorldFrame;
 class VisualTessThread;
 class WorldClient;
 
@@ -93,6 +93,9 @@ public:
         std::function<bool(std::int32_t button)> isMouseButtonDown;
         // The shell's clipboard.
         std::function<void(const ZEPH::String& text)> setClipboard;
+        // The render world of a new world; the object owns it. Without it there is none, and
+        // the frame draws nothing.
+        std::function<RenderWorldFrame*(Quadron& owner)> createRenderWorld;
     };
 
     static constexpr const char* DefaultWorldName = "newWorld1";
@@ -134,9 +137,9 @@ public:
     std::shared_ptr<MapInstanceClient> getCurMapInstance() const;
 
     // The tessellation thread's handshake.
-    void beginTessVisual_stage1(RenderWorld* renderWorld, float partialTick, float frameTime, bool rebuild);
-    void beginTessVisual_stage2(RenderWorld* renderWorld, bool value);
-    void beginTessVisual_stage5(RenderWorld* renderWorld, float ignored, bool value);
+    void beginTessVisual_stage1(RenderWorldFrame* renderWorld, float partialTick, float frameTime, bool rebuild);
+    void beginTessVisual_stage2(RenderWorldFrame* renderWorld, bool value);
+    void beginTessVisual_stage5(RenderWorldFrame* renderWorld, float ignored, bool value);
     // End of the frame's rendering: waits for the thread's pass once a stage 1 was ever triggered.
     void finishAsync();
     // Before a restart: waits while the thread is inside a stage.
@@ -200,6 +203,8 @@ public:
     bool setCameraPullAndPush(float targetOffset, float pushSpeed, float pullSpeed, std::int32_t holdTime,
                               bool restart, bool resetHold);
     void stopCameraPullAndPush();
+    // The render world's mouse look starts again from the settings' current mouse position.
+    void resetPrevMousePos();
     void addCameraShake(float amplitude, float duration, std::int32_t repeatCount, std::int32_t type);
     void addCameraShakeExtend(const ZEPH::Vector3& amplitude, float duration, std::int32_t repeatCount);
     void stopCameraShake();
@@ -422,7 +427,7 @@ public:
     float tickTimeLeft = 0.0f;
     float partialTick = 0.0f;
     std::int64_t tickCount = 0;
-    RenderWorld* renderWorld = nullptr;
+    RenderWorldFrame* renderWorld = nullptr;
     bool singleGame = false;
     bool isEditorFirstView = false;
     TessTimings tessTimings;

@@ -2,7 +2,7 @@
 
 #include "client/blockrender/GlobalRenderers.h"
 #include "client/blockrender/RenderGlobal.h"
-#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/RenderWorldFrame.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/MapInstanceClient.h"
@@ -93,7 +93,7 @@ void Quadron::setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position)
         map = std::dynamic_pointer_cast<MapInstanceClient>(
             world->getMapManager()->findMapInstance(static_cast<std::int32_t>(mapId)));
     if (renderWorld != nullptr)
-        renderWorld->setMap(map);
+        renderWorld->setCurMap(map);
     if (curMap != nullptr)
         curMap->clearChunkCache();
     curMap = map.get();
@@ -106,22 +106,22 @@ void Quadron::setCurMap(std::uint32_t mapId, const ZEPH::Vector3& position)
     for (const ChunkPos& pos : {ChunkPos{lowX, lowZ}, ChunkPos{highX, lowZ}, ChunkPos{lowX, highZ}, ChunkPos{highX, highZ}})
         map->getChunk(pos);
     if (renderWorld != nullptr)
-        renderWorld->setMap(map);
+        renderWorld->setCurMap(map);
 }
 
-void Quadron::beginTessVisual_stage1(RenderWorld* target, float partial, float frameTime, bool rebuild)
+void Quadron::beginTessVisual_stage1(RenderWorldFrame* target, float partial, float frameTime, bool rebuild)
 {
     if (target != nullptr && visualTessThread != nullptr)
         visualTessThread->activeStage1(target, frameTime, partial, rebuild ? 1 : 0);
 }
 
-void Quadron::beginTessVisual_stage2(RenderWorld* target, bool value)
+void Quadron::beginTessVisual_stage2(RenderWorldFrame* target, bool value)
 {
     if (target != nullptr && visualTessThread != nullptr)
         visualTessThread->activeStage2(value ? 1 : 0);
 }
 
-void Quadron::beginTessVisual_stage5(RenderWorld* target, float, bool value)
+void Quadron::beginTessVisual_stage5(RenderWorldFrame* target, float, bool value)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::beginTessVisual_stage5");
     if (target != nullptr && visualTessThread != nullptr)

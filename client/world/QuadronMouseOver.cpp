@@ -1,6 +1,6 @@
 #include "client/world/Quadron.h"
 
-#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/RenderWorldFrame.h"
 #include "client/entity/EntityClient.h"
 #include "client/scene/SceneManagerClient.h"
 #include "client/world/ActorMeshPick.h"
@@ -411,7 +411,7 @@ void Quadron::refreshMouseOver()
         return;
     record.reset();
     ++record.refreshCount;
-    if (curMap == nullptr || world->disableGetMouseOver || (renderWorld != nullptr && renderWorld->ignoreViewEntity) ||
+    if (curMap == nullptr || world->disableGetMouseOver || (renderWorld != nullptr && renderWorld->isViewDebug()) ||
         getPersonView() == PersonViews::Front)
         return;
     const bool editing = world->checkEditor(-1);

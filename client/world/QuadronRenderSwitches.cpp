@@ -1,4 +1,4 @@
-#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/RenderWorldFrame.h"
 #include "client/debug/DebugDraw.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"

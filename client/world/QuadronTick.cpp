@@ -2,7 +2,7 @@
 
 #include "client/audio/TdAudioEngine.h"
 #include "client/blockrender/EntityFxManager.h"
-#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/RenderWorldFrame.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"

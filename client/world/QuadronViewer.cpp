@@ -1,6 +1,6 @@
 #include "client/world/Quadron.h"
 
-#include "client/blockrender/RenderWorld.h"
+#include "client/blockrender/RenderWorldFrame.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/MainCamera.h"
 #include "client/world/WorldClient.h"
@@ -247,29 +247,23 @@ bool Quadron::setCameraPullAndPush(float targetOffset, float pushSpeed, float pu
 {
     if (renderWorld == nullptr)
         return false;
-    RenderWorld::PullAndPush& pull = renderWorld->pullAndPush;
-    pull.targetOffset = targetOffset;
-    pull.pushSpeed = pushSpeed;
-    pull.pullSpeed = pullSpeed;
-    pull.holdTime = holdTime;
-    if (restart)
-        pull.currentOffset = 0.0f;
-    if (resetHold)
-        pull.holdClock = 0.0f;
-    pull.state = 1;
-    // A push away from its target would never end.
-    if ((pull.targetOffset - pull.currentOffset) * pull.pushSpeed < 0.0f)
-    {
-        pull = RenderWorld::PullAndPush();
-        return false;
-    }
-    return restart;
+    renderWorld->setCameraPullAndPush(targetOffset, pushSpeed, pullSpeed, static_cast<float>(holdTime), restart,
+                                      resetHold);
+    // The answer is restart unless the push is refused, which for a restart (the current
+    // offset back to 0) is a target on the other side of the push speed.
+    return restart && targetOffset * pushSpeed >= 0.0f;
 }
 
 void Quadron::stopCameraPullAndPush()
 {
     if (renderWorld != nullptr)
-        renderWorld->pullAndPush = RenderWorld::PullAndPush();
+        renderWorld->stopCameraPullAndPush();
+}
+
+void Quadron::resetPrevMousePos()
+{
+    if (renderWorld != nullptr)
+        renderWorld->resetPrevMousePos();
 }
 
 void Quadron::addCameraShake(float amplitude, float duration, std::int32_t repeatCount, std::int32_t type)

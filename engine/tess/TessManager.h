@@ -236,6 +236,10 @@ public:
 
     std::size_t getTessRenderableCount() const { return m_tessRenderables.size(); }
 
+    // The client's depth-map texture, which every tess renderer samples; null until it is set.
+    void setDepthMapTexture(Texture* texture) { m_pDepthMapTexture = texture; }
+    Texture* getDepthMapTexture() const { return m_pDepthMapTexture; }
+
     // Written by the client's world renderer each frame: 0 a camera transform, 1 and 2 the
     // enchantment texture matrices.
     Matrix4 storedMatrices[3] = {Matrix4::IDENTITY, Matrix4::IDENTITY, Matrix4::IDENTITY};
@@ -278,6 +282,7 @@ private:
     Set<GizmoRenderable> m_gizmoRenderables;
     Set<PureColorBlockRenderable> m_pureColorBlockRenderables;
     float m_fElapsed = 0.0f;
+    Texture* m_pDepthMapTexture = nullptr;
     float m_fTickPeriod = 0.1f;
     std::int32_t m_nTickCounter = 0;
     GPUBuffer* m_pQuadIndexBuffer = nullptr;

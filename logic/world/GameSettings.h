@@ -195,6 +195,8 @@ public:
     // While set, the main loop's frame limit follows renderRangeIndex.
     bool autoSetMaxFps = true;
     std::int32_t specifiedRenderRange = 0;
+    // The world frame's time stamps: 0 none, 1 at 120, 2 at 35, others at 200 frames a second.
+    std::int32_t frameLimit = 0;
     std::int32_t globalMaxViewRange = 0;
     float cameraSensitive = 0.5f;
     float editorModeCameraSensitive = 0.65f;

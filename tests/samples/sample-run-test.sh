@@ -7,11 +7,17 @@
 #   script-error   an error injected into the sample's scripts is caught by the log check
 #   bad-options    bad --frames and --screenshot values are refused, not crashed on
 #   new-material   the built-in actor materials made from their files: exit 0, clean logs
+#   render         the render world's frame at 800 x 600 = its golden, and again with the camera
+#                  turned by 90 degrees = the second golden
 # usage: sample-run-test.sh MODE PELORIN SOURCE_ROOT WORK_FOLDER
+# With PELORIN_SAMPLE_REGENERATE=1 the headless and render modes write their frames over the
+# goldens in samples/golden/ instead of comparing (see samples/golden/README.md).
 set -euo pipefail
 mode=$1 pelorin=$2 source_root=$3 work=$4
 run="$work/run"
 golden="$source_root/samples/golden/empty-scene.png"
+render_golden="$source_root/samples/golden/blocks-800x600.png"
+turned_golden="$source_root/samples/golden/blocks-800x600-turned.png"
 # A few frames: enough for the game to start and draw, short enough for every test run.
 frames=5
 # Channel difference allowed between two pictures of the same frame (software GL rounding).
@@ -75,6 +81,23 @@ same_picture() {
   [ "$differing" = "0" ] || { echo "$1 and $2 differ in $differing pixels"; return 1; }
 }
 
+# Compares the frame with its golden, or makes it the golden when asked to; nothing where the
+# build's frames are not reproducible (PELORIN_SAMPLE_GOLDEN=0).
+matches_golden() {
+  [ "${PELORIN_SAMPLE_GOLDEN:-1}" = 1 ] || return 0
+  if [ "${PELORIN_SAMPLE_REGENERATE:-0}" = 1 ]; then
+    convert "$1" -alpha off "$2" && echo "wrote $2"
+    return 0
+  fi
+  same_picture "$1" "$2"
+}
+
+# The run folder's window (the simulator's screen) set to width x height.
+set_window() {
+  python3 -c 'import json, sys; c = json.load(open(sys.argv[1])); c["screenWidth"] = int(sys.argv[2]); c["screenHeight"] = int(sys.argv[3]); json.dump(c, open(sys.argv[1], "w"))' \
+    "$run/simulatorconfig.json" "$1" "$2"
+}
+
 case "$mode" in
   headless)
     assemble
@@ -84,9 +107,22 @@ case "$mode" in
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
     # The empty scene is not cleared by any render stage yet: its pixels are whatever the driver
     # leaves, zero in the optimised build and not always in the sanitizer build.
-    if [ "${PELORIN_SAMPLE_GOLDEN:-1}" = 1 ]; then
-      same_picture "$run/shot.png" "$golden" || fail "screenshot differs from the golden $golden"
-    fi
+    matches_golden "$run/shot.png" "$golden" || fail "screenshot differs from the golden $golden"
+    ;;
+
+  render)
+    assemble
+    set_window 800 600
+    run_client --frames "$frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    check_logs || fail "log check"
+    [ "$(identify -format %wx%h "$run/shot.png")" = "800x600" ] || fail "screenshot size"
+    matches_golden "$run/shot.png" "$render_golden" || fail "the frame differs from the golden $render_golden"
+    # The same start with the viewer turned a quarter round before the first frame.
+    cp "$run/shot.png" "$work/straight.png"
+    echo 'Quadron.Instance():setViewerYaw(90)' >>"$run/lua/client/main.lua"
+    run_client --frames "$frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    check_logs || fail "log check after the turn"
+    matches_golden "$run/shot.png" "$turned_golden" || fail "the turned frame differs from the golden $turned_golden"
     ;;
 
   xvfb)

@@ -1,4 +1,4 @@
-#include "client/blockrender/RenderWorld.h"
+#include "tests/client/blockrender/StageHookRenderWorld.h"
 #include "client/blockrender/VisualTessThread.h"
 
 #include "bench/support/RatioReporter.h"
@@ -16,7 +16,7 @@ namespace
 {
 void handshakeOurs(benchmark::State& state)
 {
-    QUADRON::RenderWorld world(nullptr);
+    BlockRenderTest::StageHookRenderWorld world;
     QUADRON::VisualTessThread thread;
     thread.Start();
     for (auto _ : state)

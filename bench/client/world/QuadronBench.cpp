@@ -9,7 +9,6 @@
 // BM_EntityRenderModeRanking: updateEntityRenderMode over 10,000 players of the current map,
 // against std::sort of their squared camera distances (target at most 1.3).
 
-#include "client/blockrender/RenderWorld.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
@@ -17,6 +16,7 @@
 #include "logic/world/WorldTickClock.h"
 
 #include "bench/engine/script/PairedRuns.h"
+#include "tests/client/blockrender/StageHookRenderWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -35,6 +35,10 @@ struct QuadronBenchWorld
 {
     QuadronBenchWorld()
     {
+        // A render world that draws nothing: the frame's own cost is what is measured.
+        QUADRON::Quadron::applicationHooks().createRenderWorld = [](QUADRON::Quadron&) {
+            return new BlockRenderTest::StageHookRenderWorld();
+        };
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->init();
         quadron->initWorld("", nullptr);
@@ -48,7 +52,11 @@ struct QuadronBenchWorld
         for (std::uint32_t i = 0; i < QUADRON::Quadron::WarmUpFrames; ++i)
             quadron->tick(0.0f);
     }
-    ~QuadronBenchWorld() { ZEPH::Singleton<QUADRON::Quadron>::destroy(); }
+    ~QuadronBenchWorld()
+    {
+        ZEPH::Singleton<QUADRON::Quadron>::destroy();
+        QUADRON::Quadron::applicationHooks().createRenderWorld = nullptr;
+    }
 
     QUADRON::Quadron* quadron = nullptr;
     std::int64_t nowMs = 0;
@@ -69,8 +77,6 @@ void BM_FrameWithOneLogicStep(benchmark::State& state)
             else
                 quadron.runTick();
         }
-        // The render world's record of calls would otherwise grow without end.
-        quadron.renderWorld->calls.clear();
     });
 }
 BENCHMARK(BM_FrameWithOneLogicStep);

@@ -18,7 +18,8 @@ void openQuadronScriptClass(lua_State* L)
     LUA_REGISTER::class_def<Quadron>("Quadron", L)
         .staticFunction("Instance", &quadronInstance)
         .method("setCurMap", &Quadron::setCurMap)
-        .method("createMainPlayer", &Quadron::createMainPlayer);
+        .method("createMainPlayer", &Quadron::createMainPlayer)
+        .method("setViewerYaw", &Quadron::setViewerYaw);
 }
 
 void registerQuadronScriptClass()

@@ -1,4 +1,4 @@
-#include "client/blockrender/RenderWorld.h"
+#include "tests/client/blockrender/StageHookRenderWorld.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "logic/map/ChunkEditGate.h"
 #include "tests/client/chunk/LightTestTerrain.h"
@@ -161,7 +161,7 @@ public:
         return results;
     }
 
-    QUADRON::RenderWorld world{nullptr};
+    BlockRenderTest::StageHookRenderWorld world;
     VisualTessThread thread;
     PrepareRenderBlocks* active = nullptr;
     std::unique_ptr<PrepareRenderBlocks> reference;

@@ -1,4 +1,4 @@
-#include "client/blockrender/RenderWorld.h"
+#include "tests/client/blockrender/StageHookRenderWorld.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "logic/map/ChunkEditGate.h"
 #include "tests/client/chunk/LightTestTerrain.h"
@@ -46,7 +46,7 @@ TEST(TessFramesOverChunks, StagesReadChunksWhileTheMainThreadEditsOutsideThem)
     std::int64_t stageSum = 0;
     int stage1Runs = 0;
     int stage2Runs = 0;
-    QUADRON::RenderWorld world(nullptr);
+    BlockRenderTest::StageHookRenderWorld world;
     world.tessStageWork.visitSections = [&](float) {
         ++stage1Runs;
         for (int i = 0; i < 256; ++i)

@@ -1,4 +1,4 @@
-#include "client/blockrender/RenderWorld.h"
+#include "tests/client/blockrender/StageHookRenderWorld.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "tests/engine/system/LogCapture.h"
 
@@ -13,7 +13,7 @@
 
 namespace
 {
-using QUADRON::RenderWorld;
+using RenderWorld = BlockRenderTest::StageHookRenderWorld;
 using QUADRON::VisualTessThread;
 
 constexpr const char* kRenderWorldChange = "----- activeStage1 change renderWorld -------";
@@ -33,7 +33,7 @@ struct CountingWorld
         world.tessStageWork.tessSections = [this] { ++stage2Calls; };
     }
 
-    RenderWorld world{nullptr};
+    RenderWorld world;
     std::function<void()> onStage1;
     std::atomic<int> stage1Calls{0};
     std::atomic<int> stage2Calls{0};

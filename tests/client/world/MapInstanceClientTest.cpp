@@ -1,8 +1,8 @@
-#include "client/blockrender/RenderWorld.h"
 #include "client/mapstorage/MemoryMapStorage.h"
 #include "client/chunk/ChunkClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
+#include "tests/client/world/QuadronTestSupport.h"
 #include "logic/chunk/MapError.h"
 #include "logic/map/MapManager.h"
 #include "tests/client/mapstorage/MapStorageTestSupport.h"
@@ -313,7 +313,8 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
 {
     QUADRON::Quadron* quadron = ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);
     // The object deletes its render world, whose section refreshes are counted.
-    quadron->renderWorld = new QUADRON::RenderWorld(quadron);
+    auto* recording = new QuadronTest::RecordingRenderWorld();
+    quadron->renderWorld = recording;
     auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("l#MEMORY#"), false);
     MapInstanceClient map(9, world.get(), storage, true, 64);
 
@@ -332,7 +333,7 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(std::string(test.setter) + " " + std::to_string(test.value));
-        quadron->renderWorld->sectionRefreshes = 0;
+        recording->sectionRefreshes = 0;
         const std::string setter = test.setter;
         double stored = 0;
         if (setter == "sky")
@@ -357,7 +358,7 @@ TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
             stored = map.getMinBlockOpacity();
         }
         EXPECT_EQ(stored, test.stored);
-        EXPECT_EQ(quadron->renderWorld->sectionRefreshes, test.refreshes);
+        EXPECT_EQ(recording->sectionRefreshes, test.refreshes);
     }
     ZEPH::Singleton<QUADRON::Quadron>::destroy();
 }

@@ -48,7 +48,7 @@ protected:
         ZEPH::Singleton<DebugDraw>::destroy();
     }
 
-    std::int32_t refreshes() const { return quadron->renderWorld->sectionRefreshes; }
+    std::int32_t refreshes() const { return recorder().sectionRefreshes; }
     WorldEffectManager& effects() { return *WorldEffectManager::Instance(); }
 
     // Outlives the map, which lets go of its collider when it goes.

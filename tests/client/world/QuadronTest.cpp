@@ -293,9 +293,9 @@ TEST_F(QuadronFixture, APausedWorldRunsNoStepAndNoPickButIsStillDrawn)
     EXPECT_EQ(steps(), 2);
     EXPECT_EQ(quadron->tickCount, 2);
     EXPECT_EQ(quadron->mouseOverInfo.refreshCount, picks);
-    EXPECT_EQ(quadron->renderWorld->calls.back(), QUADRON::RenderWorld::Call::UpdateCameraAndRender);
-    EXPECT_EQ(quadron->renderWorld->lastStepSeconds, 0.0f);
-    EXPECT_EQ(quadron->renderWorld->lastPartialTick, partial);
+    EXPECT_EQ(recorder().calls.back(), RecordingRenderWorld::Call::UpdateCameraAndRender);
+    EXPECT_EQ(recorder().lastStepSeconds, 0.0f);
+    EXPECT_EQ(recorder().lastPartialTick, partial);
     EXPECT_EQ(quadron->world->getWorldTime(), worldTime);
 
     quadron->world->setGamePause(false);
@@ -336,7 +336,7 @@ TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
     quadron->setCurMap(1, ZEPH::Vector3(5.0f, 64.0f, -5.0f));
     EXPECT_EQ(quadron->curMap, map);
     EXPECT_EQ(quadron->getCurMapInstance().get(), map);
-    EXPECT_EQ(quadron->renderWorld->getMap().get(), map);
+    EXPECT_EQ(recorder().getMap().get(), map);
     EXPECT_EQ(quadron->renderGlobal->getWorld(), quadron->world);
     QUADRON::ChunkCache& cache = map->getChunkCache();
     for (const QUADRON::ChunkPos pos : {QUADRON::ChunkPos{-1, -1}, QUADRON::ChunkPos{0, -1}, QUADRON::ChunkPos{-1, 0},
@@ -351,7 +351,7 @@ TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
     quadron->setCurMap(99, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(quadron->curMap, nullptr);
     EXPECT_EQ(quadron->getCurMapInstance(), nullptr);
-    EXPECT_EQ(quadron->renderWorld->calls.back(), QUADRON::RenderWorld::Call::SetNoMap);
+    EXPECT_EQ(recorder().calls.back(), RecordingRenderWorld::Call::SetNoMap);
     EXPECT_EQ(cache.occupiedSlotCount(), 0u) << "the old map's cache was emptied";
     quadron->clearBlockRenderBoxs();
     EXPECT_EQ(map->getBlockRenderBoxes().size(), 1u) << "no current map: nothing cleared";
@@ -363,7 +363,7 @@ class HeldStageOne
 public:
     explicit HeldStageOne(Quadron& quadron)
         : thread(quadron.visualTessThread)
-        , world(quadron.renderWorld)
+        , world(&recordingRenderWorld(quadron))
     {
         world->tessStageWork.visitSections = [this, released = held.get_future().share()](float) {
             entered.set_value();
@@ -386,7 +386,7 @@ public:
     }
 
     QUADRON::VisualTessThread* thread;
-    QUADRON::RenderWorld* world;
+    RecordingRenderWorld* world;
     std::promise<void> entered;
     std::promise<void> held;
     std::atomic<bool> released{false};
@@ -430,7 +430,7 @@ TEST_F(QuadronFixture, TheHandshakeWaitsOnlyForAnActivatedOrBusyThread)
     EXPECT_FALSE(held.thread->isBusy());
 
     // A full frame driven through the object: finishAsync waits for it and resets the done event.
-    quadron->renderWorld->tessStageWork.visitSections = nullptr;
+    recorder().tessStageWork.visitSections = nullptr;
     quadron->beginTessVisual_stage1(quadron->renderWorld, 0.5f, 0.016f, false);
     quadron->beginTessVisual_stage2(quadron->renderWorld, true);
     quadron->beginTessVisual_stage5(quadron->renderWorld, 0.0f, true);
@@ -445,7 +445,7 @@ TEST_F(QuadronFixture, ChunkEditsWaitForTheFrameAndANewWorldIsNotEnteredByTheOld
     buildWorld();
     QUADRON::MapInstance* map = quadron->world->createMap(1, "m1#MEMORY#", false);
     std::atomic<bool> stage2Ended{false};
-    quadron->renderWorld->tessStageWork.tessSections = [&] {
+    recorder().tessStageWork.tessSections = [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         stage2Ended = true;
     };
@@ -457,7 +457,7 @@ TEST_F(QuadronFixture, ChunkEditsWaitForTheFrameAndANewWorldIsNotEnteredByTheOld
     EXPECT_TRUE(stage2Ended) << "the edit waited for the frame's stages";
     quadron->finishAsync();
 
-    const QUADRON::RenderWorld* old = quadron->renderWorld;
+    const QUADRON::RenderWorldFrame* old = quadron->renderWorld;
     quadron->initWorld("", nullptr);
     EXPECT_NE(quadron->visualTessThread->getRenderWorld(), old);
     EXPECT_EQ(quadron->visualTessThread->getRenderWorld(), nullptr);

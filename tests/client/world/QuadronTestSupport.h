@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client/blockrender/RenderWorld.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/WorldTickClock.h"
+#include "tests/client/blockrender/StageHookRenderWorld.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,91 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace QuadronTest
 {
+// The render world of the client world object's tests: it records the object's calls, stores
+// the camera's pull and push as the camera does, and counts section refreshes.
+class RecordingRenderWorld : public BlockRenderTest::StageHookRenderWorld
+{
+public:
+    enum class Call
+    {
+        UpdateRenderer,
+        UpdateCameraAndRender,
+        SetMap,
+        SetNoMap,
+    };
+    // 0 idle, 1 pushing, 2 holding, 3 pulling back.
+    struct PullAndPush
+    {
+        std::int32_t state = 0;
+        float targetOffset = 0.0f;
+        float currentOffset = 0.0f;
+        float pushSpeed = 0.0f;
+        float pullSpeed = 0.0f;
+        float holdTime = 0.0f;
+        float holdClock = 0.0f;
+    };
+
+    void updateRenderer() override { calls.push_back(Call::UpdateRenderer); }
+    void updateCameraAndRender(float stepSeconds, float partialTick) override
+    {
+        calls.push_back(Call::UpdateCameraAndRender);
+        lastStepSeconds = stepSeconds;
+        lastPartialTick = partialTick;
+    }
+    void setCurMap(std::shared_ptr<QUADRON::MapInstanceClient> map) override
+    {
+        calls.push_back(map ? Call::SetMap : Call::SetNoMap);
+        m_pMap = std::move(map);
+    }
+    const std::shared_ptr<QUADRON::MapInstanceClient>& getMap() const { return m_pMap; }
+    void refreshAllSections() override { ++sectionRefreshes; }
+    void setCameraPullAndPush(float targetOffset, float inSpeed, float outSpeed, float holdTime, bool resetCurrent,
+                              bool resetHold) override
+    {
+        pullAndPush.targetOffset = targetOffset;
+        pullAndPush.pushSpeed = inSpeed;
+        pullAndPush.pullSpeed = outSpeed;
+        pullAndPush.holdTime = holdTime;
+        if (resetCurrent)
+            pullAndPush.currentOffset = 0.0f;
+        if (resetHold)
+            pullAndPush.holdClock = 0.0f;
+        pullAndPush.state = 1;
+        if ((pullAndPush.targetOffset - pullAndPush.currentOffset) * pullAndPush.pushSpeed < 0.0f)
+            pullAndPush = PullAndPush();
+    }
+    void stopCameraPullAndPush() override { pullAndPush = PullAndPush(); }
+    void resetPrevMousePos() override { ++mouseResets; }
+    bool isViewDebug() const override { return viewDebug; }
+
+    std::vector<Call> calls;
+    float lastStepSeconds = 0.0f;
+    float lastPartialTick = 0.0f;
+    PullAndPush pullAndPush;
+    bool viewDebug = false;
+    std::int32_t sectionRefreshes = 0;
+    std::int32_t mouseResets = 0;
+
+private:
+    std::shared_ptr<QUADRON::MapInstanceClient> m_pMap;
+};
+
+// Makes the client world object's render worlds recording ones.
+inline void installRecordingRenderWorld()
+{
+    QUADRON::Quadron::applicationHooks().createRenderWorld = [](QUADRON::Quadron&) {
+        return new RecordingRenderWorld();
+    };
+}
+inline RecordingRenderWorld& recordingRenderWorld(const QUADRON::Quadron& quadron)
+{
+    return *static_cast<RecordingRenderWorld*>(quadron.renderWorld);
+}
+
 // An initialised client world object; buildWorld adds a world on its own script engine whose
 // clock reads nowMs, and an average frame rate of fps.
 class QuadronFixture : public ::testing::Test
@@ -25,6 +107,7 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
+        installRenderWorld();
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->worldName = "g1";
         ASSERT_TRUE(quadron->init());
@@ -34,6 +117,10 @@ protected:
         ZEPH::Singleton<QUADRON::Quadron>::destroy();
         QUADRON::Quadron::applicationHooks() = {};
     }
+
+    // Recording render worlds unless a fixture wants others.
+    virtual void installRenderWorld() { installRecordingRenderWorld(); }
+    RecordingRenderWorld& recorder() const { return recordingRenderWorld(*quadron); }
 
     void buildWorld()
     {
@@ -74,8 +161,8 @@ protected:
     // Logic steps run so far: each updates the renderer once.
     long steps() const
     {
-        const auto& calls = quadron->renderWorld->calls;
-        return std::count(calls.begin(), calls.end(), QUADRON::RenderWorld::Call::UpdateRenderer);
+        const auto& calls = recorder().calls;
+        return std::count(calls.begin(), calls.end(), RecordingRenderWorld::Call::UpdateRenderer);
     }
     std::int64_t worldClockTick() const { return quadron->world->getTickClock()->getCurrentTick(); }
 

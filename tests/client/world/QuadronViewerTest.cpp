@@ -272,13 +272,13 @@ TEST_F(QuadronViewer, TheViewerLooksAtAPoint)
 
 TEST_F(QuadronViewer, APushThatCannotReachItsTargetLeavesNothingRunning)
 {
-    const QUADRON::RenderWorld::PullAndPush& pull = quadron->renderWorld->pullAndPush;
+    const RecordingRenderWorld::PullAndPush& pull = recorder().pullAndPush;
     EXPECT_FALSE(quadron->setCameraPullAndPush(2.0f, -1.0f, 1.0f, 100, true, true));
     EXPECT_EQ(pull.state, 0);
     EXPECT_EQ(pull.targetOffset, 0.0f);
     EXPECT_EQ(pull.pushSpeed, 0.0f);
     EXPECT_EQ(pull.pullSpeed, 0.0f);
-    EXPECT_EQ(pull.holdTime, 0);
+    EXPECT_EQ(pull.holdTime, 0.0f);
 
     EXPECT_TRUE(quadron->setCameraPullAndPush(2.0f, 1.0f, 3.0f, 100, true, true));
     EXPECT_EQ(pull.state, 1);

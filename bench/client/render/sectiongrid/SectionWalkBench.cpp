@@ -28,6 +28,10 @@
 //   costs apart.
 // - Walk/reference: a plain breadth-first walk over the same grid's slots, every neighbour
 //   inside the window, without visibility words, frusta or occlusion.
+// - MainThreadShare/ours: the render world's main-thread share of a frame with every section
+//   drawable and nothing to build: prepareFrame, updateGpuBuffers with the submission of the
+//   visible sections to the render queues, and the queues' end of frame (target at most 1 ms).
+// - MainThreadShare/reference: the submission alone, the same sections straight into the queues.
 namespace
 {
 using namespace BlockTessBench;
@@ -186,14 +190,45 @@ void walkReference(benchmark::State& state)
 }
 }
 
+// The walk's visible list stays from the set-up: no stage runs between these frames.
+void mainThreadShareOurs(benchmark::State& state)
+{
+    WalkScene& scene = walkScene();
+    ZEPH::TessManager& queues = *ZEPH::TessManager::Instance();
+    for (auto _ : state)
+    {
+        scene.blocks->prepareFrame(1.0f);
+        scene.blocks->updateGpuBuffers(1.0f);
+        queues.clearRenderQueues();
+    }
+    state.counters["visible"] = double(scene.blocks->getVisibleList().size());
+    state.counters["built"] = scene.allBuilt() ? 1.0 : 0.0;
+}
+
+void mainThreadShareReference(benchmark::State& state)
+{
+    WalkScene& scene = walkScene();
+    ZEPH::TessManager& queues = *ZEPH::TessManager::Instance();
+    const float range = float(scene.blocks->getCurRenderChunkRange() * 16);
+    for (auto _ : state)
+    {
+        for (const auto& entry : scene.blocks->getVisibleList())
+            if (entry.slot->renderer->hasBlocks())
+                entry.slot->renderer->addToRenderQueue(scene.host.viewer, range);
+        queues.clearRenderQueues();
+    }
+}
+
 BENCHMARK(walkReference)->Name("Walk/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkOurs)->Name("Walk/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkReference)->Name("WalkWithoutOcclusion/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkWithoutOcclusion)->Name("WalkWithoutOcclusion/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(mainThreadShareReference)->Name("MainThreadShare/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(mainThreadShareOurs)->Name("MainThreadShare/ours")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Bench::RatioReporter reporter("Time of ours / reference (Walk at most 3, and 1.5 ms a frame)", "ours",
+    Bench::RatioReporter reporter("Time of ours / reference (Walk at most 3, and 1.5 ms a frame; MainThreadShare/ours at most 1 ms)", "ours",
                                   "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

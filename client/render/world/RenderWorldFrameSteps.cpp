@@ -1,0 +1,220 @@
+#include "client/render/world/RenderWorld.h"
+
+#include "client/entity/EntityClient.h"
+#include "client/render/sectiongrid/PrepareRenderBlocks.h"
+#include "client/render/world/ActiveRenderInfo.h"
+#include "client/scene/SceneManagerClient.h"
+#include "client/world/MainCamera.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
+#include "engine/actor/ActorManager.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/root/Root.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/tess/TessManager.h"
+#include "logic/world/GameSettings.h"
+
+namespace QUADRON
+{
+namespace
+{
+constexpr float NoPosition = ZEPH::Vector3::INVALID.x;
+
+// The period of the frame limit, added to a millisecond count: only a running stamp.
+std::uint64_t frameLimitPeriod(std::int32_t frameLimit)
+{
+    const std::uint64_t fps = frameLimit == 1 ? 120 : frameLimit == 2 ? 35 : 200;
+    return 1000000000ull / fps;
+}
+
+ZEPH::Frustum frustumOfCamera(const ZEPH::Camera& camera)
+{
+    ZEPH::Frustum frustum;
+    frustum.setFromViewProjection(camera.getViewProjectionMatrix());
+    return frustum;
+}
+
+// A frustum that holds nothing: no section casts a shadow without a light camera.
+ZEPH::Frustum emptyFrustum()
+{
+    ZEPH::Frustum frustum;
+    for (ZEPH::Plane& plane : frustum.planes)
+        plane = ZEPH::Plane(ZEPH::Vector3{0.0f, 0.0f, 0.0f}, 1.0f);
+    return frustum;
+}
+}
+
+void RenderWorld::updateCameraAndRender(float frameSeconds, float partialTick)
+{
+    {
+        ZEPH_PROFILE_NAMED("(GT)updateCamera");
+        m_camera.updateMouseLook();
+    }
+    ZEPH_PROFILE_NAMED("(GT)renderWorld");
+    if (m_clientWorld.world == nullptr || m_clientWorld.curMap == nullptr)
+        return;
+    const std::int32_t frameLimit = m_clientWorld.gameSettings != nullptr ? m_clientWorld.gameSettings->frameLimit : 0;
+    if (frameLimit == 0)
+    {
+        renderWorld(frameSeconds, partialTick, 0);
+        return;
+    }
+    renderWorld(frameSeconds, partialTick, m_nLastRenderEnd + frameLimitPeriod(frameLimit));
+    m_nLastRenderEnd = Quadron::getTimerMilliseconds();
+}
+
+void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64_t timeStamp)
+{
+    // The root's per-frame profile counters are zeroed here once the root keeps them.
+    // The virtual-camera brain, once it places cameras, takes the main camera before this.
+    note("(GT)setupCameraTransform");
+    setupCameraTransform(frameSeconds, partialTick);
+    {
+        ZEPH_PROFILE_NAMED("(GT)handle_render_tick");
+        note("(GT)handle_render_tick");
+        if (LUA_REGISTER::LuaEngine* scripts = m_clientWorld.world->getScriptEngine())
+            scripts->callFunction("handle_render_tick", frameSeconds, partialTick);
+    }
+    {
+        ZEPH_PROFILE_NAMED("(GT)ActiveCameraUpdate");
+        note("(GT)ActiveCameraUpdate");
+        if (ZEPH::CameraMain* camera = findMainCamera())
+            camera->update();
+    }
+    buildTessMeshes(frameSeconds, partialTick);
+    if (viewEntityLost())
+    {
+        note("stage5 off");
+        m_clientWorld.beginTessVisual_stage5(this, frameSeconds, false);
+        return;
+    }
+
+    const ZEPH::Vector3 eye = m_clientWorld.viewerRenderPos(partialTick);
+    ZEPH::Vector3 origin{0.0f, 0.0f, 0.0f};
+    if (m_clientWorld.player != nullptr)
+        if (ZEPH::CameraMain* camera = findMainCamera())
+            origin = m_clientWorld.player->getPosition() - camera->getPosition();
+    if (ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance())
+        scene->setDeltaPosition(origin);
+
+    updateEnchantTexMats(partialTick);
+    if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
+        tess->tick(frameSeconds);
+    // The render global begins its frame here.
+    ActiveRenderInfo::updateRenderInfo(m_clientWorld, m_clientWorld.getPersonView() == 2);
+
+    note("(GT-RW)renderSky");
+    renderSky(frameSeconds, partialTick, timeStamp, eye);
+    // The editor's widget renderer draws here, then the render global places the actors
+    // ("(GT-RW)changeActorPosition").
+
+    ZEPH::ActorManager* actors = ZEPH::ActorManager::Instance();
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW)preUpdateActors");
+        note("(GT-RW)preUpdateActors");
+        if (actors != nullptr)
+            actors->preUpdateActors();
+    }
+    // The camera nodes' frame and the actor nodes' render tick run here with the frame's
+    // milliseconds.
+    note("UpdateActors");
+    if (actors != nullptr)
+        actors->UpdateActors(static_cast<std::int32_t>(frameSeconds * 1000.0f));
+    // The world effects' frame ("(GT-RW)worldEffects") runs here once effects are placed.
+    note("renderScenes");
+    if (auto* scenes = dynamic_cast<SceneManagerClient*>(m_clientWorld.world->getSceneManager()))
+        scenes->renderScenes(frameSeconds, partialTick);
+    // The voxel render manager's frame, the render global's world objects and the GUI windows
+    // placed in the world ("(GT-RW)renderGUIWindow") follow here.
+
+    note("stage5");
+    m_clientWorld.beginTessVisual_stage5(this, frameSeconds, true);
+    note("RenderActors");
+    if (actors != nullptr)
+        actors->RenderActors();
+    // Then particles ("(GT-RW)renderParticles"), the selection box and the block damage
+    // ("(GT-RW)drawSelectionBox"), debug, stud and script debug drawing
+    // ("(GT-RW)debugDraw_Stud_DrawRender"), the render global's frame end and the current map's
+    // objects ("(GT-RW)renderMapObjects").
+    switchOffShadowsInDarkMaps();
+}
+
+void RenderWorld::buildTessMeshes(float frameSeconds, float partialTick)
+{
+    ZEPH_PROFILE_NAMED("(GT-RW)BuildMeshes");
+    note("(GT-RW)BuildMeshes");
+    if (m_pPrepare && m_clientWorld.gameSettings != nullptr)
+    {
+        const GameSettings& settings = *m_clientWorld.gameSettings;
+        const std::int32_t range = settings.specifiedRenderRange > 0 ? settings.specifiedRenderRange
+                                                                     : settings.renderRanges[settings.renderRangeIndex];
+        m_pPrepare->setCurRenderChunkRange(range / 16 + 1);
+        captureFrameView(partialTick);
+        m_pPrepare->prepareFrame(partialTick);
+        m_pPrepare->updateGpuBuffers(partialTick);
+    }
+    note("stage1");
+    m_clientWorld.beginTessVisual_stage1(this, partialTick, frameSeconds, true);
+    note("stage2");
+    m_clientWorld.beginTessVisual_stage2(this, true);
+}
+
+void RenderWorld::captureFrameView(float partialTick)
+{
+    m_frameView.viewer = m_clientWorld.viewerRenderPos(partialTick);
+    if (const ZEPH::CameraMain* camera = findMainCamera())
+        m_frameView.camera = {frustumOfCamera(*camera), camera->getViewProjectionMatrix(), camera->getNearClip(),
+                              camera->getFarClip()};
+    if (ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance())
+        scene->updateShadowCamera();
+    const ZEPH::CameraManager* cameras = ZEPH::CameraManager::Instance();
+    const ZEPH::Camera* light = cameras != nullptr ? cameras->findCamera("LightCamera") : nullptr;
+    m_frameView.shadow = light != nullptr ? frustumOfCamera(*light) : emptyFrustum();
+}
+
+bool RenderWorld::viewEntityLost() const
+{
+    const EntityClient* entity = m_clientWorld.viewEntity;
+    if (entity == nullptr)
+        return false;
+    const ZEPH::Vector3& position = entity->getPosition();
+    return entity->isRemoved() || entity->getMap() == nullptr || position.x == NoPosition ||
+           position.y == NoPosition || position.z == NoPosition;
+}
+
+void RenderWorld::switchOffShadowsInDarkMaps() const
+{
+    const MapInstanceClient* map = m_clientWorld.curMap;
+    ZEPH::Root* root = ZEPH::Root::Instance();
+    // A map without its own light data and with almost no sky light casts no sun shadows.
+    if (map != nullptr && root != nullptr && !map->isMaxLightMode() && map->getSkyLightScale() <= 0.1f)
+        root->getRenderSettings().shadow().setEnableRealtimeShadow(0.0f);
+}
+
+void RenderWorld::updateEnchantTexMats(float)
+{
+    ZEPH::TessManager* tess = ZEPH::TessManager::Instance();
+    if (tess == nullptr)
+        return;
+    const auto now = static_cast<std::int32_t>(Quadron::getTimerMilliseconds());
+    ZEPH::Matrix4 scaled = ZEPH::Matrix4::IDENTITY;
+    for (int i = 0; i < 12; ++i)
+        scaled[i] *= 0.125f;
+    constexpr float degreesToRadians = 0.017453292f;
+    ZEPH::Matrix4 shift;
+    ZEPH::Matrix4 first = scaled;
+    shift.makeTranslation(ZEPH::Vector3(static_cast<float>(now % 3000) * 0.002f, 0.0f, 0.0f));
+    first.preMultiply(shift);
+    first.rotateZ(-50.0f * degreesToRadians);
+    ZEPH::Matrix4 second = scaled;
+    shift.makeTranslation(ZEPH::Vector3(-static_cast<float>(now % 4873) * 0.0012312743f, 0.0f, 0.0f));
+    second.preMultiply(shift);
+    second.rotateZ(10.0f * degreesToRadians);
+    tess->storedMatrices[1] = first;
+    tess->storedMatrices[2] = second;
+}
+}
