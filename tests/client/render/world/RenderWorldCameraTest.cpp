@@ -190,6 +190,36 @@ TEST_F(CameraFixture, APushAgainstItsTargetEndsAtOnceAndARunningOneReturnsToIdle
     }
 }
 
+// A quarter of the walk period sways the bob sideways by half the range and rolls it by three
+// times the angle; a bobbing value of about 0 switches the bobbing off.
+TEST_F(CameraFixture, TheWalkBobbingSwaysAndRollsByThePhaseOfTheWalkedDistance)
+{
+    QUADRON::EntityClient* entity = addEntity(Vector3(0.5f, RowY, 0.5f));
+    auto* control = new QUADRON::PlayerControl();
+    quadron->playerControl = control;
+    control->setPlayer(entity);
+    control->walkedDistance = {0.4f, 0.6f};
+    control->bobAmount = {1.0f, 1.0f};
+    struct Case
+    {
+        float range;
+        float swayX;
+        float rollDegrees;
+    };
+    const Case cases[] = {{1.0f, 0.5f, 3.0f}, {2.0f, 1.0f, 3.0f}, {0.00005f, 0.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.range);
+        entity->config->walkBobbingRange = c.range;
+        ZEPH::Matrix4 bob;
+        worldCamera().setupViewBobbing(0.5f, bob);
+        EXPECT_NEAR(bob.getTranslation().x, c.swayX, 1e-5f);
+        EXPECT_NEAR(bob.getTranslation().y, 0.0f, 1e-5f) << "cos of the quarter period is 0";
+        // The roll about z turns the x axis up; the later turns about x leave its y alone.
+        EXPECT_NEAR(std::asin(bob.m[1]), c.rollDegrees * DegToRad, 1e-5f);
+    }
+}
+
 TEST_F(CameraFixture, TheFrontViewSitsInFrontTurnedBy180Degrees)
 {
     placeViewer(Vector3(0.5f, RowY, 0.5f), 40.0f, 30.0f);
