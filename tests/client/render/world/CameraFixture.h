@@ -2,6 +2,7 @@
 
 #include "client/render/world/RenderWorldCamera.h"
 #include "engine/config/GlobalProperty.h"
+#include "logic/object/PlayerControl.h"
 #include "tests/client/world/QuadronPickSupport.h"
 
 #include <memory>
@@ -32,6 +33,12 @@ protected:
     }
 
     QUADRON::RenderWorldCamera& worldCamera() { return *m_pCamera; }
+    QUADRON::PlayerControl* playerControl()
+    {
+        auto* control = dynamic_cast<QUADRON::PlayerControl*>(quadron->playerControl);
+        EXPECT_NE(control, nullptr) << "the client world object's local control";
+        return control;
+    }
 
     // The viewer at once where it is put, without a transition.
     void placeViewer(const ZEPH::Vector3& position, float yaw, float pitch)

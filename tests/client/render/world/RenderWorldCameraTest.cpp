@@ -88,8 +88,7 @@ TEST_F(CameraFixture, TheHorizontalFollowTurnsByTheSidewaysInputAndAStringSpeedR
     ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
     root->setMicrosecondClock([&nowUs] { return nowUs; });
     root->frameMove(16);
-    auto* control = new QUADRON::PlayerControl();
-    quadron->playerControl = control;
+    QUADRON::PlayerControl* control = playerControl();
     control->setMove(0.0f, 1.0f);
     gameSettings().setHorizontalFollow(true);
     for (const Case& c : cases)
@@ -195,8 +194,7 @@ TEST_F(CameraFixture, APushAgainstItsTargetEndsAtOnceAndARunningOneReturnsToIdle
 TEST_F(CameraFixture, TheWalkBobbingSwaysAndRollsByThePhaseOfTheWalkedDistance)
 {
     QUADRON::EntityClient* entity = addEntity(Vector3(0.5f, RowY, 0.5f));
-    auto* control = new QUADRON::PlayerControl();
-    quadron->playerControl = control;
+    QUADRON::PlayerControl* control = playerControl();
     control->setPlayer(entity);
     control->walkedDistance = {0.4f, 0.6f};
     control->bobAmount = {1.0f, 1.0f};
