@@ -218,6 +218,31 @@ TEST_F(CameraFixture, TheWalkBobbingSwaysAndRollsByThePhaseOfTheWalkedDistance)
     }
 }
 
+// The view's camera position offset turns with the viewer's yaw; the focus point keeps it
+// unturned.
+TEST_F(CameraFixture, TheCameraPositionOffsetTurnsWithTheViewerYaw)
+{
+    gameSettings().viewModeConfig.current().offset = Vector3(1.0f, 0.5f, 0.0f);
+    struct Case
+    {
+        float yaw;
+        Vector3 position;
+    };
+    const Case cases[] = {
+        {0.0f, Vector3(1.5f, RowY + 0.5f, 0.5f)},
+        {90.0f, Vector3(0.5f, RowY + 0.5f, 1.5f)},
+        {180.0f, Vector3(-0.5f, RowY + 0.5f, 0.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.yaw);
+        placeViewer(Vector3(0.5f, RowY, 0.5f), c.yaw, 0.0f);
+        worldCamera().setupCameraTransform(0.02f, 1.0f);
+        EXPECT_NEAR((camera->getPosition() - c.position).length(), 0.0f, 1e-5f);
+        EXPECT_NEAR((RenderWorldCamera::getCameraFocusPoint() - Vector3(1.5f, RowY + 0.5f, 0.5f)).length(), 0.0f, 1e-5f);
+    }
+}
+
 TEST_F(CameraFixture, TheFrontViewSitsInFrontTurnedBy180Degrees)
 {
     placeViewer(Vector3(0.5f, RowY, 0.5f), 40.0f, 30.0f);
