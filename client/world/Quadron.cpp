@@ -19,7 +19,7 @@
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/map/ChunkEditGate.h"
-#include "logic/object/ControlBase.h"
+#include "logic/object/PlayerControl.h"
 #include "logic/world/GameSettings.h"
 
 #include <atomic>
@@ -51,7 +51,7 @@ VisualTessThread::TimingSwitches readTessTimingSwitches()
 Quadron::Quadron(float rate)
     : tickRate(rate > 0.0f ? rate : QuadronDefaultTickRate)
     , tickLength(1.0f / tickRate)
-    , playerControl(new ControlBase())
+    , playerControl(new PlayerControl())
     , m_nGeneration(nextQuadronGeneration())
     , m_nStepMs(std::lround(tickLength * 1000.0f))
 {

@@ -46,6 +46,11 @@ public:
     float getHorizon() const;
     float getBrightness() const { return 1.0f; }
 
+    // The camera's pitch is kept within [-90, 90]; the third-person camera collides only
+    // with what lies no higher than the view entity's feet.
+    bool cameraPitchClamp = false;
+    bool cameraCollideGroundOnly = false;
+
     WorldProvider& getProvider() { return m_provider; }
     SectionVisibilityCalculator* getVisibilityCalculator() const { return m_pVisibilityCalculator.get(); }
     // The light properties of the block ids, which the client block configuration fills.

@@ -13,6 +13,7 @@ void GlobalProperty::init()
 {
     ZEPH_LOG_INFO("GlobalProperty::init()");
     m_properties.clear();
+    m_wrongTypesReported.clear();
 
     setBoolProperty("IsChina", false);
     setBoolProperty("ScriptExceptionAssert", false);
@@ -43,8 +44,9 @@ void GlobalProperty::reportMissing(const std::string& name)
     ZEPH_LOG_ERROR("get property %s failed!", name.c_str());
 }
 
-void GlobalProperty::reportWrongType(const std::string& name)
+void GlobalProperty::reportWrongType(const std::string& name) const
 {
-    ZEPH_LOG_ERROR("get property %s failed: the value has another type!", name.c_str());
+    if (m_wrongTypesReported.insert(name).second)
+        ZEPH_LOG_ERROR("get property %s failed: the value has another type!", name.c_str());
 }
 }

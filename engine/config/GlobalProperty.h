@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ZEPH
 {
@@ -47,7 +48,8 @@ public:
     }
 
     // An absent name, or a value of another type, is logged as an error and reads as T's zero
-    // value: a script's wrong guess of a type must not throw out of the engine.
+    // value: a script's wrong guess of a type must not throw out of the engine. A wrong type is
+    // logged once a name (until init): readers that ask every frame would flood the log.
     template <typename T>
     T getProperty(const std::string& name) const
     {
@@ -67,9 +69,10 @@ public:
 
 private:
     static void reportMissing(const std::string& name);
-    static void reportWrongType(const std::string& name);
+    void reportWrongType(const std::string& name) const;
 
     std::unordered_map<std::string, std::any> m_properties;
+    mutable std::unordered_set<std::string> m_wrongTypesReported;
     bool m_bClientDefaults;
 };
 }

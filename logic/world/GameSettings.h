@@ -222,6 +222,13 @@ public:
     float blockSectionDealwithDirtyRadiusToView = 20.0f;
     bool enableEntityTick = true;
     ZEPH::Vector2 deadZone{2.0f, 2.0f};
+    // Camera switches: mouse deltas spread over the frames of a tick, the vertical mouse
+    // inverted, the mouse turning the camera (off while the window has no mouse focus), and the
+    // free debug camera that flies without a view rotation.
+    bool smoothCamera = false;
+    bool invertMouse = false;
+    bool mouseLookFocus = false;
+    bool freeDebugCamera = false;
 
 private:
     void createKeyBindings();

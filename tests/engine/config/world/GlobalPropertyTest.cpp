@@ -61,6 +61,26 @@ TEST_F(GlobalPropertyTest, BadReadsAreLoggedAndAnswerZero)
     EXPECT_EQ(table.getIntProperty("LongTouchTime"), 300);
 }
 
+// Readers that ask every frame must not flood the log with one wrong type.
+TEST_F(GlobalPropertyTest, AWrongTypeIsLoggedOnceANameUntilInit)
+{
+    GlobalProperty table;
+    table.setStringProperty("HorizontalFollowSpeed", "fast");
+    const std::size_t before = LogCapture::countContaining("get property HorizontalFollowSpeed failed");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FLOAT_EQ(table.getFloatProperty("HorizontalFollowSpeed"), 0.0f);
+    EXPECT_EQ(LogCapture::countContaining("get property HorizontalFollowSpeed failed"), before + 1);
+
+    const std::size_t otherBefore = LogCapture::countContaining("get property LongTouchTime failed");
+    EXPECT_FALSE(table.getBoolProperty("LongTouchTime"));
+    EXPECT_EQ(LogCapture::countContaining("get property LongTouchTime failed"), otherBefore + 1) << "another name";
+
+    table.init();
+    table.setStringProperty("HorizontalFollowSpeed", "fast");
+    EXPECT_FLOAT_EQ(table.getFloatProperty("HorizontalFollowSpeed"), 0.0f);
+    EXPECT_EQ(LogCapture::countContaining("get property HorizontalFollowSpeed failed"), before + 2);
+}
+
 TEST_F(GlobalPropertyTest, CreatedAsASingletonOnTheCHeap)
 {
     ASSERT_EQ(GlobalProperty::Instance(), nullptr);
