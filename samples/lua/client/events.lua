@@ -9,6 +9,11 @@ local SOUND_GROUP_EFFECT = 1
 function handle_tick()
 end
 
+-- Once a rendered frame, before the world is drawn, with the frame's seconds and the part of the
+-- logic step gone by.
+function handle_render_tick(frameSeconds, partialTick)
+end
+
 -- Once a logic step, with the milliseconds since the previous one.
 function handle_input(elapsedMs)
 end
