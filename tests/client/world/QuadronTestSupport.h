@@ -18,8 +18,8 @@
 
 namespace QuadronTest
 {
-// The render world of the client world object's tests: it records the object's calls, stores
-// the camera's pull and push as the camera does, and counts section refreshes.
+// The render world of the client world object's tests: it records the object's calls, the camera
+// pull-and-push calls it forwards, and counts section refreshes.
 class RecordingRenderWorld : public BlockRenderTest::StageHookRenderWorld
 {
 public:
@@ -30,16 +30,14 @@ public:
         SetMap,
         SetNoMap,
     };
-    // 0 idle, 1 pushing, 2 holding, 3 pulling back.
-    struct PullAndPush
+    struct PullAndPushCall
     {
-        std::int32_t state = 0;
         float targetOffset = 0.0f;
-        float currentOffset = 0.0f;
-        float pushSpeed = 0.0f;
-        float pullSpeed = 0.0f;
+        float inSpeed = 0.0f;
+        float outSpeed = 0.0f;
         float holdTime = 0.0f;
-        float holdClock = 0.0f;
+        bool resetCurrent = false;
+        bool resetHold = false;
     };
 
     void updateRenderer() override { calls.push_back(Call::UpdateRenderer); }
@@ -59,26 +57,17 @@ public:
     void setCameraPullAndPush(float targetOffset, float inSpeed, float outSpeed, float holdTime, bool resetCurrent,
                               bool resetHold) override
     {
-        pullAndPush.targetOffset = targetOffset;
-        pullAndPush.pushSpeed = inSpeed;
-        pullAndPush.pullSpeed = outSpeed;
-        pullAndPush.holdTime = holdTime;
-        if (resetCurrent)
-            pullAndPush.currentOffset = 0.0f;
-        if (resetHold)
-            pullAndPush.holdClock = 0.0f;
-        pullAndPush.state = 1;
-        if ((pullAndPush.targetOffset - pullAndPush.currentOffset) * pullAndPush.pushSpeed < 0.0f)
-            pullAndPush = PullAndPush();
+        pullAndPushCalls.push_back({targetOffset, inSpeed, outSpeed, holdTime, resetCurrent, resetHold});
     }
-    void stopCameraPullAndPush() override { pullAndPush = PullAndPush(); }
+    void stopCameraPullAndPush() override { ++pullAndPushStops; }
     void resetPrevMousePos() override { ++mouseResets; }
     bool isViewDebug() const override { return viewDebug; }
 
     std::vector<Call> calls;
     float lastStepSeconds = 0.0f;
     float lastPartialTick = 0.0f;
-    PullAndPush pullAndPush;
+    std::vector<PullAndPushCall> pullAndPushCalls;
+    std::int32_t pullAndPushStops = 0;
     bool viewDebug = false;
     std::int32_t sectionRefreshes = 0;
     std::int32_t mouseResets = 0;

@@ -7,6 +7,7 @@
 #include "tests/client/world/QuadronTestSupport.h"
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -270,24 +271,20 @@ TEST_F(QuadronViewer, TheViewerLooksAtAPoint)
     EXPECT_FLOAT_EQ(quadron->getViewerYaw(), 33.0f) << "looking at its own place changes nothing";
 }
 
-TEST_F(QuadronViewer, APushThatCannotReachItsTargetLeavesNothingRunning)
+TEST_F(QuadronViewer, ThePullAndPushGoesToTheRenderWorldAndAnswersARestartThatIsNotRefused)
 {
-    const RecordingRenderWorld::PullAndPush& pull = recorder().pullAndPush;
-    EXPECT_FALSE(quadron->setCameraPullAndPush(2.0f, -1.0f, 1.0f, 100, true, true));
-    EXPECT_EQ(pull.state, 0);
-    EXPECT_EQ(pull.targetOffset, 0.0f);
-    EXPECT_EQ(pull.pushSpeed, 0.0f);
-    EXPECT_EQ(pull.pullSpeed, 0.0f);
-    EXPECT_EQ(pull.holdTime, 0.0f);
-
-    EXPECT_TRUE(quadron->setCameraPullAndPush(2.0f, 1.0f, 3.0f, 100, true, true));
-    EXPECT_EQ(pull.state, 1);
-    EXPECT_EQ(pull.pullSpeed, 3.0f);
+    const RecordingRenderWorld& world = recorder();
+    EXPECT_FALSE(quadron->setCameraPullAndPush(2.0f, -1.0f, 1.0f, 100, true, true)) << "away from its target";
+    EXPECT_TRUE(quadron->setCameraPullAndPush(2.0f, 1.0f, 3.0f, 100, true, false));
     EXPECT_FALSE(quadron->setCameraPullAndPush(2.0f, 1.0f, 3.0f, 100, false, false)) << "answers restart";
-    EXPECT_EQ(pull.state, 1);
+    ASSERT_EQ(world.pullAndPushCalls.size(), 3u);
+    const RecordingRenderWorld::PullAndPushCall& call = world.pullAndPushCalls[1];
+    EXPECT_EQ(std::make_tuple(call.targetOffset, call.inSpeed, call.outSpeed, call.holdTime),
+              std::make_tuple(2.0f, 1.0f, 3.0f, 100.0f));
+    EXPECT_TRUE(call.resetCurrent);
+    EXPECT_FALSE(call.resetHold);
     quadron->stopCameraPullAndPush();
-    EXPECT_EQ(pull.state, 0);
-    EXPECT_EQ(pull.targetOffset, 0.0f);
+    EXPECT_EQ(world.pullAndPushStops, 1);
 }
 
 TEST_F(QuadronViewer, TheMainCameraShakesAndTurnsOrthographic)
