@@ -183,7 +183,7 @@ void ActorObject::wearBodyPartWithMeshes(ActorTemplateData::BodyPart* templatePa
 
 void ActorObject::refreshAlphaAfterAttach()
 {
-    if ((m_pTemplateData != nullptr && m_pTemplateData->Alpha < 1.0f) || m_bLocalTransparency)
+    if ((m_pTemplateData != nullptr && m_pTemplateData->Alpha < 1.0f) || HasLocalTransparency())
     {
         ReserveActorEntity();
         SetAlpha(m_fAlpha, {});

@@ -22,19 +22,6 @@ void ActorObject::Update(std::uint32_t /*elapsedMs*/)
         m_updateCallback(this);
 }
 
-void ActorObject::Render() {}
-
-void ActorObject::UpdateColorChange(std::uint32_t /*frameMs*/) {}
-
-void ActorObject::ReleaseDeferredEntities() {}
-
-bool ActorObject::CheckMaterialRefresh()
-{
-    const bool refresh = m_bForceMaterialRefresh;
-    m_bForceMaterialRefresh = false;
-    return refresh;
-}
-
 float ActorObject::updateCameraDistance()
 {
     const SceneManager* scene = SceneManager::Instance();

@@ -142,23 +142,4 @@ float ActorObject::SetHitFly(const ActorTemplateData::HitFly& hitFly)
     m_fHitFlySpeed = std::sqrt(hitFly.high * 19.6f);
     return m_fHitFlySpeed;
 }
-
-void ActorObject::SetOverlayColor(const String& meshName, const Color& color)
-{
-    if (IsPrepared())
-    {
-        if (LoadsSynchronously())
-            ApplyOverlayColor(meshName, color);
-        else
-            ActorThreadEvent::QueueForActor(new ActorSetOverlayColorEvent(this, meshName, color), false);
-        return;
-    }
-    if (!LoadsSynchronously())
-        queueDelayedProcess(new SetOverlayColorDelayProcess(meshName, color), true);
-}
-
-void ActorObject::ApplyOverlayColor(const String& meshName, const Color& color)
-{
-    m_overlayColors[meshName] = color;
-}
 }
