@@ -34,7 +34,7 @@ void releaseChildMeshes(std::map<String, ActorObject::Child_Mesh*>& meshes)
     {
         if (child->mesh != nullptr)
             if (MeshManager* manager = MeshManager::Instance())
-                manager->releaseResource(child->mesh, true);
+                manager->releaseResource(child->mesh, false);
         delete child->entity;
         if (child->socketNode != nullptr && child->node != nullptr)
             child->socketNode->destroyChild(child->node);
