@@ -77,7 +77,16 @@ void ActorManager::RenderActors()
 {
     CPUTimerScope timer("(GT-RW)renderActors");
     if (!m_bRenderEnabled)
+    {
+        // Nothing drawn, and nothing of this frame's lists left for the next.
+        for (ActorObject* actor : m_sceneActors)
+        {
+            actor->m_renderLists.skins.clear();
+            actor->m_renderLists.childMeshes.clear();
+            actor->m_renderLists.staticMeshes.clear();
+        }
         return;
+    }
     for (ActorObject* actor : m_sceneActors)
         actor->Render();
     if (m_pMergeActorRegistry)

@@ -164,6 +164,27 @@ TEST(ActorRender, WhatIsNotShownDrawsNothingAndEmptiesItsLists)
     ActorWorld::destroyActor(actor);
 }
 
+TEST(ActorRender, TheManagerDrawsItsSceneActorsOnlyWhileRenderingIsOn)
+{
+    SuitWorld world;
+    ActorObject* actor = world.suited();
+    actor->m_bVisibleThisFrame = true;
+    CountingSkinEntity skin;
+    for (const bool enabled : {false, true})
+    {
+        SCOPED_TRACE(enabled ? "on" : "off");
+        ActorManager::Instance()->m_bRenderEnabled = enabled;
+        skin.queued = 0;
+        actor->m_renderLists.skins.push_back({&skin, false});
+        actor->m_renderLists.staticMeshes.push_back({&skin, true});
+        ActorManager::Instance()->RenderActors();
+        EXPECT_EQ(skin.queued, enabled ? 2 : 0);
+        EXPECT_TRUE(actor->m_renderLists.skins.empty());
+        EXPECT_TRUE(actor->m_renderLists.staticMeshes.empty());
+    }
+    ActorWorld::destroyActor(actor);
+}
+
 TEST(ActorEntities, ARefreshedTemplatePlaysTheSkillAgain)
 {
     SuitWorld world;
