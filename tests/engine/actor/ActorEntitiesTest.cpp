@@ -3,6 +3,7 @@
 #include "engine/actor/SkillAttack.h"
 #include "engine/actor/SkillAttackTable.h"
 #include "engine/animation/Animation.h"
+#include "engine/math/Ray.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,71 @@ TEST(ActorQueries, SkillLengthsAndChannels)
     EXPECT_TRUE(actor.HasSkill("wave"));
     EXPECT_FALSE(actor.HasSkill("missing"));
     EXPECT_EQ(actor.GetActionChannel("missing"), "");
+}
+
+TEST(ActorQueries, RaysFindTheNearestShownMeshAndBoxesTheirMesh)
+{
+    SuitWorld world;
+    world.write("rack.actor", R"(<Actor Skeleton="chain.skel"><BodyParts>
+      <BodyPart MasterName="body" SlaveName="suit" DefaultUse="true"><StaticMesh><FileName value="hat.mesh"/></StaticMesh>
+      </BodyPart>
+      <BodyPart MasterName="arm" SlaveName="sleeve" DefaultUse="true">
+        <StaticMesh><FileName value="cuff.mesh"/><Position_X value="5"/></StaticMesh></BodyPart>
+    </BodyParts></Actor>)");
+    ActorObject* actor = world.suited("rack.actor");
+    // The test meshes' box is (0, 0, -2) to (2, 2.5, 0).
+    struct Case
+    {
+        const char* label;
+        Vector3 origin;
+        const char* filter;
+        const char* bodyPart;
+        const char* mesh;
+    };
+    const Case cases[] = {
+        {"the hat", {1.0f, 1.0f, 10.0f}, "", "body.suit", "hat.mesh"},
+        {"the cuff", {6.0f, 1.0f, 10.0f}, "", "arm.sleeve", "cuff.mesh"},
+        {"a filter the hat fails", {1.0f, 1.0f, 10.0f}, "cu", nullptr, nullptr},
+        {"a one-letter filter is none", {1.0f, 1.0f, 10.0f}, "c", "body.suit", "hat.mesh"},
+        {"nothing there", {20.0f, 1.0f, 10.0f}, "", nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Ray ray;
+        ray.origin = c.origin;
+        ray.direction = Vector3(0.0f, 0.0f, -1.0f);
+        String bodyPart;
+        String mesh;
+        Vector3 hit;
+        Vector3 boxMin;
+        Vector3 boxMax;
+        ASSERT_EQ(actor->RayTestMeshes(ray, bodyPart, mesh, hit, boxMin, boxMax, c.filter), c.mesh != nullptr);
+        if (c.mesh == nullptr)
+            continue;
+        EXPECT_EQ(bodyPart, c.bodyPart);
+        EXPECT_EQ(mesh, c.mesh);
+        EXPECT_NEAR(hit.z, 0.0f, 1e-4f);
+    }
+    // A see-through mesh is not hit.
+    actor->SetTransparentPureColorMode("body.suit", "hat.mesh", 0.5f);
+    Ray ray;
+    ray.origin = Vector3(1.0f, 1.0f, 10.0f);
+    ray.direction = Vector3(0.0f, 0.0f, -1.0f);
+    String bodyPart;
+    String mesh;
+    Vector3 hit;
+    Vector3 boxMin;
+    Vector3 boxMax;
+    EXPECT_FALSE(actor->RayTestMeshes(ray, bodyPart, mesh, hit, boxMin, boxMax, ""));
+
+    Box box;
+    ASSERT_TRUE(actor->GetBodyPartAABB("cuff.mesh", box));
+    EXPECT_NEAR(box.vMin.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(box.vMax.x, 7.0f, 1e-4f);
+    EXPECT_NEAR(box.vMax.y, 2.5f, 1e-4f);
+    EXPECT_FALSE(actor->GetBodyPartAABB("missing.mesh", box));
+    ActorWorld::destroyActor(actor);
 }
 
 TEST(ActorTimedSetUps, SlowDownsNeedAPositiveEqualizeTimeAndNoneRunning)
