@@ -92,10 +92,9 @@ Ref<Material> staticMaterial(const StaticMaterialKey& key)
     ActorManager* manager = ActorManager::Instance();
     return manager != nullptr ? manager->getStaticMaterial(key) : Ref<Material>();
 }
-}
 
 // The replacement of a skin's entity, put into its record; the old one is the caller's.
-static SkinedEntity* replaceSkinEntity(ActorObject& actor, ActorObject::Skin_Mesh& record, const EntityRebuild& rebuild)
+SkinedEntity* replaceSkinEntity(ActorObject& actor, ActorObject::Skin_Mesh& record, const EntityRebuild& rebuild)
 {
     SkinedEntity& old = *record.entity;
     auto* entity = new SkinedEntity();
@@ -120,7 +119,7 @@ static SkinedEntity* replaceSkinEntity(ActorObject& actor, ActorObject::Skin_Mes
     return entity;
 }
 
-static ModelEntity* replaceStaticEntity(ActorObject& actor, ActorObject::Static_Mesh& record, const EntityRebuild& rebuild)
+ModelEntity* replaceStaticEntity(ActorObject& actor, ActorObject::Static_Mesh& record, const EntityRebuild& rebuild)
 {
     ModelEntity& old = *record.entity;
     auto* entity = new ModelEntity();
@@ -139,6 +138,7 @@ static ModelEntity* replaceStaticEntity(ActorObject& actor, ActorObject::Static_
     record.entity = entity;
     entity->prepareTexture(actor.IsSyncLoad(), rebuild.caller, -1);
     return entity;
+}
 }
 
 void ActorObject::CreateActorFadeEntity()
