@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Box.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     void Update(std::int32_t elapsed);
     void StopSkill(bool recurse, std::uint8_t mode);
     bool HasSkill(const String& name) const;
+    // The box of the skill's running effects; false while none runs, as the shell starts none.
+    bool GetEffectsBoundingBox(Box& /*box*/) const { return false; }
 
     bool IsInitialised() const { return m_pTemplate != nullptr; }
     void SetMainActor(bool mainActor) { m_bMainActor = mainActor; }
