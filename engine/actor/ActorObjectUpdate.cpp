@@ -83,6 +83,8 @@ void ActorObject::Update(std::uint32_t elapsedMs)
     refreshInViewFlags();
     if (countsAsOutOfView() && !m_bForceAnimate)
     {
+        // Not left over from the last frame in view.
+        m_bVisibleThisFrame = false;
         updateOutOfView(animMs);
         return;
     }

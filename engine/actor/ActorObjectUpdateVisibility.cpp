@@ -24,7 +24,7 @@ bool cameraSees(const Camera* camera, const Box& box)
         return false;
     Frustum frustum;
     frustum.setFromViewProjection(camera->getViewProjectionMatrix());
-    return frustum.intersectsBox(box);
+    return box.isVisible(frustum);
 }
 
 bool realtimeShadowsOn()

@@ -49,6 +49,9 @@ public:
     const SkillPlayInfo& GetLastPlay() const { return m_lastPlay; }
     std::int32_t GetPlayCount() const { return m_nPlayCount; }
     std::int32_t GetUpperPlayCount() const { return m_nUpperPlayCount; }
+    // The milliseconds of the last update and of all updates so far.
+    std::int32_t GetLastUpdateMs() const { return m_nLastUpdateMs; }
+    std::int64_t GetTotalUpdateMs() const { return m_nTotalUpdateMs; }
 
 private:
     ActorTemplateData* m_pTemplate = nullptr;
@@ -56,6 +59,8 @@ private:
     SkillPlayInfo m_lastPlay;
     std::int32_t m_nPlayCount = 0;
     std::int32_t m_nUpperPlayCount = 0;
+    std::int32_t m_nLastUpdateMs = -1;
+    std::int64_t m_nTotalUpdateMs = 0;
     bool m_bMainActor = false;
     bool m_bPlaying = false;
 };
