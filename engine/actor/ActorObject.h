@@ -29,6 +29,7 @@ class Animation;
 class AnimBlender;
 class Bone;
 class Box;
+class CalcThread;
 struct Ray;
 class EffectSystem;
 class Entity;
@@ -473,6 +474,8 @@ public:
     void SubmitStaticEntity(ModelEntity* entity, std::int32_t queue);
     void SubmitEntity(ModelEntity* entity, bool transparent);
     void SubmitXRay();
+    // The calc thread the actors' blenders and skins run on: the root's unless one is given.
+    static void SetCalcThread(CalcThread* calc) { s_pCalcThread = calc; }
 
     // Time and what the update reads each frame.
     std::uint32_t m_nElapsedMs = 0;
@@ -512,8 +515,8 @@ public:
 
 private:
 
-    // The frame update's steps.
-    static bool calcThreadRuns();
+    // The frame update's steps. Null while no calc thread runs.
+    static CalcThread* runningCalcThread();
     void updateTimedEffects(std::uint32_t animMs);
     void updateHitFly(float seconds);
     void updateSlowDown(float seconds);
@@ -587,6 +590,9 @@ private:
     void detachThreadEvents();
 
     std::atomic<bool> m_bDelayedListsEmpty{true};
+    static inline CalcThread* s_pCalcThread = nullptr;
+    // The last pose was handed to the calc thread.
+    bool m_bPosedOnCalcThread = false;
 
     friend class ActorPrepareEvent;
     friend class ActorAttachMeshEvent;

@@ -57,14 +57,25 @@ void ActorObject::updatePoseAndSkins(std::uint32_t animMs)
 {
     m_renderLists.skins.clear();
     const Camera* camera = Camera::getActiveCamera();
-    const bool threaded = calcThreadRuns();
+    CalcThread* calc = runningCalcThread();
+    const bool threaded = calc != nullptr;
     if (m_pAnimBlender != nullptr && !m_bPaused)
     {
+        m_pAnimBlender->setCalcThread(calc);
         if (threaded)
             m_pAnimBlender->frameMoveAsync(static_cast<std::int32_t>(animMs));
         else
             m_pAnimBlender->frameMove(static_cast<std::int32_t>(animMs));
     }
+    // Work left on a calc thread that no longer runs for the actors would race the main thread.
+    if (!threaded && m_bPosedOnCalcThread)
+    {
+        if (m_pAnimBlender != nullptr)
+            m_pAnimBlender->stopAsync();
+        for (SkinedEntity* skin : m_skinnedEntities)
+            skin->stopAsyncSkinning();
+    }
+    m_bPosedOnCalcThread = threaded;
     if (!threaded)
     {
         updateBoneNodes();
@@ -75,6 +86,7 @@ void ActorObject::updatePoseAndSkins(std::uint32_t animMs)
     {
         if (camera == nullptr)
             break;
+        skin->setCalcThread(calc);
         if (threaded)
             skin->updateSkinFrameAsync(false);
         else

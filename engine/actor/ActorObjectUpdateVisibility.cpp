@@ -40,11 +40,11 @@ const Camera* shadowCamera()
 }
 }
 
-bool ActorObject::calcThreadRuns()
+CalcThread* ActorObject::runningCalcThread()
 {
     const Root* root = Root::Instance();
-    const CalcThread* calc = root != nullptr ? root->getCalcThread() : nullptr;
-    return calc != nullptr && calc->IsRunning();
+    CalcThread* calc = s_pCalcThread != nullptr ? s_pCalcThread : root != nullptr ? root->getCalcThread() : nullptr;
+    return calc != nullptr && calc->IsRunning() ? calc : nullptr;
 }
 
 void ActorObject::refreshInViewFlags()
@@ -68,12 +68,15 @@ bool ActorObject::countsAsOutOfView()
 // Only time moves: the pose is left to the calc thread and no skin is posed.
 void ActorObject::updateOutOfView(std::uint32_t animMs)
 {
-    if (calcThreadRuns())
+    if (CalcThread* calc = runningCalcThread())
     {
         for (SkinedEntity* skin : m_skinnedEntities)
             skin->stopAsyncSkinning();
         if (m_pAnimBlender != nullptr && !m_bPaused)
+        {
+            m_pAnimBlender->setCalcThread(calc);
             m_pAnimBlender->frameMoveAsync(static_cast<std::int32_t>(animMs));
+        }
         return;
     }
     if (m_pAnimBlender != nullptr && !m_bPaused)
