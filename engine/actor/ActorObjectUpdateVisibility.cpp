@@ -1,6 +1,7 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/math/Frustum.h"
+#include "engine/math/Matrix4.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Viewport.h"
@@ -18,13 +19,34 @@ namespace
 // The shadow pass's camera, named so by the shadow map.
 constexpr const char* kShadowCameraName = "LightCamera";
 
+// Every actor of a frame asks the same one or two cameras: their frustums are kept while their
+// matrices stay.
 bool cameraSees(const Camera* camera, const Box& box)
 {
+    struct KeptFrustum
+    {
+        Matrix4 viewProjection;
+        Frustum frustum;
+        bool made = false;
+    };
+    static KeptFrustum kept[2];
+    static std::size_t nextSlot = 0;
     if (camera == nullptr)
         return false;
-    Frustum frustum;
-    frustum.setFromViewProjection(camera->getViewProjectionMatrix());
-    return box.isVisible(frustum);
+    const Matrix4& viewProjection = camera->getViewProjectionMatrix();
+    KeptFrustum* found = nullptr;
+    for (KeptFrustum& slot : kept)
+        if (slot.made && slot.viewProjection == viewProjection)
+            found = &slot;
+    if (found == nullptr)
+    {
+        found = &kept[nextSlot];
+        nextSlot = (nextSlot + 1) % 2;
+        found->viewProjection = viewProjection;
+        found->frustum.setFromViewProjection(viewProjection);
+        found->made = true;
+    }
+    return box.isVisible(found->frustum);
 }
 
 bool realtimeShadowsOn()

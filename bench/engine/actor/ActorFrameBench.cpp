@@ -1,6 +1,6 @@
 // 500 visible actors of 30 bones, each wearing one skin and playing a walk, through a frame of
 // the manager's passes (preUpdateActors, UpdateActors, RenderActors):
-// - against the same 500 blenders' frameMove alone. Target: at most 2x.
+// - against the frameMove alone of the same 500 blenders, the actors' own. Target: at most 2x.
 // - on the main thread with the calc thread taking the pose, against the same frame without it.
 //   Only the main thread's time counts, not the wait for the calc thread's round. Target: at
 //   most 0.6x.
@@ -84,8 +84,7 @@ std::unique_ptr<ZEPH::AnimState> walking(ZEPH::Animation* animation)
     return state;
 }
 
-// The actors in front of the camera, each walking; and as many bare blenders of the skeleton,
-// walking too.
+// The actors in front of the camera, each walking.
 class WalkingCrowd
 {
 public:
@@ -108,16 +107,11 @@ public:
             m_states.push_back(walking(animation));
             actor->GetAnimBlender()->setAnimState(m_states.back().get(), 0);
             m_actors.push_back(actor);
-
-            m_blenders.push_back(std::make_unique<ZEPH::AnimBlender>(actor->GetSkeleton()));
-            m_states.push_back(walking(animation));
-            m_blenders.back()->setAnimState(m_states.back().get(), 0);
         }
     }
     ~WalkingCrowd()
     {
         ZEPH::ActorObject::SetCalcThread(nullptr);
-        m_blenders.clear();
         for (ZEPH::ActorObject* actor : m_actors)
             ZEPH::ActorManager::Instance()->DestroyActor(actor);
         ZEPH::ActorManager::Instance()->preUpdateActors();
@@ -133,8 +127,8 @@ public:
     }
     void blendersAlone()
     {
-        for (const auto& blender : m_blenders)
-            blender->frameMove(kFrameMs);
+        for (ZEPH::ActorObject* actor : m_actors)
+            actor->GetAnimBlender()->frameMove(kFrameMs);
     }
     bool allVisible() const
     {
@@ -149,7 +143,6 @@ private:
     ZEPH::CameraMain m_camera;
     std::vector<ZEPH::ActorObject*> m_actors;
     std::vector<std::unique_ptr<ZEPH::AnimState>> m_states;
-    std::vector<std::unique_ptr<ZEPH::AnimBlender>> m_blenders;
 };
 
 void ActorFrameVersusBlendersAlone(benchmark::State& state)
