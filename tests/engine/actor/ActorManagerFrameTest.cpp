@@ -4,6 +4,7 @@
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 
 #include <gtest/gtest.h>
@@ -229,5 +230,18 @@ TEST_F(ActorFrame, DestroyedActorsLeaveTheFrameAtItsStart)
     EXPECT_EQ(manager().getDelayDestroyCount(), 2u);
     manager().DestroyDelayActors(true);
 }
+}
+
+// Parts freed between the update and the end of the scene's drawing are held; the scene's last
+// pass lets them go.
+TEST_F(ActorFrame, TheSceneEndsTheDeferredUnloadOnceItHasDrawn)
+{
+    SceneManager& scene = *Singleton<SceneManager>::create();
+    manager().UpdateActors(16);
+    EXPECT_TRUE(manager().m_bDeferUnload);
+    ASSERT_TRUE(scene.renderHooks().clearActorRenderingFlag);
+    scene.renderHooks().clearActorRenderingFlag();
+    EXPECT_FALSE(manager().m_bDeferUnload);
+    Singleton<SceneManager>::destroy();
 }
 }

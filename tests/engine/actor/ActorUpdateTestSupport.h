@@ -21,6 +21,11 @@ public:
         m_camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, -1.0f));
         m_camera.update();
     }
+    void lookBack()
+    {
+        m_camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
+        m_camera.update();
+    }
 
 private:
     ZEPH::CameraMain m_camera;
