@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ZEPH
 {
@@ -70,7 +71,17 @@ void ActorManager::UpdateActors(std::int32_t elapsedMs)
         actor->Update(elapsed);
     if (m_pMergeActorRegistry)
         m_pMergeActorRegistry->Update(elapsed);
+    // Body parts freed from here on wait until the scene has drawn the frame's queues.
     m_bDeferUnload = true;
+    if (SceneManager* scene = SceneManager::Instance())
+    {
+        std::function<void()>& clear = scene->renderHooks().clearActorRenderingFlag;
+        if (!clear)
+            clear = [] {
+                if (ActorManager* manager = ActorManager::Instance())
+                    manager->m_bDeferUnload = false;
+            };
+    }
 }
 
 void ActorManager::RenderActors()

@@ -431,26 +431,6 @@ void ActorObject::detachThreadEvents()
     m_nPendingAttachCount.store(0);
 }
 
-void ActorObject::SetPosition(const Vector3& position)
-{
-    m_position = position;
-    m_bPositionDirty = true;
-}
-
-void ActorObject::SetPositionOffset(const Vector3& offset)
-{
-    m_positionOffset = offset;
-    m_bPositionDirty = true;
-}
-
-void ActorObject::SetAttachOffset(const Vector3& offset)
-{
-    m_attachOffset = offset;
-    m_bPositionDirty = true;
-}
-
-void ActorObject::SetAttackEvents(const ActorTemplateData::AttackEvent* /*events*/, std::int32_t /*count*/) {}
-
 void ActorObject::AddAttackTarget(ActorObject* target, std::int32_t kind)
 {
     m_attackEvents.push_back({kind, target});

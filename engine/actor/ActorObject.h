@@ -29,6 +29,7 @@ class Animation;
 class AnimBlender;
 class Bone;
 class Box;
+class CalcThread;
 struct Ray;
 class EffectSystem;
 class ModelEntity;
@@ -146,7 +147,7 @@ public:
     virtual void SetPosition(const Vector3& position);
     virtual void SetPositionOffset(const Vector3& offset);
     virtual void SetAttachOffset(const Vector3& offset);
-    virtual void SetAttackEvents(const ActorTemplateData::AttackEvent* events, std::int32_t count);
+    virtual void SetAttackEvents(const Attack_Event_Info* events, std::int32_t count);
     virtual void AddAttackTarget(ActorObject* target, std::int32_t kind);
     virtual void ClearAttackTargets();
     virtual void FireAttackEvent(const ActorTemplateData::AttackEvent& event, const String& skillName,
@@ -183,9 +184,6 @@ public:
 
     // Drawing (ActorObjectRender.cpp): the frame's render lists go to the queues and are emptied.
     // The entities ReserveActorEntity set aside are deleted by ReleaseDeferredEntities.
-    void SubmitEntity(ModelEntity* entity, bool transparent);
-    void SubmitStaticEntity(ModelEntity* entity, std::int32_t queue);
-    void SubmitXRay();
     // The actor's view id is set and is not the one the engine draws now.
     bool IsBoundToOtherView() const;
 
@@ -327,10 +325,9 @@ public:
     // Degrees: the yaw about Y times the pitch about X times the roll about Z, so a vector is
     // rolled first and turned by the yaw last.
     static Quaternion OrientationFromAngles(float yaw, float pitch, float roll);
-    // The frame as the actor manager drives it. The update is a shell until the actor update
-    // comes.
+    // The frame as the actor manager drives it.
     void BeginFrame();
-    // At most once a frame; calls m_updateCallback.
+    // At most once a frame, after the parent; a full update ends by calling m_updateCallback.
     void Update(std::uint32_t elapsedMs);
     void Render();
     // Advances a running colour change by the frame's milliseconds; part of the update.
@@ -483,15 +480,12 @@ public:
     float m_fCameraPushHoldTime = 0.0f;
     float m_fCameraPushCloseStep = 0.0f;
     float m_fCameraPushFarawayStep = 0.0f;
-    float m_fSlowDownTime = 0.0f;
-    float m_fSlowDownScale = 1.0f;
-    float m_fScaleChangeTime = 0.0f;
-    Vector3 m_scaleChangeTarget{1.0f, 1.0f, 1.0f};
     bool m_bInView = false;
     bool m_bShadowInView = false;
     bool m_bUpdatedThisFrame = false;
     bool m_bForceMaterialRefresh = false;
-    std::function<void(ActorObject*)> m_updateCallback;
+    // Called with the frame's milliseconds at the end of every full update.
+    std::function<void(std::uint32_t)> m_updateCallback;
 
     // Playback direction and key-frame repeats.
     bool m_bAnimRewind = false;
@@ -517,32 +511,14 @@ public:
     // The material kind and the root's render-configuration word the entities were built for.
     std::int32_t m_nAppliedMaterialKind = 0;
     std::uint64_t m_renderSettingsStamp = 0;
-    // Set by the update for a frame in which the actor is seen.
-    bool m_bVisibleThisFrame = false;
-    bool m_bHiddenBySkill = false;
     // -1: drawn in every view.
     std::int32_t m_nViewId = -1;
     // The one entity of the merged body skins, when they were merged; owned.
     SkinedEntity* m_pMergedSkinEntity = nullptr;
-    // The effect that follows the actor, drawn after its other effects.
-    EffectSystem* m_pFollowEffect = nullptr;
     // Meshes hung on sockets by name, owned; this system adds none, but releases and re-sockets
     // what it finds.
     std::map<String, Child_Mesh*> m_childMeshes;
     std::map<String, Child_Mesh*> m_childMeshes2;
-
-    // Timed set-ups that the update runs.
-    bool m_bScaleChanging = false;
-    float m_fScaleChangeDuration = 0.2f;
-    float m_fScaleChangeElapsed = 0.0f;
-    float m_fScaleChangeFrom = 1.0f;
-    float m_fScaleChangeTo = 1.0f;
-    float m_fScaleChangeRate = 1.0f;
-    float m_fSlowDelay = -1.0f;
-    float m_fSlowFactor = 1.0f;
-    float m_fSlowTime = 0.0f;
-    float m_fEqualizeTime = 0.0f;
-    float m_fEqualizeFactor = 1.0f;
 
     // Appearance values beyond those above.
     // r, g, b go to every entity's alpha colour; a is the effective alpha (template Alpha x m_fAlpha).
@@ -578,7 +554,87 @@ public:
     };
     StandInCalls m_standInCalls;
 
+    // The frame update (ActorObjectUpdate*.cpp, ActorObjectTransform.cpp,
+    // ActorObjectTimedEffects.cpp).
+    // Applies what the setters marked dirty to the scene node, the shadow node and the follow
+    // effect's node.
+    void UpdateTransform();
+    void SetOrientation(const Quaternion& orientation);
+    void SetScale(const Vector3& scale);
+    void SetActorScale(const Vector3& scale);
+    void SetTemplateScale(const Vector3& scale);
+    void SetMirror(bool mirror);
+    void SetShadowHeight(float height);
+    void SetTimeScale(float scale, bool recurse);
+    void MarkScaleDirty() { m_bScaleDirty = true; }
+    void UpdateLodLevel();
+    // Queue 1 also feeds the bloom queue and, for a shadow caster, the real-shadow queue.
+    void SubmitStaticEntity(ModelEntity* entity, std::int32_t queue);
+    void SubmitEntity(ModelEntity* entity, bool transparent);
+    void SubmitXRay();
+    // The calc thread the actors' blenders and skins run on: the root's unless one is given.
+    static void SetCalcThread(CalcThread* calc) { s_pCalcThread = calc; }
+
+    // Time and what the update reads each frame.
+    std::uint32_t m_nElapsedMs = 0;
+    bool m_bTimePaused = false;
+    bool m_bUpdateWhenHidden = false;
+    bool m_bFrozen = false;
+    bool m_bHiddenBySkill = false;
+    bool m_bPaused = false;
+    bool m_bUpdateOnDemand = false;
+    bool m_bUpdateRequested = false;
+    bool m_bVisibleThisFrame = false;
+    bool m_bForceAnimate = false;
+    bool m_bMirrorX = false;
+    float m_fShadowHeight = 0.0f;
+    // The effect that follows the actor's node, with its own node; drawn after its other effects.
+    EffectSystem* m_pFollowEffect = nullptr;
+    SceneNode* m_pFollowEffectNode = nullptr;
+    // The screen-size level given to every entity.
+    std::int32_t m_nRenderLevel = 0;
+    // Slow-down: the delay runs first, then the slow factor for the slow time, then the equalize
+    // factor for the equalize time, so that the skill loses no time overall.
+    float m_fSlowDelay = -1.0f;
+    float m_fSlowFactor = 1.0f;
+    float m_fSlowTime = 0.0f;
+    float m_fEqualizeTime = 0.0f;
+    float m_fEqualizeFactor = 1.0f;
+    // Scale change of the template scale factor, in seconds.
+    bool m_bScaleChanging = false;
+    float m_fScaleChangeDuration = 0.2f;
+    float m_fScaleChangeElapsed = 0.0f;
+    float m_fScaleChangeFrom = 1.0f;
+    float m_fScaleChangeTo = 1.0f;
+    float m_fScaleChangeRate = 1.0f;
+    // The camera push's offset so far, taken back at its end, and the time towards its next step.
+    float m_fCameraPushOffset = 0.0f;
+    float m_fCameraPushStepTime = 0.0f;
+
 private:
+
+    // The frame update's steps. Null while no calc thread runs.
+    static CalcThread* runningCalcThread();
+    void updateTimedEffects(std::uint32_t animMs);
+    void updateHitFly(float seconds);
+    void updateSlowDown(float seconds);
+    void updateCameraPush(float seconds);
+    void runCameraPushStep();
+    void moveCameraPush(float amount);
+    void updateScaleChange(float seconds);
+    void applyEffectiveScale(const Vector3& scale);
+    // The in-view and shadow-in-view flags from the camera frustums.
+    void refreshInViewFlags();
+    bool countsAsOutOfView();
+    void updateOutOfView(std::uint32_t animMs);
+    void updatePoseAndSkins(std::uint32_t animMs);
+    void updateBoneNodes();
+    void updateStaticMeshes();
+    void updateEquipEffects(std::uint32_t animMs);
+    void updatePluginEffects(std::uint32_t animMs);
+    void updateFollowingEffects(std::uint32_t animMs);
+    void updateRenderLevel();
+    void addTriangleStatistics() const;
     // prepare's step 9 and 10.
     void prepareSynchronously();
     void prepareThreaded();
@@ -634,6 +690,9 @@ private:
     void detachThreadEvents();
 
     std::atomic<bool> m_bDelayedListsEmpty{true};
+    static inline CalcThread* s_pCalcThread = nullptr;
+    // The last pose was handed to the calc thread.
+    bool m_bPosedOnCalcThread = false;
 
     friend class ActorPrepareEvent;
     friend class ActorAttachMeshEvent;

@@ -6,22 +6,6 @@
 
 namespace ZEPH
 {
-void ActorObject::BeginFrame()
-{
-    m_bUpdatedThisFrame = false;
-    m_bInView = false;
-    m_bShadowInView = false;
-}
-
-void ActorObject::Update(std::uint32_t /*elapsedMs*/)
-{
-    if (m_bUpdatedThisFrame)
-        return;
-    m_bUpdatedThisFrame = true;
-    if (m_updateCallback)
-        m_updateCallback(this);
-}
-
 float ActorObject::updateCameraDistance()
 {
     const SceneManager* scene = SceneManager::Instance();

@@ -81,10 +81,11 @@ void ActorObject::StopSkill(bool recurse, std::uint8_t mode)
 {
     if (IsPrepared())
     {
+        m_skillSystem.StopSkill(recurse, mode);
+        m_attackEvents.clear();
         if (recurse)
             for (ActorObject* child : m_childActors)
                 child->StopSkill(true, mode);
-        m_skillSystem.StopSkill(recurse, mode);
         return;
     }
     if (!LoadsSynchronously())

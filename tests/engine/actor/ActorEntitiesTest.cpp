@@ -138,6 +138,7 @@ TEST(ActorRender, WhatIsNotShownDrawsNothingAndEmptiesItsLists)
         {"a merge member", [](ActorObject& a) { a.m_nMergeIndex = 0; }, 0},
     };
     SuitWorld world;
+    SceneQueueScope scene;
     ActorObject* actor = world.suited();
     CountingSkinEntity skin;
     CountingSkinEntity child;
@@ -168,6 +169,7 @@ TEST(ActorRender, WhatIsNotShownDrawsNothingAndEmptiesItsLists)
 TEST(ActorRender, TheManagerDrawsItsSceneActorsOnlyWhileRenderingIsOn)
 {
     SuitWorld world;
+    SceneQueueScope scene;
     ActorObject* actor = world.suited();
     actor->m_bVisibleThisFrame = true;
     CountingSkinEntity skin;

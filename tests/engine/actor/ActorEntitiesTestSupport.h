@@ -3,6 +3,9 @@
 #include "tests/engine/actor/ActorBodyPartTestSupport.h"
 
 #include "engine/model/SkinedEntity.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/SceneManager.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +40,25 @@ public:
 
 private:
     int* m_pDeleted;
+};
+
+// A scene manager whose only queue is the normal "Scene" queue, the one shown actors submit to.
+class SceneQueueScope
+{
+public:
+    SceneQueueScope() : m_queue("Scene")
+    {
+        ZEPH::Singleton<ZEPH::SceneManager>::create()->getRenderQueues().push_back(&m_queue);
+    }
+    ~SceneQueueScope()
+    {
+        ZEPH::SceneManager::Instance()->getRenderQueues().clear();
+        ZEPH::Singleton<ZEPH::SceneManager>::destroy();
+        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
+    }
+
+private:
+    ZEPH::RenderQueue m_queue;
 };
 
 // The body-part world with a suit: "body.suit" of an opaque skin, a skin of LocalAlpha 0.3, a
