@@ -182,8 +182,9 @@ public:
     void CreateLocalTransparentActorEntity();
     void ReserveActorEntity();
 
-    // Drawing (ActorObjectRender.cpp): the frame's render lists go to the queues and are emptied.
-    // The entities ReserveActorEntity set aside are deleted by ReleaseDeferredEntities.
+    // Drawing (ActorObjectRender.cpp): Render hands the frame's render lists to the Submit
+    // functions below and empties them; the entities ReserveActorEntity set aside are deleted by
+    // ReleaseDeferredEntities.
     // The actor's view id is set and is not the one the engine draws now.
     bool IsBoundToOtherView() const;
 
