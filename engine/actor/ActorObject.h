@@ -613,7 +613,6 @@ public:
     float m_fCameraPushStepTime = 0.0f;
 
 private:
-
     // The frame update's steps. Null while no calc thread runs.
     static CalcThread* runningCalcThread();
     void updateTimedEffects(std::uint32_t animMs);
@@ -636,6 +635,7 @@ private:
     void updateFollowingEffects(std::uint32_t animMs);
     void updateRenderLevel();
     void addTriangleStatistics() const;
+
     // prepare's step 9 and 10.
     void prepareSynchronously();
     void prepareThreaded();
