@@ -52,6 +52,35 @@ struct ActorObject::Equip_Effect
     EffectSystem* effect = nullptr;
 };
 
+// A per-mesh appearance override: the mesh's own alpha and whether it draws in its overlay
+// colour only. The key is "master.slave" of the body part, the mesh a static mesh's FileName.
+struct ActorObject::MeshInfo
+{
+    String bodyPartKey;
+    String meshName;
+    float localAlpha = 1.0f;
+    bool pureColor = false;
+};
+
+// A texture drawn instead of a static mesh's own, for meshes whose FileName holds meshName.
+struct ActorObject::ReplaceableTextureInfo
+{
+    String bodyPartKey;
+    String meshName;
+    String textureName;
+};
+
+// A mesh hung on a socket of the actor under a node of its own; the entity is owned.
+struct ActorObject::Child_Mesh
+{
+    String socketName;
+    SceneNode* socketNode = nullptr;
+    SceneNode* node = nullptr;
+    Mesh* mesh = nullptr;
+    ModelEntity* entity = nullptr;
+    String secondName;
+};
+
 // One worn body part: the template's part and what was made of each of its skins, static meshes
 // and effects, in the template's order. The entries are never added to once loaded, so the
 // pending equip-effect loads may key on their addresses.

@@ -196,6 +196,11 @@ public:
     bool m_bDeferUnload = false;
     // False: the render pass and the end of the frame leave the actors alone.
     bool m_bRenderEnabled = true;
+    // Skill attacks whose record asks for a replacement start the attack named here under their
+    // id instead, for ids below the table's size; an id without an entry starts none.
+    std::map<std::int32_t, String> m_attackReplacements;
+    // The view the engine draws now; an actor bound to another view is not drawn.
+    std::int32_t m_nCurrentViewId = -1;
 
 private:
     Ref<Material> counted(ActorMaterial id) const { return getEntry(id); }

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ZEPH
 {
@@ -70,14 +71,33 @@ void ActorManager::UpdateActors(std::int32_t elapsedMs)
         actor->Update(elapsed);
     if (m_pMergeActorRegistry)
         m_pMergeActorRegistry->Update(elapsed);
+    // Body parts freed from here on wait until the scene has drawn the frame's queues.
     m_bDeferUnload = true;
+    if (SceneManager* scene = SceneManager::Instance())
+    {
+        std::function<void()>& clear = scene->renderHooks().clearActorRenderingFlag;
+        if (!clear)
+            clear = [] {
+                if (ActorManager* manager = ActorManager::Instance())
+                    manager->m_bDeferUnload = false;
+            };
+    }
 }
 
 void ActorManager::RenderActors()
 {
     CPUTimerScope timer("(GT-RW)renderActors");
     if (!m_bRenderEnabled)
+    {
+        // Nothing drawn, and nothing of this frame's lists left for the next.
+        for (ActorObject* actor : m_sceneActors)
+        {
+            actor->m_renderLists.skins.clear();
+            actor->m_renderLists.childMeshes.clear();
+            actor->m_renderLists.staticMeshes.clear();
+        }
         return;
+    }
     for (ActorObject* actor : m_sceneActors)
         actor->Render();
     if (m_pMergeActorRegistry)

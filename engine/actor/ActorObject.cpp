@@ -1,5 +1,6 @@
 #include "engine/actor/ActorObject.h"
 
+#include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorThreadEvent.h"
@@ -148,8 +149,11 @@ void ActorObject::prepareSynchronously()
         wearBodyPart(part.get());
         m_defaultBodyParts.push_back({part->MasterName, part->SlaveName, 0});
     }
-    if (m_pTemplateData->Alpha < 1.0f || m_bLocalTransparency)
-        m_fAlpha = m_pTemplateData->Alpha;
+    if (m_pTemplateData->Alpha < 1.0f || HasLocalTransparency())
+    {
+        ReserveActorEntity();
+        SetAlpha(m_fAlpha, {});
+    }
     m_bPrepared.store(true, std::memory_order_release);
 }
 
@@ -427,78 +431,9 @@ void ActorObject::detachThreadEvents()
     m_nPendingAttachCount.store(0);
 }
 
-// What the preparation made, the worn body parts with their entities among it.
-void ActorObject::unprepare()
-{
-    deleteDelayedProcesses(m_delayedProcesses);
-    m_skillSystem.Reset();
-    delete m_pAnimBlender;
-    m_pAnimBlender = nullptr;
-    releaseAnimations();
-    releaseSkeleton();
-    destroyShadowEffect();
-    detachFromParentAndChildren();
-    FreeAllBodyParts();
-    FreeDeferredBodyParts();
-    releasePluginEffects();
-    m_defaultBodyParts.clear();
-    releaseBoneNodes();
-    m_bBoneNodesAllocated = false;
-    m_bPrepared.store(false, std::memory_order_release);
-}
-
-// The prepare events of the old template go with it; the overlay colours queued stay for the new
-// preparation.
-bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
-{
-    if (data == nullptr)
-        return false;
-    detachThreadEvents();
-    unprepare();
-    prepare(data, m_bMainActor, m_bNoShadow, m_bCastShadow, m_bUseSceneTexture, m_bUseSceneLight);
-    return true;
-}
-
-void ActorObject::SetPosition(const Vector3& position)
-{
-    m_position = position;
-    m_bPositionDirty = true;
-}
-
-void ActorObject::SetPositionOffset(const Vector3& offset)
-{
-    m_positionOffset = offset;
-    m_bPositionDirty = true;
-}
-
-void ActorObject::SetAttachOffset(const Vector3& offset)
-{
-    m_attachOffset = offset;
-    m_bPositionDirty = true;
-}
-
-void ActorObject::SetAttackEvents(const ActorTemplateData::AttackEvent* /*events*/, std::int32_t /*count*/) {}
-
 void ActorObject::AddAttackTarget(ActorObject* target, std::int32_t kind)
 {
     m_attackEvents.push_back({kind, target});
-}
-
-void ActorObject::ClearAttackTargets()
-{
-    m_attackEvents.clear();
-}
-
-void ActorObject::FireAttackEvent(const ActorTemplateData::AttackEvent& /*event*/, const String& /*skillName*/,
-                                  std::int32_t /*passThrough1*/, std::int32_t /*passThrough2*/, std::int32_t /*total*/,
-                                  std::int32_t /*index*/)
-{
-}
-
-void ActorObject::GetAttackTargets(std::vector<ActorObject*>& targets)
-{
-    for (const Attack_Event_Info& info : m_attackEvents)
-        targets.push_back(info.target);
 }
 
 void ActorObject::AllocateBoneNodes()

@@ -29,9 +29,9 @@ class Animation;
 class AnimBlender;
 class Bone;
 class Box;
+class CalcThread;
 struct Ray;
 class EffectSystem;
-class Entity;
 class ModelEntity;
 class SceneNode;
 class Skeleton;
@@ -147,7 +147,7 @@ public:
     virtual void SetPosition(const Vector3& position);
     virtual void SetPositionOffset(const Vector3& offset);
     virtual void SetAttachOffset(const Vector3& offset);
-    virtual void SetAttackEvents(const ActorTemplateData::AttackEvent* events, std::int32_t count);
+    virtual void SetAttackEvents(const Attack_Event_Info* events, std::int32_t count);
     virtual void AddAttackTarget(ActorObject* target, std::int32_t kind);
     virtual void ClearAttackTargets();
     virtual void FireAttackEvent(const ActorTemplateData::AttackEvent& event, const String& skillName,
@@ -170,14 +170,82 @@ public:
     // The rise speed; 0 while a hit fly runs or for no height.
     float SetHitFly(const ActorTemplateData::HitFly& hitFly);
 
-    // The queued operations of other parts of the actor, in their first form.
+    // The overlay colour of the body part "master.slave": queued while loading, then applied at
+    // once (synchronous) or through the stream thread behind the pending body-part loads.
     void SetOverlayColor(const String& meshName, const Color& color);
     void ApplyOverlayColor(const String& meshName, const Color& color);
 
-    // The entity rebuild and the appearance are not built yet: each call is only counted in
-    // m_standInCalls (SetAlpha also keeps the alpha).
+    // Entity rebuilds (ActorObjectEntities.cpp): each switches the entities to render mode 1
+    // (faded whole), 2 (see-through body parts) or 0 (normal), and is a no-op when they were
+    // built for that mode, material kind and render-configuration word already.
+    void CreateActorFadeEntity();
+    void CreateLocalTransparentActorEntity();
     void ReserveActorEntity();
-    void SetAlpha(float alpha, const std::set<String>& leftOut);
+
+    // Drawing (ActorObjectRender.cpp): Render hands the frame's render lists to the Submit
+    // functions below and empties them; the entities ReserveActorEntity set aside are deleted by
+    // ReleaseDeferredEntities.
+    // The actor's view id is set and is not the one the engine draws now.
+    bool IsBoundToOtherView() const;
+
+    // Skill attacks and timed set-ups (ActorObjectAttacks.cpp).
+    void AddSkillAttack(SkillAttack* attack);
+    void BeginScaleChange(const ActorTemplateData::ActorScale& scale);
+    // The equalize factor; 0, and nothing set, while a slow-down runs or for an equalize time
+    // of 0 or less.
+    float BeginSlowDownWithDelay(float delay, float factor, float slowTime, float equalizeTime);
+    void BeginSlowDown(const ActorTemplateData::SlowDown& slowDown);
+    void BeginSlowDownOnTargets(const ActorTemplateData::SlowDown& slowDown);
+
+    // Queries (ActorObjectQueries.cpp).
+    bool RayTestMeshes(const Ray& ray, String& bodyPartName, String& meshName, Vector3& hitPosition, Vector3& boxMin,
+                       Vector3& boxMax, const String& filter);
+    bool GetBodyPartAABB(const String& meshName, Box& box) const;
+    String GetActionChannel(const String& skillName) const;
+    std::int32_t GetSkillTimeLength(const String& skillName) const;
+    bool HasSkill(const String& skillName) const;
+    bool IsSkillExist(const String& skillName) const;
+    float GetAttackScale() const;
+    static String MakeActorEffectName() { return MakeEffectName(); }
+    const Vector3& getPosition() const { return m_position; }
+    const Quaternion& getOrientation() const { return m_orientation; }
+    const Vector3& getScale() const { return m_effectiveScale; }
+    SceneNode* getSceneNode() const { return m_pSceneNode; }
+
+    // Appearance (ActorObjectAppearance*.cpp). Setters store the value and push it into every
+    // entity there is; entities built later take the stored values.
+    void SetAlpha(float alpha, std::set<String> excluded);
+    void SetActorAlpha(float alpha, const std::set<String>& excluded);
+    void RefreshAlpha(bool force);
+    void SetLightFactor(const Color& color);
+    void SetBrightness(float brightness);
+    void SetActorCustomColor(const Color& color);
+    void SetNaturalColor(const Color& color, bool recurse);
+    void SetNaturalColorTimed(const Color& color, bool animate, std::int32_t ms, bool recurse);
+    void SetDefaultColor(bool flash, bool recurse);
+    void SetColorChange(const ActorTemplateData::ColorChange& change);
+    void SetUseOverlayColorReplaceMode(const String& name, bool on);
+    void SetBodyPartColor(const String& key, const Color& color);
+    void SetBodyPartBloom(const String& key, bool on);
+    void SetColorScale(const Color& color);
+    void SetColorBias(const Color& color);
+    void SetReceiveRealShadow(bool on);
+    void SetEdge(bool on, const Color& color);
+    void SetEdgeWithDepth(bool on, const Color& color, float width);
+    void SetGhost(bool on, const Color& color, std::int32_t interval, std::int32_t count);
+    void SetXRay(bool on, const Color& color);
+    void SetTransparentPureColorMode(const String& key, const String& mesh, float alpha);
+    void ApplyPureColorMode(Body_Part_Info& part);
+    void ApplyReplaceableTextures(Body_Part_Info& part);
+    void ChangeMeshTexture(const String& key, const String& mesh, const String& texture);
+    void SetMergeActorEnabled(bool on);
+    void SetMergeIndex(std::int32_t index) { m_nMergeIndex = index; }
+    // The LocalAlpha of the template skin whose record holds the entity; 1 when none does.
+    float SkinAlphaFactor(const ModelEntity* entity) const;
+    // The mesh info's local alpha times the template static mesh's; 1 when no static mesh holds it.
+    float StaticMeshAlphaFactor(const ModelEntity* entity) const;
+    // A loaded skin or static mesh is see-through on its own.
+    bool HasLocalTransparency() const;
 
     // Attachments (ActorObjectAttachments.cpp). A body part by master and slave name: a
     // synchronous actor wears it at once, a prepared one has its meshes prepared on the stream
@@ -258,17 +326,16 @@ public:
     // Degrees: the yaw about Y times the pitch about X times the roll about Z, so a vector is
     // rolled first and turned by the yaw last.
     static Quaternion OrientationFromAngles(float yaw, float pitch, float roll);
-    // The frame as the actor manager drives it. The update, render, deferred release and
-    // material check are shells until the actor update comes.
+    // The frame as the actor manager drives it.
     void BeginFrame();
-    // At most once a frame; calls m_updateCallback.
+    // At most once a frame, after the parent; a full update ends by calling m_updateCallback.
     void Update(std::uint32_t elapsedMs);
     void Render();
     // Advances a running colour change by the frame's milliseconds; part of the update.
     void UpdateColorChange(std::uint32_t frameMs);
     void ReleaseDeferredEntities();
-    // True when the actor rebuilt its materials; until the material check comes only a forced
-    // refresh does.
+    // The per-frame material check: a pending alpha applied again, the material kind chosen, and
+    // the entities rebuilt when it or the root's render-configuration word changed (true then).
     bool CheckMaterialRefresh();
     // Distance from the position to the main camera, kept in m_fCameraDistance.
     float updateCameraDistance();
@@ -346,7 +413,8 @@ public:
     std::multimap<String, Body_Part_Info*> m_bodyParts;
     std::vector<Body_Part_Info*> m_bodyPartList;
     std::set<SkinedEntity*> m_skinnedEntities;
-    std::vector<Entity*> m_entities;
+    // Replaced entities waiting for the end of the frame that may still draw them.
+    std::vector<ModelEntity*> m_entities;
     std::set<ActorObject*> m_childActors;
     ActorObject* m_pParentActor = nullptr;
     String m_parentSocketName;
@@ -373,7 +441,7 @@ public:
     bool m_bForceLowRender = false;
     // The ColorParams of the body part loaded last.
     Vector4 m_colorParams{1.0f, 1.0f, 1.0f, 1.0f};
-    std::vector<void*> m_skillAttacks;
+    std::vector<SkillAttack*> m_skillAttacks;
 
     // Worker events and queued calls.
     std::set<ActorThreadEvent*> m_threadEvents;
@@ -413,15 +481,12 @@ public:
     float m_fCameraPushHoldTime = 0.0f;
     float m_fCameraPushCloseStep = 0.0f;
     float m_fCameraPushFarawayStep = 0.0f;
-    float m_fSlowDownTime = 0.0f;
-    float m_fSlowDownScale = 1.0f;
-    float m_fScaleChangeTime = 0.0f;
-    Vector3 m_scaleChangeTarget{1.0f, 1.0f, 1.0f};
     bool m_bInView = false;
     bool m_bShadowInView = false;
     bool m_bUpdatedThisFrame = false;
     bool m_bForceMaterialRefresh = false;
-    std::function<void(ActorObject*)> m_updateCallback;
+    // Called with the frame's milliseconds at the end of every full update.
+    std::function<void(std::uint32_t)> m_updateCallback;
 
     // Playback direction and key-frame repeats.
     bool m_bAnimRewind = false;
@@ -436,27 +501,141 @@ public:
     float m_fBrightness = 1.0f;
     bool m_bOutline = false;
     bool m_bXRay = false;
-    bool m_bLocalTransparency = false;
     // 0 normal, 1 fade, 2 local transparency.
     std::int32_t m_nRenderMode = 0;
     // 0 opaque.
     std::int32_t m_nMaterialKind = 0;
     // 0 the main meshes, 1 the medium, 2 and above the low.
     std::int32_t m_nLodLevel = 0;
-    std::map<String, Color> m_overlayColors;
+
+    // Entities and render (ActorObjectEntities*.cpp, ActorObjectRender.cpp).
+    // The material kind and the root's render-configuration word the entities were built for.
+    std::int32_t m_nAppliedMaterialKind = 0;
+    std::uint64_t m_renderSettingsStamp = 0;
+    // -1: drawn in every view.
+    std::int32_t m_nViewId = -1;
+    // The one entity of the merged body skins, when they were merged; owned.
+    SkinedEntity* m_pMergedSkinEntity = nullptr;
+    // Meshes hung on sockets by name, owned; this system adds none, but releases and re-sockets
+    // what it finds.
+    std::map<String, Child_Mesh*> m_childMeshes;
+    std::map<String, Child_Mesh*> m_childMeshes2;
+
+    // Appearance values beyond those above.
+    // r, g, b go to every entity's alpha colour; a is the effective alpha (template Alpha x m_fAlpha).
+    Color m_alphaColor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::set<String> m_alphaExcludes;
+    Color m_naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_customColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_lightFactor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_colorScale{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_colorBias{0.0f, 0.0f, 0.0f, 1.0f};
+    float m_fReceiveShadow = 0.0f;
+    bool m_bEdge = false;
+    bool m_bEdgeWithDepth = false;
+    float m_fEdgeWidth = 0.02f;
+    Color m_xrayColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Milliseconds of the colour change's phases; -1000 when idle.
+    std::int32_t m_nColorChangeInTime = -1000;
+    std::int32_t m_nColorChangeHoldTime = -1000;
+    std::int32_t m_nColorChangeOutTime = -1000;
+    Color m_colorChangeTarget{0.0f, 0.0f, 0.0f, 1.0f};
+    // By "master.slave.lod".
+    std::map<String, Color> m_bodyPartColors;
+    std::map<String, bool> m_bodyPartBloom;
+    std::vector<MeshInfo> m_meshInfos;
+    std::vector<ReplaceableTextureInfo> m_replaceableTextures;
 
     // The calls to the parts of the actor that are not built yet, counted.
     struct StandInCalls
     {
-        std::int32_t reserveActorEntity = 0;
-        std::vector<float> setAlpha;
         // Face parts asked for: (part, slave); and unloaded.
         std::vector<std::pair<String, String>> faceAttach;
         std::vector<String> faceUnload;
     };
     StandInCalls m_standInCalls;
 
+    // The frame update (ActorObjectUpdate*.cpp, ActorObjectTransform.cpp,
+    // ActorObjectTimedEffects.cpp).
+    // Applies what the setters marked dirty to the scene node, the shadow node and the follow
+    // effect's node.
+    void UpdateTransform();
+    void SetOrientation(const Quaternion& orientation);
+    void SetScale(const Vector3& scale);
+    void SetActorScale(const Vector3& scale);
+    void SetTemplateScale(const Vector3& scale);
+    void SetMirror(bool mirror);
+    void SetShadowHeight(float height);
+    void SetTimeScale(float scale, bool recurse);
+    void MarkScaleDirty() { m_bScaleDirty = true; }
+    void UpdateLodLevel();
+    // Queue 1 also feeds the bloom queue and, for a shadow caster, the real-shadow queue.
+    void SubmitStaticEntity(ModelEntity* entity, std::int32_t queue);
+    void SubmitEntity(ModelEntity* entity, bool transparent);
+    void SubmitXRay();
+    // The calc thread the actors' blenders and skins run on: the root's unless one is given.
+    static void SetCalcThread(CalcThread* calc) { s_pCalcThread = calc; }
+
+    // Time and what the update reads each frame.
+    std::uint32_t m_nElapsedMs = 0;
+    bool m_bTimePaused = false;
+    bool m_bUpdateWhenHidden = false;
+    bool m_bFrozen = false;
+    bool m_bHiddenBySkill = false;
+    bool m_bPaused = false;
+    bool m_bUpdateOnDemand = false;
+    bool m_bUpdateRequested = false;
+    bool m_bVisibleThisFrame = false;
+    bool m_bForceAnimate = false;
+    bool m_bMirrorX = false;
+    float m_fShadowHeight = 0.0f;
+    // The effect that follows the actor's node, with its own node; drawn after its other effects.
+    EffectSystem* m_pFollowEffect = nullptr;
+    SceneNode* m_pFollowEffectNode = nullptr;
+    // The screen-size level given to every entity.
+    std::int32_t m_nRenderLevel = 0;
+    // Slow-down: the delay runs first, then the slow factor for the slow time, then the equalize
+    // factor for the equalize time, so that the skill loses no time overall.
+    float m_fSlowDelay = -1.0f;
+    float m_fSlowFactor = 1.0f;
+    float m_fSlowTime = 0.0f;
+    float m_fEqualizeTime = 0.0f;
+    float m_fEqualizeFactor = 1.0f;
+    // Scale change of the template scale factor, in seconds.
+    bool m_bScaleChanging = false;
+    float m_fScaleChangeDuration = 0.2f;
+    float m_fScaleChangeElapsed = 0.0f;
+    float m_fScaleChangeFrom = 1.0f;
+    float m_fScaleChangeTo = 1.0f;
+    float m_fScaleChangeRate = 1.0f;
+    // The camera push's offset so far, taken back at its end, and the time towards its next step.
+    float m_fCameraPushOffset = 0.0f;
+    float m_fCameraPushStepTime = 0.0f;
+
 private:
+    // The frame update's steps. Null while no calc thread runs.
+    static CalcThread* runningCalcThread();
+    void updateTimedEffects(std::uint32_t animMs);
+    void updateHitFly(float seconds);
+    void updateSlowDown(float seconds);
+    void updateCameraPush(float seconds);
+    void runCameraPushStep();
+    void moveCameraPush(float amount);
+    void updateScaleChange(float seconds);
+    void applyEffectiveScale(const Vector3& scale);
+    // The in-view and shadow-in-view flags from the camera frustums.
+    void refreshInViewFlags();
+    bool countsAsOutOfView();
+    void updateOutOfView(std::uint32_t animMs);
+    void updatePoseAndSkins(std::uint32_t animMs);
+    void updateBoneNodes();
+    void updateStaticMeshes();
+    void updateEquipEffects(std::uint32_t animMs);
+    void updatePluginEffects(std::uint32_t animMs);
+    void updateFollowingEffects(std::uint32_t animMs);
+    void updateRenderLevel();
+    void addTriangleStatistics() const;
+
     // prepare's step 9 and 10.
     void prepareSynchronously();
     void prepareThreaded();
@@ -499,6 +678,8 @@ private:
     void detachFromParentAndChildren();
     // The dummies go with their parent bones' nodes.
     void releaseBoneNodes();
+    // Deletes whatever skinned entities are left in the set; their records are freed already.
+    void releaseSkinnedEntities();
     // The format with the name, cut to the box's 260-byte text, in a box titled "Error".
     static void showErrorBox(const char* format, const String& name);
     void cancelEquipEffectLoad(Equip_Effect& record);
@@ -510,6 +691,9 @@ private:
     void detachThreadEvents();
 
     std::atomic<bool> m_bDelayedListsEmpty{true};
+    static inline CalcThread* s_pCalcThread = nullptr;
+    // The last pose was handed to the calc thread.
+    bool m_bPosedOnCalcThread = false;
 
     friend class ActorPrepareEvent;
     friend class ActorAttachMeshEvent;

@@ -39,17 +39,6 @@ void destroyAttachNode(SceneNode* node)
 }
 }
 
-void ActorObject::ReserveActorEntity()
-{
-    ++m_standInCalls.reserveActorEntity;
-}
-
-void ActorObject::SetAlpha(float alpha, const std::set<String>& /*leftOut*/)
-{
-    m_fAlpha = alpha;
-    m_standInCalls.setAlpha.push_back(alpha);
-}
-
 bool ActorObject::attachFacePart(const String& part, const String& slave)
 {
     m_standInCalls.faceAttach.emplace_back(part, slave);

@@ -1,5 +1,6 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
@@ -183,7 +184,7 @@ void ActorObject::wearBodyPartWithMeshes(ActorTemplateData::BodyPart* templatePa
 
 void ActorObject::refreshAlphaAfterAttach()
 {
-    if ((m_pTemplateData != nullptr && m_pTemplateData->Alpha < 1.0f) || m_bLocalTransparency)
+    if ((m_pTemplateData != nullptr && m_pTemplateData->Alpha < 1.0f) || HasLocalTransparency())
     {
         ReserveActorEntity();
         SetAlpha(m_fAlpha, {});
@@ -269,11 +270,16 @@ void ActorObject::UnloadSlaveNow(const String& master, const String& slave)
     }
 }
 
-// Freed at once, force or not: holding parts back while the manager's m_bDeferUnload is set
-// needs the scene manager to clear that switch after drawing and the actor update to free the
-// held list, and neither does yet.
-void ActorObject::FreeBodyPart(Body_Part_Info* part, bool /*force*/)
+// Between the actor update and the end of the frame's drawing the render lists may still name
+// the part's entities: it is held until the actor's next update, unless forced.
+void ActorObject::FreeBodyPart(Body_Part_Info* part, bool force)
 {
+    const ActorManager* manager = ActorManager::Instance();
+    if (!force && manager != nullptr && manager->m_bDeferUnload)
+    {
+        m_bodyPartList.push_back(part);
+        return;
+    }
     for (Skin_Mesh& skin : part->skins)
         UnloadSkin(skin);
     part->skins.clear();

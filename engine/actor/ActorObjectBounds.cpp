@@ -1,4 +1,5 @@
 #include "engine/actor/ActorBodyPart.h"
+#include "engine/actor/ActorBoneNodePlacement.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/Bone.h"
 #include "engine/animation/Skeleton.h"
@@ -24,28 +25,6 @@ bool effectWorldBox(EffectSystem* effect, SceneNode* node, Box& box)
         return false;
     box = effect->getBoundingBox().transform(node->getWorldMatrix());
     return true;
-}
-
-// The blender's pose composed with the bone's rest values; the rest values alone without a pose.
-void placeBoneNode(SceneNode& node, const Bone& bone, const AnimBlender* blender)
-{
-    const std::int32_t index = bone.getId();
-    const Quaternion* orientation = blender != nullptr ? blender->getBoneOrientation(index) : nullptr;
-    const Vector3* position = blender != nullptr ? blender->getBonePosition(index) : nullptr;
-    const Vector3* scale = blender != nullptr ? blender->getBoneScale(index) : nullptr;
-    if (orientation != nullptr && position != nullptr && scale != nullptr)
-    {
-        node.setLocalScaling(bone.getScale() * *scale);
-        node.setLocalOrientation(*orientation * bone.getOrientation());
-        node.setLocalPosition(*position + *orientation * bone.getPosition());
-    }
-    else
-    {
-        node.setLocalPosition(bone.getPosition());
-        node.setLocalOrientation(bone.getOrientation());
-        node.setLocalScaling(bone.getScale());
-    }
-    node.update(false);
 }
 
 bool meshNamed(const Mesh* mesh, const String& name)

@@ -6,35 +6,6 @@
 
 namespace ZEPH
 {
-void ActorObject::BeginFrame()
-{
-    m_bUpdatedThisFrame = false;
-    m_bInView = false;
-    m_bShadowInView = false;
-}
-
-void ActorObject::Update(std::uint32_t /*elapsedMs*/)
-{
-    if (m_bUpdatedThisFrame)
-        return;
-    m_bUpdatedThisFrame = true;
-    if (m_updateCallback)
-        m_updateCallback(this);
-}
-
-void ActorObject::Render() {}
-
-void ActorObject::UpdateColorChange(std::uint32_t /*frameMs*/) {}
-
-void ActorObject::ReleaseDeferredEntities() {}
-
-bool ActorObject::CheckMaterialRefresh()
-{
-    const bool refresh = m_bForceMaterialRefresh;
-    m_bForceMaterialRefresh = false;
-    return refresh;
-}
-
 float ActorObject::updateCameraDistance()
 {
     const SceneManager* scene = SceneManager::Instance();

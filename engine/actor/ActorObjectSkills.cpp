@@ -81,10 +81,11 @@ void ActorObject::StopSkill(bool recurse, std::uint8_t mode)
 {
     if (IsPrepared())
     {
+        m_skillSystem.StopSkill(recurse, mode);
+        m_attackEvents.clear();
         if (recurse)
             for (ActorObject* child : m_childActors)
                 child->StopSkill(true, mode);
-        m_skillSystem.StopSkill(recurse, mode);
         return;
     }
     if (!LoadsSynchronously())
@@ -141,24 +142,5 @@ float ActorObject::SetHitFly(const ActorTemplateData::HitFly& hitFly)
     m_fHitFlyElapsed = 0.0f;
     m_fHitFlySpeed = std::sqrt(hitFly.high * 19.6f);
     return m_fHitFlySpeed;
-}
-
-void ActorObject::SetOverlayColor(const String& meshName, const Color& color)
-{
-    if (IsPrepared())
-    {
-        if (LoadsSynchronously())
-            ApplyOverlayColor(meshName, color);
-        else
-            ActorThreadEvent::QueueForActor(new ActorSetOverlayColorEvent(this, meshName, color), false);
-        return;
-    }
-    if (!LoadsSynchronously())
-        queueDelayedProcess(new SetOverlayColorDelayProcess(meshName, color), true);
-}
-
-void ActorObject::ApplyOverlayColor(const String& meshName, const Color& color)
-{
-    m_overlayColors[meshName] = color;
 }
 }

@@ -6,11 +6,23 @@
 
 namespace ZEPH
 {
-// What a hit of a skill attack tells the wound action; the attack itself comes with the skill
-// attacks.
+class ActorObject;
+
+// A started skill attack as the actor knows it: who it hits, what it was started with and what a
+// hit tells the wound action. Flying, hitting and ending come with the skill attacks.
 struct SkillAttack
 {
+    // Set by the attack's record: the actor may start the attack of the manager's replacement
+    // table under this id instead.
+    bool replace = false;
+    std::int32_t replaceId = 0;
+    ActorObject* source = nullptr;
+    ActorObject* target = nullptr;
+    // Set for attack targets of kind 1.
+    bool marked = false;
+    bool started = false;
     bool wantsWoundAction = false;
+    // The event's name and the skill's.
     String firstName;
     String secondName;
     std::int32_t value = 0;
@@ -19,5 +31,7 @@ struct SkillAttack
     const void* passThrough = nullptr;
     std::int32_t extra1 = 0;
     std::int32_t extra2 = 0;
+
+    void Start() { started = true; }
 };
 }

@@ -33,7 +33,11 @@ void SkillSystem::PlayUpperAnim(const SkillPlayInfo& info)
     ++m_nUpperPlayCount;
 }
 
-void SkillSystem::Update(std::int32_t /*elapsed*/) {}
+void SkillSystem::Update(std::int32_t elapsed)
+{
+    m_nLastUpdateMs = elapsed;
+    m_nTotalUpdateMs += elapsed;
+}
 
 void SkillSystem::StopSkill(bool /*recurse*/, std::uint8_t /*mode*/)
 {

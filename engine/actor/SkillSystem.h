@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Box.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     void Update(std::int32_t elapsed);
     void StopSkill(bool recurse, std::uint8_t mode);
     bool HasSkill(const String& name) const;
+    // The box of the skill's running effects; false while none runs, as the shell starts none.
+    bool GetEffectsBoundingBox(Box& /*box*/) const { return false; }
 
     bool IsInitialised() const { return m_pTemplate != nullptr; }
     void SetMainActor(bool mainActor) { m_bMainActor = mainActor; }
@@ -46,6 +49,9 @@ public:
     const SkillPlayInfo& GetLastPlay() const { return m_lastPlay; }
     std::int32_t GetPlayCount() const { return m_nPlayCount; }
     std::int32_t GetUpperPlayCount() const { return m_nUpperPlayCount; }
+    // The milliseconds of the last update and of all updates so far.
+    std::int32_t GetLastUpdateMs() const { return m_nLastUpdateMs; }
+    std::int64_t GetTotalUpdateMs() const { return m_nTotalUpdateMs; }
 
 private:
     ActorTemplateData* m_pTemplate = nullptr;
@@ -53,6 +59,8 @@ private:
     SkillPlayInfo m_lastPlay;
     std::int32_t m_nPlayCount = 0;
     std::int32_t m_nUpperPlayCount = 0;
+    std::int32_t m_nLastUpdateMs = -1;
+    std::int64_t m_nTotalUpdateMs = 0;
     bool m_bMainActor = false;
     bool m_bPlaying = false;
 };

@@ -197,6 +197,8 @@ public:
     void leaveStaticBatch();
     void setReflectTexture(const String& name);
     void setReflectMaskTexture(const String& name);
+    Texture* getReflectTexture() const { return m_pReflectTexture; }
+    Texture* getReflectMaskTexture() const { return m_pReflectMaskTexture; }
     // An empty name gives the sub-meshes their own diffuse textures back.
     void setOverrideTexture(const String& name);
     Texture* getOverrideTexture() const { return m_pOverrideTexture; }

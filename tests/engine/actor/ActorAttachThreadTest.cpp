@@ -138,8 +138,13 @@ TEST(ActorAttachThreads, TheAlphaIsAppliedAgainWhenTheLastAttachEnds)
     actor->AttachSlave("hair", "hair_01", 0);
     actor->AttachSlave("hair", "hair_02", 0);
     ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
-    EXPECT_EQ(actor->m_standInCalls.reserveActorEntity, 1) << "once, when the counter is back at 0";
-    EXPECT_EQ(actor->m_standInCalls.setAlpha.size(), 1u);
+    // The template's alpha reached the hair worn last: a faded entity at half alpha.
+    ASSERT_EQ(actor->m_skinnedEntities.size(), 1u);
+    for (const SkinedEntity* entity : actor->m_skinnedEntities)
+    {
+        EXPECT_EQ(entity->getRenderType(), 3);
+        EXPECT_FLOAT_EQ(entity->getAlphaColor().w, 0.5f);
+    }
     destroyAndWait(stream, actor);
 }
 

@@ -575,8 +575,9 @@ TEST(ActorChildren, AUiParentMakesAUiChild)
     ActorObject* child = world.dressed();
     ASSERT_TRUE(parent->AttachChild(child, {}, {}));
     EXPECT_TRUE(child->m_bUIActor);
+    child->m_fAlpha = 0.4f;
     parent->DetachChild(child);
-    EXPECT_EQ(child->m_standInCalls.setAlpha, std::vector<float>{1.0f});
+    EXPECT_EQ(child->m_fAlpha, 1.0f) << "a detached child is opaque again";
     ActorWorld::destroyActor(child);
     ActorWorld::destroyActor(parent);
 }

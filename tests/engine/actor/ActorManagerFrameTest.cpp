@@ -1,8 +1,10 @@
 #include "tests/engine/actor/ActorBodyPartTestSupport.h"
+#include "tests/engine/actor/ActorUpdateTestSupport.h"
 
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +46,22 @@ protected:
         actor->prepare(world.templateOf("boxed.actor"), false, false, false, false, true);
         return actor;
     }
-    // Every update is recorded; an actor in `drawn` adds 400,000 triangles to the quota.
+    // A prepared scene actor at the origin, where the camera sees it, so that its updates run to
+    // their end.
+    ActorObject* addUpdating()
+    {
+        auto* actor = new ActorObject(false, true, 0, false, false);
+        manager().insertLiveActor(actor);
+        actor->prepare(world.templateOf("figure.actor"), false, false, false, false, true);
+        actor->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+        return actor;
+    }
+    // Every full update is recorded; an actor in `drawn` adds 400,000 triangles to the quota.
     void record(ActorObject* actor)
     {
-        actor->m_updateCallback = [this](ActorObject* updated) {
-            updates.push_back(updated);
-            if (drawn.count(updated) != 0)
+        actor->m_updateCallback = [this, actor](std::uint32_t) {
+            updates.push_back(actor);
+            if (drawn.count(actor) != 0)
                 WorkQuotaTable::add(ActorManager::kQuotaName, 400000);
         };
     }
@@ -65,6 +77,7 @@ protected:
     }
 
     BodyPartWorld world;
+    LookingCamera camera;
     bool dressWritten = false;
     std::vector<ActorObject*> updates;
     std::set<ActorObject*> drawn;
@@ -75,9 +88,9 @@ TEST_F(ActorFrame, TheActorQuotaStopsSceneUpdatesForTheFrameButNeverUIActors)
 {
     std::vector<ActorObject*> scene;
     for (int i = 0; i < 5; ++i)
-        scene.push_back(add(false));
+        scene.push_back(addUpdating());
     std::sort(scene.begin(), scene.end());
-    ActorObject* stateHidden = add(false);
+    ActorObject* stateHidden = addUpdating();
     stateHidden->m_nHideState = 2;
     ActorObject* ui = add(true);
     for (ActorObject* actor : manager().getSceneActors())
@@ -85,17 +98,12 @@ TEST_F(ActorFrame, TheActorQuotaStopsSceneUpdatesForTheFrameButNeverUIActors)
         record(actor);
         drawn.insert(actor);
     }
-    record(ui);
-    drawn.insert(ui);
 
     manager().UpdateActors(16);
-    std::vector<ActorObject*> expected(scene.begin(), scene.begin() + 3);
-    if (stateHidden < scene[2])
-        std::sort(expected.begin(), expected.end());
-    expected.push_back(ui);
-    EXPECT_EQ(updates, expected);
+    EXPECT_EQ(updates, std::vector<ActorObject*>(scene.begin(), scene.begin() + 3));
+    EXPECT_TRUE(ui->m_bUpdatedThisFrame) << "the quota holds no UI actor back";
     EXPECT_EQ(WorkQuotaTable::getLimit(ActorManager::kQuotaName), 1000000);
-    EXPECT_EQ(WorkQuotaTable::getUsed(ActorManager::kQuotaName), 1600000);
+    EXPECT_EQ(WorkQuotaTable::getUsed(ActorManager::kQuotaName), 1200000);
     EXPECT_TRUE(manager().m_bDeferUnload);
 
     // The three drawn last frame are out of view now and add nothing: the rest have their turn.
@@ -104,13 +112,16 @@ TEST_F(ActorFrame, TheActorQuotaStopsSceneUpdatesForTheFrameButNeverUIActors)
     updates.clear();
     manager().preUpdateActors();
     manager().UpdateActors(16);
-    EXPECT_EQ(updates, (std::vector<ActorObject*>{scene[0], scene[1], scene[2], scene[3], scene[4], ui}));
-    EXPECT_EQ(WorkQuotaTable::getUsed(ActorManager::kQuotaName), 1200000) << "reset at each pass";
+    EXPECT_EQ(updates, (std::vector<ActorObject*>{scene[0], scene[1], scene[2], scene[3], scene[4]}));
+    EXPECT_EQ(WorkQuotaTable::getUsed(ActorManager::kQuotaName), 800000) << "reset at each pass";
+    for (ActorObject* actor : scene)
+        ActorWorld::destroyActor(actor, true);
+    ActorWorld::destroyActor(stateHidden, true);
 }
 
 TEST_F(ActorFrame, AnActorIsUpdatedOnceAFrameUntilItsFrameBegins)
 {
-    ActorObject* actor = add(false);
+    ActorObject* actor = addUpdating();
     record(actor);
     actor->m_bShadowInView = true;
     manager().UpdateActors(16);
@@ -219,5 +230,18 @@ TEST_F(ActorFrame, DestroyedActorsLeaveTheFrameAtItsStart)
     EXPECT_EQ(manager().getDelayDestroyCount(), 2u);
     manager().DestroyDelayActors(true);
 }
+}
+
+// Parts freed between the update and the end of the scene's drawing are held; the scene's last
+// pass lets them go.
+TEST_F(ActorFrame, TheSceneEndsTheDeferredUnloadOnceItHasDrawn)
+{
+    SceneManager& scene = *Singleton<SceneManager>::create();
+    manager().UpdateActors(16);
+    EXPECT_TRUE(manager().m_bDeferUnload);
+    ASSERT_TRUE(scene.renderHooks().clearActorRenderingFlag);
+    scene.renderHooks().clearActorRenderingFlag();
+    EXPECT_FALSE(manager().m_bDeferUnload);
+    Singleton<SceneManager>::destroy();
 }
 }

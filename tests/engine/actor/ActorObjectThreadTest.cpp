@@ -200,8 +200,8 @@ TEST(ActorObjectThreads, QueuedCallsReplayInCallOrderWithOverlayColoursLast)
     EXPECT_TRUE(actor->m_delayedProcesses.empty());
     EXPECT_TRUE(actor->m_delayedProcesses2.empty());
     // Replayed on the prepared actor, the overlay colour goes through its event.
-    ASSERT_TRUE(stream.respondUntil([&] { return actor->m_overlayColors.count("coat") == 1; }));
-    EXPECT_TRUE(actor->m_threadEvents.empty());
+    EXPECT_EQ(actor->m_threadEvents.size(), 1u);
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->m_threadEvents.empty(); }));
 }
 
 TEST(ActorObjectThreads, SkillsPlayedBeforePreparationAnswerTheTemplateLengthAndReplay)

@@ -1,0 +1,171 @@
+#include "engine/actor/ActorBodyPart.h"
+#include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorThreadEvent.h"
+#include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/SkillAttackTable.h"
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/SkeletonManager.h"
+#include "engine/model/MeshManager.h"
+#include "engine/model/SkinedEntity.h"
+#include "engine/scene/SceneNode.h"
+
+namespace ZEPH
+{
+namespace
+{
+void destroyOwnNode(SceneNode*& node)
+{
+    if (node == nullptr)
+        return;
+    if (SceneNode* parent = node->getParent())
+        parent->destroyChild(node);
+    else
+        delete node;
+    node = nullptr;
+}
+
+void releaseChildMeshes(std::map<String, ActorObject::Child_Mesh*>& meshes)
+{
+    for (const auto& [name, child] : meshes)
+    {
+        if (child->mesh != nullptr)
+            if (MeshManager* manager = MeshManager::Instance())
+                manager->releaseResource(child->mesh, false);
+        delete child->entity;
+        if (child->socketNode != nullptr && child->node != nullptr)
+            child->socketNode->destroyChild(child->node);
+        delete child;
+    }
+    meshes.clear();
+}
+}
+
+void ActorObject::releaseSkinnedEntities()
+{
+    std::set<SkinedEntity*> entities;
+    entities.swap(m_skinnedEntities);
+    for (SkinedEntity* entity : entities)
+        delete entity;
+}
+
+// The skill that played goes on under the new template, which prepares again at once or through
+// the stream thread.
+bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
+{
+    if (data == nullptr || data->Skeleton.empty())
+        return false;
+    CancelThreadEvents();
+    FreeDeferredBodyParts();
+    deleteDelayedProcesses(m_delayedProcesses);
+    const String playing = m_skillSystem.IsPlaying() ? m_skillSystem.GetLastPlay().skillName : String();
+    m_skillSystem.Reset();
+    FreeAllBodyParts();
+    releaseSkinnedEntities();
+    releaseBoneNodes();
+
+    releaseAnimations();
+    if (AnimManager* animations = AnimManager::Instance())
+        for (const String& name : data->Anims)
+            m_animations.insert(static_cast<Animation*>(animations->createOrRetrieve(name, Resource::Automatic)));
+    delete m_pAnimBlender;
+    m_pAnimBlender = nullptr;
+    ActorTemplateData* old = m_pTemplateData;
+    m_pTemplateData = data;
+    if (old == nullptr || old->Skeleton != data->Skeleton || m_pSkeleton == nullptr)
+    {
+        releaseSkeleton();
+        if (SkeletonManager* skeletons = SkeletonManager::Instance())
+        {
+            m_pSkeleton = static_cast<Skeleton*>(skeletons->createOrRetrieve(data->Skeleton, Resource::Automatic));
+            m_pSkeleton->prepare();
+        }
+    }
+    m_bPrepared.store(false, std::memory_order_release);
+    m_bScaleDirty = true;
+    m_defaultBodyParts.clear();
+
+    if (LoadsSynchronously())
+    {
+        std::int32_t step = 0;
+        InitAfterIOprepared(step);
+        for (const auto& [key, part] : data->BodyParts)
+            if (part->DefaultUse)
+            {
+                wearBodyPart(part.get());
+                m_defaultBodyParts.push_back({part->MasterName, part->SlaveName, 0});
+            }
+        ReserveActorEntity();
+        SetAlpha(m_fAlpha, {});
+        m_bPrepared.store(true, std::memory_order_release);
+    }
+    else
+    {
+        if (streamThreadRuns())
+            ActorThreadEvent::QueueForActor(new ActorPrepareEvent(this), false);
+        for (const auto& [key, part] : data->BodyParts)
+            if (part->DefaultUse)
+            {
+                queueDelayedProcess(new SlaveAttachProcess(part->MasterName, part->SlaveName, 0), false);
+                m_defaultBodyParts.push_back({part->MasterName, part->SlaveName, 0});
+            }
+    }
+    // Names the user gave stay; those the old template gave follow the new one.
+    if (old != nullptr && m_upperRootBone == old->UpperRootBone)
+        m_upperRootBone = data->UpperRootBone;
+    if (old != nullptr && m_upperRootParentBone == old->UpperRootParentBone)
+        m_upperRootParentBone = data->UpperRootParentBone;
+    for (const auto& [name, child] : m_childMeshes)
+        child->socketNode = GetSocketSceneNode(child->socketName);
+    if (!playing.empty())
+    {
+        SkillPlayInfo info;
+        info.skillName = playing;
+        PlaySkill(info);
+    }
+    return true;
+}
+
+// What the preparation made; the appearance values stay for the next preparation.
+void ActorObject::unprepare()
+{
+    CancelThreadEvents();
+    ReleaseDeferredEntities();
+    if (m_nMergeIndex != -1)
+    {
+        const ActorManager* manager = ActorManager::Instance();
+        if (manager != nullptr && manager->getMergeActorRegistry() != nullptr)
+            manager->getMergeActorRegistry()->RemoveMember(this);
+        m_nMergeIndex = -1;
+    }
+    deleteDelayedProcesses(m_delayedProcesses);
+    m_skillSystem.Reset();
+    delete m_pMergedSkinEntity;
+    m_pMergedSkinEntity = nullptr;
+    FreeAllBodyParts();
+    FreeDeferredBodyParts();
+    releaseChildMeshes(m_childMeshes);
+    releaseChildMeshes(m_childMeshes2);
+    releasePluginEffects();
+    detachFromParentAndChildren();
+    for (SkillAttack* attack : m_skillAttacks)
+        if (SkillAttackTable* table = SkillAttackTable::Instance())
+            table->FreeSkillAttack(attack);
+        else
+            delete attack;
+    m_skillAttacks.clear();
+    destroyOwnNode(m_pTopBoxNode);
+    destroyOwnNode(m_pCenterBoxNode);
+    destroyShadowEffect();
+    releaseSkinnedEntities();
+    releaseBoneNodes();
+    releaseAnimations();
+    delete m_pAnimBlender;
+    m_pAnimBlender = nullptr;
+    releaseSkeleton();
+    m_bPrepared.store(false, std::memory_order_release);
+}
+}

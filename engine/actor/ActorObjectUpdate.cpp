@@ -1,0 +1,128 @@
+#include "engine/actor/ActorBodyPart.h"
+#include "engine/actor/ActorFrameStatistics.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/debug/CPUTimerScope.h"
+#include "engine/root/Root.h"
+#include "engine/scene/SceneNode.h"
+
+namespace ZEPH
+{
+namespace
+{
+const RenderSwitches* engineSwitches()
+{
+    const Root* root = Root::Instance();
+    return root != nullptr ? &root->getRenderSettings().switches() : nullptr;
+}
+}
+
+void ActorObject::BeginFrame()
+{
+    m_bUpdatedThisFrame = false;
+    m_bInView = false;
+    m_bShadowInView = false;
+}
+
+void ActorObject::Update(std::uint32_t elapsedMs)
+{
+    CPUTimerScope timer("ActorObject::Update");
+    const RenderSwitches* switches = engineSwitches();
+    if ((switches != nullptr && !switches->enableActorUpdate) || m_nMergeIndex != -1 || m_bUpdatedThisFrame)
+        return;
+    m_bUpdatedThisFrame = true;
+    if (m_bHidden2 || m_nHideState > 1)
+        return;
+    // A child stands at its parent's socket: the parent moves first, whichever the manager met first.
+    if (m_pParentActor != nullptr)
+        m_pParentActor->Update(elapsedMs);
+    if (!IsPrepared() || (m_bUpdateOnDemand && !m_bUpdateRequested))
+        return;
+
+    FreeDeferredBodyParts();
+    const std::uint32_t frameMs = m_bTimePaused ? 0 : elapsedMs;
+    if (m_bUIActor)
+    {
+        m_bUpdateRequested = false;
+        return;
+    }
+    if (ActorFrameStatistics::enabled && m_pSkeleton != nullptr)
+        ActorFrameStatistics::bones += m_pSkeleton->getNumBones();
+    UpdateTransform();
+    if ((m_bHidden || m_nHideState > 0) && !m_bUpdateWhenHidden)
+    {
+        refreshInViewFlags();
+        m_bVisibleThisFrame = false;
+        return;
+    }
+    if (ActorFrameStatistics::enabled)
+        ++ActorFrameStatistics::updatedActors;
+    if (m_bFrozen)
+    {
+        m_bUpdateRequested = false;
+        return;
+    }
+    m_bUpdateRequested = false;
+
+    // Below one skill millisecond the time waits for the next frame instead of being lost.
+    m_nElapsedMs += frameMs;
+    const auto skillMs = static_cast<std::uint32_t>(static_cast<float>(m_nElapsedMs) * m_fSkillTimeScale);
+    const auto animMs = static_cast<std::uint32_t>(static_cast<float>(m_nElapsedMs) * m_fTimeScale);
+    if (!m_bPaused)
+    {
+        m_skillSystem.Update(static_cast<std::int32_t>(skillMs));
+        if (skillMs > 0)
+            m_nElapsedMs = 0;
+    }
+    else
+        m_nElapsedMs = 0;
+
+    updateTimedEffects(animMs);
+    if (m_pParentActor != nullptr && m_pParentActor->m_pSceneNode != nullptr)
+        m_pSceneNode->setWorldPosition(m_pParentActor->m_pSceneNode->getWorldPosition());
+
+    refreshInViewFlags();
+    if (countsAsOutOfView() && !m_bForceAnimate)
+    {
+        // Not left over from the last frame in view.
+        m_bVisibleThisFrame = false;
+        updateOutOfView(animMs);
+        return;
+    }
+    m_bVisibleThisFrame = true;
+
+    if (!m_bHiddenBySkill)
+        updatePoseAndSkins(animMs);
+    updateStaticMeshes();
+    updateEquipEffects(animMs);
+    updatePluginEffects(animMs);
+    updateFollowingEffects(animMs);
+
+    UpdateColorChange(animMs);
+    if (m_updateCallback)
+        m_updateCallback(frameMs);
+    updateRenderLevel();
+    addTriangleStatistics();
+}
+
+void ActorObject::SetAttackEvents(const Attack_Event_Info* events, std::int32_t count)
+{
+    m_attackEvents.clear();
+    if (events == nullptr)
+        return;
+    for (std::int32_t i = 0; i < count; ++i)
+        m_attackEvents.push_back(events[i]);
+}
+
+// The actor editor's LOD choice: the medium meshes from a fifth of the engine's actor LOD distance.
+void ActorObject::UpdateLodLevel()
+{
+    const RenderSwitches* switches = engineSwitches();
+    if (switches == nullptr || !switches->enableActorUpdate)
+        return;
+    GetLocalBox();
+    GetBoundingBox(true, true, true);
+    const float distance = updateCameraDistance();
+    const float lodDistance = switches->enableUseActorLodCull;
+    m_nLodLevel = lodDistance > 0.0f && distance >= 0.2f * lodDistance ? 1 : 0;
+}
+}

@@ -1,0 +1,300 @@
+// The sample's player drawn on headless Mesa through the actor manager's frame and the scene's
+// passes, mid-stride, against its golden image compared by ImageMagick. The sample ships no
+// "player.png", so the figure is its dark untextured silhouette.
+//
+// To regenerate the golden after a deliberate change of the picture: run the test, look at
+// build/tests/engine/actor/actor-walk.ppm, and if it is right
+//     convert build/tests/engine/actor/actor-walk.ppm tests/engine/actor/golden/actor-walk.png
+#include "tests/media/shader/MediaShaderTest.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/AnimState.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/SkeletonManager.h"
+#include "engine/model/MeshManager.h"
+#include "engine/model/SkinedEntity.h"
+#include "engine/rendercore/Material.h"
+#include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/SceneManager.h"
+
+#include <GLES3/gl3.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr std::int32_t kSide = 128;
+// Pixels whose colour is more than the fuzz away from the golden's, at most.
+constexpr int kMostDifferingPixels = 40;
+// The walk at its first key, where every track is at its widest: the left leg turned 30 degrees
+// about x, the right leg and left arm -20, the right arm 20. Mid-way, at 250 ms, the arms cross
+// their rest pose and the legs are within 5 degrees of it.
+constexpr std::uint32_t kWalkMs = 0;
+// Seen from the figure's left side, so that the swing about x shows.
+const glm::vec3 kEye{4.0f, 0.9f, 0.0f};
+const glm::vec3 kTarget{0.0f, 0.9f, 0.0f};
+constexpr float kFovRadians = 0.8f;
+const Color kBackground(0.25f, 0.5f, 0.75f, 1.0f);
+
+// A point of a bone's box in the sample skin, with the bone's pivot and the walk's key at 0 ms.
+struct SwungPoint
+{
+    const char* bone;
+    glm::vec3 pivot;
+    glm::vec3 atRest;
+    float degrees;
+    // Seen from the side, an arm at rest hangs over the torso and pelvis: only the legs leave
+    // their rest place empty.
+    bool restPlaceFree;
+};
+// From player.skel.json, player.skin.json and player_walk.anim.json: the legs' box centres, and
+// the arms' lower ends, which swing out past the body's depth.
+const SwungPoint kSwung[] = {
+    {"b_leg_l", {0.1f, 0.88f, 0.0f}, {0.1f, 0.425f, 0.0f}, 30.0f, true},
+    {"b_leg_r", {-0.1f, 0.88f, 0.0f}, {-0.1f, 0.425f, 0.0f}, -20.0f, true},
+    {"b_arm_l", {0.29f, 1.42f, 0.0f}, {0.29f, 0.9f, 0.0f}, -20.0f, false},
+    {"b_arm_r", {-0.29f, 1.42f, 0.0f}, {-0.29f, 0.9f, 0.0f}, 20.0f, false},
+};
+
+glm::vec3 swung(const SwungPoint& point)
+{
+    const glm::quat turn = glm::angleAxis(glm::radians(point.degrees), glm::vec3(1.0f, 0.0f, 0.0f));
+    return point.pivot + turn * (point.atRest - point.pivot);
+}
+
+// Where a world point lands on the target, origin bottom left.
+glm::ivec2 projected(const glm::vec3& point)
+{
+    const glm::mat4 view = glm::lookAt(kEye, kTarget, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 projection = glm::perspective(kFovRadians, 1.0f, 0.1f, 100.0f);
+    const glm::vec4 clip = projection * view * glm::vec4(point, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::ivec2((ndc * 0.5f + 0.5f) * float(kSide));
+}
+
+// The media's programs and materials, the scene manager with the media's queues and its main
+// camera, and a game folder holding the sample player with what the build writes for it.
+class ActorRenderGolden : public MediaShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        m_pRoot = Singleton<Root>::create();
+        MediaShaderTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        const std::string game = ResourceRootPaths::current()->getGamePath().c_str();
+        std::filesystem::create_directories(game);
+        const auto copy = [&game](const std::string& folder, const char* file) {
+            std::ofstream(game + "/" + file, std::ios::binary) << fileBytes(folder + "/" + file);
+        };
+        for (const char* file : {"player.skel", "player.skin", "player_idle.anim", "player_walk.anim"})
+            copy(PELORIN_SAMPLE_ACTOR_DIR, file);
+        copy(PELORIN_SAMPLE_ACTOR_SOURCES, "player.actor");
+
+        RenderSettings& settings = m_pRoot->getRenderSettings();
+        settings.world().glesVersion = 3;
+        settings.world().enableNewLighting = true;
+        settings.setDeferredRendering(false);
+        Singleton<MeshManager>::create();
+        Singleton<SkeletonManager>::create();
+        Singleton<AnimManager>::create();
+        m_pScene = Singleton<SceneManager>::create();
+        ASSERT_TRUE(m_pScene->initialize());
+        ActorManager* actors = Singleton<ActorManager>::create();
+        ActorManager::connectRenderSettings(settings);
+        actors->initActorMaterials();
+        actors->initRenderQueues();
+        aimCamera();
+        makeFrameBuffer();
+    }
+
+    void TearDown() override
+    {
+        if (m_pRenderer != nullptr)
+        {
+            Singleton<ActorManager>::destroy();
+            Material::clearCurrent();
+            m_pScene->shutdown();
+            Singleton<SceneManager>::destroy();
+            Singleton<CameraManager>::destroy();
+            Singleton<AnimManager>::destroy();
+            Singleton<SkeletonManager>::destroy();
+            Singleton<MeshManager>::destroy();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteRenderbuffers(2, m_renderBuffers);
+            glDeleteFramebuffers(1, &m_frameBuffer);
+        }
+        MediaShaderTest::TearDown();
+        Singleton<Root>::destroy();
+    }
+
+    void aimCamera()
+    {
+        CameraMain& camera = *m_pScene->getMainCamera();
+        camera.setProjectionMode(Camera::Perspective);
+        camera.setFov(kFovRadians);
+        camera.setAspectRatio(1.0f);
+        camera.setNearClip(0.1f);
+        camera.setFarClip(100.0f);
+        camera.setPosition(Vector3(kEye.x, kEye.y, kEye.z));
+        camera.setDirection(Vector3(kTarget.x - kEye.x, kTarget.y - kEye.y, kTarget.z - kEye.z).normalisedCopy());
+        camera.setUp(Vector3(0.0f, 1.0f, 0.0f));
+        camera.setWidth(kSide);
+        camera.setHeight(kSide);
+        camera.setActive();
+        camera.update();
+    }
+
+    void makeFrameBuffer()
+    {
+        glGenFramebuffers(1, &m_frameBuffer);
+        glGenRenderbuffers(2, m_renderBuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_renderBuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSide, kSide);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_renderBuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSide, kSide);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderBuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderBuffers[1]);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+
+    // The player made through the manager, its blender on the walk at kWalkMs, drawn by one
+    // frame of the manager's passes and the scene's; the RGBA rows from the bottom.
+    std::vector<std::uint8_t> drawPlayer(bool hardwareSkinning)
+    {
+        m_pRoot->setHardwareSkinning(hardwareSkinning);
+        ActorManager& actors = *ActorManager::Instance();
+        ActorObject* player =
+            actors.CreateActor("player.actor", "", 0, false, true, true, false, true, false, true, true, false);
+        EXPECT_NE(player, nullptr);
+        if (player == nullptr)
+            return {};
+        EXPECT_TRUE(player->IsActorPrepared());
+        EXPECT_FALSE(player->m_skinnedEntities.empty());
+        for (const SkinedEntity* skin : player->m_skinnedEntities)
+            EXPECT_EQ(skin->getCpuSkinning(), !hardwareSkinning);
+        player->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+        Animation* walk = nullptr;
+        for (Animation* animation : player->m_animations)
+            if (animation->getName() == "player_walk.anim")
+                walk = animation;
+        EXPECT_NE(walk, nullptr);
+        AnimState state(walk);
+        state.setEnable(true);
+        state.setLoop(true);
+        state.setTimePosition(kWalkMs);
+        player->GetAnimBlender()->setAnimState(&state, 0);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glViewport(0, 0, kSide, kSide);
+        glDepthMask(GL_TRUE);
+        glClearColor(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_pRenderer->restoreDefaultStates();
+        actors.preUpdateActors();
+        actors.UpdateActors(0);
+        actors.RenderActors();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glViewport(0, 0, kSide, kSide);
+        m_pScene->renderScene();
+        actors.RenderEnd();
+        EXPECT_TRUE(player->m_bVisibleThisFrame);
+
+        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        actors.DestroyActor(player);
+        actors.preUpdateActors();
+        actors.DestroyDelayActors(true);
+        return rgba;
+    }
+
+    static bool isBackground(const std::vector<std::uint8_t>& rgba, glm::ivec2 at)
+    {
+        const std::uint8_t* pixel = &rgba[(std::size_t(at.y) * kSide + at.x) * 4];
+        const float expected[3] = {kBackground.r, kBackground.g, kBackground.b};
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(pixel[c]) - int(expected[c] * 255.0f + 0.5f)) > 2)
+                return false;
+        return true;
+    }
+
+    // The drawn picture is kept beside the test's build for a look; compare writes where they
+    // differ.
+    static void expectGolden(const std::vector<std::uint8_t>& rgba, const std::string& name)
+    {
+        const std::string drawn = std::string(PELORIN_ACTOR_DRAWN) + "/" + name + ".ppm";
+        const std::string difference = std::string(PELORIN_ACTOR_DRAWN) + "/" + name + "-difference.png";
+        const std::string golden = std::string(PELORIN_ACTOR_GOLDENS) + "/" + name + ".png";
+        {
+            std::ofstream out(drawn, std::ios::binary);
+            out << "P6\n" << kSide << " " << kSide << "\n255\n";
+            for (int row = kSide - 1; row >= 0; --row)
+                for (int column = 0; column < kSide; ++column)
+                    out.write(reinterpret_cast<const char*>(&rgba[(std::size_t(row) * kSide + column) * 4]), 3);
+        }
+        const std::string command =
+            "compare -metric AE -fuzz 3% '" + golden + "' '" + drawn + "' '" + difference + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string answer;
+        char chunk[256];
+        while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
+            answer += chunk;
+        pclose(pipe);
+        char* end = nullptr;
+        const double differing = std::strtod(answer.c_str(), &end);
+        ASSERT_NE(end, answer.c_str()) << "compare: " << answer;
+        EXPECT_LE(differing, kMostDifferingPixels) << "drawn " << drawn << ", differences in " << difference;
+    }
+
+    Root* m_pRoot = nullptr;
+    SceneManager* m_pScene = nullptr;
+    GLuint m_frameBuffer = 0;
+    GLuint m_renderBuffers[2] = {};
+};
+}
+
+TEST_F(ActorRenderGolden, ThePlayerMidStrideIsDrawnAsItsGoldenAlikeSkinnedOnTheGpuAndTheCpu)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const std::vector<std::uint8_t> onGpu = drawPlayer(true);
+    ASSERT_EQ(onGpu.size(), std::size_t(kSide) * kSide * 4);
+    for (const SwungPoint& point : kSwung)
+    {
+        SCOPED_TRACE(point.bone);
+        EXPECT_FALSE(isBackground(onGpu, projected(swung(point)))) << "the swung box is drawn";
+        if (point.restPlaceFree)
+            EXPECT_TRUE(isBackground(onGpu, projected(point.atRest))) << "nothing stands where it rests";
+    }
+    expectGolden(onGpu, "actor-walk");
+
+    const std::vector<std::uint8_t> onCpu = drawPlayer(false);
+    ASSERT_EQ(onCpu.size(), onGpu.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < onGpu.size(); ++i)
+        if (std::abs(int(onGpu[i]) - int(onCpu[i])) > 2 && ++differing <= 5)
+            ADD_FAILURE() << "pixel " << i / 4 % kSide << ", " << i / 4 / kSide << " channel " << i % 4 << ": "
+                          << int(onCpu[i]) << " on the CPU for " << int(onGpu[i]) << " on the GPU";
+    EXPECT_EQ(differing, 0);
+}
+}
