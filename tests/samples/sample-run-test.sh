@@ -133,26 +133,35 @@ case "$mode" in
 
   xvfb)
     assemble
-    # The empty scene looks the same in every frame: a run long enough to find the window in.
+    # The window is captured once its picture has settled (the sections around the spawn point
+    # built): two captures a second apart the same beyond the fuzz. The run is long enough for
+    # that and ends by itself.
     (cd "$run" && env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
        bash -c '
-         timeout 120 "$0" --frames 300 --screenshot shot.png >run.out 2>&1 &
+         timeout 120 "$0" --frames 600 --screenshot shot.png >run.out 2>&1 &
          client=$!
-         for _ in $(seq 1 200); do
+         for _ in $(seq 1 600); do
            if grep -qs "game start_single!" logs/client/ZephLog_*.txt &&
               xwininfo -name "Quadron GO" >/dev/null 2>&1; then
-             sleep 0.5
-             xwd -silent -name "Quadron GO" -out window.xwd && break
+             xwd -silent -name "Quadron GO" -out window.xwd || break
+             if [ -s before.xwd ] &&
+                [ "$(compare -metric AE -fuzz "$1" xwd:before.xwd xwd:window.xwd null: 2>&1)" = 0 ]; then
+               break
+             fi
+             mv window.xwd before.xwd
+             sleep 1
            fi
            kill -0 "$client" 2>/dev/null || break
            sleep 0.1
          done
-         wait "$client"' "$pelorin") || fail "exit code $? ($(tail -5 "$run/run.out"))"
+         wait "$client"' "$pelorin" "$fuzz") || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
     [ -s "$run/window.xwd" ] || fail "no xwd of the window"
     convert "xwd:$run/window.xwd" "$run/window.png"
     [ "$(identify -format %wx%h "$run/window.png")" = "1280x720" ] || fail "window size $(identify -format %wx%h "$run/window.png")"
-    same_picture "$run/window.png" "$run/shot.png" || fail "the window differs from the client's screenshot"
+    # The screenshot is a later frame than the capture: the camera may stand a little apart.
+    same_picture "$run/window.png" "$run/shot.png" $((1280 * 720 * golden_permille / 1000)) ||
+      fail "the window differs from the client's screenshot"
     ;;
 
   broken-config)
