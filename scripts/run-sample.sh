@@ -56,7 +56,7 @@ pelorin="$build_dir/client/shell/pelorin"
 
 # A counted run (always without a window) ends by itself and leaves its last frame here.
 if [ "$mode" != window ] || [ -n "$frames" ]; then
-  frames=${frames:-60}
+  frames=${frames:-120}
   screenshot=${screenshot:-$run_dir/screenshot.png}
 fi
 arguments=()

@@ -41,7 +41,9 @@ void GLES2SamplerState::applyToTexture(std::uint32_t textureType, std::uint32_t 
     GL::TexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_magFilter));
     GL::TexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(m_wrapS));
     GL::TexParameteri(target, GL_TEXTURE_WRAP_T, static_cast<GLint>(m_wrapT));
-    GL::TexParameteri(target, GL_TEXTURE_MAX_LEVEL, m_desc.maxLOD);
+    // Array textures hold only their base level (layer updates build no smaller ones): a higher
+    // limit under a mipmapped filter would leave them incomplete, sampled as black.
+    GL::TexParameteri(target, GL_TEXTURE_MAX_LEVEL, target == GL_TEXTURE_2D_ARRAY ? 0 : m_desc.maxLOD);
     if (unit != -1 && unit != 0)
         GL::ActiveTexture(GL_TEXTURE0);
 }

@@ -15,6 +15,8 @@
 #include "engine/math/Math.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererConfig.h"
+#include "engine/render/Viewport.h"
+#include "engine/rendercore/RenderTargetManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ZipResourceManager.h"
@@ -364,9 +366,22 @@ bool Root::onSize(std::uint32_t width, std::uint32_t height)
         m_nRealWidth = width;
         m_nRealHeight = height;
         m_viewport = ViewportFit::of(width, height, m_bFixedAspect, m_fAspectRatio);
+        // The frame draws into the renderer's main viewport at its screen size: both follow the
+        // window, or a smaller window shows a corner of a picture drawn at the old size.
+        if (Renderer* renderer = Renderer::current())
+        {
+            if (Viewport* main = renderer->getDefaultViewport())
+            {
+                main->resize(0, static_cast<std::int32_t>(m_viewport.top), width, m_viewport.height);
+                renderer->setViewport(main);
+            }
+            renderer->setScreenSize(width, m_viewport.height);
+        }
     }
     if (CameraManager* cameras = CameraManager::Instance())
         cameras->onSize(width, height);
+    if (RenderTargetManager* targets = RenderTargetManager::current())
+        targets->onResize(m_nRealWidth, m_nRealHeight);
     return true;
 }
 

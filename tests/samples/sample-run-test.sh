@@ -15,13 +15,17 @@
 set -euo pipefail
 mode=$1 pelorin=$2 source_root=$3 work=$4
 run="$work/run"
-golden="$source_root/samples/golden/empty-scene.png"
+golden="$source_root/samples/golden/blocks-1280x720.png"
 render_golden="$source_root/samples/golden/blocks-800x600.png"
 turned_golden="$source_root/samples/golden/blocks-800x600-turned.png"
-# A few frames: enough for the game to start and draw, short enough for every test run.
-frames=5
+# Enough frames for the sections around the spawn point to be built and drawn (the build is
+# paced by time budgets: about 50 frames on an idle machine), short enough for every test run.
+frames=120
 # Channel difference allowed between two pictures of the same frame (software GL rounding).
 fuzz=2%
+# Pixels in a thousand that may differ from a golden beyond the fuzz: two runs place the camera
+# a little apart (the frame's partial tick), which moves some block edges by a pixel.
+golden_permille=5
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -72,13 +76,15 @@ check_logs() {
   return "$problems"
 }
 
-# The two pictures, alpha dropped, are the same size and differ nowhere beyond the fuzz.
+# The two pictures, alpha dropped, are the same size and differ beyond the fuzz in no more
+# pixels than the third argument allows (none without it).
 same_picture() {
-  local differing
+  local differing allowed=${3:-0}
   convert "$1" -alpha off "$work/first.png"
   convert "$2" -alpha off "$work/second.png"
   differing=$(compare -metric AE -fuzz "$fuzz" "$work/first.png" "$work/second.png" null: 2>&1) || true
-  [ "$differing" = "0" ] || { echo "$1 and $2 differ in $differing pixels"; return 1; }
+  [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le "$allowed" ] ||
+    { echo "$1 and $2 differ in $differing pixels (at most $allowed allowed)"; return 1; }
 }
 
 # Compares the frame with its golden, or makes it the golden when asked to; nothing where the
@@ -89,7 +95,9 @@ matches_golden() {
     convert "$1" -alpha off "$2" && echo "wrote $2"
     return 0
   fi
-  same_picture "$1" "$2"
+  local pixels
+  pixels=$(identify -format '%[fx:w*h]' "$2")
+  same_picture "$1" "$2" $((pixels * golden_permille / 1000))
 }
 
 # The run folder's window (the simulator's screen) set to width x height.
@@ -105,8 +113,6 @@ case "$mode" in
     check_logs || fail "log check"
     [ -f "$run/shot.png" ] || fail "no screenshot"
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
-    # The empty scene is not cleared by any render stage yet: its pixels are whatever the driver
-    # leaves, zero in the optimised build and not always in the sanitizer build.
     matches_golden "$run/shot.png" "$golden" || fail "screenshot differs from the golden $golden"
     ;;
 
@@ -127,26 +133,35 @@ case "$mode" in
 
   xvfb)
     assemble
-    # The empty scene looks the same in every frame: a run long enough to find the window in.
+    # The window is captured once its picture has settled (the sections around the spawn point
+    # built): two captures a second apart the same beyond the fuzz. The run is long enough for
+    # that and ends by itself.
     (cd "$run" && env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
        bash -c '
-         timeout 120 "$0" --frames 300 --screenshot shot.png >run.out 2>&1 &
+         timeout 120 "$0" --frames 600 --screenshot shot.png >run.out 2>&1 &
          client=$!
-         for _ in $(seq 1 200); do
+         for _ in $(seq 1 600); do
            if grep -qs "game start_single!" logs/client/ZephLog_*.txt &&
               xwininfo -name "Quadron GO" >/dev/null 2>&1; then
-             sleep 0.5
-             xwd -silent -name "Quadron GO" -out window.xwd && break
+             xwd -silent -name "Quadron GO" -out window.xwd || break
+             if [ -s before.xwd ] &&
+                [ "$(compare -metric AE -fuzz "$1" xwd:before.xwd xwd:window.xwd null: 2>&1)" = 0 ]; then
+               break
+             fi
+             mv window.xwd before.xwd
+             sleep 1
            fi
            kill -0 "$client" 2>/dev/null || break
            sleep 0.1
          done
-         wait "$client"' "$pelorin") || fail "exit code $? ($(tail -5 "$run/run.out"))"
+         wait "$client"' "$pelorin" "$fuzz") || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
     [ -s "$run/window.xwd" ] || fail "no xwd of the window"
     convert "xwd:$run/window.xwd" "$run/window.png"
     [ "$(identify -format %wx%h "$run/window.png")" = "1280x720" ] || fail "window size $(identify -format %wx%h "$run/window.png")"
-    same_picture "$run/window.png" "$run/shot.png" || fail "the window differs from the client's screenshot"
+    # The screenshot is a later frame than the capture: the camera may stand a little apart.
+    same_picture "$run/window.png" "$run/shot.png" $((1280 * 720 * golden_permille / 1000)) ||
+      fail "the window differs from the client's screenshot"
     ;;
 
   broken-config)

@@ -164,9 +164,11 @@ bool SectionRenderer::toCollectBlockConfigs()
                 {
                     BlockConfigClient& config =
                         cells.configAt(m_nX * kSectionSide + x, worldY, m_nZ * kSectionSide + z);
+                    // A block that is never drawn gets no texture: waiting for one would hold
+                    // the section here for good.
                     if (&config == defaultConfig)
                         complete = false;
-                    else if (SectionTextureAccess::textureOf(config) == nullptr)
+                    else if (config.renderable && SectionTextureAccess::textureOf(config) == nullptr)
                         m_pendingConfigIds.insert(std::uint32_t(config.id));
                 }
             }

@@ -22,9 +22,11 @@ end
 
 local AIR, STONE, DIRT, GRASS, WOOD, LAMP = 0, 1, 2, 3, 4, 5
 
--- Air has a configuration of its own too: entities read the block they stand in every tick.
+-- Air has a configuration of its own too: entities read the block they stand in every tick. It is
+-- never drawn.
 world:loadBlockConfig(AIR, {
     fullName = "pelsample:air",
+    renderable = false,
     clickPenetrate = true,
     blockObjectOnCollision = false,
     blockCameraOnCollision = false,

@@ -1,5 +1,9 @@
 #include "tests/engine/scenerender/SceneRootTestSupport.h"
 
+#include "engine/render/Viewport.h"
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/RenderTargetIds.h"
+#include "engine/rendercore/RenderTargetManager.h"
 #include "engine/renderstage/DeferredSceneColorRenderStage.h"
 #include "engine/scenerender/SceneRenderInstall.h"
 
@@ -61,6 +65,28 @@ TEST_F(RenderStageRootTest, TheScenesLightBakeSwitchTurnsTheBakeStageOnAndOff)
     EXPECT_TRUE(stage(1).isEnabled());
     m_pScene->setEnableLightBake(false);
     EXPECT_FALSE(stage(1).isEnabled());
+}
+
+// A window of another size than the renderer was made with: the frame's viewport, the
+// renderer's screen size and the scene-colour target follow it, or the picture is drawn at the
+// old size and the window shows a corner of it.
+TEST_F(RenderStageRootTest, AResizedWindowResizesTheViewportTheScreenAndTheSceneColourTarget)
+{
+    constexpr std::uint32_t width = Width / 2;
+    constexpr std::uint32_t height = Height / 4;
+    ASSERT_TRUE(m_pRoot->onSize(width, height));
+    EXPECT_EQ(m_pRenderer->getScreenWidth(), width);
+    EXPECT_EQ(m_pRenderer->getScreenHeight(), height);
+    const Viewport* viewport = m_pRenderer->getDefaultViewport();
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->getWidth(), width);
+    EXPECT_EQ(viewport->getHeight(), height);
+    RenderTargetManager* targets = RenderTargetManager::current();
+    ASSERT_NE(targets, nullptr);
+    const RenderTarget* sceneColour = targets->findRenderTarget(RTI_LDRSceneColorMap);
+    ASSERT_NE(sceneColour, nullptr);
+    EXPECT_EQ(sceneColour->getWidth(), width);
+    EXPECT_EQ(sceneColour->getHeight(), height);
 }
 
 TEST_F(RenderStageRootTest, TheRenderersFrameRunsTheStages)

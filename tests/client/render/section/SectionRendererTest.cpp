@@ -128,8 +128,8 @@ TEST_F(SectionRendererStates, OneTextureLoadPerCall)
     r.toReleaseGpuBuf();
     onTessThread([&] { return r.toPrepareSection(); });
     onTessThread([&] { return r.toCollectBlockConfigs(); });
-    // Air is in the margin too, and the stud and water blocks were never placed.
-    EXPECT_EQ(r.getPendingConfigIds(), (std::set<std::uint32_t>{Air, Stone, Glass}));
+    // The stud and water blocks were never placed; air is never drawn and needs no texture.
+    EXPECT_EQ(r.getPendingConfigIds(), (std::set<std::uint32_t>{Stone, Glass}));
     int calls = 0;
     while (r.getBuildState() == S::StateConfigsCollected)
     {
@@ -138,7 +138,30 @@ TEST_F(SectionRendererStates, OneTextureLoadPerCall)
         EXPECT_EQ(loads, before + 1);
         ++calls;
     }
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(r.getBuildState(), S::StateTexturesReady);
+}
+
+// Texture loading has nothing to do for a block that is not drawn (air above all) and answers 0,
+// which keeps an id pending: such blocks must not wait for a texture, or every section that holds
+// one stays unbuilt.
+TEST_F(SectionRendererStates, BlocksThatAreNeverDrawnWaitForNoTexture)
+{
+    set({3, 5, 3}, Stone);
+    QUADRON::BlockConfigClient& barrier = define(21);
+    barrier.renderable = false;
+    set({4, 5, 3}, 21);
+    QUADRON::SectionTextureAccess::load = [](QUADRON::BlockConfigClient& config) {
+        ++loads;
+        return config.renderable ? 1 : 0;
+    };
+    SectionRenderer& r = renderer(0, 0, 0);
+    r.toReleaseGpuBuf();
+    onTessThread([&] { return r.toPrepareSection(); });
+    EXPECT_TRUE(onTessThread([&] { return r.toCollectBlockConfigs(); }));
+    EXPECT_EQ(r.getPendingConfigIds(), (std::set<std::uint32_t>{Stone}));
+    EXPECT_TRUE(r.toLoadBlockConfigTexture());
+    EXPECT_EQ(loads, 1);
     EXPECT_EQ(r.getBuildState(), S::StateTexturesReady);
 }
 
@@ -436,8 +459,8 @@ TEST_F(SectionRendererDrawing, TheMainThreadStepsAreTimedUnderTheirLabels)
     const ZEPH::TimerNode* upload = DebugTest::child(root, "SectionRenderer::toCreateGpuBuf");
     ASSERT_NE(loads, nullptr);
     ASSERT_NE(upload, nullptr);
-    // Air and stone, one load a call.
-    EXPECT_EQ(loads->current().count, 2);
+    // Stone alone (air needs no texture), one load a call.
+    EXPECT_EQ(loads->current().count, 1);
     EXPECT_EQ(upload->current().count, 1);
     CPUTimer::SetEnabled(false);
     endFrame();

@@ -119,6 +119,29 @@ TEST_F(GLES2TextureManagerTest, ArrayTexturesKeepOneMipLevelThroughLayerUpdates)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The block queues' sampler filters between mip levels up to level 1000: given to the one-level
+// array it must not ask for levels the array lacks, which would leave it incomplete (black).
+TEST_F(GLES2TextureManagerTest, AMipmappedSamplerKeepsAnArrayTextureAtItsOneLevel)
+{
+    Texture* array = manager().createTexture2DArray("sampled layers", PF_RGBA8_UNORM, 0, 4, 4, 3);
+    ASSERT_NE(array, nullptr);
+    std::vector<std::uint8_t> layer(4 * 4 * 4, 0x40);
+    ASSERT_TRUE(array->updateArrayLayer(1, 0, PixelBox(4, 4, 1, PF_RGBA8_UNORM), layer.data()));
+    SamplerState::SamplerDesc desc;
+    desc.mipFilter = SamplerState::FO_LINEAR;
+    desc.maxLOD = 1000;
+    array->setSamplerState(m_pRenderer->createSamplerState(desc), 0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, array->getDeviceName());
+    GLint maxLevel = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    EXPECT_EQ(maxLevel, 0);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GLES2TextureManagerTest, CubeFacesLandInTheDeviceOrder)
 {
     const char* const suffixes[] = {"_right", "_left", "_top", "_bottom", "_back", "_front"};
