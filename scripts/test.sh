@@ -34,7 +34,8 @@ jobs=$(nproc)
 # compiler errors far into the run, so say it first.
 needed_gib=40
 free_gib=$(df --output=avail -BG . | tail -n 1 | tr -dc '0-9')
-built_gib=$(du -s -BG build build-sanitize build-tsan 2>/dev/null | awk '{ sum += $1 } END { print sum + 0 }')
+# (du fails for a build folder not made yet; the others still count.)
+built_gib=$({ du -s -BG build build-sanitize build-tsan 2>/dev/null || true; } | awk '{ sum += $1 } END { print sum + 0 }')
 if [ $((free_gib + built_gib)) -lt "$needed_gib" ]; then
   echo "scripts/test.sh: warning: ${free_gib} GB free beside ${built_gib} GB of build folders;" \
        "the three builds need about ${needed_gib} GB" >&2
