@@ -6,6 +6,7 @@
 // build/tests/engine/actor/actor-walk.ppm, and if it is right
 //     convert build/tests/engine/actor/actor-walk.ppm tests/engine/actor/golden/actor-walk.png
 #include "tests/media/shader/MediaShaderTest.h"
+#include "tests/support/GoldenImageCompare.h"
 
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
@@ -27,10 +28,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -251,19 +252,11 @@ protected:
                 for (int column = 0; column < kSide; ++column)
                     out.write(reinterpret_cast<const char*>(&rgba[(std::size_t(row) * kSide + column) * 4]), 3);
         }
-        const std::string command =
-            "compare -metric AE -fuzz 3% '" + golden + "' '" + drawn + "' '" + difference + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
         std::string answer;
-        char chunk[256];
-        while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
-            answer += chunk;
-        pclose(pipe);
-        char* end = nullptr;
-        const double differing = std::strtod(answer.c_str(), &end);
-        ASSERT_NE(end, answer.c_str()) << "compare: " << answer;
-        EXPECT_LE(differing, kMostDifferingPixels) << "drawn " << drawn << ", differences in " << difference;
+        const std::optional<double> differing =
+            TestSupport::countDifferingPixels(golden, drawn, difference, "3%", answer);
+        ASSERT_TRUE(differing.has_value()) << "compare: " << answer;
+        EXPECT_LE(*differing, kMostDifferingPixels) << "drawn " << drawn << ", differences in " << difference;
     }
 
     Root* m_pRoot = nullptr;

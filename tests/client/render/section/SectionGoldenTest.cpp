@@ -2,15 +2,15 @@
 // manager's passes on headless Mesa, against golden images compared by ImageMagick.
 #include "tests/client/render/section/SectionRendererFixture.h"
 #include "tests/engine/tess/TessPassesFixture.h"
+#include "tests/support/GoldenImageCompare.h"
 
 #include "engine/render/ShaderProgram.h"
 #include "engine/scene/Camera.h"
 #include "engine/tesspass/BlockVertexLayout.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,19 +255,11 @@ protected:
                 << "P6\n"
                 << kSide << " " << kSide << "\n255\n"
             << std::string(rgb.begin(), rgb.end());
-        const std::string command =
-            "compare -metric AE -fuzz 3% '" + golden + "' '" + drawn + "' '" + difference + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
         std::string answer;
-        char chunk[256];
-        while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
-            answer += chunk;
-        pclose(pipe);
-        char* end = nullptr;
-        const double differing = std::strtod(answer.c_str(), &end);
-        ASSERT_NE(end, answer.c_str()) << "compare: " << answer;
-        EXPECT_LE(differing, kMostDifferingPixels) << "drawn " << drawn << ", differences in " << difference;
+        const std::optional<double> differing =
+            TestSupport::countDifferingPixels(golden, drawn, difference, "3%", answer);
+        ASSERT_TRUE(differing.has_value()) << "compare: " << answer;
+        EXPECT_LE(*differing, kMostDifferingPixels) << "drawn " << drawn << ", differences in " << difference;
     }
 
     static constexpr const char* kBlockPrograms[] = {"Tess_Solid_low"};
