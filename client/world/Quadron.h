@@ -40,7 +40,7 @@ class EntityClient;
 class EntityClientMainPlayer;
 class GameSettings;
 class MapInstanceClient;
-class RenderGlobal;
+class RenderGlobalStandIn;
 class RenderWorldFrame;
 class VisualTessThread;
 class WorldClient;
@@ -416,7 +416,7 @@ public:
     CameraIndicator* cameraIndicator = nullptr;
     WorldClient* world = nullptr;
     MapInstanceClient* curMap = nullptr;
-    RenderGlobal* renderGlobal = nullptr;
+    RenderGlobalStandIn* renderGlobal = nullptr;
     GameSettings* gameSettings = nullptr;
     VisualTessThread* visualTessThread = nullptr;
     ZEPH::String worldName = DefaultWorldName;

@@ -1,6 +1,6 @@
 #include "client/blockrender/GlobalRenderers.h"
 #include "client/blockrender/LifecycleJournal.h"
-#include "client/blockrender/RenderGlobal.h"
+#include "client/blockrender/RenderGlobalStandIn.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"

@@ -10,12 +10,12 @@ namespace QUADRON
 class Quadron;
 class WorldClient;
 
-// The world renderer's state beside the render world: the world whose block materials it
-// prepares and the volumetric cloud layers. The block materials arrive with the chunk renderer.
-class RenderGlobal
+// What the client world object keeps in place of the render global (which sits above it) until
+// it makes the render global through the application: the world and the volumetric cloud layers.
+class RenderGlobalStandIn
 {
 public:
-    explicit RenderGlobal(Quadron* owner) : m_pOwner(owner) {}
+    explicit RenderGlobalStandIn(Quadron* owner) : m_pOwner(owner) {}
 
     // Keeps the world; the block materials of the atlas "DefaultBlocks" are prepared here.
     void setWorld(WorldClient* world)

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace ZEPH
+{
+class SceneNode;
+class TessObject;
+class TessObject_Cloud;
+class TessObject_Glow;
+class TessObject_PoisonCircle;
+class TessObject_Sky;
+class TessObject_Skybox;
+class TessObject_Sun;
+class TessObject_VolumetricCloud;
+struct LineRenderable;
+}
+
+namespace QUADRON
+{
+class Object;
+class Quadron;
+class WorldClient;
+
+// A block some entity is breaking: the overlay's stage follows from the ticks since the start.
+struct DestroyBlockInfo
+{
+    std::int32_t entityId = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+    std::int32_t duration = 0;
+    std::int32_t startTick = 0;
+};
+
+// Everything the client draws in the world besides the chunk sections: the block sky (two sky
+// planes, sun, moon, sunrise glow), the skybox, the clouds, the poison circle, the selection box,
+// the breaking overlay and the frame's line renderables. Each sky-type object is a tess object on
+// its own child node of the scene root. The world reaches it through its virtual interface for
+// breaking and particles. Main thread only.
+class RenderGlobal : public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
+{
+public:
+    // The sky planes' height above and below the eye.
+    static constexpr float SkyPlaneHeight = 16.0f;
+
+    // The tess objects in their order, their nodes, and the frame's line renderable.
+    explicit RenderGlobal(Quadron* owner);
+    virtual ~RenderGlobal();
+    RenderGlobal(const RenderGlobal&) = delete;
+    RenderGlobal& operator=(const RenderGlobal&) = delete;
+
+    // The world's requests, in their slot order; the empty slots keep it.
+    virtual void spawnParticle(const ZEPH::String& name, const ZEPH::Vector3& position, const ZEPH::Vector3& velocity,
+                               Object* source);
+    virtual void emptySlot1() {}
+    virtual void emptySlot2() {}
+    virtual void emptySlot3() {}
+    virtual void emptySlot4() {}
+    virtual void destroyBlockPartially(std::int32_t entityId, const ZEPH::Vector3& position, std::int32_t duration);
+    virtual void removeDestroyBlockInfo(std::int32_t entityId);
+    virtual void playBlockBreakEffect(std::int32_t entityId);
+    virtual void emptySlot8() {}
+    virtual void emptySlot9() {}
+
+    // Sky operations of the render world's sky step.
+    // Mode 1 shows the block sky and hides the skybox, mode 2 the other way round.
+    void updateSkyVisibility();
+    void updateBlockSky(float partialTick);
+    void updateSunAndMoon(float partialTick);
+    // The glow fan in the world's sunrise colour, hidden while there is none.
+    void renderSunriseGlow(float partialTick);
+
+    ZEPH::TessObject_Sky* getUpperSkyPlane() const { return m_pUpperSky; }
+    ZEPH::TessObject_Sky* getLowerSkyPlane() const { return m_pLowerSky; }
+    ZEPH::TessObject_Skybox* getSkybox() const { return m_pSkybox; }
+    ZEPH::TessObject_Sun* getSun() const { return m_pSun; }
+    ZEPH::TessObject_Sun* getMoon() const { return m_pMoon; }
+    ZEPH::TessObject_Glow* getGlow() const { return m_pGlow; }
+    ZEPH::TessObject_Cloud* getClouds() const { return m_pClouds; }
+    ZEPH::TessObject_PoisonCircle* getPoisonCircle() const { return m_pPoisonCircle; }
+    const std::vector<ZEPH::TessObject_VolumetricCloud*>& getVolumetricClouds() const { return m_volumetricClouds; }
+    const std::vector<ZEPH::SceneNode*>& getVolumetricCloudNodes() const { return m_volumetricCloudNodes; }
+    ZEPH::SceneNode* getUpperSkyNode() const { return m_pUpperSkyNode; }
+    ZEPH::SceneNode* getLowerSkyNode() const { return m_pLowerSkyNode; }
+    ZEPH::SceneNode* getSkyboxNode() const { return m_pSkyboxNode; }
+    ZEPH::SceneNode* getSunNode() const { return m_pSunNode; }
+    ZEPH::SceneNode* getMoonNode() const { return m_pMoonNode; }
+    ZEPH::SceneNode* getGlowNode() const { return m_pGlowNode; }
+    ZEPH::SceneNode* getCloudNode() const { return m_pCloudNode; }
+    const std::map<std::int32_t, DestroyBlockInfo>& getDamagedBlocks() const { return m_damagedBlocks; }
+    const std::map<std::int32_t, DestroyBlockInfo>& getPendingBreakEffects() const { return m_pendingBreakEffects; }
+
+private:
+    void buildSkybox();
+    void buildVolumetricClouds();
+    void buildSkyPlanes();
+    void buildSunAndMoon();
+    // A new child of the scene root carrying the object.
+    ZEPH::SceneNode* attachToNewNode(ZEPH::TessObject* object);
+    void destroyNode(ZEPH::SceneNode*& node);
+    ZEPH::Vector3 viewerEye(float partialTick) const;
+
+    Quadron* m_pOwner;
+    ZEPH::LineRenderable* m_pLineRenderable = nullptr;
+    std::map<std::int32_t, DestroyBlockInfo> m_damagedBlocks;
+    std::map<std::int32_t, DestroyBlockInfo> m_pendingBreakEffects;
+
+    ZEPH::TessObject_Sky* m_pUpperSky = nullptr;
+    ZEPH::TessObject_Glow* m_pGlow = nullptr;
+    ZEPH::TessObject_Sun* m_pSun = nullptr;
+    ZEPH::TessObject_Sun* m_pMoon = nullptr;
+    ZEPH::TessObject_Sky* m_pLowerSky = nullptr;
+    ZEPH::TessObject_Cloud* m_pClouds = nullptr;
+    ZEPH::TessObject_PoisonCircle* m_pPoisonCircle = nullptr;
+    ZEPH::TessObject_Skybox* m_pSkybox = nullptr;
+    std::vector<ZEPH::TessObject_VolumetricCloud*> m_volumetricClouds;
+    std::vector<ZEPH::SceneNode*> m_volumetricCloudNodes;
+
+    ZEPH::SceneNode* m_pUpperSkyNode = nullptr;
+    ZEPH::SceneNode* m_pLowerSkyNode = nullptr;
+    ZEPH::SceneNode* m_pSkyboxNode = nullptr;
+    ZEPH::SceneNode* m_pSunNode = nullptr;
+    ZEPH::SceneNode* m_pMoonNode = nullptr;
+    ZEPH::SceneNode* m_pGlowNode = nullptr;
+    ZEPH::SceneNode* m_pCloudNode = nullptr;
+    ZEPH::SceneNode* m_pPoisonCircleNode = nullptr;
+
+    // The volumetric layers' margin above and below, in blocks.
+    float m_fLayerMargin = 5.0f;
+    bool m_bCloudsHidden = false;
+};
+}
