@@ -24,6 +24,7 @@ struct LineRenderable;
 
 namespace QUADRON
 {
+class BlockConfigClient;
 class Object;
 class Quadron;
 class WorldClient;
@@ -76,6 +77,12 @@ public:
     void updateSunAndMoon(float partialTick);
     // The glow fan in the world's sunrise colour, hidden while there is none.
     void renderSunriseGlow(float partialTick);
+    // The skybox follows the main camera, always with a perspective matrix, and hides while the
+    // camera is inside an "ignoreSkybox" block.
+    void updateSkybox();
+
+    // The top of the block's quad model; a block without quads is a full block.
+    static float getBlockModelHeight(const BlockConfigClient& config);
 
     ZEPH::TessObject_Sky* getUpperSkyPlane() const { return m_pUpperSky; }
     ZEPH::TessObject_Sky* getLowerSkyPlane() const { return m_pLowerSky; }
@@ -106,6 +113,9 @@ private:
     ZEPH::SceneNode* attachToNewNode(ZEPH::TessObject* object);
     void destroyNode(ZEPH::SceneNode*& node);
     ZEPH::Vector3 viewerEye(float partialTick) const;
+    // In the block at the position when that block ignores the skybox, and it is covered or the
+    // position lies within its model.
+    bool insideSkyboxHidingBlock(const ZEPH::Vector3& position) const;
 
     Quadron* m_pOwner;
     ZEPH::LineRenderable* m_pLineRenderable = nullptr;

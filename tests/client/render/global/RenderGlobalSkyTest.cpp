@@ -3,16 +3,25 @@
 
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "client/block/BlockConfigClient.h"
+#include "client/world/MapInstanceClient.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tess/TessObjectSun.h"
+#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/map/BlockPos.h"
 #include "tests/client/world/QuadronTestSupport.h"
 #include "tests/engine/tess/TessPassesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -132,5 +141,96 @@ TEST_F(RenderGlobalSkyTest, GlowShowsOnlyWithASunriseColour)
     world().setWorldTime(noon);
     global->renderSunriseGlow(Partial);
     EXPECT_FALSE(global->getGlowNode()->isVisible());
+}
+
+// A map with a block of "ignoreSkybox" water and a main camera looking along +x.
+class RenderGlobalSkyboxTest : public RenderGlobalSkyTest
+{
+protected:
+    static constexpr std::uint32_t Water = 5;
+    static constexpr std::uint32_t Stone = 6;
+
+    void SetUp() override
+    {
+        RenderGlobalSkyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        map = dynamic_cast<QUADRON::MapInstanceClient*>(world().createMap(1, "sky#MEMORY#", false));
+        ASSERT_NE(map, nullptr);
+        quadron->setCurMap(1, Eye);
+        ASSERT_EQ(quadron->curMap, map);
+        defineBlock(Water, "{ignoreSkybox = true}");
+        defineBlock(Stone, "{}");
+        if (ZEPH::CameraManager::Instance() == nullptr)
+            ZEPH::Singleton<ZEPH::CameraManager>::create();
+        camera = ZEPH::CameraManager::Instance()->createCameraMain("mainCamera", ZEPH::Camera::Perspective, false);
+        camera->setWidth(100);
+        camera->setHeight(100);
+        camera->setDirection(Vector3(1.0f, 0.0f, 0.0f));
+    }
+    void TearDown() override
+    {
+        RenderGlobalSkyTest::TearDown();
+        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
+    }
+    void defineBlock(std::uint32_t id, const std::string& table)
+    {
+        lua_State* L = world().getLuaState();
+        ASSERT_EQ(luaL_dostring(L, ("return " + table).c_str()), LUA_OK);
+        EXPECT_TRUE(world().getBlockConfigManager()->loadBlockConfig(L, id, -1, false));
+        lua_settop(L, 0);
+    }
+    bool skyboxShownAt(const Vector3& position)
+    {
+        camera->setPosition(position);
+        camera->update();
+        global->updateSkybox();
+        return global->getSkyboxNode()->isVisible();
+    }
+
+    QUADRON::MapInstanceClient* map = nullptr;
+    ZEPH::CameraMain* camera = nullptr;
+};
+
+TEST_F(RenderGlobalSkyboxTest, SkyboxSitsAtTheCameraWithAPerspectiveMatrix)
+{
+    EXPECT_TRUE(skyboxShownAt(Vector3(2.5f, 40.25f, 3.5f)));
+    EXPECT_EQ(placed(global->getSkyboxNode()).getWorldPosition(), Vector3(2.5f, 40.25f, 3.5f));
+    EXPECT_EQ(ZEPH::getSkyboxViewProjection(), camera->getViewProjectionMatrix());
+
+    const ZEPH::Matrix4 perspective = camera->getViewProjectionMatrix();
+    camera->setProjectionMode(ZEPH::Camera::Orthographic);
+    camera->update();
+    ASSERT_NE(camera->getViewProjectionMatrix(), perspective);
+    global->updateSkybox();
+    EXPECT_EQ(ZEPH::getSkyboxViewProjection(), perspective);
+    EXPECT_TRUE(camera->isOrthographic());
+}
+
+TEST_F(RenderGlobalSkyboxTest, SkyboxHidesInsideAnIgnoringBlockByItsHeightOrCover)
+{
+    map->setBlockIdSimple(QUADRON::BlockPos{2, 40, 3}, Water);
+    map->setBlockIdSimple(QUADRON::BlockPos{5, 40, 3}, Water);
+    map->setBlockIdSimple(QUADRON::BlockPos{5, 41, 3}, Stone);
+    map->setBlockIdSimple(QUADRON::BlockPos{8, 40, 3}, Stone);
+    // A full block hides it wherever the camera is inside; stone above hides it too.
+    EXPECT_FALSE(skyboxShownAt(Vector3(2.5f, 40.9f, 3.5f)));
+    EXPECT_FALSE(skyboxShownAt(Vector3(5.5f, 40.9f, 3.5f)));
+    // Blocks that do not ignore the skybox, and air, leave it shown.
+    EXPECT_TRUE(skyboxShownAt(Vector3(8.5f, 40.5f, 3.5f)));
+    EXPECT_TRUE(skyboxShownAt(Vector3(2.5f, 41.5f, 3.5f)));
+}
+
+TEST(RenderGlobalModelHeight, IsTheTopOfTheQuadsOrAFullBlock)
+{
+    QUADRON::BlockConfigClient config;
+    EXPECT_EQ(RenderGlobal::getBlockModelHeight(config), 1.0f);
+    config.quads.resize(2);
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        config.quads[0].vertices[i].position = Vector3(0.0f, i < 2 ? 0.0f : 0.25f, 0.0f);
+        config.quads[1].vertices[i].position = Vector3(1.0f, i == 3 ? 0.625f : 0.125f, 1.0f);
+    }
+    EXPECT_EQ(RenderGlobal::getBlockModelHeight(config), 0.625f);
 }
 }
