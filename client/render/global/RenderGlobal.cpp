@@ -15,7 +15,6 @@
 #include "engine/tess/TessObjectVolumetricCloud.h"
 #include "engine/tesspass/TessRenderables.h"
 
-#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -187,15 +186,10 @@ void RenderGlobal::spawnParticle(const ZEPH::String&, const ZEPH::Vector3&, cons
     // The particle manager's block and item effects are reached from here once it exists.
 }
 
-void RenderGlobal::destroyBlockPartially(std::int32_t entityId, const ZEPH::Vector3& position, std::int32_t duration)
+void RenderGlobal::destroyBlockPartially(std::int32_t entityId, const BlockPos& position, std::int32_t duration)
 {
     const std::int32_t tick = m_pOwner != nullptr && m_pOwner->world != nullptr ? m_pOwner->world->getTickCount() : 0;
-    const DestroyBlockInfo info{entityId,
-                                static_cast<std::int32_t>(std::floor(position.x)),
-                                static_cast<std::int32_t>(std::floor(position.y)),
-                                static_cast<std::int32_t>(std::floor(position.z)),
-                                duration,
-                                tick};
+    const DestroyBlockInfo info{entityId, position.x, position.y, position.z, duration, tick};
     m_damagedBlocks[entityId] = info;
     m_pendingBreakEffects[entityId] = info;
 }

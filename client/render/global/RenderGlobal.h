@@ -3,6 +3,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
+#include "logic/map/BlockPos.h"
 
 #include <cstdint>
 #include <map>
@@ -64,7 +65,7 @@ public:
     virtual void emptySlot2() {}
     virtual void emptySlot3() {}
     virtual void emptySlot4() {}
-    virtual void destroyBlockPartially(std::int32_t entityId, const ZEPH::Vector3& position, std::int32_t duration);
+    virtual void destroyBlockPartially(std::int32_t entityId, const BlockPos& position, std::int32_t duration);
     virtual void removeDestroyBlockInfo(std::int32_t entityId);
     virtual void playBlockBreakEffect(std::int32_t entityId);
     virtual void emptySlot8() {}
@@ -141,9 +142,5 @@ private:
     ZEPH::SceneNode* m_pGlowNode = nullptr;
     ZEPH::SceneNode* m_pCloudNode = nullptr;
     ZEPH::SceneNode* m_pPoisonCircleNode = nullptr;
-
-    // The volumetric layers' margin above and below, in blocks.
-    float m_fLayerMargin = 5.0f;
-    bool m_bCloudsHidden = false;
 };
 }

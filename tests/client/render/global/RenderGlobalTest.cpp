@@ -146,7 +146,7 @@ TEST_F(RenderGlobalTest, BreakRecordsPlayTheirEffectOnce)
     global->playBlockBreakEffect(4);
     EXPECT_TRUE(global->getPendingBreakEffects().empty());
 
-    global->destroyBlockPartially(4, Vector3(1.5f, -2.5f, 3.0f), 20);
+    global->destroyBlockPartially(4, QUADRON::BlockPos{1, -3, 3}, 20);
     ASSERT_EQ(global->getDamagedBlocks().count(4), 1u);
     const QUADRON::DestroyBlockInfo& info = global->getDamagedBlocks().at(4);
     EXPECT_EQ(info.entityId, 4);
