@@ -1,7 +1,11 @@
 #pragma once
 
 #include "client/blockrender/LifecycleJournal.h"
+#include "engine/math/Vector3.h"
 #include "engine/util/Singleton.h"
+
+#include <cstdint>
+#include <functional>
 
 namespace QUADRON
 {
@@ -10,10 +14,19 @@ namespace QUADRON
 class EntityFxManager : public ZEPH::Singleton<EntityFxManager>
 {
 public:
+    // Where a block's break request goes until the block particles exist; unset, it is dropped.
+    using BlockDestroyHook = std::function<void(const ZEPH::Vector3& position, std::int32_t blockId, std::int32_t face)>;
+
     void update() { ++updateCount; }
     void clear() {}
+    void addBlockDestroyEffects(const ZEPH::Vector3& position, std::int32_t blockId, std::int32_t face)
+    {
+        if (blockDestroyHook)
+            blockDestroyHook(position, blockId, face);
+    }
 
     int updateCount = 0;
+    BlockDestroyHook blockDestroyHook;
 
 private:
     LifecycleNote m_note{"EntityFxManager"};

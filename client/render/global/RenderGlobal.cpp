@@ -51,6 +51,7 @@ RenderGlobal::RenderGlobal(Quadron* owner) : m_pOwner(owner)
 
 RenderGlobal::~RenderGlobal()
 {
+    releaseBlockRenderables();
     if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
     {
         if (m_pLineRenderable != nullptr)
@@ -179,11 +180,6 @@ void RenderGlobal::buildSunAndMoon()
 ZEPH::Vector3 RenderGlobal::viewerEye(float partialTick) const
 {
     return m_pOwner != nullptr ? m_pOwner->viewerRenderPos(partialTick) : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
-}
-
-void RenderGlobal::spawnParticle(const ZEPH::String&, const ZEPH::Vector3&, const ZEPH::Vector3&, Object*)
-{
-    // The particle manager's block and item effects are reached from here once it exists.
 }
 
 void RenderGlobal::destroyBlockPartially(std::int32_t entityId, const BlockPos& position, std::int32_t duration)

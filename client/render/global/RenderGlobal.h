@@ -20,12 +20,15 @@ class TessObject_Sky;
 class TessObject_Skybox;
 class TessObject_Sun;
 class TessObject_VolumetricCloud;
+class TessRenderable;
 struct LineRenderable;
 }
 
 namespace QUADRON
 {
+class AtlasSprite;
 class BlockConfigClient;
+struct MouseOverInfo;
 class Object;
 class Quadron;
 class WorldClient;
@@ -51,6 +54,7 @@ class RenderGlobal : public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
 public:
     // The sky planes' height above and below the eye.
     static constexpr float SkyPlaneHeight = 16.0f;
+    static constexpr BlockPos NoSelection{2147483647, 2147483647, 2147483647};
 
     // The tess objects in their order, their nodes, and the frame's line renderable.
     explicit RenderGlobal(Quadron* owner);
@@ -85,6 +89,18 @@ public:
     // The top of the block's quad model; a block without quads is a full block.
     static float getBlockModelHeight(const BlockConfigClient& config);
 
+    // Keeps the world and makes the two "DefaultBlocks" renderables; the second carries the
+    // breaking overlay. Called at every map change.
+    void setWorld(WorldClient* world);
+    // The box over the block under the mouse, rebuilt only when the block changes; false when
+    // no box shows.
+    bool updateSelectionBox(const MouseOverInfo& mouseOver, float partialTick);
+    void clearSelectionBox();
+    // endFrame's selection step: the box is queued while it holds a selected block.
+    void queueSelectionBox();
+    // The cracks over every block being broken within 32 blocks of the eye.
+    void renderBlockDamage(const ZEPH::Vector3& eye);
+
     ZEPH::TessObject_Sky* getUpperSkyPlane() const { return m_pUpperSky; }
     ZEPH::TessObject_Sky* getLowerSkyPlane() const { return m_pLowerSky; }
     ZEPH::TessObject_Skybox* getSkybox() const { return m_pSkybox; }
@@ -104,6 +120,8 @@ public:
     ZEPH::SceneNode* getCloudNode() const { return m_pCloudNode; }
     const std::map<std::int32_t, DestroyBlockInfo>& getDamagedBlocks() const { return m_damagedBlocks; }
     const std::map<std::int32_t, DestroyBlockInfo>& getPendingBreakEffects() const { return m_pendingBreakEffects; }
+    ZEPH::TessRenderable* getSelectionRenderable() const { return m_pSelection; }
+    ZEPH::TessRenderable* getDefaultBlockRenderable(std::size_t index) const { return m_defaultBlocks[index]; }
 
 private:
     void buildSkybox();
@@ -117,9 +135,22 @@ private:
     // In the block at the position when that block ignores the skybox, and it is covered or the
     // position lies within its model.
     bool insideSkyboxHidingBlock(const ZEPH::Vector3& position) const;
+    void releaseBlockRenderables();
+    // The block's mask id where it has one, else its block id; 0 without a map.
+    std::int32_t blockIdAt(const BlockPos& position) const;
+    // Writes the block into the renderable, in its section's frame; the sprite, when given,
+    // replaces every texture of the block. False when nothing was written.
+    bool tessellateBlock(ZEPH::TessRenderable& renderable, const BlockPos& position, const BlockConfigClient& config,
+                         const AtlasSprite* sprite);
 
     Quadron* m_pOwner;
+    WorldClient* m_pWorld = nullptr;
     ZEPH::LineRenderable* m_pLineRenderable = nullptr;
+    // The last block the selection box was built for.
+    BlockPos m_selectedPos = NoSelection;
+    std::int32_t m_nSelectedId = -1;
+    ZEPH::TessRenderable* m_pSelection = nullptr;
+    ZEPH::TessRenderable* m_defaultBlocks[2] = {nullptr, nullptr};
     std::map<std::int32_t, DestroyBlockInfo> m_damagedBlocks;
     std::map<std::int32_t, DestroyBlockInfo> m_pendingBreakEffects;
 
