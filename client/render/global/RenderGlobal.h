@@ -121,7 +121,10 @@ public:
     const std::map<std::int32_t, DestroyBlockInfo>& getDamagedBlocks() const { return m_damagedBlocks; }
     const std::map<std::int32_t, DestroyBlockInfo>& getPendingBreakEffects() const { return m_pendingBreakEffects; }
     ZEPH::TessRenderable* getSelectionRenderable() const { return m_pSelection; }
-    ZEPH::TessRenderable* getDefaultBlockRenderable(std::size_t index) const { return m_defaultBlocks[index]; }
+    ZEPH::TessRenderable* getDefaultBlockRenderable(std::size_t index) const
+    {
+        return index < 2 ? m_defaultBlocks[index] : nullptr;
+    }
 
 private:
     void buildSkybox();
