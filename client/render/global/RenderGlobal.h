@@ -3,10 +3,14 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
+#include "client/blockrender/VolumetricCloudLayerInfo.h"
+#include "client/render/global/CloudGeometry.h"
+#include "client/render/global/VolumetricCloudInfo.h"
 #include "logic/map/BlockPos.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -26,6 +30,7 @@ struct LineRenderable;
 namespace QUADRON
 {
 class BlockConfigClient;
+class CloudSerializer;
 class Object;
 class Quadron;
 class WorldClient;
@@ -82,6 +87,16 @@ public:
     // camera is inside an "ignoreSkybox" block.
     void updateSkybox();
 
+    // Cloud operations of the render world's sky step.
+    // The block clouds scroll with time and follow the main camera a cell at a time; the first
+    // frame after construction or hideClouds recentres them and builds their geometry.
+    void renderClouds(float frameSeconds);
+    void hideClouds();
+    // The layers in the order given, each shown while the camera is between its neighbours.
+    void setVolumetricCloudLayers(const std::vector<VolumetricCloudLayerInfo>& layers);
+    // At most two layers around the camera, shifted so that the camera never sits on a boundary.
+    void renderVolumetricClouds();
+
     // The top of the block's quad model; a block without quads is a full block.
     static float getBlockModelHeight(const BlockConfigClient& config);
 
@@ -102,6 +117,9 @@ public:
     ZEPH::SceneNode* getMoonNode() const { return m_pMoonNode; }
     ZEPH::SceneNode* getGlowNode() const { return m_pGlowNode; }
     ZEPH::SceneNode* getCloudNode() const { return m_pCloudNode; }
+    CloudSerializer* getCloudSerializer() const { return m_pCloudSerializer.get(); }
+    bool areCloudsHidden() const { return m_bCloudsHidden; }
+    const std::vector<VolumetricCloudInfo>& getVolumetricCloudInfos() const { return m_volumetricCloudInfos; }
     const std::map<std::int32_t, DestroyBlockInfo>& getDamagedBlocks() const { return m_damagedBlocks; }
     const std::map<std::int32_t, DestroyBlockInfo>& getPendingBreakEffects() const { return m_pendingBreakEffects; }
 
@@ -117,6 +135,7 @@ private:
     // In the block at the position when that block ignores the skybox, and it is covered or the
     // position lies within its model.
     bool insideSkyboxHidingBlock(const ZEPH::Vector3& position) const;
+    void rebuildCloudGeometry();
 
     Quadron* m_pOwner;
     ZEPH::LineRenderable* m_pLineRenderable = nullptr;
@@ -142,5 +161,12 @@ private:
     ZEPH::SceneNode* m_pGlowNode = nullptr;
     ZEPH::SceneNode* m_pCloudNode = nullptr;
     ZEPH::SceneNode* m_pPoisonCircleNode = nullptr;
+
+    std::unique_ptr<CloudSerializer> m_pCloudSerializer;
+    bool m_bCloudsHidden = true;
+    // Kept between rebuilds so that a rebuild allocates nothing once warm.
+    std::vector<CloudQuad> m_cloudQuads;
+    std::vector<VolumetricCloudInfo> m_volumetricCloudInfos;
+    float m_fLayerMargin = 5.0f;
 };
 }
