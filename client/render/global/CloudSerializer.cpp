@@ -3,6 +3,7 @@
 #include "engine/image/Image.h"
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
+#include "engine/stream/DataStream.h"
 
 #include <cmath>
 
@@ -11,8 +12,9 @@ namespace QUADRON
 CloudSerializer::CloudSerializer(const ZEPH::String& imageName) : m_strImageName(imageName)
 {
     const ZEPH::FileResourceManager* files = ZEPH::FileResourceManager::Instance();
-    if (files != nullptr && files->isFileExist(imageName))
-        openImage();
+    std::unique_ptr<ZEPH::DataStream> stream = files != nullptr ? files->openResource(imageName) : nullptr;
+    if (stream != nullptr)
+        decodeImage(std::move(stream));
     else
         download(imageName);
 }
@@ -21,13 +23,16 @@ CloudSerializer::~CloudSerializer() = default;
 
 void CloudSerializer::onDownloaded(bool ok)
 {
-    if (ok)
-        openImage();
+    if (!ok)
+        return;
+    const ZEPH::FileResourceManager* files = ZEPH::FileResourceManager::Instance();
+    decodeImage(files != nullptr ? files->openResource(m_strImageName) : nullptr);
 }
 
-void CloudSerializer::openImage()
+void CloudSerializer::decodeImage(std::unique_ptr<ZEPH::DataStream> stream)
 {
-    std::unique_ptr<ZEPH::Image> image(ZEPH::Image::loadFromResource(m_strImageName));
+    std::unique_ptr<ZEPH::Image> image(
+        stream != nullptr ? ZEPH::Image::loadFromDataStream(std::move(stream), m_strImageName) : nullptr);
     if (image == nullptr || image->getData() == nullptr || image->getWidth() == 0 || image->getHeight() == 0)
     {
         ZEPH_LOG_ERROR("Cannot decode the cloud image %s", m_strImageName.c_str());

@@ -12,6 +12,7 @@
 
 namespace ZEPH
 {
+class DataStream;
 class Image;
 }
 
@@ -70,8 +71,8 @@ public:
     float getSpeed() const { return m_fSpeed; }
 
 private:
-    // Decodes the named image; an undecodable or empty one is logged and leaves the layer empty.
-    void openImage();
+    // An undecodable or empty image is logged and leaves the layer empty.
+    void decodeImage(std::unique_ptr<ZEPH::DataStream> stream);
 
     ZEPH::String m_strImageName;
     std::unique_ptr<ZEPH::Image> m_pImage;
