@@ -134,6 +134,8 @@ void RenderGlobal::buildVolumetricClouds()
         cloud->buildBox(VolumetricCloudBoxHeight, true);
         cloud->endPolygon();
         ZEPH::SceneNode* node = attachToNewNode(cloud);
+        // The ray-marching pass has its own material, which must follow the node too.
+        cloud->setVolumeSceneNode(node);
         if (node != nullptr)
         {
             if (camera != nullptr)

@@ -4,6 +4,7 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/rendercore/Material.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectCloud.h"
 #include "engine/tess/TessObjectVolumetricCloud.h"
@@ -291,6 +292,9 @@ TEST_F(RenderGlobalVolumetricTest, AShownLayerCarriesItsShapeAndAppearance)
     EXPECT_EQ(cloud.colourMin, Vector3(layers[1].values[3], layers[1].values[4], layers[1].values[5]));
     EXPECT_EQ(cloud.colourMax, Vector3(layers[1].values[6], layers[1].values[7], layers[1].values[8]));
     EXPECT_EQ(global->getVolumetricCloudNodes()[0]->getWorldPosition(), Vector3(3.0f, 175.0f, -4.0f));
+    // The ray-marching pass draws the box where the node is.
+    EXPECT_EQ(cloud.getCloudMaterial()->findShaderParamValue("matWorld"),
+              global->getVolumetricCloudNodes()[0]->getWorldMatrix().m);
 
     // Well away from the slab: unshifted, camera outside.
     ASSERT_EQ(shownTops(140), (std::vector<float>{100, 200}));
