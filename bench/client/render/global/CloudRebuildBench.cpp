@@ -57,7 +57,10 @@ CloudMapFolder& mapFolder()
     return folder;
 }
 
-CloudGridPoint windowOf(std::int64_t rebuild) { return {std::int32_t(rebuild * 7 % 256), std::int32_t(rebuild * 3 % 256)}; }
+CloudGridPoint windowOf(std::int64_t rebuild)
+{
+    return {std::int32_t(rebuild * 7 % 256), std::int32_t(rebuild * 3 % 256)};
+}
 
 // The same rebuild straight from the bytes: alpha 230 of 255 is the first cloud value.
 struct ReferenceRebuild
@@ -92,8 +95,9 @@ struct ReferenceRebuild
         for (const CloudGridPoint& p : cells)
         {
             const float x0 = float(p.x * 2) + centre, z0 = float(p.z * 2) + centre;
-            quads.push_back({{{{x0, 128, z0}, {x0 + 2, 128, z0}, {x0 + 2, 128, z0 + 2}, {x0, 128, z0 + 2}}}, 0x99999999u});
-            quads.push_back({{{{x0, 132, z0}, {x0, 132, z0 + 2}, {x0 + 2, 132, z0 + 2}, {x0 + 2, 132, z0}}}, 0xFFFFFFFFu});
+            const float x1 = x0 + 2, z1 = z0 + 2;
+            quads.push_back({{{{x0, 128, z0}, {x1, 128, z0}, {x1, 128, z1}, {x0, 128, z1}}}, 0x99999999u});
+            quads.push_back({{{{x0, 132, z0}, {x0, 132, z1}, {x1, 132, z1}, {x1, 132, z0}}}, 0xFFFFFFFFu});
         }
         for (const CloudSideFace& f : faces)
         {
