@@ -4,11 +4,14 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
 #include "engine/rendercore/Material.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectCloud.h"
 #include "engine/tess/TessObjectVolumetricCloud.h"
 #include "tests/client/render/global/CloudImageFolder.h"
+#include "tests/client/world/QuadronTestSupport.h"
 #include "tests/engine/tess/TessPassesFixture.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +199,48 @@ TEST_F(RenderGlobalCloudsTest, ACloudImageThatArrivesLaterIsBuiltAtTheNextFrame)
     global->renderClouds(0.0f);
     // A full image: every cell has a bottom and a top, and no walls.
     EXPECT_EQ(cloudQuads(), 32u * 32u * 2u);
+}
+
+// The render global of a client world object with a world.
+class RenderGlobalCloudColourTest : public RenderGlobalCloudsTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderGlobalCloudsTest::SetUp();
+        if (IsSkipped())
+            return;
+        QuadronTest::installRecordingRenderWorld();
+        quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
+        quadron->worldName = "g1";
+        ASSERT_TRUE(quadron->init());
+        quadron->initWorld("", nullptr);
+        ASSERT_NE(quadron->world, nullptr);
+        global = std::make_unique<RenderGlobal>(quadron);
+    }
+    void TearDown() override
+    {
+        global.reset();
+        if (quadron != nullptr)
+            ZEPH::Singleton<QUADRON::Quadron>::destroy();
+        QUADRON::Quadron::applicationHooks() = {};
+        RenderGlobalCloudsTest::TearDown();
+    }
+
+    QUADRON::Quadron* quadron = nullptr;
+};
+
+TEST_F(RenderGlobalCloudColourTest, TheCloudsTakeTheWorldsCloudColourOfTheTime)
+{
+    for (const double time : {0.0, 6000.0, 13000.0, 18000.0})
+    {
+        SCOPED_TRACE(time);
+        quadron->world->setWorldTime(time);
+        global->renderClouds(0.5f);
+        const ZEPH::Color colour = quadron->world->getCloudColor(0.0f);
+        EXPECT_EQ(global->getClouds()->ambient, ZEPH::Vector4(colour.r, colour.g, colour.b, colour.a));
+    }
+    EXPECT_NE(quadron->world->getCloudColor(0.0f), ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 // Volumetric layers of (top, thickness) with distinct appearance values.
