@@ -1,4 +1,5 @@
 #include "client/render/global/RenderGlobal.h"
+#include "client/render/global/CloudSerializer.h"
 #include "client/render/global/SkyGeometry.h"
 
 #include "client/world/MainCamera.h"
@@ -24,6 +25,9 @@ namespace
 {
 constexpr std::int32_t VolumetricCloudObjects = 2;
 constexpr float VolumetricCloudBoxHeight = 50.0f;
+constexpr std::int32_t CloudGridColumns = 32;
+constexpr std::int32_t CloudGridRows = 32;
+constexpr float CloudScrollSpeed = 0.5f;
 }
 
 RenderGlobal::RenderGlobal(Quadron* owner) : m_pOwner(owner)
@@ -43,6 +47,10 @@ RenderGlobal::RenderGlobal(Quadron* owner) : m_pOwner(owner)
     buildVolumetricClouds();
     buildSkyPlanes();
     buildSunAndMoon();
+    m_pCloudSerializer = std::make_unique<CloudSerializer>("clouds.png");
+    m_pCloudSerializer->setSize({CloudGridColumns, CloudGridRows});
+    m_pCloudSerializer->setSpeed(CloudScrollSpeed);
+    m_pCloudSerializer->setOffset(ZEPH::Vector2(0.0f, 0.0f));
     m_pCloudNode = attachToNewNode(m_pClouds);
     if (m_pCloudNode != nullptr)
         m_pCloudNode->setLocalScaling(ZEPH::Vector3(12.0f, 1.0f, 12.0f));
@@ -127,6 +135,8 @@ void RenderGlobal::buildVolumetricClouds()
         cloud->buildBox(VolumetricCloudBoxHeight, true);
         cloud->endPolygon();
         ZEPH::SceneNode* node = attachToNewNode(cloud);
+        // The ray-marching pass has its own material, which must follow the node too.
+        cloud->setVolumeSceneNode(node);
         if (node != nullptr)
         {
             if (camera != nullptr)

@@ -3,10 +3,14 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
+#include "client/blockrender/VolumetricCloudLayerInfo.h"
+#include "client/render/global/CloudGeometry.h"
+#include "client/render/global/VolumetricCloudInfo.h"
 #include "logic/map/BlockPos.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -29,6 +33,7 @@ namespace QUADRON
 class AtlasSprite;
 class BlockConfigClient;
 struct MouseOverInfo;
+class CloudSerializer;
 class Object;
 class Quadron;
 class WorldClient;
@@ -86,6 +91,16 @@ public:
     // camera is inside an "ignoreSkybox" block.
     void updateSkybox();
 
+    // Cloud operations of the render world's sky step.
+    // The block clouds scroll with time and follow the main camera a cell at a time; the first
+    // frame after construction or hideClouds recentres them and builds their geometry.
+    void renderClouds(float frameSeconds);
+    void hideClouds();
+    // The layers in the order given, each shown while the camera is between its neighbours.
+    void setVolumetricCloudLayers(const std::vector<VolumetricCloudLayerInfo>& layers);
+    // At most two layers around the camera, shifted so that the camera never sits on a boundary.
+    void renderVolumetricClouds();
+
     // The top of the block's quad model; a block without quads is a full block.
     static float getBlockModelHeight(const BlockConfigClient& config);
 
@@ -118,6 +133,9 @@ public:
     ZEPH::SceneNode* getMoonNode() const { return m_pMoonNode; }
     ZEPH::SceneNode* getGlowNode() const { return m_pGlowNode; }
     ZEPH::SceneNode* getCloudNode() const { return m_pCloudNode; }
+    CloudSerializer* getCloudSerializer() const { return m_pCloudSerializer.get(); }
+    bool areCloudsHidden() const { return m_bCloudsHidden; }
+    const std::vector<VolumetricCloudInfo>& getVolumetricCloudInfos() const { return m_volumetricCloudInfos; }
     const std::map<std::int32_t, DestroyBlockInfo>& getDamagedBlocks() const { return m_damagedBlocks; }
     const std::map<std::int32_t, DestroyBlockInfo>& getPendingBreakEffects() const { return m_pendingBreakEffects; }
     ZEPH::TessRenderable* getSelectionRenderable() const { return m_pSelection; }
@@ -145,6 +163,7 @@ private:
     // replaces every texture of the block. False when nothing was written.
     bool tessellateBlock(ZEPH::TessRenderable& renderable, const BlockPos& position, const BlockConfigClient& config,
                          const AtlasSprite* sprite);
+    void rebuildCloudGeometry();
 
     Quadron* m_pOwner;
     WorldClient* m_pWorld = nullptr;
@@ -176,5 +195,12 @@ private:
     ZEPH::SceneNode* m_pGlowNode = nullptr;
     ZEPH::SceneNode* m_pCloudNode = nullptr;
     ZEPH::SceneNode* m_pPoisonCircleNode = nullptr;
+
+    std::unique_ptr<CloudSerializer> m_pCloudSerializer;
+    bool m_bCloudsHidden = true;
+    // Kept between rebuilds so that a rebuild allocates nothing once warm.
+    std::vector<CloudQuad> m_cloudQuads;
+    std::vector<VolumetricCloudInfo> m_volumetricCloudInfos;
+    float m_fLayerMargin = 5.0f;
 };
 }
