@@ -1,6 +1,8 @@
 #include "engine/actor/SkillSystem.h"
 
+#include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/math/Math.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -134,7 +136,7 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
     }
 
     // Due elements fire now; the first one put back marks the end of the pass.
-    walk(0, info.StartOffset);
+    walk(0, info.StartOffset, false);
     m_nLastLength = length;
     return length;
 }
@@ -177,9 +179,9 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info)
     }
 }
 
-void SkillSystem::walk(std::int32_t elapsed, std::int32_t startOffset)
+bool SkillSystem::walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate)
 {
-    // Every element present now is looked at once; an element fired may empty the queue.
+    // Every element present now is looked at once; an element fired may replace the queue.
     std::size_t left = m_elements.size();
     while (left > 0 && !m_elements.empty())
     {
@@ -193,12 +195,113 @@ void SkillSystem::walk(std::int32_t elapsed, std::int32_t startOffset)
             continue;
         }
         fire(element, startOffset);
+        if (fromUpdate && element.kind == KindSkillBreak && m_bRestarting)
+        {
+            // The break's callback played a new skill whose own pass left the flags set.
+            const bool stop = m_bBreakCallBlack;
+            m_bRestarting = false;
+            m_bBreakCallBlack = false;
+            if (stop)
+                return false;
+            continue;
+        }
         if (m_bRestarting && m_bBreakCallBlack)
         {
             m_bRestarting = false;
             m_bBreakCallBlack = false;
-            return;
+            return true;
         }
+    }
+    return true;
+}
+
+void SkillSystem::fireAttack(const ActorTemplateData::AttackEvent& attack)
+{
+    if (!attack.Enabled)
+        return;
+    const std::int32_t index = m_nAttackIndex;
+    if (attack.IsCallBack)
+        ++m_nAttackIndex;
+    if (m_pActor != nullptr)
+        m_pActor->FireAttackEvent(attack, m_skillName, m_nPassValue1, m_nPassValue2, m_nAttackTotal, index);
+}
+
+void SkillSystem::fireSlowDown(const ActorTemplateData::SlowDown& slowDown)
+{
+    if (!slowDown.Enabled || Math::RangeRandom(0.0f, 1.0f) > slowDown.ShowRate)
+        return;
+    if (slowDown.durationTime <= 0.0f || slowDown.equalizeTime <= 0.0f || m_pActor == nullptr)
+        return;
+    ActorTemplateData::SlowDown scaled = slowDown;
+    if (m_fSpeed != 1.0f)
+    {
+        scaled.timeScale /= m_fSpeed;
+        scaled.durationTime /= m_fSpeed;
+        scaled.equalizeTime /= m_fSpeed;
+    }
+    m_pActor->BeginSlowDown(scaled);
+    m_pActor->BeginSlowDownOnTargets(scaled);
+}
+
+void SkillSystem::fireCameraShake(const ActorTemplateData::CameraShake& shake)
+{
+    if (!shake.Enabled)
+        return;
+    if (m_bMainActor && shake.DurationTime != 0.0f)
+    {
+        if (m_pActor != nullptr)
+            m_pActor->AddCameraShake(0.0f, shake.ShakeScale, shake.DurationTime, shake.ShakeTimes, shake.ShakeType);
+    }
+    else if (shake.IsAddToAllActors)
+        if (ActorManager* manager = ActorManager::Instance())
+            manager->AddCrameraShakeToAllActors(shake.ShakeScale, shake.DurationTime, shake.ShakeTimes,
+                                                shake.ShakeType);
+}
+
+void SkillSystem::fireSkillBreak(const ActorTemplateData::SkillBreak& skillBreak)
+{
+    m_bBreakCallBlack = skillBreak.isCallBlack;
+    m_bFrozen = skillBreak.isFrozen;
+    m_bHidden = skillBreak.isHide;
+    if (m_pActor != nullptr)
+        m_pActor->m_bHiddenBySkill = skillBreak.isHide;
+    if (skillBreak.isCallBlack)
+    {
+        const ActorManager* manager = ActorManager::Instance();
+        if (manager != nullptr && manager->m_skillBreakCallback != nullptr)
+            manager->m_skillBreakCallback(m_skillName, m_pActor);
+    }
+    if (!m_bRestarting)
+        m_bBreakCallBlack = false;
+}
+
+std::size_t SkillSystem::repeatAttack(std::size_t i)
+{
+    const ActorTemplateData::AttackEvent* record = m_attEvents[i].record;
+    fireAttack(*record);
+    // The callback may have played a skill whose clear already counted this entry down.
+    if (i >= m_attEvents.size() || m_attEvents[i].record != record)
+        return i;
+    AttEvent& attack = m_attEvents[i];
+    attack.timeLeft = record->CycleTime;
+    if (attack.repeatsLeft > 0 ? --attack.repeatsLeft != 0 : attack.repeatsLeft < 0)
+        return i + 1;
+    m_attEvents.erase(m_attEvents.begin() + static_cast<std::ptrdiff_t>(i));
+    return i;
+}
+
+void SkillSystem::updateRepeatingAttacks(std::int32_t elapsed)
+{
+    // By index: the callback may play a skill, whose clear fires and counts down every entry.
+    for (std::size_t i = 0; i < m_attEvents.size();)
+    {
+        m_attEvents[i].timeLeft -= static_cast<float>(elapsed) * 0.001f;
+        if (m_attEvents[i].timeLeft > 0.0f)
+        {
+            ++i;
+            continue;
+        }
+        i = repeatAttack(i);
     }
 }
 
@@ -214,6 +317,25 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
                                        animation.PlayingSkillName, m_pActor, animation.ScaleChange, startOffset);
         break;
     }
+    case KindAttack:
+    {
+        const auto& attack = *static_cast<const ActorTemplateData::AttackEvent*>(element.record);
+        if (!attack.Enabled)
+            break;
+        fireAttack(attack);
+        if (attack.Times != 1)
+            m_attEvents.push_back({attack.Times < 2 ? -1 : attack.Times - 1, attack.CycleTime, &attack});
+        break;
+    }
+    case KindSlowDown:
+        fireSlowDown(*static_cast<const ActorTemplateData::SlowDown*>(element.record));
+        break;
+    case KindCameraShake:
+        fireCameraShake(*static_cast<const ActorTemplateData::CameraShake*>(element.record));
+        break;
+    case KindSkillBreak:
+        fireSkillBreak(*static_cast<const ActorTemplateData::SkillBreak*>(element.record));
+        break;
     case KindColorChange:
         if (m_pActor != nullptr)
             m_pActor->SetColorChange(*static_cast<const ActorTemplateData::ColorChange*>(element.record));
@@ -251,8 +373,8 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
         }
         break;
     default:
-        // Effects, sounds, camera shakes, attacks, slow-downs, skill breaks and camera
-        // animations keep their time in the queue but start nothing yet.
+        // Effects, sounds and camera animations keep their time in the queue but start nothing
+        // yet.
         break;
     }
 }
@@ -267,7 +389,12 @@ void SkillSystem::Update(std::int32_t elapsed)
     {
         if (!m_bFrozen)
             m_skillAnimSystem.Update(elapsed);
-        walk(elapsed, 0);
+        updateRepeatingAttacks(elapsed);
+        if (!walk(elapsed, 0, true))
+        {
+            m_nElapsed += elapsed;
+            return;
+        }
     }
     m_nElapsed += elapsed;
 }
@@ -295,6 +422,8 @@ void SkillSystem::clear(bool fire)
             }
         }
     m_elements.clear();
+    for (std::size_t i = 0; i < m_attEvents.size();)
+        i = repeatAttack(i);
 }
 
 void SkillSystem::PlayUpperAnim(const UpperAnimPlayInfo& info)
@@ -340,6 +469,7 @@ void SkillSystem::Reset()
     m_nElapsed = 0;
     m_skillName.clear();
     m_skillAnimSystem.Reset();
+    m_attEvents.clear();
 }
 
 void SkillSystem::PlayAnimation(const String& name, std::int32_t loops)

@@ -29,6 +29,16 @@ public:
         const void* record = nullptr;
     };
 
+    // A repeating attack: the callbacks after the first.
+    struct AttEvent
+    {
+        // -1 for endless.
+        std::int32_t repeatsLeft = 0;
+        // Seconds.
+        float timeLeft = 0.0f;
+        const ActorTemplateData::AttackEvent* record = nullptr;
+    };
+
     SkillSystem() = default;
     SkillSystem(const SkillSystem&) = delete;
     SkillSystem& operator=(const SkillSystem&) = delete;
@@ -59,6 +69,8 @@ public:
     std::int32_t GetLoopLength() const { return m_nLoopLength; }
     float GetSpeed() const { return m_fSpeed; }
     std::size_t GetPendingCount() const { return m_elements.size(); }
+    std::size_t GetRepeatingAttackCount() const { return m_attEvents.size(); }
+    bool IsFrozen() const { return m_bFrozen; }
     bool IsDarkActive() const { return m_bDarkActive; }
     // Written by a camera animation bound to the actor.
     void SetCameraPause(bool pause) { m_bCameraPause = pause; }
@@ -77,8 +89,16 @@ private:
     void appendElements(const Skill& skill, const SkillPlayInfo& info);
     // Fires one element; startOffset is handed to animations.
     void fire(const ElementInfo& element, std::int32_t startOffset);
-    // Fires the due elements; elapsed counts down the others.
-    void walk(std::int32_t elapsed, std::int32_t startOffset);
+    // Fires the due elements; elapsed counts down the others. False when a skill played from the
+    // skill-break callback ended the walk of the update.
+    bool walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate);
+    void fireAttack(const ActorTemplateData::AttackEvent& attack);
+    void fireSlowDown(const ActorTemplateData::SlowDown& slowDown);
+    void fireCameraShake(const ActorTemplateData::CameraShake& shake);
+    void fireSkillBreak(const ActorTemplateData::SkillBreak& skillBreak);
+    // Fires repeating attack i, counts it down and removes it when done; the next index.
+    std::size_t repeatAttack(std::size_t i);
+    void updateRepeatingAttacks(std::int32_t elapsed);
 
     bool m_bMainActor = false;
     std::int32_t m_nAttackTotal = 0;
@@ -103,6 +123,7 @@ private:
     float m_fSpeed = 1.0f;
     SkillAnimSystem m_skillAnimSystem;
     std::deque<ElementInfo> m_elements;
+    std::vector<AttEvent> m_attEvents;
     String m_skillName;
     bool m_bInited = false;
 
