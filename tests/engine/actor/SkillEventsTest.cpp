@@ -1,10 +1,11 @@
 #include "tests/engine/actor/ActorObjectTestSupport.h"
 
 #include "engine/actor/SkillSystem.h"
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimState.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -223,6 +224,55 @@ TEST(SkillEvents, BreakFreezesAndHidesUntilTheNextPlay)
     f.play("other");
     EXPECT_FALSE(f.system.IsFrozen());
     EXPECT_FALSE(f.actor.m_bHiddenBySkill);
+}
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+TEST(SkillAnimations, SkillsPutTheirAnimationOnTheBlender)
+{
+    ActorWorld world;
+    ActorObject actor(false, true, 0, false, false);
+    actor.prepare(world.templateOf("figure.actor"), false, false, false, false, true);
+    ASSERT_TRUE(actor.IsPrepared());
+    SkillSystem& system = actor.GetSkillSystem();
+    AnimBlender* blender = actor.GetAnimBlender();
+
+    SkillPlayInfo idle;
+    idle.SkillName = "idle";
+    idle.Speed = 2.0f;
+    EXPECT_EQ(system.PlaySkill(idle), 0);
+    AnimState* state = system.GetMainAnimState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(blender->getMainState(), state);
+    EXPECT_TRUE(state->getLoop()) << "Times 0 loops";
+    EXPECT_EQ(system.GetAnimStates().size(), 1u);
+    system.Update(10);
+    EXPECT_EQ(state->getTimePosition(), 20u) << "elapsed times the speed";
+
+    // The one-shot skill reuses the cached state from the start offset, without looping.
+    SkillPlayInfo wave;
+    wave.SkillName = "wave";
+    wave.StartOffset = 15;
+    EXPECT_EQ(system.PlaySkill(wave), 1200);
+    EXPECT_EQ(system.GetMainAnimState(), state);
+    EXPECT_FALSE(state->getLoop());
+    EXPECT_EQ(state->getTimePosition(), 15u);
+    EXPECT_EQ(system.GetAnimStates().size(), 1u);
+
+    system.PlayAnimation("walk.anim", 0);
+    EXPECT_TRUE(state->getLoop());
+    EXPECT_EQ(state->getTimePosition(), 0u);
+    EXPECT_EQ(blender->getBlendTime(), 200u);
+
+    system.StopSkill(true);
+    EXPECT_EQ(system.GetMainAnimState(), nullptr);
+    EXPECT_EQ(blender->getMainState(), nullptr);
+    actor.unprepare();
+    EXPECT_TRUE(system.GetAnimStates().empty());
 }
 }
 }
