@@ -3,6 +3,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/math/Math.h"
+#include "engine/sound/SoundSystem.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -226,6 +227,24 @@ void SkillSystem::fireAttack(const ActorTemplateData::AttackEvent& attack)
         m_pActor->FireAttackEvent(attack, m_skillName, m_nPassValue1, m_nPassValue2, m_nAttackTotal, index);
 }
 
+void SkillSystem::fireSound(const ActorTemplateData::Sound& sound)
+{
+    if (Math::RangeRandom(0.0f, 1.0f) > sound.ShowRate)
+        return;
+    // A draw other than 1 or 2 has no sound type of its own.
+    const auto index = static_cast<std::int32_t>(Math::RangeRandom(1.0f, static_cast<float>(sound.SoundFileNum)));
+    if (index != 1 && index != 2)
+        return;
+    if (!m_bMainActor && !sound.isAddToAllActors)
+        return;
+    SoundSystem* sounds = SoundSystem::Instance();
+    if (sounds == nullptr)
+        return;
+    const std::uint32_t id = sounds->playEffectByType(index == 1 ? sound.Name : sound.Name2);
+    if (sound.loop)
+        m_sounds.push_back({id, &sound});
+}
+
 void SkillSystem::fireSlowDown(const ActorTemplateData::SlowDown& slowDown)
 {
     if (!slowDown.Enabled || Math::RangeRandom(0.0f, 1.0f) > slowDown.ShowRate)
@@ -327,6 +346,9 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
             m_attEvents.push_back({attack.Times < 2 ? -1 : attack.Times - 1, attack.CycleTime, &attack});
         break;
     }
+    case KindSound:
+        fireSound(*static_cast<const ActorTemplateData::Sound*>(element.record));
+        break;
     case KindSlowDown:
         fireSlowDown(*static_cast<const ActorTemplateData::SlowDown*>(element.record));
         break;
@@ -373,7 +395,7 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
         }
         break;
     default:
-        // Effects, sounds and camera animations keep their time in the queue but start nothing
+        // Effects and camera animations keep their time in the queue but start nothing
         // yet.
         break;
     }
@@ -424,6 +446,10 @@ void SkillSystem::clear(bool fire)
     m_elements.clear();
     for (std::size_t i = 0; i < m_attEvents.size();)
         i = repeatAttack(i);
+    if (SoundSystem* sounds = SoundSystem::Instance())
+        for (const SoundEvent& sound : m_sounds)
+            sounds->stopEffect(sound.soundId);
+    m_sounds.clear();
 }
 
 void SkillSystem::PlayUpperAnim(const UpperAnimPlayInfo& info)

@@ -29,6 +29,13 @@ public:
         const void* record = nullptr;
     };
 
+    // A looping sound that an event started.
+    struct SoundEvent
+    {
+        std::uint32_t soundId = 0;
+        const ActorTemplateData::Sound* record = nullptr;
+    };
+
     // A repeating attack: the callbacks after the first.
     struct AttEvent
     {
@@ -69,6 +76,7 @@ public:
     std::int32_t GetLoopLength() const { return m_nLoopLength; }
     float GetSpeed() const { return m_fSpeed; }
     std::size_t GetPendingCount() const { return m_elements.size(); }
+    std::size_t GetLoopingSoundCount() const { return m_sounds.size(); }
     std::size_t GetRepeatingAttackCount() const { return m_attEvents.size(); }
     bool IsFrozen() const { return m_bFrozen; }
     bool IsDarkActive() const { return m_bDarkActive; }
@@ -93,6 +101,7 @@ private:
     // skill-break callback ended the walk of the update.
     bool walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate);
     void fireAttack(const ActorTemplateData::AttackEvent& attack);
+    void fireSound(const ActorTemplateData::Sound& sound);
     void fireSlowDown(const ActorTemplateData::SlowDown& slowDown);
     void fireCameraShake(const ActorTemplateData::CameraShake& shake);
     void fireSkillBreak(const ActorTemplateData::SkillBreak& skillBreak);
@@ -123,6 +132,7 @@ private:
     float m_fSpeed = 1.0f;
     SkillAnimSystem m_skillAnimSystem;
     std::deque<ElementInfo> m_elements;
+    std::vector<SoundEvent> m_sounds;
     std::vector<AttEvent> m_attEvents;
     String m_skillName;
     bool m_bInited = false;
