@@ -1,6 +1,7 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/actor/BodyPartMaterialKeys.h"
 #include "engine/actor/EffectSystemStandIn.h"
@@ -56,16 +57,6 @@ void releaseBodyPartMeshSlot(MeshKind*& slot)
 {
     releaseBodyPartMesh(slot);
     slot = nullptr;
-}
-
-void destroyBodyPartNode(SceneNode* node)
-{
-    if (node == nullptr)
-        return;
-    if (SceneNode* parent = node->getParent())
-        parent->destroyChild(node);
-    else
-        delete node;
 }
 
 // Base and extension split at the last ".": "hero.mesh" gives "hero_medium.mesh", "hero" gives
@@ -229,7 +220,7 @@ SkinnedMesh* ActorObject::LoadSkin(Skin_Mesh& record, ActorTemplateData::Skin& s
     entity->setLodLevel(m_nLodLevel);
     if (!skinFitsSkeleton(*mesh, m_pSkeleton))
     {
-        destroyBodyPartNode(node);
+        destroyActorSceneNode(node);
         delete entity;
         // The variants were taken for this skin only; nothing else would give them back.
         releaseBodyPartMeshSlot(record.mediumMesh);
@@ -386,8 +377,7 @@ void ActorObject::UnloadEquipEffect(Equip_Effect& record)
         EffectSystemStandIn::destroyEffectSystem(record.effect);
         record.effect = nullptr;
     }
-    destroyBodyPartNode(record.node);
-    record.node = nullptr;
+    destroyActorSceneNode(record.node);
 }
 
 void ActorObject::UnloadSkin(Skin_Mesh& record)
@@ -399,7 +389,8 @@ void ActorObject::UnloadSkin(Skin_Mesh& record)
         if (*entity == nullptr)
             continue;
         m_skinnedEntities.erase(*entity);
-        destroyBodyPartNode((*entity)->getSceneNode());
+        SceneNode* node = (*entity)->getSceneNode();
+        destroyActorSceneNode(node);
         delete *entity;
         *entity = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/actor/MergeActorRegistry.h"
 #include "engine/actor/SkillAttackTable.h"
@@ -17,17 +18,6 @@ namespace ZEPH
 {
 namespace
 {
-void destroyOwnNode(SceneNode*& node)
-{
-    if (node == nullptr)
-        return;
-    if (SceneNode* parent = node->getParent())
-        parent->destroyChild(node);
-    else
-        delete node;
-    node = nullptr;
-}
-
 void releaseChildMeshes(std::map<String, ActorObject::Child_Mesh*>& meshes)
 {
     for (const auto& [name, child] : meshes)
@@ -157,8 +147,8 @@ void ActorObject::unprepare()
         else
             delete attack;
     m_skillAttacks.clear();
-    destroyOwnNode(m_pTopBoxNode);
-    destroyOwnNode(m_pCenterBoxNode);
+    destroyActorSceneNode(m_pTopBoxNode);
+    destroyActorSceneNode(m_pCenterBoxNode);
     destroyShadowEffect();
     releaseSkinnedEntities();
     releaseBoneNodes();

@@ -1,6 +1,7 @@
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/actor/EffectSystemStandIn.h"
 #include "engine/effect/EffectSystem.h"
@@ -51,17 +52,6 @@ SceneNode* makeRootBoneSocket(SceneNode* parent, const ActorTemplateData* data)
     node->setLocalPosition(data != nullptr ? data->RootBonePosition : Vector3(0.0f, 0.0f, 0.0f));
     node->update(false);
     return node;
-}
-
-void destroyEffectNode(SceneNode*& node)
-{
-    if (node == nullptr)
-        return;
-    if (SceneNode* parent = node->getParent())
-        parent->destroyChild(node);
-    else
-        delete node;
-    node = nullptr;
 }
 }
 
@@ -221,7 +211,7 @@ void ActorObject::destroyPluginEffect(Actor_Effect& record)
         EffectSystemStandIn::destroyEffectSystem(record.effect);
         record.effect = nullptr;
     }
-    destroyEffectNode(record.node);
+    destroyActorSceneNode(record.node);
 }
 
 void ActorObject::releasePluginEffects()
@@ -232,7 +222,7 @@ void ActorObject::releasePluginEffects()
             destroyPluginEffect(record);
         effects->clear();
     }
-    destroyEffectNode(m_pBuffEffectNode);
-    destroyEffectNode(m_pAoeEffectNode);
+    destroyActorSceneNode(m_pBuffEffectNode);
+    destroyActorSceneNode(m_pAoeEffectNode);
 }
 }
