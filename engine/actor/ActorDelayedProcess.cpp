@@ -17,28 +17,28 @@ std::int64_t engineMilliseconds()
 }
 
 SkillDelayedPlayProcess::SkillDelayedPlayProcess(const SkillPlayInfo& info)
-    : m_bKeepPreviousEvents(info.keepPreviousEvents)
-    , m_bPlayOnChildren(info.playOnChildren)
-    , m_nPassThrough1(info.passThrough1)
-    , m_nPassThrough2(info.passThrough2)
-    , m_fSpeed(info.speed)
-    , m_skillName(info.skillName)
-    , m_cameraObjectName(info.cameraObjectName)
+    : m_bKeepPreviousEvents(info.KeepPreviousEvents)
+    , m_bPlayOnChildren(info.PlayOnChildren)
+    , m_nPassThrough1(info.PassValue1)
+    , m_nPassThrough2(info.PassValue2)
+    , m_fSpeed(info.Speed)
+    , m_skillName(info.SkillName)
+    , m_cameraObjectName(info.CameraObjectName)
 {
 }
 
 void SkillDelayedPlayProcess::Run(ActorObject* actor)
 {
     SkillPlayInfo info;
-    info.skillName = m_skillName;
-    info.cameraObjectName = m_cameraObjectName;
-    info.speed = m_fSpeed;
-    info.startOffset = 0;
-    info.keepPreviousEvents = m_bKeepPreviousEvents;
-    info.playOnChildren = m_bPlayOnChildren;
-    info.playSound = true;
-    info.passThrough1 = m_nPassThrough1;
-    info.passThrough2 = m_nPassThrough2;
+    info.SkillName = m_skillName;
+    info.CameraObjectName = m_cameraObjectName;
+    info.Speed = m_fSpeed;
+    info.StartOffset = 0;
+    info.KeepPreviousEvents = m_bKeepPreviousEvents;
+    info.PlayOnChildren = m_bPlayOnChildren;
+    info.PlaySound = true;
+    info.PassValue1 = m_nPassThrough1;
+    info.PassValue2 = m_nPassThrough2;
     actor->PlaySkill(info);
 }
 

@@ -65,12 +65,12 @@ bool startDownload(const String& fileName)
 SkillPlayInfo skillRequest(const String& skillName)
 {
     SkillPlayInfo info;
-    info.skillName = skillName;
-    info.speed = 1.0f;
-    info.startOffset = 0;
-    info.passThrough1 = -1;
-    info.passThrough2 = -1;
-    info.playSound = true;
+    info.SkillName = skillName;
+    info.Speed = 1.0f;
+    info.StartOffset = 0;
+    info.PassValue1 = -1;
+    info.PassValue2 = -1;
+    info.PlaySound = true;
     return info;
 }
 }

@@ -695,6 +695,7 @@ private:
     // The last pose was handed to the calc thread.
     bool m_bPosedOnCalcThread = false;
 
+    friend class SkillSystem;
     friend class ActorPrepareEvent;
     friend class ActorAttachMeshEvent;
 };

@@ -51,7 +51,7 @@ bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
     CancelThreadEvents();
     FreeDeferredBodyParts();
     deleteDelayedProcesses(m_delayedProcesses);
-    const String playing = m_skillSystem.IsPlaying() ? m_skillSystem.GetLastPlay().skillName : String();
+    const String playing = m_skillSystem.GetSkillName();
     m_skillSystem.Reset();
     FreeAllBodyParts();
     releaseSkinnedEntities();
@@ -113,7 +113,7 @@ bool ActorObject::RefreshTemplateData(ActorTemplateData* data)
     if (!playing.empty())
     {
         SkillPlayInfo info;
-        info.skillName = playing;
+        info.SkillName = playing;
         PlaySkill(info);
     }
     return true;

@@ -60,28 +60,32 @@ std::int32_t ActorObject::PlaySkill(const SkillPlayInfo& info)
         return -3;
     if (IsPrepared() && m_skillSystem.IsInitialised())
     {
-        if (info.playOnChildren)
+        if (info.PlayOnChildren)
             for (ActorObject* child : m_childActors)
-                if (child->m_pTemplateData != nullptr && child->m_pTemplateData->Skills.count(info.skillName) != 0)
+                if (child->m_pTemplateData != nullptr && child->m_pTemplateData->Skills.count(info.SkillName) != 0)
                     child->PlaySkill(info);
         return m_skillSystem.PlaySkill(info);
     }
     if (LoadsSynchronously())
         return -3;
     queueDelayedProcess(new SkillDelayedPlayProcess(info), false);
-    return TemplateSkillLength(m_pTemplateData, info.skillName);
+    return TemplateSkillLength(m_pTemplateData, info.SkillName);
 }
 
 void ActorObject::PlayUpperAnim(const SkillPlayInfo& info)
 {
-    m_skillSystem.PlayUpperAnim(info);
+    UpperAnimPlayInfo upper;
+    upper.SkillName = info.SkillName;
+    upper.Speed = info.Speed;
+    upper.StartTime = info.StartOffset;
+    m_skillSystem.PlayUpperAnim(upper);
 }
 
 void ActorObject::StopSkill(bool recurse, std::uint8_t mode)
 {
     if (IsPrepared())
     {
-        m_skillSystem.StopSkill(recurse, mode);
+        m_skillSystem.StopSkill(mode != 0);
         m_attackEvents.clear();
         if (recurse)
             for (ActorObject* child : m_childActors)

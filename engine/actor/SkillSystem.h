@@ -1,67 +1,146 @@
 #pragma once
 
+#include "engine/actor/ActorTemplateData.h"
+#include "engine/actor/SkillAnimSystem.h"
+#include "engine/actor/SkillPlayInfo.h"
 #include "engine/math/Box.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
+#include <deque>
 
 namespace ZEPH
 {
 class ActorObject;
-class ActorTemplateData;
+class AnimState;
 
-// One request to play a skill.
-struct SkillPlayInfo
-{
-    String skillName;
-    String cameraObjectName;
-    float speed = 1.0f;
-    // Milliseconds into the skill at which it starts.
-    std::int32_t startOffset = 0;
-    bool keepPreviousEvents = false;
-    bool playOnChildren = false;
-    bool playSound = false;
-    // Handed through to the skill's events untouched.
-    std::int32_t passThrough1 = 0;
-    std::int32_t passThrough2 = 0;
-};
-
-// The skill player of one actor. For now a shell that knows its template and remembers the last
-// play and stop; the timed events come with the skill system proper.
+// Plays the skills of one actor: every event record of a skill becomes a pending element with a
+// delay; due elements fire, the rest wait in a queue that each update walks.
 class SkillSystem
 {
 public:
-    void Init(ActorTemplateData* data, ActorObject* actor);
-    void Reset();
-    // -1 for a skill the template lacks; 0 otherwise.
-    std::int32_t PlaySkill(const SkillPlayInfo& info);
-    void PlayUpperAnim(const SkillPlayInfo& info);
-    void Update(std::int32_t elapsed);
-    void StopSkill(bool recurse, std::uint8_t mode);
-    bool HasSkill(const String& name) const;
-    // The box of the skill's running effects; false while none runs, as the shell starts none.
-    bool GetEffectsBoundingBox(Box& /*box*/) const { return false; }
+    struct ElementInfo
+    {
+        // 0..12, in the order of the template's event lists (see fire()).
+        std::int32_t kind = 0;
+        // Milliseconds left before it fires.
+        std::int32_t delay = 0;
+        // The template's record of that kind; borrowed.
+        const void* record = nullptr;
+    };
 
-    bool IsInitialised() const { return m_pTemplate != nullptr; }
+    // A looping sound that an event started.
+    struct SoundEvent
+    {
+        std::uint32_t soundId = 0;
+        const ActorTemplateData::Sound* record = nullptr;
+    };
+
+    // A repeating attack: the callbacks after the first.
+    struct AttEvent
+    {
+        // -1 for endless.
+        std::int32_t repeatsLeft = 0;
+        // Seconds.
+        float timeLeft = 0.0f;
+        const ActorTemplateData::AttackEvent* record = nullptr;
+    };
+
+    SkillSystem() = default;
+    SkillSystem(const SkillSystem&) = delete;
+    SkillSystem& operator=(const SkillSystem&) = delete;
+
+    void Init(ActorTemplateData* data, ActorObject* actor);
+    // The skill's length in ms; -1 for a skill the template lacks.
+    std::int32_t PlaySkill(const SkillPlayInfo& info);
+    void PlayUpperAnim(const UpperAnimPlayInfo& info);
+    void Update(std::int32_t elapsed);
+    void StopSkill(bool resetActor);
+    void StopUpperAnim();
+    void Reset();
+    bool HasSkill(const String& name) const;
+    void PlayAnimation(const String& name, std::int32_t loops);
+    // The box of the skill's running effects; false while none runs.
+    bool GetEffectsBoundingBox(Box& /*box*/) const { return false; }
+    std::vector<AnimState*> GetAnimStates() const { return m_skillAnimSystem.GetAnimStates(); }
+    AnimState* GetMainAnimState() const { return m_skillAnimSystem.GetMainAnimState(); }
+    AnimState* GetCurrentAnimState() const { return GetMainAnimState(); }
+
+    bool IsInitialised() const { return m_bInited; }
     void SetMainActor(bool mainActor) { m_bMainActor = mainActor; }
     bool IsMainActor() const { return m_bMainActor; }
-    bool IsPlaying() const { return m_bPlaying; }
+    const String& GetSkillName() const { return m_skillName; }
+    bool IsPlaying() const { return !m_skillName.empty(); }
+    std::int32_t GetLastLength() const { return m_nLastLength; }
+    std::int32_t GetElapsed() const { return m_nElapsed; }
+    std::int32_t GetLoopLength() const { return m_nLoopLength; }
+    float GetSpeed() const { return m_fSpeed; }
+    std::size_t GetPendingCount() const { return m_elements.size(); }
+    std::size_t GetLoopingSoundCount() const { return m_sounds.size(); }
+    std::size_t GetRepeatingAttackCount() const { return m_attEvents.size(); }
+    bool IsFrozen() const { return m_bFrozen; }
+    bool IsDarkActive() const { return m_bDarkActive; }
+    // Written by a camera animation bound to the actor.
+    void SetCameraPause(bool pause) { m_bCameraPause = pause; }
+
+    // What the actor's own tests watch: the last request and the updates so far.
     const SkillPlayInfo& GetLastPlay() const { return m_lastPlay; }
     std::int32_t GetPlayCount() const { return m_nPlayCount; }
     std::int32_t GetUpperPlayCount() const { return m_nUpperPlayCount; }
-    // The milliseconds of the last update and of all updates so far.
     std::int32_t GetLastUpdateMs() const { return m_nLastUpdateMs; }
     std::int64_t GetTotalUpdateMs() const { return m_nTotalUpdateMs; }
 
 private:
-    ActorTemplateData* m_pTemplate = nullptr;
+    using Skill = ActorTemplateData::Skill;
+
+    void clear(bool fire);
+    void appendElements(const Skill& skill, const SkillPlayInfo& info);
+    // Fires one element; startOffset is handed to animations.
+    void fire(const ElementInfo& element, std::int32_t startOffset);
+    // Fires the due elements; elapsed counts down the others. False when a skill played from the
+    // skill-break callback ended the walk of the update.
+    bool walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate);
+    void fireAttack(const ActorTemplateData::AttackEvent& attack);
+    void fireSound(const ActorTemplateData::Sound& sound);
+    void fireSlowDown(const ActorTemplateData::SlowDown& slowDown);
+    void fireCameraShake(const ActorTemplateData::CameraShake& shake);
+    void fireSkillBreak(const ActorTemplateData::SkillBreak& skillBreak);
+    // Fires repeating attack i, counts it down and removes it when done; the next index.
+    std::size_t repeatAttack(std::size_t i);
+    void updateRepeatingAttacks(std::int32_t elapsed);
+
+    bool m_bMainActor = false;
+    std::int32_t m_nAttackTotal = 0;
+    std::int32_t m_nAttackIndex = 1;
+    std::int32_t m_nPassValue1 = -1;
+    std::int32_t m_nPassValue2 = -1;
+    std::int32_t m_nLastLength = 0;
+    std::int32_t m_nElapsed = 0;
+    ActorTemplateData* m_pTemplateData = nullptr;
     ActorObject* m_pActor = nullptr;
+    bool m_bDarkActive = false;
+    float m_fDarkTime = 0.0f;
+    const ActorTemplateData::ChangeDark* m_pDarkRecord = nullptr;
+    bool m_bBreakCallBlack = false;
+    bool m_bRestarting = false;
+    bool m_bFrozen = false;
+    bool m_bCameraPause = false;
+    bool m_bHidden = false;
+    bool m_bScaleSaved = false;
+    float m_fSavedScale = 1.0f;
+    std::int32_t m_nLoopLength = -1000;
+    float m_fSpeed = 1.0f;
+    SkillAnimSystem m_skillAnimSystem;
+    std::deque<ElementInfo> m_elements;
+    std::vector<SoundEvent> m_sounds;
+    std::vector<AttEvent> m_attEvents;
+    String m_skillName;
+    bool m_bInited = false;
+
     SkillPlayInfo m_lastPlay;
     std::int32_t m_nPlayCount = 0;
     std::int32_t m_nUpperPlayCount = 0;
     std::int32_t m_nLastUpdateMs = -1;
     std::int64_t m_nTotalUpdateMs = 0;
-    bool m_bMainActor = false;
-    bool m_bPlaying = false;
 };
 }

@@ -194,7 +194,7 @@ TEST(ActorEntities, ARefreshedTemplatePlaysTheSkillAgain)
     world.write("suit2.actor", SuitWorld::suit(""));
     ActorObject* actor = world.suited();
     SkillPlayInfo idle;
-    idle.skillName = "idle";
+    idle.SkillName = "idle";
     actor->PlaySkill(idle);
     const std::int32_t plays = actor->GetSkillSystem().GetPlayCount();
     EXPECT_FALSE(actor->RefreshTemplateData(nullptr));
@@ -203,7 +203,7 @@ TEST(ActorEntities, ARefreshedTemplatePlaysTheSkillAgain)
     EXPECT_TRUE(actor->IsPrepared());
     EXPECT_EQ(actor->GetTemplateData(), fresh);
     EXPECT_EQ(actor->GetSkillSystem().GetPlayCount(), plays + 1);
-    EXPECT_EQ(actor->GetSkillSystem().GetLastPlay().skillName, "idle");
+    EXPECT_EQ(actor->GetSkillSystem().GetLastPlay().SkillName, "idle");
     EXPECT_EQ(wornBodyParts(*actor), (std::vector<std::string>{"arm.sleeve", "body.suit"}));
     EXPECT_EQ(actor->m_skinnedEntities.size(), 3u);
     ActorWorld::destroyActor(actor);

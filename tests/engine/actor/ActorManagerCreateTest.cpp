@@ -99,15 +99,15 @@ TEST_F(ActorCreation, ASkillAskedForIsPlayedWithItsRequest)
 {
     ActorObject* actor = create("figure.actor", true, "wave");
     const SkillPlayInfo& played = actor->GetSkillSystem().GetLastPlay();
-    EXPECT_EQ(played.skillName, "wave");
-    EXPECT_EQ(played.speed, 1.0f);
-    EXPECT_EQ(played.startOffset, 0);
-    EXPECT_EQ(played.passThrough1, -1);
-    EXPECT_EQ(played.passThrough2, -1);
-    EXPECT_TRUE(played.playSound);
-    EXPECT_FALSE(played.playOnChildren);
-    EXPECT_FALSE(played.keepPreviousEvents);
-    EXPECT_TRUE(played.cameraObjectName.empty());
+    EXPECT_EQ(played.SkillName, "wave");
+    EXPECT_EQ(played.Speed, 1.0f);
+    EXPECT_EQ(played.StartOffset, 0);
+    EXPECT_EQ(played.PassValue1, -1);
+    EXPECT_EQ(played.PassValue2, -1);
+    EXPECT_TRUE(played.PlaySound);
+    EXPECT_FALSE(played.PlayOnChildren);
+    EXPECT_FALSE(played.KeepPreviousEvents);
+    EXPECT_TRUE(played.CameraObjectName.empty());
 }
 
 TEST_F(ActorCreation, UIActorsJoinTheirOwnSet)
@@ -149,7 +149,7 @@ TEST_F(ActorCreation, AThreadedTemplateIsParsedInItsLoadEventsAnswer)
     ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
     EXPECT_EQ(manager().getPendingLoadCount(actor), 0u);
     EXPECT_EQ(actor->GetTemplateData(), cached("figure.actor"));
-    EXPECT_EQ(actor->GetSkillSystem().GetLastPlay().skillName, "wave");
+    EXPECT_EQ(actor->GetSkillSystem().GetLastPlay().SkillName, "wave");
 }
 
 TEST_F(ActorCreation, ATemplateWithoutSkeletonSwitchesToTheErrorActor)

@@ -21,7 +21,7 @@ namespace
 SkillPlayInfo play(const char* name)
 {
     SkillPlayInfo info;
-    info.skillName = name;
+    info.SkillName = name;
     return info;
 }
 }
@@ -73,7 +73,7 @@ TEST(ActorObject, SynchronousPreparationMakesSkeletonBlenderAndSkillSystem)
         EXPECT_EQ(first->m_defaultBodyParts.size(), 2u);
         EXPECT_TRUE(first->m_delayedProcesses.empty());
         EXPECT_TRUE(first->m_threadEvents.empty());
-        EXPECT_EQ(first->PlaySkill(play("wave")), 0);
+        EXPECT_EQ(first->PlaySkill(play("wave")), 1200) << "the skill's user-defined time";
         EXPECT_EQ(first->PlaySkill(play("missing")), -1);
         Root::Instance()->setSynchronous(false);
     }
@@ -186,8 +186,8 @@ TEST(ActorObject, PlayOnChildrenPlaysOnEveryChildThatHasTheSkill)
     ASSERT_TRUE(parent.AttachChild(&withSkill, {}, {}));
     ASSERT_TRUE(parent.AttachChild(&without, {}, {}));
     SkillPlayInfo info = play("wave");
-    info.playOnChildren = true;
-    EXPECT_EQ(parent.PlaySkill(info), 0);
+    info.PlayOnChildren = true;
+    EXPECT_EQ(parent.PlaySkill(info), 1200);
     EXPECT_EQ(withSkill.GetSkillSystem().GetPlayCount(), 1);
     EXPECT_EQ(without.GetSkillSystem().GetPlayCount(), 0);
     EXPECT_EQ(parent.GetSkillSystem().GetPlayCount(), 1);

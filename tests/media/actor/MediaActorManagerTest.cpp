@@ -1,5 +1,8 @@
 #include "tests/engine/actor/ActorObjectTestSupport.h"
 
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimState.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +45,35 @@ TEST_F(MediaActorManager, ThePlayerIsBuiltWithItsFigureAndPlaysItsSkill)
     ASSERT_TRUE(player->IsActorPrepared());
     EXPECT_EQ(player->GetSkeleton()->getNumBones(), 7);
     EXPECT_EQ(player->m_animations.size(), 2u);
-    EXPECT_EQ(player->GetSkillSystem().GetLastPlay().skillName, "idle");
+    EXPECT_EQ(player->GetSkillSystem().GetSkillName(), "idle");
+}
+
+TEST_F(MediaActorManager, ThePlayerSwitchesBetweenIdleAndWalkWithItsFade)
+{
+    ActorObject* player = create("player.actor", true, "idle");
+    ASSERT_NE(player, nullptr);
+    SkillSystem& skills = player->GetSkillSystem();
+    AnimBlender* blender = player->GetAnimBlender();
+    AnimState* idle = skills.GetMainAnimState();
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(blender->getMainState(), idle);
+    EXPECT_EQ(idle->getAnimation()->getName(), "player_idle.anim");
+
+    SkillPlayInfo walk;
+    walk.SkillName = "walk";
+    player->PlaySkill(walk);
+    AnimState* walking = skills.GetMainAnimState();
+    ASSERT_NE(walking, nullptr);
+    EXPECT_EQ(walking->getAnimation()->getName(), "player_walk.anim");
+    EXPECT_TRUE(walking->getLoop());
+    EXPECT_EQ(blender->getTargetState(), walking) << "the walk fades in over the idle";
+    EXPECT_EQ(blender->getBlendTime(), 200u);
+
+    SkillPlayInfo back;
+    back.SkillName = "idle";
+    player->PlaySkill(back);
+    EXPECT_EQ(skills.GetMainAnimState(), idle);
+    EXPECT_EQ(skills.GetAnimStates().size(), 2u);
 }
 
 TEST_F(MediaActorManager, AMissingFileIsBuiltFromTheEmptyActor)
