@@ -3,7 +3,6 @@
 #include "engine/actor/ActorTemplateData.h"
 #include "engine/actor/SkillAnimSystem.h"
 #include "engine/actor/SkillPlayInfo.h"
-#include "engine/cameraanim/CameraAnimation.h"
 #include "engine/cameraanim/CameraAnimationActors.h"
 #include "engine/math/Box.h"
 #include "engine/memory/String.h"
@@ -17,6 +16,7 @@ namespace ZEPH
 {
 class ActorObject;
 class AnimState;
+class CameraAnimation;
 
 // Plays the skills of one actor: every event record of a skill becomes a pending element with a
 // delay; due elements fire, the rest wait in a queue that each update walks.
@@ -63,7 +63,7 @@ public:
         SkillSystem& m_system;
     };
 
-    SkillSystem() = default;
+    SkillSystem();
     ~SkillSystem();
     SkillSystem(const SkillSystem&) = delete;
     SkillSystem& operator=(const SkillSystem&) = delete;

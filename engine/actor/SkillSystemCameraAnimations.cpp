@@ -4,6 +4,7 @@
 
 #include "engine/actor/ActorObject.h"
 #include "engine/animation/LoadErrorNotice.h"
+#include "engine/cameraanim/CameraAnimation.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 #include "engine/util/StringUtil.h"
@@ -62,6 +63,9 @@ std::unique_ptr<CameraAnimation> loadSkillCameraAnimation(const ActorTemplateDat
     return animation;
 }
 }
+
+// Out of line: the camera animations are complete only here.
+SkillSystem::SkillSystem() = default;
 
 SkillSystem::~SkillSystem()
 {

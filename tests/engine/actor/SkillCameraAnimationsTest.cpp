@@ -2,6 +2,7 @@
 #include "tests/engine/cameraanim/CameraAnimBytes.h"
 
 #include "engine/actor/SkillSystem.h"
+#include "engine/cameraanim/CameraAnimation.h"
 #include "engine/scene/CameraMain.h"
 
 #include <gtest/gtest.h>
