@@ -133,7 +133,7 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
         if (skill.UserDefineTime > -1.5f)
             length = ms(skill.UserDefineTime);
         m_skillName = info.SkillName;
-        appendElements(skill, info);
+        appendElements(skill, info, length);
     }
 
     // Due elements fire now; the first one put back marks the end of the pass.
@@ -142,7 +142,7 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
     return length;
 }
 
-void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info)
+void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info, std::int32_t& length)
 {
     const float speed = m_fSpeed;
     for (const auto& effect : skill.Effects)
@@ -173,6 +173,7 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info)
         if (attack.IsCallBack)
             m_nAttackTotal += attack.Times;
     }
+    appendCameraAnimations(skill, info, length);
     for (const auto& dark : skill.ChangeDarks)
     {
         const auto delay = static_cast<std::int32_t>(dark.beginTime * 1000.0f / speed);
@@ -386,6 +387,9 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
         }
         m_pActor->BeginScaleChange(*static_cast<const ActorTemplateData::ActorScale*>(element.record));
         break;
+    case KindCameraAnim:
+        fireCameraAnimation(*static_cast<const String*>(element.record));
+        break;
     case KindChangeDark:
         if (!m_bDarkActive)
         {
@@ -395,8 +399,7 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
         }
         break;
     default:
-        // Effects and camera animations keep their time in the queue but start nothing
-        // yet.
+        // Effects keep their time in the queue but start nothing yet.
         break;
     }
 }
@@ -407,6 +410,7 @@ void SkillSystem::Update(std::int32_t elapsed)
     m_nTotalUpdateMs += elapsed;
     if (!m_bInited)
         return;
+    updateCameraAnimations(elapsed);
     if (!m_bCameraPause)
     {
         if (!m_bFrozen)
@@ -450,6 +454,7 @@ void SkillSystem::clear(bool fire)
         for (const SoundEvent& sound : m_sounds)
             sounds->stopEffect(sound.soundId);
     m_sounds.clear();
+    releaseCameraAnimations();
 }
 
 void SkillSystem::PlayUpperAnim(const UpperAnimPlayInfo& info)
@@ -458,11 +463,15 @@ void SkillSystem::PlayUpperAnim(const UpperAnimPlayInfo& info)
     if (m_pTemplateData == nullptr)
         return;
     auto found = m_pTemplateData->Skills.find(info.SkillName);
-    if (found == m_pTemplateData->Skills.end() || found->second->Animations.empty())
+    if (found == m_pTemplateData->Skills.end())
         return;
-    const auto& animation = found->second->Animations.begin()->second;
-    m_skillAnimSystem.AddUpperAnimation(animation.Name, info.Loops, info.Speed, info.StartTime,
-                                        animation.AnimBlendBones);
+    if (!found->second->Animations.empty())
+    {
+        const auto& animation = found->second->Animations.begin()->second;
+        m_skillAnimSystem.AddUpperAnimation(animation.Name, info.Loops, info.Speed, info.StartTime,
+                                            animation.AnimBlendBones);
+    }
+    playUpperCameraAnimations(*found->second);
 }
 
 void SkillSystem::StopSkill(bool resetActor)
@@ -486,6 +495,7 @@ void SkillSystem::StopSkill(bool resetActor)
 void SkillSystem::StopUpperAnim()
 {
     m_skillAnimSystem.ClearUpper();
+    releaseUpperCameraAnimations();
 }
 
 void SkillSystem::Reset()

@@ -3,16 +3,20 @@
 #include "engine/actor/ActorTemplateData.h"
 #include "engine/actor/SkillAnimSystem.h"
 #include "engine/actor/SkillPlayInfo.h"
+#include "engine/cameraanim/CameraAnimationActors.h"
 #include "engine/math/Box.h"
 #include "engine/memory/String.h"
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 
 namespace ZEPH
 {
 class ActorObject;
 class AnimState;
+class CameraAnimation;
 
 // Plays the skills of one actor: every event record of a skill becomes a pending element with a
 // delay; due elements fire, the rest wait in a queue that each update walks.
@@ -46,7 +50,21 @@ public:
         const ActorTemplateData::AttackEvent* record = nullptr;
     };
 
-    SkillSystem() = default;
+    // What a camera animation bound to the actor reads of it; its pause holds the skill.
+    class CameraFocus final : public CameraFocusActor
+    {
+    public:
+        explicit CameraFocus(SkillSystem& system) : m_system(system) {}
+        Vector3 getPosition() const override;
+        Quaternion getOrientation() const override;
+        void setCameraAnimationPause(bool paused) override;
+
+    private:
+        SkillSystem& m_system;
+    };
+
+    SkillSystem();
+    ~SkillSystem();
     SkillSystem(const SkillSystem&) = delete;
     SkillSystem& operator=(const SkillSystem&) = delete;
 
@@ -82,6 +100,12 @@ public:
     bool IsDarkActive() const { return m_bDarkActive; }
     // Written by a camera animation bound to the actor.
     void SetCameraPause(bool pause) { m_bCameraPause = pause; }
+    bool IsCameraPaused() const { return m_bCameraPause; }
+    const CameraAnimation* GetCameraAnim() const { return m_pCameraAnim; }
+    const CameraAnimation* GetNextCameraAnim() const { return m_pNextCameraAnim; }
+    const CameraAnimation* GetUpperCameraAnim() const { return m_pUpperCameraAnim.get(); }
+    const CameraAnimation* GetNextUpperCameraAnim() const { return m_pNextUpperCameraAnim.get(); }
+    std::size_t GetCameraAnimCount() const { return m_cameraAnims.size(); }
 
     // What the actor's own tests watch: the last request and the updates so far.
     const SkillPlayInfo& GetLastPlay() const { return m_lastPlay; }
@@ -94,7 +118,8 @@ private:
     using Skill = ActorTemplateData::Skill;
 
     void clear(bool fire);
-    void appendElements(const Skill& skill, const SkillPlayInfo& info);
+    // length grows with the skill's camera animations.
+    void appendElements(const Skill& skill, const SkillPlayInfo& info, std::int32_t& length);
     // Fires one element; startOffset is handed to animations.
     void fire(const ElementInfo& element, std::int32_t startOffset);
     // Fires the due elements; elapsed counts down the others. False when a skill played from the
@@ -108,6 +133,13 @@ private:
     // Fires repeating attack i, counts it down and removes it when done; the next index.
     std::size_t repeatAttack(std::size_t i);
     void updateRepeatingAttacks(std::int32_t elapsed);
+    // Loads every camera animation of the skill and queues those found.
+    void appendCameraAnimations(const Skill& skill, const SkillPlayInfo& info, std::int32_t& length);
+    void fireCameraAnimation(const String& name);
+    void updateCameraAnimations(std::int32_t elapsed);
+    void playUpperCameraAnimations(const Skill& skill);
+    void releaseCameraAnimations();
+    void releaseUpperCameraAnimations();
 
     bool m_bMainActor = false;
     std::int32_t m_nAttackTotal = 0;
@@ -118,6 +150,10 @@ private:
     std::int32_t m_nElapsed = 0;
     ActorTemplateData* m_pTemplateData = nullptr;
     ActorObject* m_pActor = nullptr;
+    CameraAnimation* m_pCameraAnim = nullptr;
+    CameraAnimation* m_pNextCameraAnim = nullptr;
+    std::unique_ptr<CameraAnimation> m_pUpperCameraAnim;
+    std::unique_ptr<CameraAnimation> m_pNextUpperCameraAnim;
     bool m_bDarkActive = false;
     float m_fDarkTime = 0.0f;
     const ActorTemplateData::ChangeDark* m_pDarkRecord = nullptr;
@@ -135,7 +171,9 @@ private:
     std::vector<SoundEvent> m_sounds;
     std::vector<AttEvent> m_attEvents;
     String m_skillName;
+    std::map<String, std::unique_ptr<CameraAnimation>> m_cameraAnims;
     bool m_bInited = false;
+    CameraFocus m_cameraFocus{*this};
 
     SkillPlayInfo m_lastPlay;
     std::int32_t m_nPlayCount = 0;

@@ -118,6 +118,8 @@ public:
 
     // Set by the creator from the skill event.
     bool lockCamera = true;
+    // Its owner plays it again each time it finishes.
+    bool loop = false;
     bool secondEventFlag = false;
     String ownerName;
     bool focus = false;
