@@ -72,6 +72,8 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
     // The same endlessly looping skill goes on as it is.
     if (m_skillName == info.SkillName && m_nLoopLength != -1000)
         return m_nLastLength;
+    if (!info.AnimOnly && !info.KeepEffects)
+        stopEffects(false);
     std::int32_t length = 0;
     m_fSpeed = info.Speed;
     if (m_bScaleSaved)
@@ -146,7 +148,11 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info)
 {
     const float speed = m_fSpeed;
     for (const auto& effect : skill.Effects)
+    {
+        // An upper-body play's limit is its own, not the skill's.
+        effect->PlayLimited = false;
         m_elements.push_back({KindEffect, msBySpeed(effect->BeginTime, speed), effect.get()});
+    }
     if (info.PlaySound)
         appendAll<ActorTemplateData::Sound>(m_elements, KindSound, skill.Sounds,
                                             [](const auto& r, float) { return ms(r.BeginTime); }, speed);
@@ -394,9 +400,11 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
             m_fDarkTime = 0.0f;
         }
         break;
+    case KindEffect:
+        addEffect(*static_cast<const ActorTemplateData::ActorEffect*>(element.record));
+        break;
     default:
-        // Effects and camera animations keep their time in the queue but start nothing
-        // yet.
+        // Camera animations keep their time in the queue but start nothing yet.
         break;
     }
 }
@@ -409,8 +417,16 @@ void SkillSystem::Update(std::int32_t elapsed)
         return;
     if (!m_bCameraPause)
     {
-        if (!m_bFrozen)
+        if (m_pActor != nullptr && m_pActor->m_bSkillsDisabled)
+        {
+            m_fSpeed = 1.0f;
+            clear(false);
+            m_nElapsed = 0;
+            m_skillName.clear();
+        }
+        else if (!m_bFrozen)
             m_skillAnimSystem.Update(elapsed);
+        updateEffects(elapsed);
         updateRepeatingAttacks(elapsed);
         if (!walk(elapsed, 0, true))
         {
@@ -458,11 +474,16 @@ void SkillSystem::PlayUpperAnim(const UpperAnimPlayInfo& info)
     if (m_pTemplateData == nullptr)
         return;
     auto found = m_pTemplateData->Skills.find(info.SkillName);
-    if (found == m_pTemplateData->Skills.end() || found->second->Animations.empty())
+    if (found == m_pTemplateData->Skills.end())
         return;
-    const auto& animation = found->second->Animations.begin()->second;
-    m_skillAnimSystem.AddUpperAnimation(animation.Name, info.Loops, info.Speed, info.StartTime,
-                                        animation.AnimBlendBones);
+    const Skill& skill = *found->second;
+    if (!skill.Animations.empty())
+    {
+        const auto& animation = skill.Animations.begin()->second;
+        m_skillAnimSystem.AddUpperAnimation(animation.Name, info.Loops, info.Speed, info.StartTime,
+                                            animation.AnimBlendBones);
+    }
+    queueUpperEffects(skill, info);
 }
 
 void SkillSystem::StopSkill(bool resetActor)
@@ -476,6 +497,7 @@ void SkillSystem::StopSkill(bool resetActor)
             m_pActor->SetTimeScale(1.0f, true);
         }
         m_skillAnimSystem.Stop();
+        stopEffects(true);
     }
     m_fSpeed = 1.0f;
     clear(false);
@@ -495,6 +517,7 @@ void SkillSystem::Reset()
     m_nElapsed = 0;
     m_skillName.clear();
     m_skillAnimSystem.Reset();
+    releaseEffects();
     m_attEvents.clear();
 }
 

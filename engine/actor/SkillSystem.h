@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace ZEPH
 {
 class ActorObject;
 class AnimState;
+class EffectSystem;
+class SceneNode;
 
 // Plays the skills of one actor: every event record of a skill becomes a pending element with a
 // delay; due elements fire, the rest wait in a queue that each update walks.
@@ -27,6 +30,31 @@ public:
         std::int32_t delay = 0;
         // The template's record of that kind; borrowed.
         const void* record = nullptr;
+    };
+
+    // A running skill effect.
+    struct ActorEffect
+    {
+        // Fading out, to go once faded.
+        bool m_bStopping = false;
+        // -1 for endless.
+        std::int32_t m_nTimesLeft = -1;
+        float m_fFade = 1.0f;
+        // Seconds played in the current cycle.
+        float m_fElapsed = 0.0f;
+        // The skill speed when the effect started.
+        float m_fSpeed = 1.0f;
+        // Owned; null once destroyed.
+        EffectSystem* m_pEffect = nullptr;
+        // The effect's own node, a child of m_pParentNode.
+        SceneNode* m_pNode = nullptr;
+        SceneNode* m_pParentNode = nullptr;
+        // A play-time limit, in seconds.
+        bool m_bLimited = false;
+        float m_fLimitLeft = 1.0f;
+        const ActorTemplateData::ActorEffect* m_pRecord = nullptr;
+        // m_pParentNode is a world node made for an effect that does not follow the actor.
+        bool m_bOwnsParentNode = false;
     };
 
     // A looping sound that an event started.
@@ -47,6 +75,7 @@ public:
     };
 
     SkillSystem() = default;
+    ~SkillSystem();
     SkillSystem(const SkillSystem&) = delete;
     SkillSystem& operator=(const SkillSystem&) = delete;
 
@@ -60,8 +89,18 @@ public:
     void Reset();
     bool HasSkill(const String& name) const;
     void PlayAnimation(const String& name, std::int32_t loops);
-    // The box of the skill's running effects; false while none runs.
-    bool GetEffectsBoundingBox(Box& /*box*/) const { return false; }
+    // Shows or hides every running skill effect, its node too; nothing pauses.
+    void SetEffectsVisible(bool visible);
+    void SetElementsVisible(bool visible) { SetEffectsVisible(visible); }
+    // -1 around an editor's seek makes stopping effects go at the next update.
+    void SetEffectFade(float fade);
+    // The union of the running effects' world boxes; false, and the box empty, while none has one.
+    bool GetEffectsBoundingBox(Box& box) const;
+    // Brings every running effect's placement up to date with its node; before rendering.
+    void RefreshEffects();
+    // The skill's speed and that of every running effect.
+    void SetTimeScale(float scale);
+    const std::vector<ActorEffect>& GetEffects() const { return m_effects; }
     std::vector<AnimState*> GetAnimStates() const { return m_skillAnimSystem.GetAnimStates(); }
     AnimState* GetMainAnimState() const { return m_skillAnimSystem.GetMainAnimState(); }
     AnimState* GetCurrentAnimState() const { return GetMainAnimState(); }
@@ -108,6 +147,16 @@ private:
     // Fires repeating attack i, counts it down and removes it when done; the next index.
     std::size_t repeatAttack(std::size_t i);
     void updateRepeatingAttacks(std::int32_t elapsed);
+    void addEffect(const ActorTemplateData::ActorEffect& record);
+    // Advances, cycles, fades and removes the running effects.
+    void updateEffects(std::int32_t elapsed);
+    // Returns true when the entry is to be removed.
+    bool updateEffect(ActorEffect& effect, std::int32_t elapsed);
+    // Marks the running effects stopping; with all false the persistent ones go on.
+    void stopEffects(bool all);
+    // Destroys every running effect and its node.
+    void releaseEffects();
+    void queueUpperEffects(const Skill& skill, const UpperAnimPlayInfo& info);
 
     bool m_bMainActor = false;
     std::int32_t m_nAttackTotal = 0;
@@ -132,6 +181,7 @@ private:
     float m_fSpeed = 1.0f;
     SkillAnimSystem m_skillAnimSystem;
     std::deque<ElementInfo> m_elements;
+    std::vector<ActorEffect> m_effects;
     std::vector<SoundEvent> m_sounds;
     std::vector<AttEvent> m_attEvents;
     String m_skillName;
