@@ -188,38 +188,115 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info)
 
 bool SkillSystem::walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate)
 {
-    // Every element present now is looked at once; an element fired may replace the queue.
-    std::size_t left = m_elements.size();
-    while (left > 0 && !m_elements.empty())
+    // Counts down in place: an element not due keeps its place and a fired one leaves, so the
+    // queue ends as taking each from the front and putting the waiting ones back would leave it,
+    // without moving every element each frame.
+    const std::size_t count = m_elements.size();
+    std::size_t kept = 0;
+    for (std::size_t next = 0; next < count; ++next)
     {
-        --left;
-        ElementInfo element = m_elements.front();
-        m_elements.pop_front();
-        if (element.delay - elapsed > 0)
+        ElementInfo& waiting = m_elements[next];
+        if (waiting.delay - elapsed > 0)
         {
-            element.delay -= elapsed;
-            m_elements.push_back(element);
+            // Counted down where it stands, then moved: storing a copy whose one field was just
+            // changed stalls on the store forwarding of that field.
+            waiting.delay -= elapsed;
+            if (kept != next)
+                m_elements[kept] = waiting;
+            ++kept;
             continue;
+        }
+        const ElementInfo element = waiting;
+        const auto rest = static_cast<std::ptrdiff_t>(next + 1);
+        if (mayChangeQueue(element.kind))
+        {
+            // Its callback may play a skill, which clears or walks the queue: it gets the queue as
+            // the front-to-back walk has it now, and the walk goes on that way.
+            m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.begin() + rest);
+            std::rotate(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
+            return walkFromFront(element, count - next - 1, elapsed, startOffset, fromUpdate);
         }
         fire(element, startOffset);
-        if (fromUpdate && element.kind == KindSkillBreak && m_bRestarting)
+        if (afterFire(element, fromUpdate) != WalkStep::Go)
         {
-            // The break's callback played a new skill whose own pass left the flags set.
-            const bool stop = m_bBreakCallBlack;
-            m_bRestarting = false;
-            m_bBreakCallBlack = false;
-            if (stop)
-                return false;
-            continue;
-        }
-        if (m_bRestarting && m_bBreakCallBlack)
-        {
-            m_bRestarting = false;
-            m_bBreakCallBlack = false;
+            m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.begin() + rest);
+            std::rotate(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
             return true;
         }
     }
+    m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
     return true;
+}
+
+bool SkillSystem::mayChangeQueue(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case KindEffect:
+    case KindSound:
+    case KindCameraShake:
+    case KindColorChange:
+    case KindSlowDown:
+    case KindHitFly:
+    case KindCameraPush:
+    case KindActorScale:
+    case KindChangeDark:
+        return false;
+    default:
+        return true;
+    }
+}
+
+SkillSystem::WalkStep SkillSystem::afterFire(const ElementInfo& element, bool fromUpdate)
+{
+    if (fromUpdate && element.kind == KindSkillBreak && m_bRestarting)
+    {
+        // The break's callback played a new skill whose own pass left the flags set.
+        const bool stop = m_bBreakCallBlack;
+        m_bRestarting = false;
+        m_bBreakCallBlack = false;
+        return stop ? WalkStep::EndUpdate : WalkStep::Go;
+    }
+    if (m_bRestarting && m_bBreakCallBlack)
+    {
+        m_bRestarting = false;
+        m_bBreakCallBlack = false;
+        return WalkStep::EndPass;
+    }
+    return WalkStep::Go;
+}
+
+bool SkillSystem::walkFromFront(ElementInfo element, std::size_t left, std::int32_t elapsed,
+                                std::int32_t startOffset, bool fromUpdate)
+{
+    // Every element still unvisited is looked at once; an element fired may replace the queue.
+    for (;;)
+    {
+        const std::uint32_t clears = m_nClears;
+        fire(element, startOffset);
+        const WalkStep step = afterFire(element, fromUpdate);
+        if (step != WalkStep::Go)
+            return step == WalkStep::EndPass;
+        // A skill played from the callback replaced the queue and walked its own: this walk's
+        // count belongs to the queue that went.
+        if (m_nClears != clears)
+            return true;
+        bool due = false;
+        while (!due && left > 0 && !m_elements.empty())
+        {
+            --left;
+            element = m_elements.front();
+            m_elements.pop_front();
+            due = element.delay - elapsed <= 0;
+            if (!due)
+            {
+                element.delay -= elapsed;
+                m_elements.push_back(element);
+            }
+        }
+        if (!due)
+            return true;
+    }
 }
 
 void SkillSystem::fireAttack(const ActorTemplateData::AttackEvent& attack)
@@ -440,11 +517,14 @@ void SkillSystem::Update(std::int32_t elapsed)
 void SkillSystem::clear(bool fire)
 {
     m_nLoopLength = -1000;
+    ++m_nClears;
     if (fire)
-        while (!m_elements.empty())
-        {
-            const ElementInfo element = m_elements.front();
-            m_elements.pop_front();
+    {
+        // Taken out first: a skill that a callback plays from here keeps the elements it queues,
+        // and none of these is met twice.
+        std::deque<ElementInfo> pending;
+        pending.swap(m_elements);
+        for (const ElementInfo& element : pending)
             switch (element.kind)
             {
             case KindSound:
@@ -458,8 +538,9 @@ void SkillSystem::clear(bool fire)
             default:
                 break;
             }
-        }
-    m_elements.clear();
+    }
+    else
+        m_elements.clear();
     for (std::size_t i = 0; i < m_attEvents.size();)
         i = repeatAttack(i);
     if (SoundSystem* sounds = SoundSystem::Instance())

@@ -139,6 +139,20 @@ private:
     // Fires the due elements; elapsed counts down the others. False when a skill played from the
     // skill-break callback ended the walk of the update.
     bool walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate);
+    // What a fired element leaves of the walk.
+    enum class WalkStep
+    {
+        Go,
+        EndPass,
+        EndUpdate,
+    };
+    // Kinds whose firing may call out to code that plays a skill.
+    static bool mayChangeQueue(std::int32_t kind);
+    WalkStep afterFire(const ElementInfo& element, bool fromUpdate);
+    // Fires the element, then takes the left unvisited ones from the front, putting back those
+    // not due; the result is walk's.
+    bool walkFromFront(ElementInfo element, std::size_t left, std::int32_t elapsed, std::int32_t startOffset,
+                       bool fromUpdate);
     void fireAttack(const ActorTemplateData::AttackEvent& attack);
     void fireSound(const ActorTemplateData::Sound& sound);
     void fireSlowDown(const ActorTemplateData::SlowDown& slowDown);
@@ -186,6 +200,8 @@ private:
     std::vector<AttEvent> m_attEvents;
     String m_skillName;
     bool m_bInited = false;
+    // Counts the clears, so that a walk knows when a callback replaced the queue under it.
+    std::uint32_t m_nClears = 0;
 
     SkillPlayInfo m_lastPlay;
     std::int32_t m_nPlayCount = 0;
