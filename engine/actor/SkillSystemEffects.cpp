@@ -243,8 +243,9 @@ void SkillSystem::SetEffectsVisible(bool visible)
 {
     for (ActorEffect& entry : m_effects)
     {
-        if (entry.m_pParentNode != nullptr)
-            entry.m_pParentNode->setVisible(visible);
+        // The effect's own node: the socket it hangs from may carry the actor.
+        if (entry.m_pNode != nullptr)
+            entry.m_pNode->setVisible(visible);
         if (entry.m_pEffect != nullptr)
             entry.m_pEffect->setVisible(visible);
     }

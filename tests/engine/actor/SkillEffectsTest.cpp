@@ -272,10 +272,11 @@ TEST(SkillEffects, VisibilityAndFade)
     f.play("s");
     f.system.SetElementsVisible(false);
     for (const auto& entry : f.system.GetEffects())
-        EXPECT_FALSE(entry.m_pEffect->isVisible() || entry.m_pParentNode->isVisible());
+        EXPECT_FALSE(entry.m_pEffect->isVisible() || entry.m_pNode->isVisible());
+    EXPECT_TRUE(f.actor.GetSceneNode()->isVisible()) << "the socket the effects hang from stays shown";
     f.system.SetEffectsVisible(true);
     for (const auto& entry : f.system.GetEffects())
-        EXPECT_TRUE(entry.m_pEffect->isVisible() && entry.m_pParentNode->isVisible());
+        EXPECT_TRUE(entry.m_pEffect->isVisible() && entry.m_pNode->isVisible());
 
     // A fade of -1 makes stopping effects go at the next update; the others play on.
     const_cast<SkillSystem::ActorEffect&>(f.entry(0)).m_bStopping = true;
