@@ -196,6 +196,12 @@ TEST(SkillEffects, EffectsThatDoNotFollowStayWhereTheyStarted)
         ASSERT_TRUE(f.system.GetEffectsBoundingBox(box));
         EXPECT_EQ(box.vMin, ActorTestEffects::kEffectBox.vMin + c.afterMove);
         EXPECT_EQ(box.vMax, ActorTestEffects::kEffectBox.vMax + c.afterMove);
+
+        // The world node made for the effect goes with it.
+        SceneNode* actorRoot = ActorManager::Instance()->getActorRootNode();
+        const std::size_t worldNodes = actorRoot->getChildren().size();
+        f.system.Reset();
+        EXPECT_EQ(actorRoot->getChildren().size(), worldNodes - (c.follow ? 0 : 1));
     }
 }
 
