@@ -491,6 +491,10 @@ public:
     // Playback direction and key-frame repeats.
     bool m_bAnimRewind = false;
     bool m_bEffectRewind = false;
+    // The skill system drops the playing skill at each update while it is set.
+    bool m_bSkillsDisabled = false;
+    // Skill effects left in the world start on their socket's world transform.
+    bool m_bKeepSocketTransform = false;
     std::map<String, std::pair<std::int32_t, std::int32_t>> m_abKeyFrameRepeats;
 
     // Appearance.

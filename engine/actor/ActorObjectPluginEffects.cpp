@@ -1,4 +1,5 @@
 #include "engine/actor/ActorDelayedProcess.h"
+#include "engine/actor/ActorEffectCameraSlot.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/ActorSceneNodes.h"
@@ -6,26 +7,12 @@
 #include "engine/actor/EffectSystemStandIn.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/resource/ResourceDownloadManager.h"
-#include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZEPH
 {
 namespace
 {
-// An effect reads its camera through the slot whenever it needs one; each call points the slots
-// at the scene manager's cameras of the moment.
-Camera** pluginEffectCameraSlot(bool ui)
-{
-    static Camera* s_pGuiCamera = nullptr;
-    static Camera* s_pMainCamera = nullptr;
-    const SceneManager* scene = SceneManager::Instance();
-    s_pGuiCamera = scene != nullptr ? scene->getGuiCamera() : nullptr;
-    s_pMainCamera = scene != nullptr ? scene->getMainCamera() : nullptr;
-    return ui ? &s_pGuiCamera : &s_pMainCamera;
-}
-
 // The parent of effects that stay where they started: the manager's root of all actor nodes.
 SceneNode* worldEffectParent(SceneNode* actorNode)
 {
@@ -143,7 +130,7 @@ float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t el
     record.node->setLocalScaling(args.scale);
     record.node->update(false);
     effect->setParentSceneNode(record.node);
-    effect->setCurrentCamera(pluginEffectCameraSlot(m_bUIActor));
+    effect->setCurrentCamera(actorEffectCameraSlot(m_bUIActor));
     effect->prepare(true);
     effect->start();
     m_pluginEffects[args.name] = record;

@@ -37,6 +37,7 @@ void ActorObject::Render()
         emptyMeshLists();
         return;
     }
+    m_skillSystem.RefreshEffects();
     const float effectiveAlpha = m_alphaColor.a;
     const auto drawEffects = [&] {
         if (effectiveAlpha >= 0.0f)

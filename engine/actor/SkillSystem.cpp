@@ -49,6 +49,15 @@ void appendAll(std::deque<SkillSystem::ElementInfo>& queue, std::int32_t kind, c
 }
 }
 
+SkillSystem::SkillSystem() = default;
+
+SkillSystem::~SkillSystem()
+{
+    // A playing camera animation clears the pause through the focus as it stops, so it goes first.
+    releaseCameraAnimations();
+    releaseEffects();
+}
+
 void SkillSystem::Init(ActorTemplateData* data, ActorObject* actor)
 {
     m_pTemplateData = data;
@@ -72,6 +81,8 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
     // The same endlessly looping skill goes on as it is.
     if (m_skillName == info.SkillName && m_nLoopLength != -1000)
         return m_nLastLength;
+    if (!info.AnimOnly && !info.KeepEffects)
+        stopEffects(false);
     std::int32_t length = 0;
     m_fSpeed = info.Speed;
     if (m_bScaleSaved)
@@ -146,7 +157,11 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info, 
 {
     const float speed = m_fSpeed;
     for (const auto& effect : skill.Effects)
+    {
+        // An upper-body play's limit is its own, not the skill's.
+        effect->PlayLimited = false;
         m_elements.push_back({KindEffect, msBySpeed(effect->BeginTime, speed), effect.get()});
+    }
     if (info.PlaySound)
         appendAll<ActorTemplateData::Sound>(m_elements, KindSound, skill.Sounds,
                                             [](const auto& r, float) { return ms(r.BeginTime); }, speed);
@@ -183,38 +198,115 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info, 
 
 bool SkillSystem::walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate)
 {
-    // Every element present now is looked at once; an element fired may replace the queue.
-    std::size_t left = m_elements.size();
-    while (left > 0 && !m_elements.empty())
+    // Counts down in place: an element not due keeps its place and a fired one leaves, so the
+    // queue ends as taking each from the front and putting the waiting ones back would leave it,
+    // without moving every element each frame.
+    const std::size_t count = m_elements.size();
+    std::size_t kept = 0;
+    for (std::size_t next = 0; next < count; ++next)
     {
-        --left;
-        ElementInfo element = m_elements.front();
-        m_elements.pop_front();
-        if (element.delay - elapsed > 0)
+        ElementInfo& waiting = m_elements[next];
+        if (waiting.delay - elapsed > 0)
         {
-            element.delay -= elapsed;
-            m_elements.push_back(element);
+            // Counted down where it stands, then moved: storing a copy whose one field was just
+            // changed stalls on the store forwarding of that field.
+            waiting.delay -= elapsed;
+            if (kept != next)
+                m_elements[kept] = waiting;
+            ++kept;
             continue;
+        }
+        const ElementInfo element = waiting;
+        const auto rest = static_cast<std::ptrdiff_t>(next + 1);
+        if (mayChangeQueue(element.kind))
+        {
+            // Its callback may play a skill, which clears or walks the queue: it gets the queue as
+            // the front-to-back walk has it now, and the walk goes on that way.
+            m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.begin() + rest);
+            std::rotate(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
+            return walkFromFront(element, count - next - 1, elapsed, startOffset, fromUpdate);
         }
         fire(element, startOffset);
-        if (fromUpdate && element.kind == KindSkillBreak && m_bRestarting)
+        if (afterFire(element, fromUpdate) != WalkStep::Go)
         {
-            // The break's callback played a new skill whose own pass left the flags set.
-            const bool stop = m_bBreakCallBlack;
-            m_bRestarting = false;
-            m_bBreakCallBlack = false;
-            if (stop)
-                return false;
-            continue;
-        }
-        if (m_bRestarting && m_bBreakCallBlack)
-        {
-            m_bRestarting = false;
-            m_bBreakCallBlack = false;
+            m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.begin() + rest);
+            std::rotate(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
             return true;
         }
     }
+    m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(kept), m_elements.end());
     return true;
+}
+
+bool SkillSystem::mayChangeQueue(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case KindEffect:
+    case KindSound:
+    case KindCameraShake:
+    case KindColorChange:
+    case KindSlowDown:
+    case KindHitFly:
+    case KindCameraPush:
+    case KindActorScale:
+    case KindChangeDark:
+        return false;
+    default:
+        return true;
+    }
+}
+
+SkillSystem::WalkStep SkillSystem::afterFire(const ElementInfo& element, bool fromUpdate)
+{
+    if (fromUpdate && element.kind == KindSkillBreak && m_bRestarting)
+    {
+        // The break's callback played a new skill whose own pass left the flags set.
+        const bool stop = m_bBreakCallBlack;
+        m_bRestarting = false;
+        m_bBreakCallBlack = false;
+        return stop ? WalkStep::EndUpdate : WalkStep::Go;
+    }
+    if (m_bRestarting && m_bBreakCallBlack)
+    {
+        m_bRestarting = false;
+        m_bBreakCallBlack = false;
+        return WalkStep::EndPass;
+    }
+    return WalkStep::Go;
+}
+
+bool SkillSystem::walkFromFront(ElementInfo element, std::size_t left, std::int32_t elapsed,
+                                std::int32_t startOffset, bool fromUpdate)
+{
+    // Every element still unvisited is looked at once; an element fired may replace the queue.
+    for (;;)
+    {
+        const std::uint32_t clears = m_nClears;
+        fire(element, startOffset);
+        const WalkStep step = afterFire(element, fromUpdate);
+        if (step != WalkStep::Go)
+            return step == WalkStep::EndPass;
+        // A skill played from the callback replaced the queue and walked its own: this walk's
+        // count belongs to the queue that went.
+        if (m_nClears != clears)
+            return true;
+        bool due = false;
+        while (!due && left > 0 && !m_elements.empty())
+        {
+            --left;
+            element = m_elements.front();
+            m_elements.pop_front();
+            due = element.delay - elapsed <= 0;
+            if (!due)
+            {
+                element.delay -= elapsed;
+                m_elements.push_back(element);
+            }
+        }
+        if (!due)
+            return true;
+    }
 }
 
 void SkillSystem::fireAttack(const ActorTemplateData::AttackEvent& attack)
@@ -398,8 +490,10 @@ void SkillSystem::fire(const ElementInfo& element, std::int32_t startOffset)
             m_fDarkTime = 0.0f;
         }
         break;
+    case KindEffect:
+        addEffect(*static_cast<const ActorTemplateData::ActorEffect*>(element.record));
+        break;
     default:
-        // Effects keep their time in the queue but start nothing yet.
         break;
     }
 }
@@ -413,8 +507,16 @@ void SkillSystem::Update(std::int32_t elapsed)
     updateCameraAnimations(elapsed);
     if (!m_bCameraPause)
     {
-        if (!m_bFrozen)
+        if (m_pActor != nullptr && m_pActor->m_bSkillsDisabled)
+        {
+            m_fSpeed = 1.0f;
+            clear(false);
+            m_nElapsed = 0;
+            m_skillName.clear();
+        }
+        else if (!m_bFrozen)
             m_skillAnimSystem.Update(elapsed);
+        updateEffects(elapsed);
         updateRepeatingAttacks(elapsed);
         if (!walk(elapsed, 0, true))
         {
@@ -428,11 +530,14 @@ void SkillSystem::Update(std::int32_t elapsed)
 void SkillSystem::clear(bool fire)
 {
     m_nLoopLength = -1000;
+    ++m_nClears;
     if (fire)
-        while (!m_elements.empty())
-        {
-            const ElementInfo element = m_elements.front();
-            m_elements.pop_front();
+    {
+        // Taken out first: a skill that a callback plays from here keeps the elements it queues,
+        // and none of these is met twice.
+        std::deque<ElementInfo> pending;
+        pending.swap(m_elements);
+        for (const ElementInfo& element : pending)
             switch (element.kind)
             {
             case KindSound:
@@ -446,8 +551,9 @@ void SkillSystem::clear(bool fire)
             default:
                 break;
             }
-        }
-    m_elements.clear();
+    }
+    else
+        m_elements.clear();
     for (std::size_t i = 0; i < m_attEvents.size();)
         i = repeatAttack(i);
     if (SoundSystem* sounds = SoundSystem::Instance())
@@ -465,13 +571,15 @@ void SkillSystem::PlayUpperAnim(const UpperAnimPlayInfo& info)
     auto found = m_pTemplateData->Skills.find(info.SkillName);
     if (found == m_pTemplateData->Skills.end())
         return;
-    if (!found->second->Animations.empty())
+    const Skill& skill = *found->second;
+    if (!skill.Animations.empty())
     {
-        const auto& animation = found->second->Animations.begin()->second;
+        const auto& animation = skill.Animations.begin()->second;
         m_skillAnimSystem.AddUpperAnimation(animation.Name, info.Loops, info.Speed, info.StartTime,
                                             animation.AnimBlendBones);
     }
-    playUpperCameraAnimations(*found->second);
+    queueUpperEffects(skill, info);
+    playUpperCameraAnimations(skill);
 }
 
 void SkillSystem::StopSkill(bool resetActor)
@@ -485,6 +593,7 @@ void SkillSystem::StopSkill(bool resetActor)
             m_pActor->SetTimeScale(1.0f, true);
         }
         m_skillAnimSystem.Stop();
+        stopEffects(true);
     }
     m_fSpeed = 1.0f;
     clear(false);
@@ -505,6 +614,7 @@ void SkillSystem::Reset()
     m_nElapsed = 0;
     m_skillName.clear();
     m_skillAnimSystem.Reset();
+    releaseEffects();
     m_attEvents.clear();
 }
 

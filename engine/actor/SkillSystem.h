@@ -11,12 +11,15 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ZEPH
 {
 class ActorObject;
 class AnimState;
 class CameraAnimation;
+class EffectSystem;
+class SceneNode;
 
 // Plays the skills of one actor: every event record of a skill becomes a pending element with a
 // delay; due elements fire, the rest wait in a queue that each update walks.
@@ -31,6 +34,31 @@ public:
         std::int32_t delay = 0;
         // The template's record of that kind; borrowed.
         const void* record = nullptr;
+    };
+
+    // A running skill effect.
+    struct ActorEffect
+    {
+        // Fading out, to go once faded.
+        bool m_bStopping = false;
+        // -1 for endless.
+        std::int32_t m_nTimesLeft = -1;
+        float m_fFade = 1.0f;
+        // Seconds played in the current cycle.
+        float m_fElapsed = 0.0f;
+        // The skill speed when the effect started.
+        float m_fSpeed = 1.0f;
+        // Owned; null once destroyed.
+        EffectSystem* m_pEffect = nullptr;
+        // The effect's own node, a child of m_pParentNode.
+        SceneNode* m_pNode = nullptr;
+        SceneNode* m_pParentNode = nullptr;
+        // A play-time limit, in seconds.
+        bool m_bLimited = false;
+        float m_fLimitLeft = 1.0f;
+        const ActorTemplateData::ActorEffect* m_pRecord = nullptr;
+        // m_pParentNode is a world node made for an effect that does not follow the actor.
+        bool m_bOwnsParentNode = false;
     };
 
     // A looping sound that an event started.
@@ -78,8 +106,18 @@ public:
     void Reset();
     bool HasSkill(const String& name) const;
     void PlayAnimation(const String& name, std::int32_t loops);
-    // The box of the skill's running effects; false while none runs.
-    bool GetEffectsBoundingBox(Box& /*box*/) const { return false; }
+    // Shows or hides every running skill effect, its node too; nothing pauses.
+    void SetEffectsVisible(bool visible);
+    void SetElementsVisible(bool visible) { SetEffectsVisible(visible); }
+    // -1 around an editor's seek makes stopping effects go at the next update.
+    void SetEffectFade(float fade);
+    // The union of the running effects' world boxes; false, and the box empty, while none has one.
+    bool GetEffectsBoundingBox(Box& box) const;
+    // Brings every running effect's placement up to date with its node; before rendering.
+    void RefreshEffects();
+    // The skill's speed and that of every running effect.
+    void SetTimeScale(float scale);
+    const std::vector<ActorEffect>& GetEffects() const { return m_effects; }
     std::vector<AnimState*> GetAnimStates() const { return m_skillAnimSystem.GetAnimStates(); }
     AnimState* GetMainAnimState() const { return m_skillAnimSystem.GetMainAnimState(); }
     AnimState* GetCurrentAnimState() const { return GetMainAnimState(); }
@@ -125,6 +163,20 @@ private:
     // Fires the due elements; elapsed counts down the others. False when a skill played from the
     // skill-break callback ended the walk of the update.
     bool walk(std::int32_t elapsed, std::int32_t startOffset, bool fromUpdate);
+    // What a fired element leaves of the walk.
+    enum class WalkStep
+    {
+        Go,
+        EndPass,
+        EndUpdate,
+    };
+    // Kinds whose firing may call out to code that plays a skill.
+    static bool mayChangeQueue(std::int32_t kind);
+    WalkStep afterFire(const ElementInfo& element, bool fromUpdate);
+    // Fires the element, then takes the left unvisited ones from the front, putting back those
+    // not due; the result is walk's.
+    bool walkFromFront(ElementInfo element, std::size_t left, std::int32_t elapsed, std::int32_t startOffset,
+                       bool fromUpdate);
     void fireAttack(const ActorTemplateData::AttackEvent& attack);
     void fireSound(const ActorTemplateData::Sound& sound);
     void fireSlowDown(const ActorTemplateData::SlowDown& slowDown);
@@ -140,6 +192,16 @@ private:
     void playUpperCameraAnimations(const Skill& skill);
     void releaseCameraAnimations();
     void releaseUpperCameraAnimations();
+    void addEffect(const ActorTemplateData::ActorEffect& record);
+    // Advances, cycles, fades and removes the running effects.
+    void updateEffects(std::int32_t elapsed);
+    // Returns true when the entry is to be removed.
+    bool updateEffect(ActorEffect& effect, std::int32_t elapsed);
+    // Marks the running effects stopping; with all false the persistent ones go on.
+    void stopEffects(bool all);
+    // Destroys every running effect and its node.
+    void releaseEffects();
+    void queueUpperEffects(const Skill& skill, const UpperAnimPlayInfo& info);
 
     bool m_bMainActor = false;
     std::int32_t m_nAttackTotal = 0;
@@ -168,12 +230,15 @@ private:
     float m_fSpeed = 1.0f;
     SkillAnimSystem m_skillAnimSystem;
     std::deque<ElementInfo> m_elements;
+    std::vector<ActorEffect> m_effects;
     std::vector<SoundEvent> m_sounds;
     std::vector<AttEvent> m_attEvents;
     String m_skillName;
     std::map<String, std::unique_ptr<CameraAnimation>> m_cameraAnims;
     bool m_bInited = false;
     CameraFocus m_cameraFocus{*this};
+    // Counts the clears, so that a walk knows when a callback replaced the queue under it.
+    std::uint32_t m_nClears = 0;
 
     SkillPlayInfo m_lastPlay;
     std::int32_t m_nPlayCount = 0;

@@ -65,14 +65,6 @@ std::unique_ptr<CameraAnimation> loadSkillCameraAnimation(const ActorTemplateDat
 }
 
 // Out of line: the camera animations are complete only here.
-SkillSystem::SkillSystem() = default;
-
-SkillSystem::~SkillSystem()
-{
-    // A playing animation clears the pause through the focus as it stops.
-    releaseCameraAnimations();
-}
-
 Vector3 SkillSystem::CameraFocus::getPosition() const
 {
     return m_system.m_pActor != nullptr ? m_system.m_pActor->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
