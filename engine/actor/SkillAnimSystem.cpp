@@ -1,106 +1,273 @@
 #include "engine/actor/SkillAnimSystem.h"
 
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorTemplateRecords.h"
+#include "engine/actor/SkillAnimActor.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
+#include "engine/log/Log.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "engine/root/Root.h"
+#include "engine/util/StringUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ZEPH
 {
-SkillAnimSystem::SkillAnimSystem() = default;
+namespace
+{
+std::uint32_t engineMilliseconds()
+{
+    const Root* root = Root::Instance();
+    return root != nullptr ? root->getTimerMilliseconds() : 0;
+}
 
-// The blender may be gone by now: the actor frees it before its members.
-SkillAnimSystem::~SkillAnimSystem() = default;
+// elapsed x speed truncated to whole milliseconds, held inside the int range instead of
+// converting out of it.
+std::int32_t scaledStep(std::int32_t elapsedMs, float speed)
+{
+    const double step = std::trunc(double(elapsedMs) * double(speed));
+    if (std::isnan(step))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(step, double(std::numeric_limits<std::int32_t>::min()),
+                                                double(std::numeric_limits<std::int32_t>::max())));
+}
 
-void SkillAnimSystem::Bind(Skeleton* skeleton, AnimBlender* blender)
+void setScale(SkillAnimActor& actor, float scale)
+{
+    actor.SetTemplateScale(Vector3(scale, scale, scale));
+}
+}
+
+SkillAnimSystem::~SkillAnimSystem()
+{
+    for (AnimState* state : m_states)
+        delete state;
+}
+
+void SkillAnimSystem::Init(Skeleton* skeleton, AnimBlender* blender)
 {
     m_pSkeleton = skeleton;
     m_pBlender = blender;
 }
 
-AnimState* SkillAnimSystem::stateOf(const String& name)
+AnimState* SkillAnimSystem::stateOf(Animation* animation, const String& animName)
 {
-    auto found = m_states.find(name);
+    const auto found = std::find_if(m_states.begin(), m_states.end(), [&](const AnimState* state) {
+        return state->getAnimation() != nullptr && state->getAnimation()->getName() == animName;
+    });
     if (found != m_states.end())
-        return found->second.get();
-    AnimManager* animations = AnimManager::Instance();
-    if (animations == nullptr)
-        return nullptr;
-    auto* animation = static_cast<Animation*>(animations->getByName(name));
-    if (animation == nullptr)
-        return nullptr;
-    return m_states.emplace(name, std::make_unique<AnimState>(animation)).first->second.get();
+        return *found;
+    m_states.push_back(new AnimState(animation));
+    return m_states.back();
 }
 
-bool SkillAnimSystem::AddAnimation(const String& name, std::int32_t loops, std::int32_t fadeMs, float speed,
-                                   const String& /*skillName*/, ActorObject* /*actor*/,
-                                   const ActorTemplateRecords::ActorScaleChange* /*scaleChange*/,
-                                   std::int32_t startMs)
+void SkillAnimSystem::reportMissing(const String& animName, const String& skillName) const
 {
-    AnimState* state = stateOf(name);
-    if (state == nullptr)
-        return false;
-    const bool endless = loops < 1;
-    state->setLoop(endless);
-    state->setTimeScale(speed);
-    state->setTimePosition(static_cast<std::uint32_t>(startMs > 0 ? startMs : 0));
-    state->setEnable(true);
-    m_pMainState = state;
-    if (m_pBlender != nullptr)
-    {
-        m_pBlender->setAnimState(state, static_cast<std::uint32_t>(fadeMs > 0 ? fadeMs : 0));
-        m_pBlender->setWrapToFirst(endless);
-    }
-    return true;
+    if (const Root* root = Root::Instance())
+        root->showMessageBox(StringUtil::Format("未载入动画文件 %s !", animName.c_str()), "Error");
+    ZEPH_LOG_ERROR("SkillAnimSystem::AddAnimation anim file isn't exist. [%s], skillName [%s]", animName.c_str(),
+                   skillName.c_str());
 }
 
-void SkillAnimSystem::AddUpperAnimation(const String& name, std::int32_t loops, float speed, std::int32_t startMs,
-                                        std::vector<std::int32_t> blendBones)
+void SkillAnimSystem::AddAnimation(const String& animName, std::int32_t loops, std::int32_t fadeTime, float speed,
+                                   const String& skillName, SkillAnimActor* actor, const ScaleRange* scaleRange,
+                                   std::int32_t startTime)
 {
-    AnimState* state = stateOf(name);
-    if (state == nullptr || m_pBlender == nullptr)
+    if (m_pSkeleton == nullptr || m_pBlender == nullptr)
         return;
-    AnimBlender::BoneIndexList bones(blendBones.begin(), blendBones.end());
-    m_pBlender->setUpperAnimState(state, loops < 1, speed, bones);
-    state->setTimePosition(static_cast<std::uint32_t>(startMs > 0 ? startMs : 0));
+    AnimManager* animations = AnimManager::Instance();
+    auto* animation = animations != nullptr ? static_cast<Animation*>(animations->getByName(animName)) : nullptr;
+    ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
+    if (animation == nullptr)
+    {
+        // Nobody waits for this download: the animation is played by a later request.
+        if (downloads == nullptr || !downloads->tryDownloadResource(animName, nullptr))
+            reportMissing(animName, skillName);
+        return;
+    }
+    // A file that arrived meanwhile: the resource starts over instead of waiting on its own download.
+    const FileResourceManager* files = FileResourceManager::Instance();
+    if (!animation->isLoaded() && files != nullptr && files->isResourceExist(animName, true))
+        animation->unload();
+    if (!animation->load())
+    {
+        if (!m_pending.animName.empty() && downloads != nullptr)
+            downloads->removeWaiting(this);
+        download(animName);
+        m_pending = {engineMilliseconds(), animName, loops, fadeTime, speed, skillName, actor, scaleRange};
+        return;
+    }
+    m_pending.animName.clear();
+
+    AnimState* state = stateOf(animation, animName);
+    state->setLength(animation->getLength());
+    const auto start = static_cast<std::uint32_t>(std::max(startTime, 0));
+    m_current.length = state->getLength();
+    m_current.time = start;
+    m_current.fadeTime = fadeTime;
+    m_current.speed = speed;
+    m_current.loopsLeft = loops < 1 ? -1 : loops;
+    m_current.actor = actor;
+    m_current.scaleRange = scaleRange;
+    m_current.animName = animName;
+    m_current.skillName = skillName;
+    m_current.finished = false;
+    m_current.state = state;
+    m_current.scaleRate = 0.0f;
+    if (scaleRange != nullptr && actor != nullptr)
+    {
+        // An animation of no length holds its first scale.
+        if (m_current.length > 0)
+            m_current.scaleRate = (scaleRange->endScale - scaleRange->beginScale) / float(m_current.length);
+        setScale(*actor, scaleRange->beginScale);
+    }
+    const bool endless = m_current.loopsLeft == -1;
+    // This system's clock moves the state; the blender's frame move leaves a disabled one alone.
+    state->setEnable(false);
+    state->setLoop(endless);
+    m_pBlender->setAnimState(state, static_cast<std::uint32_t>(std::max(fadeTime, 0)));
+    m_pBlender->setWrapToFirst(endless);
+    state->setTimePosition(start);
 }
 
-void SkillAnimSystem::Update(std::int32_t elapsed)
+void SkillAnimSystem::onDownloaded(bool)
 {
-    if (m_pMainState != nullptr)
-        m_pMainState->frameMove(elapsed);
+    if (m_pBlender == nullptr || m_pending.animName.empty())
+        return;
+    const PendingRequest request = m_pending;
+    const std::uint32_t waited = request.requestTime != 0 ? engineMilliseconds() - request.requestTime : 0;
+    AddAnimation(request.animName, request.loops, request.fadeTime, request.speed, request.skillName, request.actor,
+                 request.scaleRange, static_cast<std::int32_t>(std::min<std::uint32_t>(waited, std::numeric_limits<std::int32_t>::max())));
+}
+
+void SkillAnimSystem::AddUpperAnimation(const String& animName, bool loop, float value, std::int32_t startTime,
+                                        std::vector<std::int32_t> bones)
+{
+    if (m_pSkeleton == nullptr || m_pBlender == nullptr)
+        return;
+    AnimManager* animations = AnimManager::Instance();
+    auto* animation = animations != nullptr ? static_cast<Animation*>(animations->getByName(animName)) : nullptr;
+    if (animation == nullptr)
+    {
+        ZEPH_LOG_ERROR("unloaded Animation file %s!", animName.c_str());
+        return;
+    }
+    AnimState* state = stateOf(animation, animName);
+    AnimBlender::BoneIndexList list(bones.begin(), bones.end());
+    m_pBlender->setUpperAnimState(state, loop, value, list);
+    // After the hand-over: the blender starts the upper state at 0.
+    if (startTime > 0)
+        state->setTimePosition(static_cast<std::uint32_t>(startTime));
+}
+
+void SkillAnimSystem::notifyLoop() const
+{
+    const ActorManager* manager = ActorManager::Instance();
+    if (manager != nullptr && manager->m_animLoopCallback != nullptr)
+        manager->m_animLoopCallback(m_current.skillName, dynamic_cast<ActorObject*>(m_current.actor));
+}
+
+void SkillAnimSystem::applyFrameWindow()
+{
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    const Animation* animation = m_current.state->getAnimation();
+    if (animation == nullptr || animation->getFrameCount() == 0 || m_current.time >= m_current.length ||
+        !m_current.actor->GetSkillFrameWindow(m_current.skillName, first, last))
+        return;
+    const std::int32_t frame = animation->getFrameIndex(m_current.time);
+    const std::uint32_t msPerFrame = m_current.length / animation->getFrameCount();
+    if (m_current.actor->IsAnimRewind())
+    {
+        if (frame < first)
+            m_current.time = static_cast<std::uint32_t>(last) * msPerFrame;
+    }
+    else if (frame > last)
+        m_current.time = static_cast<std::uint32_t>(first) * msPerFrame;
+}
+
+void SkillAnimSystem::Update(std::int32_t elapsedMs)
+{
+    if (m_current.finished || m_current.state == nullptr)
+        return;
+    PlayRecord& play = m_current;
+    const auto step = static_cast<std::uint32_t>(scaledStep(elapsedMs, play.speed));
+    const Animation* animation = play.state->getAnimation();
+    if (play.length == 0 || animation == nullptr || animation->getFrameCount() == 0)
+    {
+        // Nothing to wrap or window: the time holds at 0 and a counted play ends at once.
+        play.time = 0;
+        if (play.loopsLeft != -1)
+        {
+            play.loopsLeft = 0;
+            play.finished = true;
+            notifyLoop();
+        }
+    }
+    else
+    {
+        if (play.actor != nullptr && play.actor->IsAnimRewind())
+        {
+            if (play.time < step)
+                play.time += play.length;
+            play.time -= step;
+        }
+        else
+            play.time += step;
+        if (play.actor != nullptr)
+            applyFrameWindow();
+        if (play.time > play.length)
+        {
+            if (play.loopsLeft != -1 && --play.loopsLeft <= 0)
+            {
+                play.finished = true;
+                play.time = play.length - 1;
+            }
+            else
+                play.time %= play.length;
+            if (play.loopsLeft != -1)
+                notifyLoop();
+        }
+    }
+    if (play.scaleRange != nullptr && play.actor != nullptr)
+        setScale(*play.actor, float(play.time) * play.scaleRate + play.scaleRange->beginScale);
+    play.state->setTimePosition(play.time);
 }
 
 void SkillAnimSystem::Stop()
 {
-    if (m_pBlender != nullptr && m_pMainState != nullptr && m_pBlender->getMainState() == m_pMainState)
+    if (m_current.state != nullptr)
+        m_current.state->setTimePosition(0);
+    if (m_pBlender != nullptr)
         m_pBlender->setAnimState(nullptr, 0);
-    m_pMainState = nullptr;
+    m_current = PlayRecord();
+    m_pending = PendingRequest();
 }
 
 void SkillAnimSystem::Reset()
 {
     Stop();
-    ClearUpper();
-    m_states.clear();
-    // The actor frees its skeleton and blender after this.
-    m_pSkeleton = nullptr;
+    // The blender's upper channel may hold one of the states freed below.
+    StopUpperAnimation();
     m_pBlender = nullptr;
+    for (AnimState* state : m_states)
+        delete state;
+    m_states.clear();
+    m_pSkeleton = nullptr;
 }
 
-void SkillAnimSystem::ClearUpper()
+void SkillAnimSystem::StopUpperAnimation()
 {
     if (m_pBlender == nullptr)
         return;
     AnimBlender::BoneIndexList none;
     m_pBlender->setUpperAnimState(nullptr, false, 1.0f, none);
-}
-
-std::vector<AnimState*> SkillAnimSystem::GetAnimStates() const
-{
-    std::vector<AnimState*> states;
-    for (const auto& [name, state] : m_states)
-        states.push_back(state.get());
-    return states;
 }
 }
