@@ -28,17 +28,6 @@ std::uint32_t engineMilliseconds()
     return root != nullptr ? root->getTimerMilliseconds() : 0;
 }
 
-// elapsed x speed truncated to whole milliseconds, held inside the int range instead of
-// converting out of it.
-std::int32_t scaledStep(std::int32_t elapsedMs, float speed)
-{
-    const double step = std::trunc(double(elapsedMs) * double(speed));
-    if (std::isnan(step))
-        return 0;
-    return static_cast<std::int32_t>(std::clamp(step, double(std::numeric_limits<std::int32_t>::min()),
-                                                double(std::numeric_limits<std::int32_t>::max())));
-}
-
 void setScale(SkillAnimActor& actor, float scale)
 {
     actor.SetTemplateScale(Vector3(scale, scale, scale));
@@ -193,51 +182,69 @@ void SkillAnimSystem::applyFrameWindow()
         m_current.time = static_cast<std::uint32_t>(first) * msPerFrame;
 }
 
-void SkillAnimSystem::Update(std::int32_t elapsedMs)
+void SkillAnimSystem::advanceWithActor(std::uint32_t step)
 {
-    if (m_current.finished || m_current.state == nullptr)
-        return;
     PlayRecord& play = m_current;
-    const auto step = static_cast<std::uint32_t>(scaledStep(elapsedMs, play.speed));
-    const Animation* animation = play.state->getAnimation();
-    if (play.length == 0 || animation == nullptr || animation->getFrameCount() == 0)
+    if (play.actor->IsAnimRewind())
     {
-        // Nothing to wrap or window: the time holds at 0 and a counted play ends at once.
-        play.time = 0;
-        if (play.loopsLeft != -1)
-        {
-            play.loopsLeft = 0;
-            play.finished = true;
-            notifyLoop();
-        }
+        if (play.time < step)
+            play.time += play.length;
+        play.time -= step;
     }
     else
+        play.time += step;
+    applyFrameWindow();
+}
+
+void SkillAnimSystem::endLoop()
+{
+    PlayRecord& play = m_current;
+    if (play.loopsLeft == -1)
     {
-        if (play.actor != nullptr && play.actor->IsAnimRewind())
-        {
-            if (play.time < step)
-                play.time += play.length;
-            play.time -= step;
-        }
-        else
-            play.time += step;
-        if (play.actor != nullptr)
-            applyFrameWindow();
+        play.time %= play.length;
+        return;
+    }
+    if (--play.loopsLeft <= 0)
+    {
+        play.finished = true;
+        play.time = play.length - 1;
+    }
+    else
+        play.time %= play.length;
+    notifyLoop();
+}
+
+void SkillAnimSystem::holdStill()
+{
+    // Nothing to wrap or window: the time holds at 0 and a counted play ends at once.
+    PlayRecord& play = m_current;
+    play.time = 0;
+    if (play.loopsLeft == -1)
+        return;
+    play.loopsLeft = 0;
+    play.finished = true;
+    notifyLoop();
+}
+
+void SkillAnimSystem::applyScale() const
+{
+    const PlayRecord& play = m_current;
+    setScale(*play.actor, float(play.time) * play.scaleRate + play.scaleRange->beginScale);
+}
+
+void SkillAnimSystem::updateWithActorOrStill(std::int32_t elapsedMs)
+{
+    PlayRecord& play = m_current;
+    if (play.length == 0)
+        holdStill();
+    else
+    {
+        advanceWithActor(static_cast<std::uint32_t>(scaledStep(elapsedMs, play.speed)));
         if (play.time > play.length)
-        {
-            if (play.loopsLeft != -1 && --play.loopsLeft <= 0)
-            {
-                play.finished = true;
-                play.time = play.length - 1;
-            }
-            else
-                play.time %= play.length;
-            if (play.loopsLeft != -1)
-                notifyLoop();
-        }
+            endLoop();
     }
     if (play.scaleRange != nullptr && play.actor != nullptr)
-        setScale(*play.actor, float(play.time) * play.scaleRate + play.scaleRange->beginScale);
+        applyScale();
     play.state->setTimePosition(play.time);
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "engine/animation/AnimState.h"
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceDownload.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ZEPH
 {
 class AnimBlender;
-class AnimState;
 class Animation;
 class Skeleton;
 class SkillAnimActor;
@@ -30,20 +32,21 @@ class SkillAnimSystem : public ResourceDownload
 public:
     using ScaleRange = ActorTemplateRecords::ActorScaleChange;
 
-    // The animation playing on the main channel.
+    // The animation playing on the main channel. What every update reads comes first, in 32
+    // bytes, so that a frame over many actors touches little memory.
     struct PlayRecord
     {
         bool finished = true;
         std::uint32_t time = 0;
         std::uint32_t length = 0;
+        float speed = 1.0f;
+        AnimState* state = nullptr;
+        SkillAnimActor* actor = nullptr;
         // -1 plays for ever.
         std::int32_t loopsLeft = -1;
         std::int32_t fadeTime = 0;
-        float speed = 1.0f;
         // Scale change per millisecond.
         float scaleRate = 0.0f;
-        SkillAnimActor* actor = nullptr;
-        AnimState* state = nullptr;
         const ScaleRange* scaleRange = nullptr;
         String animName;
         String skillName;
@@ -76,7 +79,19 @@ public:
     // bones: the upper body's root bone first; consumed.
     void AddUpperAnimation(const String& animName, bool loop, float value, std::int32_t startTime,
                            std::vector<std::int32_t> bones);
-    void Update(std::int32_t elapsedMs);
+    void Update(std::int32_t elapsedMs)
+    {
+        // A record is finished from construction and from every stop until a play gives it a
+        // state. The play of most records (no actor, a length) stays inline in the frame's loop.
+        if (m_current.finished)
+            return;
+        if (m_current.actor != nullptr || m_current.length == 0)
+            return updateWithActorOrStill(elapsedMs);
+        m_current.time += static_cast<std::uint32_t>(scaledStep(elapsedMs, m_current.speed));
+        if (m_current.time > m_current.length)
+            endLoop();
+        m_current.state->setTimePosition(m_current.time);
+    }
     // Rewinds the playing state, shows nothing and forgets the play and the pending request.
     void Stop();
     // Stops, then frees the states and lets go of the blender and the skeleton.
@@ -93,13 +108,33 @@ public:
 private:
     AnimState* stateOf(Animation* animation, const String& animName);
     void reportMissing(const String& animName, const String& skillName) const;
+    // elapsed x speed as a float, truncated to whole milliseconds; a step that is not a number
+    // counts as none and one beyond the int range is held at its ends instead of converting out
+    // of it.
+    static std::int32_t scaledStep(std::int32_t elapsedMs, float speed)
+    {
+        const float step = float(elapsedMs) * speed;
+        if (std::fabs(step) < 2147483648.0f)
+            return static_cast<std::int32_t>(step);
+        if (std::isnan(step))
+            return 0;
+        return step > 0.0f ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+    }
+    // The steps of Update.
+    void updateWithActorOrStill(std::int32_t elapsedMs);
+    void advanceWithActor(std::uint32_t step);
+    void applyFrameWindow();
+    // The time passed the length: wraps, or counts the loop and finishes on the last.
+    void endLoop();
+    void holdStill();
+    void applyScale() const;
     // A counted loop ended.
     void notifyLoop() const;
-    void applyFrameWindow();
 
+    // First, right after the base's few fields.
+    PlayRecord m_current;
     Skeleton* m_pSkeleton = nullptr;
     AnimBlender* m_pBlender = nullptr;
-    PlayRecord m_current;
     PendingRequest m_pending;
     // Owned; one per animation name used so far.
     std::vector<AnimState*> m_states;
