@@ -87,13 +87,14 @@ void SkillAnimSystem::AddAnimation(const String& animName, std::int32_t loops, s
         animation->unload();
     if (!animation->load())
     {
-        if (!m_pending.animName.empty() && downloads != nullptr)
+        if (m_pPending != nullptr && downloads != nullptr)
             downloads->removeWaiting(this);
         download(animName);
-        m_pending = {engineMilliseconds(), animName, loops, fadeTime, speed, skillName, actor, scaleRange};
+        m_pPending = std::make_unique<PendingRequest>(
+            PendingRequest{engineMilliseconds(), animName, loops, fadeTime, speed, skillName, actor, scaleRange});
         return;
     }
-    m_pending.animName.clear();
+    m_pPending.reset();
 
     AnimState* state = stateOf(animation, animName);
     state->setLength(animation->getLength());
@@ -128,9 +129,9 @@ void SkillAnimSystem::AddAnimation(const String& animName, std::int32_t loops, s
 
 void SkillAnimSystem::onDownloaded(bool)
 {
-    if (m_pBlender == nullptr || m_pending.animName.empty())
+    if (m_pBlender == nullptr || m_pPending == nullptr)
         return;
-    const PendingRequest request = m_pending;
+    const PendingRequest request = *m_pPending;
     const std::uint32_t waited = request.requestTime != 0 ? engineMilliseconds() - request.requestTime : 0;
     AddAnimation(request.animName, request.loops, request.fadeTime, request.speed, request.skillName, request.actor,
                  request.scaleRange, static_cast<std::int32_t>(std::min<std::uint32_t>(waited, std::numeric_limits<std::int32_t>::max())));
@@ -255,7 +256,7 @@ void SkillAnimSystem::Stop()
     if (m_pBlender != nullptr)
         m_pBlender->setAnimState(nullptr, 0);
     m_current = PlayRecord();
-    m_pending = PendingRequest();
+    m_pPending.reset();
 }
 
 void SkillAnimSystem::Reset()

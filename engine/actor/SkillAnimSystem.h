@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -57,7 +58,6 @@ public:
     {
         // Engine timer milliseconds; 0 for none.
         std::uint32_t requestTime = 0;
-        // Blank for none.
         String animName;
         std::int32_t loops = -1;
         std::int32_t fadeTime = 0;
@@ -101,7 +101,8 @@ public:
     void onDownloaded(bool ok) override;
 
     const PlayRecord& GetPlayRecord() const { return m_current; }
-    const PendingRequest& GetPendingRequest() const { return m_pending; }
+    // Null while nothing waits.
+    const PendingRequest* GetPendingRequest() const { return m_pPending.get(); }
     const std::vector<AnimState*>& GetAnimStates() const { return m_states; }
     AnimState* GetMainAnimState() const { return m_current.state; }
 
@@ -135,7 +136,8 @@ private:
     PlayRecord m_current;
     Skeleton* m_pSkeleton = nullptr;
     AnimBlender* m_pBlender = nullptr;
-    PendingRequest m_pending;
+    // Made only while an animation waits: most actors never wait, and a frame walks them all.
+    std::unique_ptr<PendingRequest> m_pPending;
     // Owned; one per animation name used so far.
     std::vector<AnimState*> m_states;
 };

@@ -101,8 +101,9 @@ TEST_F(SkillAnimDownload, AnAnimationArriving300MsLaterStarts300MsIntoIt)
     server.hold();
     system.AddAnimation("late.anim", -1, 100, 1.0f, "skill", nullptr, nullptr, 0);
     EXPECT_EQ(system.GetMainAnimState(), nullptr);
-    EXPECT_EQ(system.GetPendingRequest().animName, "late.anim");
-    EXPECT_EQ(system.GetPendingRequest().requestTime, 1000u);
+    ASSERT_NE(system.GetPendingRequest(), nullptr);
+    EXPECT_EQ(system.GetPendingRequest()->animName, "late.anim");
+    EXPECT_EQ(system.GetPendingRequest()->requestTime, 1000u);
     ASSERT_TRUE(server.waitForOpenRequests(1));
 
     m_nNowUs += 300'000;
@@ -113,7 +114,7 @@ TEST_F(SkillAnimDownload, AnAnimationArriving300MsLaterStarts300MsIntoIt)
     EXPECT_EQ(state->getTimePosition(), 300u);
     EXPECT_EQ(system.GetPlayRecord().length, 1000u);
     EXPECT_EQ(blender.played.back(), std::make_pair(state, 100u));
-    EXPECT_TRUE(system.GetPendingRequest().animName.empty());
+    EXPECT_EQ(system.GetPendingRequest(), nullptr);
     EXPECT_EQ(server.count(remoteOf("late.anim")), 1);
 }
 
@@ -125,7 +126,8 @@ TEST_F(SkillAnimDownload, ASecondRequestTakesThePlaceOfTheWaitingOne)
     server.hold();
     system.AddAnimation("first.anim", -1, 0, 1.0f, "one", nullptr, nullptr, 0);
     system.AddAnimation("second.anim", 2, 0, 1.0f, "two", nullptr, nullptr, 0);
-    EXPECT_EQ(system.GetPendingRequest().animName, "second.anim");
+    ASSERT_NE(system.GetPendingRequest(), nullptr);
+    EXPECT_EQ(system.GetPendingRequest()->animName, "second.anim");
     ASSERT_TRUE(server.waitForOpenRequests(2));
     server.release();
     ASSERT_TRUE(tickUntil([&] { return manager->getLoadingCount() == 0 && system.GetMainAnimState() != nullptr; }));
@@ -144,7 +146,8 @@ TEST_F(SkillAnimDownload, AFailedDownloadIsAskedForAgain)
     ASSERT_TRUE(tickUntil([&] { return system.answers == 3 && manager->getLoadingCount() == 0; }));
     EXPECT_EQ(server.count(remoteOf("lost.anim")), 3);
     EXPECT_EQ(system.getDownloadAttempts(), 3);
-    EXPECT_EQ(system.GetPendingRequest().animName, "lost.anim");
+    ASSERT_NE(system.GetPendingRequest(), nullptr);
+    EXPECT_EQ(system.GetPendingRequest()->animName, "lost.anim");
     EXPECT_EQ(system.GetMainAnimState(), nullptr);
     EXPECT_TRUE(world.messageBoxes.empty());
 }
@@ -159,7 +162,7 @@ TEST_F(SkillAnimDownload, AnAnimationUnknownToTheManagerIsDownloadedWithoutARepo
     EXPECT_TRUE(world.messageBoxes.empty());
     EXPECT_EQ(LogCapture::countContaining("SkillAnimSystem::AddAnimation anim file isn't exist."), reports);
     EXPECT_EQ(system.answers, 0) << "nothing waits for it here";
-    EXPECT_TRUE(system.GetPendingRequest().animName.empty());
+    EXPECT_EQ(system.GetPendingRequest(), nullptr);
 }
 }
 }
