@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ZEPH
@@ -133,8 +134,9 @@ void SkillAnimSystem::onDownloaded(bool)
         return;
     const PendingRequest request = *m_pPending;
     const std::uint32_t waited = request.requestTime != 0 ? engineMilliseconds() - request.requestTime : 0;
+    const auto startTime = static_cast<std::int32_t>(std::min<std::uint32_t>(waited, INT32_MAX));
     AddAnimation(request.animName, request.loops, request.fadeTime, request.speed, request.skillName, request.actor,
-                 request.scaleRange, static_cast<std::int32_t>(std::min<std::uint32_t>(waited, std::numeric_limits<std::int32_t>::max())));
+                 request.scaleRange, startTime);
 }
 
 void SkillAnimSystem::AddUpperAnimation(const String& animName, bool loop, float value, std::int32_t startTime,

@@ -1,7 +1,7 @@
-// 10,000 skill animation systems, each playing a 1,000 ms animation at speed 1.5 (endless, or
-// a count of loops no run reaches for every other one), through Update at 16 ms a frame, against a plain array of
-// the same records doing the same arithmetic (finished test, step, wrap, loop count) and the same
-// state writes. Target: at most 1.2x.
+// 10,000 skill animation systems, each playing a 1,000 ms animation at speed 1.5 (endless, or a
+// count of loops no run reaches for every other one), through Update at 16 ms a frame, against a
+// plain array of the same records doing the same arithmetic (finished test, step, wrap, loop
+// count) and the same state writes. Target: at most 1.2x.
 #include "bench/support/SideBySideTiming.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
 
@@ -31,7 +31,8 @@ ZEPH::Animation* loadedAnimation(const char* name)
     using namespace AnimationStreamBytes;
     ZEPH::ResourceManager* animations = ZEPH::AnimManager::Instance();
     auto* animation = static_cast<ZEPH::Animation*>(animations->create(name, ZEPH::Resource::Automatic));
-    animation->prepareFromStream(memoryStream(animationBytes(1, 30, std::vector<FrameSpec>(30, FrameSpec{{BoneKey{}}}), 1)));
+    const std::vector<FrameSpec> frames(30, FrameSpec{{BoneKey{}}});
+    animation->prepareFromStream(memoryStream(animationBytes(1, 30, frames, 1)));
     animation->load();
     return animation;
 }

@@ -42,7 +42,8 @@ protected:
     SkillAnimDownload()
     {
         using namespace AnimationStreamBytes;
-        const std::vector<std::uint8_t> bytes = animationBytes(1, 10, std::vector<FrameSpec>(10, FrameSpec{{BoneKey{}}}), 1);
+        const std::vector<std::uint8_t> bytes =
+            animationBytes(1, 10, std::vector<FrameSpec>(10, FrameSpec{{BoneKey{}}}), 1);
         m_body.assign(bytes.begin(), bytes.end());
         Root::Instance()->setMicrosecondClock([this] { return m_nNowUs; });
         system.Init(&skeleton, &blender);

@@ -201,12 +201,10 @@ TEST_F(SkillAnimSystemTest, WithoutADownloadAMissingAnimationIsReportedWithBothN
         SCOPED_TRACE(boxes ? "boxes on" : "boxes off");
         world.messageBoxes.clear();
         Root::Instance()->getRenderSettings().switches().enableMessageBox = boxes;
-        const std::size_t before =
-            LogCapture::countContaining("SkillAnimSystem::AddAnimation anim file isn't exist. [nowhere.anim], skillName [jump]");
+        const char* line = "SkillAnimSystem::AddAnimation anim file isn't exist. [nowhere.anim], skillName [jump]";
+        const std::size_t before = LogCapture::countContaining(line);
         system.AddAnimation("nowhere.anim", 1, 0, 1.0f, "jump", nullptr, nullptr, 0);
-        EXPECT_EQ(LogCapture::countContaining(
-                      "SkillAnimSystem::AddAnimation anim file isn't exist. [nowhere.anim], skillName [jump]"),
-                  before + 1);
+        EXPECT_EQ(LogCapture::countContaining(line), before + 1);
         if (boxes)
             EXPECT_EQ(world.messageBoxes, std::vector<std::string>{"Error: 未载入动画文件 nowhere.anim !"});
         else

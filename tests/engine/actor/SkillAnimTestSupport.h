@@ -26,7 +26,8 @@ public:
     {
         if (m_nFrames == 0 || m_nLength == 0)
             return 0;
-        return static_cast<std::int32_t>(std::min<std::uint64_t>(std::uint64_t(ms) * m_nFrames / m_nLength, m_nFrames - 1));
+        const std::uint64_t frame = std::uint64_t(ms) * m_nFrames / m_nLength;
+        return static_cast<std::int32_t>(std::min<std::uint64_t>(frame, m_nFrames - 1));
     }
 
 private:
