@@ -2,6 +2,7 @@
 
 #include "engine/actor/ActorFrameRenderLists.h"
 #include "engine/actor/ActorTemplateData.h"
+#include "engine/actor/SkillAnimActor.h"
 #include "engine/actor/SkillSystem.h"
 #include "engine/math/Box.h"
 #include "engine/math/Color.h"
@@ -48,7 +49,7 @@ struct SkillAttack;
 // need its loaded content meanwhile are recorded as delayed processes and replayed in call order
 // once it is prepared, overlay colours last. A synchronous actor loads on the calling thread and
 // refuses such calls while it is not prepared.
-class ActorObject : public AllocatedObject<CategorisedAllocPolicy>
+class ActorObject : public AllocatedObject<CategorisedAllocPolicy>, public SkillAnimActor
 {
 public:
     struct Skin_Mesh;
@@ -495,7 +496,10 @@ public:
     bool m_bSkillsDisabled = false;
     // Skill effects left in the world start on their socket's world transform.
     bool m_bKeepSocketTransform = false;
+    // By skill name: the first and last frame its animation is held inside.
     std::map<String, std::pair<std::int32_t, std::int32_t>> m_abKeyFrameRepeats;
+    bool IsAnimRewind() const override { return m_bAnimRewind; }
+    bool GetSkillFrameWindow(const String& skillName, std::int32_t& first, std::int32_t& last) const override;
 
     // Appearance.
     float m_fAlpha = 1.0f;
@@ -567,7 +571,7 @@ public:
     void SetOrientation(const Quaternion& orientation);
     void SetScale(const Vector3& scale);
     void SetActorScale(const Vector3& scale);
-    void SetTemplateScale(const Vector3& scale);
+    void SetTemplateScale(const Vector3& scale) override;
     void SetMirror(bool mirror);
     void SetShadowHeight(float height);
     void SetTimeScale(float scale, bool recurse);

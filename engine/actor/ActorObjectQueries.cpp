@@ -112,4 +112,14 @@ float ActorObject::GetAttackScale() const
 {
     return m_pTemplateData != nullptr ? m_pTemplateData->AttackScale : 1.0f;
 }
+
+bool ActorObject::GetSkillFrameWindow(const String& skillName, std::int32_t& first, std::int32_t& last) const
+{
+    const auto found = m_abKeyFrameRepeats.find(skillName);
+    if (found == m_abKeyFrameRepeats.end())
+        return false;
+    first = found->second.first;
+    last = found->second.second;
+    return true;
+}
 }

@@ -1,106 +1,283 @@
 #include "engine/actor/SkillAnimSystem.h"
 
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/actor/ActorTemplateRecords.h"
+#include "engine/actor/SkillAnimActor.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
+#include "engine/log/Log.h"
+#include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceDownloadManager.h"
+#include "engine/root/Root.h"
+#include "engine/util/StringUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ZEPH
 {
-SkillAnimSystem::SkillAnimSystem() = default;
+namespace
+{
+std::uint32_t engineMilliseconds()
+{
+    const Root* root = Root::Instance();
+    return root != nullptr ? root->getTimerMilliseconds() : 0;
+}
 
-// The blender may be gone by now: the actor frees it before its members.
-SkillAnimSystem::~SkillAnimSystem() = default;
+void setScale(SkillAnimActor& actor, float scale)
+{
+    actor.SetTemplateScale(Vector3(scale, scale, scale));
+}
+}
 
-void SkillAnimSystem::Bind(Skeleton* skeleton, AnimBlender* blender)
+SkillAnimSystem::~SkillAnimSystem()
+{
+    for (AnimState* state : m_states)
+        delete state;
+}
+
+void SkillAnimSystem::Init(Skeleton* skeleton, AnimBlender* blender)
 {
     m_pSkeleton = skeleton;
     m_pBlender = blender;
 }
 
-AnimState* SkillAnimSystem::stateOf(const String& name)
+AnimState* SkillAnimSystem::stateOf(Animation* animation, const String& animName)
 {
-    auto found = m_states.find(name);
+    const auto found = std::find_if(m_states.begin(), m_states.end(), [&](const AnimState* state) {
+        return state->getAnimation() != nullptr && state->getAnimation()->getName() == animName;
+    });
     if (found != m_states.end())
-        return found->second.get();
-    AnimManager* animations = AnimManager::Instance();
-    if (animations == nullptr)
-        return nullptr;
-    auto* animation = static_cast<Animation*>(animations->getByName(name));
-    if (animation == nullptr)
-        return nullptr;
-    return m_states.emplace(name, std::make_unique<AnimState>(animation)).first->second.get();
+        return *found;
+    m_states.push_back(new AnimState(animation));
+    return m_states.back();
 }
 
-bool SkillAnimSystem::AddAnimation(const String& name, std::int32_t loops, std::int32_t fadeMs, float speed,
-                                   const String& /*skillName*/, ActorObject* /*actor*/,
-                                   const ActorTemplateRecords::ActorScaleChange* /*scaleChange*/,
-                                   std::int32_t startMs)
+void SkillAnimSystem::reportMissing(const String& animName, const String& skillName) const
 {
-    AnimState* state = stateOf(name);
-    if (state == nullptr)
-        return false;
-    const bool endless = loops < 1;
-    state->setLoop(endless);
-    state->setTimeScale(speed);
-    state->setTimePosition(static_cast<std::uint32_t>(startMs > 0 ? startMs : 0));
-    state->setEnable(true);
-    m_pMainState = state;
-    if (m_pBlender != nullptr)
-    {
-        m_pBlender->setAnimState(state, static_cast<std::uint32_t>(fadeMs > 0 ? fadeMs : 0));
-        m_pBlender->setWrapToFirst(endless);
-    }
-    return true;
+    if (const Root* root = Root::Instance())
+        root->showMessageBox(StringUtil::Format("未载入动画文件 %s !", animName.c_str()), "Error");
+    ZEPH_LOG_ERROR("SkillAnimSystem::AddAnimation anim file isn't exist. [%s], skillName [%s]", animName.c_str(),
+                   skillName.c_str());
 }
 
-void SkillAnimSystem::AddUpperAnimation(const String& name, std::int32_t loops, float speed, std::int32_t startMs,
-                                        std::vector<std::int32_t> blendBones)
+void SkillAnimSystem::AddAnimation(const String& animName, std::int32_t loops, std::int32_t fadeTime, float speed,
+                                   const String& skillName, SkillAnimActor* actor, const ScaleRange* scaleRange,
+                                   std::int32_t startTime)
 {
-    AnimState* state = stateOf(name);
-    if (state == nullptr || m_pBlender == nullptr)
+    if (m_pSkeleton == nullptr || m_pBlender == nullptr)
         return;
-    AnimBlender::BoneIndexList bones(blendBones.begin(), blendBones.end());
-    m_pBlender->setUpperAnimState(state, loops < 1, speed, bones);
-    state->setTimePosition(static_cast<std::uint32_t>(startMs > 0 ? startMs : 0));
+    AnimManager* animations = AnimManager::Instance();
+    auto* animation = animations != nullptr ? static_cast<Animation*>(animations->getByName(animName)) : nullptr;
+    ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
+    if (animation == nullptr)
+    {
+        // Nobody waits for this download: the animation is played by a later request.
+        if (downloads == nullptr || !downloads->tryDownloadResource(animName, nullptr))
+            reportMissing(animName, skillName);
+        return;
+    }
+    // A file that arrived meanwhile: the resource starts over instead of waiting on its own download.
+    const FileResourceManager* files = FileResourceManager::Instance();
+    if (!animation->isLoaded() && files != nullptr && files->isResourceExist(animName, true))
+        animation->unload();
+    if (!animation->load())
+    {
+        if (m_pPending != nullptr && downloads != nullptr)
+            downloads->removeWaiting(this);
+        download(animName);
+        m_pPending = std::make_unique<PendingRequest>(
+            PendingRequest{engineMilliseconds(), animName, loops, fadeTime, speed, skillName, actor, scaleRange});
+        return;
+    }
+    m_pPending.reset();
+
+    AnimState* state = stateOf(animation, animName);
+    state->setLength(animation->getLength());
+    const auto start = static_cast<std::uint32_t>(std::max(startTime, 0));
+    m_current.length = state->getLength();
+    m_current.time = start;
+    m_current.fadeTime = fadeTime;
+    m_current.speed = speed;
+    m_current.loopsLeft = loops < 1 ? -1 : loops;
+    m_current.actor = actor;
+    m_current.scaleRange = scaleRange;
+    m_current.animName = animName;
+    m_current.skillName = skillName;
+    m_current.finished = false;
+    m_current.state = state;
+    m_current.scaleRate = 0.0f;
+    if (scaleRange != nullptr && actor != nullptr)
+    {
+        // An animation of no length holds its first scale.
+        if (m_current.length > 0)
+            m_current.scaleRate = (scaleRange->endScale - scaleRange->beginScale) / float(m_current.length);
+        setScale(*actor, scaleRange->beginScale);
+    }
+    const bool endless = m_current.loopsLeft == -1;
+    // This system's clock moves the state; the blender's frame move leaves a disabled one alone.
+    state->setEnable(false);
+    state->setLoop(endless);
+    m_pBlender->setAnimState(state, static_cast<std::uint32_t>(std::max(fadeTime, 0)));
+    m_pBlender->setWrapToFirst(endless);
+    state->setTimePosition(start);
 }
 
-void SkillAnimSystem::Update(std::int32_t elapsed)
+void SkillAnimSystem::onDownloaded(bool)
 {
-    if (m_pMainState != nullptr)
-        m_pMainState->frameMove(elapsed);
+    if (m_pBlender == nullptr || m_pPending == nullptr)
+        return;
+    const PendingRequest request = *m_pPending;
+    const std::uint32_t waited = request.requestTime != 0 ? engineMilliseconds() - request.requestTime : 0;
+    const auto startTime = static_cast<std::int32_t>(std::min<std::uint32_t>(waited, INT32_MAX));
+    AddAnimation(request.animName, request.loops, request.fadeTime, request.speed, request.skillName, request.actor,
+                 request.scaleRange, startTime);
+}
+
+void SkillAnimSystem::AddUpperAnimation(const String& animName, bool loop, float value, std::int32_t startTime,
+                                        std::vector<std::int32_t> bones)
+{
+    if (m_pSkeleton == nullptr || m_pBlender == nullptr)
+        return;
+    AnimManager* animations = AnimManager::Instance();
+    auto* animation = animations != nullptr ? static_cast<Animation*>(animations->getByName(animName)) : nullptr;
+    if (animation == nullptr)
+    {
+        ZEPH_LOG_ERROR("unloaded Animation file %s!", animName.c_str());
+        return;
+    }
+    AnimState* state = stateOf(animation, animName);
+    AnimBlender::BoneIndexList list(bones.begin(), bones.end());
+    m_pBlender->setUpperAnimState(state, loop, value, list);
+    // After the hand-over: the blender starts the upper state at 0.
+    if (startTime > 0)
+        state->setTimePosition(static_cast<std::uint32_t>(startTime));
+}
+
+void SkillAnimSystem::notifyLoop() const
+{
+    const ActorManager* manager = ActorManager::Instance();
+    if (manager != nullptr && manager->m_animLoopCallback != nullptr)
+        manager->m_animLoopCallback(m_current.skillName, dynamic_cast<ActorObject*>(m_current.actor));
+}
+
+void SkillAnimSystem::applyFrameWindow()
+{
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    const Animation* animation = m_current.state->getAnimation();
+    if (animation == nullptr || animation->getFrameCount() == 0 || m_current.time >= m_current.length ||
+        !m_current.actor->GetSkillFrameWindow(m_current.skillName, first, last))
+        return;
+    const std::int32_t frame = animation->getFrameIndex(m_current.time);
+    const std::uint32_t msPerFrame = m_current.length / animation->getFrameCount();
+    if (m_current.actor->IsAnimRewind())
+    {
+        if (frame < first)
+            m_current.time = static_cast<std::uint32_t>(last) * msPerFrame;
+    }
+    else if (frame > last)
+        m_current.time = static_cast<std::uint32_t>(first) * msPerFrame;
+}
+
+void SkillAnimSystem::advanceWithActor(std::uint32_t step)
+{
+    PlayRecord& play = m_current;
+    if (play.actor->IsAnimRewind())
+    {
+        if (play.time < step)
+            play.time += play.length;
+        play.time -= step;
+    }
+    else
+        play.time += step;
+    applyFrameWindow();
+}
+
+void SkillAnimSystem::endLoop()
+{
+    PlayRecord& play = m_current;
+    if (play.loopsLeft == -1)
+    {
+        play.time %= play.length;
+        return;
+    }
+    if (--play.loopsLeft <= 0)
+    {
+        play.finished = true;
+        play.time = play.length - 1;
+    }
+    else
+        play.time %= play.length;
+    notifyLoop();
+}
+
+void SkillAnimSystem::holdStill()
+{
+    // Nothing to wrap or window: the time holds at 0 and a counted play ends at once.
+    PlayRecord& play = m_current;
+    play.time = 0;
+    if (play.loopsLeft == -1)
+        return;
+    play.loopsLeft = 0;
+    play.finished = true;
+    notifyLoop();
+}
+
+void SkillAnimSystem::applyScale() const
+{
+    const PlayRecord& play = m_current;
+    setScale(*play.actor, float(play.time) * play.scaleRate + play.scaleRange->beginScale);
+}
+
+void SkillAnimSystem::updateWithActorOrStill(std::int32_t elapsedMs)
+{
+    PlayRecord& play = m_current;
+    if (play.length == 0)
+        holdStill();
+    else
+    {
+        advanceWithActor(static_cast<std::uint32_t>(scaledStep(elapsedMs, play.speed)));
+        if (play.time > play.length)
+            endLoop();
+    }
+    if (play.scaleRange != nullptr && play.actor != nullptr)
+        applyScale();
+    play.state->setTimePosition(play.time);
 }
 
 void SkillAnimSystem::Stop()
 {
-    if (m_pBlender != nullptr && m_pMainState != nullptr && m_pBlender->getMainState() == m_pMainState)
+    if (m_current.state != nullptr)
+        m_current.state->setTimePosition(0);
+    if (m_pBlender != nullptr)
         m_pBlender->setAnimState(nullptr, 0);
-    m_pMainState = nullptr;
+    m_current = PlayRecord();
+    m_pPending.reset();
 }
 
 void SkillAnimSystem::Reset()
 {
     Stop();
-    ClearUpper();
-    m_states.clear();
-    // The actor frees its skeleton and blender after this.
-    m_pSkeleton = nullptr;
+    // The blender's upper channel may hold one of the states freed below.
+    StopUpperAnimation();
     m_pBlender = nullptr;
+    for (AnimState* state : m_states)
+        delete state;
+    m_states.clear();
+    m_pSkeleton = nullptr;
 }
 
-void SkillAnimSystem::ClearUpper()
+void SkillAnimSystem::StopUpperAnimation()
 {
     if (m_pBlender == nullptr)
         return;
     AnimBlender::BoneIndexList none;
     m_pBlender->setUpperAnimState(nullptr, false, 1.0f, none);
-}
-
-std::vector<AnimState*> SkillAnimSystem::GetAnimStates() const
-{
-    std::vector<AnimState*> states;
-    for (const auto& [name, state] : m_states)
-        states.push_back(state.get());
-    return states;
 }
 }

@@ -1,56 +1,144 @@
 #pragma once
 
+#include "engine/animation/AnimState.h"
 #include "engine/memory/String.h"
+#include "engine/resource/ResourceDownload.h"
 
+#include <cmath>
 #include <cstdint>
-#include <map>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace ZEPH
 {
-class ActorObject;
 class AnimBlender;
-class AnimState;
+class Animation;
 class Skeleton;
+class SkillAnimActor;
 
 namespace ActorTemplateRecords
 {
 struct ActorScaleChange;
 }
 
-// The actor's skill-animation player: owns one animation state per animation name and puts the
-// playing one on the actor's blender. This minimal player drives the main channel only.
-class SkillAnimSystem
+// Plays the whole-body animation of a skill on one actor with its own clock: it counts loops,
+// plays backwards when the actor asks, keeps a skill inside the actor's frame window, drives the
+// actor's scale along a scale range and tells the game when a loop ends. The blender only shows
+// the states: they stay disabled, so its frame move never advances them a second time. An
+// animation whose file is still missing is downloaded and started once it arrives, as far into
+// it as the time waited. Main thread only.
+class SkillAnimSystem : public ResourceDownload
 {
 public:
-    SkillAnimSystem();
-    ~SkillAnimSystem();
+    using ScaleRange = ActorTemplateRecords::ActorScaleChange;
 
-    void Bind(Skeleton* skeleton, AnimBlender* blender);
-    // Plays the named animation from startMs, endlessly when loops is below 1. False when no
-    // animation of that name is loaded.
-    bool AddAnimation(const String& name, std::int32_t loops, std::int32_t fadeMs, float speed,
-                      const String& skillName, ActorObject* actor,
-                      const ActorTemplateRecords::ActorScaleChange* scaleChange, std::int32_t startMs);
-    void AddUpperAnimation(const String& name, std::int32_t loops, float speed, std::int32_t startMs,
-                           std::vector<std::int32_t> blendBones);
-    void Update(std::int32_t elapsed);
-    // Ends the animations and keeps the states.
+    // The animation playing on the main channel. What every update reads comes first, in 32
+    // bytes, so that a frame over many actors touches little memory.
+    struct PlayRecord
+    {
+        bool finished = true;
+        std::uint32_t time = 0;
+        std::uint32_t length = 0;
+        float speed = 1.0f;
+        AnimState* state = nullptr;
+        SkillAnimActor* actor = nullptr;
+        // -1 plays for ever.
+        std::int32_t loopsLeft = -1;
+        std::int32_t fadeTime = 0;
+        // Scale change per millisecond.
+        float scaleRate = 0.0f;
+        const ScaleRange* scaleRange = nullptr;
+        String animName;
+        String skillName;
+    };
+
+    // An animation waiting for its download.
+    struct PendingRequest
+    {
+        // Engine timer milliseconds; 0 for none.
+        std::uint32_t requestTime = 0;
+        String animName;
+        std::int32_t loops = -1;
+        std::int32_t fadeTime = 0;
+        float speed = 1.0f;
+        String skillName;
+        SkillAnimActor* actor = nullptr;
+        const ScaleRange* scaleRange = nullptr;
+    };
+
+    SkillAnimSystem() = default;
+    // The blender may be gone by now: the actor frees it before its members.
+    ~SkillAnimSystem() override;
+
+    void Init(Skeleton* skeleton, AnimBlender* blender);
+    // Loops below 1 play for ever; startTime is milliseconds into the animation.
+    void AddAnimation(const String& animName, std::int32_t loops, std::int32_t fadeTime, float speed,
+                      const String& skillName, SkillAnimActor* actor, const ScaleRange* scaleRange,
+                      std::int32_t startTime);
+    // bones: the upper body's root bone first; consumed.
+    void AddUpperAnimation(const String& animName, bool loop, float value, std::int32_t startTime,
+                           std::vector<std::int32_t> bones);
+    void Update(std::int32_t elapsedMs)
+    {
+        // A record is finished from construction and from every stop until a play gives it a
+        // state. The play of most records (no actor, a length) stays inline in the frame's loop.
+        if (m_current.finished)
+            return;
+        if (m_current.actor != nullptr || m_current.length == 0)
+            return updateWithActorOrStill(elapsedMs);
+        m_current.time += static_cast<std::uint32_t>(scaledStep(elapsedMs, m_current.speed));
+        if (m_current.time > m_current.length)
+            endLoop();
+        m_current.state->setTimePosition(m_current.time);
+    }
+    // Rewinds the playing state, shows nothing and forgets the play and the pending request.
     void Stop();
-    // Stops, frees the states and lets go of the blender.
+    // Stops, then frees the states and lets go of the blender and the skeleton.
     void Reset();
-    void ClearUpper();
+    void StopUpperAnimation();
+    // Replays the pending request, whatever the outcome: a failed download is asked for again.
+    void onDownloaded(bool ok) override;
 
-    std::vector<AnimState*> GetAnimStates() const;
-    AnimState* GetMainAnimState() const { return m_pMainState; }
+    const PlayRecord& GetPlayRecord() const { return m_current; }
+    // Null while nothing waits.
+    const PendingRequest* GetPendingRequest() const { return m_pPending.get(); }
+    const std::vector<AnimState*>& GetAnimStates() const { return m_states; }
+    AnimState* GetMainAnimState() const { return m_current.state; }
 
 private:
-    AnimState* stateOf(const String& name);
+    AnimState* stateOf(Animation* animation, const String& animName);
+    void reportMissing(const String& animName, const String& skillName) const;
+    // elapsed x speed as a float, truncated to whole milliseconds; a step that is not a number
+    // counts as none and one beyond the int range is held at its ends instead of converting out
+    // of it.
+    static std::int32_t scaledStep(std::int32_t elapsedMs, float speed)
+    {
+        const float step = float(elapsedMs) * speed;
+        if (std::fabs(step) < 2147483648.0f)
+            return static_cast<std::int32_t>(step);
+        if (std::isnan(step))
+            return 0;
+        return step > 0.0f ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+    }
+    // The steps of Update.
+    void updateWithActorOrStill(std::int32_t elapsedMs);
+    void advanceWithActor(std::uint32_t step);
+    void applyFrameWindow();
+    // The time passed the length: wraps, or counts the loop and finishes on the last.
+    void endLoop();
+    void holdStill();
+    void applyScale() const;
+    // A counted loop ended.
+    void notifyLoop() const;
 
+    // First, right after the base's few fields.
+    PlayRecord m_current;
     Skeleton* m_pSkeleton = nullptr;
     AnimBlender* m_pBlender = nullptr;
-    std::map<String, std::unique_ptr<AnimState>> m_states;
-    AnimState* m_pMainState = nullptr;
+    // Made only while an animation waits: most actors never wait, and a frame walks them all.
+    std::unique_ptr<PendingRequest> m_pPending;
+    // Owned; one per animation name used so far.
+    std::vector<AnimState*> m_states;
 };
 }

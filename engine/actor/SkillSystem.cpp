@@ -62,7 +62,7 @@ void SkillSystem::Init(ActorTemplateData* data, ActorObject* actor)
 {
     m_pTemplateData = data;
     m_pActor = actor;
-    m_skillAnimSystem.Bind(actor != nullptr ? actor->GetSkeleton() : nullptr,
+    m_skillAnimSystem.Init(actor != nullptr ? actor->GetSkeleton() : nullptr,
                            actor != nullptr ? actor->GetAnimBlender() : nullptr);
     m_bInited = true;
 }
@@ -575,7 +575,7 @@ void SkillSystem::PlayUpperAnim(const UpperAnimPlayInfo& info)
     if (!skill.Animations.empty())
     {
         const auto& animation = skill.Animations.begin()->second;
-        m_skillAnimSystem.AddUpperAnimation(animation.Name, info.Loops, info.Speed, info.StartTime,
+        m_skillAnimSystem.AddUpperAnimation(animation.Name, info.Loops < 1, info.Speed, info.StartTime,
                                             animation.AnimBlendBones);
     }
     queueUpperEffects(skill, info);
@@ -603,7 +603,7 @@ void SkillSystem::StopSkill(bool resetActor)
 
 void SkillSystem::StopUpperAnim()
 {
-    m_skillAnimSystem.ClearUpper();
+    m_skillAnimSystem.StopUpperAnimation();
     releaseUpperCameraAnimations();
 }
 
