@@ -74,7 +74,7 @@ public:
     RenderGlobal(const RenderGlobal&) = delete;
     RenderGlobal& operator=(const RenderGlobal&) = delete;
 
-    // The world's requests, in their slot order; the empty slots keep it.
+    // The world's requests; their slot order, the empty slots included, is the interface's.
     void spawnParticle(const ZEPH::String& name, const ZEPH::Vector3& position, const ZEPH::Vector3& velocity,
                        Object* source) override;
     void destroyBlockPartially(std::int32_t entityId, const BlockPos& position, std::int32_t duration) override;
