@@ -12,6 +12,7 @@
 #include "client/script/UiEventHook.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/util/LanguageManager.h"
+#include "client/render/global/RenderGlobal.h"
 #include "client/render/world/RenderWorld.h"
 #include "client/world/Quadron.h"
 #include "engine/debug/PerformanceStatistics.h"
@@ -208,6 +209,7 @@ void CGame::initGameSteps(StartParameter& start)
             m_pShellInterface->onSetClipboard(text);
     };
     quadronHooks.createRenderWorld = [](QUADRON::Quadron& owner) { return new QUADRON::RenderWorld(owner); };
+    quadronHooks.createRenderGlobal = [](QUADRON::Quadron& owner) { return new QUADRON::RenderGlobal(&owner); };
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;

@@ -1,7 +1,7 @@
 #include "client/world/Quadron.h"
 
 #include "client/blockrender/EntityFxManager.h"
-#include "client/blockrender/RenderGlobalStandIn.h"
+#include "client/blockrender/RenderGlobalInterface.h"
 #include "client/blockrender/RenderWorldFrame.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
@@ -85,7 +85,9 @@ bool Quadron::init()
                                                                  : ZEPH::Vector2(0.0f, 0.0f);
     });
     delete renderGlobal;
-    renderGlobal = new RenderGlobalStandIn(this);
+    renderGlobal = nullptr;
+    if (const auto& create = applicationHooks().createRenderGlobal)
+        renderGlobal = create(*this);
     ZEPH::Singleton<ObjectRenderManager>::replace();
     // Drawn sections count into the frame's triangles and this object's block quads.
     SectionDrawCounters::addTriangles = [](std::int64_t count) {

@@ -40,7 +40,7 @@ class EntityClient;
 class EntityClientMainPlayer;
 class GameSettings;
 class MapInstanceClient;
-class RenderGlobalStandIn;
+class RenderGlobalInterface;
 class RenderWorldFrame;
 class VisualTessThread;
 class WorldClient;
@@ -96,6 +96,9 @@ public:
         // The render world of a new world; the object owns it. Without it there is none, and
         // the frame draws nothing.
         std::function<RenderWorldFrame*(Quadron& owner)> createRenderWorld;
+        // The render global, made in the object's initialisation; the object owns it. Without
+        // it there is none.
+        std::function<RenderGlobalInterface*(Quadron& owner)> createRenderGlobal;
     };
 
     static constexpr const char* DefaultWorldName = "newWorld1";
@@ -416,7 +419,7 @@ public:
     CameraIndicator* cameraIndicator = nullptr;
     WorldClient* world = nullptr;
     MapInstanceClient* curMap = nullptr;
-    RenderGlobalStandIn* renderGlobal = nullptr;
+    RenderGlobalInterface* renderGlobal = nullptr;
     GameSettings* gameSettings = nullptr;
     VisualTessThread* visualTessThread = nullptr;
     ZEPH::String worldName = DefaultWorldName;

@@ -1,7 +1,7 @@
 #include "client/world/Quadron.h"
 
 #include "client/blockrender/GlobalRenderers.h"
-#include "client/blockrender/RenderGlobalStandIn.h"
+#include "client/blockrender/RenderGlobalInterface.h"
 #include "client/blockrender/RenderWorldFrame.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/entity/EntityClient.h"

@@ -229,6 +229,8 @@ public:
     bool invertMouse = false;
     bool mouseLookFocus = false;
     bool freeDebugCamera = false;
+    // No box over the block under the mouse.
+    bool hideSelectionBox = false;
 
 private:
     void createKeyBindings();

@@ -21,6 +21,10 @@ turned_golden="$source_root/samples/golden/blocks-800x600-turned.png"
 # Enough frames for the sections around the spawn point to be built and drawn (the build is
 # paced by time budgets: about 50 frames on an idle machine), short enough for every test run.
 frames=120
+# The frames compared with goldens wait longer: the block sky's fog brightens from black by a
+# tenth of the way each logic tick, so the frame settles only after about 60 ticks (480 frames
+# are about 4 seconds here, 80 ticks).
+golden_frames=480
 # Channel difference allowed between two pictures of the same frame (software GL rounding).
 fuzz=2%
 # Pixels in a thousand that may differ from a golden beyond the fuzz: two runs place the camera
@@ -109,7 +113,7 @@ set_window() {
 case "$mode" in
   headless)
     assemble
-    run_client --frames "$frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
     [ -f "$run/shot.png" ] || fail "no screenshot"
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
@@ -119,14 +123,14 @@ case "$mode" in
   render)
     assemble
     set_window 800 600
-    run_client --frames "$frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
     [ "$(identify -format %wx%h "$run/shot.png")" = "800x600" ] || fail "screenshot size"
     matches_golden "$run/shot.png" "$render_golden" || fail "the frame differs from the golden $render_golden"
     # The same start with the viewer turned a quarter round before the first frame.
     cp "$run/shot.png" "$work/straight.png"
     echo 'Quadron.Instance():setViewerYaw(90)' >>"$run/lua/client/main.lua"
-    run_client --frames "$frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check after the turn"
     matches_golden "$run/shot.png" "$turned_golden" || fail "the turned frame differs from the golden $turned_golden"
     ;;

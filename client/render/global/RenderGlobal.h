@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/blockrender/RenderGlobalInterface.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
@@ -9,12 +10,14 @@
 #include "logic/map/BlockPos.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace ZEPH
 {
+class CameraMain;
 class SceneNode;
 class TessObject;
 class TessObject_Cloud;
@@ -34,6 +37,9 @@ class AtlasSprite;
 class BlockConfigClient;
 struct MouseOverInfo;
 class CloudSerializer;
+class DropItem;
+class EntityClient;
+class Missile;
 class Object;
 class Quadron;
 class WorldClient;
@@ -54,9 +60,19 @@ struct DestroyBlockInfo
 // the breaking overlay and the frame's line renderables. Each sky-type object is a tess object on
 // its own child node of the scene root. The world reaches it through its virtual interface for
 // breaking and particles. Main thread only.
-class RenderGlobal : public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
+class RenderGlobal : public RenderGlobalInterface, public ZEPH::AllocatedObject<ZEPH::CategorisedAllocPolicy>
 {
 public:
+    // The renderers of the object pass, installed as they arrive; without one its objects are
+    // not drawn. First person is set for the view entity seen from its eyes.
+    struct ObjectDrawers
+    {
+        std::function<void(EntityClient& entity, float partialTick, bool firstPerson)> placeActor;
+        std::function<void(EntityClient& entity, float frameSeconds, float partialTick, bool firstPerson)> drawEntity;
+        std::function<void(DropItem& item, ZEPH::CameraMain* camera, float partialTick)> drawDropItem;
+        std::function<void(Missile& missile, ZEPH::CameraMain* camera, float partialTick)> drawMissile;
+    };
+
     // The sky planes' height above and below the eye.
     static constexpr float SkyPlaneHeight = 16.0f;
     static constexpr BlockPos NoSelection{2147483647, 2147483647, 2147483647};
@@ -67,18 +83,36 @@ public:
     RenderGlobal(const RenderGlobal&) = delete;
     RenderGlobal& operator=(const RenderGlobal&) = delete;
 
-    // The world's requests, in their slot order; the empty slots keep it.
-    virtual void spawnParticle(const ZEPH::String& name, const ZEPH::Vector3& position, const ZEPH::Vector3& velocity,
-                               Object* source);
-    virtual void emptySlot1() {}
-    virtual void emptySlot2() {}
-    virtual void emptySlot3() {}
-    virtual void emptySlot4() {}
-    virtual void destroyBlockPartially(std::int32_t entityId, const BlockPos& position, std::int32_t duration);
-    virtual void removeDestroyBlockInfo(std::int32_t entityId);
-    virtual void playBlockBreakEffect(std::int32_t entityId);
-    virtual void emptySlot8() {}
-    virtual void emptySlot9() {}
+    // The world's requests; their slot order, the empty slots included, is the interface's.
+    void spawnParticle(const ZEPH::String& name, const ZEPH::Vector3& position, const ZEPH::Vector3& velocity,
+                       Object* source) override;
+    void destroyBlockPartially(std::int32_t entityId, const BlockPos& position, std::int32_t duration) override;
+    void removeDestroyBlockInfo(std::int32_t entityId) override;
+    void playBlockBreakEffect(std::int32_t entityId) override;
+
+    // Keeps the world and makes the two "DefaultBlocks" renderables; the second carries the
+    // breaking overlay. Called at every map change.
+    void setWorld(WorldClient* world) override;
+    // The layers in the order given, each shown while the camera is between its neighbours.
+    void setVolumetricCloudLayers(const std::vector<VolumetricCloudLayerInfo>& layers) override;
+
+    // The frame's own work, in the render world's order.
+    // The frame's extra line renderables start empty.
+    void beginFrame();
+    // Queues the line renderables that hold lines, the extra ones finished first.
+    void endFrame();
+    // Places the actors of the current map's client entities, except those drawn in mode 2.
+    void changeActorPositions(float partialTick);
+    // The current map's objects, then the world images and the other world-object passes.
+    void renderObjects(const ZEPH::Vector3& eye, ZEPH::CameraMain* camera, float frameSeconds, float partialTick);
+    // The poison circle starts at the first stamp that is not 0 and shrinks with the time since.
+    void renderPoisonCircle(float partialTick, std::uint64_t timeStamp);
+    // A line renderable finished and queued at every frame end while it holds lines; not owned.
+    void addLineRenderable(ZEPH::LineRenderable* renderable) { m_lineRenderables.push_back(renderable); }
+    ZEPH::LineRenderable* getLineRenderable() const { return m_pLineRenderable; }
+    WorldClient* getWorld() const { return m_pWorld; }
+
+    ObjectDrawers objectDrawers;
 
     // Sky operations of the render world's sky step.
     // Mode 1 shows the block sky and hides the skybox, mode 2 the other way round.
@@ -96,17 +130,12 @@ public:
     // frame after construction or hideClouds recentres them and builds their geometry.
     void renderClouds(float frameSeconds);
     void hideClouds();
-    // The layers in the order given, each shown while the camera is between its neighbours.
-    void setVolumetricCloudLayers(const std::vector<VolumetricCloudLayerInfo>& layers);
     // At most two layers around the camera, shifted so that the camera never sits on a boundary.
     void renderVolumetricClouds();
 
     // The top of the block's quad model; a block without quads is a full block.
     static float getBlockModelHeight(const BlockConfigClient& config);
 
-    // Keeps the world and makes the two "DefaultBlocks" renderables; the second carries the
-    // breaking overlay. Called at every map change.
-    void setWorld(WorldClient* world);
     // The box over the block under the mouse, rebuilt only when the block changes; false when
     // no box shows.
     bool updateSelectionBox(const MouseOverInfo& mouseOver, float partialTick);
@@ -165,6 +194,10 @@ private:
                          const AtlasSprite* sprite);
     void rebuildCloudGeometry();
 
+    // Whether the entity is the view entity seen from its eyes.
+    bool isFirstPersonView(const EntityClient& entity) const;
+    void renderObject(Object& object, ZEPH::CameraMain* camera, float frameSeconds, float partialTick);
+
     Quadron* m_pOwner;
     WorldClient* m_pWorld = nullptr;
     ZEPH::LineRenderable* m_pLineRenderable = nullptr;
@@ -173,6 +206,9 @@ private:
     std::int32_t m_nSelectedId = -1;
     ZEPH::TessRenderable* m_pSelection = nullptr;
     ZEPH::TessRenderable* m_defaultBlocks[2] = {nullptr, nullptr};
+    std::vector<ZEPH::LineRenderable*> m_lineRenderables;
+    // The poison circle's last stamp: its texture scrolls by the time between stamps.
+    std::uint64_t m_nPoisonCircleStamp = 0;
     std::map<std::int32_t, DestroyBlockInfo> m_damagedBlocks;
     std::map<std::int32_t, DestroyBlockInfo> m_pendingBreakEffects;
 

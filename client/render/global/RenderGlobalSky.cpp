@@ -20,10 +20,16 @@ void showNode(ZEPH::SceneNode* node, bool visible)
         node->setVisible(visible);
 }
 
+// Nothing derives the scene graph each frame, and the tess objects' materials read the node's
+// world matrix: a moved node derives it at once.
+void derive(ZEPH::SceneNode& node) { node.getWorldMatrix(); }
+
 void placeNode(ZEPH::SceneNode* node, const ZEPH::Vector3& position)
 {
-    if (node != nullptr)
-        node->setWorldPosition(position);
+    if (node == nullptr)
+        return;
+    node->setWorldPosition(position);
+    derive(*node);
 }
 }
 
@@ -65,6 +71,7 @@ void RenderGlobal::updateSunAndMoon(float partialTick)
         {
             node->setWorldOrientation(orientation);
             node->setWorldPosition(eye);
+            derive(*node);
         }
 }
 
@@ -82,6 +89,7 @@ void RenderGlobal::renderSunriseGlow(float partialTick)
     m_pGlowNode->setVisible(true);
     m_pGlowNode->setWorldPosition(viewerEye(partialTick));
     m_pGlowNode->setWorldOrientation(sunriseGlowOrientation(world->getSunAngleRadians(partialTick)));
+    derive(*m_pGlowNode);
     m_pGlow->beginPolygon();
     for (const GlowVertex& vertex : sunriseGlowFan(colour))
         m_pGlow->addVertex(vertex.position.x, vertex.position.y, vertex.position.z, vertex.colour);

@@ -21,6 +21,7 @@ namespace QUADRON
 class PrepareRenderBlocks;
 class Quadron;
 class Rasterizer;
+class RenderGlobal;
 
 // Draws one frame of the block world in a fixed order: camera, the script's render tick, the
 // section pipeline on the main thread and its two stages on the tessellation thread, the sky
@@ -131,6 +132,10 @@ private:
     bool eyeInLiquid(const ZEPH::Vector3& eye) const;
     bool canSwimAt(std::uint32_t blockId) const;
     void switchOffShadowsInDarkMaps() const;
+    // The client world object's render global; null while it has none or another kind.
+    RenderGlobal* findRenderGlobal() const;
+    // The box over the block under the mouse unless a switch hides it, then the breaking overlay.
+    void drawSelectionBox(RenderGlobal& renderGlobal, float partialTick, const ZEPH::Vector3& eye);
 
     RenderWorldCamera m_camera;
     Quadron& m_clientWorld;

@@ -1,6 +1,8 @@
 #include "client/render/world/RenderWorld.h"
 
 #include "logic/blockconfig/BlockConfig.h"
+#include "client/block/BlockConfigManagerClient.h"
+#include "client/render/global/RenderGlobal.h"
 #include "client/world/MainCamera.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
@@ -56,19 +58,39 @@ void RenderWorld::renderSky(float frameSeconds, float partialTick, std::uint64_t
     const ZEPH::RenderSwitches* switches = rootSwitches();
     if (switches != nullptr && !switches->enableSkyShow)
         return;
-    // The render global's sky visibility is updated here.
+    RenderGlobal* renderGlobal = findRenderGlobal();
+    if (renderGlobal != nullptr)
+    {
+        note("updateSkyVisibility");
+        renderGlobal->updateSkyVisibility();
+    }
     const ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
     const std::int32_t skyMode = scene != nullptr ? scene->getSkyMode() : 1;
     if (skyMode == 1)
     {
         updateFogColor(partialTick);
         setupFog(1, partialTick);
-        // The render global's block sky, sun and moon, sunrise glow, poison circle (with the
-        // time stamp) and clouds, unless "hideCloud", draw here.
+        if (renderGlobal != nullptr)
+        {
+            note("blockSky");
+            renderGlobal->updateBlockSky(partialTick);
+            renderGlobal->updateSunAndMoon(partialTick);
+            renderGlobal->renderSunriseGlow(partialTick);
+            renderGlobal->renderPoisonCircle(partialTick, timeStamp);
+        }
+        if (renderGlobal != nullptr)
+        {
+            const GameSettings* settings = m_clientWorld.gameSettings;
+            if (settings != nullptr && settings->hideCloud)
+                renderGlobal->hideClouds();
+            else
+                renderGlobal->renderClouds(frameSeconds);
+        }
     }
     else if (skyMode == 2)
         renderEngineSky(frameSeconds, partialTick, eye);
-    // The render global's volumetric clouds follow while the root's switch is on.
+    if (renderGlobal != nullptr && switches != nullptr && switches->enableVolumetricCloud)
+        renderGlobal->renderVolumetricClouds();
 }
 
 bool RenderWorld::eyeInLiquid(const ZEPH::Vector3& eye) const
@@ -79,8 +101,10 @@ bool RenderWorld::eyeInLiquid(const ZEPH::Vector3& eye) const
     const ZEPH::Vector3 at = eye + m_camera.getCameraOffset();
     if (m_clientWorld.curMap->getBlockId(BlockPos{floorToInt(at.x), floorToInt(at.y) + 1, floorToInt(at.z)}) != 0)
         return true;
-    // The height of the block's quad model comes from the render global; a plain block is full.
-    constexpr float modelHeight = 1.0f;
+    auto* configs = dynamic_cast<BlockConfigManagerClient*>(m_clientWorld.world->getBlockConfigManager());
+    const float modelHeight =
+        configs != nullptr ? RenderGlobal::getBlockModelHeight(configs->getClientConfig(static_cast<std::int32_t>(id), false))
+                           : 1.0f;
     return at.y - std::floor(at.y) < modelHeight;
 }
 
@@ -114,7 +138,13 @@ void RenderWorld::renderEngineSky(float frameSeconds, float partialTick, const Z
         scene->setFogColor(colour);
         scene->setFogType(settings->fogType);
     }
-    // All three end with the render global's skybox update.
+    else
+        return;
+    if (RenderGlobal* renderGlobal = findRenderGlobal())
+    {
+        note("updateSkybox");
+        renderGlobal->updateSkybox();
+    }
 }
 
 void RenderWorld::updateFogColor(float partialTick)

@@ -1,11 +1,13 @@
 #include "client/render/world/RenderWorld.h"
 
 #include "client/entity/EntityClient.h"
+#include "client/render/global/RenderGlobal.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
 #include "client/render/world/ActiveRenderInfo.h"
 #include "client/scene/SceneManagerClient.h"
 #include "client/world/MainCamera.h"
 #include "client/world/MapInstanceClient.h"
+#include "client/world/MouseOverInfo.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/actor/ActorManager.h"
@@ -104,13 +106,23 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     updateEnchantTexMats(partialTick);
     if (ZEPH::TessManager* tess = ZEPH::TessManager::Instance())
         tess->tick(frameSeconds);
-    // The render global begins its frame here.
+    RenderGlobal* renderGlobal = findRenderGlobal();
+    if (renderGlobal != nullptr)
+    {
+        note("beginFrame");
+        renderGlobal->beginFrame();
+    }
     ActiveRenderInfo::updateRenderInfo(m_clientWorld, m_clientWorld.getPersonView() == 2);
 
     note("(GT-RW)renderSky");
     renderSky(frameSeconds, partialTick, timeStamp, eye);
-    // The editor's widget renderer draws here, then the render global places the actors
-    // ("(GT-RW)changeActorPosition").
+    // The editor's widget renderer draws here.
+    if (renderGlobal != nullptr)
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW)changeActorPosition");
+        note("(GT-RW)changeActorPosition");
+        renderGlobal->changeActorPositions(partialTick);
+    }
 
     ZEPH::ActorManager* actors = ZEPH::ActorManager::Instance();
     {
@@ -128,19 +140,48 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     note("renderScenes");
     if (auto* scenes = dynamic_cast<SceneManagerClient*>(m_clientWorld.world->getSceneManager()))
         scenes->renderScenes(frameSeconds, partialTick);
-    // The voxel render manager's frame, the render global's world objects and the GUI windows
-    // placed in the world ("(GT-RW)renderGUIWindow") follow here.
+    // The voxel render manager's frame runs here.
+    if (renderGlobal != nullptr)
+    {
+        note("renderObjects");
+        renderGlobal->renderObjects(eye, findMainCamera(), frameSeconds, partialTick);
+    }
+    // The GUI windows placed in the world ("(GT-RW)renderGUIWindow") follow here.
 
     note("stage5");
     m_clientWorld.beginTessVisual_stage5(this, frameSeconds, true);
     note("RenderActors");
     if (actors != nullptr)
         actors->RenderActors();
-    // Then particles ("(GT-RW)renderParticles"), the selection box and the block damage
-    // ("(GT-RW)drawSelectionBox"), debug, stud and script debug drawing
-    // ("(GT-RW)debugDraw_Stud_DrawRender"), the render global's frame end and the current map's
-    // objects ("(GT-RW)renderMapObjects").
+    // Particles ("(GT-RW)renderParticles") draw here.
+    if (renderGlobal != nullptr)
+        drawSelectionBox(*renderGlobal, partialTick, eye);
+    // Debug, stud and script debug drawing ("(GT-RW)debugDraw_Stud_DrawRender") follow.
+    if (renderGlobal != nullptr)
+    {
+        note("endFrame");
+        renderGlobal->endFrame();
+    }
+    // The current map's objects ("(GT-RW)renderMapObjects") draw here.
     switchOffShadowsInDarkMaps();
+}
+
+void RenderWorld::drawSelectionBox(RenderGlobal& renderGlobal, float partialTick, const ZEPH::Vector3& eye)
+{
+    ZEPH_PROFILE_NAMED("(GT-RW)drawSelectionBox");
+    note("drawSelectionBox");
+    const GameSettings* settings = m_clientWorld.gameSettings;
+    const bool hidden = (settings != nullptr && settings->hideSelectionBox) ||
+                        (m_clientWorld.world != nullptr && m_clientWorld.world->disableDrawSelectionBox);
+    MouseOverInfo* mouseOver = hidden ? nullptr : &m_clientWorld.getMouseOver();
+    if (mouseOver == nullptr || !mouseOver->hit || !renderGlobal.updateSelectionBox(*mouseOver, partialTick))
+        renderGlobal.clearSelectionBox();
+    renderGlobal.renderBlockDamage(eye);
+}
+
+RenderGlobal* RenderWorld::findRenderGlobal() const
+{
+    return dynamic_cast<RenderGlobal*>(m_clientWorld.renderGlobal);
 }
 
 void RenderWorld::buildTessMeshes(float frameSeconds, float partialTick)

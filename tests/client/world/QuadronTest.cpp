@@ -1,6 +1,5 @@
 #include "client/blockrender/GlobalRenderers.h"
 #include "client/blockrender/LifecycleJournal.h"
-#include "client/blockrender/RenderGlobalStandIn.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
@@ -328,6 +327,37 @@ TEST_F(QuadronFixture, TheChunkCacheFollowsTheViewer)
     EXPECT_EQ(cache.getCentre(), (QUADRON::ChunkPos{-1, -1}));
 }
 
+TEST_F(QuadronFixture, TheRenderGlobalIsMadeAfterTheSettingsSetAtEachMapChangeAndFreedByUnInit)
+{
+    bool settingsFirst = false;
+    QUADRON::Quadron::applicationHooks().createRenderGlobal = [&](QUADRON::Quadron& owner) {
+        settingsFirst = owner.gameSettings != nullptr;
+        return new RecordingRenderGlobal();
+    };
+    startRecordingLifecycle();
+    ASSERT_TRUE(quadron->init());
+    EXPECT_TRUE(settingsFirst);
+    EXPECT_EQ(takeLifecycle(), (std::vector<std::string>{"-RenderGlobal", "+RenderGlobal", "+ObjectRenderManager",
+                                                         "-ObjectRenderManager"}))
+        << "a second initialisation replaces the render global";
+    buildWorld();
+    takeLifecycle();
+    quadron->world->createMap(1, "m1#MEMORY#", false);
+    for (const std::uint32_t mapId : {1u, 99u})
+        quadron->setCurMap(mapId, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+    EXPECT_EQ(recordingRenderGlobal(*quadron).worldSetCount, 2) << "a map the world lacks is a change too";
+    EXPECT_EQ(recordingRenderGlobal(*quadron).world, quadron->world);
+    quadron->unInit();
+    EXPECT_EQ(takeLifecycle(), (std::vector<std::string>{"-RenderWorld", "-RenderGlobal", "-ObjectRenderManager",
+                                                         "-EntityFxManager"}));
+    QUADRON::LifecycleJournal::setObserver(nullptr);
+
+    QUADRON::Quadron::applicationHooks().createRenderGlobal = nullptr;
+    ASSERT_TRUE(quadron->init());
+    EXPECT_EQ(quadron->renderGlobal, nullptr) << "without the application's factory there is none";
+    quadron->setCurMap(1, ZEPH::Vector3(0.0f, 64.0f, 0.0f));
+}
+
 TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
 {
     buildWorld();
@@ -337,7 +367,7 @@ TEST_F(QuadronFixture, SetCurMapLoadsTheChunksAroundThePositionOrClearsTheMap)
     EXPECT_EQ(quadron->curMap, map);
     EXPECT_EQ(quadron->getCurMapInstance().get(), map);
     EXPECT_EQ(recorder().getMap().get(), map);
-    EXPECT_EQ(quadron->renderGlobal->getWorld(), quadron->world);
+    EXPECT_EQ(recordingRenderGlobal(*quadron).world, quadron->world);
     QUADRON::ChunkCache& cache = map->getChunkCache();
     for (const QUADRON::ChunkPos pos : {QUADRON::ChunkPos{-1, -1}, QUADRON::ChunkPos{0, -1}, QUADRON::ChunkPos{-1, 0},
                                         QUADRON::ChunkPos{0, 0}})
@@ -530,16 +560,16 @@ TEST_F(QuadronFixture, CloudLayersReachTheRenderGlobalSorted)
     quadron->addVolumetricCloudLayer(layer(300.0f), false);
     quadron->addVolumetricCloudLayer(layer(100.0f), false);
     quadron->updateVolumetricCloudLayers();
-    ASSERT_EQ(quadron->renderGlobal->cloudLayers.size(), 2u);
-    EXPECT_EQ(quadron->renderGlobal->cloudLayers[0].values[0], 100.0f);
-    EXPECT_EQ(quadron->renderGlobal->cloudLayers[1].values[0], 300.0f);
-    EXPECT_EQ(quadron->renderGlobal->cloudLayers[0].values[3], 1.0f);
+    ASSERT_EQ(recordingRenderGlobal(*quadron).cloudLayers.size(), 2u);
+    EXPECT_EQ(recordingRenderGlobal(*quadron).cloudLayers[0].values[0], 100.0f);
+    EXPECT_EQ(recordingRenderGlobal(*quadron).cloudLayers[1].values[0], 300.0f);
+    EXPECT_EQ(recordingRenderGlobal(*quadron).cloudLayers[0].values[3], 1.0f);
     EXPECT_TRUE(quadron->pendingCloudLayers.empty());
 
     quadron->addVolumetricCloudLayer(layer(50.0f), true);
     quadron->updateVolumetricCloudLayers();
-    ASSERT_EQ(quadron->renderGlobal->cloudLayers.size(), 1u);
-    EXPECT_EQ(quadron->renderGlobal->cloudLayers[0].values[0], 50.0f);
+    ASSERT_EQ(recordingRenderGlobal(*quadron).cloudLayers.size(), 1u);
+    EXPECT_EQ(recordingRenderGlobal(*quadron).cloudLayers[0].values[0], 50.0f);
     EXPECT_EQ(quadron->defaultCloudLayers.size(), 1u);
     EXPECT_TRUE(quadron->pendingCloudLayers.empty());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/blockrender/RenderGlobalInterface.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/script/LuaEngine.h"
@@ -88,6 +89,42 @@ inline RecordingRenderWorld& recordingRenderWorld(const QUADRON::Quadron& quadro
     return *static_cast<RecordingRenderWorld*>(quadron.renderWorld);
 }
 
+// The render global of the client world object's tests: it keeps what the object hands it and
+// counts the worlds set.
+class RecordingRenderGlobal : public QUADRON::RenderGlobalInterface
+{
+public:
+    void spawnParticle(const ZEPH::String&, const ZEPH::Vector3&, const ZEPH::Vector3&, QUADRON::Object*) override {}
+    void destroyBlockPartially(std::int32_t, const QUADRON::BlockPos&, std::int32_t) override {}
+    void removeDestroyBlockInfo(std::int32_t) override {}
+    void playBlockBreakEffect(std::int32_t) override {}
+    void setWorld(QUADRON::WorldClient* world) override
+    {
+        this->world = world;
+        ++worldSetCount;
+    }
+    void setVolumetricCloudLayers(const std::vector<QUADRON::VolumetricCloudLayerInfo>& layers) override
+    {
+        cloudLayers = layers;
+    }
+
+    QUADRON::WorldClient* world = nullptr;
+    std::int32_t worldSetCount = 0;
+    std::vector<QUADRON::VolumetricCloudLayerInfo> cloudLayers;
+};
+
+// Makes the client world object's render globals recording ones.
+inline void installRecordingRenderGlobal()
+{
+    QUADRON::Quadron::applicationHooks().createRenderGlobal = [](QUADRON::Quadron&) {
+        return new RecordingRenderGlobal();
+    };
+}
+inline RecordingRenderGlobal& recordingRenderGlobal(const QUADRON::Quadron& quadron)
+{
+    return *static_cast<RecordingRenderGlobal*>(quadron.renderGlobal);
+}
+
 // An initialised client world object; buildWorld adds a world on its own script engine whose
 // clock reads nowMs, and an average frame rate of fps.
 class QuadronFixture : public ::testing::Test
@@ -97,6 +134,7 @@ protected:
     {
         LogCapture::install();
         installRenderWorld();
+        installRenderGlobal();
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->worldName = "g1";
         ASSERT_TRUE(quadron->init());
@@ -109,6 +147,8 @@ protected:
 
     // Recording render worlds unless a fixture wants others.
     virtual void installRenderWorld() { installRecordingRenderWorld(); }
+    // A recording render global unless a fixture wants another.
+    virtual void installRenderGlobal() { installRecordingRenderGlobal(); }
     RecordingRenderWorld& recorder() const { return recordingRenderWorld(*quadron); }
 
     void buildWorld()

@@ -8,6 +8,7 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/rendercore/Material.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tess/TessObjectSun.h"
@@ -232,5 +233,28 @@ TEST(RenderGlobalModelHeight, IsTheTopOfTheQuadsOrAFullBlock)
         config.quads[1].vertices[i].position = Vector3(1.0f, i == 3 ? 0.625f : 0.125f, 1.0f);
     }
     EXPECT_EQ(RenderGlobal::getBlockModelHeight(config), 0.625f);
+}
+}
+
+namespace
+{
+// The world matrix the object's material draws with, as it stands: nothing derives it later.
+Vector3 drawnTranslation(const ZEPH::TessObject& object)
+{
+    const auto* matrix = static_cast<const ZEPH::Matrix4*>(object.getMaterial()->findShaderParamValue("matWorld"));
+    return matrix != nullptr ? matrix->getTranslation() : Vector3(-1.0f, -1.0f, -1.0f);
+}
+
+TEST_F(RenderGlobalSkyTest, TheSkyObjectsDrawAtTheirNodesNewPlaceInTheSameFrame)
+{
+    world().setWorldTime(0.0);
+    global->updateBlockSky(Partial);
+    global->updateSunAndMoon(Partial);
+    global->renderSunriseGlow(Partial);
+    EXPECT_EQ(drawnTranslation(*global->getUpperSkyPlane()), eye());
+    EXPECT_EQ(drawnTranslation(*global->getLowerSkyPlane()), Vector3(eye().x, -1.0f, eye().z));
+    EXPECT_EQ(drawnTranslation(*global->getSun()), eye());
+    EXPECT_EQ(drawnTranslation(*global->getMoon()), eye());
+    EXPECT_EQ(drawnTranslation(*global->getGlow()), eye());
 }
 }

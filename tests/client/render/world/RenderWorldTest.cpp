@@ -1,3 +1,4 @@
+#include "client/render/global/RenderGlobal.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
 #include "client/render/world/ActiveRenderInfo.h"
 #include "client/render/world/RenderWorld.h"
@@ -48,6 +49,12 @@ protected:
     {
         QUADRON::Quadron::applicationHooks().createRenderWorld = [](QUADRON::Quadron& owner) {
             return new RenderWorld(owner);
+        };
+    }
+    void installRenderGlobal() override
+    {
+        QUADRON::Quadron::applicationHooks().createRenderGlobal = [](QUADRON::Quadron& owner) {
+            return new QUADRON::RenderGlobal(&owner);
         };
     }
     RenderWorld& renderWorld() const { return *static_cast<RenderWorld*>(quadron->renderWorld); }
@@ -139,11 +146,26 @@ TEST_F(RenderWorldFixture, AFrameRunsItsStepsInOrder)
     renderWorld().updateCameraAndRender(0.02f, 0.5f);
     quadron->finishAsync();
     const std::vector<std::string> expected = {
-        "(GT)setupCameraTransform", "(GT)handle_render_tick", "script handle_render_tick 0.02 0.50",
-        "(GT)ActiveCameraUpdate",   "(GT-RW)BuildMeshes",      "stage1",
-        "stage2",                   "(GT-RW)renderSky",        "(GT-RW)preUpdateActors",
-        "UpdateActors",             "renderScenes",            "stage5",
+        "(GT)setupCameraTransform",
+        "(GT)handle_render_tick",
+        "script handle_render_tick 0.02 0.50",
+        "(GT)ActiveCameraUpdate",
+        "(GT-RW)BuildMeshes",
+        "stage1",
+        "stage2",
+        "beginFrame",
+        "(GT-RW)renderSky",
+        "updateSkyVisibility",
+        "blockSky",
+        "(GT-RW)changeActorPosition",
+        "(GT-RW)preUpdateActors",
+        "UpdateActors",
+        "renderScenes",
+        "renderObjects",
+        "stage5",
         "RenderActors",
+        "drawSelectionBox",
+        "endFrame",
     };
     EXPECT_EQ(steps_, expected);
     EXPECT_EQ(quadron->visualTessThread->getStage2Flag(), 1);
@@ -337,6 +359,22 @@ TEST_F(RenderWorldFixture, ACustomFogOrHiddenFogAppliesInTheEngineSky)
     renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
     EXPECT_EQ(scene->fog().param[0], 0.0f);
     EXPECT_EQ(scene->fog().param[1], 128.0f);
+}
+
+TEST_F(RenderWorldFixture, TheSkyModeChoosesTheRenderGlobalsSkyOperations)
+{
+    recordSteps();
+    renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
+    EXPECT_EQ(steps_, (std::vector<std::string>{"updateSkyVisibility", "blockSky"}));
+    scene->addSky({"sky"}, 0.0f, 24.0f, 1.0f);
+    ASSERT_TRUE(scene->setSkyMode(2));
+    steps_.clear();
+    renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
+    EXPECT_EQ(steps_, (std::vector<std::string>{"updateSkyVisibility", "updateSkybox"}));
+    root->getRenderSettings().switches().enableSkyShow = false;
+    steps_.clear();
+    renderWorld().renderSky(0.02f, 0.5f, 0, Eye);
+    EXPECT_TRUE(steps_.empty());
 }
 
 TEST_F(RenderWorldFixture, TheBlockAtTheEyeIsTheTruncatedCell)

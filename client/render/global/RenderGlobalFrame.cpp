@@ -1,0 +1,119 @@
+#include "client/render/global/RenderGlobal.h"
+
+#include "client/entity/EntityClient.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/PersonViews.h"
+#include "client/world/Quadron.h"
+#include "client/worldimage/WorldImageRender.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/root/Root.h"
+#include "engine/tess/TessManager.h"
+#include "engine/tess/TessObjectPoisonCircle.h"
+#include "engine/tesspass/TessRenderables.h"
+#include "logic/object/DropItem.h"
+
+namespace QUADRON
+{
+void RenderGlobal::beginFrame()
+{
+    for (ZEPH::LineRenderable* renderable : m_lineRenderables)
+        renderable->beginPolygon();
+}
+
+void RenderGlobal::endFrame()
+{
+    ZEPH_PROFILE_NAMED("(GT)endFrame");
+    ZEPH::TessManager* tess = ZEPH::TessManager::Instance();
+    if (tess == nullptr)
+        return;
+    if (m_pLineRenderable != nullptr && m_pLineRenderable->vertexCount > 0)
+        tess->addLineRenderable(m_pLineRenderable);
+    for (ZEPH::LineRenderable* renderable : m_lineRenderables)
+    {
+        renderable->endPolygon();
+        if (renderable->vertexCount > 0)
+            tess->addLineRenderable(renderable);
+    }
+    queueSelectionBox();
+}
+
+bool RenderGlobal::isFirstPersonView(const EntityClient& entity) const
+{
+    return m_pOwner != nullptr && &entity == m_pOwner->viewEntity &&
+           m_pOwner->getPersonView() == PersonViews::FirstPerson;
+}
+
+void RenderGlobal::changeActorPositions(float partialTick)
+{
+    if (m_pOwner == nullptr || m_pOwner->curMap == nullptr || !objectDrawers.placeActor)
+        return;
+    for (Object* object : m_pOwner->curMap->getObjects())
+    {
+        auto* entity = dynamic_cast<EntityClient*>(object);
+        if (entity != nullptr && entity->getRenderMode() != 2)
+            objectDrawers.placeActor(*entity, partialTick, isFirstPersonView(*entity));
+    }
+}
+
+void RenderGlobal::renderObjects(const ZEPH::Vector3&, ZEPH::CameraMain* camera, float frameSeconds,
+                                 float partialTick)
+{
+    ZEPH_PROFILE_NAMED("(GT-RW)renderGlobalObjs");
+    // The object render manager opens its renderables here.
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    const bool objectsUpdate = root == nullptr || root->getRenderSettings().switches().enableObjectUpdate;
+    if (objectsUpdate && m_pOwner != nullptr && m_pOwner->curMap != nullptr)
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW)renderObj");
+        // The map's first entry is always empty.
+        for (Object* object : m_pOwner->curMap->getObjects())
+            if (object != nullptr)
+                renderObject(*object, camera, frameSeconds, partialTick);
+    }
+    // The head texts close their frame here.
+    if (WorldImageRender* images = WorldImageRender::Instance())
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW-Ojs)WorldImageRender");
+        images->removeExpiredImages();
+    }
+    // Then wall text, the scene windows, the follow-UI and UI tween renderers and the object
+    // render manager's block meshes with the end of its frame, as each arrives.
+}
+
+void RenderGlobal::renderObject(Object& object, ZEPH::CameraMain* camera, float frameSeconds, float partialTick)
+{
+    if (auto* entity = dynamic_cast<EntityClient*>(&object))
+    {
+        // Guide lines to the entity's path and guide targets are drawn here once they exist.
+        // An entity has no actor yet, so no frustum test can leave it out: only mode 2 does.
+        if (entity->getRenderMode() == 2 || !objectDrawers.drawEntity)
+            return;
+        const bool firstPerson =
+            isFirstPersonView(*entity) || (entity == m_pOwner->viewEntity && m_pOwner->isEditorFirstView);
+        objectDrawers.drawEntity(*entity, frameSeconds, partialTick, firstPerson);
+        // The blocks the entity carries go to the object render manager here.
+    }
+    else if (DropItem* item = object.asDropItem())
+    {
+        if (objectDrawers.drawDropItem)
+            objectDrawers.drawDropItem(*item, camera, partialTick);
+    }
+    else if (Missile* missile = object.asMissile())
+    {
+        if (objectDrawers.drawMissile)
+            objectDrawers.drawMissile(*missile, camera, partialTick);
+    }
+}
+
+void RenderGlobal::renderPoisonCircle(float, std::uint64_t timeStamp)
+{
+    if (m_pPoisonCircle == nullptr)
+        return;
+    const float seconds =
+        m_nPoisonCircleStamp != 0 && timeStamp > m_nPoisonCircleStamp
+            ? static_cast<float>(timeStamp - m_nPoisonCircleStamp) * 0.001f
+            : 0.0f;
+    m_nPoisonCircleStamp = timeStamp;
+    m_pPoisonCircle->update(seconds, static_cast<std::int64_t>(timeStamp));
+}
+}
