@@ -11,14 +11,12 @@ from an integer hash of the texel and a per-texture seed, so every run writes th
 RGBA, rows unfiltered.
 """
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True
-# The PNG chunk writer is the shadow image's.
+# The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "shadow_texture"))
-from make_shadow_png import chunk  # noqa: E402
+from make_shadow_png import encode_png  # noqa: E402
 
 GRID = 16
 SCALE = 4
@@ -82,9 +80,7 @@ def png(texel):
     for row in range(SIZE):
         line = b"".join(bytes(texel(column // SCALE, row // SCALE)) for column in range(SIZE))
         rows.append(b"\x00" + line)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(SIZE, SIZE, 6, b"".join(rows))
 
 
 def main(argv):

@@ -7,8 +7,8 @@
 #   script-error   an error injected into the sample's scripts is caught by the log check
 #   bad-options    bad --frames and --screenshot values are refused, not crashed on
 #   new-material   the built-in actor materials made from their files: exit 0, clean logs
-#   render         the render world's frame at 800 x 600 = its golden, and again with the camera
-#                  turned by 90 degrees = the second golden
+#   render         the render world's frame at 800 x 600 just past noon = its golden, again with the
+#                  camera turned by 90 degrees, and at sunrise facing the sun = their goldens
 # usage: sample-run-test.sh MODE PELORIN SOURCE_ROOT WORK_FOLDER
 # With PELORIN_SAMPLE_REGENERATE=1 the headless and render modes write their frames over the
 # goldens in samples/golden/ instead of comparing (see samples/golden/README.md).
@@ -18,6 +18,7 @@ run="$work/run"
 golden="$source_root/samples/golden/blocks-1280x720.png"
 render_golden="$source_root/samples/golden/blocks-800x600.png"
 turned_golden="$source_root/samples/golden/blocks-800x600-turned.png"
+sunrise_golden="$source_root/samples/golden/blocks-800x600-sunrise.png"
 # Enough frames for the sections around the spawn point to be built and drawn (the build is
 # paced by time budgets: about 50 frames on an idle machine), short enough for every test run.
 frames=120
@@ -30,6 +31,8 @@ fuzz=2%
 # Pixels in a thousand that may differ from a golden beyond the fuzz: two runs place the camera
 # a little apart (the frame's partial tick), which moves some block edges by a pixel.
 golden_permille=5
+# The same between two frames of one run seconds apart, over which the clouds drift a few pixels.
+drift_permille=20
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -123,23 +126,32 @@ case "$mode" in
   render)
     assemble
     set_window 800 600
-    run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
-    check_logs || fail "log check"
-    [ "$(identify -format %wx%h "$run/shot.png")" = "800x600" ] || fail "screenshot size"
-    matches_golden "$run/shot.png" "$render_golden" || fail "the frame differs from the golden $render_golden"
-    # The same start with the viewer turned a quarter round before the first frame.
-    cp "$run/shot.png" "$work/straight.png"
-    echo 'Quadron.Instance():setViewerYaw(90)' >>"$run/lua/client/main.lua"
-    run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
-    check_logs || fail "log check after the turn"
-    matches_golden "$run/shot.png" "$turned_golden" || fail "the turned frame differs from the golden $turned_golden"
+    cp "$run/lua/client/main.lua" "$work/main.lua"
+    # The sample's start with the world's clock (which the sample stops) set to the given time,
+    # and the viewer turned by the given yaw before the first frame.
+    frame_at() {
+      local time=$1 yaw=$2 golden=$3
+      { cat "$work/main.lua"
+        echo "World.CurWorld:setWorldTime($time)"
+        [ "$yaw" = 0 ] || echo "Quadron.Instance():setViewerYaw($yaw)"
+      } >"$run/lua/client/main.lua"
+      run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
+      check_logs || fail "log check (time $time, yaw $yaw)"
+      [ "$(identify -format %wx%h "$run/shot.png")" = "800x600" ] || fail "screenshot size"
+      matches_golden "$run/shot.png" "$golden" || fail "the frame differs from the golden $golden"
+    }
+    # Past noon looking south, the same turned a quarter round to the west, and sunrise looking east
+    # into the glow with the sun low.
+    frame_at 6500 0 "$render_golden"
+    frame_at 6500 90 "$turned_golden"
+    frame_at 23500 -90 "$sunrise_golden"
     ;;
 
   xvfb)
     assemble
     # The window is captured once its picture has settled (the sections around the spawn point
-    # built): two captures a second apart the same beyond the fuzz. The run is long enough for
-    # that and ends by itself.
+    # built): two captures a second apart the same beyond the fuzz but for the few pixels the
+    # drifting clouds move. The run is long enough for that and ends by itself.
     (cd "$run" && env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
        bash -c '
          timeout 120 "$0" --frames 600 --screenshot shot.png >run.out 2>&1 &
@@ -149,7 +161,7 @@ case "$mode" in
               xwininfo -name "Quadron GO" >/dev/null 2>&1; then
              xwd -silent -name "Quadron GO" -out window.xwd || break
              if [ -s before.xwd ] &&
-                [ "$(compare -metric AE -fuzz "$1" xwd:before.xwd xwd:window.xwd null: 2>&1)" = 0 ]; then
+                [ "$(compare -metric AE -fuzz "$1" xwd:before.xwd xwd:window.xwd null: 2>&1)" -le "$2" ]; then
                break
              fi
              mv window.xwd before.xwd
@@ -158,13 +170,14 @@ case "$mode" in
            kill -0 "$client" 2>/dev/null || break
            sleep 0.1
          done
-         wait "$client"' "$pelorin" "$fuzz") || fail "exit code $? ($(tail -5 "$run/run.out"))"
+         wait "$client"' "$pelorin" "$fuzz" $((1280 * 720 * drift_permille / 1000))) || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
     [ -s "$run/window.xwd" ] || fail "no xwd of the window"
     convert "xwd:$run/window.xwd" "$run/window.png"
     [ "$(identify -format %wx%h "$run/window.png")" = "1280x720" ] || fail "window size $(identify -format %wx%h "$run/window.png")"
-    # The screenshot is a later frame than the capture: the camera may stand a little apart.
-    same_picture "$run/window.png" "$run/shot.png" $((1280 * 720 * golden_permille / 1000)) ||
+    # The screenshot is a later frame than the capture: the camera may stand a little apart and
+    # the clouds have drifted on.
+    same_picture "$run/window.png" "$run/shot.png" $((1280 * 720 * drift_permille / 1000)) ||
       fail "the window differs from the client's screenshot"
     ;;
 

@@ -9,16 +9,14 @@ the sky clouded. The map repeats seamlessly, as the cloud layer wraps it endless
 unfiltered, so a test can read the file back with zlib alone.
 """
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-# The PNG chunk writer is the shadow image's.
+# The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(HERE, "..", "shadow_texture"))
-from make_shadow_png import chunk  # noqa: E402
+from make_shadow_png import encode_png  # noqa: E402
 from tileable_noise import fractal  # noqa: E402
 
 SIZE = 256
@@ -34,9 +32,7 @@ def alpha(column, row):
 def png():
     rows = b"".join(b"\x00" + b"".join(bytes((255, 255, 255, alpha(c, r))) for c in range(SIZE))
                     for r in range(SIZE))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(SIZE, SIZE, 6, rows)
 
 
 def main(argv):

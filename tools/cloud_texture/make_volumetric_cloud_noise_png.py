@@ -9,16 +9,14 @@ is 0 and its brightest 255, then thinned with a power of 1.5 so that clear gaps 
 the clouds. Rows are unfiltered, so a test can read the file back with zlib alone.
 """
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-# The PNG chunk writer is the shadow image's.
+# The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(HERE, "..", "shadow_texture"))
-from make_shadow_png import chunk  # noqa: E402
+from make_shadow_png import encode_png  # noqa: E402
 from tileable_noise import fractal  # noqa: E402
 
 SIZE = 256
@@ -32,9 +30,7 @@ def png():
     high = max(max(row) for row in field)
     grey = lambda v: int(round(255 * ((v - low) / (high - low)) ** 1.5))  # noqa: E731
     rows = b"".join(b"\x00" + bytes(grey(v) for v in row) for row in field)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 0, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(SIZE, SIZE, 0, rows)
 
 
 def main(argv):

@@ -7,22 +7,19 @@ Usage: make_depthmap_png.py OUTPUT.png
 unfiltered, so a test can read the file back with zlib alone.
 """
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True
-# The PNG chunk writer is the shadow image's.
+# The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shadow_texture"))
-from make_shadow_png import chunk  # noqa: E402
+from make_shadow_png import encode_png  # noqa: E402
 
 WIDTH = 256
 
 
 def main():
     row = b"\x00" + bytes(range(WIDTH))
-    header = struct.pack(">IIBBBBB", WIDTH, 1, 8, 0, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row, 9)) + chunk(b"IEND", b"")
+    data = encode_png(WIDTH, 1, 0, row)
     with open(sys.argv[1], "wb") as out:
         out.write(data)
 

@@ -10,14 +10,12 @@ the crack pixels in growth order, so every stage holds the one before it. Rows a
 so a test can read the files back with zlib alone.
 """
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True
-# The PNG chunk writer is the shadow image's.
+# The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shadow_texture"))
-from make_shadow_png import chunk  # noqa: E402
+from make_shadow_png import encode_png  # noqa: E402
 
 SIZE = 16
 STAGES = 10
@@ -63,9 +61,7 @@ def png(cracked):
         for column in range(SIZE):
             grey = CRACK if (column, row) in cracked else CLEAR
             rows += bytes((grey, grey, grey, 255))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(SIZE, SIZE, 6, rows)
 
 
 def main(argv):

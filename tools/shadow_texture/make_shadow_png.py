@@ -27,11 +27,16 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def png():
-    rows = b"".join(b"\x00" + b"".join(bytes((0, 0, 0, alpha(c, r))) for c in range(SIZE)) for r in range(SIZE))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+def encode_png(width, height, colour_type, rows):
+    """A whole PNG file of 8-bit samples: colour type 0 is grey, 6 RGBA; rows carry their filter bytes."""
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
             chunk(b"IEND", b""))
+
+
+def png():
+    rows = b"".join(b"\x00" + b"".join(bytes((0, 0, 0, alpha(c, r))) for c in range(SIZE)) for r in range(SIZE))
+    return encode_png(SIZE, SIZE, 6, rows)
 
 
 def main(argv):

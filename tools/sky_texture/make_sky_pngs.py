@@ -15,14 +15,12 @@ rest of the sky. RGBA, rows unfiltered, every run writes the same bytes.
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True
-# The PNG chunk writer is the shadow image's.
+# The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shadow_texture"))
-from make_shadow_png import chunk  # noqa: E402
+from make_shadow_png import encode_png  # noqa: E402
 
 SCALE = 4
 SUN_TEXELS = 32
@@ -79,9 +77,7 @@ def png(width, height, texel):
         for column in range(width):
             line += bytes(texel(column // SCALE, row // SCALE))
         rows.append(bytes(line))
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(width, height, 6, b"".join(rows))
 
 
 def moon_phases(x, y):

@@ -10,14 +10,12 @@ reads; outside everything is 0. Rows are unfiltered, so a test can read the file
 zlib alone.
 """
 import os
-import struct
 import sys
-import zlib
 
 sys.dont_write_bytecode = True
-# The PNG chunk writer is the shadow image's.
+# The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shadow_texture"))
-from make_shadow_png import chunk  # noqa: E402
+from make_shadow_png import encode_png  # noqa: E402
 
 SIZE = 64
 RADIUS = 0.15 * SIZE
@@ -36,9 +34,7 @@ def pixel(column, row):
 
 def png():
     rows = b"".join(b"\x00" + b"".join(bytes(pixel(c, r)) for c in range(SIZE)) for r in range(SIZE))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(SIZE, SIZE, 6, rows)
 
 
 if __name__ == "__main__":

@@ -76,6 +76,8 @@ void RenderGlobal::renderClouds(float frameSeconds)
     }
     // A child of the scene root: its local place is its place in the world.
     m_pCloudNode->setLocalPosition(ZEPH::Vector3(u + camera.x, m_pCloudNode->getLocalPosition().y, v + camera.z));
+    // Nothing derives the scene graph each frame; the cloud material reads the node's world matrix.
+    m_pCloudNode->update(false);
 
     // An image that arrived after the first build is built at once rather than a cell later.
     if (!movedX && !movedZ && !m_bCloudsHidden && !serializer.hasUnbuiltImage())

@@ -76,6 +76,12 @@ local SPAWN = {x = 0, y = 64, z = 0}
 local LOW, HIGH = -32, 31
 local SURFACE = SPAWN.y - 1
 
+-- The sample's day stands still half an hour past noon (a day is 24000 ticks, 1000 an hour; 6000
+-- puts the sun overhead, where the fog's sun side flips from frame to frame), so every start
+-- shows the same sky.
+world:setWorldTime(6500)
+world:setWorldTimeSpeed(0)
+
 local map = world:createMap(1, "pelsample_map#MEMORY#", false)
 
 local function fill(x1, y1, z1, x2, y2, z2, id)
