@@ -13,12 +13,10 @@
 #include "client/world/WorldClient.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/image/Image.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/tesspass/BlockVertexLayout.h"
 #include "engine/tesspass/TessRenderQueue.h"
 #include "logic/blockconfig/BlockConfigManager.h"
-#include "tests/client/world/QuadronTestSupport.h"
-#include "tests/engine/tess/TessPassesFixture.h"
+#include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +81,7 @@ ZEPH::Texture* testTextureOf(const QUADRON::BlockConfigClient& config)
 
 // A render global over a client world with a map of stone, its "DefaultBlocks" atlas holding ten
 // crack stages of distinct colours, on the headless renderer in the atlas vertex layout.
-class RenderGlobalBlockBoxesTest : public ZEPH::TessPassesTest
+class RenderGlobalBlockBoxesTest : public RenderGlobalSceneTest
 {
 protected:
     static constexpr std::uint32_t Stone = 6;
@@ -91,20 +89,15 @@ protected:
 
     void SetUp() override
     {
-        TessPassesTest::SetUp();
-        if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "no headless renderer";
-        m_pTess->initRenderQueues();
         ZEPH::BlockVertexLayoutChoice::fix(2);
-        scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+        RenderGlobalSceneTest::SetUp();
+        if (IsSkipped())
+            return;
         atlases = ZEPH::Singleton<QUADRON::TextureAtlasRegister>::replace();
         addCrackStages();
-        QuadronTest::installRecordingRenderWorld();
-        quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
-        quadron->worldName = "g1";
-        ASSERT_TRUE(quadron->init());
-        quadron->initWorld("", nullptr);
-        ASSERT_NE(quadron->world, nullptr);
+        makeClientWorld();
+        if (HasFatalFailure())
+            return;
         map = dynamic_cast<QUADRON::MapInstanceClient*>(quadron->world->createMap(1, "boxes#MEMORY#", false));
         ASSERT_NE(map, nullptr);
         quadron->setCurMap(1, Eye);
@@ -130,14 +123,11 @@ protected:
     {
         global.reset();
         QUADRON::SectionTextureAccess::textureOf = &QUADRON::SectionTextureAccess::defaultTextureOf;
-        if (quadron != nullptr)
-            ZEPH::Singleton<QUADRON::Quadron>::destroy();
-        QUADRON::Quadron::applicationHooks() = {};
-        ZEPH::Singleton<QUADRON::TextureAtlasRegister>::destroy();
-        if (scene != nullptr)
-            ZEPH::Singleton<ZEPH::SceneManager>::destroy();
+        destroyClientWorld();
+        if (atlases != nullptr)
+            ZEPH::Singleton<QUADRON::TextureAtlasRegister>::destroy();
+        RenderGlobalSceneTest::TearDown();
         ZEPH::BlockVertexLayoutChoice::fix(3);
-        TessPassesTest::TearDown();
     }
 
     void addCrackStages()
@@ -212,9 +202,7 @@ protected:
         return hit;
     }
 
-    ZEPH::SceneManager* scene = nullptr;
     QUADRON::TextureAtlasRegister* atlases = nullptr;
-    QUADRON::Quadron* quadron = nullptr;
     QUADRON::MapInstanceClient* map = nullptr;
     std::unique_ptr<RenderGlobal> global;
 };

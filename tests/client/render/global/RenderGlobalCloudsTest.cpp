@@ -3,7 +3,6 @@
 
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/rendercore/Material.h"
@@ -11,8 +10,7 @@
 #include "engine/tess/TessObjectCloud.h"
 #include "engine/tess/TessObjectVolumetricCloud.h"
 #include "tests/client/render/global/CloudImageFolder.h"
-#include "tests/client/world/QuadronTestSupport.h"
-#include "tests/engine/tess/TessPassesFixture.h"
+#include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +29,14 @@ constexpr Vector3 Start{100.75f, 70.0f, -50.25f};
 
 // A render global over a real tess manager on the headless renderer, with a main camera and a
 // game folder for "clouds.png".
-class RenderGlobalCloudsTest : public ZEPH::TessPassesTest
+class RenderGlobalCloudsTest : public RenderGlobalSceneTest
 {
 protected:
     void SetUp() override
     {
-        TessPassesTest::SetUp();
-        if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "no headless renderer";
-        m_pTess->initRenderQueues();
-        scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+        RenderGlobalSceneTest::SetUp();
+        if (IsSkipped())
+            return;
         ZEPH::Singleton<ZEPH::CameraManager>::create();
         camera = ZEPH::CameraManager::Instance()->createCameraMain("mainCamera", ZEPH::Camera::Perspective, false);
         camera->setPosition(Start);
@@ -50,12 +46,9 @@ protected:
     {
         global.reset();
         folder.reset();
-        if (scene != nullptr)
-        {
+        if (camera != nullptr)
             ZEPH::Singleton<ZEPH::CameraManager>::destroy();
-            ZEPH::Singleton<ZEPH::SceneManager>::destroy();
-        }
-        TessPassesTest::TearDown();
+        RenderGlobalSceneTest::TearDown();
     }
 
     // A 32 x 32 "clouds.png" with cloud at the pixels, then the render global.
@@ -76,7 +69,6 @@ protected:
     }
     void moveCameraBy(const Vector3& step) { camera->setPosition(camera->getPosition() + step); }
 
-    ZEPH::SceneManager* scene = nullptr;
     ZEPH::CameraMain* camera = nullptr;
     std::unique_ptr<CloudImageFolder> folder;
     std::unique_ptr<RenderGlobal> global;
@@ -210,24 +202,17 @@ protected:
         RenderGlobalCloudsTest::SetUp();
         if (IsSkipped())
             return;
-        QuadronTest::installRecordingRenderWorld();
-        quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
-        quadron->worldName = "g1";
-        ASSERT_TRUE(quadron->init());
-        quadron->initWorld("", nullptr);
-        ASSERT_NE(quadron->world, nullptr);
+        makeClientWorld();
+        if (HasFatalFailure())
+            return;
         global = std::make_unique<RenderGlobal>(quadron);
     }
     void TearDown() override
     {
         global.reset();
-        if (quadron != nullptr)
-            ZEPH::Singleton<QUADRON::Quadron>::destroy();
-        QUADRON::Quadron::applicationHooks() = {};
+        destroyClientWorld();
         RenderGlobalCloudsTest::TearDown();
     }
-
-    QUADRON::Quadron* quadron = nullptr;
 };
 
 TEST_F(RenderGlobalCloudColourTest, TheCloudsTakeTheWorldsCloudColourOfTheTime)

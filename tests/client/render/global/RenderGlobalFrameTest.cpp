@@ -2,7 +2,6 @@
 
 #include "client/entity/EntityClient.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObjectPoisonCircle.h"
 #include "engine/tesspass/LineRenderQueue.h"
@@ -10,7 +9,7 @@
 #include "logic/object/DropItem.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/world/QuadronPickSupport.h"
-#include "tests/engine/tess/TessPassesFixture.h"
+#include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +24,20 @@ using ZEPH::Vector3;
 
 // A render global without a client world object over a real tess manager, on the headless
 // renderer.
-class RenderGlobalFrameTest : public ZEPH::TessPassesTest
+class RenderGlobalFrameTest : public RenderGlobalSceneTest
 {
 protected:
     void SetUp() override
     {
-        TessPassesTest::SetUp();
-        if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "no headless renderer";
-        m_pTess->initRenderQueues();
+        RenderGlobalSceneTest::SetUp();
+        if (IsSkipped())
+            return;
         global = std::make_unique<RenderGlobal>(nullptr);
     }
     void TearDown() override
     {
         global.reset();
-        TessPassesTest::TearDown();
+        RenderGlobalSceneTest::TearDown();
     }
 
     std::vector<ZEPH::LineRenderable*> queuedLines() const

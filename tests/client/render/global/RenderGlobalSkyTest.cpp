@@ -7,15 +7,13 @@
 #include "client/world/MapInstanceClient.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tess/TessObjectSun.h"
 #include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/map/BlockPos.h"
-#include "tests/client/world/QuadronTestSupport.h"
-#include "tests/engine/tess/TessPassesFixture.h"
+#include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,40 +46,29 @@ void expectNear(const ZEPH::Quaternion& actual, const ZEPH::Quaternion& expected
 }
 
 // The render global of a client world object with a world, on the headless renderer.
-class RenderGlobalSkyTest : public ZEPH::TessPassesTest
+class RenderGlobalSkyTest : public RenderGlobalSceneTest
 {
 protected:
     void SetUp() override
     {
-        TessPassesTest::SetUp();
-        if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "no headless renderer";
-        m_pTess->initRenderQueues();
-        scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
-        QuadronTest::installRecordingRenderWorld();
-        quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
-        quadron->worldName = "g1";
-        ASSERT_TRUE(quadron->init());
-        quadron->initWorld("", nullptr);
-        ASSERT_NE(quadron->world, nullptr);
+        RenderGlobalSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        makeClientWorld();
+        if (HasFatalFailure())
+            return;
         quadron->setViewerPosNow(Eye);
         global = std::make_unique<RenderGlobal>(quadron);
     }
     void TearDown() override
     {
         global.reset();
-        if (quadron != nullptr)
-            ZEPH::Singleton<QUADRON::Quadron>::destroy();
-        QUADRON::Quadron::applicationHooks() = {};
-        if (scene != nullptr)
-            ZEPH::Singleton<ZEPH::SceneManager>::destroy();
-        TessPassesTest::TearDown();
+        destroyClientWorld();
+        RenderGlobalSceneTest::TearDown();
     }
     QUADRON::WorldClient& world() const { return *quadron->world; }
     Vector3 eye() const { return quadron->viewerRenderPos(Partial); }
 
-    ZEPH::SceneManager* scene = nullptr;
-    QUADRON::Quadron* quadron = nullptr;
     std::unique_ptr<RenderGlobal> global;
 };
 

@@ -1,13 +1,12 @@
 #include "client/render/global/RenderGlobal.h"
 
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectCloud.h"
 #include "engine/tess/TessObjectPoisonCircle.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tess/TessObjectSun.h"
 #include "engine/tess/TessObjectVolumetricCloud.h"
-#include "tests/engine/tess/TessPassesFixture.h"
+#include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +22,20 @@ using ZEPH::Vector3;
 
 // A render global over a real tess manager and an engine scene manager without a scene root, on
 // the headless renderer.
-class RenderGlobalTest : public ZEPH::TessPassesTest
+class RenderGlobalTest : public RenderGlobalSceneTest
 {
 protected:
     void SetUp() override
     {
-        TessPassesTest::SetUp();
-        if (m_pRenderer == nullptr)
-            GTEST_SKIP() << "no headless renderer";
-        m_pTess->initRenderQueues();
-        scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+        RenderGlobalSceneTest::SetUp();
+        if (IsSkipped())
+            return;
         global = std::make_unique<RenderGlobal>(nullptr);
     }
     void TearDown() override
     {
         global.reset();
-        if (scene != nullptr)
-            ZEPH::Singleton<ZEPH::SceneManager>::destroy();
-        TessPassesTest::TearDown();
+        RenderGlobalSceneTest::TearDown();
     }
 
     std::vector<TessObject*> background() const
@@ -56,7 +51,6 @@ protected:
         return {global->getUpperSkyNode(), global->getLowerSkyNode(), global->getSunNode(), global->getMoonNode()};
     }
 
-    ZEPH::SceneManager* scene = nullptr;
     std::unique_ptr<RenderGlobal> global;
 };
 

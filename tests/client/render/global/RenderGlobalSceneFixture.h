@@ -1,0 +1,52 @@
+#pragma once
+
+#include "client/world/Quadron.h"
+#include "engine/scene/SceneManager.h"
+#include "tests/client/world/QuadronTestSupport.h"
+#include "tests/engine/tess/TessPassesFixture.h"
+
+#include <gtest/gtest.h>
+
+// A tess manager with its render queues and an engine scene manager on the headless renderer,
+// where the render global's objects and nodes live; tests skip without the renderer. Fixtures
+// that also want a client world object make it after this set-up and free it before its
+// tear-down.
+class RenderGlobalSceneTest : public ZEPH::TessPassesTest
+{
+protected:
+    void SetUp() override
+    {
+        TessPassesTest::SetUp();
+        if (m_pRenderer == nullptr)
+            GTEST_SKIP() << "no headless renderer";
+        m_pTess->initRenderQueues();
+        scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+    }
+    void TearDown() override
+    {
+        if (scene != nullptr)
+            ZEPH::Singleton<ZEPH::SceneManager>::destroy();
+        TessPassesTest::TearDown();
+    }
+
+    // A client world object with an empty world, its render world a recording one.
+    void makeClientWorld()
+    {
+        QuadronTest::installRecordingRenderWorld();
+        quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
+        quadron->worldName = "g1";
+        ASSERT_TRUE(quadron->init());
+        quadron->initWorld("", nullptr);
+        ASSERT_NE(quadron->world, nullptr);
+    }
+    void destroyClientWorld()
+    {
+        if (quadron != nullptr)
+            ZEPH::Singleton<QUADRON::Quadron>::destroy();
+        quadron = nullptr;
+        QUADRON::Quadron::applicationHooks() = {};
+    }
+
+    ZEPH::SceneManager* scene = nullptr;
+    QUADRON::Quadron* quadron = nullptr;
+};
