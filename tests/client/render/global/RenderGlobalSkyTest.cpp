@@ -1,5 +1,4 @@
 #include "client/render/global/RenderGlobal.h"
-#include "client/render/global/SkyGeometry.h"
 
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
@@ -14,11 +13,15 @@
 #include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/map/BlockPos.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
+#include "tests/client/render/global/SkyModelExpect.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -37,12 +40,14 @@ ZEPH::SceneNode& placed(ZEPH::SceneNode* node)
     return *node;
 }
 
-void expectNear(const ZEPH::Quaternion& actual, const ZEPH::Quaternion& expected)
+// A colour against the model's (r, g, b, a).
+testing::AssertionResult matchesModel(const ZEPH::Vector4& actual, const float (&expected)[4])
 {
-    EXPECT_NEAR(actual.w, expected.w, 1e-5f);
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+    const float values[4] = {actual.x, actual.y, actual.z, actual.w};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (std::abs(values[i] - expected[i]) > 1e-6f)
+            return testing::AssertionFailure() << "channel " << i << ": " << values[i] << " against " << expected[i];
+    return testing::AssertionSuccess();
 }
 
 // The render global of a client world object with a world, on the headless renderer.
@@ -75,27 +80,35 @@ protected:
 TEST_F(RenderGlobalSkyTest, BlockSkyPlanesTakeTheSkyColourAroundTheEye)
 {
     world().setWorldTime(6000.0);
-    global->updateBlockSky(Partial);
+    const SkyModel::LowerPlaneColourCase& noon = SkyModel::LowerPlaneColours[0];
     const ZEPH::Color sky = world().getSkyColor(eye(), Partial);
-    EXPECT_EQ(global->getUpperSkyPlane()->ambient, ZEPH::Vector4(sky.r, sky.g, sky.b, sky.a));
+    ASSERT_TRUE(matchesModel(ZEPH::Vector4(sky.r, sky.g, sky.b, sky.a), noon.sky)) << "the world's noon sky moved";
+    global->updateBlockSky(Partial);
+    EXPECT_TRUE(matchesModel(global->getUpperSkyPlane()->ambient, noon.sky));
     EXPECT_EQ(placed(global->getUpperSkyNode()).getWorldPosition(), eye());
-    const ZEPH::Color lower = QUADRON::lowerSkyPlaneColour(sky);
-    EXPECT_EQ(global->getLowerSkyPlane()->ambient, ZEPH::Vector4(lower.r, lower.g, lower.b, 1.0f));
-    // Horizons of 0 and 63 both leave the lower plane at -1.
-    EXPECT_EQ(placed(global->getLowerSkyNode()).getWorldPosition(), Vector3(eye().x, -1.0f, eye().z));
+    EXPECT_TRUE(matchesModel(global->getLowerSkyPlane()->ambient, noon.lower));
+    const auto* height = std::find_if(std::begin(SkyModel::LowerPlaneHeights), std::end(SkyModel::LowerPlaneHeights),
+                                      [&](const auto& c) { return c.horizon == world().getHorizon(); });
+    ASSERT_NE(height, std::end(SkyModel::LowerPlaneHeights)) << world().getHorizon();
+    EXPECT_EQ(placed(global->getLowerSkyNode()).getWorldPosition(), Vector3(eye().x, height->height, eye().z));
 }
 
 TEST_F(RenderGlobalSkyTest, SunAndMoonFollowTheSunAngleAtTheEye)
 {
-    for (const double time : {0.0, 6000.0, 18000.0})
+    // With the clock stopped these times give the sun angles 0 and 0.5 exactly.
+    world().setTimeStopped(true);
+    for (const double time : {6000.0, 18000.0})
     {
         SCOPED_TRACE(time);
         world().setWorldTime(time);
+        const float angle = world().getSunAngle(Partial);
+        const auto* expected = std::find_if(std::begin(SkyModel::SunAndMoon), std::end(SkyModel::SunAndMoon),
+                                            [&](const auto& c) { return std::abs(c.angle - angle) < 1e-6f; });
+        ASSERT_NE(expected, std::end(SkyModel::SunAndMoon)) << angle;
         global->updateSunAndMoon(Partial);
-        const ZEPH::Quaternion expected = QUADRON::sunAndMoonOrientation(world().getSunAngle(Partial));
         for (ZEPH::SceneNode* node : {global->getSunNode(), global->getMoonNode()})
         {
-            expectNear(placed(node).getWorldOrientation(), expected);
+            SkyModel::expectNear(placed(node).getWorldOrientation(), expected->orientation);
             EXPECT_EQ(node->getWorldPosition(), eye());
         }
     }
@@ -121,8 +134,12 @@ TEST_F(RenderGlobalSkyTest, GlowShowsOnlyWithASunriseColour)
     global->renderSunriseGlow(Partial);
     EXPECT_TRUE(global->getGlowNode()->isVisible());
     EXPECT_EQ(placed(global->getGlowNode()).getWorldPosition(), eye());
-    expectNear(placed(global->getGlowNode()).getWorldOrientation(),
-               QUADRON::sunriseGlowOrientation(world().getSunAngleRadians(Partial)));
+    const bool sineNegative = std::sin(world().getSunAngleRadians(Partial)) < 0.0f;
+    const auto* orientation =
+        std::find_if(std::begin(SkyModel::GlowOrientations), std::end(SkyModel::GlowOrientations),
+                     [&](const auto& c) { return (std::sin(c.radians) < 0.0f) == sineNegative; });
+    ASSERT_NE(orientation, std::end(SkyModel::GlowOrientations));
+    SkyModel::expectNear(placed(global->getGlowNode()).getWorldOrientation(), orientation->orientation);
     ASSERT_NE(global->getGlow()->getRenderInput(), nullptr);
     EXPECT_EQ(global->getGlow()->getRenderInput()->vertexCount, 18u);
 

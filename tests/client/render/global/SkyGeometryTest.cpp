@@ -1,15 +1,22 @@
 #include "client/render/global/SkyGeometry.h"
 
+#include "tests/client/render/global/SkyModelExpect.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
 {
 using QUADRON::GlowFanVertices;
 using ZEPH::Vector3;
+
+Vector3 toVector3(const float (&v)[3]) { return {v[0], v[1], v[2]}; }
 
 void expectNear(const Vector3& actual, const Vector3& expected)
 {
@@ -81,17 +88,16 @@ TEST(SkyGeometry, SunTakesTheWholeImageAndTheMoonOnePhase)
 
 TEST(SkyGeometry, LowerPlaneIsADarkerBluerSkyAtMostOneBelowZero)
 {
-    const ZEPH::Color lower = QUADRON::lowerSkyPlaneColour(ZEPH::Color(0.5f, 0.75f, 1.0f, 0.3f));
-    EXPECT_FLOAT_EQ(lower.r, 0.14f);
-    EXPECT_FLOAT_EQ(lower.g, 0.19f);
-    EXPECT_FLOAT_EQ(lower.b, 0.7f);
-    EXPECT_FLOAT_EQ(lower.a, 1.0f);
-    struct Case
+    for (const SkyModel::LowerPlaneColourCase& c : SkyModel::LowerPlaneColours)
     {
-        float horizon;
-        float height;
-    } cases[] = {{0.0f, -1.0f}, {63.0f, -1.0f}, {-16.0f, -1.0f}, {-20.0f, -4.0f}};
-    for (const Case& c : cases)
+        SCOPED_TRACE(testing::Message() << c.sky[0] << ", " << c.sky[1] << ", " << c.sky[2] << ", " << c.sky[3]);
+        const ZEPH::Color lower = QUADRON::lowerSkyPlaneColour(ZEPH::Color(c.sky[0], c.sky[1], c.sky[2], c.sky[3]));
+        EXPECT_FLOAT_EQ(lower.r, c.lower[0]);
+        EXPECT_FLOAT_EQ(lower.g, c.lower[1]);
+        EXPECT_FLOAT_EQ(lower.b, c.lower[2]);
+        EXPECT_FLOAT_EQ(lower.a, c.lower[3]);
+    }
+    for (const SkyModel::LowerPlaneHeightCase& c : SkyModel::LowerPlaneHeights)
     {
         SCOPED_TRACE(c.horizon);
         EXPECT_FLOAT_EQ(QUADRON::lowerSkyPlaneHeight(c.horizon), c.height);
@@ -102,45 +108,42 @@ TEST(SkyGeometry, LowerPlaneIsADarkerBluerSkyAtMostOneBelowZero)
 // angles put it on the horizon (west first), and the moon always opposite.
 TEST(SkyGeometry, SunAndMoonTurnAboutTheEastWestAxis)
 {
-    struct Case
-    {
-        float angle;
-        Vector3 sun;
-    } cases[] = {{0.0f, {0, 100, 0}}, {0.25f, {-100, 0, 0}}, {0.5f, {0, -100, 0}}, {0.75f, {100, 0, 0}}};
-    for (const Case& c : cases)
+    for (const SkyModel::SunAndMoonCase& c : SkyModel::SunAndMoon)
     {
         SCOPED_TRACE(c.angle);
         const ZEPH::Quaternion q = QUADRON::sunAndMoonOrientation(c.angle);
-        expectNear(q * Vector3(0, 100, 0), c.sun);
-        expectNear(q * Vector3(0, -100, 0), -c.sun);
+        SkyModel::expectNear(q, c.orientation);
+        expectNear(q * Vector3(0, 100, 0), toVector3(c.sun));
+        expectNear(q * Vector3(0, -100, 0), toVector3(c.moon));
     }
 }
 
 TEST(SkyGeometry, GlowFanHasItsCentreInTheColourAndAClearRim)
 {
-    const float colour[4] = {1.0f, 0.5f, 0.2f, 0.8f};
-    const auto fan = QUADRON::sunriseGlowFan(colour);
-    ASSERT_EQ(fan.size(), 18u);
-    expectNear(fan[0].position, {0, 100, 0});
-    // Bytes red first: 255, 128, 51, 204.
-    EXPECT_EQ(fan[0].colour, 0xCC3380FFu);
-    for (std::size_t i = 1; i < GlowFanVertices; ++i)
+    const auto fan = QUADRON::sunriseGlowFan(SkyModel::SunriseColour);
+    ASSERT_EQ(fan.size(), std::size(SkyModel::GlowFan));
+    for (std::size_t i = 0; i < GlowFanVertices; ++i)
     {
         SCOPED_TRACE(i);
-        const float angle = float(i - 1) * 3.14159265f / 8.0f;
-        expectNear(fan[i].position, {std::sin(angle) * 120, std::cos(angle) * 120, -std::cos(angle) * 32});
-        EXPECT_EQ(fan[i].colour, 0x003380FFu);
+        const SkyModel::GlowVertexCase& expected = SkyModel::GlowFan[i];
+        expectNear(fan[i].position, toVector3(expected.position));
+        // The colour's bytes as they lie in memory.
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &fan[i].colour, sizeof(bytes));
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(bytes[channel], expected.colour[channel]) << "channel " << channel;
     }
-    // The rim closes on itself.
-    expectNear(fan[17].position, fan[1].position);
 }
 
 TEST(SkyGeometry, GlowFacesTheSideOfTheSetOrRisingSun)
 {
-    const ZEPH::Quaternion rising = QUADRON::sunriseGlowOrientation(1.0f);
-    const ZEPH::Quaternion setting = QUADRON::sunriseGlowOrientation(-1.0f);
-    // The fan's centre at +100 on y points along the horizon, to opposite sides.
-    expectNear(rising * Vector3(0, 100, 0), {-100, 0, 0});
-    expectNear(setting * Vector3(0, 100, 0), {100, 0, 0});
+    for (const SkyModel::GlowOrientationCase& c : SkyModel::GlowOrientations)
+    {
+        SCOPED_TRACE(c.radians);
+        const ZEPH::Quaternion q = QUADRON::sunriseGlowOrientation(c.radians);
+        SkyModel::expectNear(q, c.orientation);
+        // The fan's centre at +100 on y points along the horizon.
+        expectNear(q * Vector3(0, 100, 0), toVector3(c.centre));
+    }
 }
 }
