@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 # The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(HERE, "..", "shadow_texture"))
-from make_shadow_png import encode_png  # noqa: E402
+from make_shadow_png import encode_png, write_one_png  # noqa: E402
 from tileable_noise import fractal  # noqa: E402
 
 SIZE = 256
@@ -36,12 +36,7 @@ def png():
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write(__doc__)
-        return 2
-    with open(argv[1], "wb") as out:
-        out.write(png())
-    return 0
+    return write_one_png(argv, __doc__, png)
 
 
 if __name__ == "__main__":

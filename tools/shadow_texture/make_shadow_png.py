@@ -39,13 +39,18 @@ def png():
     return encode_png(SIZE, SIZE, 6, rows)
 
 
-def main(argv):
+def write_one_png(argv, usage, make):
+    """A script's main that writes the bytes make() gives to the one path it is given."""
     if len(argv) != 2:
-        sys.stderr.write(__doc__)
+        sys.stderr.write(usage)
         return 2
     with open(argv[1], "wb") as out:
-        out.write(png())
+        out.write(make())
     return 0
+
+
+def main(argv):
+    return write_one_png(argv, __doc__, png)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True
 # The PNG writer is the shadow image's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shadow_texture"))
-from make_shadow_png import encode_png  # noqa: E402
+from make_shadow_png import encode_png, write_one_png  # noqa: E402
 
 SIZE = 64
 RADIUS = 0.15 * SIZE
@@ -38,8 +38,4 @@ def png():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.stderr.write(__doc__)
-        sys.exit(2)
-    with open(sys.argv[1], "wb") as out:
-        out.write(png())
+    sys.exit(write_one_png(sys.argv, __doc__, png))

@@ -3,9 +3,9 @@
 #include "engine/checksum/MD5.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "tests/client/render/global/CloudImageFolder.h"
+#include "tests/engine/download/LocalStoreServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <functional>
@@ -27,29 +27,13 @@ protected:
         alphas[1 * 4 + 1] = 255;
         m_body = folder.imageBytes(4, 4, alphas);
         const std::string remote = std::string(ZEPH::MD5(m_body.data(), m_body.size()).hexdigest().c_str()) + ".png";
-        m_server.Get(".*", [this, remote](const httplib::Request& request, httplib::Response& response) {
-            if (request.path.find(remote) != std::string::npos)
-                response.set_content(m_body, "image/png");
-            else
-                response.status = 404;
-        });
-        const int port = m_server.bind_to_any_port("127.0.0.1");
-        m_serving = std::thread([this] { m_server.listen_after_bind(); });
+        m_server.serve(remote, m_body);
         folder.files->loadResourcesMD5(
             ZEPH::String(("clouds.png=" + remote + "\r\nlost.png=0123456789abcdef0123456789abcdef.png\r\n").c_str()),
             true);
-        m_pDownloads = std::make_unique<ZEPH::ResourceDownloadManager>(
-            ZEPH::String(("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
+        m_pDownloads = std::make_unique<ZEPH::ResourceDownloadManager>(ZEPH::String(m_server.url("/").c_str()));
     }
-    void TearDown() override
-    {
-        m_pDownloads.reset();
-        if (m_serving.joinable())
-        {
-            m_server.stop();
-            m_serving.join();
-        }
-    }
+    void TearDown() override { m_pDownloads.reset(); }
     // Hands finished downloads to their waiting objects until the condition holds (about ten
     // seconds at most: the sanitizer builds are slow).
     bool deliverUntil(const std::function<bool()>& done)
@@ -64,8 +48,7 @@ protected:
 
     CloudImageFolder folder;
     std::string m_body;
-    httplib::Server m_server;
-    std::thread m_serving;
+    DownloadTest::LocalStoreServer m_server;
     std::unique_ptr<ZEPH::ResourceDownloadManager> m_pDownloads;
 };
 

@@ -24,22 +24,9 @@ using ZEPH::Vector3;
 
 // A render global without a client world object over a real tess manager, on the headless
 // renderer.
-class RenderGlobalFrameTest : public RenderGlobalSceneTest
+class RenderGlobalFrameTest : public WorldlessRenderGlobalTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderGlobalSceneTest::SetUp();
-        if (IsSkipped())
-            return;
-        global = std::make_unique<RenderGlobal>(nullptr);
-    }
-    void TearDown() override
-    {
-        global.reset();
-        RenderGlobalSceneTest::TearDown();
-    }
-
     std::vector<ZEPH::LineRenderable*> queuedLines() const
     {
         const auto& queued = m_pTess->getRenderQueues().line[1]->getRenderables();
@@ -50,8 +37,6 @@ protected:
         std::uint8_t* vertices = nullptr;
         ASSERT_TRUE(lines.lockVertices(2, &vertices));
     }
-
-    std::unique_ptr<RenderGlobal> global;
 };
 
 TEST_F(RenderGlobalFrameTest, LineRenderablesAreQueuedAtTheFrameEndOnlyWhileTheyHoldLines)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "client/render/global/RenderGlobal.h"
 #include "client/world/Quadron.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/client/world/QuadronTestSupport.h"
 #include "tests/engine/tess/TessPassesFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // A tess manager with its render queues and an engine scene manager on the headless renderer,
 // where the render global's objects and nodes live; tests skip without the renderer. Fixtures
@@ -49,4 +52,24 @@ protected:
 
     ZEPH::SceneManager* scene = nullptr;
     QUADRON::Quadron* quadron = nullptr;
+};
+
+// The same with a render global of no client world object.
+class WorldlessRenderGlobalTest : public RenderGlobalSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderGlobalSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        global = std::make_unique<QUADRON::RenderGlobal>(nullptr);
+    }
+    void TearDown() override
+    {
+        global.reset();
+        RenderGlobalSceneTest::TearDown();
+    }
+
+    std::unique_ptr<QUADRON::RenderGlobal> global;
 };

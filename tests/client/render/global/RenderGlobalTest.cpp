@@ -22,22 +22,9 @@ using ZEPH::Vector3;
 
 // A render global over a real tess manager and an engine scene manager without a scene root, on
 // the headless renderer.
-class RenderGlobalTest : public RenderGlobalSceneTest
+class RenderGlobalTest : public WorldlessRenderGlobalTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderGlobalSceneTest::SetUp();
-        if (IsSkipped())
-            return;
-        global = std::make_unique<RenderGlobal>(nullptr);
-    }
-    void TearDown() override
-    {
-        global.reset();
-        RenderGlobalSceneTest::TearDown();
-    }
-
     std::vector<TessObject*> background() const
     {
         return {m_pTess->getBackgroundObjects().begin(), m_pTess->getBackgroundObjects().end()};
@@ -50,8 +37,6 @@ protected:
     {
         return {global->getUpperSkyNode(), global->getLowerSkyNode(), global->getSunNode(), global->getMoonNode()};
     }
-
-    std::unique_ptr<RenderGlobal> global;
 };
 
 TEST_F(RenderGlobalTest, ConstructionMakesTheSkyObjectsInOrderOnTheirOwnNodes)
