@@ -89,7 +89,8 @@ TEST_F(CGameNetworkTickTest, ALostConnectionIsMadeAgainAndTickedInTheSameCall)
 
 TEST_F(CGameNetworkTickTest, PingsEveryFiveSecondsOfEngineTimeAndShows999UntilAnAnswer)
 {
-    LoopbackResponder responder(true);
+    // The answer is held back so that it cannot land within the call that sends the probe.
+    LoopbackResponder responder(true, 50);
     game->getHooks().frame.pingUdpPort = responder.port();
     startMultiplayer();
     enterWorld();
