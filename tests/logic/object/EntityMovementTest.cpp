@@ -176,6 +176,25 @@ TEST_F(EntityMovement, AWalkerClimbsOnlyStepsWithinItsStepOrJumpHeight)
     }
 }
 
+TEST_F(EntityMovement, EveryFallSettlesTheSkinAboveTheFloor)
+{
+    for (const float height : {0.5f, 2.0f, 7.3f, 30.0f, 120.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << "a fall of " << height);
+        TestEntity* faller = entityAt("", Vector3(2.5f, 1.02f + height, 7.5f));
+        faller->onGround = false;
+        // Until it lands, then two seconds standing.
+        int ticks = 0;
+        for (; !faller->onGround && ticks < 2000; ++ticks)
+            faller->tryMove(Vector3::ZERO, Vector3::ZERO);
+        for (int tick = 0; tick < 40; ++tick)
+            faller->tryMove(Vector3::ZERO, Vector3::ZERO);
+        EXPECT_TRUE(faller->onGround);
+        EXPECT_NEAR(faller->getPosition().y, 1.02f, 1e-4f);
+        retire(faller);
+    }
+}
+
 TEST_F(EntityMovement, WaterEdgeJumpLeavesTheGroundAndTheUnderfoot)
 {
     TestEntity* swimmer = entityAt("", Vector3(9.4f, 1.02f, 14.5f));
