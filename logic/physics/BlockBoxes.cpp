@@ -11,6 +11,9 @@ namespace
 {
 constexpr btScalar kBasisTolerance = 1e-6f;
 constexpr btScalar kInfinity = std::numeric_limits<btScalar>::infinity();
+// A body comes to rest in the physics step up to this deep in the blocks it stands on: a mover
+// this deep rests on the face, and meets the block only while it presses further in.
+constexpr btScalar kRestingDepth = 0.01f;
 
 // A basis that only swaps or flips axes keeps a box's bounding box the box itself.
 bool isAxisAligned(const btMatrix3x3& basis)
@@ -69,6 +72,27 @@ Slabs crossSlabs(const btVector3& low, const btVector3& high, const btVector3& s
         slabs.exit = btMin(slabs.exit, far);
     }
     return slabs;
+}
+
+// Whether the mover rests on the grown box without pressing into it: already inside, no deeper
+// than a resting body on one of its faces; or beside it with its feet that deep below the top,
+// as on the next block of a floor, where the block's side is no wall.
+bool restsWithoutPressing(const btVector3& low, const btVector3& high, const btVector3& centre, const btVector3& motion)
+{
+    const btScalar belowTop = high[1] - centre[1];
+    if (belowTop > 0 && belowTop <= kRestingDepth && motion[1] >= 0)
+        return true;
+    bool rests = false;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btScalar pastLow = centre[axis] - low[axis];
+        const btScalar pastHigh = high[axis] - centre[axis];
+        if (pastLow <= 0 || pastHigh <= 0)
+            return false;
+        rests = rests || (pastLow <= kRestingDepth && motion[axis] <= 0) ||
+                (pastHigh <= kRestingDepth && motion[axis] >= 0);
+    }
+    return rests;
 }
 
 btVector3 axisNormal(int axis, btScalar sign)
@@ -146,6 +170,8 @@ bool BlockBoxes::sweepHit(const btVector3& moverMin, const btVector3& moverMax, 
         // The mover's centre against the block grown by the mover's half extents.
         const btVector3 low = minimum[box] - half;
         const btVector3 high = maximum[box] + half;
+        if (restsWithoutPressing(low, high, centre, motion))
+            continue;
         // Sliding along a face touches it without meeting it.
         const Slabs slabs = crossSlabs(low, high, centre, motion, false);
         const btScalar entry = slabs.entry;

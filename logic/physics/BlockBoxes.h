@@ -37,7 +37,9 @@ struct BlockBoxes
     bool rayHit(const btVector3& from, const btVector3& to, Hit& hit) const;
 
     // The first touch of the mover's bounding box swept by motion. Merely touching along the
-    // way is no hit; a box the mover already overlaps is hit at 0 on its least deep face.
+    // way is no hit; a box the mover already overlaps is hit at 0 on its least deep face. A mover
+    // no deeper than a resting body in a face, or with its feet that deep below a box's top,
+    // meets the box only while it presses further in.
     bool sweepHit(const btVector3& moverMin, const btVector3& moverMax, const btVector3& motion, Hit& hit) const;
     // Where the swept box meets box hit.box at the hit: the middle of their common face.
     btVector3 sweepHitPoint(const btVector3& moverMin, const btVector3& moverMax, const btVector3& motion,

@@ -185,7 +185,8 @@ TEST_F(ObjectMovement, SweptMovesNeverEndInsideABlock)
         const std::size_t which = std::size_t(moves) % movers.size();
         const Vector3 half(halves[which], halves[which], halves[which]);
         const Vector3 start(across(random), up(random), across(random));
-        if (deepestCubeOverlap(cubes, start, half + Vector3(1e-3f, 1e-3f, 1e-3f)) > 0.0f)
+        // Clear by more than a resting body sinks into the blocks it stands on.
+        if (deepestCubeOverlap(cubes, start, half + Vector3(0.011f, 0.011f, 0.011f)) > 0.0f)
             continue;
         Vector3 direction(gauss(random), gauss(random), gauss(random));
         direction.normalise();
