@@ -101,6 +101,41 @@ TEST_F(ExactBlockQueriesTest, ARayStartingCloseToAFaceHitsTheBlock)
     EXPECT_NEAR(ray.result.hitFraction * 15.3f, 0.129f, 1e-3f);
 }
 
+TEST_F(ExactBlockQueriesTest, ABlockOfSeveralBoxesIsHitOnTheFaceOfEach)
+{
+    // A stair: the lower half of the cell, and the upper half of its back half.
+    ASSERT_EQ(luaL_dostring(L, "return {_collisionBoxes = {{min = {x = 0, y = 0, z = 0}, max = {x = 1, y = 0.5, z = 1}}, "
+                               "{min = {x = 0, y = 0.5, z = 0.5}, max = {x = 1, y = 1, z = 1}}}}"),
+              LUA_OK);
+    ASSERT_TRUE(world->getBlockConfigManager()->loadBlockConfig(L, 2, -1, false));
+    lua_settop(L, 0);
+    setBlock({3, 0, 3}, 2);
+    struct Case
+    {
+        const char* name;
+        btVector3 from;
+        btVector3 direction;
+        float distance;
+        ZEPH::Vector3 normal;
+    };
+    const Case cases[] = {
+        {"down onto the low step", btVector3(3.5f, 3, 3.25f), btVector3(0, -1, 0), 2.5f, ZEPH::Vector3(0, 1, 0)},
+        {"down onto the high step", btVector3(3.5f, 3, 3.75f), btVector3(0, -1, 0), 2.0f, ZEPH::Vector3(0, 1, 0)},
+        {"into the low step's front", btVector3(3.5f, 0.25f, 1), btVector3(0, 0, 1), 2.0f, ZEPH::Vector3(0, 0, -1)},
+        {"over it into the high step's front", btVector3(3.5f, 0.75f, 1), btVector3(0, 0, 1), 2.5f,
+         ZEPH::Vector3(0, 0, -1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto ray = castRay(c.from, c.direction, 5.0f);
+        ASSERT_TRUE(ray.hit);
+        EXPECT_EQ(ray.result.target.getBlockPos(), (BlockPos{3, 0, 3}));
+        EXPECT_EQ(ray.result.normal, c.normal);
+        EXPECT_NEAR(ray.result.hitFraction * 5.0f, c.distance, 1e-5f);
+    }
+}
+
 TEST_F(ExactBlockQueriesTest, RandomRaysAgreeWithAGridWalk)
 {
     const RandomBlockRays::BlockSet blocks = RandomBlockRays::makeBlocks(126);
