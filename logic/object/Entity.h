@@ -414,6 +414,9 @@ private:
     void moveTwoPass(TwoPassMove kind);
     void land(const ZEPH::Vector3& start, float fallSpeed);
     void finishGroundMove();
+    // Finds what is underfoot; a walker standing within the underfoot reach above it comes down
+    // to the skin, so that every landing and every step ends at the same height.
+    void updateUnderfootAndSettle();
     void slideMove(const ZEPH::Vector3& displacement, const ZEPH::Vector3& start);
     // The block configuration at the cell; a default one without blocks.
     std::shared_ptr<BlockConfig> blockConfigAt(const BlockPos& pos) const;

@@ -402,7 +402,7 @@ void Entity::moveTwoPass(TwoPassMove kind)
 
 void Entity::land(const ZEPH::Vector3& start, float fallSpeed)
 {
-    updateCollidableUnderfoot();
+    updateUnderfootAndSettle();
     const TestTarget& underfoot = collidableUnderfoot.target;
     if (underfoot.getKind() == TestTarget::Nothing || onGround)
         onGround = underfoot.getKind() != TestTarget::Nothing;
@@ -513,7 +513,7 @@ void Entity::finishGroundMove()
     // Keeps the walker on the ground going down slopes and steps.
     if (getMap() != nullptr && getMap()->getMoveDownGravity() != 0.0f)
         moveUntilCollide(ZEPH::Vector3(0.0f, -getMap()->getMoveDownGravity(), 0.0f));
-    updateCollidableUnderfoot();
+    updateUnderfootAndSettle();
     onGround = collidableUnderfoot.target.getKind() != TestTarget::Nothing;
     isMoving = motion.x != 0.0f || motion.z != 0.0f;
 }

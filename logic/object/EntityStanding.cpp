@@ -118,6 +118,13 @@ void Entity::updateCollidableUnderfoot()
     underfootContactY = collidableUnderfoot.position.y;
 }
 
+void Entity::updateUnderfootAndSettle()
+{
+    updateCollidableUnderfoot();
+    if (collidableUnderfoot.target.getKind() != TestTarget::Nothing)
+        moveUntilCollide(ZEPH::Vector3(0.0f, -UnderfootReach, 0.0f));
+}
+
 void Entity::updateStandingTarget()
 {
     standingPartId = 0;

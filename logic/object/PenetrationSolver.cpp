@@ -3,14 +3,17 @@
 #include "logic/map/MapInstance.h"
 #include "logic/object/Entity.h"
 #include "logic/objectconfig/ObjectConfigs.h"
-#include "logic/physics/BlockCollider.h"
 #include "logic/physics/CollisionKinds.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/PhysicsTimingScopes.h"
+#include "logic/physics/BroadphaseCollisionDetector.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <functional>
+#include <vector>
 
 namespace QUADRON
 {
@@ -21,13 +24,6 @@ constexpr float PenetrationMargin = 0.02f;
 constexpr int MaxOffsetPasses = 3;
 // A push whose direction rises at least this much lifts the entity onto what it met.
 constexpr float UpwardPush = 0.1f;
-
-btDbvtVolume proxyVolume(const btBroadphaseProxy* proxy)
-{
-    if (BlockCollider::fromProxy(proxy) != nullptr)
-        return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-    return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
-}
 
 Object* objectOfProxy(const btBroadphaseProxy* proxy)
 {
@@ -50,11 +46,18 @@ bool isMovable(const Object* object)
     const Entity* entity = object->asEntity();
     return entity != nullptr && entity->config->pushable && entity->isControl();
 }
-}
 
-bool PenetrationSolver::overlapsProxyAabb(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1)
+class OverlappingProxies : public btBroadphaseAabbCallback
 {
-    return Intersect(proxyVolume(proxy0), proxyVolume(proxy1));
+public:
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        found.push_back(proxy);
+        return true;
+    }
+
+    std::vector<const btBroadphaseProxy*> found;
+};
 }
 
 PenetrationSolver::ContactPairs PenetrationSolver::CalculateCollisionPairs(MapInstance* map)
@@ -62,39 +65,40 @@ PenetrationSolver::ContactPairs PenetrationSolver::CalculateCollisionPairs(MapIn
     PhysicsCpuTiming timing("PenetrationSolver::CalculateCollisionPairs");
     ContactPairs pairs;
     PhysicsWorld& physics = map->getPhysicsWorld();
-    btBroadphasePairArray& cached = physics.getDynamicsWorld()->getPairCache()->getOverlappingPairArray();
-    pairs.reserve(static_cast<std::size_t>(cached.size()));
-    for (int i = 0; i < cached.size(); ++i)
+    btDbvtBroadphase* broadphase = physics.getBroadphase();
+    const btCollisionObjectArray& objects = physics.getDynamicsWorld()->getCollisionObjectArray();
+    OverlappingProxies overlapping;
+    for (int i = 0; i < objects.size(); ++i)
     {
-        const btBroadphaseProxy* proxy0 = cached[i].m_pProxy0;
-        const btBroadphaseProxy* proxy1 = cached[i].m_pProxy1;
-        if (!filtersAccept(proxy0, proxy1))
+        const btBroadphaseProxy* own = objects[i]->getBroadphaseHandle();
+        Object* self = own != nullptr ? objectOfProxy(own) : nullptr;
+        if (self == nullptr || !isMovable(self) || !takesPart(self->asEntity()))
             continue;
-        Object* a = objectOfProxy(proxy0);
-        Object* b = objectOfProxy(proxy1);
-        if (a == nullptr || b == nullptr || !overlapsProxyAabb(proxy0, proxy1))
-            continue;
-        const Entity* entityA = a->asEntity();
-        const Entity* entityB = b->asEntity();
-        if (!takesPart(entityA) || !takesPart(entityB))
-            continue;
-        const bool localA = entityA->isControl();
-        const bool localB = entityB->isControl();
-        const bool collidesA = a->getObjectConfig()->collision;
-        const bool collidesB = b->getObjectConfig()->collision;
-        if (!((localA || (localB && collidesA)) && (localB || collidesB)))
-            continue;
-        if (!a->canCollideWith(*b) && !b->canCollideWith(*a))
-            continue;
+        // Asked of the trees, not of the pair cache: Bullet never pairs two colliders without
+        // mass, and blocks are no entities.
+        overlapping.found.clear();
+        broadphase->btDbvtBroadphase::aabbTest(own->m_aabbMin, own->m_aabbMax, overlapping);
+        for (const btBroadphaseProxy* proxy : overlapping.found)
+        {
+            Object* other = proxy != own ? objectOfProxy(proxy) : nullptr;
+            // Two pushable entities are one pair, taken from the lower.
+            if (other == nullptr || !filtersAccept(own, proxy) || !takesPart(other->asEntity()) ||
+                (isMovable(other) && !std::less<Object*>()(self, other)))
+                continue;
+            if (!other->asEntity()->isControl() && !other->getObjectConfig()->collision)
+                continue;
+            if (!self->canCollideWith(*other) && !other->canCollideWith(*self))
+                continue;
 
-        PhysicsCpuTiming inside("PenetrationSolver::CalculateCollisionPairs.inside");
-        ClosestCollisionTest<ContactTestCallback> contact;
-        contact.m_collisionFilterGroup = 1;
-        contact.m_collisionFilterMask = -1;
-        contact.m_closestDistanceThreshold = PenetrationMargin;
-        physics.contactPairTest(a->getCollisionObject(), b->getCollisionObject(), contact);
-        if (contact.hit)
-            pairs.push_back({contact.result.normal, contact.result.distance - PenetrationMargin, a, b});
+            PhysicsCpuTiming inside("PenetrationSolver::CalculateCollisionPairs.inside");
+            ClosestCollisionTest<ContactTestCallback> contact;
+            contact.m_collisionFilterGroup = 1;
+            contact.m_collisionFilterMask = -1;
+            contact.m_closestDistanceThreshold = PenetrationMargin;
+            physics.contactPairTest(self->getCollisionObject(), other->getCollisionObject(), contact);
+            if (contact.hit)
+                pairs.push_back({contact.result.normal, contact.result.distance - PenetrationMargin, self, other});
+        }
     }
     return pairs;
 }

@@ -6,16 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
-struct btBroadphaseProxy;
-
 namespace QUADRON
 {
 class MapInstance;
 class Object;
 
 // Pushes overlapping entities of a map apart once a tick while Bullet does not simulate them.
-// Pairs come from the broadphase's pair cache; each entity that this client controls and that
-// may be pushed gets one displacement that removes its overlaps, shared half and half between
+// Each entity that this client controls and that may be pushed finds what it overlaps in the
+// broadphase's trees (masses do not matter), and gets one displacement that removes its overlaps, shared half and half between
 // two such entities, and moves by it with a collision-aware move. Nothing is kept between
 // calls. Main thread only.
 class PenetrationSolver
@@ -37,8 +35,5 @@ public:
     static void ApplyOffsets(MapInstance* map);
     static ContactPairs CalculateCollisionPairs(MapInstance* map);
     static Offsets CalculateOffsets(const ContactPairs& pairs);
-    // Whether the boxes of two broadphase proxies overlap: a block proxy's own box, any other
-    // proxy's tree volume.
-    static bool overlapsProxyAabb(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1);
 };
 }

@@ -183,12 +183,16 @@ void BroadphaseCollisionDetector::forAllBlockCollidersInRange(const btVector3& a
 void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, const btVector3& aabbMin,
                                                       const btVector3& aabbMax, btDispatcher* /*dispatcher*/)
 {
-    if (proxy == nullptr || isMapObjectProxy(proxy))
+    if (proxy == nullptr)
         return;
     // Block colliders are static, and the pair filter refuses two static objects: a static
     // object's search could only make colliders and destroy them again.
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object != nullptr && object->isStaticObject())
+        return;
+    // Objects of the map meet blocks through their own sweeps; only a body that the step moves
+    // (a body-driven player) needs the pairs, or it falls through a block floor.
+    if (isMapObjectProxy(proxy) && object->isStaticOrKinematicObject())
         return;
     const btDbvtVolume volume = broadphaseVolumeOf(proxy);
     forAllBlockCollidersInRange(aabbMin, aabbMax, [this, proxy, &volume](BlockCollider* collider) {

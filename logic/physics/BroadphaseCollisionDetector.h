@@ -49,7 +49,7 @@ public:
     // their cell, and stays within y 0 to 255. Nothing while block colliders are switched off.
     void forAllBlockCollidersInRange(const btVector3& aabbMin, const btVector3& aabbMax, const BlockAction& action);
     // Pairs the proxy with the block colliders its tree volume overlaps; objects meet blocks
-    // through their own sweeps and get none.
+    // through their own sweeps and get none unless their body is dynamic.
     void addNearbyBlockProxy(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                              btDispatcher* dispatcher);
 

@@ -3,6 +3,7 @@
 #include "logic/physics/BlockColliderManager.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/CollisionTestCallbacks.h"
+#include "logic/physics/ExactBlockQueries.h"
 #include "logic/physics/PhysicsTimingScopes.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
@@ -125,7 +126,7 @@ void PhysicsWorld::rayTest(const ZEPH::Ray& ray, float length, RayTestCallback& 
     btVector3 from;
     btVector3 to;
     aimRayCallback(callback, ray, length, from, to);
-    m_pDynamicsWorld->rayTest(from, to, callback);
+    ExactBlockQueries::rayTest(*m_pDynamicsWorld, from, to, callback);
 }
 
 void PhysicsWorld::rayTestBlock(const ZEPH::Ray& ray, float length, const BlockPos& pos, const btCollisionShape* shape,
@@ -138,8 +139,7 @@ void PhysicsWorld::rayTestBlock(const ZEPH::Ray& ray, float length, const BlockP
     btVector3 from;
     btVector3 to;
     aimRayCallback(callback, ray, length, from, to);
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), block, shape, transform, callback);
+    ExactBlockQueries::rayTestObject(from, to, block, shape, transform, callback);
     block->unlock();
 }
 
@@ -149,7 +149,8 @@ void PhysicsWorld::sweepTest(const btCollisionShape* shape, const btTransform& f
     PhysicsQueryScope scope("sweepTest2");
     if (shape->isConvex())
     {
-        m_pDynamicsWorld->convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, callback, allowedPenetration);
+        ExactBlockQueries::convexSweepTest(*m_pDynamicsWorld, static_cast<const btConvexShape*>(shape), from, to,
+                                           callback, allowedPenetration);
         return;
     }
     if (shape->isCompound())

@@ -6,7 +6,6 @@
 #include "logic/map/MapInstance.h"
 #include "logic/object/DynamicPlayerMove.h"
 #include "logic/object/Entity.h"
-#include "logic/object/LegacyCollisionBits.h"
 #include "logic/object/bindings/EntityScriptClass.h"
 #include "logic/objectconfig/ObjectConfigs.h"
 #include "logic/physics/InstanceRigidBody.h"
@@ -25,18 +24,15 @@
 // 500 players moved by their rigid bodies walk out and back over a 64 x 64 floor of blocks: each
 // tick every controller ticks (the wanted velocity, the ground sweep, the underfoot test and the
 // body's velocity), then the map's physics world steps and writes the bodies back to their
-// entities. The reference is plain Bullet stepping the same 500 bodies over one static box with
-// the same velocity written into each body every tick.
-// Map objects meet blocks only through their own sweeps, never in the physics step: the bodies
-// stand on a static box laid over the blocks, 0.05 above them, on both sides.
+// entities. The bodies stand on the blocks, paired with their colliders in the physics step. The
+// reference is plain Bullet stepping the same 500 bodies over the same floor as 4,096 static unit
+// boxes, with the same velocity written into each body every tick.
 namespace
 {
 constexpr int kPlayers = 500;
 constexpr int kFloorSide = 64;
-constexpr float kFloorTop = 1.05f;
+constexpr float kFloorTop = 1.0f;
 constexpr float kSpeed = 0.2f;
-const btVector3 kFloorHalfExtents(kFloorSide * 0.5f, kFloorTop * 0.5f, kFloorSide * 0.5f);
-const btVector3 kFloorCentre(kFloorSide * 0.5f, kFloorTop * 0.5f, kFloorSide * 0.5f);
 const btVector3 kGravity(0.0f, -20.0f, 0.0f);
 constexpr int kSettleTicks = 10;
 
@@ -99,8 +95,6 @@ public:
         // The removal of the controllers at the end reports to scripts.
         luaL_dostring(m_world.getLuaState(), "function mark_remove_instance() end");
         m_pMap = ObjectBench::makeBlockFloorMap(m_world, kFloorSide);
-        m_floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), kFloorCentre));
-        physics().addRigidBody(&m_floor, static_cast<int>(QUADRON::LegacyCollisionBits::Parts), -1);
         m_pScene = std::make_unique<QUADRON::Scene>(1, m_pMap.get(), &m_world);
     }
 
@@ -112,7 +106,6 @@ public:
             entity->setMapID(0);
             m_world.removeObject(entity);
         }
-        physics().removeRigidBody(&m_floor);
         m_sceneManager.processRemoveList();
         m_pScene.reset();
         m_pMap.reset();
@@ -141,8 +134,6 @@ private:
     InstanceTest::PlainSceneManager m_sceneManager;
     std::unique_ptr<PhysicsTest::BlockMap> m_pMap;
     std::unique_ptr<QUADRON::Scene> m_pScene;
-    btBoxShape m_floorShape{kFloorHalfExtents};
-    btRigidBody m_floor{0.0f, nullptr, &m_floorShape};
 };
 
 void walkOurs(benchmark::State& state)
@@ -178,10 +169,15 @@ void walkPlain(benchmark::State& state)
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    btBoxShape floorShape(kFloorHalfExtents);
-    btRigidBody floor(0.0f, nullptr, &floorShape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), kFloorCentre));
-    world.addRigidBody(&floor);
+    btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<std::unique_ptr<btRigidBody>> floor;
+    for (int x = 0; x < kFloorSide; ++x)
+        for (int z = 0; z < kFloorSide; ++z)
+        {
+            floor.push_back(std::make_unique<btRigidBody>(0.0f, nullptr, &cube));
+            floor.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x + 0.5f, 0.5f, z + 0.5f)));
+            world.addRigidBody(floor.back().get());
+        }
     // The players' default collider: 0.99 wide, 1.8 high, standing on its position.
     btBoxShape playerShape(btVector3(0.495f, 0.9f, 0.495f));
     btVector3 inertia(0.0f, 0.0f, 0.0f);
@@ -215,7 +211,8 @@ void walkPlain(benchmark::State& state)
     state.counters["y"] = bodies.front()->getWorldTransform().getOrigin().y();
     for (const auto& body : bodies)
         world.removeRigidBody(body.get());
-    world.removeRigidBody(&floor);
+    for (const auto& block : floor)
+        world.removeRigidBody(block.get());
 }
 }
 

@@ -4,9 +4,12 @@
 #include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/map/MapInstance.h"
 #include "logic/physics/BlockColliderManager.h"
+#include "logic/physics/BulletMath.h"
 #include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/World.h"
 #include "tests/logic/physics/BlockMap.h"
+#include "tests/logic/physics/RandomBlockRays.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -27,13 +30,13 @@ constexpr float kRayLength = 11.0f;
 
 using FloorMap = PhysicsTest::BlockMap;
 
-// Our side: a world with block 1 (a unit cube) and a map with the floor at y 0.
-struct BlockFloor
+// Our side: a world with block 1 (a unit cube) and a map of such blocks.
+struct BlockWorld
 {
     std::unique_ptr<QUADRON::World> world;
     std::unique_ptr<FloorMap> map;
 
-    BlockFloor()
+    BlockWorld()
     {
         ZEPH::WorldConfig::Load(R"({"phyHz": 120, "phyMaxSubTick": 6})");
         world = std::make_unique<QUADRON::World>("bench");
@@ -43,14 +46,35 @@ struct BlockFloor
         world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
         lua_settop(L, 0);
         map = std::make_unique<FloorMap>(1, world.get());
+    }
+    ~BlockWorld()
+    {
+        map.reset();
+        world.reset();
+    }
+};
+
+// The floor at y 0.
+struct BlockFloor : BlockWorld
+{
+    BlockFloor()
+    {
         for (int x = 0; x < kFloorSide; ++x)
             for (int z = 0; z < kFloorSide; ++z)
                 map->setBlockIdSimple({x, 0, z}, 1);
     }
-    ~BlockFloor()
+};
+
+// The random world of the exact-ray test with its 2,000 rays.
+struct RandomBlocks : BlockWorld
+{
+    RandomBlockRays::BlockSet blocks = RandomBlockRays::makeBlocks(126);
+    std::vector<RandomBlockRays::Ray> rays = RandomBlockRays::makeRays(blocks, 2000, 100, 93);
+
+    RandomBlocks()
     {
-        map.reset();
-        world.reset();
+        for (const QUADRON::BlockPos& pos : blocks)
+            map->setBlockIdSimple(pos, 1);
     }
 };
 
@@ -197,14 +221,54 @@ void raysStock(benchmark::State& state)
 }
 }
 
+void randomRaysOurs(benchmark::State& state)
+{
+    RandomBlocks scene;
+    QUADRON::PhysicsWorld& physics = scene.map->getPhysicsWorld();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (const RandomBlockRays::Ray& r : scene.rays)
+        {
+            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+            physics.rayTest(ZEPH::Ray(QUADRON::fromBullet(r.from), QUADRON::fromBullet(r.direction)), r.length, ray);
+            hits += ray.hit ? 1 : 0;
+        }
+    }
+    state.counters["hits"] = hits;
+}
+
+// Bullet's ray test over the same world, broadphase walk and colliders: only the test of each
+// block differs.
+void randomRaysStock(benchmark::State& state)
+{
+    RandomBlocks scene;
+    btCollisionWorld& world = *scene.map->getPhysicsWorld().getDynamicsWorld();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (const RandomBlockRays::Ray& r : scene.rays)
+        {
+            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+            world.btCollisionWorld::rayTest(r.from, r.from + r.direction * r.length, ray);
+            hits += ray.hit ? 1 : 0;
+        }
+    }
+    state.counters["hits"] = hits;
+}
+
 BENCHMARK(slidingStock)->Name("SlidingOverBlocks/stock")->Iterations(kSlideTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(slidingOurs)->Name("SlidingOverBlocks/ours")->Iterations(kSlideTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(raysStock)->Name("ClosestRaysOverBlocks/stock")->Unit(benchmark::kMillisecond);
 BENCHMARK(raysOurs)->Name("ClosestRaysOverBlocks/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(randomRaysStock)->Name("RandomBlockRays/stock")->Unit(benchmark::kMillisecond);
+BENCHMARK(randomRaysOurs)->Name("RandomBlockRays/ours")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter(
-        "Block floor / stock Bullet's static boxes (targets: sliding at most 1.0x, rays at most 1.2x)", "ours", "stock");
+        "Block floor / stock Bullet's static boxes (targets: sliding at most 1.0x, rays at most 1.2x, random rays at most 1.5x)", "ours", "stock");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using EntityMovementTest::expectNear;
 using MoveControllerTest::ControllerWorld;
@@ -21,21 +23,10 @@ namespace
 {
 const Vector3 East(1.0f, 0.0f, 0.0f);
 
-// Map objects meet blocks only through their own sweeps, never in the physics step: a static
-// physical block over the whole block floor carries the bodies there, its top a little above
-// the blocks so that a resting body never sinks into their edges.
+// The bodies stand on the block floor itself, paired with its block colliders in the physics step.
 class DynamicMove : public ControllerWorld
 {
 protected:
-    void SetUp() override
-    {
-        ControllerWorld::SetUp();
-        partAt(FloorCentre, FloorHalfExtents);
-    }
-
-    const btVector3 FloorCentre{6.0f, 0.525f, 9.0f};
-    const btVector3 FloorHalfExtents{6.0f, 0.525f, 9.0f};
-
     // The scene events recorded since the last call, as "name(arg,...)" separated by spaces.
     std::string takeSceneEvents()
     {
@@ -54,7 +45,7 @@ protected:
 TEST_F(DynamicMove, WalkingGivesTheBodyTwentyTimesTheTickVelocityAndLetsItSleepWhenReleased)
 {
     TestEntity* entity = nullptr;
-    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.07f, 7.5f));
+    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f));
     ASSERT_NE(move, nullptr);
     ASSERT_TRUE(entity->onGround);
     ASSERT_NEAR(entity->getSpeed(), 0.2f, 1e-6f);
@@ -89,10 +80,24 @@ TEST_F(DynamicMove, WalkingGivesTheBodyTwentyTimesTheTickVelocityAndLetsItSleepW
     EXPECT_EQ(body.getActivationState(), ISLAND_SLEEPING);
 }
 
+TEST_F(DynamicMove, ABodyDrivenPlayerStandsOnTheBlockFloorThroughTenSecondsOfSteps)
+{
+    TestEntity* entity = nullptr;
+    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f));
+    ASSERT_NE(move, nullptr);
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        move->tick();
+        physics().tick();
+    }
+    EXPECT_NEAR(entity->getPosition().y, 1.0f, 0.02f);
+    EXPECT_TRUE(entity->onGround);
+}
+
 TEST_F(DynamicMove, JumpRisesFromTheGroundAndDecaysUnderGravityOnly)
 {
     TestEntity* entity = nullptr;
-    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.07f, 7.5f));
+    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f));
     ASSERT_NE(move, nullptr);
     entity->prop.jumpSpeed = 1.25f;
     ASSERT_TRUE(move->jump(0.0f, 0.0f));
@@ -120,7 +125,7 @@ TEST_F(DynamicMove, JumpRisesFromTheGroundAndDecaysUnderGravityOnly)
     for (const Case& c : keepsTheRise)
     {
         SCOPED_TRACE(c.name);
-        DynamicPlayerMove* rising = bodyDriven(entity, Vector3(2.5f, 1.07f, 7.5f));
+        DynamicPlayerMove* rising = bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f));
         entity->prop.jumpSpeed = 1.25f;
         ASSERT_TRUE(rising->jump(0.0f, 0.0f));
         c.prepare(*entity);
@@ -130,7 +135,7 @@ TEST_F(DynamicMove, JumpRisesFromTheGroundAndDecaysUnderGravityOnly)
     }
 
     // Under an upward gravity there is no real rise: refused, nothing changes.
-    DynamicPlayerMove* lifted = bodyDriven(entity, Vector3(2.5f, 1.07f, 7.5f));
+    DynamicPlayerMove* lifted = bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f));
     entity->prop.jumpSpeed = 1.25f;
     entity->getRigidBody()->setGravity(btVector3(0.0f, 10.0f, 0.0f));
     entity->onGround = true;
@@ -143,7 +148,7 @@ TEST_F(DynamicMove, LowStepIsClimbedAndAWallTakesThePartialMoveBack)
 {
     TestEntity* entity = nullptr;
     // The half-high block at x 5 of row z 1.
-    DynamicPlayerMove* climber = bodyDriven(entity, Vector3(4.4f, 1.07f, 1.5f), "stepHeight = 0.6");
+    DynamicPlayerMove* climber = bodyDriven(entity, Vector3(4.4f, 1.02f, 1.5f), "stepHeight = 0.6");
     ASSERT_NE(climber, nullptr);
     ASSERT_TRUE(entity->onGround);
     climber->tryMove(East, Vector3::ZERO);
@@ -153,7 +158,7 @@ TEST_F(DynamicMove, LowStepIsClimbedAndAWallTakesThePartialMoveBack)
     retire(entity);
 
     // The wall at x 5 of row z 4 is two blocks high.
-    DynamicPlayerMove* blocked = bodyDriven(entity, Vector3(4.4f, 1.07f, 4.5f), "stepHeight = 0.6");
+    DynamicPlayerMove* blocked = bodyDriven(entity, Vector3(4.4f, 1.02f, 4.5f), "stepHeight = 0.6");
     ASSERT_NE(blocked, nullptr);
     const Vector3 start = entity->getPosition();
     const btTransform bodyStart = entity->getRigidBody()->getWorldTransform();
@@ -168,20 +173,25 @@ TEST_F(DynamicMove, LowStepIsClimbedAndAWallTakesThePartialMoveBack)
 TEST_F(DynamicMove, WalkingThroughThePhysicsStepMatchesPlainBullet)
 {
     TestEntity* entity = nullptr;
-    DynamicPlayerMove* move = bodyDriven(entity, Vector3(1.5f, 1.07f, 7.5f));
+    DynamicPlayerMove* move = bodyDriven(entity, Vector3(1.5f, 1.02f, 7.5f));
     ASSERT_NE(move, nullptr);
     btRigidBody& body = *entity->getRigidBody();
 
-    // The same body over the same static box.
+    // The same body over the same floor of blocks, as static unit boxes.
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld plain(&dispatcher, &broadphase, &solver, &configuration);
-    btBoxShape floorShape(FloorHalfExtents);
-    btRigidBody floor(0.0f, nullptr, &floorShape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), FloorCentre));
-    plain.addRigidBody(&floor);
+    btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<std::unique_ptr<btRigidBody>> floor;
+    for (int x = 0; x < 12; ++x)
+        for (int z = 0; z < 18; ++z)
+        {
+            floor.push_back(std::make_unique<btRigidBody>(0.0f, nullptr, &cube));
+            floor.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x + 0.5f, 0.5f, z + 0.5f)));
+            plain.addRigidBody(floor.back().get());
+        }
     const QUADRON::PhysicsWorld::StepParameters step = QUADRON::PhysicsWorld::stepParameters();
     // As many ticks as the map's world ran while the walker settled, so both split the next
     // ticks into the same substeps.
@@ -213,13 +223,14 @@ TEST_F(DynamicMove, WalkingThroughThePhysicsStepMatchesPlainBullet)
     }
     EXPECT_GT(entity->getPosition().x, 3.5f);
     plain.removeRigidBody(&twin);
-    plain.removeRigidBody(&floor);
+    for (const auto& block : floor)
+        plain.removeRigidBody(block.get());
 }
 
 TEST_F(DynamicMove, PhysicsStepCopiesAwakeBodiesBackToTheirDynamicEntities)
 {
     TestEntity* entity = nullptr;
-    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.07f, 7.5f));
+    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f));
     ASSERT_NE(move, nullptr);
     entity->setScale(Vector3(2.0f, 2.0f, 2.0f));
     btRigidBody& body = *entity->getRigidBody();
@@ -260,7 +271,7 @@ TEST_F(DynamicMove, PhysicsStepCopiesAwakeBodiesBackToTheirDynamicEntities)
 TEST_F(DynamicMove, ScriptsReachTheControllerAndBadVectorsChangeNothing)
 {
     TestEntity* entity = nullptr;
-    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.07f, 7.5f));
+    DynamicPlayerMove* move = bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f));
     ASSERT_NE(move, nullptr);
     btRigidBody& body = *entity->getRigidBody();
     expose("move", move);
@@ -304,7 +315,7 @@ TEST_F(DynamicMove, ScriptsReachTheControllerAndBadVectorsChangeNothing)
 TEST_F(DynamicMove, CustomKindAnnouncesItsKeyAndJumpsAndLeavesTheMoveToScripts)
 {
     TestEntity* entity = nullptr;
-    auto* custom = dynamic_cast<DynamicCustomPlayerMove*>(bodyDriven(entity, Vector3(2.5f, 1.07f, 7.5f), "", 2));
+    auto* custom = dynamic_cast<DynamicCustomPlayerMove*>(bodyDriven(entity, Vector3(2.5f, 1.02f, 7.5f), "", 2));
     ASSERT_NE(custom, nullptr);
     takeSceneEvents();
     expose("custom", custom);

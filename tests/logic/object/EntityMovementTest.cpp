@@ -108,6 +108,93 @@ TEST_F(EntityMovement, MoveVariantsStepSlideSneakLandAndClimb)
     }
 }
 
+TEST_F(EntityMovement, AWalkerClimbsOnlyStepsWithinItsStepOrJumpHeight)
+{
+    constexpr std::uint32_t HighStep = 7; // 0.9 of a block
+    defineKind(HighStep, "{_collisionBoxes = {{min = {x = 0, y = 0, z = 0}, max = {x = 1, y = 0.9, z = 1}}}}");
+    // A lane of its own beside the laid-out map: floor over x 0..11 and z 20..39, a step over
+    // x 5..8, and walls three blocks high at z 40 and at x 9. The walker comes 4 m and pushes a
+    // few degrees off head-on, so that it slides along the step's face into the corner with the
+    // side wall.
+    for (int x = 0; x < 12; ++x)
+        for (int z = 20; z < 40; ++z)
+            setBlock({x, 0, z}, ObjectWorldTest::SolidBlock);
+    for (int y = 1; y < 4; ++y)
+    {
+        for (int z = 20; z < 40; ++z)
+            setBlock({9, y, z}, ObjectWorldTest::SolidBlock);
+        for (int x = 0; x < 12; ++x)
+            setBlock({x, y, 40}, ObjectWorldTest::SolidBlock);
+    }
+    const auto layStep = [&](float height) {
+        for (int x = 5; x < 9; ++x)
+            for (int z = 20; z < 40; ++z)
+            {
+                std::uint32_t low = ObjectWorldTest::SolidBlock;
+                std::uint32_t high = Air;
+                if (height == 0.5f)
+                    low = ObjectWorldTest::HalfBlock;
+                else if (height == 0.9f)
+                    low = HighStep;
+                else if (height == 1.5f)
+                    high = ObjectWorldTest::HalfBlock;
+                setBlock({x, 1, z}, low);
+                setBlock({x, 2, z}, high);
+            }
+    };
+    struct Case
+    {
+        float height;
+        bool autoJump;
+        bool climbs;
+    };
+    // stepHeight 0.9; an automatic jump reaches the default jumpHeight of 1.2.
+    const Case cases[] = {
+        {0.5f, false, true}, {0.9f, false, true}, {1.0f, false, false}, {1.5f, false, false},
+        {0.5f, true, true},  {0.9f, true, true},  {1.0f, true, true},   {1.5f, true, false},
+    };
+    for (const Case& c : cases)
+    for (const float degrees : {2.0f, 10.0f, 30.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << "step " << c.height << (c.autoJump ? " with" : " without")
+                                          << " autoJump, " << degrees << " degrees off");
+        layStep(c.height);
+        TestEntity* walker = entityAt(std::string("stepHeight = 0.9, autoJump = ") + (c.autoJump ? "true" : "false"),
+                                      Vector3(0.5f, 1.02f, 20.5f));
+        walker->updateCollidableUnderfoot();
+        // Ten seconds of pushing toward the step.
+        const float turn = degrees * 3.14159265f / 180.0f;
+        const Vector3 push(0.3f * std::cos(turn), 0, 0.3f * std::sin(turn));
+        for (int tick = 0; tick < 200; ++tick)
+            walker->tryMove(push, Vector3(0, 0, 1));
+        // It ends at most the skin short of the wall, on the step, or of the step's face below it.
+        const Vector3 at = walker->getPosition();
+        EXPECT_NEAR(at.x, (c.climbs ? 9.0f : 5.0f) - 0.505f, 0.011f);
+        EXPECT_NEAR(at.y, 1.02f + (c.climbs ? c.height : 0.0f), 0.01f);
+        EXPECT_LT(at.z, 40.0f - 0.495f);
+        retire(walker);
+    }
+}
+
+TEST_F(EntityMovement, EveryFallSettlesTheSkinAboveTheFloor)
+{
+    for (const float height : {0.5f, 2.0f, 7.3f, 30.0f, 120.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << "a fall of " << height);
+        TestEntity* faller = entityAt("", Vector3(2.5f, 1.02f + height, 7.5f));
+        faller->onGround = false;
+        // Until it lands, then two seconds standing.
+        int ticks = 0;
+        for (; !faller->onGround && ticks < 2000; ++ticks)
+            faller->tryMove(Vector3::ZERO, Vector3::ZERO);
+        for (int tick = 0; tick < 40; ++tick)
+            faller->tryMove(Vector3::ZERO, Vector3::ZERO);
+        EXPECT_TRUE(faller->onGround);
+        EXPECT_NEAR(faller->getPosition().y, 1.02f, 1e-4f);
+        retire(faller);
+    }
+}
+
 TEST_F(EntityMovement, WaterEdgeJumpLeavesTheGroundAndTheUnderfoot)
 {
     TestEntity* swimmer = entityAt("", Vector3(9.4f, 1.02f, 14.5f));

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
+#include <set>
+#include <tuple>
 
 namespace ObjectMovementTest
 {
@@ -123,6 +126,83 @@ TEST_F(ObjectMovement, FractionFollowsBulletsOwnSweepOverTheLengthenedPath)
         EXPECT_NEAR(ours.moveRatio, expected, 1e-4f);
         EXPECT_EQ(ours.collided, f < 1.0f);
     }
+}
+
+// How deep a box of the half extents at the centre reaches into the nearest unit cube of the
+// set, on the axis where it is least deep; 0 where it overlaps none.
+template <typename Cubes>
+float deepestCubeOverlap(const Cubes& cubes, const Vector3& centre, const Vector3& half)
+{
+    float deepest = 0.0f;
+    const Vector3 low = centre - half;
+    const Vector3 high = centre + half;
+    for (int x = int(std::floor(low.x)); x <= int(std::floor(high.x)); ++x)
+        for (int y = int(std::floor(low.y)); y <= int(std::floor(high.y)); ++y)
+            for (int z = int(std::floor(low.z)); z <= int(std::floor(high.z)); ++z)
+            {
+                if (cubes.count(std::make_tuple(x, y, z)) == 0)
+                    continue;
+                const float depth = std::min({high.x - float(x), float(x + 1) - low.x, high.y - float(y),
+                                              float(y + 1) - low.y, high.z - float(z), float(z + 1) - low.z});
+                deepest = std::max(deepest, depth);
+            }
+    return deepest;
+}
+
+TEST_F(ObjectMovement, SweptMovesNeverEndInsideABlock)
+{
+    std::set<std::tuple<int, int, int>> cubes;
+    const auto solid = [&](int x, int y, int z) {
+        cubes.insert(std::make_tuple(x, y, z));
+        setBlock({x, y, z}, SolidBlock);
+    };
+    // The move that ended 0.0086 inside block (-3, 10, 3).
+    solid(-3, 10, 3);
+    Object* mover = place(boxConfig(), Vector3(-3.588f, 10.4897f, 4.4171f));
+    mover->moveUntilCollide(Vector3(1.1969f, 0.0425f, -0.1492f));
+    EXPECT_EQ(deepestCubeOverlap(cubes, mover->getPosition(), Vector3(0.4f, 0.4f, 0.4f)), 0.0f);
+
+    // One block in five of a box of the world's corner around the origin.
+    std::mt19937 random(5000);
+    std::uniform_int_distribution<int> die(0, 4);
+    for (int x = -8; x < 8; ++x)
+        for (int y = 0; y < 12; ++y)
+            for (int z = -8; z < 8; ++z)
+                if (die(random) == 0)
+                    solid(x, y, z);
+    const float halves[] = {0.1f, 0.3f, 0.4f, 0.45f};
+    std::vector<Object*> movers;
+    for (const float half : halves)
+        movers.push_back(place(boxConfig(btVector3(half, half, half)), Vector3(0.5f, 20.0f, 0.5f)));
+    std::uniform_real_distribution<float> across(-8.0f, 8.0f);
+    std::uniform_real_distribution<float> up(0.0f, 12.0f);
+    std::normal_distribution<float> gauss;
+    std::uniform_real_distribution<float> lengths(0.01f, 1.5f);
+    int moves = 0;
+    int stopped = 0;
+    while (moves < 5000)
+    {
+        const std::size_t which = std::size_t(moves) % movers.size();
+        const Vector3 half(halves[which], halves[which], halves[which]);
+        const Vector3 start(across(random), up(random), across(random));
+        // Clear by more than a resting body sinks into the blocks it stands on.
+        if (deepestCubeOverlap(cubes, start, half + Vector3(0.011f, 0.011f, 0.011f)) > 0.0f)
+            continue;
+        Vector3 direction(gauss(random), gauss(random), gauss(random));
+        direction.normalise();
+        const Vector3 displacement = direction * lengths(random);
+        Object* object = movers[which];
+        object->setPosition(start);
+        object->moveUntilCollide(displacement);
+        SCOPED_TRACE(::testing::Message() << "move " << moves << " of half " << half.x << " from (" << start.x << ", "
+                                          << start.y << ", " << start.z << ") by (" << displacement.x << ", "
+                                          << displacement.y << ", " << displacement.z << ")");
+        EXPECT_EQ(deepestCubeOverlap(cubes, object->getPosition(), half), 0.0f);
+        stopped += (object->getPosition() - start).length() < displacement.length() - 1e-4f ? 1 : 0;
+        ++moves;
+    }
+    // Enough of the moves met a block for the table to mean something.
+    EXPECT_GT(stopped, 1000);
 }
 
 TEST_F(ObjectMovement, MoveUntilCollideTravelsTheFreeFractionAndKeepsTheTarget)

@@ -86,6 +86,24 @@ TEST_F(PenetrationSolving, PushesOverlappingEntitiesApart)
     }
 }
 
+TEST_F(PenetrationSolving, TwoEntitiesWithoutMassArePushedApart)
+{
+    // Their colliders are static bodies, which Bullet never pairs with each other.
+    const Vector3 aAt(2.5f, 3.02f, 7.5f);
+    const Vector3 bAt = aAt + Vector3(0.99f - Overlap, 0, 0);
+    TestEntity* a = entityAt("pushable = true", aAt);
+    TestEntity* b = entityAt("pushable = true", bAt);
+    for (TestEntity* entity : {a, b})
+    {
+        entity->control = true;
+        entity->onGround = false;
+    }
+    dynamics().computeOverlappingPairs();
+    PenetrationSolver::ApplyOffsets(map.get());
+    expectNear(a->getPosition() - aAt, Vector3(-Push / 2, 0, 0), 1e-3f);
+    expectNear(b->getPosition() - bAt, Vector3(Push / 2, 0, 0), 1e-3f);
+}
+
 TEST_F(PenetrationSolving, ThreeInARowTakeMoreThanOnePass)
 {
     TestEntity* left = entityAt("pushable = true", Vector3(1.5f, 1.02f, 7.5f));
