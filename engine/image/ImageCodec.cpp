@@ -476,10 +476,11 @@ bool ImageCodec::doEncode(const Buffer& source, Buffer& output, const ImageInfo&
         }
         bitmap = grey;
     }
-    // Rows go in as they come: FreeImage's first scanline is the bottom row of the file.
+    // The engine's images start with the top row, FreeImage's with the bottom one: the same
+    // order the decoder reads back.
     const std::size_t rowSize = std::size_t{PixelUtil::getNumElemBytes(written)} * info.width;
     for (std::uint32_t i = 0; i < info.height; ++i)
-        std::memcpy(FreeImage_GetScanLine(bitmap, static_cast<int>(i)), pixels + i * rowSize, rowSize);
+        std::memcpy(FreeImage_GetScanLine(bitmap, static_cast<int>(info.height - 1 - i)), pixels + i * rowSize, rowSize);
     engineFree(converted);
     output.wrap(FreeImage_GetDIBSize(bitmap), bitmap);
     return true;
