@@ -27,7 +27,8 @@
 //   and the body. D0-D7 (restart) and 01 have no length; D9 ends the picture. A start of frame
 //   (C0-C3, C5-C7, C9-CB, CD-CF) holds u8 precision, u16 height, u16 width. A start of scan (DA)
 //   is followed by entropy-coded bytes in which FF is followed by 00 or a restart marker; any
-//   other marker ends the scan. FF bytes may pad before any marker.
+//   other marker ends the scan. FF bytes may pad before any marker; other stray bytes between
+//   segments are skipped.
 #include "engine/image/ImageFileHeader.h"
 
 #include "engine/log/Log.h"
@@ -248,8 +249,11 @@ bool readJpeg(const ByteReader& in, ImageFileHeader& header)
     std::uint64_t at = 2;
     while (true)
     {
-        if (!in.has(at, 2) || in.u8(at) != 0xFF)
-            return refuse("JPEG", "the file ends before its end of image, or a segment is damaged");
+        // Stray bytes before a marker are skipped, as libjpeg skips them.
+        while (in.has(at, 1) && in.u8(at) != 0xFF)
+            ++at;
+        if (!in.has(at, 2))
+            return refuse("JPEG", "the file ends before its end of image");
         const std::uint32_t marker = in.u8(at + 1);
         at += marker == 0xFF ? 1 : 2;
         if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
