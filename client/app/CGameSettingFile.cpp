@@ -5,6 +5,7 @@
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/config/WorldConfig.h"
+#include "engine/image/ImageCodec.h"
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
@@ -105,6 +106,8 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     settings.enableLazyUpdate = config.enableLazyUpdate;
     settings.collisionObjectInitActive = config.collisionObjectInitActive;
     settings.maxTextureSize = config.maxTextureSize;
+    // A picture file may declare no more than this limit lets the texture loader scale down.
+    ZEPH::ImageCodec::setMaxTextureSize(config.maxTextureSize);
     settings.gmCanDownSample = config.GMCanDownSample;
     settings.gmDownSampleConfigured = true;
     settings.actorMergeRender = config.actorMergeRender;

@@ -27,8 +27,8 @@ bool writeScreenshotPng(const std::string& path)
     }
     ZEPH::Image image(pixels.getData(), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1,
                       ZEPH::PF_RGBA8_UNORM);
-    // The read-back is bottom row first, which is the encoder's own row order: no flip.
-    if (!image.saveToFile(ZEPH::String(path.c_str()), ZEPH::IF_PNG, 0))
+    // The read-back is bottom row first: flipped, the file starts with the window's top row.
+    if (!image.saveToFile(ZEPH::String(path.c_str()), ZEPH::IF_PNG, 1))
     {
         ZEPH_LOG_ERROR("screenshot %s: the PNG file could not be written", path.c_str());
         return false;

@@ -1,6 +1,7 @@
 #include "engine/image/ImageCodec.h"
 
 #include "engine/image/Image.h"
+#include "engine/image/ImageFileHeader.h"
 #include "engine/image/PixelUtil.h"
 #include "engine/log/Log.h"
 #include "engine/memory/EngineMemory.h"
@@ -9,6 +10,7 @@
 
 #include <FreeImage.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -16,6 +18,9 @@ namespace ZEPH
 {
 namespace
 {
+constexpr std::int32_t kDefaultMaxTextureSize = 2048;
+std::atomic<std::int32_t> g_maxTextureSize{kDefaultMaxTextureSize};
+
 std::map<ImageFormat, std::unique_ptr<ImageCodec>>& codecRegistry()
 {
     static std::map<ImageFormat, std::unique_ptr<ImageCodec>> registry;
@@ -249,6 +254,22 @@ void FreeImageErrorHandler(int, const char* message)
 
 ImageCodec::ImageCodec(ImageFormat type) : m_eType(type) {}
 
+void ImageCodec::setMaxTextureSize(std::int32_t size)
+{
+    g_maxTextureSize.store(size);
+}
+
+bool ImageCodec::acceptsDeclaredSize(std::uint64_t width, std::uint64_t height)
+{
+    if (width > kMaxDecodedExtent || height > kMaxDecodedExtent)
+        return false;
+    const std::int32_t limit = g_maxTextureSize.load();
+    if (limit <= 0)
+        return true;
+    const std::uint64_t side = 2 * std::uint64_t(limit);
+    return width * height <= side * side;
+}
+
 ImageCodec::~ImageCodec() = default;
 
 ImageFormat ImageCodec::getType() const { return m_eType; }
@@ -342,6 +363,18 @@ bool ImageCodec::doDecode(std::uint8_t* bytes, std::uint32_t size, const char* s
     const FREE_IMAGE_FORMAT format = toFreeImageFormat(m_eType);
     if (format == FIF_UNKNOWN || bytes == nullptr || size == 0)
         return fail();
+    // FreeImage trusts a file's header: what it declares is checked against the file first, and
+    // a picture larger than the texture size limit allows is never decoded.
+    ImageFileHeader declared;
+    if (!readImageFileHeader(m_eType, bytes, size, declared))
+        return fail();
+    const auto refuseSize = [&](std::uint64_t width, std::uint64_t height) {
+        ZEPH_LOG_ERROR("Image of %llu x %llu pixels is larger than the texture size limit allows.",
+                       static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+        return fail();
+    };
+    if (!acceptsDeclaredSize(declared.width, declared.height))
+        return refuseSize(declared.width, declared.height);
 
     FreeImageDecodeScope scope;
     scope.memory = FreeImage_OpenMemory(bytes, size);
@@ -358,17 +391,21 @@ bool ImageCodec::doDecode(std::uint8_t* bytes, std::uint32_t size, const char* s
         const std::uint64_t height = FreeImage_GetHeight(header);
         const std::uint64_t bytesAtMost = width * height * decodedPixelBytesAtMost(header);
         FreeImage_Unload(header);
-        if (width > kMaxDecodedExtent || height > kMaxDecodedExtent || !PixelUtil::fitsIn32Bits(bytesAtMost))
+        if (!acceptsDeclaredSize(width, height))
+            return refuseSize(width, height);
+        if (!PixelUtil::fitsIn32Bits(bytesAtMost))
             return fail();
         FreeImage_SeekMemory(scope.memory, 0, SEEK_SET);
     }
     scope.bitmap = FreeImage_LoadFromMemory(format, scope.memory, 0);
-    if (scope.bitmap == nullptr)
+    if (scope.bitmap == nullptr || FreeImage_GetBits(scope.bitmap) == nullptr)
         return fail();
 
     const std::uint32_t width = FreeImage_GetWidth(scope.bitmap);
     const std::uint32_t height = FreeImage_GetHeight(scope.bitmap);
-    if (width > kMaxDecodedExtent || height > kMaxDecodedExtent)
+    const bool headerRead = declared.width != 0;
+    if (!acceptsDeclaredSize(width, height) ||
+        (headerRead && (width != declared.width || height != declared.height)))
         return fail();
     info.width = width;
     info.height = height;
@@ -396,6 +433,8 @@ bool ImageCodec::doDecode(std::uint8_t* bytes, std::uint32_t size, const char* s
         return fail();
     // FreeImage keeps the bottom row first; the engine's images start with the top row.
     const BYTE* bits = FreeImage_GetBits(scope.bitmap);
+    if (bits == nullptr)
+        return fail();
     const std::size_t pitch = FreeImage_GetPitch(scope.bitmap);
     for (std::uint32_t i = 0; i < height; ++i)
         std::memcpy(out + i * rowSize, bits + static_cast<std::size_t>(height - 1 - i) * pitch, rowSize);
@@ -476,10 +515,11 @@ bool ImageCodec::doEncode(const Buffer& source, Buffer& output, const ImageInfo&
         }
         bitmap = grey;
     }
-    // Rows go in as they come: FreeImage's first scanline is the bottom row of the file.
+    // The engine's images start with the top row, FreeImage's with the bottom one: the same
+    // order the decoder reads back.
     const std::size_t rowSize = std::size_t{PixelUtil::getNumElemBytes(written)} * info.width;
     for (std::uint32_t i = 0; i < info.height; ++i)
-        std::memcpy(FreeImage_GetScanLine(bitmap, static_cast<int>(i)), pixels + i * rowSize, rowSize);
+        std::memcpy(FreeImage_GetScanLine(bitmap, static_cast<int>(info.height - 1 - i)), pixels + i * rowSize, rowSize);
     engineFree(converted);
     output.wrap(FreeImage_GetDIBSize(bitmap), bitmap);
     return true;

@@ -22,6 +22,13 @@ public:
     // Images wider or higher than this are refused before their pixels are read.
     static constexpr std::uint32_t kMaxDecodedExtent = 16384;
 
+    // The render settings' texture size limit. A file may declare at most four times the pixels
+    // of a texture of that size (twice it on each side, which the texture loader scales down);
+    // more is refused before decoding. 0 or less leaves only kMaxDecodedExtent.
+    static void setMaxTextureSize(std::int32_t size);
+    // Whether a picture of width x height pixels may be decoded.
+    static bool acceptsDeclaredSize(std::uint64_t width, std::uint64_t height);
+
     explicit ImageCodec(ImageFormat type);
     virtual ~ImageCodec();
 

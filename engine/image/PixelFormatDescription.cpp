@@ -7,7 +7,9 @@ namespace
 // Row by row in the order of the enumeration: name, flags, component count, components, value
 // types, bits, masks, shifts. The odd rows are kept as they are because texture sizes and
 // statistics depend on them: PF_D24_UNORM_S8_UINT counts 24 bits, BC4 and BC5 count twice the
-// bits of the published formats, the RG16 and R16 rows carry the flags written here.
+// bits of the published formats, the RG16 and R16 rows carry the flags written here. The RGBA16
+// rows have alpha, as their RGBA32 kin; their 8-byte pixels have no 32-bit masks, and their
+// conversions read each 16-bit channel in memory order.
 constexpr PixelFormatDescription kPixelFormatTable[PF_COUNT] = {
     {"PF_UNKNOWN", 0x00, 0, {PC_NONE, PC_NONE, PC_NONE, PC_NONE}, {PVT_NONE, PVT_NONE, PVT_NONE, PVT_NONE}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"PF_R8_UNORM", 0x61, 1, {PC_RED, PC_NONE, PC_NONE, PC_NONE}, {PVT_UNORM, PVT_NONE, PVT_NONE, PVT_NONE}, {8, 0, 0, 0}, {0xFF, 0, 0, 0}, {0, 0, 0, 0}},
@@ -44,11 +46,11 @@ constexpr PixelFormatDescription kPixelFormatTable[PF_COUNT] = {
     {"PF_RGB16_UINT", 0x00, 3, {PC_RED, PC_GREEN, PC_BLUE, PC_NONE}, {PVT_UINT, PVT_UINT, PVT_UINT, PVT_NONE}, {16, 16, 16, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"PF_RGB16_SINT", 0x20, 3, {PC_RED, PC_GREEN, PC_BLUE, PC_NONE}, {PVT_SINT, PVT_SINT, PVT_SINT, PVT_NONE}, {16, 16, 16, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"PF_RGB16_FLOAT", 0x08, 3, {PC_RED, PC_GREEN, PC_BLUE, PC_NONE}, {PVT_FLOAT, PVT_FLOAT, PVT_FLOAT, PVT_NONE}, {16, 16, 16, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {"PF_RGBA16_UNORM", 0x01, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_UNORM, PVT_UNORM, PVT_UNORM, PVT_UNORM}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {"PF_RGBA16_SNORM", 0x01, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_SNORM, PVT_SNORM, PVT_SNORM, PVT_SNORM}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {"PF_RGBA16_UINT", 0x20, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_UINT, PVT_UINT, PVT_UINT, PVT_UINT}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {"PF_RGBA16_SINT", 0x20, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_SINT, PVT_SINT, PVT_SINT, PVT_SINT}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {"PF_RGBA16_FLOAT", 0x08, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_FLOAT, PVT_FLOAT, PVT_FLOAT, PVT_FLOAT}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"PF_RGBA16_UNORM", 0x03, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_UNORM, PVT_UNORM, PVT_UNORM, PVT_UNORM}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"PF_RGBA16_SNORM", 0x03, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_SNORM, PVT_SNORM, PVT_SNORM, PVT_SNORM}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"PF_RGBA16_UINT", 0x22, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_UINT, PVT_UINT, PVT_UINT, PVT_UINT}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"PF_RGBA16_SINT", 0x22, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_SINT, PVT_SINT, PVT_SINT, PVT_SINT}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"PF_RGBA16_FLOAT", 0x0A, 4, {PC_RED, PC_GREEN, PC_BLUE, PC_ALPHA}, {PVT_FLOAT, PVT_FLOAT, PVT_FLOAT, PVT_FLOAT}, {16, 16, 16, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"PF_R32_UNORM", 0x01, 1, {PC_RED, PC_NONE, PC_NONE, PC_NONE}, {PVT_UNORM, PVT_NONE, PVT_NONE, PVT_NONE}, {32, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"PF_R32_SNORM", 0x01, 1, {PC_RED, PC_NONE, PC_NONE, PC_NONE}, {PVT_SNORM, PVT_NONE, PVT_NONE, PVT_NONE}, {32, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"PF_R32_UINT", 0x00, 1, {PC_RED, PC_NONE, PC_NONE, PC_NONE}, {PVT_UINT, PVT_NONE, PVT_NONE, PVT_NONE}, {32, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},

@@ -13,12 +13,12 @@ namespace
 {
 const PixelFormatDescription& pixelRow(PixelFormat format) { return PixelFormatDescription::get(format); }
 
-// The packed path reads the pixel as one integer of 1 to 4 bytes. The integer R16 rows carry
-// luminance and masks but not PFF_PACKED; they take this path too, and the wide rows that carry
-// PFF_PACKED (6 or 8 bytes, no masks) take their own conversions instead.
+// The packed path reads the pixel as one integer of 1 to 4 bytes. Every row with channel masks
+// takes it, whether or not it carries PFF_PACKED (the R16, RG16, RGBA4 and RGBA5551 rows do not);
+// the wide rows that carry PFF_PACKED (6 or 8 bytes, no masks) take their own conversions instead.
 bool takesPackedPixelPath(const PixelFormatDescription& row, std::uint32_t bytes)
 {
-    const bool packed = (row.flags & PFF_PACKED) != 0 || ((row.flags & PFF_LUMINANCE) != 0 && row.masks[0] != 0);
+    const bool packed = (row.flags & PFF_PACKED) != 0 || row.masks[0] != 0;
     return packed && bytes >= 1 && bytes <= 4;
 }
 

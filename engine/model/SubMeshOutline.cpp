@@ -5,6 +5,8 @@
 #include "engine/stream/Buffer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -28,6 +30,23 @@ Vector3 outlineNormalised(const Vector3& v)
     return length > kOutlineNormalEpsilon ? v / length : v;
 }
 
+// The sort key of a vertex: position then normal, each float mapped to an unsigned word in the
+// order of its value (-0 as +0), so that a NaN from a mesh file still sorts somewhere fixed and
+// std::sort sees a strict weak order.
+using OutlineSortKey = std::array<std::uint32_t, 6>;
+
+std::uint32_t orderedBits(float value)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value + 0.0f);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+OutlineSortKey outlineSortKey(const MeshVertexFormat& vertex)
+{
+    return {orderedBits(vertex.position[0]), orderedBits(vertex.position[1]), orderedBits(vertex.position[2]),
+            orderedBits(vertex.normal[0]),   orderedBits(vertex.normal[1]),   orderedBits(vertex.normal[2])};
+}
+
 bool outlineLayout(const SubMesh::Declaration& declaration, std::uint32_t stride)
 {
     return stride >= sizeof(MeshVertexFormat) && declaration.size() >= 2 && declaration[0].semantic == 0 &&
@@ -49,17 +68,15 @@ void SubMesh::buildOutline(float width)
         return;
 
     std::vector<MeshVertexFormat> vertices(m_nVertexCount);
+    std::vector<OutlineSortKey> keys(m_nVertexCount);
     std::vector<std::uint32_t> order(m_nVertexCount);
     for (std::uint32_t i = 0; i < m_nVertexCount; ++i)
     {
         std::memcpy(&vertices[i], m_vertexData.data() + std::size_t(i) * m_nVertexStride, sizeof(MeshVertexFormat));
+        keys[i] = outlineSortKey(vertices[i]);
         order[i] = i;
     }
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const MeshVertexFormat& left = vertices[a];
-        const MeshVertexFormat& right = vertices[b];
-        return std::lexicographical_compare(left.position, left.position + 6, right.position, right.position + 6);
-    });
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
 
     auto positionOf = [&](std::uint32_t i) {
         return Vector3(vertices[i].position[0], vertices[i].position[1], vertices[i].position[2]);

@@ -154,6 +154,7 @@ WaterRenderable* TessManager::createWaterRenderable(std::int32_t kind, std::uint
     renderable->setMaxQuads(2048);
     renderable->setIndexBuffer(m_pQuadIndexBuffer);
     renderable->setKind(kind);
+    renderable->setKey(kind);
     return insert(m_waterRenderables, renderable);
 }
 

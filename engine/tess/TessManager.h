@@ -121,6 +121,7 @@ public:
 
     TessRenderable* createTessRenderable(Texture* texture, std::int32_t kind, std::uint8_t ownerFlag);
     void destroyTessRenderable(TessRenderable* renderable);
+    // Capacity 2048 quads; the kind is also the key the section renderer groups it by.
     WaterRenderable* createWaterRenderable(std::int32_t kind, std::uint8_t ownerFlag);
     void destroyWaterRenderable(WaterRenderable* renderable);
     // Kinds 5 and 6 make the enchanted variant. Deleted at shut-down only.

@@ -275,9 +275,8 @@ bool FillColorTexture::toPng(const ColorGrid& grid, const String& path)
     info.depth = 1;
     info.size = data.getSize();
     info.format = static_cast<PixelFormat>(m_nPixelFormat);
-    // The codec stores the block's first row as the file's bottom row; flipped, the file reads
-    // top-down as the block does, the grid's last row first.
-    info.flipMode = 1;
+    // The file reads top-down as the block does, the grid's last row first.
+    info.flipMode = 0;
     return codec->encodeToFile(IF_PNG, data, info, path);
 }
 

@@ -137,8 +137,8 @@ TEST_F(ImageCodecTest, RgbaSavedAsPngIsA32BitFileAndFlipModesChooseTheRowOrder)
     const auto image = rgbaQuad();
     const std::string upright = m_dir.file("upright.png");
     const std::string flipped = m_dir.file("flipped.png");
-    ASSERT_TRUE(image->saveToFile(upright.c_str(), IF_UNKNOWN, 1));
-    ASSERT_TRUE(image->saveToFile(flipped.c_str(), IF_PNG, 0));
+    ASSERT_TRUE(image->saveToFile(upright.c_str()));
+    ASSERT_TRUE(image->saveToFile(flipped.c_str(), IF_PNG, 1));
 
     const PngContent uprightPng = readPng(readFile(upright));
     ASSERT_TRUE(uprightPng.valid);
@@ -159,7 +159,7 @@ TEST_F(ImageCodecTest, GreySavedAsPngIsAGreyFile)
     const std::uint8_t grey[4] = {0, 85, 170, 255};
     Image image(grey, 2, 2, 1, PF_R8_UNORM);
     const std::string path = m_dir.file("grey.png");
-    ASSERT_TRUE(image.saveToFile(path.c_str(), IF_PNG, 1));
+    ASSERT_TRUE(image.saveToFile(path.c_str(), IF_PNG));
     const PngContent png = readPng(readFile(path));
     ASSERT_TRUE(png.valid);
     EXPECT_EQ(png.colorType, 0);
@@ -184,7 +184,7 @@ TEST_F(ImageCodecTest, RgbaSavedAsJpgIsA24BitFileWithItsColours)
         for (std::uint32_t x = 0; x < 32; ++x)
             std::memcpy(image.getData() + (y * 32 + x) * 4, colours[(y / 16) * 2 + x / 16], 4);
     const std::string path = m_dir.file("quad.jpg");
-    ASSERT_TRUE(image.saveToFile(path.c_str(), IF_UNKNOWN, 1));
+    ASSERT_TRUE(image.saveToFile(path.c_str()));
     const Bytes file = readFile(path);
     EXPECT_EQ(jpegComponents(file), 3);
 
@@ -205,7 +205,7 @@ TEST_F(ImageCodecTest, TargaRoundTripKeepsAlpha)
 {
     const auto image = rgbaQuad();
     const std::string path = m_dir.file("quad.tga");
-    ASSERT_TRUE(image->saveToFile(path.c_str(), IF_TGA, 1));
+    ASSERT_TRUE(image->saveToFile(path.c_str(), IF_TGA));
     const auto back = decode(readFile(path), IF_TGA);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getFormat(), PF_BGRA8_UNORM);
@@ -293,7 +293,7 @@ TEST_F(ImageCodecTest, LoadFromDataStreamFindsTheFormatAndDeletesTheStream)
 {
     const auto image = rgbaQuad();
     const std::string path = m_dir.file("content.dat");
-    ASSERT_TRUE(image->saveToFile(path.c_str(), IF_PNG, 1));
+    ASSERT_TRUE(image->saveToFile(path.c_str(), IF_PNG));
     Bytes file = readFile(path);
 
     // By the content of the file the stream is named after.

@@ -4,6 +4,7 @@
 // data) that judges what the codec writes independently of FreeImage.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,172 @@ inline Bytes makeOneBitBmp(std::uint32_t width, std::uint32_t height, const Byte
                 row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
+    return out;
+}
+
+// A TGA of RGBA pixels given top row first. Image type 2 (true-colour, 24 or 32 bits, BGR(A)
+// order), 3 (grey, 8 bits: the red byte) or 1 (colour-mapped: 8-bit indices into a 24-bit map
+// of the distinct colours); + 8 run-length encodes it, packets crossing rows. The rows go in the
+// file bottom row first unless topRowFirst.
+struct TgaSpec
+{
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    std::uint8_t imageType = 2;
+    std::uint8_t bits = 32;
+    bool topRowFirst = false;
+    Bytes rgba;
+};
+
+inline Bytes makeTga(const TgaSpec& spec)
+{
+    const std::uint8_t baseType = spec.imageType & 7;
+    Bytes palette;
+    std::vector<Bytes> values;
+    for (std::uint32_t row = 0; row < spec.height; ++row)
+    {
+        const std::uint32_t y = spec.topRowFirst ? row : spec.height - 1 - row;
+        for (std::uint32_t x = 0; x < spec.width; ++x)
+        {
+            const std::uint8_t* p = spec.rgba.data() + (std::size_t(y) * spec.width + x) * 4;
+            if (baseType == 3)
+                values.push_back({p[0]});
+            else if (baseType == 1)
+            {
+                std::size_t index = 0;
+                while (index * 3 < palette.size() &&
+                       !(palette[index * 3] == p[2] && palette[index * 3 + 1] == p[1] && palette[index * 3 + 2] == p[0]))
+                    ++index;
+                if (index * 3 == palette.size())
+                    palette.insert(palette.end(), {p[2], p[1], p[0]});
+                values.push_back({static_cast<std::uint8_t>(index)});
+            }
+            else if (spec.bits == 24)
+                values.push_back({p[2], p[1], p[0]});
+            else
+                values.push_back({p[2], p[1], p[0], p[3]});
+        }
+    }
+    const std::uint32_t mapEntries = static_cast<std::uint32_t>(palette.size() / 3);
+    Bytes out = {0, static_cast<std::uint8_t>(baseType == 1 ? 1 : 0), spec.imageType};
+    putLittleEndian(out, 0, 2);
+    putLittleEndian(out, mapEntries, 2);
+    out.push_back(baseType == 1 ? 24 : 0);
+    putLittleEndian(out, 0, 4);
+    putLittleEndian(out, spec.width, 2);
+    putLittleEndian(out, spec.height, 2);
+    out.push_back(spec.bits);
+    out.push_back(static_cast<std::uint8_t>((spec.bits == 32 ? 8 : 0) | (spec.topRowFirst ? 0x20 : 0)));
+    out.insert(out.end(), palette.begin(), palette.end());
+    if ((spec.imageType & 8) == 0)
+    {
+        for (const Bytes& value : values)
+            out.insert(out.end(), value.begin(), value.end());
+        return out;
+    }
+    for (std::size_t at = 0; at < values.size();)
+    {
+        std::size_t run = 1;
+        while (at + run < values.size() && run < 128 && values[at + run] == values[at])
+            ++run;
+        if (run > 1)
+        {
+            out.push_back(static_cast<std::uint8_t>(0x80 | (run - 1)));
+            out.insert(out.end(), values[at].begin(), values[at].end());
+            at += run;
+            continue;
+        }
+        std::size_t raw = 1;
+        while (at + raw < values.size() && raw < 128 && values[at + raw] != values[at + raw - 1])
+            ++raw;
+        out.push_back(static_cast<std::uint8_t>(raw - 1));
+        for (std::size_t i = 0; i < raw; ++i)
+            out.insert(out.end(), values[at + i].begin(), values[at + i].end());
+        at += raw;
+    }
+    return out;
+}
+
+// A BMP with a 40-byte info header of RGBA pixels given top row first: 24 or 32 bits (BGR(A)),
+// or 8 bits with a palette of the distinct colours, run-length encoded when rle8 (each row a
+// literal run or a repeat, the last row ended by the end of the picture). Rows go in bottom row
+// first unless topRowFirst (a negative height).
+struct BmpSpec
+{
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    std::uint16_t bits = 24;
+    bool rle8 = false;
+    bool topRowFirst = false;
+    Bytes rgba;
+};
+
+inline Bytes makeBmp(const BmpSpec& spec)
+{
+    Bytes palette;
+    Bytes data;
+    const auto paletteIndex = [&](const std::uint8_t* p) {
+        std::size_t index = 0;
+        while (index * 4 < palette.size() &&
+               !(palette[index * 4] == p[2] && palette[index * 4 + 1] == p[1] && palette[index * 4 + 2] == p[0]))
+            ++index;
+        if (index * 4 == palette.size())
+            palette.insert(palette.end(), {p[2], p[1], p[0], 0});
+        return static_cast<std::uint8_t>(index);
+    };
+    for (std::uint32_t row = 0; row < spec.height; ++row)
+    {
+        const std::uint32_t y = spec.topRowFirst ? row : spec.height - 1 - row;
+        Bytes line;
+        for (std::uint32_t x = 0; x < spec.width; ++x)
+        {
+            const std::uint8_t* p = spec.rgba.data() + (std::size_t(y) * spec.width + x) * 4;
+            if (spec.bits == 8)
+                line.push_back(paletteIndex(p));
+            else
+            {
+                line.insert(line.end(), {p[2], p[1], p[0]});
+                if (spec.bits == 32)
+                    line.push_back(p[3]);
+            }
+        }
+        if (spec.rle8)
+        {
+            const bool flat = std::all_of(line.begin(), line.end(), [&](std::uint8_t v) { return v == line[0]; });
+            if (flat || line.size() < 3)
+                for (std::uint8_t v : line)
+                    data.insert(data.end(), {1, v});
+            else
+            {
+                data.insert(data.end(), {0, static_cast<std::uint8_t>(line.size())});
+                data.insert(data.end(), line.begin(), line.end());
+                if (line.size() % 2 != 0)
+                    data.push_back(0);
+            }
+            data.insert(data.end(), {0, static_cast<std::uint8_t>(row + 1 == spec.height ? 1 : 0)});
+            continue;
+        }
+        line.resize((line.size() + 3) / 4 * 4, 0);
+        data.insert(data.end(), line.begin(), line.end());
+    }
+    const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(palette.size());
+    Bytes out = {'B', 'M'};
+    putLittleEndian(out, offset + static_cast<std::uint32_t>(data.size()), 4);
+    putLittleEndian(out, 0, 4);
+    putLittleEndian(out, offset, 4);
+    putLittleEndian(out, 40, 4);
+    putLittleEndian(out, spec.width, 4);
+    putLittleEndian(out, spec.topRowFirst ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(spec.height)) : spec.height, 4);
+    putLittleEndian(out, 1, 2);
+    putLittleEndian(out, spec.bits, 2);
+    putLittleEndian(out, spec.rle8 ? 1 : 0, 4);
+    putLittleEndian(out, static_cast<std::uint32_t>(data.size()), 4);
+    putLittleEndian(out, 2835, 4);
+    putLittleEndian(out, 2835, 4);
+    putLittleEndian(out, static_cast<std::uint32_t>(palette.size() / 4), 4);
+    putLittleEndian(out, 0, 4);
+    out.insert(out.end(), palette.begin(), palette.end());
+    out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 

@@ -60,11 +60,11 @@ const FormatRow kFormatRows[] = {
     {PF_RGB16_UINT, "PF_RGB16_UINT", 6, 0x00, 3},
     {PF_RGB16_SINT, "PF_RGB16_SINT", 6, 0x20, 3},
     {PF_RGB16_FLOAT, "PF_RGB16_FLOAT", 6, 0x08, 3},
-    {PF_RGBA16_UNORM, "PF_RGBA16_UNORM", 8, 0x01, 4},
-    {PF_RGBA16_SNORM, "PF_RGBA16_SNORM", 8, 0x01, 4},
-    {PF_RGBA16_UINT, "PF_RGBA16_UINT", 8, 0x20, 4},
-    {PF_RGBA16_SINT, "PF_RGBA16_SINT", 8, 0x20, 4},
-    {PF_RGBA16_FLOAT, "PF_RGBA16_FLOAT", 8, 0x08, 4},
+    {PF_RGBA16_UNORM, "PF_RGBA16_UNORM", 8, 0x03, 4},
+    {PF_RGBA16_SNORM, "PF_RGBA16_SNORM", 8, 0x03, 4},
+    {PF_RGBA16_UINT, "PF_RGBA16_UINT", 8, 0x22, 4},
+    {PF_RGBA16_SINT, "PF_RGBA16_SINT", 8, 0x22, 4},
+    {PF_RGBA16_FLOAT, "PF_RGBA16_FLOAT", 8, 0x0A, 4},
     {PF_R32_UNORM, "PF_R32_UNORM", 4, 0x01, 1},
     {PF_R32_SNORM, "PF_R32_SNORM", 4, 0x01, 1},
     {PF_R32_UINT, "PF_R32_UINT", 4, 0x00, 1},
@@ -247,6 +247,50 @@ TEST(PixelUtil, UnpackColorTable)
         EXPECT_FLOAT_EQ(color.b, c.expected.b);
         EXPECT_FLOAT_EQ(color.a, c.expected.a);
     }
+}
+
+// The formats of 16-bit channels and the packed 16-bit ones, in bulk both ways: the channels
+// the format has come back, alpha kept where there is one, a missing one 0 (alpha 1).
+TEST(PixelUtil, SixteenBitChannelsAndPackedPixelsConvertInBulkBothWays)
+{
+    const std::uint8_t rgba[8] = {0, 51, 102, 255, 255, 204, 0, 128};
+    struct Case
+    {
+        PixelFormat format;
+        bool alpha;
+        std::uint32_t channels;
+        int tolerance;
+    };
+    const Case cases[] = {{PF_RG16_UNORM, false, 2, 1},       {PF_RG16_UINT, false, 2, 255},
+                          {PF_RGB16_UNORM, false, 3, 1},      {PF_RGBA16_UNORM, true, 4, 1},
+                          {PF_RGBA16_SNORM, true, 4, 255},    {PF_RGB16_FLOAT, false, 3, 1},
+                          {PF_RGBA16_FLOAT, true, 4, 1},      {PF_RGBA4_UNORM, true, 4, 9},
+                          {PF_RGBA5_5_5_1_UNORM, true, 4, 128}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(PixelUtil::getFormatName(c.format));
+        EXPECT_EQ(PixelUtil::hasAlpha(c.format), c.alpha);
+        std::vector<std::uint8_t> wide(2 * PixelUtil::getNumElemBytes(c.format), 0xEE);
+        PixelUtil::bulkConvert(rgba, PF_RGBA8_UNORM, wide.data(), c.format, 2);
+        std::uint8_t back[8] = {};
+        PixelUtil::bulkConvert(wide.data(), c.format, back, PF_RGBA8_UNORM, 2);
+        int nonZero = 0;
+        for (std::uint32_t pixel = 0; pixel < 2; ++pixel)
+            for (std::uint32_t channel = 0; channel < 4; ++channel)
+            {
+                SCOPED_TRACE(pixel * 4 + channel);
+                const std::uint8_t expected =
+                    channel < c.channels && (channel < 3 || c.alpha) ? rgba[pixel * 4 + channel] : channel == 3 ? 255 : 0;
+                EXPECT_NEAR(back[pixel * 4 + channel], expected, c.tolerance);
+                nonZero += channel < 3 && back[pixel * 4 + channel] != 0 ? 1 : 0;
+            }
+        EXPECT_GT(nonZero, 0) << "the colour channels are not all lost";
+    }
+    // Red is the upper half of an RG16 pixel's native 32-bit value: green first in memory.
+    std::uint16_t halves[2] = {};
+    PixelUtil::PackColor(1.0f, 0.0f, 0.0f, 1.0f, PF_RG16_UNORM, halves);
+    EXPECT_EQ(halves[0], 0u);
+    EXPECT_EQ(halves[1], 0xFFFFu);
 }
 
 TEST(PixelUtil, FormatsWithoutAConversionLogAndWriteNothing)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace ZEPH
 {
@@ -28,6 +29,25 @@ std::array<float, 8> floatsAt(const std::uint8_t* data, std::size_t vertex, std:
     std::array<float, 8> values{};
     std::memcpy(values.data(), data + vertex * stride, std::size_t(count) * 4);
     return values;
+}
+
+// Where the outline puts vertices of a 32-byte position, normal and texture coordinate layout.
+struct OutlineCase
+{
+    std::size_t vertex;
+    std::array<float, 3> position;
+};
+
+template <std::size_t N>
+void expectOutlinePositions(const std::uint8_t* outline, const OutlineCase (&cases)[N])
+{
+    for (const OutlineCase& c : cases)
+    {
+        SCOPED_TRACE(c.vertex);
+        const auto moved = floatsAt(outline, c.vertex, 32, 3);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(moved[axis], c.position[axis], 1e-5f);
+    }
 }
 }
 
@@ -94,23 +114,29 @@ TEST(SubMesh, TheOutlinePushesSharedPositionsAlongTheirAveragedNormal)
     const std::uint8_t* outline = subMesh.getOutlineData();
     ASSERT_NE(outline, nullptr);
     const float half = 2.0f / std::sqrt(2.0f);
-    struct Case
-    {
-        std::size_t vertex;
-        std::array<float, 3> position;
-    };
-    const Case cases[] = {{0, {half, half, 0}}, {2, {half, half, 0}}, {1, {3, 0, -2}}, {3, {5, 2, 0}}, {4, {5, 2, 0}}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.vertex);
-        const auto moved = floatsAt(outline, c.vertex, 32, 3);
-        for (int axis = 0; axis < 3; ++axis)
-            EXPECT_NEAR(moved[axis], c.position[axis], 1e-5f);
-    }
+    const OutlineCase cases[] = {{0, {half, half, 0}}, {2, {half, half, 0}}, {1, {3, 0, -2}}, {3, {5, 2, 0}}, {4, {5, 2, 0}}};
+    expectOutlinePositions(outline, cases);
     subMesh.buildOutline(2.0f);
     EXPECT_EQ(subMesh.getOutlineData(), outline) << "the same width builds once";
     subMesh.buildOutline(1.0f);
     EXPECT_NEAR(floatsAt(subMesh.getOutlineData(), 1, 32, 3)[2], -1.0f, 1e-5f) << "rebuilt from the vertices";
+}
+
+TEST(SubMesh, TheOutlineGroupsMinusAndPlusZeroAndKeepsItsGroupsBesideANaNPosition)
+{
+    Mesh mesh("outline-nan.mesh");
+    SubMesh subMesh(&mesh);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Vertices 0 and 2 share a corner written as x = -0 and x = +0; vertex 1 (also x = -0)
+    // lies between them in a sort of the raw bits. Vertex 3 comes from a damaged file.
+    fillPNT(subMesh, {{-0.0f, 1, 0, 1, 0, 0, 0, 0}, {-0.0f, 5, 0, 0, 0, 1, 0, 0}, {0.0f, 1, 0, 0, 1, 0, 0, 0},
+                      {nan, 0, 0, 0, 0, 1, 0, 0}, {2, 2, 2, 0, nan, 0, 0, 0}, {7, 0, 0, -1, 0, 0, 0, 0}});
+    subMesh.buildOutline(1.0f);
+    const std::uint8_t* outline = subMesh.getOutlineData();
+    ASSERT_NE(outline, nullptr);
+    const float half = 1.0f / std::sqrt(2.0f);
+    const OutlineCase cases[] = {{0, {half, 1 + half, 0}}, {2, {half, 1 + half, 0}}, {1, {0, 5, 1}}, {5, {6, 0, 0}}};
+    expectOutlinePositions(outline, cases);
 }
 
 TEST(SubMesh, TheGeometryCopyReadsTheFileLayout)

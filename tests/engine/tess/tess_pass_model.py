@@ -3,8 +3,9 @@
 level 0 under GL ES 2 (an atlas texture), each a quad of one face, through endRender1 (the solid
 kinds) and endRender2 (the translucent kinds), with the scene's defaults: brightness 1, no fog.
 A vertex's light is its sky colour words (255 a unit) at colour scale 1 and no emission, so a
-fragment is the texel times the vertex colour; kind 0 discards alpha below 0.1, kind 9 blends
-with SRC_ALPHA, INV_SRC_ALPHA over what is drawn.
+fragment is the texel times the vertex colour; kind 0 discards alpha below 0.1, kind 9 fades its
+colour towards the neutral 0.5 by its alpha (a translucent program) and blends with SRC_ALPHA,
+INV_SRC_ALPHA over what is drawn.
 
 Case file, one record a line, hex bytes without separators:
   case <label>
@@ -80,6 +81,7 @@ def frame(sections):
                 fragment = texel[:3] + (texel[3] * ALPHA_WORD / 255.0,)
                 if section.kind == 9:
                     a = fragment[3]
+                    fragment = tuple(0.5 + (f - 0.5) * a for f in fragment[:3]) + (a,)
                     colour = tuple(f * a + c * (1.0 - a) for f, c in zip(fragment, colour))
                 elif fragment[3] >= 0.1:
                     colour = fragment

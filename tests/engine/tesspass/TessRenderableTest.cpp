@@ -11,6 +11,7 @@
 #include "engine/tesspass/WaterRenderable.h"
 #include "engine/texture/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -180,6 +181,55 @@ TEST_F(TessRenderableTest, AFarWaterSectionHasNothingInItsReducedBuffer)
     EXPECT_EQ(water.getBufferQuads(1), 3u);
     EXPECT_EQ(readBack(water.getBuffer(1)), QuadBytes(3 * WaterRenderable::QuadBytes, 7));
     water.destroy();
+}
+
+TEST_F(TessRenderableTest, AWaterUploadPastTheStagingRecordsOrItsCapacityIsRefused)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    struct Case
+    {
+        std::uint32_t capacity;
+        std::uint16_t count;
+        bool uploaded;
+    };
+    // The upload's range starts at the capacity: 4096 + 2048 is the last that fits.
+    const Case cases[] = {{4096, 2048, true}, {4096, 2049, false}, {2048, 2048, true}, {4, 5, false}, {4, 0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.capacity) + " + " + std::to_string(c.count));
+        WaterRenderable water;
+        water.setKey(7);
+        ASSERT_TRUE(water.setMaxQuads(c.capacity));
+        water.beginPolygon();
+        ASSERT_NE(water.getQuads(), nullptr);
+        std::memset(water.getQuads(), 9, std::size_t(std::min<std::uint32_t>(c.count, c.capacity)) * WaterRenderable::QuadBytes);
+        water.setCount(c.count);
+        const auto refusals = [&] {
+            const std::vector<std::string> texts = loggedTexts();
+            return std::count_if(texts.begin(), texts.end(),
+                                 [](const std::string& text) { return text.find("water renderable of key 7") == 0; });
+        };
+        const auto before = refusals();
+        EXPECT_EQ(water.endPolygonSplit(), c.uploaded);
+        EXPECT_EQ(water.getQuads(), nullptr) << "the CPU array goes either way";
+        EXPECT_EQ(refusals(), before + (c.uploaded ? 0 : 1));
+        if (c.uploaded)
+        {
+            EXPECT_EQ(water.getBufferQuads(1), c.count);
+            if (c.count != 0)
+            {
+                ASSERT_NE(water.getBuffer(1), nullptr);
+                EXPECT_EQ(readBack(water.getBuffer(1)), QuadBytes(std::size_t(c.count) * WaterRenderable::QuadBytes, 9));
+            }
+        }
+        else
+        {
+            EXPECT_EQ(water.getBuffer(1), nullptr);
+            EXPECT_EQ(water.getBufferQuads(1), 0u);
+        }
+        water.destroy();
+    }
 }
 
 TEST_F(TessRenderableTest, AddQuadsAppendsWithinTheCapacityAndResetDropsEverything)

@@ -499,9 +499,11 @@ def cube_case(lines, label, program, quality):
 
 
 # Two bones: bone 0 leaves the strip, bone 1 moves it right by 0.3 and up by nothing; the middle
-# column weighs 0.25 bone 0, 0.5 bone 1 and, as the fourth weight, 0.25 bone 0 again.
+# column weighs 0.2 bone 0 and 0.5 bone 1. Three influences, as the CPU skinning blends them, not
+# normalised: weights summing to 0.7 pull that column towards the origin (the fourth index names
+# bone 0 and must weigh nothing).
 BONES = [[(1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0)], [(1, 0, 0, 0.3), (0, 1, 0, 0), (0, 0, 1, 0)]]
-STRIP_COLUMNS = [(-1.0, 0.0, (0, 0, 0, 0), (1.0, 0.0, 0.0)), (0.0, 0.5, (0, 1, 1, 0), (0.25, 0.5, 0.0)),
+STRIP_COLUMNS = [(-1.0, 0.0, (0, 0, 0, 0), (1.0, 0.0, 0.0)), (0.2, 0.5, (0, 1, 1, 0), (0.2, 0.5, 0.0)),
                  (0.6, 1.0, (1, 1, 1, 1), (1.0, 0.0, 0.0))]
 STRIP_TEXTURE = bytes(b for y in range(1) for x in range(16) for b in (x * 16, 255 - x * 16, 128, 255))
 
@@ -510,9 +512,9 @@ def skinned_vertex(x, y, u, bones, weights):
     return floats(x, y, 0.0, 0.0, 0.0, 1.0, u, (y + 1) / 2) + bytes(bones) + floats(*weights)
 
 
-def blended_x(x, bones, weights):
-    full = list(weights) + [1.0 - sum(weights)]
-    return sum(w * (dot(BONES[b][0], (x, 0.0, 0.0, 1.0))) for b, w in zip(bones, full))
+def blended(point, bones, weights):
+    """Where the three influences move a point: x and y."""
+    return tuple(sum(w * dot(BONES[b][row], point + (1.0,)) for b, w in zip(bones[:3], weights)) for row in (0, 1))
 
 
 def skinned_case(lines):
@@ -530,14 +532,19 @@ def skinned_case(lines):
                                param("customColor", "vec4", 1, 1, 1, 1),
                                param("fogParam", "vec4", *[0.0] * 12), param("ambient", "vec4", 1, 1, 1, 1),
                                param("mainLightColor", "vec4", 0, 0, 0, 0), param("mainLightDir", "vec3", 0, 0, -1)]
-    moved = [(blended_x(x, bones, weights), u) for x, u, bones, weights in STRIP_COLUMNS]
+    # Each column moves to its x and half height; the quads between are symmetric trapezoids
+    # whose u follows x alone.
+    moved = [blended((x, 1.0, 0.0), bones, weights) + (u,) for x, u, bones, weights in STRIP_COLUMNS]
     texture = Texture(0, 16, 1, 0, STRIP_TEXTURE)
 
     def shade(s, t):
-        x = 2 * s - 1
-        for (x0, u0), (x1, u1) in zip(moved, moved[1:]):
+        x, y = 2 * s - 1, 2 * t - 1
+        for (x0, h0, u0), (x1, h1, u1) in zip(moved, moved[1:]):
             if x0 < x < x1:
-                return texture.sample(u0 + (u1 - u0) * (x - x0) / (x1 - x0), 0.5)[:3] + (1.0,)
+                along = (x - x0) / (x1 - x0)
+                if abs(y) >= h0 + (h1 - h0) * along:
+                    return None
+                return texture.sample(u0 + (u1 - u0) * along, 0.5)[:3] + (1.0,)
         return None
     mesh_case(lines, "skinned-two-bone-strip", "SkinedMeshForActorLow", body, [image(shade, CLEAR)])
 

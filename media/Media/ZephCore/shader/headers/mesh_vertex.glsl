@@ -1,8 +1,9 @@
 #pragma once
 [ALL]
 // The vertex stage of the mesh programs: where a vertex lands and what it hands on.
-//   MESH_SKINNED   moved by up to four bones (inBlendIndices, inBlendWeights, the fourth weight
-//                  1 - the others), each three rows of boneMatRows (70 bones at most).
+//   MESH_SKINNED   moved by three bones (the first three inBlendIndices, inBlendWeights as they
+//                  are, not normalised: the CPU skinning's rule), each three rows of boneMatRows
+//                  (70 bones at most).
 //   MESH_MERGED    one of 20 merged actors: world matrix mergeWorldProj[inTexCoord.z], then matVP.
 //   MESH_WORLD_SPACE  positions already in the world (scene and shadow batches): matVP only.
 //   MESH_PART      the part shape vertex: three texture coordinates (the third unused), the second
@@ -76,12 +77,10 @@ uniform float edgeParam;
 // The bones' rows blended by the weights: one matrix moves both the position and the normal.
 mat3x4 blendedRows()
 {
-    vec4 weights = vec4(inBlendWeights, 1.0 - inBlendWeights.x - inBlendWeights.y - inBlendWeights.z);
-    ivec4 rows = 3 * clamp(ivec4(inBlendIndices + 0.5), 0, kMaxBones - 1);
-    return mat3x4(boneMatRows[rows.x], boneMatRows[rows.x + 1], boneMatRows[rows.x + 2]) * weights.x +
-           mat3x4(boneMatRows[rows.y], boneMatRows[rows.y + 1], boneMatRows[rows.y + 2]) * weights.y +
-           mat3x4(boneMatRows[rows.z], boneMatRows[rows.z + 1], boneMatRows[rows.z + 2]) * weights.z +
-           mat3x4(boneMatRows[rows.w], boneMatRows[rows.w + 1], boneMatRows[rows.w + 2]) * weights.w;
+    ivec3 rows = 3 * clamp(ivec3(inBlendIndices.xyz + 0.5), 0, kMaxBones - 1);
+    return mat3x4(boneMatRows[rows.x], boneMatRows[rows.x + 1], boneMatRows[rows.x + 2]) * inBlendWeights.x +
+           mat3x4(boneMatRows[rows.y], boneMatRows[rows.y + 1], boneMatRows[rows.y + 2]) * inBlendWeights.y +
+           mat3x4(boneMatRows[rows.z], boneMatRows[rows.z + 1], boneMatRows[rows.z + 2]) * inBlendWeights.z;
 }
 #endif
 
