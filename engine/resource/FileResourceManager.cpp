@@ -138,7 +138,7 @@ String FileResourceManager::getFullPath(const String& name) const
         object = game->second;
     else if (const auto media = m_mediaList.find(listed); media != m_mediaList.end())
         object = media->second;
-    return StringUtil::Format("%s/%s", m_strResourceCachePath.c_str(), PathUtil::GetFileName(object).c_str());
+    return m_strResourceCachePath + "/" + PathUtil::GetFileName(object);
 }
 
 bool FileResourceManager::ReadFileAsText(const String& path, String& text)
@@ -401,9 +401,10 @@ void FileResourceManager::loadResourcesMD5(const String& text, bool game)
         }
         const String& name = pieces[0];
         const String& value = pieces[1];
-        // The value names the cached file: it must be a file name inside the cache folder.
+        // The value names the cached file: it must be a plain file name inside the cache folder.
+        // A zero byte would cut the joined path short, to the folder itself or its parent.
         const String cachedName = PathUtil::GetFileName(value);
-        if (cachedName.empty() || cachedName == "." || cachedName == "..")
+        if (cachedName.empty() || cachedName == "." || cachedName == ".." || cachedName.find('\0') != String::npos)
         {
             ZEPH_LOG_ERROR("Refused path outside the resource folders from resource list: %s", line.c_str());
             continue;
