@@ -9,10 +9,12 @@
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/stream/MemoryDataStream.h"
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <cstring>
 
 namespace ZEPH
@@ -367,11 +369,9 @@ String FileResourceManager::findLocalFile(const String& name) const
 
 bool FileResourceManager::SaveToFile(const String& path, const void* data, std::uint64_t count)
 {
-    std::FILE* file = Platform::FileSystem::openFile(ResourcePath::systemPath(path), "wb");
-    if (!file)
+    if (count > std::numeric_limits<std::size_t>::max())
         return false;
-    const bool written = std::fwrite(data, 1, count, file) == count;
-    return (std::fclose(file) == 0) && written;
+    return Platform::DurableFile::replace(ResourcePath::systemPath(path), data, static_cast<std::size_t>(count));
 }
 
 void FileResourceManager::loadResConfigLists()

@@ -37,6 +37,15 @@ bool writeSynced(const std::string& path, const void* data, std::size_t size)
     return ::close(descriptor) == 0 && written;
 }
 
+bool syncWritten(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    return ::close(descriptor) == 0 && synced;
+}
+
 // The folder's entry for the renamed file reaches the disk only when the folder is flushed.
 bool syncFolderOf(const std::string& path)
 {
@@ -48,21 +57,34 @@ bool syncFolderOf(const std::string& path)
     const bool synced = ::fsync(descriptor) == 0;
     return ::close(descriptor) == 0 && synced;
 }
-}
 
-bool DurableFile::replace(std::string_view path, std::string_view temporary, const void* data, std::size_t size)
+// Flushes the temporary with flush (which writes it, or finds it written), then renames it over
+// the path and flushes the folder; the temporary is removed on any failure.
+template <typename Flush>
+bool replaceThrough(std::string_view path, std::string_view temporary, Flush flush)
 {
     const std::string systemPath = FileSystem::toSystemPath(path);
     const std::string systemTemporary = FileSystem::toSystemPath(temporary);
     if (systemPath.empty() || systemTemporary.empty() || systemPath == systemTemporary)
         return false;
-    if (!writeSynced(systemTemporary, data, size) || ::rename(systemTemporary.c_str(), systemPath.c_str()) != 0)
+    if (!flush(systemTemporary) || ::rename(systemTemporary.c_str(), systemPath.c_str()) != 0)
     {
         ::unlink(systemTemporary.c_str());
         return false;
     }
     // The new bytes are in place; a folder that cannot be flushed still reports the failure.
     return syncFolderOf(systemPath);
+}
+}
+
+bool DurableFile::replace(std::string_view path, std::string_view temporary, const void* data, std::size_t size)
+{
+    return replaceThrough(path, temporary, [&](const std::string& file) { return writeSynced(file, data, size); });
+}
+
+bool DurableFile::commit(std::string_view temporary, std::string_view path)
+{
+    return replaceThrough(path, temporary, syncWritten);
 }
 
 bool DurableFile::replace(std::string_view path, const void* data, std::size_t size)

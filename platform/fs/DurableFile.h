@@ -17,5 +17,10 @@ public:
 
     // replace with the temporary file beside path, named path + ".tmp".
     static bool replace(std::string_view path, const void* data, std::size_t size);
+
+    // The second half of replace, for a temporary the caller wrote and closed itself: flushes it
+    // to the disk, renames it over path and flushes path's folder. False on any failure, the
+    // temporary then removed.
+    static bool commit(std::string_view temporary, std::string_view path);
 };
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace ZEPH
 {
 namespace
@@ -85,6 +87,20 @@ TEST(CsvWriter, AFileThatCannotBeCreatedAnswersFalse)
     CsvWriter writer((folder.path() / "missing" / "table.csv").string(), {"a"});
     EXPECT_FALSE(writer.open());
     EXPECT_FALSE(writer.writeRow({{"a", "1"}}));
+}
+
+TEST(CsvWriter, TheOldTableStaysWholeUntilTheNewOneIsClosed)
+{
+    TempFolder folder;
+    const std::string path = (folder.path() / "t.csv").string();
+    folder.write("t.csv", "a\r\nold\r\n");
+    CsvWriter writer(path, {"a"});
+    ASSERT_TRUE(writer.open());
+    EXPECT_TRUE(writer.writeRow({{"a", "new"}}));
+    EXPECT_EQ(folder.read("t.csv"), "a\r\nold\r\n");
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(folder.read("t.csv"), "a\r\nnew\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST(CsvWriter, RefusesCellsThatWouldShiftColumns)

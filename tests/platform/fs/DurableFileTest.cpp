@@ -73,6 +73,21 @@ TEST_F(DurableFileTest, ReplaceFlushesTheFileAndItsFolder)
     EXPECT_EQ(g_folderSyncs, 2);
 }
 
+TEST_F(DurableFileTest, CommitFlushesATemporaryWrittenElsewhere)
+{
+    const std::string target = path("table.csv");
+    std::ofstream(target) << "old";
+    std::ofstream(path("table.csv.tmp")) << "written by a stream";
+    ASSERT_TRUE(DurableFile::commit(path("table.csv.tmp"), target));
+    EXPECT_EQ(contentOf(target), "written by a stream");
+    EXPECT_FALSE(std::filesystem::exists(path("table.csv.tmp")));
+    EXPECT_EQ(g_fileSyncs, 1);
+    EXPECT_EQ(g_folderSyncs, 1);
+
+    EXPECT_FALSE(DurableFile::commit(path("missing.tmp"), target));
+    EXPECT_EQ(contentOf(target), "written by a stream");
+}
+
 TEST_F(DurableFileTest, FailureLeavesTheOldFileAndNoTemporary)
 {
     const std::string target = path("blob");
