@@ -67,7 +67,8 @@ void plainWriteAndRename(benchmark::State& state)
     {
         std::FILE* file = std::fopen(temporary.c_str(), "wb");
         const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (file == nullptr || std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0)
+        const bool closed = file != nullptr && std::fclose(file) == 0;
+        if (!closed || !written || std::rename(temporary.c_str(), target.c_str()) != 0)
             state.SkipWithError("plain write failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

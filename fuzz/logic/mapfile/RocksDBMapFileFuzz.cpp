@@ -82,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto records = recordsOf(data, size);
     for (const auto& record : records)
     {
+        // A key that decodes is exactly the key of what it decodes to.
         QUADRON::ChunkKey key;
-        if (QUADRON::RocksDBKeys::decodeChunkKey(record.first, key) && QUADRON::RocksDBKeys::chunkKey(key) != record.first)
+        if (QUADRON::RocksDBKeys::decodeChunkKey(record.first, key) &&
+            QUADRON::RocksDBKeys::chunkKey(key) != record.first)
             __builtin_trap();
     }
     if (!writeDatabase(folder.path.string(), records))

@@ -91,12 +91,16 @@ int zlib_uncompress(lua_State* L)
         {
             unsigned char spare = 0;
             if (produced == bytes.size() && bytes.size() < limit)
-                bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::size_t>(4096, bytes.size() * 2))));
+            {
+                const std::size_t grown = std::max<std::size_t>(4096, bytes.size() * 2);
+                bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, grown)));
+            }
             // With the output full, one spare byte tells a stream that ends here from one that
             // needs more room than the script allowed.
             const bool full = produced == bytes.size();
             stream.next_out = full ? &spare : reinterpret_cast<Bytef*>(bytes.data() + produced);
-            stream.avail_out = full ? 1u : static_cast<uInt>(std::min<std::size_t>(bytes.size() - produced, std::numeric_limits<uInt>::max()));
+            const std::size_t left = std::min<std::size_t>(bytes.size() - produced, std::numeric_limits<uInt>::max());
+            stream.avail_out = full ? 1u : static_cast<uInt>(left);
             const uInt room = stream.avail_out;
             status = ::inflate(&stream, Z_NO_FLUSH);
             if (full && stream.avail_out == 0)

@@ -147,8 +147,8 @@ TEST_F(RegionMapFileTest, DamagedStreamsRaiseAndTheOtherChunksReadAsWritten)
     std::string output;
     ASSERT_TRUE(runCommand(command, output)) << output;
     // Slot 1's stream cut in half, slot 2's with a byte flipped; every length word stays consistent.
-    ASSERT_TRUE(runCommand(std::string("python3 ") + PELORIN_REGION_TOOL + " damage '" + path + "' 1:cut 2:flip", output))
-        << output;
+    const std::string damage = std::string("python3 ") + PELORIN_REGION_TOOL + " damage '" + path + "' 1:cut 2:flip";
+    ASSERT_TRUE(runCommand(damage, output)) << output;
 
     const std::vector<ToolChunk> judged = readWithTool(path);
     ASSERT_EQ(judged.size(), std::size(blobs));

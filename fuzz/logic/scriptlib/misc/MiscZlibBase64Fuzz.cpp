@@ -1,6 +1,7 @@
 // misc.zlib_uncompress and misc.base64_decode on bytes a script got from outside (an HTTP body,
 // a saved file), in the state a downloaded game's scripts get; the first four bytes are the
-// expanded size the script asks for (little-endian, up to 4 GiB). Compressing or encoding and back must give the bytes again.
+// expanded size the script asks for (little-endian, up to 4 GiB). Compressing or encoding and
+// back must give the bytes again.
 #include "fuzz/logic/scriptlib/misc/MiscScriptCheck.h"
 
 namespace
