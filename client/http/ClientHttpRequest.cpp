@@ -6,7 +6,7 @@
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/log/Log.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
-#include "platform/fs/FileSystem.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/http/HttpClient.h"
 
 #include <atomic>
@@ -135,25 +135,15 @@ ZEPH::String bodyAnswer(const std::string& body)
     return ZEPH::String(body.c_str());
 }
 
-// Written beside the target under a name of its own, then renamed over it, so a failed or
-// concurrent download never leaves a half-written file at the path.
+// Written beside the target under a name of its own and durably replaced over it, so a failed
+// or concurrent download, a crash or a power loss never leaves a half-written file at the path.
 bool writeDownloadedFile(const std::string& path, const std::string& body)
 {
     const std::string temporary =
         path + ".download" + std::to_string(g_clientHttpDownloadCounter.fetch_add(1, std::memory_order_relaxed));
-    std::FILE* file = Platform::FileSystem::openFile(temporary, "wb");
-    if (file == nullptr)
-    {
-        ZEPH_LOG_ERROR("http download: cannot open %s for writing", temporary.c_str());
-        return false;
-    }
-    bool written = body.empty() || std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written && Platform::FileSystem::rename(temporary, path))
+    if (Platform::DurableFile::replace(path, temporary, body.data(), body.size()))
         return true;
     ZEPH_LOG_ERROR("http download: cannot write %s", path.c_str());
-    Platform::FileSystem::removeFile(temporary);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/http/HttpClient.h"
 
 #include <chrono>
@@ -184,7 +185,10 @@ bool MapPackageDownload::install(const String& downloadFile) const
         PathUtil::DelFile(downloadFile);
         return merged;
     }
-    if (!PathUtil::RenameFile(downloadFile, packageFile))
+    // The download is flushed to the disk before it becomes the package, or a power loss could
+    // leave a package file that is empty.
+    if (!Platform::DurableFile::commit(std::string_view(PathUtil::toSystemEncoding(downloadFile)),
+                                       std::string_view(PathUtil::toSystemEncoding(packageFile))))
     {
         ZEPH_LOG_ERROR("failed to move the downloaded map to %s", packageFile.c_str());
         return false;

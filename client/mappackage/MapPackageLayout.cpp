@@ -30,8 +30,9 @@ String MapPackageLayout::versionFile() const
 
 String MapPackageLayout::downloadFile() const
 {
-    const String name = downloadFileName(mapUrl);
-    return name.empty() ? String() : tempFolder() + "/" + name;
+    // Never the address's own name: an address ending in the package's name would make the
+    // download the package, which installing it then deletes.
+    return downloadFileName(mapUrl).empty() ? String() : packageFile() + ".download";
 }
 
 String MapPackageLayout::checksumList() const

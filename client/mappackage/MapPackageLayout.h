@@ -21,7 +21,8 @@ struct MapPackageLayout
     ZEPH::String tempFolder() const;
     ZEPH::String packageFile() const;
     ZEPH::String versionFile() const;
-    // Empty when the address names no usable file (see downloadFileName).
+    // The package file with ".download" added, whatever the address; empty when the address
+    // names no usable file (see downloadFileName).
     ZEPH::String downloadFile() const;
     ZEPH::String checksumList() const;
 

@@ -1,8 +1,10 @@
 #include "client/mappackage/MapVersionFile.h"
 
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 
 #include <fstream>
+#include <string>
 
 namespace GameClient
 {
@@ -18,11 +20,7 @@ bool MapVersionFile::read(const ZEPH::String& path, std::int32_t& version)
 
 bool MapVersionFile::write(const ZEPH::String& path, std::int32_t version)
 {
-    std::ofstream file(ZEPH::PathUtil::toSystemEncoding(path).c_str(), std::ios_base::out | std::ios_base::trunc);
-    if (!file)
-        return false;
-    file << version << '\n';
-    file.close();
-    return !file.fail();
+    const std::string text = std::to_string(version) + "\n";
+    return Platform::DurableFile::replace(ZEPH::PathUtil::toSystemEncoding(path).c_str(), text.data(), text.size());
 }
 }

@@ -65,6 +65,9 @@ void MapStorageClient::writeChanges(const ChangeBatch<RawChunkClient>& batch)
     }
     std::lock_guard lock(m_mutex);
     storeChanges(batch);
+    for (const auto& blob : batch.blobs)
+        if (blob.nameView() == kLightDataBlob)
+            m_bLightDataCached = false;
     static const RawChunkClient s_removed;
     for (const auto& entry : batch.chunks)
         if (!isReservedKey(entry.pos))
@@ -81,6 +84,8 @@ void MapStorageClient::putRawBlob(std::string_view name, const ChunkBuffer& data
 {
     std::lock_guard lock(m_mutex);
     storeRawBlob(name, data);
+    if (name == kLightDataBlob)
+        m_bLightDataCached = false;
 }
 
 bool MapStorageClient::hasLightData()

@@ -40,7 +40,8 @@ public:
     void putRawChunk(const ChunkPos& pos, const ChunkBuffer& data) override;
     void putRawBlob(std::string_view name, const ChunkBuffer& data) override;
 
-    // Whether "metadata/hasLightData" holds a non-zero byte; read once, then cached for good.
+    // Whether "metadata/hasLightData" holds a non-zero byte; read once, then cached until a
+    // write through this storage changes the blob.
     // A blob of zero bytes throws MapInvalidFormat.
     bool hasLightData();
 

@@ -42,13 +42,24 @@ void MapStorageImpl<0>::ChunkIterator::refill()
     m_raw = ChunkBuffer();
     if (!valid())
         return;
+    try
     {
-        // Reading a slot may load its region into the file, which other threads read too.
-        std::lock_guard lock(m_lock);
-        m_raw = m_file.readChunk(key().key());
+        {
+            // Reading a slot may load its region into the file, which other threads read too.
+            std::lock_guard lock(m_lock);
+            m_raw = m_file.readChunk(key().key());
+        }
+        if (!m_raw.empty())
+            MapStorageClient::parseRecord(m_raw, m_record);
     }
-    if (!m_raw.empty())
-        MapStorageClient::parseRecord(m_raw, m_record);
+    catch (const std::exception& error)
+    {
+        // As a chunk made from a broken record is made empty, the walk goes on past one.
+        const ChunkPos pos = key();
+        ZEPH_LOG_ERROR("stored chunk at %d,%d is skipped: %s", pos.x, pos.z, error.what());
+        m_record = RawChunkClient();
+        m_raw = ChunkBuffer();
+    }
 }
 
 MapStorageImpl<0>::BlobIterator::BlobIterator(const MapFile<0>& file) : m_file(file), m_names(file.listBlobs())

@@ -242,6 +242,7 @@ void ShellInterface::EnterVoiceRoomKey(const ZEPH::String&) {}
 
 void ShellInterface::onSetClipboard(const ZEPH::String& content)
 {
-    ZEPH_LOG_INFO("[onSetClipboard] [content]=[%s]", content.c_str());
+    // What a game copies may be a password or a token: the log says only that it happened.
+    ZEPH_LOG_INFO("[onSetClipboard] the clipboard was set (%zu bytes)", content.size());
 }
 }

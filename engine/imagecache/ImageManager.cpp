@@ -20,12 +20,12 @@
 #include "engine/thread/SafeWorkerThread.h"
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/http/HttpClient.h"
 
 #include <atomic>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <utility>
 
 namespace ZEPH
@@ -50,12 +50,7 @@ String imageCacheDirectory()
 
 bool writeImageFile(const String& path, const std::string& body)
 {
-    std::ofstream file(PathUtil::toSystemEncoding(path).c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file.is_open())
-        return false;
-    file.write(body.data(), static_cast<std::streamsize>(body.size()));
-    file.close();
-    return !file.fail();
+    return Platform::DurableFile::replace(std::string_view(PathUtil::toSystemEncoding(path)), body.data(), body.size());
 }
 }
 

@@ -9,10 +9,12 @@
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/stream/MemoryDataStream.h"
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <cstring>
 
 namespace ZEPH
@@ -138,7 +140,7 @@ String FileResourceManager::getFullPath(const String& name) const
         object = game->second;
     else if (const auto media = m_mediaList.find(listed); media != m_mediaList.end())
         object = media->second;
-    return StringUtil::Format("%s/%s", m_strResourceCachePath.c_str(), PathUtil::GetFileName(object).c_str());
+    return m_strResourceCachePath + "/" + PathUtil::GetFileName(object);
 }
 
 bool FileResourceManager::ReadFileAsText(const String& path, String& text)
@@ -367,11 +369,9 @@ String FileResourceManager::findLocalFile(const String& name) const
 
 bool FileResourceManager::SaveToFile(const String& path, const void* data, std::uint64_t count)
 {
-    std::FILE* file = Platform::FileSystem::openFile(ResourcePath::systemPath(path), "wb");
-    if (!file)
+    if (count > std::numeric_limits<std::size_t>::max())
         return false;
-    const bool written = std::fwrite(data, 1, count, file) == count;
-    return (std::fclose(file) == 0) && written;
+    return Platform::DurableFile::replace(ResourcePath::systemPath(path), data, static_cast<std::size_t>(count));
 }
 
 void FileResourceManager::loadResConfigLists()
@@ -401,9 +401,10 @@ void FileResourceManager::loadResourcesMD5(const String& text, bool game)
         }
         const String& name = pieces[0];
         const String& value = pieces[1];
-        // The value names the cached file: it must be a file name inside the cache folder.
+        // The value names the cached file: it must be a plain file name inside the cache folder.
+        // A zero byte would cut the joined path short, to the folder itself or its parent.
         const String cachedName = PathUtil::GetFileName(value);
-        if (cachedName.empty() || cachedName == "." || cachedName == "..")
+        if (cachedName.empty() || cachedName == "." || cachedName == ".." || cachedName.find('\0') != String::npos)
         {
             ZEPH_LOG_ERROR("Refused path outside the resource folders from resource list: %s", line.c_str());
             continue;

@@ -61,7 +61,7 @@ public:
     static bool isFileNotEmpty(const String& path);
     String findLocalFile(const String& name) const;
 
-    // Writes a whole file; false when it cannot be opened or written completely.
+    // Replaces a whole file durably; false, the old file as it was, when it cannot be written.
     static bool SaveToFile(const String& path, const void* data, std::uint64_t count);
 
     // Resource lists.

@@ -8,10 +8,10 @@
 #include "engine/resource/ResourceDownload.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/http/HttpClient.h"
 #include "platform/time/WallClock.h"
 
-#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -41,24 +41,14 @@ String downloadedFilePath(const String& remoteName)
     return PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName, true));
 }
 
-// Writes under a temporary name, checks every write and the close, then renames into place, so
-// a full disk or a crash never leaves a file that a later run would take as downloaded.
+// A durable replace through a temporary name, so a full disk, a crash or a power loss never
+// leaves a file that a later run would take as downloaded.
 bool storeDownloadedFile(const String& remoteName, const char* data, std::size_t length)
 {
     const String target = downloadedFilePath(remoteName);
     const String temporary = PathUtil::Join(g_strDownloadRoot, PathUtil::GetFileName(remoteName + "_temp", true));
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+    if (!Platform::DurableFile::replace(std::string_view(target), std::string_view(temporary), data, length))
     {
-        ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", temporary.c_str());
-        return false;
-    }
-    bool written = length == 0 || std::fwrite(data, 1, length, file) == length;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || !PathUtil::RenameFile(temporary, target))
-    {
-        std::remove(temporary.c_str());
         ZEPH_LOG_ERROR("ResourceGroupManager: failed to write downloaded resource to file: %s", target.c_str());
         return false;
     }

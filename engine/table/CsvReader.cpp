@@ -4,7 +4,7 @@
 //   (BOM)       optional EF BB BF before the header        ignored
 //   header      cells separated by one tab each            the column names, index 0, 1, 2, ...
 //   rows        cells separated by one tab each            one value per column, in header order
-//   line end    "\n" or "\r\n"
+//   line end    "\n" or "\r\n"; a carriage return anywhere else in a line is dropped
 //
 // Cells are taken as they stand: no quoting or escapes, so a quote is an ordinary character.
 // k tabs give k + 1 cells; blanks at the ends of a line are trimmed, tabs never, so empty first
@@ -15,6 +15,8 @@
 
 #include "engine/stream/DataStream.h"
 #include "engine/util/StringUtil.h"
+
+#include <algorithm>
 
 namespace ZEPH
 {
@@ -46,13 +48,13 @@ bool CsvReader::ReadLine(DataStream* stream)
     while (m_bLoaded && stream != nullptr && !stream->eof())
     {
         String line = stream->readLineString(false);
-        StringUtil::Trim(line, true, true, " \r\n");
+        // A carriage return is part of a line end; kept inside a cell it could never be written
+        // back (CsvWriter refuses it), so none is kept anywhere.
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        StringUtil::Trim(line, true, true, " \n");
         if (line.empty())
             continue;
         m_strLine.assign(line.data(), line.size());
-        const std::size_t carriageReturn = m_strLine.rfind('\r');
-        if (carriageReturn != std::string::npos)
-            m_strLine.erase(carriageReturn, 1);
 
         std::vector<std::string> cells;
         splitLine(m_strLine, kSeparator, cells);

@@ -1,6 +1,9 @@
 #include "engine/table/CsvWriter.h"
 
 #include "engine/log/Log.h"
+#include "platform/fs/DurableFile.h"
+
+#include <cstdio>
 
 namespace ZEPH
 {
@@ -23,8 +26,12 @@ CsvWriter::CsvWriter(std::string fileName, std::vector<std::string> columns)
 
 CsvWriter::~CsvWriter()
 {
-    if (m_file.is_open())
-        m_file.close();
+    close();
+}
+
+std::string CsvWriter::temporaryPath() const
+{
+    return m_strFileName + ".tmp";
 }
 
 bool CsvWriter::open()
@@ -42,7 +49,7 @@ bool CsvWriter::open()
             header += kCellSeparator;
         header += m_columns[i];
     }
-    m_file.open(m_strFileName, std::ios_base::out | std::ios_base::trunc);
+    m_file.open(temporaryPath(), std::ios_base::out | std::ios_base::trunc);
     if (!m_file.is_open())
     {
         ZEPH_LOG_ERROR("CsvWriter: cannot create %s", m_strFileName.c_str());
@@ -95,6 +102,17 @@ bool CsvWriter::close()
     if (!m_file.is_open())
         return true;
     m_file.close();
-    return !m_file.fail();
+    if (m_file.fail())
+    {
+        std::remove(temporaryPath().c_str());
+        ZEPH_LOG_ERROR("CsvWriter: writing %s failed", m_strFileName.c_str());
+        return false;
+    }
+    if (!Platform::DurableFile::commit(temporaryPath(), m_strFileName))
+    {
+        ZEPH_LOG_ERROR("CsvWriter: %s could not be replaced", m_strFileName.c_str());
+        return false;
+    }
+    return true;
 }
 }

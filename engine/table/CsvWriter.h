@@ -13,7 +13,9 @@
 namespace ZEPH
 {
 // Writes a tab-separated table in the form that CsvReader reads: a header line of column names,
-// then one line per row; every line ends with "\r\n".
+// then one line per row; every line ends with "\r\n". The lines go to "<file>.tmp", which
+// close (or the destructor) durably replaces the file with, so the old table stays whole until
+// the new one is complete.
 class CsvWriter
 {
 public:
@@ -26,16 +28,17 @@ public:
     CsvWriter(const CsvWriter&) = delete;
     CsvWriter& operator=(const CsvWriter&) = delete;
 
-    // Creates or truncates the file and writes the header; false when either fails.
+    // Creates or truncates the temporary file and writes the header; false when either fails.
     bool open();
     // False, and nothing written, when a cell holds a tab or a line break (it would shift the
     // table's columns) or when the line could not be written.
     bool writeRow(const Row& row);
-    // False when the file could not be closed cleanly.
+    // Puts the table in place; false (the old file kept) when it could not be written whole.
     bool close();
 
 private:
     bool writeLine(std::string line);
+    std::string temporaryPath() const;
 
     std::string m_strFileName;
     std::vector<std::string> m_columns;

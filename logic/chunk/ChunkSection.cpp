@@ -81,15 +81,16 @@ std::int32_t ChunkSection::getMask(int x, int y, int z) const
     return found == m_masks.end() ? 0 : found->second;
 }
 
-void ChunkSection::setExtraValue(int x, int y, int z, std::int32_t value)
+bool ChunkSection::setExtraValue(int x, int y, int z, std::int32_t value)
 {
     if (!m_data)
-        return;
+        return false;
     const auto index = static_cast<std::uint16_t>(SectionData::blockIndex(x, y, z));
     if (value == 0)
         m_masks.erase(index);
     else
         m_masks[index] = value;
+    return true;
 }
 
 void ChunkSection::setData(std::shared_ptr<SectionData> data)

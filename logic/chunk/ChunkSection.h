@@ -31,8 +31,9 @@ public:
     void attach(SectionOverlayRegistry* owner, const SectionKey& key);
 
     std::int32_t getMask(int x, int y, int z) const;
-    // Kept only while the section has committed ids; 0 erases.
-    void setExtraValue(int x, int y, int z, std::int32_t value);
+    // Kept only while the section has committed ids; 0 erases. False, and nothing stored, for
+    // a section without committed ids.
+    bool setExtraValue(int x, int y, int z, std::int32_t value);
 
     const std::shared_ptr<SectionData>& getData() const { return m_data; }
     void setData(std::shared_ptr<SectionData> data);

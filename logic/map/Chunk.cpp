@@ -79,7 +79,9 @@ bool Chunk::setBlockMask(PackedBlockPos pos, std::int32_t mask)
     if (oldMask == mask)
         return false;
     const std::int32_t y = packedY(pos);
-    m_sections[static_cast<std::size_t>(y >> 4)].setExtraValue(packedX(pos), y & 15, packedZ(pos), mask);
+    // A section without committed ids keeps no mask: nothing changed, so nothing is reported.
+    if (!m_sections[static_cast<std::size_t>(y >> 4)].setExtraValue(packedX(pos), y & 15, packedZ(pos), mask))
+        return false;
     onBlockChanged(pos, oldMask, mask != 0 ? mask : static_cast<std::int32_t>(getBlockId(pos)));
     return true;
 }

@@ -55,10 +55,13 @@ ChunkBuffer ChunkCompression::inflate(const std::uint8_t* data, std::size_t leng
         produced = capacity - stream.avail_out;
         if (status == Z_STREAM_END)
             break;
+        // A flipped byte or a failed Adler-32 check is Z_DATA_ERROR; a stream cut short runs
+        // out of input with room left for output. Either way what came out is not the chunk.
         if (status != Z_OK && !(status == Z_BUF_ERROR && stream.avail_out == 0))
-            break; // corrupt or cut short: keep what came out
+            throw MapInvalidFormat(stream.msg ? ZEPH::String("chunk data is damaged: ") + stream.msg
+                                              : ZEPH::String("chunk data is damaged"));
         if (stream.avail_in == 0 && fed == length && stream.avail_out != 0)
-            break;
+            throw MapInvalidFormat("chunk data ends before its stream does");
     }
     const std::uint8_t* begin = bytes.get();
     return ChunkBuffer(std::shared_ptr<const void>(std::move(bytes), begin), begin, produced);

@@ -21,8 +21,8 @@ public:
     // False when zlib failed; out is then unusable.
     static bool deflate(const void* data, std::size_t length, Bytes& out);
 
-    // The inflated bytes; a stream that breaks off gives what came before the fault. Throws
-    // MapInvalidFormat when the stream inflates beyond kMaxInflatedSize.
+    // The inflated bytes of one complete stream. Throws MapInvalidFormat when the stream is
+    // damaged, fails its Adler-32 check, ends early or inflates beyond kMaxInflatedSize.
     static ChunkBuffer inflate(const std::uint8_t* data, std::size_t length);
 };
 }

@@ -4,6 +4,7 @@
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/resource/ZipSystemArchive.h"
 #include "engine/util/PathUtil.h"
+#include "platform/fs/DurableFile.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cstdio>
@@ -56,39 +57,11 @@ ChunkBuffer MapFileIO::readWhole(const ZEPH::String& path)
 
 ZEPH::String MapFileIO::temporaryPathOf(const ZEPH::String& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == ZEPH::String::npos || (slash != ZEPH::String::npos && dot < slash))
-        return path + ".tmp";
-    return path.substr(0, dot) + ".tmp" + path.substr(dot);
-}
-
-bool MapFileIO::writeTemporary(const ZEPH::String& path, const void* data, std::size_t size)
-{
-    const ZEPH::String temporary = temporaryPathOf(path);
-    std::FILE* file = Platform::FileSystem::openFile(std::string_view(temporary), "wb");
-    if (!file)
-        return false;
-    const bool written = (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fflush(file) == 0;
-    if (std::fclose(file) != 0 || !written)
-    {
-        Platform::FileSystem::removeFile(std::string_view(temporary));
-        return false;
-    }
-    return true;
-}
-
-bool MapFileIO::replaceWithTemporary(const ZEPH::String& path)
-{
-    const ZEPH::String temporary = temporaryPathOf(path);
-    if (Platform::FileSystem::rename(std::string_view(temporary), std::string_view(path)))
-        return true;
-    Platform::FileSystem::removeFile(std::string_view(temporary));
-    return false;
+    return path + ".tmp.mca";
 }
 
 bool MapFileIO::writeReplacing(const ZEPH::String& path, const void* data, std::size_t size)
 {
-    return writeTemporary(path, data, size) && replaceWithTemporary(path);
+    return Platform::DurableFile::replace(std::string_view(path), std::string_view(temporaryPathOf(path)), data, size);
 }
 }

@@ -16,14 +16,13 @@ public:
     // its bytes); an empty buffer when neither has it.
     static ChunkBuffer readWhole(const ZEPH::String& path);
 
-    // The temporary file that a write goes to before it replaces path: ".tmp" before the
-    // extension, so that neither the region nor the blob listing takes it for data.
+    // The temporary file that a write goes to before it replaces path: path + ".tmp.mca", which
+    // the blob listing skips (no blob is stored under a name ending ".mca") and the region
+    // listing too (its middle is no region position). It differs for every blob name, so one
+    // blob's save never writes over another blob.
     static ZEPH::String temporaryPathOf(const ZEPH::String& path);
-    // Writes the temporary file completely; false (nothing left behind) when that fails.
-    static bool writeTemporary(const ZEPH::String& path, const void* data, std::size_t size);
-    // Moves the written temporary file over path.
-    static bool replaceWithTemporary(const ZEPH::String& path);
-    // Both, so that a crash during the write leaves the old file whole.
+    // Replaces the file durably through its temporary file, so that a crash, a power loss or a
+    // full disk during the write leaves the old file whole; false (nothing left behind) on failure.
     static bool writeReplacing(const ZEPH::String& path, const void* data, std::size_t size);
 };
 }

@@ -123,7 +123,16 @@ ChunkBuffer MapFile<0>::readChunk(ChunkKey key)
     const AnvilSlot& slot = getRegion(regionOf(key)).slots[AnvilRegion::slotOf(chunkKeyX(key), chunkKeyZ(key))];
     if (slot.payload.empty())
         return ChunkBuffer();
-    return ChunkCompression::inflate(slot.payload.data(), slot.payload.size());
+    try
+    {
+        return ChunkCompression::inflate(slot.payload.data(), slot.payload.size());
+    }
+    catch (const MapInvalidFormat& error)
+    {
+        ZEPH_LOG_ERROR("chunk (%d, %d) of anvil file %s is damaged: %s", chunkKeyX(key), chunkKeyZ(key),
+                       regionPath(regionOf(key)).c_str(), error.what());
+        throw;
+    }
 }
 
 ChunkBuffer MapFile<0>::readBlob(std::string_view name) const
@@ -256,8 +265,10 @@ bool MapFile<0>::writeBlobChange(const WriteBatch::BlobChange& change) const
     const ZEPH::String path = blobPath(change.name);
     if (!change.data)
     {
-        ZEPH::PathUtil::DelPath(path);
-        return true;
+        if (!ZEPH::PathUtil::IsFileExist(path) || ZEPH::PathUtil::DelFile(path))
+            return true;
+        ZEPH_LOG_ERROR("Failed to delete Blob file: %s", path.c_str());
+        return false;
     }
     const ZEPH::String directory = ZEPH::PathUtil::GetFileDirPath(path);
     if (!directory.empty() && !ZEPH::PathUtil::EnsureDir(directory))
@@ -265,12 +276,11 @@ bool MapFile<0>::writeBlobChange(const WriteBatch::BlobChange& change) const
         ZEPH_LOG_ERROR("Failed to save Blob file: failed to create directory %s", directory.c_str());
         return false;
     }
-    std::FILE* file = Platform::FileSystem::openFile(std::string_view(path), "wb");
-    if (!file)
-        return true; // as the storage always did: an unwritable blob file is not reported
-    if (change.length > 0)
-        std::fwrite(change.data, 1, static_cast<std::size_t>(change.length), file);
-    std::fclose(file);
+    if (!MapFileIO::writeReplacing(path, change.data, static_cast<std::size_t>(change.length)))
+    {
+        ZEPH_LOG_ERROR("Failed to save Blob file: %s", path.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -18,8 +18,8 @@ namespace QUADRON
 {
 // Storage kind 0: a map directory of region files "r.<x>.<z>.mca" (format in Anvil.h) of 32x32
 // chunk columns, and named blobs as plain files below it. Regions are loaded on first use and
-// kept; chunk writes change the region in memory and writeChanges rewrites its file whole,
-// through a temporary file renamed over the old one. No lock: the caller serialises calls.
+// kept; chunk writes change the region in memory and writeChanges rewrites its file whole, as
+// it does a blob file, through a durable replace (MapFileIO). No lock: the caller serialises calls.
 template <>
 class MapFile<0>
 {
@@ -59,6 +59,8 @@ public:
 
     explicit MapFile(const ZEPH::String& directory);
 
+    // Throws MapInvalidFormat (logged with the region file and the position) for a record whose
+    // stream is damaged; the other chunks of the region still read.
     ChunkBuffer readChunk(ChunkKey key);
     ChunkBuffer readBlob(std::string_view name) const;
     // Saves every region the batch touched, then its blob changes in order. False when any

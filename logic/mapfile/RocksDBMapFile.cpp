@@ -124,7 +124,10 @@ ChunkBuffer MapFile<1>::readBlob(std::string_view name) const
 
 void MapFile<1>::writeChanges(WriteBatch& batch)
 {
-    const rocksdb::Status status = m_db->Write(rocksdb::WriteOptions(), &batch.m_batch);
+    // A write is a save: it is on the disk before the call returns, not only in the OS cache.
+    rocksdb::WriteOptions options;
+    options.sync = true;
+    const rocksdb::Status status = m_db->Write(options, &batch.m_batch);
     if (!status.ok())
         throw storeError("Failed to write DB: ", m_strPath, status);
 }

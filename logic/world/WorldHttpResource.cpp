@@ -2,8 +2,8 @@
 #include "engine/resource/ResourceRootPaths.h"
 #include "logic/world/HttpResourceFetch.h"
 #include "logic/world/World.h"
+#include "platform/fs/DurableFile.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -32,16 +32,9 @@ ZEPH::String World::httpGetResource(const ZEPH::String& base, const ZEPH::String
     const ZEPH::String body = HttpResourceFetch::get(base + name, status);
     if (status < 200 || status > 299)
         return body;
-    std::ofstream out(cachePath.c_str(), std::ios::binary | std::ios::trunc);
-    if (out)
-    {
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-        out.flush();
-        if (out)
-            return body;
-    }
-    out.close();
-    std::remove(cachePath.c_str());
+    // Never written in place: a cut write would be read back as the resource at the next call.
+    if (!Platform::DurableFile::replace(std::string_view(cachePath), body.data(), body.size()))
+        ZEPH_LOG_ERROR("httpGetResource: could not keep %s in the cache", name.c_str());
     return body;
 }
 }

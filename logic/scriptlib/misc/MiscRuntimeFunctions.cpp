@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,8 @@ namespace QUADRON::MiscFunctions
 namespace
 {
 constexpr lua_Integer kDefaultPingTimeout = 5000;
+// Deflate cannot expand beyond about 1032:1.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
 
 void setField(lua_State* L, const char* name, const ZEPH::String& value)
 {
@@ -67,22 +70,55 @@ int zlib_uncompress(lua_State* L)
     std::size_t length = 0;
     const char* data = luaL_checklstring(L, 1, &length);
     const lua_Integer wanted = luaL_checkinteger(L, 2);
-    if (wanted < 0 || wanted > static_cast<lua_Integer>(std::numeric_limits<std::uint32_t>::max()))
+    if (wanted < 0 || wanted > static_cast<lua_Integer>(std::numeric_limits<std::uint32_t>::max()) ||
+        length > std::numeric_limits<uInt>::max())
         return 0;
-    uLongf size = static_cast<uLongf>(wanted);
+    // The output grows as data arrives, up to the size the script names and never beyond what
+    // the input can expand to, so a large size costs nothing until the data is there.
+    const std::uint64_t limit = std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted),
+                                                        std::uint64_t(length) * kMaxInflateRatio);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return 0;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = static_cast<uInt>(length);
     std::string bytes;
+    std::size_t produced = 0;
+    int status = Z_OK;
     try
     {
-        bytes.resize(size);
+        for (;;)
+        {
+            unsigned char spare = 0;
+            if (produced == bytes.size() && bytes.size() < limit)
+            {
+                const std::size_t grown = std::max<std::size_t>(4096, bytes.size() * 2);
+                bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, grown)));
+            }
+            // With the output full, one spare byte tells a stream that ends here from one that
+            // needs more room than the script allowed.
+            const bool full = produced == bytes.size();
+            stream.next_out = full ? &spare : reinterpret_cast<Bytef*>(bytes.data() + produced);
+            const std::size_t left = std::min<std::size_t>(bytes.size() - produced, std::numeric_limits<uInt>::max());
+            stream.avail_out = full ? 1u : static_cast<uInt>(left);
+            const uInt room = stream.avail_out;
+            status = ::inflate(&stream, Z_NO_FLUSH);
+            if (full && stream.avail_out == 0)
+                status = Z_BUF_ERROR;
+            if (!full)
+                produced += room - stream.avail_out;
+            if (status != Z_OK || (full && status != Z_STREAM_END))
+                break;
+        }
     }
     catch (const std::bad_alloc&)
     {
-        return 0;
+        status = Z_MEM_ERROR;
     }
-    if (uncompress(reinterpret_cast<Bytef*>(bytes.data()), &size, reinterpret_cast<const Bytef*>(data),
-                   static_cast<uLong>(length)) != Z_OK)
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
         return 0;
-    lua_pushlstring(L, bytes.data(), size);
+    lua_pushlstring(L, bytes.data(), produced);
     return 1;
 }
 

@@ -131,6 +131,25 @@ TEST_F(MapManagerTest, APresentValidPackageFinishesBeforeReturningWithoutAJob)
     EXPECT_TRUE(m_server.ranges().empty());
 }
 
+TEST_F(MapManagerTest, APackageServedUnderThePackagesOwnNameIsKeptForTheNextStart)
+{
+    manager().mapUrl = ZEPH::String(m_server.url("/maps/demo.zip").c_str());
+    serveWhole(packageBytes());
+    EXPECT_EQ(runJob().success, std::optional<bool>(true));
+    EXPECT_TRUE(fs::exists(packageFile()));
+    EXPECT_FALSE(fs::exists(downloadFile()));
+
+    // The next start of the same game finds the package and its version and asks for nothing.
+    MapManager::destroy();
+    createManager("demo");
+    manager().mapUrl = ZEPH::String(m_server.url("/maps/demo.zip").c_str());
+    EXPECT_EQ(manager().readVersion(), 7);
+    std::optional<bool> finished;
+    EXPECT_TRUE(manager().downloadGame(nullptr, [&](bool success) { finished = success; }));
+    EXPECT_EQ(finished, std::optional<bool>(true));
+    EXPECT_EQ(m_server.ranges(), std::vector<std::string>{""});
+}
+
 TEST_F(MapManagerTest, APackageFailingItsCheckLeavesNoMapPackageOrDownload)
 {
     // The list names a file the package lacks.

@@ -13,7 +13,7 @@ TEST(MapPackageLayout, PathsFollowTheFieldsAndTheAddress)
     EXPECT_EQ(layout.tempFolder(), "./gameTmp/demo");
     EXPECT_EQ(layout.packageFile(), "./gameTmp/demo/demo.zip");
     EXPECT_EQ(layout.versionFile(), "./gameTmp/demo/version");
-    EXPECT_EQ(layout.downloadFile(), "./gameTmp/demo/pkg.zip");
+    EXPECT_EQ(layout.downloadFile(), "./gameTmp/demo/demo.zip.download");
     EXPECT_EQ(layout.checksumList(), "./game/demo/checksums.md5");
 }
 

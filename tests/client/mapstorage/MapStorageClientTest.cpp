@@ -181,12 +181,12 @@ TEST_P(MapStorageClientTest, LightDataFlagIsReadOnceAndCached)
         MapStorageClient& client = asClient(*fresh);
         EXPECT_EQ(client.hasLightData(), test.expected);
 
-        // A later write of the blob does not change the cached answer.
+        // A later write of the blob, as a bake or a save-as makes, changes the answer.
         const char flipped = test.expected ? 0 : 1;
         ChangeBatch<RawChunkClient> flip;
         flip.addBlob(MapStorageClient::kLightDataBlob, &flipped, 1);
         fresh->writeChanges(flip);
-        EXPECT_EQ(client.hasLightData(), test.expected);
+        EXPECT_EQ(client.hasLightData(), !test.expected);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <rocksdb/db.h>
 
+#include <fstream>
 #include <map>
 #include <utility>
 
@@ -94,6 +95,30 @@ TEST_F(StorageIteratorTest, RegionIteratorVisitsEverySlotLocalXFastest)
     }
     EXPECT_EQ(visited, 1024);
     EXPECT_EQ(present, 1);
+}
+
+TEST_F(StorageIteratorTest, RegionIteratorSkipsADamagedRecordAndWalksOn)
+{
+    const auto storage = open("region", MapStorage::kRegionFiles);
+    ChangeBatch<RawChunkClient> batch;
+    batch.addChunk({0, 0}, makeTestRecord(1));
+    batch.addChunk({5, 7}, makeTestRecord(2));
+    storage->writeChanges(batch);
+    // A byte in the middle of slot 0's stream flipped; its length word stays as it was.
+    std::string image = readFile(folder.file("region/r.0.0.mca"));
+    const std::size_t record = (std::size_t(std::uint8_t(image[0])) << 16 | std::size_t(std::uint8_t(image[1])) << 8 |
+                                std::uint8_t(image[2])) * 4096;
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length = length << 8 | std::uint8_t(image[record + i]);
+    image[record + 4 + length / 2] = static_cast<char>(image[record + 4 + length / 2] ^ 0xFF);
+    std::ofstream(folder.file("region/r.0.0.mca"), std::ios::binary) << image;
+
+    // A storage of its own: the first keeps the region it loaded.
+    const auto again = manager.newMapStorage(MapStorage::kRegionFiles, folder.file("region").c_str(), false);
+    const Chunks chunks = chunksOf(*again);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks.begin()->first, std::make_pair(5, 7));
 }
 
 TEST_F(StorageIteratorTest, KeyValueIteratorsStopAtTheirPrefix)

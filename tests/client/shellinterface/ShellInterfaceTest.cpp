@@ -5,6 +5,7 @@
 #include "platform/time/WallClock.h"
 
 #include "tests/client/start/ScratchFolder.h"
+#include "tests/engine/system/LogCapture.h"
 
 #include "rapidjson/document.h"
 
@@ -164,6 +165,15 @@ TEST_F(ShellInterfaceTest, FixedAnswers)
         EXPECT_EQ(c.answer, c.expected) << c.operation;
     EXPECT_TRUE(shell->reservedSlot10().empty()); // no engine folders here
     EXPECT_TRUE(shell->reservedSlot11().empty());
+}
+
+TEST_F(ShellInterfaceTest, TheClipboardTextStaysOutOfTheLog)
+{
+    LogCapture::install();
+    ShellInterface shell;
+    shell.onSetClipboard("secret-token-1234");
+    EXPECT_EQ(LogCapture::countContaining("[onSetClipboard] the clipboard was set (17 bytes)"), 1u);
+    EXPECT_EQ(LogCapture::countContaining("secret-token-1234"), 0u);
 }
 
 TEST_F(ShellInterfaceTest, VoiceOperationTwoAnswersThroughTheApplication)

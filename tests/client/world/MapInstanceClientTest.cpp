@@ -309,6 +309,33 @@ TEST_F(MapInstanceClientFixture, BakingAnUnlitMapRecalculatesEveryStoredChunkInB
     EXPECT_TRUE(storedChunk(*storage, {0, 0})->clientData->updates.empty());
 }
 
+TEST_F(MapInstanceClientFixture, LightMadeBeforeTheCacheDropsTheChunkIsSaved)
+{
+    QUADRON::createEmptyDatabase(folder.file("db"));
+    std::int32_t id = 0;
+    for (const StorageKind& kind : kStorageKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        MapInstanceClient* map = createMap(++id, kind.path);
+        ASSERT_NE(map, nullptr);
+        MapStorage& storage = *map->getStorage();
+        storeChunks(storage, 3);
+        auto& lit = static_cast<ChunkClient&>(*map->getChunk({2, 0}));
+        lit.setLight(ChunkClient::LightG, QUADRON::packBlockPos(2, 32, 0), 5);
+        lit.makeColumnDataUnique().heights[7] = 77;
+        map->clearChunkCache();
+        // Made again from the storage, then dropped once more before the save.
+        map->getChunk({2, 0});
+        map->clearChunkCache();
+        ASSERT_TRUE(map->saveChanges());
+        const auto stored = storedChunk(storage, {2, 0});
+        ASSERT_TRUE(stored.has_value());
+        ASSERT_NE(stored->blockLight2[2], nullptr);
+        EXPECT_EQ(stored->blockLight2[2]->nibbles[1] >> 4, 5);
+        EXPECT_EQ(stored->clientData->heights[7], 77);
+    }
+}
+
 TEST_F(MapInstanceClientFixture, LightSettersLimitAndRefresh)
 {
     QUADRON::Quadron* quadron = ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);

@@ -216,10 +216,15 @@ TEST_F(Lookup, PathsOfOutsideSourcesStayInsideTheFolders)
     EXPECT_EQ(files.LuaReadFileAsText(tree.str("game/shared.txt")), "game shared");
     EXPECT_EQ(files.scriptOpenResourceAsStrInGame("shared.txt"), "game shared");
 
-    files.loadResourcesMD5("evil.png=..\r\nworse.png=a/..", true);
-    String name = "evil.png";
-    EXPECT_FALSE(files.isResourceListed(name, true));
-    EXPECT_EQ(files.getFullPath("worse.png"), "worse.png");
+    // A zero byte after the value would cut the cache path to the folder or its parent.
+    files.loadResourcesMD5(String("evil.png=..\r\nworse.png=a/..\r\nt=\0\r\nx = ..\0\r\n", 43), true);
+    for (const char* refused : {"evil.png", "worse.png", "t", "x"})
+    {
+        SCOPED_TRACE(refused);
+        String name = refused;
+        EXPECT_FALSE(files.isResourceListed(name, true));
+        EXPECT_EQ(files.getFullPath(refused), refused);
+    }
     EXPECT_FALSE(files.WriteTextToGameZipFile("../../out.txt", "x"));
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace ZEPH
 {
 namespace
@@ -37,12 +39,68 @@ TEST(CsvWriter, WritesTheHeaderAndRowsInColumnOrder)
     EXPECT_EQ(name, "a.png");
 }
 
+// Every row as the reader hands it out.
+std::vector<std::vector<std::string>> readRows(std::string text, const std::vector<std::string>& columns)
+{
+    MemoryDataStream stream(text.data(), text.size());
+    CsvReader reader;
+    std::vector<std::vector<std::string>> rows;
+    if (!reader.Load(&stream))
+        return rows;
+    while (reader.ReadLine(&stream))
+    {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (const std::string& column : columns)
+            reader.GetString(column, row.emplace_back());
+    }
+    return rows;
+}
+
+TEST(CsvWriter, EveryRowTheReaderGivesIsWrittenAndReadsBackTheSame)
+{
+    const std::vector<std::string> columns{"ImageUrl", "ImageName"};
+    const std::string rows[] = {
+        "http://x/a\r\rb\ta.png",           // two carriage returns inside a cell
+        "http://x/\rc\tb.png\r",            // one inside, one at the end
+        "\rhttp://x/d\t\rc.png",
+        "http://x/f \t  a.png  ",
+    };
+    for (const std::string& row : rows)
+    {
+        SCOPED_TRACE(row);
+        const auto read = readRows("ImageUrl\tImageName\r\n" + row + "\r\n", columns);
+        ASSERT_EQ(read.size(), 1u);
+        TempFolder folder;
+        const std::string path = (folder.path() / "UrlConfig.csv").string();
+        CsvWriter writer(path, columns);
+        ASSERT_TRUE(writer.open());
+        EXPECT_TRUE(writer.writeRow({{"ImageUrl", String(read[0][0].data(), read[0][0].size())},
+                                     {"ImageName", String(read[0][1].data(), read[0][1].size())}}));
+        ASSERT_TRUE(writer.close());
+        EXPECT_EQ(readRows(folder.read("UrlConfig.csv"), columns), read);
+    }
+}
+
 TEST(CsvWriter, AFileThatCannotBeCreatedAnswersFalse)
 {
     TempFolder folder;
     CsvWriter writer((folder.path() / "missing" / "table.csv").string(), {"a"});
     EXPECT_FALSE(writer.open());
     EXPECT_FALSE(writer.writeRow({{"a", "1"}}));
+}
+
+TEST(CsvWriter, TheOldTableStaysWholeUntilTheNewOneIsClosed)
+{
+    TempFolder folder;
+    const std::string path = (folder.path() / "t.csv").string();
+    folder.write("t.csv", "a\r\nold\r\n");
+    CsvWriter writer(path, {"a"});
+    ASSERT_TRUE(writer.open());
+    EXPECT_TRUE(writer.writeRow({{"a", "new"}}));
+    EXPECT_EQ(folder.read("t.csv"), "a\r\nold\r\n");
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(folder.read("t.csv"), "a\r\nnew\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST(CsvWriter, RefusesCellsThatWouldShiftColumns)

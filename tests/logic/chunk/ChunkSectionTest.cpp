@@ -98,10 +98,10 @@ TEST_F(ChunkSectionTest, SectionWhoseIdsAllReturnToZeroEndsWithoutData)
 {
     section.setBlockId(4, 4, 4, 7);
     section.setBlockId(5, 4, 4, 8);
-    section.setExtraValue(4, 4, 4, 3); // no data yet: not stored
+    EXPECT_FALSE(section.setExtraValue(4, 4, 4, 3)); // no data yet: not stored
     EXPECT_EQ(section.getMask(4, 4, 4), 0);
     section.apply();
-    section.setExtraValue(4, 4, 4, 3);
+    EXPECT_TRUE(section.setExtraValue(4, 4, 4, 3));
     EXPECT_EQ(section.getMask(4, 4, 4), 3);
 
     section.setBlockId(4, 4, 4, 0);

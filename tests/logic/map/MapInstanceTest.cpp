@@ -96,9 +96,14 @@ TEST_F(MapInstanceTest, ChunkBoundsAndNotifications)
     EXPECT_EQ(chunk->changes.size(), 2u);
     EXPECT_TRUE(chunk->setBlockIdSimple(QUADRON::packBlockPos(1, 9, 1), 3));
     EXPECT_EQ(chunk->quiet.size(), 1u);
-    // Masks need committed ids; 0 where none is stored changes nothing.
-    chunk->applySections();
+    // Masks need committed ids: before the commit a mask is refused, stores nothing and reports
+    // no change; 0 where none is stored changes nothing.
     const QUADRON::PackedBlockPos masked = QUADRON::packBlockPos(1, 0, 2);
+    chunk->changes.clear();
+    EXPECT_FALSE(chunk->setBlockMask(masked, 9));
+    EXPECT_EQ(chunk->getBlockMask(masked), 0);
+    EXPECT_TRUE(chunk->changes.empty());
+    chunk->applySections();
     EXPECT_FALSE(chunk->setBlockMask(masked, 0));
     EXPECT_TRUE(chunk->setBlockMask(masked, 9));
     EXPECT_EQ(chunk->getBlockMask(masked), 9);

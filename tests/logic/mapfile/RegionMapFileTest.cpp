@@ -3,15 +3,20 @@
 #include "engine/resource/ZipResourceManager.h"
 #include "logic/chunk/MapError.h"
 #include "logic/mapfile/Anvil.h"
+#include "logic/mapfile/ChunkCompression.h"
 #include "logic/mapfile/MapFileIO.h"
 #include "tests/logic/mapfile/MapFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace QUADRON
 {
@@ -130,6 +135,96 @@ TEST_F(RegionMapFileTest, FileOfTheIndependentWriterReadsBack)
     EXPECT_EQ(regions[0], MapFile<0>::RegionPos(1, -2));
 }
 
+TEST_F(RegionMapFileTest, DamagedStreamsRaiseAndTheOtherChunksReadAsWritten)
+{
+    requirePython();
+    const std::string path = folder.file("r.0.0.mca");
+    const std::string blobs[] = {std::string(600, 'a') + "end", randomBytes(3000, 5), "a short blob of text",
+                                 randomBytes(200, 6)};
+    std::string command = std::string("python3 ") + PELORIN_REGION_TOOL + " write '" + path + "' 6";
+    for (std::size_t slot = 0; slot < std::size(blobs); ++slot)
+        command += " " + std::to_string(slot) + ":" + toHex(blobs[slot]);
+    std::string output;
+    ASSERT_TRUE(runCommand(command, output)) << output;
+    // Slot 1's stream cut in half, slot 2's with a byte flipped; every length word stays consistent.
+    const std::string damage = std::string("python3 ") + PELORIN_REGION_TOOL + " damage '" + path + "' 1:cut 2:flip";
+    ASSERT_TRUE(runCommand(damage, output)) << output;
+
+    const std::vector<ToolChunk> judged = readWithTool(path);
+    ASSERT_EQ(judged.size(), std::size(blobs));
+    EXPECT_EQ(judged[0].blobHex, toHex(blobs[0]));
+    EXPECT_EQ(judged[1].blobHex, "damaged");
+    EXPECT_EQ(judged[2].blobHex, "damaged");
+    EXPECT_EQ(judged[3].blobHex, toHex(blobs[3]));
+    MapFile<0> file(folder.path().string().c_str());
+    for (const ToolChunk& chunk : judged)
+    {
+        SCOPED_TRACE(chunk.slot);
+        const ChunkKey key = makeChunkKey(chunk.slot / 32, chunk.slot % 32);
+        if (chunk.blobHex == "damaged")
+            EXPECT_THROW(file.readChunk(key), MapInvalidFormat);
+        else
+            EXPECT_EQ(toHex(bytesOf(file.readChunk(key))), chunk.blobHex);
+    }
+}
+
+TEST_F(RegionMapFileTest, EveryCutOfAStreamIsRefused)
+{
+    const std::string blob = std::string(300, 'q') + randomBytes(100, 8);
+    ChunkCompression::Bytes stream;
+    ASSERT_TRUE(ChunkCompression::deflate(blob.data(), blob.size(), stream));
+    EXPECT_EQ(ChunkCompression::inflate(stream.data(), stream.size()).size(), blob.size());
+    for (std::size_t cut = 1; cut < stream.size(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        EXPECT_THROW(ChunkCompression::inflate(stream.data(), cut), MapInvalidFormat);
+    }
+}
+
+// The child process may make no file longer than the limit, as a disk that fills during the save.
+TEST_F(RegionMapFileTest, SaveCutByAFullDiskAnswersFalseAndKeepsTheOldFilesWhole)
+{
+    const ChunkKey key = makeChunkKey(1, 1);
+    {
+        MapFile<0> file(folder.path().string().c_str());
+        MapFile<0>::WriteBatch batch(file);
+        batch.putChunk(key, "old chunk", 9);
+        batch.putBlob("metadata/data", "old blob", 8);
+        ASSERT_TRUE(file.writeChanges(batch));
+    }
+    const std::string region = readFile(folder.file("r.0.0.mca"));
+    const std::string blob = readFile(folder.file("metadata/data"));
+    ASSERT_EQ(blob, "old blob");
+    const std::string large = randomBytes(64 * 1024, 7);
+
+    const auto saveUnderLimit = [&](bool chunk) {
+        // Past the limit a write fails with EFBIG, as it fails with ENOSPC on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        MapFile<0> file(folder.path().string().c_str());
+        MapFile<0>::WriteBatch batch(file);
+        if (chunk)
+            batch.putChunk(key, large.data(), large.size());
+        else
+            batch.putBlob("metadata/data", large.data(), static_cast<std::int32_t>(large.size()));
+        std::_Exit(file.writeChanges(batch) ? 1 : 0);
+    };
+    for (const bool chunk : {true, false})
+    {
+        SCOPED_TRACE(chunk ? "region" : "blob");
+        EXPECT_EXIT(saveUnderLimit(chunk), ::testing::ExitedWithCode(0), "");
+    }
+
+    EXPECT_EQ(readFile(folder.file("r.0.0.mca")), region);
+    EXPECT_EQ(readFile(folder.file("metadata/data")), blob);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        left.push_back(std::filesystem::relative(entry.path(), folder.path()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"metadata", "metadata/data", "r.0.0.mca"}));
+}
+
 TEST_F(RegionMapFileTest, RecordWithLengthOneMakesTheRegionEmptyAndIsKeptAside)
 {
     std::string image(2 * 4096 + 8, '\0');
@@ -186,7 +281,10 @@ TEST_F(RegionMapFileTest, CrashBetweenWriteAndRenameLeavesTheOldFileWhole)
     }
     const std::string before = readFile(path);
     // The save got as far as its temporary file, cut short, and never renamed it.
-    ASSERT_TRUE(MapFileIO::writeTemporary(path.c_str(), before.data(), 4096));
+    {
+        std::ofstream out(MapFileIO::temporaryPathOf(path.c_str()).c_str(), std::ios::binary);
+        out.write(before.data(), 4096);
+    }
 
     EXPECT_EQ(readFile(path), before);
     MapFile<0> file(folder.path().string().c_str());

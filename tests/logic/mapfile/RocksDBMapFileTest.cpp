@@ -7,8 +7,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
+
+#include <dlfcn.h>
+
+namespace
+{
+std::atomic<int> g_diskFlushes{0};
+
+template <typename Call>
+int countedFlush(const char* name, int descriptor)
+{
+    static const Call real = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+    ++g_diskFlushes;
+    return real(descriptor);
+}
+}
+
+// The store's flushes to the disk pass here first, so a test sees whether a write waited for one.
+extern "C" int fsync(int descriptor)
+{
+    return countedFlush<int (*)(int)>("fsync", descriptor);
+}
+
+extern "C" int fdatasync(int descriptor)
+{
+    return countedFlush<int (*)(int)>("fdatasync", descriptor);
+}
 
 namespace QUADRON
 {
@@ -90,6 +117,21 @@ TEST_F(RocksDBMapFileTest, KeysWeWriteAreTheOnesLdbSees)
     EXPECT_EQ(output, "0x01feffffff03000000 : 0x6162\n"
                       "0x02" + toHex("metadata/hasLightData") + " : 0x00\n"
                       "0x0278 : 0x79\n");
+}
+
+TEST_F(RocksDBMapFileTest, AWriteIsOnTheDiskWhenItReturns)
+{
+    createWithLdb();
+    MapFile<1> file(database.c_str(), false);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        MapFile<1>::WriteBatch batch;
+        batch.putBlob("save", "x", 1);
+        const int before = g_diskFlushes.load();
+        file.writeChanges(batch);
+        EXPECT_GT(g_diskFlushes.load(), before);
+    }
 }
 
 TEST_F(RocksDBMapFileTest, MissingDatabaseFailsToOpen)

@@ -1,6 +1,7 @@
 // misc.zlib_uncompress and misc.base64_decode on bytes a script got from outside (an HTTP body,
-// a saved file), in the state a downloaded game's scripts get; the first two bytes are the
-// expanded size the script asks for. Compressing or encoding and back must give the bytes again.
+// a saved file), in the state a downloaded game's scripts get; the first four bytes are the
+// expanded size the script asks for (little-endian, up to 4 GiB). Compressing or encoding and
+// back must give the bytes again.
 #include "fuzz/logic/scriptlib/misc/MiscScriptCheck.h"
 
 namespace
@@ -8,9 +9,9 @@ namespace
 const char* const kSetUp = R"(
 misc = require 'misc'
 function check(input)
-  if #input < 2 then return 'short' end
-  local wanted = string.unpack('<I2', input)
-  local bytes = input:sub(3)
+  if #input < 4 then return 'short' end
+  local wanted = string.unpack('<I4', input)
+  local bytes = input:sub(5)
   misc.zlib_uncompress(bytes, wanted)
   misc.base64_decode(bytes)
   if misc.zlib_uncompress(misc.zlib_compress(bytes), #bytes) ~= bytes and #bytes > 0 then

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 TEST(MiscRuntime, ZlibRoundTripsAndRefusesShortBuffers)
 {
     MiscLuaState state;
@@ -23,6 +25,22 @@ TEST(MiscRuntime, ZlibRoundTripsAndRefusesShortBuffers)
         local packed = misc.zlib_compress(noise)
         return packed ~= nil and #packed > #noise and misc.zlib_uncompress(packed, #noise) == noise)"));
     EXPECT_TRUE(state.check("return misc.zlib_uncompress(misc.zlib_compress(''), 0) == ''"));
+}
+
+TEST(MiscRuntime, ZlibUncompressTakesOnlyTheMemoryTheDataNeeds)
+{
+    MiscLuaState state;
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_TRUE(state.check(R"(
+        local text = string.rep('pelorin ', 1000)
+        local packed = misc.zlib_compress(text)
+        return misc.zlib_uncompress(packed, 4294967295) == text
+           and misc.zlib_uncompress(packed:sub(1, #packed - 1), 4294967295) == nil
+           and misc.zlib_uncompress(packed:sub(1, 20), 4294967295) == nil)"));
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak resident kilobytes grew";
 }
 
 TEST(MiscRuntime, ClocksNeverGoBack)
