@@ -11,6 +11,11 @@ namespace LUA_REGISTER
 {
 namespace
 {
+// The registry table of the object metatables by class name, and the key under which an object
+// metatable links to its class table (a light userdata no script can write).
+const char* const ObjectMetatablesKey = "LUA_REGISTER.objectMetatables";
+const char ClassTableLink = 0;
+
 // Parent links deeper than this are taken for a cycle (a script can rewrite a class table) and
 // end the search as not found.
 constexpr int MaxParentDepth = 64;
@@ -151,6 +156,11 @@ inline Member pushMember(lua_State* L)
 {
     if (!lua_getmetatable(L, 1))
         return {LUA_TNIL, nullptr, 0};
+    // An object metatable stands in for its class table.
+    if (lua_rawgetp(L, -1, &ClassTableLink) == LUA_TTABLE)
+        lua_remove(L, -2);
+    else
+        lua_pop(L, 1);
     lua_pushvalue(L, 2);
     const int ownType = lua_rawget(L, -2);
     if (ownType != LUA_TNIL)
@@ -195,6 +205,50 @@ bool findInParents(lua_State* L)
     lua_replace(L, classTable + 1);
     lua_settop(L, classTable + 1);
     return true;
+}
+
+void setBindingFields(lua_State* L, const char* name, lua_CFunction collector)
+{
+    lua_pushstring(L, name);
+    lua_setfield(L, -2, "__name");
+    pushClassIndex(L);
+    lua_setfield(L, -2, "__index");
+    pushClassNewIndex(L);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, collector);
+    lua_setfield(L, -2, "__gc");
+}
+
+void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_CFunction collector)
+{
+    classTable = lua_absindex(L, classTable);
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
+    lua_createtable(L, 0, 6);
+    setBindingFields(L, name, collector);
+    lua_pushvalue(L, classTable);
+    lua_setfield(L, -2, "__metatable");
+    lua_pushvalue(L, classTable);
+    lua_rawsetp(L, -2, &ClassTableLink);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
+bool pushObjectMetatable(lua_State* L, const char* name)
+{
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
+    if (lua_getfield(L, -1, name) == LUA_TTABLE)
+    {
+        lua_remove(L, -2);
+        return true;
+    }
+    lua_pop(L, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, name);
+    const bool table = lua_rawget(L, -2) == LUA_TTABLE;
+    lua_remove(L, -2);
+    if (!table)
+        lua_pop(L, 1);
+    return table;
 }
 
 int classIndex(lua_State* L)
