@@ -11,10 +11,8 @@ namespace LUA_REGISTER
 {
 namespace
 {
-// The registry table of the object metatables by class name, and the key under which an object
-// metatable links to its class table (a light userdata no script can write).
+// The registry table of the object metatables by class name.
 const char* const ObjectMetatablesKey = "LUA_REGISTER.objectMetatables";
-const char ClassTableLink = 0;
 
 // Parent links deeper than this are taken for a cycle (a script can rewrite a class table) and
 // end the search as not found.
@@ -25,6 +23,8 @@ const char* const ParentKeys[] = {"__parent0",  "__parent1",  "__parent2",  "__p
                                   "__parent8",  "__parent9",  "__parent10", "__parent11",
                                   "__parent12", "__parent13", "__parent14", "__parent15"};
 constexpr int ParentKeyCount = static_cast<int>(sizeof(ParentKeys) / sizeof(ParentKeys[0]));
+// The indexers of an object metatable hold its class table after the parent keys.
+const int ClassTableUpvalue = lua_upvalueindex(ParentKeyCount + 1);
 
 // Every member read of a proxy runs through here, so the search spends as few Lua calls as it
 // can: it works on absolute stack indices, pops nothing it need not, and leaves the stack for
@@ -154,18 +154,32 @@ Member pushInheritedMember(lua_State* L)
 // the class table first, so its accessor has the stack room an indexer starts with.
 inline Member pushMember(lua_State* L)
 {
-    if (!lua_getmetatable(L, 1))
+    // The indexers of an object metatable know the class table; others find it from the
+    // metatable, which is the class table or names it as "__metatable".
+    if (lua_type(L, ClassTableUpvalue) == LUA_TTABLE)
+        lua_pushvalue(L, ClassTableUpvalue);
+    else if (!lua_getmetatable(L, 1))
         return {LUA_TNIL, nullptr, 0};
-    // An object metatable stands in for its class table.
-    if (lua_rawgetp(L, -1, &ClassTableLink) == LUA_TTABLE)
-        lua_remove(L, -2);
     else
-        lua_pop(L, 1);
+    {
+        lua_pushliteral(L, "__metatable");
+        if (lua_rawget(L, -2) == LUA_TTABLE)
+            lua_remove(L, -2);
+        else
+            lua_pop(L, 1);
+    }
     lua_pushvalue(L, 2);
     const int ownType = lua_rawget(L, -2);
     if (ownType != LUA_TNIL)
         return {ownType, classVariable(L, ownType), 0};
     return pushInheritedMember(L);
+}
+
+void pushParentKeys(lua_State* L)
+{
+    luaL_checkstack(L, ParentKeyCount + 2, "class indexer");
+    for (const char* key : ParentKeys)
+        lua_pushstring(L, key);
 }
 
 // One closure of each indexer a state, kept in the registry and shared by every class table.
@@ -174,12 +188,19 @@ void pushIndexer(lua_State* L, lua_CFunction indexer)
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer)) == LUA_TFUNCTION)
         return;
     lua_pop(L, 1);
-    luaL_checkstack(L, ParentKeyCount + 1, "class indexer");
-    for (const char* key : ParentKeys)
-        lua_pushstring(L, key);
+    pushParentKeys(L);
     lua_pushcclosure(L, indexer, ParentKeyCount);
     lua_pushvalue(L, -1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer));
+}
+
+// An indexer of one object metatable: the class table is its last upvalue, so a member read
+// costs no lookup of the class table.
+void pushObjectIndexer(lua_State* L, lua_CFunction indexer, int classTable)
+{
+    pushParentKeys(L);
+    lua_pushvalue(L, classTable);
+    lua_pushcclosure(L, indexer, ParentKeyCount + 1);
 }
 }
 
@@ -223,12 +244,14 @@ void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_C
 {
     classTable = lua_absindex(L, classTable);
     luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
-    lua_createtable(L, 0, 6);
+    lua_createtable(L, 0, 5);
     setBindingFields(L, name, collector);
+    pushObjectIndexer(L, &classIndex, classTable);
+    lua_setfield(L, -2, "__index");
+    pushObjectIndexer(L, &classNewIndex, classTable);
+    lua_setfield(L, -2, "__newindex");
     lua_pushvalue(L, classTable);
     lua_setfield(L, -2, "__metatable");
-    lua_pushvalue(L, classTable);
-    lua_rawsetp(L, -2, &ClassTableLink);
     lua_setfield(L, -2, name);
     lua_pop(L, 1);
 }

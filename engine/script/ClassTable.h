@@ -29,8 +29,9 @@ bool findInParents(lua_State* L);
 // A class table is a global that scripts may extend with members; the metatable of its objects
 // is a sealed twin that scripts never reach: it holds its own "__name", "__index", "__newindex"
 // and "__gc" (so that no script can replace what the binding relies on, such as the collector
-// of every object of the class), links to the class table for the members, and names the class
-// table as its "__metatable", so getmetatable(object) still answers the class table.
+// of every object of the class), indexers that hold the class table (for the members, which
+// scripts may add to) as their last upvalue, and the class table as its "__metatable", so
+// getmetatable(object) still answers the class table.
 //
 // Sets what the binding relies on in the table on the stack top: "__name", "__index",
 // "__newindex" and "__gc" (the collector given).
