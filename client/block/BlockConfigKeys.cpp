@@ -1,5 +1,6 @@
 #include "client/block/BlockConfigManagerClient.h"
 
+#include "engine/script/ScriptFloat.h"
 #include "logic/configtable/ConfigTableReader.h"
 
 #include <lua.hpp>
@@ -20,7 +21,7 @@ const ZEPH::Color& parsedBlockMinimapColor()
 float numberAt(lua_State* L, int table, lua_Integer element)
 {
     lua_rawgeti(L, table, element);
-    const auto value = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    const auto value = LUA_REGISTER::readFloat(L, -1);
     lua_pop(L, 1);
     return value;
 }
@@ -28,7 +29,7 @@ float numberAt(lua_State* L, int table, lua_Integer element)
 float numberField(lua_State* L, int table, const char* key, float absent)
 {
     const bool present = lua_getfield(L, table, key) != LUA_TNIL;
-    const float value = present ? static_cast<float>(lua_tonumberx(L, -1, nullptr)) : absent;
+    const float value = present ? LUA_REGISTER::readFloat(L, -1) : absent;
     lua_pop(L, 1);
     return value;
 }

@@ -33,6 +33,26 @@ constexpr bool httpApiPathTableIsSorted()
     return true;
 }
 static_assert(httpApiPathTableIsSorted(), "the lookup needs the names in order");
+
+// Only letters, digits, '-', '_' and '~' stay as they are: every other byte, '.' among them (an
+// argument ".." would otherwise climb a folder), is percent-encoded.
+void appendPathSegment(ZEPH::String& out, const ZEPH::String& argument)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    for (const char c : argument)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || c == '-' || c == '_' || c == '~')
+            out += c;
+        else
+        {
+            out += '%';
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0x0F];
+        }
+    }
+}
 }
 
 std::optional<std::string_view> HttpApiPaths::find(std::string_view name)
@@ -61,13 +81,18 @@ std::size_t HttpApiPaths::size()
 
 ZEPH::String HttpApiPaths::fillPath(std::string_view path, const std::vector<ZEPH::String>& arguments)
 {
-    ZEPH::String filled(path.data(), path.size());
-    for (const ZEPH::String& argument : arguments)
+    ZEPH::String filled;
+    filled.reserve(path.size());
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < path.size(); ++at)
     {
-        const std::size_t marker = filled.find("%s");
-        if (marker == ZEPH::String::npos)
-            break;
-        filled.replace(marker, 2, argument);
+        if (path[at] == '%' && at + 1 < path.size() && path[at + 1] == 's' && next < arguments.size())
+        {
+            appendPathSegment(filled, arguments[next++]);
+            ++at;
+        }
+        else
+            filled += path[at];
     }
     return filled;
 }

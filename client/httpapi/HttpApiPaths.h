@@ -28,7 +28,8 @@ public:
     static const Entry* end();
     static std::size_t size();
 
-    // Each argument in order replaces the first "%s" still in the path; arguments left over are
+    // The path's "%s" markers in order take the arguments, each percent-encoded as one path
+    // segment, in one pass (a marker inside an argument is text); arguments left over are
     // ignored, markers left over stay.
     static ZEPH::String fillPath(std::string_view path, const std::vector<ZEPH::String>& arguments);
 };

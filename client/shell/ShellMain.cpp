@@ -23,6 +23,7 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/sound/Win32SoundEngine.h"
+#include "logic/scriptlib/limits/GameScriptLimits.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
 #include "platform/window/Desktop.h"
@@ -179,6 +180,8 @@ std::int32_t runGameWindow()
             if (isLastCountedFrame() && writeScreenshotPng(g_runOptions.screenshotPath))
                 writeShellLogLine("[INFO] screenshot written to " + g_runOptions.screenshotPath);
         };
+    // A game script's os.exit closes the game as its window's close button does.
+    QUADRON::GameScriptLimits::setExitRequest([] { requestLoopQuit(0); });
     ShellGameCalls& calls = gameCalls();
     calls.initGame(g_startParam);
     if (calls.isGameInited())
@@ -194,6 +197,7 @@ std::int32_t runGameWindow()
     hooks.cursor = {};
     hooks.frame.beforePresent = {};
     deleteShellObjects();
+    QUADRON::GameScriptLimits::setExitRequest(nullptr);
     return exitCode;
 }
 

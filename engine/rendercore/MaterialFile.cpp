@@ -1,5 +1,6 @@
 #include "engine/rendercore/MaterialFile.h"
 
+#include "engine/exception/Exception.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
 #include "engine/render/ShaderProgram.h"
@@ -124,9 +125,18 @@ std::unique_ptr<MaterialFile> MaterialFile::Create(const String& name)
         if (!record->parseProperties(document) || !record->parseShaders(document))
             return nullptr;
     }
-    catch (const std::exception&)
+    catch (const Exception& error)
     {
-        ZEPH_LOG_ERROR("Failed to parse mtl file %s", name.c_str());
+        // The program manager's, for a shader file it cannot make: a game's material file must
+        // not end the client.
+        ZEPH_LOG_ERROR("Material file %s.mtl: its shader program cannot be made: %s", name.c_str(),
+                       error.getMessage().c_str());
+        return nullptr;
+    }
+    catch (const std::exception& error)
+    {
+        ZEPH_LOG_ERROR("Failed to parse mtl file %s: %s", name.c_str(), error.what());
+        return nullptr;
     }
     return record;
 }
@@ -297,8 +307,9 @@ bool MaterialFile::parseShaders(const rapidjson::Value& document)
     if (!mtlRequiredText(m_strFileName, block, "Vertex", "Shaders/Vertex", m_strVertexShader) ||
         !mtlRequiredText(m_strFileName, block, "Fragment", "Shaders/Fragment", m_strFragmentShader))
         return false;
-    if (refreshShaderProgram() != nullptr && isMacroName(m_strName, "name"))
-        m_pShaderProgram->setMacro(m_strName, -1);
+    // The name is never a macro: one equal to a word of the shaders would remove that word from
+    // every program that shares their source.
+    refreshShaderProgram();
     return true;
 }
 

@@ -31,7 +31,7 @@ class ShaderProgram;
 // creation only the defines and the program change. Main thread only.
 //
 // File "<name>.mtl": one strict UTF-8 JSON object (a byte-order mark allowed):
-//   "Name"          string, required: the material's name, also set as a macro on its program
+//   "Name"          string, required: the material's name (never a macro of its program)
 //   "RenderLevel"   integer, 0 when absent
 //   "Defines"       object: each member whose value is true names a define (upper-cased)
 //   "RenderStates"  object: "Blend", "DepthStencil", "Raster" (descriptor fields, enumerators as
@@ -51,8 +51,8 @@ public:
     using VectorValue = std::variant<Vector2, Vector3, Vector4>;
 
     // Reads "<name>.mtl" through the file resource manager; null (logged) when it can't be opened,
-    // is not JSON, or lacks a required member. The program manager's engine exception for a
-    // shader file it can't make leaves here.
+    // is not JSON, lacks a required member, or names a shader file the program manager cannot
+    // make (its engine exception ends here).
     static std::unique_ptr<MaterialFile> Create(const String& name);
 
     // Not an array, or not 2 to 4 elements: logged, and the zero Vector4.

@@ -5,12 +5,44 @@
 #include "engine/util/StringUtil.h"
 #include "platform/fs/FileSystem.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace ZEPH
 {
 namespace
 {
+// The path with every link of its existing part resolved, made absolute first (a relative path
+// none of whose parts exists would stay relative); empty when that fails.
+std::filesystem::path resolvedPath(const String& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(std::string(path.data(), path.size())), error);
+    if (error)
+        return {};
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? std::filesystem::path() : resolved;
+}
+
+// Compared by the system's own parts ('/' only): the text rules take '\\' for a separator too,
+// and a resolved name holding "..\\" would climb for them where the system does not.
+bool startsWithParts(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    auto part = path.begin();
+    for (const std::filesystem::path& folderPart : folder)
+    {
+        // The empty part of a trailing separator.
+        if (folderPart.empty())
+            continue;
+        if (part == path.end() || *part != folderPart)
+            return false;
+        ++part;
+    }
+    return true;
+}
+
 bool isSeparator(char c)
 {
     return c == '/' || c == '\\';
@@ -134,6 +166,22 @@ bool ResourcePath::isInsideAny(const String& path, std::initializer_list<String>
     for (const String& folder : folders)
         if (isUnder(path, folder))
             return true;
+    return false;
+}
+
+bool ResourcePath::resolvesInsideAny(const String& path, std::initializer_list<String> folders)
+{
+    const std::filesystem::path target = resolvedPath(path);
+    if (target.empty())
+        return false;
+    for (const String& folder : folders)
+    {
+        if (folder.empty())
+            continue;
+        const std::filesystem::path resolvedFolder = resolvedPath(folder);
+        if (!resolvedFolder.empty() && startsWithParts(target, resolvedFolder))
+            return true;
+    }
     return false;
 }
 

@@ -38,5 +38,10 @@ public:
     // The rule for paths from scripts: a name that stays inside its folder, or a path inside one
     // of the folders (empty folders count for nothing).
     static bool isInsideAny(const String& path, std::initializer_list<String> folders);
+    // True when the path, with every link of its existing part resolved (a relative one from the
+    // working folder), lies inside one of the folders, resolved the same way: a folder may hold a
+    // link to elsewhere. Empty folders count for nothing; a path that cannot be resolved is
+    // outside.
+    static bool resolvesInsideAny(const String& path, std::initializer_list<String> folders);
 };
 }

@@ -11,6 +11,9 @@ namespace LUA_REGISTER
 {
 namespace
 {
+// The registry table of the object metatables by class name.
+const char* const ObjectMetatablesKey = "LUA_REGISTER.objectMetatables";
+
 // Parent links deeper than this are taken for a cycle (a script can rewrite a class table) and
 // end the search as not found.
 constexpr int MaxParentDepth = 64;
@@ -20,6 +23,8 @@ const char* const ParentKeys[] = {"__parent0",  "__parent1",  "__parent2",  "__p
                                   "__parent8",  "__parent9",  "__parent10", "__parent11",
                                   "__parent12", "__parent13", "__parent14", "__parent15"};
 constexpr int ParentKeyCount = static_cast<int>(sizeof(ParentKeys) / sizeof(ParentKeys[0]));
+// The indexers of an object metatable hold its class table after the parent keys.
+const int ClassTableUpvalue = lua_upvalueindex(ParentKeyCount + 1);
 
 // Every member read of a proxy runs through here, so the search spends as few Lua calls as it
 // can: it works on absolute stack indices, pops nothing it need not, and leaves the stack for
@@ -149,13 +154,32 @@ Member pushInheritedMember(lua_State* L)
 // the class table first, so its accessor has the stack room an indexer starts with.
 inline Member pushMember(lua_State* L)
 {
-    if (!lua_getmetatable(L, 1))
+    // The indexers of an object metatable know the class table; others find it from the
+    // metatable, which is the class table or names it as "__metatable".
+    if (lua_type(L, ClassTableUpvalue) == LUA_TTABLE)
+        lua_pushvalue(L, ClassTableUpvalue);
+    else if (!lua_getmetatable(L, 1))
         return {LUA_TNIL, nullptr, 0};
+    else
+    {
+        lua_pushliteral(L, "__metatable");
+        if (lua_rawget(L, -2) == LUA_TTABLE)
+            lua_remove(L, -2);
+        else
+            lua_pop(L, 1);
+    }
     lua_pushvalue(L, 2);
     const int ownType = lua_rawget(L, -2);
     if (ownType != LUA_TNIL)
         return {ownType, classVariable(L, ownType), 0};
     return pushInheritedMember(L);
+}
+
+void pushParentKeys(lua_State* L)
+{
+    luaL_checkstack(L, ParentKeyCount + 2, "class indexer");
+    for (const char* key : ParentKeys)
+        lua_pushstring(L, key);
 }
 
 // One closure of each indexer a state, kept in the registry and shared by every class table.
@@ -164,12 +188,19 @@ void pushIndexer(lua_State* L, lua_CFunction indexer)
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer)) == LUA_TFUNCTION)
         return;
     lua_pop(L, 1);
-    luaL_checkstack(L, ParentKeyCount + 1, "class indexer");
-    for (const char* key : ParentKeys)
-        lua_pushstring(L, key);
+    pushParentKeys(L);
     lua_pushcclosure(L, indexer, ParentKeyCount);
     lua_pushvalue(L, -1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer));
+}
+
+// An indexer of one object metatable: the class table is its last upvalue, so a member read
+// costs no lookup of the class table.
+void pushObjectIndexer(lua_State* L, lua_CFunction indexer, int classTable)
+{
+    pushParentKeys(L);
+    lua_pushvalue(L, classTable);
+    lua_pushcclosure(L, indexer, ParentKeyCount + 1);
 }
 }
 
@@ -195,6 +226,52 @@ bool findInParents(lua_State* L)
     lua_replace(L, classTable + 1);
     lua_settop(L, classTable + 1);
     return true;
+}
+
+void setBindingFields(lua_State* L, const char* name, lua_CFunction collector)
+{
+    lua_pushstring(L, name);
+    lua_setfield(L, -2, "__name");
+    pushClassIndex(L);
+    lua_setfield(L, -2, "__index");
+    pushClassNewIndex(L);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, collector);
+    lua_setfield(L, -2, "__gc");
+}
+
+void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_CFunction collector)
+{
+    classTable = lua_absindex(L, classTable);
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
+    lua_createtable(L, 0, 5);
+    setBindingFields(L, name, collector);
+    pushObjectIndexer(L, &classIndex, classTable);
+    lua_setfield(L, -2, "__index");
+    pushObjectIndexer(L, &classNewIndex, classTable);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushvalue(L, classTable);
+    lua_setfield(L, -2, "__metatable");
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
+bool pushObjectMetatable(lua_State* L, const char* name)
+{
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
+    if (lua_getfield(L, -1, name) == LUA_TTABLE)
+    {
+        lua_remove(L, -2);
+        return true;
+    }
+    lua_pop(L, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, name);
+    const bool table = lua_rawget(L, -2) == LUA_TTABLE;
+    lua_remove(L, -2);
+    if (!table)
+        lua_pop(L, 1);
+    return table;
 }
 
 int classIndex(lua_State* L)

@@ -1,6 +1,6 @@
 #pragma once
 
-struct lua_State;
+#include <lua.hpp>
 
 namespace LUA_REGISTER
 {
@@ -25,4 +25,23 @@ void pushClassNewIndex(lua_State* L);
 // Searches the ancestors of the class table on the stack top for the key at index 2. Found:
 // true, with the value pushed on the top. Not found: false, the stack as it was.
 bool findInParents(lua_State* L);
+
+// A class table is a global that scripts may extend with members; the metatable of its objects
+// is a sealed twin that scripts never reach: it holds its own "__name", "__index", "__newindex"
+// and "__gc" (so that no script can replace what the binding relies on, such as the collector
+// of every object of the class), indexers that hold the class table (for the members, which
+// scripts may add to) as their last upvalue, and the class table as its "__metatable", so
+// getmetatable(object) still answers the class table.
+//
+// Sets what the binding relies on in the table on the stack top: "__name", "__index",
+// "__newindex" and "__gc" (the collector given).
+void setBindingFields(lua_State* L, const char* name, lua_CFunction collector);
+
+// Makes the object metatable of the class table at classTable with the collector given, and
+// keeps it in the registry under the class's name.
+void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_CFunction collector);
+// Pushes the object metatable of the class name; else the global of the name when it is a table
+// (a class extended from a script's own table has no sealed twin). False, nothing pushed, for
+// neither.
+bool pushObjectMetatable(lua_State* L, const char* name);
 }

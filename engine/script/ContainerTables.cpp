@@ -1,5 +1,7 @@
 #include "engine/script/ContainerTables.h"
 
+#include "engine/script/ScriptFloat.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
@@ -51,7 +53,7 @@ void pushStrings(lua_State* L, const List& strings)
 
 float elementNumber(lua_State* L, int idx, lua_Integer n)
 {
-    const float value = lua_geti(L, idx, n) == LUA_TNIL ? 0.0f : static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    const float value = lua_geti(L, idx, n) == LUA_TNIL ? 0.0f : readFloat(L, -1);
     lua_pop(L, 1);
     return value;
 }
@@ -98,7 +100,7 @@ bool getTableNumber(lua_State* L, int idx, int n, float& out)
     const int top = lua_gettop(L);
     const bool found = lua_geti(L, idx, n) != LUA_TNIL;
     if (found)
-        out = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+        out = readFloat(L, -1);
     lua_settop(L, top);
     return found;
 }

@@ -38,4 +38,18 @@ bool LuaCallableBase::call(int handler, int argumentCount) const
     LuaDebug::scriptException(m_pState, "%s", message != nullptr ? message : "(error object is not a string)");
     return false;
 }
+
+bool LuaCallableBase::readTop(lua_CFunction reader, void* out) const
+{
+    lua_pushcfunction(m_pState, reader);
+    lua_pushlightuserdata(m_pState, out);
+    lua_pushvalue(m_pState, -3);
+    if (lua_pcall(m_pState, 2, 0, 0) == LUA_OK)
+        return true;
+    const char* message = lua_tostring(m_pState, -1);
+    LuaDebug::scriptException(m_pState, "the result of a script callback was refused: %s",
+                              message != nullptr ? message : "(error object is not a string)");
+    lua_pop(m_pState, 1);
+    return false;
+}
 }

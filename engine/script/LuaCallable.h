@@ -39,6 +39,10 @@ protected:
     // Calls with the arguments above the function, expecting one result. A failure goes to the
     // script exception report and answers false; the top then holds the error text.
     bool call(int handler, int argumentCount) const;
+    // Runs reader(out, result) on the result at the top in a protected call, so that a
+    // conversion that refuses the value raises no error where no Lua call runs to catch it. A
+    // refusal goes to the script exception report and answers false.
+    bool readTop(lua_CFunction reader, void* out) const;
 
     lua_State* m_pState;
     LuaStateLifetime::Flag m_open;
@@ -79,13 +83,25 @@ public:
     }
 
 private:
-    // No Lua call is running to catch an error here, so an object result is read without one.
+    using Result = std::remove_cvref_t<R>;
+
+    // No Lua call is running to catch an error here, so an object result is read without one
+    // and any other under a protected call of its own.
     R readResult() const
     {
         if constexpr (std::is_pointer_v<R> && std::is_class_v<std::remove_pointer_t<R>>)
             return ObjectConversion<std::remove_cv_t<std::remove_pointer_t<R>>>::tryRead(m_pState, -1);
         else
-            return LuaValue<std::remove_cvref_t<R>>::read(m_pState, -1);
+        {
+            Result result{};
+            return readTop(&readInto, &result) ? result : Result();
+        }
+    }
+
+    static int readInto(lua_State* L)
+    {
+        *static_cast<Result*>(lua_touserdata(L, 1)) = LuaValue<Result>::read(L, 2);
+        return 0;
     }
 };
 

@@ -142,6 +142,16 @@ void LuaEngine::init()
 
     lua_getglobal(L, "tostring");
     lua_rawseti(L, LUA_REGISTRYINDEX, TostringSlot);
+    // The tracebacks keep their own references: a state that runs downloaded code keeps only
+    // part of the debug library, and its scripts may replace what is left.
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    lua_rawseti(L, LUA_REGISTRYINDEX, DebugTracebackSlot);
+    lua_pop(L, 1);
+    lua_getglobal(L, "string");
+    lua_getfield(L, -1, "gsub");
+    lua_rawseti(L, LUA_REGISTRYINDEX, StringGsubSlot);
+    lua_pop(L, 1);
     lua_register(L, "traceback_only", &LuaEngine::l_tracebackOnly);
     lua_pushcfunction(L, &LuaEngine::l_traceback);
     lua_pushvalue(L, -1);
@@ -439,14 +449,12 @@ int LuaEngine::l_searchpathEx(lua_State* L)
 int LuaEngine::l_tracebackOnly(lua_State* L)
 {
     const int count = lua_gettop(L);
-    lua_getglobal(L, "debug");
-    lua_getfield(L, -1, "traceback");
-    lua_remove(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, DebugTracebackSlot);
     lua_insert(L, 1);
     lua_call(L, count, 1);
     if (lua_type(L, -1) != LUA_TSTRING)
         return 1;
-    lua_getfield(L, -1, "gsub");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, StringGsubSlot);
     lua_insert(L, -2);
     lua_pushstring(L, TracebackPattern);
     lua_pushstring(L, TracebackReplacement);

@@ -112,9 +112,12 @@ public:
     // anywhere in the text, in that order; INFO without one.
     static const ZEPH::LogLevel& printLevel(const char* text);
 
-    // Registry slots of the standard tostring and of the traceback handler.
+    // Registry slots of the standard tostring, of the traceback handler, and of the standard
+    // debug.traceback and string.gsub that the tracebacks use.
     static constexpr lua_Integer TostringSlot = -1;
     static constexpr lua_Integer TracebackSlot = -2;
+    static constexpr lua_Integer DebugTracebackSlot = -3;
+    static constexpr lua_Integer StringGsubSlot = -4;
 
 private:
     // Pushes the traceback handler and the callee (nil when the table is missing); answers the

@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 #include "engine/script/ContainerTables.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
 
@@ -52,10 +53,17 @@ struct LuaValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, 
     static void push(lua_State* L, T value) { lua_pushinteger(L, static_cast<lua_Integer>(value)); }
 };
 
+// A float is read by the rule of every float conversion (ScriptFloat).
 template <typename T>
 struct LuaValue<T, std::enable_if_t<std::is_floating_point_v<T>>>
 {
-    static T read(lua_State* L, int idx) { return static_cast<T>(lua_tonumberx(L, idx, nullptr)); }
+    static T read(lua_State* L, int idx)
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return readFloat(L, idx);
+        else
+            return static_cast<T>(lua_tonumberx(L, idx, nullptr));
+    }
     static void push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 };
 
@@ -258,7 +266,8 @@ struct LuaValue<std::vector<T*>, std::enable_if_t<std::is_class_v<T>>>
 template <>
 struct LuaValue<std::vector<ZEPH::Vector3>>
 {
-    // Each element 1 to the length by the vector reader; no length raises Lua's length error.
+    // Each element 1 to the length by the vector reader; no length raises Lua's length error
+    // and an element that is no table the argument error (it has no vector to give).
     static std::vector<ZEPH::Vector3> read(lua_State* L, int idx)
     {
         idx = lua_absindex(L, idx);
@@ -266,7 +275,9 @@ struct LuaValue<std::vector<ZEPH::Vector3>>
         std::vector<ZEPH::Vector3> values;
         for (lua_Integer n = 1; n <= length; ++n)
         {
-            lua_geti(L, idx, n);
+            if (lua_geti(L, idx, n) != LUA_TTABLE)
+                luaL_argerror(L, idx, lua_pushfstring(L, "element %I is a %s, not a vector", static_cast<LUAI_UACINT>(n),
+                                                      luaL_typename(L, -1)));
             values.push_back(readVector3(L, -1));
             lua_pop(L, 1);
         }

@@ -1,5 +1,6 @@
 #include "engine/script/ProxyImpl.h"
 
+#include "engine/script/ClassTable.h"
 #include "engine/script/LuaClassName.h"
 
 namespace LUA_REGISTER
@@ -82,21 +83,15 @@ const char* ProxyImpl::dynamicClassName() const
 
 void ProxyImpl::attachClassTable(lua_State* L, const char* luaClassName, const char* fallbackName)
 {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    lua_pushstring(L, luaClassName);
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        lua_getglobal(L, fallbackName);
-    }
+    if (!pushObjectMetatable(L, luaClassName) && !pushObjectMetatable(L, fallbackName))
+        lua_pushnil(L);
     setClassTableOrCollector(L);
 }
 
 void ProxyImpl::attachClassTable(lua_State* L, const char* className)
 {
-    lua_getglobal(L, className);
+    if (!pushObjectMetatable(L, className))
+        lua_pushnil(L);
     setClassTableOrCollector(L);
 }
 

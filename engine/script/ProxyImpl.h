@@ -56,11 +56,12 @@ public:
         return UserdataBlock::create<P>(L, Signature, std::forward<Args>(args)...);
     }
 
-    // Sets the class table as metatable of the userdata on the stack top: the global named
-    // luaClassName (read raw), else the global named fallbackName. When neither is a table the
-    // userdata gets a metatable that holds only the collector.
+    // Sets the metatable of the class as metatable of the userdata on the stack top: that of
+    // luaClassName, else that of fallbackName (pushObjectMetatable: the sealed twin of the class
+    // table, else a global table of the name read raw). When neither has one the userdata gets a
+    // metatable that holds only the collector.
     static void attachClassTable(lua_State* L, const char* luaClassName, const char* fallbackName);
-    // The same for a constructor's new object: the global named by its class's name slot.
+    // The same for a constructor's new object: the class named by its class's name slot.
     static void attachClassTable(lua_State* L, const char* className);
 
 protected:

@@ -1,6 +1,7 @@
 #include "engine/script/VectorTables.h"
 
 #include "engine/script/ContainerTables.h"
+#include "engine/script/ScriptFloat.h"
 
 #include <lua.hpp>
 
@@ -17,7 +18,7 @@ float readField(lua_State* L, int idx, const char* name, float defaultValue)
     const int top = lua_gettop(L);
     float value = defaultValue;
     if (lua_getfield(L, idx, name) != LUA_TNIL)
-        value = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+        value = readFloat(L, -1);
     lua_settop(L, top);
     return value;
 }

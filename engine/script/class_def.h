@@ -149,14 +149,8 @@ private:
     static void createClassTable(lua_State* L, const char* name)
     {
         lua_newtable(L);
-        lua_pushstring(L, name);
-        lua_setfield(L, -2, "__name");
-        pushClassIndex(L);
-        lua_setfield(L, -2, "__index");
-        pushClassNewIndex(L);
-        lua_setfield(L, -2, "__newindex");
-        lua_pushcfunction(L, &ProxyImpl::collect);
-        lua_setfield(L, -2, "__gc");
+        setBindingFields(L, name, &ProxyImpl::collect);
+        createObjectMetatable(L, -1, name, &ProxyImpl::collect);
         lua_pushvalue(L, -1);
         lua_setglobal(L, name);
         lua_pushstring(L, name);

@@ -1,6 +1,7 @@
 #include "logic/configtable/ConfigTableReader.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/ScriptFloat.h"
 
 #include <lua.hpp>
 
@@ -49,7 +50,7 @@ bool ConfigTableReader::read(const char* key, float& out) const
 {
     if (!pushValue(key))
         return false;
-    out = static_cast<float>(lua_tonumberx(m_pState, -1, nullptr));
+    out = LUA_REGISTER::readFloat(m_pState, -1);
     lua_pop(m_pState, 1);
     return true;
 }

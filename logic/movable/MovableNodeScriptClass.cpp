@@ -1,5 +1,6 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
@@ -49,7 +50,7 @@ int lerp(lua_State* L)
     MovableNode* self = readSelf(L);
     MovableNode* from = readMovableNode(L, 2);
     MovableNode* to = readMovableNode(L, 3);
-    self->lerp(from, to, static_cast<float>(luaL_optnumber(L, 4, 0.0)));
+    self->lerp(from, to, LUA_REGISTER::toFloat(luaL_optnumber(L, 4, 0.0)));
     return 0;
 }
 

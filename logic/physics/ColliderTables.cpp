@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
 #include "logic/physics/BulletMath.h"
@@ -41,7 +42,7 @@ public:
         return withField(name, [&] {
             if (lua_isnil(L, -1))
                 return fallback;
-            return finite(name, btScalar(lua_tonumberx(L, -1, nullptr)));
+            return finite(name, btScalar(LUA_REGISTER::readFloat(L, -1)));
         });
     }
 
@@ -78,7 +79,7 @@ public:
                 return 0;
             for (lua_Integer i = 1; lua_geti(L, -1, i) != LUA_TNIL; ++i)
             {
-                result.push_back(float(lua_tonumberx(L, -1, nullptr)));
+                result.push_back(LUA_REGISTER::readFloat(L, -1));
                 lua_pop(L, 1);
             }
             lua_pop(L, 1);

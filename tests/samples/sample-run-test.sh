@@ -5,6 +5,8 @@
 #   xvfb           a real X11 window under Xvfb: xwd of the window = the client's screenshot
 #   broken-config  an unreadable "gameconfig.json": the tips are logged, exit 0, no frame
 #   script-error   an error injected into the sample's scripts is caught by the log check
+#   script-exit    os.exit(3) from the sample's start ends the run as closing the window does:
+#                  the shut-down lines logged, the application's exit code, no frame count reached
 #   bad-options    bad --frames and --screenshot values are refused, not crashed on
 #   new-material   the built-in actor materials made from their files: exit 0, clean logs
 #   render         the render world's frame at 800 x 600 just past noon = its golden, again with the
@@ -204,6 +206,25 @@ LUA
     run_client --frames "$frames" || fail "exit code $?"
     if check_logs >"$run/check.out"; then fail "the log check missed the injected error"; fi
     grep -q "script exception" "$run/check.out" || fail "the log check did not name the script exception"
+    ;;
+
+  script-exit)
+    assemble
+    cat >>"$run/lua/client/events.lua" <<'LUA'
+local sampleStart = start_single
+function start_single(...)
+    sampleStart(...)
+    os.exit(3)
+end
+LUA
+    run_client --frames "$frames" || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    check_logs || fail "log check"
+    log=$(engine_log)
+    for needed in "os.exit(3) from a game script: the game ends as when its window closes" \
+                  "========== destroying game =========="; do
+      grep -qF "$needed" <<<"$log" || fail "missing \"$needed\""
+    done
+    ! grep -qF "frames run: leaving the game" <<<"$log" || fail "the run went on to its frame count"
     ;;
 
   new-material)

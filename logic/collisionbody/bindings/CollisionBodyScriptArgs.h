@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/ScriptFloat.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/physics/ColliderConfig.h"
@@ -37,7 +38,7 @@ inline std::int32_t integer(lua_State* L, int index)
 // A Lua number; anything else reads 0.
 inline float number(lua_State* L, int index)
 {
-    return lua_type(L, index) == LUA_TNUMBER ? static_cast<float>(lua_tonumber(L, index)) : 0.0f;
+    return lua_type(L, index) == LUA_TNUMBER ? LUA_REGISTER::readFloat(L, index) : 0.0f;
 }
 
 // A boolean, or a number that is true when non-zero; anything else is false.

@@ -1,5 +1,6 @@
 #include "logic/csg/bindings/CSGBrushTables.h"
 
+#include "engine/log/Log.h"
 #include "engine/script/VectorTables.h"
 #include "logic/csg/ScriptBrushCheck.h"
 
@@ -41,6 +42,23 @@ bool readListField(lua_State* L, int table, const char* name, std::vector<T>& va
     }
     lua_pop(L, 1);
     return true;
+}
+
+// The vector lists: an element that is no table has no vector to give, and refuses the brush
+// rather than reach its geometry as the invalid vector. False also for no table.
+template <typename Vector, Vector (*Read)(lua_State*, int)>
+bool readVectorListField(lua_State* L, int table, const char* name, std::vector<Vector>& values, bool& refused)
+{
+    const auto readElement = [&](lua_State* state, int idx) {
+        if (!lua_istable(state, idx) && !refused)
+        {
+            ZEPH_LOG_ERROR("importBrushFromTable: an element of \"%s\" is a %s, not a vector", name,
+                           luaL_typename(state, idx));
+            refused = true;
+        }
+        return Read(state, idx);
+    };
+    return readListField(L, table, name, values, readElement);
 }
 
 std::int32_t readColourIndex(lua_State* L, int idx)
@@ -94,17 +112,20 @@ bool importBrushFromTable(CSGBrush& brush, const LUA_REGISTER::TableVisitor& tab
     std::vector<std::int32_t> colours;
     std::vector<ZEPH::Vector3> vertices;
     bool hasVertices = false;
+    bool refused = false;
     if (lua_type(L, at) == LUA_TTABLE)
     {
-        readListField(L, at, "uvs", uvs, &LUA_REGISTER::readVector2);
+        using ZEPH::Vector2;
+        using ZEPH::Vector3;
+        readVectorListField<Vector2, &LUA_REGISTER::readVector2>(L, at, "uvs", uvs, refused);
         readListField(L, at, "colors", colours, &readColourIndex);
-        readListField(L, at, "uv2s", uv2s, &LUA_REGISTER::readVector2);
-        readListField(L, at, "lightmapUVs", lightmapUVs, &LUA_REGISTER::readVector2);
-        readListField(L, at, "uv3s", uv3s, &LUA_REGISTER::readVector2);
-        hasVertices = readListField(L, at, "vertices", vertices, &LUA_REGISTER::readVector3);
+        readVectorListField<Vector2, &LUA_REGISTER::readVector2>(L, at, "uv2s", uv2s, refused);
+        readVectorListField<Vector2, &LUA_REGISTER::readVector2>(L, at, "lightmapUVs", lightmapUVs, refused);
+        readVectorListField<Vector2, &LUA_REGISTER::readVector2>(L, at, "uv3s", uv3s, refused);
+        hasVertices = readVectorListField<Vector3, &LUA_REGISTER::readVector3>(L, at, "vertices", vertices, refused);
     }
     lua_settop(L, at - 1);
-    if (!hasVertices || !acceptScriptBrush("importBrushFromTable", vertices, {&uvs, &uv2s, &lightmapUVs, &uv3s}))
+    if (!hasVertices || refused || !acceptScriptBrush("importBrushFromTable", vertices, {&uvs, &uv2s, &lightmapUVs, &uv3s}))
         return false;
     return brush.build(vertices, uvs, colours, uv2s, lightmapUVs, uv3s);
 }

@@ -1,5 +1,6 @@
 #include "logic/map/bindings/MapInstanceScriptClass.h"
 
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Instance.h"
@@ -82,7 +83,7 @@ int mapScriptGetTouchParts(lua_State* L)
 int mapScriptGetNearbyEntities(lua_State* L)
 {
     return pushQueryList(L, queryMapSelf(L)->getNearbyEntities(LUA_REGISTER::readVector3(L, 2),
-                                                                static_cast<float>(lua_tonumberx(L, 3, nullptr))));
+                                                                LUA_REGISTER::readFloat(L, 3)));
 }
 
 void setTrueField(lua_State* L, const char* name)
@@ -101,7 +102,7 @@ int mapScriptRayCast(lua_State* L)
 {
     RayTestResult hit;
     const bool found = queryMapSelf(L)->rayCast(LUA_REGISTER::readVector3(L, 2), LUA_REGISTER::readVector3(L, 3),
-                                                static_cast<float>(lua_tonumberx(L, 4, nullptr)), hit);
+                                                LUA_REGISTER::readFloat(L, 4), hit);
     lua_newtable(L);
     pushRayCastResult(L, found, hit);
     return 1;

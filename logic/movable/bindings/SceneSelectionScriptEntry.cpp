@@ -3,6 +3,7 @@
 #include "engine/math/OrientedBox.h"
 #include "engine/math/Transform.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Scene.h"
@@ -36,7 +37,7 @@ Scene::Selection readSelection(lua_State* L, int idx)
     return nodes;
 }
 
-float readDegrees(lua_State* L, int idx) { return static_cast<float>(lua_tonumber(L, idx)); }
+float readDegrees(lua_State* L, int idx) { return LUA_REGISTER::readFloat(L, idx); }
 
 int move(lua_State* L)
 {

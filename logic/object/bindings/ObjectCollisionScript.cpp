@@ -2,6 +2,7 @@
 
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
 #include "logic/instance/InstanceConversion.h"
@@ -46,7 +47,7 @@ int scriptCollideTestClosest(lua_State* L)
     const ZEPH::Vector3 direction = LUA_REGISTER::readVector3(L, 2);
     float distance = DefaultTestDistance;
     if (!lua_isnoneornil(L, 3))
-        distance = static_cast<float>(lua_tonumber(L, 3));
+        distance = LUA_REGISTER::readFloat(L, 3);
     if (!(distance >= ShortestTestDistance))
         return 0;
     if (distance > PhysicsWorld::MaxScriptQueryDistance)

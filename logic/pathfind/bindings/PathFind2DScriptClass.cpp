@@ -5,6 +5,7 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/object/Object.h"
@@ -24,7 +25,7 @@ constexpr lua_Integer kMaxPathInfoRange = 16;
 PathFind2D* pathFinderSelf(lua_State* L) { return LUA_REGISTER::readSelf<PathFind2D>(L); }
 
 std::int32_t scriptInt(lua_State* L, int idx) { return static_cast<std::int32_t>(lua_tointegerx(L, idx, nullptr)); }
-float scriptNumber(lua_State* L, int idx) { return static_cast<float>(lua_tonumberx(L, idx, nullptr)); }
+float scriptNumber(lua_State* L, int idx) { return LUA_REGISTER::readFloat(L, idx); }
 bool scriptFlag(lua_State* L, int idx) { return LUA_REGISTER::LuaValue<bool>::read(L, idx); }
 // Anything that is not an object is none.
 Object* scriptObject(lua_State* L, int idx) { return LUA_REGISTER::ObjectConversion<Object>::tryRead(L, idx); }

@@ -6,6 +6,7 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
@@ -116,7 +117,7 @@ bool scriptQueryDistance(lua_State* L, int index, const char* query, float& dist
     distance = kDefaultScriptQueryDistance;
     if (lua_isnoneornil(L, index))
         return true;
-    distance = static_cast<float>(lua_tonumberx(L, index, nullptr));
+    distance = LUA_REGISTER::readFloat(L, index);
     if (std::isnan(distance))
     {
         ZEPH_LOG_ERROR("PhysicsWorld:%s distance is not a number", query);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace QUADRON
@@ -203,6 +204,57 @@ void wrap(lua_State* L, int table, const char* name, lua_CFunction closure, cons
     lua_setfield(L, table, name);
 }
 
+GameScriptLimits::ExitRequest s_exitRequest = nullptr;
+
+// os.exit of a game script: the application's normal end, with its saves and its own exit code;
+// the script goes on to the end of what it runs now.
+int requestExit(lua_State* L)
+{
+    const char* code = lua_isnone(L, 1) ? "" : luaL_tolstring(L, 1, nullptr);
+    if (s_exitRequest == nullptr)
+    {
+        ZEPH_LOG_ERROR("os.exit(%s) from a game script: nothing here can end the game", code);
+        return 0;
+    }
+    ZEPH_LOG_INFO("os.exit(%s) from a game script: the game ends as when its window closes", code);
+    s_exitRequest();
+    return 0;
+}
+
+// What the engine's error handling needs of the debug library; the rest reaches the engine's
+// internals (the registry, the upvalues of its C functions, hooks and metatables of every type).
+void limitDebug(lua_State* L)
+{
+    lua_getglobal(L, "debug");
+    const bool present = lua_istable(L, -1);
+    lua_createtable(L, 0, 2);
+    if (present)
+    {
+        for (const char* kept : {"traceback", "getinfo"})
+        {
+            lua_getfield(L, -2, kept);
+            lua_setfield(L, -2, kept);
+        }
+    }
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "debug");
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, "debug");
+    lua_pop(L, 2);
+}
+
+void limitOs(lua_State* L)
+{
+    pushLibrary(L, "os");
+    if (lua_istable(L, -1))
+    {
+        lua_pushcfunction(L, &requestExit);
+        lua_setfield(L, -2, "exit");
+    }
+    lua_pop(L, 1);
+}
+
 bool confinePath(const ZEPH::String& path, const char* function)
 {
     std::string ignored;
@@ -276,7 +328,14 @@ bool GameScriptLimits::apply(lua_State* L)
     lua_pop(L, 1);
 
     limitPackage(L);
+    limitDebug(L);
+    limitOs(L);
     lua_settop(L, top);
     return true;
+}
+
+void GameScriptLimits::setExitRequest(ExitRequest request)
+{
+    s_exitRequest = request;
 }
 }

@@ -13,7 +13,10 @@ namespace QUADRON
 //   io.lines, io.input, io.output, os.remove, os.rename, the path functions of "lfs" and the
 //   profile file of "lsprofiler"; os.tmpname, whose file lies outside them, is gone;
 // - source text only: load, loadfile, dofile and the engine's own loaders (require through the
-//   engine's searcher, doFile, loadLua) refuse precompiled chunks with a logged error.
+//   engine's searcher, doFile, loadLua) refuse precompiled chunks with a logged error;
+// - of the debug library only traceback and getinfo, which error handling needs;
+// - os.exit ends the game through the application's normal end (the exit request), never the
+//   process at once.
 class GameScriptLimits
 {
 public:
@@ -22,5 +25,10 @@ public:
     // for a state of no engine (left unchanged). A state limited before is left as it is, so the
     // world may apply the limits to the engine it takes over. Leaves the stack as it was.
     static bool apply(lua_State* L);
+
+    // What os.exit of a limited state calls: the application's normal end. Without one (a state
+    // with no application) os.exit logs an error and does nothing.
+    using ExitRequest = void (*)();
+    static void setExitRequest(ExitRequest request);
 };
 }

@@ -1,5 +1,7 @@
 #include "logic/scriptlib/misc/DataEncoding.h"
 
+#include "engine/script/ScriptFloat.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -142,7 +144,7 @@ private:
             signedNumber(PositiveIntegralFloat, integral);
             return;
         }
-        const float single = static_cast<float>(value);
+        const float single = LUA_REGISTER::toFloat(value);
         if (static_cast<lua_Number>(single) == value || std::isnan(value))
         {
             std::uint32_t bits;

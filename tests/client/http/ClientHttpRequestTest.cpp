@@ -236,8 +236,9 @@ TEST_F(ClientHttpRequestTest, MakeUrlByKeyFillsThePathAndKeepsTheHostsScheme)
         {"http://api.example", "GetUserDetail", {"42"}, "http://api.example/friend/api/v1/friends/42"},
         {"https://api.example", "GetUserDetail", {}, "https://api.example/friend/api/v1/friends/%s"},
         {"https://api.example", "FriendOperationAGREE", {"1", "2", "3"}, "https://api.example/friend/api/v1/friends/1/agreement"},
-        {"https://api.example", "GetUserDetail", {"%s/%s", "7"}, "https://api.example/friend/api/v1/friends/7/%s"},
-        {"https://api.example", "GetUserDetail", {"%s", "7", "8"}, "https://api.example/friend/api/v1/friends/7"},
+        // An argument is one encoded segment: its markers and separators are text.
+        {"https://api.example", "GetUserDetail", {"%s/%s", "7"}, "https://api.example/friend/api/v1/friends/%25s%2F%25s"},
+        {"https://api.example", "GetUserDetail", {"%s", "7", "8"}, "https://api.example/friend/api/v1/friends/%25s"},
         {"https://api.example", "LoadUserRequests", {"ignored"}, "https://api.example/friend/api/v1/friends/requests"},
         {"https://api.example", "getuserdetail", {"1"}, ""},
         {"https://api.example", "NoSuchKey", {"1"}, ""},

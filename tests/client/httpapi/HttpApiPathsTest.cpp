@@ -30,4 +30,26 @@ TEST(HttpApiPaths, ArgumentsFillTheMarkersInOrder)
     EXPECT_EQ(HttpApiPaths::fillPath("/a/%s/b/%s", {"1"}), "/a/1/b/%s");
     EXPECT_EQ(HttpApiPaths::fillPath("/a/%s/b/%s", {"1", "2"}), "/a/1/b/2");
 }
+
+// A script's argument is one segment whatever it holds: no new folder, query, fragment or marker.
+TEST(HttpApiPaths, ArgumentsArePercentEncodedAsOneSegment)
+{
+    struct Case
+    {
+        std::vector<ZEPH::String> arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"a-Z_9~"}, "/a/a-Z_9~/b/%s"},
+        {{"../../admin?x=1#f", "2"}, "/a/%2E%2E%2F%2E%2E%2Fadmin%3Fx%3D1%23f/b/2"},
+        {{"%s", "2"}, "/a/%25s/b/2"},
+        {{"1 2", "\xC3\xA9"}, "/a/1%202/b/%C3%A9"},
+        {{"", "x"}, "/a//b/x"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(HttpApiPaths::fillPath("/a/%s/b/%s", c.arguments), c.expected);
+    }
+}
 }

@@ -29,7 +29,8 @@ TEST_F(ClientLuaEngineTest, SetUpGivesPathsModulesGlobalsAndRunsTheLoader)
         {"(function() package.preload.probe = function() end\n"
          " return package.searchers[1]('probe') == package.preload.probe end)()",
          "true"},
-        {"select(2, debug.getupvalue(package.searchers[2], 1)) == package", "true"},
+        {"#package.searchers", "2"},
+        {"debug.getupvalue", "nil"},
         {"World.GameName", "g1001"},
         {"World.Lang", "zh_CN"},
         {"DEBUG", "false"},

@@ -172,7 +172,7 @@ TEST_F(MaterialFileTest, AFileThatCannotBeReadOrLacksARequiredMemberGivesNone)
     }
 }
 
-TEST_F(MaterialFileTest, TheProgramIsKeyedByFilesAndDefinesAndItsShadersCarryTheNameMacro)
+TEST_F(MaterialFileTest, TheProgramIsKeyedByFilesAndDefines)
 {
     settings().enableBakeLight = false;
     const std::string body = std::string(R"("Defines": {"fog": true}, )") + kShaders + "}";
@@ -187,7 +187,7 @@ TEST_F(MaterialFileTest, TheProgramIsKeyedByFilesAndDefinesAndItsShadersCarryThe
     EXPECT_EQ(two->getShaderProgram()->getShader(0), program->getShader(0));
     const std::string vertex = compiledSource(program, 0);
     EXPECT_NE(vertex.find("#define FOG"), std::string::npos) << vertex;
-    EXPECT_NE(vertex.find("#define MatOne"), std::string::npos) << vertex;
+    EXPECT_EQ(vertex.find("MatOne"), std::string::npos) << vertex;
     EXPECT_EQ(vertex.find("#define BAKE_LIGHT"), std::string::npos) << vertex;
 
     one->setDefine("shadow", true);
@@ -197,7 +197,7 @@ TEST_F(MaterialFileTest, TheProgramIsKeyedByFilesAndDefinesAndItsShadersCarryThe
     EXPECT_EQ(refreshed, ShaderProgramManager::current()->findShaderProgram("m.vs#m.fs#FOG#SHADOW"));
 }
 
-TEST_F(MaterialFileTest, ANameOrDefineThatIsNoMacroNameIsSkippedAndTheRestApplies)
+TEST_F(MaterialFileTest, ADefineThatIsNoMacroNameIsSkippedAndTheRestApplies)
 {
     newlyLogged();
     std::unique_ptr<MaterialFile> file =
@@ -208,8 +208,7 @@ TEST_F(MaterialFileTest, ANameOrDefineThatIsNoMacroNameIsSkippedAndTheRestApplie
     EXPECT_EQ(file->getName(), "my-mat");
     EXPECT_EQ(file->getDefines(), (MaterialFile::DefineMap{{"BAKE_LIGHT", false}, {"OK", true}}));
     const std::vector<std::string> logged = newlyLogged();
-    for (const char* text : {"Material file bad.mtl: the name \"my-mat\" is no macro name, skipped",
-                             "Material file bad.mtl: the define \"MY MAT\" is no macro name, skipped",
+    for (const char* text : {"Material file bad.mtl: the define \"MY MAT\" is no macro name, skipped",
                              "Material file bad.mtl: the define \"GL_X\" is no macro name, skipped",
                              "Material file bad.mtl: the define \"2D\" is no macro name, skipped",
                              "Material file bad.mtl: the define \"\" is no macro name, skipped"})
@@ -218,6 +217,19 @@ TEST_F(MaterialFileTest, ANameOrDefineThatIsNoMacroNameIsSkippedAndTheRestApplie
     ASSERT_NE(program, nullptr);
     const std::string fragment = compiledSource(program, 1);
     EXPECT_EQ(fragment.find("#define my"), std::string::npos) << fragment;
+    EXPECT_TRUE(program->isLinked());
+}
+
+// A name equal to a word of the shaders (the fragment's variable "my") leaves that word alone.
+TEST_F(MaterialFileTest, TheNameIsNoMacroOfTheShaders)
+{
+    std::unique_ptr<MaterialFile> file = create("word", std::string(R"({"Name": "my", )") + kShaders + "}");
+    ASSERT_NE(file, nullptr);
+    ShaderProgram* program = file->getShaderProgram();
+    ASSERT_NE(program, nullptr);
+    const std::string fragment = compiledSource(program, 1);
+    EXPECT_EQ(fragment.find("#define my"), std::string::npos) << fragment;
+    EXPECT_NE(fragment.find("float my = 1.0"), std::string::npos) << fragment;
     EXPECT_TRUE(program->isLinked());
 }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +43,42 @@ TEST(ResourcePath, FolderContainmentAfterNormalising)
         EXPECT_FALSE(ResourcePath::isUnder("x.txt", folder));
     }
     EXPECT_TRUE(ResourcePath::isUnder("./a/x.txt", "a"));
+}
+
+// Links are followed, from the working folder for a relative path, also to files not made yet.
+TEST(ResourcePath, ResolvedContainmentFollowsLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("pelorin_resolved_" + std::to_string(::getpid()));
+    fs::create_directories(base / "game" / "inside");
+    fs::create_directories(base / "outside");
+    fs::create_directory_symlink(base / "outside", base / "game" / "out");
+    const fs::path previous = fs::current_path();
+    fs::current_path(base / "game");
+    const ZEPH::String game((base / "game").string().c_str());
+    struct Case
+    {
+        ZEPH::String path;
+        bool inside;
+    } cases[] = {
+        {"new.bin", true},
+        {"inside/later/new.bin", true},
+        {game + "/inside/new.bin", true},
+        {"out/new.bin", false},
+        {game + "/out/new.bin", false},
+        {game + "/inside/../out", false},
+        // On this system a backslash is part of a name: "x\\..\\game" is a folder beside the game.
+        {game + "/../x\\..\\game/new.bin", false},
+        {game + "/inside\\..\\new.bin", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path.c_str());
+        EXPECT_EQ(ResourcePath::resolvesInsideAny(c.path, {"", game + "/"}), c.inside);
+    }
+    EXPECT_FALSE(ResourcePath::resolvesInsideAny("new.bin", {""}));
+    fs::current_path(previous);
+    fs::remove_all(base);
 }
 
 TEST(ResourcePath, NormalisedPathsNormaliseToThemselves)

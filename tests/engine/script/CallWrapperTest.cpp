@@ -272,6 +272,7 @@ TEST_F(CallWrapperTest, ScalarArgumentsFollowTheCoercionRules)
         {"'abc'", 0, 0, 0, 0, 0, 0, false},
         {"{}", 0, 0, 0, 0, 0, 0, false},
         {"1e300", INFINITY, 0, 0, 0, 0, 0, true},
+        {"-1e300", -INFINITY, 0, 0, 0, 0, 0, true},
     };
     for (const Case& c : cases)
     {

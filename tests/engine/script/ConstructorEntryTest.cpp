@@ -251,15 +251,39 @@ TEST_F(ConstructorEntryTest, TheObjectComesFromItsClassesOwnAllocator)
     lua_pop(L, 1);
 }
 
-TEST_F(ConstructorEntryTest, WithoutItsClassTableTheObjectIsStillReleased)
+TEST_F(ConstructorEntryTest, WithoutItsGlobalTheObjectKeepsItsClassAndIsReleased)
 {
     const int before = EditorLike::s_nAlive;
     ASSERT_EQ(run("local new = EditorLike.new EditorLike = nil\n"
                   "orphan = new('orphan', true)"),
               "");
     EXPECT_EQ(EditorLike::s_nAlive, before + 1);
-    EXPECT_EQ(eval("getmetatable(orphan).__index"), "nil");
+    EXPECT_EQ(eval("orphan.name"), "orphan");
     ASSERT_EQ(run("orphan = nil"), "");
+    collect();
+    EXPECT_EQ(EditorLike::s_nAlive, before);
+}
+
+// The class table takes new members, but what a script writes over the binding's metamethods, or
+// a table put in the class's global, reaches no object: every object is still released.
+TEST_F(ConstructorEntryTest, AScriptCannotTakeTheBindingsMetamethodsFromTheObjects)
+{
+    const int before = EditorLike::s_nAlive;
+    ASSERT_EQ(run("EditorLike.__gc = function() end\n"
+                  "EditorLike.__index = function() return 'forged' end\n"
+                  "EditorLike.__newindex = function() end\n"
+                  "EditorLike.describe = function(self) return 'editor ' .. self.name end\n"
+                  "kept = EditorLike.new('kept', true)\n"
+                  "local class = EditorLike\n"
+                  "EditorLike = setmetatable({}, {__gc = function() end})\n"
+                  "replaced = class.new('replaced', true)"),
+              "");
+    EXPECT_EQ(EditorLike::s_nAlive, before + 2);
+    EXPECT_EQ(eval("kept:describe()"), "editor kept");
+    ASSERT_EQ(run("replaced.name = 'renamed'"), "");
+    EXPECT_EQ(eval("replaced.name"), "renamed");
+    EXPECT_EQ(eval("getmetatable(kept) == getmetatable(replaced)"), "true");
+    ASSERT_EQ(run("kept = nil replaced = nil"), "");
     collect();
     EXPECT_EQ(EditorLike::s_nAlive, before);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +25,7 @@ struct Listener
     void onChange(std::function<void(float, bool)> callback) { m_onChange = std::move(callback); }
     void onQuery(std::function<int(int)> callback) { m_onQuery = std::move(callback); }
     void onFind(std::function<Listener*()> callback) { m_onFind = std::move(callback); }
+    void onPath(std::function<std::vector<ZEPH::Vector3>()> callback) { m_onPath = std::move(callback); }
     void keepThenTake(std::function<void()> callback, Listener* other) { m_onNothing = callback; m_pOther = other; }
     void keepStringThenTake(const ZEPH::String& text, Listener*) { m_strText = text; }
     void forget()
@@ -35,6 +37,7 @@ struct Listener
     std::function<void(float, bool)> m_onChange;
     std::function<int(int)> m_onQuery;
     std::function<Listener*()> m_onFind;
+    std::function<std::vector<ZEPH::Vector3>()> m_onPath;
     std::function<void()> m_onNothing;
     Listener* m_pOther = nullptr;
     ZEPH::String m_strText;
@@ -51,6 +54,7 @@ protected:
             .method("onChange", &Listener::onChange)
             .method("onQuery", &Listener::onQuery)
             .method("onFind", &Listener::onFind)
+            .method("onPath", &Listener::onPath)
             .method("keepThenTake", &Listener::keepThenTake)
             .method("keepStringThenTake", &Listener::keepStringThenTake)
             .method("forget", &Listener::forget);
@@ -107,6 +111,22 @@ TEST_F(LuaCallableTest, AnObjectResultOfTheWrongKindIsNullNotAnError)
     EXPECT_EQ(m_listener.m_onFind(), &m_listener);
     ASSERT_EQ(run("listener:onFind(function() error('lost') end)"), "");
     EXPECT_EQ(m_listener.m_onFind(), nullptr);
+}
+
+// The conversion of a result may refuse it with a Lua error; no Lua call runs then to catch it.
+TEST_F(LuaCallableTest, AResultTheConversionRefusesGivesTheEmptyValue)
+{
+    ASSERT_EQ(run("listener:onPath(function() return {{x = 1}, {y = 2}} end)"), "");
+    EXPECT_EQ(m_listener.m_onPath(), (std::vector<ZEPH::Vector3>{{1, 0, 0}, {0, 2, 0}}));
+    for (const char* result : {"{{x = 1}, 'not a vector'}", "5"})
+    {
+        SCOPED_TRACE(result);
+        ASSERT_EQ(run((std::string("listener:onPath(function() return ") + result + " end)").c_str()), "");
+        const int top = lua_gettop(L);
+        EXPECT_TRUE(m_listener.m_onPath().empty());
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_THAT(eval("reported"), HasSubstr("the result of a script callback was refused"));
+    }
 }
 
 TEST_F(LuaCallableTest, ANilCallbackDoesNothingVisible)

@@ -1,4 +1,6 @@
 #include "engine/script/ContainerTables.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/ScriptFloat.h"
 #include "engine/script/VectorTables.h"
 
 #include "ScriptTestSupport.h"
@@ -6,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -44,6 +47,8 @@ TEST_F(TableConversionTest, Vector3ReaderCases)
         {"{x = 1.5, y = -2, z = 4}", {1.5f, -2, 4}},
         {"{x = '2', y = true, z = 'no'}", {2, 0, 0}},
         {"setmetatable({}, {__index = function(_, k) return k == 'y' and 7 or nil end})", {0, 7, 0}},
+        // Beyond the float range: the infinity of the sign, not the invalid component.
+        {"{x = 1e300, y = -1e300, z = math.huge}", {INFINITY, -INFINITY, INFINITY}},
     };
     for (const Case& c : cases)
     {
@@ -178,5 +183,43 @@ TEST_F(TableConversionTest, ContainerPushes)
     EXPECT_EQ(eval("lists[1][1] .. lists[2][2]"), "pr");
     EXPECT_EQ(eval("map.k"), "v");
     EXPECT_EQ(eval("math.type(ints.two) .. ints.one + ints.two"), "integer3");
+}
+
+// Narrowing a number beyond the float range is undefined: in a constant expression it would not
+// compile, so these hold for every build.
+static_assert(toFloat(1e300) == INFINITY && toFloat(-1e300) == -INFINITY);
+static_assert(toFloat(3.4028234663852886e38) == std::numeric_limits<float>::max() && toFloat(0.5) == 0.5f);
+// Past the largest float by less than half a step it rounds down to it, by half a step or more up.
+static_assert(toFloat(3.4028235e38) == std::numeric_limits<float>::max());
+static_assert(toFloat(3.4028235677973366e38) == INFINITY && toFloat(-3.4028235e38) == -std::numeric_limits<float>::max());
+static_assert(toFloat(-std::numeric_limits<double>::infinity()) == -INFINITY);
+
+TEST_F(TableConversionTest, FloatsBeyondTheRangeBecomeInfinitiesInEveryReader)
+{
+    push("{1e300, -1e300, {-1e300, 2}}");
+    const std::array<float, 4> four = readFloat4Array(L, -1);
+    EXPECT_EQ(four[0], INFINITY);
+    EXPECT_EQ(four[1], -INFINITY);
+    const ZEPH::Color colour = readColor(L, -1);
+    EXPECT_EQ(colour.g, -INFINITY);
+    std::pair<float, float> pair;
+    ASSERT_TRUE(readPair(L, -1, 3, pair));
+    EXPECT_EQ(pair, (std::pair<float, float>{-INFINITY, 2}));
+    push("1e300");
+    EXPECT_EQ(LuaValue<float>::read(L, -1), INFINITY);
+    EXPECT_EQ(LuaValue<double>::read(L, -1), 1e300);
+}
+
+// A list of vectors given to native code refuses an element that has no vector to give.
+TEST_F(TableConversionTest, AVectorListArgumentRefusesAnElementThatIsNoTable)
+{
+    lua_pushcfunction(L, [](lua_State* state) {
+        lua_pushinteger(state, static_cast<lua_Integer>(LuaValue<std::vector<ZEPH::Vector3>>::read(state, 1).size()));
+        return 1;
+    });
+    lua_setglobal(L, "countVectors");
+    EXPECT_EQ(eval("countVectors({{x = 1}, {}})"), "2");
+    EXPECT_THAT(run("countVectors({{x = 1}, 5})"),
+                ::testing::HasSubstr("bad argument #1 to 'countVectors' (element 2 is a number, not a vector)"));
 }
 }

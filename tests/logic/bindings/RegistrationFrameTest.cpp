@@ -199,8 +199,6 @@ TEST_F(RegistrationFrame, NativeTypesAreNamedBeforeTheirClassesAskForTheName)
     EXPECT_EQ(std::string(LUA_REGISTER::getLuaClassName(typeid(QUADRON::Instance::GroupInfo))), "InstanceGroupInfo");
     EXPECT_EQ(std::string(LUA_REGISTER::getLuaClassName(typeid(ZEPH::SamplerState::SamplerDesc))), "SamplerDesc");
     EXPECT_EQ(std::string(LUA_REGISTER::getLuaClassName(typeid(QUADRON::SceneManager))), "SceneManager");
-    lua_newtable(L);
-    lua_setglobal(L, "InstanceGroupInfo");
     QUADRON::Instance::GroupInfo info;
     LUA_REGISTER::pushPtrProxy<QUADRON::Instance::GroupInfo>(L, &info);
     lua_setglobal(L, "info");

@@ -124,6 +124,11 @@ TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefuse
     const Case cases[] = {
         {"{uvs = {}}", 1},
         {"{vertices = {{x = 0/0}, {x = 1}, {y = 1}}}", 1},
+        // Beyond the float range: the infinity, which no script brush may have.
+        {"{vertices = {{x = 1e300}, {x = 1}, {y = 1}}}", 1},
+        // An element that is no table has no vector to give.
+        {"{vertices = {{}, 5, {z = 2}}}", 1},
+        {"{vertices = {{}, {x = 1}, {z = 2}}, uvs = {1, {}, {x = 3}}}", 1},
         {"{vertices = {{x = 0}, {x = 1}}}", 0},
     };
     for (const Case& c : cases)
@@ -132,11 +137,11 @@ TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefuse
         EXPECT_FALSE(QUADRON::importBrushFromTable(brush, table(c.table)));
         EXPECT_EQ(brush.faces.size(), c.facesAfter);
     }
-    // Entries that are no tables read as the largest float, missing components as 0.
-    ASSERT_TRUE(QUADRON::importBrushFromTable(brush, table("{vertices = {{}, 5, {z = 2}}, uvs = {1, {}, {x = 3}}}")));
-    EXPECT_EQ(brush.faces[0].vertices[1].x, 3.402823466e+38f);
+    EXPECT_EQ(LogCapture::countContaining("an element of \"vertices\" is a number, not a vector"), 1u);
+    EXPECT_EQ(LogCapture::countContaining("an element of \"uvs\" is a number, not a vector"), 1u);
+    // Missing components are 0.
+    ASSERT_TRUE(QUADRON::importBrushFromTable(brush, table("{vertices = {{}, {x = 1}, {z = 2}}, uvs = {{}, {}, {x = 3}}}")));
     EXPECT_EQ(brush.faces[0].vertices[2], V3(0, 0, 2));
-    EXPECT_EQ(brush.faces[0].uvs[0].y, 3.402823466e+38f);
     EXPECT_EQ(brush.faces[0].uvs[2], V2(3, 0));
 }
 

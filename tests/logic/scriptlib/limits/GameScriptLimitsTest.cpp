@@ -42,6 +42,8 @@ protected:
                       "f:write(string.dump(function() return 42 end)) f:close()\n"
                       "BINARY = string.dump(function() return 42 end)"),
                   "");
+        // The whole debug library, as engine code keeps it before any game script runs.
+        ASSERT_EQ(run("ENGINE_DEBUG = debug"), "");
         ASSERT_TRUE(QUADRON::GameScriptLimits::apply(L));
         lua_pushstring(L, (m_inside.path() + "?.lua").c_str());
         lua_getglobal(L, "package");
@@ -191,21 +193,63 @@ TEST_F(GameScriptLimitsTest, SecondApplyKeepsTheLimitedFunctions)
 TEST_F(GameScriptLimitsTest, AConfinedFunctionWithAReplacedUpvalueRefusesToRun)
 {
     const auto swapAndOpenOutside = [this](const std::string& donorValue) {
-        return run("local _, genuine = debug.getupvalue(io.open, 1)\n"
-                   "debug.setupvalue(io.open, 1, " + donorValue + ")\n"
+        return run("local _, genuine = ENGINE_DEBUG.getupvalue(io.open, 1)\n"
+                   "ENGINE_DEBUG.setupvalue(io.open, 1, " + donorValue + ")\n"
                    "OK, ERR = pcall(io.open, OUTSIDE .. 'outside.txt')\n"
-                   "debug.setupvalue(io.open, 1, genuine)");
+                   "ENGINE_DEBUG.setupvalue(io.open, 1, genuine)");
     };
-    for (const char* donor : {"select(2, debug.getupvalue(load, 1))", "io.stdout"})
+    for (const char* donor : {"select(2, ENGINE_DEBUG.getupvalue(load, 1))", "io.stdout"})
     {
         SCOPED_TRACE(donor);
         ASSERT_EQ(swapAndOpenOutside(donor), "");
         EXPECT_EQ(eval("OK"), "false");
         EXPECT_THAT(eval("ERR"), ::testing::HasSubstr("the upvalue of a native function was replaced"));
     }
-    ASSERT_EQ(swapAndOpenOutside("select(2, debug.getupvalue(os.remove, 1))"), "");
+    ASSERT_EQ(swapAndOpenOutside("select(2, ENGINE_DEBUG.getupvalue(os.remove, 1))"), "");
     EXPECT_TRUE(std::filesystem::exists(m_outside / "outside.txt"));
     EXPECT_EQ(eval("io.open(ROOT .. 'inside.txt'):read('a')"), "inside");
+}
+
+TEST_F(GameScriptLimitsTest, ALinkInsideTheFoldersLeadsNowhereOutside)
+{
+    std::filesystem::create_directory_symlink(m_outside, m_inside.file("link"));
+    EXPECT_EQ(eval("(io.open(ROOT .. 'link/outside.txt'))"), "nil");
+    EXPECT_EQ(eval("select(2, os.remove(ROOT .. 'link/outside.txt')):find('refused') ~= nil"), "true");
+    EXPECT_TRUE(std::filesystem::exists(m_outside / "outside.txt"));
+}
+
+// Only what error handling needs is left; the engine's own tracebacks use what they took before.
+TEST_F(GameScriptLimitsTest, TheDebugLibraryKeepsTracebackAndGetinfoOnly)
+{
+    for (const char* removed : {"getregistry", "getupvalue", "setupvalue", "upvaluejoin", "upvalueid", "sethook",
+                                "gethook", "setmetatable", "getmetatable", "getlocal", "setlocal", "setuservalue",
+                                "getuservalue", "debug"})
+    {
+        SCOPED_TRACE(removed);
+        EXPECT_EQ(eval(std::string("debug.") + removed), "nil");
+    }
+    EXPECT_EQ(eval("require('debug') == debug"), "true");
+    EXPECT_EQ(eval("debug.traceback('marker'):match('^marker\\nstack traceback:') ~= nil"), "true");
+    EXPECT_EQ(eval("debug.getinfo(1, 'S').what"), "main");
+    ASSERT_EQ(run("debug.traceback = function() return 'forged' end\n"
+                  "string.gsub = function() return 'forged' end"),
+              "");
+    EXPECT_THAT(eval("traceback_only('marker')"), ::testing::StartsWith("marker\nstack traceback:"));
+}
+
+TEST_F(GameScriptLimitsTest, OsExitAsksForTheApplicationsEnd)
+{
+    static int requests = 0;
+    requests = 0;
+    QUADRON::GameScriptLimits::setExitRequest([] { ++requests; });
+    EXPECT_EQ(run("os.exit(3)\nAFTER = true"), "");
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(eval("AFTER"), "true");
+    EXPECT_EQ(LogCapture::countContaining("os.exit(3) from a game script: the game ends"), 1u);
+    QUADRON::GameScriptLimits::setExitRequest(nullptr);
+    EXPECT_EQ(run("os.exit(true)"), "");
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(LogCapture::countContaining("nothing here can end the game"), 1u);
 }
 
 TEST(GameScriptLimits, StateOfNoEngineIsLeftAlone)
