@@ -50,12 +50,15 @@ ActorManager::ActorManager()
         m_pTemplateManager->setTemplateUsers(this);
     Singleton<MergeMeshManager>::create();
     Singleton<SkillAttackTable>::create();
+    ActorTimeScale::setInstance(this);
 }
 
 // The actors left go first, as their nodes hang on the root node and they point into the
 // templates; the table goes last entry first.
 ActorManager::~ActorManager()
 {
+    if (ActorTimeScale::instance() == this)
+        ActorTimeScale::setInstance(nullptr);
     abortAllPendingLoads();
     deleteAllActors();
     releaseOwnedManagers();
