@@ -23,6 +23,7 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/sound/Win32SoundEngine.h"
+#include "logic/world/bindings/GameSettingsScriptClass.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
 #include "platform/window/Desktop.h"
@@ -168,6 +169,8 @@ std::int32_t runGameWindow()
     // engine's and the logic's.
     GameClient::registerCGameScriptClass();
     QUADRON::registerQuadronScriptClass();
+    // The game settings that the client's top object owns.
+    QUADRON::registerGameSettingsScriptClass();
     QUADRON::registerTdAudioEngineScriptClass();
     QUADRON::registerTextureAtlasRegisterScriptClass();
 
