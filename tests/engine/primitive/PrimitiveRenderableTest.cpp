@@ -110,7 +110,9 @@ TEST_F(PrimitiveRenderableTest, KindsChooseTheirQueueStrideProgramAndDepthStates
         EXPECT_EQ(material->getRasterizerState()->getDesc().frontFaceCCW, true);
         EXPECT_EQ(material->getTexture(0) != nullptr, c.textured);
         if (c.built)
+        {
             EXPECT_EQ(primitive->renderInput->vertexStride, 24u);
+        }
     }
     PrimitiveRenderable* arrow = m_primitives.front().get();
     arrow->setDepthTest(true);
