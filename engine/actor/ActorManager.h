@@ -131,6 +131,10 @@ public:
     const std::set<ActorObject*>& getUIActors() const { return m_uiActors; }
     std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
     std::size_t getPendingLoadCount(ActorObject* actor) const;
+    // Actors whose create event has not been answered yet: not live, but the manager's.
+    std::size_t getWaitingCreateCount() const { return m_waitingCreates.size(); }
+    // The create event goes without having been answered.
+    void forgetWaitingCreate(CreateActorEvent& event);
 
     // Looks the actor render queues up in the scene manager; a queue it lacks stays null.
     void initRenderQueues();
@@ -219,6 +223,10 @@ private:
     // Each load event's request aborted and its actor pointer cleared; the entry goes.
     void abortPendingLoads(ActorObject* actor);
     void abortAllPendingLoads();
+    // A destroyed actor still waiting for its create event: the event is aborted and forgets it,
+    // and the actor goes to the destroy pass. False when it was not waiting.
+    bool abortWaitingCreate(ActorObject* actor);
+    void abortAllWaitingCreates();
     // Moves the destroyed actors out of the live sets and lists the others seen last frame with
     // their camera distance.
     void collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible);
@@ -242,6 +250,7 @@ private:
     std::set<ActorObject*> m_uiActors;
     std::set<ActorObject*> m_delayDestroyActors;
     std::map<ActorObject*, std::vector<LoadActorFileEvent*>> m_pendingLoads;
+    std::map<ActorObject*, CreateActorEvent*> m_waitingCreates;
     std::recursive_mutex m_lock;
     // The scene actors' share of a frame under the time scale.
     std::uint32_t scaledMilliseconds(std::int32_t elapsedMs);
