@@ -24,8 +24,28 @@ if(SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize-recover=pointer-overflow)
 endif()
 
+# The environment a target runs under, the replay test's and a campaign's alike: one
+# NAME=VALUE a line in fuzz-env/<target>.env of the build, which scripts/fuzz.sh reads.
+function(pelorin_fuzz_env_file target out)
+  set(${out} ${CMAKE_BINARY_DIR}/fuzz-env/${target}.env PARENT_SCOPE)
+endfunction()
+
+# pelorin_fuzz_environment(<target> NAME=VALUE ...): more of that environment (leak
+# suppressions of a library the target decodes with, say).
+function(pelorin_fuzz_environment target)
+  if(TEST fuzz.${target})
+    set_property(TEST fuzz.${target} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  endif()
+  pelorin_fuzz_env_file(${target} file)
+  foreach(entry IN LISTS ARGN)
+    file(APPEND ${file} "${entry}\n")
+  endforeach()
+endfunction()
+
 function(pelorin_fuzz target)
   cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
+  pelorin_fuzz_env_file(${target} env_file)
+  file(WRITE ${env_file} "UBSAN_OPTIONS=${PELORIN_UBSAN_OPTIONS}\n")
   if(PELORIN_FUZZ)
     add_executable(${target} ${F_SOURCES})
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)

@@ -136,6 +136,7 @@ function(pelorin_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${target} PRIVATE -Werror=dangling-else)
   pelorin_speed_up(${target} test)
   pelorin_executable_defaults(${target}) # after the claim: every executable shares the source
 endfunction()

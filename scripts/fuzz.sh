@@ -63,9 +63,12 @@ campaign() {
   corpus=$build/corpus/$target
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
+  # The replay test's environment (sanitizer options, leak suppressions), which the build wrote.
+  local environment=()
+  [ -f "$build/fuzz-env/$target.env" ] && mapfile -t environment <"$build/fuzz-env/$target.env"
   echo "== $target: $seconds s"
   # Standard output is closed: several decoders print what they read.
-  "$binary" "$corpus" ${source:+"$source"} ${written:+"$written"} ${reproducers:+"$reproducers"} \
+  env "${environment[@]}" "$binary" "$corpus" ${source:+"$source"} ${written:+"$written"} ${reproducers:+"$reproducers"} \
     -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$@" || status=$?
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then

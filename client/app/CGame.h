@@ -371,6 +371,8 @@ private:
     ZEPH::String m_strLastStatus;
     // Whether PreInit made the engine GUI system because the root had not.
     bool m_bOwnsGUISystem = false;
+    // Whether the game made the GLES2 renderer (no renderer hook).
+    bool m_bOwnsRenderer = false;
     CGameHooks m_hooks;
 
     // The frame, network and render ticks.

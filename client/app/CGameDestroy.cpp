@@ -13,6 +13,7 @@
 #include "client/world/WorldEffectManager.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/gles2/GLES2Renderer.h"
 #include "engine/gui/EventSet.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/log/Log.h"
@@ -113,6 +114,13 @@ void CGame::DestroyGame()
         root->destroy();
         ZEPH::Singleton<ZEPH::Root>::destroy();
         notifyDestroyStep("Root");
+    }
+    // After the root, whose shut-down gives its GPU objects back; the next game makes its own.
+    if (m_bOwnsRenderer)
+    {
+        ZEPH::Singleton<ZEPH::GLES2Renderer>::destroy();
+        m_bOwnsRenderer = false;
+        notifyDestroyStep("GLES2Renderer");
     }
     if (m_bOwnsGUISystem)
     {

@@ -172,6 +172,8 @@ void CGame::initGameSteps(StartParameter& start)
     bool useNewUIPool = false;
     loadGameSetting(m_startParameter, useNewUI, useNewUIPool);
 
+    // A hook's renderer is its owner's; the GLES2 one made here is destroyed with the game.
+    m_bOwnsRenderer = !m_hooks.initRenderer;
     const ZEPH::String driverVersion =
         m_hooks.initRenderer ? m_hooks.initRenderer(m_startParameter) : initGLES2Renderer(m_startParameter);
     if (!driverVersion.empty() && m_pShellInterface != nullptr)

@@ -24,6 +24,7 @@
 #include "engine/root/Root.h"
 #include "engine/sound/Win32SoundEngine.h"
 #include "logic/scriptlib/limits/GameScriptLimits.h"
+#include "logic/world/bindings/GameSettingsScriptClass.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
 #include "platform/window/Desktop.h"
@@ -169,6 +170,8 @@ std::int32_t runGameWindow()
     // engine's and the logic's.
     GameClient::registerCGameScriptClass();
     QUADRON::registerQuadronScriptClass();
+    // The game settings that the client's top object owns.
+    QUADRON::registerGameSettingsScriptClass();
     QUADRON::registerTdAudioEngineScriptClass();
     QUADRON::registerTextureAtlasRegisterScriptClass();
 

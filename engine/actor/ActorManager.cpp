@@ -50,12 +50,16 @@ ActorManager::ActorManager()
         m_pTemplateManager->setTemplateUsers(this);
     Singleton<MergeMeshManager>::create();
     Singleton<SkillAttackTable>::create();
+    ActorTimeScale::setInstance(this);
 }
 
 // The actors left go first, as their nodes hang on the root node and they point into the
 // templates; the table goes last entry first.
 ActorManager::~ActorManager()
 {
+    if (ActorTimeScale::instance() == this)
+        ActorTimeScale::setInstance(nullptr);
+    abortAllWaitingCreates();
     abortAllPendingLoads();
     deleteAllActors();
     releaseOwnedManagers();
@@ -198,6 +202,7 @@ std::int32_t ActorManager::getMergeActorMembers(std::int32_t id) const
 
 void ActorManager::Release()
 {
+    abortAllWaitingCreates();
     abortAllPendingLoads();
     std::set<ActorObject*> sceneActors;
     {
@@ -206,6 +211,13 @@ void ActorManager::Release()
     }
     for (ActorObject* actor : sceneActors)
         delete actor;
+    // UI actors are their windows' and outlive this, but not the templates, which go below: they
+    // let go of what they were built from.
+    for (ActorObject* actor : m_uiActors)
+    {
+        actor->unprepare();
+        releaseTemplateOf(actor);
+    }
     DestroyDelayActors(true);
     releaseOwnedManagers();
     m_pFaceCompositor.reset();

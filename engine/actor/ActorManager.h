@@ -5,6 +5,7 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/ActorTemplateDataManager.h"
 #include "engine/actor/MaterialKeys.h"
+#include "engine/cameraanim/CameraAnimationActors.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/String.h"
@@ -50,7 +51,10 @@ class Texture;
 //
 // Main thread only, but for ValidActor, which worker steps ask too: every move between the three
 // sets and the test itself take m_lock.
-class ActorManager : public Singleton<ActorManager>, public NoiseTextureHolder, public ActorTemplateUsers
+class ActorManager : public Singleton<ActorManager>,
+                     public NoiseTextureHolder,
+                     public ActorTemplateUsers,
+                     public ActorTimeScale
 {
 public:
     using ProgramNameSet = std::unordered_set<String, Fnv1aHash, std::equal_to<>>;
@@ -60,8 +64,14 @@ public:
 
     static constexpr const char* kQuotaName = "actor";
 
+    // Installs itself as the actors' time scale that camera animations set, while it lives.
     ActorManager();
     ~ActorManager() override;
+
+    // Scales the milliseconds that UpdateActors gives the scene actors; 1 is real time. A scale
+    // that is negative or not a number is refused with an error.
+    float getTimeScale() const override { return m_fTimeScale; }
+    void setTimeScale(float scale) override;
 
     // A new actor of the file, registered at once or, while its file downloads, when its create
     // event is answered; null when no template can be had. The actor keeps the name asked for.
@@ -121,6 +131,10 @@ public:
     const std::set<ActorObject*>& getUIActors() const { return m_uiActors; }
     std::size_t getDelayDestroyCount() const { return m_delayDestroyActors.size(); }
     std::size_t getPendingLoadCount(ActorObject* actor) const;
+    // Actors whose create event has not been answered yet: not live, but the manager's.
+    std::size_t getWaitingCreateCount() const { return m_waitingCreates.size(); }
+    // The create event goes without having been answered.
+    void forgetWaitingCreate(CreateActorEvent& event);
 
     // Looks the actor render queues up in the scene manager; a queue it lacks stays null.
     void initRenderQueues();
@@ -209,6 +223,10 @@ private:
     // Each load event's request aborted and its actor pointer cleared; the entry goes.
     void abortPendingLoads(ActorObject* actor);
     void abortAllPendingLoads();
+    // A destroyed actor still waiting for its create event: the event is aborted and forgets it,
+    // and the actor goes to the destroy pass. False when it was not waiting.
+    bool abortWaitingCreate(ActorObject* actor);
+    void abortAllWaitingCreates();
     // Moves the destroyed actors out of the live sets and lists the others seen last frame with
     // their camera distance.
     void collectVisibleActors(std::vector<std::pair<ActorObject*, float>>& visible);
@@ -232,6 +250,12 @@ private:
     std::set<ActorObject*> m_uiActors;
     std::set<ActorObject*> m_delayDestroyActors;
     std::map<ActorObject*, std::vector<LoadActorFileEvent*>> m_pendingLoads;
+    std::map<ActorObject*, CreateActorEvent*> m_waitingCreates;
     std::recursive_mutex m_lock;
+    // The scene actors' share of a frame under the time scale.
+    std::uint32_t scaledMilliseconds(std::int32_t elapsedMs);
+    float m_fTimeScale = 1.0f;
+    // The part of a scaled millisecond not yet handed out, so that a slow scale still moves.
+    float m_fScaledRemainderMs = 0.0f;
 };
 }

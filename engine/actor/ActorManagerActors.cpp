@@ -41,6 +41,8 @@ void ActorManager::DestroyActor(ActorObject* actor)
         actor->m_bDestroyRequested = true;
         actor->StopSkill(true, 0);
     }
+    else if (abortWaitingCreate(actor))
+        actor->StopSkill(true, 0);
     abortPendingLoads(actor);
 }
 

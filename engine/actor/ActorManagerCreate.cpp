@@ -102,8 +102,11 @@ ActorObject* ActorManager::CreateActor(const String& fileName, const String& ski
 
     StreamThread* stream = runningStreamThread();
     if (needsDownload && startDownload(fileName) && stream != nullptr)
-        stream->AddRequest(
-            new CreateActorEvent(this, actor, working, skillName, flags, actor->GetThreadPriority()), false);
+    {
+        auto* event = new CreateActorEvent(this, actor, working, skillName, flags, actor->GetThreadPriority());
+        m_waitingCreates[actor] = event;
+        stream->AddRequest(event, false);
+    }
     else
         insertLiveActor(actor);
 
@@ -153,10 +156,46 @@ bool ActorManager::AddActiveActor(CreateActorEvent& event)
     if (data == nullptr || !m_pTemplateManager->LoadTemplate(event.m_fileName, data))
         return false;
     ActorObject* actor = event.m_pActor;
+    m_waitingCreates.erase(actor);
     actor->unprepare();
     InitActorData(event.m_fileName, data, actor, event.m_skillName, event.m_flags, false);
     insertLiveActor(actor);
     return true;
+}
+
+bool ActorManager::abortWaitingCreate(ActorObject* actor)
+{
+    const auto found = m_waitingCreates.find(actor);
+    if (found == m_waitingCreates.end())
+        return false;
+    CreateActorEvent* event = found->second;
+    m_waitingCreates.erase(found);
+    if (Request* request = event->GetRequest())
+        request->Abort();
+    event->m_pActor = nullptr;
+    actor->m_bDestroyRequested = true;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_delayDestroyActors.insert(actor);
+    return true;
+}
+
+void ActorManager::forgetWaitingCreate(CreateActorEvent& event)
+{
+    const auto found = m_waitingCreates.find(event.m_pActor);
+    if (found == m_waitingCreates.end() || found->second != &event)
+        return;
+    // Gone unanswered: the actor will never be live, and goes with the destroyed ones.
+    ActorObject* actor = found->first;
+    m_waitingCreates.erase(found);
+    actor->m_bDestroyRequested = true;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_delayDestroyActors.insert(actor);
+}
+
+void ActorManager::abortAllWaitingCreates()
+{
+    while (!m_waitingCreates.empty())
+        abortWaitingCreate(m_waitingCreates.begin()->first);
 }
 
 bool ActorManager::RespondLoadActorFile(LoadActorFileEvent& event)

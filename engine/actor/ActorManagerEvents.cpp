@@ -17,6 +17,12 @@ CreateActorEvent::CreateActorEvent(ActorManager* manager, ActorObject* actor, co
 {
 }
 
+CreateActorEvent::~CreateActorEvent()
+{
+    if (m_pManager != nullptr && m_pActor != nullptr)
+        m_pManager->forgetWaitingCreate(*this);
+}
+
 bool CreateActorEvent::ProcessEvent()
 {
     const FileResourceManager* files = FileResourceManager::Instance();

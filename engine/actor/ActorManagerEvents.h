@@ -28,6 +28,10 @@ class CreateActorEvent : public ThreadEvent
 public:
     CreateActorEvent(ActorManager* manager, ActorObject* actor, const String& fileName, const String& skillName,
                      const ActorPrepareFlags& flags, std::int32_t level);
+    // Unanswered, it hands its actor back to the manager.
+    ~CreateActorEvent() override;
+    CreateActorEvent(const CreateActorEvent&) = delete;
+    CreateActorEvent& operator=(const CreateActorEvent&) = delete;
     bool IsAutoDestroy() override { return true; }
     std::int32_t GetLevel() override { return m_nLevel; }
     bool IsRequeueToBack() override { return true; }

@@ -3,6 +3,7 @@
 #include "engine/actor/MergeActorRegistry.h"
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/debug/WorkQuotaTable.h"
+#include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace ZEPH
@@ -57,20 +59,42 @@ void ActorManager::preUpdateActors()
         m_pMergeActorRegistry->PreUpdate();
 }
 
+void ActorManager::setTimeScale(float scale)
+{
+    if (!(scale >= 0.0f) || !std::isfinite(scale))
+    {
+        ZEPH_LOG_ERROR("ActorManager: time scale %f refused, %f kept.", static_cast<double>(scale),
+                       static_cast<double>(m_fTimeScale));
+        return;
+    }
+    m_fTimeScale = scale;
+}
+
+std::uint32_t ActorManager::scaledMilliseconds(std::int32_t elapsedMs)
+{
+    if (m_fTimeScale == 1.0f || elapsedMs <= 0)
+        return static_cast<std::uint32_t>(elapsedMs);
+    const float scaled = static_cast<float>(elapsedMs) * m_fTimeScale + m_fScaledRemainderMs;
+    const float whole = std::floor(scaled);
+    m_fScaledRemainderMs = scaled - whole;
+    return static_cast<std::uint32_t>(whole);
+}
+
 void ActorManager::UpdateActors(std::int32_t elapsedMs)
 {
     CPUTimerScope timer("(GT-RW)updateActors");
     WorkQuotaTable::reset(kQuotaName);
     const auto elapsed = static_cast<std::uint32_t>(elapsedMs);
+    const std::uint32_t scaled = scaledMilliseconds(elapsedMs);
     for (ActorObject* actor : m_sceneActors)
     {
         if (actor->m_nHideState != 2 && WorkQuotaTable::hasRoom(kQuotaName))
-            actor->Update(elapsed);
+            actor->Update(scaled);
     }
     for (ActorObject* actor : m_uiActors)
         actor->Update(elapsed);
     if (m_pMergeActorRegistry)
-        m_pMergeActorRegistry->Update(elapsed);
+        m_pMergeActorRegistry->Update(scaled);
     // Body parts freed from here on wait until the scene has drawn the frame's queues.
     m_bDeferUnload = true;
     if (SceneManager* scene = SceneManager::Instance())

@@ -95,12 +95,14 @@ void ActorObject::BeginScaleChange(const ActorTemplateData::ActorScale& scale)
 {
     if (m_bScaleChanging)
         return;
-    m_fScaleChangeDuration = scale.durationTime;
+    // A template's duration of 0 (or less) jumps to the end scale at the next update.
+    const bool timed = scale.durationTime > 0.0f;
+    m_fScaleChangeDuration = timed ? scale.durationTime : 0.0f;
     m_fScaleChangeFrom = scale.beginScale;
     m_fScaleChangeTo = scale.endScale;
     m_fScaleChangeElapsed = 0.0f;
     m_bScaleChanging = true;
-    m_fScaleChangeRate = (scale.endScale - scale.beginScale) / scale.durationTime;
+    m_fScaleChangeRate = timed ? (scale.endScale - scale.beginScale) / scale.durationTime : 0.0f;
 }
 
 // The factor divides by the equalize time, which skill attacks pass straight from their files:

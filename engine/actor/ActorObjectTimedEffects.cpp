@@ -47,7 +47,8 @@ void ActorObject::updateHitFly(float seconds)
 
 void ActorObject::updateSlowDown(float seconds)
 {
-    if (m_fSlowFactor == 1.0f)
+    // A factor of exactly 1 still counts its times down, or later slow-downs would be refused.
+    if (m_fSlowFactor == 1.0f && m_fSlowTime == 0.0f && m_fEqualizeTime == 0.0f)
         return;
     float factor = 1.0f;
     m_fSlowDelay -= seconds;

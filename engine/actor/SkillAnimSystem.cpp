@@ -37,6 +37,9 @@ void setScale(SkillAnimActor& actor, float scale)
 
 SkillAnimSystem::~SkillAnimSystem()
 {
+    // A wait for a name the manager did not know is not the base's own download.
+    if (ResourceDownloadManager* downloads = ResourceDownloadManager::instance(); downloads != nullptr && m_pPending)
+        downloads->removeWaiting(this);
     for (AnimState* state : m_states)
         delete state;
 }
@@ -75,24 +78,38 @@ void SkillAnimSystem::AddAnimation(const String& animName, std::int32_t loops, s
     AnimManager* animations = AnimManager::Instance();
     auto* animation = animations != nullptr ? static_cast<Animation*>(animations->getByName(animName)) : nullptr;
     ResourceDownloadManager* downloads = ResourceDownloadManager::instance();
+    const FileResourceManager* files = FileResourceManager::Instance();
+    const bool fileHere = files != nullptr && files->isResourceExist(animName, true);
+    // A name the manager did not know whose file has arrived since it was asked for.
+    if (animation == nullptr && fileHere && animations != nullptr)
+        animation = static_cast<Animation*>(animations->createOrRetrieve(animName, Resource::Automatic));
+    const auto wait = [&] {
+        m_pPending = std::make_unique<PendingRequest>(
+            PendingRequest{engineMilliseconds(), animName, loops, fadeTime, speed, skillName, actor, scaleRange});
+    };
     if (animation == nullptr)
     {
-        // Nobody waits for this download: the animation is played by a later request.
-        if (downloads == nullptr || !downloads->tryDownloadResource(animName, nullptr))
+        // Waited for as a known one is, so that it plays when it arrives.
+        if (m_pPending != nullptr && downloads != nullptr)
+            downloads->removeWaiting(this);
+        if (downloads == nullptr || !downloads->tryDownloadResource(animName, this))
+        {
+            m_pPending.reset();
             reportMissing(animName, skillName);
+            return;
+        }
+        wait();
         return;
     }
     // A file that arrived meanwhile: the resource starts over instead of waiting on its own download.
-    const FileResourceManager* files = FileResourceManager::Instance();
-    if (!animation->isLoaded() && files != nullptr && files->isResourceExist(animName, true))
+    if (!animation->isLoaded() && fileHere)
         animation->unload();
     if (!animation->load())
     {
         if (m_pPending != nullptr && downloads != nullptr)
             downloads->removeWaiting(this);
         download(animName);
-        m_pPending = std::make_unique<PendingRequest>(
-            PendingRequest{engineMilliseconds(), animName, loops, fadeTime, speed, skillName, actor, scaleRange});
+        wait();
         return;
     }
     m_pPending.reset();

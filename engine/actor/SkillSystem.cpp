@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ZEPH
 {
@@ -38,6 +39,16 @@ std::int32_t ms(float seconds)
 std::int32_t msBySpeed(float seconds, float speed)
 {
     return static_cast<std::int32_t>(1000.0f / speed * seconds);
+}
+
+// A play speed or an animation time scale from a script or a file divides the delays and lengths:
+// one that is not a positive finite number plays at normal speed.
+float usableRate(float rate, const char* what, const String& skillName)
+{
+    if (rate > 0.0f && std::isfinite(rate))
+        return rate;
+    ZEPH_LOG_ERROR("Skill %s: %s %f is not positive, 1 is used.", skillName.c_str(), what, static_cast<double>(rate));
+    return 1.0f;
 }
 
 template <class Record>
@@ -84,7 +95,7 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
     if (!info.AnimOnly && !info.KeepEffects)
         stopEffects(false);
     std::int32_t length = 0;
-    m_fSpeed = info.Speed;
+    m_fSpeed = usableRate(info.Speed, "play speed", info.SkillName);
     if (m_bScaleSaved)
     {
         if (m_pActor != nullptr)
@@ -127,15 +138,16 @@ std::int32_t SkillSystem::PlaySkill(const SkillPlayInfo& info)
         const float delay = static_cast<float>(animation.BeginTime - info.StartOffset) / speed;
         m_elements.push_back({KindAnimation, delay > 0.0f ? static_cast<std::int32_t>(delay) : 0, &animation});
         const auto animLength = static_cast<float>(animation.Length);
+        const float timeScale = usableRate(animation.TimeScale, "animation time scale", info.SkillName);
         if (animation.Times > 0)
             length = std::max(length, static_cast<std::int32_t>(animLength * static_cast<float>(animation.Times) /
-                                                                (animation.TimeScale * speed)) +
+                                                                (timeScale * speed)) +
                                           animation.BeginTime);
         else
         {
-            m_nLoopLength = static_cast<std::int32_t>(animLength / animation.TimeScale * (1.0f / speed));
+            m_nLoopLength = static_cast<std::int32_t>(animLength / timeScale * (1.0f / speed));
             length = std::max(length, static_cast<std::int32_t>(static_cast<float>(animation.Times) * animLength *
-                                                                (-1.0f / animation.TimeScale) * (1.0f / speed)) +
+                                                                (-1.0f / timeScale) * (1.0f / speed)) +
                                           animation.BeginTime);
         }
     }

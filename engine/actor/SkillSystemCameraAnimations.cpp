@@ -82,8 +82,8 @@ void SkillSystem::CameraFocus::setCameraAnimationPause(bool paused)
 
 void SkillSystem::appendCameraAnimations(const Skill& skill, const SkillPlayInfo& info, std::int32_t& length)
 {
-    m_pCameraAnim = nullptr;
-    m_pNextCameraAnim = nullptr;
+    // A play that keeps the previous events keeps their camera animation too: forgetting one in
+    // flight would leave the camera locked and the skill paused until the next clear.
     for (const auto& record : skill.CameraAnims)
     {
         std::unique_ptr<CameraAnimation> animation = loadSkillCameraAnimation(record);

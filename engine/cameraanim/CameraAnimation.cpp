@@ -27,6 +27,21 @@ CameraAnimation::CameraAnimation(const String& name)
     : m_pCamera(dynamic_cast<CameraMain*>(Camera::getActiveCamera()))
     , m_strName(name)
 {
+    if (m_pCamera != nullptr)
+        m_cameraLifetime = m_pCamera->getLifetimeHandle();
+}
+
+CameraMain* CameraAnimation::liveCamera() const
+{
+    return m_cameraLifetime.expired() ? nullptr : m_pCamera;
+}
+
+void CameraAnimation::moveCameraTo(CameraMain& camera, const Vector3& point)
+{
+    // The record moves along the camera's own axes, after any turn written this step: the turn
+    // is settled first, then the world move is expressed in the axes it left.
+    camera.update();
+    camera.setPositionOffset(camera.offsetAlongAxes(point - camera.getPosition()), 3);
 }
 
 CameraAnimation::~CameraAnimation()
@@ -93,14 +108,15 @@ void CameraAnimation::setActorPause(bool paused) const
 
 void CameraAnimation::play()
 {
-    if (m_pCamera == nullptr || m_pCamera->getShakeState() != CameraMain::ShakeIdle || m_nStopped == 0 ||
+    CameraMain* camera = liveCamera();
+    if (camera == nullptr || camera->getShakeState() != CameraMain::ShakeIdle || m_nStopped == 0 ||
         m_points.size() < 2)
         return;
     showMarkers(false);
-    m_startPosition = m_pCamera->getPosition();
-    m_startDirection = m_pCamera->getDirection();
-    m_startUp = m_pCamera->getUp();
-    m_startOrientation = m_pCamera->getOrientation();
+    m_startPosition = camera->getPosition();
+    m_startDirection = camera->getDirection();
+    m_startUp = camera->getUp();
+    m_startOrientation = camera->getOrientation();
     m_nStarted = 1;
     m_nStopped = 0;
     m_nSegmentIndex = 0;
@@ -115,25 +131,25 @@ void CameraAnimation::play()
         const Vector3 first = m_pSpline ? m_pSpline->interpolateSegment(0, 0.0f) : m_points.front().position;
         if (playFadeTime <= 0.0f)
         {
-            m_pCamera->setPositionOffset(first - m_lastPosition, 3);
-            m_lastPosition = first;
             if (focus)
-                m_pCamera->lookAt(m_pFocusActor->getPosition());
+                camera->lookAt(m_pFocusActor->getPosition());
             else
             {
                 if (resetFirst)
                 {
                     Vector3 facing = m_pFocusActor->getOrientation() * Vector3(0.0f, 0.0f, 1.0f);
                     facing.y = 0.0f;
-                    m_pCamera->setDirectionOffset(facing, 0);
-                    m_pCamera->setUp(Vector3(0.0f, 1.0f, 0.0f));
-                    m_pCamera->setPositionOffset(m_pFocusActor->getPosition(), 0);
-                    m_pCamera->update();
+                    camera->setDirectionOffset(facing, 0);
+                    camera->setUp(Vector3(0.0f, 1.0f, 0.0f));
+                    camera->setPositionOffset(m_pFocusActor->getPosition(), 0);
+                    camera->update();
                 }
                 const Vector3 turn = vectorPartOf(m_points.front().orientation);
-                m_pCamera->setDirectionOffset(turn - m_lastRotation, 3);
+                camera->setDirectionOffset(turn - m_lastRotation, 3);
                 m_lastRotation = turn;
             }
+            moveCameraTo(*camera, first);
+            m_lastPosition = first;
             setActorPause(m_points.front().pause);
         }
         else
@@ -143,35 +159,36 @@ void CameraAnimation::play()
             m_fMoveSpeed = towards.length() / playFadeTime;
             setActorPause(true);
             if (focus)
-                m_pCamera->lookAt(m_pFocusActor->getPosition());
+                camera->lookAt(m_pFocusActor->getPosition());
         }
         if (const ActorTimeScale* scale = ActorTimeScale::instance())
             m_fSavedTimeScale = scale->getTimeScale();
         applyTimeScale(m_points.front().timeScale);
     }
-    m_pCamera->setShakeState(lockCamera ? CameraMain::AnimationLocked : CameraMain::AnimationPlaying);
+    camera->setShakeState(lockCamera ? CameraMain::AnimationLocked : CameraMain::AnimationPlaying);
 }
 
 void CameraAnimation::update(float elapsedMilliseconds)
 {
-    if (m_nStopped != 0 || m_points.size() < 2 || m_pCamera == nullptr)
+    CameraMain* camera = liveCamera();
+    if (m_nStopped != 0 || m_points.size() < 2 || camera == nullptr)
         return;
     m_fTotalElapsed += elapsedMilliseconds * 0.001f;
     const float c = m_fTotalElapsed;
     const bool looking = focus && m_pFocusActor != nullptr;
     if (c < playFadeTime)
     {
-        m_pCamera->setPositionOffset(m_startPosition + m_moveDirection * (m_fMoveSpeed * c), 0);
+        camera->setPositionOffset(m_startPosition + m_moveDirection * (m_fMoveSpeed * c), 0);
         if (looking)
-            m_pCamera->lookAt(m_pFocusActor->getPosition());
+            camera->lookAt(m_pFocusActor->getPosition());
         else
-            m_pCamera->setDirectionOffset(
+            camera->setDirectionOffset(
                 nlerp(m_startOrientation, m_points.front().orientation, c / playFadeTime) * Vector3(0.0f, 0.0f, -1.0f), 0);
         return;
     }
     if (!m_bReturning)
     {
-        pathStep(elapsedMilliseconds * 0.001f);
+        pathStep(*camera, elapsedMilliseconds * 0.001f);
         return;
     }
     const float remaining = std::max(m_fTotalDuration - c, 0.0f);
@@ -181,27 +198,27 @@ void CameraAnimation::update(float elapsedMilliseconds)
         return;
     }
     const float s = stopFadeTime - remaining;
-    m_pCamera->setPositionOffset(m_endPosition + m_moveDirection * (m_fMoveSpeed * s), 0);
+    camera->setPositionOffset(m_endPosition + m_moveDirection * (m_fMoveSpeed * s), 0);
     if (looking)
-        m_pCamera->lookAt(m_pFocusActor->getPosition());
+        camera->lookAt(m_pFocusActor->getPosition());
     else
-        m_pCamera->setDirectionOffset(nlerp(m_endOrientation, m_startOrientation, s / stopFadeTime) *
+        camera->setDirectionOffset(nlerp(m_endOrientation, m_startOrientation, s / stopFadeTime) *
                                           Vector3(0.0f, 0.0f, -1.0f),
                                       0);
 }
 
-void CameraAnimation::startReturn()
+void CameraAnimation::startReturn(CameraMain& camera)
 {
     m_bReturning = true;
-    m_endPosition = m_pCamera->getPosition();
-    m_endOrientation = m_pCamera->getOrientation();
+    m_endPosition = camera.getPosition();
+    m_endOrientation = camera.getOrientation();
     const Vector3 back = m_startPosition - m_endPosition;
     m_moveDirection = back.normalisedCopy();
     m_fMoveSpeed = back.length() / stopFadeTime;
     setActorPause(true);
 }
 
-void CameraAnimation::pathStep(float dt)
+void CameraAnimation::pathStep(CameraMain& camera, float dt)
 {
     const auto current = static_cast<std::size_t>(m_nSegmentIndex);
     if (current + 1 >= m_points.size())
@@ -214,7 +231,7 @@ void CameraAnimation::pathStep(float dt)
         if (stopFadeTime <= 0.0f)
             stop();
         else
-            startReturn();
+            startReturn(camera);
         return;
     }
     const PointInfo& from = m_points[current];
@@ -231,16 +248,16 @@ void CameraAnimation::pathStep(float dt)
     const float t = duration > 0.0f ? std::clamp(m_fSegmentElapsed / duration, 0.0f, 1.0f) : 1.0f;
     const Vector3 p = m_pSpline ? m_pSpline->interpolateSegment(static_cast<std::uint32_t>(current), t)
                                 : from.position + (to.position - from.position) * t;
-    m_pCamera->setPositionOffset(p - m_lastPosition, 3);
-    m_lastPosition = p;
     if (focus && m_pFocusActor != nullptr)
-        m_pCamera->lookAt(m_pFocusActor->getPosition());
+        camera.lookAt(m_pFocusActor->getPosition());
     else
     {
         const Vector3 turn = vectorPartOf(nlerp(from.orientation, to.orientation, t));
-        m_pCamera->setDirectionOffset(turn - m_lastRotation, 3);
+        camera.setDirectionOffset(turn - m_lastRotation, 3);
         m_lastRotation = turn;
     }
+    moveCameraTo(camera, p);
+    m_lastPosition = p;
     if (t >= 1.0f)
     {
         ++m_nSegmentIndex;
@@ -265,16 +282,17 @@ void CameraAnimation::stop()
     m_fStayTime = 0.0f;
     m_nSegmentIndex = 0;
     m_nStopped = 1;
-    if (m_pCamera != nullptr && (m_pCamera->getShakeState() == CameraMain::AnimationPlaying ||
-                                 m_pCamera->getShakeState() == CameraMain::AnimationLocked))
+    CameraMain* camera = liveCamera();
+    if (camera != nullptr && (camera->getShakeState() == CameraMain::AnimationPlaying ||
+                              camera->getShakeState() == CameraMain::AnimationLocked))
     {
-        m_pCamera->setShakeState(CameraMain::ShakeIdle);
+        camera->setShakeState(CameraMain::ShakeIdle);
         if (!isStay)
         {
-            m_pCamera->resetOffset(3);
-            m_pCamera->setPositionOffset(m_startPosition, 0);
-            m_pCamera->setDirectionOffset(m_startDirection, 0);
-            m_pCamera->setUp(m_startUp);
+            camera->resetOffset(3);
+            camera->setPositionOffset(m_startPosition, 0);
+            camera->setDirectionOffset(m_startDirection, 0);
+            camera->setUp(m_startUp);
             m_lastPosition = m_lastRotation = Vector3(0.0f, 0.0f, 0.0f);
         }
     }

@@ -18,6 +18,7 @@ class XMLElement;
 
 namespace ZEPH
 {
+class Camera;
 class CameraFocusActor;
 class CameraMain;
 class DataStream;
@@ -134,8 +135,12 @@ public:
     float stopFadeTime = 0.0f;
 
 private:
-    void pathStep(float dt);
-    void startReturn();
+    // The camera of construction while it lives.
+    CameraMain* liveCamera() const;
+    // Lands the camera on a world point through the animation's offset record.
+    static void moveCameraTo(CameraMain& camera, const Vector3& point);
+    void pathStep(CameraMain& camera, float dt);
+    void startReturn(CameraMain& camera);
     void applyTimeScale(float pointScale) const;
     void setActorPause(bool paused) const;
     void showMarkers(bool visible);
@@ -161,6 +166,7 @@ private:
     std::unique_ptr<PathVisual> m_pPathVisual;
     std::unique_ptr<SimpleSpline> m_pSpline;
     CameraMain* m_pCamera = nullptr;
+    std::weak_ptr<const Camera> m_cameraLifetime;
     Vector3 m_moveDirection{0.0f, 0.0f, 0.0f};
     Vector3 m_startPosition{0.0f, 0.0f, 0.0f};
     Vector3 m_startDirection{0.0f, 0.0f, -1.0f};

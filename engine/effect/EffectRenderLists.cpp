@@ -5,7 +5,6 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace ZEPH
@@ -13,13 +12,6 @@ namespace ZEPH
 namespace
 {
 constexpr float kHandOutSortDistance = 1000.0f;
-std::atomic<bool> s_bExhaustedLogged{false};
-
-void logExhaustedOnce()
-{
-    if (!s_bExhaustedLogged.exchange(true))
-        ZEPH_LOG_ERROR("Effect renderable exhausted. Later same error will be omitted");
-}
 
 bool hasRoomFor(const EffectRenderable& renderable, std::uint32_t vertexNum, std::uint32_t indexNum)
 {
@@ -95,7 +87,9 @@ EffectRenderable* EffectSystemManager::getRenderableImpl(Texture* texture, std::
     FreeList& list = small ? m_smallFree : (localScale ? m_localScaleFree : m_normalFree);
     if (list.empty())
     {
-        logExhaustedOnce();
+        // Once a manager: every later request of a long exhausted frame would log again.
+        if (!m_bExhaustedLogged.exchange(true))
+            ZEPH_LOG_ERROR("Effect renderable exhausted. Later same error will be omitted");
         return nullptr;
     }
     RenderablePtr renderable = std::move(list.front());

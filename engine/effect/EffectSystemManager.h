@@ -4,6 +4,7 @@
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -169,6 +170,7 @@ private:
     ShaderProgram* bindPlainProgram(const EffectRenderable& renderable, const Matrix4& viewProjection);
 
     bool m_bRendererReady = false;
+    std::atomic<bool> m_bExhaustedLogged{false};
     FreeList m_normalFree;
     FreeList m_smallFree;
     FreeList m_localScaleFree;

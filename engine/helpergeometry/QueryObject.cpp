@@ -207,6 +207,7 @@ void QueryObject::end()
 void QueryObject::attachSceneNode(SceneNode* node)
 {
     m_pSceneNode = node;
+    m_sceneNodeLifetime = node != nullptr ? node->getLifetimeHandle() : std::weak_ptr<const SceneNode>();
     const Matrix4& world = node != nullptr ? node->getWorldMatrix() : Matrix4::IDENTITY;
     m_pMaterial->modifyShaderParam("worldMat", SPT_MAT4, world.m, 1, 0);
 }
@@ -265,17 +266,18 @@ void QueryObject::applyStates()
 
 bool QueryObject::isDrawnWith(std::int32_t mask) const
 {
-    return (m_nMask & mask) != 0 && m_pSceneNode != nullptr && m_pRenderInput != nullptr &&
-           m_pSceneNode->isVisible() && m_bVisible;
+    const SceneNode* node = getSceneNode();
+    return (m_nMask & mask) != 0 && node != nullptr && m_pRenderInput != nullptr && node->isVisible() && m_bVisible;
 }
 
 void QueryObject::draw(Renderer& renderer)
 {
     // Its matrix lived in the camera.
-    if (m_camera.expired() || m_pSceneNode == nullptr || m_pRenderInput == nullptr ||
-        m_pRenderInput->vertexCount == 0 || m_pMaterial->getShaderProgram() == nullptr)
+    SceneNode* node = getSceneNode();
+    if (m_camera.expired() || node == nullptr || m_pRenderInput == nullptr || m_pRenderInput->vertexCount == 0 ||
+        m_pMaterial->getShaderProgram() == nullptr)
         return;
-    m_pMaterial->modifyShaderParam("worldMat", SPT_MAT4, m_pSceneNode->getWorldMatrix().m, 1, 0);
+    m_pMaterial->modifyShaderParam("worldMat", SPT_MAT4, node->getWorldMatrix().m, 1, 0);
     if (m_pMaterial->active())
         renderer.render(m_pRenderInput, true, false);
 }

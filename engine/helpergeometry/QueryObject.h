@@ -62,7 +62,7 @@ public:
     void end();
     void clear();
 
-    // Null detaches; "worldMat" then reads the identity.
+    // Null detaches; "worldMat" then reads the identity. A node destroyed later detaches it too.
     void attachSceneNode(SceneNode* node);
     void setBlendEnabled(bool enabled);
     void setDepthCheck(bool enabled);
@@ -89,7 +89,7 @@ public:
     const SimplePrimitiveVertex* getVertices() const { return m_pVertices.get(); }
     const std::uint16_t* getIndices() const { return m_pIndices.get(); }
     const Box& getBoundingBox() const { return m_boundingBox; }
-    SceneNode* getSceneNode() const { return m_pSceneNode; }
+    SceneNode* getSceneNode() const { return m_sceneNodeLifetime.expired() ? nullptr : m_pSceneNode; }
     Material* getMaterial() const { return m_pMaterial.get(); }
     RenderInput* getRenderInput() const { return m_pRenderInput; }
     float getLineWidth() const { return m_fLineWidth; }
@@ -112,6 +112,7 @@ private:
     std::int32_t m_nMask = 6;
     QueryObjectManager* m_pManager;
     SceneNode* m_pSceneNode = nullptr;
+    std::weak_ptr<const SceneNode> m_sceneNodeLifetime;
     Ref<Material> m_pMaterial;
     RenderInput* m_pRenderInput = nullptr;
     GPUBuffer* m_pVertexBuffer = nullptr;

@@ -102,15 +102,9 @@ SimpleGeometryRenderer::~SimpleGeometryRenderer()
 void SimpleGeometryRenderer::leaveQueue()
 {
     // The queue may have gone with the scene manager already; only a live one is touched.
-    RenderQueue* queue = std::exchange(m_renderable.queue, nullptr);
-    SceneManager* scene = SceneManager::Instance();
-    if (queue == nullptr || scene == nullptr)
-        return;
-    for (RenderQueue* live : scene->getRenderQueues())
-    {
-        if (live == queue)
-            queue->removeRenderable(&m_renderable);
-    }
+    if (RenderQueue* queue = m_renderable.getQueue())
+        queue->removeRenderable(&m_renderable);
+    m_renderable.setQueue(nullptr);
 }
 
 void SimpleGeometryRenderer::addVertex(const Vector3& point, std::uint32_t colour)
@@ -353,7 +347,7 @@ void SimpleGeometryRenderer::render()
     RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(m_strQueueName) : nullptr;
     if (queue == nullptr)
         return;
-    m_renderable.queue = queue;
+    m_renderable.setQueue(queue);
     queue->addRenderable(&m_renderable);
 }
 }

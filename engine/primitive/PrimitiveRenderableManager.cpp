@@ -58,7 +58,7 @@ PrimitiveRenderable* PrimitiveRenderableManager::create(std::int32_t kind)
     primitive->init(kind);
     const bool arrow = kind == PrimitiveRenderable::Arrow || kind == PrimitiveRenderable::Torque;
     SceneManager* scene = SceneManager::Instance();
-    primitive->queue = scene != nullptr ? scene->getRenderQueue(arrow ? "Edge" : "Scene") : nullptr;
+    primitive->setQueue(scene != nullptr ? scene->getRenderQueue(arrow ? "Edge" : "Scene") : nullptr);
     if (arrow)
     {
         primitive->objectColor = {1.0f, 1.0f, 1.0f};

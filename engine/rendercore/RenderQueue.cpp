@@ -109,7 +109,7 @@ void RenderQueue::addRenderable(Renderable* renderable)
         return;
     markBuffersQueued(renderable->renderInput, true);
     m_renderables.push_back(renderable);
-    renderable->queue = this;
+    renderable->setQueue(this);
 }
 
 void RenderQueue::removeRenderable(Renderable* renderable)

@@ -2,7 +2,10 @@
 
 #include "engine/memory/String.h"
 
+#include "engine/memory/StlAllocator.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -24,6 +27,8 @@ class RenderQueue
 {
 public:
     explicit RenderQueue(const String& name);
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
 
     void addRenderable(Renderable* renderable);
     // Erases the first entry equal to it.
@@ -44,6 +49,8 @@ public:
     static const char* currentName();
 
     const String& getName() const { return m_strName; }
+    // Expires when the queue is destroyed, for renderables that may outlive it.
+    std::weak_ptr<const RenderQueue> getLifetimeHandle() const { return m_pLifetime; }
     std::vector<Renderable*>& getRenderables() { return m_renderables; }
     const std::vector<Renderable*>& getRenderables() const { return m_renderables; }
 
@@ -76,6 +83,8 @@ private:
 
     std::vector<Renderable*> m_renderables;
     String m_strName;
+    // Owns nothing; only its expiry is read.
+    std::shared_ptr<const RenderQueue> m_pLifetime{this, [](const RenderQueue*) {}, SA<const RenderQueue>()};
 };
 
 // The render queue's order: by the material's sort key, smaller first (unsigned).

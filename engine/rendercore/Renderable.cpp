@@ -7,12 +7,12 @@
 
 namespace ZEPH
 {
-Renderable::Renderable(RenderQueue* owner) : queue(owner) {}
+Renderable::Renderable(RenderQueue* owner) { setQueue(owner); }
 
 Renderable::~Renderable()
 {
-    if (queue != nullptr)
-        queue->removeRenderable(this);
+    if (RenderQueue* live = getQueue())
+        live->removeRenderable(this);
     renderInput = nullptr;
     setMaterial(nullptr);
 }
@@ -32,8 +32,17 @@ void Renderable::render(Renderer& renderer)
 
 void Renderable::addToRenderQueue()
 {
-    if (queue != nullptr)
-        queue->addRenderable(this);
+    if (RenderQueue* live = getQueue())
+        live->addRenderable(this);
+}
+
+void Renderable::setQueue(RenderQueue* queue)
+{
+    // Queued every frame: the link is only rebuilt when it changes.
+    if (queue == m_pQueue && (queue == nullptr || !m_queueLifetime.expired()))
+        return;
+    m_pQueue = queue;
+    m_queueLifetime = queue != nullptr ? queue->getLifetimeHandle() : std::weak_ptr<const RenderQueue>();
 }
 
 void Renderable::setMaterial(Material* material)

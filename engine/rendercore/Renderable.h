@@ -3,6 +3,7 @@
 #include "engine/memory/AllocatedObject.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ZEPH
 {
@@ -26,7 +27,7 @@ public:
     static constexpr std::uint32_t DefaultSortWord = 0x0FFFFFFFu;
 
     explicit Renderable(RenderQueue* queue);
-    // Leaves its queue and gives back its material reference.
+    // Leaves its queue while that lives and gives back its material reference.
     virtual ~Renderable();
     Renderable(const Renderable&) = delete;
     Renderable& operator=(const Renderable&) = delete;
@@ -38,8 +39,10 @@ public:
     // Holds a counted reference on the material.
     void setMaterial(Material* material);
     Material* getMaterial() const { return m_pMaterial; }
+    // The queue it goes to; null once that queue is gone.
+    RenderQueue* getQueue() const { return m_queueLifetime.expired() ? nullptr : m_pQueue; }
+    void setQueue(RenderQueue* queue);
 
-    RenderQueue* queue = nullptr;
     RenderInput* renderInput = nullptr;
     // Left to the subclasses.
     void* user[4] = {};
@@ -54,5 +57,8 @@ public:
 
 private:
     Material* m_pMaterial = nullptr;
+    RenderQueue* m_pQueue = nullptr;
+    // Expires with the queue, which may go before its renderables.
+    std::weak_ptr<const RenderQueue> m_queueLifetime;
 };
 }

@@ -10,6 +10,7 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessVertexLayout.h"
+#include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -389,6 +390,8 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
 {
     if (!renderer.initialize(config))
         return false;
+    // The renderer made the texture manager.
+    registerTextureManagerScriptClass();
     renderer.setFrameStartHook([]() {
         if (Root* root = Root::Instance())
             root->wakeCalcThread();

@@ -1,6 +1,7 @@
 #include "engine/root/RootStartup.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/actor/bindings/ActorManagerScriptClass.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/SkeletonManager.h"
 #include "engine/config/GlobalProperty.h"
@@ -13,6 +14,7 @@
 #include "engine/image/ImageCodec.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/model/MeshManager.h"
+#include "engine/model/bindings/ModelEntityScriptClass.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/pack/ResourceMD5Maker.h"
 #include "engine/resource/ArchiveManager.h"
@@ -28,6 +30,7 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/sound/bindings/SoundSystemScriptClass.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
 #include "engine/thread/StreamThread.h"
@@ -49,8 +52,13 @@ void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
 void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 
-// Destroyed after the scene manager's clean-up, releasing every cached template material.
-void createMeshManager(Root&, const RootConfig&) { Singleton<MeshManager>::create(); }
+// Destroyed after the scene manager's clean-up, releasing every cached template material. Each
+// subsystem's script class joins the script states made from here on as the subsystem is made.
+void createMeshManager(Root&, const RootConfig&)
+{
+    Singleton<MeshManager>::create();
+    registerModelEntityScriptClass();
+}
 void destroyMeshManager(Root&) { Singleton<MeshManager>::destroy(); }
 void createAnimManager(Root&, const RootConfig&) { Singleton<AnimManager>::create(); }
 void destroyAnimManager(Root&) { Singleton<AnimManager>::destroy(); }
@@ -87,6 +95,7 @@ void destroyResourceDownloadManager(Root&) { g_pRootDownloadManager.reset(); }
 void createActorManager(Root& root, const RootConfig&)
 {
     Singleton<ActorManager>::create();
+    registerActorManagerScriptClass();
     ActorManager::connectRenderSettings(root.getRenderSettings());
     root.getDelayReleaseSchedule().add(DelayReleaseSchedule::DelayedActors, [](std::uint32_t) {
         if (ActorManager* actors = ActorManager::Instance())
@@ -100,7 +109,11 @@ void destroyActorManager(Root&)
     Singleton<ActorManager>::destroy();
 }
 
-void createSoundSystem(Root&, const RootConfig&) { Singleton<SoundSystem>::create(); }
+void createSoundSystem(Root&, const RootConfig&)
+{
+    Singleton<SoundSystem>::create();
+    registerSoundSystemScriptClass();
+}
 void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
 
 // Dropped without waiting for the requests still running: their futures never block.

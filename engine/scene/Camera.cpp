@@ -215,6 +215,22 @@ void Camera::updatePosOffset(CameraOffset& offset)
     offset.translationPending = false;
 }
 
+Vector3 Camera::offsetAlongAxes(const Vector3& worldMove) const
+{
+    // The axes the next update applies a translation along: its own direction, and the right
+    // and up that it derives first (up stays the yaw axis with a fixed yaw).
+    Vector3 dir, right, up;
+    calNewDirRightUp(dir, right, up);
+    const Vector3& a = m_direction;
+    const Vector3& b = m_bFixedYaw ? m_up : up;
+    const Vector3& c = right;
+    // Cramer's rule on a * x + b * y + c * z = worldMove.
+    const float det = a.dot(b.cross(c));
+    if (std::fabs(det) < 1e-12f)
+        return {0.0f, 0.0f, 0.0f};
+    return {worldMove.dot(b.cross(c)) / det, a.dot(worldMove.cross(c)) / det, a.dot(b.cross(worldMove)) / det};
+}
+
 void Camera::buildProjection(Matrix4& out, float fov) const
 {
     const float n = m_fNearClip;

@@ -65,6 +65,9 @@ public:
     void update();
     void updateOriOffset(CameraOffset& offset);
     void updatePosOffset(CameraOffset& offset);
+    // The offset-record translation (along direction, up and right) that the next update turns
+    // into this world-space move, with no rotation pending; zero when the axes are degenerate.
+    Vector3 offsetAlongAxes(const Vector3& worldMove) const;
 
     // Makes this the current engine camera; nothing when it already is.
     void setActive();

@@ -4,7 +4,9 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/StlAllocator.h"
 
+#include <memory>
 #include <set>
 
 namespace ZEPH
@@ -58,6 +60,15 @@ public:
     const Vector3& getInstanceVector() const { return m_instanceVector; }
     void setInstanceVector(const Vector3& v) { m_instanceVector = v; }
 
+    // Expires when the node is destroyed: for holders that keep pointing at it across frames.
+    // Made on first request, so nodes nobody watches carry no count.
+    std::weak_ptr<const SceneNode> getLifetimeHandle() const
+    {
+        if (!m_pLifetime)
+            m_pLifetime = std::shared_ptr<const SceneNode>(this, [](const SceneNode*) {}, SA<const SceneNode>());
+        return m_pLifetime;
+    }
+
     bool isNeedUpdate() const { return m_bNeedUpdate; }
     bool isMatrixDirty() const { return m_bMatrixDirty; }
     bool isVisible() const { return m_bVisible; }
@@ -91,5 +102,7 @@ private:
     Matrix4 m_inverseTransposeWorldMatrix;
     Matrix4 m_normalMatrix;
     bool m_bIsCSGShape = false;
+    // Owns nothing; only its expiry is read.
+    mutable std::shared_ptr<const SceneNode> m_pLifetime;
 };
 }

@@ -88,6 +88,8 @@ void ThreadBase::Shutdown()
         Guard guard(m_requestLock);
         deleteAll(m_requests);
     }
+    // What the worker handed back as it stopped.
+    deleteAborted();
     m_pWakeEvent.reset();
     m_pDoneEvent.reset();
     respondRemaining();
@@ -214,8 +216,8 @@ void ThreadBase::ProcessNextRequest()
     const std::int32_t level = event->GetLevel();
     if (level < 0 || level >= LevelCount)
     {
-        delete request;
         ZEPH_LOG_WARNING("ThreadEvent GetLevel() is %s, out of range 0 ~ E_MAX_COUNT !", std::to_string(level).c_str());
+        handBack(request);
         return;
     }
     {
@@ -227,7 +229,13 @@ void ThreadBase::ProcessNextRequest()
         }
     }
     // Processed while the thread stops: never answered, and not kept either.
-    delete request;
+    handBack(request);
+}
+
+void ThreadBase::handBack(Request* request)
+{
+    Guard guard(m_abortedLock);
+    m_aborted.push_back(request);
 }
 
 void ThreadBase::deleteAborted()

@@ -68,6 +68,9 @@ private:
 
     // Answers the front requests of one level until the queue, the count or the time runs out.
     void respondLevel(std::int32_t level, std::int32_t countLimit, std::int64_t budgetMilliseconds);
+    // Worker: a request that will never be answered goes to the main thread, which deletes it,
+    // so that its event's OnDestroy runs there.
+    void handBack(Request* request);
     void deleteAborted();
     // Shut-down: every answer still waiting is given once more, its result ignored.
     void respondRemaining();

@@ -396,7 +396,8 @@ void Instance::markRemoveInstance()
     notification(20, false);
     m_bRemoved = true;
     emitSignal(Signals::on_destroy);
-    callWorldScript("mark_remove_instance", [this](lua_State* L) {
+    World* world = World::get();
+    callRemovalHook(world != nullptr ? world->getLuaState() : nullptr, "mark_remove_instance", [this](lua_State* L) {
         LUA_REGISTER::pushInstance(L, this);
         return 1;
     });

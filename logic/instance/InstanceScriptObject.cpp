@@ -7,19 +7,37 @@
 
 namespace QUADRON
 {
-void callWorldScript(const char* function, const std::function<int(lua_State*)>& pushArguments)
+namespace
 {
-    World* world = World::get();
-    if (world == nullptr)
+void callScriptGlobal(lua_State* L, const char* function, const std::function<int(lua_State*)>& pushArguments,
+                      bool onlyWhenDefined)
+{
+    if (L == nullptr)
         return;
     ZEPH_PROFILE_NAMED(function);
-    lua_State* L = world->getLuaState();
     const int top = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
-    lua_getglobal(L, function);
+    if (lua_getglobal(L, function) != LUA_TFUNCTION && onlyWhenDefined)
+    {
+        lua_settop(L, top);
+        return;
+    }
     const int count = pushArguments(L);
     if (lua_pcall(L, count, 0, top + 1) != LUA_OK)
         LUA_REGISTER::LuaDebug::scriptException(L, "%s", lua_tostring(L, -1));
     lua_settop(L, top);
+}
+}
+
+void callWorldScript(const char* function, const std::function<int(lua_State*)>& pushArguments)
+{
+    World* world = World::get();
+    if (world != nullptr)
+        callScriptGlobal(world->getLuaState(), function, pushArguments, false);
+}
+
+void callRemovalHook(lua_State* L, const char* function, const std::function<int(lua_State*)>& pushArguments)
+{
+    callScriptGlobal(L, function, pushArguments, true);
 }
 }

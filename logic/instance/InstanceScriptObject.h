@@ -11,4 +11,7 @@ namespace QUADRON
 // failure goes to the script exception report; the stack is left as it was. A profiler scope
 // named after the function surrounds the call. Nothing happens without a world.
 void callWorldScript(const char* function, const std::function<int(lua_State*)>& pushArguments);
+// The same for the removal hooks in a given script state (null does nothing): a game that defines
+// no such function is not listening, which is no error, as every destroyed instance would report.
+void callRemovalHook(lua_State* L, const char* function, const std::function<int(lua_State*)>& pushArguments);
 }

@@ -2,10 +2,10 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
-#include "engine/script/LuaDebug.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceReference.h"
+#include "logic/instance/InstanceScriptObject.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Scene.h"
 #include "logic/world/World.h"
@@ -147,16 +147,10 @@ void SceneManager::processRemoveList()
         batch.swap(list);
         for (Instance* instance : batch)
         {
-            if (L != nullptr)
-            {
-                const int top = lua_gettop(L);
-                lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_REGISTER::LuaEngine::TracebackSlot);
-                lua_getglobal(L, "remove_instance");
-                LUA_REGISTER::pushInstance(L, instance);
-                if (lua_pcall(L, 1, 0, top + 1) != LUA_OK)
-                    LUA_REGISTER::LuaDebug::scriptException(L, "%s", lua_tostring(L, -1));
-                lua_settop(L, top);
-            }
+            callRemovalHook(L, "remove_instance", [instance](lua_State* state) {
+                LUA_REGISTER::pushInstance(state, instance);
+                return 1;
+            });
             delete instance;
         }
         // The walked storage serves the next queueing when nothing joined meanwhile.

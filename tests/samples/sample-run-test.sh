@@ -11,6 +11,8 @@
 #   new-material   the built-in actor materials made from their files: exit 0, clean logs
 #   render         the render world's frame at 800 x 600 just past noon = its golden, again with the
 #                  camera turned by 90 degrees, and at sunrise facing the sun = their goldens
+#   script-classes every script class the tree defines is reachable from the game's script state
+#                  (the client's, which the sample's world shares)
 # usage: sample-run-test.sh MODE PELORIN SOURCE_ROOT WORK_FOLDER
 # With PELORIN_SAMPLE_REGENERATE=1 the headless and render modes write their frames over the
 # goldens in samples/golden/ instead of comparing (see samples/golden/README.md).
@@ -225,6 +227,36 @@ LUA
       grep -qF "$needed" <<<"$log" || fail "missing \"$needed\""
     done
     ! grep -qF "frames run: leaving the game" <<<"$log" || fail "the run went on to its frame count"
+    ;;
+
+  script-classes)
+    assemble
+    # The class tables that the state's globals hold, listed by the game's own entry script.
+    cat >>"$run/lua/client/main.lua" <<'LUA'
+do
+    local names = {}
+    for name, value in pairs(_G) do
+        if type(value) == "table" and rawget(value, "__name") == name then
+            names[#names + 1] = name
+        end
+    end
+    table.sort(names)
+    print("reachable script classes: " .. table.concat(names, " "))
+end
+LUA
+    run_client --frames "$frames" || fail "exit code $? ($(tail -5 "$run/run.out"))"
+    check_logs || fail "log check"
+    reachable=$(grep -o "reachable script classes: .*" <<<"$(engine_log)" | head -1 | sed 's/^reachable script classes: //')
+    [ -n "$reachable" ] || fail "the script did not list the classes"
+    # Every class the tree's registrations define, by the name given to its class definition
+    # (comments left out).
+    definition='class_def<[A-Za-z0-9_:]+>( *[A-Za-z_]+)? *\( *"[A-Za-z0-9_]+"'
+    defined=$(grep -rhE "$definition" --include=*.cpp --include=*.h \
+                "$source_root/engine" "$source_root/logic" "$source_root/client" |
+              grep -vE '^[[:space:]]*//' | grep -oE "$definition" | sed -E 's/.*"([A-Za-z0-9_]+)"$/\1/' | sort -u)
+    [ "$(wc -l <<<"$defined")" -ge 40 ] || fail "the tree's class definitions were not found: $defined"
+    missing=$(comm -23 <(echo "$defined") <(tr ' ' '\n' <<<"$reachable" | sort -u))
+    [ -z "$missing" ] || fail "script classes no start-up registers: $(echo $missing)"
     ;;
 
   new-material)

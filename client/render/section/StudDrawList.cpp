@@ -82,7 +82,7 @@ void StudDrawList::submit(const ZEPH::String& queueName)
     ZEPH::RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(queueName) : nullptr;
     if (queue == nullptr)
         return;
-    m_renderable.queue = queue;
+    m_renderable.setQueue(queue);
     queue->addRenderable(&m_renderable);
 }
 }

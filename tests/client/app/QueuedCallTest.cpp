@@ -39,9 +39,13 @@ TEST(QueuedCall, RunsOnceAndReleasesItsCapturesSmallOrLargeAlsoWhenItThrows)
         GameClient::QueuedCall moved(std::move(call));
         EXPECT_FALSE(call);
         if (c.throws)
+        {
             EXPECT_THROW(moved.runOnce(), std::runtime_error);
+        }
         else
+        {
             moved.runOnce();
+        }
         EXPECT_EQ(*held, 1);
         EXPECT_EQ(held.use_count(), 1);
         moved.runOnce(); // already run: nothing

@@ -219,7 +219,9 @@ TEST(VisualTessThreadTiming, TheSwitchesDecideWhichCostsAreWritten)
         ASSERT_TRUE(thread.waitFinished(VisualTessThread::NoTimeout));
         EXPECT_EQ(timings.stage1Start != -1, c.stage1Written);
         if (c.stage1Written)
+        {
             EXPECT_EQ(timings.stage1Cost, timings.stage1End - timings.stage1Start);
+        }
         EXPECT_EQ(timings.stage2Cost >= 2000, c.stage2Written);
         EXPECT_GE(timings.stage2Cost, 0) << "cleared every frame";
         EXPECT_EQ(timings.stage3Cost, 0);

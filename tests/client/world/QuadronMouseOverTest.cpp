@@ -210,7 +210,9 @@ TEST_F(QuadronPick, AClickPenetrableBlockIsPassedThroughUnlessForbidden)
         EXPECT_EQ(result.hitPart, c.passes);
         EXPECT_EQ(result.hitBlock, !c.passes);
         if (c.passes)
+        {
             EXPECT_EQ(result.partId, part->getRuntimeID());
+        }
         else
         {
             EXPECT_EQ(blockOf(result), (BlockPos{3, 10, 0}));
@@ -364,9 +366,13 @@ TEST_F(QuadronPick, TheInstanceTestRefusesWhatIsExcluded)
         EXPECT_EQ(result.hitPart, c.expected == Expect::Part);
         EXPECT_EQ(result.hitInstance, c.expected == Expect::Instance);
         if (c.expected == Expect::Wall)
+        {
             EXPECT_EQ(blockOf(result), (BlockPos{9, 10, 0}));
+        }
         if (c.expected != Expect::Wall)
+        {
             EXPECT_TRUE(nearly(result.sideNormal, Vector3(-1.0f, 0.0f, 0.0f)) || c.expected == Expect::Instance);
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST(ActorAttachments, AttachSlaveOnASynchronousActor)
             face.emplace_back(part.c_str(), slave.c_str());
         EXPECT_EQ(face, c.face);
         if (c.steps.size() == 2 && c.steps[0].slave == std::string(c.steps[1].slave))
+        {
             EXPECT_EQ(actor->FindBodyPart("hair"), before) << "the worn record stays";
+        }
         EXPECT_EQ(actor->GetPendingAttachCount(), 0);
         ActorWorld::destroyActor(actor);
     }

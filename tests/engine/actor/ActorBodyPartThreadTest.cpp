@@ -108,7 +108,9 @@ std::vector<EntityLook> preparedEntities(const MediaActor& media, bool threaded)
     for (const auto& [master, part] : actor->m_bodyParts)
         for (const ActorObject::Skin_Mesh& skin : part->skins)
             if (skin.entity != nullptr)
+            {
                 EXPECT_EQ(skin.entity->getSkeleton(), actor->GetSkeleton());
+            }
     EXPECT_EQ(actor->m_skinnedEntities.size(), looks.size());
     ActorWorld::destroyActor(actor);
     EXPECT_TRUE(stream.respondUntil([&] { return destroyed; }));

@@ -380,7 +380,9 @@ TEST(ActorAttacks, ReplacementIdsAndTargets)
         source->AddAttackTarget(target, 1);
         source->FireAttackEvent(event, "shoot", 7, 8, 3, 2);
         if (c.started == nullptr)
+        {
             EXPECT_TRUE(target->m_skillAttacks.empty());
+        }
         else
         {
             ASSERT_EQ(target->m_skillAttacks.size(), 1u);

@@ -139,6 +139,30 @@ TEST_F(ActorCreation, ADownloadingFileIsLiveOnlyOnceItsCreateEventIsAnswered)
     EXPECT_NE(actor->GetSkeleton(), nullptr);
 }
 
+// Destroyed before its create event is answered, the actor never becomes live and goes through
+// the destroy pass; the sanitizer build shows any touch of it by the event's answer.
+TEST_F(ActorCreation, DestroyActorOnAnActorWaitingForItsCreateEventEndsIt)
+{
+    RecordingDownloads downloads;
+    downloads.starts = true;
+    RunningStreamThread stream;
+    ActorObject* actor = create("far/away.actor");
+    ASSERT_NE(actor, nullptr);
+    ASSERT_EQ(manager().getWaitingCreateCount(), 1u);
+    bool destroyed = false;
+    actor->m_destroyCallback = [&] { destroyed = true; };
+    manager().DestroyActor(actor);
+    EXPECT_EQ(manager().getWaitingCreateCount(), 0u);
+    EXPECT_EQ(manager().getDelayDestroyCount(), 1u);
+    EXPECT_FALSE(manager().ValidActor(actor));
+    manager().DestroyDelayActors(false);
+    ASSERT_TRUE(stream.respondUntil([&] { return destroyed; }));
+    for (int i = 0; i < 5; ++i)
+        stream.respondOnce();
+    EXPECT_FALSE(manager().ValidActor(actor)) << "the aborted create event made nothing live";
+    EXPECT_TRUE(manager().getSceneActors().empty());
+}
+
 TEST_F(ActorCreation, AThreadedTemplateIsParsedInItsLoadEventsAnswer)
 {
     RunningStreamThread stream;
@@ -310,6 +334,10 @@ TEST_F(ActorCreation, ReleaseDeletesSceneAndDelayedActorsAndTheOwnedManagers)
     EXPECT_EQ(manager().getPendingLoadCount(loading), 0u);
     EXPECT_TRUE(manager().getSceneActors().empty());
     EXPECT_EQ(manager().getUIActors().count(ui), 1u) << "UI actors are their windows'";
+    // The templates are gone: the UI actor holds nothing of them (its deletion at the end of the
+    // test reads none, which the sanitizer build judges).
+    EXPECT_EQ(ui->GetTemplateData(), nullptr);
+    EXPECT_FALSE(ui->IsActorPrepared());
     EXPECT_EQ(ActorTemplateDataManager::Instance(), nullptr);
     EXPECT_EQ(Singleton<MergeMeshManager>::Instance(), nullptr);
     EXPECT_EQ(Singleton<SkillAttackTable>::Instance(), nullptr);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace ZEPH
@@ -132,6 +133,47 @@ TEST_F(ActorFrame, AnActorIsUpdatedOnceAFrameUntilItsFrameBegins)
     EXPECT_FALSE(actor->m_bShadowInView);
     manager().UpdateActors(16);
     EXPECT_EQ(updates.size(), 2u);
+}
+
+// The time scale that camera animations set per point: the manager is the one they reach.
+TEST_F(ActorFrame, TheTimeScaleSlowsSceneActorsButNeverUIActorsAndRefusesNonsense)
+{
+    ASSERT_EQ(ActorTimeScale::instance(), &manager());
+    ActorObject* actor = addUpdating();
+    std::vector<std::uint32_t> given;
+    actor->m_updateCallback = [&given](std::uint32_t ms) { given.push_back(ms); };
+    ActorObject* ui = add(true);
+    struct Case
+    {
+        float scale;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {0.5f, {8, 8}},
+        {0.25f, {4, 4}},
+        // What a frame leaves of a millisecond carries to the next.
+        {0.1f, {1, 2}},
+        {0.0f, {0, 0}},
+        {1.0f, {16, 16}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        manager().setTimeScale(c.scale);
+        given.clear();
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+        {
+            manager().preUpdateActors();
+            manager().UpdateActors(16);
+        }
+        EXPECT_EQ(given, c.expected);
+        EXPECT_TRUE(ui->m_bUpdatedThisFrame);
+    }
+    for (const float nonsense : {-1.0f, std::nanf(""), HUGE_VALF})
+    {
+        manager().setTimeScale(nonsense);
+        EXPECT_EQ(manager().getTimeScale(), 1.0f) << nonsense;
+    }
+    ActorWorld::destroyActor(actor, true);
 }
 
 // The nearest actor that needs it rebuilds, one a frame; out of view or fully hidden scene actors

@@ -277,7 +277,9 @@ TEST_F(ActorRenderGolden, ThePlayerMidStrideIsDrawnAsItsGoldenAlikeSkinnedOnTheG
         SCOPED_TRACE(point.bone);
         EXPECT_FALSE(isBackground(onGpu, projected(swung(point)))) << "the swung box is drawn";
         if (point.restPlaceFree)
+        {
             EXPECT_TRUE(isBackground(onGpu, projected(point.atRest))) << "nothing stands where it rests";
+        }
     }
     expectGolden(onGpu, "actor-walk");
 

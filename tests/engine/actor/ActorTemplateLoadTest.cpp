@@ -100,9 +100,13 @@ TEST(ActorTemplateDataLoad, FailuresReportTheirMessageLeaveTheTemplateEmptyAndDo
         expectCleared(data);
         const std::vector<std::string> logged = LogCapture::texts();
         if (c.message != nullptr)
+        {
             EXPECT_EQ(LogCapture::countContaining(c.message), 1u);
+        }
         else
+        {
             EXPECT_EQ(logged.size(), loggedBefore) << "a parse error has no message of its own";
+        }
         // The lock was released on the failure path: both go through it again.
         data.Clear();
         EXPECT_TRUE(data.LoadActorFile("good.actor"));

@@ -162,6 +162,45 @@ TEST_F(ActorUpdate, ASlowDownWithoutAnEqualizeTimeIsIgnored)
     }
 }
 
+// Values from templates that used to divide by zero or never count down: each ends finite, and
+// the actor takes the next change afterwards.
+TEST_F(ActorUpdate, ZeroAndEdgeTimedValuesEndFiniteAndLeaveRoomForTheNext)
+{
+    struct Case
+    {
+        const char* label;
+        float slowFactor, slowTime, scaleDuration, endScale;
+    } cases[] = {
+        {"slow factor exactly 1", 1.0f, 0.5f, 0.2f, 2.0f},
+        {"scale change of no duration", 0.5f, 0.5f, 0.0f, 2.0f},
+        {"scale change of a negative duration", 0.5f, 0.5f, -1.0f, 0.5f},
+        {"scale change of a duration that is no number", 0.5f, 0.5f, std::nanf(""), 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ActorObject* actor = figure();
+        ASSERT_GT(actor->BeginSlowDownWithDelay(0.0f, c.slowFactor, c.slowTime, 0.5f), 0.0f);
+        ActorTemplateData::ActorScale scale;
+        scale.durationTime = c.scaleDuration;
+        scale.endScale = c.endScale;
+        actor->BeginScaleChange(scale);
+        EXPECT_TRUE(std::isfinite(actor->m_fScaleChangeRate));
+        for (std::int32_t i = 0; i < 12; ++i)
+        {
+            frame(actor, 100);
+            ASSERT_TRUE(std::isfinite(actor->m_scale.x)) << "frame " << i;
+            ASSERT_TRUE(std::isfinite(actor->m_fSkillTimeScale)) << "frame " << i;
+        }
+        EXPECT_FALSE(actor->m_bScaleChanging);
+        EXPECT_FLOAT_EQ(actor->m_scale.x, c.endScale);
+        EXPECT_EQ(actor->m_fSlowTime, 0.0f);
+        EXPECT_EQ(actor->m_fEqualizeTime, 0.0f);
+        EXPECT_FLOAT_EQ(actor->m_fSkillTimeScale, 1.0f);
+        EXPECT_GT(actor->BeginSlowDownWithDelay(0.0f, 0.5f, 0.5f, 0.5f), 0.0f) << "a later slow-down is taken";
+    }
+}
+
 // Close 0.1 s (its half in steps), hold 0.1 s, away 0.1 s, then back by the close steps for the
 // return time (half the close time) and whatever is left at once; one step a frame.
 TEST_F(ActorUpdate, ACameraPushStepsThroughItsPhasesIn33MillisecondSteps)

@@ -153,17 +153,37 @@ TEST_F(SkillAnimDownload, AFailedDownloadIsAskedForAgain)
     EXPECT_TRUE(world.messageBoxes.empty());
 }
 
-TEST_F(SkillAnimDownload, AnAnimationUnknownToTheManagerIsDownloadedWithoutAReport)
+TEST_F(SkillAnimDownload, AnAnimationUnknownToTheManagerPlaysWhenItArrivesAndIsFetchedOnce)
 {
     start({"unknown.anim"});
     const std::size_t reports = LogCapture::countContaining("SkillAnimSystem::AddAnimation anim file isn't exist.");
     system.AddAnimation("unknown.anim", 1, 0, 1.0f, "skill", nullptr, nullptr, 0);
-    ASSERT_TRUE(tickUntil([&] { return manager->getLoadingCount() == 0; }));
+    ASSERT_NE(system.GetPendingRequest(), nullptr);
+    ASSERT_TRUE(tickUntil([&] { return system.GetMainAnimState() != nullptr; }));
+    EXPECT_EQ(system.GetMainAnimState()->getAnimation()->getName(), "unknown.anim");
+    EXPECT_EQ(system.GetPlayRecord().skillName, "skill");
+    EXPECT_EQ(system.GetPendingRequest(), nullptr);
+    EXPECT_EQ(system.answers, 1);
+    system.Stop();
+    system.AddAnimation("unknown.anim", 1, 0, 1.0f, "again", nullptr, nullptr, 0);
+    EXPECT_NE(system.GetMainAnimState(), nullptr) << "a later play finds it without a download";
+    EXPECT_EQ(manager->getLoadingCount(), 0u);
     EXPECT_EQ(server.count(remoteOf("unknown.anim")), 1);
     EXPECT_TRUE(world.messageBoxes.empty());
     EXPECT_EQ(LogCapture::countContaining("SkillAnimSystem::AddAnimation anim file isn't exist."), reports);
-    EXPECT_EQ(system.answers, 0) << "nothing waits for it here";
-    EXPECT_EQ(system.GetPendingRequest(), nullptr);
+}
+
+TEST_F(SkillAnimDownload, ASystemGoneWhileAnUnknownAnimationDownloadsIsNotAnswered)
+{
+    start({"unknown.anim"});
+    server.hold();
+    auto waiting = std::make_unique<CountingAnimSystem>();
+    waiting->Init(&skeleton, &blender);
+    waiting->AddAnimation("unknown.anim", 1, 0, 1.0f, "skill", nullptr, nullptr, 0);
+    ASSERT_TRUE(server.waitForOpenRequests(1));
+    waiting.reset();
+    server.release();
+    EXPECT_TRUE(tickUntil([&] { return manager->getLoadingCount() == 0; }));
 }
 }
 }

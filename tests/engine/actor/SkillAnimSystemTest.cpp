@@ -206,9 +206,13 @@ TEST_F(SkillAnimSystemTest, WithoutADownloadAMissingAnimationIsReportedWithBothN
         system.AddAnimation("nowhere.anim", 1, 0, 1.0f, "jump", nullptr, nullptr, 0);
         EXPECT_EQ(LogCapture::countContaining(line), before + 1);
         if (boxes)
+        {
             EXPECT_EQ(world.messageBoxes, std::vector<std::string>{"Error: 未载入动画文件 nowhere.anim !"});
+        }
         else
+        {
             EXPECT_TRUE(world.messageBoxes.empty());
+        }
         EXPECT_EQ(system.GetMainAnimState(), nullptr);
         EXPECT_TRUE(blender.played.empty());
     }

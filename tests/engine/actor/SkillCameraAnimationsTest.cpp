@@ -271,6 +271,32 @@ TEST(SkillCameraAnimations, ALoopingOneRestartsAndStoppingTheSkillFreesItAndTheP
     EXPECT_EQ(f.camera.getShakeState(), CameraMain::ShakeIdle);
 }
 
+TEST(SkillCameraAnimations, APlayThatKeepsThePreviousEventsLetsTheFlyingOneFinish)
+{
+    CameraSkillFixture f;
+    f.world.write("sweep.camAnim", binarySweep(true));
+    f.world.write("second.camAnim", binarySweep(false));
+    f.addCameraAnim("sweep.camAnim");
+    f.addCameraAnim("second.camAnim", 0.0f, false, "next");
+    f.play();
+    f.system.Update(100);
+    const CameraAnimation* flying = f.system.GetCameraAnim();
+    ASSERT_NE(flying, nullptr);
+    ASSERT_TRUE(f.system.IsCameraPaused());
+
+    SkillPlayInfo info;
+    info.SkillName = "next";
+    info.KeepPreviousEvents = true;
+    f.system.PlaySkill(info);
+    EXPECT_EQ(f.system.GetCameraAnim(), flying) << "still flying, so still held";
+    ASSERT_NE(f.system.GetNextCameraAnim(), nullptr);
+    EXPECT_EQ(f.system.GetNextCameraAnim()->getName(), "second");
+    for (int i = 0; i < 40 && f.camera.getShakeState() != CameraMain::ShakeIdle; ++i)
+        f.system.Update(100);
+    EXPECT_EQ(f.camera.getShakeState(), CameraMain::ShakeIdle) << "both flew and let go of the camera";
+    EXPECT_FALSE(f.system.IsCameraPaused());
+}
+
 TEST(SkillCameraAnimations, AnUpperBodyOneWaitsForTheSkillsOwnAndStopUpperAnimFreesIt)
 {
     CameraSkillFixture f;

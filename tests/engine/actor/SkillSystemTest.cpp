@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace ZEPH
@@ -78,14 +79,23 @@ TEST(SkillSystem, LengthsOfAnimationsAndUserDefinedTime)
         {300, -1, 1000, 1.0f, 1.0f, -2.0f, 1300},
         {0, 1, 1000, 1.0f, 1.0f, 0.0f, 0},      // a user time replaces the animation's
         {0, 1, 1000, 1.0f, 1.0f, 2.5f, 2500},
+        // A speed or time scale that is not a positive number plays at 1.
+        {100, 2, 1000, 1.0f, 0.0f, -2.0f, 2100},
+        {100, 2, 1000, 1.0f, -2.0f, -2.0f, 2100},
+        {100, 2, 1000, 1.0f, std::nanf(""), -2.0f, 2100},
+        {100, 2, 1000, 0.0f, 1.0f, -2.0f, 2100},
+        {300, -1, 1000, 0.0f, 0.0f, -2.0f, 1300},
+        {300, 0, 1000, 1.0f, 0.0f, -2.0f, 300},
     };
     for (const Case& c : cases)
     {
         SkillFixture f;
         f.animation("a", c.begin, c.times, c.length).TimeScale = c.timeScale;
         f.skill->UserDefineTime = c.userDefineTime;
-        EXPECT_EQ(f.play(c.speed), c.expected) << c.begin << " " << c.times << " " << c.userDefineTime;
+        EXPECT_EQ(f.play(c.speed), c.expected)
+            << c.begin << " " << c.times << " " << c.userDefineTime << " " << c.speed << " " << c.timeScale;
         EXPECT_EQ(f.system.GetLastLength(), c.expected);
+        EXPECT_GE(f.system.GetLoopLength(), -1000) << "a loop length that is a number";
     }
 }
 

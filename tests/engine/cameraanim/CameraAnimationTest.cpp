@@ -48,22 +48,26 @@ TEST_F(CameraAnimationTest, WithoutFadesTheCameraJumpsFollowsWaitsStopsAndIsBack
     path->setFocusActor(&m_actor);
     path->play();
     EXPECT_EQ(m_pCamera->getShakeState(), CameraMain::AnimationLocked);
-    // Jumped: the first point is the whole offset of record 3.
+    // Jumped to the first point.
     EXPECT_EQ(path->getLastPosition(), Vector3(0, 0, -5));
-    expectNear(m_pCamera->getOffset(2).totalTranslation, {0, 0, -5});
+    m_pCamera->update();
+    expectNear(m_pCamera->getPosition(), {0, 0, -5});
     m_pCamera->setPosition(Vector3(50, 50, 50));
-    EXPECT_EQ(m_pCamera->getPosition(), start) << "locked against the setters";
+    expectNear(m_pCamera->getPosition(), {0, 0, -5}, 1e-4f);
 
     path->update(500.0f);
+    m_pCamera->update();
     expectNear(path->getLastPosition(), path->getSpline()->interpolateSegment(0, 0.5f));
+    expectNear(m_pCamera->getPosition(), path->getSpline()->interpolateSegment(0, 0.5f));
     // A long frame finishes the first segment and carries 0.7 s into the second.
     path->update(1200.0f);
     EXPECT_EQ(path->getSegmentIndex(), 1);
     EXPECT_NEAR(path->getSegmentElapsed(), 0.7f, 1e-4f);
     path->update(300.0f);
+    m_pCamera->update();
     EXPECT_EQ(path->getSegmentIndex(), 2);
     expectNear(path->getLastPosition(), {4, 4, -5});
-    expectNear(m_pCamera->getOffset(2).totalTranslation, {4, 4, -5});
+    expectNear(m_pCamera->getPosition(), {4, 4, -5});
     // The stay at the last point, then the stop.
     path->update(400.0f);
     EXPECT_FALSE(path->isStopped());
@@ -92,7 +96,80 @@ TEST_F(CameraAnimationTest, WithIsStayTheCameraKeepsItsPlaceAtTheStop)
     ASSERT_TRUE(path->isStopped());
     EXPECT_EQ(m_pCamera->getShakeState(), CameraMain::ShakeIdle);
     EXPECT_EQ(path->getLastPosition(), Vector3(2, 0, 0));
-    expectNear(m_pCamera->getOffset(2).totalTranslation, {2, 0, 0});
+    m_pCamera->update();
+    expectNear(m_pCamera->getPosition(), {2, 0, 0});
+}
+
+// The camera stands on each point of the path, whichever way the points turn it and however it
+// faced at the start; the offset record moves it along its own axes.
+TEST_F(CameraAnimationTest, TheCameraStandsOnEachPointOfThePath)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    struct Case
+    {
+        const char* label;
+        Vector3 startDirection;
+        Quaternion turn;
+        bool focus;
+    } cases[] = {
+        {"facing -z, no turns", {0, 0, -1}, Quaternion::IDENTITY, false},
+        {"facing +x, no turns", {1, 0, 0}, Quaternion::IDENTITY, false},
+        {"turned at the points", {0, 0, -1}, Quaternion(0.9f, 0.1f, 0.3f, 0.2f), false},
+        {"looking at the actor", {0, -1, -1}, Quaternion::IDENTITY, true},
+    };
+    const Vector3 points[] = {{0, 0, -5}, {4, 1, -5}, {4, 4, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        m_pCamera->setDirection(c.startDirection);
+        m_pCamera->update();
+        std::vector<CameraAnimation::PointInfo> infos;
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            infos.push_back(point(points[i], float(i)));
+            if (i > 0)
+                infos.back().orientation = c.turn;
+        }
+        auto path = animation(infos);
+        path->setFocusActor(&m_actor);
+        path->focus = c.focus;
+        path->play();
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            if (i > 0)
+                path->update(1000.0f);
+            m_pCamera->update();
+            expectNear(m_pCamera->getPosition(), points[i], 1e-3f);
+        }
+        path->stop();
+        m_pCamera->update();
+    }
+}
+
+// The sanitizer build judges this: the camera the animation was made under is gone.
+TEST_F(CameraAnimationTest, AnAnimationOutlivingItsCameraLeavesTheNextOneAlone)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    auto* replaced = new CameraMain(Camera::Perspective, false);
+    replaced->setActive();
+    auto playing = animation({point({0, 0, -5}, 0), point({4, 0, -5}, 1)});
+    auto idle = animation({point({0, 0, -5}, 0), point({4, 0, -5}, 1)});
+    playing->setFocusActor(&m_actor);
+    playing->play();
+    ASSERT_FALSE(playing->isStopped());
+    delete replaced;
+    m_pCamera->setActive();
+    const Vector3 before = m_pCamera->getPosition();
+    playing->update(500.0f);
+    idle->play();
+    EXPECT_TRUE(idle->isStopped()) << "no camera to fly";
+    playing.reset();
+    idle.reset();
+    EXPECT_EQ(m_pCamera->getPosition(), before);
+    EXPECT_EQ(m_pCamera->getShakeState(), CameraMain::ShakeIdle);
 }
 
 TEST_F(CameraAnimationTest, ASegmentWithoutDurationCompletesInOneStep)

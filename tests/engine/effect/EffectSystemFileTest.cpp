@@ -154,7 +154,9 @@ TEST_F(EffectSystemFile, FilesReadAsTheirTableSaysAndValidOnesWriteBackByteForBy
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(after[i], c.message == messages[i] ? 1u : 0u) << messages[i];
         if (c.message == nullptr)
+        {
             EXPECT_EQ(effect.isSortInEffect(), c.sortFlag);
+        }
         if (c.writesBack)
         {
             std::uint32_t version = 0;

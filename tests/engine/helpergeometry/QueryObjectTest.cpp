@@ -239,6 +239,31 @@ TEST_F(QueryObjectTest, AnObjectKeepsItsCameraAndDrawsNothingOnceTheCameraIsGone
     previous->setActive();
 }
 
+// The sanitizer build judges the destroyed node: it is never read again.
+TEST_F(QueryObjectTest, ANodeDestroyedUnderAnObjectDetachesIt)
+{
+    auto node = std::make_unique<SceneNode>();
+    QueryObject* object = lines("doomed", 7, 2);
+    object->attachSceneNode(node.get());
+    beginTarget();
+    {
+        HelperDrawRecorder recorder;
+        m_pManager->render(1);
+        EXPECT_EQ(drawnCounts(), (std::vector<GLsizei>{2}));
+    }
+    node.reset();
+    EXPECT_EQ(object->getSceneNode(), nullptr);
+    EXPECT_FALSE(object->isDrawnWith(7));
+    {
+        HelperDrawRecorder recorder;
+        m_pManager->render(7);
+        m_pScene->getRenderQueue("HelperForEditor")->renderQueue(false);
+        EXPECT_TRUE(drawnCounts().empty());
+    }
+    object->attachSceneNode(&m_node);
+    EXPECT_TRUE(object->isDrawnWith(7)) << "a live node attaches again";
+}
+
 TEST_F(QueryObjectTest, AReplacedObjectStaysAliveUntilItIsDestroyedOrTheManagerGoes)
 {
     QueryObject* first = m_pManager->createQueryObject("same");

@@ -68,9 +68,13 @@ TEST(LogConfig, ParsesConfigurationLines)
         SCOPED_TRACE(c.what);
         const LogConfig config = parseText(c.text);
         if (c.fileName != nullptr)
+        {
             EXPECT_EQ(config.fileName, c.fileName);
+        }
         else
+        {
             EXPECT_TRUE(isDatedName(config.fileName)) << config.fileName;
+        }
         EXPECT_EQ(config.level, c.level) << config.level.name;
         EXPECT_EQ(config.timestamp, c.timestamp);
         EXPECT_EQ(config.append, c.append);

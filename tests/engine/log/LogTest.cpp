@@ -201,9 +201,13 @@ TEST_F(LogTest, MuteSwitchesSilenceTheirKindOfMessage)
         EXPECT_EQ(Log::isDisableLuaLog(), c.scriptMuted);
         const String line = Log::formatLine(LogLevels::Info, c.text);
         if (c.silent)
+        {
             EXPECT_EQ(line, "");
+        }
         else
+        {
             EXPECT_TRUE(std::string(line.c_str()).ends_with(std::string("]: ") + c.text + "\n")) << line;
+        }
     }
 }
 

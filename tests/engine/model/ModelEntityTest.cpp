@@ -3,6 +3,7 @@
 #include "engine/scene/Camera.h"
 
 #include <cmath>
+#include <memory>
 #include <functional>
 
 namespace ZEPH
@@ -167,6 +168,27 @@ TEST_F(ModelEntityTest, MatricesAreRecomputedOnlyWhenTheWorldOrTheViewProjection
     vp.m[0] = 1.0f;
     e.updateFrame(&vp, false, false);
     EXPECT_EQ(e.getWvpMatrix().m[12], 4.0f);
+}
+
+// The camera that was current is gone: the frame reads the default camera instead (the
+// sanitizer build judges that the destroyed one is not read).
+TEST_F(ModelEntityTest, AFrameAfterTheCurrentCameraIsDestroyedReadsTheDefaultCamera)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Camera* previous = Camera::getActiveCamera();
+    TestModelEntity& e = entity(mesh());
+    e.setHasUvParam(true);
+    auto gone = std::make_unique<Camera>(Camera::Perspective, false);
+    gone->setPosition({0.0f, 5.0f, 0.0f});
+    gone->setActive();
+    gone.reset();
+    Camera& fallback = Camera::getDefaultCamera();
+    ASSERT_EQ(Camera::getActiveCamera(), &fallback);
+    e.updateFrame(nullptr, false, false);
+    EXPECT_EQ(e.getViewProjMatrix(), fallback.getViewProjectionMatrix());
+    EXPECT_TRUE(std::isfinite(e.getUvParam().z));
+    previous->setActive();
 }
 
 TEST_F(ModelEntityTest, UvParamWrapsEvery200SecondsAndFollowsTheCameraDirection)

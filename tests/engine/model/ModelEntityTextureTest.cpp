@@ -99,16 +99,18 @@ TEST_F(ModelEntityTextureTest, AVersion4MeshAsksForEachKindAndTheAmbientOcclusio
                          {0, 0}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}));
     for (const TextureLoadEvent* event : e.getPendingTextureLoads())
         if (event->getSubMesh() == 0 && event->getKind() == 3)
+        {
             EXPECT_EQ(event->getTexture()->getName(), "a_e.png") << "the extra texture by its own name";
+        }
 
     // Answered on the main thread: still missing, so every kind gets the default texture on
     // its own unit.
     finishStreamWork();
     EXPECT_TRUE(e.getPendingTextureLoads().empty());
     Texture* fallback = TextureManager::defaultWhiteTexture();
-    if (fallback != nullptr)
-        for (std::uint32_t unit : {0u, 2u, 3u, 4u})
-            EXPECT_EQ(mesh->getSubMesh(0)->getTexture(unit), fallback) << "unit " << unit;
+    ASSERT_NE(fallback, nullptr);
+    for (std::uint32_t unit : {0u, 2u, 3u, 4u})
+        EXPECT_EQ(mesh->getSubMesh(0)->getTexture(unit), fallback) << "unit " << unit;
 }
 
 TEST_F(ModelEntityTextureTest, SharedTextureBatchesAreSkippedAndBatchedNamesTakeTheirSuffix)

@@ -183,7 +183,9 @@ TEST_F(SkinedEntityMaterialTest, EdgePassesRebuildOnlyOnTheChangesTheyTestFor)
         EXPECT_EQ(hasParamNamed(*first->getMaterial(), "boneMatRows"), !cpu);
         EXPECT_EQ(first->getMaterial()->getName(), cpu ? "MaterialSkinEdge-skin.skin" : "MaterialEdge");
         if (cpu)
+        {
             EXPECT_EQ(first->renderInput->vertexBuffer, entity.getSkinBuffer(0));
+        }
         entity.setEdge(true, Vector4(0, 1, 0, 1));
         EXPECT_EQ(entity.getEdgeRenderables().size(), 1u);
 
@@ -202,7 +204,9 @@ TEST_F(SkinedEntityMaterialTest, EdgePassesRebuildOnlyOnTheChangesTheyTestFor)
         entity.addEdgeDepthToQueue(2);
         RenderQueue* edgeWithDepth = m_pScene->getRenderQueue("EdgeWithDepth");
         if (edgeWithDepth != nullptr)
+        {
             EXPECT_GE(edgeWithDepth->getRenderables().size(), 2u);
+        }
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(PrimitiveRenderableTest, KindsChooseTheirQueueStrideProgramAndDepthStates
         SCOPED_TRACE(c.kind);
         PrimitiveRenderable* primitive = make(c.kind);
         ASSERT_NE(primitive, nullptr);
-        EXPECT_EQ(primitive->queue, &queue(c.queue));
+        EXPECT_EQ(primitive->getQueue(), &queue(c.queue));
         EXPECT_EQ(primitive->isTextured(), c.textured);
         EXPECT_EQ(primitive->getVertexBuffer() != nullptr, c.built);
         Material* material = primitive->getMaterial();
@@ -110,7 +110,9 @@ TEST_F(PrimitiveRenderableTest, KindsChooseTheirQueueStrideProgramAndDepthStates
         EXPECT_EQ(material->getRasterizerState()->getDesc().frontFaceCCW, true);
         EXPECT_EQ(material->getTexture(0) != nullptr, c.textured);
         if (c.built)
+        {
             EXPECT_EQ(primitive->renderInput->vertexStride, 24u);
+        }
     }
     PrimitiveRenderable* arrow = m_primitives.front().get();
     arrow->setDepthTest(true);

@@ -105,9 +105,11 @@ TEST_F(MaterialFromFileTest, TheFileGivesStatesProgramOwnedParametersAndEveryUni
     {
         ASSERT_NE(material->getSamplerState(unit), nullptr) << unit;
         if (unit != 2 && unit != 5)
+        {
             EXPECT_EQ(material->getSamplerState(unit)->getDesc().maxAnisotropy,
                       SamplerState::SamplerDesc{}.maxAnisotropy)
                 << unit;
+        }
     }
 }
 

@@ -293,9 +293,13 @@ TEST_F(MaterialTemplateTest, ParametersAreCopiedOrBoundByTypeAndRefusedOnesNamed
         EXPECT_EQ(param.count, c.count);
         ASSERT_NE(param.values, nullptr);
         if (c.borrowed != nullptr)
+        {
             EXPECT_EQ(param.values, c.borrowed);
+        }
         else
+        {
             EXPECT_NE(param.size, 0);
+        }
     }
     EXPECT_EQ(*static_cast<const float*>(material->getShaderParam("f2").values), 1.5f);
     const auto* pair = static_cast<const float*>(material->getShaderParam("v").values);

@@ -151,9 +151,13 @@ TEST(TemplatePropertyReaders, ReadOnlyTheirOwnFormAndNameTheMaterialAndKeyOtherw
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(got, c.value);
         if (c.message == nullptr)
+        {
             EXPECT_TRUE(logged.empty());
+        }
         else
+        {
             EXPECT_EQ(logged, std::vector<std::string>{prefix + c.message});
+        }
     }
 }
 
@@ -193,9 +197,13 @@ TEST(TemplatePropertyReaders, ColoursAreHexOfSixOrEightDigits)
         EXPECT_NEAR(color.b, c.expected.b, 1e-6f);
         EXPECT_NEAR(color.a, c.expected.a, 1e-6f);
         if (c.message == nullptr)
+        {
             EXPECT_TRUE(logged.empty());
+        }
         else
+        {
             EXPECT_EQ(logged, std::vector<std::string>{prefix + c.message});
+        }
     }
 }
 
@@ -233,9 +241,13 @@ TEST(TemplatePropertyReaders, VectorsAreTwoCommaSeparatedNumbers)
         EXPECT_EQ(vector.x, c.expected.x);
         EXPECT_EQ(vector.y, c.expected.y);
         if (c.message.empty())
+        {
             EXPECT_TRUE(logged.empty());
+        }
         else
+        {
             EXPECT_EQ(logged, std::vector<std::string>{prefix + c.message});
+        }
     }
 }
 }

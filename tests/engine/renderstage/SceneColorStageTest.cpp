@@ -14,6 +14,28 @@ namespace
 {
 using SceneColorStageTest = RenderStageFrameTest;
 
+// The view the deferred model lights with: the eye at the origin looking down -z and an identity
+// view-projection, current while it lives, whatever cameras earlier tests of the process left.
+class ModelViewCamera : public Camera
+{
+public:
+    ModelViewCamera() : Camera(Camera::Perspective, false), m_pPrevious(Camera::getActiveCamera())
+    {
+        setDirection(Vector3(0.0f, 0.0f, -1.0f));
+        setUp(Vector3(0.0f, 1.0f, 0.0f));
+        setActive();
+        m_projectionMatrix = Matrix4::IDENTITY;
+        setPosition(Vector3(0.0f, 0.0f, 0.0f));
+        update();
+    }
+    ~ModelViewCamera() override { m_pPrevious->setActive(); }
+    ModelViewCamera(const ModelViewCamera&) = delete;
+    ModelViewCamera& operator=(const ModelViewCamera&) = delete;
+
+private:
+    Camera* m_pPrevious;
+};
+
 TEST_F(SceneColorStageTest, AForwardFrameOfTwoQuadsReachesTheBackBufferUnchanged)
 {
     RenderStageManager& stages = makeStages();
@@ -91,6 +113,7 @@ TEST_F(SceneColorStageTest, DistortionCopiesTheSceneOnlyWithAnEffectWhileTheList
 // one directional light and the ambient light, against the model.
 TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
 {
+    const ModelViewCamera camera;
     RenderStageManager& stages = makeStages();
     SceneManager::LightBlock& lights = m_pScene->lights();
     const float equator[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -120,9 +143,7 @@ TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
     stages.setDeferredRendering(true);
     stages.render();
     ASSERT_NE(targets().findRenderTarget(RTI_GBuffer), nullptr);
-    const Vector3& eye = Camera::getSharedViewPosition();
-    if (eye.x != 0.0f || eye.y != 0.0f || eye.z != 0.0f)
-        GTEST_SKIP() << "an earlier test of this process made the engine's cameras; the model has their first values";
+    ASSERT_EQ(Camera::getSharedViewPosition(), Vector3(0.0f, 0.0f, 0.0f));
     ASSERT_EQ(std::memcmp(Camera::getSharedViewProjection().m, Matrix4::IDENTITY.m, sizeof(Matrix4::IDENTITY.m)), 0);
     for (const SceneManager::PointLight& light : lights.activePointLights)
         EXPECT_EQ(light.color[0] + light.color[1] + light.color[2], 0.0f) << "the model has no point light";

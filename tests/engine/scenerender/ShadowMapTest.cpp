@@ -279,9 +279,13 @@ TEST_F(ShadowMapTest, TheOpenMaskChoosesTheTessellatedWorldOrTheQueueAndTheMapIs
         EXPECT_EQ(tessPasses, c.tessPasses);
         const float centre = depthsAt({{128, 128}})[0];
         if (c.drawn)
+        {
             EXPECT_LT(centre, 0.9f);
+        }
         else
+        {
             EXPECT_NEAR(centre, 1.0f, 1e-3f) << "the last drawing is cleared away";
+        }
         m_pScene->getRenderQueue("RealShadow")->clearRenderables();
     }
 }

@@ -179,7 +179,9 @@ TEST_F(TessObjectTest, RenderStatesFollowTheBlendModeAndTheFlags)
         EXPECT_EQ(depth.depthEnable, c.depthOn);
         EXPECT_EQ(depth.writeDepth, c.depthWrite);
         if (c.depthOn)
+        {
             EXPECT_EQ(depth.depthFunc, RenderState::CF_LESS_EQUAL);
+        }
         EXPECT_EQ(material.getRasterizerState()->getDesc().cullMode, c.cull);
     }
     sky->setBlendMode(0);

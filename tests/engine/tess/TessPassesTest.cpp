@@ -293,7 +293,9 @@ TEST_F(TessPassesTest, TheSecondPassDrawsTheDepthPrePassThenTheTranslucentKindsA
             EXPECT_EQ(drawn.colourWrite, expected[i].colourWrite);
             EXPECT_EQ(drawn.depthWrite, expected[i].depthWrite);
             if (expected[i].dst >= 0)
+            {
                 EXPECT_EQ(drawn.dstRGB, expected[i].dst);
+            }
         }
         for (std::int32_t level = 0; level < 3; ++level)
         {

@@ -147,8 +147,11 @@ TEST_F(PureColorBlockRendererTest, TwoGreyBlocksFadeIntoTheFogByTheirDistance)
         };
         const float fog = 0.5f * (amount(quad[0]) + amount(quad[2]));
         const float grey = (2.0f / 3.0f) * (1.0f - fog);
+        // The alpha is the block colour's own: 2/3 at start, 1 once a script has set the colour
+        // (as the fixture's reset does after each test).
         return std::array<int, 4>{int(std::lround(grey * 255)), int(std::lround(grey * 255)),
-                                  int(std::lround((grey + fog) * 255)), 170};
+                                  int(std::lround((grey + fog) * 255)),
+                                  int(std::lround(PureColorBlockRenderer::getBlockColor().a * 255))};
     };
     struct Probe
     {
@@ -166,8 +169,7 @@ TEST_F(PureColorBlockRendererTest, TwoGreyBlocksFadeIntoTheFogByTheirDistance)
     {
         SCOPED_TRACE(probe.name);
         const std::vector<std::uint8_t> actual = pixelAt(probe.x, probe.y);
-        // Colour only: the frame's alpha is not what the pass is about.
-        for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t c = 0; c < 4; ++c)
             EXPECT_NEAR(int(actual[c]), probe.expected[c], 2) << "channel " << c;
     }
     EXPECT_GT(expectedAt(farBlock)[2] - expectedAt(nearBlock)[2], 20) << "the far block is the bluer";

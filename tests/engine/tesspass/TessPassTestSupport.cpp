@@ -80,6 +80,8 @@ void TessPassTest::SetUp()
     camera.setFarClip(100.0f);
     camera.setWidth(Width);
     camera.setHeight(Height);
+    // Set, not derived: an earlier test of the process may have given the camera its own.
+    camera.setAspectRatio(float(Width) / float(Height));
     camera.update();
     m_frame = TessFrameValues();
     m_frame.ambient = Color(1.0f, 1.0f, 1.0f, 1.0f);

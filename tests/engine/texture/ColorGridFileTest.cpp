@@ -115,7 +115,9 @@ TEST(ColorGridFile, BrokenFilesGiveTheEmptyGrid)
         const ColorGrid grid = decoded(test.bytes, kWhite);
         EXPECT_EQ(grid.size(), test.rows);
         if (!grid.empty())
+        {
             EXPECT_TRUE(grid[0].empty());
+        }
     }
 }
 

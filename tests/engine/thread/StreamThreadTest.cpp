@@ -315,15 +315,17 @@ TEST_F(StreamThread, FailedProcessingIsRetriedOrAnsweredAnyway)
     EXPECT_EQ(m_thread.GetRespondCount(), 0);
 }
 
-TEST_F(StreamThread, LevelOutOfRangeIsLoggedAndNeverAnswered)
+TEST_F(StreamThread, LevelOutOfRangeIsLoggedNeverAnsweredAndDestroyedOnTheMainThread)
 {
     MessageRecorder recorder;
     add("bad", {.level = 3});
     // The worker's log call must be over before the recorder goes.
     EXPECT_TRUE(waitUntil(
         [&] { return countMessages(recorder, "ThreadEvent GetLevel() is 3, out of range 0 ~ E_MAX_COUNT !") == 1; }));
-    EXPECT_EQ(m_nDestroyed.load(), 1);
+    waitForAnswers(0);
+    EXPECT_EQ(m_nDestroyed.load(), 0) << "not on the worker";
     m_thread.RespondEvents();
+    EXPECT_EQ(m_nDestroyed.load(), 1);
     EXPECT_TRUE(m_journal.entries('R').empty());
 }
 
@@ -352,6 +354,33 @@ TEST_F(StreamThread, ShutdownAnswersWaitingEventsOnceMoreAndDropsUnprocessedOnes
     auto* late = new RecordingEvent(m_journal, "late");
     EXPECT_EQ(m_thread.AddRequest(late, false), 0);
     delete late;
+}
+
+// Main-thread objects an event's OnDestroy touches stay on the main thread.
+TEST_F(StreamThread, AnEventProcessedWhileTheThreadStopsIsDestroyedByTheStoppingThread)
+{
+    struct PlaceRecordingGate : GateEvent
+    {
+        std::thread::id* destroyedOn = nullptr;
+        void OnDestroy() override { *destroyedOn = std::this_thread::get_id(); }
+    };
+    std::thread::id destroyedOn;
+    auto* gate = new PlaceRecordingGate;
+    gate->destroyedOn = &destroyedOn;
+    m_thread.AddRequest(gate, false);
+    ASSERT_TRUE(waitUntil([gate] { return gate->m_bEntered.load(); }));
+    add("unprocessed");
+    std::thread opener(
+        [&]
+        {
+            // Shut-down deletes the unprocessed request, then marks the thread stopping.
+            waitUntil([&] { return m_nDestroyed.load() >= 1; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate->m_bOpen = true;
+        });
+    m_thread.Shutdown();
+    opener.join();
+    EXPECT_EQ(destroyedOn, std::this_thread::get_id());
 }
 
 TEST_F(StreamThread, SynchronousModeRunsBothHalvesBeforeReturning)

@@ -239,9 +239,13 @@ TEST(ChunkNbtReader, RefusesWrongTypesAndOutOfRangeSections)
         SCOPED_TRACE(c.what);
         RawChunkClient record;
         if (c.typeError)
+        {
             EXPECT_THROW(readNbtChunk(c.doc.bytes, record), IncorrectNbtTagType);
+        }
         else
+        {
             EXPECT_THROW(readNbtChunk(c.doc.bytes, record), MapInvalidFormat);
+        }
     }
 }
 }

@@ -106,6 +106,40 @@ TEST_F(SceneManagerTest, DestroyingTwiceTellsTheScriptsOnce)
     EXPECT_EQ(trace, (Trace{"mark:a", "dispatch", "remove:a", "delete:a"}));
 }
 
+// A game that does not listen for removals defines neither hook: destroying logs nothing then,
+// while a hook that fails is still reported and the instance still goes.
+TEST_F(SceneManagerTest, UndefinedRemovalHooksAreSilentAndAFailingOneIsReported)
+{
+    struct Case
+    {
+        const char* scripts;
+        bool reported;
+    } cases[] = {
+        {"mark_remove_instance = nil remove_instance = nil", false},
+        {"mark_remove_instance = 3 remove_instance = {}", false},
+        {"function mark_remove_instance(o) error('mark fails') end remove_instance = nil", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scripts);
+        run(c.scripts);
+        trace.clear();
+        const std::size_t logged = LogCapture::texts().size();
+        const std::size_t failures = LogCapture::countContaining("mark fails");
+        make<Traced>("a")->destroy();
+        sceneManager.lateTick();
+        EXPECT_EQ(trace, (Trace{"dispatch", "delete:a"}));
+        if (c.reported)
+        {
+            EXPECT_GT(LogCapture::countContaining("mark fails"), failures);
+        }
+        else
+        {
+            EXPECT_EQ(LogCapture::texts().size(), logged) << "a destroy logs nothing";
+        }
+    }
+}
+
 TEST_F(SceneManagerTest, DestroyedDuringATickWaitsForTheEndOfTheNextLateTick)
 {
     Traced* victim = node("v");

@@ -181,7 +181,9 @@ TEST_F(EntityBuffs, DeltasAreRecordedAndTakenBack)
         EXPECT_NEAR(entity->prop.moveSpeed, c.moveSpeed, 1e-6f);
         EXPECT_EQ(entity->prop.ignoreClickPenetrate, c.ignoreClickPenetrate);
         if (c.moveSpeedDelta >= 0.0f)
+        {
             EXPECT_NEAR(entity->getProperty<float>("moveSpeedDelta"), c.moveSpeedDelta, 1e-6f);
+        }
         retire(entity);
     }
     EXPECT_GE(LogCapture::countContaining("------------------no no no-------------------------"), 1u);

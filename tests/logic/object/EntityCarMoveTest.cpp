@@ -81,9 +81,13 @@ TEST_F(EntityCarMove, SlowCarsStopAndBrakesNeverReverse)
         car->motion = c.motion;
         car->carMove(c.throttle, 0.0f, c.brake);
         if (c.expectedZ == 0.0f)
+        {
             EXPECT_EQ(car->motion.z, 0.0f);
+        }
         else
+        {
             EXPECT_GT(car->motion.z, c.expectedZ);
+        }
         EXPECT_GE(car->motion.z, 0.0f);
         retire(car);
     }

@@ -301,7 +301,9 @@ TEST_F(EntityMovement, TryMoveWalksFallsAndLands)
     {
         walker->tryMove(Vector3::ZERO, Vector3::ZERO);
         if (!walker->onGround)
+        {
             EXPECT_TRUE(walker->isFalling);
+        }
     }
     EXPECT_TRUE(walker->onGround);
     EXPECT_EQ(ticks, 7); // 0.08 + 0.16 + ... passes 2 blocks in the seventh tick

@@ -98,9 +98,13 @@ TEST_F(Entities, TypedPropertiesByIndexWithinTheirType)
         }
         EXPECT_EQ(read, c.value);
         if (c.isFloat)
+        {
             EXPECT_EQ(*static_cast<const float*>(c.field), c.value);
+        }
         else
+        {
             EXPECT_EQ(*static_cast<const std::int32_t*>(c.field), static_cast<std::int32_t>(c.value));
+        }
     }
 }
 

@@ -134,7 +134,9 @@ TEST_F(ObjectRotation, AnglesNodeAndColliderFollowTheMode)
         expectSameRotation(colliderRotation(*object), c.collider);
         expectSameRotation(object->getAxisRotation(), c.collider);
         if (c.quarterTurns)
+        {
             EXPECT_EQ(object->getQuarterTurns(), *c.quarterTurns);
+        }
     }
 }
 

@@ -216,9 +216,13 @@ TEST_F(PartMotionTest, OwnerChangesMoveTheSimulationOnlyToOrFromThisClient)
         EXPECT_TRUE(part->isInPhysicsWorld());
         EXPECT_EQ(body->getActivationState() == DISABLE_SIMULATION, c.reAdded && !c.simulatedAfter);
         if (c.reAdded && c.simulatedAfter)
+        {
             EXPECT_EQ(body->getLinearVelocity(), moving) << "restored from the saved velocities";
+        }
         if (!c.reAdded)
+        {
             EXPECT_EQ(body->getLinearVelocity(), moving) << "untouched";
+        }
         job->owners.clear();
         part->setNetworkOwner(c.to);
         EXPECT_TRUE(job->owners.empty()) << "an unchanged owner reports nothing";

@@ -60,11 +60,17 @@ protected:
             BasePart* root = part->findJoinRoot();
             EXPECT_EQ(part->getCollider(), root->getBody().get()) << part->getName();
             if (root == part)
+            {
                 EXPECT_TRUE(inWorld(part->getBody().get())) << part->getName();
+            }
             else
+            {
                 EXPECT_EQ(part->getBody(), nullptr) << part->getName();
+            }
             if (root != part)
+            {
                 EXPECT_TRUE(holdsShapeOf(root, part)) << part->getName();
+            }
         }
         for (const std::weak_ptr<void>& dropped : droppedThings)
             EXPECT_TRUE(dropped.expired());
@@ -196,7 +202,9 @@ TEST_F(PartWeldTest, SplittingRemovesOneWeldAndDetachesWhatLostTheRoot)
         for (const auto& [master, slave] : c.welds)
             welds.push_back(weld(parts[master], parts[slave]));
         if (std::string(c.name).find("chain") != std::string::npos)
+        {
             ASSERT_EQ(parts[2]->findJoinRoot(), parts[0]);
+        }
         for (BoxPart* part : parts)
         {
             if (part->getBody() == nullptr)

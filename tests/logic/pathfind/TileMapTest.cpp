@@ -173,9 +173,13 @@ TEST(TileMap2d, FloodVisitReachesTheConnectedTilesWithoutRevisits)
             const int d = hexDistance(PosT(x, y), PosT(100, 100));
             const int count = visits[std::size_t(y * 200 + x)];
             if (d >= 2)
+            {
                 ASSERT_EQ(count, 1) << x << "," << y;
+            }
             else
+            {
                 ASSERT_GE(count, 1) << x << "," << y;
+            }
         }
 }
 

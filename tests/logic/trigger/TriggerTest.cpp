@@ -119,11 +119,17 @@ TEST_F(Triggers, ElementsWithoutAValidCodeAreSkipped)
     {
         SCOPED_TRACE(slot);
         if (slot == 3)
+        {
             EXPECT_EQ(ids(*table, slot), (std::vector<std::int32_t>{5}));
+        }
         else if (slot == 14)
+        {
             EXPECT_EQ(ids(*table, slot), (std::vector<std::int32_t>{6}));
+        }
         else
+        {
             EXPECT_TRUE(table->slots[slot].empty());
+        }
     }
 }
 

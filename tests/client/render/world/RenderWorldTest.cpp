@@ -228,7 +228,9 @@ TEST_F(RenderWorldFixture, TheFrameLimitSetsTheSkysTimeStamp)
             quadron->finishAsync();
             EXPECT_EQ(world.getSkyTimeStamp(), c.limit == 0 ? 0 : lastEnd + c.period);
             if (c.limit != 0)
+            {
                 EXPECT_EQ(world.getLastRenderEnd(), static_cast<std::uint64_t>(nowMs));
+            }
         }
     }
 }

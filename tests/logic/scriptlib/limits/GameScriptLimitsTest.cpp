@@ -130,9 +130,13 @@ TEST_F(GameScriptLimitsTest, FileFunctionsStayInsideTheAllowedFolders)
             const std::string result = eval(c.expression);
             const std::string expected = inside ? c.inside : c.outside;
             if (expected == "error")
+            {
                 EXPECT_EQ(result.rfind("error:", 0), 0u) << result;
+            }
             else
+            {
                 EXPECT_EQ(result, expected);
+            }
         }
     }
     EXPECT_EQ(eval("os.rename(ROOT .. 'source.lua', OUTSIDE .. 'moved.txt')"), "nil");
