@@ -94,8 +94,9 @@ void Object::setCollider(const ColliderConfig& collider, const ZEPH::Vector3& po
     }
     btTransform transform = collider.getTransform();
     if (m_config->autoRotateColliderBox)
-        // The new collider keeps the yaw of the old one.
-        transform = transform * btTransform(toBullet(ZEPH::Quaternion::fromEulerAngles(0.0f, -m_colliderYaw, 0.0f)),
+        // The new collider keeps the yaw of the old one: the collider's own angle, which already
+        // has the sign of the turn.
+        transform = transform * btTransform(toBullet(ZEPH::Quaternion::fromEulerAngles(0.0f, m_colliderYaw, 0.0f)),
                                             btVector3(0.0f, 0.0f, 0.0f));
     transform.setOrigin(transform.getOrigin() + toBullet(position));
     m_pCollisionObject->setWorldTransform(transform);

@@ -55,14 +55,24 @@ ZEPH::Quaternion quarterTurnRotation(std::int32_t pitchTurns, std::int32_t yawTu
                                              static_cast<float>(rollTurns) * 90.0f);
 }
 
+// Contacts no deeper than this only touch: faces resting on each other meet at distance 0, give
+// or take the rounding of the contact test.
+constexpr float TouchingDepth = 1e-4f;
+
 // Whether the turned collider overlaps anything that may stop the turn; the first such contact
-// ends the test.
+// ends the test. Touching is no overlap, or a resting object could never turn.
 class TurnBlockTest : public BooleanCollisionTest<ContactTestCallback>
 {
 public:
     explicit TurnBlockTest(const Object& turning)
         : m_turning(turning)
     {
+    }
+
+    void onResult(const Result& contact) override
+    {
+        if (contact.distance < -TouchingDepth)
+            BooleanCollisionTest::onResult(contact);
     }
 
     bool needsCollisionWithInstance(Instance* instance, btBroadphaseProxy*) const override

@@ -180,6 +180,42 @@ TEST_F(ObjectRotation, TurnIntoAWallIsRefusedAndPutBack)
     }
 }
 
+TEST_F(ObjectRotation, TurnsOfARestingObjectGoThrough)
+{
+    // Standing on a floor and against a wall, the collider touches both at distance 0.
+    for (int x = 3; x < 8; ++x)
+        for (int z = 0; z < 6; ++z)
+            setBlock({x, 19, z}, SolidBlock);
+    for (int y = 20; y < 23; ++y)
+        for (int z = 0; z < 6; ++z)
+            setBlock({6, y, z}, SolidBlock);
+    for (const Mode mode : {Mode::YawOnly, Mode::Quarters})
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        auto config = standingBox(mode, btVector3(0.5f, 0.4f, 0.5f));
+        config->rotateCheckCollide = true;
+        Object* resting = place(config, Vector3(5.5f, 20.0f, 2.5f));
+        resting->rotate(90, 0, 0, true);
+        EXPECT_EQ(resting->getRotationYaw(), 90.0f);
+        expectSameRotation(colliderRotation(*resting), Quaternion::fromEulerAngles(0, -90, 0));
+        resting->setScene(nullptr);
+        resting->setMapID(0);
+    }
+}
+
+TEST_F(ObjectRotation, ANewColliderKeepsTheTurnOfTheOld)
+{
+    Object* object = standing(Mode::YawOnly, Vector3(0.5f, 20.0f, 0.5f));
+    object->setRotationYaw(30);
+    object->setBoundingVolume("Box", 1, 2, 3);
+    expectSameRotation(colliderRotation(*object), Quaternion::fromEulerAngles(0, -30, 0));
+    EXPECT_NEAR(object->getColliderAngles().y, -30.0f, 1e-3f);
+    // Turned back, the new box stands unturned.
+    object->setRotationYaw(0);
+    expectSameRotation(colliderRotation(*object), Quaternion::IDENTITY);
+    expectNear(extentsOf(*object), Vector3(1, 2, 3));
+}
+
 TEST_F(ObjectRotation, AxisRotationAndBoundingBoxTurns)
 {
     Object* object = standing(Mode::Fixed, Vector3(0.5f, 20.0f, 0.5f), btVector3(0.5f, 1.0f, 1.5f));
