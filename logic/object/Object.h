@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -345,6 +346,9 @@ private:
     std::int32_t m_moveNodeMode = 0;
     std::int32_t ownerId = 0;
     ZEPH::Vector3 m_lastMoveDir{0.0f, 0.0f, 0.0f};
+    // The collider's offset from the position while parked: floats near the parking point are too
+    // coarse to carry it there and back.
+    std::optional<ZEPH::Vector3> m_parkedColliderOffset;
     std::set<std::int32_t> m_ignoreBlocks;
     SphereMap m_objectSpheres;
     std::int32_t m_rollQuarterTurns = 0;
