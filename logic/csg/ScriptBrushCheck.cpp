@@ -1,6 +1,7 @@
 #include "logic/csg/ScriptBrushCheck.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/VectorTables.h"
 #include "logic/csg/CSGShape.h"
 
 #include <cmath>
@@ -16,11 +17,20 @@ bool acceptScriptBrush(const char* operation, const std::vector<ZEPH::Vector3>& 
                        CSGShape::MaxScriptBrushFaces);
         return false;
     }
-    for (const ZEPH::Vector3& vertex : vertices)
+    for (std::size_t i = 0; i < vertices.size(); ++i)
     {
+        const ZEPH::Vector3& vertex = vertices[i];
         if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || !std::isfinite(vertex.z))
         {
             ZEPH_LOG_ERROR("%s: a vertex is not a finite number", operation);
+            return false;
+        }
+        // An entry that is no table reads as the largest float, which no brush table can carry
+        // back: the brush written and read again would lose the face.
+        if (vertex.x == LUA_REGISTER::InvalidComponent || vertex.y == LUA_REGISTER::InvalidComponent ||
+            vertex.z == LUA_REGISTER::InvalidComponent)
+        {
+            ZEPH_LOG_ERROR("%s: vertex %zu is no vector table", operation, i + 1);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/script/TableVisitor.h"
 #include "logic/csg/BrushObjWriter.h"
 #include "logic/csg/bindings/CSGBrushTables.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 #include "tests/logic/csg/support/BrushMesh.h"
 
@@ -114,6 +115,7 @@ TEST_F(CSGShapeBrushServicesTest, ABrushTravelsThroughAScriptTableUnchanged)
 
 TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefused)
 {
+    LogCapture::install();
     QUADRON::CSGBrush brush;
     brush.build({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}, {}, {0}, {}, {}, {});
     struct Case
@@ -125,6 +127,9 @@ TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefuse
         {"{uvs = {}}", 1},
         {"{vertices = {{x = 0/0}, {x = 1}, {y = 1}}}", 1},
         {"{vertices = {{x = 0}, {x = 1}}}", 0},
+        // Entries that are no tables could not be written back.
+        {"{vertices = {1, 2, 3}}", 0},
+        {"{vertices = {{}, {}, 3}}", 0},
     };
     for (const Case& c : cases)
     {
@@ -132,9 +137,10 @@ TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefuse
         EXPECT_FALSE(QUADRON::importBrushFromTable(brush, table(c.table)));
         EXPECT_EQ(brush.faces.size(), c.facesAfter);
     }
-    // Entries that are no tables read as the largest float, missing components as 0.
-    ASSERT_TRUE(QUADRON::importBrushFromTable(brush, table("{vertices = {{}, 5, {z = 2}}, uvs = {1, {}, {x = 3}}}")));
-    EXPECT_EQ(brush.faces[0].vertices[1].x, 3.402823466e+38f);
+    EXPECT_EQ(LogCapture::countContaining("importBrushFromTable: vertex 1 is no vector table"), 1u);
+    EXPECT_EQ(LogCapture::countContaining("importBrushFromTable: vertex 3 is no vector table"), 1u);
+    // Pair entries that are no tables read as the largest float, missing components as 0.
+    ASSERT_TRUE(QUADRON::importBrushFromTable(brush, table("{vertices = {{}, {y = 1}, {z = 2}}, uvs = {1, {}, {x = 3}}}")));
     EXPECT_EQ(brush.faces[0].vertices[2], V3(0, 0, 2));
     EXPECT_EQ(brush.faces[0].uvs[0].y, 3.402823466e+38f);
     EXPECT_EQ(brush.faces[0].uvs[2], V2(3, 0));
