@@ -284,6 +284,12 @@ void PhysicsWorld::addObject(btCollisionObject* object, int group, int mask)
     }
     if (object->isStaticObject())
         object->setActivationState(ISLAND_SLEEPING);
+    if (isRemovalPending(object))
+    {
+        IteratorInvalidationChecker::runWhenSafe(
+            [this, object, group, mask] { m_pDynamicsWorld->addCollisionObject(object, group, mask); });
+        return;
+    }
     m_pDynamicsWorld->addCollisionObject(object, group, mask);
 }
 
@@ -302,9 +308,14 @@ void PhysicsWorld::addRigidBody(btRigidBody* body, int group, int mask)
 void PhysicsWorld::removeObject(btCollisionObject* object, std::shared_ptr<void> keepAlive)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::removeObject");
+    // Marked, so that an add before the walk ends waits for this removal instead of being undone
+    // by it.
+    if (IteratorInvalidationChecker::depth() > 0)
+        m_pendingRemovals.insert(object);
     IteratorInvalidationChecker::runWhenSafe([this, object, keepAlive = std::move(keepAlive)] {
+        m_pendingRemovals.erase(object);
         if (btRigidBody* body = btRigidBody::upcast(object))
-            removeJointsOf(body);
+            removeConstraintsOf(body);
         m_pDynamicsWorld->removeCollisionObject(object);
     });
 }
@@ -347,8 +358,28 @@ void PhysicsWorld::removeRigidBodyNow(btRigidBody* body)
         if (isSleepingDynamic(other))
             const_cast<btCollisionObject*>(other)->activate();
     }
-    removeJointsOf(body);
+    removeConstraintsOf(body);
     m_pDynamicsWorld->removeRigidBody(body);
+}
+
+void PhysicsWorld::removeConstraintsOf(btRigidBody* body)
+{
+    removeJointsOf(body);
+    // A constraint left in the world would go on naming the body after its owner frees it.
+    for (int i = m_pDynamicsWorld->getNumConstraints() - 1; i >= 0; --i)
+    {
+        btTypedConstraint* constraint = m_pDynamicsWorld->getConstraint(i);
+        if (&constraint->getRigidBodyA() == body || &constraint->getRigidBodyB() == body)
+            m_pDynamicsWorld->removeConstraint(constraint);
+    }
+}
+
+bool PhysicsWorld::hasConstraint(const btTypedConstraint* constraint) const
+{
+    for (int i = 0; i < m_pDynamicsWorld->getNumConstraints(); ++i)
+        if (m_pDynamicsWorld->getConstraint(i) == constraint)
+            return true;
+    return false;
 }
 
 btRigidBody* PhysicsWorld::createRigidBody(btScalar mass, const btTransform& transform, btCollisionShape* shape,
@@ -386,7 +417,9 @@ void PhysicsWorld::delConstraint(btTypedConstraint* constraint, std::shared_ptr<
     if (IteratorInvalidationChecker::depth() > 0)
         constraint->setEnabled(false);
     IteratorInvalidationChecker::runWhenSafe([this, constraint, keepAlive = std::move(keepAlive)] {
-        m_pDynamicsWorld->removeConstraint(constraint);
+        // One that left with a body is out already, and that body may be gone.
+        if (hasConstraint(constraint))
+            m_pDynamicsWorld->removeConstraint(constraint);
     });
 }
 

@@ -73,14 +73,16 @@ public:
 
     void tick();
 
-    // A static object is added asleep; an object without a shape is refused.
+    // A static object is added asleep; an object without a shape is refused. An object whose
+    // removal is still put off enters again after that removal.
     void addObject(btCollisionObject* object, int group, int mask);
     // A body whose removal is still put off enters again after that removal.
     void addRigidBody(btRigidBody* body, int group, int mask);
     // Removals asked for while the world is being walked run when the walk ends; keepAlive, when
-    // given, holds the object until then.
+    // given, holds the object until then. A rigid body takes out the constraints that use it.
     void removeObject(btCollisionObject* object, std::shared_ptr<void> keepAlive = nullptr);
-    // Wakes the sleeping dynamic bodies that touched it and drops the point joints made on it. A
+    // Wakes the sleeping dynamic bodies that touched it and takes out the constraints that use it,
+    // deleting the point joints made on it. A
     // body whose removal is put off leaves the simulation at once: its pairs and manifolds go,
     // it meets nothing new and no longer places its part.
     void removeRigidBody(btRigidBody* body, std::shared_ptr<void> keepAlive = nullptr);
@@ -166,6 +168,9 @@ private:
     void removeRigidBodyNow(btRigidBody* body);
     void retireBody(btRigidBody* body);
     void removeJointsOf(const btRigidBody* body);
+    // The point joints it made on the body and every other constraint in the world that uses it.
+    void removeConstraintsOf(btRigidBody* body);
+    bool hasConstraint(const btTypedConstraint* constraint) const;
     void dropStaticRoot(int index);
     void sweepTestNarrowphase(const btCollisionShape* shape, const btTransform& from, const btTransform& to,
                               btCollisionObject* target, SweepTestCallback& callback, float allowedPenetration);
