@@ -187,7 +187,7 @@ public:
     void scaleCollider(const ZEPH::Vector3& scale);
     void scaleObject(const ZEPH::Vector3& scale);
     // Replaces the collider by a bounding volume of the kind ("Box", "VerticalBox", "Capsule",
-    // "Ball", "None") and size.
+    // "Ball", "None") and size, turned to the object's rotation.
     void setBoundingVolume(const ZEPH::String& kind, float x, float y, float z);
     // Collider and scale from the configuration, without group or mask.
     void resetCollider(const ZEPH::Vector3& position);
@@ -321,6 +321,9 @@ private:
     // Turns the collider by rotation about the position and reads its angles back.
     void turnColliderAboutPosition(const ZEPH::Quaternion& rotation);
     void readColliderAngles();
+    // The collider replaced by an unturned one, turned again to the object's rotation: the quarter
+    // turns start from zero with it in every mode.
+    void replaceColliderKeepingRotation(const ColliderConfig& collider);
     // Whether the collider overlaps anything that blocks turning into it.
     bool isTurnBlocked() const;
     void leavePhysicsWorld();

@@ -183,8 +183,7 @@ void Object::scaleObject(const ZEPH::Vector3& scale)
 void Object::setBoundingVolume(const ZEPH::String& kind, float x, float y, float z)
 {
     m_ownCollider = ColliderConfig::ParseBoundingVolume(kind, {x, y, z});
-    setCollider(m_ownCollider, getPosition());
-    m_rollQuarterTurns = m_pitchQuarterTurns = m_yawQuarterTurns = 0;
+    replaceColliderKeepingRotation(m_ownCollider);
 }
 
 void Object::resetCollider(const ZEPH::Vector3& position)

@@ -258,6 +258,12 @@ ZEPH::Quaternion Object::getAxisRotation() const
 
 void Object::setBoundingVolume(const LUA_REGISTER::TableVisitor& table)
 {
+    const bool parsed = ColliderConfig::ParseFromConfig(table, m_ownCollider) && m_ownCollider.hasShape();
+    replaceColliderKeepingRotation(parsed ? m_ownCollider : m_config->collider);
+}
+
+void Object::replaceColliderKeepingRotation(const ColliderConfig& collider)
+{
     const float yaw = m_yaw;
     const float pitch = m_pitch;
     const float roll = m_roll;
@@ -265,8 +271,7 @@ void Object::setBoundingVolume(const LUA_REGISTER::TableVisitor& table)
     // The new collider starts unturned, so that turning it back gives the object's rotation
     // once, not on top of the old collider's.
     m_colliderPitch = m_colliderYaw = m_colliderRoll = 0.0f;
-    const bool parsed = ColliderConfig::ParseFromConfig(table, m_ownCollider) && m_ownCollider.hasShape();
-    setCollider(parsed ? m_ownCollider : m_config->collider, getPosition());
+    setCollider(collider, getPosition());
     m_rollQuarterTurns = m_pitchQuarterTurns = m_yawQuarterTurns = 0;
     // The node kept its rotation: only the angles and the collider turn back.
     rotate(yaw, pitch, roll, false);

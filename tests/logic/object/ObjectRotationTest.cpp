@@ -205,15 +205,34 @@ TEST_F(ObjectRotation, TurnsOfARestingObjectGoThrough)
 
 TEST_F(ObjectRotation, ANewColliderKeepsTheTurnOfTheOld)
 {
-    Object* object = standing(Mode::YawOnly, Vector3(0.5f, 20.0f, 0.5f));
-    object->setRotationYaw(30);
-    object->setBoundingVolume("Box", 1, 2, 3);
-    expectSameRotation(colliderRotation(*object), Quaternion::fromEulerAngles(0, -30, 0));
-    EXPECT_NEAR(object->getColliderAngles().y, -30.0f, 1e-3f);
-    // Turned back, the new box stands unturned.
-    object->setRotationYaw(0);
-    expectSameRotation(colliderRotation(*object), Quaternion::IDENTITY);
-    expectNear(extentsOf(*object), Vector3(1, 2, 3));
+    const struct
+    {
+        Mode mode;
+        float yaw;
+        Quaternion turned;
+    } cases[] = {
+        {Mode::YawOnly, 30, Quaternion::fromEulerAngles(0, -30, 0)},
+        {Mode::Free, 30, Quaternion::fromEulerAngles(0, -30, 0)},
+        {Mode::Quarters, 90, Quaternion::fromEulerAngles(0, -90, 0)},
+    };
+    float x = 0.5f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Object* object = standing(c.mode, Vector3(x, 20.0f, 0.5f));
+        x += 4.0f;
+        object->setRotationYaw(c.yaw);
+        // The configuration's collider again, and a bounding volume, as scripts set them.
+        object->applyConfig();
+        expectSameRotation(colliderRotation(*object), c.turned);
+        object->setBoundingVolume("Box", 1, 2, 3);
+        expectSameRotation(colliderRotation(*object), c.turned);
+        EXPECT_FLOAT_EQ(object->getRotationYaw(), c.yaw);
+        // Turned back, the new box stands unturned.
+        object->setRotationYaw(0);
+        expectSameRotation(colliderRotation(*object), Quaternion::IDENTITY);
+        expectNear(extentsOf(*object), Vector3(1, 2, 3));
+    }
 }
 
 TEST_F(ObjectRotation, AxisRotationAndBoundingBoxTurns)
