@@ -321,6 +321,8 @@ private:
     // Turns the collider by rotation about the position and reads its angles back.
     void turnColliderAboutPosition(const ZEPH::Quaternion& rotation);
     void readColliderAngles();
+    // Turns the collider by the deltas as configured, without asking what it meets.
+    void turnCollider(float deltaYaw, float deltaPitch, float deltaRoll);
     // The collider replaced by an unturned one, turned again to the object's rotation: the quarter
     // turns start from zero with it in every mode.
     void replaceColliderKeepingRotation(const ColliderConfig& collider);

@@ -121,13 +121,30 @@ bool Object::tryRotate(float deltaYaw, float deltaPitch, float deltaRoll)
     ZEPH_PROFILE_NAMED("QUADRON::Object::tryRotate");
     if (m_pCollisionObject == nullptr)
         return true;
-    deltaYaw = turnOf(deltaYaw);
-    deltaPitch = turnOf(deltaPitch);
-    deltaRoll = turnOf(deltaRoll);
     const btTransform savedTransform = m_pCollisionObject->getWorldTransform();
     const std::array<std::int32_t, 3> savedTurns = getQuarterTurns();
     const ZEPH::Vector3 savedAngles = getColliderAngles();
+    turnCollider(deltaYaw, deltaPitch, deltaRoll);
 
+    if (!m_config->rotateCheckCollide || m_pMapInstance == nullptr || !isTurnBlocked())
+        return true;
+    m_pCollisionObject->setWorldTransform(savedTransform);
+    m_yawQuarterTurns = savedTurns[0];
+    m_pitchQuarterTurns = savedTurns[1];
+    m_rollQuarterTurns = savedTurns[2];
+    m_colliderPitch = savedAngles.x;
+    m_colliderYaw = savedAngles.y;
+    m_colliderRoll = savedAngles.z;
+    return false;
+}
+
+void Object::turnCollider(float deltaYaw, float deltaPitch, float deltaRoll)
+{
+    if (m_pCollisionObject == nullptr)
+        return;
+    deltaYaw = turnOf(deltaYaw);
+    deltaPitch = turnOf(deltaPitch);
+    deltaRoll = turnOf(deltaRoll);
     ZEPH::Quaternion turn;
     if (m_config->rotateNearBoxAngle)
     {
@@ -146,17 +163,6 @@ bool Object::tryRotate(float deltaYaw, float deltaPitch, float deltaRoll)
     else
         turn = ZEPH::Quaternion::fromEulerAngles(0.0f, -deltaYaw, 0.0f);
     turnColliderAboutPosition(turn);
-
-    if (!m_config->rotateCheckCollide || m_pMapInstance == nullptr || !isTurnBlocked())
-        return true;
-    m_pCollisionObject->setWorldTransform(savedTransform);
-    m_yawQuarterTurns = savedTurns[0];
-    m_pitchQuarterTurns = savedTurns[1];
-    m_rollQuarterTurns = savedTurns[2];
-    m_colliderPitch = savedAngles.x;
-    m_colliderYaw = savedAngles.y;
-    m_colliderRoll = savedAngles.z;
-    return false;
 }
 
 bool Object::isTurnBlocked() const
@@ -273,8 +279,16 @@ void Object::replaceColliderKeepingRotation(const ColliderConfig& collider)
     m_colliderPitch = m_colliderYaw = m_colliderRoll = 0.0f;
     setCollider(collider, getPosition());
     m_rollQuarterTurns = m_pitchQuarterTurns = m_yawQuarterTurns = 0;
-    // The node kept its rotation: only the angles and the collider turn back.
-    rotate(yaw, pitch, roll, false);
+    // The node kept its rotation: only the collider turns back, whatever it then meets, and
+    // the angles stay the object's.
+    if (m_config->autoRotateColliderBox)
+    {
+        turnCollider(yaw, pitch, roll);
+        m_bAabbDirty = true;
+    }
+    m_yaw = yaw;
+    m_pitch = pitch;
+    m_roll = roll;
 }
 
 void Object::followEditedTransform()

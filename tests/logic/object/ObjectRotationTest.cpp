@@ -235,6 +235,25 @@ TEST_F(ObjectRotation, ANewColliderKeepsTheTurnOfTheOld)
     }
 }
 
+TEST_F(ObjectRotation, ANewColliderTurnsBackEvenWhereTheTurnWouldBeRefused)
+{
+    for (int y = 20; y < 23; ++y)
+        for (int z = 0; z < 6; ++z)
+            setBlock({6, y, z}, SolidBlock);
+    auto config = standingBox(Mode::YawOnly, btVector3(0.4f, 0.9f, 0.4f));
+    config->rotateCheckCollide = true;
+    Object* object = place(config, Vector3(5.5f, 20.0f, 2.5f));
+    object->setRotationYaw(90);
+    // Three long across x once turned, the new box reaches into the wall: the object keeps its
+    // rotation, and the box its turn.
+    object->setBoundingVolume("Box", 1, 2, 3);
+    EXPECT_EQ(object->getRotationYaw(), 90.0f);
+    expectSameRotation(colliderRotation(*object), Quaternion::fromEulerAngles(0, -90, 0));
+    expectNear(extentsOf(*object), Vector3(3, 2, 1));
+    object->setScene(nullptr);
+    object->setMapID(0);
+}
+
 TEST_F(ObjectRotation, AxisRotationAndBoundingBoxTurns)
 {
     Object* object = standing(Mode::Fixed, Vector3(0.5f, 20.0f, 0.5f), btVector3(0.5f, 1.0f, 1.5f));
