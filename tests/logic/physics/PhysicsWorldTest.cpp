@@ -380,6 +380,42 @@ TEST_F(PhysicsWorldTest, ABodyLeavesWithEveryConstraintThatUsesIt)
     }
 }
 
+TEST_F(PhysicsWorldTest, ConstraintsComeBackWithTheirBodies)
+{
+    btRigidBody* a = body(1, btVector3(0, 2, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    btRigidBody* b = body(1, btVector3(0, 1, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    auto joint = std::make_shared<btPoint2PointConstraint>(*a, *b, btVector3(0, -0.5f, 0), btVector3(0, 0.5f, 0));
+    physics().addConstraint(joint.get(), true);
+    const auto isBack = [&] {
+        return dynamics().getNumConstraints() == 1 && dynamics().getConstraint(0) == joint.get() &&
+               a->getNumConstraintRefs() == 1 && b->getNumConstraintRefs() == 1;
+    };
+
+    physics().removeRigidBody(b);
+    EXPECT_EQ(dynamics().getNumConstraints(), 0);
+    physics().addRigidBody(b, 1, -1);
+    EXPECT_TRUE(isBack()) << "with the collisions of its bodies still disabled";
+    {
+        QUADRON::IteratorInvalidationChecker::Scope walking;
+        physics().removeObject(b);
+        physics().addRigidBody(b, 1, -1);
+    }
+    EXPECT_TRUE(isBack()) << "out and in within a walk";
+    // With both bodies out it waits for the second to come back.
+    physics().removeRigidBody(a);
+    physics().removeRigidBody(b);
+    physics().addRigidBody(b, 1, -1);
+    EXPECT_EQ(dynamics().getNumConstraints(), 0);
+    physics().addRigidBody(a, 1, -1);
+    EXPECT_TRUE(isBack());
+    physics().tick();
+    // Let go by its owner while set aside, it never comes back.
+    physics().removeRigidBody(a);
+    physics().delConstraint(joint.get(), joint);
+    physics().addRigidBody(a, 1, -1);
+    EXPECT_EQ(dynamics().getNumConstraints(), 0);
+}
+
 TEST_F(PhysicsWorldTest, ABodyTakenOutAndBackInAWalkStaysInTheWorld)
 {
     auto shape = box(btVector3(0.5f, 0.5f, 0.5f));
