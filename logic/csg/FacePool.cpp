@@ -287,14 +287,16 @@ bool CSGBrushOperation::FacePool::countsAsInside(int j, bool& meetsOppositeFace)
                 const ZEPH::Vector3& p2 = m_points[std::size_t(other.points[2])];
                 const ZEPH::Vector3 otherNormal = ZEPH::Plane(p0, p1, p2, true).normal;
                 std::vector<float>& operandHits = hits[other.fromB ? 1 : 0];
-                if (otherNormal.squaredDistance(direction) < 1e-10f && isPointInPoolTriangle(origin, p0, p1, p2, otherNormal))
+                if (otherNormal.squaredDistance(direction) < 1e-10f &&
+                    isPointInPoolTriangle(origin, p0, p1, p2, otherNormal))
                 {
                     // A coplanar face of the same facing: of the two copies, the one of A goes.
                     if (!triangle.fromB)
                         recordHit(operandHits, 0.0f);
                     continue;
                 }
-                if (otherNormal.squaredDistance(-direction) < 1e-10f && isPointInPoolTriangle(origin, p0, p1, p2, otherNormal))
+                if (otherNormal.squaredDistance(-direction) < 1e-10f &&
+                    isPointInPoolTriangle(origin, p0, p1, p2, otherNormal))
                 {
                     // A coplanar face of the other facing lies at the start of the ray: no crossing.
                     meetsOppositeFace = true;

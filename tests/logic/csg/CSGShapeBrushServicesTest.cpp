@@ -140,7 +140,8 @@ TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefuse
     EXPECT_EQ(LogCapture::countContaining("importBrushFromTable: vertex 1 is no vector table"), 1u);
     EXPECT_EQ(LogCapture::countContaining("importBrushFromTable: vertex 3 is no vector table"), 1u);
     // Pair entries that are no tables read as the largest float, missing components as 0.
-    ASSERT_TRUE(QUADRON::importBrushFromTable(brush, table("{vertices = {{}, {y = 1}, {z = 2}}, uvs = {1, {}, {x = 3}}}")));
+    ASSERT_TRUE(
+        QUADRON::importBrushFromTable(brush, table("{vertices = {{}, {y = 1}, {z = 2}}, uvs = {1, {}, {x = 3}}}")));
     EXPECT_EQ(brush.faces[0].vertices[2], V3(0, 0, 2));
     EXPECT_EQ(brush.faces[0].uvs[0].y, 3.402823466e+38f);
     EXPECT_EQ(brush.faces[0].uvs[2], V2(3, 0));
