@@ -152,11 +152,14 @@ void CameraMain::ProcessMainCameraShake(float dt)
     if (steps == 0)
         return;
 
+    // Each step records its own move, so that undoing a record undoes that step alone however
+    // many steps one call runs.
     Vector3 d(0.0f, 0.0f, 0.0f);
     for (int step = 0; step < steps; ++step)
     {
         const float remaining = m_fRemaining;
         const float duration = m_fDuration;
+        Vector3 stepMove(0.0f, 0.0f, 0.0f);
         if (remaining < 0.0f && m_nPushSteps == 0 && m_nPullSteps == 0)
         {
             m_fRemaining = duration;
@@ -169,27 +172,27 @@ void CameraMain::ProcessMainCameraShake(float dt)
         }
         else if (remaining > 0.6f * duration)
         {
-            d -= caculateOffset(dt);
-            m_pushedOffsets.push_back(-d);
+            stepMove = -caculateOffset(dt);
+            m_pushedOffsets.push_back(-stepMove);
             ++m_nPushSteps;
         }
         else if (remaining > 0.4f * duration)
         {
-            d += caculateOffset(dt);
-            m_pushedOffsets.push_back(d);
+            stepMove = caculateOffset(dt);
+            m_pushedOffsets.push_back(stepMove);
             ++m_nPullSteps;
         }
         else if (m_nPullSteps > 0)
         {
-            d -= m_pushedOffsets.back();
+            stepMove = -m_pushedOffsets.back();
             m_pushedOffsets.pop_back();
             --m_nPullSteps;
         }
         else if (m_nPushSteps > 1)
         {
-            d += m_pushedOffsets.back();
+            stepMove = m_pushedOffsets.back();
             m_pushedOffsets.pop_back();
-            d += m_pushedOffsets.back();
+            stepMove += m_pushedOffsets.back();
             m_pushedOffsets.pop_back();
             m_nPushSteps -= 2;
             if (m_nPushSteps == 0)
@@ -197,11 +200,12 @@ void CameraMain::ProcessMainCameraShake(float dt)
         }
         else if (m_nPushSteps == 1)
         {
-            d += m_pushedOffsets.back();
+            stepMove = m_pushedOffsets.back();
             m_pushedOffsets.pop_back();
             m_nPushSteps = 0;
             m_fRemaining = 0.0f;
         }
+        d += stepMove;
         m_fRemaining -= ShakeStep;
     }
     m_offsets[0].addTranslation(d);

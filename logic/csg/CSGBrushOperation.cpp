@@ -284,7 +284,7 @@ void CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_p
         case Union:
             return !triangle.inside;
         case Intersection:
-            return triangle.inside;
+            return triangle.inside && !triangle.meetsOppositeFace;
         case Subtraction:
             return triangle.fromB == triangle.inside;
         default:

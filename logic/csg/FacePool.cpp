@@ -51,27 +51,37 @@ bool rayHitsPoolBox(const ZEPH::Box& box, const ZEPH::Vector3& origin, const ZEP
     return true;
 }
 
-// Whether p lies in the triangle of the three corners, by its coordinates in their basis;
-// a basis too flat to solve is moved off the origin along x, then y, then z.
-bool isPointInPoolTriangle(ZEPH::Vector3 p, ZEPH::Vector3 c0, ZEPH::Vector3 c1, ZEPH::Vector3 c2, int depth)
+// Whether p lies in the plane of the triangle of the three corners and in the triangle: the
+// signs of the edge functions in the two axes across the normal's largest one, in doubles.
+// Solving for coordinates in the corners' basis loses too much on small triangles far from the
+// origin.
+bool isPointInPoolTriangle(const ZEPH::Vector3& p, const ZEPH::Vector3& c0, const ZEPH::Vector3& c1,
+                           const ZEPH::Vector3& c2, const ZEPH::Vector3& normal)
 {
-    const float det = c0.dot(c1.cross(c2));
-    if (std::fabs(det) >= 1e-8f)
-    {
-        const float alpha = p.dot(c1.cross(c2)) / det;
-        const float beta = c0.dot(p.cross(c2)) / det;
-        const float gamma = c0.dot(c1.cross(p)) / det;
-        const float sum = alpha + beta + gamma;
-        return std::fabs(sum - 1.0f) <= std::max(1.0f, std::fabs(sum)) * 1e-4f && alpha >= 0.0f && beta >= 0.0f &&
-               gamma >= 0.0f;
-    }
-    if (depth > 2)
+    if (std::fabs(normal.dot(p - c0)) > kPoolTolerance)
         return false;
-    p[depth] += 1.0f;
-    c0[depth] += 1.0f;
-    c1[depth] += 1.0f;
-    c2[depth] += 1.0f;
-    return isPointInPoolTriangle(p, c0, c1, c2, depth + 1);
+    int dropped = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::fabs(normal[axis]) > std::fabs(normal[dropped]))
+            dropped = axis;
+    const int u = (dropped + 1) % 3;
+    const int v = (dropped + 2) % 3;
+    const ZEPH::Vector3* corners[3] = {&c0, &c1, &c2};
+    double signs[3];
+    double scale = 0.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const ZEPH::Vector3& a = *corners[k];
+        const ZEPH::Vector3& b = *corners[(k + 1) % 3];
+        const double edgeU = double(b[u]) - double(a[u]);
+        const double edgeV = double(b[v]) - double(a[v]);
+        signs[k] = edgeU * (double(p[v]) - double(a[v])) - edgeV * (double(p[u]) - double(a[u]));
+        scale = std::max(scale, edgeU * edgeU + edgeV * edgeV);
+    }
+    const double tolerance = scale * 1e-6;
+    const bool noneNegative = signs[0] >= -tolerance && signs[1] >= -tolerance && signs[2] >= -tolerance;
+    const bool nonePositive = signs[0] <= tolerance && signs[1] <= tolerance && signs[2] <= tolerance;
+    return noneNegative || nonePositive;
 }
 
 bool poolBoxesMeet(const ZEPH::Box& a, const ZEPH::Box& b, float tolerance)
@@ -181,8 +191,11 @@ void CSGBrushOperation::FacePool::classifyFaces()
     if (!overlap.isValid)
         return;
     for (int j = 0; j < triangleCount; ++j)
-        if (poolBoxesMeet(overlap, m_nodes[std::size_t(j)].box, kPoolTolerance) && countsAsInside(j))
-            m_triangles[std::size_t(j)].inside = true;
+    {
+        Triangle& triangle = m_triangles[std::size_t(j)];
+        if (poolBoxesMeet(overlap, m_nodes[std::size_t(j)].box, kPoolTolerance))
+            triangle.inside = countsAsInside(j, triangle.meetsOppositeFace);
+    }
 }
 
 std::int32_t CSGBrushOperation::FacePool::buildTree(std::vector<std::int32_t>& order, int from, int count, int depth)
@@ -236,8 +249,9 @@ void CSGBrushOperation::FacePool::recordHit(std::vector<float>& hits, float dist
     hits.push_back(distance);
 }
 
-bool CSGBrushOperation::FacePool::countsAsInside(int j) const
+bool CSGBrushOperation::FacePool::countsAsInside(int j, bool& meetsOppositeFace) const
 {
+    meetsOppositeFace = false;
     const Triangle& triangle = m_triangles[std::size_t(j)];
     const ZEPH::Vector3& a = m_points[std::size_t(triangle.points[0])];
     const ZEPH::Vector3& b = m_points[std::size_t(triangle.points[1])];
@@ -273,11 +287,19 @@ bool CSGBrushOperation::FacePool::countsAsInside(int j) const
                 const ZEPH::Vector3& p2 = m_points[std::size_t(other.points[2])];
                 const ZEPH::Vector3 otherNormal = ZEPH::Plane(p0, p1, p2, true).normal;
                 std::vector<float>& operandHits = hits[other.fromB ? 1 : 0];
-                if (otherNormal.squaredDistance(direction) < 1e-10f && isPointInPoolTriangle(origin, p0, p1, p2, 0))
+                if (otherNormal.squaredDistance(direction) < 1e-10f &&
+                    isPointInPoolTriangle(origin, p0, p1, p2, otherNormal))
                 {
                     // A coplanar face of the same facing: of the two copies, the one of A goes.
                     if (!triangle.fromB)
                         recordHit(operandHits, 0.0f);
+                    continue;
+                }
+                if (otherNormal.squaredDistance(-direction) < 1e-10f &&
+                    isPointInPoolTriangle(origin, p0, p1, p2, otherNormal))
+                {
+                    // A coplanar face of the other facing lies at the start of the ray: no crossing.
+                    meetsOppositeFace = true;
                     continue;
                 }
                 const ZEPH::Vector3 e1 = p1 - p0;

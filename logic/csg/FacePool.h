@@ -36,6 +36,9 @@ public:
     {
         bool fromB = false;
         bool inside = false;
+        // Lies on a face of the other operand that faces the other way: the operands only touch
+        // there, and no result but the difference keeps a face in that place.
+        bool meetsOppositeFace = false;
         std::int32_t points[3] = {0, 0, 0};
         ZEPH::Vector2 uvs[3];
         // Index into the colour map.
@@ -74,7 +77,7 @@ public:
 private:
     // Sorts nodes[from .. from + count) into a subtree and answers its root.
     std::int32_t buildTree(std::vector<std::int32_t>& order, int from, int count, int depth);
-    bool countsAsInside(int triangle) const;
+    bool countsAsInside(int triangle, bool& meetsOppositeFace) const;
     void recordHit(std::vector<float>& hits, float distance) const;
 
     std::vector<ZEPH::Vector3> m_points;

@@ -78,6 +78,8 @@ public:
     // A null configuration gives the entity one of its own with the defaults.
     Entity(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID);
     ~Entity() override;
+    // A rider going away first takes its shape out of its mount's collider.
+    void destroy() override;
 
     static const ZEPH::StringName& staticTypeName();
     static const TypeKeys& getTypeKeys();

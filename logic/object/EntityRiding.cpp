@@ -115,6 +115,13 @@ void refreshBroadphaseBox(Entity& root)
 }
 }
 
+void Entity::destroy()
+{
+    if (rideOnId > 0)
+        setRideOn(0, 0);
+    Object::destroy();
+}
+
 void Entity::onColliderChanged()
 {
     if (rideOnId > 0)

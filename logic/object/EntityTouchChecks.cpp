@@ -47,14 +47,20 @@ bool overlaps(const ZEPH::Box& a, const ZEPH::Box& b)
            a.vMin.z <= b.vMax.z && b.vMin.z <= a.vMax.z;
 }
 
-// Every instance whose broadphase entry passes group and mask: the narrow test is refused, so the
-// overlap of boxes alone counts.
+// Every instance but the checking entity whose broadphase entry passes group and mask: the
+// narrow test is refused, so the overlap of boxes alone counts. The entity's own collider lies
+// in its grown box, and nothing touches itself.
 class InstanceBoxOverlaps : public ContactTestCallback
 {
 public:
+    explicit InstanceBoxOverlaps(const Entity& self)
+        : m_self(self)
+    {
+    }
+
     bool needsCollisionWithInstance(Instance* instance, btBroadphaseProxy*) const override
     {
-        if (instance != nullptr)
+        if (instance != nullptr && instance != &m_self)
             ids.insert(instance->getInstanceID());
         return false;
     }
@@ -62,6 +68,9 @@ public:
     void onResult(const ContactTestResult&) override {}
 
     mutable std::set<std::int64_t> ids;
+
+private:
+    const Entity& m_self;
 };
 
 // The contacts with other live entities, the last one per entity.
@@ -156,7 +165,7 @@ void Entity::checkInstanceTouchs()
         return;
 
     std::set<std::int64_t> previous = touchedInstances;
-    InstanceBoxOverlaps overlapping;
+    InstanceBoxOverlaps overlapping(*this);
     overlapping.m_collisionFilterGroup = -1;
     overlapping.m_collisionFilterMask = prop.newTouchCollisionMask;
     map->getPhysicsWorld().contactTestBox(grown(getBoundingBox(), InstanceTouchReach), overlapping);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -186,7 +187,7 @@ public:
     void scaleCollider(const ZEPH::Vector3& scale);
     void scaleObject(const ZEPH::Vector3& scale);
     // Replaces the collider by a bounding volume of the kind ("Box", "VerticalBox", "Capsule",
-    // "Ball", "None") and size.
+    // "Ball", "None") and size, turned to the object's rotation.
     void setBoundingVolume(const ZEPH::String& kind, float x, float y, float z);
     // Collider and scale from the configuration, without group or mask.
     void resetCollider(const ZEPH::Vector3& position);
@@ -320,6 +321,11 @@ private:
     // Turns the collider by rotation about the position and reads its angles back.
     void turnColliderAboutPosition(const ZEPH::Quaternion& rotation);
     void readColliderAngles();
+    // Turns the collider by the deltas as configured, without asking what it meets.
+    void turnCollider(float deltaYaw, float deltaPitch, float deltaRoll);
+    // The collider replaced by an unturned one, turned again to the object's rotation: the quarter
+    // turns start from zero with it in every mode.
+    void replaceColliderKeepingRotation(const ColliderConfig& collider);
     // Whether the collider overlaps anything that blocks turning into it.
     bool isTurnBlocked() const;
     void leavePhysicsWorld();
@@ -345,6 +351,9 @@ private:
     std::int32_t m_moveNodeMode = 0;
     std::int32_t ownerId = 0;
     ZEPH::Vector3 m_lastMoveDir{0.0f, 0.0f, 0.0f};
+    // The collider's offset from the position while parked: floats near the parking point are too
+    // coarse to carry it there and back.
+    std::optional<ZEPH::Vector3> m_parkedColliderOffset;
     std::set<std::int32_t> m_ignoreBlocks;
     SphereMap m_objectSpheres;
     std::int32_t m_rollQuarterTurns = 0;

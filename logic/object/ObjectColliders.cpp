@@ -94,8 +94,9 @@ void Object::setCollider(const ColliderConfig& collider, const ZEPH::Vector3& po
     }
     btTransform transform = collider.getTransform();
     if (m_config->autoRotateColliderBox)
-        // The new collider keeps the yaw of the old one.
-        transform = transform * btTransform(toBullet(ZEPH::Quaternion::fromEulerAngles(0.0f, -m_colliderYaw, 0.0f)),
+        // The new collider keeps the yaw of the old one: the collider's own angle, which already
+        // has the sign of the turn.
+        transform = transform * btTransform(toBullet(ZEPH::Quaternion::fromEulerAngles(0.0f, m_colliderYaw, 0.0f)),
                                             btVector3(0.0f, 0.0f, 0.0f));
     transform.setOrigin(transform.getOrigin() + toBullet(position));
     m_pCollisionObject->setWorldTransform(transform);
@@ -182,8 +183,7 @@ void Object::scaleObject(const ZEPH::Vector3& scale)
 void Object::setBoundingVolume(const ZEPH::String& kind, float x, float y, float z)
 {
     m_ownCollider = ColliderConfig::ParseBoundingVolume(kind, {x, y, z});
-    setCollider(m_ownCollider, getPosition());
-    m_rollQuarterTurns = m_pitchQuarterTurns = m_yawQuarterTurns = 0;
+    replaceColliderKeepingRotation(m_ownCollider);
 }
 
 void Object::resetCollider(const ZEPH::Vector3& position)

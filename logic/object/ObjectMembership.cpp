@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace QUADRON
 {
@@ -164,17 +165,30 @@ void Object::setPosition(const ZEPH::Vector3& position)
         return;
     if (hasUnsetComponent(position))
     {
+        if (m_pCollisionObject != nullptr && !m_parkedColliderOffset)
+        {
+            const btVector3& origin = m_pCollisionObject->getWorldTransform().getOrigin();
+            m_parkedColliderOffset = ZEPH::Vector3(origin.x(), origin.y(), origin.z()) - current;
+        }
         move(ZEPH::Vector3(ParkingComponent - current.x, ParkingComponent - current.y, ParkingComponent - current.z));
         return;
     }
+    const std::optional<ZEPH::Vector3> parkedOffset = std::exchange(m_parkedColliderOffset, std::nullopt);
     if (hasUnsetComponent(current))
     {
         // No difference to an unset position is finite: start from the origin.
         MovableNode::setPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
         move(position);
-        return;
     }
-    move(position - current);
+    else
+        move(position - current);
+    // Back from the parking point, the collider takes the offset it had, not the coarse difference.
+    if (parkedOffset && m_pCollisionObject != nullptr)
+    {
+        const ZEPH::Vector3 origin = position + *parkedOffset;
+        m_pCollisionObject->getWorldTransform().setOrigin(btVector3(origin.x, origin.y, origin.z));
+        m_bAabbDirty = true;
+    }
 }
 
 void Object::move(const ZEPH::Vector3& displacement)

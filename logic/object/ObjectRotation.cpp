@@ -55,14 +55,24 @@ ZEPH::Quaternion quarterTurnRotation(std::int32_t pitchTurns, std::int32_t yawTu
                                              static_cast<float>(rollTurns) * 90.0f);
 }
 
+// Contacts no deeper than this only touch: faces resting on each other meet at distance 0, give
+// or take the rounding of the contact test.
+constexpr float TouchingDepth = 1e-4f;
+
 // Whether the turned collider overlaps anything that may stop the turn; the first such contact
-// ends the test.
+// ends the test. Touching is no overlap, or a resting object could never turn.
 class TurnBlockTest : public BooleanCollisionTest<ContactTestCallback>
 {
 public:
     explicit TurnBlockTest(const Object& turning)
         : m_turning(turning)
     {
+    }
+
+    void onResult(const Result& contact) override
+    {
+        if (contact.distance < -TouchingDepth)
+            BooleanCollisionTest::onResult(contact);
     }
 
     bool needsCollisionWithInstance(Instance* instance, btBroadphaseProxy*) const override
@@ -111,13 +121,30 @@ bool Object::tryRotate(float deltaYaw, float deltaPitch, float deltaRoll)
     ZEPH_PROFILE_NAMED("QUADRON::Object::tryRotate");
     if (m_pCollisionObject == nullptr)
         return true;
-    deltaYaw = turnOf(deltaYaw);
-    deltaPitch = turnOf(deltaPitch);
-    deltaRoll = turnOf(deltaRoll);
     const btTransform savedTransform = m_pCollisionObject->getWorldTransform();
     const std::array<std::int32_t, 3> savedTurns = getQuarterTurns();
     const ZEPH::Vector3 savedAngles = getColliderAngles();
+    turnCollider(deltaYaw, deltaPitch, deltaRoll);
 
+    if (!m_config->rotateCheckCollide || m_pMapInstance == nullptr || !isTurnBlocked())
+        return true;
+    m_pCollisionObject->setWorldTransform(savedTransform);
+    m_yawQuarterTurns = savedTurns[0];
+    m_pitchQuarterTurns = savedTurns[1];
+    m_rollQuarterTurns = savedTurns[2];
+    m_colliderPitch = savedAngles.x;
+    m_colliderYaw = savedAngles.y;
+    m_colliderRoll = savedAngles.z;
+    return false;
+}
+
+void Object::turnCollider(float deltaYaw, float deltaPitch, float deltaRoll)
+{
+    if (m_pCollisionObject == nullptr)
+        return;
+    deltaYaw = turnOf(deltaYaw);
+    deltaPitch = turnOf(deltaPitch);
+    deltaRoll = turnOf(deltaRoll);
     ZEPH::Quaternion turn;
     if (m_config->rotateNearBoxAngle)
     {
@@ -136,17 +163,6 @@ bool Object::tryRotate(float deltaYaw, float deltaPitch, float deltaRoll)
     else
         turn = ZEPH::Quaternion::fromEulerAngles(0.0f, -deltaYaw, 0.0f);
     turnColliderAboutPosition(turn);
-
-    if (!m_config->rotateCheckCollide || m_pMapInstance == nullptr || !isTurnBlocked())
-        return true;
-    m_pCollisionObject->setWorldTransform(savedTransform);
-    m_yawQuarterTurns = savedTurns[0];
-    m_pitchQuarterTurns = savedTurns[1];
-    m_rollQuarterTurns = savedTurns[2];
-    m_colliderPitch = savedAngles.x;
-    m_colliderYaw = savedAngles.y;
-    m_colliderRoll = savedAngles.z;
-    return false;
 }
 
 bool Object::isTurnBlocked() const
@@ -248,6 +264,12 @@ ZEPH::Quaternion Object::getAxisRotation() const
 
 void Object::setBoundingVolume(const LUA_REGISTER::TableVisitor& table)
 {
+    const bool parsed = ColliderConfig::ParseFromConfig(table, m_ownCollider) && m_ownCollider.hasShape();
+    replaceColliderKeepingRotation(parsed ? m_ownCollider : m_config->collider);
+}
+
+void Object::replaceColliderKeepingRotation(const ColliderConfig& collider)
+{
     const float yaw = m_yaw;
     const float pitch = m_pitch;
     const float roll = m_roll;
@@ -255,11 +277,18 @@ void Object::setBoundingVolume(const LUA_REGISTER::TableVisitor& table)
     // The new collider starts unturned, so that turning it back gives the object's rotation
     // once, not on top of the old collider's.
     m_colliderPitch = m_colliderYaw = m_colliderRoll = 0.0f;
-    const bool parsed = ColliderConfig::ParseFromConfig(table, m_ownCollider) && m_ownCollider.hasShape();
-    setCollider(parsed ? m_ownCollider : m_config->collider, getPosition());
+    setCollider(collider, getPosition());
     m_rollQuarterTurns = m_pitchQuarterTurns = m_yawQuarterTurns = 0;
-    // The node kept its rotation: only the angles and the collider turn back.
-    rotate(yaw, pitch, roll, false);
+    // The node kept its rotation: only the collider turns back, whatever it then meets, and
+    // the angles stay the object's.
+    if (m_config->autoRotateColliderBox)
+    {
+        turnCollider(yaw, pitch, roll);
+        m_bAabbDirty = true;
+    }
+    m_yaw = yaw;
+    m_pitch = pitch;
+    m_roll = roll;
 }
 
 void Object::followEditedTransform()

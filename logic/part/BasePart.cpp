@@ -88,6 +88,9 @@ void BasePart::handleNotification(std::int32_t code)
     {
     case 2:
         leaveSceneTouches();
+        // Whatever the kind, its body leaves with it: a part destroyed while in the world is
+        // freed with the body, which must not be left in the world.
+        removeFromPhysicsWorld();
         break;
     case 3:
     case 23:

@@ -284,7 +284,16 @@ void PhysicsWorld::addObject(btCollisionObject* object, int group, int mask)
     }
     if (object->isStaticObject())
         object->setActivationState(ISLAND_SLEEPING);
+    if (isRemovalPending(object))
+    {
+        IteratorInvalidationChecker::runWhenSafe([this, object, group, mask] {
+            m_pDynamicsWorld->addCollisionObject(object, group, mask);
+            restoreConstraintsOf(object);
+        });
+        return;
+    }
     m_pDynamicsWorld->addCollisionObject(object, group, mask);
+    restoreConstraintsOf(object);
 }
 
 void PhysicsWorld::addRigidBody(btRigidBody* body, int group, int mask)
@@ -292,19 +301,27 @@ void PhysicsWorld::addRigidBody(btRigidBody* body, int group, int mask)
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::addRigidBody");
     if (isRemovalPending(body))
     {
-        IteratorInvalidationChecker::runWhenSafe(
-            [this, body, group, mask] { m_pDynamicsWorld->addRigidBody(body, group, mask); });
+        IteratorInvalidationChecker::runWhenSafe([this, body, group, mask] {
+            m_pDynamicsWorld->addRigidBody(body, group, mask);
+            restoreConstraintsOf(body);
+        });
         return;
     }
     m_pDynamicsWorld->addRigidBody(body, group, mask);
+    restoreConstraintsOf(body);
 }
 
 void PhysicsWorld::removeObject(btCollisionObject* object, std::shared_ptr<void> keepAlive)
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::removeObject");
+    // Marked, so that an add before the walk ends waits for this removal instead of being undone
+    // by it.
+    if (IteratorInvalidationChecker::depth() > 0)
+        m_pendingRemovals.insert(object);
     IteratorInvalidationChecker::runWhenSafe([this, object, keepAlive = std::move(keepAlive)] {
+        m_pendingRemovals.erase(object);
         if (btRigidBody* body = btRigidBody::upcast(object))
-            removeJointsOf(body);
+            removeConstraintsOf(body);
         m_pDynamicsWorld->removeCollisionObject(object);
     });
 }
@@ -347,8 +364,57 @@ void PhysicsWorld::removeRigidBodyNow(btRigidBody* body)
         if (isSleepingDynamic(other))
             const_cast<btCollisionObject*>(other)->activate();
     }
-    removeJointsOf(body);
+    removeConstraintsOf(body);
     m_pDynamicsWorld->removeRigidBody(body);
+}
+
+void PhysicsWorld::removeConstraintsOf(btRigidBody* body)
+{
+    removeJointsOf(body);
+    // A constraint left in the world would go on naming the body after its owner frees it. It is
+    // set aside, to come back when the body does.
+    for (int i = m_pDynamicsWorld->getNumConstraints() - 1; i >= 0; --i)
+    {
+        btTypedConstraint* constraint = m_pDynamicsWorld->getConstraint(i);
+        btRigidBody& a = constraint->getRigidBodyA();
+        btRigidBody& b = constraint->getRigidBodyB();
+        if (&a != body && &b != body)
+            continue;
+        // Bullet keeps a constraint among its bodies' references only when it disables their
+        // collisions.
+        bool disablesCollisions = false;
+        for (int k = 0; k < body->getNumConstraintRefs() && !disablesCollisions; ++k)
+            disablesCollisions = body->getConstraintRef(k) == constraint;
+        m_setAsideConstraints.push_back({constraint, &a, &b, disablesCollisions});
+        m_pDynamicsWorld->removeConstraint(constraint);
+    }
+}
+
+void PhysicsWorld::restoreConstraintsOf(const btCollisionObject* object)
+{
+    if (m_setAsideConstraints.empty())
+        return;
+    const btCollisionObjectArray& present = m_pDynamicsWorld->getCollisionObjectArray();
+    // Only addresses are compared: a body set aside may be freed by now.
+    const auto isPresent = [&present](const btRigidBody* body) {
+        return present.findLinearSearch(const_cast<btRigidBody*>(body)) < present.size();
+    };
+    std::erase_if(m_setAsideConstraints, [&](const SetAsideConstraint& entry) {
+        if (entry.bodyA != object && entry.bodyB != object)
+            return false;
+        if (!isPresent(entry.bodyA) || !isPresent(entry.bodyB))
+            return false;
+        m_pDynamicsWorld->addConstraint(entry.constraint, entry.disablesCollisions);
+        return true;
+    });
+}
+
+bool PhysicsWorld::hasConstraint(const btTypedConstraint* constraint) const
+{
+    for (int i = 0; i < m_pDynamicsWorld->getNumConstraints(); ++i)
+        if (m_pDynamicsWorld->getConstraint(i) == constraint)
+            return true;
+    return false;
 }
 
 btRigidBody* PhysicsWorld::createRigidBody(btScalar mass, const btTransform& transform, btCollisionShape* shape,
@@ -386,7 +452,11 @@ void PhysicsWorld::delConstraint(btTypedConstraint* constraint, std::shared_ptr<
     if (IteratorInvalidationChecker::depth() > 0)
         constraint->setEnabled(false);
     IteratorInvalidationChecker::runWhenSafe([this, constraint, keepAlive = std::move(keepAlive)] {
-        m_pDynamicsWorld->removeConstraint(constraint);
+        // One that left with a body is out already, and that body may be gone.
+        std::erase_if(m_setAsideConstraints,
+                      [constraint](const SetAsideConstraint& entry) { return entry.constraint == constraint; });
+        if (hasConstraint(constraint))
+            m_pDynamicsWorld->removeConstraint(constraint);
     });
 }
 

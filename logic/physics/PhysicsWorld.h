@@ -73,14 +73,16 @@ public:
 
     void tick();
 
-    // A static object is added asleep; an object without a shape is refused.
+    // A static object is added asleep; an object without a shape is refused. An object whose
+    // removal is still put off enters again after that removal.
     void addObject(btCollisionObject* object, int group, int mask);
     // A body whose removal is still put off enters again after that removal.
     void addRigidBody(btRigidBody* body, int group, int mask);
     // Removals asked for while the world is being walked run when the walk ends; keepAlive, when
-    // given, holds the object until then.
+    // given, holds the object until then. A rigid body takes out the constraints that use it.
     void removeObject(btCollisionObject* object, std::shared_ptr<void> keepAlive = nullptr);
-    // Wakes the sleeping dynamic bodies that touched it and drops the point joints made on it. A
+    // Wakes the sleeping dynamic bodies that touched it and takes out the constraints that use it:
+    // the point joints made on it are deleted, the others come back when it enters again. A
     // body whose removal is put off leaves the simulation at once: its pairs and manifolds go,
     // it meets nothing new and no longer places its part.
     void removeRigidBody(btRigidBody* body, std::shared_ptr<void> keepAlive = nullptr);
@@ -166,6 +168,12 @@ private:
     void removeRigidBodyNow(btRigidBody* body);
     void retireBody(btRigidBody* body);
     void removeJointsOf(const btRigidBody* body);
+    // Deletes the point joints it made on the body and sets aside every other constraint in the
+    // world that uses it.
+    void removeConstraintsOf(btRigidBody* body);
+    // Adds again the constraints set aside with the object once both their bodies are back.
+    void restoreConstraintsOf(const btCollisionObject* object);
+    bool hasConstraint(const btTypedConstraint* constraint) const;
     void dropStaticRoot(int index);
     void sweepTestNarrowphase(const btCollisionShape* shape, const btTransform& from, const btTransform& to,
                               btCollisionObject* target, SweepTestCallback& callback, float allowedPenetration);
@@ -182,6 +190,15 @@ private:
     std::unique_ptr<QDDiscreteDynamicsWorld> m_pDynamicsWorld;
     std::array<BasePart*, StaticRootSlotCount> m_staticRoots{};
     std::vector<btPoint2PointConstraint*> m_pointJoints;
+    // Constraints taken out with one of their bodies; their owners still hold them.
+    struct SetAsideConstraint
+    {
+        btTypedConstraint* constraint;
+        const btRigidBody* bodyA;
+        const btRigidBody* bodyB;
+        bool disablesCollisions;
+    };
+    std::vector<SetAsideConstraint> m_setAsideConstraints;
     std::set<const btCollisionObject*> m_pendingRemovals;
     MapInstance* m_pMap;
     World* m_pWorld;

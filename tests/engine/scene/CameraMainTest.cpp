@@ -48,21 +48,26 @@ TEST(CameraMain, ALongFrameRunsThirtyOneStepsAndKeepsTheRest)
     EXPECT_NEAR(camera.getStepAccumulator(), 2.0f - 31 * 0.033f, 1e-4f);
 }
 
-TEST(CameraMain, ACycleOfShortFramesEndsWhereItStarted)
+TEST(CameraMain, ACycleEndsWhereItStartedAtAnyFrameRate)
 {
-    CameraMain camera(Camera::Perspective, false);
-    placeAtOrigin(camera);
-    camera.AddCameraShake(0.0f, 5.0f, 1.0f, 1, 4);
-    bool moved = false;
-    for (int frame = 0; frame < 200 && camera.getShakeState() == CameraMain::ShakeRunning; ++frame)
+    // From one step a frame to several: a low frame rate runs a few steps in one call.
+    for (const float frame : {0.02f, 0.1f, 0.25f})
     {
-        camera.ProcessMainCameraShake(0.02f);
-        camera.update();
-        moved = moved || camera.getPosition().length() > 1e-3f;
+        SCOPED_TRACE(frame);
+        CameraMain camera(Camera::Perspective, false);
+        placeAtOrigin(camera);
+        camera.AddCameraShake(0.0f, 5.0f, 1.0f, 2, 4);
+        bool moved = false;
+        for (int call = 0; call < 400 && camera.getShakeState() == CameraMain::ShakeRunning; ++call)
+        {
+            camera.ProcessMainCameraShake(frame);
+            camera.update();
+            moved = moved || camera.getPosition().length() > 1e-3f;
+        }
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(camera.getShakeState(), CameraMain::ShakeIdle);
+        EXPECT_TRUE(nearVector(camera.getPosition(), Vector3(0.0f, 0.0f, 0.0f), 1e-5f)) << camera.getPosition().x;
     }
-    EXPECT_TRUE(moved);
-    EXPECT_EQ(camera.getShakeState(), CameraMain::ShakeIdle);
-    EXPECT_TRUE(nearVector(camera.getPosition(), Vector3(0.0f, 0.0f, 0.0f), 1e-5f));
 }
 
 TEST(CameraMain, ShakeTypesMoveAlongTheirAxes)

@@ -1,6 +1,7 @@
 #include "engine/script/TableVisitor.h"
 #include "logic/csg/BrushObjWriter.h"
 #include "logic/csg/bindings/CSGBrushTables.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 #include "tests/logic/csg/support/BrushMesh.h"
 
@@ -114,6 +115,7 @@ TEST_F(CSGShapeBrushServicesTest, ABrushTravelsThroughAScriptTableUnchanged)
 
 TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefused)
 {
+    LogCapture::install();
     QUADRON::CSGBrush brush;
     brush.build({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}, {}, {0}, {}, {}, {});
     struct Case
@@ -130,6 +132,8 @@ TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefuse
         {"{vertices = {{}, 5, {z = 2}}}", 1},
         {"{vertices = {{}, {x = 1}, {z = 2}}, uvs = {1, {}, {x = 3}}}", 1},
         {"{vertices = {{x = 0}, {x = 1}}}", 0},
+        {"{vertices = {1, 2, 3}}", 0},
+        {"{vertices = {{}, {}, 3}}", 0},
     };
     for (const Case& c : cases)
     {
@@ -137,7 +141,7 @@ TEST_F(CSGShapeBrushServicesTest, TablesWithoutVerticesOrWithBadNumbersAreRefuse
         EXPECT_FALSE(QUADRON::importBrushFromTable(brush, table(c.table)));
         EXPECT_EQ(brush.faces.size(), c.facesAfter);
     }
-    EXPECT_EQ(LogCapture::countContaining("an element of \"vertices\" is a number, not a vector"), 1u);
+    EXPECT_EQ(LogCapture::countContaining("an element of \"vertices\" is a number, not a vector"), 3u);
     EXPECT_EQ(LogCapture::countContaining("an element of \"uvs\" is a number, not a vector"), 1u);
     // Missing components are 0.
     ASSERT_TRUE(QUADRON::importBrushFromTable(brush, table("{vertices = {{}, {x = 1}, {z = 2}}, uvs = {{}, {}, {x = 3}}}")));

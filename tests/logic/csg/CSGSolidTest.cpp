@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
 
 // Our boolean operations judged by CGAL's corefinement of the same meshes: the volume, the
 // bounding box and which sample points lie inside must agree.
@@ -199,4 +204,156 @@ TEST(CSGSolid, ChainedOperationsAgreeWithCorefinementOfTheOriginals)
     const Mesh expectedThird = cgalResult(expected, d, Operation::Union);
     const auto third = mergeSolids(Operation::Union, ours, CsgJudge::toBrush(d), kCurvedSolidTestSnap);
     expectSameSolid(*third, expectedThird, samplingBox(unionAB, d));
+}
+
+namespace
+{
+// A closed surface runs each of its edges as often one way as the other, and holds no face twice
+// (in either direction). Where the operands meet only along an edge, four faces share it; elsewhere
+// exactly two do, one each way. Points are compared exactly, as the operation hands every face its
+// corners from one shared pool.
+struct SurfaceFaults
+{
+    int unmatchedEdges = 0;
+    int edgesOfMoreThanTwoFaces = 0;
+    int doubledFaces = 0;
+};
+
+SurfaceFaults surfaceFaults(const QUADRON::CSGBrush& brush)
+{
+    using Corner = std::array<float, 3>;
+    std::map<std::pair<Corner, Corner>, int> directed;
+    std::map<std::array<Corner, 3>, int> faces;
+    SurfaceFaults faults;
+    for (const QUADRON::CSGBrush::Face& face : brush.faces)
+    {
+        std::array<Corner, 3> corners;
+        for (int k = 0; k < 3; ++k)
+            corners[std::size_t(k)] = {face.vertices[k].x, face.vertices[k].y, face.vertices[k].z};
+        for (int k = 0; k < 3; ++k)
+            ++directed[{corners[std::size_t(k)], corners[std::size_t((k + 1) % 3)]}];
+        std::sort(corners.begin(), corners.end());
+        if (++faces[corners] == 2)
+            ++faults.doubledFaces;
+    }
+    for (const auto& [edge, count] : directed)
+    {
+        const auto reverse = directed.find({edge.second, edge.first});
+        if (reverse == directed.end() || reverse->second != count)
+            ++faults.unmatchedEdges;
+        else if (count != 1)
+            ++faults.edgesOfMoreThanTwoFaces;
+    }
+    return faults;
+}
+
+struct BoxPair
+{
+    Point minA, maxA, minB, maxB;
+};
+
+double boxVolume(const Point& min, const Point& max)
+{
+    return std::max(0.0, max.x - min.x) * std::max(0.0, max.y - min.y) * std::max(0.0, max.z - min.z);
+}
+
+double analyticVolume(const BoxPair& pair, Operation operation)
+{
+    const Point low{std::max(pair.minA.x, pair.minB.x), std::max(pair.minA.y, pair.minB.y),
+                    std::max(pair.minA.z, pair.minB.z)};
+    const Point high{std::min(pair.maxA.x, pair.maxB.x), std::min(pair.maxA.y, pair.maxB.y),
+                     std::min(pair.maxA.z, pair.maxB.z)};
+    const double a = boxVolume(pair.minA, pair.maxA);
+    const double b = boxVolume(pair.minB, pair.maxB);
+    const double both = boxVolume(low, high);
+    return operation == Operation::Union ? a + b - both : operation == Operation::Intersection ? both : a - both;
+}
+
+// Whether the boxes meet only along an edge or at a corner: touching on two axes at least.
+bool meetOnlyAlongAnEdge(const BoxPair& pair)
+{
+    int touchingAxes = 0;
+    for (double Point::*axis : {&Point::x, &Point::y, &Point::z})
+        touchingAxes += pair.maxA.*axis == pair.minB.*axis || pair.maxB.*axis == pair.minA.*axis;
+    return touchingAxes >= 2;
+}
+
+void expectClosedWithVolume(const BoxPair& pair)
+{
+    const auto a = CsgJudge::toBrush(CsgJudge::makeBox(pair.minA, pair.maxA));
+    const auto b = CsgJudge::toBrush(CsgJudge::makeBox(pair.minB, pair.maxB));
+    for (Operation operation : kAllOperations)
+    {
+        SCOPED_TRACE(operationName(operation));
+        const auto result = mergeSolids(operation, a, b);
+        const SurfaceFaults faults = surfaceFaults(*result);
+        EXPECT_EQ(faults.unmatchedEdges, 0) << result->faces.size() << " faces";
+        EXPECT_EQ(faults.doubledFaces, 0) << result->faces.size() << " faces";
+        if (!meetOnlyAlongAnEdge(pair))
+        {
+            EXPECT_EQ(faults.edgesOfMoreThanTwoFaces, 0) << result->faces.size() << " faces";
+        }
+        const double expected = analyticVolume(pair, operation);
+        EXPECT_NEAR(CsgJudge::signedVolume(CsgJudge::toMesh(*result)), expected, std::max(expected, 1.0) * 1e-4);
+        if (expected == 0.0)
+        {
+            EXPECT_TRUE(result->faces.empty()) << result->faces.size() << " faces";
+        }
+    }
+}
+}
+
+TEST(CSGSolid, TouchingAndCoplanarBoxesGiveClosedSurfaces)
+{
+    const struct
+    {
+        const char* name;
+        BoxPair pair;
+    } cases[] = {
+        {"touching on a whole face", {{0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {2, 1, 1}}},
+        {"touching on part of a face", {{0, 0, 0}, {2, 2, 2}, {2, 0.5, 0.5}, {4, 1.5, 1.5}}},
+        {"touching on an edge", {{0, 0, 0}, {1, 1, 1}, {1, 1, 0}, {2, 2, 1}}},
+        {"touching at a corner", {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {2, 2, 2}}},
+        {"sharing both side planes",
+         {{-0.25, 0.25, 1}, {1.5, 2, 2.25}, {-0.25, 0.75, -0.25}, {1.5, 1.25, 1.75}}},
+        {"sharing one side plane", {{0, 0, 0}, {2, 2, 2}, {1, 0, 0}, {3, 2, 2}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectClosedWithVolume(c.pair);
+    }
+}
+
+TEST(CSGSolid, RandomBoxPairsGiveClosedSurfacesOfTheirVolume)
+{
+    // Corners on a grid of quarters, so that many pairs share planes or only touch.
+    std::uint32_t seed = 2024;
+    const auto quarter = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double((seed >> 16) % 13) * 0.25 - 1.5;
+    };
+    const auto randomBox = [&](Point& min, Point& max) {
+        for (double Point::*axis : {&Point::x, &Point::y, &Point::z})
+        {
+            double low = quarter();
+            double high = quarter();
+            if (low > high)
+                std::swap(low, high);
+            if (low == high)
+                high += 0.25;
+            min.*axis = low;
+            max.*axis = high;
+        }
+    };
+    for (int i = 0; i < 200; ++i)
+    {
+        BoxPair pair;
+        randomBox(pair.minA, pair.maxA);
+        randomBox(pair.minB, pair.maxB);
+        SCOPED_TRACE("pair " + std::to_string(i));
+        expectClosedWithVolume(pair);
+        if (HasFailure())
+            break;
+    }
 }

@@ -162,9 +162,13 @@ TEST_F(RegionMapFileTest, DamagedStreamsRaiseAndTheOtherChunksReadAsWritten)
         SCOPED_TRACE(chunk.slot);
         const ChunkKey key = makeChunkKey(chunk.slot / 32, chunk.slot % 32);
         if (chunk.blobHex == "damaged")
+        {
             EXPECT_THROW(file.readChunk(key), MapInvalidFormat);
+        }
         else
+        {
             EXPECT_EQ(toHex(bytesOf(file.readChunk(key))), chunk.blobHex);
+        }
     }
 }
 

@@ -102,6 +102,17 @@ TEST_F(EntityRiding, RiderShapeJoinsTheRootCompoundInItsFrameAndLeavesIt)
     EXPECT_LT(mount->getBoundingBox().vMax.z, 8.0f);
 }
 
+TEST_F(EntityRiding, ARiderDestroyedWhileRidingLeavesTheMountsCompound)
+{
+    TestEntity* mount = mountAt(Vector3(2.5f, 1.02f, 7.5f));
+    TestEntity* rider = entityAt("", Vector3(8.5f, 1.02f, 7.5f));
+    rider->setRideOn(mount->getObjID(), 0);
+    ASSERT_EQ(compoundOf(*mount)->getNumChildShapes(), 2);
+    retire(rider);
+    EXPECT_EQ(compoundOf(*mount)->getNumChildShapes(), 1);
+    EXPECT_LT(mount->getBoundingBox().vMax.z, 8.0f);
+}
+
 TEST_F(EntityRiding, MountWithoutColliderGetsACompoundOfItsRiders)
 {
     TestEntity* mount = mountAt(Vector3(2.5f, 1.02f, 7.5f));

@@ -151,12 +151,12 @@ TEST_F(EntityTouch, EdgeCasesRaiseTheirEventsTickByTick)
         {"without an instance mask the entity test runs and the instance test does not",
          [&] { return overlapping("instanceTouchTestOnServer = true", true, false, nothing, nothing); },
          {"entityTouchAll(B)", "", "entityApartAll(B)"}},
-        {"with an instance mask the instance test runs instead, on overlapping boxes",
+        {"with an instance mask the instance test runs instead, on overlapping boxes, never naming itself",
          [&] {
              return overlapping("instanceTouchTestOnServer = true, newTouchCollisionMask = -1", true, false, nothing,
                                 nothing);
          },
-         {"touch_enter(A,A,Entity) touch_enter(B,A,Entity)", "", "touch_leave(B,A,Entity)"}},
+         {"touch_enter(B,A,Entity)", "", "touch_leave(B,A,Entity)"}},
         {"a cell on a region's maximum corner is inside; leaves come before enters",
          [&] {
              map->setRegion(5, BlockPos{1, 5, 7}, BlockPos{2, 5, 7}, false);

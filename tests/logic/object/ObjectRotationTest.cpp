@@ -182,6 +182,80 @@ TEST_F(ObjectRotation, TurnIntoAWallIsRefusedAndPutBack)
     }
 }
 
+TEST_F(ObjectRotation, TurnsOfARestingObjectGoThrough)
+{
+    // Standing on a floor and against a wall, the collider touches both at distance 0.
+    for (int x = 3; x < 8; ++x)
+        for (int z = 0; z < 6; ++z)
+            setBlock({x, 19, z}, SolidBlock);
+    for (int y = 20; y < 23; ++y)
+        for (int z = 0; z < 6; ++z)
+            setBlock({6, y, z}, SolidBlock);
+    for (const Mode mode : {Mode::YawOnly, Mode::Quarters})
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        auto config = standingBox(mode, btVector3(0.5f, 0.4f, 0.5f));
+        config->rotateCheckCollide = true;
+        Object* resting = place(config, Vector3(5.5f, 20.0f, 2.5f));
+        resting->rotate(90, 0, 0, true);
+        EXPECT_EQ(resting->getRotationYaw(), 90.0f);
+        expectSameRotation(colliderRotation(*resting), Quaternion::fromEulerAngles(0, -90, 0));
+        resting->setScene(nullptr);
+        resting->setMapID(0);
+    }
+}
+
+TEST_F(ObjectRotation, ANewColliderKeepsTheTurnOfTheOld)
+{
+    const struct
+    {
+        Mode mode;
+        float yaw;
+        Quaternion turned;
+    } cases[] = {
+        {Mode::YawOnly, 30, Quaternion::fromEulerAngles(0, -30, 0)},
+        {Mode::Free, 30, Quaternion::fromEulerAngles(0, -30, 0)},
+        {Mode::Quarters, 90, Quaternion::fromEulerAngles(0, -90, 0)},
+    };
+    float x = 0.5f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Object* object = standing(c.mode, Vector3(x, 20.0f, 0.5f));
+        x += 4.0f;
+        object->setRotationYaw(c.yaw);
+        // The configuration's collider again, and a bounding volume, as scripts set them.
+        object->applyConfig();
+        expectSameRotation(colliderRotation(*object), c.turned);
+        object->setBoundingVolume("Box", 1, 2, 3);
+        expectSameRotation(colliderRotation(*object), c.turned);
+        EXPECT_FLOAT_EQ(object->getRotationYaw(), c.yaw);
+        // Turned back, the new box stands unturned.
+        object->setRotationYaw(0);
+        expectSameRotation(colliderRotation(*object), Quaternion::IDENTITY);
+        expectNear(extentsOf(*object), Vector3(1, 2, 3));
+    }
+}
+
+TEST_F(ObjectRotation, ANewColliderTurnsBackEvenWhereTheTurnWouldBeRefused)
+{
+    for (int y = 20; y < 23; ++y)
+        for (int z = 0; z < 6; ++z)
+            setBlock({6, y, z}, SolidBlock);
+    auto config = standingBox(Mode::YawOnly, btVector3(0.4f, 0.9f, 0.4f));
+    config->rotateCheckCollide = true;
+    Object* object = place(config, Vector3(5.5f, 20.0f, 2.5f));
+    object->setRotationYaw(90);
+    // Three long across x once turned, the new box reaches into the wall: the object keeps its
+    // rotation, and the box its turn.
+    object->setBoundingVolume("Box", 1, 2, 3);
+    EXPECT_EQ(object->getRotationYaw(), 90.0f);
+    expectSameRotation(colliderRotation(*object), Quaternion::fromEulerAngles(0, -90, 0));
+    expectNear(extentsOf(*object), Vector3(3, 2, 1));
+    object->setScene(nullptr);
+    object->setMapID(0);
+}
+
 TEST_F(ObjectRotation, AxisRotationAndBoundingBoxTurns)
 {
     Object* object = standing(Mode::Fixed, Vector3(0.5f, 20.0f, 0.5f), btVector3(0.5f, 1.0f, 1.5f));

@@ -302,8 +302,13 @@ TEST_F(Objects, SetPositionParksUnsetPositionsAndRefusesInvalidOnes)
     EXPECT_EQ(object->getPosition(), Vector3(999999, 999999, 999999));
     object->setPosition(Vector3(1, 2, 3));
     EXPECT_EQ(object->getPosition(), Vector3(1, 2, 3));
-    // The collider went there and back by differences: float steps near 999999 are 1/16.
-    EXPECT_NEAR(colliderOrigin(*object).y, 2.9f, 0.0625f);
+    // Float steps near 999999 are 1/16: the collider comes back by its kept offset, exactly.
+    EXPECT_EQ(colliderOrigin(*object), Vector3(1, 2.9f, 3));
+    // Parked twice, it still comes back to the offset it had before the first parking.
+    object->setPosition(Vector3(Object::UnsetComponent, 0, 0));
+    object->setPosition(Vector3(0, Object::UnsetComponent, 0));
+    object->setPosition(Vector3(-7, 2, 3));
+    EXPECT_EQ(colliderOrigin(*object), Vector3(-7, 2.9f, 3));
 
     object->MovableNode::setPosition(Vector3::INVALID);
     object->setPosition(Vector3(4, 5, 6)); // from an unset position through the origin

@@ -63,6 +63,33 @@ TEST_F(PartColliderTest, BodiesEnterTheWorldInTheStateOfTheirProperties)
     }
 }
 
+// A unit box part whose kind leaves the world on no notification of its own.
+class QuietBoxPart : public QUADRON::BasePart
+{
+protected:
+    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
+    {
+        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    }
+};
+
+TEST_F(PartColliderTest, APartDestroyedInTheWorldTakesItsBodyOut)
+{
+    const int before = dynamics().getNumCollisionObjects();
+    BoxPart* kept = addPart(ZEPH::Vector3(0, 5, 0));
+    QuietBoxPart* destroyed = addPart<QuietBoxPart>(ZEPH::Vector3(0, 6, 0));
+    physics().tick();
+    ASSERT_EQ(dynamics().getNumCollisionObjects(), before + 2);
+    std::weak_ptr<QUADRON::InstanceRigidBody> body = destroyed->getBody();
+    destroyed->destroy();
+    sceneManager.processRemoveList();
+    EXPECT_TRUE(body.expired());
+    EXPECT_EQ(dynamics().getNumCollisionObjects(), before + 1);
+    EXPECT_NE(bodyOf(kept)->getBroadphaseHandle(), nullptr);
+    // Nothing of the world names the freed part or its body when the next step walks it.
+    physics().tick();
+}
+
 TEST_F(PartColliderTest, NewFilteringTakesTheMatrixRowsOfTheGroupBits)
 {
     reconfigure(R"({"useNewCollisionFiltering": true, "collisionMatrix": [1, 6, 12, 8]})");

@@ -9,6 +9,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
+#include <type_traits>
+
 namespace PartTest
 {
 // A part kind whose shape is a unit box (scaled by the node) and whose volume is settable. It
@@ -71,10 +74,11 @@ protected:
 
     // A part of the given size at the position, in the scene, with its collider in the world. It
     // has no owner, as new parts of the client's world.
-    BoxPart* addPart(const ZEPH::Vector3& position, const ZEPH::Vector3& size = ZEPH::Vector3(1, 1, 1),
-                     const std::function<void(BoxPart&)>& before = nullptr)
+    template <typename Kind = BoxPart>
+    Kind* addPart(const ZEPH::Vector3& position, const ZEPH::Vector3& size = ZEPH::Vector3(1, 1, 1),
+                  const std::type_identity_t<std::function<void(Kind&)>>& before = nullptr)
     {
-        BoxPart* part = make<BoxPart>();
+        Kind* part = make<Kind>();
         part->setPosition(position);
         part->setScale(size);
         part->setParent(scene->getRoot());

@@ -6,6 +6,7 @@
 #include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace PhysicsTest;
 using QUADRON::PhysicsWorld;
@@ -341,6 +342,103 @@ TEST_F(PhysicsWorldTest, PointJointsAreOwnedAndLeaveWithTheirBodies)
     physics().removeRigidBody(btRigidBody::upcast(b->getCollider()));
     EXPECT_EQ(dynamics().getNumConstraints(), 0);
     physics().tick();
+}
+
+TEST_F(PhysicsWorldTest, ABodyLeavesWithEveryConstraintThatUsesIt)
+{
+    const auto inAWalk = [this](const std::function<void()>& remove) {
+        QUADRON::IteratorInvalidationChecker::Scope walking;
+        remove();
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(btRigidBody*)> remove;
+    };
+    const Case cases[] = {
+        {"removeRigidBody", [this](btRigidBody* body) { physics().removeRigidBody(body); }},
+        {"removeObject", [this](btRigidBody* body) { physics().removeObject(body); }},
+        {"removeRigidBody in a walk", [&](btRigidBody* body) { inAWalk([&] { physics().removeRigidBody(body); }); }},
+        {"removeObject in a walk", [&](btRigidBody* body) { inAWalk([&] { physics().removeObject(body); }); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        btRigidBody* kept = body(1, btVector3(0, 2, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+        btRigidBody* leaving = body(1, btVector3(0, 1, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+        auto joint = std::make_shared<btPoint2PointConstraint>(*kept, *leaving, btVector3(0, -0.5f, 0),
+                                                               btVector3(0, 0.5f, 0));
+        physics().addConstraint(joint.get(), false);
+        c.remove(leaving);
+        EXPECT_EQ(dynamics().getNumConstraints(), 0);
+        EXPECT_EQ(kept->getNumConstraintRefs(), 0);
+        // Its owner frees the body; the constraint's owner lets go of the constraint afterwards.
+        std::erase_if(objects, [leaving](const auto& held) { return held.get() == leaving; });
+        physics().delConstraint(joint.get(), joint);
+        physics().tick();
+        physics().removeRigidBody(kept);
+    }
+}
+
+TEST_F(PhysicsWorldTest, ConstraintsComeBackWithTheirBodies)
+{
+    btRigidBody* a = body(1, btVector3(0, 2, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    btRigidBody* b = body(1, btVector3(0, 1, 0), box(btVector3(0.5f, 0.5f, 0.5f)));
+    auto joint = std::make_shared<btPoint2PointConstraint>(*a, *b, btVector3(0, -0.5f, 0), btVector3(0, 0.5f, 0));
+    physics().addConstraint(joint.get(), true);
+    const auto isBack = [&] {
+        return dynamics().getNumConstraints() == 1 && dynamics().getConstraint(0) == joint.get() &&
+               a->getNumConstraintRefs() == 1 && b->getNumConstraintRefs() == 1;
+    };
+
+    physics().removeRigidBody(b);
+    EXPECT_EQ(dynamics().getNumConstraints(), 0);
+    physics().addRigidBody(b, 1, -1);
+    EXPECT_TRUE(isBack()) << "with the collisions of its bodies still disabled";
+    {
+        QUADRON::IteratorInvalidationChecker::Scope walking;
+        physics().removeObject(b);
+        physics().addRigidBody(b, 1, -1);
+    }
+    EXPECT_TRUE(isBack()) << "out and in within a walk";
+    // With both bodies out it waits for the second to come back.
+    physics().removeRigidBody(a);
+    physics().removeRigidBody(b);
+    physics().addRigidBody(b, 1, -1);
+    EXPECT_EQ(dynamics().getNumConstraints(), 0);
+    physics().addRigidBody(a, 1, -1);
+    EXPECT_TRUE(isBack());
+    physics().tick();
+    // Let go by its owner while set aside, it never comes back.
+    physics().removeRigidBody(a);
+    physics().delConstraint(joint.get(), joint);
+    physics().addRigidBody(a, 1, -1);
+    EXPECT_EQ(dynamics().getNumConstraints(), 0);
+}
+
+TEST_F(PhysicsWorldTest, ABodyTakenOutAndBackInAWalkStaysInTheWorld)
+{
+    auto shape = box(btVector3(0.5f, 0.5f, 0.5f));
+    btRigidBody* bodyBack = body(1, btVector3(0, 0, 0), shape);
+    btCollisionObject* objectBack = object(btVector3(5, 0, 0), true, 1, -1);
+    {
+        QUADRON::IteratorInvalidationChecker::Scope walking;
+        // As an object refreshes its membership: out as an object, in as a body.
+        physics().removeObject(bodyBack);
+        physics().addRigidBody(bodyBack, 1, -1);
+        physics().removeObject(objectBack);
+        physics().addObject(objectBack, 1, -1);
+        EXPECT_TRUE(physics().isRemovalPending(objectBack));
+    }
+    const btCollisionObjectArray& all = dynamics().getCollisionObjectArray();
+    EXPECT_EQ(dynamics().getNumCollisionObjects(), 2);
+    for (btCollisionObject* back : {static_cast<btCollisionObject*>(bodyBack), objectBack})
+    {
+        EXPECT_LT(all.findLinearSearch(back), all.size());
+        EXPECT_NE(back->getBroadphaseHandle(), nullptr);
+        EXPECT_FALSE(physics().isRemovalPending(back));
+    }
+    EXPECT_EQ(dynamics().getNonStaticRigidBodies().size(), 1);
 }
 
 TEST_F(PhysicsWorldTest, StaticRootSlotsOwnTheirParts)
