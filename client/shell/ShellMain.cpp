@@ -20,6 +20,7 @@
 #include "client/shell/ShellScreenshot.h"
 #include "client/shell/WindowSize.h"
 #include "client/shell/WndProc.h"
+#include "engine/debug/GameClock.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/sound/Win32SoundEngine.h"
@@ -179,6 +180,10 @@ std::int32_t runGameWindow()
             if (isLastCountedFrame() && writeScreenshotPng(g_runOptions.screenshotPath))
                 writeShellLogLine("[INFO] screenshot written to " + g_runOptions.screenshotPath);
         };
+    // A counted run's clock steps by a fixed frame time, so its frames do not depend on the
+    // machine's speed.
+    if (g_runOptions.frames != 0)
+        ZEPH::GameClock::setFixedStep(std::int64_t{1000000000} / g_runOptions.frameRate);
     ShellGameCalls& calls = gameCalls();
     calls.initGame(g_startParam);
     if (calls.isGameInited())

@@ -6,6 +6,7 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/debug/GameClock.h"
 #include "engine/debug/Timer.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/tess/TessManager.h"
@@ -481,15 +482,13 @@ std::uint32_t Root::nowMicroseconds() const
 {
     if (m_clock)
         return static_cast<std::uint32_t>(m_clock());
-    const Timer* timer = Timer::Instance();
-    return timer != nullptr ? static_cast<std::uint32_t>(timer->getMicroseconds()) : 0;
+    return static_cast<std::uint32_t>(GameClock::microseconds());
 }
 
 std::uint32_t Root::getTimerMilliseconds() const
 {
     if (m_clock)
         return static_cast<std::uint32_t>(m_clock() / 1000);
-    const Timer* timer = Timer::Instance();
-    return timer != nullptr ? static_cast<std::uint32_t>(timer->getMilliseconds()) : 0;
+    return static_cast<std::uint32_t>(GameClock::milliseconds());
 }
 }

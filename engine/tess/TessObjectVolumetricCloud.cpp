@@ -1,6 +1,6 @@
 #include "engine/tess/TessObjectVolumetricCloud.h"
 
-#include "engine/debug/Timer.h"
+#include "engine/debug/GameClock.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SamplerState.h"
@@ -188,8 +188,7 @@ void TessObject_VolumetricCloud::renderExtraPass()
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return;
-    if (Timer* timer = Timer::Instance())
-        currentTime = static_cast<float>(timer->getMilliseconds()) * 0.001f;
+    currentTime = static_cast<float>(GameClock::milliseconds()) * 0.001f;
     applyPassStates(*m_pCloudMaterial);
     if (m_pCloudMaterial->active())
         renderer->render(m_pCloudInput, true, false);
