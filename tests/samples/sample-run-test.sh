@@ -97,6 +97,16 @@ same_picture() {
     { echo "$1 and $2 differ in $differing pixels (at most $allowed allowed)"; return 1; }
 }
 
+# The screenshot is what the window shows: opaque, and no pixel left undrawn. An undrawn pixel
+# is black (nothing the sample shows in daylight is).
+opaque_and_drawn() {
+  [ "$(identify -format '%[opaque]' "$1")" = true ] || { echo "$1 has pixels with alpha below 255"; return 1; }
+  local drawn pixels
+  pixels=$(identify -format '%[fx:w*h]' "$1")
+  drawn=$(compare -metric AE "$1" -size "$(identify -format %wx%h "$1")" xc:black -alpha off null: 2>&1) || true
+  [ "$drawn" = "$pixels" ] || { echo "$1 has $((pixels - drawn)) undrawn (black) pixels"; return 1; }
+}
+
 # Compares the frame with its golden, or makes it the golden when asked to; nothing where the
 # build's frames are not reproducible (PELORIN_SAMPLE_GOLDEN=0).
 matches_golden() {
@@ -123,6 +133,7 @@ case "$mode" in
     check_logs || fail "log check"
     [ -f "$run/shot.png" ] || fail "no screenshot"
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
+    opaque_and_drawn "$run/shot.png" || fail "the frame is not what the window shows"
     matches_golden "$run/shot.png" "$golden" || fail "screenshot differs from the golden $golden"
     ;;
 
@@ -160,6 +171,7 @@ case "$mode" in
       run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
       check_logs || fail "log check (time $time, yaw $yaw)"
       [ "$(identify -format %wx%h "$run/shot.png")" = "800x600" ] || fail "screenshot size"
+      opaque_and_drawn "$run/shot.png" || fail "the frame is not what the window shows (time $time, yaw $yaw)"
       matches_golden "$run/shot.png" "$golden" || fail "the frame differs from the golden $golden"
     }
     # Past noon looking south, the same turned a quarter round to the west, and sunrise looking east
