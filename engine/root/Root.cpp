@@ -65,6 +65,11 @@ int Root::showMessageBox(const String& text, const String& caption) const
 Root::Root()
 {
     ResourceRootPaths::setCurrent(this);
+    // A shadow setting that moves the shadow camera moves the scene's, which follows the camera.
+    m_renderSettings.shadow().setCameraHook([] {
+        if (SceneManager* scene = SceneManager::Instance())
+            scene->updateShadowCamera();
+    });
 }
 
 Root::~Root()
