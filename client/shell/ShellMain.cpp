@@ -208,9 +208,9 @@ void quitGA()
         return;
     Platform::Analytics::addDesignEvent("korvex:exit");
     Platform::Analytics::endSession();
+    // Only as long as the kit still has something to send: a fixed wait only delays the exit.
     while (!Platform::Analytics::isFinished())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     ZEPH_LOG_INFO("quitGA() OK");
 }
 
