@@ -116,6 +116,8 @@ GLuint GLES2Texture::renewGLName()
     deleteGLTexture();
     GL::GenTextures(1, &m_nGLName);
     GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, m_nGLName);
+    if (getState() == Unloaded)
+        setState(Loaded);
     return m_nGLName;
 }
 

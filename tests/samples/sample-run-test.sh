@@ -131,6 +131,9 @@ case "$mode" in
     assemble
     run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
+    # What a person sees in the terminal: each message once, and no warning at a plain start.
+    [ "$(grep -c "init game finished!" "$run/run.out")" = 1 ] || fail "a log line shows more than once on the console"
+    ! grep "\[WARNING\]" "$run/run.out" || fail "warnings at a plain start of the sample"
     [ -f "$run/shot.png" ] || fail "no screenshot"
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
     opaque_and_drawn "$run/shot.png" || fail "the frame is not what the window shows"
