@@ -28,7 +28,7 @@ struct OverlayText
 // thing (or, where that does not exist yet, to nothing). Tests put their own in.
 struct CGameFrameHooks
 {
-    // The steady clock in nanoseconds. Unset: std::chrono::steady_clock.
+    // The steady clock in nanoseconds. Unset: the game clock (ZEPH::GameClock).
     std::function<std::int64_t()> steadyNanoseconds;
     // The pacing sleep. Unset: QUADRON::SystemProxy::Sleep.
     std::function<void(std::int32_t milliseconds)> sleep;

@@ -4,6 +4,7 @@
 #include "client/gui/GUIManager.h"
 #include "client/mappackage/MapManager.h"
 #include "client/world/Quadron.h"
+#include "engine/debug/GameClock.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/http/HttpPromise.h"
@@ -16,7 +17,6 @@
 #include "logic/world/GameSettings.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace GameClient
 {
@@ -41,8 +41,7 @@ std::int64_t CGame::steadyNow() const
 {
     if (m_hooks.frame.steadyNanoseconds)
         return m_hooks.frame.steadyNanoseconds();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return ZEPH::GameClock::nanoseconds();
 }
 
 void CGame::MainTick()
@@ -68,7 +67,9 @@ void CGame::paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsed)
     }
     elapsed = now - m_lastFrameEnd;
     frameMilliseconds = static_cast<std::uint32_t>(std::max<std::int64_t>(elapsed, 0) / 1000000);
-    if (m_frameTime > 0 && frameMilliseconds < static_cast<std::uint32_t>(m_frameTime))
+    // A fixed-step clock does not move while the frame sleeps: only real time is paced.
+    if (m_frameTime > 0 && frameMilliseconds < static_cast<std::uint32_t>(m_frameTime) &&
+        !ZEPH::GameClock::isFixedStep())
     {
         const auto rest = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_frameTime) - frameMilliseconds);
         {

@@ -71,8 +71,18 @@ void copyWorldConfigToRoot(ZEPH::Root& root, bool useNewUI)
     settings.halfImageSizeThreshold = config.lowEndDeviceHalfImageSizeThreshold;
     root.setNewUI(useNewUI);
     settings.openPartInstance = config.openPartInstance;
-    settings.glesVersion = config.glesVersion;
-    settings.glesMinorVersion = config.glesMinorVersion;
+    // The render settings' version is what the context, the shaders and the block textures use.
+    ZEPH::WorldRenderSettings& world = root.getRenderSettings().world();
+    if (config.glesVersion == 2 || config.glesVersion == 3)
+    {
+        world.glesVersion = config.glesVersion;
+        world.glesMinorVersion = config.glesMinorVersion;
+    }
+    else
+        ZEPH_LOG_ERROR("setting.json: \"glesVersion\" %d is neither 2 nor 3; OpenGL ES %d is used",
+                       config.glesVersion, world.glesVersion);
+    settings.glesVersion = world.glesVersion;
+    settings.glesMinorVersion = world.glesMinorVersion;
     settings.enableNewLighting = config.enableNewLighting;
     // Light map and baked lighting go to the scene manager, which comes with the scene module.
     settings.imguiLighting = config.imguiLighting;

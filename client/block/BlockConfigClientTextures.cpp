@@ -26,6 +26,22 @@ std::unique_ptr<ZEPH::Image> openBlockTexture(const ZEPH::String& name)
     return std::unique_ptr<ZEPH::Image>(images != nullptr ? images->openImage(name) : nullptr);
 }
 
+// A placeholder for a texture that is missing or too big, made the size of the block's other
+// layers (resolution, the class found so far, or -1), or of the smallest array class when its
+// own size has none (the engine's "debug.png" is 16 x 16): the block keeps a layer.
+std::unique_ptr<ZEPH::Image> openArrayPlaceholder(const char* name, std::int32_t resolution)
+{
+    std::unique_ptr<ZEPH::Image> image = openBlockTexture(name);
+    if (!image)
+        return image;
+    const std::int32_t own = TextureArrayRegister::getResolutionIndex(image->getWidth(), image->getHeight());
+    const std::int32_t wanted = resolution >= 0 ? resolution : std::max(own, 0);
+    const auto& size = TextureArrayRegister::Classes[std::size_t(wanted)];
+    if (own != wanted && !image->resize(size.width, size.height, ZEPH::FILTER_NEAREST))
+        image.reset();
+    return image;
+}
+
 bool hasExtension(const ZEPH::String& name) { return name.find('.') != ZEPH::String::npos; }
 
 bool refusedOffMainThread()
@@ -78,28 +94,33 @@ std::int32_t BlockConfigClient::loadTextureArrays()
     for (std::size_t slot = 0; slot < names.size(); ++slot)
     {
         const ZEPH::String& name = names[slot];
+        // A face without a texture of its own names a placeholder, which each class can hold:
+        // the block's own class is the one to look in.
+        const bool placeholder = !hasExtension(name) || name == "debug.png" || name == "empty.png";
         std::int32_t index = arrays->findResolutionIndex(name);
+        if (placeholder && resolution >= 0)
+            index = arrays->getLayer(resolution, name) > 0 ? resolution : -1;
         std::uint16_t layer = TextureArrayRegister::Failed;
         if (index >= 0)
             layer = std::uint16_t(arrays->getLayer(index, name));
         else
         {
             std::unique_ptr<ZEPH::Image> image;
-            if (!hasExtension(name))
-                image = openBlockTexture("debug.png");
+            if (placeholder)
+                image = openArrayPlaceholder(hasExtension(name) ? name.c_str() : "debug.png", resolution);
             else
             {
                 image = openBlockTexture(name);
                 if (!image)
                 {
                     ZEPH_LOG_ERROR(" load [block id:%d %s] texture fail %s", id, fullName.c_str(), name.c_str());
-                    image = openBlockTexture("debug.png");
+                    image = openArrayPlaceholder("debug.png", resolution);
                 }
                 else if (isTooBig(image->getWidth(), image->getHeight()))
                 {
                     ZEPH_LOG_WARNING("Block Image Too Big, Block id: %d, image %s, width: %d, height: %d", id,
                                      name.c_str(), int(image->getWidth()), int(image->getHeight()));
-                    image = openBlockTexture("empty.png");
+                    image = openArrayPlaceholder("empty.png", resolution);
                 }
             }
             index = image ? TextureArrayRegister::getResolutionIndex(image->getWidth(), image->getHeight()) : -1;

@@ -103,6 +103,16 @@ void readSimulatorConfig(const ZEPH::String& fileName)
     const rapidjson::Value* height = LocalJsonFile::findInt(document, "screenHeight");
     if (width == nullptr || height == nullptr)
         return;
+    // The window and every frame buffer are made this size.
+    constexpr int kLargestSide = 16384;
+    if (width->GetInt() <= 0 || height->GetInt() <= 0 || width->GetInt() > kLargestSide ||
+        height->GetInt() > kLargestSide)
+    {
+        ZEPH_LOG_ERROR("%s: screenWidth %d x screenHeight %d is no window size (1 to %d each); the size stays %d x %d",
+                       fileName.c_str(), width->GetInt(), height->GetInt(), kLargestSide, g_windowWidth,
+                       g_windowHeight);
+        return;
+    }
     g_windowWidth = width->GetInt();
     g_windowHeight = height->GetInt();
 }

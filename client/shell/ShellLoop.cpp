@@ -5,6 +5,7 @@
 #include "client/shell/ShellGlobals.h"
 #include "client/shell/ShellRunOptions.h"
 #include "client/shell/WndProc.h"
+#include "engine/debug/GameClock.h"
 #include "engine/log/Log.h"
 
 #include <SDL2/SDL.h>
@@ -45,6 +46,7 @@ std::int32_t runMessageLoop()
         }
         if (s_quitRequested)
             return s_exitCode;
+        ZEPH::GameClock::advanceFrame();
         gameCalls().tick();
         ++s_framesRun;
         if (g_runOptions.frames != 0 && s_framesRun >= g_runOptions.frames)

@@ -20,6 +20,7 @@
 #include "client/shell/ShellScreenshot.h"
 #include "client/shell/WindowSize.h"
 #include "client/shell/WndProc.h"
+#include "engine/debug/GameClock.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/sound/Win32SoundEngine.h"
@@ -185,6 +186,10 @@ std::int32_t runGameWindow()
         };
     // A game script's os.exit closes the game as its window's close button does.
     QUADRON::GameScriptLimits::setExitRequest([] { requestLoopQuit(0); });
+    // A counted run's clock steps by a fixed frame time, so its frames do not depend on the
+    // machine's speed.
+    if (g_runOptions.frames != 0)
+        ZEPH::GameClock::setFixedStep(std::int64_t{1000000000} / g_runOptions.frameRate);
     ShellGameCalls& calls = gameCalls();
     calls.initGame(g_startParam);
     if (calls.isGameInited())
@@ -210,9 +215,9 @@ void quitGA()
         return;
     Platform::Analytics::addDesignEvent("korvex:exit");
     Platform::Analytics::endSession();
+    // Only as long as the kit still has something to send: a fixed wait only delays the exit.
     while (!Platform::Analytics::isFinished())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     ZEPH_LOG_INFO("quitGA() OK");
 }
 

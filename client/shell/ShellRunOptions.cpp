@@ -13,8 +13,10 @@ namespace
 {
 // A run longer than this is no unattended run but a typing slip.
 constexpr std::uint64_t kMaxRunFrames = 1000000000;
+// A step below a millisecond would give frames no length in the game's millisecond clocks.
+constexpr std::uint64_t kMaxFrameRate = 1000;
 
-bool parseFrameCount(const std::string& text, std::uint32_t& frames)
+bool parsePositiveNumber(const std::string& text, std::uint64_t limit, std::uint32_t& number)
 {
     if (text.empty() || text.size() > 10)
         return false;
@@ -25,9 +27,9 @@ bool parseFrameCount(const std::string& text, std::uint32_t& frames)
             return false;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    if (value == 0 || value > kMaxRunFrames)
+    if (value == 0 || value > limit)
         return false;
-    frames = static_cast<std::uint32_t>(value);
+    number = static_cast<std::uint32_t>(value);
     return true;
 }
 
@@ -50,12 +52,27 @@ bool readShellRunOptions(const std::vector<std::string>& arguments, ShellRunOpti
     const std::string screenshot = parameters.get("--screenshot");
     const bool framesGiven = parameters.has("--frames");
     const bool screenshotGiven = parameters.has("--screenshot");
+    const std::string frameRateText = parameters.get("--frame-rate");
 
     ShellRunOptions read;
-    if (framesGiven && !parseFrameCount(framesText, read.frames))
+    if (framesGiven && !parsePositiveNumber(framesText, kMaxRunFrames, read.frames))
     {
         refusal = "--frames needs a positive whole number of frames (at most 1000000000), not \"" + framesText + "\"";
         return false;
+    }
+    if (parameters.has("--frame-rate"))
+    {
+        if (!framesGiven)
+        {
+            refusal = "--frame-rate needs --frames: it sets the clock of a counted run";
+            return false;
+        }
+        if (!parsePositiveNumber(frameRateText, kMaxFrameRate, read.frameRate))
+        {
+            refusal = "--frame-rate needs a positive whole number of frames a second (at most 1000), not \"" +
+                      frameRateText + "\"";
+            return false;
+        }
     }
     if (screenshotGiven)
     {

@@ -25,6 +25,10 @@ bool writeScreenshotPng(const std::string& path)
         ZEPH_LOG_ERROR("screenshot %s: reading the frame back failed", path.c_str());
         return false;
     }
+    // The window shows the frame opaque whatever alpha the draws left in the back buffer.
+    std::uint8_t* rgba = pixels.getData();
+    for (std::uint32_t alpha = 3; alpha < pixels.getSize(); alpha += 4)
+        rgba[alpha] = 0xFF;
     ZEPH::Image image(pixels.getData(), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1,
                       ZEPH::PF_RGBA8_UNORM);
     // The read-back is bottom row first: flipped, the file starts with the window's top row.

@@ -27,6 +27,9 @@ void StartParameter::create(StartParameter& out)
         out.token = account->token;
         return;
     }
+    // Without test accounts the client starts as the default player: nothing is refused.
+    if (accounts.empty())
+        return;
     const unsigned long long count = accounts.size();
     ZEPH_LOG_ERROR("There cannot be more than %llu clients started at the same time. If there're less than %llu "
                    "clients, please delete <id>.lock files to free up the available ids. ",

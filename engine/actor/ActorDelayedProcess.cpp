@@ -1,7 +1,7 @@
 #include "engine/actor/ActorDelayedProcess.h"
 
 #include "engine/actor/ActorManager.h"
-#include "engine/debug/Timer.h"
+#include "engine/debug/GameClock.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceDownloadManager.h"
 
@@ -9,11 +9,7 @@ namespace ZEPH
 {
 namespace
 {
-std::int64_t engineMilliseconds()
-{
-    const Timer* timer = Timer::Instance();
-    return timer != nullptr ? timer->getMilliseconds() : 0;
-}
+std::int64_t engineMilliseconds() { return GameClock::milliseconds(); }
 }
 
 SkillDelayedPlayProcess::SkillDelayedPlayProcess(const SkillPlayInfo& info)

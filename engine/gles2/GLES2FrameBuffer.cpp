@@ -3,6 +3,7 @@
 #include "engine/debug/RenderExperimentSwitch.h"
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/gles2/GLES2FrameBufferNames.h"
+#include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2StateCache.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
@@ -109,7 +110,7 @@ void GLES2FrameBuffer::attachTexture(Texture* texture, std::int32_t attachment)
 {
     const GLenum chosen = attachment >= 0 ? attachmentPointOf(static_cast<std::uint32_t>(attachment)) : 0;
     const GLenum point = chosen != 0 ? chosen : m_nAttachmentPoint;
-    GL::BindTexture(GL_TEXTURE_2D, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
     if (const GLenum error = GL::GetError(); error != GL_NO_ERROR)
         ZEPH_LOG_ERROR("[] -> %d GLES2FrameBuffer::attachTexture glBindTexture Failed !", static_cast<int>(error));
     GL::FramebufferTexture2D(GL_FRAMEBUFFER, point, GL_TEXTURE_2D, texture != nullptr ? texture->getDeviceName() : 0,
@@ -122,7 +123,7 @@ void GLES2FrameBuffer::attachTexture(Texture* texture, std::int32_t attachment)
 
 void GLES2FrameBuffer::attachTextureColor0(Texture* texture)
 {
-    GL::BindTexture(GL_TEXTURE_2D, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
     GL::FramebufferTexture2D(GL_FRAMEBUFFER, m_nColor0AttachmentPoint, GL_TEXTURE_2D,
                              texture != nullptr ? texture->getDeviceName() : 0, 0);
     const GLenum buffers[1] = {GL_COLOR_ATTACHMENT0};

@@ -261,7 +261,7 @@ void GLES2Renderer::bindTexture(std::int32_t unit, std::uint32_t textureType, st
         const GLenum target = GLES2StateTables::textureTarget(textureType);
         m_textureUnitNames[unit] = name;
         m_textureUnitTargets[unit] = target;
-        GL::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activateUnit(unit);
         GL::BindTexture(target, name);
         return;
     }
@@ -269,8 +269,62 @@ void GLES2Renderer::bindTexture(std::int32_t unit, std::uint32_t textureType, st
         return;
     const GLenum oldTarget = m_textureUnitTargets[unit];
     m_textureUnitNames[unit] = m_textureUnitTargets[unit] = 0;
-    GL::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    activateUnit(unit);
     GL::BindTexture(oldTarget, 0);
+}
+
+void GLES2Renderer::activateUnit(std::int32_t unit)
+{
+    if (unit == m_nActiveTextureUnit)
+        return;
+    GL::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    m_nActiveTextureUnit = unit;
+}
+
+void GLES2Renderer::bindOnUnit(std::int32_t unit, GLenum target, GLuint name)
+{
+    activateUnit(unit);
+    if (name != 0 && m_textureUnitNames[unit] == name && m_textureUnitTargets[unit] == target)
+        return;
+    // An unbind always reaches GL: after the frame's reset the cache's 0 means "not known".
+    if (name == 0 && m_textureUnitNames[unit] != 0 && m_textureUnitTargets[unit] != target)
+        GL::BindTexture(m_textureUnitTargets[unit], 0);
+    GL::BindTexture(target, name);
+    m_textureUnitNames[unit] = name;
+    m_textureUnitTargets[unit] = name != 0 ? target : 0;
+}
+
+void GLES2Renderer::bindTextureThroughCache(std::int32_t unit, GLenum target, GLuint name)
+{
+    GLES2Renderer* renderer = Instance();
+    if (renderer == nullptr || unit >= TextureUnitCount)
+    {
+        if (unit >= 0)
+            GL::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        GL::BindTexture(target, name);
+        return;
+    }
+    // Before any unit was made active GL's is unit 0.
+    const std::int32_t active = renderer->m_nActiveTextureUnit < 0 ? 0 : renderer->m_nActiveTextureUnit;
+    renderer->bindOnUnit(unit < 0 ? active : unit, target, name);
+}
+
+void GLES2Renderer::activateTextureUnit(std::int32_t unit)
+{
+    if (GLES2Renderer* renderer = Instance(); renderer != nullptr && unit >= 0 && unit < TextureUnitCount)
+        renderer->activateUnit(unit);
+    else
+        GL::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+}
+
+void GLES2Renderer::forgetDeletedTexture(GLuint name)
+{
+    GLES2Renderer* renderer = Instance();
+    if (renderer == nullptr || name == 0)
+        return;
+    for (std::int32_t unit = 0; unit < TextureUnitCount; ++unit)
+        if (renderer->m_textureUnitNames[unit] == name)
+            renderer->m_textureUnitNames[unit] = renderer->m_textureUnitTargets[unit] = 0;
 }
 
 std::int32_t GLES2Renderer::getError()

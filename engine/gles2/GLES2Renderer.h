@@ -88,10 +88,22 @@ public:
     // Null before initialize and after destroy.
     GLES2RenderTargetManager* getRenderTargetManager() { return m_pRenderTargetManager.get(); }
 
+    // Every texture bind of the GL objects (uploads, parameter calls, frame-buffer attachments)
+    // goes through here, so that the per-unit cache holds what GL holds and a later bind it
+    // believes done is not skipped: binds name to target on unit (-1: the active one) and leaves
+    // that unit active. Straight GL while no renderer exists.
+    static void bindTextureThroughCache(std::int32_t unit, GLenum target, GLuint name);
+    static void activateTextureUnit(std::int32_t unit);
+    // A texture name GL deletes is unbound from every unit: the cache forgets it too.
+    static void forgetDeletedTexture(GLuint name);
+
 protected:
     void releasePendingRenderTargets() override;
 
 private:
+    void bindOnUnit(std::int32_t unit, GLenum target, GLuint name);
+    void activateUnit(std::int32_t unit);
+
     bool createRenderContext(const RendererConfig& config);
     bool delayInit();
     void probeDepthFormat(bool (RenderCapabilities::*has)() const, void (RenderCapabilities::*set)(bool), GLenum format);
@@ -104,5 +116,7 @@ private:
     RenderCapabilities m_ownCapabilities;
     std::unique_ptr<GLES2TextureManager> m_pTextureManager;
     std::unique_ptr<GLES2RenderTargetManager> m_pRenderTargetManager;
+    // The unit GL has active; -1 until this renderer first makes one active.
+    std::int32_t m_nActiveTextureUnit = -1;
 };
 }

@@ -1,6 +1,7 @@
 #include "engine/gles2/GLES2SamplerState.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2StateTables.h"
 
 #include <cstring>
@@ -34,9 +35,7 @@ void GLES2SamplerState::applyToTexture(std::uint32_t textureType, std::uint32_t 
     if (textureName == 0)
         return;
     const GLenum target = GLES2StateTables::textureTarget(textureType);
-    if (unit != -1)
-        GL::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    GL::BindTexture(target, textureName);
+    GLES2Renderer::bindTextureThroughCache(unit, target, textureName);
     GL::TexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(m_minFilter));
     GL::TexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_magFilter));
     GL::TexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(m_wrapS));
@@ -45,6 +44,6 @@ void GLES2SamplerState::applyToTexture(std::uint32_t textureType, std::uint32_t 
     // limit under a mipmapped filter would leave them incomplete, sampled as black.
     GL::TexParameteri(target, GL_TEXTURE_MAX_LEVEL, target == GL_TEXTURE_2D_ARRAY ? 0 : m_desc.maxLOD);
     if (unit != -1 && unit != 0)
-        GL::ActiveTexture(GL_TEXTURE0);
+        GLES2Renderer::activateTextureUnit(0);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/gles2/GLES2ObjectLabel.h"
+#include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2TextureFormat.h"
 #include "engine/image/Image.h"
 #include "engine/image/PixelUtil.h"
@@ -105,7 +106,7 @@ GLuint GLES2Texture::genBoundTexture(GLenum target)
 {
     GLuint name = 0;
     GL::GenTextures(1, &name);
-    GL::BindTexture(target, name);
+    GLES2Renderer::bindTextureThroughCache(-1, target, name);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return name;
 }
@@ -114,7 +115,9 @@ GLuint GLES2Texture::renewGLName()
 {
     deleteGLTexture();
     GL::GenTextures(1, &m_nGLName);
-    GL::BindTexture(GL_TEXTURE_2D, m_nGLName);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, m_nGLName);
+    if (getState() == Unloaded)
+        setState(Loaded);
     return m_nGLName;
 }
 
@@ -122,6 +125,7 @@ void GLES2Texture::deleteGLTexture()
 {
     if (m_nGLName == 0)
         return;
+    GLES2Renderer::forgetDeletedTexture(m_nGLName);
     GL::DeleteTextures(1, &m_nGLName);
     m_nGLName = 0;
 }
@@ -365,7 +369,7 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
         if (GL::GetError() != GL_NO_ERROR)
             ZEPH_LOG_ERROR("error gen mipmap %s", m_strFilePath.c_str());
     }
-    GL::BindTexture(GL_TEXTURE_2D, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
     if (getState() == Unloaded)
         setState(Loaded);
     if (!isDeviceReady())
@@ -406,7 +410,7 @@ bool GLES2Texture::updateSubRect(std::uint32_t level, const PixelBox& rect, cons
     }
     const GLenum format = GLES2TextureFormat::glFormatOf(m_eFormat);
     const GLenum type = GLES2TextureFormat::glTypeOf(m_eFormat);
-    GL::BindTexture(GL_TEXTURE_2D, m_nGLName);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, m_nGLName);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (rect.left == 0 && rect.top == 0 && rect.getWidth() == m_nWidth && rect.getHeight() == m_nHeight)
         GL::TexImage2D(GL_TEXTURE_2D, GLint(level), GLint(GLES2TextureFormat::glInternalFormatOf(m_eFormat)),
@@ -416,7 +420,7 @@ bool GLES2Texture::updateSubRect(std::uint32_t level, const PixelBox& rect, cons
                           GLsizei(rect.getHeight()), format, type, data);
     if (generateMipmaps)
         GL::GenerateMipmap(GL_TEXTURE_2D);
-    GL::BindTexture(GL_TEXTURE_2D, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -437,7 +441,7 @@ bool GLES2Texture::create2DArray(PixelFormat format, std::uint32_t, std::uint32_
         ZEPH_LOG_ERROR("Create GLES2Texture [%s] failed.", PixelUtil::getFormatName(format).c_str());
         return false;
     }
-    GL::BindTexture(GL_TEXTURE_2D_ARRAY, m_nGLName);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D_ARRAY, m_nGLName);
     GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // The array has one mip level, as its record says and its filters sample: without this
@@ -446,7 +450,7 @@ bool GLES2Texture::create2DArray(PixelFormat format, std::uint32_t, std::uint32_
     GL::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(GLES2TextureFormat::glInternalFormatOf(format)), GLsizei(width),
                    GLsizei(height), GLsizei(layers), 0, GLES2TextureFormat::glFormatOf(format),
                    GLES2TextureFormat::glTypeOf(format), nullptr);
-    GL::BindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D_ARRAY, 0);
     m_bCreatedOnDevice = true;
     return true;
 }
@@ -456,12 +460,12 @@ bool GLES2Texture::updateArrayLayerAs(std::uint32_t layer, std::uint32_t level, 
 {
     if (GLES2TextureFormat::glesVersion() < 3 || level >= m_nMipmaps || data == nullptr)
         return false;
-    GL::BindTexture(GL_TEXTURE_2D_ARRAY, m_nGLName);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D_ARRAY, m_nGLName);
     GL::TexSubImage3D(GL_TEXTURE_2D_ARRAY, GLint(level), 0, 0, GLint(layer), GLsizei(rect.getWidth()),
                       GLsizei(rect.getHeight()), 1, GLES2TextureFormat::glFormatOf(format),
                       GLES2TextureFormat::glTypeOf(format), data);
     GL::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    GL::BindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D_ARRAY, 0);
     return true;
 }
 

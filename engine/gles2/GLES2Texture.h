@@ -138,7 +138,8 @@ public:
     bool readBackPixels(Buffer& out) override;
     std::uint32_t getDeviceName() const override { return m_nGLName; }
     // A fresh GL name, bound to GL_TEXTURE_2D, for storage that someone else fills (render
-    // targets); the old texture object is deleted.
+    // targets); the old texture object is deleted. The texture counts as loaded: its content is
+    // drawn, never read from a file, so nothing asks for a loader it cannot have.
     GLuint renewGLName();
     void setDebugLabel(const String& text) override;
     bool isDeviceReady() const override { return m_bReady.load(std::memory_order_acquire); }

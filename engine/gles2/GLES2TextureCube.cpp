@@ -5,6 +5,7 @@
 #include "engine/gles2/GLES2Texture.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2TextureFormat.h"
 #include "engine/image/Image.h"
 #include "engine/image/PixelUtil.h"
@@ -208,7 +209,7 @@ void GLES2Texture::cubeMapRespond(CubeJob& job)
         m_bReady.store(true, std::memory_order_release);
         return;
     }
-    GL::BindTexture(GL_TEXTURE_CUBE_MAP, m_nGLName);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_CUBE_MAP, m_nGLName);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool mipmaps = (m_nUsage & UsageGenerateMipmaps) != 0;
     GL::TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
@@ -259,7 +260,7 @@ void GLES2Texture::cubeMapRespond(CubeJob& job)
     job.faces.clear();
     if (mipmaps)
         GL::GenerateMipmap(GL_TEXTURE_CUBE_MAP);
-    GL::BindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_CUBE_MAP, 0);
     m_nDeviceBytes = job.deviceBytes;
     if (Root* root = Root::Instance())
         root->getTextureSettings().addTextureMemory(m_nDeviceBytes);

@@ -3,6 +3,7 @@
 #include "engine/gles2/GLES2Texture.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
+#include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2TextureFormat.h"
 #include "engine/image/Image.h"
 #include "engine/image/PixelUtil.h"
@@ -242,7 +243,7 @@ bool GLES2Texture::loadImpl()
 
 void GLES2Texture::finishCompressedUpload()
 {
-    GL::BindTexture(GL_TEXTURE_2D, 0);
+    GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
     if (Root* root = Root::Instance())
         root->getTextureSettings().addTextureMemory(m_nDeviceBytes);
     m_bCreatedOnDevice = true;

@@ -9,6 +9,7 @@ namespace ZEPH
 void ConsoleLogSink::receiveLogMessage(const Platform::LogMessage& message)
 {
     const String line = Log::formatLine(message.level, message.text.c_str());
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    // Diagnostics go to standard error, which keeps standard output to the program's answers.
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 }

@@ -8,6 +8,7 @@
 #include "engine/memory/EngineMemory.h"
 #include "engine/util/PathUtil.h"
 #include "platform/log/ConsoleColor.h"
+#include "platform/log/DebuggerOutput.h"
 #include "platform/log/LocalTime.h"
 
 #include <atomic>
@@ -72,7 +73,9 @@ std::unique_ptr<Platform::LogWorker> makeWorker(const LogConfig& config, const S
     auto worker = std::make_unique<Platform::LogWorker>();
     if (config.console)
         worker->addSink(std::make_unique<ConsoleLogSink>());
-    if (config.vsConsole)
+    // One line a message in the terminal: the debugger output is left out where it is the
+    // console's stream.
+    if (config.vsConsole && !(config.console && Platform::DebuggerOutput::isStandardError()))
         worker->addSink(std::make_unique<VSConsoleLogSink>());
     if (config.file)
         worker->addSink(std::make_unique<FileLogSink>(logDirectory + config.fileName, config.append));

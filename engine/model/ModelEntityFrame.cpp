@@ -2,6 +2,7 @@
 // ghost snapshots and the lighting values its materials read by address.
 #include "engine/model/ModelEntity.h"
 
+#include "engine/debug/GameClock.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/SubMesh.h"
 #include "engine/rendercore/Renderable.h"
@@ -13,7 +14,6 @@
 #include "engine/util/StringName.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace ZEPH
@@ -25,15 +25,9 @@ constexpr std::uint32_t UvParamTargetId = 4;
 // "uvParam".y runs from 0 to 2 over this many microseconds.
 constexpr std::int64_t UvParamPeriod = 200000000;
 
-std::int64_t steadyMicroseconds()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 ModelEntity::MicrosecondClock& uvParamClock()
 {
-    static ModelEntity::MicrosecondClock clock = steadyMicroseconds;
+    static ModelEntity::MicrosecondClock clock = &GameClock::microseconds;
     return clock;
 }
 
@@ -56,7 +50,7 @@ void markBatchInputs(std::initializer_list<ModelEntity::InputList*> lists, Chang
 
 void ModelEntity::setMicrosecondClock(MicrosecondClock clock)
 {
-    uvParamClock() = clock ? std::move(clock) : MicrosecondClock(steadyMicroseconds);
+    uvParamClock() = clock ? std::move(clock) : MicrosecondClock(&GameClock::microseconds);
 }
 
 void ModelEntity::setLightMapIdLookup(LightMapIdLookup lookup)

@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderView.h"
 #include "engine/render/Renderer.h"
+#include "engine/rendercore/GlobalClearColor.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/RenderTarget.h"
@@ -189,7 +190,7 @@ void DeferredSceneColorRenderStage::render()
     if (scene->sceneSettings().ssaoIntensity > 0.0f && m_pSSAOHelper)
         m_pSSAOHelper->render();
 
-    targets->beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+    targets->beginRenderTarget(RTI_LDRSceneColorMap, true, GlobalClearColor::get(), false, 1.0f, false, 0);
     m_inverseViewProjection = Camera::getSharedViewProjection();
     m_inverseViewProjection.inverse();
     scene->refreshVirtualLights();

@@ -1,5 +1,6 @@
 #include "engine/renderstage/LDRSceneColorRenderStage.h"
 
+#include "engine/rendercore/GlobalClearColor.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/scene/SceneManager.h"
@@ -11,7 +12,9 @@ void LDRSceneColorRenderStage::render()
     SceneColorFrame::fitViewport();
     m_frame.renderVolumetricCloud();
     if (RenderTargetManager* targets = RenderTargetManager::current())
-        targets->beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 0.0f, 1.0f), true, 1.0f, false, 0);
+        // The world's clear colour: between the sky's lower edge and the terrain's end no draw
+        // covers the frame, and the fog has to meet there.
+        targets->beginRenderTarget(RTI_LDRSceneColorMap, true, GlobalClearColor::get(), true, 1.0f, false, 0);
     if (SceneManager* scene = SceneManager::Instance())
         scene->renderScene();
     SceneColorFrame::renderDistortionAndQueries();

@@ -6,6 +6,7 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/debug/GameClock.h"
 #include "engine/debug/Timer.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/tess/TessManager.h"
@@ -65,6 +66,11 @@ int Root::showMessageBox(const String& text, const String& caption) const
 Root::Root()
 {
     ResourceRootPaths::setCurrent(this);
+    // A shadow setting that moves the shadow camera moves the scene's, which follows the camera.
+    m_renderSettings.shadow().setCameraHook([] {
+        if (SceneManager* scene = SceneManager::Instance())
+            scene->updateShadowCamera();
+    });
 }
 
 Root::~Root()
@@ -484,15 +490,13 @@ std::uint32_t Root::nowMicroseconds() const
 {
     if (m_clock)
         return static_cast<std::uint32_t>(m_clock());
-    const Timer* timer = Timer::Instance();
-    return timer != nullptr ? static_cast<std::uint32_t>(timer->getMicroseconds()) : 0;
+    return static_cast<std::uint32_t>(GameClock::microseconds());
 }
 
 std::uint32_t Root::getTimerMilliseconds() const
 {
     if (m_clock)
         return static_cast<std::uint32_t>(m_clock() / 1000);
-    const Timer* timer = Timer::Instance();
-    return timer != nullptr ? static_cast<std::uint32_t>(timer->getMilliseconds()) : 0;
+    return static_cast<std::uint32_t>(GameClock::milliseconds());
 }
 }

@@ -223,11 +223,11 @@ public:
     void clearScreenShotInfo() { m_screenShots.clear(); }
     std::size_t getScreenShotInfoSize() const { return m_screenShots.size(); }
 
-    // Watching the start-up and shut-down order; and the clock of the frame stamps, the engine
-    // timer unless replaced.
+    // Watching the start-up and shut-down order; and the clock of the frame stamps, the game
+    // clock (GameClock) unless replaced.
     void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
     void setMicrosecondClock(MicrosecondClock clock) { m_clock = std::move(clock); }
-    // Milliseconds of the same clock, wrapping at 32 bits; 0 without a timer.
+    // Milliseconds of the same clock, wrapping at 32 bits.
     std::uint32_t getTimerMilliseconds() const;
     // Microseconds of that clock, wrapping at 32 bits.
     std::uint32_t nowMicroseconds() const;

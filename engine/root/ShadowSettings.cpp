@@ -44,7 +44,8 @@ void ShadowSettings::setShadowType(std::int32_t type)
         if (macro != chosen)
             applyMacro(macro, false);
     }
-    if (chosen == nullptr)
+    // Off is a change of shader too: what was drawn shadowed must be told to stop.
+    if (chosen == nullptr && type != None)
         return;
 
     // An empty listener is a programming error and throws std::bad_function_call.

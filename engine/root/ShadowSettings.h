@@ -11,8 +11,8 @@ namespace ZEPH
 {
 // The real-time shadow parameters with their accepted ranges. A change that moves the shadow
 // camera calls the camera hook (the scene manager recomputes its shadow camera); a change of
-// the shadow type switches the actor shader macros through the macro hook and then tells the
-// shader-change listeners.
+// the shadow type (0 to 3, off included) switches the actor shader macros through the macro hook
+// and then tells the shader-change listeners.
 class ShadowSettings
 {
 public:

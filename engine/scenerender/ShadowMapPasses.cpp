@@ -9,6 +9,7 @@
 #include "engine/render/RasterizerState.h"
 #include "engine/render/RenderInput.h"
 #include "engine/render/Renderer.h"
+#include "engine/rendercore/GlobalClearColor.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/RenderTargetManager.h"
@@ -30,8 +31,6 @@ constexpr std::uint32_t kDepthAttachment = 4;
 constexpr std::uint32_t kDepthStencilAttachment = 5;
 constexpr std::int32_t kMeshBatchShadowType = 6;
 constexpr std::int32_t kMeshBatchCount = 32;
-// The colour the scene's target is cleared to when a depth pass hands it back.
-constexpr Color kEngineClearColour{0.0f, 0.0f, 0.0f, 1.0f};
 const Color kDepthPassClearColour{1.0f, 1.0f, 1.0f, 0.0f};
 
 std::int32_t glesVersionOfRoot()
@@ -143,7 +142,9 @@ void ShadowMap::restoreCurrentTarget(bool clearDepth)
         renderer->setViewport(renderer->getDefaultViewport());
     RenderTargetManager* targets = RenderTargetManager::current();
     if (targets != nullptr && targets->findRenderTarget(targets->getCurrentTarget()) != nullptr)
-        targets->beginRenderTarget(targets->getCurrentTarget(), true, kEngineClearColour, clearDepth, 1.0f, false, 0);
+        // The world's clear colour, so that what no draw covers meets the fog.
+        targets->beginRenderTarget(targets->getCurrentTarget(), true, GlobalClearColor::get(), clearDepth, 1.0f, false,
+                                   0);
 }
 
 void ShadowMap::renderDepthMap()

@@ -1,6 +1,6 @@
 #include "engine/tess/TessObjectVolumetricCloud.h"
 
-#include "engine/debug/Timer.h"
+#include "engine/debug/GameClock.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SamplerState.h"
@@ -26,13 +26,15 @@ constexpr std::int32_t kCloudUnit = 0;
 constexpr float kBoxHeightTolerance = 0.00001f;
 constexpr std::uint32_t kSideQuads = 4;
 
-SamplerState::SamplerDesc clampedWithoutMipmaps(const Material& material)
+// The pass samples the noise at the world's xz / 256: it repeats, or the clouds hold only near
+// the origin.
+SamplerState::SamplerDesc wrappedWithoutMipmaps(const Material& material)
 {
     SamplerState::SamplerDesc sampler;
     if (const auto current = material.getSamplerState(kCloudUnit))
         sampler = current->getDesc();
     sampler.mipFilter = SamplerState::FO_NONE;
-    sampler.addrUMode = sampler.addrVMode = sampler.addrWMode = SamplerState::AM_CLAMP;
+    sampler.addrUMode = sampler.addrVMode = sampler.addrWMode = SamplerState::AM_WRAP;
     return sampler;
 }
 
@@ -177,7 +179,7 @@ void TessObject_VolumetricCloud::applyPassStates(Material& material) const
     RasterizerState::RasterizerDesc rasterizer = rasterizerDescOf(material);
     rasterizer.cullMode = cameraInside ? RasterizerState::CULL_FRONT : RasterizerState::CULL_BACK;
     material.setRasterizerState(rasterizer);
-    material.setSamplerState(kCloudUnit, clampedWithoutMipmaps(material));
+    material.setSamplerState(kCloudUnit, wrappedWithoutMipmaps(material));
 }
 
 void TessObject_VolumetricCloud::renderExtraPass()
@@ -188,8 +190,7 @@ void TessObject_VolumetricCloud::renderExtraPass()
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return;
-    if (Timer* timer = Timer::Instance())
-        currentTime = static_cast<float>(timer->getMilliseconds()) * 0.001f;
+    currentTime = static_cast<float>(GameClock::milliseconds()) * 0.001f;
     applyPassStates(*m_pCloudMaterial);
     if (m_pCloudMaterial->active())
         renderer->render(m_pCloudInput, true, false);

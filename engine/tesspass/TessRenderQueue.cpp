@@ -183,8 +183,8 @@ void TessRenderQueue::renderQueue(const Matrix4* matrix)
     }
     const TessSectionFrame& frame = sectionFrame();
     const std::int32_t tick = frame.tickCounter;
+    // Uploaded with each renderable's own values: before them "sectionPos" is still unset.
     setOnceValues(matrix, level);
-    uploadUniforms();
     bindFirstTexture(renderer, m_renderables.front()->getTexture());
     applyCurrentStates(renderer);
     if (level >= 1 && frame.useShadow > 0.0f && frame.shadowDepthTexture != nullptr)
@@ -218,7 +218,6 @@ void TessRenderQueue::renderDepthMap(Renderer& renderer)
 {
     setMatrix(m_locations[MatWVP], sectionFrame().lightSpaceMatrix);
     setSampler(m_locations[TexSamplerTexture], 0);
-    uploadUniforms();
     bindFirstTexture(renderer, m_renderables.front()->getTexture());
     applyCurrentStates(renderer);
     for (TessRenderable* renderable : m_renderables)

@@ -15,10 +15,9 @@ void MoveBase::registerClass()
         return;
     s_registered = true;
     Instance::registerClass();
-    // Creatable by its binding though abstract: the registrar says so once, and only the kinds
-    // get creators.
+    // Abstract: bound as not creatable, only the kinds get creators.
     INSTANCE_BINDER::registerInstanceCreator<MoveBase>(staticTypeName().str(), Instance::staticTypeName().str(),
-                                                       "MoveBase", true, &openMoveBaseScriptClass);
+                                                       "MoveBase", false, &openMoveBaseScriptClass);
 }
 
 const ZEPH::StringName& MoveBase::staticTypeName()

@@ -1,17 +1,11 @@
 #include "logic/world/WorldTickClock.h"
 
-#include <chrono>
+#include "engine/debug/GameClock.h"
 
 namespace QUADRON
 {
 WorldTickClock::WorldTickClock()
-    : WorldTickClock(
-          [] {
-              return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                  .count();
-          },
-          NsPerSecond)
+    : WorldTickClock(&ZEPH::GameClock::nanoseconds, NsPerSecond)
 {
 }
 

@@ -7,7 +7,7 @@ namespace QUADRON
 {
 // The logic time of the world: a tick number of 50 ms ticks and the milliseconds since a base
 // point that time synchronisation with the server moves. The counter is a monotonic count of
-// some frequency (the steady clock in ns unless a test installs its own).
+// some frequency (the game clock in ns unless a test installs its own).
 class WorldTickClock
 {
 public:

@@ -2,6 +2,7 @@
 # The sample game run as a user meets it: the whole program in a run folder of its own, for a
 # handful of frames. One mode a test:
 #   headless       offscreen video, null audio: exit 0, clean logs, screenshot = the golden
+#   loaded         the counted run pinned to one core beside a busy loop = the same run alone
 #   xvfb           a real X11 window under Xvfb: xwd of the window = the client's screenshot
 #   broken-config  an unreadable "gameconfig.json": the tips are logged, exit 0, no frame
 #   script-error   an error injected into the sample's scripts is caught by the log check
@@ -23,18 +24,18 @@ golden="$source_root/samples/golden/blocks-1280x720.png"
 render_golden="$source_root/samples/golden/blocks-800x600.png"
 turned_golden="$source_root/samples/golden/blocks-800x600-turned.png"
 sunrise_golden="$source_root/samples/golden/blocks-800x600-sunrise.png"
-# Enough frames for the sections around the spawn point to be built and drawn (the build is
-# paced by time budgets: about 50 frames on an idle machine), short enough for every test run.
+# Enough frames for the sections around the spawn point to be built and drawn, short enough for
+# every test run.
 frames=120
 # The frames compared with goldens wait longer: the block sky's fog brightens from black by a
 # tenth of the way each logic tick, so the frame settles only after about 60 ticks (480 frames
-# are about 4 seconds here, 80 ticks).
+# of the counted run's 1/60 s are 8 seconds of game time, 160 ticks).
 golden_frames=480
 # Channel difference allowed between two pictures of the same frame (software GL rounding).
 fuzz=2%
-# Pixels in a thousand that may differ from a golden beyond the fuzz: two runs place the camera
-# a little apart (the frame's partial tick), which moves some block edges by a pixel.
-golden_permille=5
+# Pixels in a thousand that may differ from a golden beyond the fuzz: a counted run's frame is
+# the same on every machine, but another build of the GL driver may round an edge otherwise.
+golden_permille=1
 # The same between two frames of one run seconds apart, over which the clouds drift a few pixels.
 drift_permille=20
 
@@ -44,10 +45,12 @@ assemble() {
   "$source_root/scripts/assemble-sample-run.sh" "$run"
 }
 
-# Runs the client in the run folder; its standard output and error go to run.out.
+# Runs the client in the run folder, behind the command in pin if one is set; its standard
+# output and error go to run.out.
+pin=()
 run_client() {
   (cd "$run" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
-     timeout 120 "$pelorin" "$@" >run.out 2>&1)
+     timeout 120 ${pin[@]+"${pin[@]}"} "$pelorin" "$@" >run.out 2>&1)
 }
 
 engine_log() { cat "$run"/logs/client/ZephLog_*.txt 2>/dev/null || true; }
@@ -98,6 +101,16 @@ same_picture() {
     { echo "$1 and $2 differ in $differing pixels (at most $allowed allowed)"; return 1; }
 }
 
+# The screenshot is what the window shows: opaque, and no pixel left undrawn. An undrawn pixel
+# is black (nothing the sample shows in daylight is).
+opaque_and_drawn() {
+  [ "$(identify -format '%[opaque]' "$1")" = true ] || { echo "$1 has pixels with alpha below 255"; return 1; }
+  local drawn pixels
+  pixels=$(identify -format '%[fx:w*h]' "$1")
+  drawn=$(compare -metric AE "$1" -size "$(identify -format %wx%h "$1")" xc:black -alpha off null: 2>&1) || true
+  [ "$drawn" = "$pixels" ] || { echo "$1 has $((pixels - drawn)) undrawn (black) pixels"; return 1; }
+}
+
 # Compares the frame with its golden, or makes it the golden when asked to; nothing where the
 # build's frames are not reproducible (PELORIN_SAMPLE_GOLDEN=0).
 matches_golden() {
@@ -122,9 +135,32 @@ case "$mode" in
     assemble
     run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
+    # What a person sees in the terminal: each message once, and no warning at a plain start.
+    [ "$(grep -c "init game finished!" "$run/run.out")" = 1 ] || fail "a log line shows more than once on the console"
+    ! grep "\[WARNING\]" "$run/run.out" || fail "warnings at a plain start of the sample"
     [ -f "$run/shot.png" ] || fail "no screenshot"
     [ "$(identify -format %wx%h "$run/shot.png")" = "1280x720" ] || fail "screenshot size"
+    opaque_and_drawn "$run/shot.png" || fail "the frame is not what the window shows"
     matches_golden "$run/shot.png" "$golden" || fail "screenshot differs from the golden $golden"
+    ;;
+
+  loaded)
+    assemble
+    run_client --frames "$golden_frames" --screenshot alone.png || fail "exit code $? alone"
+    # The first processor this test may use, shared with a loop that never sleeps.
+    core=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
+    taskset -c "$core" sh -c 'while :; do :; done' &
+    busy=$!
+    pin=(taskset -c "$core")
+    status=0
+    run_client --frames "$golden_frames" --screenshot loaded.png || status=$?
+    pin=()
+    kill "$busy"
+    [ "$status" -eq 0 ] || fail "exit code $status under load"
+    check_logs || fail "log check"
+    # The same driver draws both: not a pixel beyond the fuzz.
+    same_picture "$run/alone.png" "$run/loaded.png" ||
+      fail "the counted run's frame depends on the machine's speed"
     ;;
 
   render)
@@ -142,6 +178,7 @@ case "$mode" in
       run_client --frames "$golden_frames" --screenshot shot.png || fail "exit code $? ($(tail -5 "$run/run.out"))"
       check_logs || fail "log check (time $time, yaw $yaw)"
       [ "$(identify -format %wx%h "$run/shot.png")" = "800x600" ] || fail "screenshot size"
+      opaque_and_drawn "$run/shot.png" || fail "the frame is not what the window shows (time $time, yaw $yaw)"
       matches_golden "$run/shot.png" "$golden" || fail "the frame differs from the golden $golden"
     }
     # Past noon looking south, the same turned a quarter round to the west, and sunrise looking east

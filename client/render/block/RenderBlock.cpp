@@ -234,7 +234,8 @@ void RenderBlock::writeCubeFace(BlockQuad& quad, const BlockConfigClient& config
     }
     if (layout == Layout::TextureArray)
         for (BlockVertex& vertex : quad.vertices)
-            vertex.setTextureLayer(config.faceTextureLayers[std::size_t(face.faceIndex)]);
+            vertex.setTextureLayer(layerOverride >= 0 ? std::uint16_t(layerOverride)
+                                                      : config.faceTextureLayers[std::size_t(face.faceIndex)]);
     computeQuadNormal(quad, layout);
     applySceneLight(quad, *this, layout);
 }
@@ -314,7 +315,8 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
             vertex.v = BlockVertexCodes::textureCoord(v);
             writeNormalPlaceholder(vertex, layout, 1);
             if (layout == Layout::TextureArray)
-                vertex.setTextureLayer(source.textureLayer);
+                vertex.setTextureLayer(context.layerOverride >= 0 ? std::uint16_t(context.layerOverride)
+                                                                  : source.textureLayer);
         }
         computeQuadNormal(quad, layout);
         applySceneLight(quad, context, layout);

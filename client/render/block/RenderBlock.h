@@ -120,6 +120,8 @@ public:
     std::unique_ptr<CornerLightTable> cornerLights;
     // Not owned; every face and quad takes its uv rectangle from it (atlas layout).
     const AtlasSprite* spriteOverride = nullptr;
+    // From 0: every face and quad takes this texture-array layer (texture-array layout).
+    std::int32_t layerOverride = -1;
     bool reflectSkyBox = false;
     bool noLightData = true;
     float colorScale = 1.0f;

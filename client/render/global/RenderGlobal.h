@@ -9,6 +9,7 @@
 #include "client/render/global/VolumetricCloudInfo.h"
 #include "logic/map/BlockPos.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@ class TessObject_Cloud;
 class TessObject_Glow;
 class TessObject_PoisonCircle;
 class TessObject_Sky;
+class Texture;
 class TessObject_Skybox;
 class TessObject_Sun;
 class TessObject_VolumetricCloud;
@@ -190,8 +192,12 @@ private:
     std::int32_t blockIdAt(const BlockPos& position) const;
     // Writes the block into the renderable, in its section's frame; the sprite, when given,
     // replaces every texture of the block. False when nothing was written.
+    // sprite (atlas layout) or layer (texture-array layout, from 0) replaces the block's own
+    // textures when given.
     bool tessellateBlock(ZEPH::TessRenderable& renderable, const BlockPos& position, const BlockConfigClient& config,
-                         const AtlasSprite* sprite);
+                         const AtlasSprite* sprite, std::int32_t layer = -1);
+    // The crack stages as texture-array layers; the array texture they are in.
+    ZEPH::Texture* addDamageLayers();
     void rebuildCloudGeometry();
 
     // Whether the entity is the view entity seen from its eyes.
@@ -206,6 +212,8 @@ private:
     std::int32_t m_nSelectedId = -1;
     ZEPH::TessRenderable* m_pSelection = nullptr;
     ZEPH::TessRenderable* m_defaultBlocks[2] = {nullptr, nullptr};
+    // The crack stages' texture-array layers (texture-array layout); -1 where a stage has none.
+    std::array<std::int32_t, 10> m_damageLayers{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<ZEPH::LineRenderable*> m_lineRenderables;
     // The poison circle's last stamp: its texture scrolls by the time between stamps.
     std::uint64_t m_nPoisonCircleStamp = 0;

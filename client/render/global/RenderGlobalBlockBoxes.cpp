@@ -6,6 +6,7 @@
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/block/BlockRenderPass.h"
 #include "client/render/AtlasSprite.h"
+#include "client/render/TextureArrayRegister.h"
 #include "client/render/TextureAtlasRegister.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/section/SectionRenderer.h"
@@ -13,10 +14,15 @@
 #include "client/world/MouseOverInfo.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "engine/image/Image.h"
+#include "engine/imagecache/ImageManager.h"
+#include "engine/log/Log.h"
 #include "engine/tess/TessManager.h"
+#include "engine/tesspass/BlockVertexLayout.h"
 #include "engine/tesspass/TessRenderable.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace QUADRON
@@ -57,7 +63,10 @@ void RenderGlobal::setWorld(WorldClient* world)
     if (tess == nullptr)
         return;
     ZEPH::Texture* texture = nullptr;
-    if (TextureAtlasRegister* atlases = TextureAtlasRegister::Instance())
+    m_damageLayers.fill(-1);
+    if (ZEPH::BlockVertexLayoutChoice::get() == ZEPH::BlockVertexLayout::TextureArray)
+        texture = addDamageLayers();
+    else if (TextureAtlasRegister* atlases = TextureAtlasRegister::Instance())
     {
         // The crack images are the engine's own; a game's atlas may already hold its own ones.
         ZEPH::StringVector stages;
@@ -78,6 +87,35 @@ void RenderGlobal::setWorld(WorldClient* world)
             renderable->setTexture(texture, OverlayKind);
         }
     }
+}
+
+ZEPH::Texture* RenderGlobal::addDamageLayers()
+{
+    TextureArrayRegister* arrays = TextureArrayRegister::Instance();
+    const ZEPH::ImageManager* images = ZEPH::ImageManager::Instance();
+    if (arrays == nullptr || images == nullptr)
+        return nullptr;
+    // The crack images (16 x 16) take layers of the smallest class, whose texture the overlay
+    // draws with; each block's own layer would otherwise show under the cracks.
+    const TextureArrayRegister::ResolutionClass& size = TextureArrayRegister::Classes.front();
+    for (std::int64_t stage = 0; stage < DamageStages; ++stage)
+    {
+        const ZEPH::String name = destroyStageName(stage);
+        std::int32_t layer = arrays->getLayer(0, name);
+        if (layer <= 0)
+        {
+            std::unique_ptr<ZEPH::Image> image(images->openImage(name));
+            if (image == nullptr || !image->resize(size.width, size.height, ZEPH::FILTER_NEAREST))
+            {
+                ZEPH_LOG_ERROR("crack stage %s cannot be loaded for the texture arrays", name.c_str());
+                continue;
+            }
+            const std::uint16_t added = arrays->addImage(0, name, *image);
+            layer = added == TextureArrayRegister::Failed ? -1 : added;
+        }
+        m_damageLayers[std::size_t(stage)] = layer;
+    }
+    return arrays->getTextureArray(0);
 }
 
 void RenderGlobal::releaseBlockRenderables()
@@ -102,7 +140,7 @@ std::int32_t RenderGlobal::blockIdAt(const BlockPos& position) const
 }
 
 bool RenderGlobal::tessellateBlock(ZEPH::TessRenderable& renderable, const BlockPos& position,
-                                   const BlockConfigClient& config, const AtlasSprite* sprite)
+                                   const BlockConfigClient& config, const AtlasSprite* sprite, std::int32_t layer)
 {
     MapInstanceClient* map = m_pOwner != nullptr ? m_pOwner->curMap : nullptr;
     BlockConfigManagerClient* configs = clientConfigsOf(m_pWorld);
@@ -111,6 +149,7 @@ bool RenderGlobal::tessellateBlock(ZEPH::TessRenderable& renderable, const Block
     RenderBlock context(config);
     RenderBlock::prepareSectionBlock(context, position, *map, *configs, false);
     context.spriteOverride = sprite;
+    context.layerOverride = layer;
     BlockQuadBuffer buffer{reinterpret_cast<BlockQuad*>(renderable.getQuads()), renderable.getCapacity(),
                            renderable.getCount()};
     RenderBlock::renderBlock(buffer, config, context);
@@ -194,8 +233,10 @@ void RenderGlobal::renderBlockDamage(const ZEPH::Vector3& eye)
         const std::int64_t stage = std::clamp((tick - info.startTick) * DamageStages / info.duration, std::int64_t(0),
                                               DamageStages - 1);
         // Without its crack image the block's own texture coordinates would show the whole atlas.
-        const AtlasSprite* sprite = atlases->findSprite(destroyStageName(stage));
-        if (sprite == nullptr)
+        const bool arrayLayout = ZEPH::BlockVertexLayoutChoice::get() == ZEPH::BlockVertexLayout::TextureArray;
+        const AtlasSprite* sprite = arrayLayout ? nullptr : atlases->findSprite(destroyStageName(stage));
+        const std::int32_t layer = arrayLayout ? m_damageLayers[std::size_t(stage)] : -1;
+        if (arrayLayout ? layer < 0 : sprite == nullptr)
             continue;
         const BlockPos position{info.x, info.y, info.z};
         // Every quad is written relative to one origin: blocks of another section wait until
@@ -206,7 +247,7 @@ void RenderGlobal::renderBlockDamage(const ZEPH::Vector3& eye)
         const std::int32_t id = blockIdAt(position);
         if (id <= 0)
             continue;
-        if (tessellateBlock(*overlay, position, configs->getClientConfig(id, false), sprite))
+        if (tessellateBlock(*overlay, position, configs->getClientConfig(id, false), sprite, layer))
             overlay->setOrigin(origin);
     }
     overlay->endPolygon();

@@ -3,6 +3,7 @@
 #include "client/render/section/Rasterizer.h"
 #include "client/render/sectiongrid/SectionPipelineHost.h"
 #include "engine/debug/CPUTimer.h"
+#include "engine/debug/GameClock.h"
 #include "engine/debug/TimeStamp.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
@@ -10,6 +11,7 @@
 #include "logic/map/MapInstance.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace QUADRON
@@ -23,6 +25,10 @@ const ZEPH::RenderSwitches* rootSwitches()
     const ZEPH::Root* root = ZEPH::Root::Instance();
     return root != nullptr ? &root->getRenderSettings().switches() : nullptr;
 }
+
+// A counted run's frame waits for the sections in view: no time budget cuts their build short,
+// so what it shows does not depend on the machine's speed.
+bool buildsWithoutBudget() { return ZEPH::GameClock::isFixedStep(); }
 
 void flagPureColorRebuild()
 {
@@ -80,7 +86,7 @@ void PrepareRenderBlocks::updateAndtoCreateGpuBuf(float partialTick)
     const ZEPH::Vector3 viewer = m_host.getViewerRenderPos(partialTick);
     m_statistics.createdThisFrame = 0;
     m_statistics.workListSize = std::uint32_t(m_workList.size());
-    const float limitNs = m_budget.getLimitNs();
+    const float limitNs = buildsWithoutBudget() ? std::numeric_limits<float>::infinity() : m_budget.getLimitNs();
     m_nGpuStartNs = ZEPH::TimeStamp::now();
     if (ZEPH::CPUTimer::IsActive())
         ZEPH::CPUTimer::Begin("(RT)updateAndtoCreateGpuBuf");
@@ -126,7 +132,9 @@ void PrepareRenderBlocks::tessSections()
 {
     const std::int64_t startNs = ZEPH::TimeStamp::now();
     const ZEPH::RenderSwitches* switches = rootSwitches();
-    const std::int64_t budgetUs = switches != nullptr ? switches->asynLoadSectionMaxInterval : 4000;
+    const std::int64_t budgetUs = buildsWithoutBudget() ? std::numeric_limits<std::int64_t>::max() / 2
+                                  : switches != nullptr  ? switches->asynLoadSectionMaxInterval
+                                                         : 4000;
     const auto elapsedUs = [&] { return (ZEPH::TimeStamp::now() - startNs) / 1000; };
     for (const VisibleEntry& entry : m_visible)
     {

@@ -128,3 +128,33 @@ TEST_F(CGameFixture, TheEngineSwitchesOfTheSettingFileReachTheRoot)
     EXPECT_FALSE(settings.actorMergeRender);
     EXPECT_FALSE(settings.openPartInstance);
 }
+
+TEST_F(CGameFixture, TheGlesVersionOfTheSettingFileIsTheOneTheRendererUses)
+{
+    struct Case
+    {
+        const char* file;
+        std::int32_t glesVersion;
+    } cases[] = {
+        {"{\"glesVersion\": 2}", 2},
+        {"{\"glesVersion\": 3}", 3},
+        // Absent: the world configuration's default.
+        {"{}", 2},
+        // Neither 2 nor 3: refused, the root's own value kept.
+        {"{\"glesVersion\": 7}", 3},
+        {"{\"glesVersion\": -1}", 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        write("games/g1/setting.json", c.file);
+        game->PreInit(startParameter());
+        bool useNewUI = false;
+        bool useNewUIPool = false;
+        game->loadGameSetting(startParameter(), useNewUI, useNewUIPool);
+        ZEPH::Root* root = ZEPH::Root::Instance();
+        EXPECT_EQ(root->getRenderSettings().world().glesVersion, c.glesVersion);
+        EXPECT_EQ(root->getClientSettings().glesVersion, c.glesVersion);
+        destroyPreInitEngine();
+    }
+}

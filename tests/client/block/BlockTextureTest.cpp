@@ -85,6 +85,31 @@ TEST_F(BlockTextureArrays, PlaceholdersAreStoredUnderTheBlocksOwnNames)
     EXPECT_NE(config.blockTexture, nullptr);
 }
 
+TEST_F(BlockTextureArrays, APlaceholderOfNoClassSizeIsMadeTheSizeOfTheBlocksLayers)
+{
+    // As the engine's own: 16 x 16, which no array class holds.
+    writeImage("debug.png", "rgba", 16, 16, solid(16, 16, {255, 0, 255, 255}));
+    writeImages("wide", 128, 128, 1);
+    struct Case
+    {
+        std::int32_t id;
+        const char* textures;
+        std::int32_t resolution;
+    } cases[] = {
+        {10, "{'gone.png'}", 0},
+        {11, "{'wide0.png', 'lost.png'}", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.textures);
+        BlockConfigClient& config = load(c.id, std::string("{texture = ") + c.textures + "}");
+        EXPECT_GT(config.loadAtlas(), 0);
+        for (std::size_t face = 0; face < 6; ++face)
+            EXPECT_NE(config.faceTextureLayers[face], TextureArrayRegister::Failed) << face;
+        EXPECT_EQ(config.blockTexture, m_pArrays->getTextureArray(c.resolution));
+    }
+}
+
 TEST_F(BlockTextureArrays, NothingIsLoadedForBlockZeroUnrenderableBlocksOrOtherThreads)
 {
     writeImages("side", 64, 64, 1);

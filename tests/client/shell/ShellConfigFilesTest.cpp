@@ -154,6 +154,11 @@ TEST_F(ShellConfigFiles, SimulatorConfigNeedsBothIntegers)
         {R"({"screenWidth": "1920", "screenHeight": 1080})", 800, 600},
         {R"({"screenWidth": 1920, "screenHeight": )", 800, 600},
         {"[]", 800, 600},
+        // Sizes no window can have are refused.
+        {R"({"screenWidth": 0, "screenHeight": 1080})", 800, 600},
+        {R"({"screenWidth": 1920, "screenHeight": -4})", 800, 600},
+        {R"({"screenWidth": 100000, "screenHeight": 1080})", 800, 600},
+        {R"({"screenWidth": 1, "screenHeight": 16384})", 1, 16384},
     };
     for (const Case& c : cases)
     {

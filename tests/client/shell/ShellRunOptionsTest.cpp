@@ -14,6 +14,7 @@ struct RunOptionsCase
     bool accepted;
     std::uint32_t frames;
     std::string screenshot;
+    std::uint32_t frameRate = ShellRunOptions::DefaultFrameRate;
 };
 
 std::vector<std::string> withProgram(std::vector<std::string> arguments)
@@ -47,6 +48,13 @@ TEST(ShellRunOptionsTest, FrameCountsAndScreenshotsAreReadOrRefusedWithAReason)
         {{"--frames", "5", "--screenshot"}, false, 0, ""},
         {{"--frames", "5", "--screenshot", missing}, false, 0, ""},
         {{"--frames", "5", "--screenshot", folder}, false, 0, ""},
+        {{"--frames", "5", "--frame-rate", "30"}, true, 5, "", 30},
+        {{"--frame-rate", "1000", "--frames", "5"}, true, 5, "", 1000},
+        {{"--frames", "5", "--frame-rate", "0"}, false, 0, ""},
+        {{"--frames", "5", "--frame-rate", "1001"}, false, 0, ""},
+        {{"--frames", "5", "--frame-rate", "6.5"}, false, 0, ""},
+        {{"--frames", "5", "--frame-rate"}, false, 0, ""},
+        {{"--frame-rate", "30"}, false, 0, ""},
     };
     for (const RunOptionsCase& c : cases)
     {
@@ -61,11 +69,12 @@ TEST(ShellRunOptionsTest, FrameCountsAndScreenshotsAreReadOrRefusedWithAReason)
         {
             EXPECT_EQ(options.frames, c.frames) << label;
             EXPECT_EQ(options.screenshotPath, c.screenshot) << label;
+            EXPECT_EQ(options.frameRate, c.frameRate) << label;
         }
         else
         {
             EXPECT_EQ(options.frames, 77u) << label << ": a refusal leaves the options as they were";
-            EXPECT_TRUE(refusal.find("--frames") != std::string::npos ||
+            EXPECT_TRUE(refusal.find("--frame") != std::string::npos ||
                         refusal.find("--screenshot") != std::string::npos)
                 << label << ": " << refusal;
         }

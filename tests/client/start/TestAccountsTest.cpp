@@ -98,13 +98,19 @@ TEST_F(StartParameterCreate, TakesTheFirstAccountNotLockedAndThenRefuses)
     EXPECT_EQ(third.token, StartSettings::testAccountToken);
 }
 
-TEST_F(StartParameterCreate, WithoutAFileTheDefaultsAndACountOfNone)
+TEST_F(StartParameterCreate, WithoutAccountsTheDefaultsAndNoRefusal)
 {
-    const std::size_t before = refusals("0");
-    StartParameter parameter;
-    StartParameter::create(parameter);
-    EXPECT_EQ(parameter.userId, 18576u);
-    EXPECT_EQ(refusals("0"), before + 1);
+    for (const char* file : {static_cast<const char*>(nullptr), "[]"})
+    {
+        SCOPED_TRACE(file != nullptr ? file : "no file");
+        if (file != nullptr)
+            m_folder.write("testacc.json", file);
+        const std::size_t before = refusals("0");
+        StartParameter parameter;
+        StartParameter::create(parameter);
+        EXPECT_EQ(parameter.userId, 18576u);
+        EXPECT_EQ(refusals("0"), before) << "no account to take is no client too many";
+    }
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/texture/Texture.h"
 
+#include <functional>
 #include <memory>
 
 namespace ZEPH
@@ -387,5 +388,48 @@ TEST_F(GLES2RenderTargetTest, FrameBufferAttachesViewsAndTexturesAndClears)
     EXPECT_EQ(static_cast<GLuint>(name), t->getColourTexture(0)->getDeviceName());
     frameBuffer->unbind();
     EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), 0);
+}
+
+TEST_F(GLES2RenderTargetTest, ATextureBoundAgainAfterADepthPassAttachmentIsBoundInGL)
+{
+    GLES2RenderTarget* scene = makeTarget(40, 8, 8);
+    GLES2RenderTarget* depth = makeTarget(41, 8, 8);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(depth, nullptr);
+    const GLuint sampled = scene->getColourTexture(0)->getDeviceName();
+    const auto boundOnUnit = [](GLenum unit) {
+        glActiveTexture(unit);
+        const GLint name = glInteger(GL_TEXTURE_BINDING_2D);
+        return static_cast<GLuint>(name);
+    };
+    struct Case
+    {
+        const char* pass;
+        std::function<void()> run;
+    } cases[] = {
+        {"a depth pass's attachment",
+         [&] {
+             std::unique_ptr<FrameBuffer> frameBuffer(m_pRenderer->createFrameBuffer());
+             frameBuffer->bind();
+             frameBuffer->attachTexture(depth->getColourTexture(0), -1);
+             frameBuffer->attachTextureColor0(depth->getColourTexture(0));
+             frameBuffer->unbind();
+         }},
+        {"a sampler applied to another texture on the unit",
+         [&] {
+             std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(SamplerState::SamplerDesc());
+             sampler->applyToTexture(1, depth->getColourTexture(0)->getDeviceName(), 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        m_pRenderer->bindTexture(0, 1, sampled);
+        c.run();
+        // The textured draw after the pass binds its texture again on the same unit.
+        m_pRenderer->bindTexture(0, 1, sampled);
+        EXPECT_EQ(boundOnUnit(GL_TEXTURE0), sampled) << "the bind the cache believed done was skipped";
+        m_pRenderer->bindTexture(0, 1, 0);
+    }
 }
 }

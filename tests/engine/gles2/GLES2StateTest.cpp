@@ -259,8 +259,8 @@ TEST_F(GLES2RendererTest, SamplerUnitsLeaveTheActiveUnitAsTheRulesSay)
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), textures[1]);
-    // Samplers bind behind the unit cache's back: it is left as it was.
-    EXPECT_EQ(m_pRenderer->getCachedTextureName(3), 0u);
+    // Samplers bind through the unit cache: it holds what GL holds.
+    EXPECT_EQ(m_pRenderer->getCachedTextureName(3), textures[0]);
     glActiveTexture(GL_TEXTURE0);
     glDeleteTextures(2, textures);
 }

@@ -53,7 +53,8 @@ TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
     const std::string dir = ::testing::TempDir() + "LogTest_setup/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    writeFile(dir + "ZephLog.cfg", "# test log\nLOGFILE = run.txt\nTIMESTAMP=off\nLOGLEVEL=info\n");
+    // The console and the debugger output on, as the client's dated defaults have them.
+    writeFile(dir + "ZephLog.cfg", "# test log\nAPPENDER=console,vsconsole,file\nLOGFILE = run.txt\nTIMESTAMP=off\nLOGLEVEL=info\n");
     writeFile(dir + "Other.cfg", "LOGFILE=other.txt\nLOGLEVEL=DEBUG\n");
     const std::string binaryPath = dir + "calls.kvtl";
     setenv("KVT_BIN_LOG", binaryPath.c_str(), 1);
@@ -70,6 +71,7 @@ TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
     EXPECT_TRUE(Platform::LogLevelTable::isEnabled(LogLevels::Info));
 
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     ZEPH_LOG_DEBUG("below the level");
     const int infoLine = __LINE__ + 1;
     ZEPH_LOG_INFO("hello %d", 1);
@@ -80,7 +82,8 @@ TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
     ZEPH_LOG_ERROR("[Lua] script message while the engine is muted");
     Platform::AsyncLogger::flush();
     Log::enableEngineLog();
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    const std::string standardOutput = ::testing::internal::GetCapturedStdout();
 
     // The allocator reports its failure with its lock held; the report must not wait for the
     // worker, which needs that lock to format the line.
@@ -90,7 +93,8 @@ TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
     const std::string expectedLines = "(Main) [INFO]: hello 1\n"
                                       "(Main) [WARNING]: [Lua] script says hi\n"
                                       "(Main) [ERROR]: [Lua] script message while the engine is muted\n";
-    EXPECT_EQ(console, expectedLines);
+    EXPECT_EQ(console, expectedLines) << "each line once, on standard error";
+    EXPECT_EQ(standardOutput, "");
 
     const std::string text = readFile(dir + "RUN.TXT");
     const std::string dashes(100, '-');

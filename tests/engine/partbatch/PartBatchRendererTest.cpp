@@ -252,11 +252,7 @@ TEST_F(PartBatchTest, AShaderChangeSetsTheShadowMacroOfTheInstanceMaterial)
                           Case{ShadowSettings::None, {255, 0, 0, 255}}})
     {
         SCOPED_TRACE(c.type);
-        // The root tells its listeners only about a type that has a macro.
-        if (c.type == ShadowSettings::None)
-            m_pBatch->onShaderChanged(c.type);
-        else
-            shadow.setShadowType(c.type);
+        shadow.setShadowType(c.type);
         beginTarget();
         EXPECT_TRUE(drawRow(cube));
         EXPECT_TRUE(pixelIs(Size / 2, Size / 2, c.rgba));

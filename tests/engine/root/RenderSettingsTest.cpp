@@ -37,8 +37,15 @@ TEST_F(ShadowSettingsTest, ShadowTypeSwitchesMacrosThenListeners)
     EXPECT_TRUE(m_log.empty());
 
     m_shadow.setShadowType(0);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"-USE_SHADOW_CSM", "-USE_SHADOW_PCF_POISSON", "-USE_SHADOW_PCF"}));
+    // Off tells the listeners too, or what they drew shadowed stays so.
+    EXPECT_EQ(m_log,
+              (std::vector<std::string>{"-USE_SHADOW_CSM", "-USE_SHADOW_PCF_POISSON", "-USE_SHADOW_PCF", "a0", "b0"}));
     EXPECT_EQ(m_shadow.getShadowType(), 0);
+
+    m_log.clear();
+    m_shadow.setShadowType(9);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"-USE_SHADOW_CSM", "-USE_SHADOW_PCF_POISSON", "-USE_SHADOW_PCF"}))
+        << "no listener for a type that does not exist";
 }
 
 TEST_F(ShadowSettingsTest, LimitsAndCameraUpdates)

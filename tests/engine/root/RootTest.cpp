@@ -5,6 +5,7 @@
 #include "engine/model/MergeMeshManager.h"
 
 #include "engine/config/GlobalProperty.h"
+#include "engine/debug/GameClock.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
 #include "engine/effect/EffectSystemManager.h"
@@ -228,8 +229,14 @@ TEST_F(RootTest, FrameRatesWithAnInjectedClock)
     // Milliseconds wrap at 32 bits, as the engine timer's do.
     now = 5000000000000;
     EXPECT_EQ(m_pRoot->getTimerMilliseconds(), 705032704u);
+    // Without one it reads the game clock, which a counted run steps by a fixed frame time.
     m_pRoot->setMicrosecondClock(nullptr);
-    EXPECT_EQ(m_pRoot->getTimerMilliseconds(), 0u); // no timer before start-up
+    GameClock::setFixedStep(1000000000 / 60);
+    for (int i = 0; i < 3; ++i)
+        GameClock::advanceFrame();
+    EXPECT_EQ(m_pRoot->getTimerMilliseconds(), 49u); // 3 steps of 16666666 ns
+    EXPECT_EQ(m_pRoot->nowMicroseconds(), 49999u);
+    GameClock::setFixedStep(0);
 }
 
 TEST_F(RootTest, StatisticsWindowResetsAtFiveSeconds)

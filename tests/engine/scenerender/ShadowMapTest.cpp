@@ -325,6 +325,19 @@ TEST_F(ShadowMapTest, ABoxOverAPlaneHasTheDepthsOfTheLightSpaceMatrices)
     EXPECT_LT(depths[0], depths[1]) << "the box top is nearer the light than the plane";
 }
 
+TEST_F(ShadowMapTest, AShadowSettingThatMovesTheCameraMovesTheScenesShadowCamera)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Camera* camera = m_pScene->getDepthMapCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->getFarClip(), 60.0f); // highest 40 down to lowest -20
+    shadow().setRealtimeShadowCamHighestLevel(70);
+    EXPECT_FLOAT_EQ(camera->getFarClip(), 90.0f) << "the root's camera hook reaches the scene manager";
+    EXPECT_EQ(camera->getPosition(), Vector3(0.0f, 45.0f, 0.0f));
+    shadow().setRealtimeShadowCamHighestLevel(40);
+}
+
 TEST_F(ShadowMapTest, TheBakePassPutsTheCameraLevelsAndLightBack)
 {
     if (m_pRenderer == nullptr)

@@ -460,6 +460,10 @@ TEST_F(TessObjectTest, OnlyTheVolumetricCloudDrawsInTheExtraPassAndItsCompositeN
     cloud->cameraInside = true;
     cloud->renderExtraPass();
     EXPECT_EQ(cloud->getCloudMaterial()->getRasterizerState()->getDesc().cullMode, RasterizerState::CULL_FRONT);
+    // The noise is sampled at xz / 256 wherever the clouds are: it repeats.
+    const SamplerState::SamplerDesc noise = cloud->getCloudMaterial()->getSamplerState(0)->getDesc();
+    EXPECT_EQ(noise.addrUMode, SamplerState::AM_WRAP);
+    EXPECT_EQ(noise.addrVMode, SamplerState::AM_WRAP);
 
     RenderTargetManager& targets = *m_pRenderer->getRenderTargetManager();
     targets.destroyRenderTarget(TessObject_VolumetricCloud::CloudTarget);

@@ -35,9 +35,8 @@ class MoveControllers : public ControllerWorld
 TEST_F(MoveControllers, ClassesRegisterUnderTheirParentsAndOnlyTheKindsAreMade)
 {
     EXPECT_EQ(QUADRON::Instance::createInstance("MoveBase"), nullptr);
-    EXPECT_EQ(LogCapture::countContaining("Instance class 'MoveBase' is bound with creatable(true) but it's not "
-                                          "constructible"),
-              1u);
+    // The abstract base is bound as not creatable: no warning at every start.
+    EXPECT_EQ(LogCapture::countContaining("is bound with creatable(true) but it's not constructible"), 0u);
     struct Case
     {
         const char* name;

@@ -87,6 +87,28 @@ TEST_P(BlockVertexBytes, LightingPassRaisesEmissionOnMapsWithLightData)
         EXPECT_EQ(bytesOf(quad.vertices[c]), expected[c]) << "corner " << c;
 }
 
+TEST_P(BlockVertexBytes, AnOverlayLayerReplacesTheBlocksOwnInTheTextureArrayLayout)
+{
+    // The crack overlay over a block: its own layer would show under the cracks.
+    ZEPH::BlockVertexLayoutChoice::fix(GetParam() == Layout::Atlas ? 2 : 3);
+    map.maxLightMode = true;
+    define(Stone).faceTextureLayers[5] = 0x0102;
+    set(kOrigin, Stone);
+    RenderBlock& block = prepare(kOrigin);
+    block.faceFlags = RenderBlock::PosX;
+    block.layerOverride = 0x0203;
+    BlockQuad quad{};
+    ASSERT_EQ(RenderBlock::renderBlockTo(&quad, define(Stone), block), 1u);
+    block.layerOverride = -1;
+    auto expected = expectedPlusXFace(GetParam(), false, 20);
+    for (std::size_t c = 0; c < 4; ++c)
+    {
+        if (GetParam() == Layout::TextureArray)
+            put16(expected[c], 24, 0x0203);
+        EXPECT_EQ(bytesOf(quad.vertices[c]), expected[c]) << "corner " << c;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, BlockVertexBytes, ::testing::Values(Layout::Atlas, Layout::TextureArray));
 
 using RenderBlockTest = BlockTessFixture;
