@@ -13,8 +13,9 @@
 #include <vector>
 
 // Welding a row of parts one by one into one body ("ours": each weld merges the next part into
-// the first part's joint compound and recomputes the compound's mass), against building the
-// same compound of box children with its principal axes and body directly in Bullet ("bullet").
+// the first part's joint compound, and the compound's mass and principal frame settle when its
+// collider is next read), against building the same compound of box children with its principal
+// axes and body directly in Bullet ("bullet").
 namespace
 {
 using WeldedPart = Bench::BenchBoxPart;
@@ -56,6 +57,8 @@ public:
     {
         for (std::size_t i = 1; i < m_parts.size(); ++i)
             QUADRON::BasePart::merge(m_parts[i], m_parts[0]);
+        // Read as the next step or script would: the deferred mass and frame are paid here.
+        benchmark::DoNotOptimize(m_parts[0]->getCollider());
     }
 
 private:
