@@ -272,6 +272,31 @@ TEST_F(PartWeldTest, ARowWeldedPartByPartStepsWithTheMassOfTheWholeCompound)
     expectConsistent({row[0], row[1], row[2], row[3]});
 }
 
+// A weld that joins a part with a constraint of its own moves that constraint onto the tree's
+// body before the part's body goes, and the settling before the step keeps it there.
+TEST_F(PartWeldTest, AConstraintOfAWeldedPartMovesOntoTheTreesBody)
+{
+    BoxPart* root = addPart(ZEPH::Vector3(0, 5, 0));
+    BoxPart* member = addPart(ZEPH::Vector3(1, 5, 0));
+    BoxPart* ghost = addPart(ZEPH::Vector3(2, 5, 0));
+    ghost->setUseCollide(false); // welds by a Bullet constraint, not by merging
+    weld(member, ghost);
+    ASSERT_EQ(dynamics().getNumConstraints(), 1);
+
+    weld(root, member);
+    const auto joinsRootAndGhost = [&] {
+        ASSERT_EQ(dynamics().getNumConstraints(), 1);
+        const btTypedConstraint* joint = dynamics().getConstraint(0);
+        const btRigidBody* bodies[] = {&joint->getRigidBodyA(), &joint->getRigidBodyB()};
+        EXPECT_NE(std::find(std::begin(bodies), std::end(bodies), root->getBody().get()), std::end(bodies));
+        EXPECT_NE(std::find(std::begin(bodies), std::end(bodies), ghost->getBody().get()), std::end(bodies));
+    };
+    joinsRootAndGhost();
+    physics().tick();
+    joinsRootAndGhost();
+    expectConsistent({root, member, ghost});
+}
+
 // A contact of two bodies as the solver leaves it: points with their applied impulses.
 struct SolvedContact
 {
