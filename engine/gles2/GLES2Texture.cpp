@@ -128,6 +128,21 @@ void GLES2Texture::deleteGLTexture()
     GLES2Renderer::forgetDeletedTexture(m_nGLName);
     GL::DeleteTextures(1, &m_nGLName);
     m_nGLName = 0;
+    m_bMipmapsStale = false;
+}
+
+std::uint32_t GLES2Texture::getDeviceName() const
+{
+    if (!m_bMipmapsStale)
+        return m_nGLName;
+    m_bMipmapsStale = false;
+    // The renderer caches what each unit holds: the active unit gets its texture back.
+    GLint bound = 0;
+    GL::GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GL::BindTexture(GL_TEXTURE_2D, m_nGLName);
+    GL::GenerateMipmap(GL_TEXTURE_2D);
+    GL::BindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return m_nGLName;
 }
 
 // Pending work.
@@ -418,8 +433,7 @@ bool GLES2Texture::updateSubRect(std::uint32_t level, const PixelBox& rect, cons
     else
         GL::TexSubImage2D(GL_TEXTURE_2D, GLint(level), GLint(rect.left), GLint(rect.top), GLsizei(rect.getWidth()),
                           GLsizei(rect.getHeight()), format, type, data);
-    if (generateMipmaps)
-        GL::GenerateMipmap(GL_TEXTURE_2D);
+    m_bMipmapsStale = m_bMipmapsStale || generateMipmaps;
     GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D, 0);
     return true;
 }

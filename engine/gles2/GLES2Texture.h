@@ -136,7 +136,9 @@ public:
                             const void* data) override;
     bool updateArrayLayer(std::uint32_t layer, std::uint32_t level, const PixelBox& rect, const void* data) override;
     bool readBackPixels(Buffer& out) override;
-    std::uint32_t getDeviceName() const override { return m_nGLName; }
+    // Regenerates mip levels that sub-rectangle updates left stale, so that a run of updates
+    // (an atlas filling up) rebuilds them once, when the texture is next used.
+    std::uint32_t getDeviceName() const override;
     // A fresh GL name, bound to GL_TEXTURE_2D, for storage that someone else fills (render
     // targets); the old texture object is deleted. The texture counts as loaded: its content is
     // drawn, never read from a file, so nothing asks for a loader it cannot have.
@@ -213,6 +215,7 @@ private:
     float m_fLoadWidth = -1.0f;
     float m_fLoadHeight = -1.0f;
     GLuint m_nGLName = 0;
+    mutable bool m_bMipmapsStale = false;
     GLES2TextureFileInfo m_fileInfo;
     String m_strCreationName;
 };

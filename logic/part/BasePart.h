@@ -195,8 +195,12 @@ public:
     const ZEPH::Vector3& getMountEntityTryMoveDir() const { return m_mountEntityTryMoveDir; }
 
     // The body and its shapes.
-    // The collision object that simulates the part (a static root's or the join root's body).
+    // The collision object that simulates the part (a static root's or the join root's body),
+    // its welds settled.
     btCollisionObject* getCollider();
+    // Gives a join root the mass and principal frame its deferred welds owe it, and rebuilds the
+    // constraints that the new frame moves; nothing when none is owed.
+    void settleWelds();
     const std::shared_ptr<InstanceRigidBody>& getBody() const { return m_pBody; }
     void setBody(std::shared_ptr<InstanceRigidBody> body);
     std::shared_ptr<btCollisionShape> getCollisionShape() const;
@@ -286,9 +290,16 @@ private:
     // still holds it into compound, placed relative to rootTransform.
     void moveShapeFromOldRoot(JointCompoundShape& compound, const btTransform& rootTransform);
     void carryRider(btPersistentManifold& manifold, BasePart& rider);
+    // getCollider without settling: the welds read the root while they still build it.
+    btCollisionObject* findCollider();
+    // The part whose body getCollider answers.
+    BasePart* colliderOwner();
 
     bool m_bJoinRootStatic = false;
     bool m_bInPhysicsWorld = false;
+    bool m_bWeldsUnsettled = false;
+    // The instance the last deferred weld joined: its component's constraints are rebuilt.
+    std::int64_t m_nUnsettledFromId = 0;
     bool m_bAnchorSetting = false;
     std::shared_ptr<InstanceRigidBody> m_pBody;
     TouchSet m_previousTouches;

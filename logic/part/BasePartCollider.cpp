@@ -64,6 +64,15 @@ int BasePart::staticRootIndex() const
 
 btCollisionObject* BasePart::getCollider()
 {
+    BasePart* owner = colliderOwner();
+    owner->settleWelds();
+    return owner->m_pBody.get();
+}
+
+btCollisionObject* BasePart::findCollider() { return colliderOwner()->m_pBody.get(); }
+
+BasePart* BasePart::colliderOwner()
+{
     BasePart* part = this;
     for (;;)
     {
@@ -77,7 +86,7 @@ btCollisionObject* BasePart::getCollider()
         }
         BasePart* joinParent = part->m_spliceInfo.joinParent;
         if (!part->m_spliceInfo.enable || joinParent == nullptr || joinParent == part)
-            return part->m_pBody.get();
+            return part;
         part = joinParent;
     }
 }

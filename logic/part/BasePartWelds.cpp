@@ -46,6 +46,17 @@ struct ComponentConstraints
     std::set<ConstraintBase*> listed;
 };
 
+// The constraints of the parts of a join tree, from its root down through the join children.
+void appendTreeConstraints(BasePart* part, ComponentConstraints& result)
+{
+    result.appendOf(part);
+    for (BasePart* child : part->getMergeChildParts())
+    {
+        if (child != part)
+            appendTreeConstraints(child, result);
+    }
+}
+
 // Every part reached from part for the first time is reset after the walk goes on from it.
 void resetComponent(BasePart* part, std::set<BasePart*>& visited)
 {
@@ -126,11 +137,11 @@ void BasePart::merge(BasePart* p1, BasePart* p2)
     BasePart* r2 = p2->getJoinRootPart();
     if (r1 != r2)
     {
-        if (JointCompoundShape::ofObject(r2->getCollider()) != nullptr)
+        if (JointCompoundShape::ofObject(r2->findCollider()) != nullptr)
             setSplitJointParent(r1, r2);
-        else if (JointCompoundShape::ofObject(r1->getCollider()) != nullptr)
+        else if (JointCompoundShape::ofObject(r1->findCollider()) != nullptr)
             setSplitJointParent(r2, r1);
-        else if (r2->getCollider() != nullptr)
+        else if (r2->findCollider() != nullptr)
             setSplitJointParent(r1, r2);
         else
             setSplitJointParent(r2, r1);
@@ -142,7 +153,7 @@ void BasePart::merge(BasePart* p1, BasePart* p2)
 
 void BasePart::setSplitJointParent(BasePart* childRoot, BasePart* parentRoot)
 {
-    btCollisionObject* parentCollider = parentRoot->getCollider();
+    btCollisionObject* parentCollider = parentRoot->findCollider();
     if (parentCollider == nullptr)
     {
         ZEPH_LOG_ERROR("setSplitJointParent: neither root has a body to weld into");
@@ -165,7 +176,7 @@ void BasePart::setSplitJointParent(BasePart* childRoot, BasePart* parentRoot)
     const btTransform toParent = parentBody->getWorldTransform().inverse();
 
     // The child root's own body, unless it lost it to an earlier weld (or shares a static root's).
-    btCollisionObject* childCollider = childRoot->getCollider();
+    btCollisionObject* childCollider = childRoot->findCollider();
     if (childCollider != nullptr && childCollider == childRoot->m_pBody.get())
     {
         if (JointCompoundShape* childCompound = JointCompoundShape::ofObject(childCollider))
@@ -191,14 +202,32 @@ void BasePart::setSplitJointParent(BasePart* childRoot, BasePart* parentRoot)
     childRoot->setJoinParent(parentRoot);
     parentRoot->m_spliceInfo.enable = true;
     childRoot->m_spliceInfo.enable = true;
-    parentRoot->updateMass(0);
-    if (world != nullptr && parentBody->isStaticOrKinematicObject() && parentBody->getBroadphaseHandle() != nullptr)
-        world->updateSingleAabb(parentBody);
-
-    for (ConstraintBase* constraint : childRoot->collectComponentConstraints())
+    // What the child root still owed is owed by the tree it joins.
+    childRoot->m_bWeldsUnsettled = false;
+    // A moving tree settles its mass, principal frame and constraints once, at the next step or
+    // read of its collider, so that welding a model part by part does not redo them per part.
+    if (world != nullptr && !parentBody->isStaticOrKinematicObject())
     {
-        if (!constraint->isMergedWeld())
-            constraint->rebuildConstrain();
+        // Constraints built on the child root's body move to the tree's before that body goes.
+        ComponentConstraints moving;
+        appendTreeConstraints(childRoot, moving);
+        for (ConstraintBase* constraint : moving.list)
+        {
+            if (!constraint->isMergedWeld())
+                constraint->rebuildConstrain();
+        }
+        if (!parentRoot->m_bWeldsUnsettled)
+            world->deferWeldSettling(parentRoot->getInstanceID());
+        parentRoot->m_bWeldsUnsettled = true;
+        parentRoot->m_nUnsettledFromId = childRoot->getInstanceID();
+    }
+    else
+    {
+        parentRoot->m_bWeldsUnsettled = true;
+        parentRoot->m_nUnsettledFromId = childRoot->getInstanceID();
+        parentRoot->settleWelds();
+        if (world != nullptr && parentBody->getBroadphaseHandle() != nullptr)
+            world->updateSingleAabb(parentBody);
     }
 
     const bool bodyInWorld = childRoot->m_bInPhysicsWorld && !childRoot->m_bJoinRootStatic;
@@ -210,6 +239,25 @@ void BasePart::setSplitJointParent(BasePart* childRoot, BasePart* parentRoot)
     childRoot->m_pBody.reset();
 }
 
+void BasePart::settleWelds()
+{
+    if (!m_bWeldsUnsettled)
+        return;
+    m_bWeldsUnsettled = false;
+    BasePart* from = fromInstance(Instance::getByInstanceId(m_nUnsettledFromId));
+    m_nUnsettledFromId = 0;
+    if (m_pBody == nullptr || findJoinRoot() != this)
+        return;
+    updateMass(0);
+    if (from == nullptr || from->findJoinRoot() != this)
+        from = this;
+    for (ConstraintBase* constraint : from->collectComponentConstraints())
+    {
+        if (!constraint->isMergedWeld())
+            constraint->rebuildConstrain();
+    }
+}
+
 void BasePart::moveShapeFromOldRoot(JointCompoundShape& compound, const btTransform& rootTransform)
 {
     if (m_spliceInfo.shape == nullptr)
@@ -217,7 +265,7 @@ void BasePart::moveShapeFromOldRoot(JointCompoundShape& compound, const btTransf
         ZEPH_LOG_ERROR("basePart: joint error!!!");
         return;
     }
-    btCollisionObject* oldCollider = findJoinRoot()->getCollider();
+    btCollisionObject* oldCollider = findJoinRoot()->findCollider();
     JointCompoundShape* oldCompound = JointCompoundShape::ofObject(oldCollider);
     const int index = findChildIndexIn(oldCompound);
     if (oldCompound == &compound && index >= 0)
@@ -305,6 +353,9 @@ void BasePart::split(BasePart* p1, BasePart* p2)
 {
     if (!p1->m_spliceInfo.enable || !p2->m_spliceInfo.enable)
         return;
+    // The split works from the tree as its welds left it.
+    p1->findJoinRoot()->settleWelds();
+    p2->findJoinRoot()->settleWelds();
     if (p1->findJoinRoot() != p2->findJoinRoot())
         ZEPH_LOG_ERROR("p1->getJoinRootPart() != p2->getJoinRootPart()");
     {

@@ -35,6 +35,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #define PHYSICS_SCOPE(name) ZEPH::SwitchableProfiler profilerScope(__FILE__, __LINE__, ZEPH::SwitchableProfiler::Scope, name)
 
@@ -202,9 +203,15 @@ PhysicsWorld::~PhysicsWorld()
     m_pConfiguration.reset();
 }
 
+void PhysicsWorld::deferWeldSettling(std::int64_t rootInstanceId) { m_unsettledWeldRoots.push_back(rootInstanceId); }
+
 void PhysicsWorld::tick()
 {
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::tick");
+    // Settling rebuilds constraints, which may weld again: the list is taken first.
+    for (const std::int64_t id : std::exchange(m_unsettledWeldRoots, {}))
+        if (BasePart* root = BasePart::fromInstance(Instance::getByInstanceId(id)))
+            root->settleWelds();
     IteratorInvalidationChecker::Scope iterating;
     if (m_pWorld != nullptr && !m_pWorld->getEnablePhysicsSimulation())
     {

@@ -10,6 +10,7 @@
 #include <LinearMath/btTransform.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -72,6 +73,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void tick();
+    // A join root (by instance id) whose welds settle before the next step.
+    void deferWeldSettling(std::int64_t rootInstanceId);
 
     // A static object is added asleep; an object without a shape is refused. An object whose
     // removal is still put off enters again after that removal.
@@ -199,6 +202,7 @@ private:
         bool disablesCollisions;
     };
     std::vector<SetAsideConstraint> m_setAsideConstraints;
+    std::vector<std::int64_t> m_unsettledWeldRoots;
     std::set<const btCollisionObject*> m_pendingRemovals;
     MapInstance* m_pMap;
     World* m_pWorld;

@@ -1,9 +1,11 @@
 // 1,024 decoded 16 x 16 RGBA images packed into one fresh memory atlas (grid placement, the
-// conversion to RGBA, the upload and the mip levels the atlas texture keeps), against the same
-// converted pixels uploaded with glTexSubImage2D one by one into a 512 x 512 texture; both on
-// a Mesa surfaceless context and ended by glFinish. Target ratio at most 1.2.
+// conversion to RGBA, the upload and the mip levels the atlas texture keeps, made current as
+// the first draw that samples it does), against the same converted pixels uploaded with
+// glTexSubImage2D one by one into a 512 x 512 texture and its mip levels generated once after
+// them; both on a Mesa surfaceless context and ended by glFinish. Target ratio at most 1.2.
 #include "client/render/MemTextureAtlas.h"
 #include "engine/image/Image.h"
+#include "engine/texture/Texture.h"
 
 #include "bench/support/HeadlessRenderer.h"
 
@@ -55,6 +57,7 @@ void PackIntoMemoryAtlas(benchmark::State& state)
         Clock::time_point start = Clock::now();
         for (int i = 0; i < kImages; ++i)
             atlas->addImage(names[std::size_t(i)], *images[std::size_t(i)], false);
+        benchmark::DoNotOptimize(atlas->getTexture()->getDeviceName());
         glFinish();
         ours += Clock::now() - start;
         start = Clock::now();
@@ -63,6 +66,7 @@ void PackIntoMemoryAtlas(benchmark::State& state)
         for (int i = 0; i < kImages; ++i)
             glTexSubImage2D(GL_TEXTURE_2D, 0, (i % 32) * 16, (i / 32) * 16, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE,
                             images[std::size_t(i)]->getData());
+        glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         glFinish();
         theirs += Clock::now() - start;

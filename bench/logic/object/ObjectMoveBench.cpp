@@ -44,6 +44,8 @@ float stepOf(std::int64_t tick) { return tick % 2 == 0 ? 0.5f : -0.5f; }
 
 void ours(benchmark::State& state)
 {
+    // Registered as in a game: run alone, the objects would log a missing class every tick.
+    QUADRON::Object::registerLuaClass();
     QUADRON::World world("bench");
     QUADRON::MapInstance map(1, &world);
     QUADRON::Scene scene(1, &map, &world);

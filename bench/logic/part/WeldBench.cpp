@@ -13,8 +13,10 @@
 #include <vector>
 
 // Welding a row of parts one by one into one body ("ours": each weld merges the next part into
-// the first part's joint compound and recomputes the compound's mass), against building the
-// same compound of box children with its principal axes and body directly in Bullet ("bullet").
+// the first part's joint compound, and the compound's mass and principal frame settle when its
+// collider is next read), against building the same compound of box children with its principal
+// axes and body directly in Bullet, taking the parts' bodies out of the world and putting the
+// compound's in ("bullet").
 namespace
 {
 using WeldedPart = Bench::BenchBoxPart;
@@ -56,6 +58,8 @@ public:
     {
         for (std::size_t i = 1; i < m_parts.size(); ++i)
             QUADRON::BasePart::merge(m_parts[i], m_parts[0]);
+        // Read as the next step or script would: the deferred mass and frame are paid here.
+        benchmark::DoNotOptimize(m_parts[0]->getCollider());
     }
 
 private:
@@ -82,18 +86,37 @@ void ours(benchmark::State& state)
 void bullet(benchmark::State& state)
 {
     const int count = int(state.range(0));
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
     std::vector<std::unique_ptr<btBoxShape>> boxes;
     for (int i = 0; i < count; ++i)
         boxes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
     std::vector<btScalar> masses(std::size_t(count), 0.5f);
+    btVector3 boxInertia;
+    boxes[0]->calculateLocalInertia(0.5f, boxInertia);
     for (auto _ : state)
     {
+        // The parts' bodies stand in the world before the welds, as ours do.
+        state.PauseTiming();
+        std::vector<std::unique_ptr<btRigidBody>> parts;
+        for (int i = 0; i < count; ++i)
+        {
+            const ZEPH::Vector3 place = placeOf(i);
+            parts.push_back(std::make_unique<btRigidBody>(0.5f, nullptr, boxes[std::size_t(i)].get(), boxInertia));
+            parts.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(place.x, place.y, place.z)));
+            world.addRigidBody(parts.back().get());
+        }
+        state.ResumeTiming();
         btCompoundShape compound(true, count);
         for (int i = 0; i < count; ++i)
         {
             const ZEPH::Vector3 place = placeOf(i);
             compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(place.x, place.y, place.z)),
                                    boxes[std::size_t(i)].get());
+            world.removeRigidBody(parts[std::size_t(i)].get());
         }
         btTransform principal;
         btVector3 inertia;
@@ -104,7 +127,9 @@ void bullet(benchmark::State& state)
         compound.recalculateLocalAabb();
         btRigidBody body(btScalar(count) * 0.5f, nullptr, &compound, inertia);
         body.setWorldTransform(principal);
+        world.addRigidBody(&body);
         benchmark::DoNotOptimize(body.getInvMass());
+        world.removeRigidBody(&body);
     }
 }
 }

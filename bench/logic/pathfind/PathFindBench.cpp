@@ -6,6 +6,7 @@
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
 #include <cstring>
@@ -16,8 +17,9 @@
 
 // The tile-map search on 128 x 128 maps, 30 % blocked, 500 seeded start and goal pairs,
 // against a textbook A* of the same cost model (std::priority_queue with lazy deletion); and a
-// flood build of maxSpendGrids 64 on a flat floor against as many plain Bullet sphere contact
-// tests as the flood has tiles.
+// flood build of maxSpendGrids 64 on a flat floor against what a plain Bullet flood asks of each
+// of its tiles: a sphere contact test, and on a free spot the GJK ray down the climb height that
+// finds the floor it stands on.
 namespace
 {
 using PosT = QUADRON::TileMap2d::PosT;
@@ -216,6 +218,7 @@ void floodStockContacts(benchmark::State& state)
     probe.setCollisionShape(&sphere);
     const std::vector<btVector3> centres = floodProbeCentres();
     std::int64_t touching = 0;
+    std::int64_t standing = 0;
     for (auto _ : state)
         for (const btVector3& centre : centres)
         {
@@ -224,8 +227,16 @@ void floodStockContacts(benchmark::State& state)
             callback.m_closestDistanceThreshold = 0;
             world.contactTest(&probe, callback);
             touching += callback.hit ? 1 : 0;
+            if (callback.hit)
+                continue;
+            const btVector3 below = centre - btVector3(0, kFloodClimb, 0);
+            btCollisionWorld::ClosestRayResultCallback floorRay(centre, below);
+            floorRay.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            world.rayTest(centre, below, floorRay);
+            standing += floorRay.hasHit() ? 1 : 0;
         }
     state.counters["tests"] = double(centres.size());
+    state.counters["standing"] = double(standing) / double(state.iterations());
     benchmark::DoNotOptimize(touching);
 }
 }
@@ -239,7 +250,7 @@ int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter(
         "2-D path finding / reference (targets: search at most 1.5x the textbook A*, flood at most 1.3x the "
-        "sphere contact tests)",
+        "plain Bullet probes of its tiles)",
         "ours", "reference",
         [](const std::string& name, std::string& group, std::string& kind) {
             if (!Bench::RatioReporter::groupThenKind(name, group, kind))

@@ -249,6 +249,62 @@ TEST_F(PartWeldTest, AWeldTakesTheMassAndInertiaBulletGivesItsChildren)
     EXPECT_EQ(bodyOf(heavy)->getInvMass(), 0.0f);
 }
 
+// Welds settle a moving tree once, before the step that moves it: a row welded part by part
+// steps with the mass, centre and inertia Bullet gives the whole compound.
+TEST_F(PartWeldTest, ARowWeldedPartByPartStepsWithTheMassOfTheWholeCompound)
+{
+    std::vector<BoxPart*> row;
+    btCompoundShape reference;
+    std::vector<btScalar> masses;
+    for (int i = 0; i < 4; ++i)
+    {
+        row.push_back(addPart(ZEPH::Vector3(float(i), 5, 0)));
+        row.back()->setMass(float(i + 1));
+        reference.addChildShape(row.back()->getBody()->getWorldTransform(), row.back()->getSpliceInfo().shape.get());
+        masses.push_back(float(i + 1));
+    }
+    btTransform principal;
+    btVector3 inertia;
+    reference.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+
+    for (int i = 1; i < 4; ++i)
+        weld(row[0], row[std::size_t(i)]);
+    physics().tick();
+    // The body itself, not the collider read that would settle it too.
+    const btRigidBody* body = row[0]->getBody().get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->getInvMass(), 0.1f, 1e-6f);
+    EXPECT_NEAR(body->getWorldTransform().getOrigin().x(), principal.getOrigin().x(), 1e-4f);
+    EXPECT_NEAR(body->getWorldTransform().getOrigin().z(), principal.getOrigin().z(), 1e-4f);
+    EXPECT_LT((body->getLocalInertia() - inertia).length(), 1e-3f);
+    expectConsistent({row[0], row[1], row[2], row[3]});
+}
+
+// A weld that joins a part with a constraint of its own moves that constraint onto the tree's
+// body before the part's body goes, and the settling before the step keeps it there.
+TEST_F(PartWeldTest, AConstraintOfAWeldedPartMovesOntoTheTreesBody)
+{
+    BoxPart* root = addPart(ZEPH::Vector3(0, 5, 0));
+    BoxPart* member = addPart(ZEPH::Vector3(1, 5, 0));
+    BoxPart* ghost = addPart(ZEPH::Vector3(2, 5, 0));
+    ghost->setUseCollide(false); // welds by a Bullet constraint, not by merging
+    weld(member, ghost);
+    ASSERT_EQ(dynamics().getNumConstraints(), 1);
+
+    weld(root, member);
+    const auto joinsRootAndGhost = [&] {
+        ASSERT_EQ(dynamics().getNumConstraints(), 1);
+        const btTypedConstraint* joint = dynamics().getConstraint(0);
+        const btRigidBody* bodies[] = {&joint->getRigidBodyA(), &joint->getRigidBodyB()};
+        EXPECT_NE(std::find(std::begin(bodies), std::end(bodies), root->getBody().get()), std::end(bodies));
+        EXPECT_NE(std::find(std::begin(bodies), std::end(bodies), ghost->getBody().get()), std::end(bodies));
+    };
+    joinsRootAndGhost();
+    physics().tick();
+    joinsRootAndGhost();
+    expectConsistent({root, member, ghost});
+}
+
 // A contact of two bodies as the solver leaves it: points with their applied impulses.
 struct SolvedContact
 {

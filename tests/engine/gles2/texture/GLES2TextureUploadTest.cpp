@@ -1,11 +1,15 @@
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
 #include "tests/engine/gles2/texture/TextureFiles.h"
 
+#include "engine/image/PixelBox.h"
 #include "engine/stream/Buffer.h"
+
+#include <GLES3/gl3.h>
 
 #include <squish.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -174,4 +178,50 @@ TEST_F(GLES2TextureUpload, SaveToTgaWritesBgraRowsLastToFirst)
     const std::string upright = readFile(m_tree.path() + "/upright.raw");
     EXPECT_EQ(upright, std::string(pixels.begin(), pixels.end()));
     std::remove(written.c_str());
+}
+
+// Sub-rectangle updates leave the smaller levels to the next use of the texture's device name,
+// which rebuilds them once and gives the active unit back the texture it held.
+TEST_F(GLES2TextureUpload, SubRectUpdatesRebuildTheMipLevelsWhenTheTextureIsNextUsed)
+{
+    Buffer zeros(16 * 16 * 4);
+    std::memset(zeros.getData(), 0, zeros.getSize());
+    Texture* texture = manager().createManual("mips", Texture::TT_2D, PF_RGBA8_UNORM, Texture::UsageGenerateMipmaps,
+                                              16, 16, 1, 1, zeros, true);
+    ASSERT_NE(texture, nullptr);
+    std::vector<std::uint8_t> quadrant;
+    for (int i = 0; i < 8 * 8; ++i)
+        quadrant.insert(quadrant.end(), {200, 40, 0, 255});
+    for (std::uint32_t q = 0; q < 4; ++q)
+    {
+        PixelBox rect(8, 8, 1, PF_RGBA8_UNORM);
+        rect.left = (q % 2) * 8;
+        rect.top = (q / 2) * 8;
+        rect.right = rect.left + 8;
+        rect.bottom = rect.top + 8;
+        ASSERT_TRUE(texture->updateSubRect(0, rect, quadrant.data(), true));
+    }
+
+    GLuint held = 0;
+    glGenTextures(1, &held);
+    glBindTexture(GL_TEXTURE_2D, held);
+    const GLuint name = texture->getDeviceName();
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), held);
+
+    GLuint frameBuffer = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 4);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    std::uint8_t smallest[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, smallest);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &held);
+    const std::uint8_t expected[4] = {200, 40, 0, 255};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(int(smallest[c]), int(expected[c]), 1) << "channel " << c;
 }
