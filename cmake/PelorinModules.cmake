@@ -165,8 +165,14 @@ function(pelorin_optimised_test name)
   endif()
 endfunction()
 
-# What every executable of the sanitizer build carries: the runtime's default options.
+# What every executable but the product carries. None is position independent: a test of the
+# sanitizer build holds about 100 MB of relative relocations, which only the default linker
+# packs so that this glibc loads them (ThreadSanitizer wants position-independent
+# executables). In the sanitizer build, the runtime's default options.
 function(pelorin_executable_defaults target)
+  if(NOT PELORIN_TSAN)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   if(SANITIZE)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp
@@ -191,4 +197,5 @@ function(pelorin_bench target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
   pelorin_speed_up(${target} bench)
+  pelorin_executable_defaults(${target})
 endfunction()
