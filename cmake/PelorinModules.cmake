@@ -20,8 +20,14 @@
 #   module's source again) stops the configure; link the module instead.
 
 # Adds every direct or nested folder under DIR that holds a CMakeLists.txt, so a new
-# module needs no edit of a shared list.
+# module needs no edit of a shared list. With EXCLUDE_FROM_ALL their targets are built only
+# where something else needs them or by name.
 function(pelorin_add_subdirectories dir)
+  cmake_parse_arguments(D "EXCLUDE_FROM_ALL" "" "" ${ARGN})
+  set(exclude)
+  if(D_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
        ${CMAKE_SOURCE_DIR}/${dir}/*CMakeLists.txt)
   list(SORT lists)
@@ -31,7 +37,7 @@ function(pelorin_add_subdirectories dir)
       continue()
     endif()
     get_filename_component(folder ${list_file} DIRECTORY)
-    add_subdirectory(${CMAKE_SOURCE_DIR}/${folder} ${CMAKE_BINARY_DIR}/${folder})
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${folder} ${CMAKE_BINARY_DIR}/${folder} ${exclude})
   endforeach()
 endfunction()
 
@@ -52,6 +58,8 @@ function(pelorin_precompiled_headers kind)
     file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
     add_executable(${holder} ${source})
   endif()
+  # Its users depend on it, so it is built where one is.
+  set_target_properties(${holder} PROPERTIES EXCLUDE_FROM_ALL ON)
   target_link_libraries(${holder} PRIVATE ${P_DEPS})
   target_precompile_headers(${holder} PRIVATE ${P_HEADERS})
   set_property(GLOBAL PROPERTY PELORIN_PCH_${kind} ${holder})
@@ -92,37 +100,89 @@ endfunction()
 # and sanitizer builds) running the suite at once never share a temporary file name.
 set(PELORIN_TEST_TMP ${CMAKE_BINARY_DIR}/test-tmp/)
 file(MAKE_DIRECTORY ${PELORIN_TEST_TMP})
-# (One variable only: gtest_discover_tests splits a list of ENVIRONMENT values.)
-set(PELORIN_TEST_TMP_ENV "TEST_TMPDIR=${PELORIN_TEST_TMP}")
+
+# Which tests a build runs. Every test runs in the full build (the sanitizer build, in CI);
+# the ThreadSanitizer build runs only the thread tests, and a build with
+# PELORIN_OPTIMISED_TESTS_ONLY only the tests that judge the optimised product, which declare
+# themselves with pelorin_optimised_test.
+if(PELORIN_TSAN)
+  set(PELORIN_TEST_SCOPE threads)
+elseif(PELORIN_OPTIMISED_TESTS_ONLY)
+  set(PELORIN_TEST_SCOPE optimised)
+else()
+  set(PELORIN_TEST_SCOPE all)
+endif()
+
+# One CTest entry a test executable: the binary runs whole in one process (a process per case
+# would start the engine thousands of times), which also shows a case that depends on what
+# ran before it. scripts/rerun-cases.py reruns a failing binary case by case. Only failures
+# are printed.
+function(pelorin_gtest_entry target)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 1800 LABELS gtest
+    ENVIRONMENT "GTEST_BRIEF=1;TEST_TMPDIR=${PELORIN_TEST_TMP};${ARGN}")
+endfunction()
 
 # pelorin_test(<target> SOURCES ... DEPS ...): one GoogleTest executable per module.
 function(pelorin_test target)
   pelorin_add_gtest(${target} ${ARGN})
   if(PELORIN_TSAN)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 ENVIRONMENT "${PELORIN_TEST_TMP_ENV}")
+  elseif(PELORIN_TEST_SCOPE STREQUAL "all")
+    pelorin_gtest_entry(${target})
   endif()
 endfunction()
 
 # pelorin_thread_test(<target> SOURCES ... DEPS ...): a test of code that several threads run
-# at once. It runs in every build, and it is what the ThreadSanitizer build (PELORIN_TSAN)
+# at once. It runs in the full build, and it is what the ThreadSanitizer build (PELORIN_TSAN)
 # builds and runs; keep it to the threaded cases, as that build compiles everything it links.
 function(pelorin_thread_test target)
   pelorin_add_gtest(${target} ${ARGN})
   if(PELORIN_TSAN)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300
-      ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 ENVIRONMENT "${PELORIN_TEST_TMP_ENV}")
+    pelorin_gtest_entry(${target}
+      "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
+  elseif(PELORIN_TEST_SCOPE STREQUAL "all")
+    pelorin_gtest_entry(${target})
   endif()
 endfunction()
 
-# What every executable of the sanitizer build carries: the runtime's default options.
+# pelorin_script_test(<name> COMMAND ...): a test that is a command, not a test executable,
+# run in the full build.
+function(pelorin_script_test name)
+  cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
+  if(PELORIN_TEST_SCOPE STREQUAL "all")
+    add_test(NAME ${name} COMMAND ${S_COMMAND})
+  endif()
+endfunction()
+
+# pelorin_optimised_test(<name> COMMAND ...): a test of the whole product whose verdict needs
+# the optimised build (a golden frame), which also runs in the full build. Not in the
+# ThreadSanitizer build.
+function(pelorin_optimised_test name)
+  cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
+  if(NOT PELORIN_TSAN)
+    add_test(NAME ${name} COMMAND ${S_COMMAND})
+  endif()
+endfunction()
+
+# pelorin_optimised_only_test(<name> COMMAND ...): a test of the whole product that only the
+# optimised build can run in its time (whole runs compared, one of them slowed on purpose): not
+# in the sanitizer or ThreadSanitizer builds, so the sanitizer suite's listing leaves it out.
+function(pelorin_optimised_only_test name)
+  cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
+  if(NOT PELORIN_TSAN AND NOT SANITIZE)
+    add_test(NAME ${name} COMMAND ${S_COMMAND})
+  endif()
+endfunction()
+
+# What every executable but the product carries. None is position independent: a test of the
+# sanitizer build holds about 100 MB of relative relocations, which only the default linker
+# packs so that this glibc loads them (ThreadSanitizer wants position-independent
+# executables). In the sanitizer build, the runtime's default options.
 function(pelorin_executable_defaults target)
+  if(NOT PELORIN_TSAN)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   if(SANITIZE)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp
@@ -148,4 +208,5 @@ function(pelorin_bench target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
   pelorin_speed_up(${target} bench)
+  pelorin_executable_defaults(${target})
 endfunction()

@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
 # Times the README's test command as CI runs it: in a fresh clone of the committed tree,
-# pinned to two cores, without the compile cache. The cold run starts with no build folders;
-# the warm run repeats it unchanged over the cold run's build folders. Prints both, wall time
-# and processor time (which a busy machine inflates less), with the core count and the
-# machine's load average (1, 5, 15 minutes) before and after each run.
+# pinned to two cores. The cold run starts with no build folders and an empty compile cache
+# of its own; the warm run is a second fresh clone that finds the compile cache the cold run
+# left, as CI does on a machine where the developer built the same commit. Prints both, wall
+# time and processor time (which a busy machine inflates less), with the core count and the
+# machine's load average (1, 5, 15 minutes) before and after each run. The machine's own
+# compile cache is neither read nor written.
 #
 #   scripts/ci-time.sh [CPU_LIST]      CPU_LIST for taskset, "0,1" by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cpus=${1:-0,1}
-clone=$(mktemp -d "${TMPDIR:-/tmp}/pelorin-ci-time.XXXXXX")
-trap 'rm -rf "$clone"' EXIT
-git clone --quiet --no-local . "$clone"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pelorin-ci-time.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export CCACHE_DIR=$scratch/ccache
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# timed_run NAME: runs the test command, keeps its output in the clone, and records its wall
-# time and the processor time of everything it ran (user plus system).
+# timed_run NAME: runs the test command in a fresh clone, keeps its output there, and records
+# its wall time and the processor time of everything it ran (user plus system).
 declare -A wall cpu load_before load_after
 timed_run() {
-  local name=$1 times TIMEFORMAT='%R %U %S'
+  local name=$1 times TIMEFORMAT='%R %U %S' clone=$scratch/$1
+  git clone --quiet --no-local . "$clone"
   load_before[$name]=$(load)
-  if ! { times=$( { time CCACHE_DISABLE=1 taskset -c "$cpus" "$clone/scripts/test.sh" \
+  if ! { times=$( { time taskset -c "$cpus" "$clone/scripts/test.sh" \
                       >"$clone/$name.log" 2>&1; } 2>&1 ); }; then
     tail -n 40 "$clone/$name.log" >&2
     echo "ci-time: the $name run failed" >&2
@@ -32,13 +35,14 @@ timed_run() {
   wall[$name]=${real%.*}
   cpu[$name]=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%d", u + s }')
   load_after[$name]=$(load)
+  rm -rf "$clone" # the next run finds only the compile cache
 }
 
 timed_run cold
 timed_run warm
 
 cores=$(taskset -c "$cpus" nproc)
-echo "commit $(git -C "$clone" rev-parse --short HEAD), $cores cores (taskset -c $cpus) of $(nproc --all)"
+echo "commit $(git rev-parse --short HEAD), $cores cores (taskset -c $cpus) of $(nproc --all)"
 minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 for name in cold warm; do
   printf '%s: %s wall, %s processor time  (load %s before, %s after)\n' "$name" \

@@ -10,6 +10,8 @@ packages=(
   ninja-build
   ccache
   pkg-config
+  # the linker: several times faster than the default one on the tests' large executables
+  mold
   git
   # the clang build and the fuzz campaigns (libFuzzer)
   clang

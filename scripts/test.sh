@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, then builds and runs the whole test suite twice: in the normal
-# build and in the AddressSanitizer/UndefinedBehaviorSanitizer build. The benchmarks are
-# built (in the normal build) but not run; the fuzz targets are built in the sanitizer build
-# and replay their saved inputs there. Last, the thread tests run a third time under
-# ThreadSanitizer, in a build of only them and what they link.
+# Sets up a fresh machine, then builds and runs the test suite as CI does: every test once, in
+# the AddressSanitizer/UndefinedBehaviorSanitizer build, with the fuzz targets replaying their
+# saved inputs there; the normal (optimised) build compiles the product and the benchmarks
+# (not run) and runs only the tests that judge the optimised product (the sample's golden
+# frames). Last, the thread tests run again under ThreadSanitizer, in a build of only them
+# and what they link.
+#
+#   scripts/test.sh [--both]    --both: the whole suite in the normal build too
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+optimised_tests_only=ON
+case "${1:-}" in
+  "") ;;
+  --both) optimised_tests_only=OFF ;;
+  *) echo "usage: scripts/test.sh [--both]" >&2; exit 2 ;;
+esac
 
 scripts/install-deps.sh
 
@@ -29,10 +39,10 @@ fi
 
 jobs=$(nproc)
 
-# The three builds of a fresh checkout take about 40 GB (the sanitizer build's executables,
+# The three builds of a fresh checkout take about 31 GB (the sanitizer build's executables,
 # each with its own instrumented copy of the engine, most of it). A full disk shows up as
 # compiler errors far into the run, so say it first.
-needed_gib=40
+needed_gib=32
 free_gib=$(df --output=avail -BG . | tail -n 1 | tr -dc '0-9')
 # (du fails for a build folder not made yet; the others still count.)
 built_gib=$({ du -s -BG build build-sanitize build-tsan 2>/dev/null || true; } | awk '{ sum += $1 } END { print sum + 0 }')
@@ -56,16 +66,20 @@ repeat_failed_output() {
   done
 }
 
+# A test executable runs whole as one entry; one that fails is run again case by case, so that
+# the log names its failing cases.
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
   if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
+    python3 scripts/rerun-cases.py "$dir" "$jobs" || true
     repeat_failed_output "$dir"
     return 1
   fi
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_BENCHMARKS=ON
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_BENCHMARKS=ON \
+  -DPELORIN_OPTIMISED_TESTS_ONLY=$optimised_tests_only
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DPELORIN_BENCHMARKS=OFF
 run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_TSAN=ON -DPELORIN_BENCHMARKS=OFF

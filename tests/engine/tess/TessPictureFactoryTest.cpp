@@ -90,9 +90,11 @@ protected:
         return made;
     }
 
+    // A camera of the test's own: the engine's active camera outlives the test and would carry
+    // this position into the next one.
     Camera& cameraAt(const Vector3& position, float fov)
     {
-        Camera& camera = *Camera::getActiveCamera();
+        Camera& camera = m_camera;
         camera.setAspectRatio(1.0f);
         camera.setNearClip(0.5f);
         camera.setFarClip(100.0f);
@@ -112,6 +114,7 @@ protected:
 
     TessPictureFactory* m_pFactory = nullptr;
     std::deque<StandardRenderable> m_quads;
+    Camera m_camera{Camera::Perspective, false};
 };
 }
 
