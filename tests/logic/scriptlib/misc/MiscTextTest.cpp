@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using QUADRON::TabText;
 
@@ -57,6 +59,25 @@ TEST(MiscText, WritesUtf8AndUtf16Files)
     EXPECT_EQ(folder.read("c.txt"), "");
     // A file that cannot be created gives nothing.
     EXPECT_TRUE(state.check("return misc.write_utf8('" + dir + "missing/a.txt', 'x') == nil"));
+}
+
+// A rewrite puts a whole new file in place instead of truncating the old one: a reader that
+// holds the old file open still reads its bytes, and no temporary is left behind.
+TEST(MiscText, RewritesReplaceTheFileWhole)
+{
+    TempFolder folder("replace");
+    MiscLuaState state;
+    const std::string dir = folder.path();
+    for (const char* function : {"write_utf8", "write_utf16"})
+    {
+        SCOPED_TRACE(function);
+        ASSERT_TRUE(state.check("return misc.write_utf8('" + dir + "r.txt', 'old')"));
+        std::ifstream reader(folder.file("r.txt"), std::ios::binary);
+        ASSERT_TRUE(state.check(std::string("return misc.") + function + "('" + dir + "r.txt', 'new')"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old");
+        EXPECT_NE(folder.read("r.txt").find('n'), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("r.txt.tmp")));
+    }
 }
 
 TEST(MiscText, RefusesPathsOutsideTheResourceFolders)
