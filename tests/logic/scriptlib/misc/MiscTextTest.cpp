@@ -54,9 +54,14 @@ TEST(MiscText, WritesUtf8AndUtf16Files)
     EXPECT_TRUE(state.check("return misc.write_utf16('" + dir + "b.txt', 'A\\xE2\\x82\\xAC')"));
     EXPECT_EQ(folder.read("b.txt"), std::string("\xFF\xFE\x41\x00\xAC\x20", 6));
 
-    // Invalid UTF-8 fails once the file is open: it is left empty.
-    EXPECT_NE(state.run("misc.write_utf16('" + dir + "c.txt', '\\xC0\\x80')"), "");
-    EXPECT_EQ(folder.read("c.txt"), "");
+    // Invalid UTF-8 is an error that leaves the file empty, also after a long valid start.
+    for (const char* text : {"'\\xC0\\x80'", "string.rep('a', 100) .. '\\xC0\\x80'"})
+    {
+        SCOPED_TRACE(text);
+        folder.write("c.txt", "old");
+        EXPECT_NE(state.run("misc.write_utf16('" + dir + "c.txt', " + text + ")"), "");
+        EXPECT_EQ(folder.read("c.txt"), "");
+    }
     // A file that cannot be created gives nothing.
     EXPECT_TRUE(state.check("return misc.write_utf8('" + dir + "missing/a.txt', 'x') == nil"));
 }
