@@ -18,6 +18,12 @@ constexpr float kSplitterPlaneTolerance = 1e-5f;
 // every triangle; these bounds, far above what any face of a real operation reaches, end it.
 constexpr std::size_t kMaxSplitterVertices = 1024;
 constexpr std::size_t kMaxSplitterTriangles = 2048;
+// Two vertices of a face a few float steps apart, both on the cut, can each lie across an edge
+// of the other's triangles: the cut then splits at one, removes the sliver at the other and
+// returns to where it began, for ever, with no vertex or triangle added. An honest cut splits or
+// removes each triangle it crosses once, so a cut that changes the face this often is such a
+// cycle and stops.
+constexpr std::size_t kMaxCutChanges = 2 * kMaxSplitterTriangles;
 
 ZEPH::Vector2 closestOnSplitterSegment(const ZEPH::Vector2& x, const ZEPH::Vector2& a, const ZEPH::Vector2& b)
 {
@@ -207,8 +213,9 @@ std::int32_t CSGBrushOperation::FaceSplitter::insertPoint(const ZEPH::Vector2& x
 void CSGBrushOperation::FaceSplitter::cutEdges(const ZEPH::Vector2& p, const ZEPH::Vector2& q, Chain& chain)
 {
     std::size_t t = 0;
+    std::size_t changes = 0;
     while (t < m_triangles.size() && m_triangles.size() < kMaxSplitterTriangles &&
-           m_vertices.size() < kMaxSplitterVertices)
+           m_vertices.size() < kMaxSplitterVertices && changes < kMaxCutChanges)
     {
         const Triangle triangle = m_triangles[t];
         bool changed = false;
@@ -248,7 +255,9 @@ void CSGBrushOperation::FaceSplitter::cutEdges(const ZEPH::Vector2& p, const ZEP
             changed = true;
         }
         // A changed triangle index holds the next triangle to examine.
-        if (!changed)
+        if (changed)
+            ++changes;
+        else
             ++t;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourcePath.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/util/PathUtil.h"
 
@@ -17,6 +18,19 @@ ZEPH::String rootPath()
 {
     const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
     return roots ? roots->getRootPath() : ZEPH::String();
+}
+
+// The image a layout names, joined to the game folder; empty (logged) for a name that leads out
+// of it, as text or through a link: layouts come with downloaded games.
+ZEPH::String confinedImagePath(const ZEPH::String& name)
+{
+    const ZEPH::String root = rootPath();
+    const ZEPH::String path = root + name;
+    if (!root.empty() && name.find('\0') == ZEPH::String::npos && ZEPH::ResourcePath::staysInside(name) &&
+        ZEPH::ResourcePath::resolvesInsideAny(path, {root}))
+        return path;
+    ZEPH_LOG_ERROR("layout image outside the game folder refused: %s", name.c_str());
+    return ZEPH::String();
 }
 }
 
@@ -41,7 +55,9 @@ void findOutImgInLayoutElement(const tinyxml2::XMLElement* element, ZEPH::String
             if (text.find(".png") != ZEPH::String::npos)
             {
                 const std::size_t bar = text.find('|');
-                images.push_back(rootPath() + (bar == ZEPH::String::npos ? text : text.substr(bar + 1)));
+                const ZEPH::String image = confinedImagePath(bar == ZEPH::String::npos ? text : text.substr(bar + 1));
+                if (!image.empty())
+                    images.push_back(image);
             }
             else if (text.find(".jpg") != ZEPH::String::npos)
             {

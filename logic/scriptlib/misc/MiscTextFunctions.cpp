@@ -7,10 +7,9 @@
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
+#include "platform/fs/DurableFile.h"
 
 #include <climits>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,24 +31,18 @@ void pushBytes(lua_State* L, std::string_view bytes)
     lua_pushlstring(L, bytes.data(), bytes.size());
 }
 
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// Creates or truncates the file at the script's path; null (logged) for a refused path.
-FileHandle createFile(lua_State* L, const char* function)
+// Replaces the file at the script's path with the bytes through the durable replace, so that a
+// crash mid-write leaves the old file rather than a truncated one; false (logged) for a refused
+// path or a failed write.
+bool replaceFile(lua_State* L, const char* function, std::string_view bytes)
 {
     std::string systemPath;
     if (!ScriptFilePath::confine(ZEPH::String(checkBytes(L, 1)), function, systemPath))
-        return nullptr;
-    return FileHandle(std::fopen(systemPath.c_str(), "wb"));
-}
-
-bool writeAll(std::FILE* file, std::string_view bytes)
-{
-    return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return false;
+    if (Platform::DurableFile::replace(systemPath, bytes.data(), bytes.size()))
+        return true;
+    ZEPH_LOG_ERROR("%s: cannot write %s", function, systemPath.c_str());
+    return false;
 }
 
 bool startsWith(std::string_view bytes, std::string_view prefix)
@@ -101,9 +94,7 @@ int read_text(lua_State* L)
 
 int write_utf8(lua_State* L)
 {
-    const std::string_view text = checkBytes(L, 2);
-    FileHandle file = createFile(L, "write_utf8");
-    if (!file || !writeAll(file.get(), text))
+    if (!replaceFile(L, "write_utf8", checkBytes(L, 2)))
         return 0;
     lua_pushboolean(L, 1);
     return 1;
@@ -112,13 +103,11 @@ int write_utf8(lua_State* L)
 int write_utf16(lua_State* L)
 {
     const std::string_view text = checkBytes(L, 2);
-    FileHandle file = createFile(L, "write_utf16");
-    if (!file)
-        return 0;
     std::u16string wide;
     if (!Utf16Text::fromUtf8(text, wide))
     {
-        file.reset();
+        // Invalid text leaves the file empty, as a write that failed once the file was open.
+        replaceFile(L, "write_utf16", std::string_view());
         return luaL_error(L, "write_utf16: invalid UTF-8 text");
     }
     std::string bytes = "\xFF\xFE";
@@ -128,7 +117,7 @@ int write_utf16(lua_State* L)
         bytes += static_cast<char>(unit & 0xFF);
         bytes += static_cast<char>(unit >> 8);
     }
-    if (!writeAll(file.get(), bytes))
+    if (!replaceFile(L, "write_utf16", bytes))
         return 0;
     lua_pushboolean(L, 1);
     return 1;

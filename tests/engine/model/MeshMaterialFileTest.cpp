@@ -1,3 +1,4 @@
+#include "engine/gles2/GLES2Dispatch.h"
 #include "engine/model/PartMaterial.h"
 #include "engine/model/SkinMaterial.h"
 #include "engine/model/StaticMeshMaterial.h"
@@ -9,6 +10,8 @@ namespace ZEPH
 {
 namespace
 {
+GLuint GL_APIENTRY refuseShader(GLenum) { return 0; }
+
 class MeshMaterialFile : public MeshMaterialTest
 {
 protected:
@@ -59,5 +62,19 @@ TEST_F(MeshMaterialFile, EachKindIsMadeFromAFileOrNotAtAll)
         EXPECT_FALSE(c.create("clash"));
     }
     EXPECT_EQ(countLogged("Cannot set different texture to the same unit"), 3u);
+}
+
+// A driver that refuses the shader objects makes the program manager throw: the material is
+// not made, and the client goes on.
+TEST_F(MeshMaterialFile, ShaderThatCannotBeMadeGivesNoMaterial)
+{
+    writeGameFile("refused.mtl", R"({"Name": "Refused", "Shaders": {"Vertex": "r.vs", "Fragment": "r.fs"}})");
+    const GLES2CallTable::CreateShaderEntry driver = GLES2Dispatch::table().CreateShader;
+    GLES2Dispatch::table().CreateShader = &refuseShader;
+    for (const auto create : {&PartMaterial::createFromMtl, &SkinMaterial::createFromMtl,
+                              &StaticMeshMaterial::createFromMtl})
+        EXPECT_FALSE(create("refused"));
+    GLES2Dispatch::table().CreateShader = driver;
+    EXPECT_EQ(countLogged("Material file refused.mtl: its shader program cannot be made"), 3u);
 }
 }

@@ -192,3 +192,20 @@ TEST(CSGBrushOperation, SnapBelowTheSmallestWorksAsTheSmallest)
             EXPECT_EQ(result->faces[i].vertices[0], smallest->faces[i].vertices[0]);
     }
 }
+
+// B's second face lies in A's plane x = 0 and B's first crosses it: a cut then met two vertices
+// a few float steps apart and went round between them for ever.
+TEST(CSGBrushOperation, CutBetweenNearlyCoincidentVerticesEnds)
+{
+    auto brush = [](const std::vector<Vector3>& corners) {
+        auto made = CSGBrush::create();
+        made->build(corners, std::vector<ZEPH::Vector2>(corners.size()),
+                    std::vector<std::int32_t>(corners.size() / 3, 0), {}, {}, {});
+        return made;
+    };
+    const auto a = brush({{0, 25.25f, 11.25f}, {0, 0, -1.25f}, {0, 0.5f, 0}});
+    const auto b = brush({{0, 28.25f, 0}, {0, 0, 1}, {2.5f, 6, 0}, {0, 0, 2.5f}, {0, 6, 0}, {0, 2, 2}});
+    auto result = CSGBrush::create();
+    CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, 0.0f, Vector3(1, 1, 1));
+    EXPECT_FALSE(result->faces.empty());
+}

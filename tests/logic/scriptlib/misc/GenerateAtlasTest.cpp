@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 TEST(GenerateAtlas, CollectsTheImagesOfEachLayout)
 {
@@ -57,6 +58,26 @@ TEST(GenerateAtlas, CollectsTheImagesOfEachLayout)
     EXPECT_GE(LogCapture::countContaining("not support jpg image!!!"), 1u);
 
     EXPECT_EQ(QUADRON::generateAtlas().size(), 3u);
+}
+
+// Layouts come with downloaded games: an image they name must lie in the game folder.
+TEST(GenerateAtlas, RefusesImagesOutsideTheGameFolder)
+{
+    LogCapture::install();
+    TempFolder folder("atlas_outside");
+    const std::string root = folder.path();
+    std::filesystem::create_symlink("/tmp", folder.file("away"));
+    folder.write("ui/main.layout", R"(<GUILayout><Window>
+    <Property value="set|../outside.png"/>
+    <Property value="images/../../outside.png"/>
+    <Property value="/etc/outside.png"/>
+    <Property value="away/outside.png"/>
+    <Property value="set|images/../kept.png"/>
+</Window></GUILayout>)");
+    const QUADRON::GenAtlasParamsList params = QUADRON::getAtlasParams({ZEPH::String(root + "ui/main.layout")});
+    ASSERT_EQ(params.size(), 1u);
+    EXPECT_EQ(params[0].pathList, ZEPH::StringVector{ZEPH::String(root + "images/../kept.png")});
+    EXPECT_EQ(LogCapture::countContaining("layout image outside the game folder refused"), 4u);
 }
 
 TEST(GenerateAtlas, NamesWithoutAnExtension)

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using QUADRON::TabText;
 
@@ -52,11 +54,35 @@ TEST(MiscText, WritesUtf8AndUtf16Files)
     EXPECT_TRUE(state.check("return misc.write_utf16('" + dir + "b.txt', 'A\\xE2\\x82\\xAC')"));
     EXPECT_EQ(folder.read("b.txt"), std::string("\xFF\xFE\x41\x00\xAC\x20", 6));
 
-    // Invalid UTF-8 fails once the file is open: it is left empty.
-    EXPECT_NE(state.run("misc.write_utf16('" + dir + "c.txt', '\\xC0\\x80')"), "");
-    EXPECT_EQ(folder.read("c.txt"), "");
+    // Invalid UTF-8 is an error that leaves the file empty, also after a long valid start.
+    for (const char* text : {"'\\xC0\\x80'", "string.rep('a', 100) .. '\\xC0\\x80'"})
+    {
+        SCOPED_TRACE(text);
+        folder.write("c.txt", "old");
+        EXPECT_NE(state.run("misc.write_utf16('" + dir + "c.txt', " + text + ")"), "");
+        EXPECT_EQ(folder.read("c.txt"), "");
+    }
     // A file that cannot be created gives nothing.
     EXPECT_TRUE(state.check("return misc.write_utf8('" + dir + "missing/a.txt', 'x') == nil"));
+}
+
+// A rewrite puts a whole new file in place instead of truncating the old one: a reader that
+// holds the old file open still reads its bytes, and no temporary is left behind.
+TEST(MiscText, RewritesReplaceTheFileWhole)
+{
+    TempFolder folder("replace");
+    MiscLuaState state;
+    const std::string dir = folder.path();
+    for (const char* function : {"write_utf8", "write_utf16"})
+    {
+        SCOPED_TRACE(function);
+        ASSERT_TRUE(state.check("return misc.write_utf8('" + dir + "r.txt', 'old')"));
+        std::ifstream reader(folder.file("r.txt"), std::ios::binary);
+        ASSERT_TRUE(state.check(std::string("return misc.") + function + "('" + dir + "r.txt', 'new')"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old");
+        EXPECT_NE(folder.read("r.txt").find('n'), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("r.txt.tmp")));
+    }
 }
 
 TEST(MiscText, RefusesPathsOutsideTheResourceFolders)
