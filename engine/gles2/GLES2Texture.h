@@ -213,6 +213,8 @@ private:
     float m_fLoadWidth = -1.0f;
     float m_fLoadHeight = -1.0f;
     GLuint m_nGLName = 0;
+    // Levels a 2-D array holds (GLES2ArrayMipChain); 1 for any other texture.
+    std::uint32_t m_nArrayLevels = 1;
     GLES2TextureFileInfo m_fileInfo;
     String m_strCreationName;
 };
