@@ -40,9 +40,13 @@ void GLES2SamplerState::applyToTexture(std::uint32_t textureType, std::uint32_t 
     GL::TexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_magFilter));
     GL::TexParameteri(target, GL_TEXTURE_WRAP_S, static_cast<GLint>(m_wrapS));
     GL::TexParameteri(target, GL_TEXTURE_WRAP_T, static_cast<GLint>(m_wrapT));
-    // Array textures hold only their base level (layer updates build no smaller ones): a higher
-    // limit under a mipmapped filter would leave them incomplete, sampled as black.
-    GL::TexParameteri(target, GL_TEXTURE_MAX_LEVEL, target == GL_TEXTURE_2D_ARRAY ? 0 : m_desc.maxLOD);
+    // An array keeps the level limit it was made with, the levels it holds (a higher one under a
+    // mipmapped filter would leave it incomplete, sampled as black); the sampler's limit then
+    // bounds the level of detail it is read at, as the level limit does for a 2-D texture.
+    if (target != GL_TEXTURE_2D_ARRAY)
+        GL::TexParameteri(target, GL_TEXTURE_MAX_LEVEL, m_desc.maxLOD);
+    else
+        GL::TexParameterf(target, GL_TEXTURE_MAX_LOD, static_cast<GLfloat>(m_desc.maxLOD));
     if (unit != -1 && unit != 0)
         GLES2Renderer::activateTextureUnit(0);
 }

@@ -1,4 +1,5 @@
 #include "engine/gles2/GLES2Texture.h"
+#include "engine/gles2/GLES2ArrayMipChain.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/gles2/GLES2ObjectLabel.h"
@@ -458,12 +459,15 @@ bool GLES2Texture::create2DArray(PixelFormat format, std::uint32_t, std::uint32_
     GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D_ARRAY, m_nGLName);
     GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The array has one mip level, as its record says and its filters sample: without this
-    // limit every layer update would make the driver build all smaller levels of every layer.
-    GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
-    GL::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GLint(GLES2TextureFormat::glInternalFormatOf(format)), GLsizei(width),
-                   GLsizei(height), GLsizei(layers), 0, GLES2TextureFormat::glFormatOf(format),
-                   GLES2TextureFormat::glTypeOf(format), nullptr);
+    // Colour arrays hold the whole chain, so that a mipmapped sampler reads them as it reads a
+    // 2-D texture (the atlas of GL ES 2); the limit keeps the array complete at what it holds.
+    m_nArrayLevels = GLES2ArrayMipChain::levelCountOf(format, width, height);
+    GL::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, GLint(m_nArrayLevels - 1));
+    for (std::uint32_t level = 0; level < m_nArrayLevels; ++level)
+        GL::TexImage3D(GL_TEXTURE_2D_ARRAY, GLint(level), GLint(GLES2TextureFormat::glInternalFormatOf(format)),
+                       GLsizei(std::max(width >> level, 1u)), GLsizei(std::max(height >> level, 1u)),
+                       GLsizei(layers), 0, GLES2TextureFormat::glFormatOf(format),
+                       GLES2TextureFormat::glTypeOf(format), nullptr);
     GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D_ARRAY, 0);
     m_bCreatedOnDevice = true;
     return true;
@@ -478,7 +482,8 @@ bool GLES2Texture::updateArrayLayerAs(std::uint32_t layer, std::uint32_t level, 
     GL::TexSubImage3D(GL_TEXTURE_2D_ARRAY, GLint(level), 0, 0, GLint(layer), GLsizei(rect.getWidth()),
                       GLsizei(rect.getHeight()), 1, GLES2TextureFormat::glFormatOf(format),
                       GLES2TextureFormat::glTypeOf(format), data);
-    GL::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    if (level == 0 && format == PF_RGBA8_UNORM && m_nArrayLevels > 1)
+        GLES2ArrayMipChain::uploadSmallerLevels(layer, rect.getWidth(), rect.getHeight(), m_nArrayLevels, data);
     GLES2Renderer::bindTextureThroughCache(-1, GL_TEXTURE_2D_ARRAY, 0);
     return true;
 }

@@ -216,6 +216,8 @@ private:
     float m_fLoadHeight = -1.0f;
     GLuint m_nGLName = 0;
     mutable bool m_bMipmapsStale = false;
+    // Levels a 2-D array holds (GLES2ArrayMipChain); 1 for any other texture.
+    std::uint32_t m_nArrayLevels = 1;
     GLES2TextureFileInfo m_fileInfo;
     String m_strCreationName;
 };

@@ -63,7 +63,10 @@ SamplerState::SamplerDesc sampler()
     desc.maxAnisotropy = 16;
     desc.borderColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
     desc.minLOD = -1000;
-    desc.maxLOD = 1000;
+    // The block and item atlases of GL ES 2 pack their sprites in cells of 16 pixels: past level
+    // 4 a texel would average neighbouring sprites (the far grass darkened by its neighbours), so
+    // no level is read beyond it, nor from the texture arrays of GL ES 3, which then agree.
+    desc.maxLOD = 4;
     return desc;
 }
 

@@ -27,7 +27,7 @@ DepthStencilState::DepthStencilDesc depthTestOff(bool write);
 // FILL, smooth, BACK, line width 1.
 RasterizerState::RasterizerDesc rasterizer();
 RasterizerState::RasterizerDesc cull(RasterizerState::CullMode mode);
-// LINEAR in all three filters, WRAP, anisotropy 16, NEVER, border (0, 0, 0, 1), LOD -1000 to 1000.
+// LINEAR in all three filters, WRAP, anisotropy 16, NEVER, border (0, 0, 0, 1), LOD -1000 to 4.
 SamplerState::SamplerDesc sampler();
 // Minification and magnification filter, mip filter, and the U and V address mode.
 SamplerState::SamplerDesc sampler(SamplerState::FilterOption filter, SamplerState::FilterOption mip,

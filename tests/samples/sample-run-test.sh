@@ -10,6 +10,8 @@
 #                  the shut-down lines logged, the application's exit code, no frame count reached
 #   bad-options    bad --frames and --screenshot values are refused, not crashed on
 #   new-material   the built-in actor materials made from their files: exit 0, clean logs
+#   gles           the counted run's frame in OpenGL ES 2 (an atlas) = the same in ES 3 (texture
+#                  arrays), within the goldens' tolerance, with a block whose texture is missing in view
 #   render         the render world's frame at 800 x 600 just past noon = its golden, again with the
 #                  camera turned by 90 degrees, and at sunrise facing the sun = their goldens
 #   script-classes every script class the tree defines is reachable from the game's script state
@@ -161,6 +163,26 @@ case "$mode" in
     # The same driver draws both: not a pixel beyond the fuzz.
     same_picture "$run/alone.png" "$run/loaded.png" ||
       fail "the counted run's frame depends on the machine's speed"
+    ;;
+
+  gles)
+    assemble
+    # A block whose texture file is missing stands on the grass in front of the viewer.
+    { cat "$run/lua/client/main.lua"
+      echo 'world:loadBlockConfig(6, {fullName = "pelsample:missing", needSave = true, texture = cube("missing")}, true)'
+      echo 'map:setBlockConfigId({x = -1, y = SURFACE + 1, z = 4}, 6)'
+    } >"$work/main.lua"
+    mv "$work/main.lua" "$run/lua/client/main.lua"
+    expected_errors=('missing\.png')
+    for version in 3 2; do
+      python3 -c 'import json, sys; p = sys.argv[1]; c = json.load(open(p)); c["glesVersion"] = int(sys.argv[2]); json.dump(c, open(p, "w"))' \
+        "$run/game/pelsample/setting.json" "$version"
+      run_client --frames "$golden_frames" --screenshot "es$version.png" || fail "exit code $? in ES $version ($(tail -5 "$run/run.out"))"
+      check_logs || fail "log check (ES $version)"
+    done
+    pixels=$(identify -format '%[fx:w*h]' "$run/es3.png")
+    same_picture "$run/es2.png" "$run/es3.png" $((pixels * golden_permille / 1000)) ||
+      fail "the ES 2 and ES 3 frames differ"
     ;;
 
   render)

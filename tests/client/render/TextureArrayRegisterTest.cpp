@@ -67,12 +67,14 @@ TEST(TextureArrayClasses, OnlyTheFourExactSizesHaveAClass)
 
 TEST_F(TextureArrayTest, NamesGetLayersFromOneAndUploadOnce)
 {
+    // An upload writes the layer's levels 64 x 64 down to 1 x 1.
+    constexpr int levelsPerUpload = 7;
     ZEPH::GLCallCounter calls;
     EXPECT_EQ(m_pArrays->addImage(0, "a", *rgba(64, 64, 1)), 1);
     EXPECT_EQ(m_pArrays->addImage(0, "b", *rgba(64, 64, 2)), 2);
-    EXPECT_EQ(calls.count("TexSubImage3D"), 2);
+    EXPECT_EQ(calls.count("TexSubImage3D"), 2 * levelsPerUpload);
     EXPECT_EQ(m_pArrays->addImage(0, "a", *rgba(64, 64, 9)), 1);
-    EXPECT_EQ(calls.count("TexSubImage3D"), 2);
+    EXPECT_EQ(calls.count("TexSubImage3D"), 2 * levelsPerUpload);
     EXPECT_EQ(m_pArrays->findResolutionIndex("b"), 0);
     EXPECT_EQ(m_pArrays->getLayer(0, "b"), 2);
 

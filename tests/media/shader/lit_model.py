@@ -127,6 +127,10 @@ BLOCK_LIGHT = (30, 20, 10)
 SCALE_CODE = 20        # colour scale 1
 EMISSION_CODE = 6      # emission 0.3
 BRIGHTNESS = (0.6, 0.7, 0.8, 1.0)
+# Full sky light in the default scales: a colour scale of 1 and emission 1 raised by the lighting
+# pass of a map with light data, drawn unfogged in a neutral brightness.
+FULL_LIGHT = {"sky": (255, 255, 255), "block": (0, 0, 0), "emission": 25, "brightness": (1.0, 1.0, 1.0, 1.0)}
+DIM_LIGHT = {"sky": SKY_WORDS, "block": BLOCK_LIGHT, "emission": EMISSION_CODE, "brightness": BRIGHTNESS}
 FOG = [(4.0, 6.0, 0.8, 0.6), (0.2, 0.4, 0.9, 1.0), (16.0, 1.0, 28.0, 0.0)]
 LIGHT_DIR = normalize((0.3, -0.8, 0.52))
 LIGHT_COLOUR = (1.0, 0.9, 0.8, 1.0)
@@ -145,12 +149,12 @@ SHADOW_MAP = bytes(b for y in range(4) for x in range(4) for b in ((0 if (x + y)
 FRAME_COLOUR = (0.5, 1.0, 0.25, 0.75)
 
 
-def block_vertex(corner, uv, layer, gles):
+def block_vertex(corner, uv, layer, gles, light):
     position = [int(c * 2048 + 0.5) for c in corner]
-    data = struct.pack("<HHHBB", *position, SCALE_CODE, EMISSION_CODE)
+    data = struct.pack("<HHHBB", *position, SCALE_CODE, light["emission"])
     data += struct.pack("<HH", *(int(c * 2048 + 0.5) for c in uv))
-    data += struct.pack("<HHHH", *SKY_WORDS, ALPHA_WORD)
-    data += struct.pack("<BBBB", *BLOCK_LIGHT, 0)
+    data += struct.pack("<HHHH", *light["sky"], ALPHA_WORD)
+    data += struct.pack("<BBBB", *light["block"], 0)
     normal = (127, 254, 127)
     if gles == 3:
         data += struct.pack("<HH", layer, 0) + struct.pack("<BBBB", *normal, 0)
@@ -188,10 +192,10 @@ def shadow_of(world, pcf):
     return sum(shadow_tap(u + dx / SIZE, v + dy / SIZE, depth) for dy in (-1, 0, 1) for dx in (-1, 0, 1)) / 9.0
 
 
-def block_shade(kind, level, gles, texture, uv_rect, new_fog=False, shadow=None, uv_time=None):
-    sky = tuple(w / 255.0 for w in SKY_WORDS)
-    light = tuple(s + b / 255.0 + EMISSION_CODE / 20.0 for s, b in zip(sky, BLOCK_LIGHT))
-    vertex = vmul(light + (ALPHA_WORD / 255.0,), BRIGHTNESS)
+def block_shade(kind, level, gles, texture, uv_rect, new_fog, shadow, uv_time, vertex_light, fog_scale):
+    rgb = tuple(max((s + b) / 255.0, vertex_light["emission"] / 255.0)
+                for s, b in zip(vertex_light["sky"], vertex_light["block"]))
+    vertex = vmul(rgb + (ALPHA_WORD / 255.0,), vertex_light["brightness"])
 
     def shade(s, t):
         world = (SECTION[0] + s, SECTION[1] + 1.0, SECTION[2] + t)
@@ -218,12 +222,13 @@ def block_shade(kind, level, gles, texture, uv_rect, new_fog=False, shadow=None,
         if colour[3] < 0.1 and kind in ("solid", "uv"):
             return None
         distance = math.sqrt(dot(vsub(world, FOG[2][:3]), vsub(world, FOG[2][:3])))
-        fog = fog_amount(distance, new_fog)
+        fog = fog_amount(distance, new_fog) * fog_scale
         return mix(colour[:3], FOG[1][:3], fog) + (colour[3],)
     return shade
 
 
-def block_case(lines, label, program, level, gles, kind="solid", new_fog=False, shadow=None, uv_time=None):
+def block_case(lines, label, program, level, gles, kind="solid", new_fog=False, shadow=None, uv_time=None,
+               light=DIM_LIGHT, fogged=True):
     if uv_time is not None:
         texture = Texture(0, 4, 16, 2 if gles == 3 else 0, STRIP * (2 if gles == 3 else 1))
         uv_rect = (0.0, 0.0, 1.0, 1.0)
@@ -232,7 +237,7 @@ def block_case(lines, label, program, level, gles, kind="solid", new_fog=False, 
     else:
         texture, uv_rect = Texture(0, 8, 4, 0, ATLAS), (0.5, 0.0, 1.0, 1.0)
     uvs = [(mix(uv_rect[0], uv_rect[2], c[0]), mix(uv_rect[1], uv_rect[3], c[2])) for c in BLOCK_CORNERS]
-    quad = [block_vertex(c, uv, 1, gles) for c, uv in zip(BLOCK_CORNERS, uvs)]
+    quad = [block_vertex(c, uv, 1, gles, light) for c, uv in zip(BLOCK_CORNERS, uvs)]
     triangles = b"".join(quad[i] for i in (0, 1, 2, 0, 2, 3))
     body = [f"macro {m}" for m in (["NEW_FOG"] if new_fog else []) + (["USE_SHADOW_PCF"] if shadow == "pcf" else [])]
     body += block_elements(gles)
@@ -241,8 +246,9 @@ def block_case(lines, label, program, level, gles, kind="solid", new_fog=False, 
     body.append(matrix_line("matWVP", BLOCK_WVP))
     body.append(param("sectionPos", "vec4", *SECTION, 1.0))
     body.append(param("texSampler_texture", "int", 0))
-    body.append(param("brightnessColor", "vec4", *BRIGHTNESS))
-    body.append(param("fogParam", "vec4", *[v for f in FOG for v in f]))
+    body.append(param("brightnessColor", "vec4", *light["brightness"]))
+    fog = FOG if fogged else [FOG[0][:2] + (0.0, FOG[0][3])] + FOG[1:]  # density 0: no fog
+    body.append(param("fogParam", "vec4", *[v for f in fog for v in f]))
     if uv_time is not None:
         body.append(param("uvTime", "vec4", *uv_time))
     if kind == "frame":
@@ -259,7 +265,8 @@ def block_case(lines, label, program, level, gles, kind="solid", new_fog=False, 
         body.append(param("useSpecularAndIntensity", "float", SPECULAR))
     clear = bytes([10, 20, 30, 40])
     body.append(f"clear {clear.hex()}")
-    expect = image(block_shade(kind, level, gles, texture, uv_rect, new_fog, shadow, uv_time), clear)
+    expect = image(block_shade(kind, level, gles, texture, uv_rect, new_fog, shadow, uv_time, light,
+                               1.0 if fogged else 0.0), clear)
     emit(lines, f"{label} {program} {gles} 2 none none 1", body, [expect])
 
 
@@ -274,6 +281,9 @@ def block_cases(lines):
     block_case(lines, "block-uv-anim", "Tess_UV_Anim_low", 0, 3, kind="uv", uv_time=(0.0, 0.25, 0.0, 5.0))
     block_case(lines, "block-uv-anim-atlas", "Tess_UV_Anim_high", 2, 2, kind="uv", uv_time=(0.0, 0.25, 0.0, 2.0))
     block_case(lines, "block-frame-colour", "Tess_Frame_Color_middle", 1, 3, kind="frame")
+    # Fully lit, a block shows its texture's own colour in both layouts.
+    for gles in (2, 3):
+        block_case(lines, f"block-full-light-es{gles}", "Tess_Solid_low", 0, gles, light=FULL_LIGHT, fogged=False)
 
 
 # ---------------------------------------------------------------------------------------------

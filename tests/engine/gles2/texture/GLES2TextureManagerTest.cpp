@@ -102,43 +102,55 @@ TEST_F(GLES2TextureManagerTest, ArrayTexturesNeedGles3)
     EXPECT_FALSE(array->updateArrayLayerAs(1, 0, rect, PF_RGBA8_UNORM, layer.data()));
 }
 
-// One mip level, as the record says: a layer update must not make the driver build smaller
-// levels for every layer of the array (seconds for a block texture array on a software driver).
-TEST_F(GLES2TextureManagerTest, ArrayTexturesKeepOneMipLevelThroughLayerUpdates)
+// The pixel at (0, 0) of one level of one layer of the array, read through a frame buffer.
+std::vector<std::uint8_t> arrayTexel(const Texture& array, GLint level, GLint layer)
 {
-    Texture* array = manager().createTexture2DArray("one level", PF_RGBA8_UNORM, 0, 4, 4, 3);
-    ASSERT_NE(array, nullptr);
-    EXPECT_EQ(array->getMipmaps(), 1u);
-    std::vector<std::uint8_t> layer(4 * 4 * 4, 0x40);
-    ASSERT_TRUE(array->updateArrayLayer(2, 0, PixelBox(4, 4, 1, PF_RGBA8_UNORM), layer.data()));
-    glBindTexture(GL_TEXTURE_2D_ARRAY, array->getDeviceName());
-    GLint maxLevel = -1;
-    glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, &maxLevel);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    EXPECT_EQ(maxLevel, 0);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    GLuint frameBuffer = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, array.getDeviceName(), level, layer);
+    std::vector<std::uint8_t> texel(4, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &frameBuffer);
+    return texel;
 }
 
-// The block queues' sampler filters between mip levels up to level 1000: given to the one-level
-// array it must not ask for levels the array lacks, which would leave it incomplete (black).
-TEST_F(GLES2TextureManagerTest, AMipmappedSamplerKeepsAnArrayTextureAtItsOneLevel)
+// A colour array holds its whole mip chain, each layer's smaller levels built from that layer
+// alone, so the block queues' mipmapped sampler reads an array in GL ES 3 as it reads the atlas
+// in GL ES 2; the array stays complete at the levels it holds and is read no finer than the
+// sampler's level limit.
+TEST_F(GLES2TextureManagerTest, AColourArrayHoldsEachLayersMipChainUnderAMipmappedSampler)
 {
     Texture* array = manager().createTexture2DArray("sampled layers", PF_RGBA8_UNORM, 0, 4, 4, 3);
     ASSERT_NE(array, nullptr);
-    std::vector<std::uint8_t> layer(4 * 4 * 4, 0x40);
-    ASSERT_TRUE(array->updateArrayLayer(1, 0, PixelBox(4, 4, 1, PF_RGBA8_UNORM), layer.data()));
+    // Layer 1 a checker of 0x00 and 0x80 (averaging to 0x40), layer 2 solid 0xC0.
+    std::vector<std::uint8_t> checker;
+    for (int pixel = 0; pixel < 16; ++pixel)
+        checker.insert(checker.end(), 4, std::uint8_t((pixel + pixel / 4) % 2 == 0 ? 0x00 : 0x80));
+    const std::vector<std::uint8_t> solid(4 * 4 * 4, 0xC0);
+    ASSERT_TRUE(array->updateArrayLayer(1, 0, PixelBox(4, 4, 1, PF_RGBA8_UNORM), checker.data()));
+    ASSERT_TRUE(array->updateArrayLayer(2, 0, PixelBox(4, 4, 1, PF_RGBA8_UNORM), solid.data()));
     SamplerState::SamplerDesc desc;
     desc.mipFilter = SamplerState::FO_LINEAR;
-    desc.maxLOD = 1000;
+    desc.maxLOD = 1;
     array->setSamplerState(m_pRenderer->createSamplerState(desc), 0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, array->getDeviceName());
     GLint maxLevel = -1;
     glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    GLfloat maxLod = -1.0f;
+    glGetTexParameterfv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LOD, &maxLod);
+    EXPECT_EQ(maxLod, 1.0f);
     GLint minFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, &minFilter);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    EXPECT_EQ(maxLevel, 0);
+    EXPECT_EQ(maxLevel, 2);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    for (GLint level : {1, 2})
+    {
+        EXPECT_EQ(arrayTexel(*array, level, 1), std::vector<std::uint8_t>(4, 0x40)) << "level " << level;
+        EXPECT_EQ(arrayTexel(*array, level, 2), std::vector<std::uint8_t>(4, 0xC0)) << "level " << level;
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -3,11 +3,13 @@
 // The block faces of the tess queues, one body for every kind and quality level.
 // Vertex (integers read as floats): inPosition x, y, z in 1/2048 block from sectionPos, w the
 // colour-scale byte (code = scale * 20, bit 0 the sky-reflection mark) plus 256 times the emission
-// byte (emission * 20); inTexCoord u, v in 1/2048; inColor1 the sky light's colour words (255 a
+// byte (0 to 255); inTexCoord u, v in 1/2048; inColor1 the sky light's colour words (255 a
 // unit) and the alpha (0 to 255); inColor the block light's bytes; inNormal the normal bytes
 // (byte / 127 - 1); inTexIndex.x the texture-array layer (ENGINE_GLES_VERSION 3; with 2 the
 // texture is an atlas and uv are atlas coordinates).
-// Light = (sky + block light) * colour scale + emission, times brightnessColor. By TESS_LEVEL:
+// Light = (sky + block light) * colour scale, never below emission byte / 255 (what the block
+// shows in the dark), times brightnessColor: full light is 1, the texture's own colour, whatever
+// the emission. By TESS_LEVEL:
 //   0 ("_low")     the texture times that colour, fogged (fog.glsl).
 //   1 ("_middle")  the light times 0.75 + 0.25 * the facing towards -lightDir, and times
 //                  1 - 0.5 * the shadow (shadow.glsl).
@@ -72,8 +74,8 @@ void main()
 #ifndef TESS_DEPTH_MAP
     float scaleCode = mod(inPosition.w, 256.0);
     float colourScale = floor(scaleCode * 0.5) / 10.0;
-    float emission = floor(inPosition.w / 256.0) / 20.0;
-    vec3 light = (inColor1.rgb + inColor.rgb) / 255.0 * colourScale + emission;
+    float emission = floor(inPosition.w / 256.0) / 255.0;
+    vec3 light = max((inColor1.rgb + inColor.rgb) / 255.0 * colourScale, vec3(emission));
     vColor = vec4(light, inColor1.a / 255.0) * brightnessColor;
     vWorld = world;
     vNormal = inNormal.xyz / 127.0 - 1.0;
