@@ -212,28 +212,22 @@ case "$mode" in
 
   xvfb)
     assemble
-    # The window is captured once its picture has settled (the sections around the spawn point
-    # built): two captures a second apart the same beyond the fuzz but for the few pixels the
-    # drifting clouds move. The run is long enough for that and ends by itself.
+    # The window is captured again and again while the client runs, and the last capture taken
+    # before the screenshot of the last frame appears is kept: the window's picture of the same
+    # or nearly the same frame, however slowly a loaded machine brings the frames. The run ends
+    # by itself.
     (cd "$run" && env -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1920x1080x24" \
        bash -c '
          timeout 120 "$0" --frames 600 --screenshot shot.png >run.out 2>&1 &
          client=$!
-         for _ in $(seq 1 600); do
-           if grep -qs "game start_single!" logs/client/ZephLog_*.txt &&
-              xwininfo -name "Quadron GO" >/dev/null 2>&1; then
-             xwd -silent -name "Quadron GO" -out window.xwd || break
-             if [ -s before.xwd ] &&
-                [ "$(compare -metric AE -fuzz "$1" xwd:before.xwd xwd:window.xwd null: 2>&1)" -le "$2" ]; then
-               break
-             fi
-             mv window.xwd before.xwd
-             sleep 1
+         while kill -0 "$client" 2>/dev/null && [ ! -s shot.png ]; do
+           if xwininfo -name "Quadron GO" >/dev/null 2>&1 &&
+              xwd -silent -name "Quadron GO" -out next.xwd 2>/dev/null && [ -s next.xwd ]; then
+             mv next.xwd window.xwd
            fi
-           kill -0 "$client" 2>/dev/null || break
            sleep 0.1
          done
-         wait "$client"' "$pelorin" "$fuzz" $((1280 * 720 * drift_permille / 1000))) || fail "exit code $? ($(tail -5 "$run/run.out"))"
+         wait "$client"' "$pelorin") || fail "exit code $? ($(tail -5 "$run/run.out"))"
     check_logs || fail "log check"
     [ -s "$run/window.xwd" ] || fail "no xwd of the window"
     convert "xwd:$run/window.xwd" "$run/window.png"
