@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 namespace QUADRON
@@ -19,9 +20,9 @@ namespace QUADRON
 //
 // One thread writes at a time (the main thread outside the render frame, the tessellation
 // thread inside it), but the main thread reads light while the frame's stages write it. So
-// the array is published as an atomic shared pointer, every read holds its own reference while
-// it reads (a replaced or released array lives on until its last reader lets go), and light
-// bytes are read and written with relaxed atomic accesses.
+// the array's pointer is copied and replaced under a one-byte lock, every read holds its own
+// reference while it reads (a replaced or released array lives on until its last reader lets
+// go), and light bytes are read and written with relaxed atomic accesses.
 template <class Data>
 class ChunkDataSlot
 {
@@ -38,7 +39,13 @@ public:
     }
     void setMap(ChunkClientMap* map) { m_pMap = map; }
 
-    std::shared_ptr<Data> get() const { return m_pData.load(std::memory_order_acquire); }
+    std::shared_ptr<Data> get() const
+    {
+        lockPointer();
+        std::shared_ptr<Data> data = m_pData;
+        unlockPointer();
+        return data;
+    }
     // An array taken from a record: written only after a copy.
     void assign(std::shared_ptr<Data> data)
     {
@@ -142,8 +149,19 @@ private:
     void publish(std::shared_ptr<Data> data)
     {
         m_pOwn = data.get();
-        m_pData.store(std::move(data), std::memory_order_release);
+        lockPointer();
+        m_pData.swap(data);
+        unlockPointer();
+        // data now holds the replaced array, let go here, outside the lock.
     }
+
+    // Held only to copy or swap the pointer, so waiting is rare and short.
+    void lockPointer() const
+    {
+        while (m_pointerLock.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlockPointer() const { m_pointerLock.clear(std::memory_order_release); }
 
     int valueIn(const SectionLightData& data, int cell) const
     {
@@ -176,7 +194,11 @@ private:
             return makeChunkPart<Data>();
     }
 
-    std::atomic<std::shared_ptr<Data>> m_pData;
+    // Not std::atomic<std::shared_ptr>: the standard library's load lets go of its lock with
+    // relaxed order, so a reader's copy of the pointer is not ordered before a writer's
+    // replacement, which may free the array the reader is taking.
+    std::shared_ptr<Data> m_pData;
+    mutable std::atomic_flag m_pointerLock;
     // The same array, for the writer's own reads; the slot's reference keeps it alive.
     Data* m_pOwn = nullptr;
     ChunkClientMap* m_pMap = nullptr;
