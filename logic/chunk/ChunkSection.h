@@ -18,6 +18,9 @@ public:
     std::int32_t getBlockId(int x, int y, int z) const;
     void setBlockId(int x, int y, int z, std::int32_t id);
     bool hasData() const;
+    // Every cell reads its committed id: no edit in the overlay and no mask. Then getData is
+    // the whole truth, null meaning all air.
+    bool readsCommitted() const { return (!m_overlay || m_overlay->empty()) && m_masks.empty(); }
     // The cell has an edit in the overlay, which wins over the committed id.
     bool hasOverlayAt(int index) const
     {

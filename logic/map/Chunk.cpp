@@ -121,6 +121,14 @@ ChunkSectionData Chunk::copySectionData() const
 
 bool Chunk::sectionHasData(std::uint32_t index) const { return index <= 15 && m_sections[index].hasData(); }
 
+bool Chunk::committedIds(std::uint32_t index, const SectionData*& ids) const
+{
+    if (index > 15 || !m_sections[index].readsCommitted())
+        return false;
+    ids = m_sections[index].getData().get();
+    return true;
+}
+
 bool Chunk::hasAnyData() const
 {
     for (const ChunkSection& s : m_sections)

@@ -4,6 +4,7 @@
 #include "client/chunk/ChunkClient.h"
 #include "client/render/TextureAtlas.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SectionSurvey.h"
 #include "client/render/section/SectionCellReader.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
 #include "engine/debug/CPUTimer.h"
@@ -211,7 +212,7 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
         return false;
     // A build abandoned by a dirty mark may have left studs behind.
     m_studs.clear();
-    if (m_bHasBlocks && m_pMap)
+    if (m_bHasBlocks && m_pMap && SectionSurvey::survey(*m_pMap, m_configs, m_nX, m_nY, m_nZ) == SectionSurvey::Mixed)
     {
         RenderBlock context(BlockConfigClient::fromConfig(*m_configs.getDefaultConfig()));
         SectionCellReader cells(*m_pMap, m_configs, m_nX, m_nZ);

@@ -2,6 +2,7 @@
 
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SectionSurvey.h"
 #include "engine/tesspass/BlockVertexLayout.h"
 #include "logic/world/World.h"
 #include "tests/client/chunk/ChunkTestMap.h"
@@ -137,6 +138,9 @@ struct Scene
 inline std::size_t meshOurs(Scene& scene, std::vector<BlockQuad>& quads, RenderBlock& context)
 {
     QUADRON::BlockQuadBuffer buffer{quads.data(), std::uint16_t(quads.size())};
+    // As a section build does: a section known to draw nothing is not walked.
+    if (QUADRON::SectionSurvey::survey(scene.map, *scene.manager, 0, kSectionY, 0) != QUADRON::SectionSurvey::Mixed)
+        return 0;
     ChunkClient& chunk = scene.map.chunk(0, 0);
     for (int y = kSectionY * 16; y < kSectionY * 16 + 16; ++y)
         for (int z = 0; z < 16; ++z)
