@@ -38,6 +38,7 @@ packages=(
   imagemagick
   # libraries
   zlib1g-dev
+  libdeflate-dev
   libssl-dev
   liblua5.3-dev
   lua-cjson

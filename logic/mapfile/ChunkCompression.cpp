@@ -1,18 +1,33 @@
 #include "logic/mapfile/ChunkCompression.h"
 
-#include "engine/compress/ZlibStream.h"
 #include "logic/chunk/MapError.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <memory>
+#include <new>
 
 namespace QUADRON
 {
 namespace
 {
 constexpr std::size_t kFirstReserve = std::size_t(1) << 20;
+
+struct DecompressorDeleter
+{
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// A decompressor serves one thread at a time; each loader thread keeps its own.
+libdeflate_decompressor& threadDecompressor()
+{
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> s_decompressor(
+        libdeflate_alloc_decompressor());
+    if (!s_decompressor)
+        throw std::bad_alloc();
+    return *s_decompressor;
+}
 }
 
 bool ChunkCompression::deflate(const void* data, std::size_t length, Bytes& out)
@@ -24,46 +39,27 @@ bool ChunkCompression::deflate(const void* data, std::size_t length, Bytes& out)
 
 ChunkBuffer ChunkCompression::inflate(const std::uint8_t* data, std::size_t length)
 {
-    ZEPH::ZlibStream zlib(true, Z_DEFAULT_COMPRESSION, 0);
-    z_stream& stream = zlib.get();
-    std::size_t capacity = kFirstReserve;
-    std::shared_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
-    std::size_t produced = 0;
-    std::size_t fed = 0;
-    for (;;)
+    libdeflate_decompressor& decompressor = threadDecompressor();
+    // libdeflate inflates whole streams only, so a stream that outgrows the buffer is inflated
+    // again into a larger one, up to the limit.
+    for (std::size_t capacity = kFirstReserve;; capacity = std::min(capacity * 2, kMaxInflatedSize))
     {
-        if (stream.avail_in == 0 && fed < length)
+        std::shared_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
+        std::size_t produced = 0;
+        // Bytes after the stream's end are padding of the slot, as zlib's inflate left them.
+        std::size_t consumed = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress_ex(&decompressor, data, length, bytes.get(),
+                                                                       capacity, &consumed, &produced);
+        if (result == LIBDEFLATE_SUCCESS)
         {
-            const std::size_t piece = std::min<std::size_t>(length - fed, std::numeric_limits<uInt>::max());
-            stream.next_in = const_cast<Bytef*>(data + fed);
-            stream.avail_in = static_cast<uInt>(piece);
-            fed += piece;
+            const std::uint8_t* begin = bytes.get();
+            return ChunkBuffer(std::shared_ptr<const void>(std::move(bytes), begin), begin, produced);
         }
-        if (produced == capacity)
-        {
-            if (capacity >= kMaxInflatedSize)
-                throw MapInvalidFormat("chunk data inflates beyond its size limit");
-            const std::size_t grown = std::min(capacity * 2, kMaxInflatedSize);
-            std::shared_ptr<std::uint8_t[]> larger(new std::uint8_t[grown]);
-            std::memcpy(larger.get(), bytes.get(), produced);
-            bytes = std::move(larger);
-            capacity = grown;
-        }
-        stream.next_out = bytes.get() + produced;
-        stream.avail_out = static_cast<uInt>(capacity - produced);
-        const int status = ::inflate(&stream, Z_NO_FLUSH);
-        produced = capacity - stream.avail_out;
-        if (status == Z_STREAM_END)
-            break;
-        // A flipped byte or a failed Adler-32 check is Z_DATA_ERROR; a stream cut short runs
-        // out of input with room left for output. Either way what came out is not the chunk.
-        if (status != Z_OK && !(status == Z_BUF_ERROR && stream.avail_out == 0))
-            throw MapInvalidFormat(stream.msg ? ZEPH::String("chunk data is damaged: ") + stream.msg
-                                              : ZEPH::String("chunk data is damaged"));
-        if (stream.avail_in == 0 && fed == length && stream.avail_out != 0)
-            throw MapInvalidFormat("chunk data ends before its stream does");
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE)
+            // A flipped byte, a failed Adler-32 check and a stream cut short all land here.
+            throw MapInvalidFormat("chunk data is damaged or ends before its stream does");
+        if (capacity >= kMaxInflatedSize)
+            throw MapInvalidFormat("chunk data inflates beyond its size limit");
     }
-    const std::uint8_t* begin = bytes.get();
-    return ChunkBuffer(std::shared_ptr<const void>(std::move(bytes), begin), begin, produced);
 }
 }

@@ -172,6 +172,51 @@ TEST_F(RegionMapFileTest, DamagedStreamsRaiseAndTheOtherChunksReadAsWritten)
     }
 }
 
+// The fixture was saved by the build that inflated with zlib: its blobs read back whole, the
+// independent reader sees a file saved now as it sees the fixture, and the saves match byte for
+// byte but for the time stamps.
+TEST_F(RegionMapFileTest, FileSavedWhileZlibInflatedReadsAndSavesAlike)
+{
+    requirePython();
+    std::string repeated;
+    for (int i = 0; i < 1600; ++i)
+        repeated += randomBytes(997, 13); // outgrows the first inflate buffer
+    const std::string blobs[] = {"kept", randomBytes(5000, 11), std::string(300, 'q') + randomBytes(100, 12),
+                                 repeated};
+    MapFile<0> file(folder.path().string().c_str());
+    MapFile<0>::WriteBatch batch(file);
+    for (std::size_t slot = 0; slot < std::size(blobs); ++slot)
+        batch.putChunk(makeChunkKey(int(slot) / 32, int(slot) % 32), blobs[slot].data(), blobs[slot].size());
+    ASSERT_TRUE(file.writeChanges(batch));
+
+    const std::string saved = readFile(folder.file("r.0.0.mca"));
+    const std::string fixture = readFile(PELORIN_REGION_SAVED_BY_ZLIB);
+    constexpr std::size_t kSector = 4096;
+    ASSERT_EQ(saved.size(), fixture.size());
+    EXPECT_TRUE(saved.compare(0, kSector, fixture, 0, kSector) == 0);
+    EXPECT_TRUE(saved.compare(2 * kSector, std::string::npos, fixture, 2 * kSector, std::string::npos) == 0);
+
+    const std::vector<ToolChunk> judgedNow = readWithTool(folder.file("r.0.0.mca"));
+    const std::vector<ToolChunk> judgedFixture = readWithTool(PELORIN_REGION_SAVED_BY_ZLIB);
+    ASSERT_EQ(judgedFixture.size(), std::size(blobs));
+    ASSERT_EQ(judgedNow.size(), judgedFixture.size());
+    TemporaryMapFolder old("region");
+    std::filesystem::copy_file(PELORIN_REGION_SAVED_BY_ZLIB, old.file("r.0.0.mca"));
+    MapFile<0> oldFile(old.path().string().c_str());
+    for (std::size_t i = 0; i < judgedFixture.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const ToolChunk& chunk = judgedFixture[i];
+        EXPECT_EQ(judgedNow[i].slot, chunk.slot);
+        EXPECT_EQ(judgedNow[i].offset, chunk.offset);
+        EXPECT_EQ(judgedNow[i].count, chunk.count);
+        EXPECT_EQ(judgedNow[i].payloadLength, chunk.payloadLength);
+        EXPECT_EQ(judgedNow[i].blobHex, chunk.blobHex);
+        EXPECT_EQ(chunk.blobHex, toHex(blobs[chunk.slot]));
+        EXPECT_EQ(toHex(bytesOf(oldFile.readChunk(makeChunkKey(chunk.slot / 32, chunk.slot % 32)))), chunk.blobHex);
+    }
+}
+
 TEST_F(RegionMapFileTest, EveryCutOfAStreamIsRefused)
 {
     const std::string blob = std::string(300, 'q') + randomBytes(100, 8);
