@@ -12,7 +12,6 @@
 #include <lua.hpp>
 
 #include <set>
-#include <typeinfo>
 
 namespace QUADRON
 {
@@ -196,8 +195,7 @@ void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::Strin
     // Client worlds never forward property changes.
     if (m_pScene == nullptr || (m_pScene->getWorld() != nullptr && m_pScene->getWorld()->isClient()))
         return;
-    // A plain scene drops every change: the value is not written out as text for it on each move.
-    if (typeid(*m_pScene) == typeid(Scene))
+    if (!m_pScene->takesPropertyChanges())
         return;
     m_pScene->onPropertyChanged(this, name, text.empty() ? getProperty(name) : text);
 }

@@ -75,6 +75,8 @@ public:
     virtual void onInstanceLeave(Instance* /*instance*/) {}
     virtual void onNodeEnter(Instance* /*node*/) {}
     virtual void onPropertyChanged(Instance*, const ZEPH::String& /*name*/, const ZEPH::String& /*text*/) {}
+    // Whether onPropertyChanged is listened to: a change is written out as text only for such a scene.
+    virtual bool takesPropertyChanges() const { return false; }
     virtual void onDecalAttached(Instance* /*decal*/) {}
     // The parts in the box; the logic scene keeps no spatial index and finds none.
     virtual NodeList getPartByRange(const ZEPH::Box& box);

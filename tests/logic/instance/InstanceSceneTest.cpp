@@ -26,6 +26,7 @@ public:
         Scene::removeFromGroup(name, instance);
     }
     void onInstanceLeave(Instance* instance) override { calls.push_back(std::string("leave ") + instance->getName().c_str()); }
+    bool takesPropertyChanges() const override { return true; }
     void onPropertyChanged(Instance* instance, const ZEPH::String& name, const ZEPH::String& text) override
     {
         calls.push_back(std::string("changed ") + instance->getName().c_str() + " " + name.c_str() + "=" + text.c_str());
