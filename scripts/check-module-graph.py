@@ -110,6 +110,10 @@ def link_mismatches(root, libraries):
                         if target and target != owner:
                             included[owner].setdefault(libraries[target][0], (relative, number))
     found = []
+    by_name = {name: {dep: where for dep, where in included[folder].items()}
+               for folder, (name, _) in libraries.items()}
+    for component in strongly_connected(by_name):
+        found.append((" ".join(component), "refer to each other (a circle of libraries)"))
     for folder, (name, deps) in sorted(libraries.items()):
         for dep in sorted(deps & names - included[folder].keys()):
             found.append((name, f"links {dep} but includes none of its headers"))
