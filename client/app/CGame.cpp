@@ -87,6 +87,7 @@ CGame::CGame()
 {
     s_gameNeedReportSwitch.store(true);
     installShellApplicationHooks();
+    installNetworkGameHooks();
 }
 
 CGame::~CGame() { MainThreadCalls::install(nullptr); }

@@ -391,6 +391,7 @@ private:
     // Reports, queries and updates.
     void runErrorReport(const ZEPH::String& text);
     static void installShellApplicationHooks();
+    static void installNetworkGameHooks();
     bool confineGameFile(const ZEPH::String& path, const char* function) const;
     CGameScriptHooks m_scriptHooks;
     bool m_bGameOver = false;

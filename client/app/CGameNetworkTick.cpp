@@ -1,6 +1,7 @@
 #include "client/app/CGame.h"
 
 #include "client/app/TimerArea.h"
+#include "client/entity/EntityClient.h"
 #include "client/network/ClientNetwork.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
@@ -9,6 +10,8 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/system/Pinger.h"
+#include "logic/object/ControlBase.h"
+#include "logic/world/WorldTickClock.h"
 
 namespace GameClient
 {
@@ -25,6 +28,32 @@ std::uint32_t engineMilliseconds()
     const ZEPH::Root* root = ZEPH::Root::Instance();
     return root != nullptr ? root->getTimerMilliseconds() : 0;
 }
+}
+
+void CGame::installNetworkGameHooks()
+{
+    QUADRON::ClientNetworkGameHooks hooks;
+    hooks.reportStatus = [](const char* eventKey, const char* code) {
+        if (CGame* game = CGame::Instance())
+            game->notifyGameStatus(eventKey, code);
+    };
+    hooks.reportEnterGameStatus = [](const char* eventKey, const char* code) {
+        if (CGame* game = CGame::Instance())
+            game->dataReportNotType(eventKey, code, false);
+    };
+    hooks.enterGameWithTeam = [] { return CGame::Instance() != nullptr && CGame::Instance()->getEnterGameWithTeam(); };
+    hooks.raiseConnEvent = [](std::int32_t type) {
+        QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
+        QUADRON::Entity* mainPlayer = quadron != nullptr ? quadron->player : nullptr;
+        if (mainPlayer != nullptr)
+            quadron->playerControl->raisePlayerEvent(*mainPlayer, "connEvent", type);
+    };
+    hooks.worldTickClock = []() -> const QUADRON::WorldTickClock* {
+        QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
+        QUADRON::World* world = quadron != nullptr ? quadron->world : nullptr;
+        return world != nullptr ? world->getTickClock() : nullptr;
+    };
+    QUADRON::ClientNetwork::setGameHooks(std::move(hooks));
 }
 
 std::int32_t CGame::networkConnectionState() const

@@ -1,9 +1,9 @@
 #include "client/block/BlockConfigClient.h"
 
-#include "client/render/MemTextureAtlas.h"
-#include "client/render/TextureArrayRegister.h"
-#include "client/render/TextureAtlas.h"
-#include "client/render/TextureAtlasRegister.h"
+#include "client/textureatlas/MemTextureAtlas.h"
+#include "client/textureatlas/TextureArrayRegister.h"
+#include "client/textureatlas/TextureAtlas.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/image/Image.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"

@@ -2,8 +2,8 @@
 
 #include "client/audio/MainThreadCalls.h"
 #include "client/chunk/BlockLightTable.h"
-#include "client/render/TextureAtlas.h"
-#include "client/render/TextureAtlasRegister.h"
+#include "client/textureatlas/TextureAtlas.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/image/Image.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"

@@ -1,12 +1,24 @@
 #include "client/input/InputStateRecorder.h"
 
 #include "client/input/InputListeners.h"
-#include "client/world/Quadron.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/KeyBinding.h"
 
+#include <utility>
+
 namespace QUADRON
 {
+namespace
+{
+InputStateRecorder::GameSettingsSource& gameSettingsSource()
+{
+    static InputStateRecorder::GameSettingsSource s_source;
+    return s_source;
+}
+}
+
+void InputStateRecorder::setGameSettingsSource(GameSettingsSource source) { gameSettingsSource() = std::move(source); }
+
 bool InputStateRecorder::handleTouch(TouchScreenInput& input)
 {
     if (input.subtype == TouchScreenInput::Begin && !input.touches.empty())
@@ -16,10 +28,11 @@ bool InputStateRecorder::handleTouch(TouchScreenInput& input)
 
 bool InputStateRecorder::handleKeyboard(KeyboardInput& input)
 {
-    Quadron* quadron = Quadron::Instance();
-    if (quadron == nullptr || quadron->gameSettings == nullptr)
+    const GameSettingsSource& source = gameSettingsSource();
+    const GameSettings* settings = source ? source() : nullptr;
+    if (settings == nullptr)
         return false;
-    const std::optional<std::int32_t> binding = quadron->gameSettings->findKeyCodeByDeviceKey(input.keyCode);
+    const std::optional<std::int32_t> binding = settings->findKeyCodeByDeviceKey(input.keyCode);
     if (!binding)
         return false;
     if (input.subtype == KeyboardInput::KeyDown)

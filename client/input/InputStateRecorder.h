@@ -2,14 +2,24 @@
 
 #include "client/input/InputHandler.h"
 
+#include <functional>
+
 namespace QUADRON
 {
+class GameSettings;
+
 // The first handler of the chain: it sees every event, hands mouse buttons and keys on to the
 // listener lists and the game's key bindings, remembers where the last press happened, and
 // consumes nothing.
 class InputStateRecorder : public InputHandler
 {
 public:
+    // The game settings whose key map translates the keys, or null while there are none;
+    // installed by the client world object, which holds them. Unset, no key is translated.
+    using GameSettingsSource = std::function<const GameSettings*()>;
+
+    static void setGameSettingsSource(GameSettingsSource source);
+
     bool handleTouch(TouchScreenInput& input) override;
     bool handleKeyboard(KeyboardInput& input) override;
     bool handleMouse(MouseInput& input) override;

@@ -1,9 +1,5 @@
 #include "client/network/ClientNetwork.h"
 
-#include "client/app/CGame.h"
-#include "client/entity/EntityClient.h"
-#include "client/world/Quadron.h"
-#include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
@@ -12,8 +8,6 @@
 #include "logic/event/NetworkEvents.h"
 #include "logic/network/PacketCatalogue.h"
 #include "logic/network/PacketRegistration.h"
-#include "logic/object/ControlBase.h"
-#include "logic/world/World.h"
 #include "logic/world/WorldTickClock.h"
 
 #include <algorithm>
@@ -53,16 +47,26 @@ std::uint32_t clientNetworkTimerMilliseconds()
     return root != nullptr ? root->getTimerMilliseconds() : 0;
 }
 
+ClientNetworkGameHooks& clientNetworkGameHooks()
+{
+    static ClientNetworkGameHooks s_hooks;
+    return s_hooks;
+}
+
 void clientNetworkReportStatus(const char* eventKey, const char* code)
 {
-    GameClient::CGame::Instance()->notifyGameStatus(eventKey, code);
+    if (const auto& report = clientNetworkGameHooks().reportStatus)
+        report(eventKey, code);
 }
 
 void clientNetworkReportEnterGameStatus(const char* eventKey, const char* code)
 {
-    GameClient::CGame::Instance()->dataReportNotType(eventKey, code, false);
+    if (const auto& report = clientNetworkGameHooks().reportEnterGameStatus)
+        report(eventKey, code);
 }
 }
+
+void ClientNetwork::setGameHooks(ClientNetworkGameHooks hooks) { clientNetworkGameHooks() = std::move(hooks); }
 
 ClientNetwork::ClientNetwork()
     : m_pTransport(newTransport())
@@ -174,10 +178,8 @@ void ClientNetwork::handlePackets()
 
 void ClientNetwork::handleConnectEvent(const RaknetInstance::ConnEvent& event)
 {
-    Quadron* quadron = Quadron::Instance();
-    Entity* mainPlayer = quadron != nullptr ? quadron->player : nullptr;
-    if (mainPlayer != nullptr)
-        quadron->playerControl->raisePlayerEvent(*mainPlayer, "connEvent", event.type);
+    if (const auto& raise = clientNetworkGameHooks().raiseConnEvent)
+        raise(event.type);
 
     switch (event.type)
     {
@@ -217,7 +219,8 @@ void ClientNetwork::handleConnectFailed()
     if (!s_bRetriedOnce)
     {
         s_bRetriedOnce = true;
-        if (!GameClient::CGame::Instance()->getEnterGameWithTeam())
+        const auto& withTeam = clientNetworkGameHooks().enterGameWithTeam;
+        if (!withTeam || !withTeam())
             NETWORK::NetworkRetryConnectionEvent::fire();
         clientNetworkReportStatus("korvex_game_retry_connect", "1");
         clientNetworkReportEnterGameStatus("korvex_enter_game_status_new", "1");
@@ -264,9 +267,8 @@ void ClientNetwork::logout()
 
 void ClientNetwork::sendSntp()
 {
-    Quadron* quadron = Quadron::Instance();
-    World* world = quadron != nullptr ? quadron->world : nullptr;
-    const WorldTickClock* clock = world != nullptr ? world->getTickClock() : nullptr;
+    const auto& tickClock = clientNetworkGameHooks().worldTickClock;
+    const WorldTickClock* clock = tickClock ? tickClock() : nullptr;
     if (clock == nullptr)
         return;
     auto packet = std::shared_ptr<C2SPacketSntp>(new C2SPacketSntp());

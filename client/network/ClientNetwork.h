@@ -9,12 +9,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace QUADRON
 {
 class DataPacket;
+class WorldTickClock;
+
+// What the connection needs of the game above it; the application fills them once it exists.
+// Unset hooks report nothing, raise no player event, retry a first failure and send no time
+// request.
+struct ClientNetworkGameHooks
+{
+    // The connection's progress for the shell: a game status, and an enter-game report.
+    std::function<void(const char* eventKey, const char* code)> reportStatus;
+    std::function<void(const char* eventKey, const char* code)> reportEnterGameStatus;
+    // Whether the player enters with a team, who then answers a first failure instead of a retry.
+    std::function<bool()> enterGameWithTeam;
+    // The main player's "connEvent" script event with the connection event's type.
+    std::function<void(std::int32_t type)> raiseConnEvent;
+    // The client world's clock, or null while there is none.
+    std::function<const WorldTickClock*()> worldTickClock;
+};
 
 // The connection to the game server as the main thread sees it. Everything the transport
 // receives, server packets and connection events alike, arrives from the transport's thread in
@@ -66,6 +84,8 @@ public:
     const std::shared_ptr<RaknetInstance>& getTransport() const { return m_pTransport; }
     const std::shared_ptr<S2CPacketDispatch>& getHandlerRegistry() const { return m_pHandlerRegistry; }
     std::size_t getQueuedPacketCount() const;
+
+    static void setGameHooks(ClientNetworkGameHooks hooks);
 
     // Process-wide: they outlive every instance.
     static bool hasRetriedOnce() { return s_bRetriedOnce; }

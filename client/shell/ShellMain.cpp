@@ -4,7 +4,7 @@
 #include "client/app/ConsoleStop.h"
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
-#include "client/render/bindings/TextureAtlasRegisterScriptClass.h"
+#include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "client/shell/LauncherArguments.h"
 #include "client/shell/RunArguments.h"

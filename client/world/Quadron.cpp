@@ -3,11 +3,12 @@
 #include "client/blockrender/EntityFxManager.h"
 #include "client/blockrender/RenderGlobalInterface.h"
 #include "client/blockrender/RenderWorldFrame.h"
+#include "client/blockrender/SectionDrawCounters.h"
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
 #include "client/entity/ObjectRenderManager.h"
-#include "client/render/section/SectionRenderer.h"
+#include "client/input/InputStateRecorder.h"
 #include "client/scene/SceneClient.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
@@ -83,6 +84,11 @@ bool Quadron::init()
         const Quadron* game = Quadron::Instance();
         return game != nullptr && game->gameSettings != nullptr ? game->gameSettings->getMouseMoveDelta()
                                                                  : ZEPH::Vector2(0.0f, 0.0f);
+    });
+    // The first input handler translates keys through the key map of these settings.
+    InputStateRecorder::setGameSettingsSource([]() -> const GameSettings* {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->gameSettings : nullptr;
     });
     delete renderGlobal;
     renderGlobal = nullptr;

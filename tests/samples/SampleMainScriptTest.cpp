@@ -3,15 +3,15 @@
 // block records with their textures in the texture arrays, and the current map's terrain.
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/entity/EntityClient.h"
-#include "client/render/TextureArrayRegister.h"
 #include "client/script/ClientLuaEngine.h"
+#include "client/textureatlas/TextureArrayRegister.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/nodes/LogicInstanceClasses.h"
-#include "tests/client/render/AtlasFixture.h"
+#include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -1,7 +1,7 @@
 #include "client/render/block/RenderBlock.h"
 
-#include "client/render/TextureAtlas.h"
-#include "client/render/TextureAtlasRegister.h"
+#include "client/textureatlas/TextureAtlas.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
 

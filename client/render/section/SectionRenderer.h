@@ -40,14 +40,6 @@ public:
     virtual SectionRenderer* findRenderer(std::int32_t x, std::int32_t y, std::int32_t z) const = 0;
 };
 
-// Where drawn sections report their load: triangles to the frame counter, quads to the client
-// world's block-quad counter. Installed by the client world; unset hooks count nothing.
-struct SectionDrawCounters
-{
-    static inline void (*addTriangles)(std::int64_t count) = nullptr;
-    static inline void (*addBlockQuads)(std::int32_t count) = nullptr;
-};
-
 // How a build reaches a block's texture. The defaults read and load the block atlas (OpenGL ES
 // 2) or the texture array; tests replace them.
 struct SectionTextureAccess

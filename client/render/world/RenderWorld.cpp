@@ -1,9 +1,9 @@
 #include "client/render/world/RenderWorld.h"
 
 #include "client/block/BlockConfigManagerClient.h"
-#include "client/render/ImagePixelsRGBA.h"
 #include "client/render/section/Rasterizer.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
+#include "client/textureatlas/ImagePixelsRGBA.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"

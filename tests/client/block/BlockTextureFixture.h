@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/render/TextureArrayRegister.h"
+#include "client/textureatlas/TextureArrayRegister.h"
 #include "tests/client/block/BlockConfigTestSupport.h"
-#include "tests/client/render/AtlasFixture.h"
+#include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-#include "client/render/MemTextureAtlas.h"
-#include "client/render/SingleFileTextureAtlas.h"
+#include "client/textureatlas/MemTextureAtlas.h"
+#include "client/textureatlas/SingleFileTextureAtlas.h"
 #include "tests/client/block/BlockTextureFixture.h"
 
 #include <gtest/gtest.h>

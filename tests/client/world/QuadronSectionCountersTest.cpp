@@ -1,6 +1,6 @@
 #include "tests/client/world/QuadronTestSupport.h"
 
-#include "client/render/section/SectionRenderer.h"
+#include "client/blockrender/SectionDrawCounters.h"
 #include "engine/render/RenderStatistics.h"
 
 namespace QuadronTest

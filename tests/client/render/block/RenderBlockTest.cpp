@@ -1,6 +1,6 @@
 #include "tests/client/render/block/BlockTessFixture.h"
 
-#include "client/render/TextureAtlas.h"
+#include "client/textureatlas/TextureAtlas.h"
 #include "engine/config/WorldConfig.h"
 
 #include <algorithm>

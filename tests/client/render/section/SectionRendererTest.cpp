@@ -1,5 +1,6 @@
 #include "tests/client/render/section/SectionRendererFixture.h"
 
+#include "client/blockrender/SectionDrawCounters.h"
 #include "client/render/section/Rasterizer.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/TimeStamp.h"

@@ -1,5 +1,6 @@
 #include "tests/client/render/sectiongrid/SectionGridFixture.h"
 
+#include "client/blockrender/SectionDrawCounters.h"
 #include "client/render/sectiongrid/SectionUploadBudget.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/render/AtlasSprite.h"
+#include "client/textureatlas/AtlasSprite.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"

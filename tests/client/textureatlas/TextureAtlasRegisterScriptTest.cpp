@@ -1,6 +1,6 @@
-#include "client/render/bindings/TextureAtlasRegisterScriptClass.h"
+#include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "engine/script/LuaEngine.h"
-#include "tests/client/render/AtlasFixture.h"
+#include "tests/client/textureatlas/AtlasFixture.h"
 #include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>

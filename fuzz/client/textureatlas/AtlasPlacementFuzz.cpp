@@ -2,7 +2,7 @@
 // one image (width and height as 16-bit little-endian numbers, then a flag byte whose low bit
 // asks to replace the image of the same name and whose next bits pick one of eight names), or
 // a room check for that size and the flag byte as the count.
-#include "client/render/MemTextureAtlas.h"
+#include "client/textureatlas/MemTextureAtlas.h"
 #include "engine/image/Image.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "engine/checksum/MD5.h"
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/resource/ResourceDownloadManager.h"
-#include "tests/client/render/AtlasFixture.h"
+#include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

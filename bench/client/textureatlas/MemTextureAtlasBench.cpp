@@ -3,7 +3,7 @@
 // the first draw that samples it does), against the same converted pixels uploaded with
 // glTexSubImage2D one by one into a 512 x 512 texture and its mip levels generated once after
 // them; both on a Mesa surfaceless context and ended by glFinish. Target ratio at most 1.2.
-#include "client/render/MemTextureAtlas.h"
+#include "client/textureatlas/MemTextureAtlas.h"
 #include "engine/image/Image.h"
 #include "engine/texture/Texture.h"
 

@@ -1,6 +1,6 @@
-#include "client/render/bindings/TextureAtlasRegisterScriptClass.h"
+#include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 
-#include "client/render/TextureAtlasRegister.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaCallable.h"
 #include "engine/script/class_def.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/render/TextureAtlas.h"
+#include "client/textureatlas/TextureAtlas.h"
 
 #include <array>
 #include <cstdint>

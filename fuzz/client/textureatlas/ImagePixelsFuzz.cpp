@@ -3,7 +3,7 @@
 // BMP) decoded from the remaining bytes; else raw pixels of the engine format (byte mod 128),
 // width and height the next two bytes, the data the rest. The rows must be exactly
 // width x height x 4 bytes, or none.
-#include "client/render/ImagePixelsRGBA.h"
+#include "client/textureatlas/ImagePixelsRGBA.h"
 #include "engine/image/Image.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/image/PixelUtil.h"

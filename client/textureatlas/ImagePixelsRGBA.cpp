@@ -1,4 +1,4 @@
-#include "client/render/ImagePixelsRGBA.h"
+#include "client/textureatlas/ImagePixelsRGBA.h"
 
 #include "engine/image/Image.h"
 #include "engine/image/PixelUtil.h"

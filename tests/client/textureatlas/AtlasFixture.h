@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/render/TextureAtlasRegister.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/image/Image.h"
 #include "engine/imagecache/ImageManager.h"
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"

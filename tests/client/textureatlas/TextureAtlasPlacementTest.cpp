@@ -1,5 +1,5 @@
-#include "client/render/MemTextureAtlas.h"
-#include "tests/client/render/AtlasFixture.h"
+#include "client/textureatlas/MemTextureAtlas.h"
+#include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "client/render/TextureAtlasRegister.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 
-#include "client/render/SingleFileTextureAtlas.h"
-#include "client/render/TextureAtlasRegisterEvent.h"
+#include "client/textureatlas/SingleFileTextureAtlas.h"
+#include "client/textureatlas/TextureAtlasRegisterEvent.h"
 #include "engine/image/Image.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/resource/ResourceDownloadManager.h"

@@ -1,4 +1,4 @@
-#include "client/render/AtlasSprite.h"
+#include "client/textureatlas/AtlasSprite.h"
 
 #include "engine/image/Image.h"
 #include "engine/imagecache/ImageManager.h"

@@ -1,6 +1,6 @@
-#include "client/render/TextureArrayRegister.h"
+#include "client/textureatlas/TextureArrayRegister.h"
 
-#include "client/render/ImagePixelsRGBA.h"
+#include "client/textureatlas/ImagePixelsRGBA.h"
 #include "engine/image/Image.h"
 #include "engine/image/PixelBox.h"
 #include "engine/log/Log.h"

@@ -1,4 +1,4 @@
-#include "client/render/SingleFileTextureAtlas.h"
+#include "client/textureatlas/SingleFileTextureAtlas.h"
 
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"

@@ -1,4 +1,4 @@
-#include "client/render/TextureAtlas.h"
+#include "client/textureatlas/TextureAtlas.h"
 
 #include "engine/resource/FileResourceManager.h"
 #include "engine/texture/Texture.h"

@@ -1,6 +1,6 @@
-#include "client/render/TextureArrayRegister.h"
+#include "client/textureatlas/TextureArrayRegister.h"
 #include "engine/gles2/GLES2Dispatch.h"
-#include "tests/client/render/AtlasFixture.h"
+#include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "client/render/TextureAtlasRegisterEvent.h"
+#include "client/textureatlas/TextureAtlasRegisterEvent.h"
 
-#include "client/render/TextureAtlasRegister.h"
+#include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/render/MemTextureAtlas.h"
-#include "client/render/TextureAtlas.h"
+#include "client/textureatlas/MemTextureAtlas.h"
+#include "client/textureatlas/TextureAtlas.h"
 #include "engine/log/Log.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"

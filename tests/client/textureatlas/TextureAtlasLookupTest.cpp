@@ -1,9 +1,9 @@
-#include "client/render/MemTextureAtlas.h"
-#include "client/render/SingleFileTextureAtlas.h"
+#include "client/textureatlas/MemTextureAtlas.h"
+#include "client/textureatlas/SingleFileTextureAtlas.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/texture/Texture.h"
-#include "tests/client/render/AtlasFixture.h"
+#include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <gtest/gtest.h>
 
