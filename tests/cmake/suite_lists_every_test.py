@@ -5,7 +5,7 @@
 
 Reads every CMakeLists.txt under SOURCE_DIR for test declarations (pelorin_test,
 pelorin_thread_test, pelorin_script_test, pelorin_optimised_test, add_test and, with
---with-fuzz, pelorin_fuzz) whatever condition they sit under, and compares them with what
+--with-fuzz, pelorin_fuzz and the add_test replays named fuzz.*) whatever condition they sit under, and compares them with what
 CTEST lists in BUILD_DIR (pelorin_optimised_only_test declares a test that only the optimised
 build runs, so it is not looked for). Names built in loops are followed through the loop; a variable set
 elsewhere matches any text. Prints each declared test
@@ -25,6 +25,9 @@ DECLARATIONS = {
     "add_test": "{}",
 }
 FUZZ_DECLARATION = ("pelorin_fuzz", "fuzz.{}")
+# A fuzz target's further replays (of written seeds, say) are declared with add_test under this
+# prefix and exist only where its replays do.
+FUZZ_PREFIX = "fuzz."
 SKIPPED_FOLDERS = re.compile(r"^(build[^/]*|\..*)$")
 VARIABLE = re.compile(r"\$\{([^${}]*)\}")
 
@@ -56,6 +59,7 @@ class DeclarationReader:
 
     def __init__(self, declarations):
         self.declarations = declarations
+        self.with_fuzz = FUZZ_DECLARATION[0] in declarations
         self.values = {}
         self.tests = set()
 
@@ -99,7 +103,8 @@ class DeclarationReader:
                 self.values[words[2]] = words[1].upper() if words[0] == "TOUPPER" else words[1].lower()
             elif command in self.declarations and words:
                 name = words[1] if command == "add_test" and words[0] == "NAME" else words[0]
-                self.tests.add(self.declarations[command].format(name))
+                if command != "add_test" or not name.startswith(FUZZ_PREFIX) or self.with_fuzz:
+                    self.tests.add(self.declarations[command].format(name))
             at += 1
 
     @staticmethod
