@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,25 +237,14 @@ protected:
         return true;
     }
 
-    // The drawn picture is kept beside the test's build for a look; compare writes where they
-    // differ.
+    // The RGBA rows from the bottom against the golden; the drawn picture is kept beside the
+    // test's build for a look.
     static void expectGolden(const std::vector<std::uint8_t>& rgba, const std::string& name)
     {
-        const std::string drawn = std::string(PELORIN_ACTOR_DRAWN) + "/" + name + ".ppm";
-        const std::string difference = std::string(PELORIN_ACTOR_DRAWN) + "/" + name + "-difference.png";
         const std::string golden = std::string(PELORIN_ACTOR_GOLDENS) + "/" + name + ".png";
-        {
-            std::ofstream out(drawn, std::ios::binary);
-            out << "P6\n" << kSide << " " << kSide << "\n255\n";
-            for (int row = kSide - 1; row >= 0; --row)
-                for (int column = 0; column < kSide; ++column)
-                    out.write(reinterpret_cast<const char*>(&rgba[(std::size_t(row) * kSide + column) * 4]), 3);
-        }
-        std::string answer;
-        const std::optional<double> differing =
-            TestSupport::countDifferingPixels(golden, drawn, difference, "3%", answer);
-        ASSERT_TRUE(differing.has_value()) << "compare: " << answer;
-        EXPECT_LE(*differing, kMostDifferingPixels) << "drawn " << drawn << ", differences in " << difference;
+        const std::string drawn = std::string(PELORIN_ACTOR_DRAWN) + "/" + name + ".ppm";
+        EXPECT_TRUE(TestSupport::matchesGolden(golden, drawn, TestSupport::rgbRowsFromTop(rgba, kSide, kSide), kSide,
+                                               kSide, "3%", kMostDifferingPixels));
     }
 
     Root* m_pRoot = nullptr;

@@ -38,14 +38,7 @@ void GL_APIENTRY recordPartArraysInstanced(GLenum mode, GLint first, GLsizei cou
     s_partDrawDriver.DrawArraysInstanced(mode, first, count, instances);
 }
 
-const char* const kInstancedVertex = R"(#version 300 es
-layout(location = 0) in vec3 inPosition;
-layout(location = 3) in vec4 matWorldRow1;
-layout(location = 4) in vec4 matWorldRow2;
-layout(location = 5) in vec4 matWorldRow3;
-layout(location = 6) in vec4 matWorldRow4;
-layout(location = 9) in vec4 color;
-uniform mat4 matViewProj;
+const char* const kInstancedVertexBody = R"(uniform mat4 matViewProj;
 uniform float isCube;
 out vec4 vColor;
 void main()
@@ -93,6 +86,15 @@ void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
 )";
 }
 
+const char* const kPartInstanceInputs = R"(#version 300 es
+layout(location = 0) in vec3 inPosition;
+layout(location = 3) in vec4 matWorldRow1;
+layout(location = 4) in vec4 matWorldRow2;
+layout(location = 5) in vec4 matWorldRow3;
+layout(location = 6) in vec4 matWorldRow4;
+layout(location = 9) in vec4 color;
+)";
+
 std::vector<PartDrawRecorder::Draw>& PartDrawRecorder::draws()
 {
     static std::vector<Draw> s_draws;
@@ -120,7 +122,7 @@ void PartBatchTest::SetUp()
     m_pRoot->getClientSettings().openPartInstance = true;
     ShaderProgramManager& programs = *ShaderProgramManager::current();
     // From files, so that the shadow macros reach it.
-    writeGameFile("PartInstanceTest.vs", kInstancedVertex);
+    writeGameFile("PartInstanceTest.vs", std::string(kPartInstanceInputs) + kInstancedVertexBody);
     writeGameFile("PartInstanceTest.ps", kColourPixel);
     ASSERT_NE(makeProgram("PartInstanceLowES3", "PartInstanceTest.vs", "PartInstanceTest.ps"), nullptr);
     ASSERT_NE(programs.createShaderProgramFromSource("PartTestSingle", kSingleVertex, kUniformColourPixel), nullptr);

@@ -11,6 +11,10 @@
 
 namespace ZEPH
 {
+// The start of an instanced part vertex program: its version and its inputs, the position and
+// the record's four world rows and colour at the locations the renderer gives them.
+extern const char* const kPartInstanceInputs;
+
 // Forwards every draw to the driver and notes the program and the polygon offset it ran with.
 class PartDrawRecorder
 {

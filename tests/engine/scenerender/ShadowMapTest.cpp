@@ -1,4 +1,4 @@
-#include "tests/engine/scenerender/ScenePassTestSupport.h"
+#include "tests/engine/scenerender/ShadowPassTestSupport.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/scene/ShadowMap.h"
@@ -6,21 +6,11 @@
 #include "engine/texture/TextureManager.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace ZEPH
 {
 namespace
 {
-std::string mediaText(const std::string& relative)
-{
-    std::ifstream file(std::string(PELORIN_ENGINE_MEDIA) + "/ZephCore/shader/" + relative, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Writes the depth texture on unit 0 into the target as two bytes: depth x 255 and its fraction.
 const char* const kDepthToColourVertex = R"(#version 300 es
 in vec3 inPosition;
@@ -50,37 +40,27 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-class ShadowMapTest : public ScenePassTest
+class ShadowMapTest : public ShadowPassTest<ScenePassTest>
 {
 protected:
     void SetUp() override
     {
-        ScenePassTest::SetUp();
+        ShadowPassTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
-        writeGameFile("RenderQueueDefine.json", renderQueueDefine({"RealShadow", "Bake", "Scene"}));
-        ASSERT_TRUE(m_pScene->initialize());
-        m_pShadow = *m_pScene->getShadowMap();
-        ASSERT_NE(m_pShadow, nullptr);
-        for (const char* file : {"ShadowES3.vs", "ShadowES3.ps", "headers/shadow_caster.glsl"})
-            writeGameFile(std::filesystem::path(file).filename().string(), mediaText(file));
-        ASSERT_NE(makeProgram("ShadowES3", "ShadowES3.vs", "ShadowES3.ps"), nullptr);
+        initializeWithShadowPass({"RealShadow", "Bake", "Scene"});
+        if (HasFatalFailure())
+            return;
         ShaderProgramManager& manager = programs();
         ASSERT_NE(manager.createShaderProgramFromSource("ShadowMapTestCaster", kCasterVertex, kCasterPixel), nullptr);
         ASSERT_NE(manager.createShaderProgramFromSource("ShadowMapTestDepth", kDepthToColourVertex, kDepthToColourPixel),
                   nullptr);
-        m_pRoot->getClientSettings().glesVersion = 3;
-        shadow().setEnableRealtimeShadow(1.0f);
-        shadow().setRealtimeShadowTexSizeLevel(3);
-        m_pScene->setMainLightDir(0.0f, 1.0f, 0.0f);
-        m_pShadow->setShadowCenter(Vector3(0.0f, 0.0f, 0.0f));
-        m_pShadow->updateShadowCamera();
     }
 
     void TearDown() override
     {
         ShadowMap::hooks() = ShadowMap::Hooks();
-        ScenePassTest::TearDown();
+        ShadowPassTest::TearDown();
     }
 
     ShadowSettings& shadow() { return m_pRoot->getRenderSettings().shadow(); }
@@ -132,9 +112,6 @@ protected:
         point.magFilter = SamplerState::FO_POINT;
         reader->setSamplerState(0, point);
         reader->setTexture(0, depth);
-        // Attaching a texture to a frame buffer unbinds the active unit behind the renderer's
-        // unit cache, which the frame's start forgets; between passes of one test, tell it.
-        m_pRenderer->bindTexture(0, 0, 0);
         Renderable* screen = quad("Scene", reader, -1.0f, -1.0f, 1.0f, 1.0f);
         screen->render(*m_pRenderer);
         // The map's textures go with the shadow map, before the fixture's materials.
@@ -147,8 +124,6 @@ protected:
         }
         return depths;
     }
-
-    ShadowMap* m_pShadow = nullptr;
 };
 
 std::vector<float> boxTriangles(const Vector3& low, const Vector3& high)

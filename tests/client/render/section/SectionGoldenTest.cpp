@@ -8,9 +8,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/tesspass/BlockVertexLayout.h"
 
-#include <fstream>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,31 +233,15 @@ protected:
         std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
         glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<std::uint8_t> rgb;
-        rgb.reserve(std::size_t(kSide) * kSide * 3);
-        for (int row = kSide - 1; row >= 0; --row)
-            for (int column = 0; column < kSide; ++column)
-                rgb.insert(rgb.end(), &rgba[(std::size_t(row) * kSide + column) * 4],
-                           &rgba[(std::size_t(row) * kSide + column) * 4 + 3]);
-        return rgb;
+        return TestSupport::rgbRowsFromTop(rgba, kSide, kSide);
     }
 
-    // The drawn picture is kept beside the test's build for a look; compare writes where they
-    // differ.
+    // The drawn picture is kept beside the test's build for a look.
     static void expectGolden(const std::vector<std::uint8_t>& rgb, const std::string& name)
     {
-        const std::string drawn = std::string(PELORIN_SECTION_DRAWN) + "/" + name + ".ppm";
-        const std::string difference = std::string(PELORIN_SECTION_DRAWN) + "/" + name + "-difference.png";
-        const std::string golden = std::string(PELORIN_SECTION_GOLDENS) + "/" + name + ".png";
-        std::ofstream(drawn, std::ios::binary)
-                << "P6\n"
-                << kSide << " " << kSide << "\n255\n"
-            << std::string(rgb.begin(), rgb.end());
-        std::string answer;
-        const std::optional<double> differing =
-            TestSupport::countDifferingPixels(golden, drawn, difference, "3%", answer);
-        ASSERT_TRUE(differing.has_value()) << "compare: " << answer;
-        EXPECT_LE(*differing, kMostDifferingPixels) << "drawn " << drawn << ", differences in " << difference;
+        EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_SECTION_GOLDENS) + "/" + name + ".png",
+                                               std::string(PELORIN_SECTION_DRAWN) + "/" + name + ".ppm", rgb, kSide,
+                                               kSide, "3%", kMostDifferingPixels));
     }
 
     static constexpr const char* kBlockPrograms[] = {"Tess_Solid_low"};
