@@ -121,7 +121,7 @@ bool PartBatchRenderer::opaqueInstanceRender(std::int32_t row)
     if (renderer == nullptr)
         return false;
     if (!m_instanceMaterial)
-        m_instanceMaterial = createInstanceMaterial(PartBatchSettings::ofRoot().qualityLevel);
+        replaceInstanceMaterial(PartBatchSettings::ofRoot().qualityLevel);
     const SceneManager* scene = SceneManager::Instance();
     m_instanceMaterial->setTexture(1, scene != nullptr ? scene->getShadowDepthTexture() : nullptr);
     for (std::int32_t category = 0; category < DecalCategory; ++category)

@@ -112,6 +112,8 @@ private:
     static bool validCategory(std::int32_t category) { return category >= 0 && category < CategoryCount; }
     RenderInput* createShapeRenderInput();
     Ref<Material> createInstanceMaterial(std::int32_t qualityLevel);
+    // Makes the instance material afresh, with the current shadow type's program macro.
+    void replaceInstanceMaterial(std::int32_t qualityLevel);
     void bindFullParams(Material& material);
     void bindLowParams(Material& material);
     std::shared_ptr<GPUBuffer> takeInstanceBuffer();

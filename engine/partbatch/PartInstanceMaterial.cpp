@@ -186,6 +186,14 @@ void PartBatchRenderer::onQualityChanged()
     const PartBatchSettings settings = PartBatchSettings::ofRoot();
     if (settings.glesVersion < 3)
         return;
-    m_instanceMaterial = createInstanceMaterial(settings.qualityLevel);
+    replaceInstanceMaterial(settings.qualityLevel);
+}
+
+void PartBatchRenderer::replaceInstanceMaterial(std::int32_t qualityLevel)
+{
+    m_instanceMaterial = createInstanceMaterial(qualityLevel);
+    // A shadow type chosen before this material existed has to reach its program too.
+    if (const Root* root = Root::Instance())
+        onShaderChanged(root->getRenderSettings().shadow().getShadowType());
 }
 }

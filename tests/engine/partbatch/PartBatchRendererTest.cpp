@@ -239,7 +239,8 @@ TEST_F(PartBatchTest, AShaderChangeSetsTheShadowMacroOfTheInstanceMaterial)
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
     ShadowSettings& shadow = m_pRoot->getRenderSettings().shadow();
-    shadow.setShadowType(ShadowSettings::Pcf);
+    // Chosen before the material exists: the first draw's material takes it.
+    shadow.setShadowType(ShadowSettings::Csm);
     EXPECT_EQ(m_pBatch->getInstanceMaterial(), nullptr) << "nothing to change before the first instanced draw";
     registerCube();
     const std::vector<Renderable*> cube = {part(0, placed(0.0f, 0.0f, 0.0f, 1.0f), Color(1.0f, 0.0f, 0.0f, 1.0f))};
@@ -248,7 +249,7 @@ TEST_F(PartBatchTest, AShaderChangeSetsTheShadowMacroOfTheInstanceMaterial)
         std::int32_t type;
         std::initializer_list<int> rgba;
     };
-    for (const Case& c : {Case{ShadowSettings::Pcf, {255, 0, 0, 255}}, Case{ShadowSettings::Csm, {255, 255, 0, 255}},
+    for (const Case& c : {Case{ShadowSettings::Csm, {255, 255, 0, 255}}, Case{ShadowSettings::Pcf, {255, 0, 0, 255}},
                           Case{ShadowSettings::None, {255, 0, 0, 255}}})
     {
         SCOPED_TRACE(c.type);
