@@ -12,7 +12,7 @@
 #include "logic/event/NetworkEvents.h"
 #include "logic/network/PacketCatalogue.h"
 #include "logic/network/PacketRegistration.h"
-#include "logic/object/ControlBase.h"
+#include "logic/world/ControlBase.h"
 #include "logic/world/World.h"
 #include "logic/world/WorldTickClock.h"
 
