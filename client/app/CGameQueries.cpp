@@ -10,7 +10,7 @@
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/util/StringUtil.h"
-#include "logic/object/Entity.h"
+#include "logic/world/Entity.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/World.h"
 

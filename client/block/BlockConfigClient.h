@@ -6,7 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceDownload.h"
-#include "logic/blockconfig/BlockConfig.h"
+#include "logic/world/BlockConfig.h"
 
 #include <array>
 #include <cstdint>

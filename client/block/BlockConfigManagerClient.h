@@ -3,7 +3,7 @@
 #include "client/block/BlockConfigClient.h"
 #include "engine/math/Color.h"
 #include "engine/memory/String.h"
-#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/world/BlockConfigManager.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "client/chunk/BlockLightTable.h"
 #include "client/chunk/LightCalculator.h"
 #include "client/chunk/SectionDirtyMarks.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <vector>
 

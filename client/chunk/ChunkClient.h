@@ -2,7 +2,7 @@
 
 #include "client/chunk/ChunkDataSlot.h"
 #include "logic/chunk/RawChunkClient.h"
-#include "logic/map/Chunk.h"
+#include "logic/world/Chunk.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/map/BlockPos.h"
+#include "logic/world/BlockPos.h"
 
 #include <cstdint>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/object/Entity.h"
+#include "logic/world/Entity.h"
 
 #include <cstdint>
 #include <memory>

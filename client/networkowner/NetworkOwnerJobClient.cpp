@@ -2,7 +2,7 @@
 
 #include "client/network/ClientNetwork.h"
 #include "logic/network/PacketCatalogue.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
 
 namespace QUADRON
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/physics/NetworkOwnerJob.h"
+#include "logic/world/NetworkOwnerJob.h"
 
 #include <cstdint>
 #include <functional>

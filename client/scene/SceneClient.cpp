@@ -16,7 +16,7 @@
 #include "engine/thread/VisualObjectEventMgr.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/movable/MovableNode.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
 #include "logic/world/World.h"
 
 #include <lua.hpp>

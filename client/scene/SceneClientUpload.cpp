@@ -7,7 +7,7 @@
 #include "client/network/ClientNetwork.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "logic/network/PacketCatalogue.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
 
 #include <btBulletDynamicsCommon.h>
 

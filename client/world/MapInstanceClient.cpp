@@ -8,8 +8,8 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/log/Log.h"
-#include "logic/map/ChunkEditGate.h"
-#include "logic/map/MapManager.h"
+#include "logic/world/ChunkEditGate.h"
+#include "logic/world/MapManager.h"
 #include "logic/mapstorage/MapStorage.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "client/chunk/SectionDirtyMarks.h"
 #include "engine/math/Box.h"
 #include "engine/math/Color.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <bitset>
 #include <cstdint>

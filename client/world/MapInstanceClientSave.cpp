@@ -3,8 +3,8 @@
 #include "engine/util/PathUtil.h"
 #include "engine/log/Log.h"
 #include "logic/chunk/MapError.h"
-#include "logic/map/ChunkEditGate.h"
-#include "logic/map/MapManager.h"
+#include "logic/world/ChunkEditGate.h"
+#include "logic/world/MapManager.h"
 #include "logic/mapstorage/MapStorage.h"
 
 #include <vector>

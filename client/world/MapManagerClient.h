@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/map/MapManager.h"
+#include "logic/world/MapManager.h"
 
 namespace QUADRON
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
-#include "logic/map/BlockPos.h"
-#include "logic/physics/GridRayIterator.h"
+#include "logic/world/BlockPos.h"
+#include "logic/world/GridRayIterator.h"
 
 namespace QUADRON
 {

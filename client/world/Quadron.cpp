@@ -19,9 +19,9 @@
 #include "engine/render/RenderStatistics.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
-#include "logic/map/ChunkEditGate.h"
-#include "logic/object/PlayerControl.h"
+#include "logic/world/ChunkEditGate.h"
 #include "logic/world/GameSettings.h"
+#include "logic/world/PlayerControl.h"
 
 #include <atomic>
 #include <cmath>

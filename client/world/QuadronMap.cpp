@@ -12,9 +12,9 @@
 #include "engine/log/Log.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneManager.h"
-#include "logic/map/ChunkEditGate.h"
-#include "logic/map/MapManager.h"
+#include "logic/world/ChunkEditGate.h"
 #include "logic/world/GameSettings.h"
+#include "logic/world/MapManager.h"
 
 #include <algorithm>
 #include <cmath>

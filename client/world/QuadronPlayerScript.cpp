@@ -4,9 +4,9 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Color.h"
 #include "engine/resource/ResourceDownloadManager.h"
-#include "logic/object/ControlBase.h"
-#include "logic/objectconfig/ObjectConfigManagers.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/ControlBase.h"
+#include "logic/world/ObjectConfigManagers.h"
 
 #include <lua.hpp>
 

@@ -10,11 +10,11 @@
 #include "engine/math/Quaternion.h"
 #include "engine/script/VectorTables.h"
 #include "logic/instance/InstanceReference.h"
-#include "logic/map/bindings/BlockPosLuaValue.h"
-#include "logic/map/bindings/MapInstanceScriptClass.h"
-#include "logic/object/DropItem.h"
-#include "logic/object/Entity.h"
-#include "logic/physics/CollisionTestResults.h"
+#include "logic/world/CollisionTestResults.h"
+#include "logic/world/DropItem.h"
+#include "logic/world/Entity.h"
+#include "logic/world/bindings/BlockPosLuaValue.h"
+#include "logic/world/bindings/MapInstanceScriptClass.h"
 
 #include <lua.hpp>
 

@@ -10,10 +10,10 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/instance/bindings/SceneScriptClass.h"
-#include "logic/map/bindings/MapInstanceScriptClass.h"
 #include "logic/movable/bindings/SceneSelectionScriptEntry.h"
-#include "logic/pathfind/bindings/PathFind2DScriptClass.h"
-#include "logic/physics/bindings/CollisionUtilScriptClass.h"
+#include "logic/world/bindings/CollisionUtilScriptClass.h"
+#include "logic/world/bindings/MapInstanceScriptClass.h"
+#include "logic/world/bindings/PathFind2DScriptClass.h"
 #include "logic/world/bindings/WorldScriptClass.h"
 
 namespace QUADRON

@@ -2,7 +2,7 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <exception>
 #include <mutex>

@@ -2,7 +2,7 @@
 
 #include "engine/thread/ParallelRunner.h"
 #include "logic/chunkloader/ChunkLoadGrid.h"
-#include "logic/map/BlockPos.h"
+#include "logic/world/BlockPos.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "logic/chunkloader/ChunkLoadGrid.h"
 
-#include "logic/map/Chunk.h"
+#include "logic/world/Chunk.h"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/map/BlockPos.h"
-#include "logic/map/ChunkHolder.h"
+#include "logic/world/BlockPos.h"
+#include "logic/world/ChunkHolder.h"
 
 #include <cstdint>
 #include <vector>

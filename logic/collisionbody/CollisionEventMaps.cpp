@@ -4,8 +4,8 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceScriptObject.h"
-#include "logic/map/bindings/BlockPosLuaValue.h"
-#include "logic/physics/CollisionKinds.h"
+#include "logic/world/CollisionKinds.h"
+#include "logic/world/bindings/BlockPosLuaValue.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <lua.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "logic/collisionbody/CollisionEventQueue.h"
-#include "logic/map/BlockPos.h"
-#include "logic/physics/BlockPosHash.h"
+#include "logic/world/BlockPos.h"
+#include "logic/world/BlockPosHash.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,10 +3,10 @@
 #include "logic/collisionbody/CollisionEventRecorder.h"
 #include "logic/collisionbody/CollisionBodyCodes.h"
 #include "logic/instance/Scene.h"
-#include "logic/physics/BulletMath.h"
-#include "logic/physics/InstanceRigidBody.h"
-#include "logic/physics/PhysicsWorld.h"
-#include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/world/BulletMath.h"
+#include "logic/world/InstanceRigidBody.h"
+#include "logic/world/PhysicsWorld.h"
+#include "logic/world/QDDiscreteDynamicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 

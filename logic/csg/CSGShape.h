@@ -9,7 +9,7 @@
 #include "logic/csg/BooleanOperation.h"
 #include "logic/csg/CSGBrush.h"
 #include "logic/csg/CollisionFidelity.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
 
 #include <array>
 #include <cfloat>

@@ -4,8 +4,8 @@
 #include "engine/log/Log.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceScriptObject.h"
+#include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
-#include "logic/world/World.h"
 
 #include <algorithm>
 #include <chrono>
@@ -271,8 +271,8 @@ void Instance::destroy()
     if (m_bRemoved)
         return;
     delAllChild();
-    World* world = World::get();
-    SceneManager* sceneManager = world != nullptr ? world->getSceneManager() : nullptr;
+    const World* world = Scene::currentWorld();
+    SceneManager* sceneManager = world != nullptr ? Scene::getWorldLink().sceneManager(*world) : nullptr;
     if (sceneManager == nullptr)
     {
         ZEPH_LOG_ERROR("Instance::destroy: no scene manager to remove %s", m_strName.c_str());
@@ -396,8 +396,8 @@ void Instance::markRemoveInstance()
     notification(20, false);
     m_bRemoved = true;
     emitSignal(Signals::on_destroy);
-    World* world = World::get();
-    callRemovalHook(world != nullptr ? world->getLuaState() : nullptr, "mark_remove_instance", [this](lua_State* L) {
+    const World* world = Scene::currentWorld();
+    callRemovalHook(world != nullptr ? Scene::getWorldLink().luaState(*world) : nullptr, "mark_remove_instance", [this](lua_State* L) {
         LUA_REGISTER::pushInstance(L, this);
         return 1;
     });

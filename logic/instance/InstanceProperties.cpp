@@ -7,7 +7,6 @@
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/InstanceScriptClass.h"
 #include "logic/instance/Scene.h"
-#include "logic/world/World.h"
 
 #include <lua.hpp>
 
@@ -193,7 +192,7 @@ void Instance::markPropertyChanged(const ZEPH::String& name)
 void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text)
 {
     // Client worlds never forward property changes.
-    if (m_pScene == nullptr || (m_pScene->getWorld() != nullptr && m_pScene->getWorld()->isClient()))
+    if (m_pScene == nullptr || (m_pScene->getWorld() != nullptr && Scene::getWorldLink().isClient(*m_pScene->getWorld())))
         return;
     if (!m_pScene->takesPropertyChanges())
         return;

@@ -3,7 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/LuaEngine.h"
-#include "logic/world/World.h"
+#include "logic/instance/Scene.h"
 
 namespace QUADRON
 {
@@ -31,9 +31,9 @@ void callScriptGlobal(lua_State* L, const char* function, const std::function<in
 
 void callWorldScript(const char* function, const std::function<int(lua_State*)>& pushArguments)
 {
-    World* world = World::get();
+    const World* world = Scene::currentWorld();
     if (world != nullptr)
-        callScriptGlobal(world->getLuaState(), function, pushArguments, false);
+        callScriptGlobal(Scene::getWorldLink().luaState(*world), function, pushArguments, false);
 }
 
 void callRemovalHook(lua_State* L, const char* function, const std::function<int(lua_State*)>& pushArguments)

@@ -8,7 +8,6 @@
 #include "logic/instance/SceneManager.h"
 #include "logic/instance/SceneTouchSource.h"
 #include "logic/instance/Workspace.h"
-#include "logic/world/World.h"
 
 #include <algorithm>
 
@@ -19,6 +18,12 @@ namespace
 SceneMapLink& sceneMapLink()
 {
     static SceneMapLink s_link;
+    return s_link;
+}
+
+SceneWorldLink& sceneWorldLink()
+{
+    static SceneWorldLink s_link;
     return s_link;
 }
 
@@ -65,8 +70,8 @@ Scene::~Scene()
 {
     Workspace* root = m_pRoot;
     m_pRoot = nullptr;
-    World* world = World::get();
-    if (world != nullptr && world->getSceneManager() != nullptr)
+    const World* world = currentWorld();
+    if (world != nullptr && sceneWorldLink().sceneManager(*world) != nullptr)
         root->destroy();
     else
         deleteSceneTreeNow(root);
@@ -79,6 +84,16 @@ Scene::~Scene()
 void Scene::setMapLink(const SceneMapLink& link) { sceneMapLink() = link; }
 
 const SceneMapLink& Scene::getMapLink() { return sceneMapLink(); }
+
+void Scene::setWorldLink(const SceneWorldLink& link) { sceneWorldLink() = link; }
+
+const SceneWorldLink& Scene::getWorldLink() { return sceneWorldLink(); }
+
+World* Scene::currentWorld()
+{
+    const SceneWorldLink& link = sceneWorldLink();
+    return link.current != nullptr ? link.current() : nullptr;
+}
 
 void Scene::setTerrainCreator(TerrainCreator creator) { sceneTerrainCreator() = std::move(creator); }
 
@@ -302,5 +317,5 @@ void Scene::setGravity(const ZEPH::Vector3& gravity)
         link.setGravity(m_pMap, gravity);
 }
 
-bool Scene::isEditor() const { return m_pWorld != nullptr && m_pWorld->checkEditor(-1); }
+bool Scene::isEditor() const { return m_pWorld != nullptr && sceneWorldLink().isEditor(*m_pWorld); }
 }

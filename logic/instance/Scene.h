@@ -7,6 +7,7 @@
 #include "engine/scene/AbstractScene.h"
 #include "logic/instance/CanTick.h"
 #include "logic/instance/SceneMapLink.h"
+#include "logic/instance/SceneWorldLink.h"
 
 #include <cstdint>
 #include <functional>
@@ -135,6 +136,10 @@ public:
 
     static void setMapLink(const SceneMapLink& link);
     static const SceneMapLink& getMapLink();
+    static void setWorldLink(const SceneWorldLink& link);
+    static const SceneWorldLink& getWorldLink();
+    // The running world; null while there is none.
+    static World* currentWorld();
 
     // Operations on a selection of nodes, for editor tools and scripts; no scene is needed.
     // The transforming ones act on the selection's top-level nodes, whose transforms carry

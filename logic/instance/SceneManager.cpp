@@ -8,7 +8,6 @@
 #include "logic/instance/InstanceScriptObject.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Scene.h"
-#include "logic/world/World.h"
 
 #include <lua.hpp>
 
@@ -54,7 +53,7 @@ SceneManager::~SceneManager()
     m_pPartStorage = nullptr;
 }
 
-World* SceneManager::getWorld() const { return m_pWorld != nullptr ? m_pWorld : World::get(); }
+World* SceneManager::getWorld() const { return m_pWorld != nullptr ? m_pWorld : Scene::currentWorld(); }
 
 Scene* SceneManager::recordScene(std::unique_ptr<Scene> owned)
 {
@@ -137,8 +136,8 @@ void SceneManager::queueRemoveInstance(Instance* instance)
 void SceneManager::processRemoveList()
 {
     RemovalList& list = m_bOutsideLatePhase ? m_firstRemovals : m_secondRemovals;
-    World* world = getWorld();
-    lua_State* L = world != nullptr ? world->getLuaState() : nullptr;
+    const World* world = getWorld();
+    lua_State* L = world != nullptr ? Scene::getWorldLink().luaState(*world) : nullptr;
     // A handler may destroy more instances, which join this very list: each round takes the
     // list out first, so no walk runs over a growing vector and nobody is left behind.
     while (!list.empty())

@@ -10,7 +10,7 @@ class MapInstance;
 class PhysicsWorld;
 class Scene;
 
-// What a scene reaches of its map. The map module installs it when it builds its first map, so
+// What a scene reaches of its map. The world module installs it when it builds its first map, so
 // the instance tree does not link the map code; without it a scene acts as one without a map.
 struct SceneMapLink
 {

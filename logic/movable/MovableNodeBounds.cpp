@@ -2,8 +2,8 @@
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
 #include "logic/instance/InstanceReference.h"
+#include "logic/instance/Scene.h"
 #include "logic/movable/MovableNode.h"
-#include "logic/world/World.h"
 
 #include <lua.hpp>
 
@@ -81,13 +81,13 @@ ZEPH::OrientedBox MovableNode::getWorldOBB()
 
 std::optional<LUA_REGISTER::TableVisitor> MovableNode::getTestMoveResult(const ZEPH::Vector3& displacement)
 {
-    World* world = World::get();
+    const World* world = Scene::currentWorld();
     if (world == nullptr)
     {
         ZEPH_LOG_ERROR("MovableNode::getTestMoveResult: no world to hold the result");
         return std::nullopt;
     }
-    lua_State* L = world->getLuaState();
+    lua_State* L = Scene::getWorldLink().luaState(*world);
     LUA_REGISTER::TableVisitor table = LUA_REGISTER::TableVisitor::newTable(L);
     const SweepResult result = sweep(displacement, ZEPH::Vector3::ZERO);
     Instance* target =

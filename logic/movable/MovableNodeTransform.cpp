@@ -1,6 +1,6 @@
 #include "engine/log/Log.h"
+#include "logic/instance/Scene.h"
 #include "logic/movable/MovableNode.h"
-#include "logic/world/World.h"
 
 #include <cmath>
 #include <limits>
@@ -22,8 +22,8 @@ std::int32_t toBlockCoordinate(float value)
 
 bool driveStoppedByWorld()
 {
-    const World* world = World::get();
-    return world != nullptr && world->getOpType() != 0;
+    const World* world = Scene::currentWorld();
+    return world != nullptr && Scene::getWorldLink().opType(*world) != 0;
 }
 }
 

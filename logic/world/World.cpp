@@ -4,14 +4,15 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
-#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
-#include "logic/map/MapInstance.h"
-#include "logic/map/MapManager.h"
 #include "logic/messagequeue/MessageQueue.h"
-#include "logic/object/Object.h"
-#include "logic/objectconfig/ObjectConfigManagers.h"
 #include "logic/wordfilter/SensitiveWordFilter.h"
+#include "logic/world/BlockConfigManager.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/MapManager.h"
+#include "logic/world/Object.h"
+#include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/WorldReleaseHooks.h"
 #include "logic/world/WorldTickClock.h"
 #include "logic/world/bindings/WorldScriptClass.h"
@@ -38,6 +39,18 @@ void openWorldScriptClassIfMissing(lua_State* L)
     if (!present)
         openWorldScriptClass(L);
 }
+
+void installSceneWorldLink()
+{
+    SceneWorldLink link;
+    link.current = [] { return g_pWorld; };
+    link.luaState = [](const World& world) { return world.getLuaState(); };
+    link.sceneManager = [](const World& world) { return world.getSceneManager(); };
+    link.isClient = [](const World& world) { return world.isClient(); };
+    link.isEditor = [](const World& world) { return world.checkEditor(-1); };
+    link.opType = [](const World& world) { return world.getOpType(); };
+    Scene::setWorldLink(link);
+}
 }
 
 World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> scriptEngine)
@@ -45,6 +58,11 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     , m_pLuaEngine(std::move(scriptEngine))
     , m_strName(name)
 {
+    static const bool s_linkInstalled = [] {
+        installSceneWorldLink();
+        return true;
+    }();
+    (void)s_linkInstalled;
     m_pEntityConfigManager = std::make_unique<EntityConfigManager>();
     m_pBuffConfigManager = std::make_unique<BuffConfigManager>();
     m_pMissileConfigManager = std::make_unique<MissileConfigManager>();

@@ -1,6 +1,6 @@
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
-#include "logic/object/Object.h"
+#include "logic/world/Object.h"
 #include "logic/world/World.h"
 
 #include <cstdarg>

@@ -4,9 +4,9 @@
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/SceneManager.h"
-#include "logic/map/MapInstance.h"
-#include "logic/object/Object.h"
-#include "logic/object/PenetrationSolver.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/Object.h"
+#include "logic/world/PenetrationSolver.h"
 #include "logic/world/World.h"
 
 #include <algorithm>

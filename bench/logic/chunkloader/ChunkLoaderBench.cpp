@@ -2,8 +2,8 @@
 #include "logic/chunk/ChunkKey.h"
 #include "logic/chunk/ChunkSerializer.h"
 #include "logic/chunkloader/AsyncChunkLoader.h"
-#include "logic/map/MapInstance.h"
 #include "logic/mapfile/RegionMapFile.h"
+#include "logic/world/MapInstance.h"
 
 #include "bench/support/RatioReporter.h"
 

@@ -2,7 +2,7 @@
 #include "engine/config/WorldConfig.h"
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/instance/Scene.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>

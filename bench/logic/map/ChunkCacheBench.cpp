@@ -1,4 +1,4 @@
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include "bench/support/RatioReporter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/world/BlockConfigManager.h"
 #include "logic/world/World.h"
 #include "tests/logic/physics/BlockMap.h"
 

@@ -4,11 +4,11 @@
 #include "engine/config/GlobalProperty.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/instance/Scene.h"
-#include "logic/map/MapInstance.h"
-#include "logic/object/Entity.h"
-#include "logic/object/bindings/EntityScriptClass.h"
-#include "logic/objectconfig/ObjectConfigs.h"
+#include "logic/world/Entity.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
+#include "logic/world/bindings/EntityScriptClass.h"
 #include "tests/logic/physics/BlockMap.h"
 
 #include <memory>

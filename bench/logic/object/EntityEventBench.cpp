@@ -7,7 +7,7 @@
 #include "bench/logic/bindings/CachingInstanceWriter.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/instance/InstanceReference.h"
-#include "logic/object/Entity.h"
+#include "logic/world/Entity.h"
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>

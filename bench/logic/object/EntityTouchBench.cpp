@@ -1,8 +1,8 @@
 #include "bench/logic/object/EntityBenchMap.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/math/Box.h"
-#include "logic/object/Entity.h"
-#include "logic/objectconfig/ObjectConfigs.h"
+#include "logic/world/Entity.h"
+#include "logic/world/ObjectConfigs.h"
 
 #include <benchmark/benchmark.h>
 

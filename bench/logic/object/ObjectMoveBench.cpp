@@ -1,9 +1,9 @@
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
-#include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/instance/Scene.h"
-#include "logic/map/MapInstance.h"
-#include "logic/object/Object.h"
+#include "logic/world/BlockConfigManager.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/Object.h"
 #include "logic/world/World.h"
 #include "tests/logic/physics/BlockMap.h"
 

@@ -6,7 +6,7 @@
 
 #include "bench/engine/script/PairedRuns.h"
 #include "logic/configtable/ConfigTableReader.h"
-#include "logic/objectconfig/ObjectConfigManagers.h"
+#include "logic/world/ObjectConfigManagers.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

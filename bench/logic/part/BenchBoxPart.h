@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
 
 #include <btBulletDynamicsCommon.h>
 

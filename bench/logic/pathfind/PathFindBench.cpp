@@ -1,8 +1,8 @@
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
-#include "logic/map/MapInstance.h"
-#include "logic/pathfind/PathFind2D.h"
-#include "logic/pathfind/TileMapImpl.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/PathFind2D.h"
+#include "logic/world/TileMapImpl.h"
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>

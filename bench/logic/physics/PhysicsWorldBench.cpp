@@ -1,7 +1,7 @@
 #include "bench/logic/physics/BoxPileScene.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "bench/engine/script/PairedRuns.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/configtable/ConfigTableReader.h"
-#include "logic/trigger/Trigger.h"
+#include "logic/world/Trigger.h"
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "bench/support/RatioReporter.h"
-#include "logic/map/MapInstance.h"
-#include "logic/object/Object.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/Object.h"
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>

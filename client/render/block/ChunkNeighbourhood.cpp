@@ -2,7 +2,7 @@
 
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/ChunkClientMap.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 namespace QUADRON
 {

@@ -4,7 +4,7 @@
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/ChunkClientMap.h"
 #include "engine/root/Root.h"
-#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/world/BlockConfigManager.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "client/render/block/SectionSurvey.h"
 
 #include "client/block/BlockConfigClient.h"
-#include "logic/blockconfig/BlockConfigManager.h"
 #include "logic/chunk/SectionData.h"
-#include "logic/map/Chunk.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/BlockConfigManager.h"
+#include "logic/world/Chunk.h"
+#include "logic/world/MapInstance.h"
 
 #include <array>
 #include <cstring>

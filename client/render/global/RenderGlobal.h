@@ -7,7 +7,7 @@
 #include "client/blockrender/VolumetricCloudLayerInfo.h"
 #include "client/render/global/CloudGeometry.h"
 #include "client/render/global/VolumetricCloudInfo.h"
-#include "logic/map/BlockPos.h"
+#include "logic/world/BlockPos.h"
 
 #include <array>
 #include <cstdint>

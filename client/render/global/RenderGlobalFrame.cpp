@@ -10,7 +10,7 @@
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObjectPoisonCircle.h"
 #include "engine/tesspass/TessRenderables.h"
-#include "logic/object/DropItem.h"
+#include "logic/world/DropItem.h"
 
 namespace QUADRON
 {

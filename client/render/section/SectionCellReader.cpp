@@ -1,8 +1,8 @@
 #include "client/render/section/SectionCellReader.h"
 
 #include "client/block/BlockConfigManagerClient.h"
-#include "logic/map/Chunk.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/Chunk.h"
+#include "logic/world/MapInstance.h"
 
 namespace QUADRON
 {

@@ -16,8 +16,8 @@
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/WaterRenderable.h"
 #include "engine/tessrasterize/TessRasterize.h"
-#include "logic/map/Chunk.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/Chunk.h"
+#include "logic/world/MapInstance.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
 
 #include "engine/log/Log.h"
-#include "logic/map/MapInstance.h"
 #include "logic/world/GameSettings.h"
+#include "logic/world/MapInstance.h"
 
 namespace QUADRON
 {

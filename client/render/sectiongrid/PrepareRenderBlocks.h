@@ -4,7 +4,7 @@
 #include "client/render/sectiongrid/SectionUploadBudget.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
-#include "logic/map/ChunkHolder.h"
+#include "logic/world/ChunkHolder.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/PureColorBlockRenderer.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,7 +7,7 @@
 #include "client/render/sectiongrid/SectionPipelineHost.h"
 #include "engine/root/Root.h"
 #include "engine/tessrasterize/TessRasterize.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "client/render/world/CameraRayTestCallback.h"
 
-#include "logic/blockconfig/BlockConfig.h"
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/instance/Instance.h"
-#include "logic/map/MapInstance.h"
-#include "logic/object/Entity.h"
-#include "logic/object/Object.h"
-#include "logic/objectconfig/ObjectConfigs.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/BlockConfig.h"
+#include "logic/world/Entity.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/Object.h"
+#include "logic/world/ObjectConfigs.h"
 
 namespace QUADRON
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/world/CollisionTestCollectors.h"
 
 namespace QUADRON
 {

@@ -12,7 +12,7 @@
 #include "engine/tess/TessManager.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
-#include "logic/map/ChunkEditGate.h"
+#include "logic/world/ChunkEditGate.h"
 
 namespace QUADRON
 {

@@ -5,9 +5,9 @@
 #include "client/world/Quadron.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/root/Root.h"
-#include "logic/object/PlayerControl.h"
-#include "logic/objectconfig/ObjectConfigs.h"
 #include "logic/world/GameSettings.h"
+#include "logic/world/ObjectConfigs.h"
+#include "logic/world/PlayerControl.h"
 
 #include <algorithm>
 

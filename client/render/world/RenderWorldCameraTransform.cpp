@@ -10,10 +10,10 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/tess/TessManager.h"
-#include "logic/blockconfig/BlockConfig.h"
-#include "logic/object/PlayerControl.h"
-#include "logic/objectconfig/ObjectConfigs.h"
+#include "logic/world/BlockConfig.h"
 #include "logic/world/GameSettings.h"
+#include "logic/world/ObjectConfigs.h"
+#include "logic/world/PlayerControl.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "client/render/world/RenderWorld.h"
 
-#include "logic/blockconfig/BlockConfig.h"
+#include "logic/world/BlockConfig.h"
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/world/MainCamera.h"
@@ -12,8 +12,8 @@
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneManager.h"
-#include "logic/blockconfig/BlockConfigManager.h"
-#include "logic/map/BlockPos.h"
+#include "logic/world/BlockConfigManager.h"
+#include "logic/world/BlockPos.h"
 #include "logic/world/GameSettings.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // included: the input is the script text of one chunk that returns the table, run in a bare
 // state without libraries and with a step limit. Each table is loaded twice, so the reload path
 // runs too.
-#include "logic/blockconfig/BlockConfigManager.h"
-#include "logic/objectconfig/ObjectConfigManagers.h"
+#include "logic/world/BlockConfigManager.h"
+#include "logic/world/ObjectConfigManagers.h"
 
 #include <lua.hpp>
 

@@ -1,7 +1,7 @@
 // A chunk data element as a game script hands it back: byte 0 says whether the data is gzip
 // (bit 0), the next four the unpacked size it claims (little-endian, signed), the rest is the
 // data string.
-#include "logic/map/ScriptChunkData.h"
+#include "logic/world/ScriptChunkData.h"
 
 #include <cstdint>
 #include <cstring>

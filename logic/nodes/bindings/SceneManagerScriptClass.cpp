@@ -6,7 +6,7 @@
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 namespace QUADRON
 {

@@ -1,6 +1,6 @@
 #include "tests/client/blockrender/StageHookRenderWorld.h"
 #include "client/blockrender/VisualTessThread.h"
-#include "logic/map/ChunkEditGate.h"
+#include "logic/world/ChunkEditGate.h"
 #include "tests/client/chunk/LightTestTerrain.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/ChunkClientMap.h"
 #include "client/chunk/SectionDirtyMarks.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "client/mapstorage/MapStorageClient.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "logic/chunk/ChunkSerializer.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 #include "logic/mapstorage/MapStorage.h"
 #include "tests/logic/mapfile/MapFileTestSupport.h"
 

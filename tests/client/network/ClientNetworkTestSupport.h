@@ -10,7 +10,7 @@
 #include "engine/thread/ThreadRespondLimits.h"
 #include "logic/event/NetworkEvents.h"
 #include "logic/network/PacketCatalogue.h"
-#include "logic/object/Entity.h"
+#include "logic/world/Entity.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"

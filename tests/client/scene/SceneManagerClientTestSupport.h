@@ -3,7 +3,7 @@
 #include "client/scene/SceneClient.h"
 #include "client/scene/SceneManagerClient.h"
 #include "engine/gizmo/GizmoLight.h"
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 #include "tests/client/scene/SceneClientTestSupport.h"
 
 #include <memory>

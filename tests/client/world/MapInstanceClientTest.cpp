@@ -4,7 +4,7 @@
 #include "client/world/Quadron.h"
 #include "tests/client/world/QuadronTestSupport.h"
 #include "logic/chunk/MapError.h"
-#include "logic/map/MapManager.h"
+#include "logic/world/MapManager.h"
 #include "tests/client/mapstorage/MapStorageTestSupport.h"
 #include "tests/client/world/WorldClientTestSupport.h"
 

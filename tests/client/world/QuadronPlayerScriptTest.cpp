@@ -1,8 +1,8 @@
 #include "client/entity/EntityClient.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "engine/resource/ResourceDownloadManager.h"
-#include "logic/object/ControlBase.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/ControlBase.h"
 #include "tests/client/world/QuadronTestSupport.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>

@@ -9,7 +9,7 @@
 #include "client/worldimage/WorldImageRender.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneManager.h"
-#include "logic/object/ControlBase.h"
+#include "logic/world/ControlBase.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/world/QuadronTestSupport.h"
 

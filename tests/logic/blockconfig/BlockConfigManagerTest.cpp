@@ -1,10 +1,10 @@
-#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/world/BlockConfigManager.h"
 
 #include "engine/script/LuaEngine.h"
 #include "logic/configtable/ConfigTableReader.h"
-#include "logic/map/MapInstance.h"
-#include "logic/map/MapManager.h"
 #include "logic/mapstorage/MapStorage.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/MapManager.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 

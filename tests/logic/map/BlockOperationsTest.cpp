@@ -1,5 +1,5 @@
-#include "logic/blockconfig/BlockConfigManager.h"
-#include "logic/object/Entity.h"
+#include "logic/world/BlockConfigManager.h"
+#include "logic/world/Entity.h"
 #include "engine/script/LuaValue.h"
 #include "tests/logic/map/MapTestSupport.h"
 #include "tests/logic/object/TestEntity.h"

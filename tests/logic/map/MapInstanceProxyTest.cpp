@@ -1,8 +1,8 @@
 #include "engine/config/WorldConfig.h"
-#include "logic/map/MapInstanceProxy.h"
+#include "logic/world/MapInstanceProxy.h"
 #include "tests/logic/map/MapTestSupport.h"
 
-#include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/world/QDDiscreteDynamicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
 

@@ -1,8 +1,8 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/script/LuaValue.h"
-#include "logic/map/MapInstanceProxy.h"
-#include "logic/object/DropItem.h"
-#include "logic/object/Entity.h"
+#include "logic/world/DropItem.h"
+#include "logic/world/Entity.h"
+#include "logic/world/MapInstanceProxy.h"
 #include "tests/logic/map/MapTestSupport.h"
 #include "tests/logic/object/TestEntity.h"
 

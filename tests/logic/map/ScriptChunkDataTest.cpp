@@ -1,6 +1,6 @@
 #include "engine/compress/Gzip.h"
 #include "engine/script/LuaValue.h"
-#include "logic/map/ScriptChunkData.h"
+#include "logic/world/ScriptChunkData.h"
 #include "tests/logic/map/MapTestSupport.h"
 #include "tests/support/LuaEval.h"
 

@@ -7,10 +7,10 @@
 #include "logic/instance/NodeMethod.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
-#include "logic/map/MapInstanceProxy.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/RenderList.h"
+#include "logic/world/MapInstanceProxy.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/object/Entity.h"
-#include "logic/physics/InstanceRigidBody.h"
+#include "logic/world/Entity.h"
+#include "logic/world/InstanceRigidBody.h"
 
 namespace ObjectTestKinds
 {

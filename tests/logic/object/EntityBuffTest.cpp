@@ -1,4 +1,4 @@
-#include "logic/objectconfig/ObjectConfigManagers.h"
+#include "logic/world/ObjectConfigManagers.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/config/GlobalProperty.h"
-#include "logic/object/LegacyCollisionBits.h"
+#include "logic/world/LegacyCollisionBits.h"
 #include "tests/logic/object/EntityWorldSupport.h"
 
 #include <algorithm>

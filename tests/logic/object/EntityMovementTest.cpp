@@ -1,5 +1,5 @@
-#include "logic/object/UnderfootChoice.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/UnderfootChoice.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 
 #include <cmath>

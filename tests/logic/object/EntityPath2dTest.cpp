@@ -1,6 +1,6 @@
-#include "logic/map/MapInstance.h"
-#include "logic/object/NavTarget2d.h"
-#include "logic/pathfind/PathFind2D.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/NavTarget2d.h"
+#include "logic/world/PathFind2D.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
-#include "logic/object/MoveBase.h"
-#include "logic/physics/InstanceRigidBody.h"
+#include "logic/world/InstanceRigidBody.h"
+#include "logic/world/MoveBase.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "logic/classdb/InstanceCreators.h"
 #include "logic/nodes/Folder.h"
-#include "logic/object/MoveBase.h"
-#include "logic/physics/InstanceRigidBody.h"
 #include "logic/voxel/VoxelServer.h"
+#include "logic/world/InstanceRigidBody.h"
+#include "logic/world/MoveBase.h"
 #include "tests/logic/object/EntityWorldSupport.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "tests/logic/object/EntityTouchSupport.h"
 
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/objectconfig/ObjectConfigManagers.h"
+#include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/World.h"
 #include "tests/logic/object/ObjectWorldSupport.h"
 #include "tests/logic/object/TestEntity.h"

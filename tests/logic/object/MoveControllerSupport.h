@@ -1,10 +1,10 @@
 #pragma once
 
 #include "logic/instance/InstanceReference.h"
-#include "logic/object/DynamicCustomPlayerMove.h"
-#include "logic/object/PlayerMove.h"
-#include "logic/physics/BulletMath.h"
-#include "logic/physics/InstanceRigidBody.h"
+#include "logic/world/BulletMath.h"
+#include "logic/world/DynamicCustomPlayerMove.h"
+#include "logic/world/InstanceRigidBody.h"
+#include "logic/world/PlayerMove.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/object/BodyDrivenEntity.h"
 #include "tests/logic/object/EntityMovementSupport.h"

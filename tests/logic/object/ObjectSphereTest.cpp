@@ -1,7 +1,7 @@
 #include "engine/script/LuaValue.h"
-#include "logic/object/DropItem.h"
-#include "logic/object/Entity.h"
-#include "logic/object/ObjectSphere.h"
+#include "logic/world/DropItem.h"
+#include "logic/world/Entity.h"
+#include "logic/world/ObjectSphere.h"
 #include "tests/logic/map/MapTestSupport.h"
 #include "tests/logic/object/TestEntity.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "logic/instance/Scene.h"
-#include "logic/object/Entity.h"
-#include "logic/object/Object.h"
-#include "logic/objectconfig/ObjectConfigs.h"
-#include "logic/physics/ColliderShapes.h"
+#include "logic/world/ColliderShapes.h"
+#include "logic/world/Entity.h"
+#include "logic/world/Object.h"
+#include "logic/world/ObjectConfigs.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <lua.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/object/Entity.h"
-#include "logic/objectconfig/ObjectConfigs.h"
+#include "logic/world/Entity.h"
+#include "logic/world/ObjectConfigs.h"
 
 #include <cstdint>
 #include <memory>

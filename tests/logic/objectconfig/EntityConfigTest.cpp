@@ -1,4 +1,4 @@
-#include "logic/objectconfig/ObjectConfigManagers.h"
+#include "logic/world/ObjectConfigManagers.h"
 
 #include "engine/script/LuaEngine.h"
 #include "logic/configtable/ConfigTableReader.h"

@@ -1,5 +1,5 @@
 #include "logic/instance/Signal.h"
-#include "logic/physics/NetworkOwnerJob.h"
+#include "logic/world/NetworkOwnerJob.h"
 #include "tests/logic/part/PartTestSupport.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
-#include "logic/part/BasePart.h"
+#include "logic/world/BasePart.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
 
 #include <algorithm>

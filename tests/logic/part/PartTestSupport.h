@@ -3,8 +3,8 @@
 #include "logic/constraint/FixedConstraint.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
-#include "logic/part/BasePart.h"
-#include "logic/physics/JointCompoundShape.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/JointCompoundShape.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <btBulletDynamicsCommon.h>

@@ -1,8 +1,8 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
-#include "logic/map/bindings/MapInstanceScriptClass.h"
-#include "logic/pathfind/bindings/PathFind2DScriptClass.h"
-#include "logic/pathfind/bindings/TileMap2dHandle.h"
+#include "logic/world/bindings/MapInstanceScriptClass.h"
+#include "logic/world/bindings/PathFind2DScriptClass.h"
+#include "logic/world/bindings/TileMap2dHandle.h"
 #include "tests/logic/pathfind/PathFindTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "logic/object/Object.h"
-#include "logic/pathfind/PathFind2D.h"
-#include "logic/pathfind/TileMapImpl.h"
+#include "logic/world/Object.h"
+#include "logic/world/PathFind2D.h"
+#include "logic/world/TileMapImpl.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "engine/config/WorldConfig.h"
-#include "logic/pathfind/TileMapImpl.h"
+#include "logic/world/TileMapImpl.h"
 #include "tests/logic/pathfind/PathFindTestSupport.h"
 
 #include <gtest/gtest.h>

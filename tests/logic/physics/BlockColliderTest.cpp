@@ -1,11 +1,11 @@
 #include "engine/log/TraceLogToggle.h"
 #include "engine/root/Root.h"
-#include "logic/map/Chunk.h"
-#include "logic/object/Object.h"
-#include "logic/physics/BlockColliderManager.h"
-#include "logic/physics/CollisionTestCollectors.h"
-#include "logic/physics/ColliderShapes.h"
-#include "logic/physics/InstanceCollider.h"
+#include "logic/world/Chunk.h"
+#include "logic/world/Object.h"
+#include "logic/world/BlockColliderManager.h"
+#include "logic/world/CollisionTestCollectors.h"
+#include "logic/world/ColliderShapes.h"
+#include "logic/world/InstanceCollider.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <map>

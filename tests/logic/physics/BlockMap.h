@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/map/MapInstance.h"
+#include "logic/world/MapInstance.h"
 
 #include <memory>
 

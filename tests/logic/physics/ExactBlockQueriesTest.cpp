@@ -1,4 +1,4 @@
-#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/world/CollisionTestCollectors.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 #include "tests/logic/physics/RandomBlockRays.h"
 

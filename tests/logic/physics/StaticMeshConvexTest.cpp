@@ -1,4 +1,4 @@
-#include "logic/physics/StaticMeshConvex.h"
+#include "logic/world/StaticMeshConvex.h"
 
 #include "engine/resource/FileResourceManager.h"
 #include "tests/engine/resource/ResourceTestSupport.h"

@@ -15,7 +15,7 @@
 #include "engine/image/Image.h"
 #include "engine/tesspass/BlockVertexLayout.h"
 #include "engine/tesspass/TessRenderQueue.h"
-#include "logic/blockconfig/BlockConfigManager.h"
+#include "logic/world/BlockConfigManager.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/tess/TessObjectPoisonCircle.h"
 #include "engine/tesspass/LineRenderQueue.h"
 #include "engine/tesspass/TessRenderables.h"
-#include "logic/object/DropItem.h"
+#include "logic/world/DropItem.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/world/QuadronPickSupport.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"

@@ -10,8 +10,8 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tess/TessObjectSun.h"
-#include "logic/blockconfig/BlockConfigManager.h"
-#include "logic/map/BlockPos.h"
+#include "logic/world/BlockConfigManager.h"
+#include "logic/world/BlockPos.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
 #include "tests/client/render/global/SkyModelExpect.h"
 

@@ -3,7 +3,7 @@
 #include "client/world/PersonViews.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/root/Root.h"
-#include "logic/object/PlayerControl.h"
+#include "logic/world/PlayerControl.h"
 #include "tests/client/render/world/CameraFixture.h"
 
 #include <cmath>

@@ -1,0 +1,85 @@
+#include "logic/world/DynamicCustomPlayerMove.h"
+
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/world/BulletMath.h"
+#include "logic/world/bindings/MoveNodeScriptClasses.h"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+namespace QUADRON
+{
+void DynamicCustomPlayerMove::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    DynamicPlayerMove::registerClass();
+    INSTANCE_BINDER::registerInstanceCreator<DynamicCustomPlayerMove>(
+        staticTypeName().str(), DynamicPlayerMove::staticTypeName().str(), "DynamicCustomPlayerMove", true,
+        &openDynamicCustomPlayerMoveScriptClass);
+}
+
+const ZEPH::StringName& DynamicCustomPlayerMove::staticTypeName()
+{
+    static const ZEPH::StringName s_name("DynamicCustomPlayerMove");
+    return s_name;
+}
+
+const Instance::TypeKeys& DynamicCustomPlayerMove::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), DynamicPlayerMove::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& DynamicCustomPlayerMove::getTypeName() const { return staticTypeName(); }
+
+bool DynamicCustomPlayerMove::isKindOf(const ZEPH::StringName& key) const
+{
+    return containsTypeKey(getTypeKeys(), key);
+}
+
+bool DynamicCustomPlayerMove::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || DynamicPlayerMove::isA(className);
+}
+
+void DynamicCustomPlayerMove::notification(std::int32_t code, bool reversed)
+{
+    if (!reversed)
+        DynamicPlayerMove::notification(code, false);
+    handleNotification(code);
+    if (reversed)
+        DynamicPlayerMove::notification(code, true);
+}
+
+void DynamicCustomPlayerMove::handleNotification(std::int32_t code)
+{
+    if (code == 21)
+        fireSceneEvent("bind_func_key");
+    else if (code == 2)
+        fireSceneEvent("unbind_func_key");
+}
+
+bool DynamicCustomPlayerMove::jump(float x, float z)
+{
+    fireSceneEvent("move_node_jump", static_cast<double>(x), static_cast<double>(z));
+    return true;
+}
+
+void DynamicCustomPlayerMove::setMoveVelocity(const ZEPH::Vector3& velocity, bool /*perTick*/)
+{
+    btRigidBody* rigidBody = body();
+    if (rigidBody == nullptr || !isUsableVector(velocity, "setMoveVelocity"))
+        return;
+    rigidBody->activate(false);
+    rigidBody->setLinearVelocity(toBullet(velocity));
+}
+
+void DynamicCustomPlayerMove::setCallBackFuncKey(const ZEPH::String& key)
+{
+    if (&key != &m_callBackFuncKey)
+        m_callBackFuncKey = key;
+    fireSceneEvent("bind_func_key");
+}
+}

@@ -1,0 +1,322 @@
+#include "logic/world/MapInstance.h"
+
+#include "engine/log/ErrorReport.h"
+#include "engine/log/Log.h"
+#include "logic/instance/Scene.h"
+#include "logic/instance/SceneManager.h"
+#include "logic/mapstorage/MapStorage.h"
+#include "logic/world/Object.h"
+#include "logic/world/QDDiscreteDynamicsWorld.h"
+#include "logic/world/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <mutex>
+
+namespace QUADRON
+{
+namespace
+{
+void installSceneMapLink()
+{
+    SceneMapLink link;
+    link.recordScene = [](MapInstance* map, Scene* scene, Instance* terrain) { map->setScene(scene, terrain); };
+    link.physicsWorld = [](MapInstance* map) { return &map->getPhysicsWorld(); };
+    link.setGravity = [](MapInstance* map, const ZEPH::Vector3& gravity) {
+        if (btDiscreteDynamicsWorld* dynamics = map->getPhysicsWorld().getDynamicsWorld())
+            dynamics->setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+    };
+    link.storagePath = [](MapInstance* map) {
+        return map->getStorage() != nullptr ? map->getStorage()->getPath() : ZEPH::String();
+    };
+    Scene::setMapLink(link);
+}
+}
+
+MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapStorage> storage, bool exclusive,
+                         std::int32_t cacheWindowSide)
+    : m_nMapId(mapId)
+    , m_pStorage(std::move(storage))
+    , m_bExclusive(exclusive)
+    , m_nCacheWindowSide(cacheWindowSide)
+    , m_nMainThreadTag(currentThreadTag())
+    , m_chunkCache(cacheWindowSide)
+    , m_blockIdChanges(m_chunkLock)
+    , m_physicsWorld(this, world)
+    , m_pWorld(world)
+{
+    static const bool s_linkInstalled = [] {
+        installSceneMapLink();
+        return true;
+    }();
+    (void)s_linkInstalled;
+    resetCollisionGroupAndMask();
+}
+
+Scene* MapInstance::obtainScene()
+{
+    SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
+    if (scenes == nullptr)
+        return m_pScene;
+    return scenes->getOrCreateScene(this);
+}
+
+MapInstance::~MapInstance()
+{
+    if (!m_objectIndexById.empty())
+    {
+        ZEPH_LOG_ERROR("~MapInstance() map[%d] has %d objects left!", m_nMapId,
+                       static_cast<int>(m_objectIndexById.size()));
+        evictObjects();
+    }
+    releaseTerrainProxy();
+    removeAllColliders();
+    SceneManager* scenes = m_pWorld != nullptr ? m_pWorld->getSceneManager() : nullptr;
+    // The scene manager clears the pointer when it releases the scene first.
+    if (m_pScene != nullptr && scenes != nullptr)
+        scenes->releaseScene(m_pScene);
+    m_pMapCollider.reset();
+    std::lock_guard guard(m_chunkLock);
+    m_chunkCache.clear();
+}
+
+void MapInstance::evictObjects()
+{
+    while (m_objects.size() > 1)
+        leaveObject(m_objects.back());
+}
+
+void MapInstance::resetMap()
+{
+    removeMapCollider();
+    removeStaticColliders();
+    removeAddedCollisionObjects();
+    m_blockIdChanges.clear();
+    clearChunkCache();
+}
+
+void MapInstance::close()
+{
+    if (!m_objectIndexById.empty())
+    {
+        ZEPH_LOG_ERROR("map[%d] has %d objects left!", m_nMapId, static_cast<int>(m_objectIndexById.size()));
+        evictObjects();
+    }
+    clearChunkCache();
+    releaseTerrainProxy();
+    removeMapCollider();
+    removeAddedCollisionObjects();
+    if (m_pWorld != nullptr)
+        m_pWorld->removeMapInstance(m_nMapId); // may delete this map: nothing follows
+}
+
+std::unique_ptr<Chunk> MapInstance::createChunk(const ChunkPos&) { return nullptr; }
+
+std::unique_ptr<Chunk> MapInstance::createEmptyChunk(const ChunkPos&) { return nullptr; }
+
+void MapInstance::setViewDistances(float monster, float player, float scene, float effect)
+{
+    m_fMonsterViewDistance = monster;
+    m_fPlayerViewDistance = player;
+    m_fSceneViewDistance = scene;
+    m_fEffectViewDistance = effect;
+}
+
+ChunkHolder MapInstance::getChunkHolder(const ChunkPos& pos)
+{
+    std::lock_guard guard(m_chunkLock);
+    ChunkHolder holder = m_chunkCache.getHolder(pos);
+    if (!holder.empty())
+        return holder;
+
+    std::unique_ptr<Chunk> chunk;
+    try
+    {
+        chunk = createChunk(pos);
+    }
+    catch (const std::exception& error)
+    {
+        // A broken record must not end the process (this may run on the tessellation thread).
+        ZEPH_LOG_ERROR("Chunk at %d,%d could not be read (%s); it is created empty", pos.x, pos.z, error.what());
+        chunk = createEmptyChunk(pos);
+    }
+    if (chunk == nullptr)
+        return {};
+    holder = ChunkHolder(std::move(chunk));
+    m_chunkCache.add(holder);
+    holder->initialise(m_pWorld, this);
+    m_chunkCache.publish(pos);
+    return holder;
+}
+
+Chunk* MapInstance::getChunkLocked(const ChunkPos& pos)
+{
+    std::lock_guard guard(m_chunkLock);
+    if (Chunk* hit = m_chunkCache.get(pos))
+        return hit;
+    return getChunkHolder(pos).get(); // the cache keeps the new chunk
+}
+
+BlockRef MapInstance::getBlockRef(const BlockPos& pos)
+{
+    Chunk* chunk = getChunk(chunkPosOf(pos));
+    if (chunk == nullptr)
+        return {m_pWorld, nullptr, packBlockPos(pos)};
+    return chunk->makeBlockRef(packBlockPos(pos));
+}
+
+void MapInstance::setChunkCentre(const ChunkPos& centre)
+{
+    std::lock_guard guard(m_chunkLock);
+    m_chunkCache.setCentre(centre);
+}
+
+void MapInstance::mergeLoadedChunks(const std::vector<ChunkHolder>& grid)
+{
+    std::lock_guard guard(m_chunkLock);
+    m_chunkCache.mergeFrom(grid, *this);
+}
+
+void MapInstance::clearChunkCache()
+{
+    std::lock_guard guard(m_chunkLock);
+    m_chunkCache.clear();
+}
+
+Object* MapInstance::findObject(std::int32_t objId) const
+{
+    const auto found = m_objectIndexById.find(objId);
+    return found == m_objectIndexById.end() ? nullptr : m_objects[found->second];
+}
+
+void MapInstance::queueObjectSphereCheck(Object* object)
+{
+    if (m_pendingObjectIds.insert(object->getObjID()).second)
+        m_pendingObjects.push_back(object);
+}
+
+void MapInstance::tick()
+{
+    if (m_pWorld != nullptr)
+    {
+        const std::int32_t t = m_pWorld->getTickCount();
+        const std::int64_t stagger = static_cast<std::int64_t>(t) + m_nMapId;
+        if (static_cast<std::int32_t>(stagger) % kExpiryPeriodTicks == 0)
+        {
+            std::lock_guard guard(m_chunkLock);
+            m_chunkCache.expire(static_cast<std::int32_t>(static_cast<std::int64_t>(t) - m_nCacheTimeout));
+        }
+    }
+    checkObjectSpheres();
+    sendSphereEvents();
+    m_physicsWorld.tick();
+}
+
+void MapInstance::checkObjectSpheres()
+{
+    const std::size_t count = m_objectIndexById.size();
+    if (count == 0)
+        return;
+    const std::uint32_t budget = std::max<std::uint32_t>(1, kSphereCheckPairBudget / static_cast<std::uint32_t>(count));
+    for (std::uint32_t taken = 0; taken < budget && !m_pendingObjects.empty(); ++taken)
+    {
+        Object* queued = m_pendingObjects.front();
+        m_pendingObjects.pop_front();
+        m_pendingObjectIds.erase(queued->getObjID());
+        if (queued->isRemoved())
+            continue;
+        for (std::size_t i = 1; i < m_objects.size(); ++i)
+        {
+            Object* other = m_objects[i];
+            if (other->isMovedCell())
+                continue;
+            const ZEPH::Vector3& p = other->getPosition();
+            const std::int32_t* cell = other->getBlockCell();
+            if (static_cast<std::int32_t>(std::floor(p.x)) == cell[0] &&
+                static_cast<std::int32_t>(std::floor(p.y)) == cell[1] &&
+                static_cast<std::int32_t>(std::floor(p.z)) == cell[2])
+                other->checkInsideObjectSphere(queued);
+        }
+    }
+}
+
+void MapInstance::sendSphereEvents()
+{
+    if (m_sphereEventObjects.empty())
+        return;
+    const std::set<Object*> waiting = std::move(m_sphereEventObjects);
+    m_sphereEventObjects.clear();
+    for (Object* object : waiting)
+        if (!object->isRemoved())
+            object->sendObjectSphereEvent();
+}
+
+void MapInstance::joinObject(Object* object)
+{
+    const std::int32_t id = object->getObjID();
+    if (object->isRemoved())
+    {
+        const char* game = m_pWorld != nullptr ? m_pWorld->getName().c_str() : "";
+        ZEPH::reportError("ENGINE_EXCEPTION----------------\n\tremoveObj()\n\tset map to removed object, game:%s obj:%d map:%p",
+                          game, id, static_cast<void*>(this));
+        ZEPH_LOG_ERROR("ENGINE_EXCEPTION----------------\n\tremoveObj()\n\tset map to removed object, game:%s obj:%d map:%p",
+                       game, id, static_cast<void*>(this));
+    }
+    object->setMap(this);
+
+    const auto existing = m_objectIndexById.find(id);
+    if (existing != m_objectIndexById.end() && existing->second != 0)
+    {
+        Object* older = m_objects[existing->second];
+        if (older != nullptr && older != object)
+        {
+            ZEPH::reportError("ENGINE_EXCEPTION----------------\n\tduplicated objID: %d, type: %s %s", id,
+                              older->getClassName().c_str(), object->getClassName().c_str());
+            ZEPH_LOG_ERROR("ENGINE_EXCEPTION----------------\n\tduplicated objID: %d, type: %s %s", id,
+                           older->getClassName().c_str(), object->getClassName().c_str());
+            leaveObject(older);
+        }
+    }
+
+    std::size_t& index = m_objectIndexById[id];
+    if (index != 0)
+        m_objects[index] = object;
+    else
+    {
+        index = m_objects.size();
+        m_objects.push_back(object);
+    }
+    object->setMovedCell(true);
+    queueObjectSphereCheck(object);
+}
+
+void MapInstance::leaveObject(Object* object)
+{
+    for (std::size_t i = 1; i < m_objects.size(); ++i)
+        object->removeInsideObjectSphere(m_objects[i]);
+    object->clearInsideObjectSpheres();
+    if (object->getMap() == this)
+        object->setMap(nullptr);
+
+    const std::int32_t id = object->getObjID();
+    const auto found = m_objectIndexById.find(id);
+    if (found != m_objectIndexById.end() && m_objects[found->second] == object)
+    {
+        const std::size_t index = found->second;
+        m_objectIndexById.erase(found);
+        const std::size_t last = m_objects.size() - 1;
+        if (index < last)
+        {
+            m_objects[index] = m_objects[last];
+            m_objectIndexById[m_objects[index]->getObjID()] = index;
+        }
+        m_objects.pop_back();
+    }
+    object->setMovedCell(true);
+    if (m_pendingObjectIds.erase(id) != 0)
+        m_pendingObjects.remove(object);
+    m_sphereEventObjects.erase(object);
+    object->setScene(nullptr);
+}
+}

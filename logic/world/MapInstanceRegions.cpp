@@ -1,0 +1,53 @@
+#include "logic/world/Entity.h"
+#include "logic/world/MapInstance.h"
+
+#include <set>
+
+namespace QUADRON
+{
+void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos& max, bool notify)
+{
+    const RegionManager::Region& region = m_regionManager.insert(id, min, max);
+    std::set<Entity*> inside;
+    for (std::size_t i = 1; i < m_objects.size(); ++i)
+    {
+        Entity* entity = m_objects[i]->asEntity();
+        if (entity == nullptr || !region.contains(RegionManager::regionBlockPosOf(*entity)))
+            continue;
+        if (!notify)
+            entity->recheckRegions = true;
+        else
+            inside.insert(entity);
+    }
+    for (Entity* entity : inside)
+    {
+        // A script called from an earlier event may have moved or removed this one.
+        if (entity->isRemoved() || !region.contains(RegionManager::regionBlockPosOf(*entity)))
+            continue;
+        if (entity->regions.insert(id).second)
+            entity->entityScriptEvent("enterRegion", id);
+    }
+}
+
+void MapInstance::delRegion(std::int32_t id, bool notify)
+{
+    m_regionManager.erase(id);
+    if (!notify)
+    {
+        for (std::size_t i = 1; i < m_objects.size(); ++i)
+            if (Entity* entity = m_objects[i]->asEntity())
+                entity->regions.erase(id);
+        return;
+    }
+    std::set<Entity*> holding;
+    for (std::size_t i = 1; i < m_objects.size(); ++i)
+    {
+        Entity* entity = m_objects[i]->asEntity();
+        if (entity != nullptr && entity->regions.count(id) != 0)
+            holding.insert(entity);
+    }
+    for (Entity* entity : holding)
+        if (!entity->isRemoved() && entity->regions.erase(id) != 0)
+            entity->entityScriptEvent("leaveRegion", id);
+}
+}

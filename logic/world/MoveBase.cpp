@@ -1,0 +1,65 @@
+#include "logic/world/MoveBase.h"
+
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/world/Entity.h"
+#include "logic/world/bindings/MoveNodeScriptClasses.h"
+
+namespace QUADRON
+{
+MoveBase::~MoveBase() { releaseEntity(); }
+
+void MoveBase::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    Instance::registerClass();
+    // Abstract: bound as not creatable, only the kinds get creators.
+    INSTANCE_BINDER::registerInstanceCreator<MoveBase>(staticTypeName().str(), Instance::staticTypeName().str(),
+                                                       "MoveBase", false, &openMoveBaseScriptClass);
+}
+
+const ZEPH::StringName& MoveBase::staticTypeName()
+{
+    static const ZEPH::StringName s_name("MoveBase");
+    return s_name;
+}
+
+const Instance::TypeKeys& MoveBase::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& MoveBase::getTypeName() const { return staticTypeName(); }
+
+bool MoveBase::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool MoveBase::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || Instance::isA(className);
+}
+
+void MoveBase::notification(std::int32_t code, bool reversed)
+{
+    Instance::notification(code, reversed);
+    // Marked removed (by a script's destroy or the entity's own): the scene manager frees the
+    // controller later, so nothing may keep pointing at it from now on.
+    if (code == 20)
+        releaseEntity();
+}
+
+void MoveBase::forgetEntity(const Object* owner)
+{
+    if (m_pEntity != nullptr && static_cast<const Object*>(m_pEntity) == owner)
+        m_pEntity = nullptr;
+}
+
+void MoveBase::releaseEntity()
+{
+    if (m_pEntity != nullptr)
+        m_pEntity->dropMoveNode(this);
+    m_pEntity = nullptr;
+}
+}

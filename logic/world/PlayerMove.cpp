@@ -1,0 +1,76 @@
+#include "logic/world/PlayerMove.h"
+
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/world/Entity.h"
+#include "logic/world/ObjectConfigs.h"
+#include "logic/world/bindings/MoveNodeScriptClasses.h"
+
+#include <algorithm>
+
+namespace QUADRON
+{
+void PlayerMove::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    MoveBase::registerClass();
+    INSTANCE_BINDER::registerInstanceCreator<PlayerMove>(staticTypeName().str(), MoveBase::staticTypeName().str(),
+                                                         "PlayerMove", true, &openPlayerMoveScriptClass);
+}
+
+const ZEPH::StringName& PlayerMove::staticTypeName()
+{
+    static const ZEPH::StringName s_name("PlayerMove");
+    return s_name;
+}
+
+const Instance::TypeKeys& PlayerMove::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MoveBase::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& PlayerMove::getTypeName() const { return staticTypeName(); }
+
+bool PlayerMove::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool PlayerMove::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || MoveBase::isA(className);
+}
+
+void PlayerMove::tick() { tryMove(m_moveDir, m_moveInput); }
+
+void PlayerMove::tryMove(const ZEPH::Vector3& moveDir, const ZEPH::Vector3& moveInput)
+{
+    if (m_pEntity != nullptr)
+        m_pEntity->tryMove(moveDir, moveInput);
+}
+
+bool PlayerMove::jump(float x, float z)
+{
+    if (m_pEntity == nullptr)
+        return false;
+    Entity& entity = *m_pEntity;
+    const EntityConfig& config = *entity.config;
+    const float jumpSpeed = entity.prop.jumpSpeed;
+    if (!(jumpSpeed > 0.0f) || config.carMove || !config.canJump || !entity.canMove())
+        return false;
+    const bool swimming = entity.isSwimming();
+    if (swimming && !config.canBoat)
+    {
+        entity.motion.y = config.swimJumpSpeedFactor * jumpSpeed;
+        entity.onGround = false;
+        return true;
+    }
+    const float speed = config.maxJumpSpeed > 0.0f ? std::min(config.maxJumpSpeed, jumpSpeed) : jumpSpeed;
+    // A boat rises straight out of the water.
+    if (swimming)
+        x = z = 0.0f;
+    entity.motion = ZEPH::Vector3(x, speed, z);
+    entity.onGround = false;
+    return true;
+}
+}
