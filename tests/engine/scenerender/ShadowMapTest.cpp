@@ -2,6 +2,7 @@
 
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/SceneRenderInstall.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
@@ -58,6 +59,7 @@ protected:
         ScenePassTest::SetUp();
         if (m_pRenderer == nullptr)
             return;
+        installSceneRender(*m_pRoot);
         writeGameFile("RenderQueueDefine.json", renderQueueDefine({"RealShadow", "Bake", "Scene"}));
         ASSERT_TRUE(m_pScene->initialize());
         m_pShadow = *m_pScene->getShadowMap();
