@@ -23,6 +23,7 @@
 #include "engine/scenerender/SceneRenderInstall.h"
 #include "engine/sound/SoundSetting.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/startup/EngineStartup.h"
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 #include "logic/version/EngineVersionSetting.h"
@@ -176,6 +177,7 @@ void CGame::PreInit(const StartParameter& startParameter)
     ZEPH::installSceneRender(*root);
     ZEPH::installPartBatchRenderer(*root);
     ZEPH::installPrimitiveRenderables(*root);
+    ZEPH::installEngineStartup(*root);
     root->setWriteablePath(m_startParameter.configPath);
     if (!ZEPH::PathUtil::IsDirExist(m_startParameter.configPath))
         ZEPH::PathUtil::CreateDir(m_startParameter.configPath);

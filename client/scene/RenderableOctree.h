@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/scene/RenderableBase.h"
-#include "engine/math/Octree.h"
+#include "engine/scene/Octree.h"
 
 template <>
 struct ZEPH::OctreeTypeName<QUADRON::RenderableBase>

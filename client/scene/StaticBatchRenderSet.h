@@ -3,7 +3,7 @@
 #include "client/scene/FlatBox.h"
 #include "client/scene/StaticBatchRender.h"
 #include "engine/math/Frustum.h"
-#include "engine/math/Octree.h"
+#include "engine/scene/Octree.h"
 #include "engine/memory/String.h"
 
 #include <algorithm>

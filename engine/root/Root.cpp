@@ -1,6 +1,5 @@
 #include "engine/root/Root.h"
 
-#include "engine/actor/ActorManager.h"
 #include "engine/config/ConfigFile.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/CPUTimer.h"
@@ -8,8 +7,6 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/debug/GameClock.h"
 #include "engine/debug/Timer.h"
-#include "engine/effect/EffectSystemManager.h"
-#include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessVertexLayout.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "engine/exception/Exception.h"
@@ -18,7 +15,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererConfig.h"
 #include "engine/render/Viewport.h"
-#include "engine/rendercore/RenderTargetManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ZipResourceManager.h"
@@ -66,11 +62,6 @@ int Root::showMessageBox(const String& text, const String& caption) const
 Root::Root()
 {
     ResourceRootPaths::setCurrent(this);
-    // A shadow setting that moves the shadow camera moves the scene's, which follows the camera.
-    m_renderSettings.shadow().setCameraHook([] {
-        if (SceneManager* scene = SceneManager::Instance())
-            scene->updateShadowCamera();
-    });
 }
 
 Root::~Root()
@@ -308,15 +299,11 @@ void Root::configEngine(const String& path)
 void Root::setEnableDistortion(bool enable)
 {
     m_renderSettings.setEnableDistortion(enable);
-    if (EffectSystemManager* effects = EffectSystemManager::Instance())
-        effects->setEnableDistortion(enable);
+    if (m_pSubsystems)
+        m_pSubsystems->setEnableDistortion(enable);
 }
 
-bool Root::getEnableDistortion() const
-{
-    const EffectSystemManager* effects = EffectSystemManager::Instance();
-    return effects != nullptr && effects->getEnableDistortion();
-}
+bool Root::getEnableDistortion() const { return m_pSubsystems != nullptr && m_pSubsystems->getEnableDistortion(); }
 
 void Root::frameMove(std::uint32_t elapsed)
 {
@@ -387,8 +374,8 @@ bool Root::onSize(std::uint32_t width, std::uint32_t height)
     }
     if (CameraManager* cameras = CameraManager::Instance())
         cameras->onSize(width, height);
-    if (RenderTargetManager* targets = RenderTargetManager::current())
-        targets->onResize(m_nRealWidth, m_nRealHeight);
+    if (m_pSubsystems)
+        m_pSubsystems->onSize(m_nRealWidth, m_nRealHeight);
     return true;
 }
 
@@ -408,45 +395,24 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
             return false;
         m_bSceneInitialised = true;
     }
-    if (ActorManager* actors = ActorManager::Instance(); actors != nullptr && !m_bActorMaterialsMade)
-    {
-        actors->initRenderQueues();
-        if (m_renderSettings.world().useNewMaterial)
-            actors->initActorMaterialsFromFiles();
-        else
-            actors->initActorMaterials();
+    if (!m_bActorMaterialsMade && m_pSubsystems && m_pSubsystems->initActorMaterials(*this))
         m_bActorMaterialsMade = true;
-    }
     if (m_partBatchCreate)
         m_partBatchCreate();
     if (m_primitiveReset)
         m_primitiveReset();
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
     initTessVertexOffsets(m_renderSettings.world().glesVersion);
-    if (TessManager* tess = TessManager::Instance())
-        tess->initRenderQueues();
-    if (!initRenderStages(renderer))
+    if (m_pSubsystems && !m_pSubsystems->initRenderer(*this, renderer))
         return false;
-    if (TessManager* tess = TessManager::Instance())
-        tess->connectScenePasses();
-    if (EffectSystemManager* effects = EffectSystemManager::Instance())
-    {
-        effects->initRenderer();
-        connectEffectStages();
-    }
     m_bRendererInited = true;
     return true;
 }
 
 void Root::destroy()
 {
-    // The effects' GPU objects go while the renderer still lives.
-    if (EffectSystemManager* effects = EffectSystemManager::Instance())
-        effects->unInitRenderer();
-    // The renderables' buffers go while the renderer still lives.
-    if (TessManager* tess = TessManager::Instance())
-        tess->destroyRenderQueues();
-    destroyRenderStages();
+    if (m_pSubsystems)
+        m_pSubsystems->releaseRenderer();
     if (m_partBatchDestroy)
         m_partBatchDestroy();
     if (m_primitiveRelease)

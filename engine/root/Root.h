@@ -11,6 +11,7 @@
 #include "engine/root/RenderSettings.h"
 #include "engine/root/RootConfig.h"
 #include "engine/root/RootStepEvent.h"
+#include "engine/root/RootSubsystems.h"
 #include "engine/root/TextureSettings.h"
 #include "engine/root/ViewportFit.h"
 #include "engine/tesspass/TessRootSwitches.h"
@@ -194,6 +195,10 @@ public:
         m_primitiveRelease = std::move(release);
     }
 
+    // The subsystems above the root, which its start-up slots make and its renderer set-up,
+    // resize and shut-down drive. Installed once, before initialize.
+    void setSubsystems(std::unique_ptr<RootSubsystems> subsystems) { m_pSubsystems = std::move(subsystems); }
+
     // Shows text and caption in a modal box with one OK button and answers what the box answers;
     // while the render switches' message-box switch is off, or no presenter is installed, it
     // shows nothing and answers 0. The shell installs the presenter, which outlives any root.
@@ -245,10 +250,6 @@ private:
     friend struct RootStartupActions;
 
     bool createEngine(const RootConfig& config);
-    // The stage manager that draws the renderer's frames; false, logged, when it fails.
-    bool initRenderStages(Renderer& renderer);
-    void destroyRenderStages();
-    void connectEffectStages();
     void setLocale();
     void notifyStep(const char* name, RootStepEvent::Kind kind, bool shuttingDown) const;
 
@@ -283,6 +284,7 @@ private:
     std::function<void()> m_partBatchDestroy;
     std::function<void()> m_primitiveReset;
     std::function<void()> m_primitiveRelease;
+    std::unique_ptr<RootSubsystems> m_pSubsystems;
     std::uint32_t m_nRealWidth = DefaultWidth;
     std::uint32_t m_nRealHeight = DefaultHeight;
     ViewportFit m_viewport{0, DefaultHeight};

@@ -1,20 +1,12 @@
 #include "engine/root/RootStartup.h"
 
-#include "engine/actor/ActorManager.h"
-#include "engine/actor/bindings/ActorManagerScriptClass.h"
-#include "engine/animation/AnimManager.h"
-#include "engine/animation/SkeletonManager.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
-#include "engine/effect/EffectSystemManager.h"
-#include "engine/tess/TessManager.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/imagecache/ImageManager.h"
-#include "engine/model/MeshManager.h"
-#include "engine/model/bindings/ModelEntityScriptClass.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/pack/ResourceMD5Maker.h"
 #include "engine/resource/ArchiveManager.h"
@@ -24,9 +16,9 @@
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ZipArchiveFactory.h"
-#include "engine/rendercore/RenderManager.h"
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/root/Root.h"
+#include "engine/root/RootSubsystems.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sound/SoundSystem.h"
@@ -52,21 +44,6 @@ void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
 void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
 
-// Destroyed after the scene manager's clean-up, releasing every cached template material. Each
-// subsystem's script class joins the script states made from here on as the subsystem is made.
-void createMeshManager(Root&, const RootConfig&)
-{
-    Singleton<MeshManager>::create();
-    registerModelEntityScriptClass();
-}
-void destroyMeshManager(Root&) { Singleton<MeshManager>::destroy(); }
-void createAnimManager(Root&, const RootConfig&) { Singleton<AnimManager>::create(); }
-void destroyAnimManager(Root&) { Singleton<AnimManager>::destroy(); }
-void createSkeletonManager(Root&, const RootConfig&) { Singleton<SkeletonManager>::create(); }
-void destroySkeletonManager(Root&) { Singleton<SkeletonManager>::destroy(); }
-void createRenderManager(Root&, const RootConfig&) { Singleton<RenderManager>::create(); }
-void destroyRenderManager(Root&) { Singleton<RenderManager>::destroy(); }
-
 // The scene manager's constructor makes the camera manager, which goes with it.
 void createSceneManager(Root&, const RootConfig&) { Singleton<SceneManager>::create(); }
 void destroySceneManager(Root&)
@@ -89,26 +66,6 @@ void createResourceDownloadManager(Root&, const RootConfig& config)
 }
 void destroyResourceDownloadManager(Root&) { g_pRootDownloadManager.reset(); }
 
-// The manager makes the template manager, the merge-mesh manager, the skill-attack table and the
-// merge-actor registry. Its delayed actors are handed on in the delayed-resource pass; it is
-// released after the stream and calculation threads, which are made after it, have stopped.
-void createActorManager(Root& root, const RootConfig&)
-{
-    Singleton<ActorManager>::create();
-    registerActorManagerScriptClass();
-    ActorManager::connectRenderSettings(root.getRenderSettings());
-    root.getDelayReleaseSchedule().add(DelayReleaseSchedule::DelayedActors, [](std::uint32_t) {
-        if (ActorManager* actors = ActorManager::Instance())
-            actors->DestroyDelayActors(false);
-    });
-}
-void destroyActorManager(Root&)
-{
-    if (ActorManager* actors = ActorManager::Instance())
-        actors->Release();
-    Singleton<ActorManager>::destroy();
-}
-
 void createSoundSystem(Root&, const RootConfig&)
 {
     Singleton<SoundSystem>::create();
@@ -120,32 +77,9 @@ void destroySoundSystem(Root&) { Singleton<SoundSystem>::destroy(); }
 void createPendingHttpFutures(Root&, const RootConfig&) { Singleton<PendingHttpFutures>::create(); }
 void destroyPendingHttpFutures(Root&) { Singleton<PendingHttpFutures>::destroy(); }
 
-// The effect system draws distortion wherever it runs, so the render settings may follow it.
-void createEffectSystemManager(Root& root, const RootConfig&)
-{
-    Singleton<EffectSystemManager>::create();
-    root.getRenderSettings().setDistortionSupported(true);
-}
-// The systems may still point at templates' resources, so the templates go first; keep-flag
-// systems are their owners' to destroy.
-void destroyEffectSystemManager(Root&)
-{
-    if (EffectSystemManager* effects = EffectSystemManager::Instance())
-    {
-        effects->unInitRenderer();
-        effects->destroyAllEffectTemplates();
-        effects->destroyAllEffectSystems();
-    }
-    Singleton<EffectSystemManager>::destroy();
-}
-
 // Its destructor stops the loads still pending; the stream thread deletes them later.
 void createThreadEventManager(Root&, const RootConfig&) { Singleton<ThreadEventManager>::create(); }
 void destroyThreadEventManager(Root&) { Singleton<ThreadEventManager>::destroy(); }
-
-// Its queues and shared index buffers come with the renderer.
-void createTessManager(Root&, const RootConfig&) { Singleton<TessManager>::create(); }
-void destroyTessManager(Root&) { Singleton<TessManager>::destroy(); }
 
 void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
 }
@@ -271,13 +205,13 @@ const RootStartup::Step kSteps[] = {
     {"MemoryProfiler", &createMemoryProfiler, &destroyMemoryProfiler},
     {"GlobalProperty", &createGlobalProperty, &destroyGlobalProperty},
     {"ImageCodec::registerCodecs", &registerImageCodecs, &unregisterImageCodecs},
-    {"MeshManager", &createMeshManager, &destroyMeshManager},
-    {"AnimManager", &createAnimManager, &destroyAnimManager},
-    {"SkeletonManager", &createSkeletonManager, &destroySkeletonManager},
-    {"RenderManager", &createRenderManager, &destroyRenderManager},
+    {"MeshManager", nullptr, nullptr},
+    {"AnimManager", nullptr, nullptr},
+    {"SkeletonManager", nullptr, nullptr},
+    {"RenderManager", nullptr, nullptr},
     {"SceneManager", &createSceneManager, &destroySceneManager},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
-    {"ActorManager", &createActorManager, &destroyActorManager},
+    {"ActorManager", nullptr, nullptr},
     {"ImageManager", &createImageManager, &destroyImageManager},
     {"PendingHttpFutures", &createPendingHttpFutures, &destroyPendingHttpFutures},
     {"AsyncImageLoader", nullptr, nullptr},
@@ -291,8 +225,8 @@ const RootStartup::Step kSteps[] = {
     {"ResourceMonitor", &A::createResourceMonitor, &A::destroyResourceMonitor},
     {"KVTResourceLoader", nullptr, nullptr},
     {"ResourceMD5Maker::setSignUrl", &setSignUrl, nullptr},
-    {"EffectSystemManager", &createEffectSystemManager, &destroyEffectSystemManager},
-    {"TessManager", &createTessManager, &destroyTessManager},
+    {"EffectSystemManager", nullptr, nullptr},
+    {"TessManager", nullptr, nullptr},
     {"WorldConfig::ReLoad", &reloadWorldConfig, nullptr},
     {"GUISystem", nullptr, nullptr},
     {"TouchManager", nullptr, nullptr},
@@ -306,10 +240,23 @@ const RootStartup::Step* RootStartup::steps() { return kSteps; }
 
 std::size_t RootStartup::stepCount() { return std::size(kSteps); }
 
+namespace
+{
+// A slot's actions: the table's own, else those of the subsystems installed in the root.
+const RootStartup::Step& actionsOf(const RootStartup::Step& step, const RootSubsystems* subsystems)
+{
+    if (step.create != nullptr || subsystems == nullptr)
+        return step;
+    const RootStartup::Step* installed = subsystems->findStep(step.name);
+    return installed != nullptr ? *installed : step;
+}
+}
+
 void RootStartup::createAll(Root& root, const RootConfig& config)
 {
-    for (const Step& step : kSteps)
+    for (const Step& slot : kSteps)
     {
+        const Step& step = actionsOf(slot, root.m_pSubsystems.get());
         if (step.create == nullptr)
         {
             root.notifyStep(step.name, RootStepEvent::EmptySlot, false);
@@ -324,7 +271,7 @@ void RootStartup::destroyAll(Root& root)
 {
     for (std::size_t i = std::size(kSteps); i-- > 0;)
     {
-        const Step& step = kSteps[i];
+        const Step& step = actionsOf(kSteps[i], root.m_pSubsystems.get());
         if (step.create == nullptr)
             root.notifyStep(step.name, RootStepEvent::EmptySlot, true);
         else if (step.destroy != nullptr)

@@ -19,5 +19,10 @@ void installSceneRender(Root& root)
             // The shared quad indices go with the renderer they were made by.
             QuadIndexBuffer::release();
         });
+    // A shadow setting that moves the shadow camera moves the scene's, which follows the camera.
+    root.getRenderSettings().shadow().setCameraHook([] {
+        if (SceneManager* scene = SceneManager::Instance())
+            scene->updateShadowCamera();
+    });
 }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
+#include "engine/startup/EngineStartup.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 
@@ -21,6 +22,7 @@ protected:
     {
         LogCapture::install();
         root = ZEPH::Singleton<ZEPH::Root>::create();
+        ZEPH::installEngineStartup(*root);
         paths = std::make_unique<TestRootPaths>(tree.str("game"), tree.str("root/"), tree.str("cache"));
         files = std::make_unique<ZEPH::FileResourceManager>("effectgame");
         ZEPH::Root::setMessageBoxPresenter([this](const ZEPH::String& text, const ZEPH::String& caption) {

@@ -2,6 +2,7 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/root/Root.h"
+#include "engine/startup/EngineStartup.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/StreamThread.h"
 #include "tests/engine/effect/EffectBytes.h"
@@ -33,6 +34,7 @@ protected:
         bytes.u32(0x1000A).text("").u32(0).vec3(Vector3(Box::EMPTY_MIN)).vec3(Vector3(Box::EMPTY_MAX));
         tree.write("game/fx.effect", bytes.u8(1).u32(0).u32(0).str());
         root = Singleton<Root>::create();
+        installEngineStartup(*root);
         RootConfig config;
         config.rootPath = tree.str();
         config.resourceConfigFile = tree.str("resource.cfg");

@@ -3,6 +3,7 @@
 #include "engine/gles2/GLES2EGLCalls.h"
 #include "engine/render/RendererConfig.h"
 #include "engine/root/Root.h"
+#include "engine/startup/EngineStartup.h"
 
 #include <algorithm>
 #include <sstream>
@@ -50,6 +51,7 @@ protected:
             return;
         releaseRenderer();
         m_pRoot = Singleton<Root>::create();
+        installEngineStartup(*m_pRoot);
     }
     void TearDown() override
     {

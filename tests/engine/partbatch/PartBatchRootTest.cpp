@@ -8,6 +8,7 @@
 #include "engine/rendercore/BatchRendererHooks.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/scenerender/SceneRenderInstall.h"
+#include "engine/startup/EngineStartup.h"
 
 namespace ZEPH
 {
@@ -23,6 +24,7 @@ protected:
             return;
         releaseRenderer();
         m_pRoot = Singleton<Root>::create();
+        installEngineStartup(*m_pRoot);
         m_tree.write("game/RenderQueueDefine.json", renderQueueDefine({"Scene", "PartModel_Transparent"}));
         m_pRoots = std::make_unique<TestRootPaths>(m_tree.str("game"), m_tree.str("root/"), m_tree.str("cache"));
         m_pFiles = std::make_unique<FileResourceManager>("partwiring");

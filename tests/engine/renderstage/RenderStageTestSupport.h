@@ -4,6 +4,7 @@
 
 #include "engine/renderstage/RenderStage.h"
 #include "engine/renderstage/RenderStageManager.h"
+#include "engine/startup/EngineStartup.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@ protected:
         ScenePassTest::SetUp();
         if (m_pRenderer == nullptr)
             GTEST_SKIP() << "No EGL display";
+        // The scene-colour frame asks the root whether the effects draw distortion.
+        installEngineStartup(*m_pRoot);
         namespace fs = std::filesystem;
         const fs::path game = fs::path(m_tree.path()) / "game";
         for (const auto& entry : fs::recursive_directory_iterator(PELORIN_ENGINE_SHADERS))

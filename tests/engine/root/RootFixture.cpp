@@ -1,5 +1,7 @@
 #include "tests/engine/root/RootFixture.h"
 
+#include "engine/startup/EngineStartup.h"
+
 #include "tests/engine/system/LogCapture.h"
 
 #include <fstream>
@@ -14,6 +16,7 @@ void RootFixture::SetUp()
     m_folder = std::filesystem::temp_directory_path() / ("pelorin-root-" + unique);
     std::filesystem::create_directories(m_folder);
     m_pRoot = Singleton<Root>::create();
+    installEngineStartup(*m_pRoot);
     m_pRoot->setStepObserver([this](const RootStepEvent& event) {
         static const char* const kinds[] = {"Create:", "Destroy:", "Empty:"};
         m_trace.push_back(std::string(kinds[event.kind]) + event.name);

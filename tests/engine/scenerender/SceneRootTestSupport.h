@@ -8,6 +8,7 @@
 #include "engine/renderstage/RenderStageManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/scene/CameraManager.h"
+#include "engine/startup/EngineStartup.h"
 
 #include <memory>
 
@@ -25,6 +26,7 @@ protected:
             return;
         releaseRenderer();
         m_pRoot = Singleton<Root>::create();
+        installEngineStartup(*m_pRoot);
         m_tree.write("game/RenderQueueDefine.json", renderQueueDefine({"Background", "Scene", "FPV", "UI"}));
         m_pRoots = std::make_unique<TestRootPaths>(m_tree.str("game"), m_tree.str("root/"), m_tree.str("cache"));
         m_pFiles = std::make_unique<FileResourceManager>("wiring");

@@ -3,6 +3,7 @@
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
 #include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/SceneRenderInstall.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,8 @@ protected:
     // whose camera looks at the origin from above, the light straight down.
     void initializeWithShadowPass(std::initializer_list<const char*> queues)
     {
+        // The shadow camera follows the settings through the scene render's hook.
+        installSceneRender(*this->m_pRoot);
         this->writeGameFile("RenderQueueDefine.json", renderQueueDefine(queues));
         ASSERT_TRUE(this->m_pScene->initialize());
         m_pShadow = *this->m_pScene->getShadowMap();

@@ -1,6 +1,8 @@
 // The root's part in the render stages: it makes the stage manager when the renderer is set up,
 // points the renderer's frames, the deferred switch and the scene's light-bake switch at it,
 // and deletes it at shut-down. The stages live above the root (engine/renderstage).
+#include "engine/startup/RootRenderStages.h"
+
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
@@ -11,7 +13,7 @@
 
 namespace ZEPH
 {
-bool Root::initRenderStages(Renderer& renderer)
+bool initRenderStages(Root& root, Renderer& renderer)
 {
     RenderStageManager* stages = Singleton<RenderStageManager>::create();
     if (stages == nullptr || !stages->initialize())
@@ -24,7 +26,7 @@ bool Root::initRenderStages(Renderer& renderer)
         if (RenderStageManager* manager = RenderStageManager::Instance())
             manager->render();
     });
-    m_renderSettings.setDeferredHook([](bool deferred) {
+    root.getRenderSettings().setDeferredHook([](bool deferred) {
         if (RenderStageManager* manager = RenderStageManager::Instance())
             manager->setDeferredRendering(deferred);
     });
@@ -41,7 +43,7 @@ bool Root::initRenderStages(Renderer& renderer)
 
 // The scene-colour stages' distortion steps: the pass over the scene copy, then the effects'
 // own textures, then the return of the frame's renderables.
-void Root::connectEffectStages()
+void connectEffectStages()
 {
     RenderStageManager* stages = RenderStageManager::Instance();
     if (stages == nullptr)
@@ -65,7 +67,7 @@ void Root::connectEffectStages()
     };
 }
 
-void Root::destroyRenderStages()
+void destroyRenderStages()
 {
     if (RenderStageManager::Instance() == nullptr)
         return;

@@ -28,8 +28,7 @@ struct OctreeTypeName;
 // A spatial index of boxes that grows its root cube outward on demand, so it has no fixed world
 // bounds. An element is stored in every octant it overlaps at the depth where it stops
 // descending; each query stamps the elements it looks at, so none is reported twice. The octree
-// files plain T pointers and owns none of them. Main thread only. Header only: its users link
-// zeph_debug for the profiler scopes.
+// files plain T pointers and owns none of them. Main thread only. Header only.
 template <typename T>
 class Octree
 {

@@ -4,7 +4,7 @@
 #include "engine/math/Box.h"
 #include "engine/math/Frustum.h"
 #include "engine/math/Matrix4.h"
-#include "engine/math/Octree.h"
+#include "engine/scene/Octree.h"
 
 #include "bench/support/RatioReporter.h"
 

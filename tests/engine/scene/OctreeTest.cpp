@@ -1,4 +1,4 @@
-#include "engine/math/Octree.h"
+#include "engine/scene/Octree.h"
 
 #include "tests/engine/math/MathTestUtil.h"
 

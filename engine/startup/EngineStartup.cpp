@@ -1,0 +1,85 @@
+#include "engine/startup/EngineStartup.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/effect/EffectSystemManager.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/root/Root.h"
+#include "engine/root/RootSubsystems.h"
+#include "engine/startup/EngineStartupSlots.h"
+#include "engine/startup/RootRenderStages.h"
+#include "engine/tess/TessManager.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZEPH
+{
+namespace
+{
+class EngineSubsystems final : public RootSubsystems
+{
+public:
+    const RootStartup::Step* findStep(const char* name) const override { return findEngineStartupSlot(name); }
+
+    bool initActorMaterials(Root& root) override
+    {
+        ActorManager* actors = ActorManager::Instance();
+        if (actors == nullptr)
+            return false;
+        actors->initRenderQueues();
+        if (root.getRenderSettings().world().useNewMaterial)
+            actors->initActorMaterialsFromFiles();
+        else
+            actors->initActorMaterials();
+        return true;
+    }
+
+    bool initRenderer(Root& root, Renderer& renderer) override
+    {
+        if (TessManager* tess = TessManager::Instance())
+            tess->initRenderQueues();
+        if (!initRenderStages(root, renderer))
+            return false;
+        if (TessManager* tess = TessManager::Instance())
+            tess->connectScenePasses();
+        if (EffectSystemManager* effects = EffectSystemManager::Instance())
+        {
+            effects->initRenderer();
+            connectEffectStages();
+        }
+        return true;
+    }
+
+    void releaseRenderer() override
+    {
+        // The effects' GPU objects go while the renderer still lives.
+        if (EffectSystemManager* effects = EffectSystemManager::Instance())
+            effects->unInitRenderer();
+        // The renderables' buffers go while the renderer still lives.
+        if (TessManager* tess = TessManager::Instance())
+            tess->destroyRenderQueues();
+        destroyRenderStages();
+    }
+
+    void onSize(std::uint32_t width, std::uint32_t height) override
+    {
+        if (RenderTargetManager* targets = RenderTargetManager::current())
+            targets->onResize(width, height);
+    }
+
+    void setEnableDistortion(bool enable) override
+    {
+        if (EffectSystemManager* effects = EffectSystemManager::Instance())
+            effects->setEnableDistortion(enable);
+    }
+
+    bool getEnableDistortion() const override
+    {
+        const EffectSystemManager* effects = EffectSystemManager::Instance();
+        return effects != nullptr && effects->getEnableDistortion();
+    }
+};
+}
+
+void installEngineStartup(Root& root) { root.setSubsystems(std::make_unique<EngineSubsystems>()); }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ZEPH
+{
+class Root;
+
+// Gives the root the engine's subsystems above it: its start-up slots then make and free the
+// mesh, animation, skeleton, render, actor, effect and tess managers, and its renderer set-up,
+// resize and shut-down drive the actors, tess, render stages, render targets and effects.
+// Whoever assembles the engine calls it before initialize.
+void installEngineStartup(Root& root);
+}
