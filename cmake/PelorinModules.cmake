@@ -83,10 +83,19 @@ function(pelorin_speed_up target kind)
   endforeach()
 endfunction()
 
+# The sanitizer builds link every module as a shared library: hundreds of test executables
+# would otherwise each carry their own instrumented copy of the engine, which was most of those
+# builds' disk and link time. The product and the benchmarks stay static.
+if(SANITIZE OR PELORIN_TSAN)
+  set(PELORIN_MODULE_KIND SHARED)
+else()
+  set(PELORIN_MODULE_KIND STATIC)
+endif()
+
 # pelorin_module(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(pelorin_module target)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${target} STATIC ${M_SOURCES})
+  add_library(${target} ${PELORIN_MODULE_KIND} ${M_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   pelorin_speed_up(${target} module)
@@ -175,10 +184,10 @@ function(pelorin_optimised_only_test name)
   endif()
 endfunction()
 
-# What every executable but the product carries. None is position independent: a test of the
-# sanitizer build holds about 100 MB of relative relocations, which only the default linker
-# packs so that this glibc loads them (ThreadSanitizer wants position-independent
-# executables). In the sanitizer build, the runtime's default options.
+# What every executable but the product carries. None is position independent: a test that
+# links the engine statically holds about 100 MB of relative relocations, which only the
+# default linker packs so that this glibc loads them (ThreadSanitizer wants
+# position-independent executables). In the sanitizer build, the runtime's default options.
 function(pelorin_executable_defaults target)
   if(NOT PELORIN_TSAN)
     target_link_options(${target} PRIVATE -no-pie)

@@ -39,10 +39,9 @@ fi
 
 jobs=$(nproc)
 
-# The three builds of a fresh checkout take about 31 GB (the sanitizer build's executables,
-# each with its own instrumented copy of the engine, most of it). A full disk shows up as
-# compiler errors far into the run, so say it first.
-needed_gib=32
+# The three builds of a fresh checkout take about 9 GB. A full disk shows up as compiler
+# errors far into the run, so say it first.
+needed_gib=10
 free_gib=$(df --output=avail -BG . | tail -n 1 | tr -dc '0-9')
 # (du fails for a build folder not made yet; the others still count.)
 built_gib=$({ du -s -BG build build-sanitize build-tsan 2>/dev/null || true; } | awk '{ sum += $1 } END { print sum + 0 }')
