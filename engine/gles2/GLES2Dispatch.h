@@ -14,6 +14,10 @@ namespace ZEPH
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                          \
     X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))                       \
     X(void, BindTexture, (GLenum target, GLuint texture), (target, texture))                                      \
+    X(void, BlitFramebuffer,                                                                                      \
+      (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,    \
+       GLbitfield mask, GLenum filter),                                                                           \
+      (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))                                     \
     X(void, BlendColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                               \
     X(void, BlendEquationSeparate, (GLenum colour, GLenum alpha), (colour, alpha))                                \
     X(void, BlendFuncSeparate, (GLenum srcRGB, GLenum dstRGB, GLenum srcA, GLenum dstA),                          \

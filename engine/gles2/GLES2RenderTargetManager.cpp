@@ -68,6 +68,29 @@ bool GLES2RenderTargetManager::doStoreDefaultRenderTarget()
     return true;
 }
 
+bool GLES2RenderTargetManager::doCopyColourUnscaled(const RenderTarget& source, std::uint32_t destination)
+{
+    if (destination != RTI_DefaultBackBuffer || GLES2Dispatch::getContextMajorVersion() < 3 || GLES2Dispatch::isGLOff() ||
+        source.getColourCount() == 0)
+        return false;
+    const auto* to = static_cast<const GLES2RenderTarget*>(findRenderTarget(destination));
+    const GLuint from = static_cast<const GLES2RenderTarget&>(source).getFrameBufferName();
+    if (to == nullptr || from == GLES2RenderTarget::NoName)
+        return false;
+    // The quad stretches the source over the viewport: only where that is the source's own
+    // size is a blit without filtering the same copy.
+    GLint viewport[4] = {};
+    GL::GetIntegerv(GL_VIEWPORT, viewport);
+    const auto width = static_cast<GLint>(source.getWidth());
+    const auto height = static_cast<GLint>(source.getHeight());
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != width || viewport[3] != height)
+        return false;
+    GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    GL::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    GL::BindFramebuffer(GL_READ_FRAMEBUFFER, to->getFrameBufferName());
+    return true;
+}
+
 bool GLES2RenderTargetManager::doRestoreDefaultRenderTarget()
 {
     auto* target = static_cast<GLES2RenderTarget*>(findRenderTarget(RTI_DefaultBackBuffer));

@@ -21,5 +21,8 @@ protected:
                              bool clearStencil, std::uint8_t stencil) override;
     bool doStoreDefaultRenderTarget() override;
     bool doRestoreDefaultRenderTarget() override;
+    // A blit into the window's frame buffer on OpenGL ES 3, where the copy fills the viewport
+    // at the source's own size: the same pixels without running a fragment a pixel.
+    bool doCopyColourUnscaled(const RenderTarget& source, std::uint32_t destination) override;
 };
 }

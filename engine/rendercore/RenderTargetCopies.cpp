@@ -142,7 +142,8 @@ RenderTarget* RenderTargetManager::beginCopy(std::uint32_t source, std::uint32_t
     return from;
 }
 
-bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination)
+bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination,
+                                   const RenderTarget* plainSource)
 {
     Renderer* renderer = Renderer::current();
     bool drawable = renderer != nullptr && quad.input && ensureProgram(*material, programName);
@@ -150,7 +151,7 @@ bool RenderTargetManager::drawQuad(ScreenQuad& quad, Material* material, const c
     {
         quad.input->referenceShaderProgram = material->getShaderProgram();
         drawable = material->active();
-        if (drawable)
+        if (drawable && (plainSource == nullptr || !doCopyColourUnscaled(*plainSource, destination)))
             renderer->render(quad.input.get(), true, false);
     }
     else
@@ -176,7 +177,7 @@ bool RenderTargetManager::updateRenderTarget(std::uint32_t source, std::uint32_t
                                  static_cast<std::int32_t>(i));
         m_pBlitMaterial->setTexture(static_cast<std::int32_t>(i), texture);
     }
-    const bool drawn = drawQuad(m_blitQuad, m_pBlitMaterial, "UpdateRenderTarget", destination);
+    const bool drawn = drawQuad(m_blitQuad, m_pBlitMaterial, "UpdateRenderTarget", destination, from);
     if (m_switches.releaseUpSampleTexture && m_pUpSampleMaterial != nullptr)
     {
         m_pUpSampleMaterial->clearTexture(1);

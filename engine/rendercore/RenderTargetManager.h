@@ -116,6 +116,10 @@ protected:
                                      float depth, bool clearStencil, std::uint8_t stencil) = 0;
     virtual bool doStoreDefaultRenderTarget() = 0;
     virtual bool doRestoreDefaultRenderTarget() = 0;
+    // Copies the source's first colour into the bound destination without the quad, with the
+    // copy material's states already set, where the device gives the same pixels; false leaves
+    // the copy to the quad.
+    virtual bool doCopyColourUnscaled(const RenderTarget& /*source*/, std::uint32_t /*destination*/) { return false; }
 
     // Registers the target under its id, retiring a live one of that id.
     void registerRenderTarget(RenderTarget* target);
@@ -131,7 +135,9 @@ private:
     // Copy checks and the destination's begin; the source, or null when nothing is drawn.
     RenderTarget* beginCopy(std::uint32_t source, std::uint32_t destination, bool clearColour, bool clearDepth,
                             bool clearStencil);
-    bool drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination);
+    // Draws the quad, or for a plain copy of plainSource lets the device copy where it can.
+    bool drawQuad(ScreenQuad& quad, Material* material, const char* programName, std::uint32_t destination,
+                  const RenderTarget* plainSource = nullptr);
     void destroyAll();
 
     static inline RenderTargetManager* s_pCurrent = nullptr;

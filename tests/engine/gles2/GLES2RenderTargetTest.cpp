@@ -323,6 +323,48 @@ TEST_F(GLES2RenderTargetTest, CopyIsExactAtEqualSize)
     EXPECT_FALSE(targets().updateRenderTarget(40, RTI_None, true, false, false));
 }
 
+// Into the window at the source's own size the copy is a blit, with the quad's pixels; a
+// source that the copy stretches over the window stays the quad.
+TEST_F(GLES2RenderTargetTest, CopyIntoTheWindowBlitsOnlyWhereNothingScales)
+{
+    RenderTarget* window = target(RTI_DefaultBackBuffer);
+    ASSERT_NE(window, nullptr);
+    struct Case
+    {
+        std::uint32_t id, width, height;
+        int blits, draws;
+    } cases[] = {{40, window->getWidth(), window->getHeight(), 1, 0},
+                 {41, window->getWidth() / 2, window->getHeight() / 2, 0, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        GLES2RenderTarget* source = makeTarget(c.id, c.width, c.height);
+        ASSERT_NE(source, nullptr);
+        const auto width = static_cast<GLsizei>(c.width);
+        const auto height = static_cast<GLsizei>(c.height);
+        targets().beginRenderTarget(c.id, true, Color(0.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+        fillRect(0, 0, width, height / 2, 1.0f, 0.0f, 0.0f, 1.0f);
+        fillRect(0, height / 2, width / 2, height - height / 2, 0.0f, 1.0f, 0.0f, 0.5f);
+        fillRect(width / 2, height / 2, width - width / 2, height - height / 2, 0.2f, 0.4f, 0.6f, 0.8f);
+        targets().endRenderTarget(c.id);
+
+        GLCallCounter calls;
+        ASSERT_TRUE(targets().updateRenderTarget(c.id, RTI_DefaultBackBuffer, true, false, false));
+        EXPECT_EQ(calls.count("BlitFramebuffer"), c.blits);
+        EXPECT_EQ(calls.count("DrawElements"), c.draws);
+        EXPECT_EQ(glInteger(GL_READ_FRAMEBUFFER_BINDING), glInteger(GL_DRAW_FRAMEBUFFER_BINDING));
+        if (c.blits == 1)
+        {
+            targets().switches().readBackAlpha = true;
+            std::unique_ptr<Image> from(source->readToImage());
+            std::unique_ptr<Image> to(window->readToImage());
+            ASSERT_NE(from, nullptr);
+            ASSERT_NE(to, nullptr);
+            EXPECT_EQ(imageBytes(*to), imageBytes(*from));
+        }
+    }
+}
+
 TEST_F(GLES2RenderTargetTest, ReadToImageIsRGBAOrRGBBottomRowFirst)
 {
     GLES2RenderTarget* t = makeTarget(40, 4, 2);
