@@ -4,11 +4,11 @@
 
 namespace QUADRON
 {
-// Where drawn sections report their load: triangles to the frame counter, quads to the client
-// world's block-quad counter. Installed by the client world; unset hooks count nothing.
+// Where drawn sections report their quads: the client world's block-quad counter. Installed by
+// the client world; unset, it counts nothing. Their triangles reach the frame statistics when
+// the renderer draws them, which counts every draw's triangles.
 struct SectionDrawCounters
 {
-    static inline void (*addTriangles)(std::int64_t count) = nullptr;
     static inline void (*addBlockQuads)(std::int32_t count) = nullptr;
 };
 }

@@ -16,7 +16,6 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/effect/EffectRenderable.h"
 #include "engine/log/Log.h"
-#include "engine/render/RenderStatistics.h"
 #include "engine/root/Root.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/ChunkEditGate.h"
@@ -95,11 +94,7 @@ bool Quadron::init()
     if (const auto& create = applicationHooks().createRenderGlobal)
         renderGlobal = create(*this);
     ZEPH::Singleton<ObjectRenderManager>::replace();
-    // Drawn sections count into the frame's triangles and this object's block quads.
-    SectionDrawCounters::addTriangles = [](std::int64_t count) {
-        if (ZEPH::RenderStatistics& statistics = ZEPH::RenderStatistics::get(); statistics.enabled)
-            statistics.triangleNum += std::uint32_t(count);
-    };
+    // Drawn sections count into this object's block quads.
     SectionDrawCounters::addBlockQuads = &Quadron::addBlockQuads;
     tickTimeLeft = 0.0f;
     partialTick = 0.0f;

@@ -61,8 +61,6 @@ void countDrawn(std::int64_t quads)
 {
     if (quads <= 0)
         return;
-    if (SectionDrawCounters::addTriangles)
-        SectionDrawCounters::addTriangles(2 * quads);
     if (SectionDrawCounters::addBlockQuads)
         SectionDrawCounters::addBlockQuads(std::int32_t(quads));
 }

@@ -338,7 +338,6 @@ TEST_F(SectionRendererStates, RasterizerUsesOnlyDrawableSectionsWithTheirOwnMesh
 
 namespace
 {
-std::int64_t g_triangles = 0;
 std::int64_t g_quads = 0;
 
 class SectionRendererDrawing : public SectionRendererStates
@@ -347,14 +346,11 @@ public:
     void SetUp() override
     {
         SectionRendererStates::SetUp();
-        g_triangles = 0;
         g_quads = 0;
-        QUADRON::SectionDrawCounters::addTriangles = [](std::int64_t n) { g_triangles += n; };
         QUADRON::SectionDrawCounters::addBlockQuads = [](std::int32_t n) { g_quads += n; };
     }
     void TearDown() override
     {
-        QUADRON::SectionDrawCounters::addTriangles = nullptr;
         QUADRON::SectionDrawCounters::addBlockQuads = nullptr;
         SectionRendererStates::TearDown();
     }
@@ -386,15 +382,13 @@ TEST_F(SectionRendererDrawing, UploadSwapsListsAndDrawingCountsTrianglesAndQuads
     r.setFrustumFlags(S::InCameraFrustum);
     r.addToRenderQueue({8, 8, 8}, 64.0f);
     EXPECT_EQ(g_quads, 6);
-    EXPECT_EQ(g_triangles, 12);
 
     // Far away and with the switch on, the pure-colour form is drawn instead: one quad per
     // occluder quad.
     switches().enablePureColorBlock = true;
-    g_quads = g_triangles = 0;
+    g_quads = 0;
     r.addToRenderQueue({500, 8, 8}, 64.0f);
     EXPECT_EQ(g_quads, std::int64_t(r.getOccluderMesh()->getQuads().size()));
-    EXPECT_EQ(g_triangles, 2 * g_quads);
 }
 
 TEST_F(SectionRendererDrawing, DirtyVisibleSectionKeepsDrawingItsLiveListsWhileItRebuilds)

@@ -74,15 +74,15 @@ public:
     void SetUp() override
     {
         SectionGridFixture::SetUp();
-        QUADRON::SectionDrawCounters::addTriangles = [](std::int64_t n) { s_triangles += n; };
-        s_triangles = 0;
+        QUADRON::SectionDrawCounters::addBlockQuads = [](std::int32_t n) { s_quads += n; };
+        s_quads = 0;
         makePipeline(3);
         set({3, 72, 3}, BlockTessTest::Stone);
         viewFrom(0, 4, 0);
     }
     void TearDown() override
     {
-        QUADRON::SectionDrawCounters::addTriangles = nullptr;
+        QUADRON::SectionDrawCounters::addBlockQuads = nullptr;
         SectionGridFixture::TearDown();
     }
 
@@ -102,7 +102,7 @@ public:
     SectionRenderer& stone() { return *blocks->getManager().findRenderer(0, 4, 0); }
     SectionRenderer& air() { return *blocks->getManager().findRenderer(1, 4, 0); }
 
-    static inline std::int64_t s_triangles = 0;
+    static inline std::int64_t s_quads = 0;
 };
 }
 
@@ -142,7 +142,7 @@ TEST_F(PrepareRenderBlocksSchedule, ASectionReachesDrawableBuffersInTwoFramesFro
     EXPECT_EQ(blocks->getStatistics().workListSize, 27u);
     EXPECT_FALSE(stone().getLiveSolids().empty());
     EXPECT_TRUE(air().getLiveSolids().empty());
-    EXPECT_GT(s_triangles, 0);
+    EXPECT_GT(s_quads, 0);
 }
 
 TEST_F(PrepareRenderBlocksSchedule, ADirtyVisibleSectionIsSubmittedOnceMoreInTheFrameItIsReset)
@@ -155,9 +155,9 @@ TEST_F(PrepareRenderBlocksSchedule, ADirtyVisibleSectionIsSubmittedOnceMoreInThe
     ASSERT_EQ(stone().getBuildState(), S::StateDrawable);
     stone().markDirty();
     ASSERT_EQ(stone().getBuildState(), S::StateDirtyVisible);
-    s_triangles = 0;
+    s_quads = 0;
     mainThreadSteps();
-    EXPECT_EQ(s_triangles, 12); // one cube, six faces
+    EXPECT_EQ(s_quads, 6); // one cube, six faces
     EXPECT_EQ(stone().getBuildState(), S::StateReleased);
     // The next frame releases it and the rebuild starts while the old lists keep drawing.
     threadSteps();
