@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 
 #include <cstdint>
 #include <vector>

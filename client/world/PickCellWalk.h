@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
-#include "logic/world/BlockPos.h"
-#include "logic/world/GridRayIterator.h"
+#include "logic/mapstorage/BlockPos.h"
+#include "logic/physics/GridRayIterator.h"
 
 namespace QUADRON
 {

@@ -12,14 +12,14 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Box.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/BlockConfig.h"
 #include "logic/world/BlockConfigManager.h"
-#include "logic/world/CollisionTestCollectors.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/Entity.h"
 #include "logic/world/GameSettings.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 

@@ -10,7 +10,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/script/VectorTables.h"
 #include "logic/instance/InstanceReference.h"
-#include "logic/world/CollisionTestResults.h"
+#include "logic/physics/CollisionTestResults.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/BlockPosLuaValue.h"

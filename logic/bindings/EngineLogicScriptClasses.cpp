@@ -11,7 +11,7 @@
 #include "logic/instance/SceneManager.h"
 #include "logic/instance/bindings/SceneScriptClass.h"
 #include "logic/movable/bindings/SceneSelectionScriptEntry.h"
-#include "logic/world/bindings/CollisionUtilScriptClass.h"
+#include "logic/physics/bindings/CollisionUtilScriptClass.h"
 #include "logic/world/bindings/MapInstanceScriptClass.h"
 #include "logic/world/bindings/PathFind2DScriptClass.h"
 #include "logic/world/bindings/WorldScriptClass.h"

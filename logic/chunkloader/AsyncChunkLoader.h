@@ -2,7 +2,7 @@
 
 #include "engine/thread/ParallelRunner.h"
 #include "logic/chunkloader/ChunkLoadGrid.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 
 #include <functional>
 #include <memory>

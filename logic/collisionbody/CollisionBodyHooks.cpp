@@ -3,7 +3,7 @@
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/instance/SceneManager.h"
-#include "logic/world/ContactHandlers.h"
+#include "logic/physics/ContactHandlers.h"
 #include "logic/world/WorldReleaseHooks.h"
 
 namespace QUADRON

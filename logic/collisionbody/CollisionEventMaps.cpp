@@ -4,7 +4,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceScriptObject.h"
-#include "logic/world/CollisionKinds.h"
+#include "logic/physics/CollisionKinds.h"
 #include "logic/world/bindings/BlockPosLuaValue.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>

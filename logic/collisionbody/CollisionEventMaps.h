@@ -1,8 +1,8 @@
 #pragma once
 
 #include "logic/collisionbody/CollisionEventQueue.h"
-#include "logic/world/BlockPos.h"
-#include "logic/world/BlockPosHash.h"
+#include "logic/mapstorage/BlockPos.h"
+#include "logic/physics/BlockPosHash.h"
 
 #include <cstdint>
 #include <functional>

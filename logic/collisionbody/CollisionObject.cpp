@@ -1,13 +1,13 @@
 #include "logic/collisionbody/CollisionObject.h"
 
 #include "engine/root/Root.h"
-#include "logic/collisionbody/CollisionEventRecorder.h"
 #include "logic/collisionbody/CollisionBodyCodes.h"
+#include "logic/collisionbody/CollisionEventRecorder.h"
 #include "logic/instance/Scene.h"
-#include "logic/world/BulletMath.h"
-#include "logic/world/InstanceCollider.h"
-#include "logic/world/PhysicsWorld.h"
-#include "logic/world/AlignedAllocator.h"
+#include "logic/physics/AlignedAllocator.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/InstanceCollider.h"
+#include "logic/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 

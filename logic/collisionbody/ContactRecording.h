@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/world/BulletMath.h"
+#include "logic/physics/BulletMath.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 

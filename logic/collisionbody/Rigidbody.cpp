@@ -1,12 +1,12 @@
 #include "logic/collisionbody/Rigidbody.h"
 
-#include "logic/collisionbody/CollisionEventRecorder.h"
 #include "logic/collisionbody/CollisionBodyCodes.h"
+#include "logic/collisionbody/CollisionEventRecorder.h"
 #include "logic/instance/Scene.h"
-#include "logic/world/BulletMath.h"
-#include "logic/world/InstanceRigidBody.h"
-#include "logic/world/PhysicsWorld.h"
-#include "logic/world/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 

@@ -1,7 +1,7 @@
 #include "logic/collisionbody/ScriptCollisionFilter.h"
 
 #include "engine/config/WorldConfig.h"
-#include "logic/world/CollisionFilter.h"
+#include "logic/physics/CollisionFilter.h"
 
 namespace QUADRON
 {

@@ -4,7 +4,7 @@
 #include "logic/csg/CSGShape.h"
 #include "logic/instance/Scene.h"
 #include "logic/navigation/NavigationMgr.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/World.h"
 
 #include <btBulletDynamicsCommon.h>

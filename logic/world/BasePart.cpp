@@ -6,9 +6,9 @@
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Signal.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/JointCompoundShape.h"
 #include "logic/world/BasePartScriptClass.h"
-#include "logic/world/InstanceRigidBody.h"
-#include "logic/world/JointCompoundShape.h"
 #include "logic/world/World.h"
 
 #include <btBulletDynamicsCommon.h>

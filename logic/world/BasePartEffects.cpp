@@ -1,9 +1,9 @@
 #include "engine/config/WorldConfig.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/BulletMath.h"
-#include "logic/world/InstanceRigidBody.h"
-#include "logic/world/PhysicsWorld.h"
-#include "logic/world/QDDiscreteDynamicsWorld.h"
 #include "logic/world/World.h"
 
 #include <btBulletDynamicsCommon.h>

@@ -1,12 +1,12 @@
 #include "logic/instance/Scene.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/ContactManifold.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/BulletMath.h"
-#include "logic/world/CollisionTestCollectors.h"
-#include "logic/world/ContactManifold.h"
-#include "logic/world/InstanceRigidBody.h"
 #include "logic/world/NetworkOwnerJob.h"
 #include "logic/world/Object.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,6 +1,6 @@
 #include "logic/instance/Scene.h"
+#include "logic/physics/BulletMath.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/BulletMath.h"
 #include "logic/world/NetworkOwnerJob.h"
 
 #include <btBulletDynamicsCommon.h>

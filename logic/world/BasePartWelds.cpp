@@ -1,10 +1,10 @@
 #include "engine/log/Log.h"
 #include "logic/constraint/ConstraintBase.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/JointCompoundShape.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/BulletMath.h"
-#include "logic/world/InstanceRigidBody.h"
-#include "logic/world/JointCompoundShape.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,13 +1,14 @@
 #include "logic/world/BlockColliderManager.h"
 
 #include "engine/log/Log.h"
+#include "logic/physics/ColliderConfig.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/Chunk.h"
-#include "logic/world/ColliderConfig.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <LinearMath/btIDebugDraw.h>
 
 #include <algorithm>

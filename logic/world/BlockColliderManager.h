@@ -1,8 +1,9 @@
 #pragma once
 
-#include "logic/world/BlockCollider.h"
-#include "logic/world/BlockPos.h"
-#include "logic/world/BlockPosHash.h"
+#include "logic/mapstorage/BlockPos.h"
+#include "logic/physics/BlockCollider.h"
+#include "logic/physics/BlockColliderSource.h"
+#include "logic/physics/BlockPosHash.h"
 
 #include <array>
 #include <cstddef>
@@ -24,22 +25,17 @@ class MapInstance;
 // Gives the blocks of one map their colliders on demand: one collider per block position,
 // made by the first lock and destroyed by the last unlock, with unique ids above any id of
 // the broadphase's own proxies. Main thread only.
-class BlockColliderManager
+class BlockColliderManager : public BlockColliderSource
 {
 public:
-    // Bullet orders a pair's proxies by unique id, so a block proxy always comes second.
-    static constexpr int FirstUniqueId = 0x3FFFFFFF;
     static constexpr std::size_t LeakWarningCount = 10000;
     static constexpr int BlockIdCount = 4096;
     // A box of more blocks is not searched (logged once per map): a huge box would otherwise
     // load chunks and make colliders for as long as it takes. 64 x 64 columns 64 blocks high.
     static constexpr std::int64_t MaxBoxBlocks = std::int64_t(64) * 64 * 64;
 
-    using ColliderSet = std::set<BlockCollider*>;
-    using Visit = std::function<void(BlockCollider*)>;
-
     explicit BlockColliderManager(MapInstance* map);
-    ~BlockColliderManager();
+    ~BlockColliderManager() override;
     BlockColliderManager(const BlockColliderManager&) = delete;
     BlockColliderManager& operator=(const BlockColliderManager&) = delete;
 
@@ -47,32 +43,30 @@ public:
     // missing, with one more lock.
     BlockCollider* getAndLockCollider(const BlockPos& pos, const BlockConfig* config);
     // The same with the configuration of the block at pos.
-    BlockCollider* getAndLockCollider(const BlockPos& pos);
+    BlockCollider* getAndLockCollider(const BlockPos& pos) override;
     // Every collider of a block in the box (both corners included), each locked once more; the
     // caller unlocks each. Chunk z outer, chunk x inner, then y, z, x within each section.
     std::vector<BlockCollider*> lockCollidersInRange(const BlockPos& min, const BlockPos& max);
     // The same, handing each locked collider to visit in turn.
-    void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit);
+    void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit) override;
 
-    BlockCollider* findCollider(const BlockPos& pos) const;
-    void updateColliderShape(const BlockPos& pos, const ColliderConfig& record);
-    void updateCollidersOfBlockId(int blockId, const ColliderConfig& record);
+    BlockCollider* findCollider(const BlockPos& pos) const override;
+    void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) override;
+    void updateCollidersOfBlockId(int blockId, const ColliderConfig& record) override;
     // Empty for an id outside the table.
-    const ColliderSet& collidersOfBlockId(int blockId) const;
+    const ColliderSet& collidersOfBlockId(int blockId) const override;
 
-    void drawDebug(btCollisionWorld* world);
+    void drawDebug(btCollisionWorld* world) override;
 
-    std::size_t getColliderCount() const { return m_colliders.size(); }
+    std::size_t getColliderCount() const override { return m_colliders.size(); }
     MapInstance* getMap() const { return m_pMap; }
 
 private:
-    friend class BlockCollider;
-
     // The configuration of a block id; null for air and without a configuration table.
     const BlockConfig* configOf(std::uint32_t blockId) const;
     BlockCollider* makeCollider(const BlockPos& pos, const BlockConfig& config);
     // The last unlock of a collider: its id goes back to the free list and it is destroyed.
-    void release(BlockCollider* collider);
+    void release(BlockCollider* collider) override;
 
     int m_nNextUniqueId = FirstUniqueId;
     std::vector<int> m_freeUniqueIds;

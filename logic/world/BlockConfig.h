@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
-#include "logic/world/ColliderConfig.h"
+#include "logic/physics/ColliderConfig.h"
 #include "logic/world/Trigger.h"
 
 #include <cstdint>

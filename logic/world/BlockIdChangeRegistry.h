@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/chunk/SectionOverlayRegistry.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 #include "platform/thread/RecursiveMutex.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/chunk/ChunkSection.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "logic/world/DynamicCustomPlayerMove.h"
 
 #include "logic/instance/InstanceRegistrar.h"
-#include "logic/world/BulletMath.h"
+#include "logic/physics/BulletMath.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>

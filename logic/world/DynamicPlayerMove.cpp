@@ -2,9 +2,9 @@
 
 #include "engine/log/Log.h"
 #include "logic/instance/InstanceRegistrar.h"
-#include "logic/world/BulletMath.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/Entity.h"
-#include "logic/world/InstanceRigidBody.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/bindings/MoveNodeScriptClasses.h"
 

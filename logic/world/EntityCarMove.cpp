@@ -1,7 +1,7 @@
 #include "engine/log/Log.h"
+#include "logic/physics/PhysicsTimingScopes.h"
 #include "logic/world/Entity.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PhysicsTimingScopes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "engine/config/GlobalProperty.h"
 #include "engine/log/Log.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/ColliderQueryFilter.h"
-#include "logic/world/CollisionTestCollectors.h"
 #include "logic/world/Entity.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cstdlib>

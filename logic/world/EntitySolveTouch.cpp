@@ -1,14 +1,14 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/PhysicsTimingScopes.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/BulletMath.h"
 #include "logic/world/ColliderQueryFilter.h"
-#include "logic/world/CollisionTestCollectors.h"
 #include "logic/world/Entity.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PhysicsTimingScopes.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,13 +1,13 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "logic/physics/CollisionTestCallbacks.h"
+#include "logic/physics/PhysicsTimingScopes.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/CollisionTestCallbacks.h"
 #include "logic/world/Entity.h"
 #include "logic/world/FinitePosition.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PhysicsTimingScopes.h"
-#include "logic/world/PhysicsWorld.h"
 #include "logic/world/World.h"
 
 #include <cmath>

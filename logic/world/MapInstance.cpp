@@ -5,8 +5,12 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/mapstorage/MapStorage.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/bindings/PhysicsWorldScriptClass.h"
+#include "logic/world/BlockColliderManager.h"
+#include "logic/world/BlockConfigManager.h"
 #include "logic/world/Object.h"
-#include "logic/world/QDDiscreteDynamicsWorld.h"
+#include "logic/world/PhysicsOwnerLinkInstaller.h"
 #include "logic/world/World.h"
 
 #include <algorithm>
@@ -43,14 +47,22 @@ MapInstance::MapInstance(std::int32_t mapId, World* world, std::shared_ptr<MapSt
     , m_nMainThreadTag(currentThreadTag())
     , m_chunkCache(cacheWindowSide)
     , m_blockIdChanges(m_chunkLock)
-    , m_physicsWorld(this, world)
+    , m_physicsWorld(this, world, std::make_unique<BlockColliderManager>(this))
     , m_pWorld(world)
 {
     static const bool s_linkInstalled = [] {
         installSceneMapLink();
+        installPhysicsOwnerLink();
         return true;
     }();
     (void)s_linkInstalled;
+    // Scripts reach a map's physics world through its class; a world's state may predate it.
+    if (lua_State* L = world != nullptr ? world->getLuaState() : nullptr)
+        openPhysicsWorldScriptClassIfMissing(L);
+    // A reloaded block configuration reaches the colliders of every map through its world.
+    BlockConfigManager::setBlockShapeRebuilder([](MapInstance& owner, std::int32_t id, const ColliderConfig& collider) {
+        owner.getPhysicsWorld().updateBlockShapeOnConfigChanged(id, collider);
+    });
     resetCollisionGroupAndMask();
 }
 

@@ -1,10 +1,10 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
 #include "engine/script/TableVisitor.h"
-#include "logic/world/ColliderConfig.h"
-#include "logic/world/CollisionFilter.h"
+#include "logic/physics/ColliderConfig.h"
+#include "logic/physics/CollisionFilter.h"
+#include "logic/physics/ShapeManagingCollider.h"
 #include "logic/world/MapInstance.h"
-#include "logic/world/ShapeManagingCollider.h"
 
 #include <btBulletCollisionCommon.h>
 #include <lua.hpp>

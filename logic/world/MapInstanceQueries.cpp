@@ -1,7 +1,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/Scene.h"
-#include "logic/world/CollisionKinds.h"
-#include "logic/world/CollisionTestCollectors.h"
+#include "logic/physics/CollisionKinds.h"
+#include "logic/physics/CollisionTestCollectors.h"
 #include "logic/world/Entity.h"
 #include "logic/world/MapInstance.h"
 

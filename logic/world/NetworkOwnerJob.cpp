@@ -1,8 +1,8 @@
 #include "logic/world/NetworkOwnerJob.h"
 
 #include "logic/instance/Scene.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/InstanceRigidBody.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "logic/instance/InstanceRegistrar.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/MoveBase.h"
 #include "logic/world/ObjectConfigs.h"

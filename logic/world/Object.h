@@ -7,10 +7,10 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "logic/mapstorage/BlockPos.h"
 #include "logic/movable/MovableNode.h"
-#include "logic/world/BlockPos.h"
-#include "logic/world/ColliderConfig.h"
-#include "logic/world/TestTarget.h"
+#include "logic/physics/ColliderConfig.h"
+#include "logic/physics/TestTarget.h"
 #include "logic/world/TypedPropertyStore.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "engine/script/TableVisitor.h"
 #include "logic/configtable/ConfigTableReader.h"
-#include "logic/world/ColliderShapes.h"
+#include "logic/physics/ColliderShapes.h"
 
 namespace QUADRON
 {

@@ -1,7 +1,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/LegacyCollisionBits.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/Object.h"

@@ -1,13 +1,13 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Math.h"
-#include "logic/world/BulletMath.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/CollisionClassNames.h"
-#include "logic/world/CollisionTestCollectors.h"
-#include "logic/world/InstanceRigidBody.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/Object.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PhysicsWorld.h"
 #include "logic/world/World.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "logic/world/PathFind2D.h"
 
 #include "engine/log/Log.h"
+#include "logic/physics/PhysicsTimingScopes.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/Object.h"
-#include "logic/world/PhysicsTimingScopes.h"
-#include "logic/world/PhysicsWorld.h"
 #include "logic/world/QuickBooleanContactTestCallback.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>

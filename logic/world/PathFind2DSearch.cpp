@@ -1,6 +1,6 @@
 #include "engine/log/Log.h"
+#include "logic/physics/PhysicsTimingScopes.h"
 #include "logic/world/PathFind2D.h"
-#include "logic/world/PhysicsTimingScopes.h"
 
 #include <vector>
 

@@ -1,14 +1,14 @@
 #include "logic/world/PenetrationSolver.h"
 
-#include "logic/world/MapInstance.h"
+#include "logic/physics/BroadphaseCollisionDetector.h"
+#include "logic/physics/CollisionKinds.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/PhysicsTimingScopes.h"
+#include "logic/physics/PhysicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/Entity.h"
+#include "logic/world/MapInstance.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/CollisionKinds.h"
-#include "logic/world/CollisionTestCollectors.h"
-#include "logic/world/PhysicsTimingScopes.h"
-#include "logic/world/BroadphaseCollisionDetector.h"
-#include "logic/world/PhysicsWorld.h"
-#include "logic/world/QDDiscreteDynamicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/world/CollisionTestCallbacks.h"
-#include "logic/world/CollisionTestCollectors.h"
+#include "logic/physics/CollisionTestCallbacks.h"
+#include "logic/physics/CollisionTestCollectors.h"
 
 namespace QUADRON
 {

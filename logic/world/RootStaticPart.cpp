@@ -1,6 +1,6 @@
 #include "logic/world/RootStaticPart.h"
 
-#include "logic/world/JointCompoundShape.h"
+#include "logic/physics/JointCompoundShape.h"
 
 namespace QUADRON
 {

@@ -3,10 +3,10 @@
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/util/PathUtil.h"
-#include "logic/world/AlignedAllocator.h"
-#include "logic/world/BulletMath.h"
+#include "logic/physics/AlignedAllocator.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/ShapeManagingCollider.h"
 #include "logic/world/MapInstance.h"
-#include "logic/world/ShapeManagingCollider.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 

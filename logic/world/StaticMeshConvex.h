@@ -4,7 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
-#include "logic/world/ColliderConfig.h"
+#include "logic/physics/ColliderConfig.h"
 
 #include <cstdint>
 

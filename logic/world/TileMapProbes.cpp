@@ -1,7 +1,7 @@
 #include "logic/world/TileMapProbes.h"
 
 #include "engine/math/Ray.h"
-#include "logic/world/PhysicsWorld.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/QuickBooleanContactTestCallback.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

@@ -3,7 +3,7 @@
 #include "engine/script/LuaEngine.h"
 #include "logic/configtable/ConfigTableReader.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 #include "logic/world/Object.h"
 #include "logic/world/TriggerEntityLifeDec.h"
 #include "logic/world/World.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/world/CollisionTestResults.h"
+#include "logic/physics/CollisionTestResults.h"
 
 #include <span>
 

@@ -14,12 +14,12 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
 #include "logic/instance/SceneManager.h"
+#include "logic/physics/CollisionKinds.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/BlockConfigManager.h"
-#include "logic/world/CollisionKinds.h"
-#include "logic/world/CollisionTestCollectors.h"
-#include "logic/world/InstanceRigidBody.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include "bench/engine/script/PairedRuns.h"
 

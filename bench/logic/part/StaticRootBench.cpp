@@ -2,9 +2,9 @@
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/instance/Scene.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/MapInstance.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

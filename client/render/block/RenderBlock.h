@@ -3,7 +3,7 @@
 #include "client/block/BlockConfigClient.h"
 #include "client/render/block/BlockVertex.h"
 #include "engine/math/Vector4.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 
 #include <array>
 #include <cstdint>

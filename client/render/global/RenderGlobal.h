@@ -1,13 +1,13 @@
 #pragma once
 
 #include "client/blockrender/RenderGlobalInterface.h"
-#include "engine/math/Vector3.h"
-#include "engine/memory/AllocatedObject.h"
-#include "engine/memory/String.h"
 #include "client/blockrender/VolumetricCloudLayerInfo.h"
 #include "client/render/global/CloudGeometry.h"
 #include "client/render/global/VolumetricCloudInfo.h"
-#include "logic/world/BlockPos.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/String.h"
+#include "logic/mapstorage/BlockPos.h"
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectSky.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 
 #include <algorithm>
 #include <cmath>

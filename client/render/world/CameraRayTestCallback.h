@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/world/CollisionTestCollectors.h"
+#include "logic/physics/CollisionTestCollectors.h"
 
 namespace QUADRON
 {

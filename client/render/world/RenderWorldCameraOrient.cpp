@@ -6,9 +6,9 @@
 #include "client/world/PersonViews.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "client/render/world/RenderWorld.h"
 
-#include "logic/world/BlockConfig.h"
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/world/MainCamera.h"
@@ -12,8 +11,9 @@
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneManager.h"
+#include "logic/mapstorage/BlockPos.h"
+#include "logic/world/BlockConfig.h"
 #include "logic/world/BlockConfigManager.h"
-#include "logic/world/BlockPos.h"
 #include "logic/world/GameSettings.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // configuration, or a shape given to a collision object): the input is the script text of one
 // chunk that returns the table, run in a bare state without libraries and with a step limit.
 #include "engine/script/TableVisitor.h"
-#include "logic/world/ColliderConfig.h"
+#include "logic/physics/ColliderConfig.h"
 
 #include <lua.hpp>
 

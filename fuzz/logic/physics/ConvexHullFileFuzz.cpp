@@ -1,5 +1,5 @@
 // A convex-piece stream of a static mesh as a game package ships it ("<mesh>.convex.editor").
-#include "logic/world/ColliderConfig.h"
+#include "logic/physics/ColliderConfig.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 // is a floor of blocks with a box above it, made once for the campaign.
 #include "engine/config/WorldConfig.h"
 #include "engine/script/LuaValue.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
-#include "logic/world/PhysicsWorld.h"
 #include "logic/world/World.h"
 #include "tests/logic/physics/BlockMap.h"
 

@@ -3,7 +3,7 @@
 #include "engine/script/ScriptFloat.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceReference.h"
-#include "logic/world/ColliderConfig.h"
+#include "logic/physics/ColliderConfig.h"
 
 #include <lua.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/script/LuaValue.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 
 #include <lua.hpp>
 

@@ -6,10 +6,10 @@
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
 #include "logic/instance/InstanceConversion.h"
-#include "logic/world/CollisionTestResults.h"
+#include "logic/physics/CollisionTestResults.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/LegacyCollisionBits.h"
 #include "logic/world/Object.h"
-#include "logic/world/PhysicsWorld.h"
 
 #include <lua.hpp>
 

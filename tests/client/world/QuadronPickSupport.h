@@ -7,13 +7,13 @@
 #include "logic/instance/SceneManager.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/BlockConfigManager.h"
-#include "logic/world/ColliderShapes.h"
-#include "logic/world/CollisionKinds.h"
+#include "logic/physics/ColliderShapes.h"
+#include "logic/physics/CollisionKinds.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/GameSettings.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PhysicsWorld.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "tests/client/world/QuadronTestSupport.h"
 
 #include <btBulletDynamicsCommon.h>

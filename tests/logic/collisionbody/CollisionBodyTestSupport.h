@@ -3,8 +3,8 @@
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/instance/InstanceReference.h"
-#include "logic/world/BulletMath.h"
-#include "logic/world/InstanceCollider.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/physics/InstanceCollider.h"
 #include "tests/logic/part/PartTestSupport.h"
 
 #include <lua.hpp>

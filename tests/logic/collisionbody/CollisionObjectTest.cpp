@@ -1,6 +1,6 @@
 #include "tests/logic/collisionbody/CollisionBodyTestSupport.h"
 
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 
 #include <cstdint>
 

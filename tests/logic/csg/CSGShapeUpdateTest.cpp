@@ -1,6 +1,6 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/thread/StreamThread.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "logic/world/MapInstanceProxy.h"
 #include "tests/logic/map/MapTestSupport.h"
 
-#include "logic/world/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
 

@@ -2,7 +2,7 @@
 
 #include "logic/instance/Instance.h"
 #include "logic/instance/Workspace.h"
-#include "logic/world/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
 

@@ -3,7 +3,7 @@
 #include "logic/world/DropItem.h"
 #include "logic/world/Entity.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/InstanceCollider.h"
+#include "logic/physics/InstanceCollider.h"
 #include "tests/logic/map/MapTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/logic/object/TestEntity.h"

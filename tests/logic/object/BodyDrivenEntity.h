@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/world/Entity.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 
 namespace ObjectTestKinds
 {

@@ -1,5 +1,5 @@
-#include "logic/world/InstanceRigidBody.h"
-#include "logic/world/ShapeManagingCompoundShape.h"
+#include "logic/physics/InstanceRigidBody.h"
+#include "logic/physics/ShapeManagingCompoundShape.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 

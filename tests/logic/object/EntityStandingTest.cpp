@@ -1,4 +1,4 @@
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/MoveBase.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 

@@ -2,7 +2,7 @@
 #include "logic/classdb/InstanceCreators.h"
 #include "logic/nodes/Folder.h"
 #include "logic/voxel/VoxelServer.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/MoveBase.h"
 #include "tests/logic/object/EntityWorldSupport.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "logic/instance/InstanceReference.h"
-#include "logic/world/BulletMath.h"
+#include "logic/physics/BulletMath.h"
 #include "logic/world/DynamicCustomPlayerMove.h"
-#include "logic/world/InstanceRigidBody.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/PlayerMove.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/object/BodyDrivenEntity.h"

@@ -1,6 +1,6 @@
 #include "logic/instance/InstanceReference.h"
 #include "logic/world/CollisionClassNames.h"
-#include "logic/world/InstanceCollider.h"
+#include "logic/physics/InstanceCollider.h"
 #include "logic/world/bindings/ObjectCollisionScript.h"
 #include "tests/logic/object/ObjectWorldSupport.h"
 #include "tests/logic/object/TestEntity.h"

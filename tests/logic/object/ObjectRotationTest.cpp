@@ -1,6 +1,6 @@
 #include "engine/math/Math.h"
 #include "logic/instance/InstanceReference.h"
-#include "logic/world/BulletMath.h"
+#include "logic/physics/BulletMath.h"
 #include "logic/world/bindings/ObjectCollisionScript.h"
 #include "tests/logic/object/ObjectWorldSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/instance/Scene.h"
-#include "logic/world/ColliderShapes.h"
+#include "logic/physics/ColliderShapes.h"
 #include "logic/world/Entity.h"
 #include "logic/world/Object.h"
 #include "logic/world/ObjectConfigs.h"

@@ -1,5 +1,5 @@
 #include "logic/world/PenetrationSolver.h"
-#include "logic/world/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "tests/logic/object/EntityMovementSupport.h"
 
 #include <string>

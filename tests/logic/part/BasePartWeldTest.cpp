@@ -1,4 +1,4 @@
-#include "logic/world/ContactManifold.h"
+#include "logic/physics/ContactManifold.h"
 #include "tests/logic/part/PartTestSupport.h"
 
 #include <algorithm>

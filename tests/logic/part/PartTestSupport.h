@@ -4,7 +4,7 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/JointCompoundShape.h"
+#include "logic/physics/JointCompoundShape.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <btBulletDynamicsCommon.h>

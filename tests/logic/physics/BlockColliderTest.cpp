@@ -3,9 +3,9 @@
 #include "logic/world/Chunk.h"
 #include "logic/world/Object.h"
 #include "logic/world/BlockColliderManager.h"
-#include "logic/world/CollisionTestCollectors.h"
-#include "logic/world/ColliderShapes.h"
-#include "logic/world/InstanceCollider.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/ColliderShapes.h"
+#include "logic/physics/InstanceCollider.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <map>
@@ -45,7 +45,7 @@ protected:
         useBlocks();
     }
 
-    BlockColliderManager& blocks() { return *physics().getBlockColliderManager(); }
+    QUADRON::BlockColliderSource& blocks() { return *physics().getBlockColliderManager(); }
     QUADRON::BroadphaseCollisionDetector& broadphase() { return *physics().getBroadphase(); }
 
     // A kinematic box that moves only where the test puts it.

@@ -1,6 +1,6 @@
-#include "logic/world/BlockPosHash.h"
-#include "logic/world/Facing.h"
-#include "logic/world/GridRayIterator.h"
+#include "logic/physics/BlockPosHash.h"
+#include "logic/physics/Facing.h"
+#include "logic/physics/GridRayIterator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/script/TableVisitor.h"
-#include "logic/world/ColliderConfig.h"
-#include "logic/world/bindings/CollisionUtilScriptClass.h"
+#include "logic/physics/ColliderConfig.h"
+#include "logic/physics/bindings/CollisionUtilScriptClass.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/physics/ConvexHullFileBytes.h"
 

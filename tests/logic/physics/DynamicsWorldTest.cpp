@@ -1,5 +1,5 @@
-#include "logic/world/ContactManifold.h"
-#include "logic/world/QDSimulationIslandManager.h"
+#include "logic/physics/ContactManifold.h"
+#include "logic/physics/QDSimulationIslandManager.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 using namespace PhysicsTest;

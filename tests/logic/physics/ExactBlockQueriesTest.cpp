@@ -1,4 +1,4 @@
-#include "logic/world/CollisionTestCollectors.h"
+#include "logic/physics/CollisionTestCollectors.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 #include "tests/logic/physics/RandomBlockRays.h"
 

@@ -1,6 +1,6 @@
-#include "logic/world/BlockPosHash.h"
-#include "logic/world/CollisionTestCollectors.h"
-#include "logic/world/IteratorInvalidationChecker.h"
+#include "logic/physics/BlockPosHash.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/IteratorInvalidationChecker.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>

@@ -1,6 +1,6 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
-#include "logic/world/CollisionTestResults.h"
+#include "logic/physics/CollisionTestResults.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <string>

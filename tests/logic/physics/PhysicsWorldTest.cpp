@@ -1,6 +1,6 @@
-#include "logic/world/CollisionFilter.h"
-#include "logic/world/IteratorInvalidationChecker.h"
-#include "logic/world/QDSimulationIslandManager.h"
+#include "logic/physics/CollisionFilter.h"
+#include "logic/physics/IteratorInvalidationChecker.h"
+#include "logic/physics/QDSimulationIslandManager.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 
 #include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>

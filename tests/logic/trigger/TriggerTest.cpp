@@ -2,7 +2,7 @@
 
 #include "logic/configtable/ConfigTableReader.h"
 #include "logic/world/BlockConfigManager.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/Entity.h"
 #include "logic/world/ObjectConfigManagers.h"

@@ -11,7 +11,7 @@
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tess/TessObjectSun.h"
 #include "logic/world/BlockConfigManager.h"
-#include "logic/world/BlockPos.h"
+#include "logic/mapstorage/BlockPos.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
 #include "tests/client/render/global/SkyModelExpect.h"
 

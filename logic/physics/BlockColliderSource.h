@@ -1,0 +1,49 @@
+#pragma once
+
+#include "logic/mapstorage/BlockPos.h"
+
+#include <cstddef>
+#include <functional>
+#include <set>
+
+class btCollisionWorld;
+
+namespace QUADRON
+{
+class BlockCollider;
+struct ColliderConfig;
+
+// What the physics world asks of the colliders of a map's blocks, which are made from the blocks
+// and their configurations above it. The map's block collider manager implements it.
+class BlockColliderSource
+{
+public:
+    // Bullet orders a pair's proxies by unique id, so a block proxy always comes second.
+    static constexpr int FirstUniqueId = 0x3FFFFFFF;
+
+    using ColliderSet = std::set<BlockCollider*>;
+    using Visit = std::function<void(BlockCollider*)>;
+
+    virtual ~BlockColliderSource() = default;
+
+    // The collider of the block at pos, made when missing, with one more lock; null when the
+    // block has no collider shape.
+    virtual BlockCollider* getAndLockCollider(const BlockPos& pos) = 0;
+    // Every collider of a block in the box (both corners included), each locked once more and
+    // handed to visit in turn; the caller unlocks each.
+    virtual void lockCollidersInRange(const BlockPos& min, const BlockPos& max, const Visit& visit) = 0;
+    virtual BlockCollider* findCollider(const BlockPos& pos) const = 0;
+    virtual void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) = 0;
+    virtual void updateCollidersOfBlockId(int blockId, const ColliderConfig& record) = 0;
+    // Empty for an id outside the table.
+    virtual const ColliderSet& collidersOfBlockId(int blockId) const = 0;
+    virtual void drawDebug(btCollisionWorld* world) = 0;
+    virtual std::size_t getColliderCount() const = 0;
+
+protected:
+    friend class BlockCollider;
+
+    // The last unlock of a collider.
+    virtual void release(BlockCollider* collider) = 0;
+};
+}

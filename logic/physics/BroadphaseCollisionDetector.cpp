@@ -1,0 +1,402 @@
+#include "logic/physics/BroadphaseCollisionDetector.h"
+
+#include "engine/log/Log.h"
+#include "engine/log/TraceLogToggle.h"
+#include "engine/root/Root.h"
+#include "logic/instance/Instance.h"
+#include "logic/physics/BlockCollider.h"
+#include "logic/physics/BlockColliderSource.h"
+#include "logic/physics/BlockProxyAwareOverlappingPairs.h"
+#include "logic/physics/CollisionKinds.h"
+#include "logic/physics/GridRayIterator.h"
+#include "logic/physics/PhysicsOwnerLink.h"
+#include "logic/physics/PhysicsTimingScopes.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace QUADRON
+{
+namespace
+{
+// Block coordinates beyond this are not searched; the box limit then refuses the box.
+constexpr btScalar kFarthestBlockCoordinate = 1073741824.0f;
+constexpr std::int32_t kHighestBlockY = 255;
+
+btOverlappingPairCache* makeBlockAwarePairCache()
+{
+    return new (btAlignedAlloc(sizeof(BlockProxyAwareOverlappingPairs), 16)) BlockProxyAwareOverlappingPairs();
+}
+
+// Stage lists of the tree proxies, as Bullet keeps them: links[0] back, links[1] on.
+void unlinkProxy(btDbvtProxy* item, btDbvtProxy*& list)
+{
+    if (item->links[0] != nullptr)
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1] != nullptr)
+        item->links[1]->links[0] = item->links[0];
+}
+
+void linkProxyFirst(btDbvtProxy* item, btDbvtProxy*& list)
+{
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list != nullptr)
+        list->links[0] = item;
+    list = item;
+}
+
+std::int32_t blockCoordinateBelow(btScalar value)
+{
+    const btScalar clamped = btMax(-kFarthestBlockCoordinate, btMin(kFarthestBlockCoordinate, value));
+    return static_cast<std::int32_t>(std::floor(clamped));
+}
+
+bool isSearchableBox(const btVector3& minimum, const btVector3& maximum)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::isnan(minimum[axis]) || std::isnan(maximum[axis]))
+            return false;
+    }
+    return true;
+}
+
+// The broadphase proxy of an object, as the world's objects are: an instance object whose
+// instance is a movable object of the map.
+bool isMapObjectProxy(const btBroadphaseProxy* proxy)
+{
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == nullptr || !isInstanceObject(object))
+        return false;
+    auto* instance = static_cast<Instance*>(object->getUserPointer());
+    return instance != nullptr && physicsOwnerLink().isObject(instance);
+}
+
+// A tree proxy's current tree volume; a block proxy's box.
+btDbvtVolume broadphaseVolumeOf(const btBroadphaseProxy* proxy)
+{
+    if (BlockCollider::fromProxy(proxy) != nullptr)
+        return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+}
+}
+
+BroadphaseCollisionDetector::BroadphaseCollisionDetector(BlockColliderSource* blocks)
+    : btDbvtBroadphase(makeBlockAwarePairCache())
+    , m_pBlocks(blocks)
+{
+    // The base releases the cache it was given only when told to.
+    m_releasepaircache = true;
+}
+
+BroadphaseCollisionDetector::~BroadphaseCollisionDetector() = default;
+
+bool BroadphaseCollisionDetector::blockCollidersEnabled()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root == nullptr || root->isUseBlockCollider();
+}
+
+btBroadphaseProxy* BroadphaseCollisionDetector::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                            int shapeType, void* userPtr, int collisionFilterGroup,
+                                                            int collisionFilterMask, btDispatcher* dispatcher)
+{
+    btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                                             collisionFilterMask, dispatcher);
+    if (!m_deferedcollide)
+        addNearbyBlockProxy(proxy, aabbMin, aabbMax, dispatcher);
+    return proxy;
+}
+
+void BroadphaseCollisionDetector::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+{
+    if (BlockCollider::fromProxy(proxy) != nullptr)
+    {
+        // The collider owns its proxy; dropping its pairs gives back the locks they held.
+        m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+        m_needcleanup = true;
+        return;
+    }
+    m_movedProxies.erase(proxy);
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void BroadphaseCollisionDetector::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                          btDispatcher* dispatcher)
+{
+    if (BlockCollider::fromProxy(proxy) != nullptr)
+    {
+        ZEPH_LOG_ERROR("Cannot change bounding AABB of a block. pos: %d, %d, %d", static_cast<int>(proxy->m_aabbMin.x()),
+                       static_cast<int>(proxy->m_aabbMin.y()), static_cast<int>(proxy->m_aabbMin.z()));
+        return;
+    }
+    {
+        PhysicsCpuTiming timing("btDbvtBroadphase::setAabb");
+        if (ZEPH::TraceLogToggle::s_bSetAabb)
+            noteMovedProxy(proxy);
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    }
+    PhysicsCpuTiming timing("addNearbyBlockProxy");
+    addNearbyBlockProxy(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void BroadphaseCollisionDetector::noteMovedProxy(const btBroadphaseProxy* proxy)
+{
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == nullptr || !isInstanceObject(object) || !m_movedProxies.insert(proxy).second)
+        return;
+    const auto* instance = static_cast<const Instance*>(object->getUserPointer());
+    if (instance != nullptr)
+        ++m_movedProxyCounts[instance->getTypeNameText()];
+}
+
+void BroadphaseCollisionDetector::printMovedProxyCounts()
+{
+    for (const auto& [className, count] : m_movedProxyCounts)
+        ZEPH_LOG_INFO("<<<< Setaabb %s %d", className.c_str(), count);
+    m_movedProxyCounts.clear();
+    m_movedProxies.clear();
+}
+
+void BroadphaseCollisionDetector::forAllBlockCollidersInRange(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                              const BlockAction& action)
+{
+    if (!blockCollidersEnabled() || m_pBlocks == nullptr || !isSearchableBox(aabbMin, aabbMax))
+        return;
+    PhysicsCpuTiming timing("forAllBlockCollidersInRange");
+    const BlockPos minimum{blockCoordinateBelow(aabbMin.x() - 0.0001f),
+                           btMax(blockCoordinateBelow(aabbMin.y() - 0.5f - 0.0001f), 0),
+                           blockCoordinateBelow(aabbMin.z() - 0.0001f)};
+    const BlockPos maximum{blockCoordinateBelow(aabbMax.x()), btMin(blockCoordinateBelow(aabbMax.y()), kHighestBlockY),
+                           blockCoordinateBelow(aabbMax.z())};
+    if (minimum.y > maximum.y)
+        return;
+    m_pBlocks->lockCollidersInRange(minimum, maximum, action);
+}
+
+void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                                                      const btVector3& aabbMax, btDispatcher* /*dispatcher*/)
+{
+    if (proxy == nullptr)
+        return;
+    // Block colliders are static, and the pair filter refuses two static objects: a static
+    // object's search could only make colliders and destroy them again.
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object != nullptr && object->isStaticObject())
+        return;
+    // Objects of the map meet blocks through their own sweeps; only a body that the step moves
+    // (a body-driven player) needs the pairs, or it falls through a block floor.
+    if (isMapObjectProxy(proxy) && object->isStaticOrKinematicObject())
+        return;
+    const btDbvtVolume volume = broadphaseVolumeOf(proxy);
+    forAllBlockCollidersInRange(aabbMin, aabbMax, [this, proxy, &volume](BlockCollider* collider) {
+        if (Intersect(volume, broadphaseVolumeOf(collider->getProxy())))
+        {
+            const int pairsBefore = m_paircache->getNumOverlappingPairs();
+            m_paircache->addOverlappingPair(proxy, collider->getProxy());
+            // The new pair holds the lock.
+            if (m_paircache->getNumOverlappingPairs() > pairsBefore)
+                return;
+        }
+        collider->unlock();
+    });
+}
+
+void BroadphaseCollisionDetector::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                           btBroadphaseAabbCallback& callback)
+{
+    PhysicsCpuTiming timing("aabbTest");
+    btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    forAllBlockCollidersInRange(aabbMin, aabbMax, [&callback](BlockCollider* collider) {
+        callback.process(collider->getProxy());
+        collider->unlock();
+    });
+}
+
+void BroadphaseCollisionDetector::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                          btBroadphaseRayCallback& callback, const btVector3& aabbMin,
+                                          const btVector3& aabbMax)
+{
+    btDbvtBroadphase::rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
+    if (m_bUsesVoxelTerrain)
+        return;
+    if (aabbMin != btVector3(0, 0, 0) || aabbMax != btVector3(0, 0, 0))
+        sweptBoxRayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
+    else
+        plainRayTest(rayFrom, rayTo, callback);
+}
+
+void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                               btBroadphaseRayCallback& callback)
+{
+    if (m_pBlocks == nullptr)
+        return;
+    GridRayIterator walk;
+    if (!walk.init(ZEPH::Vector3(rayFrom.x(), rayFrom.y(), rayFrom.z()), ZEPH::Vector3(rayTo.x(), rayTo.y(), rayTo.z())))
+        return;
+    int cells = walk.count;
+    if (cells > MaxRayWalkCells)
+    {
+        if (!m_bRayLimitReported)
+        {
+            m_bRayLimitReported = true;
+            ZEPH_LOG_ERROR("Ray from (%g, %g, %g) to (%g, %g, %g) crosses %d block cells; only the first %d are searched",
+                           rayFrom.x(), rayFrom.y(), rayFrom.z(), rayTo.x(), rayTo.y(), rayTo.z(), cells, MaxRayWalkCells);
+        }
+        cells = MaxRayWalkCells;
+    }
+    for (int visited = 0; visited < cells; ++visited)
+    {
+        if (visited > 0)
+            walk.advance();
+        if (walk.cell[1] < 0 || walk.cell[1] > kHighestBlockY)
+            continue;
+        BlockCollider* collider = m_pBlocks->getAndLockCollider(BlockPos{walk.cell[0], walk.cell[1], walk.cell[2]});
+        if (collider == nullptr)
+            continue;
+        const bool goOn = callback.process(collider->getProxy());
+        collider->unlock();
+        if (!goOn)
+            return;
+    }
+}
+
+void BroadphaseCollisionDetector::sweptBoxRayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                                  btBroadphaseRayCallback& callback, const btVector3& aabbMin,
+                                                  const btVector3& aabbMax)
+{
+    btVector3 rangeMin = rayFrom;
+    btVector3 rangeMax = rayFrom;
+    rangeMin.setMin(rayTo);
+    rangeMax.setMax(rayTo);
+    btVector3 inverseDirection;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btScalar delta = rayTo[axis] - rayFrom[axis];
+        inverseDirection[axis] = delta != 0 ? btScalar(1.0) / delta : btScalar(0.0);
+    }
+    const btVector3 lowCorner = rayFrom + aabbMin;
+    const btVector3 highCorner = rayFrom + aabbMax;
+    forAllBlockCollidersInRange(rangeMin + aabbMin, rangeMax + aabbMax, [&](BlockCollider* collider) {
+        const btBroadphaseProxy* block = collider->getProxy();
+        btScalar entry = -std::numeric_limits<btScalar>::infinity();
+        btScalar exit = std::numeric_limits<btScalar>::infinity();
+        bool hit = true;
+        for (int axis = 0; axis < 3 && hit; ++axis)
+        {
+            const btScalar inverse = inverseDirection[axis];
+            btScalar axisEntry = 0;
+            btScalar axisExit = 0;
+            if (inverse > 0)
+            {
+                axisEntry = (block->m_aabbMin[axis] - highCorner[axis]) * inverse;
+                axisExit = (block->m_aabbMax[axis] - lowCorner[axis]) * inverse;
+            }
+            else if (inverse < 0)
+            {
+                axisEntry = (block->m_aabbMax[axis] - lowCorner[axis]) * inverse;
+                axisExit = (block->m_aabbMin[axis] - highCorner[axis]) * inverse;
+            }
+            else
+            {
+                hit = !(block->m_aabbMin[axis] > highCorner[axis] || block->m_aabbMax[axis] < lowCorner[axis]);
+                continue;
+            }
+            if (axisExit < 0)
+            {
+                hit = false;
+                continue;
+            }
+            entry = btMax(entry, axisEntry);
+            exit = btMin(exit, axisExit);
+            hit = entry <= exit;
+        }
+        if (hit)
+            callback.process(block);
+        collider->unlock();
+    });
+}
+
+void BroadphaseCollisionDetector::calculateOverlappingPairs(btDispatcher* dispatcher)
+{
+    collide(dispatcher);
+    performDeferredRemoval(dispatcher);
+}
+
+void BroadphaseCollisionDetector::collide(btDispatcher* dispatcher)
+{
+    m_sets[DYNAMIC_SET].optimizeIncremental(1 + (m_sets[DYNAMIC_SET].m_leaves * m_dupdates) / 100);
+    if (m_fixedleft != 0)
+    {
+        const int count = 1 + (m_sets[FIXED_SET].m_leaves * m_fupdates) / 100;
+        m_sets[FIXED_SET].optimizeIncremental(count);
+        m_fixedleft = btMax<int>(0, m_fixedleft - count);
+    }
+    // The proxies that did not move for a full round of stages go over to the fixed set.
+    m_stageCurrent = (m_stageCurrent + 1) % STAGECOUNT;
+    btDbvtProxy* current = m_stageRoots[m_stageCurrent];
+    if (current != nullptr)
+    {
+        do
+        {
+            btDbvtProxy* next = current->links[1];
+            unlinkProxy(current, m_stageRoots[current->stage]);
+            linkProxyFirst(current, m_stageRoots[STAGECOUNT]);
+            m_sets[DYNAMIC_SET].remove(current->leaf);
+            const btDbvtVolume volume = btDbvtVolume::FromMM(current->m_aabbMin, current->m_aabbMax);
+            current->leaf = m_sets[FIXED_SET].insert(volume, current);
+            current->stage = STAGECOUNT;
+            current = next;
+        } while (current != nullptr);
+        m_fixedleft = m_sets[FIXED_SET].m_leaves;
+        m_needcleanup = true;
+    }
+    if (m_deferedcollide)
+        ZEPH_LOG_ERROR("Does not support deffered collision");
+    if (m_needcleanup)
+    {
+        m_nPairsLeftToClean = m_paircache->getNumOverlappingPairs();
+        m_needcleanup = false;
+    }
+    if (m_nPairsLeftToClean > 0)
+        cleanPairsShare(dispatcher);
+    ++m_pid;
+    m_newpairs = 1;
+    m_updates_ratio = m_updates_call > 0 ? btScalar(m_updates_done) / btScalar(m_updates_call) : btScalar(0);
+    m_updates_done /= 2;
+    m_updates_call /= 2;
+}
+
+void BroadphaseCollisionDetector::cleanPairsShare(btDispatcher* dispatcher)
+{
+    btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+    if (pairs.size() == 0)
+    {
+        m_nPairsLeftToClean = 0;
+        m_cid = 0;
+        return;
+    }
+    int share = btMin(pairs.size(), btMax<int>(m_newpairs, (pairs.size() * m_cupdates) / 100));
+    for (int i = 0; i < share; ++i)
+    {
+        const btBroadphasePair& pair = pairs[(m_cid + i) % pairs.size()];
+        btBroadphaseProxy* first = pair.m_pProxy0;
+        btBroadphaseProxy* second = pair.m_pProxy1;
+        --m_nPairsLeftToClean;
+        if (!Intersect(broadphaseVolumeOf(first), broadphaseVolumeOf(second)))
+        {
+            m_paircache->removeOverlappingPair(first, second, dispatcher);
+            // The last pair moved into this place: look at it next.
+            --share;
+            --i;
+        }
+    }
+    m_cid = pairs.size() > 0 ? (m_cid + share) % pairs.size() : 0;
+}
+}

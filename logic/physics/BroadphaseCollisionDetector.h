@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <functional>
+#include <map>
+#include <unordered_set>
+
+namespace QUADRON
+{
+class BlockCollider;
+class BlockColliderSource;
+
+// The broadphase of a physics world: Bullet's dynamic AABB trees with a pair cache that knows
+// block colliders. Every moving proxy pairs with the colliders of the blocks around it, made on
+// demand; ray and box queries meet blocks too. Block proxies live outside the trees and never
+// move. Main thread only.
+class BroadphaseCollisionDetector : public btDbvtBroadphase
+{
+public:
+    // A plain ray walks at most this many block cells (logged once per world when cut short).
+    static constexpr int MaxRayWalkCells = 8192;
+
+    using BlockAction = std::function<void(BlockCollider*)>;
+    using MovedProxyCounts = std::map<ZEPH::String, int>;
+
+    explicit BroadphaseCollisionDetector(BlockColliderSource* blocks);
+    ~BroadphaseCollisionDetector() override;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+
+    // Bullet's collide with a spread cleaning pass: after every need for cleanup one whole pass
+    // over the pairs follows, a share per call, and pairs with blocks are tested against the
+    // block's box. Deferred collide is not supported.
+    void collide(btDispatcher* dispatcher);
+
+    // The colliders of the blocks in the box, locked, each handed to action, which unlocks it or
+    // keeps the lock. The box reaches half a block lower, as colliders may stand taller than
+    // their cell, and stays within y 0 to 255. Nothing while block colliders are switched off.
+    void forAllBlockCollidersInRange(const btVector3& aabbMin, const btVector3& aabbMax, const BlockAction& action);
+    // Pairs the proxy with the block colliders its tree volume overlaps; objects meet blocks
+    // through their own sweeps and get none unless their body is dynamic.
+    void addNearbyBlockProxy(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             btDispatcher* dispatcher);
+
+    // The engine's block-collider switch (on without an engine root).
+    static bool blockCollidersEnabled();
+    // Under voxel terrain the ray queries meet no blocks.
+    void setUsesVoxelTerrain(bool on) { m_bUsesVoxelTerrain = on; }
+    bool usesVoxelTerrain() const { return m_bUsesVoxelTerrain; }
+
+    int getPairsLeftToClean() const { return m_nPairsLeftToClean; }
+    BlockColliderSource* getBlockColliders() const { return m_pBlocks; }
+
+    // With the "setAabb" trace switch on, the proxies moved since the last call, counted per
+    // class name of their instance. Logs "<<<< Setaabb %s %d" per class and clears the counts.
+    void printMovedProxyCounts();
+    const MovedProxyCounts& getMovedProxyCounts() const { return m_movedProxyCounts; }
+
+private:
+    void plainRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback);
+    void sweptBoxRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+                         const btVector3& aabbMin, const btVector3& aabbMax);
+    void cleanPairsShare(btDispatcher* dispatcher);
+    void noteMovedProxy(const btBroadphaseProxy* proxy);
+
+    BlockColliderSource* m_pBlocks;
+    int m_nPairsLeftToClean = 0;
+    bool m_bUsesVoxelTerrain = false;
+    bool m_bRayLimitReported = false;
+    std::unordered_set<const btBroadphaseProxy*> m_movedProxies;
+    MovedProxyCounts m_movedProxyCounts;
+};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "logic/physics/CollisionKinds.h"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <memory>
+
+namespace QUADRON
+{
+class Instance;
+
+// The rigid body of an instance (a part, an object, a script rigid body). It shares the
+// ownership of its shape and names its instance as user pointer.
+ATTRIBUTE_ALIGNED16(class) InstanceRigidBody : public btRigidBody
+{
+public:
+    // Mass and inertia as given; no motion state.
+    InstanceRigidBody(Instance* owner, btScalar mass, std::shared_ptr<btCollisionShape> shape,
+                      const btVector3& localInertia = btVector3(0, 0, 0));
+    ~InstanceRigidBody() override;
+
+    // One 16-byte aligned allocation holds the body and its reference counts.
+    static std::shared_ptr<InstanceRigidBody> create(Instance* owner, btScalar mass,
+                                                     std::shared_ptr<btCollisionShape> shape,
+                                                     const btVector3& localInertia = btVector3(0, 0, 0));
+
+    Instance* getInstance() const { return static_cast<Instance*>(getUserPointer()); }
+    // Also the root shape; counts as a change of the body for cached contact data. The previous
+    // shape is released after the switch.
+    void setCollisionShape(std::shared_ptr<btCollisionShape> shape);
+    const std::shared_ptr<btCollisionShape>& getSharedShape() const { return m_pShape; }
+
+private:
+    std::shared_ptr<btCollisionShape> m_pShape;
+};
+}
