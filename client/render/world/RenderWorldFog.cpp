@@ -11,7 +11,7 @@
 #include "engine/math/Math.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/BlockPos.h"
 #include "logic/world/GameSettings.h"
