@@ -2,7 +2,7 @@
 
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace QUADRON
 {

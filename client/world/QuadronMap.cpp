@@ -11,7 +11,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "logic/world/ChunkEditGate.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/MapManager.h"

@@ -6,8 +6,8 @@
 #include "client/world/WorldClient.h"
 #include "engine/math/Quaternion.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/ShadowMap.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/GameSettings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

@@ -1,8 +1,8 @@
 #include "engine/actor/ActorObject.h"
 
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

@@ -5,7 +5,7 @@
 #include "engine/actor/SkillAttack.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>

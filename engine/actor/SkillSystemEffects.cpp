@@ -6,8 +6,8 @@
 #include "engine/actor/EffectSystemStandIn.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 #include "engine/helpergeometry/QueryObjectManager.h"
 #include "engine/math/Color.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>

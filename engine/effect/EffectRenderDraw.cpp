@@ -19,7 +19,7 @@
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 
 #include <algorithm>

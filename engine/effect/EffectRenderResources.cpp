@@ -10,7 +10,7 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 

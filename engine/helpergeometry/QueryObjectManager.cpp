@@ -3,7 +3,7 @@
 #include "engine/helpergeometry/QueryObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgramManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 

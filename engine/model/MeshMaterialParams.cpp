@@ -3,8 +3,8 @@
 #include "engine/math/Matrix4.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

@@ -5,8 +5,8 @@
 #include "engine/model/ModelTextureEvents.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/TextureManager.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/util/StringName.h"
 

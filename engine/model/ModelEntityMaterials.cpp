@@ -15,7 +15,7 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 
 #include <cstring>

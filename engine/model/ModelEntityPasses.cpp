@@ -12,8 +12,8 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "engine/model/MeshManager.h"
 #include "engine/model/SubMesh.h"
 #include "engine/rendercore/Renderable.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 
 namespace ZEPH

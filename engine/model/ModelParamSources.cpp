@@ -5,8 +5,8 @@
 #include "engine/model/MeshMaterialParams.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

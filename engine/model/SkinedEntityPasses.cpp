@@ -9,7 +9,7 @@
 #include "engine/render/GPUBuffer.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

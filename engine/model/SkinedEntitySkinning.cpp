@@ -9,7 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/stream/Buffer.h"
 #include "engine/thread/CalcThread.h"

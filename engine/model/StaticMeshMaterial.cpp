@@ -3,7 +3,7 @@
 #include "engine/model/MeshMaterialFactory.h"
 #include "engine/model/NoiseTextureHolder.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

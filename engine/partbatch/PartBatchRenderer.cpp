@@ -9,8 +9,8 @@
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/util/StringUtil.h"
 
 namespace ZEPH

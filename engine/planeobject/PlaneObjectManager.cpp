@@ -3,7 +3,7 @@
 #include "engine/planeobject/PlaneObject.h"
 #include "engine/planeobject/PlaneObjectRenderer.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 

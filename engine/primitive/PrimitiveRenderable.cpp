@@ -7,7 +7,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/primitive/PrimitiveGeometry.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
 namespace ZEPH

@@ -7,7 +7,7 @@
 #include "engine/primitive/PrimitiveRenderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <memory>
 #include <new>

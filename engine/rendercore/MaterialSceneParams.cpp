@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneState.h"
 #include "engine/util/StringUtil.h"
 
 namespace ZEPH
@@ -52,8 +52,8 @@ public:
     void addUnit(const char* name, std::int32_t unit) { add(name, SPT_TEXTURE, &kTextureUnits[unit]); }
 
     // The members of one light, each under the light's prefix.
-    void addLight(const String& prefix, const SceneManager::PointLight& light, const SceneManager::SpotLight* spot,
-                  const SceneManager::AreaLight* area)
+    void addLight(const String& prefix, const SceneState::PointLight& light, const SceneState::SpotLight* spot,
+                  const SceneState::AreaLight* area)
     {
         add(prefix + ".position", SPT_VEC3, light.position);
         if (spot != nullptr)
@@ -82,14 +82,14 @@ private:
 
 bool Material::setupShaderParams()
 {
-    SceneManager* scene = SceneManager::Instance();
+    SceneState* scene = SceneState::current();
     if (scene == nullptr)
     {
         ZEPH_LOG_ERROR("Material %s: no scene manager for the scene parameters", m_strName.c_str());
         return false;
     }
     const RootSources root = rootSources();
-    SceneManager::LightBlock& lights = scene->lights();
+    SceneState::LightBlock& lights = scene->lights();
     SceneParamWriter params(*this);
 
     params.addUnit("texSampler", 0);
@@ -123,7 +123,7 @@ bool Material::setupShaderParams()
     params.addUnit("texSamplerMapArray", 1);
     params.addUnit("texSampler_reflect", 2);
     params.addUnit("texSampler_reflect_mask", 3);
-    modifyShaderParam("lightSpaceMatrix", SPT_MAT4, scene->shadowMatrices()[0].m, SceneManager::ShadowCascadeCount,
+    modifyShaderParam("lightSpaceMatrix", SPT_MAT4, scene->shadowMatrices()[0].m, SceneState::ShadowCascadeCount,
                       0);
     params.add("ambientLight.equatorColor", SPT_VEC3, lights.ambientEquatorColor);
     params.add("ambientLight.skyColor", SPT_VEC3, lights.ambientSkyColor);

@@ -12,7 +12,7 @@
 #include "engine/renderstage/ScreenSampler.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/util/StringUtil.h"
 
 namespace ZEPH

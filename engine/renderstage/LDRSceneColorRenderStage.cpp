@@ -3,7 +3,7 @@
 #include "engine/rendercore/GlobalClearColor.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

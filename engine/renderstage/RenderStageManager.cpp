@@ -17,7 +17,7 @@
 #include "engine/renderstage/UIRenderStage.h"
 #include "engine/root/Root.h"
 #include "engine/scene/AbstractScene.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <cstdio>
 #include <string_view>

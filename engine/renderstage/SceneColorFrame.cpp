@@ -7,7 +7,7 @@
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

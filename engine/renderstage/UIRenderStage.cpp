@@ -11,7 +11,7 @@
 #include "engine/renderstage/ScreenSampler.h"
 #include "engine/renderstage/StageTiming.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 
 namespace ZEPH

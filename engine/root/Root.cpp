@@ -23,7 +23,7 @@
 #include "engine/root/LogicFolder.h"
 #include "engine/root/RootStartup.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneState.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
 #include "engine/thread/StreamThread.h"
@@ -334,7 +334,7 @@ void Root::frameMove(std::uint32_t elapsed)
         m_renderSettings.updateStrengths(seconds);
     }
     ++m_nFrameCounter;
-    if (SceneManager* scene = SceneManager::Instance())
+    if (SceneState* scene = SceneState::current())
     {
         scene->updateLightLerp(m_nFrameCounter);
         scene->update(m_statistics.getLastFrameTime());
@@ -389,7 +389,7 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
         if (Root* root = Root::Instance())
             root->wakeCalcThread();
     });
-    if (!m_bSceneInitialised && SceneManager::Instance() != nullptr && m_sceneInitialize)
+    if (!m_bSceneInitialised && SceneState::current() != nullptr && m_sceneInitialize)
     {
         if (!m_sceneInitialize())
             return false;

@@ -19,8 +19,6 @@
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/root/RootSubsystems.h"
-#include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
 #include "engine/thread/CalcThread.h"
@@ -43,14 +41,6 @@ void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
 
 void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
-
-// The scene manager's constructor makes the camera manager, which goes with it.
-void createSceneManager(Root&, const RootConfig&) { Singleton<SceneManager>::create(); }
-void destroySceneManager(Root&)
-{
-    Singleton<SceneManager>::destroy();
-    Singleton<CameraManager>::destroy();
-}
 
 // Its table is loaded later, by the client's pre-initialisation; it saves the table when destroyed.
 void createImageManager(Root&, const RootConfig&) { Singleton<ImageManager>::create(); }
@@ -209,7 +199,7 @@ const RootStartup::Step kSteps[] = {
     {"AnimManager", nullptr, nullptr},
     {"SkeletonManager", nullptr, nullptr},
     {"RenderManager", nullptr, nullptr},
-    {"SceneManager", &createSceneManager, &destroySceneManager},
+    {"SceneManager", nullptr, nullptr},
     {"SoundSystem", &createSoundSystem, &destroySoundSystem},
     {"ActorManager", nullptr, nullptr},
     {"ImageManager", &createImageManager, &destroyImageManager},

@@ -10,9 +10,10 @@ class Renderer;
 class Root;
 
 // The engine's subsystems that read the root and so live above it: meshes, animations, the
-// render core, actors, effects, tess and the render stages. The root drives them through this at
-// its fixed points; the start-up module implements it and installs it (installEngineStartup)
-// before initialize. Without it their start-up slots stay empty and the root touches none of them.
+// render core, the scene manager, actors, effects, tess and the render stages. The root drives
+// them through this at its fixed points; the start-up module implements it and installs it
+// (installEngineStartup) before initialize. Without it their start-up slots stay empty and the
+// root touches none of them.
 class RootSubsystems
 {
 public:

@@ -9,9 +9,9 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/ShadowMap.h"
 #include "engine/scenerender/SceneFirstPersonDepth.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/ShadowMap.h"
 
 #include <set>
 #include <string>

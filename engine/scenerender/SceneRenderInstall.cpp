@@ -2,7 +2,7 @@
 
 #include "engine/rendercore/QuadIndexBuffer.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

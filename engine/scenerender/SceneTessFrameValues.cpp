@@ -1,6 +1,6 @@
 #include "engine/scenerender/SceneTessFrameValues.h"
 
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/tesspass/TessFrameValues.h"
 
 namespace ZEPH

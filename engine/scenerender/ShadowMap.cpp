@@ -1,6 +1,6 @@
 // The shadow map's set-up: depth textures and their format, materials, the cascade split and the
 // placement of the light cameras.
-#include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/ShadowMap.h"
 
 #include "engine/log/Log.h"
 #include "engine/render/FrameBuffer.h"
@@ -10,7 +10,7 @@
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"

@@ -1,6 +1,6 @@
 // The shadow map's depth passes: the single map, the cascaded map and the bake map, and the
 // drawing of one caster through the shadow material its own material asks for.
-#include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/ShadowMap.h"
 
 #include "engine/debug/GPUTimerScope.h"
 #include "engine/log/Log.h"
@@ -16,7 +16,7 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"

@@ -5,8 +5,8 @@ namespace ZEPH
 class Root;
 
 // Gives the root the engine's subsystems above it: its start-up slots then make and free the
-// mesh, animation, skeleton, render, actor, effect and tess managers, and its renderer set-up,
-// resize and shut-down drive the actors, tess, render stages, render targets and effects.
+// mesh, animation, skeleton, render, scene, actor, effect and tess managers, and its renderer
+// set-up, resize and shut-down drive the actors, tess, render stages, render targets and effects.
 // Whoever assembles the engine calls it before initialize.
 void installEngineStartup(Root& root);
 }

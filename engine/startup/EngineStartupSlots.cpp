@@ -9,6 +9,8 @@
 #include "engine/model/bindings/ModelEntityScriptClass.h"
 #include "engine/rendercore/RenderManager.h"
 #include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/tess/TessManager.h"
 
 #include <cstring>
@@ -31,6 +33,14 @@ void createSkeletonManager(Root&, const RootConfig&) { Singleton<SkeletonManager
 void destroySkeletonManager(Root&) { Singleton<SkeletonManager>::destroy(); }
 void createRenderManager(Root&, const RootConfig&) { Singleton<RenderManager>::create(); }
 void destroyRenderManager(Root&) { Singleton<RenderManager>::destroy(); }
+
+// The scene manager's constructor makes the camera manager, which goes with it.
+void createSceneManager(Root&, const RootConfig&) { Singleton<SceneManager>::create(); }
+void destroySceneManager(Root&)
+{
+    Singleton<SceneManager>::destroy();
+    Singleton<CameraManager>::destroy();
+}
 
 // The manager makes the template manager, the merge-mesh manager, the skill-attack table and the
 // merge-actor registry. Its delayed actors are handed on in the delayed-resource pass; it is
@@ -80,6 +90,7 @@ const RootStartup::Step kSlots[] = {
     {"AnimManager", &createAnimManager, &destroyAnimManager},
     {"SkeletonManager", &createSkeletonManager, &destroySkeletonManager},
     {"RenderManager", &createRenderManager, &destroyRenderManager},
+    {"SceneManager", &createSceneManager, &destroySceneManager},
     {"ActorManager", &createActorManager, &destroyActorManager},
     {"EffectSystemManager", &createEffectSystemManager, &destroyEffectSystemManager},
     {"TessManager", &createTessManager, &destroyTessManager},

@@ -9,7 +9,7 @@
 #include "engine/renderstage/RenderStage.h"
 #include "engine/renderstage/RenderStageManager.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH
 {

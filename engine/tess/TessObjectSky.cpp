@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SamplerState.h"
 #include "engine/rendercore/Material.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/texture/Texture.h"
 

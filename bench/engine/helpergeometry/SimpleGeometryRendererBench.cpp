@@ -13,7 +13,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

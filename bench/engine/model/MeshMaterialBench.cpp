@@ -6,8 +6,8 @@
 #include "engine/model/PartMaterial.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/ParamPixelShader.h"

@@ -22,8 +22,8 @@
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/QuadIndexBuffer.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
 #include <benchmark/benchmark.h>

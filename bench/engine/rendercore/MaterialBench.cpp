@@ -8,7 +8,7 @@
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"

@@ -16,7 +16,7 @@
 #include "engine/renderstage/RenderStageManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
 #include <benchmark/benchmark.h>

@@ -15,8 +15,8 @@
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/ShadowMap.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 

@@ -1,7 +1,7 @@
 #include "client/render/block/RenderBlock.h"
 
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>

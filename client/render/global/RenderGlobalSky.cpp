@@ -3,8 +3,8 @@
 
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/tess/TessObjectSun.h"
 

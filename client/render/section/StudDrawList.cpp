@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/tess/TessManager.h"
 

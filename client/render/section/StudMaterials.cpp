@@ -2,7 +2,7 @@
 
 #include "engine/rendercore/Material.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 namespace QUADRON
 {

@@ -10,7 +10,7 @@
 #include "engine/math/Math.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "logic/mapstorage/BlockPos.h"
 #include "logic/world/BlockConfig.h"
 #include "logic/world/BlockConfigManager.h"

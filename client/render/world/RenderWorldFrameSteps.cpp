@@ -15,7 +15,7 @@
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/tess/TessManager.h"
 #include "logic/world/GameSettings.h"

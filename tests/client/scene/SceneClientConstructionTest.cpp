@@ -3,8 +3,8 @@
 #include "client/scene/PartMaterialMapping.h"
 #include "client/scene/StaticBatchRenderSet.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/ShadowMap.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <lua.hpp>

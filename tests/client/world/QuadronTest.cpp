@@ -8,7 +8,7 @@
 #include "client/world/MapInstanceClient.h"
 #include "client/worldimage/WorldImageRender.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "logic/world/ControlBase.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/world/QuadronTestSupport.h"

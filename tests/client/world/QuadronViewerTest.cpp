@@ -1,8 +1,8 @@
 #include "client/entity/EntityClient.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/ShadowMap.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/ShadowMap.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/world/QuadronTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "engine/model/SkinedEntity.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <string>
 #include <vector>

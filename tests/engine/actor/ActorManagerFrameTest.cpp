@@ -4,8 +4,8 @@
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/gles2/GLES2Shader.h"
 #include "engine/rendercore/ActorFaceCompositor.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/util/StringUtil.h"

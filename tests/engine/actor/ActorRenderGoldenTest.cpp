@@ -21,7 +21,7 @@
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <GLES3/gl3.h>
 #include <glm/glm.hpp>

@@ -10,7 +10,7 @@
 #include "engine/render/RenderStatistics.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "engine/math/Matrix4.h"
 #include "engine/texture/Texture.h"

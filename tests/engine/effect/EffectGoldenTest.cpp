@@ -7,7 +7,7 @@
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
 #include <gtest/gtest.h>

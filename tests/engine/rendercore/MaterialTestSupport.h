@@ -5,7 +5,7 @@
 #include "engine/render/RenderInput.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Material.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
 

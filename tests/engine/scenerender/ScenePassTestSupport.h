@@ -10,7 +10,7 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/scenerender/SceneTessFrameValues.h"
 #include "engine/tesspass/TessFrameValues.h"
 

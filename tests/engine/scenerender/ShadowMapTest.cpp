@@ -1,7 +1,8 @@
 #include "tests/engine/scenerender/ShadowPassTestSupport.h"
 
 #include "engine/gles2/GLES2Dispatch.h"
-#include "engine/scene/ShadowMap.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scenerender/ShadowMap.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 

@@ -2,8 +2,8 @@
 
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
-#include "engine/scene/ShadowMap.h"
 #include "engine/scenerender/SceneRenderInstall.h"
+#include "engine/scenerender/ShadowMap.h"
 
 #include <filesystem>
 #include <fstream>

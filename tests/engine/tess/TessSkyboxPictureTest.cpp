@@ -5,8 +5,8 @@
 
 #include "engine/image/ImageCodec.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/tess/TessObjectSky.h"
 #include "engine/texture/TextureManager.h"
 

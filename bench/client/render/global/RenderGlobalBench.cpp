@@ -8,8 +8,8 @@
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/tess/TessManager.h"
 
 #include <benchmark/benchmark.h>

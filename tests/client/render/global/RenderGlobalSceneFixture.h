@@ -2,7 +2,7 @@
 
 #include "client/render/global/RenderGlobal.h"
 #include "client/world/Quadron.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "tests/client/world/QuadronTestSupport.h"
 #include "tests/engine/tess/TessPassesFixture.h"
 

@@ -6,7 +6,7 @@
 #include "engine/image/ImageCodec.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "tests/client/world/QuadronPickSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 

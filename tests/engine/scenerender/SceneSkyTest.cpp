@@ -1,4 +1,4 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -27,8 +27,7 @@ class Texture;
 // render updates it. Single map: one square depth texture through the depth-map camera. Cascaded
 // map (ES3 and shadow type 3): four layers of a 2-D array, each through "LightCamera" fitted
 // around one depth range of the main camera. Casters come from the "RealShadow" queue, the
-// tessellated world and named callbacks. Main thread only, inside the frame. (Its operations are
-// built with the scene's render passes.)
+// tessellated world and named callbacks. Main thread only, inside the frame.
 class ShadowMap : public AllocatedObject<CategorisedAllocPolicy>
 {
 public:

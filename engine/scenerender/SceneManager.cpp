@@ -1,4 +1,4 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/scene/CameraMain.h"
@@ -18,6 +18,8 @@ SceneManager::SceneManager()
         matrix = Matrix4();
     m_sky.skyRotation = Matrix4::IDENTITY;
     Singleton<CameraManager>::create();
+    // The state below the render core is this singleton, and null while there is none.
+    SceneState::setCurrentLookup([]() -> SceneState* { return SceneManager::Instance(); });
 }
 
 // The shadow map, like the render queues, is made by initialize and goes with shutdown.

@@ -1,6 +1,6 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>

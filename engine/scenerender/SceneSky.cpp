@@ -2,7 +2,7 @@
 #include "engine/math/Math.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 

@@ -1,4 +1,6 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/scenerender/SceneManager.h"
+
+#include "engine/scene/CameraManager.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,20 @@ TEST(SceneManager, ConstructionDefaults)
     // are eighteen consecutive floats.
     EXPECT_EQ(reinterpret_cast<const float*>(&scene.fog()) + 8, scene.fog().eyeWorldPosition);
     EXPECT_EQ(reinterpret_cast<const float*>(&lights) + 14, lights.dirLightDir);
+}
+
+// The root and the materials below the render core reach the singleton, and only it.
+TEST(SceneManager, SingletonIsTheSceneState)
+{
+    SceneManager local;
+    EXPECT_EQ(SceneState::current(), nullptr);
+    SceneManager* made = Singleton<SceneManager>::create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(SceneState::current(), static_cast<SceneState*>(made));
+    EXPECT_EQ(SceneState::current()->lights().mainLightColor, made->lights().mainLightColor);
+    Singleton<SceneManager>::destroy();
+    EXPECT_EQ(SceneState::current(), nullptr);
+    Singleton<CameraManager>::destroy();
 }
 
 TEST(SceneManager, LightSettersWriteBothSetsInPlace)

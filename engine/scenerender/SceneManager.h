@@ -3,6 +3,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/scene/SceneState.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
 
@@ -29,113 +30,11 @@ class Texture;
 // The engine's one scene manager: the fixed engine cameras, the render queues in drawing order,
 // the root scene node, the scene being shown, the shadow map, and the lighting, sky and fog
 // values that every material binds by address (each member keeps its place for the manager's
-// life, and materials read it again at every upload). Main thread only.
-//
-// The members that create, look up, draw or free render queues (initialize, the queue lookups,
-// shutdown and the render passes) are built in engine/scenerender, above the render core; the
-// rest here.
-class SceneManager : public Singleton<SceneManager>
+// life, and materials read it again at every upload). The root and the materials below the
+// render core reach it as its SceneState. Main thread only.
+class SceneManager final : public SceneState, public Singleton<SceneManager>
 {
 public:
-    // Colours are r, g, b, a; directions and positions x, y, z, w.
-    struct PointLight
-    {
-        float intensity = 1.0f;
-        float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        // Not read for point lights.
-        float direction[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float radius = 5.0f;
-        float constant = 1.0f;
-        float linear = 0.09f;
-        float quadratic = 0.032f;
-    };
-
-    struct SpotLight : PointLight
-    {
-        float angle = 30.0f;
-        // Cosines of the inner and outer half-angles.
-        float cutOff = 0.218f;
-        float outerCutOff = 0.2617f;
-    };
-
-    struct AreaLight : SpotLight
-    {
-        float size[2] = {0.0f, 0.0f};
-    };
-
-    // The first six members are 18 consecutive floats that some bindings hand over as a block.
-    struct LightBlock
-    {
-        float ambientLightIntensity = 1.0f;
-        float ambientEquatorColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        float ambientSkyColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-        float dirLightIntensity = 1.0f;
-        float dirLightColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        float dirLightDir[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        std::int32_t openPointLightIds[4] = {0, 0, 0, 0};
-        PointLight activePointLights[4];
-        std::int32_t openSpotLightId = 0;
-        SpotLight activeSpotLight;
-        AreaLight areaLight;
-        float globalRoughness = 0.9f;
-        float globalMetalness = 0.0f;
-        std::int32_t blinn = 1;
-        std::int32_t hdr = 1;
-        std::int32_t reinhard = 0;
-        float exposure = 1.0f;
-        float gamma = 1.0f;
-        float ambientStrength = 1.0f;
-        float mainLightDir[4] = {0.16169041f, 0.80845207f, -0.5659164f, 1.0f};
-        float mainLightColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float mainLightSpecular[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float subLightDir[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        float subLightColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float ambientColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float brightness[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float unnamedScale = 1.0f;
-        bool actorReceiveBlockLight = false;
-        float actorMainLightColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float actorMainLightSpecular[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float actorSubLightColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float actorAmbientColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float actorBrightness[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-        float uiActorMainLightDir[4] = {0.16169043f, 0.8084522f, -0.5659165f, 1.0f};
-        float uiActorMainLightColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float unnamedColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float uiActorSubLightDir[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        float uiActorSubLightColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float uiActorAmbientColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-        float uiActorBrightness[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-    };
-
-    // Three vectors that shaders read as one "fogParam" array: start, end, density and minimum
-    // colour; the fog colour; the eye position in the world (main camera plus render origin).
-    struct FogBlock
-    {
-        float param[4] = {10.0f, 128.0f, 0.9f, 0.0f};
-        float color[4] = {0.5f, 0.5f, 1.0f, 1.0f};
-        float eyeWorldPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        // 1 the new fog; 2 at construction, so that the first choice of 0 or 1 takes effect.
-        std::int32_t fogType = 2;
-    };
-
-    struct SceneSettings
-    {
-        float ssaoIntensity = 0.0f;
-        float lightMapIntensity = 1.0f;
-        bool enableLightBake = false;
-        bool enableLightMap = false;
-        bool enableBakeDirLightShadow = true;
-        bool enableBakeLight = true;
-        float bakeShadowIntensity = 0.5f;
-        float bakeTextureSize = 256.0f;
-        float searchLightMapDistance = 64.0f;
-        bool enableLightMapSearch = true;
-        bool useBloomToIgnoreMainLight = false;
-        bool bloomIsAttenuation = false;
-    };
-
     // A day-time key frame of the scene lights: main-light direction, main, sub and ambient
     // colours, brightness (r, g, b each), start hour and duration in hours.
     struct LightKeyFrame
@@ -215,8 +114,6 @@ public:
         SwitchCount = 16
     };
 
-    static constexpr std::int32_t ShadowCascadeCount = 4;
-    static constexpr std::int32_t ShadowTexSizeLevelCount = 4;
     static constexpr std::int32_t PointLightSlotCount = 4;
     static constexpr std::int32_t VirtualLightIdSetCount = 3;
     // An open slot holding this id holds no light.
@@ -240,7 +137,7 @@ public:
     void shutdown();
 
     // Updates every main camera and runs its shake by the last frame time.
-    void update(std::uint32_t lastFrameMilliseconds);
+    void update(std::uint32_t lastFrameMilliseconds) override;
     void updateScene();
     void setCurrentScene(Scene* scene) { m_pCurrentScene = scene; }
     Scene* getCurrentScene() const { return m_pCurrentScene; }
@@ -388,7 +285,7 @@ public:
     void onLightUpdate(float frameStep, std::int64_t worldTime);
     void onActorLightUpdate(float frameStep, std::int64_t worldTime);
     // The 200-frame transition between the two lighting presets that the lerp switch starts.
-    void updateLightLerp(std::uint32_t frame);
+    void updateLightLerp(std::uint32_t frame) override;
 
     // Sky.
     void addSky(const StringVector& faceNames, float startHour, float duration, float skyParam);
@@ -443,19 +340,15 @@ public:
     std::function<void(const String& file, std::int32_t first, std::int32_t second)> loadBakeFileHook;
     void loadBakeFile(const String& file, std::int32_t first, std::int32_t second);
 
-    LightBlock& lights() { return m_lights; }
+    LightBlock& lights() override { return m_lights; }
     const LightBlock& lights() const { return m_lights; }
-    FogBlock& fog() { return m_fog; }
+    FogBlock& fog() override { return m_fog; }
     const FogBlock& fog() const { return m_fog; }
-    SceneSettings& sceneSettings() { return m_sceneSettings; }
+    SceneSettings& sceneSettings() override { return m_sceneSettings; }
     const SceneSettings& sceneSettings() const { return m_sceneSettings; }
-    // The light-space matrix of each shadow cascade, written by the shadow map.
-    Matrix4* shadowMatrices() { return m_shadowMatrices; }
-    // One far bound per cascade, written with the matrices.
-    float* shadowCascadeValues() { return m_shadowCascadeValues; }
-    // The shadow image size of each real-time shadow texture-size level, written by the shadow
-    // map when it renders at that level.
-    float* shadowImageSizes() { return m_shadowImageSizes; }
+    Matrix4* shadowMatrices() override { return m_shadowMatrices; }
+    float* shadowCascadeValues() override { return m_shadowCascadeValues; }
+    float* shadowImageSizes() override { return m_shadowImageSizes; }
 
 private:
     // "(rs)Render3": the third tess pass, the nearest transparent slice, the actors' rendering
