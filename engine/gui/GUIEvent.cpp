@@ -3,6 +3,7 @@
 #include "engine/gui/EventArgs.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -157,10 +158,10 @@ GUIEvent::Subscriptions& GUIEvent::ownSubscriptions()
         m_pSubscriptions = new SharedSubscriptions;
     else if (m_pSubscriptions->users > 1)
     {
-        auto* copy = new SharedSubscriptions;
+        auto copy = std::make_unique<SharedSubscriptions>();
         copy->entries = m_pSubscriptions->entries;
         m_pSubscriptions->release();
-        m_pSubscriptions = copy;
+        m_pSubscriptions = copy.release();
     }
     return m_pSubscriptions->entries;
 }
