@@ -10,6 +10,10 @@
 
 #include <tinyxml2.h>
 
+#include <charconv>
+#include <string_view>
+#include <utility>
+
 namespace ZEPH
 {
 namespace
@@ -34,6 +38,41 @@ String atlasTextAttribute(const tinyxml2::XMLElement& element, const char* name)
     const char* value = element.Attribute(name);
     return value != nullptr ? String(value) : String();
 }
+
+// An attribute's value as tinyxml2 reads an int (0 when it does not convert); the plain decimals
+// an imageset is made of without its scanf.
+std::int32_t atlasIntValue(const tinyxml2::XMLAttribute& attribute)
+{
+    const std::string_view text = attribute.Value();
+    const std::size_t digits = text.size() - (!text.empty() && text[0] == '-' ? 1 : 0);
+    if (digits == 0 || digits > 9 || text.find_first_not_of("0123456789", text.size() - digits) != std::string_view::npos)
+        return attribute.IntValue();
+    std::int32_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// An image element's values in one walk over its attributes (the parser refuses a repeated one).
+AtlasManager::Image atlasImageOf(const tinyxml2::XMLElement& element)
+{
+    AtlasManager::Image image;
+    for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+    {
+        const std::string_view name = attribute->Name();
+        if (name == "name")
+            image.name = attribute->Value();
+        else if (name == "xPos")
+            image.xPos = atlasIntValue(*attribute);
+        else if (name == "yPos")
+            image.yPos = atlasIntValue(*attribute);
+        else if (name == "width")
+            image.width = atlasIntValue(*attribute);
+        else if (name == "height")
+            image.height = atlasIntValue(*attribute);
+    }
+    return image;
+}
 }
 
 void AtlasManager::readImageset(const tinyxml2::XMLDocument& document, Atlas& atlas)
@@ -48,13 +87,8 @@ void AtlasManager::readImageset(const tinyxml2::XMLDocument& document, Atlas& at
     for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement())
     {
-        Image image;
-        image.name = atlasTextAttribute(*child, "name");
-        image.height = child->IntAttribute("height", 0);
-        image.yPos = child->IntAttribute("yPos", 0);
-        image.xPos = child->IntAttribute("xPos", 0);
-        image.width = child->IntAttribute("width", 0);
-        atlas.images[image.name] = image;
+        Image image = atlasImageOf(*child);
+        atlas.images[image.name] = std::move(image);
     }
 }
 

@@ -52,8 +52,8 @@ GUIEvent::Connection EventSet::subscribeScriptedEvent(const GUIString& name, con
 void EventSet::fireEvent(const GUIString& name, EventArgs& args, const GUIString&)
 {
     EventSet* set = this;
-    const auto found = m_events.find(name);
-    if (found != m_events.end() && !m_bMuted)
+    GUIEvent* event = m_bMuted ? nullptr : findEvent(name);
+    if (event != nullptr)
     {
         FireScope scope{m_pFireScopes, false};
         m_pFireScopes = &scope;
@@ -67,7 +67,7 @@ void EventSet::fireEvent(const GUIString& name, EventArgs& args, const GUIString
                     set.m_pFireScopes = scope.outer;
             }
         } exit{scope, *this};
-        found->second->fire(args);
+        event->fire(args);
         if (scope.setDestroyed)
             set = nullptr;
     }
@@ -77,20 +77,35 @@ void EventSet::fireEvent(const GUIString& name, EventArgs& args, const GUIString
 
 void EventSet::addEvent(const GUIString& name)
 {
-    if (m_events.find(name) != m_events.end())
+    if (findEvent(name) != nullptr)
         __ZephThrowException(String("An event named '") + name.c_str() + "' already exists in the EventSet.",
                              __FILE__, __LINE__);
-    m_events.emplace(name, std::make_unique<GUIEvent>(name));
+    makeEvent(name);
 }
 
 GUIEvent* EventSet::getEventObject(const GUIString& name, bool autoAdd)
 {
-    auto found = m_events.find(name);
-    if (found != m_events.end())
-        return found->second.get();
-    if (!autoAdd)
-        return nullptr;
-    return m_events.emplace(name, std::make_unique<GUIEvent>(name)).first->second.get();
+    GUIEvent* event = findEvent(name);
+    if (event != nullptr || !autoAdd)
+        return event;
+    return makeEvent(name);
+}
+
+GUIEvent* EventSet::findEvent(const GUIString& name) const noexcept
+{
+    const GUIString::size_type length = name.length();
+    for (const NamedEvent& entry : m_events)
+    {
+        if (entry.length == length && entry.event->getName().sameUnits(name))
+            return entry.event.get();
+    }
+    return nullptr;
+}
+
+GUIEvent* EventSet::makeEvent(const GUIString& name)
+{
+    m_events.push_back(NamedEvent{name.length(), std::make_unique<GUIEvent>(name)});
+    return m_events.back().event.get();
 }
 
 void EventSet::removeAllEvents()
@@ -99,6 +114,6 @@ void EventSet::removeAllEvents()
     Events doomed;
     doomed.swap(m_events);
     for (auto& entry : doomed)
-        entry.second.reset();
+        entry.event.reset();
 }
 }

@@ -5,8 +5,8 @@
 #include "engine/memory/StlAllocator.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <vector>
 
 namespace ZEPH
 {
@@ -61,8 +61,17 @@ private:
         bool setDestroyed;
     };
 
-    using Events = std::map<GUIString, std::unique_ptr<GUIEvent>, GUIString::FastLessCompare,
-                            SA<std::pair<const GUIString, std::unique_ptr<GUIEvent>>>>;
+    // In the order of making. A set has a handful of events, so a lookup walks them comparing
+    // name lengths kept beside the events and the units of a name of equal length only.
+    struct NamedEvent
+    {
+        GUIString::size_type length;
+        std::unique_ptr<GUIEvent> event;
+    };
+    using Events = std::vector<NamedEvent, SA<NamedEvent>>;
+
+    GUIEvent* findEvent(const GUIString& name) const noexcept;
+    GUIEvent* makeEvent(const GUIString& name);
 
     Events m_events;
     bool m_bMuted = false;

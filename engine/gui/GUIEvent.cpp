@@ -1,61 +1,15 @@
 #include "engine/gui/GUIEvent.h"
 
 #include "engine/gui/EventArgs.h"
-#include "engine/memory/EngineMemory.h"
 
 #include <algorithm>
-#include <new>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
 {
 namespace
 {
-// The connections of an event as a fire found them. Most events have a handful of subscribers,
-// which fit without an allocation.
-class GUIEventFireSnapshot
-{
-public:
-    template <typename Subscriptions>
-    explicit GUIEventFireSnapshot(const Subscriptions& subscriptions)
-        : m_nSize(subscriptions.size())
-        , m_pConnections(reinterpret_cast<GUIEvent::Connection*>(m_inlineStorage))
-    {
-        if (m_nSize > InlineCount)
-        {
-            m_heapConnections.reserve(m_nSize);
-            for (const auto& entry : subscriptions)
-                m_heapConnections.push_back(entry.second);
-            m_pConnections = m_heapConnections.data();
-            return;
-        }
-        GUIEvent::Connection* out = m_pConnections;
-        for (const auto& entry : subscriptions)
-            ::new (out++) GUIEvent::Connection(entry.second);
-    }
-    ~GUIEventFireSnapshot()
-    {
-        if (m_nSize <= InlineCount)
-        {
-            for (std::size_t i = 0; i < m_nSize; ++i)
-                m_pConnections[i].~Connection();
-        }
-    }
-    GUIEventFireSnapshot(const GUIEventFireSnapshot&) = delete;
-    GUIEventFireSnapshot& operator=(const GUIEventFireSnapshot&) = delete;
-
-    std::size_t size() const { return m_nSize; }
-    BoundSlot& operator[](std::size_t index) { return *m_pConnections[index]; }
-
-private:
-    static constexpr std::size_t InlineCount = 8;
-
-    std::size_t m_nSize;
-    GUIEvent::Connection* m_pConnections;
-    alignas(GUIEvent::Connection) unsigned char m_inlineStorage[InlineCount * sizeof(GUIEvent::Connection)];
-    std::vector<GUIEvent::Connection, SA<GUIEvent::Connection>> m_heapConnections;
-};
-
 // Ends a subscriber's call, also when it throws.
 class BoundSlotCallGuard
 {
@@ -108,7 +62,8 @@ void BoundSlot::disconnect()
     event->unsubscribe(*this);
 }
 
-bool BoundSlot::call(EventArgs& args)
+// Inlined into the fire loop, the only caller.
+[[gnu::always_inline]] inline bool BoundSlot::call(EventArgs& args)
 {
     BoundSlotCallGuard guard(m_nRunning, m_bReleasePending, m_subscriber);
     return m_subscriber(args);
@@ -125,25 +80,18 @@ void BoundSlot::releaseSubscriber()
         m_subscriber = nullptr;
 }
 
-GUIEvent::Connection::Connection(BoundSlot* slot)
+GUIEvent::Connection::Connection(BoundSlot* slot) noexcept
     : m_pSlot(slot)
 {
-    void* count = engineMalloc(sizeof(std::uint32_t));
-    if (count == nullptr)
-    {
-        delete slot;
-        throw std::bad_alloc();
-    }
-    m_pCount = ::new (count) std::uint32_t(1);
+    m_pSlot->m_nConnections = 1;
 }
 
 GUIEvent::Connection& GUIEvent::Connection::operator=(const Connection& other) noexcept
 {
-    if (other.m_pCount != nullptr)
-        ++*other.m_pCount;
+    if (other.m_pSlot != nullptr)
+        ++other.m_pSlot->m_nConnections;
     release();
     m_pSlot = other.m_pSlot;
-    m_pCount = other.m_pCount;
     return *this;
 }
 
@@ -153,9 +101,7 @@ GUIEvent::Connection& GUIEvent::Connection::operator=(Connection&& other) noexce
     {
         release();
         m_pSlot = other.m_pSlot;
-        m_pCount = other.m_pCount;
         other.m_pSlot = nullptr;
-        other.m_pCount = nullptr;
     }
     return *this;
 }
@@ -163,18 +109,23 @@ GUIEvent::Connection& GUIEvent::Connection::operator=(Connection&& other) noexce
 void GUIEvent::Connection::release() noexcept
 {
     BoundSlot* slot = m_pSlot;
-    std::uint32_t* count = m_pCount;
     m_pSlot = nullptr;
-    m_pCount = nullptr;
-    if (count != nullptr && --*count == 0)
-        destroySlot(slot, count);
+    if (slot != nullptr && --slot->m_nConnections == 0)
+        delete slot;
 }
 
-void GUIEvent::Connection::destroySlot(BoundSlot* slot, std::uint32_t* count) noexcept
+struct GUIEvent::SharedSubscriptions : public AllocatedObject<>
 {
-    engineFree(count);
-    delete slot;
-}
+    Subscriptions entries;
+    // The event and each fire walking the list.
+    std::uint32_t users = 1;
+
+    void release() noexcept
+    {
+        if (--users == 0)
+            delete this;
+    }
+};
 
 GUIEvent::GUIEvent(const GUIString& name)
     : m_strName(name)
@@ -183,37 +134,63 @@ GUIEvent::GUIEvent(const GUIString& name)
 
 GUIEvent::~GUIEvent()
 {
-    // Out of the list first, and every slot detached before any callable goes: a callable's
-    // destructor may disconnect other slots of this event.
-    Subscriptions doomed;
-    doomed.swap(m_subscriptions);
-    for (auto& entry : doomed)
+    SharedSubscriptions* doomed = m_pSubscriptions;
+    if (doomed == nullptr)
+        return;
+    m_pSubscriptions = nullptr;
+    // Every slot detached before any callable goes: a callable's destructor may disconnect
+    // other slots of this event.
+    for (auto& entry : doomed->entries)
         entry.second->m_pEvent = nullptr;
-    for (auto& entry : doomed)
+    for (auto& entry : doomed->entries)
         entry.second->releaseSubscriber();
+    doomed->release();
+}
+
+std::size_t GUIEvent::getSubscriptionCount() const
+{
+    return m_pSubscriptions != nullptr ? m_pSubscriptions->entries.size() : 0;
+}
+
+GUIEvent::Subscriptions& GUIEvent::ownSubscriptions()
+{
+    if (m_pSubscriptions == nullptr)
+        m_pSubscriptions = new SharedSubscriptions;
+    else if (m_pSubscriptions->users > 1)
+    {
+        auto copy = std::make_unique<SharedSubscriptions>();
+        copy->entries = m_pSubscriptions->entries;
+        m_pSubscriptions->release();
+        m_pSubscriptions = copy.release();
+    }
+    return m_pSubscriptions->entries;
 }
 
 GUIEvent::Connection GUIEvent::subscribe(std::uint32_t group, BoundSlot::Subscriber subscriber)
 {
+    Subscriptions& subscriptions = ownSubscriptions();
     Connection connection(new BoundSlot(group, std::move(subscriber), this));
     // After every entry of an equal group.
-    const auto position = std::upper_bound(m_subscriptions.begin(), m_subscriptions.end(), group,
+    const auto position = std::upper_bound(subscriptions.begin(), subscriptions.end(), group,
                                            [](std::uint32_t key, const Subscription& entry) { return key < entry.first; });
-    m_subscriptions.emplace(position, group, connection);
+    subscriptions.emplace(position, group, connection);
     return connection;
 }
 
 void GUIEvent::unsubscribe(const BoundSlot& slot)
 {
+    if (m_pSubscriptions == nullptr)
+        return;
+    Subscriptions& subscriptions = ownSubscriptions();
     const auto byGroup = [](const Subscription& entry, std::uint32_t key) { return entry.first < key; };
-    auto entry = std::lower_bound(m_subscriptions.begin(), m_subscriptions.end(), slot.m_nGroup, byGroup);
-    for (; entry != m_subscriptions.end() && entry->first == slot.m_nGroup; ++entry)
+    auto entry = std::lower_bound(subscriptions.begin(), subscriptions.end(), slot.m_nGroup, byGroup);
+    for (; entry != subscriptions.end() && entry->first == slot.m_nGroup; ++entry)
     {
         if (entry->second.get() != &slot)
             continue;
         // Held past the erase: the entry's reference may be the slot's last one.
         Connection held = std::move(entry->second);
-        m_subscriptions.erase(entry);
+        subscriptions.erase(entry);
         held->m_pEvent = nullptr;
         held->releaseSubscriber();
         return;
@@ -222,12 +199,20 @@ void GUIEvent::unsubscribe(const BoundSlot& slot)
 
 void GUIEvent::fire(EventArgs& args)
 {
-    // The snapshot keeps every slot alive for the walk, even when a subscriber deletes this
-    // event; from then on only the snapshot is used.
-    GUIEventFireSnapshot snapshot(m_subscriptions);
-    for (std::size_t i = 0; i < snapshot.size(); ++i)
+    SharedSubscriptions* walked = m_pSubscriptions;
+    if (walked == nullptr)
+        return;
+    // Held for the walk, which keeps every slot in it alive even when a subscriber deletes
+    // this event; from then on only the list is used. Nothing changes it while it is shared.
+    ++walked->users;
+    struct Release
     {
-        BoundSlot& slot = snapshot[i];
+        SharedSubscriptions* list;
+        ~Release() { list->release(); }
+    } release{walked};
+    for (const Subscription& entry : walked->entries)
+    {
+        BoundSlot& slot = *entry.second;
         if (slot.m_pEvent == nullptr || !slot.connected())
             continue;
         if (slot.call(args))

@@ -46,6 +46,8 @@ private:
     GUIEvent* m_pEvent;
     // Calls of the subscriber in progress (a subscriber may fire its own event again).
     std::uint32_t m_nRunning = 0;
+    // The connections to this slot; the last one to go deletes it.
+    std::uint32_t m_nConnections = 0;
     bool m_bReleasePending = false;
 };
 
@@ -63,42 +65,37 @@ public:
         Connection() noexcept = default;
         Connection(const Connection& other) noexcept
             : m_pSlot(other.m_pSlot)
-            , m_pCount(other.m_pCount)
         {
-            if (m_pCount != nullptr)
-                ++*m_pCount;
+            if (m_pSlot != nullptr)
+                ++m_pSlot->m_nConnections;
         }
         Connection(Connection&& other) noexcept
             : m_pSlot(other.m_pSlot)
-            , m_pCount(other.m_pCount)
         {
             other.m_pSlot = nullptr;
-            other.m_pCount = nullptr;
         }
         Connection& operator=(const Connection& other) noexcept;
         Connection& operator=(Connection&& other) noexcept;
         ~Connection()
         {
-            if (m_pCount != nullptr && --*m_pCount == 0)
-                destroySlot(m_pSlot, m_pCount);
+            if (m_pSlot != nullptr && --m_pSlot->m_nConnections == 0)
+                delete m_pSlot;
         }
 
         BoundSlot* get() const noexcept { return m_pSlot; }
         BoundSlot* operator->() const noexcept { return m_pSlot; }
         BoundSlot& operator*() const noexcept { return *m_pSlot; }
         explicit operator bool() const noexcept { return m_pSlot != nullptr; }
-        std::uint32_t useCount() const noexcept { return m_pCount != nullptr ? *m_pCount : 0; }
+        std::uint32_t useCount() const noexcept { return m_pSlot != nullptr ? m_pSlot->m_nConnections : 0; }
 
     private:
         friend class GUIEvent;
 
         // Takes ownership of a new slot with a count of 1.
-        explicit Connection(BoundSlot* slot);
+        explicit Connection(BoundSlot* slot) noexcept;
         void release() noexcept;
-        static void destroySlot(BoundSlot* slot, std::uint32_t* count) noexcept;
 
         BoundSlot* m_pSlot = nullptr;
-        std::uint32_t* m_pCount = nullptr;
     };
 
     // Subscriptions without a group run after every one made with a group.
@@ -122,15 +119,21 @@ public:
     // destroy the event: after its call nothing of the event is touched.
     void fire(EventArgs& args);
 
-    std::size_t getSubscriptionCount() const { return m_subscriptions.size(); }
+    std::size_t getSubscriptionCount() const;
 
 private:
     using Subscription = std::pair<std::uint32_t, Connection>;
     // Ordered by group, each group in subscription order: a multimap kept flat, since a fire
     // walks it far more often than subscriptions change it.
     using Subscriptions = std::vector<Subscription, SA<Subscription>>;
+    // The subscriptions, shared with the fires walking them.
+    struct SharedSubscriptions;
 
-    Subscriptions m_subscriptions;
+    // The list to change. One a fire walks is copied first, so that every fire sees the
+    // connections held when it started without copying them when nothing changes.
+    Subscriptions& ownSubscriptions();
+
+    SharedSubscriptions* m_pSubscriptions = nullptr;
     GUIString m_strName;
 };
 }

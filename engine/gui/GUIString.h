@@ -35,6 +35,12 @@ public:
         }
     };
 
+    // Whether both hold the same units: the cheap equality of lookups by name.
+    bool sameUnits(const GUIString& other) const noexcept
+    {
+        return m_length == other.m_length && equalInMemory(data(), other.data(), m_length);
+    }
+
     // One shared empty string, for defaults that should not build one per call.
     static const GUIString& emptyString() { return s_emptyString; }
 
@@ -130,6 +136,29 @@ private:
             if (offset == bytes - 8)
                 return false;
         }
+    }
+
+    // Four units a word, then the rest one by one.
+    static bool equalInMemory(const value_type* a, const value_type* b, size_type length) noexcept
+    {
+        size_type index = 0;
+        for (; index + 4 <= length; index += 4)
+        {
+            if (loadWord(a + index) != loadWord(b + index))
+                return false;
+        }
+        for (; index < length; ++index)
+        {
+            if (a[index] != b[index])
+                return false;
+        }
+        return true;
+    }
+    static std::uint64_t loadWord(const value_type* units) noexcept
+    {
+        std::uint64_t word;
+        __builtin_memcpy(&word, units, 8);
+        return word;
     }
 
     static value_type* allocateUnits(size_type count);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace ZEPH
 {
@@ -43,6 +44,27 @@ ShaderProgram::ShaderParam& ShaderProgram::ShaderParam::operator=(const ShaderPa
     physicalIndex = other.physicalIndex;
     count = other.count;
     setValue(other.values, other.size);
+    return *this;
+}
+
+ShaderProgram::ShaderParam::ShaderParam(ShaderParam&& other) noexcept
+    : name(std::move(other.name)), type(other.type), physicalIndex(other.physicalIndex), count(other.count),
+      values(std::exchange(other.values, nullptr)), size(std::exchange(other.size, 0))
+{
+}
+
+ShaderProgram::ShaderParam& ShaderProgram::ShaderParam::operator=(ShaderParam&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (size > 0)
+        std::free(const_cast<void*>(values));
+    name = std::move(other.name);
+    type = other.type;
+    physicalIndex = other.physicalIndex;
+    count = other.count;
+    values = std::exchange(other.values, nullptr);
+    size = std::exchange(other.size, 0);
     return *this;
 }
 

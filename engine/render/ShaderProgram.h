@@ -82,6 +82,9 @@ public:
         }
         ShaderParam(const ShaderParam& other);
         ShaderParam& operator=(const ShaderParam& other);
+        // Takes the other's owned value along, so that a growing list moves its entries.
+        ShaderParam(ShaderParam&& other) noexcept;
+        ShaderParam& operator=(ShaderParam&& other) noexcept;
         ~ShaderParam();
 
         // Frees an owned copy, then copies size bytes of the source (size > 0) or keeps the

@@ -50,6 +50,55 @@ std::unique_ptr<DataStream> streamOver(const String& name, const String& content
     return std::make_unique<MemoryDataStream>(name, block, content.size(), true, true);
 }
 
+void logFileError(const char* what)
+{
+    const int error = errno;
+    ZEPH_LOG_ERROR("%s: %s", what, std::strerror(error));
+}
+
+// Opens the file and measures it, logging what fails; read(file, size) then takes the bytes.
+template <typename Read>
+bool readMeasuredFile(const String& path, Read&& read)
+{
+    std::FILE* file = Platform::FileSystem::openFile(ResourcePath::systemPath(path), "rb");
+    if (!file)
+        return false;
+    bool ok = false;
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        logFileError("ReadFileAsText fseek fail 1");
+    else
+    {
+        const long long size = std::ftell(file);
+        if (size < 0)
+            logFileError("ReadFileAsText ftell fail");
+        else if (std::fseek(file, 0, SEEK_SET) != 0)
+            logFileError("ReadFileAsText fseek fail 2");
+        else
+            ok = read(file, size);
+    }
+    std::fclose(file);
+    return ok;
+}
+
+// The whole file read straight into the block its stream owns, with no string in between.
+std::unique_ptr<DataStream> streamOfFile(const String& path)
+{
+    std::unique_ptr<DataStream> stream;
+    readMeasuredFile(path, [&](std::FILE* file, long long size) {
+        const auto capacity = static_cast<std::size_t>(size);
+        void* block = engineMalloc(capacity == 0 ? 1 : capacity);
+        if (block == nullptr)
+        {
+            ZEPH_LOG_ERROR("ReadFileAsText failed to allocate memory: %lld", size);
+            return false;
+        }
+        const std::size_t got = std::fread(block, 1, capacity, file);
+        stream = std::make_unique<MemoryDataStream>(path, block, got, true, true);
+        return true;
+    });
+    return stream;
+}
+
 String rootsGamePath()
 {
     const ResourceRootPaths* roots = ResourceRootPaths::current();
@@ -68,11 +117,6 @@ String findInGroups(const String& name, bool allButGeneral)
     return groups ? groups->findFile(name, allButGeneral) : name;
 }
 
-void logFileError(const char* what)
-{
-    const int error = errno;
-    ZEPH_LOG_ERROR("%s: %s", what, std::strerror(error));
-}
 }
 
 StringVector FileResourceManager::defaultIndexFolders()
@@ -145,37 +189,21 @@ String FileResourceManager::getFullPath(const String& name) const
 
 bool FileResourceManager::ReadFileAsText(const String& path, String& text)
 {
-    std::FILE* file = Platform::FileSystem::openFile(ResourcePath::systemPath(path), "rb");
-    if (!file)
-        return false;
-    bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        logFileError("ReadFileAsText fseek fail 1");
-    else
-    {
-        const long long size = std::ftell(file);
-        if (size < 0)
-            logFileError("ReadFileAsText ftell fail");
-        else if (std::fseek(file, 0, SEEK_SET) != 0)
-            logFileError("ReadFileAsText fseek fail 2");
-        else
+    return readMeasuredFile(path, [&text](std::FILE* file, long long size) {
+        String content;
+        try
         {
-            String content;
-            try
-            {
-                content.resize(static_cast<std::size_t>(size));
-                content.resize(std::fread(content.data(), 1, content.size(), file));
-                text.swap(content);
-                ok = true;
-            }
-            catch (const std::bad_alloc&)
-            {
-                ZEPH_LOG_ERROR("ReadFileAsText failed to allocate memory: %lld", size);
-            }
+            content.resize(static_cast<std::size_t>(size));
+            content.resize(std::fread(content.data(), 1, content.size(), file));
+            text.swap(content);
+            return true;
         }
-    }
-    std::fclose(file);
-    return ok;
+        catch (const std::bad_alloc&)
+        {
+            ZEPH_LOG_ERROR("ReadFileAsText failed to allocate memory: %lld", size);
+            return false;
+        }
+    });
 }
 
 bool FileResourceManager::readFileInGame(const String& name, String& text) const
@@ -222,18 +250,19 @@ std::unique_ptr<DataStream> FileResourceManager::openStream(const String& name) 
 {
     if (name.empty())
         return nullptr;
-    String text;
-    const String inGame = resolveInGame(name);
-    if (ReadFileAsText(inGame, text))
-        return streamOver(inGame, text);
+    if (std::unique_ptr<DataStream> stream = streamOfFile(resolveInGame(name)))
+        return stream;
 
     const String location = findInGroups(name, true);
-    if (ResourcePath::isAbsoluteLooking(location) && ReadFileAsText(location, text))
-        return streamOver(location, text);
-    const String locationInGame = resolveInGame(location);
-    if (ReadFileAsText(locationInGame, text))
-        return streamOver(locationInGame, text);
+    if (ResourcePath::isAbsoluteLooking(location))
+    {
+        if (std::unique_ptr<DataStream> stream = streamOfFile(location))
+            return stream;
+    }
+    if (std::unique_ptr<DataStream> stream = streamOfFile(resolveInGame(location)))
+        return stream;
 
+    String text;
     if (ZipResourceManager* zips = ZipResourceManager::Instance())
     {
         const String entry = zips->resolveGameResPath(name);
@@ -246,8 +275,11 @@ std::unique_ptr<DataStream> FileResourceManager::openStream(const String& name) 
         return openFromCache(listed);
 
     const String inMedia = resolveInMedia(findInGroups(name, false));
-    if (existsAtAll(inMedia) && ReadFileAsText(inMedia, text))
-        return streamOver(inMedia, text);
+    if (existsAtAll(inMedia))
+    {
+        if (std::unique_ptr<DataStream> stream = streamOfFile(inMedia))
+            return stream;
+    }
 
     listed = name;
     if (isResourceListed(listed, false))
@@ -297,9 +329,7 @@ std::unique_ptr<DataStream> FileResourceManager::openFileStreamInMedia(const Str
 
 std::unique_ptr<DataStream> FileResourceManager::openFromCache(const String& name) const
 {
-    const String cached = getFullPath(name);
-    String text;
-    return ReadFileAsText(cached, text) ? streamOver(cached, text) : nullptr;
+    return streamOfFile(getFullPath(name));
 }
 
 std::unique_ptr<std::stringstream> FileResourceManager::openStringStream(const String& name) const

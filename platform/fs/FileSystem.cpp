@@ -166,20 +166,20 @@ std::FILE* FileSystem::openFile(std::string_view path, const char* mode)
 
 bool FileSystem::getStatus(std::string_view path, Status& status)
 {
-    std::error_code error;
-    const fs::path systemPath = resolvePath(path);
-    const fs::file_status entry = fs::status(systemPath, error);
-    if (error || !fs::exists(entry))
-        return false;
-    status.bDirectory = fs::is_directory(entry);
-    status.nSize = 0;
-    if (fs::is_regular_file(entry))
+    // One stat gives the kind and the size; the path as written is tried before it is resolved
+    // ignoring case, which it then resolves to itself.
+    struct stat entry
     {
-        const std::uintmax_t size = fs::file_size(systemPath, error);
-        if (error)
+    };
+    const std::string exact = toSystemPath(path);
+    if (exact.empty() || ::stat(exact.c_str(), &entry) != 0)
+    {
+        const std::string resolved = resolvePath(path);
+        if (resolved.empty() || resolved == exact || ::stat(resolved.c_str(), &entry) != 0)
             return false;
-        status.nSize = size;
     }
+    status.bDirectory = S_ISDIR(entry.st_mode);
+    status.nSize = S_ISREG(entry.st_mode) ? static_cast<std::uint64_t>(entry.st_size) : 0;
     return true;
 }
 

@@ -1,12 +1,14 @@
 // Loading an imageset of 2,000 images (read, parse, the atlas record with its image map; no
-// texture manager, so no texture) against parsing the same file with tinyxml2 alone; target
-// ratio at most 1.3. Both run in each iteration, the ratio of their sums reported.
+// texture manager, so no texture) against parsing the same file with tinyxml2 alone and visiting
+// every attribute's value, as a reader of the images must; target ratio at most 1.3. Both run in
+// each iteration, the ratio of their sums reported.
 #include "engine/atlas/AtlasManager.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,7 +61,16 @@ void LoadImagesetVersusTinyXml(benchmark::State& state)
                 state.SkipWithError("the imageset did not parse");
                 return;
             }
-            benchmark::DoNotOptimize(document.FirstChildElement());
+            std::size_t total = 0;
+            const tinyxml2::XMLElement* root = document.FirstChildElement();
+            for (const tinyxml2::XMLElement* image = root != nullptr ? root->FirstChildElement() : nullptr;
+                 image != nullptr; image = image->NextSiblingElement())
+            {
+                for (const tinyxml2::XMLAttribute* attribute = image->FirstAttribute(); attribute != nullptr;
+                     attribute = attribute->Next())
+                    total += std::strlen(attribute->Value());
+            }
+            benchmark::DoNotOptimize(total);
         }
         theirs += Clock::now() - start;
     }

@@ -1,5 +1,6 @@
 #include "engine/gui/EventArgs.h"
 #include "engine/gui/EventSet.h"
+#include "engine/gui/GUIEvent.h"
 #include "engine/gui/GUIString.h"
 
 #include "bench/support/RatioReporter.h"
@@ -8,15 +9,16 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The GUI's two hot paths against what they replace: the UTF-8 conversion of GUI text in and out
-// against glibc's iconv into caller buffers, and firing an event against a plain loop over
-// std::function subscribers followed by one function pointer.
+// against glibc's iconv into caller buffers, and firing an event by name against a hash map of
+// plain lists of the same std::function subscribers followed by one function pointer.
 namespace
 {
 // 10,000 texts of 8 to 200 bytes, a third each ASCII, Latin (with accented letters) and CJK
@@ -115,17 +117,26 @@ void countingHook(ZEPH::EventSet*, const ZEPH::GUIString&, ZEPH::EventArgs& args
     g_hookCalls += args.handled;
 }
 
+// The three subscribers of "WindowClick" both sides call: separate callables, as a window's
+// subscribers are, so that neither side gets one call target predicted for all three.
+std::array<ZEPH::BoundSlot::Subscriber, 3> makeClickSubscribers(std::uint64_t& calls)
+{
+    return {[&calls](ZEPH::EventArgs&) { return ++calls > 0; }, [&calls](ZEPH::EventArgs&) { return ++calls > 1; },
+            [&calls](ZEPH::EventArgs&) { return ++calls > 2; }};
+}
+
 // A window's event set with a few events; three subscribers of "WindowClick" in groups 0 and
 // the default, then the global hook.
 void fireEventSet(benchmark::State& state)
 {
     ZEPH::EventSet set;
     std::uint64_t calls = 0;
+    auto subscribers = makeClickSubscribers(calls);
     set.subscribeEvent("WindowTouchDown", [&](ZEPH::EventArgs&) { return false; });
     set.subscribeEvent("WindowTouchUp", [&](ZEPH::EventArgs&) { return false; });
-    set.subscribeEvent("WindowClick", 0, [&](ZEPH::EventArgs&) { return ++calls > 0; });
-    set.subscribeEvent("WindowClick", [&](ZEPH::EventArgs&) { return ++calls > 0; });
-    set.subscribeEvent("WindowClick", 0, [&](ZEPH::EventArgs&) { return ++calls > 0; });
+    set.subscribeEvent("WindowClick", 0, subscribers[0]);
+    set.subscribeEvent("WindowClick", subscribers[1]);
+    set.subscribeEvent("WindowClick", 0, subscribers[2]);
     ZEPH::EventSet::GlobalEventCallback = &countingHook;
     const ZEPH::GUIString name("WindowClick");
     ZEPH::WindowEventArgs args(nullptr);
@@ -139,23 +150,33 @@ void fireEventSet(benchmark::State& state)
     benchmark::DoNotOptimize(g_hookCalls);
 }
 
+// What a window would do by hand: its events by name in a hash map of plain subscriber lists
+// (with none of the set's care for subscribers that change the lists while they run), the named
+// one looked up and its subscribers called in the set's order, then the hook.
 void fireFunctionLoop(benchmark::State& state)
 {
     std::uint64_t calls = 0;
-    std::vector<std::function<bool(ZEPH::EventArgs&)>> subscribers;
-    for (int i = 0; i < 3; ++i)
-        subscribers.push_back([&](ZEPH::EventArgs&) { return ++calls > 0; });
+    auto subscribers = makeClickSubscribers(calls);
+    std::unordered_map<std::u16string, std::vector<ZEPH::BoundSlot::Subscriber>> events;
+    events[u"WindowTouchDown"].push_back([&](ZEPH::EventArgs&) { return false; });
+    events[u"WindowTouchUp"].push_back([&](ZEPH::EventArgs&) { return false; });
+    events[u"WindowClick"] = {subscribers[0], subscribers[2], subscribers[1]};
     void (*hook)(ZEPH::EventSet*, const ZEPH::GUIString&, ZEPH::EventArgs&) = &countingHook;
     benchmark::DoNotOptimize(hook);
+    const std::u16string key(u"WindowClick");
     const ZEPH::GUIString name("WindowClick");
     ZEPH::WindowEventArgs args(nullptr);
     for (auto _ : state)
     {
         args.handled = 0;
-        for (auto& subscriber : subscribers)
+        const auto found = events.find(key);
+        if (found != events.end())
         {
-            if (subscriber(args))
-                ++args.handled;
+            for (auto& subscriber : found->second)
+            {
+                if (subscriber(args))
+                    ++args.handled;
+            }
         }
         hook(nullptr, name, args);
     }

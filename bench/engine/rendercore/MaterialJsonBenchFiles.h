@@ -85,6 +85,8 @@ public:
         m_roots = std::make_unique<BenchRootPaths>(ZEPH::String(m_path.string().c_str()));
         m_files = std::make_unique<ZEPH::FileResourceManager>("bench");
     }
+    // Makes the folder's roots current again after something else (the engine root) took over.
+    void makeCurrent() { ZEPH::ResourceRootPaths::setCurrent(m_roots.get()); }
     ~MaterialJsonBenchFolder()
     {
         m_files.reset();

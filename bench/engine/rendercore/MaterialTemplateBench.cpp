@@ -30,6 +30,8 @@ struct TemplateBench
             return false;
         if (Root::Instance() == nullptr)
             Singleton<Root>::create();
+        // The root makes its own roots current; the template is in the folder's.
+        folder.makeCurrent();
         if (SceneManager::Instance() == nullptr)
             Singleton<SceneManager>::create();
         templates = Singleton<RenderManager>::create();

@@ -115,3 +115,27 @@ TEST_F(AtlasManagerTest, AnAtlasWithoutItsTextureKeepsItsImages)
     EXPECT_EQ(atlas.images.size(), 3u);
     EXPECT_EQ(m_atlases.getImageReference("ui/bare.png", "x/shield.png"), "gameres|ui/bare:shield");
 }
+
+// Numbers as tinyxml2 reads an int: plain decimals, and the forms that go through its reader
+// (blanks before, a hex prefix, trailing text, too many digits, no number at all).
+TEST_F(AtlasManagerTest, ImageValuesReadAsTinyXmlReadsInts)
+{
+    struct Case
+    {
+        const char* text;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{"12", 12},       {"-7", -7},   {"0", 0},          {" 15", 15},
+                          {"0x1F", 31},     {"12px", 12}, {"abc", 0},        {"", 0},
+                          {"-", 0},         {"+4", 4},    {"123456789", 123456789},
+                          {"1234567890", 1234567890}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.text);
+        const std::string text =
+            std::string("<Imageset><Image name=\"a\" xPos=\"") + test.text + "\" yPos=\"1\"/></Imageset>";
+        AtlasManager::Atlas atlas;
+        ASSERT_TRUE(AtlasManager::parseImageset(text.data(), text.size(), atlas));
+        expectImage(atlas, "a", test.expected, 1, 0, 0);
+    }
+}

@@ -117,6 +117,25 @@ TEST_F(EventSetTest, UnknownNameReachesOnlyTheHookAndMakesNoEvent)
     EXPECT_EQ(m_set.getEventObject("Nobody", false)->getName(), "Nobody");
 }
 
+// Names of one length that differ in their first word, their last unit or a unit past the
+// whole words, and the empty name: each finds only its own event.
+TEST_F(EventSetTest, NamesOfOneLengthFindTheirOwnEvents)
+{
+    const char* const names[] = {"", "Ab", "Ac", "WindowClickA", "WindowClickB", "XindowClickA", "WindowClicked"};
+    const char* const marks[] = {"0", "1", "2", "3", "4", "5", "6"};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        m_set.subscribeEvent(names[i], record(marks[i]));
+    for (std::size_t i = std::size(names); i-- > 0;)
+    {
+        SCOPED_TRACE(names[i]);
+        m_order.clear();
+        EventArgs args;
+        m_set.fireEvent(names[i], args);
+        EXPECT_EQ(m_order, marks[i]);
+    }
+    EXPECT_EQ(m_set.getEventObject("WindowClickC", false), nullptr);
+}
+
 TEST_F(EventSetTest, MutedSetStillCallsTheHook)
 {
     m_set.subscribeEvent("WindowClick", record("A"));
