@@ -5,6 +5,8 @@ also holds each library's dependency lists (pelorin_module in its CMakeLists.txt
 sources include: a library links exactly the libraries whose headers it includes.
 
 usage: check-module-graph.py <source root> [--summary] [--order]
+  --summary  the counts of modules, include edges and modules in circles
+  --order    each layer's modules by level, lowest first (only without circles)
 """
 import os
 import re
@@ -183,7 +185,8 @@ def upward_includes(modules):
 
 
 def layer_order(modules):
-    """Each layer's modules, lowest first: a module comes after every module it includes."""
+    """Each layer's modules in levels, lowest first: a module's level is one above the highest
+    level of the modules of its layer that it includes."""
     depth = {}
 
     def depth_of(module):
@@ -194,9 +197,12 @@ def layer_order(modules):
         return depth[module]
 
     order = {}
-    for module in modules:
-        order.setdefault(module.split("/")[0], []).append(module)
-    return {layer: sorted(members, key=lambda m: (depth_of(m), m)) for layer, members in order.items()}
+    for module in sorted(modules):
+        levels = order.setdefault(module.split("/")[0], [])
+        level = depth_of(module)
+        levels.extend([] for _ in range(level + 1 - len(levels)))
+        levels[level].append(module)
+    return {layer: order[layer] for layer in LAYERS if layer in order}
 
 
 def main(argv):
@@ -225,8 +231,8 @@ def main(argv):
         in_circles = sum(len(c) for c in circles)
         print(f"{len(modules)} modules, {edges} include edges, {in_circles} modules in circles")
     if "--order" in argv and not circles:
-        for layer, members in layer_order(modules).items():
-            print(f"{layer}: " + " ".join(m.split('/')[1] for m in members))
+        for layer, levels in layer_order(modules).items():
+            print(f"{layer}: " + " / ".join(" ".join(m.split("/")[1] for m in level) for level in levels))
     return 1 if failed else 0
 
 

@@ -44,11 +44,18 @@ class ModuleGraph(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertEqual(run.stdout, "")
 
+    def test_the_readme_shows_each_layers_modules_in_their_order(self):
+        run = subprocess.run([sys.executable, str(SCRIPT), str(SOURCE_DIR), "--order"], capture_output=True, text=True)
+        readme = (SOURCE_DIR / "README.md").read_text()
+        for line in run.stdout.splitlines():
+            self.assertIn("    " + line + "\n", readme, "the README's module order is not the graph's: "
+                          "paste the output of scripts/check-module-graph.py . --order")
+
     def test_the_fixture_passes_and_gives_its_layers_in_order(self):
         run = check({}, "--summary", "--order")
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertIn("4 modules, 3 include edges, 0 modules in circles", run.stdout)
-        self.assertIn("engine: a b c", run.stdout)
+        self.assertIn("engine: a / b / c", run.stdout)
 
     def test_a_planted_circle_is_rejected_with_its_modules_and_an_include_per_edge(self):
         run = check({"engine/a/A.h": '#include "platform/p/P.h"\n#include "engine/c/C.h"\n',
