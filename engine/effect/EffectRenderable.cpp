@@ -137,6 +137,7 @@ bool EffectRenderable::allocateVertexPool(std::uint32_t count, bool localScale)
     m_VertexPoolSize = count;
     m_VertexNum = 0;
     m_nReservedVertices = 0;
+    ++s_nRoomGeneration;
     return true;
 }
 
@@ -152,6 +153,7 @@ bool EffectRenderable::createIndexPool(std::uint32_t count)
     m_IndexPoolSize = count;
     m_IndexNum = 0;
     m_nReservedIndices = 0;
+    ++s_nRoomGeneration;
     return true;
 }
 
@@ -205,6 +207,7 @@ bool EffectRenderable::getLockPtrLocalScale(std::uint32_t vertexNum, std::uint32
 
 void EffectRenderable::releaseLockPtr(std::uint32_t vertexNum, std::uint32_t indexNum)
 {
+    ++s_nRoomGeneration;
     m_VertexNum -= vertexNum < m_VertexNum ? vertexNum : m_VertexNum;
     m_IndexNum -= indexNum < m_IndexNum ? indexNum : m_IndexNum;
 }
@@ -236,6 +239,8 @@ void EffectRenderable::sortQuads() const
 
 void EffectRenderable::flushVertexInfos()
 {
+    // A quad that no longer fits frees its reserved room.
+    ++s_nRoomGeneration;
     sortQuads();
     for (auto it = m_sortedQuads.rbegin(); it != m_sortedQuads.rend(); ++it)
     {
@@ -278,6 +283,7 @@ void EffectRenderable::setRenderParams(EffectMaterial* material, Texture* textur
 
 void EffectRenderable::resetCounts()
 {
+    ++s_nRoomGeneration;
     m_VertexNum = 0;
     m_IndexNum = 0;
     m_nReservedVertices = 0;

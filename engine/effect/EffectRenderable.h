@@ -117,6 +117,10 @@ public:
     GPUBuffer* getIndexBuffer() const { return m_pIndexBuffer; }
     const std::uint8_t* getVertexPool() const { return m_vertexPool.data(); }
     const std::uint16_t* getIndexPool() const { return m_indexPool.data(); }
+    // Raised whenever some renderable may have gained room (a count fell or a pool was made), so
+    // that a search for room may skip the renderables it found full since.
+    static std::uint64_t roomGeneration() { return s_nRoomGeneration; }
+
     const SortedQuads& getSortedQuads() const
     {
         sortQuads();
@@ -156,6 +160,8 @@ private:
     mutable SortedQuads m_sortedQuads;
     // False once a quad was queued under a smaller key than the last.
     mutable bool m_bQuadsSorted = true;
+
+    static inline std::uint64_t s_nRoomGeneration = 0;
 };
 
 // Writes the two triangles of a quad whose vertices start at first.

@@ -189,6 +189,19 @@ private:
     FreeList m_smallFree;
     FreeList m_localScaleFree;
     RenderableMap m_mainMap;
+    // Where the last search of the main map for a key and size found room, or placed a new
+    // renderable: the key's renderables before it were full for that size, and stay so while
+    // the room generation holds. Every layer of a frame asks, and a busy key has many full ones.
+    struct RoomCursor
+    {
+        bool valid = false;
+        MaterialKey key;
+        std::uint32_t vertexNum = 0;
+        std::uint32_t indexNum = 0;
+        std::uint64_t generation = 0;
+        RenderableMap::iterator position;
+    };
+    RoomCursor m_roomCursor;
     RenderableMap m_smallMap;
     RenderableMap m_frameMap;
     std::vector<DataOwnerRenderable*, SA<DataOwnerRenderable*>> m_bloomCopies;
