@@ -74,11 +74,15 @@ EffectRenderable* EffectSystemManager::getRenderableImpl(Texture* texture, std::
     const MaterialKey key = makeMaterialKey(texture, renderGroup, blendMode, material, localScale);
     if (!small)
     {
-        const auto [first, last] = m_mainMap.equal_range(key);
-        for (auto it = first; it != last; ++it)
+        const RoomCursor& cursor = m_roomCursor;
+        const bool resume = cursor.valid && cursor.key == key && cursor.vertexNum == vertexNum &&
+                            cursor.indexNum == indexNum && cursor.generation == EffectRenderable::roomGeneration();
+        for (auto it = resume ? cursor.position : m_mainMap.lower_bound(key); it != m_mainMap.end() && it->first == key;
+             ++it)
         {
             if (hasRoomFor(*it->second, vertexNum, indexNum))
             {
+                m_roomCursor = {true, key, vertexNum, indexNum, EffectRenderable::roomGeneration(), it};
                 it->second->setSortDistance(kHandOutSortDistance);
                 return it->second.get();
             }
@@ -94,11 +98,13 @@ EffectRenderable* EffectSystemManager::getRenderableImpl(Texture* texture, std::
     }
     RenderablePtr renderable = std::move(list.front());
     list.pop_front();
-    (small ? m_smallMap : m_mainMap).emplace(key, renderable);
+    const auto placed = (small ? m_smallMap : m_mainMap).emplace(key, renderable);
     m_frameMap.emplace(key, renderable);
     renderable->setRenderParams(material, texture, static_cast<std::uint32_t>(renderGroup),
                                 static_cast<std::uint32_t>(blendMode));
     renderable->resetCounts();
+    if (!small)
+        m_roomCursor = {true, key, vertexNum, indexNum, EffectRenderable::roomGeneration(), placed};
     renderable->setSortDistance(kHandOutSortDistance);
     return renderable.get();
 }
@@ -110,6 +116,7 @@ void EffectSystemManager::prepareRenderLists()
     for (const auto& entry : m_smallMap)
         m_smallFree.push_back(entry.second);
     m_mainMap.clear();
+    m_roomCursor.valid = false;
     m_smallMap.clear();
     m_frameMap.clear();
 }
@@ -125,6 +132,7 @@ void EffectSystemManager::recycleSpecialRenderables()
         }
         returnToList(it->second, m_normalFree, m_localScaleFree);
         it = m_mainMap.erase(it);
+        m_roomCursor.valid = false;
     }
     for (auto it = m_smallMap.begin(); it != m_smallMap.end();)
     {

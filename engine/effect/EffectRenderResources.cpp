@@ -247,6 +247,7 @@ void EffectSystemManager::unInitRenderer()
     m_smallFree.clear();
     m_localScaleFree.clear();
     m_mainMap.clear();
+    m_roomCursor.valid = false;
     m_smallMap.clear();
     m_frameMap.clear();
     for (std::unique_ptr<RenderInput>* input : {&resources.effectInput, &resources.localScaleInput})

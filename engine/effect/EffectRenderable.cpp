@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/stream/Buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -103,8 +104,9 @@ std::shared_ptr<EffectRenderable> EffectRenderable::createCopy(const EffectRende
     {
         EffectVertexInfo* own = takeVertexInfo();
         own->vertices = info->vertices;
-        copy->m_sortedQuads.emplace(key, own);
+        copy->m_sortedQuads.emplace_back(key, own);
     }
+    copy->m_bQuadsSorted = source.m_bQuadsSorted;
     copy->m_nReservedVertices = source.m_nReservedVertices;
     copy->m_nReservedIndices = source.m_nReservedIndices;
     return copy;
@@ -135,6 +137,7 @@ bool EffectRenderable::allocateVertexPool(std::uint32_t count, bool localScale)
     m_VertexPoolSize = count;
     m_VertexNum = 0;
     m_nReservedVertices = 0;
+    ++s_nRoomGeneration;
     return true;
 }
 
@@ -150,6 +153,7 @@ bool EffectRenderable::createIndexPool(std::uint32_t count)
     m_IndexPoolSize = count;
     m_IndexNum = 0;
     m_nReservedIndices = 0;
+    ++s_nRoomGeneration;
     return true;
 }
 
@@ -203,6 +207,7 @@ bool EffectRenderable::getLockPtrLocalScale(std::uint32_t vertexNum, std::uint32
 
 void EffectRenderable::releaseLockPtr(std::uint32_t vertexNum, std::uint32_t indexNum)
 {
+    ++s_nRoomGeneration;
     m_VertexNum -= vertexNum < m_VertexNum ? vertexNum : m_VertexNum;
     m_IndexNum -= indexNum < m_IndexNum ? indexNum : m_IndexNum;
 }
@@ -216,14 +221,27 @@ void EffectRenderable::setVertexInfo(float key, const std::vector<EffectVertexFm
     }
     EffectVertexInfo* info = takeVertexInfo();
     info->vertices.assign(quad.begin(), quad.end());
-    // A multimap inserts after the equal keys already there.
-    m_sortedQuads.emplace(key, info);
+    if (!m_sortedQuads.empty() && key < m_sortedQuads.back().first)
+        m_bQuadsSorted = false;
+    m_sortedQuads.emplace_back(key, info);
     m_nReservedVertices += kQuadVertices;
     m_nReservedIndices += kQuadIndices;
 }
 
+void EffectRenderable::sortQuads() const
+{
+    if (m_bQuadsSorted)
+        return;
+    std::stable_sort(m_sortedQuads.begin(), m_sortedQuads.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_bQuadsSorted = true;
+}
+
 void EffectRenderable::flushVertexInfos()
 {
+    // A quad that no longer fits frees its reserved room.
+    ++s_nRoomGeneration;
+    sortQuads();
     for (auto it = m_sortedQuads.rbegin(); it != m_sortedQuads.rend(); ++it)
     {
         m_nReservedVertices -= m_nReservedVertices >= kQuadVertices ? kQuadVertices : m_nReservedVertices;
@@ -245,6 +263,7 @@ void EffectRenderable::releaseVertexInfos()
     for (auto& entry : m_sortedQuads)
         giveBackVertexInfo(entry.second);
     m_sortedQuads.clear();
+    m_bQuadsSorted = true;
 }
 
 void EffectRenderable::updateBuffers()
@@ -264,6 +283,7 @@ void EffectRenderable::setRenderParams(EffectMaterial* material, Texture* textur
 
 void EffectRenderable::resetCounts()
 {
+    ++s_nRoomGeneration;
     m_VertexNum = 0;
     m_IndexNum = 0;
     m_nReservedVertices = 0;

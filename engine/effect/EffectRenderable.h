@@ -4,7 +4,6 @@
 #include "engine/memory/StlAllocator.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,8 +46,9 @@ public:
     {
         std::vector<EffectVertexFmt, SA<EffectVertexFmt>> vertices;
     };
-    using SortedQuads = std::multimap<float, EffectVertexInfo*, std::less<float>,
-                                      SA<std::pair<const float, EffectVertexInfo*>>>;
+    // By key, equal keys in the order queued. Kept as a list sorted when read: a frame queues
+    // thousands of quads, and a tree would allocate and rebalance for each.
+    using SortedQuads = std::vector<std::pair<float, EffectVertexInfo*>, SA<std::pair<float, EffectVertexInfo*>>>;
 
     // A pool holds at most this many vertices: indices are 16-bit.
     static constexpr std::uint32_t MaxVertexPoolSize = 65536;
@@ -117,7 +117,15 @@ public:
     GPUBuffer* getIndexBuffer() const { return m_pIndexBuffer; }
     const std::uint8_t* getVertexPool() const { return m_vertexPool.data(); }
     const std::uint16_t* getIndexPool() const { return m_indexPool.data(); }
-    const SortedQuads& getSortedQuads() const { return m_sortedQuads; }
+    // Raised whenever some renderable may have gained room (a count fell or a pool was made), so
+    // that a search for room may skip the renderables it found full since.
+    static std::uint64_t roomGeneration() { return s_nRoomGeneration; }
+
+    const SortedQuads& getSortedQuads() const
+    {
+        sortQuads();
+        return m_sortedQuads;
+    }
 
     std::uint32_t m_VertexPoolSize = 0;
     std::uint32_t m_VertexNum = 0;
@@ -131,6 +139,7 @@ private:
               std::uint16_t*& indices);
     bool allocateVertexPool(std::uint32_t count, bool localScale);
     void releaseVertexInfos();
+    void sortQuads() const;
 
     std::uint32_t m_nRenderGroup = 0;
     std::uint32_t m_nBlendMode = 0;
@@ -148,7 +157,11 @@ private:
     bool m_bLocalScale = false;
     float m_fAlpha = 1.0f;
     Vector4 m_vColour{1.0f, 1.0f, 1.0f, 1.0f};
-    SortedQuads m_sortedQuads;
+    mutable SortedQuads m_sortedQuads;
+    // False once a quad was queued under a smaller key than the last.
+    mutable bool m_bQuadsSorted = true;
+
+    static inline std::uint64_t s_nRoomGeneration = 0;
 };
 
 // Writes the two triangles of a quad whose vertices start at first.

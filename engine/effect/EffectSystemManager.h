@@ -5,6 +5,7 @@
 #include "engine/util/Singleton.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -49,8 +50,21 @@ public:
     struct MaterialKey
     {
         std::uint8_t bytes[16] = {};
-        bool operator<(const MaterialKey& other) const { return std::memcmp(bytes, other.bytes, 16) < 0; }
+        // The order of memcmp, by two big-endian words: looked up per layer every frame.
+        bool operator<(const MaterialKey& other) const
+        {
+            const std::uint64_t a = word(0), b = other.word(0);
+            return a != b ? a < b : word(1) < other.word(1);
+        }
         bool operator==(const MaterialKey& other) const { return std::memcmp(bytes, other.bytes, 16) == 0; }
+        std::uint64_t word(int index) const
+        {
+            std::uint64_t value;
+            std::memcpy(&value, bytes + 8 * index, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                value = __builtin_bswap64(value);
+            return value;
+        }
     };
     using RenderablePtr = std::shared_ptr<EffectRenderable>;
     using FreeList = std::deque<RenderablePtr, SA<RenderablePtr>>;
@@ -175,6 +189,19 @@ private:
     FreeList m_smallFree;
     FreeList m_localScaleFree;
     RenderableMap m_mainMap;
+    // Where the last search of the main map for a key and size found room, or placed a new
+    // renderable: the key's renderables before it were full for that size, and stay so while
+    // the room generation holds. Every layer of a frame asks, and a busy key has many full ones.
+    struct RoomCursor
+    {
+        bool valid = false;
+        MaterialKey key;
+        std::uint32_t vertexNum = 0;
+        std::uint32_t indexNum = 0;
+        std::uint64_t generation = 0;
+        RenderableMap::iterator position;
+    };
+    RoomCursor m_roomCursor;
     RenderableMap m_smallMap;
     RenderableMap m_frameMap;
     std::vector<DataOwnerRenderable*, SA<DataOwnerRenderable*>> m_bloomCopies;

@@ -2,6 +2,9 @@
 
 #include "engine/math/Vector3.h"
 
+#include <cmath>
+#include <limits>
+
 namespace ZEPH
 {
 struct Matrix3;
@@ -93,8 +96,10 @@ inline Quaternion Vector3::getRotationTo(const Vector3& destination, const Vecto
 {
     const float aa = squaredLength();
     const float bb = destination.squaredLength();
-    const double scale = (aa > 1e-16f ? double(aa) : 1.0) * (bb > 1e-16f ? double(bb) : 1.0);
-    const float inverseLengths = static_cast<float>(1.0 / std::sqrt(scale));
+    const float scale = (aa > 1e-16f ? aa : 1.0f) * (bb > 1e-16f ? bb : 1.0f);
+    // Only lengths whose product passes 1.8e19 overflow the float product.
+    const float inverseLengths =
+        scale <= std::numeric_limits<float>::max() ? 1.0f / std::sqrt(scale) : inverseLengthsOfLong(destination);
     const float d = dot(destination) * inverseLengths;
     if (d >= 1.0f)
         return Quaternion::IDENTITY;

@@ -33,6 +33,13 @@ Quaternion Vector3::halfTurnFrom(const Vector3& fallbackAxis) const
     return halfTurnAbout(axis);
 }
 
+float Vector3::inverseLengthsOfLong(const Vector3& destination) const
+{
+    const float aa = squaredLength();
+    const float bb = destination.squaredLength();
+    return static_cast<float>(1.0 / std::sqrt((aa > 1e-16f ? double(aa) : 1.0) * (bb > 1e-16f ? double(bb) : 1.0)));
+}
+
 Vector3 Vector3::fromYawPitch(float yawDegrees, float pitchDegrees)
 {
     const float yaw = std::clamp(yawDegrees, 0.0f, 360.0f) * kYawPitchDegreesToRadians;

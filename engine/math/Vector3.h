@@ -89,6 +89,9 @@ struct Vector3
     Quaternion getRotationTo(const Vector3& destination, const Vector3& fallbackAxis = Vector3(0.0f, 0.0f, 0.0f)) const;
     // The half turn of getRotationTo for a destination opposite to this direction.
     Quaternion halfTurnFrom(const Vector3& fallbackAxis) const;
+    // 1 / (|this| |destination|) of getRotationTo, in double for lengths whose squared product
+    // overflows a float.
+    float inverseLengthsOfLong(const Vector3& destination) const;
     // The unit direction of a yaw (0..360, from +X towards -Z) and a pitch (-90..90, towards +Y)
     // in degrees; angles outside are clamped.
     static Vector3 fromYawPitch(float yawDegrees, float pitchDegrees);

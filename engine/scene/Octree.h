@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -242,6 +243,9 @@ public:
         };
         const auto octantTest = [&frustum](const Box& box, unsigned& insidePlanes)
         {
+            // A parent wholly inside all six planes holds a child wholly inside them too.
+            if (insidePlanes == 0x3fu)
+                return true;
             for (unsigned i = 0; i < 6; ++i)
             {
                 if (insidePlanes & (1u << i))
@@ -579,21 +583,24 @@ private:
             return 0;
         std::size_t count = 0;
         ++m_nQueryStamp;
-        visit(site, *m_pRoot, 0u, elementTest, octantTest, out, capacity, count);
+        visit(profileName(site), *m_pRoot, 0u, elementTest, octantTest, out, capacity, count);
         return count;
     }
 
     // The per-octant step of a query. An octant that is full of the caller's capacity stops its
-    // own visit; its siblings are still walked, adding nothing.
+    // own visit; its siblings are still walked, adding nothing. The children are walked by a
+    // mask of the filled slots, so the sparse slot array costs no unpredictable branches.
     template <typename ElementTest, typename OctantTest>
-    void visit(ProfileSite site, Octant& octant, unsigned insidePlanes, const ElementTest& elementTest,
+    void visit(const char* name, Octant& octant, unsigned insidePlanes, const ElementTest& elementTest,
                const OctantTest& octantTest, T** out, std::size_t capacity, std::size_t& count)
     {
-        ZEPH_PROFILE_NAMED(profileName(site));
+        ZEPH_PROFILE_NAMED(name);
+        unsigned childMask = 0;
+        for (unsigned slot = 0; slot < 8; ++slot)
+            childMask |= static_cast<unsigned>(octant.children[slot] != nullptr) << slot;
         // The walk is bound by memory: start fetching the children and elements together.
-        for (const std::unique_ptr<Octant>& child : octant.children)
-            if (child)
-                __builtin_prefetch(child.get());
+        for (unsigned mask = childMask; mask != 0; mask &= mask - 1)
+            __builtin_prefetch(octant.children[std::countr_zero(mask)].get());
         for (const Element* element : octant.elements)
             __builtin_prefetch(element);
         for (Element* element : octant.elements)
@@ -606,11 +613,12 @@ private:
             if (elementTest(element->box))
                 out[count++] = element->data;
         }
-        for (std::unique_ptr<Octant>& child : octant.children)
+        for (unsigned mask = childMask; mask != 0; mask &= mask - 1)
         {
+            Octant& child = *octant.children[std::countr_zero(mask)];
             unsigned childInsidePlanes = insidePlanes;
-            if (child && octantTest(child->box, childInsidePlanes))
-                visit(site, *child, childInsidePlanes, elementTest, octantTest, out, capacity, count);
+            if (octantTest(child.box, childInsidePlanes))
+                visit(name, child, childInsidePlanes, elementTest, octantTest, out, capacity, count);
         }
     }
 

@@ -180,12 +180,15 @@ void RotationTo_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ROTATION_COUNT);
 }
 
+// glm::rotation wants unit directions and leaves its result unnormalised; ours takes any
+// lengths and answers a unit quaternion, so glm is given the same normalisations.
 void RotationTo_Glm(benchmark::State& state)
 {
     const RotationData& d = rotationData();
     for (auto _ : state)
         for (int i = 0; i < ROTATION_COUNT; ++i)
-            benchmark::DoNotOptimize(glm::rotation(d.glmFrom[i], d.glmTo[i]));
+            benchmark::DoNotOptimize(
+                glm::normalize(glm::rotation(glm::normalize(d.glmFrom[i]), glm::normalize(d.glmTo[i]))));
     state.SetItemsProcessed(state.iterations() * ROTATION_COUNT);
 }
 

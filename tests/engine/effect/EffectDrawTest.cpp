@@ -164,6 +164,23 @@ TEST_F(EffectDrawTest, LayersShareARenderableOnlyWhileItsPoolHoldsThemBoth)
     }
 }
 
+// The search for room resumes where it last found some; a renderable before that point that
+// gives room back is still found first.
+TEST_F(EffectDrawTest, ARenderableThatGivesRoomBackIsFoundBeforeTheLaterOnes)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EffectMaterial* plain = material({});
+    EffectRenderable* first = layer(m_red, plain, 300, false);
+    EffectRenderable* second = layer(m_red, plain, 300, false);
+    ASSERT_NE(first, second);
+    first->releaseLockPtr(300 * 4, 300 * 6);
+    EXPECT_EQ(layer(m_red, plain, 300, false), first);
+    EXPECT_NE(layer(m_green, plain, 300, false), first) << "another key has renderables of its own";
+    EXPECT_EQ(layer(m_red, plain, 100, false), first) << "a request of another size searches from the start";
+    EXPECT_EQ(drawsOf([&] { m_pManager->renderEffects(false, nullptr, false); }), 3u);
+    EXPECT_EQ(m_pManager->getNormalFreeList().size(), 96u);
+}
+
 TEST_F(EffectDrawTest, AnEmptyFreeListGivesNullAndIsLoggedOnceInAnyList)
 {
     SKIP_WITHOUT_DISPLAY();
