@@ -1,6 +1,6 @@
 #include "client/networkowner/NetworkOwnerJobClient.h"
 #include "logic/network/PacketCatalogue.h"
-#include "tests/logic/part/PartTestSupport.h"
+#include "tests/logic/world/part/PartTestSupport.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/chunkloader/AsyncChunkLoader.h"
-#include "tests/logic/map/MapTestSupport.h"
+#include "tests/logic/world/map/MapTestSupport.h"
 
 #include <chrono>
 #include <map>

@@ -5,7 +5,7 @@
 #include "logic/instance/InstanceReference.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/InstanceCollider.h"
-#include "tests/logic/part/PartTestSupport.h"
+#include "tests/logic/world/part/PartTestSupport.h"
 
 #include <lua.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "logic/csg/CSGShape.h"
 #include "logic/navigation/NavigationMgr.h"
-#include "tests/logic/part/PartTestSupport.h"
+#include "tests/logic/world/part/PartTestSupport.h"
 
 #include <btBulletDynamicsCommon.h>
 

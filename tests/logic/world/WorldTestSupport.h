@@ -10,7 +10,7 @@
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
-#include "tests/logic/object/TestEntity.h"
+#include "tests/logic/world/object/TestEntity.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

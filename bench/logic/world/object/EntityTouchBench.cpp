@@ -1,0 +1,139 @@
+#include "bench/logic/world/object/EntityBenchMap.h"
+#include "bench/support/RatioReporter.h"
+#include "engine/math/Box.h"
+#include "logic/world/Entity.h"
+#include "logic/world/ObjectConfigs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+// Two measures against their anchors in the same run.
+// The late tick of 1,000 entities that did not move, against a loop calling only the object's
+// late tick of the same entities.
+// The entity-touch check of 200 entities moving in one map (moved untimed between the runs),
+// against a plain double loop of the same box overlaps over their boxes.
+namespace
+{
+constexpr int kStill = 1000;
+constexpr int kMoving = 200;
+constexpr float kTouchReach = 0.04f;
+
+using EntityBench::BenchEntity;
+using EntityBench::EntityMap;
+
+// The entities at their places, each late-ticked once and its position recorded, as after a
+// world tick.
+void populate(EntityMap& world, std::shared_ptr<QUADRON::EntityConfig> config, int count,
+              ZEPH::Vector3 (*placeOf)(int))
+{
+    for (int i = 0; i < count; ++i)
+        world.spawn(config, placeOf(i))->updateCollidableUnderfoot();
+    for (BenchEntity* entity : world.entities)
+    {
+        entity->lateTick();
+        entity->recordPosition();
+    }
+}
+
+std::shared_ptr<QUADRON::EntityConfig> entityConfig()
+{
+    auto config = std::make_shared<QUADRON::EntityConfig>();
+    config->collision = true;
+    // Every pair takes the box test: no player filter leaves any out.
+    config->needCheckTouch = true;
+    return config;
+}
+
+ZEPH::Vector3 stillAt(int i) { return ZEPH::Vector3(float(i % 32) * 2.0f + 0.5f, 1.02f, float(i / 32) * 2.0f + 0.5f); }
+ZEPH::Vector3 movingAt(int i) { return ZEPH::Vector3(float(i % 16) * 3.0f + 0.5f, 1.02f, float(i / 16) * 3.0f + 0.5f); }
+
+void lateTickOurs(benchmark::State& state)
+{
+    EntityMap world;
+    populate(world, entityConfig(), kStill, stillAt);
+    for (auto _ : state)
+        for (BenchEntity* entity : world.entities)
+            entity->lateTick();
+}
+
+void lateTickPlain(benchmark::State& state)
+{
+    EntityMap world;
+    populate(world, entityConfig(), kStill, stillAt);
+    for (auto _ : state)
+        for (BenchEntity* entity : world.entities)
+            entity->Object::lateTick();
+}
+
+// Out and back along x, boxes refreshed: what the tick leaves for the late tick.
+void stepAll(const std::vector<BenchEntity*>& entities, std::int64_t tick)
+{
+    const ZEPH::Vector3 step(tick % 2 == 0 ? 0.3f : -0.3f, 0.0f, 0.0f);
+    for (BenchEntity* entity : entities)
+    {
+        entity->move(step);
+        entity->updateAabb();
+    }
+}
+
+void entityTouchOurs(benchmark::State& state)
+{
+    EntityMap world;
+    populate(world, entityConfig(), kMoving, movingAt);
+    std::int64_t tick = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        stepAll(world.entities, tick++);
+        state.ResumeTiming();
+        for (BenchEntity* entity : world.entities)
+            entity->checkEntityTouch();
+    }
+}
+
+void entityTouchPlain(benchmark::State& state)
+{
+    EntityMap world;
+    populate(world, entityConfig(), kMoving, movingAt);
+    std::vector<ZEPH::Box> boxes(world.entities.size());
+    std::int64_t tick = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        stepAll(world.entities, tick++);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i] = world.entities[i]->getBoundingBox();
+        state.ResumeTiming();
+        int overlapping = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+        {
+            const ZEPH::Vector3 reach(kTouchReach, kTouchReach, kTouchReach);
+            const ZEPH::Vector3 low = boxes[i].vMin - reach;
+            const ZEPH::Vector3 high = boxes[i].vMax + reach;
+            for (std::size_t j = 0; j < boxes.size(); ++j)
+            {
+                const ZEPH::Box& other = boxes[j];
+                overlapping += j != i && low.x <= other.vMax.x && other.vMin.x <= high.x && low.y <= other.vMax.y &&
+                               other.vMin.y <= high.y && low.z <= other.vMax.z && other.vMin.z <= high.z;
+            }
+        }
+        benchmark::DoNotOptimize(overlapping);
+    }
+}
+}
+
+BENCHMARK(lateTickPlain)->Name("LateTick1000Still/plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(lateTickOurs)->Name("LateTick1000Still/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(entityTouchPlain)->Name("EntityTouch200Moving/plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(entityTouchOurs)->Name("EntityTouch200Moving/ours")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    Bench::RatioReporter reporter("Entity touch checks (targets: the late tick of still entities at most 1.2x the "
+                                  "object's late tick alone, the entity-touch check at most 1.5x a plain double loop "
+                                  "of box overlaps)",
+                                  "ours", "plain");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}

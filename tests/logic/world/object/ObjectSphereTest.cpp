@@ -1,0 +1,200 @@
+#include "engine/script/LuaValue.h"
+#include "logic/world/DropItem.h"
+#include "logic/world/Entity.h"
+#include "logic/world/ObjectSphere.h"
+#include "tests/logic/world/map/MapTestSupport.h"
+#include "tests/logic/world/object/TestEntity.h"
+
+#include <string>
+#include <vector>
+
+namespace ObjectTest
+{
+namespace
+{
+using QUADRON::Object;
+
+// A map with objects spawned into the world and an "object_call" that records each report as
+// "sphereId:entries" and each entry as "inside/count".
+class ObjectSpheres : public MapTest::MapFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        L = world->getLuaState();
+        map = std::make_unique<MapTest::TestMap>(7, world.get());
+        ASSERT_EQ(luaL_dostring(L, R"(
+            calls, entries, objects = {}, {}, {}
+            function object_call(owner, name, id, list)
+                calls[#calls + 1] = name .. ":" .. id .. ":" .. #list
+                for _, entry in ipairs(list) do
+                    entries[#entries + 1] = tostring(entry[2]) .. "/" .. entry[3]
+                    objects[#objects + 1] = entry[1]
+                end
+            end)"),
+                  LUA_OK);
+    }
+    void TearDown() override
+    {
+        for (Object* object : joined)
+            map->leaveObject(object);
+        map.reset();
+        MapFixture::TearDown(); // the world deletes the spawned objects
+    }
+
+    template <typename Kind>
+    Kind* spawn(std::int32_t objId, const ZEPH::Vector3& position, bool join = true)
+    {
+        auto* object = new Kind(world.get(), objId);
+        object->setPosition(position);
+        if (join)
+        {
+            map->joinObject(object);
+            joined.push_back(object);
+        }
+        return object;
+    }
+
+    std::string evaluate(const std::string& expression)
+    {
+        EXPECT_EQ(luaL_dostring(L, ("return " + expression).c_str()), LUA_OK) << lua_tostring(L, -1);
+        std::string text = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return text;
+    }
+    Object* reportedObject(lua_Integer index)
+    {
+        lua_getglobal(L, "objects");
+        lua_rawgeti(L, -1, index);
+        Object* object = LUA_REGISTER::LuaValue<Object*>::read(L, -1);
+        lua_settop(L, 0);
+        return object;
+    }
+
+    lua_State* L = nullptr;
+    std::unique_ptr<MapTest::TestMap> map;
+    std::vector<Object*> joined;
+};
+
+TEST_F(ObjectSpheres, EnterAtTheEnterRadiusAndLeaveBeyondTheLeaveRadius)
+{
+    auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
+    auto* walker = spawn<ObjectTestKinds::TestEntity>(2, {7, 0, 0});
+    ASSERT_TRUE(owner->createObjectSphere(3, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    EXPECT_FALSE(owner->createObjectSphere(3, 1.0f, 1.0f, 2, ZEPH::Vector3::ZERO));
+    QUADRON::ObjectSphere* sphere = owner->getObjectSphere(3);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_TRUE(sphere->getInside().empty()); // the owner, a dropped item, is not tested
+
+    const struct
+    {
+        float distance;
+        bool changed;
+        bool inside;
+    } steps[] = {{7.0f, false, false}, {5.0f, true, true}, {4.0f, false, true}, {5.5f, false, true},
+                 {6.0f, false, true},  {6.1f, true, false}, {5.5f, false, false}};
+    for (const auto& step : steps)
+    {
+        walker->setPosition({0, 0, step.distance});
+        EXPECT_EQ(sphere->checkInside(walker), step.changed) << step.distance;
+        EXPECT_EQ(sphere->getInside().count(2) != 0, step.inside) << step.distance;
+    }
+    EXPECT_EQ(sphere->getChanges().at(2), 2);
+    EXPECT_EQ(sphere->getMemorySize(), 4 * (0 + 2 * 1 + 22));
+    sphere->callSphereChange();
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"), "call_sphereChange:3:1 false/2");
+    EXPECT_EQ(reportedObject(1), walker);
+    EXPECT_TRUE(sphere->getChanges().empty());
+}
+
+TEST_F(ObjectSpheres, TheTypeMaskChoosesTheKindsTested)
+{
+    auto* owner = spawn<ObjectTestKinds::TestEntity>(1, {0, 0, 0});
+    auto* item = spawn<QUADRON::DropItem>(2, {0, 0, 1});
+    auto* entity = spawn<ObjectTestKinds::TestEntity>(3, {0, 0, 1});
+    owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
+    QUADRON::ObjectSphere* entities = owner->getObjectSphere(1);
+    EXPECT_FALSE(entities->checkInside(item));
+    EXPECT_EQ(entities->getInside().count(3), 1u); // tested when made; the owner itself too
+    owner->createObjectSphere(2, 5.0f, 6.0f, 1 << 6, ZEPH::Vector3::ZERO);
+    EXPECT_EQ(owner->getObjectSphere(2)->getInside(), (std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>>{2}));
+    (void)entity;
+}
+
+TEST_F(ObjectSpheres, TheOffsetTurnsWithTheOwnersYaw)
+{
+    auto* owner = spawn<QUADRON::DropItem>(1, {10, 1, 10});
+    owner->setYaw(90.0f);
+    owner->createObjectSphere(1, 1.0f, 1.0f, 2, {0, 0, 2});
+    const ZEPH::Vector3 centre = owner->getObjectSphere(1)->getCentre();
+    EXPECT_NEAR(centre.x, 8.0f, 1e-5f);
+    EXPECT_NEAR(centre.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(centre.z, 10.0f, 1e-5f);
+    auto* near = spawn<ObjectTestKinds::TestEntity>(2, {8, 1, 10});
+    EXPECT_TRUE(owner->getObjectSphere(1)->checkInside(near));
+}
+
+TEST_F(ObjectSpheres, ChangesAreReportedInObjIdOrderAndGoneObjectsAreLeftOut)
+{
+    auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
+    auto* later = spawn<ObjectTestKinds::TestEntity>(9, {1, 0, 0});
+    auto* earlier = spawn<ObjectTestKinds::TestEntity>(4, {2, 0, 0});
+    owner->createObjectSphere(5, 3.0f, 4.0f, 2, ZEPH::Vector3::ZERO);
+    owner->getObjectSphere(5)->callSphereChange();
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"),
+              "call_sphereChange:5:2 true/1,true/1");
+    EXPECT_EQ(reportedObject(1), earlier);
+    EXPECT_EQ(reportedObject(2), later);
+
+    // Objects the world no longer knows are skipped; with none left there is no call at all.
+    ObjectTestKinds::TestEntity stranger(nullptr, 77); // in no world
+    owner->getObjectSphere(5)->checkInside(&stranger);
+    QUADRON::ObjectSphere* sphere = owner->getObjectSphere(5);
+    EXPECT_EQ(sphere->getChanges().size(), 1u);
+    sphere->callSphereChange();
+    EXPECT_TRUE(sphere->getChanges().empty());
+    EXPECT_EQ(evaluate("#calls"), "1");
+}
+
+TEST_F(ObjectSpheres, TheMapTickChecksMovedObjectsAndReportsOnce)
+{
+    auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
+    auto* walker = spawn<ObjectTestKinds::TestEntity>(2, {20, 0, 0});
+    owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
+    for (Object* object : {static_cast<Object*>(owner), static_cast<Object*>(walker)})
+        object->lateTick();
+    map->tick();
+    EXPECT_EQ(evaluate("#calls"), "0");
+
+    walker->setPosition({3, 0, 0});
+    walker->lateTick(); // a new block cell: the map's next tick tests it against the spheres
+    owner->lateTick();  // the owner's cell stays
+    map->tick();
+    EXPECT_EQ(evaluate("table.concat(calls, ',')"), "call_sphereChange:1:1");
+    map->tick();
+    EXPECT_EQ(evaluate("#calls"), "1");
+
+    // Leaving the map takes the walker out of the spheres it was in.
+    map->leaveObject(walker);
+    joined.erase(std::find(joined.begin(), joined.end(), walker));
+    EXPECT_TRUE(owner->getObjectSphere(1)->getInside().empty());
+    EXPECT_EQ(owner->getObjectSphere(1)->getChanges().at(2), 1);
+    map->tick();
+    EXPECT_EQ(evaluate("table.concat(entries, ',')"), "true/1,false/1");
+}
+
+TEST_F(ObjectSpheres, RemovingWithNotifyReportsEveryObjectLeaving)
+{
+    auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
+    spawn<ObjectTestKinds::TestEntity>(2, {1, 0, 0});
+    owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
+    owner->createObjectSphere(2, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
+    EXPECT_TRUE(owner->removeObjectSphere(1, true));
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"), "call_sphereChange:1:1 false/2");
+    EXPECT_TRUE(owner->removeObjectSphere(2, false));
+    EXPECT_FALSE(owner->removeObjectSphere(2, false));
+    EXPECT_EQ(evaluate("#calls"), "1");
+}
+}
+}

@@ -1,0 +1,86 @@
+#include "tests/logic/world/part/PartTestSupport.h"
+
+namespace PartTest
+{
+namespace
+{
+class ConstraintSetTest : public PartFixture
+{
+};
+
+TEST_F(ConstraintSetTest, AConstraintIsKeptOnceAndJoinsBothParts)
+{
+    // Parts that do not collide are welded by a Bullet constraint.
+    const auto passThrough = [](BoxPart& part) { part.setUseCollide(false); };
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0), ZEPH::Vector3(1, 1, 1), passThrough);
+    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0), ZEPH::Vector3(1, 1, 1), passThrough);
+    EXPECT_FALSE(a->getConstraints().isConstrainted());
+    QUADRON::FixedConstraint* joint = weld(a, b);
+    a->addConstraint(joint);
+    ASSERT_EQ(a->getConstraints().getAllConstrainPtr().size(), 1u);
+    EXPECT_EQ(b->getConstraints().getAllConstrainPtr().front(), joint);
+    ASSERT_NE(joint->getBulletConstraint(), nullptr);
+    EXPECT_EQ(dynamics().getNumConstraints(), 1);
+}
+
+TEST_F(ConstraintSetTest, AConstraintWaitsUntilBothPartsAreInTheWorld)
+{
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0));
+    BoxPart* b = make<BoxPart>();
+    b->setParent(scene->getRoot());
+    b->buildCollider(true);
+    QUADRON::FixedConstraint* joint = weld(a, b);
+    EXPECT_TRUE(joint->isPending());
+    EXPECT_EQ(joint->getBulletConstraint(), nullptr);
+    b->addToPhysicsWorld();
+    EXPECT_FALSE(joint->isPending());
+    EXPECT_TRUE(joint->isMergedWeld()) << "two colliding parts share one body";
+    EXPECT_EQ(b->getCollider(), a->getBody().get());
+    // A new collide state rebuilds the weld, now as a Bullet constraint.
+    a->setUseCollide(false);
+    EXPECT_FALSE(joint->isMergedWeld());
+    ASSERT_NE(joint->getBulletConstraint(), nullptr);
+    EXPECT_EQ(&joint->getBulletConstraint()->getRigidBodyB(), b->getBody().get());
+    EXPECT_EQ(dynamics().getNumConstraints(), 1);
+    EXPECT_EQ(dynamics().getConstraint(0), joint->getBulletConstraint());
+}
+
+TEST_F(ConstraintSetTest, DestroyAllSkipsAndLogsOneAlreadyRemoved)
+{
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0));
+    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0));
+    BoxPart* c = addPart(ZEPH::Vector3(0, 7, 0));
+    QUADRON::FixedConstraint* gone = weld(a, b);
+    QUADRON::FixedConstraint* live = weld(a, c);
+    gone->markRemoved();
+    const std::size_t logged = LogCapture::countContaining("destroyAllConstraint error");
+    a->destroyAllConstraint();
+    EXPECT_EQ(LogCapture::countContaining("destroyAllConstraint error"), logged + 1);
+    EXPECT_TRUE(live->getRemoved());
+    EXPECT_FALSE(c->getConstraints().isConstrainted());
+    ASSERT_EQ(a->getConstraints().getAllConstrainPtr().size(), 1u);
+    EXPECT_EQ(a->getConstraints().getAllConstrainPtr().front(), gone);
+    // Its owner would delete it; the test is its owner.
+    a->removeConstraint(gone);
+    b->removeConstraint(gone);
+    gone->setParent(nullptr);
+    delete gone;
+}
+
+TEST_F(ConstraintSetTest, ImpulsesBreakOnlyWeldsWithAReachedThreshold)
+{
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0));
+    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0));
+    BoxPart* c = addPart(ZEPH::Vector3(0, 7, 0));
+    QUADRON::FixedConstraint* never = weld(a, b, 0.0f);
+    EXPECT_FALSE(a->getConstraints().breakFixedConstraints(1e6f));
+    EXPECT_FALSE(never->getRemoved());
+    QUADRON::FixedConstraint* weak = weld(c, b, 3.0f);
+    EXPECT_FALSE(c->getConstraints().breakFixedConstraints(2.9f));
+    EXPECT_TRUE(c->getConstraints().breakFixedConstraints(3.0f));
+    EXPECT_TRUE(weak->getRemoved());
+    EXPECT_FALSE(b->getConstraints().breakFixedConstraints(5.0f));
+    EXPECT_TRUE(QUADRON::ConstraintInterface().breakFixedConstraints(1.0f));
+}
+}
+}
