@@ -1,13 +1,34 @@
-#include "tests/client/network/ClientNetworkTestSupport.h"
+#include "client/network/ClientNetwork.h"
+#include "engine/util/Singleton.h"
+#include "logic/network/PacketCatalogue.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
-namespace ClientNetworkTest
-{
 namespace
 {
-using ClientNetworkThreads = NetworkFixture;
+using ScriptPacket = QUADRON::S2CPacket<QUADRON::emS2CScriptPacket>;
+
+// Only the network and one handler: the queue between the transport's thread and the main
+// thread is all this test exercises, so the thread build need not build the game around it.
+class ClientNetworkThreads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        network = ZEPH::Singleton<QUADRON::ClientNetwork>::create();
+        network->getHandlerRegistry()->registerHandler<ScriptPacket>(
+            [this](std::shared_ptr<ScriptPacket>& packet) { dispatched.push_back(packet.get()); });
+    }
+    void TearDown() override { ZEPH::Singleton<QUADRON::ClientNetwork>::destroy(); }
+
+    QUADRON::ClientNetwork* network = nullptr;
+    std::vector<const QUADRON::DataPacket*> dispatched;
+};
 
 TEST_F(ClientNetworkThreads, PacketsPushedFromAnotherThreadAreEachDispatchedOnceInOrder)
 {
@@ -16,7 +37,7 @@ TEST_F(ClientNetworkThreads, PacketsPushedFromAnotherThreadAreEachDispatchedOnce
     std::vector<const QUADRON::DataPacket*> expected;
     for (std::size_t i = 0; i < count; ++i)
     {
-        packets.push_back(scriptPacket());
+        packets.push_back(std::make_shared<ScriptPacket>());
         expected.push_back(packets.back().get());
     }
     dispatched.reserve(count);
@@ -33,6 +54,5 @@ TEST_F(ClientNetworkThreads, PacketsPushedFromAnotherThreadAreEachDispatchedOnce
     transport.join();
     network->tick();
     EXPECT_EQ(dispatched, expected);
-}
 }
 }
