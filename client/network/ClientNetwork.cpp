@@ -11,6 +11,7 @@
 #include "logic/world/WorldTickClock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -139,16 +140,20 @@ void ClientNetwork::handlePackets()
     const std::uint32_t start = clientNetworkTimerMilliseconds();
     std::uint32_t now = start;
 
+    // The queue is taken whole under one lock, not a packet at a time; what the budget or a
+    // failed connection leaves goes back in front of what arrived meanwhile.
+    std::deque<std::shared_ptr<DataPacket>>& taken = m_takenPackets;
     while (allowance != 0)
     {
-        std::shared_ptr<DataPacket> packet;
+        if (taken.empty())
         {
             std::lock_guard<std::mutex> guard(m_queueMutex);
             if (m_packetQueue.empty())
                 break;
-            packet = std::move(m_packetQueue.front());
-            m_packetQueue.pop_front();
+            taken.swap(m_packetQueue);
         }
+        std::shared_ptr<DataPacket> packet = std::move(taken.front());
+        taken.pop_front();
         if (packet != nullptr)
         {
             if (packet->isConnEvent())
@@ -165,6 +170,13 @@ void ClientNetwork::handlePackets()
         }
         if (static_cast<std::uint32_t>(now - start) >= allowance)
             break;
+    }
+    if (!taken.empty())
+    {
+        std::lock_guard<std::mutex> guard(m_queueMutex);
+        m_packetQueue.insert(m_packetQueue.begin(), std::make_move_iterator(taken.begin()),
+                             std::make_move_iterator(taken.end()));
+        taken.clear();
     }
 
     if (static_cast<std::uint32_t>(now - start) >= budget)

@@ -104,6 +104,8 @@ private:
     std::uint64_t m_nSessionId = 0;
     std::deque<std::shared_ptr<DataPacket>> m_packetQueue;
     mutable std::mutex m_queueMutex;
+    // The main thread's share of the queue while it dispatches; empty between frames.
+    std::deque<std::shared_ptr<DataPacket>> m_takenPackets;
     std::shared_ptr<DataPacket> m_pPendingLogin;
     std::int32_t m_nPing = PingBeforeFirstTick;
     bool m_bSendByInterval = false;

@@ -5,12 +5,31 @@
 
 namespace QUADRON
 {
-std::vector<std::uint8_t> imagePixelsRGBA(const ZEPH::Image& image)
+namespace
+{
+// The pixel count of the first level, or 0 when the image does not hold that level whole.
+std::uint64_t heldPixelCount(const ZEPH::Image& image)
 {
     const std::uint64_t count = std::uint64_t(image.getWidth()) * image.getHeight();
     const std::uint64_t sourceBytes = ZEPH::PixelUtil::getMemorySize(image.getWidth(), image.getHeight(), 1,
                                                                       image.getFormat());
     if (count == 0 || image.getData() == nullptr || sourceBytes > image.getSize() || count > 0x3FFFFFFFull)
+        return 0;
+    return count;
+}
+}
+
+const std::uint8_t* imagePixelsRGBAInPlace(const ZEPH::Image& image)
+{
+    if (image.getFormat() != ZEPH::PF_RGBA8_UNORM || heldPixelCount(image) == 0)
+        return nullptr;
+    return image.getData();
+}
+
+std::vector<std::uint8_t> imagePixelsRGBA(const ZEPH::Image& image)
+{
+    const std::uint64_t count = heldPixelCount(image);
+    if (count == 0)
         return {};
     std::vector<std::uint8_t> pixels(count * 4, 0);
     ZEPH::PixelUtil::bulkConvert(image.getData(), image.getFormat(), pixels.data(), ZEPH::PF_RGBA8_UNORM,

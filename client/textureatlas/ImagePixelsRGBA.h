@@ -13,4 +13,8 @@ namespace QUADRON
 // The first level of the image converted into tightly packed PF_RGBA8_UNORM rows; an image
 // without an alpha channel reads alpha 255. Empty when the image holds no pixels.
 std::vector<std::uint8_t> imagePixelsRGBA(const ZEPH::Image& image);
+
+// The first level's bytes in place when they already are those rows (the image is
+// PF_RGBA8_UNORM and holds them all); else null, and imagePixelsRGBA converts.
+const std::uint8_t* imagePixelsRGBAInPlace(const ZEPH::Image& image);
 }

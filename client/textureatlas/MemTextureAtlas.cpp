@@ -9,6 +9,7 @@
 #include "engine/texture/TextureManager.h"
 
 #include <cstring>
+#include <utility>
 
 namespace QUADRON
 {
@@ -174,15 +175,22 @@ bool MemTextureAtlas::copyImageToTexture(const ZEPH::Image& image, AtlasSprite& 
     sprite.texture = m_pTexture;
     sprite.caculate();
 
-    const std::vector<std::uint8_t> pixels = imagePixelsRGBA(image);
-    if (m_pTexture == nullptr || pixels.empty())
+    // Pixels already in the atlas's layout go up from the image itself, without a copy.
+    std::vector<std::uint8_t> converted;
+    const std::uint8_t* pixels = imagePixelsRGBAInPlace(image);
+    if (pixels == nullptr)
+    {
+        converted = imagePixelsRGBA(image);
+        pixels = converted.empty() ? nullptr : converted.data();
+    }
+    if (m_pTexture == nullptr || pixels == nullptr)
         return true;
     ZEPH::PixelBox rect(std::uint32_t(w), std::uint32_t(h), 1, ZEPH::PF_RGBA8_UNORM);
     rect.left = std::uint32_t(sprite.x);
     rect.top = std::uint32_t(sprite.y);
     rect.right = rect.left + std::uint32_t(w);
     rect.bottom = rect.top + std::uint32_t(h);
-    m_pTexture->updateSubRect(0, rect, pixels.data(), true);
+    m_pTexture->updateSubRect(0, rect, pixels, true);
     return true;
 }
 
@@ -203,10 +211,10 @@ bool MemTextureAtlas::addImage(const ZEPH::String& spriteName, const ZEPH::Image
         return false;
     if (held != m_spriteIndex.end() && held->second >= 0 && held->second < getSpriteCount())
     {
-        m_sprites[std::size_t(held->second)] = sprite;
+        m_sprites[std::size_t(held->second)] = std::move(sprite);
         return true;
     }
-    m_sprites.push_back(sprite);
+    m_sprites.push_back(std::move(sprite));
     m_spriteIndex.emplace(spriteName, getSpriteCount() - 1);
     return true;
 }

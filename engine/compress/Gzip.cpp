@@ -28,6 +28,39 @@ constexpr int kGzipWindowBits = 31;
 constexpr int kGzipMemoryLevel = 8;
 constexpr std::int32_t kRefused = Z_DATA_ERROR;
 
+// One deflater a thread, reset between bodies: a fresh one maps and faults in its 256 KB of
+// tables anew for every body, and a reset one writes the same bytes.
+class ThreadDeflater
+{
+public:
+    ThreadDeflater() = default;
+    ThreadDeflater(const ThreadDeflater&) = delete;
+    ThreadDeflater& operator=(const ThreadDeflater&) = delete;
+    ~ThreadDeflater()
+    {
+        if (m_bReady)
+            deflateEnd(&m_stream);
+    }
+
+    // The stream at the start of a body, or null when zlib cannot make one.
+    z_stream* take()
+    {
+        if (m_bReady && deflateReset(&m_stream) == Z_OK)
+            return &m_stream;
+        if (m_bReady)
+            deflateEnd(&m_stream);
+        m_stream = z_stream{};
+        useEngineAllocator(m_stream);
+        m_bReady = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kGzipMemoryLevel,
+                                Z_DEFAULT_STRATEGY) == Z_OK;
+        return m_bReady ? &m_stream : nullptr;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_bReady = false;
+};
+
 // After the capacity is used or the input is gone without the stream's end: tells whether the
 // stream ends right here (success), needs more room (Z_BUF_ERROR) or lacks input (Z_DATA_ERROR).
 int probeEnd(z_stream& stream)
@@ -61,11 +94,11 @@ std::int32_t gzipCompress(const void* source, std::uint32_t sourceLength, void* 
     if (destination == nullptr && capacity > 0)
         return Z_STREAM_ERROR;
 
-    z_stream stream{};
-    useEngineAllocator(stream);
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kGzipMemoryLevel,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    thread_local ThreadDeflater s_deflater;
+    z_stream* deflater = s_deflater.take();
+    if (deflater == nullptr)
         return kRefused;
+    z_stream& stream = *deflater;
     stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
     stream.avail_in = sourceLength;
     stream.next_out = static_cast<Bytef*>(destination);
@@ -96,11 +129,9 @@ std::int32_t gzipCompress(const void* source, std::uint32_t sourceLength, void* 
         if (status != Z_STREAM_END)
             result = status;
     }
-    const int endStatus = deflateEnd(&stream);
+    // The stream stays for the thread's next body; the next take resets it.
     if (result != Z_OK)
         return result;
-    if (endStatus != Z_OK)
-        return endStatus;
     destinationLength = static_cast<std::uint32_t>(stream.total_out);
     return Z_OK;
 }

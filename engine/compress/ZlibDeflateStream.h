@@ -9,7 +9,7 @@
 
 namespace ZEPH
 {
-// Compresses bytes (region-file chunk data) into a growing target through fixed buffers.
+// Compresses bytes (region-file chunk data) into a growing target, buffering at most 1 MB of input.
 class ZlibDeflateStream
 {
 public:
@@ -35,8 +35,6 @@ private:
     int compressBuffered(int flush);
 
     Bytes m_input;
-    std::size_t m_nInputFill = 0;
-    Bytes m_output;
     ZlibStream m_zlib;
     Target& m_target;
     bool m_bFinished = false;

@@ -10,18 +10,48 @@ namespace QUADRON
 ConfigTableReader::ConfigTableReader(lua_State* L, int index)
     : m_pState(L)
     , m_nIndex(lua_absindex(L, index))
+    , m_bTable(lua_istable(L, m_nIndex))
 {
+    if (m_bTable)
+        noteKeys();
 }
 
-bool ConfigTableReader::isTable() const
+void ConfigTableReader::noteKeys()
 {
-    return lua_istable(m_pState, m_nIndex);
+    lua_State* L = m_pState;
+    if (!lua_checkstack(L, 2))
+        return;
+    if (lua_getmetatable(L, m_nIndex))
+    {
+        lua_pop(L, 1);
+        return;
+    }
+    const int top = lua_gettop(L);
+    int entries = 0;
+    lua_pushnil(L);
+    while (lua_next(L, m_nIndex) != 0)
+    {
+        if (++entries > MaxFilteredEntries)
+        {
+            lua_settop(L, top);
+            m_keyFilter = {};
+            return;
+        }
+        // lua_type, not lua_isstring: a number key must not be turned into a string mid-walk.
+        if (lua_type(L, -2) == LUA_TSTRING)
+        {
+            std::size_t length = 0;
+            const char* key = lua_tolstring(L, -2, &length);
+            const std::uint32_t bit = keyBit(key, length);
+            m_keyFilter[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+        }
+        lua_pop(L, 1);
+    }
+    m_bFiltered = true;
 }
 
 bool ConfigTableReader::pushValue(const char* key) const
 {
-    if (!isTable())
-        return false;
     if (lua_getfield(m_pState, m_nIndex, key) == LUA_TNIL)
     {
         lua_pop(m_pState, 1);
@@ -30,7 +60,7 @@ bool ConfigTableReader::pushValue(const char* key) const
     return true;
 }
 
-bool ConfigTableReader::read(const char* key, bool& out) const
+bool ConfigTableReader::readHeld(const char* key, bool& out) const
 {
     if (!pushValue(key))
         return false;
@@ -46,7 +76,7 @@ bool ConfigTableReader::read(const char* key, bool& out) const
     return true;
 }
 
-bool ConfigTableReader::read(const char* key, float& out) const
+bool ConfigTableReader::readHeld(const char* key, float& out) const
 {
     if (!pushValue(key))
         return false;
@@ -55,7 +85,7 @@ bool ConfigTableReader::read(const char* key, float& out) const
     return true;
 }
 
-bool ConfigTableReader::read(const char* key, std::int32_t& out) const
+bool ConfigTableReader::readHeld(const char* key, std::int32_t& out) const
 {
     if (!pushValue(key))
         return false;
@@ -64,7 +94,7 @@ bool ConfigTableReader::read(const char* key, std::int32_t& out) const
     return true;
 }
 
-bool ConfigTableReader::read(const char* key, ZEPH::String& out) const
+bool ConfigTableReader::readHeld(const char* key, ZEPH::String& out) const
 {
     if (!pushValue(key))
         return false;
@@ -84,7 +114,7 @@ bool ConfigTableReader::read(const char* key, ZEPH::String& out) const
     return true;
 }
 
-bool ConfigTableReader::pushSubtable(const char* key) const
+bool ConfigTableReader::pushHeldSubtable(const char* key) const
 {
     if (!pushValue(key))
         return false;

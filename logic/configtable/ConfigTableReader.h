@@ -2,7 +2,9 @@
 
 #include "engine/memory/String.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 struct lua_State;
 
@@ -14,6 +16,11 @@ namespace QUADRON
 // other than 0 and NaN; a float takes a number and an integer an integer, another type
 // counting as 0; text takes a string or a number's text, any other value giving the empty
 // text. Each read leaves the stack as it was.
+//
+// A table holds a dozen of the scores of keys a loader asks for: the reader notes the string
+// keys it holds once, in a filter of their lengths and letters, and skips the lookup of a key
+// the filter shows absent. A table with a metatable (whose __index may answer any key) or with
+// more entries than the filter is worth is looked up key by key.
 class ConfigTableReader
 {
 public:
@@ -23,17 +30,26 @@ public:
     // The table at index of L (made absolute).
     ConfigTableReader(lua_State* L, int index);
 
-    bool isTable() const;
+    bool isTable() const { return m_bTable; }
+    // False only when the table surely lacks a value for key. Inline, so that a literal key's
+    // filter bit folds to a constant.
+    bool mayHold(const char* key) const
+    {
+        if (!m_bFiltered)
+            return m_bTable;
+        const std::uint32_t bit = keyBit(key, std::char_traits<char>::length(key));
+        return (m_keyFilter[bit >> 6] >> (bit & 63) & 1) != 0;
+    }
     lua_State* getState() const { return m_pState; }
     int getIndex() const { return m_nIndex; }
 
-    bool read(const char* key, bool& out) const;
-    bool read(const char* key, float& out) const;
-    bool read(const char* key, std::int32_t& out) const;
-    bool read(const char* key, ZEPH::String& out) const;
+    bool read(const char* key, bool& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const char* key, float& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const char* key, std::int32_t& out) const { return mayHold(key) && readHeld(key, out); }
+    bool read(const char* key, ZEPH::String& out) const { return mayHold(key) && readHeld(key, out); }
 
     // Pushes the field when it is a table and answers true; else pushes nothing.
-    bool pushSubtable(const char* key) const;
+    bool pushSubtable(const char* key) const { return mayHold(key) && pushHeldSubtable(key); }
 
     // False, with an ERROR naming the loader, for an id that is negative or at or above
     // MaxConfigId.
@@ -42,10 +58,36 @@ public:
     static std::size_t grownSize(std::int32_t id) { return 2 * static_cast<std::size_t>(id) + 2; }
 
 private:
+    // The reads past the filter.
+    bool readHeld(const char* key, bool& out) const;
+    bool readHeld(const char* key, float& out) const;
+    bool readHeld(const char* key, std::int32_t& out) const;
+    bool readHeld(const char* key, ZEPH::String& out) const;
+    bool pushHeldSubtable(const char* key) const;
+
     // Pushes the value of the key; false (popped) when it is nil.
     bool pushValue(const char* key) const;
 
+    void noteKeys();
+    static constexpr std::uint32_t keyBit(const char* key, std::size_t length)
+    {
+        if (length == 0)
+            return 0;
+        const auto letter = [key](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(key[at])); };
+        std::uint32_t hash = static_cast<std::uint32_t>(length);
+        hash = hash * 31 + letter(0);
+        hash = hash * 31 + letter(length / 2);
+        hash = hash * 31 + letter(length - 1);
+        return (hash * 2654435761u) >> 24;
+    }
+
+    // Entries walked to fill the filter before the reader gives it up as not worth it.
+    static constexpr int MaxFilteredEntries = 64;
+
     lua_State* m_pState;
     int m_nIndex;
+    bool m_bTable;
+    bool m_bFiltered = false;
+    std::array<std::uint64_t, 4> m_keyFilter{};
 };
 }

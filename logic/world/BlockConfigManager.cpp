@@ -44,7 +44,9 @@ void BlockConfigManager::parseConfig(BlockConfig& config, const ConfigTableReade
     table.read("fullName", config.fullName);
     table.read("explosionResistance", config.explosionResistance);
     table.read("miningHardness", config.miningHardness);
-    if (table.isTable())
+    // The collider reader takes a registry reference: only for a table that may name a shape.
+    if (table.mayHold("_collider") || table.mayHold("collider") || table.mayHold("_collisionBoxes") ||
+        table.mayHold("boundingVolume"))
     {
         ColliderConfig parsed;
         const LUA_REGISTER::TableVisitor reference(table.getState(), table.getIndex());

@@ -116,6 +116,29 @@ TEST_F(ClientNetworkDispatch, ConnectionEventsThatEndTheConnectionEndTheFrame)
     EXPECT_EQ(dispatched, behind) << "and the rest follows in the next one";
 }
 
+TEST_F(ClientNetworkDispatch, WhatTheBudgetLeavesGoesBeforeWhatArrivedDuringTheFrame)
+{
+    // Budget 100 ms, 60 ms a packet: two a frame. The first handler queues one more.
+    ZEPH::ThreadRespondLimits::setMaxHandleMilliseconds(100);
+    packetCostMs = 60;
+    std::vector<const QUADRON::DataPacket*> expected;
+    network->getHandlerRegistry()->registerHandler<ScriptPacket>(
+        [this, &expected](std::shared_ptr<ScriptPacket>& packet) {
+            handled(packet.get());
+            if (dispatched.size() == 1)
+            {
+                const auto late = push(1);
+                expected.insert(expected.end(), late.begin(), late.end());
+            }
+        });
+    const auto early = push(4);
+    expected.insert(expected.begin(), early.begin(), early.end());
+    for (int frame = 0; frame < 4 && dispatched.size() < 5; ++frame)
+        network->handlePackets();
+    EXPECT_EQ(dispatched, expected);
+    EXPECT_EQ(network->getQueuedPacketCount(), 0u);
+}
+
 TEST_F(ClientNetworkDispatch, NullEntriesAreSkipped)
 {
     network->pushPacket(nullptr);

@@ -44,6 +44,36 @@ std::pair<std::int32_t, std::string> expanded(const std::string& packed, std::si
     return {status, body};
 }
 
+// zlib's own bytes for the body, from a deflater made for it alone.
+std::string freshlyDeflated(const std::string& body)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, body.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+TEST(Gzip, EveryBodyComesOutAsAFreshDeflaterWritesIt)
+{
+    // Bodies one after another on one thread, one of them refused for want of room between.
+    const std::string bodies[] = {randomBytes(300000, 5), std::string(70000, 'q'), "short", randomBytes(5000, 9)};
+    for (const std::string& body : bodies)
+    {
+        SCOPED_TRACE(body.size());
+        EXPECT_EQ(compressed(body), freshlyDeflated(body));
+        char tiny[4];
+        std::uint32_t length = sizeof(tiny);
+        EXPECT_NE(gzipCompress(body.data(), static_cast<std::uint32_t>(body.size()), tiny, length), 0);
+    }
+}
+
 TEST(Gzip, RoundTripsBodies)
 {
     const std::string bodies[] = {"x", "hello gzip body", std::string(100000, 'a'), randomBytes(300000, 3)};

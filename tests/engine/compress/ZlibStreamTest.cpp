@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <zlib.h>
 
@@ -61,6 +63,14 @@ TEST(ZlibStream, RoundTripsThroughTheBufferedStreams)
                   Z_OK);
         EXPECT_EQ(checkLength, body.size());
         EXPECT_TRUE(check == body);
+        // Saved bytes stay zlib's own, byte for byte.
+        std::vector<Bytef> zlibOwn(compressBound(body.size()));
+        uLongf zlibLength = zlibOwn.size();
+        ASSERT_EQ(compress2(zlibOwn.data(), &zlibLength, reinterpret_cast<const Bytef*>(body.data()), body.size(),
+                            Z_DEFAULT_COMPRESSION),
+                  Z_OK);
+        zlibOwn.resize(zlibLength);
+        EXPECT_TRUE(std::equal(target.begin(), target.end(), zlibOwn.begin(), zlibOwn.end()));
 
         ZlibInflateStream inflater(target.data(), target.size());
         String out;

@@ -1,0 +1,65 @@
+#include "logic/configtable/ConfigTableReader.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdint>
+
+namespace
+{
+// Each case's table is built by a chunk; the reader must answer every key as lua_getfield
+// would, whether it walked the table's keys into its filter or not.
+struct Case
+{
+    const char* what;
+    const char* chunk;
+};
+
+TEST(ConfigTableReader, ReadsAsLookupsDoWhateverTheFilterNoted)
+{
+    const Case cases[] = {
+        {"plain keys", "return {alpha = 1, beta = 2, lightOpacityR = 3}"},
+        {"keys behind __index", "return setmetatable({beta = 2}, {__index = {alpha = 1, lightOpacityR = 3}})"},
+        {"more entries than the filter walks",
+         "local t = {} for i = 1, 200 do t[i] = i end t.alpha = 1 t.beta = 2 t.lightOpacityR = 3 return t"},
+        {"number keys beside text keys", "return {[1] = 9, [2.5] = 8, alpha = 1, beta = 2, lightOpacityR = 3}"},
+    };
+    const char* const keys[] = {"alpha", "beta", "lightOpacityR", "lightOpacityG", "gamma", "1", ""};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        ASSERT_EQ(luaL_dostring(L, c.chunk), LUA_OK) << lua_tostring(L, -1);
+        const int top = lua_gettop(L);
+        const QUADRON::ConfigTableReader table(L, -1);
+        EXPECT_EQ(lua_gettop(L), top);
+        for (const char* key : keys)
+        {
+            SCOPED_TRACE(key);
+            lua_getfield(L, top, key);
+            const bool present = !lua_isnil(L, -1);
+            const lua_Integer expected = lua_tointegerx(L, -1, nullptr);
+            lua_pop(L, 1);
+            std::int32_t value = -1;
+            EXPECT_EQ(table.read(key, value), present);
+            EXPECT_EQ(value, present ? expected : -1);
+            EXPECT_EQ(lua_gettop(L), top);
+        }
+        lua_close(L);
+    }
+}
+
+TEST(ConfigTableReader, AValueThatIsNoTableHoldsNothing)
+{
+    lua_State* L = luaL_newstate();
+    lua_pushinteger(L, 4);
+    const QUADRON::ConfigTableReader table(L, -1);
+    std::int32_t value = -1;
+    EXPECT_FALSE(table.isTable());
+    EXPECT_FALSE(table.mayHold("alpha"));
+    EXPECT_FALSE(table.read("alpha", value));
+    EXPECT_EQ(value, -1);
+    lua_close(L);
+}
+}
