@@ -217,6 +217,8 @@ void GLES2RenderInput::unbind()
     m_nHighestLocation = 0;
     if (!inFrame && (cache.layout != nullptr || cache.program != nullptr || cache.leftEnabled != 0))
         resetAttribCache();
+    if (inFrame)
+        return;
     if (indexBuffer != nullptr)
         GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     GL::BindBuffer(GL_ARRAY_BUFFER, 0);
