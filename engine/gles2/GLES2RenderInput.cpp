@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 
+#include <bit>
 #include <unordered_map>
 
 namespace ZEPH
@@ -43,7 +44,13 @@ struct AttributeBindingCache
     const GLES2RenderInput::VertexElementListInfo* layout = nullptr;
     const ShaderProgram* program = nullptr;
     std::vector<std::int32_t, SA<std::int32_t>> locations;
+    // Inside a frame unbind leaves its arrays enabled and notes them here; the next bind disables
+    // only those it does not use, sparing the driver a disable and enable per draw.
+    std::uint32_t leftEnabled = 0;
 };
+
+// The locations leftEnabled can note; an input reaching past them disables at unbind.
+constexpr std::uint32_t kNotedLocations = 32;
 
 AttributeBindingCache& attributeBindingCache()
 {
@@ -51,13 +58,21 @@ AttributeBindingCache& attributeBindingCache()
     return cache;
 }
 
-void disableCachedAttributes(const AttributeBindingCache& cache)
+void disableLeftEnabled(AttributeBindingCache& cache, std::uint32_t kept)
+{
+    for (std::uint32_t stale = cache.leftEnabled & ~kept; stale != 0; stale &= stale - 1)
+        GL::DisableVertexAttribArray(static_cast<GLuint>(std::countr_zero(stale)));
+    cache.leftEnabled = 0;
+}
+
+void disableCachedAttributes(AttributeBindingCache& cache)
 {
     for (std::int32_t location : cache.locations)
     {
         if (location >= 0)
             GL::DisableVertexAttribArray(static_cast<GLuint>(location));
     }
+    disableLeftEnabled(cache, 0);
 }
 
 bool renderInputContextIsES2() { return GLES2Dispatch::getContextMajorVersion() == 2; }
@@ -160,6 +175,7 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
                 m_nHighestLocation = static_cast<std::uint32_t>(location);
         }
     }
+    std::uint32_t used = 0;
     for (std::size_t i = 0; i < declarations.size(); ++i)
     {
         const std::int32_t location = cache.locations[i];
@@ -168,11 +184,14 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
         const VertexDeclaration& declaration = declarations[i];
         if (static_cast<std::uint32_t>(location) > m_nHighestLocation)
             m_nHighestLocation = static_cast<std::uint32_t>(location);
+        if (static_cast<std::uint32_t>(location) < kNotedLocations)
+            used |= 1u << location;
         GL::EnableVertexAttribArray(static_cast<GLuint>(location));
         GL::VertexAttribPointer(static_cast<GLuint>(location), declaration.componentCount, declaration.glType,
                                 declaration.normalized != 0 ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(vertexStride),
                                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(declaration.offset)));
     }
+    disableLeftEnabled(cache, used);
 
     GPUBuffer* indices = useSecondaryIndex && lineIndexBuffer != nullptr ? lineIndexBuffer : indexBuffer;
     if (indices == nullptr)
@@ -182,13 +201,24 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
 
 void GLES2RenderInput::unbind()
 {
-    for (std::uint32_t location = 0; location <= m_nHighestLocation; ++location)
-        GL::DisableVertexAttribArray(location);
-    m_nHighestLocation = 0;
     const Renderer* renderer = Renderer::current();
-    const AttributeBindingCache& cache = attributeBindingCache();
-    if ((renderer == nullptr || !renderer->isInRender()) && (cache.layout != nullptr || cache.program != nullptr))
+    const bool inFrame = renderer != nullptr && renderer->isInRender();
+    AttributeBindingCache& cache = attributeBindingCache();
+    if (inFrame && m_nHighestLocation < kNotedLocations)
+    {
+        // Every draw binds first, and that bind disables what it does not use.
+        cache.leftEnabled |= (2u << m_nHighestLocation) - 1u;
+    }
+    else
+    {
+        for (std::uint32_t location = 0; location <= m_nHighestLocation; ++location)
+            GL::DisableVertexAttribArray(location);
+    }
+    m_nHighestLocation = 0;
+    if (!inFrame && (cache.layout != nullptr || cache.program != nullptr || cache.leftEnabled != 0))
         resetAttribCache();
+    if (inFrame)
+        return;
     if (indexBuffer != nullptr)
         GL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     GL::BindBuffer(GL_ARRAY_BUFFER, 0);

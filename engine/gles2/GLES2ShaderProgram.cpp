@@ -93,6 +93,27 @@ bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t
     }
     return false;
 }
+
+// The copy into the cache at every upload: the sizes of one float, vector and matrix are copied
+// inline, the rest through memcpy's call.
+void copyUniformBytes(std::uint8_t* to, const void* from, std::size_t bytes)
+{
+    switch (bytes)
+    {
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    case 16:
+        std::memcpy(to, from, 16);
+        break;
+    case 64:
+        std::memcpy(to, from, 64);
+        break;
+    default:
+        std::memcpy(to, from, bytes);
+        break;
+    }
+}
 }
 
 GLES2ShaderProgram::GLES2ShaderProgram(std::int32_t id, const String& name) : ShaderProgram(id, name)
@@ -434,7 +455,11 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         const std::int32_t elements = std::min(param.count, uniform->m_count);
         if (elements < 1 || param.values == nullptr)
             continue;
-        const std::size_t bytes = static_cast<std::size_t>(elements) * static_cast<std::size_t>(uniform->elementSize());
+        // The whole array, the usual case, is the record's own byte size.
+        const std::size_t bytes =
+            elements == uniform->m_count
+                ? static_cast<std::size_t>(uniform->byteSize)
+                : static_cast<std::size_t>(elements) * static_cast<std::size_t>(uniform->elementSize());
         // A uniform without a value of its own takes this one: there is nothing to compare with.
         const bool fresh = uniform->value == nullptr || uniform->borrowed;
         std::uint8_t* cached = fresh ? uniform->ownValue() : uniform->value;
@@ -448,7 +473,7 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
                                                static_cast<const float*>(param.values), bytes / sizeof(float)))
                 continue;
         }
-        std::memcpy(cached, param.values, bytes);
+        copyUniformBytes(cached, param.values, bytes);
         if (!wholeCache)
             sendUniform(*uniform);
     }

@@ -164,7 +164,8 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& to, float t,
         return r * (1.0f / std::sqrt(r.norm()));
     }
     const float s = std::sqrt(1.0f - d * d);
-    const float theta = std::atan2(s, d);
+    // |d| < 0.999 here, where acos is as exact as atan2(s, d) and costs half as much.
+    const float theta = std::acos(d);
     return a * (std::sin((1.0f - t) * theta) / s) + b * (std::sin(t * theta) / s);
 }
 }

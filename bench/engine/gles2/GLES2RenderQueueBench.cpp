@@ -3,7 +3,8 @@
 // - 10,000 renderables over 50 materials, sorted by the queue's order and drawn by renderQueue,
 //   against sorting the same draws by key and issuing them with raw GL; target at most 1.3.
 // - updateRenderTarget of a 1280 x 720 target, against a hand-written full-screen quad draw of
-//   the same texture into the same frame buffer; target at most 1.1.
+//   the same texture into the same frame buffer, with the states a full-screen fill needs; both
+//   are checked to fill the whole target before timing; target at most 1.1.
 // The raw loops use the same program, texture and frame buffer as ours, so the renderer's
 // caches stay true across them.
 #include "engine/gles2/GLES2GPUBuffer.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -57,6 +59,28 @@ GPUBuffer* makeQueueBenchBuffer(GLES2Renderer& renderer, std::uint32_t type, con
 }
 
 GLuint glNameOf(GPUBuffer* buffer) { return static_cast<GLES2GPUBuffer*>(buffer)->getGLHandle(); }
+
+// Whether copy fills the whole 1280 x 720 frame buffer with the source's colour: it is cleared to
+// black first, and its corners and centre are read back.
+template <typename Copy> bool fillsTarget(GLuint frameBuffer, const Copy& copy)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    copy();
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    const GLint points[5][2] = {{0, 0}, {1279, 0}, {0, 719}, {1279, 719}, {640, 360}};
+    for (const auto& point : points)
+    {
+        std::uint8_t pixel[4] = {};
+        glReadPixels(point[0], point[1], 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        if (std::abs(pixel[0] - 64) > 2 || std::abs(pixel[1] - 128) > 2 || std::abs(pixel[2] - 191) > 2)
+            return false;
+    }
+    return true;
+}
 
 void RenderQueueVersusRawGL(benchmark::State& state)
 {
@@ -188,38 +212,69 @@ void UpdateRenderTargetVersusQuadDraw(benchmark::State& state)
     std::unique_ptr<GPUBuffer> vertexBuffer(makeQueueBenchBuffer(*renderer, GPUBuffer::Vertex, quad, sizeof(quad)));
     std::unique_ptr<GPUBuffer> indexBuffer(
         makeQueueBenchBuffer(*renderer, GPUBuffer::Index, quadIndices, sizeof(quadIndices)));
+    // The program links at its first use: the raw copy looks its names up in the linked program.
+    program->active();
     const GLuint glProgram = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
     const GLint position = glGetAttribLocation(glProgram, "inPosition");
     const GLint texCoord = glGetAttribLocation(glProgram, "inTexCoord");
     const GLint sampler = glGetUniformLocation(glProgram, "texSampler");
+    if (position < 0 || texCoord < 0)
+    {
+        state.SkipWithError("the copy program did not link");
+        return;
+    }
     const GLuint texture = source->getColourTexture(0)->getDeviceName();
 
+    // The source holds one colour, so a copy that leaves any part of the target unfilled shows.
+    glBindFramebuffer(GL_FRAMEBUFFER, source->getFrameBufferName());
+    glViewport(0, 0, 1280, 720);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const GLuint destinationFrameBuffer = destination->getFrameBufferName();
+    // The hand-written copy sets every state a full-screen fill depends on, as its writer would:
+    // the states the renderer left behind may cull or clip the quad away.
+    const auto rawCopy = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, destinationFrameBuffer);
+        glViewport(0, 0, 1280, 720);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_STENCIL_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(glProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(sampler, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, glNameOf(vertexBuffer.get()));
+        glEnableVertexAttribArray(static_cast<GLuint>(position));
+        glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+        glEnableVertexAttribArray(static_cast<GLuint>(texCoord));
+        glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, 20,
+                              reinterpret_cast<const void*>(12));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glNameOf(indexBuffer.get()));
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    };
     renderer->setInRender(true);
+    const auto ourCopy = [&] { targets.updateRenderTarget(sourceId, destinationId, false, false, false); };
+    if (!fillsTarget(destinationFrameBuffer, ourCopy) || !fillsTarget(destinationFrameBuffer, rawCopy))
+    {
+        renderer->setInRender(false);
+        state.SkipWithError("a copy left part of the 1280 x 720 target unfilled");
+        return;
+    }
     Clock::duration ours{}, theirs{};
     for (auto _ : state)
     {
         const auto start = Clock::now();
         for (int i = 0; i < CopiesPerBatch; ++i)
-            targets.updateRenderTarget(sourceId, destinationId, false, false, false);
+            ourCopy();
         glFinish();
         const auto middle = Clock::now();
         for (int i = 0; i < CopiesPerBatch; ++i)
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, destination->getFrameBufferName());
-            glViewport(0, 0, 1280, 720);
-            glUseProgram(glProgram);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glUniform1i(sampler, 0);
-            glBindBuffer(GL_ARRAY_BUFFER, glNameOf(vertexBuffer.get()));
-            glEnableVertexAttribArray(static_cast<GLuint>(position));
-            glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 20, nullptr);
-            glEnableVertexAttribArray(static_cast<GLuint>(texCoord));
-            glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, 20,
-                                  reinterpret_cast<const void*>(12));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glNameOf(indexBuffer.get()));
-            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        }
+            rawCopy();
         glFinish();
         theirs += Clock::now() - middle;
         ours += middle - start;

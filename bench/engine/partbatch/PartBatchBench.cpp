@@ -15,6 +15,7 @@
 #include "engine/partbatch/PartBatchRenderer.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/Renderable.h"
@@ -193,6 +194,8 @@ void timeWithFiling(benchmark::State& state, PartBatchBench& bench, Ours ours, R
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration oursTime{}, theirsTime{};
+    // Parts draw inside a frame, as the client's render tick runs them.
+    Renderer::current()->setInRender(true);
     for (auto _ : state)
     {
         bench.file();
@@ -206,6 +209,8 @@ void timeWithFiling(benchmark::State& state, PartBatchBench& bench, Ours ours, R
         theirsTime += Clock::now() - middle;
         oursTime += middle - start;
     }
+    Renderer::current()->setInRender(false);
+    Renderer::current()->setRendering(false);
     const double frames = static_cast<double>(state.iterations());
     state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(oursTime).count() / frames;
     state.counters["reference_ns"] = std::chrono::duration<double, std::nano>(theirsTime).count() / frames;

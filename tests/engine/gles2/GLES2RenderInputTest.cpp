@@ -201,4 +201,37 @@ TEST_F(GLES2RenderInputTest, EndOfFrameDisablesWhatTheCacheEnabled)
     m_pRenderer->setRendering(false);
     EXPECT_FALSE(attributeEnabled(position));
 }
+
+TEST_F(GLES2RenderInputTest, InsideAFrameTheNextBindDisablesWhatTheLastDrawLeftEnabled)
+{
+    GLES2ShaderProgram* program = makeProgram("Uniforms", "uniforms.vs", "uniforms.ps");
+    ASSERT_NE(program, nullptr);
+    program->prepare();
+    auto textured = makeInput(elementsOf({kPosition, kTexCoord}), program);
+    auto plain = makeInput(elementsOf({kPosition}), program);
+    auto vertices = makeBuffer(GPUBuffer::Vertex, 20 * 3);
+    textured->setVertexBuffer(vertices.get(), 20);
+    plain->setVertexBuffer(vertices.get(), 12);
+    const std::int32_t position = program->getAttribLocation("inPosition");
+    const std::int32_t texCoord = program->getAttribLocation("inTexCoord");
+    ASSERT_GE(texCoord, 0);
+
+    m_pRenderer->setInRender(true);
+    textured->bind(false);
+    textured->unbind();
+    // Left for the next draw, which uses both again: no disable and enable in between.
+    EXPECT_TRUE(attributeEnabled(texCoord));
+    GLCallCounter counter;
+    textured->bind(false);
+    textured->unbind();
+    EXPECT_EQ(counter.count("DisableVertexAttribArray"), 0);
+    // A draw without texture coordinates turns theirs off.
+    plain->bind(false);
+    EXPECT_TRUE(attributeEnabled(position));
+    EXPECT_FALSE(attributeEnabled(texCoord));
+    plain->unbind();
+    m_pRenderer->setInRender(false);
+    m_pRenderer->setRendering(false);
+    EXPECT_FALSE(attributeEnabled(position));
+}
 }
