@@ -3,6 +3,7 @@
 #include "client/chunk/BlockLightTable.h"
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/SectionFace.h"
+#include "logic/chunk/SectionData.h"
 
 namespace QUADRON
 {
@@ -30,11 +31,16 @@ bool SectionVisibilityCalculator::buildOpacitySet(const ChunkClient& chunk, int 
     m_cells.reset();
     if (!chunk.sectionHasData(static_cast<std::uint32_t>(section)))
         return true;
+    // A section without edits or masks is read from its committed ids, without a lookup a cell.
+    const SectionData* ids = nullptr;
+    const bool committed = chunk.committedIds(static_cast<std::uint32_t>(section), ids);
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y)
             for (int z = 0; z < 16; ++z)
             {
-                const std::uint32_t id = chunk.getBlockId(packBlockPos(x, section * 16 + y, z));
+                const std::uint32_t id =
+                    !committed ? chunk.getBlockId(packBlockPos(x, section * 16 + y, z))
+                               : ids != nullptr ? static_cast<std::uint32_t>(ids->getId(cellIndex(x, y, z))) : 0u;
                 if (strict && !m_blocks.isConfigured(id))
                     return false;
                 if (m_blocks.get(id).opaqueFullCube)

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEPH
@@ -45,9 +46,10 @@ private:
     // One of the material's renderers with room for another quad, made when none has.
     std::shared_ptr<PlaneObjectRenderer> rendererWithRoom(Material* material);
 
-    std::map<std::int32_t, std::shared_ptr<PlaneObject>> m_planes;
+    // Looked up for every change of a plane and every changed plane's render.
+    std::unordered_map<std::int32_t, std::shared_ptr<PlaneObject>> m_planes;
     std::set<PlaneObject*> m_pending;
-    std::map<PlaneObject*, std::shared_ptr<PlaneObjectRenderer>> m_planeRenderers;
+    std::unordered_map<PlaneObject*, std::shared_ptr<PlaneObjectRenderer>> m_planeRenderers;
     std::map<Material*, RendererList> m_materialRenderers;
 };
 }

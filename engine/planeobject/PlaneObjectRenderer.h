@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEPH
@@ -65,7 +65,8 @@ private:
     bool m_bInitialised = false;
     bool m_bHasGeometry = false;
     Material* m_pSourceMaterial = nullptr;
-    std::map<std::int32_t, std::int32_t> m_slots;
+    // Looked up for every changed plane each frame.
+    std::unordered_map<std::int32_t, std::int32_t> m_slots;
     // Plane id of each quad, for the move of the last quad into a gap.
     std::vector<std::int32_t, SA<std::int32_t>> m_quadOwners;
     bool m_bChanged = true;

@@ -232,29 +232,18 @@ public:
     std::size_t CullFrustum(const Frustum& frustum, T** out, std::size_t capacity)
     {
         ZEPH_PROFILE_NAMED(profileName(SiteCullFrustum));
-        // Frustum::intersectsBox, inlined. A child lies inside its parent, so the planes that
-        // hold a parent wholly are not tested again for its children.
-        const auto test = [&frustum](const Box& box)
-        {
-            for (const Plane& plane : frustum.planes)
-                if (isOutsidePlane(plane, box))
-                    return false;
-            return true;
-        };
-        const auto octantTest = [&frustum](const Box& box, unsigned& insidePlanes)
+        // Frustum::intersectsBox, six planes at once. A child lies inside its parent, so the
+        // planes that hold a parent wholly are not tested again for its children.
+        const FrustumLanes lanes(frustum);
+        const auto test = [&lanes](const Box& box) { return lanes.outsideMask(box) == 0; };
+        const auto octantTest = [&lanes](const Box& box, unsigned& insidePlanes)
         {
             // A parent wholly inside all six planes holds a child wholly inside them too.
-            if (insidePlanes == 0x3fu)
+            if (insidePlanes == AllPlanes)
                 return true;
-            for (unsigned i = 0; i < 6; ++i)
-            {
-                if (insidePlanes & (1u << i))
-                    continue;
-                if (isOutsidePlane(frustum.planes[i], box))
-                    return false;
-                if (isInsidePlane(frustum.planes[i], box))
-                    insidePlanes |= 1u << i;
-            }
+            if ((lanes.outsideMask(box) & ~insidePlanes) != 0)
+                return false;
+            insidePlanes |= lanes.insideMask(box);
             return true;
         };
         return runQuery(SiteCullFrustum, test, octantTest, out, capacity);
@@ -327,22 +316,84 @@ public:
     }
 
 private:
-    // As Frustum::intersectsBox: the corner farthest along the normal is behind the plane.
-    static bool isOutsidePlane(const Plane& plane, const Box& box)
-    {
-        const Vector3 farthest(plane.normal.x > 0.0f ? box.vMax.x : box.vMin.x,
-                               plane.normal.y > 0.0f ? box.vMax.y : box.vMin.y,
-                               plane.normal.z > 0.0f ? box.vMax.z : box.vMin.z);
-        return plane.getDistance(farthest) < 0.0f;
-    }
+    static constexpr unsigned AllPlanes = 0x3fu;
 
-    static bool isInsidePlane(const Plane& plane, const Box& box)
+    // The frustum's six planes in two four-lane groups (the last two lanes idle), so that a box
+    // meets all of them at once. Each lane does the scalar test's arithmetic in its order: the
+    // corner farthest along the normal (for outside) or nearest (for inside), then
+    // normal.dot(corner) - d.
+    class FrustumLanes
     {
-        const Vector3 nearest(plane.normal.x > 0.0f ? box.vMin.x : box.vMax.x,
-                              plane.normal.y > 0.0f ? box.vMin.y : box.vMax.y,
-                              plane.normal.z > 0.0f ? box.vMin.z : box.vMax.z);
-        return plane.getDistance(nearest) >= 0.0f;
-    }
+    public:
+        explicit FrustumLanes(const Frustum& frustum)
+        {
+            for (int group = 0; group < 2; ++group)
+            {
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    const int index = group * 4 + lane;
+                    // An idle lane: a zero normal and d of minus one is never outside nor inside.
+                    const Plane plane = index < 6 ? frustum.planes[index] : Plane(Vector3(0.0f), -1.0f);
+                    m_normalX[group][lane] = plane.normal.x;
+                    m_normalY[group][lane] = plane.normal.y;
+                    m_normalZ[group][lane] = plane.normal.z;
+                    m_d[group][lane] = plane.d;
+                    m_positiveX[group][lane] = plane.normal.x > 0.0f ? -1 : 0;
+                    m_positiveY[group][lane] = plane.normal.y > 0.0f ? -1 : 0;
+                    m_positiveZ[group][lane] = plane.normal.z > 0.0f ? -1 : 0;
+                }
+            }
+        }
+
+        // Bit i set: the box lies wholly behind plane i.
+        unsigned outsideMask(const Box& box) const
+        {
+            return laneBits(distances<true>(box, 0) < 0.0f) | laneBits(distances<true>(box, 1) < 0.0f) << 4;
+        }
+
+        // Bit i set: the box lies wholly in front of (or on) plane i.
+        unsigned insideMask(const Box& box) const
+        {
+            return (laneBits(distances<false>(box, 0) >= 0.0f) | laneBits(distances<false>(box, 1) >= 0.0f) << 4) &
+                   AllPlanes;
+        }
+
+    private:
+        using Float4 = float __attribute__((vector_size(16)));
+        using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+        static unsigned laneBits(Int4 lanes)
+        {
+            return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 1) << 1 | unsigned(lanes[2] & 1) << 2 |
+                   unsigned(lanes[3] & 1) << 3;
+        }
+
+        static Float4 pick(Int4 takeFirst, float first, float second)
+        {
+            const Float4 a = Float4{} + first;
+            const Float4 b = Float4{} + second;
+            return takeFirst ? a : b;
+        }
+
+        template <bool Farthest>
+        Float4 distances(const Box& box, int group) const
+        {
+            const Vector3& low = box.vMin;
+            const Vector3& high = box.vMax;
+            const Float4 x = Farthest ? pick(m_positiveX[group], high.x, low.x) : pick(m_positiveX[group], low.x, high.x);
+            const Float4 y = Farthest ? pick(m_positiveY[group], high.y, low.y) : pick(m_positiveY[group], low.y, high.y);
+            const Float4 z = Farthest ? pick(m_positiveZ[group], high.z, low.z) : pick(m_positiveZ[group], low.z, high.z);
+            return m_normalX[group] * x + m_normalY[group] * y + m_normalZ[group] * z - m_d[group];
+        }
+
+        Float4 m_normalX[2];
+        Float4 m_normalY[2];
+        Float4 m_normalZ[2];
+        Float4 m_d[2];
+        Int4 m_positiveX[2];
+        Int4 m_positiveY[2];
+        Int4 m_positiveZ[2];
+    };
 
     // An octant test that carries no plane state.
     template <typename Test>

@@ -12,9 +12,8 @@ namespace ZEPH
 {
 namespace
 {
-// Both runs of the largest section one split upload can see, built without allocating.
-alignas(16) std::uint8_t g_sectionScratch[2 * TessSectionRenderable::MaxQuads * TessRenderable::QuadBytes];
-constexpr std::uint32_t kRunBOffset = TessSectionRenderable::MaxQuads * TessRenderable::QuadBytes;
+// The reduced run of the largest section one split upload can see, built without allocating.
+alignas(16) std::uint8_t g_sectionScratch[TessSectionRenderable::MaxQuads * TessRenderable::QuadBytes];
 
 std::uint16_t roundedComponent(float value)
 {
@@ -83,8 +82,7 @@ void TessRenderable::endPolygonSplit()
     const bool cull = isBlockLodCullOn();
     const std::uint32_t mark = TessVertexLayout::farCullMarkOffset();
     std::uint8_t* runA = g_sectionScratch;
-    std::uint8_t* runB = g_sectionScratch + kRunBOffset;
-    // Buffer 1 holds exactly the quads copied here, so both counts start from nothing.
+    // Buffer 1 holds exactly the quads of the array, uploaded from it as they are.
     std::uint16_t reduced = 0;
     const std::uint16_t count = m_pQuads != nullptr ? m_nCount : 0;
     for (std::uint16_t i = 0; i < count; ++i)
@@ -93,11 +91,9 @@ void TessRenderable::endPolygonSplit()
         if (cull && quad[mark] != 1)
             std::memcpy(runA + std::size_t(reduced++) * QuadBytes, quad, QuadBytes);
     }
-    if (count != 0)
-        std::memcpy(runB, m_pQuads, std::size_t(count) * QuadBytes);
     m_nBufferQuads[0] = reduced;
     m_nBufferQuads[1] = count;
-    makeSplitBuffers(runA, runB, QuadBytes, cull);
+    makeSplitBuffers(runA, m_pQuads, QuadBytes, cull);
     freeArray();
 }
 

@@ -1,7 +1,7 @@
 // The client scene's render pass (octree frustum cull, split, depth sort of the transparent
-// ones; the drawables draw nothing) against a linear scan of the same boxes with
-// Frustum::intersectsBox plus std::sort of the transparent ones by depth, in one run; main
-// prints the time ratio (ours / reference).
+// ones; the drawables draw nothing) against what a user would build instead: Bullet's dynamic
+// AABB tree (btDbvt) of the same boxes culled with btDbvt::collideKDOP, plus std::sort of the
+// transparent ones by depth, in one run; main prints the time ratio (ours / reference).
 
 #include "client/scene/RenderableBase.h"
 #include "client/scene/SceneClient.h"
@@ -11,6 +11,7 @@
 
 #include "bench/support/RatioReporter.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,10 @@ struct BenchScene
     std::vector<std::unique_ptr<OpaqueDrawable>> opaque;
     std::vector<std::unique_ptr<TransparentPart>> transparent;
     std::vector<Drawable> drawables;
+    btDbvt dbvt;
+    // The frustum's planes as Bullet reads them: a point is inside when dot(normal, p) + offset >= 0.
+    btVector3 normals[6];
+    btScalar offsets[6];
 
     explicit BenchScene(Layout layout)
     {
@@ -114,10 +119,25 @@ struct BenchScene
             scene->addRenderable(drawable.renderable, box);
             drawables.push_back(drawable);
         }
+        for (Drawable& drawable : drawables)
+        {
+            const ZEPH::Box& box = drawable.box;
+            dbvt.insert(btDbvtVolume::FromMM(btVector3(box.vMin.x, box.vMin.y, box.vMin.z),
+                                             btVector3(box.vMax.x, box.vMax.y, box.vMax.z)),
+                        &drawable);
+        }
+        dbvt.optimizeTopDown();
+        for (int i = 0; i < 6; ++i)
+        {
+            const ZEPH::Plane& plane = frustum.planes[i];
+            normals[i] = btVector3(plane.normal.x, plane.normal.y, plane.normal.z);
+            offsets[i] = -plane.d;
+        }
     }
 
     ~BenchScene()
     {
+        dbvt.clear();
         scene.reset();
         for (auto& part : transparent)
             part->markRemoved();
@@ -131,25 +151,37 @@ BenchScene& benchScene(Layout layout)
     return layout == Layout::Clustered ? clustered : scattered;
 }
 
-// The straightforward pass: every box against the frustum, then the transparent ones in view
-// sorted by depth.
-std::size_t scanAndSort(BenchScene& bench, std::vector<QUADRON::RenderableBase*>& opaque,
+// Splits the tree's leaves in view as they are found: the transparent ones with their depth.
+struct SplittingCollector : btDbvt::ICollide
+{
+    ZEPH::Vector3 eye;
+    ZEPH::Vector3 direction;
+    std::vector<QUADRON::RenderableBase*>* opaque = nullptr;
+    std::vector<std::pair<float, QUADRON::RenderableBase*>>* transparent = nullptr;
+
+    void Process(const btDbvtNode* leaf) override
+    {
+        const auto* drawable = static_cast<const Drawable*>(leaf->data);
+        if (drawable->part != nullptr)
+            transparent->emplace_back((drawable->part->getWorldTransform().getPosition() - eye).dot(direction),
+                                      drawable->renderable);
+        else
+            opaque->push_back(drawable->renderable);
+    }
+};
+
+// The tree's frustum cull, then the transparent ones in view sorted by depth.
+std::size_t cullAndSort(BenchScene& bench, std::vector<QUADRON::RenderableBase*>& opaque,
                         std::vector<std::pair<float, QUADRON::RenderableBase*>>& transparent)
 {
     opaque.clear();
     transparent.clear();
-    const ZEPH::Vector3 eye = bench.camera.getPosition();
-    const ZEPH::Vector3 direction = bench.camera.getDirection();
-    for (const Drawable& drawable : bench.drawables)
-    {
-        if (!bench.frustum.intersectsBox(drawable.box))
-            continue;
-        if (drawable.part != nullptr)
-            transparent.emplace_back((drawable.part->getWorldTransform().getPosition() - eye).dot(direction),
-                                     drawable.renderable);
-        else
-            opaque.push_back(drawable.renderable);
-    }
+    SplittingCollector collector;
+    collector.eye = bench.camera.getPosition();
+    collector.direction = bench.camera.getDirection();
+    collector.opaque = &opaque;
+    collector.transparent = &transparent;
+    btDbvt::collideKDOP(bench.dbvt.m_root, bench.normals, bench.offsets, 6, collector);
     std::sort(transparent.begin(), transparent.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     return opaque.size() + transparent.size();
@@ -174,7 +206,7 @@ void Render_reference(benchmark::State& state)
     std::size_t drawn = 0;
     for (auto _ : state)
     {
-        drawn = scanAndSort(bench, opaque, transparent);
+        drawn = cullAndSort(bench, opaque, transparent);
         benchmark::DoNotOptimize(drawn);
     }
     state.counters["drawn"] = static_cast<double>(drawn);
@@ -192,12 +224,12 @@ bool drawSame(Layout layout, const char* name)
     bench.scene->render(&bench.camera, 0.0f);
     std::vector<QUADRON::RenderableBase*> opaque;
     std::vector<std::pair<float, QUADRON::RenderableBase*>> transparent;
-    const std::size_t reference = scanAndSort(bench, opaque, transparent);
+    const std::size_t reference = cullAndSort(bench, opaque, transparent);
     const std::size_t ours = bench.scene->getLastOpaqueCount() + bench.scene->getLastTransparentCount();
     std::fprintf(stderr, "%s: %zu of %d drawables in view\n", name, ours, DrawableCount);
     if (ours == reference && ours > DrawableCount / 12 && ours < DrawableCount / 8)
         return true;
-    std::fprintf(stderr, "%s: the scene drew %zu drawables, the scan %zu\n", name, ours, reference);
+    std::fprintf(stderr, "%s: the scene drew %zu drawables, the tree %zu\n", name, ours, reference);
     return false;
 }
 }
@@ -206,7 +238,7 @@ int main(int argc, char** argv)
 {
     if (!drawSame(Layout::Clustered, "clustered") || !drawSame(Layout::Scattered, "scattered"))
         return EXIT_FAILURE;
-    Bench::RatioReporter reporter("SceneClient::render / linear scan and sort time (at most 0.5)", "ours",
+    Bench::RatioReporter reporter("SceneClient::render / btDbvt cull and sort time (at most 1.2)", "ours",
                                   "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -1,7 +1,8 @@
 // The client scene's segment pick (octree segment filter, ray test of the candidates, sort by
-// distance) against testing the ray with Ray::intersectBox on every node's box in a loop and
-// sorting the hits, over 20,000 nodes and the same segments, in one run; main prints the time
-// ratio (ours / reference).
+// distance) against what a user would build instead: Bullet's dynamic AABB tree (btDbvt) of the
+// nodes' boxes walked by btDbvt::rayTest, Ray::intersectBox on the leaves it meets and a sort
+// of the hits, over 20,000 nodes and the same segments, in one run; main prints the time ratio
+// (ours / reference).
 
 #include "client/scene/RenderableBase.h"
 #include "client/scene/SceneClient.h"
@@ -10,6 +11,7 @@
 
 #include "bench/support/RatioReporter.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +48,7 @@ struct BenchScene
     std::unique_ptr<QUADRON::SceneClient> scene;
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<Segment> segments;
+    btDbvt dbvt;
 
     BenchScene()
     {
@@ -59,8 +62,13 @@ struct BenchScene
             nodes.push_back(std::make_unique<Node>());
             Node* node = nodes.back().get();
             node->setPosition(ZEPH::Vector3(coordinate(random), coordinate(random), coordinate(random)));
-            scene->addRenderable(node, node->getWorldAABB(false));
+            const ZEPH::Box box = node->getWorldAABB(false);
+            scene->addRenderable(node, box);
+            dbvt.insert(btDbvtVolume::FromMM(btVector3(box.vMin.x, box.vMin.y, box.vMin.z),
+                                             btVector3(box.vMax.x, box.vMax.y, box.vMax.z)),
+                        node);
         }
+        dbvt.optimizeTopDown();
         // Each aimed through a node from half its length away, as a mouse ray at something.
         std::uniform_int_distribution<int> anyNode(0, NodeCount - 1);
         for (int i = 0; i < SegmentCount; ++i)
@@ -74,6 +82,7 @@ struct BenchScene
 
     ~BenchScene()
     {
+        dbvt.clear();
         scene.reset();
         for (auto& node : nodes)
             node->markRemoved();
@@ -86,18 +95,32 @@ BenchScene& benchScene()
     return bench;
 }
 
-// Every node's box against the segment's ray, the hits sorted by distance.
-void scanAndSort(BenchScene& bench, const Segment& segment, std::vector<std::pair<float, QUADRON::MovableNode*>>& hits)
+// The leaves the tree finds along the segment, tested with the ray as the pick tests them.
+struct RayCollector : btDbvt::ICollide
+{
+    const ZEPH::Ray* ray = nullptr;
+    std::vector<std::pair<float, QUADRON::MovableNode*>>* hits = nullptr;
+
+    void Process(const btDbvtNode* leaf) override
+    {
+        auto* node = static_cast<Node*>(leaf->data);
+        float distance = 0.0f;
+        ZEPH::RayHit hit;
+        if (ray->intersectBox(node->getWorldAABB(false), distance, hit))
+            hits->emplace_back(distance, node);
+    }
+};
+
+// The tree's ray walk along the segment, the hits sorted by distance.
+void cullAndSort(BenchScene& bench, const Segment& segment, std::vector<std::pair<float, QUADRON::MovableNode*>>& hits)
 {
     hits.clear();
     const ZEPH::Ray ray(segment.start, segment.end - segment.start);
-    for (const auto& node : bench.nodes)
-    {
-        float distance = 0.0f;
-        ZEPH::RayHit hit;
-        if (ray.intersectBox(node->getWorldAABB(false), distance, hit))
-            hits.emplace_back(distance, node.get());
-    }
+    RayCollector collector;
+    collector.ray = &ray;
+    collector.hits = &hits;
+    btDbvt::rayTest(bench.dbvt.m_root, btVector3(segment.start.x, segment.start.y, segment.start.z),
+                    btVector3(segment.end.x, segment.end.y, segment.end.z), collector);
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
@@ -128,7 +151,7 @@ void Segment_reference(benchmark::State& state)
         found = 0;
         for (const Segment& segment : bench.segments)
         {
-            scanAndSort(bench, segment, hits);
+            cullAndSort(bench, segment, hits);
             found += hits.size();
         }
         benchmark::DoNotOptimize(found);
@@ -139,7 +162,7 @@ void Segment_reference(benchmark::State& state)
 BENCHMARK(Segment_reference)->Name("Segment/reference")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Segment_ours)->Name("Segment/ours")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The pick finds the hits of the scan that lie within the segment's reach (the octree filters
+// The pick finds the hits of the tree that lie within the segment's reach (the octree filters
 // by the segment's bounding box), nearest first, or the comparison means nothing.
 bool findSame()
 {
@@ -150,7 +173,7 @@ bool findSame()
     {
         ZEPH::RayHit hit;
         const QUADRON::Scene::Selection ours = bench.scene->getRenderablesBySegment(segment.start, segment.end, hit);
-        scanAndSort(bench, segment, hits);
+        cullAndSort(bench, segment, hits);
         std::vector<QUADRON::MovableNode*> reachable;
         for (const auto& [distance, node] : hits)
         {
@@ -159,7 +182,7 @@ bool findSame()
         }
         if (ours.size() < reachable.size() || !std::equal(reachable.begin(), reachable.end(), ours.begin()))
         {
-            std::fprintf(stderr, "the pick found %zu nodes, the scan %zu within the segment\n", ours.size(),
+            std::fprintf(stderr, "the pick found %zu nodes, the tree %zu within the segment\n", ours.size(),
                          reachable.size());
             return false;
         }
@@ -174,7 +197,7 @@ int main(int argc, char** argv)
 {
     if (!findSame())
         return EXIT_FAILURE;
-    Bench::RatioReporter reporter("SceneClient::getRenderablesBySegment / scan and sort time (at most 0.2)", "ours",
+    Bench::RatioReporter reporter("SceneClient::getRenderablesBySegment / btDbvt ray walk and sort time (at most 1.2)", "ours",
                                   "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

@@ -1,7 +1,8 @@
 // 10,000 planes of one material, one of them moved every frame: the manager's frame (its quad
-// rewritten, only those vertices uploaded into the kept buffer) against rebuilding the whole
-// vertex array from every plane and uploading all of it into one buffer, both on a Mesa
-// surfaceless context in the same iteration. Target: at most 0.5.
+// rewritten, only those vertices uploaded into the kept buffer) against what a user would write
+// by hand: a kept vertex array and buffer of every plane, where the moved plane's four vertices
+// are rewritten and only they uploaded, both on a Mesa surfaceless context in the same
+// iteration. Target: at most 2 (the manager also keeps the pending set and queues a renderable).
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/planeobject/PlaneObject.h"
@@ -42,7 +43,7 @@ RenderQueue* planeSceneQueue()
 
 Vector3 planePlace(int i, int frame) { return Vector3(float(i % 100), float(i / 100), float(frame % 7)); }
 
-void MovePlanesVersusRebuildingTheArray(benchmark::State& state)
+void MoveOnePlaneVersusRewritingItsQuad(benchmark::State& state)
 {
     RenderQueue* queue = planeSceneQueue();
     if (queue == nullptr)
@@ -72,24 +73,33 @@ void MovePlanesVersusRebuildingTheArray(benchmark::State& state)
         queue->clearRenderables();
     };
 
+    // The hand-written side keeps planes of its own, outside the manager, so that neither side
+    // rewrites the other's moves.
+    std::vector<PlaneObject> ownPlanes(planes.size());
+    for (std::size_t i = 0; i < ownPlanes.size(); ++i)
+        ownPlanes[i].setPosition(planePlace(int(i), 0));
+    static constexpr float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     std::vector<PlaneObjectVertexFormat> vertices(std::size_t(kPlanes) * 4);
+    const auto writeQuad = [&](std::size_t i) {
+        const PlaneObject& plane = ownPlanes[i];
+        const std::array<Vector3, 4> corners = plane.getCorners();
+        const Vector3* order[4] = {&corners[2], &corners[1], &corners[3], &corners[0]};
+        const std::uint32_t colour = PlaneObjectRenderer::packColor(plane.getColor());
+        for (std::size_t k = 0; k < 4; ++k)
+            vertices[i * 4 + k] = {{order[k]->x, order[k]->y, order[k]->z}, {uvs[k][0], uvs[k][1]}, colour};
+    };
+    for (std::size_t i = 0; i < ownPlanes.size(); ++i)
+        writeQuad(i);
     Buffer initial;
     initial.wrap(std::uint32_t(vertices.size() * sizeof(PlaneObjectVertexFormat)), vertices.data());
     std::unique_ptr<GPUBuffer> whole(renderer.createVertexBuffer(6, initial));
     const auto reference = [&](int) {
         ++frame;
-        planes[std::size_t(frame % kPlanes)]->setPosition(planePlace(frame % kPlanes, frame));
-        static constexpr float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        for (int i = 0; i < kPlanes; ++i)
-        {
-            const PlaneObject& plane = *planes[std::size_t(i)];
-            const std::array<Vector3, 4> corners = plane.getCorners();
-            const Vector3* order[4] = {&corners[2], &corners[1], &corners[3], &corners[0]};
-            const std::uint32_t colour = PlaneObjectRenderer::packColor(plane.getColor());
-            for (int k = 0; k < 4; ++k)
-                vertices[std::size_t(i * 4 + k)] = {{order[k]->x, order[k]->y, order[k]->z}, {uvs[k][0], uvs[k][1]}, colour};
-        }
-        whole->updateSubData(0, std::uint32_t(vertices.size() * sizeof(PlaneObjectVertexFormat)), vertices.data());
+        const std::size_t moved = std::size_t(frame % kPlanes);
+        ownPlanes[moved].setPosition(planePlace(int(moved), frame));
+        writeQuad(moved);
+        constexpr std::uint32_t quadBytes = 4 * sizeof(PlaneObjectVertexFormat);
+        whole->updateSubData(std::uint32_t(moved) * quadBytes, quadBytes, vertices.data() + moved * 4);
     };
 
     ours(0);
@@ -101,5 +111,5 @@ void MovePlanesVersusRebuildingTheArray(benchmark::State& state)
         manager.removePlaneObject(plane.get());
 }
 
-BENCHMARK(MovePlanesVersusRebuildingTheArray)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MoveOnePlaneVersusRewritingItsQuad)->Unit(benchmark::kMicrosecond);
 }
