@@ -114,14 +114,14 @@ void Entity::checkEntityTouch()
     for (auto& [id, present] : touchedEntities)
         present = false;
 
-    const ZEPH::Box reach = grown(getBoundingBox(), EntityTouchReach);
+    const ZEPH::Box reach = grown(colliderWorldBox(), EntityTouchReach);
     const bool player = countsAsPlayer();
     std::vector<std::int32_t> touching;
     for (Object* object : map->getObjects())
     {
         Entity* other = object != nullptr ? object->asEntity() : nullptr;
         // The filters are pure: the box, which leaves out most of the map, goes first.
-        if (other == nullptr || other == this || !overlaps(other->getBoundingBox(), reach))
+        if (other == nullptr || other == this || !overlaps(other->colliderWorldBox(), reach))
             continue;
         if (other->rideOnId != 0 || other->config->disableCheckTouch || other->curHp <= 0.0f ||
             other->hitchingToId == getObjID() || !other->isActiveInMap() || !isFinitePosition(other->getPosition()))

@@ -96,8 +96,9 @@ public:
     virtual std::int32_t getTypeCode() const { return 1; }
     // The script property "TypeName".
     virtual std::string getClassName() const { return "Object"; }
-    virtual Entity* asEntity() { return nullptr; }
-    virtual const Entity* asEntity() const { return nullptr; }
+    // A member rather than a virtual: the map-wide loops ask it of every object for every other.
+    Entity* asEntity() { return m_pEntity; }
+    const Entity* asEntity() const { return m_pEntity; }
     virtual DropItem* asDropItem() { return nullptr; }
     virtual const DropItem* asDropItem() const { return nullptr; }
     virtual Missile* asMissile() { return nullptr; }
@@ -193,6 +194,13 @@ public:
     void resetCollider(const ZEPH::Vector3& position);
     // The collider's world box, the empty box without one.
     virtual ZEPH::Box getBoundingBox();
+    // What getBoundingBox answers unless overridden, without the copy: for the loops over pairs.
+    const ZEPH::Box& colliderWorldBox()
+    {
+        if (m_bAabbDirty)
+            updateAabb();
+        return m_cachedAabb;
+    }
     virtual void updateAabb();
     void markAabbDirty() { m_bAabbDirty = true; }
     // The set-up of a player that a dynamic body moves.
@@ -304,6 +312,8 @@ public:
     void setCollideWithMovingParts(bool collide) { m_bCollideWithMovingParts = collide; }
 
 protected:
+    // An entity names itself once its own part is built.
+    void setEntity(Entity* entity) { m_pEntity = entity; }
     // The collider stands on the position, raised by half the node's world box: after the
     // node's transform was set from outside.
     void centreColliderOnWorldBox();
@@ -365,7 +375,6 @@ private:
     std::int32_t m_collisionMask = 0;
     std::int32_t m_viewDistance = -1;
     ZEPH::Vector3 m_colliderScale{1.0f, 1.0f, 1.0f};
-    bool m_bAabbDirty = true;
     bool m_bExcludeGroupsInTest = false;
     float m_yaw = 0.0f;
     float m_pitch = 0.0f;
@@ -377,6 +386,9 @@ private:
     std::int32_t m_prevMapId = 0;
     ZEPH::Vector3 m_negColliderOffset{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
+    // Side by side: what the touch loops read of every other object.
+    Entity* m_pEntity = nullptr;
+    bool m_bAabbDirty = true;
     ZEPH::Box m_cachedAabb;
     bool m_bInPhysicsWorld = false;
     std::int32_t m_moveCollisionFilterMask = -1;

@@ -219,8 +219,7 @@ void Object::updateAabb()
 ZEPH::Box Object::getBoundingBox()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Object::getBoundingBox");
-    updateAabb();
-    return m_cachedAabb;
+    return colliderWorldBox();
 }
 
 void Object::recalculateAABB() { m_aabb = getBoundingBox(); }
