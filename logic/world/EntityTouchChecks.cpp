@@ -41,11 +41,13 @@ ZEPH::Box grown(const ZEPH::Box& box, float by)
     return ZEPH::Box(box.vMin - reach, box.vMax + reach);
 }
 
-bool overlaps(const ZEPH::Box& a, const ZEPH::Box& b)
+bool overlaps(const ZEPH::Vector3& low, const ZEPH::Vector3& high, const ZEPH::Box& b)
 {
-    return a.vMin.x <= b.vMax.x && b.vMin.x <= a.vMax.x && a.vMin.y <= b.vMax.y && b.vMin.y <= a.vMax.y &&
-           a.vMin.z <= b.vMax.z && b.vMin.z <= a.vMax.z;
+    return low.x <= b.vMax.x && b.vMin.x <= high.x && low.y <= b.vMax.y && b.vMin.y <= high.y && low.z <= b.vMax.z &&
+           b.vMin.z <= high.z;
 }
+
+bool overlaps(const ZEPH::Box& a, const ZEPH::Box& b) { return overlaps(a.vMin, a.vMax, b); }
 
 // Every instance but the checking entity whose broadphase entry passes group and mask: the
 // narrow test is refused, so the overlap of boxes alone counts. The entity's own collider lies
@@ -117,11 +119,15 @@ void Entity::checkEntityTouch()
     const ZEPH::Box reach = grown(colliderWorldBox(), EntityTouchReach);
     const bool player = countsAsPlayer();
     std::vector<std::int32_t> touching;
-    for (Object* object : map->getObjects())
+    const std::vector<MapInstance::ObjectBox>& boxes = map->getObjectBoxes();
+    for (std::size_t i = 1; i < boxes.size(); ++i)
     {
-        Entity* other = object != nullptr ? object->asEntity() : nullptr;
         // The filters are pure: the box, which leaves out most of the map, goes first.
-        if (other == nullptr || other == this || !overlaps(other->colliderWorldBox(), reach))
+        const MapInstance::ObjectBox& kept = boxes[i];
+        Entity* other = kept.entity;
+        if (other == nullptr || other == this)
+            continue;
+        if (kept.stale ? !overlaps(other->colliderWorldBox(), reach) : !overlaps(kept.low, kept.high, reach))
             continue;
         if (other->rideOnId != 0 || other->config->disableCheckTouch || other->curHp <= 0.0f ||
             other->hitchingToId == getObjID() || !other->isActiveInMap() || !isFinitePosition(other->getPosition()))

@@ -158,6 +158,8 @@ public:
 
     // The map keeps these: joinObject and leaveObject set the map and the cell flag.
     void setMap(MapInstance* map) { m_pMapInstance = map; }
+    // The object's index among the map's objects, where the map keeps its box; 0 for none.
+    void setMapIndex(std::size_t index);
     bool isMovedCell() const { return m_bCellChanged; }
     void setMovedCell(bool moved) { m_bCellChanged = moved; }
     const std::int32_t* getBlockCell() const { return m_blockCell; }
@@ -202,7 +204,8 @@ public:
         return m_cachedAabb;
     }
     virtual void updateAabb();
-    void markAabbDirty() { m_bAabbDirty = true; }
+    // The box is read again from the collider when next asked for.
+    void markAabbDirty();
     // The set-up of a player that a dynamic body moves.
     void prepareDynamicCollider();
     void placeDynamicCollider();
@@ -352,6 +355,7 @@ private:
     std::shared_ptr<ObjectConfig> m_config;
     World* m_pWorld;
     MapInstance* m_pMapInstance = nullptr;
+    std::size_t m_mapIndex = 0;
     MoveBase* m_pMoveNode = nullptr;
     std::int32_t objID;
     std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
