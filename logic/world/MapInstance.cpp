@@ -302,6 +302,7 @@ void MapInstance::joinObject(Object* object)
     }
     m_objectBoxes[index] = ObjectBox{};
     m_objectBoxes[index].entity = object->asEntity();
+    m_objectBoxes[index].owner = object;
     object->setMapIndex(index);
     object->setMovedCell(true);
     queueObjectSphereCheck(object);
@@ -309,7 +310,8 @@ void MapInstance::joinObject(Object* object)
 
 void MapInstance::storeObjectBox(std::size_t index, const Object* object, const ZEPH::Box& box)
 {
-    if (index == 0 || index >= m_objects.size() || m_objects[index] != object)
+    // The row alone is read: a move of each of thousands of objects would touch two rows.
+    if (index >= m_objectBoxes.size() || m_objectBoxes[index].owner != object)
         return;
     ObjectBox& kept = m_objectBoxes[index];
     kept.low = box.vMin;
@@ -319,7 +321,7 @@ void MapInstance::storeObjectBox(std::size_t index, const Object* object, const 
 
 void MapInstance::markObjectBoxStale(std::size_t index, const Object* object)
 {
-    if (index != 0 && index < m_objects.size() && m_objects[index] == object)
+    if (index < m_objectBoxes.size() && m_objectBoxes[index].owner == object)
         m_objectBoxes[index].stale = true;
 }
 

@@ -189,6 +189,7 @@ public:
         ZEPH::Vector3 low;
         ZEPH::Vector3 high;
         Entity* entity = nullptr;
+        const Object* owner = nullptr;
         bool stale = true;
     };
     const std::vector<ObjectBox>& getObjectBoxes() const { return m_objectBoxes; }
