@@ -125,9 +125,10 @@ void Entity::checkEntityTouch()
         // The filters are pure: the box, which leaves out most of the map, goes first.
         const MapInstance::ObjectBox& kept = boxes[i];
         Entity* other = kept.entity;
-        if (other == nullptr || other == this)
+        if (kept.stale ? other == nullptr || !overlaps(other->colliderWorldBox(), reach)
+                       : !overlaps(kept.low, kept.high, reach))
             continue;
-        if (kept.stale ? !overlaps(other->colliderWorldBox(), reach) : !overlaps(kept.low, kept.high, reach))
+        if (other == nullptr || other == this)
             continue;
         if (other->rideOnId != 0 || other->config->disableCheckTouch || other->curHp <= 0.0f ||
             other->hitchingToId == getObjID() || !other->isActiveInMap() || !isFinitePosition(other->getPosition()))
