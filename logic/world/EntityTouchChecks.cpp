@@ -41,13 +41,12 @@ ZEPH::Box grown(const ZEPH::Box& box, float by)
     return ZEPH::Box(box.vMin - reach, box.vMax + reach);
 }
 
-bool overlaps(const ZEPH::Vector3& low, const ZEPH::Vector3& high, const ZEPH::Box& b)
+bool overlaps(const ZEPH::Vector3& low, const ZEPH::Vector3& high, const ZEPH::Vector3& otherLow,
+              const ZEPH::Vector3& otherHigh)
 {
-    return low.x <= b.vMax.x && b.vMin.x <= high.x && low.y <= b.vMax.y && b.vMin.y <= high.y && low.z <= b.vMax.z &&
-           b.vMin.z <= high.z;
+    return low.x <= otherHigh.x && otherLow.x <= high.x && low.y <= otherHigh.y && otherLow.y <= high.y &&
+           low.z <= otherHigh.z && otherLow.z <= high.z;
 }
-
-bool overlaps(const ZEPH::Box& a, const ZEPH::Box& b) { return overlaps(a.vMin, a.vMax, b); }
 
 // Every instance but the checking entity whose broadphase entry passes group and mask: the
 // narrow test is refused, so the overlap of boxes alone counts. The entity's own collider lies
@@ -116,7 +115,10 @@ void Entity::checkEntityTouch()
     for (auto& [id, present] : touchedEntities)
         present = false;
 
-    const ZEPH::Box reach = grown(colliderWorldBox(), EntityTouchReach);
+    // Plain corners, not a box: they stay in registers through the loop.
+    const ZEPH::Box& own = colliderWorldBox();
+    const ZEPH::Vector3 reachLow = own.vMin - ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
+    const ZEPH::Vector3 reachHigh = own.vMax + ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
     const bool player = countsAsPlayer();
     std::vector<std::int32_t> touching;
     const std::vector<MapInstance::ObjectBox>& boxes = map->getObjectBoxes();
@@ -125,8 +127,15 @@ void Entity::checkEntityTouch()
         // The filters are pure: the box, which leaves out most of the map, goes first.
         const MapInstance::ObjectBox& kept = boxes[i];
         Entity* other = kept.entity;
-        if (kept.stale ? other == nullptr || !overlaps(other->colliderWorldBox(), reach)
-                       : !overlaps(kept.low, kept.high, reach))
+        if (kept.stale)
+        {
+            if (other == nullptr)
+                continue;
+            const ZEPH::Box& box = other->colliderWorldBox();
+            if (!overlaps(box.vMin, box.vMax, reachLow, reachHigh))
+                continue;
+        }
+        else if (!overlaps(kept.low, kept.high, reachLow, reachHigh))
             continue;
         if (other == nullptr || other == this)
             continue;
