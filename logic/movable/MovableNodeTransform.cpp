@@ -1,40 +1,12 @@
 #include "engine/log/Log.h"
-#include "logic/classdb/ClassDB.h"
-#include "logic/classdb/InstanceProperty.h"
 #include "logic/instance/Scene.h"
 #include "logic/movable/MovableNode.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 
 namespace QUADRON
 {
-namespace
-{
-constexpr std::array<const char*, 3> TransformPropertyNames = {"position", "rotation", "scale"};
-
-// Each move marks these three: their descriptors are looked up once per class of a run of nodes,
-// not by name for every move. A class never loses or replaces a property, so one found stays
-// right; one not found is asked for by name again.
-void markTransformPropertyChanged(MovableNode& node, std::size_t which)
-{
-    thread_local ZEPH::StringName cachedClass;
-    thread_local std::array<InstanceProperty*, 3> cached{};
-    const ZEPH::StringName& type = node.getTypeName();
-    if (!(cachedClass == type))
-    {
-        cachedClass = type;
-        for (std::size_t k = 0; k < cached.size(); ++k)
-            cached[k] = ClassDB::getTypeProperty(type, ZEPH::String(TransformPropertyNames[k]));
-    }
-    if (cached[which] != nullptr)
-        node.markChanged(cached[which]->getIndex());
-    else
-        node.markPropertyChanged(TransformPropertyNames[which]);
-}
-}
-
 namespace
 {
 // A NaN component counts as equal in the guards of the rotations.
@@ -105,11 +77,11 @@ void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromP
                                        : transform.xform(old.affineInverse());
     m_worldTransform = transform;
     m_nDirtyFlags &= ~WorldBasisStale;
-    for (std::size_t which = 0; which < TransformPropertyNames.size(); ++which)
+    for (const char* name : {"position", "rotation", "scale"})
     {
-        markTransformPropertyChanged(*this, which);
+        markPropertyChanged(name);
         if (!silent)
-            notifyPropertyChanged(TransformPropertyNames[which], ZEPH::String());
+            notifyPropertyChanged(name, ZEPH::String());
     }
     notification(TransformChanged, false);
     markAncestorsBoundsDirty();
