@@ -162,11 +162,18 @@ void CollisionObject::syncColliderTransform()
         return;
     const ZEPH::Transform& world = getWorldTransform();
     m_lastWorldMatrix = world.toMatrix4();
+    if (!m_bBasisSynced || !(world.basis == m_syncedBasis))
+    {
+        m_syncedBasis = world.basis;
+        m_syncedRotation = world.basis.getRotationQuaternion();
+        m_syncedScale = world.getScale();
+        m_bBasisSynced = true;
+    }
     // Bullet counts the new transform as a change of the object.
-    m_pCollider->setWorldTransform(btTransform(toBullet(world.basis.getRotationQuaternion()), toBullet(world.origin)));
+    m_pCollider->setWorldTransform(btTransform(toBullet(m_syncedRotation), toBullet(world.origin)));
     // The world basis's scale, without the node's Euler angles; a shape recomputes its extents
     // on every new scaling, so an unchanged one is not given again.
-    const btVector3 scale = toBullet(world.getScale());
+    const btVector3 scale = toBullet(m_syncedScale);
     btCollisionShape* shape = m_pCollider->getCollisionShape();
     if (shape->getLocalScaling() != scale)
         shape->setLocalScaling(scale);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/math/Matrix3.h"
 #include "engine/math/Matrix4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "logic/collisionbody/CollisionEventMaps.h"
 #include "logic/collisionbody/ScriptCollisionFilter.h"
 #include "logic/movable/MovableNode.h"
@@ -98,6 +101,12 @@ private:
     bool m_bIsStatic = false;
     bool m_bPhysicsActive;
     ZEPH::Matrix4 m_lastWorldMatrix;
+    // The rotation and scale read from the basis of the last sync: a node that only moves keeps
+    // its basis, and reading them again each tick is most of the sync.
+    bool m_bBasisSynced = false;
+    ZEPH::Matrix3 m_syncedBasis;
+    ZEPH::Quaternion m_syncedRotation;
+    ZEPH::Vector3 m_syncedScale;
     CollisionEventMaps m_events;
 
     static inline CollideObjNode* s_pRootCollideObject = nullptr;

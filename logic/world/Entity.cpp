@@ -60,6 +60,7 @@ Entity::Entity(std::shared_ptr<EntityConfig> entityConfig, World* world, std::in
     , name(config->name)
     , prop(config->prop)
 {
+    setEntity(this);
     if (world != nullptr && world->disableStaticEntityTick)
         isStaticEntity = prop.isStatic != 0;
     setStatKind(ZEPH::MemoryProfiler::Entity);

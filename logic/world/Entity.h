@@ -92,8 +92,6 @@ public:
     bool isEntity() const override { return true; }
     std::int32_t getTypeCode() const override { return 2; }
     std::string getClassName() const override { return "Entity"; }
-    Entity* asEntity() override { return this; }
-    const Entity* asEntity() const override { return this; }
     // A new collision object of a rider joins its mount's compound shape again.
     void onColliderChanged() override;
     // The collision mask of the tile map the entity's 2-D path runs on; 0 without one.

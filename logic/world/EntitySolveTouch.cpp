@@ -88,7 +88,10 @@ bool isTooFast(float partSpeed, float entitySpeed)
 
 void Entity::solveTouch()
 {
-    // Most entities stand still and report no touches of physical blocks: they leave before any query.
+    // Most entities stand still and report no touches of physical blocks: they leave before any query,
+    // on their own flags first.
+    if (!config->checkPartTouchEvent && !isMoving)
+        return;
     const bool player = countsAsPlayer();
     if (!ZEPH::WorldConfig::get().runSolveTouch || !(config->checkPartTouchEvent || (isMoving && player)))
         return;

@@ -41,10 +41,11 @@ ZEPH::Box grown(const ZEPH::Box& box, float by)
     return ZEPH::Box(box.vMin - reach, box.vMax + reach);
 }
 
-bool overlaps(const ZEPH::Box& a, const ZEPH::Box& b)
+bool overlaps(const ZEPH::Vector3& low, const ZEPH::Vector3& high, const ZEPH::Vector3& otherLow,
+              const ZEPH::Vector3& otherHigh)
 {
-    return a.vMin.x <= b.vMax.x && b.vMin.x <= a.vMax.x && a.vMin.y <= b.vMax.y && b.vMin.y <= a.vMax.y &&
-           a.vMin.z <= b.vMax.z && b.vMin.z <= a.vMax.z;
+    return low.x <= otherHigh.x && otherLow.x <= high.x && low.y <= otherHigh.y && otherLow.y <= high.y &&
+           low.z <= otherHigh.z && otherLow.z <= high.z;
 }
 
 // Every instance but the checking entity whose broadphase entry passes group and mask: the
@@ -114,14 +115,29 @@ void Entity::checkEntityTouch()
     for (auto& [id, present] : touchedEntities)
         present = false;
 
-    const ZEPH::Box reach = grown(getBoundingBox(), EntityTouchReach);
+    // Plain corners, not a box: they stay in registers through the loop.
+    const ZEPH::Box& own = colliderWorldBox();
+    const ZEPH::Vector3 reachLow = own.vMin - ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
+    const ZEPH::Vector3 reachHigh = own.vMax + ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
     const bool player = countsAsPlayer();
     std::vector<std::int32_t> touching;
-    for (Object* object : map->getObjects())
+    const std::vector<MapInstance::ObjectBox>& boxes = map->getObjectBoxes();
+    for (std::size_t i = 1; i < boxes.size(); ++i)
     {
-        Entity* other = object != nullptr ? object->asEntity() : nullptr;
         // The filters are pure: the box, which leaves out most of the map, goes first.
-        if (other == nullptr || other == this || !overlaps(other->getBoundingBox(), reach))
+        const MapInstance::ObjectBox& kept = boxes[i];
+        Entity* other = kept.entity;
+        if (kept.stale)
+        {
+            if (other == nullptr)
+                continue;
+            const ZEPH::Box& box = other->colliderWorldBox();
+            if (!overlaps(box.vMin, box.vMax, reachLow, reachHigh))
+                continue;
+        }
+        else if (!overlaps(kept.low, kept.high, reachLow, reachHigh))
+            continue;
+        if (other == nullptr || other == this)
             continue;
         if (other->rideOnId != 0 || other->config->disableCheckTouch || other->curHp <= 0.0f ||
             other->hitchingToId == getObjID() || !other->isActiveInMap() || !isFinitePosition(other->getPosition()))

@@ -298,9 +298,31 @@ void MapInstance::joinObject(Object* object)
     {
         index = m_objects.size();
         m_objects.push_back(object);
+        m_objectBoxes.emplace_back();
     }
+    m_objectBoxes[index] = ObjectBox{};
+    m_objectBoxes[index].entity = object->asEntity();
+    m_objectBoxes[index].owner = object;
+    object->setMapIndex(index);
     object->setMovedCell(true);
     queueObjectSphereCheck(object);
+}
+
+void MapInstance::storeObjectBox(std::size_t index, const Object* object, const ZEPH::Box& box)
+{
+    // The row alone is read: a move of each of thousands of objects would touch two rows.
+    if (index >= m_objectBoxes.size() || m_objectBoxes[index].owner != object)
+        return;
+    ObjectBox& kept = m_objectBoxes[index];
+    kept.low = box.vMin;
+    kept.high = box.vMax;
+    kept.stale = false;
+}
+
+void MapInstance::markObjectBoxStale(std::size_t index, const Object* object)
+{
+    if (index < m_objectBoxes.size() && m_objectBoxes[index].owner == object)
+        m_objectBoxes[index].stale = true;
 }
 
 void MapInstance::leaveObject(Object* object)
@@ -321,9 +343,13 @@ void MapInstance::leaveObject(Object* object)
         if (index < last)
         {
             m_objects[index] = m_objects[last];
+            m_objectBoxes[index] = m_objectBoxes[last];
             m_objectIndexById[m_objects[index]->getObjID()] = index;
+            m_objects[index]->setMapIndex(index);
         }
         m_objects.pop_back();
+        m_objectBoxes.pop_back();
+        object->setMapIndex(0);
     }
     object->setMovedCell(true);
     if (m_pendingObjectIds.erase(id) != 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Box.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "logic/mapstorage/BlockPos.h"
@@ -180,6 +181,21 @@ public:
     Object* findObject(std::int32_t objId) const;
     // The map's objects from index 1 (entry 0 is always null).
     const std::vector<Object*>& getObjects() const { return m_objects; }
+    // Beside each object of getObjects, at its index: its entity and its collider's world box as
+    // its last updateAabb left it, stale once the object marked it dirty. Loops over pairs of
+    // the map's objects read these in a row instead of each object in turn.
+    struct ObjectBox
+    {
+        ZEPH::Vector3 low;
+        ZEPH::Vector3 high;
+        Entity* entity = nullptr;
+        const Object* owner = nullptr;
+        bool stale = true;
+    };
+    const std::vector<ObjectBox>& getObjectBoxes() const { return m_objectBoxes; }
+    // What the object at that index keeps of its box; any other object changes nothing.
+    void storeObjectBox(std::size_t index, const Object* object, const ZEPH::Box& box);
+    void markObjectBoxStale(std::size_t index, const Object* object);
     std::size_t getPendingObjectCount() const { return m_pendingObjects.size(); }
 
     Scene* getScene() const { return m_pScene; }
@@ -296,6 +312,7 @@ private:
     PathFind2D m_pathFinder2d{&m_physicsWorld};
     World* m_pWorld;
     std::vector<Object*> m_objects{nullptr};
+    std::vector<ObjectBox> m_objectBoxes{ObjectBox{}};
     std::map<std::int32_t, std::size_t> m_objectIndexById;
     std::set<std::int32_t> m_pendingObjectIds;
     std::list<Object*> m_pendingObjects;

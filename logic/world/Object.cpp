@@ -31,6 +31,8 @@ Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t 
 
 Object::~Object()
 {
+    // What is left of a destroyed entity is no longer one.
+    m_pEntity = nullptr;
     if (m_pMoveNode != nullptr)
         m_pMoveNode->forgetEntity(this);
     if (m_pMapInstance != nullptr)

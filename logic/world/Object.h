@@ -96,8 +96,9 @@ public:
     virtual std::int32_t getTypeCode() const { return 1; }
     // The script property "TypeName".
     virtual std::string getClassName() const { return "Object"; }
-    virtual Entity* asEntity() { return nullptr; }
-    virtual const Entity* asEntity() const { return nullptr; }
+    // A member rather than a virtual: the map-wide loops ask it of every object for every other.
+    Entity* asEntity() { return m_pEntity; }
+    const Entity* asEntity() const { return m_pEntity; }
     virtual DropItem* asDropItem() { return nullptr; }
     virtual const DropItem* asDropItem() const { return nullptr; }
     virtual Missile* asMissile() { return nullptr; }
@@ -157,6 +158,8 @@ public:
 
     // The map keeps these: joinObject and leaveObject set the map and the cell flag.
     void setMap(MapInstance* map) { m_pMapInstance = map; }
+    // The object's index among the map's objects, where the map keeps its box; 0 for none.
+    void setMapIndex(std::size_t index);
     bool isMovedCell() const { return m_bCellChanged; }
     void setMovedCell(bool moved) { m_bCellChanged = moved; }
     const std::int32_t* getBlockCell() const { return m_blockCell; }
@@ -193,8 +196,16 @@ public:
     void resetCollider(const ZEPH::Vector3& position);
     // The collider's world box, the empty box without one.
     virtual ZEPH::Box getBoundingBox();
+    // What getBoundingBox answers unless overridden, without the copy: for the loops over pairs.
+    const ZEPH::Box& colliderWorldBox()
+    {
+        if (m_bAabbDirty)
+            updateAabb();
+        return m_cachedAabb;
+    }
     virtual void updateAabb();
-    void markAabbDirty() { m_bAabbDirty = true; }
+    // The box is read again from the collider when next asked for.
+    void markAabbDirty();
     // The set-up of a player that a dynamic body moves.
     void prepareDynamicCollider();
     void placeDynamicCollider();
@@ -304,6 +315,8 @@ public:
     void setCollideWithMovingParts(bool collide) { m_bCollideWithMovingParts = collide; }
 
 protected:
+    // An entity names itself once its own part is built.
+    void setEntity(Entity* entity) { m_pEntity = entity; }
     // The collider stands on the position, raised by half the node's world box: after the
     // node's transform was set from outside.
     void centreColliderOnWorldBox();
@@ -342,6 +355,7 @@ private:
     std::shared_ptr<ObjectConfig> m_config;
     World* m_pWorld;
     MapInstance* m_pMapInstance = nullptr;
+    std::size_t m_mapIndex = 0;
     MoveBase* m_pMoveNode = nullptr;
     std::int32_t objID;
     std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
@@ -365,7 +379,6 @@ private:
     std::int32_t m_collisionMask = 0;
     std::int32_t m_viewDistance = -1;
     ZEPH::Vector3 m_colliderScale{1.0f, 1.0f, 1.0f};
-    bool m_bAabbDirty = true;
     bool m_bExcludeGroupsInTest = false;
     float m_yaw = 0.0f;
     float m_pitch = 0.0f;
@@ -377,6 +390,9 @@ private:
     std::int32_t m_prevMapId = 0;
     ZEPH::Vector3 m_negColliderOffset{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
+    // Side by side: what the touch loops read of every other object.
+    Entity* m_pEntity = nullptr;
+    bool m_bAabbDirty = true;
     ZEPH::Box m_cachedAabb;
     bool m_bInPhysicsWorld = false;
     std::int32_t m_moveCollisionFilterMask = -1;

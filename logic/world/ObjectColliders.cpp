@@ -61,7 +61,7 @@ void Object::dropCollisionObject()
 
 void Object::setCollider(const ColliderConfig& collider, const ZEPH::Vector3& position)
 {
-    m_bAabbDirty = true;
+    markAabbDirty();
     if (!collider.hasShape())
     {
         dropCollisionObject();
@@ -170,7 +170,7 @@ void Object::scaleCollider(const ZEPH::Vector3& scale)
     shape->setUserIndex(ObjectShape);
     m_pCollisionObject->setCollisionShape(std::move(shape));
     m_colliderScale = scale;
-    m_bAabbDirty = true;
+    markAabbDirty();
     addToPhysicsWorld();
 }
 
@@ -214,13 +214,28 @@ void Object::updateAabb()
     else
         m_cachedAabb.setEmpty();
     m_bAabbDirty = false;
+    if (m_pMapInstance != nullptr)
+        m_pMapInstance->storeObjectBox(m_mapIndex, this, m_cachedAabb);
+}
+
+void Object::setMapIndex(std::size_t index)
+{
+    m_mapIndex = index;
+    if (!m_bAabbDirty && m_pMapInstance != nullptr)
+        m_pMapInstance->storeObjectBox(m_mapIndex, this, m_cachedAabb);
+}
+
+void Object::markAabbDirty()
+{
+    m_bAabbDirty = true;
+    if (m_pMapInstance != nullptr)
+        m_pMapInstance->markObjectBoxStale(m_mapIndex, this);
 }
 
 ZEPH::Box Object::getBoundingBox()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Object::getBoundingBox");
-    updateAabb();
-    return m_cachedAabb;
+    return colliderWorldBox();
 }
 
 void Object::recalculateAABB() { m_aabb = getBoundingBox(); }

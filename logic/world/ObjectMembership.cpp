@@ -187,7 +187,7 @@ void Object::setPosition(const ZEPH::Vector3& position)
     {
         const ZEPH::Vector3 origin = position + *parkedOffset;
         m_pCollisionObject->getWorldTransform().setOrigin(btVector3(origin.x, origin.y, origin.z));
-        m_bAabbDirty = true;
+        markAabbDirty();
     }
 }
 
@@ -207,7 +207,7 @@ void Object::move(const ZEPH::Vector3& displacement)
     }
     m_lastMoveDir = displacement;
     m_lastMoveDir.normalise();
-    m_bAabbDirty = true;
+    markAabbDirty();
     MovableNode::setPosition(getPosition() + displacement);
 }
 

@@ -106,7 +106,7 @@ void Object::rotate(float deltaYaw, float deltaPitch, float deltaRoll, bool appl
     {
         if (!tryRotate(deltaYaw, deltaPitch, deltaRoll))
             return;
-        m_bAabbDirty = true;
+        markAabbDirty();
     }
     m_yaw += deltaYaw;
     m_pitch += deltaPitch;
@@ -223,14 +223,14 @@ void Object::setAxisRotation(const ZEPH::Vector3& axis, float degrees)
         applyColliderRotation(ZEPH::Quaternion::fromToRotation(up, unitAxis));
         if (noTurn)
         {
-            m_bAabbDirty = true;
+            markAabbDirty();
             return;
         }
     }
     else if (noTurn)
         return;
     applyColliderRotation(ZEPH::Quaternion::fromAxisAngle(unitAxis, degrees * ZEPH::Math::DEG_TO_RAD));
-    m_bAabbDirty = true;
+    markAabbDirty();
 }
 
 void Object::applyColliderRotation(const ZEPH::Quaternion& rotation)
@@ -254,7 +254,7 @@ void Object::rotateBoundingBox(const ZEPH::Vector3& axis, float radians)
     const btMatrix3x3 turn(toBullet(ZEPH::Quaternion::fromAxisAngle(axis.normalisedCopy(), turnOf(radians))));
     const btTransform& current = m_pCollisionObject->getWorldTransform();
     m_pCollisionObject->setWorldTransform(btTransform(current.getBasis() * turn, current.getOrigin()));
-    m_bAabbDirty = true;
+    markAabbDirty();
 }
 
 ZEPH::Quaternion Object::getAxisRotation() const
@@ -284,7 +284,7 @@ void Object::replaceColliderKeepingRotation(const ColliderConfig& collider)
     if (m_config->autoRotateColliderBox)
     {
         turnCollider(yaw, pitch, roll);
-        m_bAabbDirty = true;
+        markAabbDirty();
     }
     m_yaw = yaw;
     m_pitch = pitch;
@@ -312,6 +312,6 @@ void Object::centreColliderOnWorldBox()
     btTransform transform = m_pCollisionObject->getWorldTransform();
     transform.setOrigin(btVector3(position.x, position.y + height / 2.0f, position.z));
     m_pCollisionObject->setWorldTransform(transform);
-    m_bAabbDirty = true;
+    markAabbDirty();
 }
 }

@@ -30,7 +30,8 @@
 // free part of the last sweep.
 // 500 pairs of entities overlapping by 0.1 (a locally controlled, pushable one with mass beside
 // one that only collides), pushed apart by the penetration solver and put back untimed, against
-// one contactPairTest per pair of the same boxes in a plain collision world.
+// one contactPairTest per pair of the same boxes in a plain collision world and the sweep that
+// moves the first box out, put back untimed as well.
 namespace
 {
 using EntityBench::BenchEntity;
@@ -183,10 +184,12 @@ void solveOurs(benchmark::State& state)
         pushed.push_back(local);
     }
     world.map().getPhysicsWorld().getDynamicsWorld()->computeOverlappingPairs();
+    float pushedX = 0.0f;
     for (auto _ : state)
     {
         QUADRON::PenetrationSolver::ApplyOffsets(&world.map());
         state.PauseTiming();
+        pushedX = pushed.front()->getPosition().x;
         for (int i = 0; i < kPairs; ++i)
         {
             pushed[static_cast<std::size_t>(i)]->move(pairStart(i) - pushed[static_cast<std::size_t>(i)]->getPosition());
@@ -194,44 +197,88 @@ void solveOurs(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    state.counters["x"] = pushed.front()->getPosition().x;
+    state.counters["x"] = pushedX;
 }
 
-// The contact callback a plain caller writes: the deepest point.
+// The contact callback a plain caller writes: the deepest point and its normal.
 struct DeepestContact : btCollisionWorld::ContactResultCallback
 {
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
                              const btCollisionObjectWrapper*, int, int) override
     {
         if (point.getDistance() < distance)
+        {
             distance = point.getDistance();
+            normalOnB = point.m_normalWorldOnB;
+        }
         return 0;
     }
     btScalar distance = 1.0f;
+    btVector3 normalOnB{0, 0, 0};
 };
 
+// The nearest hit of a sweep of one object, which never meets itself.
+struct ClosestNotSelf : btCollisionWorld::ClosestConvexResultCallback
+{
+    ClosestNotSelf(const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to)
+        , m_pSelf(self)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return proxy->m_clientObject != m_pSelf && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+
+private:
+    const btCollisionObject* m_pSelf;
+};
+
+// What the solver does with plain Bullet: one contact test a pair, then the first box swept out
+// of the overlap by the depth and the margin and moved by the free part, its box refreshed.
 void solvePlain(benchmark::State& state)
 {
     PlainFloor floor;
     std::vector<std::pair<btCollisionObject*, btCollisionObject*>> pairs;
+    std::vector<btTransform> starts;
     for (int i = 0; i < kPairs; ++i)
     {
         const ZEPH::Vector3 start = pairStart(i);
         const btVector3 centre(start.x, start.y + kHalfExtents.y(), start.z);
         pairs.emplace_back(floor.add(floor.shape, centre, 1), floor.add(floor.shape, centre + btVector3(kBeside, 0, 0), 1));
+        starts.push_back(pairs.back().first->getWorldTransform());
     }
+    constexpr btScalar margin = 0.02f;
+    btScalar pushedX = 0.0f;
     for (auto _ : state)
     {
-        btScalar deepest = 0.0f;
         for (const auto& [a, b] : pairs)
         {
             DeepestContact contact;
-            contact.m_closestDistanceThreshold = 0.02f;
+            contact.m_closestDistanceThreshold = margin;
             floor.world().contactPairTest(a, b, contact);
-            deepest = std::min(deepest, contact.distance);
+            if (contact.distance >= margin)
+                continue;
+            const btVector3 push = contact.normalOnB * (margin - contact.distance);
+            btTransform from = a->getWorldTransform();
+            btTransform to = from;
+            to.getOrigin() += push;
+            ClosestNotSelf sweep(a, from.getOrigin(), to.getOrigin());
+            floor.world().convexSweepTest(&floor.shape, from, to, sweep);
+            from.getOrigin() += push * (sweep.hasHit() ? sweep.m_closestHitFraction : 1.0f);
+            a->setWorldTransform(from);
+            floor.world().updateSingleAabb(a);
         }
-        benchmark::DoNotOptimize(deepest);
+        state.PauseTiming();
+        pushedX = pairs.front().first->getWorldTransform().getOrigin().x();
+        for (int i = 0; i < kPairs; ++i)
+        {
+            pairs[static_cast<std::size_t>(i)].first->setWorldTransform(starts[static_cast<std::size_t>(i)]);
+            floor.world().updateSingleAabb(pairs[static_cast<std::size_t>(i)].first);
+        }
+        state.ResumeTiming();
     }
+    state.counters["x"] = pushedX;
 }
 }
 
@@ -243,7 +290,7 @@ BENCHMARK(solveOurs)->Name("PenetrationSolver500/ours")->Unit(benchmark::kMicros
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter("Entity movement / plain Bullet (targets: tryMove at most 1.5x four sweeps, "
-                                  "the solver at most 1.3x one contactPairTest a pair)",
+                                  "the solver at most 1.3x one contactPairTest a pair and the sweep out)",
                                   "ours", "plain");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

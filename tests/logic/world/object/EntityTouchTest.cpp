@@ -136,6 +136,22 @@ TEST_F(EntityTouch, EdgeCasesRaiseTheirEventsTickByTick)
                                 nothing);
          },
          {"", "", ""}},
+        {"the map's boxes follow an entity into the place of one that left, moved and not yet refreshed",
+         [&] {
+             TestEntity* a = touchEntity("", Vector3(2.5f, 5.0f, 7.5f), "A");
+             TestEntity* b = touchEntity("", Vector3(3.2f, 5.0f, 7.5f), "B");
+             TestEntity* c = touchEntity("", Vector3(12.5f, 5.0f, 7.5f), "C");
+             a->isPlayer = true;
+             std::vector<std::string> events{lateTick({a})};
+             retire(b);
+             c->move(Vector3(-9.3f, 0.0f, 0.0f));
+             a->move(Nudge);
+             events.push_back(lateTick({a}));
+             retire(a);
+             retire(c);
+             return events;
+         },
+         {"entityTouchAll(B)", "entityTouchAll(C)"}},
         {"an entity that dies while touching raises no apart",
          [&] { return overlapping("", true, false, nothing, [](TestEntity&, TestEntity& b) { b.curHp = 0.0f; }); },
          {"entityTouchAll(B)", "", ""}},
