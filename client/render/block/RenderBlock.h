@@ -14,13 +14,16 @@ namespace QUADRON
 {
 class AtlasSprite;
 class BlockConfigManager;
+class ChunkClientMap;
 class ChunkNeighbourhood;
 class MapInstance;
+class SectionCells;
+struct CellWindow;
 
 // The tessellation context of one block: what the preparation reads from the world (position,
 // visible cube faces or the quads that survive culling with their corner overrides, the light
-// of the cell and the smoothed light of the 24 face corners) and what the writers turn into
-// block quads. One user at a time; a section build reuses one context for all its blocks.
+// of the cell and the smoothed light of the 24 face corners, for a cube those of its drawn
+// faces only) and what the writers turn into block quads. One user at a time; a section build reuses one context for all its blocks.
 class RenderBlock
 {
 public:
@@ -60,6 +63,23 @@ public:
     ~RenderBlock();
     RenderBlock(const RenderBlock&) = delete;
     RenderBlock& operator=(const RenderBlock&) = delete;
+
+    // A section build: the section and a one-block border are read from the chunks once, and
+    // until the scope ends prepareSectionBlock reads the blocks of that section from the copy
+    // instead of through the map. The map must not change meanwhile.
+    class SectionScope
+    {
+    public:
+        // Section coordinates: chunk x and z, section y 0..15.
+        SectionScope(RenderBlock& context, MapInstance& map, std::int32_t sectionX, std::int32_t sectionY,
+                     std::int32_t sectionZ);
+        ~SectionScope();
+        SectionScope(const SectionScope&) = delete;
+        SectionScope& operator=(const SectionScope&) = delete;
+
+    private:
+        RenderBlock& m_context;
+    };
 
     // Preparation from the world.
     static void prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
@@ -129,14 +149,21 @@ public:
 
 private:
     // Colour, scales and the map's light settings.
-    static void takeBlockValues(RenderBlock& context, const ChunkNeighbourhood& area, const BlockConfigClient& config);
-    static void gatherCornerLight(RenderBlock& context, const ChunkNeighbourhood& area, const BlockPos& pos,
-                                  bool fullLight);
+    static void takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap, const BlockConfigClient& config);
+    // Only the corner slots in the mask (bit 1 << slot) are written.
+    static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight, std::uint32_t slots);
+    static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
+                                 const BlockPos& pos, MapInstance& map, BlockConfigManager& configs,
+                                 bool loadResources);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
     void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, int flagIndex,
                        ZEPH::BlockVertexLayout layout) const;
     static void commitQuads(std::uint16_t& count, std::uint16_t (&companions)[2], std::size_t added);
+
+    // Kept between section builds; read only while a section scope is open.
+    std::unique_ptr<SectionCells> m_sectionCells;
+    bool m_bSectionOpen = false;
 };
 }

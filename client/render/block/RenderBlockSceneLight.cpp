@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace QUADRON
 {
@@ -65,35 +66,46 @@ void RenderBlock::applySceneLight(BlockQuad& quad, const RenderBlock& context, Z
     const ZEPH::SceneManager::LightBlock& lights = sceneLights();
     const float emissionRaise = context.noLightData ? 0.0f : 0.5f;
     const int raise = std::min(static_cast<int>(emissionRaise * 10.0f), 127);
+    // The light a normal turns toward, per channel; the corners of a quad mostly share theirs.
+    const std::uint8_t* facingNormal = nullptr;
+    float lit[3];
+    float turned[3];
     for (BlockVertex& vertex : quad.vertices)
     {
         const std::uint8_t* normalBytes = vertex.normal(layout);
-        const float n[3] = {float(normalBytes[0]) / 127.0f - 1.0f, float(normalBytes[1]) / 127.0f - 1.0f,
-                            float(normalBytes[2]) / 127.0f - 1.0f};
-        const float d1 = facing(n, lights.mainLightDir);
-        const float d2 = facing(n, lights.subLightDir);
+        if (facingNormal == nullptr || std::memcmp(normalBytes, facingNormal, 3) != 0)
+        {
+            facingNormal = normalBytes;
+            const float n[3] = {float(normalBytes[0]) / 127.0f - 1.0f, float(normalBytes[1]) / 127.0f - 1.0f,
+                                float(normalBytes[2]) / 127.0f - 1.0f};
+            const float d1 = facing(n, lights.mainLightDir);
+            const float d2 = facing(n, lights.subLightDir);
+            for (int c = 0; c < 3; ++c)
+            {
+                lit[c] = lights.mainLightColor[c] + lights.subLightColor[c] + lights.ambientColor[c];
+                turned[c] = d1 * lights.mainLightColor[c] + d2 * lights.subLightColor[c] + lights.ambientColor[c];
+            }
+        }
         std::uint16_t* words[3] = {&vertex.red, &vertex.green, &vertex.blue};
         const std::uint8_t blockLight[3] = {vertex.blockLightR, vertex.blockLightG, vertex.blockLightB};
         for (int c = 0; c < 3; ++c)
         {
             const float k = float(*words[c]) / 255.0f;
             const float b = float(blockLight[c]) / 255.0f;
-            const float lit = lights.mainLightColor[c] + lights.subLightColor[c] + lights.ambientColor[c];
-            const float turned = d1 * lights.mainLightColor[c] + d2 * lights.subLightColor[c] + lights.ambientColor[c];
             float value = k;
             switch (mode)
             {
             case 0:
-                value = lit * (k + b);
+                value = lit[c] * (k + b);
                 break;
             case 1:
-                value = turned * (k + b);
+                value = turned[c] * (k + b);
                 break;
             case 2:
-                value = lit * k;
+                value = lit[c] * k;
                 break;
             case 3:
-                value = turned * k;
+                value = turned[c] * k;
                 break;
             default:
                 break;
