@@ -14,11 +14,13 @@ namespace QUADRON
 {
 class AtlasSprite;
 class BlockConfigManager;
+class BlockConfigMemo;
 class ChunkClientMap;
 class ChunkNeighbourhood;
 class MapInstance;
 class SectionCells;
 struct CellWindow;
+struct ConfigSource;
 
 // The tessellation context of one block: what the preparation reads from the world (position,
 // visible cube faces or the quads that survive culling with their corner overrides, the light
@@ -66,13 +68,14 @@ public:
 
     // A section build: the section and a one-block border are read from the chunks once, and
     // until the scope ends prepareSectionBlock reads the blocks of that section from the copy
-    // instead of through the map. The map must not change meanwhile.
+    // instead of through the map, and their configurations (not loading resources) from a memo
+    // of the manager's. Neither the map nor the configurations may change meanwhile.
     class SectionScope
     {
     public:
         // Section coordinates: chunk x and z, section y 0..15.
-        SectionScope(RenderBlock& context, MapInstance& map, std::int32_t sectionX, std::int32_t sectionY,
-                     std::int32_t sectionZ);
+        SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs, std::int32_t sectionX,
+                     std::int32_t sectionY, std::int32_t sectionZ);
         ~SectionScope();
         SectionScope(const SectionScope&) = delete;
         SectionScope& operator=(const SectionScope&) = delete;
@@ -153,8 +156,7 @@ private:
     // Only the corner slots in the mask (bit 1 << slot) are written.
     static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight, std::uint32_t slots);
     static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                 const BlockPos& pos, MapInstance& map, BlockConfigManager& configs,
-                                 bool loadResources);
+                                 const BlockPos& pos, MapInstance& map, const ConfigSource& configs);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
@@ -164,6 +166,7 @@ private:
 
     // Kept between section builds; read only while a section scope is open.
     std::unique_ptr<SectionCells> m_sectionCells;
+    std::unique_ptr<BlockConfigMemo> m_configMemo;
     bool m_bSectionOpen = false;
 };
 }

@@ -1,3 +1,4 @@
+#include "client/render/block/BlockConfigMemo.h"
 #include "client/render/block/ChunkNeighbourhood.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionCells.h"
@@ -14,6 +15,22 @@
 
 namespace QUADRON
 {
+// Where a block's and its neighbours' configurations come from: the section build's memo, or
+// the manager.
+struct ConfigSource
+{
+    BlockConfigManager& configs;
+    bool loadResources;
+    BlockConfigMemo* memo;
+
+    const BlockConfigClient& of(std::uint32_t id) const
+    {
+        if (memo != nullptr)
+            return memo->of(id);
+        return BlockConfigClient::fromConfig(*configs.getConfig(std::int32_t(id), loadResources));
+    }
+};
+
 namespace
 {
 struct Offset
@@ -107,19 +124,13 @@ struct BlockCells
     }
 };
 
-const BlockConfigClient& configOf(BlockConfigManager& configs, std::uint32_t id, bool loadResources)
-{
-    return BlockConfigClient::fromConfig(*configs.getConfig(std::int32_t(id), loadResources));
-}
-
-std::uint32_t cubeFaceFlags(const CellWindow& cells, BlockConfigManager& configs, const BlockConfigClient& block,
-                            bool loadResources)
+std::uint32_t cubeFaceFlags(const CellWindow& cells, const ConfigSource& configs, const BlockConfigClient& block)
 {
     std::uint32_t flags = 0;
     for (const CubeNeighbour& face : kCubeNeighbours)
     {
         const std::uint32_t next = cells.idAt(face.step.x, face.step.y, face.step.z);
-        if (RenderBlock::isFaceVisible(block, configOf(configs, next, loadResources)))
+        if (RenderBlock::isFaceVisible(block, configs.of(next)))
             flags |= face.flag;
     }
     return flags;
@@ -211,10 +222,10 @@ std::uint32_t slotsOfFaces(std::uint32_t faceFlags)
 
 constexpr std::uint32_t kAllSlots = 63;
 
-bool allNeighboursOpaque(const CellWindow& cells, BlockConfigManager& configs, bool loadResources)
+bool allNeighboursOpaque(const CellWindow& cells, const ConfigSource& configs)
 {
     return std::all_of(std::begin(kCubeNeighbours), std::end(kCubeNeighbours), [&](const CubeNeighbour& face) {
-        return configOf(configs, cells.idAt(face.step.x, face.step.y, face.step.z), loadResources).isOpaqueFullCube;
+        return configs.of(cells.idAt(face.step.x, face.step.y, face.step.z)).isOpaqueFullCube;
     });
 }
 
@@ -276,13 +287,17 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
     gatherCornerLight(context, cells.window(), fullLight, kAllSlots);
 }
 
-RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, std::int32_t sectionX,
-                                        std::int32_t sectionY, std::int32_t sectionZ)
+RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs,
+                                        std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
     : m_context(context)
 {
     if (!context.m_sectionCells)
+    {
         context.m_sectionCells = std::make_unique<SectionCells>();
+        context.m_configMemo = std::make_unique<BlockConfigMemo>();
+    }
     context.m_sectionCells->fill(map, sectionX, sectionY, sectionZ);
+    context.m_configMemo->reset(configs);
     context.m_bSectionOpen = true;
 }
 
@@ -297,20 +312,22 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
     if (context.m_bSectionOpen && context.m_sectionCells->holds(map, pos))
     {
         const SectionCells& section = *context.m_sectionCells;
-        prepareFromCells(context, section.windowAt(pos), section.clientMap(), pos, map, configs, loadResources);
+        BlockConfigMemo* memo =
+            context.m_configMemo->serves(configs, loadResources) ? context.m_configMemo.get() : nullptr;
+        prepareFromCells(context, section.windowAt(pos), section.clientMap(), pos, map,
+                         ConfigSource{configs, loadResources, memo});
         return;
     }
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
     const BlockCells cells(area, pos, true);
-    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, configs, loadResources);
+    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, ConfigSource{configs, loadResources, nullptr});
 }
 
 void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                   const BlockPos& pos, MapInstance& map, BlockConfigManager& configs,
-                                   bool loadResources)
+                                   const BlockPos& pos, MapInstance& map, const ConfigSource& configs)
 {
     placeAt(context, pos);
-    const BlockConfigClient& block = configOf(configs, cells.idAt(0, 0, 0), loadResources);
+    const BlockConfigClient& block = configs.of(cells.idAt(0, 0, 0));
     takeBlockValues(context, lightMap, block);
     context.cellLight.r = float(cells.lightAt(ChunkClient::LightR, 0, 0, 0)) / 15.0f;
     context.cellLight.g = float(cells.lightAt(ChunkClient::LightG, 0, 0, 0)) / 15.0f;
@@ -323,12 +340,12 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
     context.keptQuads.clear();
     if (block.usesFaceTextures)
     {
-        context.faceFlags = cubeFaceFlags(cells, configs, block, loadResources);
+        context.faceFlags = cubeFaceFlags(cells, configs, block);
         if (context.faceFlags != 0)
             gatherCornerLight(context, cells, false, slotsOfFaces(context.faceFlags));
         return;
     }
-    if (block.cullIfAdjacentOpaque && allNeighboursOpaque(cells, configs, loadResources))
+    if (block.cullIfAdjacentOpaque && allNeighboursOpaque(cells, configs))
         return;
     context.keptQuads.reserve(block.quads.size());
     context.cornerOverrides.assign(block.quads.size() * 4, ZEPH::Vector4());
@@ -338,7 +355,7 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
         if (quad.cullFace[0] != 0 || quad.cullFace[1] != 0 || quad.cullFace[2] != 0)
         {
             const BlockConfigClient& neighbour =
-                configOf(configs, idToward(cells, map, pos, quad.cullFace), loadResources);
+                configs.of(idToward(cells, map, pos, quad.cullFace));
             if (neighbour.isOpaqueFullCube)
                 continue;
             if (block.blockGroup > 0 && block.blockGroup == neighbour.blockGroup)
@@ -360,8 +377,9 @@ void RenderBlock::prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, 
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
     const BlockCells cells(area, pos, false);
     const CellWindow window = cells.window();
-    const BlockConfigClient& block = configOf(configs, window.idAt(0, 0, 0), loadResources);
+    const ConfigSource source{configs, loadResources, nullptr};
+    const BlockConfigClient& block = source.of(window.idAt(0, 0, 0));
     if (block.usesFaceTextures)
-        context.faceFlags = cubeFaceFlags(window, configs, block, loadResources);
+        context.faceFlags = cubeFaceFlags(window, source, block);
 }
 }
