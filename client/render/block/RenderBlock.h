@@ -94,19 +94,30 @@ public:
     // Without a neighbourhood one is built around the position.
     static void gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
                             MapInstance& map, const BlockConfigClient& config, bool fullLight);
+    // The samples smoothCorner averages, summed, and whether there are four of them (else three).
+    struct CornerSum
+    {
+        int sum;
+        bool four;
+    };
+    static CornerSum smoothCornerSum(int a, int b, int c, int d)
+    {
+        const auto clamped = [](int value, int centre) {
+            return value < centre - 14 ? centre - 14 : value > centre + 14 ? centre + 14 : value;
+        };
+        const int bc = clamped(b, a);
+        const int cc = clamped(c, a);
+        // A neighbour far darker or brighter than the front cell is a wall: the diagonal
+        // behind it must not leak through. Selects, not branches: light edges alternate.
+        const bool besideB = bc == b;
+        const bool besideC = cc == c;
+        const int diagonal = besideB ? clamped(d, b) : besideC ? clamped(d, c) : 0;
+        return {a + bc + cc + diagonal, besideB || besideC};
+    }
     static float smoothCorner(int a, int b, int c, int d)
     {
-        const int lo = a - 14;
-        const int hi = a + 14;
-        const int bc = b < lo ? lo : b > hi ? hi : b;
-        const int cc = c < lo ? lo : c > hi ? hi : c;
-        // A neighbour far darker or brighter than the front cell is a wall: the diagonal
-        // behind it must not leak through.
-        if (bc == b)
-            return float(a + bc + cc + (d < b - 14 ? b - 14 : d > b + 14 ? b + 14 : d)) * 0.25f;
-        if (cc == c)
-            return float(a + bc + cc + (d < c - 14 ? c - 14 : d > c + 14 ? c + 14 : d)) * 0.25f;
-        return float(a + bc + cc) * 0.33333334f;
+        const CornerSum corner = smoothCornerSum(a, b, c, d);
+        return corner.four ? float(corner.sum) * 0.25f : float(corner.sum) * 0.33333334f;
     }
     // Whether the face of block C toward neighbour N is drawn.
     static bool isFaceVisible(const BlockConfigClient& block, const BlockConfigClient& neighbour);

@@ -184,24 +184,52 @@ constexpr std::array<CornerSamples, 24> cornerSampleTable()
 }
 constexpr std::array<CornerSamples, 24> kCornerSamples = cornerSampleTable();
 
+// smoothCorner(..) * factor / 15 of each slot's face for every sum of light samples (0..15
+// each), worked out once: the same operations as the formula, so the same floats.
+class CornerScale
+{
+public:
+    static constexpr int kMaxSum = 60;
+
+    CornerScale()
+    {
+        for (int slot = 0; slot < 6; ++slot)
+            for (int sum = 0; sum <= kMaxSum; ++sum)
+            {
+                m_scale[slot][1][sum] = float(sum) * 0.25f * kCornerSlots[slot].factor / 15.0f;
+                m_scale[slot][0][sum] = float(sum) * 0.33333334f * kCornerSlots[slot].factor / 15.0f;
+            }
+    }
+    float of(int slot, const int (&values)[27], const CornerSamples& at) const
+    {
+        const RenderBlock::CornerSum corner =
+            RenderBlock::smoothCornerSum(values[at.a], values[at.b], values[at.c], values[at.d]);
+        if (corner.sum < 0 || corner.sum > kMaxSum) [[unlikely]]
+            return RenderBlock::smoothCorner(values[at.a], values[at.b], values[at.c], values[at.d]) * at.factor /
+                   15.0f;
+        return m_scale[slot][corner.four ? 1 : 0][corner.sum];
+    }
+
+private:
+    float m_scale[6][2][kMaxSum + 1];
+};
+
 // The smoothed light of every type into the corner entries of the slots in the mask (bit
 // 1 << slot).
 void smoothCornerLight(RenderBlock::CornerLightTable& table, const LightSamples& samples, std::uint32_t slots)
 {
+    static const CornerScale scale;
     for (std::size_t entry = 0; entry < kCornerSamples.size(); ++entry)
     {
-        if ((slots >> (entry / 4) & 1) == 0)
+        const int slot = int(entry / 4);
+        if ((slots >> slot & 1) == 0)
             continue;
         const CornerSamples& at = kCornerSamples[entry];
-        const auto smooth = [&at](const int (&values)[27]) {
-            return RenderBlock::smoothCorner(values[at.a], values[at.b], values[at.c], values[at.d]) * at.factor /
-                   15.0f;
-        };
         RenderBlock::CornerLight& light = table[entry];
-        light.s = smooth(samples[ChunkClient::SkyLight]);
-        light.r = smooth(samples[ChunkClient::LightR]);
-        light.g = smooth(samples[ChunkClient::LightG]);
-        light.b = smooth(samples[ChunkClient::LightB]);
+        light.s = scale.of(slot, samples[ChunkClient::SkyLight], at);
+        light.r = scale.of(slot, samples[ChunkClient::LightR], at);
+        light.g = scale.of(slot, samples[ChunkClient::LightG], at);
+        light.b = scale.of(slot, samples[ChunkClient::LightB], at);
     }
 }
 
