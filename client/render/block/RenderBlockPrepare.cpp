@@ -92,7 +92,7 @@ BlockPos offsetBy(const BlockPos& pos, int dx, int dy, int dz) { return {pos.x +
 struct BlockCells
 {
     std::uint32_t ids[27];
-    std::uint8_t light[ChunkClient::kLightTypes][27];
+    std::uint8_t light[27][ChunkClient::kLightTypes];
 
     BlockCells(const ChunkNeighbourhood& area, const BlockPos& pos, bool withLight)
     {
@@ -107,7 +107,7 @@ struct BlockCells
                 area.getColumnLights(offsetBy(pos, dx, 0, dz), column);
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int type = 0; type < ChunkClient::kLightTypes; ++type)
-                        light[type][at(dx, dy, dz)] = std::uint8_t(column[dy + 1][type]);
+                        light[at(dx, dy, dz)][type] = std::uint8_t(column[dy + 1][type]);
             }
     }
     static int at(int dx, int dy, int dz) { return (dy + 1) * 9 + (dz + 1) * 3 + (dx + 1); }
@@ -116,8 +116,7 @@ struct BlockCells
     {
         CellWindow window;
         window.ids = ids + at(0, 0, 0);
-        for (int type = 0; type < ChunkClient::kLightTypes; ++type)
-            window.light[type] = light[type] + at(0, 0, 0);
+        window.light = light[at(0, 0, 0)];
         window.strideY = 9;
         window.strideZ = 3;
         return window;

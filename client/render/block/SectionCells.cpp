@@ -20,7 +20,7 @@ void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t se
                 area.getColumnLights({m_origin.x + x, m_origin.y + y, m_origin.z + z}, column);
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int type = 0; type < 4; ++type)
-                        m_light[std::size_t(type)][std::size_t(index(x, y + dy, z))] =
+                        m_light[std::size_t(index(x, y + dy, z))][std::size_t(type)] =
                             std::uint8_t(column[dy + 1][type]);
             }
             for (int y = -1; y <= 16; ++y)
@@ -33,8 +33,7 @@ CellWindow SectionCells::windowAt(const BlockPos& pos) const
     const int at = index(pos.x - m_origin.x, pos.y - m_origin.y, pos.z - m_origin.z);
     CellWindow window;
     window.ids = m_ids.data() + at;
-    for (int type = 0; type < 4; ++type)
-        window.light[type] = m_light[std::size_t(type)].data() + at;
+    window.light = m_light[std::size_t(at)].data();
     window.strideY = kSide * kSide;
     window.strideZ = kSide;
     return window;

@@ -40,6 +40,6 @@ private:
     const ChunkClientMap* m_pClientMap = nullptr;
     BlockPos m_origin{0, 0, 0};
     std::array<std::uint32_t, kCells> m_ids{};
-    std::array<std::array<std::uint8_t, kCells>, 4> m_light{};
+    std::array<std::array<std::uint8_t, 4>, kCells> m_light{};
 };
 }
