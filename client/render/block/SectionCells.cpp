@@ -1,6 +1,7 @@
 #include "client/render/block/SectionCells.h"
 
 #include "client/render/block/ChunkNeighbourhood.h"
+#include "client/render/block/SectionIds.h"
 
 namespace QUADRON
 {
@@ -23,9 +24,26 @@ void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t se
                         m_light[std::size_t(index(x, y + dy, z))][std::size_t(type)] =
                             std::uint8_t(column[dy + 1][type]);
             }
-            for (int y = -1; y <= 16; ++y)
-                m_ids[std::size_t(index(x, y, z))] = area.getBlockId({m_origin.x + x, m_origin.y + y, m_origin.z + z});
         }
+    // Ids section by section, from the committed records where nothing overrides them.
+    const auto span = [](int step, int& from, int& to) {
+        from = step < 0 ? 15 : 0;
+        to = step > 0 ? 0 : 15;
+    };
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sz = -1; sz <= 1; ++sz)
+            for (int sx = -1; sx <= 1; ++sx)
+            {
+                const SectionIds ids(map, sectionX + sx, sectionY + sy, sectionZ + sz);
+                int x0, x1, y0, y1, z0, z1;
+                span(sx, x0, x1);
+                span(sy, y0, y1);
+                span(sz, z0, z1);
+                for (int y = y0; y <= y1; ++y)
+                    for (int z = z0; z <= z1; ++z)
+                        for (int x = x0; x <= x1; ++x)
+                            m_ids[std::size_t(index(x + sx * 16, y + sy * 16, z + sz * 16))] = ids.at(x, y, z);
+            }
 }
 
 CellWindow SectionCells::windowAt(const BlockPos& pos) const
