@@ -3,6 +3,9 @@
 #include "client/render/block/ChunkNeighbourhood.h"
 #include "client/render/block/SectionIds.h"
 
+#include "client/chunk/ChunkClient.h"
+#include "client/chunk/ChunkClientMap.h"
+
 namespace QUADRON
 {
 void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
@@ -11,6 +14,62 @@ void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t se
     m_pMap = &map;
     m_pClientMap = area.clientMap();
     m_origin = {sectionX * 16, sectionY * 16, sectionZ * 16};
+    if (m_pClientMap == nullptr || m_pClientMap->isMaxLightMode())
+        fillLightByColumns(area);
+    else
+        fillStoredLight(map, sectionX, sectionY, sectionZ);
+    // Ids section by section, from the committed records where nothing overrides them.
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sz = -1; sz <= 1; ++sz)
+            for (int sx = -1; sx <= 1; ++sx)
+            {
+                const SectionIds ids(map, sectionX + sx, sectionY + sy, sectionZ + sz);
+                forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) { m_ids[std::size_t(at)] = ids.at(x, y, z); });
+            }
+}
+
+template <class Visit>
+void SectionCells::forCellsOf(int sx, int sy, int sz, Visit&& visit)
+{
+    // The border takes one layer of a neighbour section: its last toward -1, its first toward +1.
+    const auto from = [](int step) { return step < 0 ? 15 : 0; };
+    const auto to = [](int step) { return step > 0 ? 0 : 15; };
+    for (int y = from(sy); y <= to(sy); ++y)
+        for (int z = from(sz); z <= to(sz); ++z)
+            for (int x = from(sx); x <= to(sx); ++x)
+                visit(x, y, z, index(x + sx * 16, y + sy * 16, z + sz * 16));
+}
+
+void SectionCells::fillStoredLight(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY,
+                                   std::int32_t sectionZ)
+{
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sz = -1; sz <= 1; ++sz)
+            for (int sx = -1; sx <= 1; ++sx)
+            {
+                const int section = sectionY + sy;
+                if (section < 0 || section > 15)
+                {
+                    // Outside the world: full sky light, no block light.
+                    forCellsOf(sx, sy, sz, [&](int, int, int, int at) {
+                        m_light[std::size_t(at)] = {std::uint8_t(ChunkClient::defaultLight(ChunkClient::SkyLight)),
+                                                    0, 0, 0};
+                    });
+                    continue;
+                }
+                const auto& chunk = static_cast<const ChunkClient&>(*map.getChunk({sectionX + sx, sectionZ + sz}));
+                for (int type = 0; type < ChunkClient::kLightTypes; ++type)
+                    chunk.readStoredLight(type, section, [&](const auto& values) {
+                        forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) {
+                            m_light[std::size_t(at)][std::size_t(type)] =
+                                std::uint8_t(values.at(SectionData::blockIndex(x, y, z)));
+                        });
+                    });
+            }
+}
+
+void SectionCells::fillLightByColumns(const ChunkNeighbourhood& area)
+{
     for (int z = -1; z <= 16; ++z)
         for (int x = -1; x <= 16; ++x)
         {
@@ -25,25 +84,6 @@ void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t se
                             std::uint8_t(column[dy + 1][type]);
             }
         }
-    // Ids section by section, from the committed records where nothing overrides them.
-    const auto span = [](int step, int& from, int& to) {
-        from = step < 0 ? 15 : 0;
-        to = step > 0 ? 0 : 15;
-    };
-    for (int sy = -1; sy <= 1; ++sy)
-        for (int sz = -1; sz <= 1; ++sz)
-            for (int sx = -1; sx <= 1; ++sx)
-            {
-                const SectionIds ids(map, sectionX + sx, sectionY + sy, sectionZ + sz);
-                int x0, x1, y0, y1, z0, z1;
-                span(sx, x0, x1);
-                span(sy, y0, y1);
-                span(sz, z0, z1);
-                for (int y = y0; y <= y1; ++y)
-                    for (int z = z0; z <= z1; ++z)
-                        for (int x = x0; x <= x1; ++x)
-                            m_ids[std::size_t(index(x + sx * 16, y + sy * 16, z + sz * 16))] = ids.at(x, y, z);
-            }
 }
 
 CellWindow SectionCells::windowAt(const BlockPos& pos) const

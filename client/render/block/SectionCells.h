@@ -9,6 +9,7 @@
 namespace QUADRON
 {
 class ChunkClientMap;
+class ChunkNeighbourhood;
 class MapInstance;
 
 // One section and a one-block border, read from the chunks once at the start of a section
@@ -35,6 +36,14 @@ public:
 private:
     static constexpr int kCells = kSide * kSide * kSide;
     static int index(int x, int y, int z) { return ((y + 1) * kSide + (z + 1)) * kSide + (x + 1); }
+    // visit(x, y, z, index) for the cells of the neighbour section at offset (sx, sy, sz), -1..1
+    // each, that lie in the section or its border; x, y, z within that section.
+    template <class Visit>
+    static void forCellsOf(int sx, int sy, int sz, Visit&& visit);
+    // Stored light, read array by array; or, where the map makes it up (full light) or is of
+    // another kind, through the chunks' answers column by column.
+    void fillStoredLight(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ);
+    void fillLightByColumns(const ChunkNeighbourhood& area);
 
     const MapInstance* m_pMap = nullptr;
     const ChunkClientMap* m_pClientMap = nullptr;
