@@ -93,6 +93,13 @@ public:
     std::uint32_t getVisibilityWord(int section) const { return m_columnSlot.get()->visibility[section]; }
     const ChunkClientData& getColumnData() const { return *m_columnSlot.get(); }
     ChunkClientData& makeColumnDataUnique() { return m_columnSlot.makeUnique(); }
+    // Stored values of one type and section, as getStoredLight answers them, for many reads:
+    // read(values) with values.at(cellOf(pos)), the array held until it returns.
+    template <class Read>
+    void readStoredLight(int type, int section, Read&& read) const
+    {
+        m_lightSlots[type][section].readValues(read);
+    }
     // A reference of the caller's own: the array stays alive while it is held.
     std::shared_ptr<SectionLightData> getLightArray(int type, int section) const
     {

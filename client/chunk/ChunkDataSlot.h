@@ -102,6 +102,35 @@ public:
         return m_pOwn != nullptr ? valueIn(*m_pOwn, cell) : m_nDefault;
     }
 
+    // The values of one array, as getValue answers them, for many reads under one reference.
+    class Values
+    {
+    public:
+        Values(const SectionLightData* data, int defaultValue)
+            : m_pData(data)
+            , m_nDefault(defaultValue)
+        {
+        }
+        int at(int cell) const { return m_pData != nullptr ? valueIn(*m_pData, cell) : m_nDefault; }
+
+    private:
+        const SectionLightData* m_pData;
+        int m_nDefault;
+    };
+    // Any thread: read(values) with the array held until it returns.
+    template <class Read>
+    void readValues(Read&& read) const
+        requires kLight
+    {
+        if (ChunkLightRole::callerMayWrite())
+        {
+            read(Values(m_pOwn, m_nDefault));
+            return;
+        }
+        const std::shared_ptr<Data> data = get();
+        read(Values(data.get(), m_nDefault));
+    }
+
     // False when the cell had the value already.
     bool setValue(int cell, int value)
         requires kLight
@@ -163,7 +192,7 @@ private:
     }
     void unlockPointer() const { m_pointerLock.clear(std::memory_order_release); }
 
-    int valueIn(const SectionLightData& data, int cell) const
+    static int valueIn(const SectionLightData& data, int cell)
     {
         const std::uint8_t byte = lightByte(data, cell).load(std::memory_order_relaxed);
         return (cell & 1) == 0 ? byte >> 4 : byte & 15;

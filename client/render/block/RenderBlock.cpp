@@ -1,4 +1,6 @@
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/BlockConfigMemo.h"
+#include "client/render/block/SectionCells.h"
 
 #include "client/textureatlas/TextureAtlas.h"
 #include "client/textureatlas/TextureAtlasRegister.h"

@@ -14,13 +14,18 @@ namespace QUADRON
 {
 class AtlasSprite;
 class BlockConfigManager;
+class BlockConfigMemo;
+class ChunkClientMap;
 class ChunkNeighbourhood;
 class MapInstance;
+class SectionCells;
+struct CellWindow;
+struct ConfigSource;
 
 // The tessellation context of one block: what the preparation reads from the world (position,
 // visible cube faces or the quads that survive culling with their corner overrides, the light
-// of the cell and the smoothed light of the 24 face corners) and what the writers turn into
-// block quads. One user at a time; a section build reuses one context for all its blocks.
+// of the cell and the smoothed light of the 24 face corners, for a cube those of its drawn
+// faces only) and what the writers turn into block quads. One user at a time; a section build reuses one context for all its blocks.
 class RenderBlock
 {
 public:
@@ -61,6 +66,24 @@ public:
     RenderBlock(const RenderBlock&) = delete;
     RenderBlock& operator=(const RenderBlock&) = delete;
 
+    // A section build: the section and a one-block border are read from the chunks once, and
+    // until the scope ends prepareSectionBlock reads the blocks of that section from the copy
+    // instead of through the map, and their configurations (not loading resources) from a memo
+    // of the manager's. Neither the map nor the configurations may change meanwhile.
+    class SectionScope
+    {
+    public:
+        // Section coordinates: chunk x and z, section y 0..15.
+        SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs, std::int32_t sectionX,
+                     std::int32_t sectionY, std::int32_t sectionZ);
+        ~SectionScope();
+        SectionScope(const SectionScope&) = delete;
+        SectionScope& operator=(const SectionScope&) = delete;
+
+    private:
+        RenderBlock& m_context;
+    };
+
     // Preparation from the world.
     static void prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                     BlockConfigManager& configs, bool loadResources);
@@ -71,19 +94,30 @@ public:
     // Without a neighbourhood one is built around the position.
     static void gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
                             MapInstance& map, const BlockConfigClient& config, bool fullLight);
+    // The samples smoothCorner averages, summed, and whether there are four of them (else three).
+    struct CornerSum
+    {
+        int sum;
+        bool four;
+    };
+    static CornerSum smoothCornerSum(int a, int b, int c, int d)
+    {
+        const auto clamped = [](int value, int centre) {
+            return value < centre - 14 ? centre - 14 : value > centre + 14 ? centre + 14 : value;
+        };
+        const int bc = clamped(b, a);
+        const int cc = clamped(c, a);
+        // A neighbour far darker or brighter than the front cell is a wall: the diagonal
+        // behind it must not leak through. Selects, not branches: light edges alternate.
+        const bool besideB = bc == b;
+        const bool besideC = cc == c;
+        const int diagonal = besideB ? clamped(d, b) : besideC ? clamped(d, c) : 0;
+        return {a + bc + cc + diagonal, besideB || besideC};
+    }
     static float smoothCorner(int a, int b, int c, int d)
     {
-        const int lo = a - 14;
-        const int hi = a + 14;
-        const int bc = b < lo ? lo : b > hi ? hi : b;
-        const int cc = c < lo ? lo : c > hi ? hi : c;
-        // A neighbour far darker or brighter than the front cell is a wall: the diagonal
-        // behind it must not leak through.
-        if (bc == b)
-            return float(a + bc + cc + (d < b - 14 ? b - 14 : d > b + 14 ? b + 14 : d)) * 0.25f;
-        if (cc == c)
-            return float(a + bc + cc + (d < c - 14 ? c - 14 : d > c + 14 ? c + 14 : d)) * 0.25f;
-        return float(a + bc + cc) * 0.33333334f;
+        const CornerSum corner = smoothCornerSum(a, b, c, d);
+        return corner.four ? float(corner.sum) * 0.25f : float(corner.sum) * 0.33333334f;
     }
     // Whether the face of block C toward neighbour N is drawn.
     static bool isFaceVisible(const BlockConfigClient& block, const BlockConfigClient& neighbour);
@@ -129,14 +163,21 @@ public:
 
 private:
     // Colour, scales and the map's light settings.
-    static void takeBlockValues(RenderBlock& context, const ChunkNeighbourhood& area, const BlockConfigClient& config);
-    static void gatherCornerLight(RenderBlock& context, const ChunkNeighbourhood& area, const BlockPos& pos,
-                                  bool fullLight);
+    static void takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap, const BlockConfigClient& config);
+    // Only the corner slots in the mask (bit 1 << slot) are written.
+    static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight, std::uint32_t slots);
+    static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
+                                 const BlockPos& pos, MapInstance& map, const ConfigSource& configs);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
     void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, int flagIndex,
                        ZEPH::BlockVertexLayout layout) const;
     static void commitQuads(std::uint16_t& count, std::uint16_t (&companions)[2], std::size_t added);
+
+    // Kept between section builds; read only while a section scope is open.
+    std::unique_ptr<SectionCells> m_sectionCells;
+    std::unique_ptr<BlockConfigMemo> m_configMemo;
+    bool m_bSectionOpen = false;
 };
 }

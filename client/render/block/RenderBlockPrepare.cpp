@@ -1,5 +1,7 @@
+#include "client/render/block/BlockConfigMemo.h"
 #include "client/render/block/ChunkNeighbourhood.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SectionCells.h"
 
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/ChunkClientMap.h"
@@ -9,9 +11,26 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace QUADRON
 {
+// Where a block's and its neighbours' configurations come from: the section build's memo, or
+// the manager.
+struct ConfigSource
+{
+    BlockConfigManager& configs;
+    bool loadResources;
+    BlockConfigMemo* memo;
+
+    const BlockConfigClient& of(std::uint32_t id) const
+    {
+        if (memo != nullptr)
+            return memo->of(id);
+        return BlockConfigClient::fromConfig(*configs.getConfig(std::int32_t(id), loadResources));
+    }
+};
+
 namespace
 {
 struct Offset
@@ -69,20 +88,48 @@ void placeAt(RenderBlock& context, const BlockPos& pos)
 
 BlockPos offsetBy(const BlockPos& pos, int dx, int dy, int dz) { return {pos.x + dx, pos.y + dy, pos.z + dz}; }
 
-const BlockConfigClient& configAt(const ChunkNeighbourhood& area, BlockConfigManager& configs, const BlockPos& pos,
-                                  bool loadResources)
+// A block and the 26 cells around it, read through the chunks for one block alone.
+struct BlockCells
 {
-    return BlockConfigClient::fromConfig(*configs.getConfig(std::int32_t(area.getBlockId(pos)), loadResources));
-}
+    std::uint32_t ids[27];
+    std::uint8_t light[27][ChunkClient::kLightTypes];
 
-std::uint32_t cubeFaceFlags(const ChunkNeighbourhood& area, BlockConfigManager& configs, const BlockPos& pos,
-                            const BlockConfigClient& block, bool loadResources)
+    BlockCells(const ChunkNeighbourhood& area, const BlockPos& pos, bool withLight)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz)
+            {
+                for (int dy = -1; dy <= 1; ++dy)
+                    ids[at(dx, dy, dz)] = area.getBlockId(offsetBy(pos, dx, dy, dz));
+                if (!withLight)
+                    continue;
+                int column[3][4];
+                area.getColumnLights(offsetBy(pos, dx, 0, dz), column);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int type = 0; type < ChunkClient::kLightTypes; ++type)
+                        light[at(dx, dy, dz)][type] = std::uint8_t(column[dy + 1][type]);
+            }
+    }
+    static int at(int dx, int dy, int dz) { return (dy + 1) * 9 + (dz + 1) * 3 + (dx + 1); }
+
+    CellWindow window() const
+    {
+        CellWindow window;
+        window.ids = ids + at(0, 0, 0);
+        window.light = light[at(0, 0, 0)];
+        window.strideY = 9;
+        window.strideZ = 3;
+        return window;
+    }
+};
+
+std::uint32_t cubeFaceFlags(const CellWindow& cells, const ConfigSource& configs, const BlockConfigClient& block)
 {
     std::uint32_t flags = 0;
     for (const CubeNeighbour& face : kCubeNeighbours)
     {
-        const BlockPos next = offsetBy(pos, face.step.x, face.step.y, face.step.z);
-        if (RenderBlock::isFaceVisible(block, configAt(area, configs, next, loadResources)))
+        const std::uint32_t next = cells.idAt(face.step.x, face.step.y, face.step.z);
+        if (RenderBlock::isFaceVisible(block, configs.of(next)))
             flags |= face.flag;
     }
     return flags;
@@ -92,24 +139,19 @@ using LightSamples = int[ChunkClient::kLightTypes][27];
 
 // The 27 cells around the block, every type, each trunc(L * multiplier); full light (asked for
 // or the root's switch for sky) counts as 15.
-void sampleLight(LightSamples& samples, const ChunkNeighbourhood& area, const BlockPos& pos, float skyMultiplier,
-                 bool fullLight)
+void sampleLight(LightSamples& samples, const CellWindow& cells, float skyMultiplier, bool fullLight)
 {
     const bool fullSky = fullLight || maxSkyLight();
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz)
-        {
-            int column[3][4];
-            area.getColumnLights(offsetBy(pos, dx, 0, dz), column);
             for (int dy = -1; dy <= 1; ++dy)
             {
-                const int(&light)[4] = column[dy + 1];
                 const int cell = sampleIndex(dx, dy, dz);
-                samples[ChunkClient::SkyLight][cell] = static_cast<int>(float(fullSky ? 15 : light[0]) * skyMultiplier);
+                const int sky = fullSky ? 15 : cells.lightAt(ChunkClient::SkyLight, dx, dy, dz);
+                samples[ChunkClient::SkyLight][cell] = static_cast<int>(float(sky) * skyMultiplier);
                 for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
-                    samples[type][cell] = light[type];
+                    samples[type][cell] = cells.lightAt(type, dx, dy, dz);
             }
-        }
 }
 
 // The sample cells a, b, c, d of every corner entry, and its face's shading.
@@ -141,25 +183,86 @@ constexpr std::array<CornerSamples, 24> cornerSampleTable()
 }
 constexpr std::array<CornerSamples, 24> kCornerSamples = cornerSampleTable();
 
-// The smoothed light of one type into its channel of every corner entry.
-void smoothCornerLight(RenderBlock::CornerLightTable& table, const int (&samples)[27],
-                       float RenderBlock::CornerLight::*channel)
+// smoothCorner(..) * factor / 15 of each slot's face for every sum of light samples (0..15
+// each), worked out once: the same operations as the formula, so the same floats.
+class CornerScale
 {
+public:
+    static constexpr int kMaxSum = 60;
+
+    CornerScale()
+    {
+        for (int slot = 0; slot < 6; ++slot)
+            for (int sum = 0; sum <= kMaxSum; ++sum)
+            {
+                m_scale[slot][1][sum] = float(sum) * 0.25f * kCornerSlots[slot].factor / 15.0f;
+                m_scale[slot][0][sum] = float(sum) * 0.33333334f * kCornerSlots[slot].factor / 15.0f;
+            }
+    }
+    float of(int slot, const int (&values)[27], const CornerSamples& at) const
+    {
+        const RenderBlock::CornerSum corner =
+            RenderBlock::smoothCornerSum(values[at.a], values[at.b], values[at.c], values[at.d]);
+        if (corner.sum < 0 || corner.sum > kMaxSum) [[unlikely]]
+            return RenderBlock::smoothCorner(values[at.a], values[at.b], values[at.c], values[at.d]) * at.factor /
+                   15.0f;
+        return m_scale[slot][corner.four ? 1 : 0][corner.sum];
+    }
+
+private:
+    float m_scale[6][2][kMaxSum + 1];
+};
+
+// The smoothed light of every type into the corner entries of the slots in the mask (bit
+// 1 << slot).
+void smoothCornerLight(RenderBlock::CornerLightTable& table, const LightSamples& samples, std::uint32_t slots)
+{
+    static const CornerScale scale;
     for (std::size_t entry = 0; entry < kCornerSamples.size(); ++entry)
     {
+        const int slot = int(entry / 4);
+        if ((slots >> slot & 1) == 0)
+            continue;
         const CornerSamples& at = kCornerSamples[entry];
-        table[entry].*channel =
-            RenderBlock::smoothCorner(samples[at.a], samples[at.b], samples[at.c], samples[at.d]) * at.factor / 15.0f;
+        RenderBlock::CornerLight& light = table[entry];
+        light.s = scale.of(slot, samples[ChunkClient::SkyLight], at);
+        light.r = scale.of(slot, samples[ChunkClient::LightR], at);
+        light.g = scale.of(slot, samples[ChunkClient::LightG], at);
+        light.b = scale.of(slot, samples[ChunkClient::LightB], at);
     }
 }
 
-bool allNeighboursOpaque(const ChunkNeighbourhood& area, BlockConfigManager& configs, const BlockPos& pos,
-                         bool loadResources)
+// The corner slots a cube's drawn faces read.
+std::uint32_t slotsOfFaces(std::uint32_t faceFlags)
+{
+    constexpr std::pair<std::uint32_t, int> kFaceSlots[6] = {
+        {RenderBlock::PosY, RenderBlock::SlotPosY}, {RenderBlock::NegY, RenderBlock::SlotNegY},
+        {RenderBlock::PosX, RenderBlock::SlotPosX}, {RenderBlock::NegX, RenderBlock::SlotNegX},
+        {RenderBlock::PosZ, RenderBlock::SlotPosZ}, {RenderBlock::NegZ, RenderBlock::SlotNegZ},
+    };
+    std::uint32_t slots = 0;
+    for (const auto& [flag, slot] : kFaceSlots)
+        if ((faceFlags & flag) != 0)
+            slots |= 1u << slot;
+    return slots;
+}
+
+constexpr std::uint32_t kAllSlots = 63;
+
+bool allNeighboursOpaque(const CellWindow& cells, const ConfigSource& configs)
 {
     return std::all_of(std::begin(kCubeNeighbours), std::end(kCubeNeighbours), [&](const CubeNeighbour& face) {
-        return configAt(area, configs, offsetBy(pos, face.step.x, face.step.y, face.step.z), loadResources)
-            .isOpaqueFullCube;
+        return configs.of(cells.idAt(face.step.x, face.step.y, face.step.z)).isOpaqueFullCube;
     });
+}
+
+// Quad cull offsets reach the 26 cells around the block; one further goes through the map.
+std::uint32_t idToward(const CellWindow& cells, MapInstance& map, const BlockPos& pos, const std::array<std::int32_t, 3>& step)
+{
+    if (std::all_of(step.begin(), step.end(), [](std::int32_t d) { return d >= -1 && d <= 1; }))
+        return cells.idAt(step[0], step[1], step[2]);
+    const BlockPos next = offsetBy(pos, step[0], step[1], step[2]);
+    return ChunkNeighbourhood(map, chunkPosOf(next)).getBlockId(next);
 }
 }
 
@@ -175,10 +278,9 @@ bool RenderBlock::isFaceVisible(const BlockConfigClient& block, const BlockConfi
            (block.isOpaqueFullCube || block.renderPass != neighbour.renderPass || !neighbour.usesFaceTextures);
 }
 
-void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkNeighbourhood& area,
+void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap,
                                   const BlockConfigClient& config)
 {
-    const ChunkClientMap* lightMap = area.clientMap();
     context.noLightData = lightMap == nullptr || lightMap->isMaxLightMode();
     context.skyFactor = context.noLightData ? 1.0f : std::clamp(lightMap->getSkyLightScale(), 0.0f, 1.0f);
     context.colourMultiplier[0] = config.color.r;
@@ -190,19 +292,15 @@ void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkNeighbourhood
     context.emissionScale = config.emissionScale;
 }
 
-void RenderBlock::gatherCornerLight(RenderBlock& context, const ChunkNeighbourhood& area, const BlockPos& pos,
-                                    bool fullLight)
+void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight,
+                                    std::uint32_t slots)
 {
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
     // Sky light takes the sky factor and the full-light flag; block light neither.
     LightSamples samples;
-    sampleLight(samples, area, pos, context.skyFactor, fullLight);
-    CornerLightTable& table = *context.cornerLights;
-    smoothCornerLight(table, samples[ChunkClient::SkyLight], &CornerLight::s);
-    smoothCornerLight(table, samples[ChunkClient::LightR], &CornerLight::r);
-    smoothCornerLight(table, samples[ChunkClient::LightG], &CornerLight::g);
-    smoothCornerLight(table, samples[ChunkClient::LightB], &CornerLight::b);
+    sampleLight(samples, cells, context.skyFactor, fullLight);
+    smoothCornerLight(*context.cornerLights, samples, slots);
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
@@ -211,21 +309,57 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
     std::optional<ChunkNeighbourhood> own;
     if (neighbourhood == nullptr)
         neighbourhood = &own.emplace(map, chunkPosOf(pos));
-    takeBlockValues(context, *neighbourhood, config);
-    gatherCornerLight(context, *neighbourhood, pos, fullLight);
+    takeBlockValues(context, neighbourhood->clientMap(), config);
+    const BlockCells cells(*neighbourhood, pos, true);
+    gatherCornerLight(context, cells.window(), fullLight, kAllSlots);
+}
+
+RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs,
+                                        std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
+    : m_context(context)
+{
+    if (!context.m_sectionCells)
+    {
+        context.m_sectionCells = std::make_unique<SectionCells>();
+        context.m_configMemo = std::make_unique<BlockConfigMemo>();
+    }
+    context.m_sectionCells->fill(map, sectionX, sectionY, sectionZ);
+    context.m_configMemo->reset(configs);
+    context.m_bSectionOpen = true;
+}
+
+RenderBlock::SectionScope::~SectionScope()
+{
+    m_context.m_bSectionOpen = false;
 }
 
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                       BlockConfigManager& configs, bool loadResources)
 {
-    placeAt(context, pos);
+    if (context.m_bSectionOpen && context.m_sectionCells->holds(map, pos))
+    {
+        const SectionCells& section = *context.m_sectionCells;
+        BlockConfigMemo* memo =
+            context.m_configMemo->serves(configs, loadResources) ? context.m_configMemo.get() : nullptr;
+        prepareFromCells(context, section.windowAt(pos), section.clientMap(), pos, map,
+                         ConfigSource{configs, loadResources, memo});
+        return;
+    }
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
-    const BlockConfigClient& block = configAt(area, configs, pos, loadResources);
-    takeBlockValues(context, area, block);
-    context.cellLight.r = float(area.getLight(ChunkClient::LightR, pos)) / 15.0f;
-    context.cellLight.g = float(area.getLight(ChunkClient::LightG, pos)) / 15.0f;
-    context.cellLight.b = float(area.getLight(ChunkClient::LightB, pos)) / 15.0f;
-    const float sky = maxSkyLight() ? 1.0f : float(area.getLight(ChunkClient::SkyLight, pos)) / 15.0f;
+    const BlockCells cells(area, pos, true);
+    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, ConfigSource{configs, loadResources, nullptr});
+}
+
+void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
+                                   const BlockPos& pos, MapInstance& map, const ConfigSource& configs)
+{
+    placeAt(context, pos);
+    const BlockConfigClient& block = configs.of(cells.idAt(0, 0, 0));
+    takeBlockValues(context, lightMap, block);
+    context.cellLight.r = float(cells.lightAt(ChunkClient::LightR, 0, 0, 0)) / 15.0f;
+    context.cellLight.g = float(cells.lightAt(ChunkClient::LightG, 0, 0, 0)) / 15.0f;
+    context.cellLight.b = float(cells.lightAt(ChunkClient::LightB, 0, 0, 0)) / 15.0f;
+    const float sky = maxSkyLight() ? 1.0f : float(cells.lightAt(ChunkClient::SkyLight, 0, 0, 0)) / 15.0f;
     context.cellLight.s = sky * context.skyFactor;
 
     // The corner light is gathered last, and only for a block that shows something: most
@@ -233,12 +367,12 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
     context.keptQuads.clear();
     if (block.usesFaceTextures)
     {
-        context.faceFlags = cubeFaceFlags(area, configs, pos, block, loadResources);
+        context.faceFlags = cubeFaceFlags(cells, configs, block);
         if (context.faceFlags != 0)
-            gatherCornerLight(context, area, pos, false);
+            gatherCornerLight(context, cells, false, slotsOfFaces(context.faceFlags));
         return;
     }
-    if (block.cullIfAdjacentOpaque && allNeighboursOpaque(area, configs, pos, loadResources))
+    if (block.cullIfAdjacentOpaque && allNeighboursOpaque(cells, configs))
         return;
     context.keptQuads.reserve(block.quads.size());
     context.cornerOverrides.assign(block.quads.size() * 4, ZEPH::Vector4());
@@ -248,8 +382,7 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
         if (quad.cullFace[0] != 0 || quad.cullFace[1] != 0 || quad.cullFace[2] != 0)
         {
             const BlockConfigClient& neighbour =
-                configAt(area, configs, offsetBy(pos, quad.cullFace[0], quad.cullFace[1], quad.cullFace[2]),
-                         loadResources);
+                configs.of(idToward(cells, map, pos, quad.cullFace));
             if (neighbour.isOpaqueFullCube)
                 continue;
             if (block.blockGroup > 0 && block.blockGroup == neighbour.blockGroup)
@@ -261,7 +394,7 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
         context.keptQuads.push_back(&quad);
     }
     if (!context.keptQuads.empty())
-        gatherCornerLight(context, area, pos, false);
+        gatherCornerLight(context, cells, false, kAllSlots);
 }
 
 void RenderBlock::prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
@@ -269,8 +402,11 @@ void RenderBlock::prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, 
 {
     placeAt(context, pos);
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
-    const BlockConfigClient& block = configAt(area, configs, pos, loadResources);
+    const BlockCells cells(area, pos, false);
+    const CellWindow window = cells.window();
+    const ConfigSource source{configs, loadResources, nullptr};
+    const BlockConfigClient& block = source.of(window.idAt(0, 0, 0));
     if (block.usesFaceTextures)
-        context.faceFlags = cubeFaceFlags(area, configs, pos, block, loadResources);
+        context.faceFlags = cubeFaceFlags(window, source, block);
 }
 }

@@ -215,6 +215,7 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
     {
         RenderBlock context(BlockConfigClient::fromConfig(*m_configs.getDefaultConfig()));
         SectionCellReader cells(*m_pMap, m_configs, m_nX, m_nZ);
+        const RenderBlock::SectionScope section(context, *m_pMap, m_configs, m_nX, m_nY, m_nZ);
         for (std::int32_t x = 0; x < kSectionSide; ++x)
             for (std::int32_t y = 0; y < kSectionSide; ++y)
                 for (std::int32_t z = 0; z < kSectionSide; ++z)

@@ -142,6 +142,7 @@ inline std::size_t meshOurs(Scene& scene, std::vector<BlockQuad>& quads, RenderB
     if (QUADRON::SectionSurvey::survey(scene.map, *scene.manager, 0, kSectionY, 0) != QUADRON::SectionSurvey::Mixed)
         return 0;
     ChunkClient& chunk = scene.map.chunk(0, 0);
+    const RenderBlock::SectionScope section(context, scene.map, *scene.manager, 0, kSectionY, 0);
     for (int y = kSectionY * 16; y < kSectionY * 16 + 16; ++y)
         for (int z = 0; z < 16; ++z)
             for (int x = 0; x < 16; ++x)

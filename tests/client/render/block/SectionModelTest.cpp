@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -98,11 +99,26 @@ public:
         return grid;
     }
 
-    std::vector<std::uint8_t> meshSection()
+    // The case's layout and light mode, the sky scale and the block definitions.
+    void setUpCase()
+    {
+        const auto [layout, mode] = GetParam();
+        ZEPH::BlockVertexLayoutChoice::fix(layout == Layout::Atlas ? 2 : 3);
+        switches().pbrMode = mode;
+        map.skyLightScale = 0.75f;
+        defineScene();
+    }
+
+    // Block by block through the map, or as a section build does, through one read of the
+    // section and its border.
+    std::vector<std::uint8_t> meshSection(bool asSectionBuild = false)
     {
         std::vector<BlockQuad> quads(16 * 16 * 16 * 6);
         QUADRON::BlockQuadBuffer buffer{quads.data(), std::uint16_t(quads.size())};
         RenderBlock block(define(SceneStone));
+        std::optional<RenderBlock::SectionScope> section;
+        if (asSectionBuild)
+            section.emplace(block, map, *configs.manager, 0, 4, 0);
         for (int y = 0; y < 16; ++y)
             for (int z = 0; z < 16; ++z)
                 for (int x = 0; x < 16; ++x)
@@ -130,11 +146,8 @@ std::filesystem::path scratchFolder()
 
 TEST_P(SectionModelTest, SectionMatchesTheModelByteForByte)
 {
+    setUpCase();
     const auto [layout, mode] = GetParam();
-    ZEPH::BlockVertexLayoutChoice::fix(layout == Layout::Atlas ? 2 : 3);
-    switches().pbrMode = mode;
-    map.skyLightScale = 0.75f;
-    defineScene();
     const std::vector<std::uint8_t> grid = fillScene(77);
     const std::vector<std::uint8_t> ours = meshSection();
     ASSERT_GT(ours.size(), sizeof(BlockQuad) * 100);
@@ -158,6 +171,22 @@ TEST_P(SectionModelTest, SectionMatchesTheModelByteForByte)
             FAIL() << "vertex " << at / 32 << " byte " << at % 32 << ": ours " << int(ours[at]) << ", model "
                    << int(model[at]);
         }
+}
+
+TEST_P(SectionModelTest, ASectionBuildWritesTheBytesOfTheBlockByBlockReads)
+{
+    setUpCase();
+    fillScene(5);
+    // Edits kept as overlays, then committed records; then masks on the section's border and
+    // inside it, across chunk borders.
+    EXPECT_EQ(meshSection(true), meshSection());
+    for (int x = -1; x <= 1; ++x)
+        for (int z = -1; z <= 1; ++z)
+            map.chunk(x, z).applySections();
+    EXPECT_EQ(meshSection(true), meshSection());
+    for (const BlockPos& pos : {BlockPos{16, 70, 3}, BlockPos{-1, 64, 15}, BlockPos{5, 63, 5}, BlockPos{7, 72, 8}})
+        map.chunk(pos.x >> 4, pos.z >> 4).setBlockMask(QUADRON::packBlockPos(pos), SceneGlass);
+    EXPECT_EQ(meshSection(true), meshSection());
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutsAndLightModes, SectionModelTest,

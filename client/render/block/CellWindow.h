@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace QUADRON
+{
+// The ids (the mask id when set) and the light (sky, R, G, B, 0..15 as the chunks answer them)
+// of a block and the 26 cells around it, read from flat arrays that either the block alone or
+// a whole section filled, the four types of a cell side by side. Offsets -1..1 on each axis.
+struct CellWindow
+{
+    const std::uint32_t* ids = nullptr;
+    const std::uint8_t* light = nullptr;
+    int strideY = 0;
+    int strideZ = 0;
+
+    int offset(int dx, int dy, int dz) const { return dy * strideY + dz * strideZ + dx; }
+    std::uint32_t idAt(int dx, int dy, int dz) const { return ids[offset(dx, dy, dz)]; }
+    int lightAt(int type, int dx, int dy, int dz) const { return light[offset(dx, dy, dz) * 4 + type]; }
+};
+}

@@ -1,0 +1,99 @@
+#include "client/render/block/SectionCells.h"
+
+#include "client/render/block/ChunkNeighbourhood.h"
+#include "client/render/block/SectionIds.h"
+
+#include "client/chunk/ChunkClient.h"
+#include "client/chunk/ChunkClientMap.h"
+
+namespace QUADRON
+{
+void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
+{
+    const ChunkNeighbourhood area(map, {sectionX, sectionZ});
+    m_pMap = &map;
+    m_pClientMap = area.clientMap();
+    m_origin = {sectionX * 16, sectionY * 16, sectionZ * 16};
+    if (m_pClientMap == nullptr || m_pClientMap->isMaxLightMode())
+        fillLightByColumns(area);
+    else
+        fillStoredLight(map, sectionX, sectionY, sectionZ);
+    // Ids section by section, from the committed records where nothing overrides them.
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sz = -1; sz <= 1; ++sz)
+            for (int sx = -1; sx <= 1; ++sx)
+            {
+                const SectionIds ids(map, sectionX + sx, sectionY + sy, sectionZ + sz);
+                forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) { m_ids[std::size_t(at)] = ids.at(x, y, z); });
+            }
+}
+
+template <class Visit>
+void SectionCells::forCellsOf(int sx, int sy, int sz, Visit&& visit)
+{
+    // The border takes one layer of a neighbour section: its last toward -1, its first toward +1.
+    const auto from = [](int step) { return step < 0 ? 15 : 0; };
+    const auto to = [](int step) { return step > 0 ? 0 : 15; };
+    for (int y = from(sy); y <= to(sy); ++y)
+        for (int z = from(sz); z <= to(sz); ++z)
+            for (int x = from(sx); x <= to(sx); ++x)
+                visit(x, y, z, index(x + sx * 16, y + sy * 16, z + sz * 16));
+}
+
+void SectionCells::fillStoredLight(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY,
+                                   std::int32_t sectionZ)
+{
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sz = -1; sz <= 1; ++sz)
+            for (int sx = -1; sx <= 1; ++sx)
+            {
+                const int section = sectionY + sy;
+                if (section < 0 || section > 15)
+                {
+                    // Outside the world: full sky light, no block light.
+                    forCellsOf(sx, sy, sz, [&](int, int, int, int at) {
+                        m_light[std::size_t(at)] = {std::uint8_t(ChunkClient::defaultLight(ChunkClient::SkyLight)),
+                                                    0, 0, 0};
+                    });
+                    continue;
+                }
+                const auto& chunk = static_cast<const ChunkClient&>(*map.getChunk({sectionX + sx, sectionZ + sz}));
+                for (int type = 0; type < ChunkClient::kLightTypes; ++type)
+                    chunk.readStoredLight(type, section, [&](const auto& values) {
+                        forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) {
+                            m_light[std::size_t(at)][std::size_t(type)] =
+                                std::uint8_t(values.at(SectionData::blockIndex(x, y, z)));
+                        });
+                    });
+            }
+}
+
+void SectionCells::fillLightByColumns(const ChunkNeighbourhood& area)
+{
+    for (int z = -1; z <= 16; ++z)
+        for (int x = -1; x <= 16; ++x)
+        {
+            // Column reads three cells a call: centres 0, 3, .. 15 cover -1 .. 16.
+            for (int y = 0; y < 16; y += 3)
+            {
+                int column[3][4];
+                area.getColumnLights({m_origin.x + x, m_origin.y + y, m_origin.z + z}, column);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int type = 0; type < 4; ++type)
+                        m_light[std::size_t(index(x, y + dy, z))][std::size_t(type)] =
+                            std::uint8_t(column[dy + 1][type]);
+            }
+        }
+}
+
+CellWindow SectionCells::windowAt(const BlockPos& pos) const
+{
+    const int at = index(pos.x - m_origin.x, pos.y - m_origin.y, pos.z - m_origin.z);
+    CellWindow window;
+    window.ids = m_ids.data() + at;
+    window.light = m_light[std::size_t(at)].data();
+    window.strideY = kSide * kSide;
+    window.strideZ = kSide;
+    return window;
+}
+}

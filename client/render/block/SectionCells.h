@@ -1,0 +1,54 @@
+#pragma once
+
+#include "client/render/block/CellWindow.h"
+#include "logic/mapstorage/BlockPos.h"
+
+#include <array>
+#include <cstdint>
+
+namespace QUADRON
+{
+class ChunkClientMap;
+class ChunkNeighbourhood;
+class MapInstance;
+
+// One section and a one-block border, read from the chunks once at the start of a section
+// build, so that every block of the build reads its neighbours' ids and light from flat
+// arrays instead of through the map, its chunks and their sections. A copy: it does not see
+// changes made to the map after the fill.
+class SectionCells
+{
+public:
+    static constexpr int kSide = 18;
+
+    // Section coordinates: chunk x and z, section y 0..15.
+    void fill(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ);
+    // Whether the block is one of the section's own cells (not the border) of this map.
+    bool holds(const MapInstance& map, const BlockPos& pos) const
+    {
+        return &map == m_pMap && pos.x - m_origin.x >= 0 && pos.x - m_origin.x < 16 && pos.y - m_origin.y >= 0 &&
+               pos.y - m_origin.y < 16 && pos.z - m_origin.z >= 0 && pos.z - m_origin.z < 16;
+    }
+    CellWindow windowAt(const BlockPos& pos) const;
+    // The light settings of the map that holds the chunks; null for a map of another kind.
+    const ChunkClientMap* clientMap() const { return m_pClientMap; }
+
+private:
+    static constexpr int kCells = kSide * kSide * kSide;
+    static int index(int x, int y, int z) { return ((y + 1) * kSide + (z + 1)) * kSide + (x + 1); }
+    // visit(x, y, z, index) for the cells of the neighbour section at offset (sx, sy, sz), -1..1
+    // each, that lie in the section or its border; x, y, z within that section.
+    template <class Visit>
+    static void forCellsOf(int sx, int sy, int sz, Visit&& visit);
+    // Stored light, read array by array; or, where the map makes it up (full light) or is of
+    // another kind, through the chunks' answers column by column.
+    void fillStoredLight(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ);
+    void fillLightByColumns(const ChunkNeighbourhood& area);
+
+    const MapInstance* m_pMap = nullptr;
+    const ChunkClientMap* m_pClientMap = nullptr;
+    BlockPos m_origin{0, 0, 0};
+    std::array<std::uint32_t, kCells> m_ids{};
+    std::array<std::array<std::uint8_t, 4>, kCells> m_light{};
+};
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "logic/chunk/SectionData.h"
+#include "logic/mapstorage/BlockPos.h"
+#include "logic/world/Chunk.h"
+#include "logic/world/MapInstance.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace QUADRON
+{
+// The ids of one section as the mesher reads them: from the committed record when nothing
+// overrides it, else cell by cell with masks; air above and below the world.
+class SectionIds
+{
+public:
+    static constexpr int kSide = 16;
+
+    SectionIds(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
+        : m_nY(sectionY)
+    {
+        if (sectionY < 0 || sectionY >= kSide)
+            return;
+        m_pChunk = map.getChunk({sectionX, sectionZ});
+        m_bCommitted = m_pChunk == nullptr || m_pChunk->committedIds(std::uint32_t(sectionY), m_pIds);
+    }
+
+    std::uint32_t at(int x, int y, int z) const
+    {
+        if (m_bCommitted)
+            return m_pIds != nullptr ? std::uint32_t(m_pIds->getId(SectionData::blockIndex(x, y, z))) : 0;
+        const PackedBlockPos pos = packBlockPos(x, m_nY * kSide + y, z);
+        if (const std::int32_t mask = m_pChunk->getBlockMask(pos); mask != 0)
+            return std::uint32_t(mask);
+        return m_pChunk->getBlockId(pos);
+    }
+
+    // The one id of every cell; false when the cells differ or are not committed.
+    bool uniform(std::uint32_t& id) const
+    {
+        if (!m_bCommitted)
+            return false;
+        if (m_pIds == nullptr)
+        {
+            id = 0;
+            return true;
+        }
+        // Two ids fill three bytes: one repeated pair repeats its bytes.
+        const std::uint8_t* bytes = m_pIds->ids;
+        if (std::memcmp(bytes, bytes + 3, SectionData::kIdBytes - 3) != 0 || m_pIds->getId(0) != m_pIds->getId(1))
+            return false;
+        id = std::uint32_t(m_pIds->getId(0));
+        return true;
+    }
+
+private:
+    std::int32_t m_nY;
+    Chunk* m_pChunk = nullptr;
+    const SectionData* m_pIds = nullptr;
+    bool m_bCommitted = true;
+};
+}
