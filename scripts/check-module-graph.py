@@ -25,31 +25,36 @@ def module_of(path):
     return parts[0] + "/" + parts[1]
 
 
-def read_edges(root):
-    """Maps each module to {included module: (file, line number, include)} for its first include."""
-    modules = {}
+def read_includes(root):
+    """[(source-root-relative path, [(line number, included path)])] for every source of the
+    layers, in a fixed order, each file read once."""
+    sources = []
     for layer in LAYERS:
-        layer_dir = os.path.join(root, layer)
-        if not os.path.isdir(layer_dir):
-            continue
-        for folder, _, files in os.walk(layer_dir):
+        for folder, folders, files in os.walk(os.path.join(root, layer)):
+            folders.sort()
             for name in sorted(files):
                 if not name.endswith(SOURCE_SUFFIXES):
                     continue
                 full = os.path.join(folder, name)
-                relative = os.path.relpath(full, root).replace(os.sep, "/")
-                source = module_of(relative)
-                if source is None:
-                    continue
-                edges = modules.setdefault(source, {})
                 with open(full, encoding="utf-8", errors="replace") as text:
-                    for number, line in enumerate(text, 1):
-                        match = INCLUDE.match(line)
-                        if not match:
-                            continue
-                        target = module_of(match.group(1))
-                        if target and target != source and target not in edges:
-                            edges[target] = (relative, number, match.group(1))
+                    includes = [(number, match.group(1)) for number, match in
+                                ((number, INCLUDE.match(line)) for number, line in enumerate(text, 1)) if match]
+                sources.append((os.path.relpath(full, root).replace(os.sep, "/"), includes))
+    return sources
+
+
+def read_edges(sources):
+    """Maps each module to {included module: (file, line number, include)} for its first include."""
+    modules = {}
+    for relative, includes in sources:
+        source = module_of(relative)
+        if source is None:
+            continue
+        edges = modules.setdefault(source, {})
+        for number, include in includes:
+            target = module_of(include)
+            if target and target != source and target not in edges:
+                edges[target] = (relative, number, include)
     for edges in list(modules.values()):
         for target in edges:
             modules.setdefault(target, {})
@@ -92,28 +97,20 @@ def owning_library(path, libraries):
     return None
 
 
-def link_mismatches(root, libraries):
+def link_mismatches(sources, libraries):
     """(library, message) for each dependency that its includes do not match."""
     names = {name for name, _ in libraries.values()}
     included = {folder: {} for folder in libraries}
-    for layer in LAYERS:
-        for folder, _, files in os.walk(os.path.join(root, layer)):
-            for name in sorted(files):
-                if not name.endswith(SOURCE_SUFFIXES):
-                    continue
-                relative = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
-                owner = owning_library(relative, libraries)
-                if owner is None:
-                    continue
-                with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as text:
-                    for number, line in enumerate(text, 1):
-                        match = INCLUDE.match(line)
-                        target = match and owning_library(match.group(1), libraries)
-                        if target and target != owner:
-                            included[owner].setdefault(libraries[target][0], (relative, number))
+    for relative, includes in sources:
+        owner = owning_library(relative, libraries)
+        if owner is None:
+            continue
+        for number, include in includes:
+            target = owning_library(include, libraries)
+            if target and target != owner:
+                included[owner].setdefault(libraries[target][0], (relative, number))
     found = []
-    by_name = {name: {dep: where for dep, where in included[folder].items()}
-               for folder, (name, _) in libraries.items()}
+    by_name = {name: included[folder] for folder, (name, _) in libraries.items()}
     for component in strongly_connected(by_name):
         found.append((" ".join(component), "refer to each other (a circle of libraries)"))
     for folder, (name, deps) in sorted(libraries.items()):
@@ -209,7 +206,8 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    modules = read_edges(argv[1])
+    sources = read_includes(argv[1])
+    modules = read_edges(sources)
     failed = False
     for source, target, (path, number, include) in upward_includes(modules):
         print(f"up a layer: {source} includes {target} ({path}:{number}: \"{include}\")")
@@ -223,7 +221,7 @@ def main(argv):
             for target, (path, number, include) in sorted(modules[source].items()):
                 if target in members:
                     print(f"  {source} -> {target} ({path}:{number}: \"{include}\")")
-    for library, message in link_mismatches(argv[1], read_libraries(argv[1])):
+    for library, message in link_mismatches(sources, read_libraries(argv[1])):
         print(f"link list: {library} {message}")
         failed = True
     if "--summary" in argv:
