@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
@@ -52,6 +53,15 @@ public:
     {
         screenX = logicX * m_fScreenWidth / m_fStandardWidth;
         screenY = logicY * m_fScreenHeight / m_fStandardHeight;
+    }
+
+    // A design-resolution rectangle in window pixels.
+    Rect LogicRectToScreenRect(const Rect& logic) const
+    {
+        Rect screen;
+        LogicPositinToScreenPosition(logic.left, logic.top, screen.left, screen.top);
+        LogicPositinToScreenPosition(logic.right, logic.bottom, screen.right, screen.bottom);
+        return screen;
     }
 
     // A window-pixel position in the design resolution.

@@ -23,16 +23,6 @@ std::uint32_t lowByteOfHandle(const Texture* texture)
     return texture != nullptr ? (texture->getDeviceName() & 0xFFu) : 0u;
 }
 
-void giveBackTexture(Texture* texture)
-{
-    if (texture == nullptr)
-        return;
-    if (TextureManager* textures = TextureManager::Instance())
-        textures->releaseResource(texture, true);
-    else
-        texture->release();
-}
-
 bool sameSamplerDesc(const SamplerState::SamplerDesc& a, const SamplerState::SamplerDesc& b)
 {
     return a.minFilter == b.minFilter && a.magFilter == b.magFilter && a.mipFilter == b.mipFilter &&
@@ -134,7 +124,7 @@ void Material::setTexture(std::int32_t unit, Texture* texture)
     else if (texture->getState() == Resource::Downloading)
         m_pendingTextures[texture->getName()] = unit;
     texture->addRef();
-    giveBackTexture(m_pTextures[unit]);
+    TextureManager::giveBack(m_pTextures[unit]);
     m_pTextures[unit] = texture;
     updateSortKey();
 }
@@ -151,7 +141,7 @@ void Material::clearTexture(std::int32_t unit)
 {
     if (!unitInRange(unit))
         return;
-    giveBackTexture(std::exchange(m_pTextures[unit], nullptr));
+    TextureManager::giveBack(std::exchange(m_pTextures[unit], nullptr));
 }
 
 Texture* Material::getTexture(std::int32_t unit) const { return unitInRange(unit) ? m_pTextures[unit] : nullptr; }

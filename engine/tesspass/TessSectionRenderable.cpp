@@ -7,6 +7,7 @@
 #include "engine/texture/TextureManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ZEPH
 {
@@ -15,16 +16,7 @@ bool isBlockLodCullOn()
     return TessRootSwitches::enableUseBlockLodCull;
 }
 
-void releaseTextureReference(Texture*& texture)
-{
-    if (texture == nullptr)
-        return;
-    if (TextureManager* textures = TextureManager::Instance())
-        textures->releaseResource(texture, true);
-    else
-        texture->release();
-    texture = nullptr;
-}
+void releaseTextureReference(Texture*& texture) { TextureManager::giveBack(std::exchange(texture, nullptr)); }
 
 bool TessSectionRenderable::setMaxQuads(std::uint32_t n)
 {

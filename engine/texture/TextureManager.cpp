@@ -150,6 +150,16 @@ Texture* TextureManager::createCubeTextureFromFile(const String& baseName, std::
     return texture;
 }
 
+void TextureManager::giveBack(Texture* texture)
+{
+    if (texture == nullptr)
+        return;
+    if (s_pInstance != nullptr)
+        s_pInstance->releaseResource(texture, true);
+    else
+        texture->release();
+}
+
 bool TextureManager::destroyTexture(Texture* texture)
 {
     if (texture == nullptr)

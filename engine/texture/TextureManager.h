@@ -47,6 +47,9 @@ public:
     // The cube map of one file; no back end reads one, so it never loads.
     virtual Texture* createCubeTextureFromFile(const String& baseName, std::uint32_t usage);
     virtual bool destroyTexture(Texture* texture);
+    // Gives one reference back: through the manager, which parks a texture whose last reference
+    // goes, or to the texture itself when there is no manager. Null is ignored.
+    static void giveBack(Texture* texture);
     virtual bool createDefaultTextures();
     virtual void releaseDefaultTextures();
 

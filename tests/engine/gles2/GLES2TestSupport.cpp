@@ -9,6 +9,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
+
 namespace ZEPH
 {
 namespace
@@ -142,5 +144,18 @@ std::vector<std::uint8_t> GLES2RendererTest::pixelAt(std::int32_t x, std::int32_
     EXPECT_TRUE(m_pRenderer->readPixels(x, y, 1, 1, buffer));
     return std::vector<std::uint8_t>(buffer.getData(), buffer.getData() + buffer.getSize());
 }
-}
 
+::testing::AssertionResult GLES2RendererTest::pixelIs(std::int32_t x, std::int32_t y, std::initializer_list<int> rgba)
+{
+    const std::vector<std::uint8_t> actual = pixelAt(x, y);
+    std::size_t i = 0;
+    for (int expected : rgba)
+    {
+        if (std::abs(int(actual[i]) - expected) > 2)
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << i << " is "
+                                                 << int(actual[i]) << ", not " << expected;
+        ++i;
+    }
+    return ::testing::AssertionSuccess();
+}
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ protected:
     std::vector<std::string> loggedTexts();
     // The RGBA bytes of one pixel of the bound frame buffer (origin bottom left).
     std::vector<std::uint8_t> pixelAt(std::int32_t x, std::int32_t y);
+    // That pixel, each channel within 2 of the expected bytes.
+    ::testing::AssertionResult pixelIs(std::int32_t x, std::int32_t y, std::initializer_list<int> rgba);
     // Destroys the fixture's renderer, for tests in which the root sets up one of its own.
     void releaseRenderer();
 

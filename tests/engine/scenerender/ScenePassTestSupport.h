@@ -139,21 +139,6 @@ protected:
         return renderable;
     }
 
-    // The pixel of the bound target, each channel within 2 of the expected bytes.
-    ::testing::AssertionResult pixelIs(std::int32_t x, std::int32_t y, std::initializer_list<int> rgba)
-    {
-        const std::vector<std::uint8_t> actual = pixelAt(x, y);
-        std::size_t i = 0;
-        for (int expected : rgba)
-        {
-            if (std::abs(int(actual[i]) - expected) > 2)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << i << " is "
-                                                     << int(actual[i]) << ", not " << expected;
-            ++i;
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     Root* m_pRoot = nullptr;
     SceneManager* m_pScene = nullptr;
     std::vector<std::unique_ptr<GPUBuffer>> m_buffers;

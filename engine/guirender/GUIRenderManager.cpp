@@ -1,0 +1,399 @@
+#include "engine/guirender/GUIRenderManager.h"
+
+#include "engine/debug/CPUTimerScope.h"
+#include "engine/guirender/GUIColourPacker.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/log/Log.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/rendercore/Material.h"
+#include "engine/root/Root.h"
+#include "engine/stream/Buffer.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr const char* kTooManyVertices = "Too many vertices in a single GUI batch!";
+
+bool hasArea(const Rect& rect) { return rect.getWidth() != 0.0f && rect.getHeight() != 0.0f; }
+
+// Half away from zero, the fraction dropped.
+std::int32_t roundedPixel(float value)
+{
+    return static_cast<std::int32_t>(value > 0.0f ? value + 0.5f : value - 0.5f);
+}
+
+GUIVertexDeclaration quadVertex(const Vector3& corner, const Color& colour, float u, float v, const Color& brightness)
+{
+    GUIVertexDeclaration vertex;
+    vertex.x = corner.x;
+    vertex.y = corner.y;
+    vertex.z = corner.z;
+    vertex.colour = packGUIColour(colour);
+    vertex.u = u;
+    vertex.v = v;
+    vertex.brightness = packGUIColour(brightness);
+    return vertex;
+}
+}
+
+GUIRenderManager::HeldTexture::HeldTexture(Texture* texture) : m_pTexture(texture)
+{
+    if (m_pTexture != nullptr)
+        m_pTexture->addRef();
+}
+
+GUIRenderManager::HeldTexture::HeldTexture(HeldTexture&& other) noexcept
+    : m_pTexture(std::exchange(other.m_pTexture, nullptr))
+{
+}
+
+GUIRenderManager::HeldTexture& GUIRenderManager::HeldTexture::operator=(HeldTexture&& other) noexcept
+{
+    std::swap(m_pTexture, other.m_pTexture);
+    return *this;
+}
+
+GUIRenderManager::HeldTexture::~HeldTexture()
+{
+    TextureManager::giveBack(std::exchange(m_pTexture, nullptr));
+}
+
+bool GUIRenderManager::BatchKey::operator<(const BatchKey& other) const
+{
+    const std::less<const void*> before;
+    if (level != other.level)
+        return level < other.level;
+    if (isCustomRenderTask != other.isCustomRenderTask)
+        return isCustomRenderTask < other.isCustomRenderTask;
+    if (isCustomTriangles != other.isCustomTriangles)
+        return isCustomTriangles < other.isCustomTriangles;
+    if (material.get() != other.material.get())
+        return before(material.get(), other.material.get());
+    if (texture0 != other.texture0)
+        return before(texture0, other.texture0);
+    if (texture1 != other.texture1)
+        return before(texture1, other.texture1);
+    return std::tie(clipRect.left, clipRect.top, clipRect.right, clipRect.bottom) <
+           std::tie(other.clipRect.left, other.clipRect.top, other.clipRect.right, other.clipRect.bottom);
+}
+
+bool GUIRenderManager::BatchKey::operator==(const BatchKey& other) const
+{
+    return level == other.level && isCustomRenderTask == other.isCustomRenderTask &&
+           isCustomTriangles == other.isCustomTriangles && material == other.material && texture0 == other.texture0 &&
+           texture1 == other.texture1 && clipRect == other.clipRect;
+}
+
+void GUIRenderManager::DrawList::clear()
+{
+    batches.clear();
+    records.clear();
+}
+
+void GUIRenderManager::SetIrregularRendererFactory(std::function<void()> create)
+{
+    s_createIrregularRenderer = std::move(create);
+}
+
+void GUIRenderManager::SetScreenSize(std::int32_t width, std::int32_t height)
+{
+    m_nScreenWidth = width;
+    m_nScreenHeight = height;
+    SetupCameras();
+}
+
+void GUIRenderManager::GetScreenSize(float& width, float& height) const
+{
+    width = static_cast<float>(m_nScreenWidth);
+    height = static_cast<float>(m_nScreenHeight);
+}
+
+void GUIRenderManager::SetClipRect(const Rect& rect)
+{
+    m_clipRect = rect;
+    m_bClipEnabled = true;
+}
+
+bool GUIRenderManager::isNewUIOn()
+{
+    const Root* root = Root::Instance();
+    return root != nullptr && root->getRenderSettings().world().useNewUI;
+}
+
+bool GUIRenderManager::decideClip(const std::array<Vector3, 4>& corners, Rect& clip) const
+{
+    clip = Rect();
+    if (!m_bClipEnabled)
+        return true;
+    if (isNewUIOn())
+    {
+        clip = m_clipRect;
+        return true;
+    }
+    Rect bounds(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const Vector3& corner : corners)
+    {
+        bounds.left = std::min(bounds.left, corner.x);
+        bounds.top = std::min(bounds.top, corner.y);
+        bounds.right = std::max(bounds.right, corner.x);
+        bounds.bottom = std::max(bounds.bottom, corner.y);
+    }
+    const Rect visible = Rect::intersect(bounds, m_clipRect);
+    if (!hasArea(visible))
+        return false;
+    if (visible != bounds)
+        clip = m_clipRect;
+    return true;
+}
+
+GUIRenderManager::DrawInfo* GUIRenderManager::queueGeometry(const std::array<Vector3, 4>& corners, Texture* texture0,
+                                                            Texture* texture1, const Ref<Material>& material)
+{
+    if (!material)
+        return nullptr;
+    Rect clip;
+    if (!decideClip(corners, clip))
+        return nullptr;
+    DrawInfo& record = m_front.records.emplace_back();
+    std::copy(corners.begin(), corners.end(), record.corners);
+    record.clipRect = clip;
+    record.texture0 = HeldTexture(texture0);
+    record.texture1 = HeldTexture(texture1);
+    record.material = material;
+    return &record;
+}
+
+void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                               const Vector3& corner3, const Rect& uvRect, const ColourRect& colours,
+                               const ColourRect& brightness, Texture* texture0, Texture* texture1,
+                               const Ref<Material>& material)
+{
+    DrawInfo* record = queueGeometry({corner0, corner1, corner2, corner3}, texture0, texture1, material);
+    if (record == nullptr)
+        return;
+    record->uvRect = uvRect;
+    record->colours = colours;
+    record->brightness = brightness;
+}
+
+void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                                    const Vector3& corner3, Vertices& vertices, Texture* texture0,
+                                    Texture* texture1, const Ref<Material>& material)
+{
+    // Taken over also when nothing is queued, so the caller's list is always left empty.
+    Vertices taken = std::move(vertices);
+    vertices.clear();
+    DrawInfo* record = queueGeometry({corner0, corner1, corner2, corner3}, texture0, texture1, material);
+    if (record == nullptr)
+        return;
+    record->vertices = std::move(taken);
+    record->isCustomTriangles = true;
+}
+
+void GUIRenderManager::AddCustomRenderTask(const Rect& rect, Task task)
+{
+    if (!task)
+        return;
+    Rect clip = m_bClipCustomRenderTaskByWindowSize
+                    ? rect
+                    : Rect(0.0f, 0.0f, std::max(rect.getWidth(), static_cast<float>(m_nScreenWidth)),
+                           std::max(rect.getHeight(), static_cast<float>(m_nScreenHeight)));
+    if (m_bClipEnabled)
+    {
+        clip = Rect::intersect(clip, m_clipRect);
+        if (!hasArea(clip))
+            return;
+    }
+    DrawInfo& record = m_front.records.emplace_back();
+    record.clipRect = clip;
+    record.task = std::move(task);
+}
+
+void GUIRenderManager::AddQuadToBatch(Batch& batch, const DrawInfo& record)
+{
+    if (batch.key.isCustomRenderTask)
+    {
+        batch.tasks.push_back(record.task);
+        return;
+    }
+    const std::size_t adding = record.vertices.empty() ? 4 : record.vertices.size();
+    if (batch.vertices.size() + adding > MaxBatchVertices)
+    {
+        ZEPH_LOG_ERROR("%s", kTooManyVertices);
+        reportError("%s", kTooManyVertices);
+        return;
+    }
+    if (!record.vertices.empty())
+    {
+        batch.vertices.insert(batch.vertices.end(), record.vertices.begin(), record.vertices.end());
+        return;
+    }
+    const Rect& uv = record.uvRect;
+    const ColourRect& c = record.colours;
+    const ColourRect& b = record.brightness;
+    batch.vertices.push_back(quadVertex(record.corners[0], c.topLeft, uv.left, uv.top, b.topLeft));
+    batch.vertices.push_back(quadVertex(record.corners[1], c.bottomRight, uv.right, uv.bottom, b.bottomRight));
+    batch.vertices.push_back(quadVertex(record.corners[2], c.bottomLeft, uv.left, uv.bottom, b.bottomLeft));
+    batch.vertices.push_back(quadVertex(record.corners[3], c.topRight, uv.right, uv.top, b.topRight));
+}
+
+void GUIRenderManager::GenerateBatches(DrawList& list)
+{
+    CPUTimerScope scope("GenerateBatches");
+    std::size_t triangleVertices = 0;
+    for (const DrawInfo& record : list.records)
+    {
+        if (record.isCustomTriangles)
+            triangleVertices += record.vertices.size();
+    }
+    for (auto& entry : list.batches)
+        entry.second.ready = false;
+    BatchKey current;
+    Batch* batch = nullptr;
+    const std::size_t count = list.records.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const DrawInfo& record = list.records[i];
+        const bool hasTask = static_cast<bool>(record.task);
+        const bool continues = batch != nullptr && record.texture0.get() == current.texture0 &&
+                               hasTask == current.isCustomRenderTask && record.material == current.material &&
+                               record.texture1.get() == current.texture1 &&
+                               record.isCustomTriangles == current.isCustomTriangles &&
+                               (!hasTask || record.clipRect == current.clipRect);
+        if (!continues)
+        {
+            current.level = static_cast<std::uint16_t>(current.level + 1);
+            current.isCustomRenderTask = hasTask;
+            current.isCustomTriangles = record.isCustomTriangles;
+            current.material = record.material;
+            current.texture0 = record.texture0.get();
+            current.texture1 = record.texture1.get();
+            current.clipRect = record.clipRect;
+            batch = &list.batches[current];
+            // A batch found again from an earlier batching of the list starts over.
+            batch->vertices.clear();
+            batch->tasks.clear();
+            batch->key = current;
+            batch->ready = true;
+            // Room for the rest of the list, never more than a batch can hold.
+            const std::size_t wanted = record.isCustomTriangles ? triangleVertices : 4 * (count - i);
+            batch->vertices.reserve(std::min<std::size_t>(wanted, MaxBatchVertices));
+        }
+        AddQuadToBatch(*batch, record);
+        if (record.isCustomTriangles)
+            triangleVertices -= record.vertices.size();
+    }
+}
+
+void GUIRenderManager::scissorToClip(const Rect& clip) const
+{
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr)
+        return;
+    // The clip is in logic units; the scissor box is in pixels of the drawn area.
+    Rect screen = clip;
+    if (!isNewUIOn())
+    {
+        if (const GUISystem* gui = GUISystem::Instance())
+            screen = gui->LogicRectToScreenRect(clip);
+    }
+    const std::int32_t width = std::max(roundedPixel(screen.getWidth()), 0);
+    const std::int32_t height = std::max(roundedPixel(screen.getHeight()), 0);
+    renderer->scissor(roundedPixel(screen.left), roundedPixel(screen.top), static_cast<std::uint32_t>(width),
+                      static_cast<std::uint32_t>(height));
+}
+
+void GUIRenderManager::drawGeometry(const BatchKey& key, const Vertices& vertices, bool asTriangleList)
+{
+    Renderer* renderer = Renderer::current();
+    Material* material = key.material.get();
+    if (renderer == nullptr || m_pVertexBuffer == nullptr || m_pRenderInput == nullptr || material == nullptr)
+        return;
+    const auto count = static_cast<std::uint32_t>(vertices.size());
+    const Buffer bytes(count * GUIVertexDeclaration::Stride,
+                       const_cast<GUIVertexDeclaration*>(vertices.data()), false);
+    m_pVertexBuffer->updateData(0, bytes);
+    RenderInput& input = *m_pRenderInput;
+    input.clearBuffers();
+    input.setVertexBuffer(m_pVertexBuffer.get(), GUIVertexDeclaration::Stride);
+    input.topology = RenderInput::TriangleList;
+    if (!asTriangleList)
+    {
+        input.indexBuffer = m_pIndexBuffer.get();
+        input.indexStride = 2;
+        input.indexCount = std::min(6 * (count / 4), IndexCount);
+    }
+    input.referenceShaderProgram = material->getShaderProgram();
+    if (!material->active())
+        return;
+    if (Texture* texture = key.texture0)
+    {
+        const std::shared_ptr<SamplerState> sampler = material->getSamplerState(0);
+        if (sampler && texture->getSamplerState() != sampler)
+            texture->setSamplerState(sampler, 0);
+        renderer->bindTexture(0, texture->getType(), texture->getDeviceName());
+    }
+    if (Texture* texture = key.texture1)
+        renderer->bindTexture(1, texture->getType(), texture->getDeviceName());
+    renderer->render(&input, true, false);
+}
+
+void GUIRenderManager::RenderBatches(DrawList& list)
+{
+    Renderer* renderer = Renderer::current();
+    if (list.batches.empty() || renderer == nullptr)
+        return;
+    CPUTimerScope scope("Render");
+    Rect lastClip;
+    for (auto& [key, batch] : list.batches)
+    {
+        if (!batch.ready)
+            continue;
+        const std::size_t least = key.isCustomTriangles ? 3 : 4;
+        if (!key.isCustomRenderTask && batch.vertices.size() < least)
+        {
+            reportError("Impossible to run this line. isCustomRenderTask:%d, isCustomTriangles:%d, vertices size:%d", 0,
+                        key.isCustomTriangles ? 1 : 0, static_cast<int>(batch.vertices.size()));
+            continue;
+        }
+        if (key.clipRect != lastClip)
+        {
+            lastClip = key.clipRect;
+            if (!hasArea(lastClip))
+                renderer->endScissor();
+        }
+        if (key.isCustomRenderTask)
+        {
+            scissorToClip(key.clipRect);
+            for (const Task& task : batch.tasks)
+                task();
+            renderer->endScissor();
+            continue;
+        }
+        drawGeometry(key, batch.vertices, key.isCustomTriangles);
+    }
+    renderer->endScissor();
+}
+
+void GUIRenderManager::Render(std::int32_t mode)
+{
+    const char* label = mode == Render_Immediate ? "GUIRenderManager::Render_Immediate"
+                        : mode == Render_Delayed ? "GUIRenderManager::Render_Delayed"
+                                                 : "GUIRenderManager::Render_Unknown";
+    CPUTimerScope scope(label);
+    ListEmptier emptier(m_front);
+    // The delayed mode batches here too until the GUI render thread exists; no caller asks for it.
+    GenerateBatches(m_front);
+    RenderBatches(m_front);
+}
+}

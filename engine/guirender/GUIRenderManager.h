@@ -1,0 +1,213 @@
+#pragma once
+
+#include "engine/guirender/ColourRect.h"
+#include "engine/guirender/GUIMaterialType.h"
+#include "engine/guirender/GUIVertexDeclaration.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/Ref.h"
+#include "engine/util/Singleton.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace ZEPH
+{
+class Camera;
+class GPUBuffer;
+class Material;
+class RenderInput;
+class Texture;
+
+// The back end through which the engine GUI draws. Producers queue draw records (quads, triangle
+// lists, custom render tasks) in submission order between the clip brackets; a flush merges
+// neighbouring records of one material, texture pair and kind into batches, uploads each batch
+// into the one dynamic vertex buffer, draws it with the shared quad index buffer and empties the
+// queue. Holds the GUI materials and the two GUI cameras. One instance; main thread only.
+class GUIRenderManager : public Singleton<GUIRenderManager>
+{
+public:
+    enum RenderMode : std::int32_t
+    {
+        Render_Delayed = 0,
+        Render_Immediate = 1,
+    };
+
+    static constexpr std::uint32_t MaxBatchVertices = 24000;
+    static constexpr std::uint32_t MaxBatchQuads = MaxBatchVertices / 4;
+    static constexpr std::uint32_t IndexCount = MaxBatchQuads * 6;
+
+    using Task = std::function<void()>;
+    using Vertices = std::vector<GUIVertexDeclaration>;
+
+    // A texture the queue keeps alive: one resource reference, given back through the texture
+    // manager when the record goes.
+    class HeldTexture
+    {
+    public:
+        HeldTexture() = default;
+        explicit HeldTexture(Texture* texture);
+        HeldTexture(HeldTexture&& other) noexcept;
+        HeldTexture& operator=(HeldTexture&& other) noexcept;
+        HeldTexture(const HeldTexture&) = delete;
+        HeldTexture& operator=(const HeldTexture&) = delete;
+        ~HeldTexture();
+
+        Texture* get() const { return m_pTexture; }
+
+    private:
+        Texture* m_pTexture = nullptr;
+    };
+
+    // One queued record. Corners are top-left, bottom-right, bottom-left, top-right; a triangle
+    // list's only bound its area and a task's are zero. A zero clip means none.
+    struct DrawInfo
+    {
+        Vector3 corners[4];
+        Rect uvRect;
+        Rect clipRect;
+        ColourRect colours;
+        ColourRect brightness;
+        HeldTexture texture0;
+        HeldTexture texture1;
+        Ref<Material> material;
+        Task task;
+        bool isCustomTriangles = false;
+        Vertices vertices;
+    };
+
+    // What a batch is keyed by; keys order by level first, so batches draw in submission order.
+    struct BatchKey
+    {
+        std::uint16_t level = 0;
+        bool isCustomRenderTask = false;
+        bool isCustomTriangles = false;
+        Ref<Material> material;
+        Texture* texture0 = nullptr;
+        Texture* texture1 = nullptr;
+        Rect clipRect;
+
+        bool operator<(const BatchKey& other) const;
+        bool operator==(const BatchKey& other) const;
+    };
+
+    struct Batch
+    {
+        Vertices vertices;
+        BatchKey key;
+        std::vector<Task> tasks;
+        bool ready = false;
+    };
+
+    // The records in submission order and the batches built from them.
+    struct DrawList
+    {
+        std::map<BatchKey, Batch> batches;
+        std::vector<DrawInfo> records;
+
+        void clear();
+    };
+
+    GUIRenderManager(std::int32_t screenWidth, std::int32_t screenHeight);
+    ~GUIRenderManager();
+    GUIRenderManager(const GUIRenderManager&) = delete;
+    GUIRenderManager& operator=(const GUIRenderManager&) = delete;
+
+    // The module above that owns the irregular image renderer installs the call that creates
+    // (and so replaces) its singleton; every construction of the manager runs it.
+    static void SetIrregularRendererFactory(std::function<void()> create);
+
+    void SetScreenSize(std::int32_t width, std::int32_t height);
+    void GetScreenSize(float& width, float& height) const;
+
+    void SetClipRect(const Rect& rect);
+    void ClearClipRect() { m_bClipEnabled = false; }
+
+    void AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                 const Rect& uvRect, const ColourRect& colours, const ColourRect& brightness, Texture* texture0,
+                 Texture* texture1, const Ref<Material>& material);
+    // Takes the vertices over; the caller's list is left empty.
+    void AddTriangles(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                      Vertices& vertices, Texture* texture0, Texture* texture1, const Ref<Material>& material);
+    void AddCustomRenderTask(const Rect& rect, Task task);
+
+    // The slot of the type; an absent type gets a new empty slot.
+    Ref<Material>& GetMaterial(std::int32_t type) { return m_materials[type]; }
+    Ref<Material>& GetBackgroundMaterial() { return m_backgroundMaterial; }
+
+    // Draws and empties the front list.
+    void Render(std::int32_t mode);
+    // Draws and empties the front list as a flat window under the world matrix in the 3-D scene.
+    void RenderWorldGUIAutoZ(const Matrix4& worldMatrix);
+    // The z at which GUI-camera content lies at that fraction of the half depth range.
+    float ScreenDepthToZ(float factor) const { return float(m_nScreenHeight) * factor * 0.5f; }
+
+    // The sequential batching of a list, and the drawing of its ready batches.
+    void GenerateBatches(DrawList& list);
+    void RenderBatches(DrawList& list);
+
+    DrawList& GetFrontList() { return m_front; }
+    const Matrix4& GetGUIViewProjection() const { return m_guiViewProjection; }
+    Camera* GetGUICamera() const { return m_pGuiCamera; }
+    Camera* GetActorCamera() const { return m_pActorCamera; }
+    void setClipCustomRenderTaskByWindowSize(bool clip) { m_bClipCustomRenderTaskByWindowSize = clip; }
+    bool isClipCustomRenderTaskByWindowSize() const { return m_bClipCustomRenderTaskByWindowSize; }
+
+private:
+    // Empties the list when a flush leaves, also by an exception of a task.
+    class ListEmptier
+    {
+    public:
+        explicit ListEmptier(DrawList& list) : m_list(list) {}
+        ~ListEmptier() { m_list.clear(); }
+        ListEmptier(const ListEmptier&) = delete;
+        ListEmptier& operator=(const ListEmptier&) = delete;
+
+    private:
+        DrawList& m_list;
+    };
+
+    void Initialize();
+    void CreateMaterials();
+    void SetupCameras();
+    void CreateRenderObjects();
+
+    // The record's clip by the clip decision; false when nothing of it is visible.
+    bool decideClip(const std::array<Vector3, 4>& corners, Rect& clip) const;
+    // A new geometry record with its clip, textures and material; null when nothing is queued.
+    DrawInfo* queueGeometry(const std::array<Vector3, 4>& corners, Texture* texture0, Texture* texture1,
+                            const Ref<Material>& material);
+    // Appends the record; a record past the batch limit is dropped with the error.
+    void AddQuadToBatch(Batch& batch, const DrawInfo& record);
+    // Switches the scissor test on over a logic-unit clip, in pixels of the drawn area.
+    void scissorToClip(const Rect& clip) const;
+    // Uploads the vertices and draws them with the material and textures of the key.
+    void drawGeometry(const BatchKey& key, const Vertices& vertices, bool asTriangleList);
+    void drawWorldPass(const Batch& batch, const Vertices& placed, bool depthPass);
+    // Whether the engine root's useNewUI switch is on.
+    static bool isNewUIOn();
+
+    std::int32_t m_nScreenWidth;
+    std::int32_t m_nScreenHeight;
+    Rect m_clipRect;
+    bool m_bClipEnabled = false;
+    Camera* m_pGuiCamera = nullptr;
+    Camera* m_pActorCamera = nullptr;
+    Matrix4 m_guiViewProjection = Matrix4::IDENTITY;
+    std::unique_ptr<GPUBuffer> m_pVertexBuffer;
+    std::unique_ptr<GPUBuffer> m_pIndexBuffer;
+    std::unique_ptr<RenderInput> m_pRenderInput;
+    bool m_bClipCustomRenderTaskByWindowSize = false;
+    std::unordered_map<std::int32_t, Ref<Material>> m_materials;
+    Ref<Material> m_backgroundMaterial;
+    DrawList m_front;
+
+    static inline std::function<void()> s_createIrregularRenderer;
+};
+}

@@ -1,0 +1,299 @@
+// The GUI render manager's colour packing, clip decisions, batching and task scissor.
+#include "GUIRenderTestSupport.h"
+
+#include "engine/guirender/GUIColourPacker.h"
+#include "engine/log/ErrorReport.h"
+#include "engine/render/Viewport.h"
+#include "engine/texture/Texture.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+namespace ZEPH
+{
+namespace
+{
+const ColourRect kWhite(Color(1.0f, 1.0f, 1.0f, 1.0f));
+
+std::vector<std::uint16_t> levels(const GUIRenderManager::DrawList& list)
+{
+    std::vector<std::uint16_t> found;
+    for (const auto& entry : list.batches)
+        found.push_back(entry.first.level);
+    return found;
+}
+}
+
+TEST(GUIColourPacker, ChannelsClampRoundAndLieRGBAInMemory)
+{
+    struct Case
+    {
+        float channel;
+        std::uint32_t packed;
+    };
+    const Case cases[] = {{1.5f, 255}, {1.0f, 255}, {-0.2f, 0}, {0.0f, 0}, {0.5f, 128}, {0.2f, 51}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.channel);
+        EXPECT_EQ(packGUIColour(Color(c.channel, c.channel, c.channel, c.channel)), c.packed * 0x01010101u);
+    }
+    // The remembered colour gives way to the next one.
+    const std::uint32_t packed = packGUIColour(Color(0.2f, 0.4f, 0.6f, 0.8f));
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &packed, sizeof bytes);
+    EXPECT_EQ(bytes[0], 51);
+    EXPECT_EQ(bytes[1], 102);
+    EXPECT_EQ(bytes[2], 153);
+    EXPECT_EQ(bytes[3], 204);
+    EXPECT_EQ(packGUIColour(Color(0.2f, 0.4f, 0.6f, 0.8f)), packed);
+    EXPECT_EQ(packGUIColour(Color(0.2f, 0.4f, 0.6f, 1.0f)), (packed & 0x00FFFFFFu) | 0xFF000000u);
+}
+
+using GUIRenderManagerTest = GUIRenderTest;
+
+TEST_F(GUIRenderManagerTest, QuadsAreClippedQueuedOrDroppedByTheClipRectangle)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const Rect clip(8.0f, 8.0f, 24.0f, 24.0f);
+    struct Case
+    {
+        const char* label;
+        bool clipping;
+        bool newUI;
+        Rect area;
+        bool queued;
+        Rect recordClip;
+    };
+    const Case cases[] = {
+        {"no clipping", false, false, Rect(0, 0, 4, 4), true, Rect()},
+        {"wholly inside", true, false, Rect(10, 10, 20, 20), true, Rect()},
+        {"on the clip's edges", true, false, Rect(8, 8, 24, 24), true, Rect()},
+        {"partly outside", true, false, Rect(4, 10, 20, 20), true, clip},
+        {"wholly outside", true, false, Rect(0, 0, 4, 4), false, Rect()},
+        {"touching the clip", true, false, Rect(0, 0, 8, 8), false, Rect()},
+        {"new UI, inside", true, true, Rect(10, 10, 20, 20), true, clip},
+        {"new UI, outside", true, true, Rect(0, 0, 4, 4), true, clip},
+    };
+    Texture* white = plainTexture(255, 255, 255, 255);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        setNewUI(c.newUI);
+        if (c.clipping)
+            gui().SetClipRect(clip);
+        else
+            gui().ClearClipRect();
+        quad(c.area, kWhite, white, material(GUIMaterial_CullBack));
+        GUIRenderManager::Vertices triangles(3);
+        gui().AddTriangles(Vector3(c.area.left, c.area.top, 0), Vector3(c.area.right, c.area.bottom, 0),
+                           Vector3(c.area.left, c.area.bottom, 0), Vector3(c.area.right, c.area.top, 0), triangles,
+                           white, nullptr, material(GUIMaterial_CullBack));
+        EXPECT_TRUE(triangles.empty());
+        const std::vector<GUIRenderManager::DrawInfo>& records = gui().GetFrontList().records;
+        ASSERT_EQ(records.size(), c.queued ? 2u : 0u);
+        for (const GUIRenderManager::DrawInfo& record : records)
+            EXPECT_EQ(record.clipRect, c.recordClip);
+        if (c.queued)
+        {
+            EXPECT_FALSE(records[0].isCustomTriangles);
+            EXPECT_TRUE(records[1].isCustomTriangles);
+            EXPECT_EQ(records[1].vertices.size(), 3u);
+        }
+        gui().GetFrontList().clear();
+    }
+    gui().ClearClipRect();
+    quad(Rect(0, 0, 4, 4), kWhite, white, Ref<Material>());
+    EXPECT_TRUE(gui().GetFrontList().records.empty()) << "a null material queues nothing";
+}
+
+TEST_F(GUIRenderManagerTest, TasksCoverTheScreenOrTheirWindowReducedByTheClip)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    struct Case
+    {
+        const char* label;
+        bool byWindowSize;
+        bool clipping;
+        Rect clip;
+        Rect area;
+        bool queued;
+        Rect recordClip;
+    };
+    const Rect wide(10, 10, 50, 40);
+    const Case cases[] = {
+        {"screen, no clip", false, false, Rect(), Rect(10, 10, 20, 20), true, Rect(0, 0, Size, Size)},
+        {"screen, wider window", false, false, Rect(), wide, true, Rect(0, 0, 40, Size)},
+        {"screen, clipped", false, true, Rect(4, 6, 12, 30), Rect(10, 10, 20, 20), true, Rect(4, 6, 12, 30)},
+        {"window, no clip", true, false, Rect(), wide, true, wide},
+        {"window, clipped", true, true, Rect(0, 0, 20, 20), wide, true, Rect(10, 10, 20, 20)},
+        {"window, clipped away", true, true, Rect(0, 0, 8, 8), wide, false, Rect()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        gui().setClipCustomRenderTaskByWindowSize(c.byWindowSize);
+        if (c.clipping)
+            gui().SetClipRect(c.clip);
+        else
+            gui().ClearClipRect();
+        gui().AddCustomRenderTask(c.area, [] {});
+        gui().AddCustomRenderTask(c.area, GUIRenderManager::Task());
+        const std::vector<GUIRenderManager::DrawInfo>& records = gui().GetFrontList().records;
+        ASSERT_EQ(records.size(), c.queued ? 1u : 0u) << "an empty task queues nothing";
+        if (c.queued)
+        {
+            EXPECT_EQ(records[0].clipRect, c.recordClip);
+        }
+        gui().GetFrontList().clear();
+    }
+}
+
+TEST_F(GUIRenderManagerTest, BatchesFollowSubmissionOrderAndDrawInIt)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Texture* red = plainTexture(255, 0, 0, 255);
+    Texture* green = plainTexture(0, 255, 0, 255);
+    // A, B and C overlap at (12..20, 12..20); C is drawn last and shows there.
+    quad(Rect(0, 0, 20, 20), kWhite, red, material(GUIMaterial_CullBack));
+    quad(Rect(8, 8, 24, 24), kWhite, green, material(GUIMaterial_CullBack));
+    quad(Rect(12, 12, 32, 32), kWhite, red, material(GUIMaterial_CullBack));
+    GUIRenderManager::DrawList& front = gui().GetFrontList();
+    gui().GenerateBatches(front);
+    EXPECT_EQ(levels(front), (std::vector<std::uint16_t>{1, 2, 3}));
+    std::vector<const Texture*> textures;
+    for (const auto& entry : front.batches)
+        textures.push_back(entry.first.texture0);
+    EXPECT_EQ(textures, (std::vector<const Texture*>{red, green, red}));
+    beginTarget(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    gui().RenderBatches(front);
+    front.clear();
+    EXPECT_TRUE(pixelIs(4, Size - 1 - 4, {255, 0, 0}));
+    EXPECT_TRUE(pixelIs(22, Size - 1 - 10, {0, 255, 0}));
+    EXPECT_TRUE(pixelIs(16, Size - 1 - 16, {255, 0, 0}));
+}
+
+TEST_F(GUIRenderManagerTest, QuadsMergeWhateverTheirClipAndTasksSplitByIt)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Texture* white = plainTexture(255, 255, 255, 255);
+    GUIRenderManager::DrawList& front = gui().GetFrontList();
+    gui().SetClipRect(Rect(0, 0, 16, 16));
+    quad(Rect(8, 8, 24, 24), kWhite, white, material(GUIMaterial_CullBack));
+    gui().SetClipRect(Rect(4, 4, 20, 20));
+    quad(Rect(8, 8, 24, 24), kWhite, white, material(GUIMaterial_CullBack));
+    gui().ClearClipRect();
+    int ran = 0;
+    gui().AddCustomRenderTask(Rect(0, 0, 8, 8), [&ran] { ++ran; });
+    gui().SetClipRect(Rect(0, 0, 8, 8));
+    gui().AddCustomRenderTask(Rect(0, 0, 8, 8), [&ran] { ++ran; });
+    gui().AddCustomRenderTask(Rect(0, 0, 8, 8), [&ran] { ++ran; });
+    gui().GenerateBatches(front);
+    ASSERT_EQ(front.batches.size(), 3u);
+    auto batch = front.batches.begin();
+    EXPECT_FALSE(batch->first.isCustomRenderTask);
+    EXPECT_EQ(batch->second.vertices.size(), 8u) << "the two quads share a batch";
+    ++batch;
+    EXPECT_TRUE(batch->first.isCustomRenderTask);
+    EXPECT_EQ(batch->second.tasks.size(), 1u);
+    ++batch;
+    EXPECT_EQ(batch->second.tasks.size(), 2u) << "tasks of one clip share a batch";
+    beginTarget(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    gui().Render(GUIRenderManager::Render_Immediate);
+    EXPECT_EQ(ran, 3);
+    EXPECT_TRUE(front.records.empty());
+    EXPECT_TRUE(front.batches.empty());
+}
+
+TEST_F(GUIRenderManagerTest, ABatchHoldsSixThousandQuadsAndDropsTheNext)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Texture* red = plainTexture(255, 0, 0, 255);
+    Texture* green = plainTexture(0, 255, 0, 255);
+    for (std::uint32_t i = 0; i <= GUIRenderManager::MaxBatchQuads; ++i)
+        quad(Rect(0, 0, 4, 4), kWhite, red, material(GUIMaterial_CullBack));
+    quad(Rect(8, 8, 16, 16), kWhite, green, material(GUIMaterial_CullBack));
+    GUIRenderManager::DrawList& front = gui().GetFrontList();
+    gui().GenerateBatches(front);
+    ASSERT_EQ(front.batches.size(), 2u);
+    EXPECT_EQ(front.batches.begin()->second.vertices.size(), GUIRenderManager::MaxBatchVertices);
+    EXPECT_EQ(std::next(front.batches.begin())->second.vertices.size(), 4u);
+    EXPECT_TRUE(logged("Too many vertices in a single GUI batch!"));
+    beginTarget(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    gui().RenderBatches(front);
+    front.clear();
+    EXPECT_TRUE(pixelIs(2, Size - 1 - 2, {255, 0, 0}));
+    EXPECT_TRUE(pixelIs(12, Size - 1 - 12, {0, 255, 0}));
+}
+
+TEST_F(GUIRenderManagerTest, TheDroppedQuadIsReportedThroughTheErrorReport)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    // Only the first report of a process reaches the handler.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::string s_reported;
+            setErrorReportHandler([](const char* text, const char*, std::int32_t, const char*) { s_reported = text; });
+            Texture* white = plainTexture(255, 255, 255, 255);
+            for (std::uint32_t i = 0; i <= GUIRenderManager::MaxBatchQuads; ++i)
+                quad(Rect(0, 0, 4, 4), kWhite, white, material(GUIMaterial_CullBack));
+            gui().GenerateBatches(gui().GetFrontList());
+            std::_Exit(s_reported == "Too many vertices in a single GUI batch!" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GUIRenderManagerTest, AnEmptyFlushDrawsNothing)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    beginTarget(Color(0.0f, 0.0f, 1.0f, 1.0f));
+    GLCallCounter calls;
+    gui().Render(GUIRenderManager::Render_Immediate);
+    EXPECT_EQ(calls.count("glDrawElements") + calls.count("glDrawArrays"), 0);
+    EXPECT_TRUE(gui().GetFrontList().records.empty());
+    EXPECT_TRUE(pixelIs(16, Size - 1 - 16, {0, 0, 255}));
+}
+
+// The scissor box of a task is the window's rectangle in pixels of the drawn area, also when
+// the window is larger than the design size.
+TEST_F(GUIRenderManagerTest, TheTaskScissorIsTheWindowInScreenPixels)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    struct Case
+    {
+        std::uint32_t width;
+        std::uint32_t height;
+        GLint box[4];
+    };
+    // The window (100, 50) .. (400, 250) in the 1280 x 720 design; the box from the bottom left.
+    const Case cases[] = {{1280, 720, {100, 470, 300, 200}}, {1920, 1080, {150, 705, 450, 300}}};
+    m_pSystem->SetStandardCoordinate(1280.0f, 720.0f);
+    gui().SetScreenSize(1280, 720);
+    gui().setClipCustomRenderTaskByWindowSize(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        m_pSystem->NotifyScreenSizeChanged(float(c.width), float(c.height));
+        m_pRenderer->getDefaultViewport()->resize(0, 0, c.width, c.height);
+        GLint box[4] = {};
+        GLboolean enabled = GL_FALSE;
+        gui().AddCustomRenderTask(Rect(100, 50, 400, 250), [&] {
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            enabled = glIsEnabled(GL_SCISSOR_TEST);
+        });
+        gui().Render(GUIRenderManager::Render_Immediate);
+        EXPECT_TRUE(enabled);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), std::vector<GLint>(c.box, c.box + 4));
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    }
+}
+}
