@@ -336,15 +336,19 @@ void GUIRenderManager::drawGeometry(const BatchKey& key, const Vertices& vertice
     input.referenceShaderProgram = material->getShaderProgram();
     if (!material->active())
         return;
-    if (Texture* texture = key.texture0)
+    // Each texture takes its unit's sampler: the mask too, which would otherwise keep whatever
+    // filtering and wrapping it was made with.
+    Texture* const textures[2] = {key.texture0, key.texture1};
+    for (std::int32_t unit = 0; unit < 2; ++unit)
     {
-        const std::shared_ptr<SamplerState> sampler = material->getSamplerState(0);
+        Texture* texture = textures[unit];
+        if (texture == nullptr)
+            continue;
+        const std::shared_ptr<SamplerState> sampler = material->getSamplerState(unit);
         if (sampler && texture->getSamplerState() != sampler)
-            texture->setSamplerState(sampler, 0);
-        renderer->bindTexture(0, texture->getType(), texture->getDeviceName());
+            texture->setSamplerState(sampler, unit);
+        renderer->bindTexture(unit, texture->getType(), texture->getDeviceName());
     }
-    if (Texture* texture = key.texture1)
-        renderer->bindTexture(1, texture->getType(), texture->getDeviceName());
     renderer->render(&input, true, false);
 }
 

@@ -59,7 +59,7 @@ void GUIRenderTest::TearDown()
 }
 
 Texture* GUIRenderTest::texture(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& bytes,
-                                bool alphaOnly)
+                                bool alphaOnly, bool mipmapped)
 {
     Buffer data(static_cast<std::uint32_t>(bytes.size()));
     std::memcpy(data.getData(), bytes.data(), bytes.size());
@@ -69,7 +69,9 @@ Texture* GUIRenderTest::texture(std::uint32_t width, std::uint32_t height, const
         for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
             std::swap(data.getData()[i], data.getData()[i + 2]);
     }
-    Texture* made = m_pRenderer->createTexture2D(alphaOnly ? PF_A8_UNORM : PF_RGBA8_UNORM, 6, width, height, 1, data);
+    const std::uint32_t usage = 6 | (mipmapped ? Texture::UsageGenerateMipmaps : 0u);
+    Texture* made =
+        m_pRenderer->createTexture2D(alphaOnly ? PF_A8_UNORM : PF_RGBA8_UNORM, usage, width, height, 1, data);
     EXPECT_NE(made, nullptr);
     if (made == nullptr)
         return nullptr;

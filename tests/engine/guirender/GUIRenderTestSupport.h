@@ -33,9 +33,10 @@ protected:
     Ref<Material>& material(std::int32_t type) { return m_pGui->GetMaterial(type); }
     void setNewUI(bool on) { m_pRoot->getRenderSettings().world().useNewUI = on; }
 
-    // A texture of RGBA rows from the top (or alpha bytes); the fixture keeps one reference.
+    // A texture of RGBA rows from the top (or alpha bytes), with its mip chain when asked; the
+    // fixture keeps one reference.
     Texture* texture(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& bytes,
-                     bool alphaOnly = false);
+                     bool alphaOnly = false, bool mipmapped = false);
     // A one-colour 2 x 2 texture.
     Texture* plainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 
