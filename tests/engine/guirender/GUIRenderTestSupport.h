@@ -24,7 +24,8 @@ class GUIRenderTest : public MediaShaderTest
 {
 protected:
     static constexpr std::int32_t Size = 32;
-    static constexpr std::uint32_t TargetId = 90;
+    // Outside the GUI render targets' ids.
+    static constexpr std::uint32_t TargetId = 600;
 
     void SetUp() override;
     void TearDown() override;
