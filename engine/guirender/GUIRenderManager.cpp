@@ -247,15 +247,17 @@ void GUIRenderManager::AddQuadToBatch(Batch& batch, const DrawInfo& record)
     batch.vertices.push_back(quadVertex(record.corners[3], c.topRight, uv.right, uv.top, b.topRight));
 }
 
+bool GUIRenderManager::continuesBatch(const DrawInfo& record, const BatchKey& key)
+{
+    const bool hasTask = static_cast<bool>(record.task);
+    return record.texture0.get() == key.texture0 && hasTask == key.isCustomRenderTask &&
+           record.material == key.material && record.texture1.get() == key.texture1 &&
+           record.isCustomTriangles == key.isCustomTriangles && (!hasTask || record.clipRect == key.clipRect);
+}
+
 void GUIRenderManager::GenerateBatches(DrawList& list)
 {
     CPUTimerScope scope("GenerateBatches");
-    std::size_t triangleVertices = 0;
-    for (const DrawInfo& record : list.records)
-    {
-        if (record.isCustomTriangles)
-            triangleVertices += record.vertices.size();
-    }
     for (auto& entry : list.batches)
         entry.second.ready = false;
     BatchKey current;
@@ -264,16 +266,10 @@ void GUIRenderManager::GenerateBatches(DrawList& list)
     for (std::size_t i = 0; i < count; ++i)
     {
         const DrawInfo& record = list.records[i];
-        const bool hasTask = static_cast<bool>(record.task);
-        const bool continues = batch != nullptr && record.texture0.get() == current.texture0 &&
-                               hasTask == current.isCustomRenderTask && record.material == current.material &&
-                               record.texture1.get() == current.texture1 &&
-                               record.isCustomTriangles == current.isCustomTriangles &&
-                               (!hasTask || record.clipRect == current.clipRect);
-        if (!continues)
+        if (batch == nullptr || !continuesBatch(record, current))
         {
             current.level = static_cast<std::uint16_t>(current.level + 1);
-            current.isCustomRenderTask = hasTask;
+            current.isCustomRenderTask = static_cast<bool>(record.task);
             current.isCustomTriangles = record.isCustomTriangles;
             current.material = record.material;
             current.texture0 = record.texture0.get();
@@ -285,13 +281,16 @@ void GUIRenderManager::GenerateBatches(DrawList& list)
             batch->tasks.clear();
             batch->key = current;
             batch->ready = true;
-            // Room for the rest of the list, never more than a batch can hold.
-            const std::size_t wanted = record.isCustomTriangles ? triangleVertices : 4 * (count - i);
-            batch->vertices.reserve(std::min<std::size_t>(wanted, MaxBatchVertices));
+            // Room for the records this batch takes, found ahead, so that appending never
+            // reallocates and no batch holds room for the rest of the list.
+            std::size_t wanted = 0;
+            for (std::size_t j = i; j < count && wanted < MaxBatchVertices && continuesBatch(list.records[j], current);
+                 ++j)
+                wanted += list.records[j].vertices.empty() ? 4 : list.records[j].vertices.size();
+            if (!current.isCustomRenderTask)
+                batch->vertices.reserve(std::min<std::size_t>(wanted, MaxBatchVertices));
         }
         AddQuadToBatch(*batch, record);
-        if (record.isCustomTriangles)
-            triangleVertices -= record.vertices.size();
     }
 }
 

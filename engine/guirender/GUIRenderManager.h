@@ -183,6 +183,9 @@ private:
     // A new geometry record with its clip, textures and material; null when nothing is queued.
     DrawInfo* queueGeometry(const std::array<Vector3, 4>& corners, Texture* texture0, Texture* texture1,
                             const Ref<Material>& material);
+    // Whether the record joins the batch of the key: same textures, material and kind, and for
+    // a task the same clip (quads and triangle lists merge whatever their clip).
+    static bool continuesBatch(const DrawInfo& record, const BatchKey& key);
     // Appends the record; a record past the batch limit is dropped with the error.
     void AddQuadToBatch(Batch& batch, const DrawInfo& record);
     // Switches the scissor test on over a logic-unit clip, in pixels of the drawn area.

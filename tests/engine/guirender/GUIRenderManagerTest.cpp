@@ -209,6 +209,35 @@ TEST_F(GUIRenderManagerTest, QuadsMergeWhateverTheirClipAndTasksSplitByIt)
     EXPECT_TRUE(front.batches.empty());
 }
 
+TEST_F(GUIRenderManagerTest, ATriangleListDrawsItsOwnVertices)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Texture* white = plainTexture(255, 255, 255, 255);
+    const std::uint32_t green = packGUIColour(Color(0, 1, 0, 1));
+    // The lower-left half of (4, 4) .. (28, 28), wound as the quads' first triangle.
+    GUIRenderManager::Vertices triangle = {{4, 4, 0, green, 0, 0, 0}, {28, 28, 0, green, 1, 1, 0},
+                                           {4, 28, 0, green, 0, 1, 0}};
+    gui().AddTriangles(Vector3(4, 4, 0), Vector3(28, 28, 0), Vector3(4, 28, 0), Vector3(28, 4, 0), triangle, white,
+                       nullptr, material(GUIMaterial_CullBack));
+    beginTarget(Color(0, 0, 0, 1));
+    gui().Render(GUIRenderManager::Render_Immediate);
+    EXPECT_TRUE(pixelIs(8, Size - 1 - 24, {0, 255, 0}));
+    EXPECT_TRUE(pixelIs(24, Size - 1 - 8, {0, 0, 0}));
+}
+
+TEST_F(GUIRenderManagerTest, EveryConstructionCreatesTheIrregularRenderer)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    int created = 0;
+    GUIRenderManager::SetIrregularRendererFactory([&created] { ++created; });
+    m_pGui = Singleton<GUIRenderManager>::create(Size, Size);
+    m_pGui = Singleton<GUIRenderManager>::create(Size, Size);
+    GUIRenderManager::SetIrregularRendererFactory(nullptr);
+    EXPECT_EQ(created, 2);
+}
+
 TEST_F(GUIRenderManagerTest, ABatchHoldsSixThousandQuadsAndDropsTheNext)
 {
     if (m_pRenderer == nullptr)
