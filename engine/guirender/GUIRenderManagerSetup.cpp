@@ -202,10 +202,12 @@ void GUIRenderManager::CreateMaterials()
 
 void GUIRenderManager::SetupCameras()
 {
+    // A screen without area (a minimised window) keeps the cameras where they were.
+    if (m_nScreenWidth <= 0 || m_nScreenHeight <= 0)
+        return;
     const float width = static_cast<float>(m_nScreenWidth);
     const float height = static_cast<float>(m_nScreenHeight);
     const Vector3 centre(width * 0.5f, height * 0.5f, 0.0f);
-    // A zero height leaves the ratio as it was rather than dividing by it.
     const auto place = [&](Camera& camera, float distance, float nearClip, float farClip, float fov) {
         const Vector3 position(centre.x, centre.y, -distance);
         camera.setPosition(position);
@@ -216,10 +218,9 @@ void GUIRenderManager::SetupCameras()
         camera.setNearClip(nearClip);
         camera.setFarClip(farClip);
         camera.setFov(fov);
-        camera.setWidth(static_cast<std::uint32_t>(std::max(m_nScreenWidth, 0)));
-        camera.setHeight(static_cast<std::uint32_t>(std::max(m_nScreenHeight, 0)));
-        if (height > 0.0f)
-            camera.setAspectRatio(width / height);
+        camera.setWidth(static_cast<std::uint32_t>(m_nScreenWidth));
+        camera.setHeight(static_cast<std::uint32_t>(m_nScreenHeight));
+        camera.setAspectRatio(width / height);
         camera.update();
     };
     if (m_pGuiCamera != nullptr)

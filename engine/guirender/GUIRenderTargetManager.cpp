@@ -50,8 +50,10 @@ std::int32_t GUIRenderTargetManager::CreateRenderTarget(float width, float heigh
     }
     const std::int32_t id = index + FirstId;
     RenderTargetManager* targets = RenderTargetManager::current();
+    // Scripts pass these: a size without area or an unknown size mode makes no target.
+    const bool valid = width > 0.0f && height > 0.0f && sizeMode >= RTCF_Scale && sizeMode <= RTCF_Absolute;
     RenderTarget* target =
-        targets != nullptr
+        targets != nullptr && valid
             ? targets->createRenderTarget(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(sizeMode), width,
                                           height, 1, PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN, PF_UNKNOWN, depth, false,
                                           false, false, false)
@@ -108,6 +110,13 @@ void GUIRenderTargetManager::BeginRenderTarget(std::int32_t id, std::int32_t wid
     if (targets == nullptr || !slot.used || targets->findRenderTarget(static_cast<std::uint32_t>(id)) == nullptr)
     {
         GUI_RT_LOG(LogLevels::Error, "GUIRenderTargetManager::BeginRenderTarget failed, no gui render target %d", id);
+        return;
+    }
+    // The GUI's cameras and the viewport need an area to draw into.
+    if (width <= 0 || height <= 0)
+    {
+        GUI_RT_LOG(LogLevels::Error, "GUIRenderTargetManager::BeginRenderTarget failed, size %d x %d of target %d",
+                   width, height, id);
         return;
     }
     slot.previousTarget = static_cast<std::int32_t>(targets->getCurrentTarget());
@@ -198,3 +207,5 @@ void GUIRenderTargetManager::applyViewport(std::int32_t labelId, std::int32_t wi
     renderer->setViewport(viewport);
 }
 }
+
+#undef GUI_RT_LOG

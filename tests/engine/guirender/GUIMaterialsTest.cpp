@@ -179,5 +179,12 @@ TEST_F(GUIMaterialsTest, CamerasArePlacedForTheScreenSize)
     const Vector3 topLeft = gui().GetGUIViewProjection().transformPoint(Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_NEAR(topLeft.x, -1.0016445f, 1e-4f) << "a little larger than a pixel per unit";
     EXPECT_NEAR(topLeft.y, 1.0016445f, 1e-4f) << "y grows downwards";
+
+    // A screen without area (a minimised window) leaves both cameras as they were.
+    const Matrix4 placed = gui().GetGUIViewProjection();
+    gui().SetScreenSize(0, 0);
+    EXPECT_EQ(gui().GetGUIViewProjection(), placed);
+    EXPECT_FLOAT_EQ(gui().GetActorCamera()->getPosition().x, 640.0f);
+    EXPECT_EQ(gui().GetActorCamera()->getHeight(), 720u);
 }
 }

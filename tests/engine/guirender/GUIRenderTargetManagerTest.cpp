@@ -106,6 +106,31 @@ TEST_F(GUIRenderTargetManagerTest, IdsOutsideTheGUIRangeAreRefusedWithTheirSlotI
                   "cout! nindex: -7"}));
 }
 
+TEST_F(GUIRenderTargetManagerTest, SizesWithoutAreaAndUnknownModesAreRefused)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    struct Case
+    {
+        float width;
+        float height;
+        std::int32_t mode;
+    };
+    for (const Case& c : {Case{0.0f, 8.0f, 1}, Case{8.0f, -1.0f, 1}, Case{8.0f, 8.0f, 3}, Case{8.0f, 8.0f, -1}})
+    {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(m_pTargets->CreateRenderTarget(c.width, c.height, c.mode, false), -1);
+        EXPECT_EQ(engineTargets().findRenderTarget(GUIRenderTargetManager::FirstId), nullptr);
+    }
+    EXPECT_TRUE(logged("create gui render target failed, 27"));
+    const std::int32_t id = m_pTargets->CreateRenderTarget(8.0f, 8.0f, 1, false);
+    ASSERT_EQ(id, GUIRenderTargetManager::FirstId) << "the slot stayed free";
+    beginTarget(Color(0, 0, 0, 1));
+    m_pTargets->BeginRenderTarget(id, 0, 8);
+    EXPECT_EQ(engineTargets().getCurrentTarget(), TargetId);
+    EXPECT_EQ(guiWidth(), float(Size));
+}
+
 TEST_F(GUIRenderTargetManagerTest, BeginningAnEmptySlotChangesNothing)
 {
     if (m_pRenderer == nullptr)
