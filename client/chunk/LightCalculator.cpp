@@ -57,6 +57,29 @@ struct DarkeningArea
     std::size_t used = 0;
     std::bitset<kEntries> visited;
 };
+
+// The cells a darkening has respread from, within 16 steps of its start: a 64-cell window.
+// A cell respread once has spread all it holds, and any later spread that raised it went on
+// through it, so respreading it again changes nothing.
+struct RespreadCells
+{
+    static RespreadCells& instance()
+    {
+        static const std::unique_ptr<RespreadCells> s_cells = std::make_unique<RespreadCells>();
+        return *s_cells;
+    }
+    // True the first time for the cell.
+    bool first(const BlockPos& pos)
+    {
+        const auto bit = static_cast<std::size_t>((pos.y & 63) * 4096 + (pos.z & 63) * 64 + (pos.x & 63));
+        if (done.test(bit))
+            return false;
+        done.set(bit);
+        return true;
+    }
+
+    std::bitset<262144> done;
+};
 }
 
 LightPriorityQueue& LightPriorityQueue::instance()
@@ -228,9 +251,15 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         const int source = getSourceLight(type, entry.pos);
         setLight(type, entry.pos, lowered > source ? lowered : source);
     }
+    RespreadCells& respread = RespreadCells::instance();
+    respread.done.reset();
     for (std::size_t i = 0; i < area.used; ++i)
         for (const auto& offset : kLightNeighbours)
-            respreadFrom(type, stepped(area.entries[i].pos, offset));
+        {
+            const BlockPos next = stepped(area.entries[i].pos, offset);
+            if (respread.first(next))
+                respreadFrom(type, next);
+        }
 }
 
 void LightCalculator::updateEmission(int type, const BlockPos& pos, int oldEmission, int newEmission)

@@ -10,6 +10,7 @@ class Camera;
 namespace QUADRON
 {
 class CSGShape;
+class MovableNode;
 
 // The base of every client drawable: the client scene files it by box, culls it and asks it to
 // draw itself. The base draws nothing.
@@ -30,5 +31,7 @@ public:
     // The drawable as a CSG shape, or null: the client scene looks it up once when the drawable
     // registers, since its transparent split asks for it every frame.
     CSGShape* m_pCSGShape = nullptr;
+    // The drawable as a movable node, or null, looked up when it registers for the picks.
+    MovableNode* m_pMovableNode = nullptr;
 };
 }

@@ -184,6 +184,7 @@ void SceneClient::addRenderable(RenderableBase* renderable, const ZEPH::Box& wor
         return;
     const ZEPH::Box box = widenFlatBox(worldBox);
     renderable->m_pCSGShape = dynamic_cast<CSGShape*>(renderable);
+    renderable->m_pMovableNode = dynamic_cast<MovableNode*>(renderable);
     RenderableRecord record;
     record.elementId = m_octree.Create(renderable, box);
     record.box = box;
@@ -201,7 +202,7 @@ void SceneClient::updateRenderable(RenderableBase* renderable, const ZEPH::Box& 
     if (sameBounds(box, record.box))
         return;
     // A node that asks for it stays filed under its old place too until its next move.
-    const auto* node = dynamic_cast<MovableNode*>(renderable);
+    const MovableNode* node = renderable->m_pMovableNode;
     if (node != nullptr && node->isUnionLastBox() && !sameBounds(box, renderable->m_lastCullBox))
     {
         renderable->m_lastCullBox = box;

@@ -85,7 +85,7 @@ Scene::Selection SceneClient::getRenderablesInScreenArea(float x0, float y0, flo
     nodes.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
     {
-        if (auto* node = dynamic_cast<MovableNode*>(buffer[i]))
+        if (MovableNode* node = buffer[i]->m_pMovableNode)
             nodes.push_back(node);
     }
     return keepNested ? nodes : filterTopmostNodes(nodes);
@@ -108,12 +108,13 @@ Scene::Selection SceneClient::getRenderablesBySegment(const ZEPH::Vector3& start
     ZEPH_PROFILE_NAMED("QUADRON::SceneClient::getRenderablesBySegment");
     // Not normalised: t runs from 0 at start to 1 at end.
     const ZEPH::Ray ray(start, end - start);
-    std::array<RenderableBase*, SegmentCapacity> candidates{};
-    const std::size_t count = m_octree.CullSegment(start, end, candidates.data(), candidates.size());
+    // The octree keeps only the candidates the ray enters, so the capacity is spent on hits.
+    std::array<RenderableBase*, SegmentCapacity> candidates;
+    const std::size_t count = m_octree.CullSegmentEntered(start, end, candidates.data(), candidates.size());
     m_pickInfos.clear();
     for (std::size_t i = 0; i < count; ++i)
     {
-        auto* node = dynamic_cast<MovableNode*>(candidates[i]);
+        MovableNode* node = candidates[i]->m_pMovableNode;
         if (node == nullptr)
             continue;
         PartPickInfo info;
@@ -141,7 +142,7 @@ Scene::NodeList SceneClient::getPartByRange(const ZEPH::Box& box)
     NodeList nodes;
     for (std::size_t i = 0; i < count; ++i)
     {
-        if (auto* node = dynamic_cast<MovableNode*>(candidates[i]))
+        if (MovableNode* node = candidates[i]->m_pMovableNode)
             nodes.push_back(node);
     }
     return nodes;

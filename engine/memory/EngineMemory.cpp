@@ -45,6 +45,12 @@ void* engineMalloc(std::uint64_t size, std::uint32_t alignment)
     return allocator != nullptr ? allocator->Malloc(size, alignment) : nullptr;
 }
 
+void* engineMallocZeroed(std::uint64_t size, std::uint32_t alignment)
+{
+    MallocBinned* allocator = globalMalloc();
+    return allocator != nullptr ? allocator->MallocZeroed(size, alignment) : nullptr;
+}
+
 void* engineRealloc(void* pointer, std::uint64_t size, std::uint32_t alignment)
 {
     MallocBinned* allocator = globalMalloc();

@@ -11,6 +11,8 @@ class MallocBinned;
 // and never destroyed. Alignment 0 means the default of 16; nothing is aligned to less.
 // A request that cannot be met answers null after the out-of-memory report.
 void* engineMalloc(std::uint64_t size, std::uint32_t alignment = 0);
+// As engineMalloc, with the bytes zero.
+void* engineMallocZeroed(std::uint64_t size, std::uint32_t alignment = 0);
 void* engineRealloc(void* pointer, std::uint64_t size, std::uint32_t alignment = 0);
 void engineFree(void* pointer);
 

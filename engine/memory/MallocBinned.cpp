@@ -215,6 +215,24 @@ void* MallocBinned::Malloc(std::uint64_t size, std::uint32_t alignment)
     return block;
 }
 
+void* MallocBinned::MallocZeroed(std::uint64_t size, std::uint32_t alignment)
+{
+    if (size <= ThreadCachedSizeLimit && alignment <= DefaultAlignment)
+    {
+        void* block = Malloc(size, alignment);
+        if (block != nullptr)
+            std::memset(block, 0, size);
+        return block;
+    }
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    m_pFreshLargeBlock = nullptr;
+    void* block = allocate(size, alignment);
+    SanitizerPoisoning::unpoison(block, block != nullptr ? size : 0);
+    if (block != nullptr && block != m_pFreshLargeBlock)
+        std::memset(block, 0, size);
+    return block;
+}
+
 void* MallocBinned::allocate(std::uint64_t size, std::uint32_t alignment)
 {
     const std::uint32_t align = effectiveAlignment(alignment);
@@ -281,7 +299,8 @@ void* MallocBinned::allocateLarge(std::uint64_t size, std::uint32_t alignment)
         return nullptr;
     }
     std::uint64_t osBytes = pages;
-    void* block = alignment > m_nPageSize ? OSAllocAligned(pages, alignment) : OSAlloc(pages, osBytes);
+    bool fromCache = false;
+    void* block = alignment > m_nPageSize ? OSAllocAligned(pages, alignment) : OSAlloc(pages, osBytes, &fromCache);
     if (block == nullptr)
     {
         OutOfMemory(pages, 0);
@@ -298,6 +317,7 @@ void* MallocBinned::allocateLarge(std::uint64_t size, std::uint32_t alignment)
     // The cache may hand out a block somewhat larger than asked; all of it goes back on release.
     record->osBytes = osBytes;
     SanitizerPoisoning::poison(static_cast<char*>(block) + size, osBytes - size);
+    m_pFreshLargeBlock = fromCache ? nullptr : block;
     return block;
 }
 
@@ -618,7 +638,7 @@ bool MallocBinned::FillBucket(AddressBucket& bucket, std::uint64_t key)
     return true;
 }
 
-void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize)
+void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache)
 {
     for (std::uint32_t i = 0; i < m_nCachedBlocks; ++i)
     {
@@ -629,6 +649,8 @@ void* MallocBinned::OSAlloc(std::uint64_t size, std::uint64_t& actualSize)
             actualSize = cached.size;
             m_nCachedBytes -= static_cast<std::uint32_t>(cached.size);
             m_cache[i] = m_cache[--m_nCachedBlocks];
+            if (fromCache != nullptr)
+                *fromCache = true;
             return cached.pointer;
         }
     }

@@ -49,6 +49,9 @@ public:
 
     // Null, after the out-of-memory report, when the request cannot be met.
     void* Malloc(std::uint64_t size, std::uint32_t alignment) override;
+    // As Malloc, with the block's bytes zero. A large block made of fresh system pages, which
+    // are zero already, is not written, so pages the caller never touches are never faulted in.
+    void* MallocZeroed(std::uint64_t size, std::uint32_t alignment);
     // Null pointer: Malloc. Size 0: Free and null. A failed move answers null and keeps the
     // old block, as does a pointer that this allocator never handed out.
     void* Realloc(void* pointer, std::uint64_t size, std::uint32_t alignment) override;
@@ -140,7 +143,8 @@ private:
     PoolRecord* FindPoolRecord(const void* pointer, std::uintptr_t& base) const;
     PoolRecord* GetPoolRecord(std::uintptr_t address);
     bool FillBucket(AddressBucket& bucket, std::uint64_t key);
-    void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize);
+    // fromCache, when given, tells whether the block came from the cache of freed blocks.
+    void* OSAlloc(std::uint64_t size, std::uint64_t& actualSize, bool* fromCache = nullptr);
     void* OSAllocAligned(std::uint64_t size, std::uint32_t alignment);
     void OSRelease(void* pointer, std::uint64_t size);
     void releaseCache();
@@ -170,6 +174,8 @@ private:
     std::uint32_t m_nCachedBlocks = 0;
     std::uint32_t m_nCachedBytes = 0;
     ThreadBlockCache* m_pThreadCaches = nullptr;
+    // The last large block handed out that was made of fresh system pages, under the lock.
+    void* m_pFreshLargeBlock = nullptr;
     // Set while the out-of-memory report runs on the thread that holds the lock.
     bool m_bReportingOutOfMemory = false;
 };

@@ -68,6 +68,26 @@ std::shared_ptr<PlaneObjectRenderer> PlaneObjectManager::rendererWithRoom(Materi
     return renderers.back();
 }
 
+RenderQueue* PlaneObjectManager::sceneQueue()
+{
+    SceneManager* scene = SceneManager::Instance();
+    if (scene == nullptr)
+        return nullptr;
+    const std::vector<RenderQueue*>& queues = scene->getRenderQueues();
+    const auto isScene = [&queues](std::size_t i) { return queues[i] != nullptr && queues[i]->getName() == "Scene"; };
+    if (m_nSceneQueueIndex < queues.size() && isScene(m_nSceneQueueIndex))
+        return queues[m_nSceneQueueIndex];
+    for (std::size_t i = 0; i < queues.size(); ++i)
+    {
+        if (isScene(i))
+        {
+            m_nSceneQueueIndex = i;
+            return queues[i];
+        }
+    }
+    return nullptr;
+}
+
 void PlaneObjectManager::render()
 {
     for (PlaneObject* plane : m_pending)
@@ -93,8 +113,7 @@ void PlaneObjectManager::render()
     }
     m_pending.clear();
 
-    SceneManager* scene = SceneManager::Instance();
-    RenderQueue* queue = scene != nullptr ? scene->getRenderQueue("Scene") : nullptr;
+    RenderQueue* queue = sceneQueue();
     for (auto& [material, renderers] : m_materialRenderers)
         for (const std::shared_ptr<PlaneObjectRenderer>& renderer : renderers)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@ namespace ZEPH
 class Material;
 class PlaneObject;
 class PlaneObjectRenderer;
+class RenderQueue;
 
 // The plane objects of one map instance, batched by material: each frame's render writes the
 // quads of the planes changed since the last one and queues one renderable per material
@@ -45,11 +47,15 @@ public:
 private:
     // One of the material's renderers with room for another quad, made when none has.
     std::shared_ptr<PlaneObjectRenderer> rendererWithRoom(Material* material);
+    // The scene manager's "Scene" queue, or null. Its place in the queue list is kept between
+    // frames and searched again only when another queue stands there.
+    RenderQueue* sceneQueue();
 
     // Looked up for every change of a plane and every changed plane's render.
     std::unordered_map<std::int32_t, std::shared_ptr<PlaneObject>> m_planes;
     std::set<PlaneObject*> m_pending;
     std::unordered_map<PlaneObject*, std::shared_ptr<PlaneObjectRenderer>> m_planeRenderers;
     std::map<Material*, RendererList> m_materialRenderers;
+    std::size_t m_nSceneQueueIndex = 0;
 };
 }

@@ -4,6 +4,7 @@
 #include "engine/math/Box.h"
 #include "engine/math/DenseIdTable.h"
 #include "engine/math/Frustum.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 
 #include <algorithm>
@@ -256,17 +257,28 @@ public:
     std::size_t CullSegment(const Vector3& start, const Vector3& end, T** out, std::size_t capacity)
     {
         ZEPH_PROFILE_NAMED(profileName(SiteCullSegment));
-        const Box reach(Vector3(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)),
-                        Vector3(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)));
-        const Vector3& low = reach.vMin;
-        const Vector3& high = reach.vMax;
-        const auto elementTest = [&low, &high](const Box& box)
-        {
-            return box.isValid && high.x > box.vMin.x && low.x < box.vMax.x && high.y > box.vMin.y &&
-                   low.y < box.vMax.y && high.z > box.vMin.z && low.z < box.vMax.z;
-        };
-        const auto octantTest = ignoringPlanes([&reach](const Box& box) { return overlapsClosed(box, reach); });
+        const SegmentReach segment(start, end);
+        const auto elementTest = [&segment](const Box& box) { return segment.overlapsStrictly(box); };
+        const auto octantTest = ignoringPlanes([&segment](const Box& box) { return overlapsClosed(box, segment.reach); });
         return runQuery(SiteCullSegment, elementTest, octantTest, out, capacity);
+    }
+
+    // CullSegment's elements that the segment's ray also enters (Ray::intersectsBox), with the
+    // capacity counting only those. Only octants that the segment itself comes near are entered:
+    // an element that passes both tests is entered by the ray at a point of the segment (a box
+    // overlapping the segment's bounding box strictly is never entered only beyond the end), and
+    // the octants that store it cover that point. The walk is CullSegment's without the octants
+    // passed over, so an element stored in several may come later than it would there.
+    std::size_t CullSegmentEntered(const Vector3& start, const Vector3& end, T** out, std::size_t capacity)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteCullSegment));
+        if (!m_pRoot)
+            return 0;
+        const SegmentReach segment(start, end);
+        std::size_t count = 0;
+        ++m_nQueryStamp;
+        visitAlong(profileName(SiteCullSegment), segment, *m_pRoot, out, capacity, count);
+        return count;
     }
 
     // Elements that the volume's separating-axis test does not separate.
@@ -393,6 +405,84 @@ private:
         Int4 m_positiveX[2];
         Int4 m_positiveY[2];
         Int4 m_positiveZ[2];
+    };
+
+    // A segment's bounding box, and its ray with t from 0 at the start to 1 at the end.
+    struct SegmentReach
+    {
+        Box reach;
+        Ray ray;
+        Vector3 inverse;
+        // Room for the rounding of the element's ray test, which meets the segment near a
+        // coordinate of its own magnitude.
+        float slack;
+
+        SegmentReach(const Vector3& start, const Vector3& end)
+            : reach(Vector3(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)),
+                    Vector3(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z))),
+              ray(start, end - start),
+              inverse(1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z)
+        {
+            float magnitude = 1.0f;
+            for (int axis = 0; axis < 3; ++axis)
+                magnitude = std::max({magnitude, std::fabs(reach.vMin[axis]), std::fabs(reach.vMax[axis])});
+            slack = magnitude * 1e-4f;
+        }
+
+        bool overlapsStrictly(const Box& box) const
+        {
+            const Vector3& low = reach.vMin;
+            const Vector3& high = reach.vMax;
+            return box.isValid && high.x > box.vMin.x && low.x < box.vMax.x && high.y > box.vMin.y &&
+                   low.y < box.vMax.y && high.z > box.vMin.z && low.z < box.vMax.z;
+        }
+
+        bool entered(const Box& box) const { return overlapsStrictly(box) && ray.intersectsBox(box); }
+
+        // The filled slots of the octant whose children some point of the segment lies near.
+        // Each child is taken as the half of the octant on each axis that its slot names, so the
+        // children passed over are never read. The halves of an octant grown around the old
+        // root may differ from that root's box by a rounding: the octant's own magnitude pads
+        // them.
+        unsigned childrenNear(const Octant& octant) const
+        {
+            unsigned filled = 0;
+            for (unsigned slot = 0; slot < 8; ++slot)
+                filled |= static_cast<unsigned>(octant.children[slot] != nullptr) << slot;
+            if (filled == 0)
+                return 0;
+            const Box& box = octant.box;
+            float magnitude = 0.0f;
+            for (int axis = 0; axis < 3; ++axis)
+                magnitude = std::max({magnitude, std::fabs(box.vMin[axis]), std::fabs(box.vMax[axis])});
+            const float pad = slack + magnitude * 1e-6f;
+            // Per axis, the segment's parameter range over the lower half and over the upper one.
+            float halfNear[2][3];
+            float halfFar[2][3];
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float centre = box.vMin[axis] + (box.vMax[axis] - box.vMin[axis]) * 0.5f;
+                const float bounds[2][2] = {{box.vMin[axis], centre}, {centre, box.vMax[axis]}};
+                for (int half = 0; half < 2; ++half)
+                {
+                    const float low = (bounds[half][0] - pad - ray.origin[axis]) * inverse[axis];
+                    const float high = (bounds[half][1] + pad - ray.origin[axis]) * inverse[axis];
+                    halfNear[half][axis] = std::min(low, high);
+                    halfFar[half][axis] = std::max(low, high);
+                }
+            }
+            // All eight slots at once, filled or not, so that the loop has no branches.
+            unsigned nearby = 0;
+            for (unsigned slot = 0; slot < 8; ++slot)
+            {
+                const float nearest = std::max({0.0f, halfNear[slot & 1u][0], halfNear[(slot >> 1) & 1u][1],
+                                                halfNear[(slot >> 2) & 1u][2]});
+                const float farthest = std::min({1.0f, halfFar[slot & 1u][0], halfFar[(slot >> 1) & 1u][1],
+                                                 halfFar[(slot >> 2) & 1u][2]});
+                nearby |= static_cast<unsigned>(nearest <= farthest) << slot;
+            }
+            return nearby & filled;
+        }
     };
 
     // An octant test that carries no plane state.
@@ -638,6 +728,41 @@ private:
         return count;
     }
 
+    // Writes the octant's elements not yet looked at by this query that pass the test; false once
+    // the capacity is reached, which ends the octant's visit.
+    template <typename ElementTest>
+    bool collect(Octant& octant, const ElementTest& elementTest, T** out, std::size_t capacity, std::size_t& count)
+    {
+        for (const Element* element : octant.elements)
+            __builtin_prefetch(element);
+        for (Element* element : octant.elements)
+        {
+            if (count >= capacity)
+                return false;
+            if (element->queryMark == m_nQueryStamp)
+                continue;
+            element->queryMark = m_nQueryStamp;
+            if (elementTest(element->box))
+                out[count++] = element->data;
+        }
+        return true;
+    }
+
+    // CullSegmentEntered's per-octant step, in the order of visit.
+    void visitAlong(const char* name, const SegmentReach& segment, Octant& octant, T** out, std::size_t capacity,
+                    std::size_t& count)
+    {
+        ZEPH_PROFILE_NAMED(name);
+        const unsigned nearby = segment.childrenNear(octant);
+        for (unsigned mask = nearby; mask != 0; mask &= mask - 1)
+            __builtin_prefetch(octant.children[std::countr_zero(mask)].get());
+        const auto entered = [&segment](const Box& box) { return segment.entered(box); };
+        if (!collect(octant, entered, out, capacity, count))
+            return;
+        for (unsigned mask = nearby; mask != 0; mask &= mask - 1)
+            visitAlong(name, segment, *octant.children[std::countr_zero(mask)], out, capacity, count);
+    }
+
     // The per-octant step of a query. An octant that is full of the caller's capacity stops its
     // own visit; its siblings are still walked, adding nothing. The children are walked by a
     // mask of the filled slots, so the sparse slot array costs no unpredictable branches.
@@ -652,18 +777,8 @@ private:
         // The walk is bound by memory: start fetching the children and elements together.
         for (unsigned mask = childMask; mask != 0; mask &= mask - 1)
             __builtin_prefetch(octant.children[std::countr_zero(mask)].get());
-        for (const Element* element : octant.elements)
-            __builtin_prefetch(element);
-        for (Element* element : octant.elements)
-        {
-            if (count >= capacity)
-                return;
-            if (element->queryMark == m_nQueryStamp)
-                continue;
-            element->queryMark = m_nQueryStamp;
-            if (elementTest(element->box))
-                out[count++] = element->data;
-        }
+        if (!collect(octant, elementTest, out, capacity, count))
+            return;
         for (unsigned mask = childMask; mask != 0; mask &= mask - 1)
         {
             Octant& child = *octant.children[std::countr_zero(mask)];

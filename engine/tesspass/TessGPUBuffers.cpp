@@ -5,7 +5,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/stream/Buffer.h"
 
-#include <cstring>
 
 namespace ZEPH::TessGPUBuffers
 {
@@ -49,10 +48,7 @@ std::uint8_t* allocateZeroed(std::uint64_t size)
 {
     if (size == 0)
         return nullptr;
-    auto* bytes = static_cast<std::uint8_t*>(engineMalloc(size));
-    if (bytes != nullptr)
-        std::memset(bytes, 0, size);
-    return bytes;
+    return static_cast<std::uint8_t*>(engineMallocZeroed(size));
 }
 
 void freeBytes(std::uint8_t*& bytes)

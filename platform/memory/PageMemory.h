@@ -12,7 +12,7 @@ public:
     // The system's page size in bytes (4096 on common Linux machines).
     static std::uint32_t pageSize();
 
-    // Answers null when the system refuses (or size is 0).
+    // Answers null when the system refuses (or size is 0). The pages come zero-filled.
     static void* allocate(std::uint64_t size);
 
     // As allocate, but the block starts on a multiple of alignment (a power of two); for

@@ -1,8 +1,9 @@
 // One frame through the render stage list (empty queues, forward scene colour, straight UI)
 // against a hand-written sequence of the same work: the scene colour begun with its clears, the
 // scene's empty pass, the depth clear and the empty UI queue, the copy to the back buffer. The
-// dispatch's GL calls are switched off, so that the engine's side is measured. Target: at most
-// 1.15. The second benchmark counts the heap allocations (operator new) of a frame with CPU
+// dispatch's GL calls are switched off, so that the engine's side is measured; before timing,
+// both frames are run once with them on and must copy the scene colour over the whole back
+// buffer. Target: at most 1.15. The second benchmark counts the heap allocations (operator new) of a frame with CPU
 // timing on, after a first frame that stores the labels: target 0.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
@@ -18,9 +19,11 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +54,8 @@ namespace
 {
 using namespace ZEPH;
 
+constexpr GLint BackBufferSize = 64;
+
 class GLCallsOff
 {
 public:
@@ -68,7 +73,7 @@ struct StageBench
 
     bool make()
     {
-        if (Bench::headlessRenderer() == nullptr)
+        if (Bench::headlessRenderer(BackBufferSize, BackBufferSize) == nullptr)
             return false;
         Singleton<Root>::create();
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-renderstage-bench";
@@ -84,8 +89,8 @@ struct StageBench
         return scene->getRenderQueue("UI") != nullptr;
     }
 
-    // What the stages' frame does, written out.
-    void handWritten()
+    // What the stages' frame does, written out; false when its copy to the back buffer failed.
+    bool handWritten()
     {
         RenderTargetManager& targets = *RenderTargetManager::current();
         targets.releasePendingRenderTargets();
@@ -96,7 +101,42 @@ struct StageBench
         ui->renderQueue(false);
         ui->clearRenderables();
         targets.endRenderTarget(RTI_LDRSceneColorMap);
-        targets.updateRenderTarget(RTI_LDRSceneColorMap, RTI_DefaultBackBuffer, false, false, false);
+        return targets.updateRenderTarget(RTI_LDRSceneColorMap, RTI_DefaultBackBuffer, false, false, false);
+    }
+
+    // Whether both frames, with the GL calls on, copy the scene colour (cleared to black) over the
+    // whole back buffer, cleared to another colour first: its corners and centre are read back
+    // from the frame buffer the back buffer adopted, 0 on the headless pbuffer.
+    // The hand-written frame must also report its copy done with the GL calls off, as it is timed.
+    bool bothFillTheBackBuffer()
+    {
+        const auto fills = [](const auto& frame)
+        {
+            // Cleared through the renderer, whose state cache a raw clear colour would outdate.
+            RenderTargetManager& targets = *RenderTargetManager::current();
+            targets.beginRenderTarget(RTI_DefaultBackBuffer, true, Color(0.25f, 0.5f, 0.75f, 1.0f), false, 1.0f, false, 0);
+            targets.endRenderTarget(RTI_DefaultBackBuffer);
+            if (!frame())
+                return false;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            constexpr GLint last = BackBufferSize - 1;
+            const GLint points[5][2] = {{0, 0}, {last, 0}, {0, last}, {last, last}, {last / 2, last / 2}};
+            for (const auto& point : points)
+            {
+                std::uint8_t pixel[4] = {255, 255, 255, 255};
+                glReadPixels(point[0], point[1], 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0)
+                    return false;
+            }
+            return true;
+        };
+        const bool stageListFills = fills([this] {
+            stages->render();
+            return true;
+        });
+        const bool handWrittenFills = fills([this] { return handWritten(); });
+        GLCallsOff noGL;
+        return stageListFills && handWrittenFills && handWritten();
     }
 
     ~StageBench()
@@ -116,6 +156,8 @@ void StageListFrameVersusHandWrittenFrame(benchmark::State& state)
     StageBench bench;
     if (!bench.make())
         return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or no queue definition");
+    if (!bench.bothFillTheBackBuffer())
+        return state.SkipWithError("a frame left part of the back buffer unfilled, or its copy failed");
     GLCallsOff noGL;
     Bench::timeSideBySide(state, 16, [&](int) { bench.stages->render(); }, [&](int) { bench.handWritten(); }, [] {});
 }

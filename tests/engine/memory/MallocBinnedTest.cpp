@@ -168,6 +168,38 @@ TEST_F(MallocBinned, CacheTakesBackBlocksOfAtMost64KiB)
     EXPECT_EQ(65536u, m_allocator->cachedByteCount());
 }
 
+// Every size class path hands out zero bytes, also when the block was written and freed before:
+// small blocks, page pools, a large block taken back from the cache and one too large for it.
+TEST_F(MallocBinned, ZeroedBlocksReadZeroAfterTheirBytesWereUsed)
+{
+    const auto allZero = [](const void* block, std::uint64_t size)
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(block);
+        return std::all_of(bytes, bytes + size, [](std::uint8_t byte) { return byte == 0; });
+    };
+    for (const std::uint64_t size : {std::uint64_t(24), std::uint64_t(3000), std::uint64_t(6000),
+                                     std::uint64_t(40000), std::uint64_t(65536), std::uint64_t(300000)})
+    {
+        SCOPED_TRACE(size);
+        for (int round = 0; round < 2; ++round)
+        {
+            void* block = m_allocator->MallocZeroed(size, 0);
+            ASSERT_NE(block, nullptr);
+            EXPECT_TRUE(allZero(block, size));
+            std::memset(block, 0xA5, size);
+            m_allocator->Free(block);
+        }
+    }
+    // A written 64 KiB block taken back from the cache is cleared.
+    void* cached = m_allocator->Malloc(65536, 0);
+    std::memset(cached, 0x5A, 65536);
+    m_allocator->Free(cached);
+    void* again = m_allocator->MallocZeroed(65536, 0);
+    EXPECT_EQ(again, cached);
+    EXPECT_TRUE(allZero(again, 65536));
+    m_allocator->Free(again);
+}
+
 TEST_F(MallocBinned, CachedBlockIsReusedOnlyWithinFourThirdsOfTheRequest)
 {
     struct Case

@@ -132,5 +132,14 @@ TEST_F(PlaneObjectDrawTest, AMovedPlaneRewritesOnlyItsVerticesInTheSameBuffer)
     EXPECT_FALSE(m_manager->getRenderer(m_left.get())->isChanged());
     EXPECT_EQ(scene->getRenderables().size(), 1u);
     scene->clearRenderables();
+
+    // Another queue placed before "Scene": the next frame still queues into "Scene".
+    std::vector<RenderQueue*>& queues = m_pScene->getRenderQueues();
+    queues.insert(queues.begin(), new RenderQueue("Background"));
+    m_manager->render();
+    EXPECT_TRUE(m_pScene->getRenderQueue("Background")->getRenderables().empty());
+    RenderQueue* moved = m_pScene->getRenderQueue("Scene");
+    EXPECT_EQ(moved->getRenderables().size(), 1u);
+    moved->clearRenderables();
 }
 }

@@ -1,10 +1,13 @@
 #include "engine/scene/Octree.h"
 
+#include "engine/math/Ray.h"
+
 #include "tests/engine/math/MathTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <random>
 #include <set>
@@ -83,6 +86,31 @@ std::vector<std::uint32_t> idsOf(OctreeItem** out, std::size_t count)
         ids.push_back(out[i]->id);
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+// CullSegmentEntered gives CullSegment's elements that the segment's ray enters, and counts only
+// those against its capacity.
+::testing::AssertionResult entersAsCullSegmentThenTheRay(ItemOctree& tree, const Vector3& start, const Vector3& end,
+                                                         std::vector<OctreeItem*>& out)
+{
+    const Ray ray(start, end - start);
+    std::vector<std::uint32_t> expected;
+    const std::size_t coarse = tree.CullSegment(start, end, out.data(), out.size());
+    for (std::size_t i = 0; i < coarse; ++i)
+    {
+        float distance = 0.0f;
+        RayHit hit;
+        if (ray.intersectBox(tree.getElement(out[i]->id)->box, distance, hit))
+            expected.push_back(out[i]->id);
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::vector<std::uint32_t> entered = idsOf(out.data(), tree.CullSegmentEntered(start, end, out.data(), out.size()));
+    if (entered != expected)
+        return ::testing::AssertionFailure() << entered.size() << " entered, " << expected.size() << " expected";
+    if (expected.size() > 1 && (tree.CullSegmentEntered(start, end, out.data(), 1) != 1 ||
+                                !std::binary_search(expected.begin(), expected.end(), out[0]->id)))
+        return ::testing::AssertionFailure() << "a capacity of one did not hold one of the entered";
+    return ::testing::AssertionSuccess();
 }
 
 // Items whose id is their index; the octree files pointers into this table, which never moves them.
@@ -224,6 +252,7 @@ TEST(Octree, QueriesRespectTheCallersCapacity)
     ItemOctree empty;
     EXPECT_EQ(empty.CullAABB(cube(0, 1), out, 6), 0u);
     EXPECT_EQ(empty.CullSegment(Vector3(0.0f), Vector3(1.0f), out, 6), 0u);
+    EXPECT_EQ(empty.CullSegmentEntered(Vector3(0.0f), Vector3(1.0f), out, 6), 0u);
 }
 
 TEST(Octree, SegmentsSelectByStrictOverlap)
@@ -239,19 +268,23 @@ TEST(Octree, SegmentsSelectByStrictOverlap)
         Vector3 start;
         Vector3 end;
         std::vector<std::uint32_t> ids;
+        std::vector<std::uint32_t> entered;
     };
     const Case cases[] = {
-        {"on the first element's face", {0.1f, 0.0f, 0.15f}, {0.1f, 1.0f, 0.15f}, {}},
-        {"through the first element", {0.15f, 0.0f, 0.15f}, {0.15f, 1.0f, 0.15f}, {1}},
-        {"on the root's face", {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 1.0f}, {}},
-        {"diagonal through both", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1, 2}},
-        {"on the plane between the octants", {0.5f, 0.0f, 0.5f}, {0.5f, 1.0f, 0.5f}, {2}},
+        {"on the first element's face", {0.1f, 0.0f, 0.15f}, {0.1f, 1.0f, 0.15f}, {}, {}},
+        {"through the first element", {0.15f, 0.0f, 0.15f}, {0.15f, 1.0f, 0.15f}, {1}, {1}},
+        {"on the root's face", {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 1.0f}, {}, {}},
+        {"diagonal through both", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1, 2}, {1, 2}},
+        {"on the plane between the octants", {0.5f, 0.0f, 0.5f}, {0.5f, 1.0f, 0.5f}, {2}, {2}},
+        {"past the first element's corner", {0.0f, 0.19f, 0.0f}, {0.3f, 0.3f, 0.3f}, {1}, {}},
+        {"from inside the second, going nowhere", {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {2}, {2}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         OctreeItem* out[4];
         EXPECT_EQ(idsOf(out, tree.CullSegment(c.start, c.end, out, 4)), c.ids);
+        EXPECT_EQ(idsOf(out, tree.CullSegmentEntered(c.start, c.end, out, 4)), c.entered);
     }
 }
 
@@ -457,6 +490,11 @@ TEST(Octree, AgreesWithBruteForceThroughRandomChanges)
                        std::max(start.z, end.z) > b.vMin.z && std::min(start.z, end.z) < b.vMax.z;
             };
             ASSERT_EQ(got, expected(crossing));
+            // The sides of the coarsest octants and the root's corner lie on these planes.
+            const Vector3 onPlanes(0.0f, std::round(start.y / 64.0f) * 64.0f, start.z);
+            for (const auto& [from, to] : {std::pair{start, end}, std::pair{onPlanes, onPlanes + Vector3(0, 0, 300)},
+                                           std::pair{start, start}})
+                ASSERT_TRUE(entersAsCullSegmentThenTheRay(tree, from, to, out));
 
             const Vector3 direction = (anywhere() + Vector3(1.0f)).normalisedCopy();
             const Frustum frustum = MathTest::cameraFrustum(anywhere() * 0.5f, direction, 1.2f, 1.3f, 0.5f, 150.0f);
