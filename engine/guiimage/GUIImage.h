@@ -1,13 +1,26 @@
 #pragma once
 
+#include "engine/gui/ColourRect.h"
 #include "engine/gui/GUIString.h"
+#include "engine/guiimage/ImageBuffer.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/AllocatedObject.h"
 
+#include <cstdint>
+
 namespace ZEPH
 {
 class GUIImageset;
+
+// The insets of a stretched image, in pixels of both the screen and the image.
+struct StretchOffset
+{
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
 
 // One named rectangle of an imageset's texture. Made by GUIImageset::DefineImage, owned and
 // deleted by its imageset; the uv is fixed from the texture size known at definition.
@@ -37,6 +50,33 @@ public:
     const Vector2& GetOffset() const { return m_offset; }
     float GetWidth() const { return m_area.getWidth(); }
     float GetHeight() const { return m_area.getHeight(); }
+
+    // Drawing into image-renderer quads. Angles are degrees in the order z, y, x; a null clip
+    // clips nothing; pixel positions are rounded half away from zero.
+
+    // The corners of rect, turned by rotation (x, y, z) about pivot.
+    static void CaculateRotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners);
+    // One quad, appended only to an empty list. A clipped quad is not scaled.
+    void DrawImage(ImageBufferList& quads, const Rect& destination, const ColourRect& colours, float angleZ,
+                   float angleY, float angleX, const Rect* clip, const ColourRect& brightness, std::int32_t mirrorType,
+                   const Vector2& scale) const;
+    // Nine patches (three by three), or three side by side (LR) or stacked (TB); the insets cut
+    // both the destination and the image's area. Clipped-away patches are left out.
+    void DrawStretchImage(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
+                          float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                          std::uint32_t brightness, std::int32_t mirrorType) const;
+    void DrawStretchImageLR(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
+                            float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                            std::uint32_t brightness, std::int32_t mirrorType) const;
+    void DrawStretchImageTB(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
+                            float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                            std::uint32_t brightness, std::int32_t mirrorType) const;
+    // An isometric block in the square of the destination: this image on the top face, the
+    // side image (else this one) on the two shaded side faces, and the overlay image over
+    // them. Appended only to an empty list; not rotated, no offset.
+    void DrawHexagon(ImageBufferList& quads, const GUIImage* side, const GUIImage* overlay, const Rect& destination,
+                     const Color& topColour, const Color& sideColour, const Color& overlayColour,
+                     float heightFraction, std::int32_t unused, const Vector2& scale) const;
 
 private:
     GUIImageset* m_pImageset;

@@ -5,6 +5,7 @@
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "tests/engine/guiimage/HostImageTextures.h"
+#include "tests/engine/guiimage/RectExpect.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 
@@ -30,13 +31,6 @@ protected:
     static std::string setFile(const std::string& frames)
     {
         return R"({"meta":{"image":"ui.png","size":{"w":256,"h":128}},"frames":{)" + frames + "}}";
-    }
-    static void expectRect(const Rect& actual, const Rect& expected)
-    {
-        EXPECT_FLOAT_EQ(actual.left, expected.left);
-        EXPECT_FLOAT_EQ(actual.top, expected.top);
-        EXPECT_FLOAT_EQ(actual.right, expected.right);
-        EXPECT_FLOAT_EQ(actual.bottom, expected.bottom);
     }
 
     TempFolder tree;
