@@ -84,13 +84,9 @@ void drawPatches(ImageBufferList& quads, const StretchLines& columns, const Stre
             Rect uv(columns.texture[column], rows.texture[row], columns.texture[column + 1], rows.texture[row + 1]);
             if (clip != nullptr && !GUIImageGeometry::clip(area, uv, *clip, area, uv))
                 continue;
-            ImageBuffer& quad = quads.emplace_back();
-            GUIImageGeometry::rotate(offsetBy(area, offset.x, offset.y), pivot, rotation, quad.corners);
-            quad.uv = uv;
-            quad.colours = colours;
-            quad.imageset = imageset;
-            quad.brightness = brightnesses;
-            quad.mirrorType = mirrorType;
+            QuadCorners corners;
+            GUIImageGeometry::rotate(offsetBy(area, offset.x, offset.y), pivot, rotation, corners);
+            quads.push_back(ImageBuffer{corners, uv, colours, imageset, brightnesses, mirrorType});
         }
     }
 }
