@@ -1,3 +1,4 @@
+#include "engine/guiimage/GUIRenderImage.h"
 #include "engine/guiimage/RenderImagePrepareEvent.h"
 #include "engine/thread/AsyncImageLoader.h"
 #include "engine/thread/StreamThread.h"
@@ -117,5 +118,26 @@ TEST_F(GUIImagesetRelease, DestroyingASetWithAPendingTextureLoadRunsNoLaterStep)
     }));
     EXPECT_EQ(textures.counts.prepares, 0);
     EXPECT_EQ(textures.counts.loads, 0);
+}
+
+// Renderers of one set post its prepare event once, whatever they are told twice; the image is
+// resolved at the first draw after the set has loaded.
+TEST_F(GUIImagesetRelease, RenderersOfOneSetPostOnePrepareEvent)
+{
+    std::atomic<bool> open{false};
+    m_stream.AddRequest(new GateEvent(open), false);
+    ASSERT_TRUE(waitUntil([&] { return m_stream.GetRequestCount() == 0; }));
+    GUIRenderImage first;
+    GUIRenderImage second;
+    first.SetImageName("set:ui_main.json image:btn");
+    first.SetImageName("set:ui_main.json image:btn");
+    second.SetImageName("set:ui_main.json image:btn");
+    EXPECT_EQ(m_stream.GetRequestCount(), 1);
+    EXPECT_EQ(first.GetImageset(), second.GetImageset());
+    EXPECT_EQ(first.GetImage(), nullptr);
+    open = true;
+    ASSERT_TRUE(framesUntil([&] { return first.GetImageset()->isLoaded(); }));
+    EXPECT_TRUE(first.BuildColouredQuads(Rect(0, 0, 4, 4), 0xFFFFFFFFu, 0, 0, 0, nullptr, MWT_NONE, 0));
+    EXPECT_EQ(first.GetImageSize(), Vector2(4, 4));
 }
 }
