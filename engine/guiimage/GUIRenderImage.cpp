@@ -2,9 +2,7 @@
 
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
-#include "engine/guiimage/RenderImagePrepareEvent.h"
-#include "engine/resource/FileResourceManager.h"
-#include "engine/thread/StreamThread.h"
+#include "engine/guiimage/RenderImagesetRequest.h"
 
 namespace ZEPH
 {
@@ -14,11 +12,7 @@ void GUIRenderImage::releaseImageset()
 {
     m_pImage = nullptr;
     m_quads.clear();
-    if (m_pImageset == nullptr)
-        return;
-    if (GUIImagesetManager* manager = GUIImagesetManager::Instance())
-        manager->pushbackReleaseImageset(m_pImageset);
-    m_pImageset = nullptr;
+    releaseRenderImageset(m_pImageset);
 }
 
 void GUIRenderImage::SetImageName(const GUIString& name)
@@ -39,41 +33,10 @@ void GUIRenderImage::SetImageName(const GUIString& name)
     {
         releaseImageset();
         m_imagesetName = setName;
-        requestImageset();
+        m_pImageset = requestRenderImageset(m_imagesetName);
     }
-    else
-        ResolveImage();
+    ResolveImage();
     m_imageName = name;
-}
-
-// Posts the set's prepare event once (whoever asks first), or without a running stream thread
-// reads and loads it now.
-void GUIRenderImage::requestImageset()
-{
-    GUIImagesetManager* manager = GUIImagesetManager::Instance();
-    const FileResourceManager* files = FileResourceManager::Instance();
-    if (m_imagesetName.empty() || manager == nullptr || files == nullptr)
-        return;
-    const String setName(m_imagesetName.c_str());
-    if (!files->isResourceExist(setName, true))
-        return;
-    m_pImageset = manager->createImageset(setName, false);
-    if (m_pImageset == nullptr)
-        return;
-    StreamThread* stream = StreamThread::Instance();
-    if (stream != nullptr && stream->IsRunning())
-    {
-        if (!m_pImageset->isPreparing())
-        {
-            m_pImageset->setPreparing(true);
-            stream->AddRequest(new RenderImagePrepareEvent(m_pImageset), false);
-        }
-        return;
-    }
-    if (!m_pImageset->isLoaded() && m_pImageset->prepare() && m_pImageset->load())
-        m_pImage = m_pImageset->GetImage(m_imagePart);
-    else
-        ResolveImage();
 }
 
 void GUIRenderImage::SetActive(bool active)

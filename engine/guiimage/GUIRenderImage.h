@@ -62,7 +62,6 @@ public:
 
 private:
     void releaseImageset();
-    void requestImageset();
 
     static inline bool s_bReleaseHiddenImages = false;
 

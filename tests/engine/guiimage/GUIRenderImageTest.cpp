@@ -1,27 +1,9 @@
 #include "engine/guiimage/GUIRenderImage.h"
-#include "tests/engine/guiimage/GUIImagesetFixture.h"
+#include "tests/engine/guiimage/GUIRendererFixture.h"
 
 namespace ZEPH
 {
-namespace
-{
-// Without a stream thread a renderer reads and loads its set at once.
-class GUIRenderImageTest : public GUIImagesetFixture
-{
-protected:
-    GUIRenderImageTest()
-    {
-        writeSet("ui_main", setFile(R"("btn_ok":{"frame":{"w":40,"h":20}},"btn_no":{"frame":{"w":8,"h":8}})"));
-        writeSet("ui_other", setFile(R"("icon":{"frame":{"w":4,"h":4}})"));
-    }
-    ~GUIRenderImageTest() override { GUIRenderImage::setReleaseHiddenImages(false); }
-
-    bool drawColoured(GUIRenderImage& renderer)
-    {
-        return renderer.BuildColouredQuads(Rect(0, 0, 40, 20), 0xFFFFFFFFu, 0, 0, 0, nullptr, MWT_NONE, 0);
-    }
-};
-}
+using GUIRenderImageTest = GUIRendererFixture;
 
 TEST_F(GUIRenderImageTest, AnImageOfTheSameSetIsResolvedAndAnotherSetQueuesTheOldOnce)
 {
