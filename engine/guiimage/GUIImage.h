@@ -5,6 +5,7 @@
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 
 #include <cstdint>
@@ -60,6 +61,12 @@ public:
     void DrawImage(ImageBufferList& quads, const Rect& destination, const ColourRect& colours, float angleZ,
                    float angleY, float angleX, const Rect* clip, const ColourRect& brightness, std::int32_t mirrorType,
                    const Vector2& scale) const;
+    // One glyph quad, always appended: scaled and offset, then clipped. It turns by rotation
+    // (x, y, z) about its own centre, or, with a window's unclipped outer rectangle and
+    // rotation.w 0, about that rectangle's centre scaled as the glyph is.
+    void DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip, const ColourRect& colours,
+                       FontBufferList& glyphs, const Vector2& scale, const Vector4& rotation,
+                       const Rect* windowOuterRect) const;
     // Nine patches (three by three), or three side by side (LR) or stacked (TB); the insets cut
     // both the destination and the image's area. Clipped-away patches are left out.
     void DrawStretchImage(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,

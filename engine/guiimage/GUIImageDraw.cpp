@@ -67,6 +67,27 @@ void GUIImage::DrawImage(ImageBufferList& quads, const Rect& destination, const 
     quad.mirrorType = mirrorType;
 }
 
+void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip,
+                             const ColourRect& colours, FontBufferList& glyphs, const Vector2& scale,
+                             const Vector4& rotation, const Rect* windowOuterRect) const
+{
+    const Rect placed = offsetBy(GUIImageGeometry::scaledDestination(destination, scale),
+                                 round(m_offset.x * scale.x), round(m_offset.y * scale.y));
+    Rect area = placed;
+    Rect uv = m_uv;
+    if (clip != nullptr && !GUIImageGeometry::clip(placed, m_uv, *clip, area, uv))
+        return;
+    const Vector3 pivot = windowOuterRect != nullptr && rotation.w == 0.0f
+                              ? centreOf(GUIImageGeometry::scaledDestination(*windowOuterRect, scale))
+                              : centreOf(placed);
+    FontBuffer& glyph = glyphs.emplace_back();
+    CaculateRotate(area, pivot, Vector3(rotation.x, rotation.y, rotation.z), glyph.corners);
+    glyph.uv = uv;
+    glyph.colours = colours;
+    glyph.codePoint = codePoint;
+    glyph.imageset = m_pImageset;
+}
+
 namespace
 {
 void drawPatches(ImageBufferList& quads, const StretchLines& columns, const StretchLines& rows, const Rect& destination,

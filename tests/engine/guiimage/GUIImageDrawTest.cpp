@@ -224,3 +224,34 @@ TEST_F(GUIImageDraw, AHexagonIsATopFaceAndTwoShadedSidesInTheSquare)
     expectRect(quads[1].uv, Rect(0, 0.64f + 0.015625f, 0.32f, 0.96f));
 }
 }
+
+namespace ZEPH
+{
+// A glyph is scaled and offset before its clip, whose uv is interpolated over that placed
+// rectangle; it turns about itself, or about the window's scaled centre when rotation.w is 0.
+TEST_F(GUIImageDraw, AGlyphIsPlacedThenClippedAndTurnsAboutItselfOrItsWindow)
+{
+    FontBufferList glyphs;
+    const Rect clip(0, 0, 30, 100);
+    button->DrawFontImage(65, Rect(0, 0, 20, 10), &clip, white, glyphs, Vector2(2, 2), Vector4(), nullptr);
+    ASSERT_EQ(glyphs.size(), 1u);
+    // Placed at (0, 6)-(40, 26) (offset 3 scaled); the clip keeps x up to 30, 3/4 of the uv.
+    expectRect(rectOf(glyphs[0].corners), Rect(0, 6, 30, 26));
+    expectRect(glyphs[0].uv, Rect(0.1f, 0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(glyphs[0].codePoint, 65);
+    EXPECT_EQ(glyphs[0].imageset, &set);
+
+    const Rect window(0, 0, 100, 50);
+    const Vector4 turn(0, 0, 180, 0);
+    button->DrawFontImage(66, Rect(0, 0, 20, 10), nullptr, white, glyphs, Vector2(1, 1), turn, &window);
+    button->DrawFontImage(67, Rect(0, 0, 20, 10), nullptr, white, glyphs, Vector2(1, 1), Vector4(0, 0, 180, 1),
+                          &window);
+    ASSERT_EQ(glyphs.size(), 3u);
+    // About the window's centre (50, 25) the top-left (0, 3) goes to (100, 47); about the
+    // glyph's own centre (10, 8) to (20, 13).
+    EXPECT_NEAR(glyphs[1].corners[QC_TOP_LEFT].x, 100, 1e-3f);
+    EXPECT_NEAR(glyphs[1].corners[QC_TOP_LEFT].y, 47, 1e-3f);
+    EXPECT_NEAR(glyphs[2].corners[QC_TOP_LEFT].x, 20, 1e-3f);
+    EXPECT_NEAR(glyphs[2].corners[QC_TOP_LEFT].y, 13, 1e-3f);
+}
+}
