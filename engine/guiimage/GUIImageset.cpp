@@ -158,7 +158,8 @@ bool GUIImageset::loadImpl()
     if (isManual())
         return true;
     TextureManager* textures = TextureManager::Instance();
-    if (m_pTexture == nullptr && textures != nullptr)
+    // A set whose file named no texture has none to load.
+    if (m_pTexture == nullptr && textures != nullptr && !m_textureName.empty())
     {
         m_pTexture = textures->createTexture(m_textureName.c_str(), kImageTextureUsage, Texture::LT_RESOURCE, false,
                                              false);
@@ -168,13 +169,25 @@ bool GUIImageset::loadImpl()
         return true;
     if (!m_pTexture->isLoaded())
     {
+        // A texture that cannot be read is given up, and the set counts as loaded without
+        // one: asked again every frame, it would be read and logged every frame.
+        if (m_bTextureUnreadable)
+        {
+            releaseTexture();
+            return true;
+        }
         if (streamThreadRunning() && AsyncImageLoader::Instance() != nullptr)
         {
             requestTextureLoad();
             return false;
         }
         if (!m_pTexture->prepare())
-            return false;
+        {
+            if (m_pTexture->getState() == Resource::Downloading)
+                return false;
+            releaseTexture();
+            return true;
+        }
         m_pTexture->load();
     }
     GUIImagesetManager* manager = GUIImagesetManager::Instance();
@@ -194,8 +207,9 @@ void GUIImageset::requestTextureLoad()
     AsyncImageLoader::Instance()->request(
         this, name,
         [this, name](String&) {
-            if (m_pTexture != nullptr && m_pTexture->getName() == name)
-                m_pTexture->load();
+            if (m_pTexture != nullptr && m_pTexture->getName() == name && !m_pTexture->load() &&
+                m_pTexture->getState() != Resource::Downloading)
+                m_bTextureUnreadable = true;
             return true;
         },
         [this, name](String&) {
@@ -220,6 +234,7 @@ void GUIImageset::releaseTexture()
         textures->destroyTexture(m_pTexture);
     m_pTexture = nullptr;
     m_bTextureReferenced = false;
+    m_bTextureUnreadable = false;
 }
 
 void GUIImageset::ReplaceTexture(Texture* texture)

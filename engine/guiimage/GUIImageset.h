@@ -92,6 +92,8 @@ private:
     Texture* m_pTexture = nullptr;
     // False for a texture taken by ReplaceTexture, which is not ours to release.
     bool m_bTextureReferenced = false;
+    // Set by the stream-thread load when the texture could not be read.
+    bool m_bTextureUnreadable = false;
     GUIString m_textureName;
     float m_fTextureWidth = 1.0f;
     float m_fTextureHeight = 1.0f;

@@ -99,6 +99,18 @@ TEST_F(GUIImagesetRelease, ASetThatNeverLoadsStaysQueued)
     EXPECT_EQ(m_pManager->findImageSetByName("absent.json"), set);
 }
 
+// Read on the stream thread, a texture that cannot be read is tried once and given up: the
+// set loads without it rather than reading it again every frame.
+TEST_F(GUIImagesetRelease, ATextureThatCannotBeReadIsGivenUpOnce)
+{
+    writeSet("ui_main.json", R"({"meta":{"image":"missing.png","size":{"w":4,"h":4}},"frames":{"a":{}}})");
+    GUIImageset* set = requestLikeARenderer();
+    ASSERT_TRUE(framesUntil([&] { return set->isLoaded(); }));
+    EXPECT_EQ(set->GetTexture(), nullptr);
+    EXPECT_EQ(textures.counts.destroyed, 1);
+    EXPECT_LE(textures.counts.prepares, 2);
+}
+
 // A set destroyed while its texture waits on the stream thread cancels the load: neither step
 // touches the texture, which goes with the set (the sanitizer build checks the memory).
 TEST_F(GUIImagesetRelease, DestroyingASetWithAPendingTextureLoadRunsNoLaterStep)

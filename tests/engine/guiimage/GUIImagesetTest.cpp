@@ -197,6 +197,23 @@ TEST_F(GUIImagesetFile, WithoutAStreamThreadLoadingGetsTheTextureAtOnce)
     EXPECT_EQ(m_pManager->findImageSet(texture), nullptr);
 }
 
+// A set whose file named no texture, or whose texture cannot be read, is loaded without one.
+TEST_F(GUIImagesetFile, ASetWithoutAReadableTextureLoadsWithoutOne)
+{
+    writeSet("unreadable.json", R"({"meta":{"image":"missing.png","size":{"w":4,"h":4}},"frames":{}})");
+    writeSet("garbage.json", "not json");
+    for (const char* name : {"unreadable.json", "garbage.json"})
+    {
+        SCOPED_TRACE(name);
+        GUIImageset* set = m_pManager->CreateFromFile(name);
+        EXPECT_TRUE(set->isLoaded());
+        EXPECT_EQ(set->GetTexture(), nullptr);
+    }
+    EXPECT_EQ(textures.counts.prepares, 1);
+    EXPECT_EQ(textures.counts.destroyed, 1);
+    EXPECT_EQ(textures.getByName(""), nullptr);
+}
+
 // An outside texture is referenced while the set holds it; a replaced one is only borrowed.
 TEST_F(GUIImagesetFile, AnOutsideTextureIsHeldAndAReplacedOneBorrowed)
 {
