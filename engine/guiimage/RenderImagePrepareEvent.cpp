@@ -10,9 +10,11 @@ bool RenderImagePrepareEvent::ProcessEvent()
     return true;
 }
 
+// A set whose file could not be read is left unprepared: asking again every frame would read
+// and log it every frame, so the event ends there too.
 bool RenderImagePrepareEvent::RespondEvent()
 {
     m_pImageset->load();
-    return m_pImageset->isLoaded();
+    return m_pImageset->isLoaded() || m_pImageset->getState() == Resource::Unloaded;
 }
 }

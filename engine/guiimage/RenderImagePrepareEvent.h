@@ -7,7 +7,8 @@ namespace ZEPH
 class GUIImageset;
 
 // Reads an imageset's file on the stream thread and loads the set on the main thread; the
-// answer comes back every frame until the set is loaded (its texture may load later still).
+// answer comes back every frame until the set is loaded (its texture may load later still),
+// or until its file turns out unreadable.
 class RenderImagePrepareEvent : public ThreadEvent
 {
 public:

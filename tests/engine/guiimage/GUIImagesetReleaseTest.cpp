@@ -87,16 +87,23 @@ TEST_F(GUIImagesetRelease, ASharedSetIsParkedTakenBackAndAgedOut)
     EXPECT_EQ(textures.counts.destroyed, 1);
 }
 
-// A set whose file is missing never loads, so its release never comes.
+// A set whose file is missing never loads, so its release never comes; its prepare event ends
+// instead of reading the file again every frame.
 TEST_F(GUIImagesetRelease, ASetThatNeverLoadsStaysQueued)
 {
+    const std::size_t logged = LogCapture::countContaining("GUIImageset::prepareImpl:absent.json not exist");
     GUIImageset* set = m_pManager->createImageset("absent.json", false);
-    EXPECT_FALSE(set->load());
+    m_stream.AddRequest(new RenderImagePrepareEvent(set), false);
     m_pManager->pushbackReleaseImageset(set);
+    ASSERT_TRUE(framesUntil([&] { return m_stream.GetRequestCount() == 0 && m_stream.GetRespondCount() == 0; }));
     for (int frame = 0; frame < 3; ++frame)
+    {
+        m_stream.RespondEvents();
         m_pManager->handleImagesetRelease();
+    }
     EXPECT_EQ(m_pManager->getReleaseQueueSize(), 1u);
     EXPECT_EQ(m_pManager->findImageSetByName("absent.json"), set);
+    EXPECT_EQ(LogCapture::countContaining("GUIImageset::prepareImpl:absent.json not exist"), logged + 2);
 }
 
 // Read on the stream thread, a texture that cannot be read is tried once and given up: the
