@@ -1,4 +1,5 @@
 #include "engine/config/GlobalProperty.h"
+#include "engine/render/SamplerState.h"
 #include "tests/engine/guiimage/GUIImagesetFixture.h"
 
 #include <vector>
@@ -178,9 +179,23 @@ TEST_F(GUIImagesetFile, AManualSetIsABlankA8SquareTexture)
         EXPECT_EQ(m_pManager->CreateManual("bad", size), nullptr);
 }
 
+namespace
+{
+class HostImageSampler : public SamplerState
+{
+public:
+    HostImageSampler() : SamplerState(SamplerDesc{}) {}
+    void applyToTexture(std::uint32_t, std::uint32_t, std::int32_t) override {}
+    void setDesc(const SamplerDesc&) override {}
+};
+}
+
+// The loaded texture is registered for its set and gets the sampler of the GUI image material.
 TEST_F(GUIImagesetFile, WithoutAStreamThreadLoadingGetsTheTextureAtOnce)
 {
     writeSet("ui_main.json", setFile(R"("a":{"frame":{"w":1,"h":1}})"));
+    const auto sampler = std::make_shared<HostImageSampler>();
+    m_pManager->setImageSamplerState(sampler);
     GUIImageset* set = m_pManager->CreateFromFile("ui_main.json");
     ASSERT_TRUE(set->isLoaded());
     Texture* texture = set->GetTexture();
@@ -188,6 +203,7 @@ TEST_F(GUIImagesetFile, WithoutAStreamThreadLoadingGetsTheTextureAtOnce)
     EXPECT_STREQ(texture->getName().c_str(), "ui.png");
     EXPECT_TRUE(texture->isLoaded());
     EXPECT_EQ(texture->getUsage(), 4u);
+    EXPECT_EQ(texture->getSamplerState(), sampler);
     EXPECT_EQ(m_pManager->findImageSet(texture), set);
     EXPECT_EQ(m_pManager->findImageSetByName("ui_main.json"), set);
 
