@@ -91,7 +91,6 @@ TEST_F(GUIImagesetRelease, ASharedSetIsParkedTakenBackAndAgedOut)
 // instead of reading the file again every frame.
 TEST_F(GUIImagesetRelease, ASetThatNeverLoadsStaysQueued)
 {
-    const std::size_t logged = LogCapture::countContaining("GUIImageset::prepareImpl:absent.json not exist");
     GUIImageset* set = m_pManager->createImageset("absent.json", false);
     m_stream.AddRequest(new RenderImagePrepareEvent(set), false);
     m_pManager->pushbackReleaseImageset(set);
@@ -103,7 +102,7 @@ TEST_F(GUIImagesetRelease, ASetThatNeverLoadsStaysQueued)
     }
     EXPECT_EQ(m_pManager->getReleaseQueueSize(), 1u);
     EXPECT_EQ(m_pManager->findImageSetByName("absent.json"), set);
-    EXPECT_EQ(LogCapture::countContaining("GUIImageset::prepareImpl:absent.json not exist"), logged + 2);
+    EXPECT_EQ(m_stream.GetRespondCount(), 0);
 }
 
 // Read on the stream thread, a texture that cannot be read is tried once and given up: the
