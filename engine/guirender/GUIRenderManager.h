@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/guirender/ColourRect.h"
+#include "engine/gui/ColourRect.h"
 #include "engine/guirender/GUIMaterialType.h"
 #include "engine/guirender/GUIVertexDeclaration.h"
 #include "engine/math/Matrix4.h"

@@ -51,7 +51,7 @@ std::int32_t GUIRenderTargetManager::CreateRenderTarget(float width, float heigh
     const std::int32_t id = index + FirstId;
     RenderTargetManager* targets = RenderTargetManager::current();
     // Scripts pass these: a size without area or an unknown size mode makes no target.
-    const bool valid = width > 0.0f && height > 0.0f && sizeMode >= RTCF_Scale && sizeMode <= RTCF_Absolute;
+    const bool valid = width > 0.0f && height > 0.0f && sizeMode >= 0 && sizeMode <= std::int32_t(RTCF_Absolute);
     RenderTarget* target =
         targets != nullptr && valid
             ? targets->createRenderTarget(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(sizeMode), width,

@@ -8,6 +8,7 @@
 #include "engine/debug/GameClock.h"
 #include "engine/debug/Timer.h"
 #include "engine/tesspass/TessVertexLayout.h"
+#include "engine/texture/TextureManager.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
@@ -62,6 +63,10 @@ int Root::showMessageBox(const String& text, const String& caption) const
 Root::Root()
 {
     ResourceRootPaths::setCurrent(this);
+    m_delayRelease.add(DelayReleaseSchedule::TexturesAndImagesets, [](std::uint32_t age) {
+        if (TextureManager* textures = TextureManager::Instance())
+            textures->updateDelayResource(age);
+    });
 }
 
 Root::~Root()

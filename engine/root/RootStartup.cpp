@@ -21,6 +21,7 @@
 #include "engine/root/RootSubsystems.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/bindings/SoundSystemScriptClass.h"
+#include "engine/thread/AsyncImageLoader.h"
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/Event.h"
 #include "engine/thread/StreamThread.h"
@@ -70,6 +71,10 @@ void destroyPendingHttpFutures(Root&) { Singleton<PendingHttpFutures>::destroy()
 // Its destructor stops the loads still pending; the stream thread deletes them later.
 void createThreadEventManager(Root&, const RootConfig&) { Singleton<ThreadEventManager>::create(); }
 void destroyThreadEventManager(Root&) { Singleton<ThreadEventManager>::destroy(); }
+
+// Destroyed after the stream thread, which deletes the loads still queued.
+void createAsyncImageLoader(Root&, const RootConfig&) { Singleton<AsyncImageLoader>::create(); }
+void destroyAsyncImageLoader(Root&) { Singleton<AsyncImageLoader>::destroy(); }
 
 void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
 }
@@ -204,7 +209,7 @@ const RootStartup::Step kSteps[] = {
     {"ActorManager", nullptr, nullptr},
     {"ImageManager", &createImageManager, &destroyImageManager},
     {"PendingHttpFutures", &createPendingHttpFutures, &destroyPendingHttpFutures},
-    {"AsyncImageLoader", nullptr, nullptr},
+    {"AsyncImageLoader", &createAsyncImageLoader, &destroyAsyncImageLoader},
     {"Timer", &A::createTimer, &A::destroyTimer},
     {"ThreadEventManager", &createThreadEventManager, &destroyThreadEventManager},
     {"ArchiveManager", &A::createArchiveManager, &A::destroyArchiveManager},

@@ -11,7 +11,8 @@ namespace ZEPH
 {
 // A one-off thread event carrying one value: an optional worker step (on the engine thread), an
 // optional answer step (on the main thread) and an optional completion step run when the event
-// is deleted. A cancelled event runs none of them again.
+// is deleted. A cancelled event runs none of them again: a cancel on the main thread waits for a
+// worker step that is running.
 template <typename Value>
 class CommonThreadEvent : public ThreadEvent
 {
@@ -45,16 +46,13 @@ public:
     bool IsRetryOnFail() override { return true; }
     std::int32_t GetLevel() override { return m_nLevel; }
 
+    // The step runs under the lock, so that a cancel waits for it to end.
     bool ProcessEvent() override
     {
-        WorkerStep worker;
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            if (m_bCancelled || !m_worker)
-                return true;
-            worker = m_worker;
-        }
-        return worker(m_value);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_bCancelled || !m_worker)
+            return true;
+        return m_worker(m_value);
     }
 
     bool RespondEvent() override

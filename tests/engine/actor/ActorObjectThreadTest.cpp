@@ -3,6 +3,7 @@
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/thread/ThreadRespondLimits.h"
+#include "tests/engine/thread/GateEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +30,6 @@ struct WorkerLog
         std::lock_guard<std::mutex> guard(lock);
         return entries;
     }
-};
-
-// Holds the worker until opened, so that what is queued meanwhile lines up behind it.
-class GateEvent : public ThreadEvent
-{
-public:
-    explicit GateEvent(std::atomic<bool>& open) : m_open(open) {}
-    bool IsAutoDestroy() override { return true; }
-    bool ProcessEvent() override
-    {
-        while (!m_open.load())
-            std::this_thread::yield();
-        return true;
-    }
-    bool RespondEvent() override { return true; }
-
-private:
-    std::atomic<bool>& m_open;
 };
 
 // Records its worker step and its answer.

@@ -9,6 +9,8 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/guiimage/GUIImageset.h"
+#include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"
 #include "engine/model/MeshManager.h"
@@ -21,6 +23,7 @@
 #include "engine/thread/CalcThread.h"
 #include "engine/thread/StreamThread.h"
 #include "engine/util/PathUtil.h"
+#include "tests/engine/guiimage/HostImageTextures.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <algorithm>
@@ -73,7 +76,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Create:ActorManager",
         "Create:ImageManager",
         "Create:PendingHttpFutures",
-        "Empty:AsyncImageLoader",
+        "Create:AsyncImageLoader",
         "Create:Timer",
         "Create:ThreadEventManager",
         "Create:ArchiveManager",
@@ -109,7 +112,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Destroy:ArchiveManager",
         "Destroy:ThreadEventManager",
         "Destroy:Timer",
-        "Empty:AsyncImageLoader",
+        "Destroy:AsyncImageLoader",
         "Destroy:PendingHttpFutures",
         "Destroy:ImageManager",
         "Destroy:ActorManager",
@@ -279,6 +282,27 @@ TEST_F(RootTest, DelayedReleasesRunOneGroupAFrame)
         EXPECT_EQ(runs[i].first, expectedGroups[i]) << "frame " << i + 1;
         EXPECT_EQ(runs[i].second, 50u); // five frames' worth of time
     }
+}
+
+// Parked textures and imagesets age in the first group's frames, by five frames' worth of time.
+TEST_F(RootTest, TheTexturesAndImagesetsFramesAgeTheirParkedResources)
+{
+    m_pRoot->setMicrosecondClock([] { return 0; });
+    HostImageTextureManager textures;
+    GUIImagesetManager* imagesets = Singleton<GUIImagesetManager>::create();
+    textures.setDelay(200);
+    imagesets->setDelay(200);
+    textures.releaseResource(textures.createTexture("parked.png", 4, Texture::LT_RESOURCE, false, false), true);
+    imagesets->releaseResource(imagesets->createImageset("parked.json", false), true);
+    // Window frames 1 to 3 age them by 5 x 10 ms each, the fourth reaches the delay.
+    for (std::uint32_t frame = 1; frame <= 3; ++frame)
+        m_pRoot->frameMove(10);
+    EXPECT_TRUE(textures.isPooled("parked.png"));
+    EXPECT_TRUE(imagesets->isPooled("parked.json"));
+    m_pRoot->frameMove(10);
+    EXPECT_FALSE(textures.isPooled("parked.png"));
+    EXPECT_FALSE(imagesets->isPooled("parked.json"));
+    Singleton<GUIImagesetManager>::destroy();
 }
 
 // The actor manager comes with its template manager, merge-mesh manager and skill-attack table;

@@ -1,3 +1,4 @@
+#include "engine/thread/AsyncImageLoader.h"
 #include "engine/thread/StreamThread.h"
 #include "engine/thread/ThreadEventManager.h"
 #include "tests/engine/thread/ThreadTestSupport.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -161,6 +163,48 @@ TEST(ThreadEventManager, WithoutAStreamThreadARequestDoesNothing)
     manager.request(&owner, "n", [&](String&) { return ran = true; }, [&](String&) { return ran = true; });
     EXPECT_FALSE(manager.isPending(&owner, "n"));
     EXPECT_FALSE(ran);
+}
+
+// A cancel without notify lets the old load run on; when it completes it must not take the
+// entry of the new load of the same name, or that load could be queued twice and would escape
+// its owner's cancel. The worker is driven by hand, so the order is fixed.
+TEST_F(ThreadEventManagerTest, AnOldLoadThatCompletesLeavesTheNewLoadOfItsNamePending)
+{
+    request(&m_owner, "n.png", "old");
+    m_manager.cancel(&m_owner, "n.png", false);
+    request(&m_owner, "n.png", "new");
+    m_thread.ProcessNextRequest();
+    m_thread.RespondEvents();
+    EXPECT_TRUE(m_manager.isPending(&m_owner, "n.png"));
+    m_thread.ProcessNextRequest();
+    m_thread.RespondEvents();
+    EXPECT_FALSE(m_manager.isPending(&m_owner, "n.png"));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"P:old:n.png", "R:old:n.png", "P:new:n.png", "R:new:n.png"}));
+}
+
+// The owner lets go of what the worker step touches right after cancelling, so the cancel must
+// wait for a step that has begun.
+TEST(AsyncImageLoader, ACancelWaitsForTheWorkerStepThatIsRunning)
+{
+    StreamThread thread;
+    AsyncImageLoader loader;
+    int owner = 0;
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    thread.Startup();
+    loader.request(
+        &owner, "slow.png", [](String&) { return true; },
+        [&](String&) {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ended = true;
+            return true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+    loader.cancel(&owner, "slow.png", true);
+    EXPECT_TRUE(ended.load());
+    EXPECT_FALSE(loader.isPending(&owner, "slow.png"));
+    thread.Shutdown();
 }
 }
 }

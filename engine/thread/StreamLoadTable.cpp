@@ -1,4 +1,4 @@
-#include "engine/thread/ThreadEventManager.h"
+#include "engine/thread/StreamLoadTable.h"
 
 #include "engine/thread/CommonThreadEvent.h"
 #include "engine/thread/Request.h"
@@ -11,7 +11,7 @@ namespace
 using LoadEvent = CommonThreadEvent<String>;
 }
 
-ThreadEventManager::~ThreadEventManager()
+StreamLoadTable::~StreamLoadTable()
 {
     for (auto& [key, loads] : m_owners)
     {
@@ -21,7 +21,7 @@ ThreadEventManager::~ThreadEventManager()
     m_owners.clear();
 }
 
-void ThreadEventManager::request(const void* owner, const String& name, Callback respond, Callback process)
+void StreamLoadTable::request(const void* owner, const String& name, Callback respond, Callback process)
 {
     StreamThread* stream = StreamThread::Instance();
     if (stream == nullptr)
@@ -33,9 +33,8 @@ void ThreadEventManager::request(const void* owner, const String& name, Callback
     auto* event = new LoadEvent(name, reinterpret_cast<void*>(static_cast<std::uintptr_t>(key)));
     event->setWorkerStep(std::move(process));
     event->setAnswerStep(std::move(respond));
-    event->setCompletionStep([this](void* completedOwner, String& completedName) {
-        cancel(keyOf(completedOwner), completedName, false);
-    });
+    event->setCompletionStep(
+        [this, event, key](void*, String& completedName) { forget(key, completedName, event); });
     event->setLevel(2);
     // Recorded first: a synchronous stream thread runs and deletes the event inside AddRequest,
     // and its completion then erases this entry. After a 0 the event is touched only when the
@@ -51,7 +50,7 @@ void ThreadEventManager::request(const void* owner, const String& name, Callback
     delete event;
 }
 
-bool ThreadEventManager::cancel(std::uint64_t ownerKey, const String& name, bool notify)
+bool StreamLoadTable::cancel(std::uint64_t ownerKey, const String& name, bool notify)
 {
     const auto owner = m_owners.find(ownerKey);
     if (owner == m_owners.end())
@@ -65,7 +64,7 @@ bool ThreadEventManager::cancel(std::uint64_t ownerKey, const String& name, bool
     return true;
 }
 
-void ThreadEventManager::cancelOwner(const void* owner)
+void StreamLoadTable::cancelOwner(const void* owner)
 {
     const auto found = m_owners.find(keyOf(owner));
     if (found == m_owners.end())
@@ -75,20 +74,30 @@ void ThreadEventManager::cancelOwner(const void* owner)
     m_owners.erase(found);
 }
 
-const ThreadEventManager::Loads* ThreadEventManager::findOwner(const void* owner) const
+void StreamLoadTable::forget(std::uint64_t ownerKey, const String& name, const ThreadEvent* event)
+{
+    const auto owner = m_owners.find(ownerKey);
+    if (owner == m_owners.end())
+        return;
+    const auto load = owner->second.find(name);
+    if (load != owner->second.end() && load->second == event)
+        owner->second.erase(load);
+}
+
+const StreamLoadTable::Loads* StreamLoadTable::findOwner(const void* owner) const
 {
     const auto found = m_owners.find(keyOf(owner));
     return found != m_owners.end() ? &found->second : nullptr;
 }
 
-bool ThreadEventManager::isPending(const void* owner, const String& name) const
+bool StreamLoadTable::isPending(const void* owner, const String& name) const
 {
     const Loads* loads = findOwner(owner);
     return loads != nullptr && loads->count(name) != 0;
 }
 
 // Only a queued event is touched: the stream thread deletes it later without any callback.
-void ThreadEventManager::stop(ThreadEvent* event)
+void StreamLoadTable::stop(ThreadEvent* event)
 {
     Request* request = event->GetRequest();
     if (request == nullptr)

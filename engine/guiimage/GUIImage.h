@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/gui/ColourRect.h"
+#include "engine/gui/GUIString.h"
+#include "engine/guiimage/ImageBuffer.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
+#include "engine/memory/AllocatedObject.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+class GUIImageset;
+
+// The insets of a stretched image, in pixels of both the screen and the image.
+struct StretchOffset
+{
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
+// One named rectangle of an imageset's texture. Made by GUIImageset::DefineImage, owned and
+// deleted by its imageset; the uv is fixed from the texture size known at definition.
+class GUIImage : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    GUIImage(GUIImageset* imageset, const GUIString& name, const Rect& uv, const Rect& area, const Vector2& offset)
+        : m_pImageset(imageset)
+        , m_name(name)
+        , m_uv(uv)
+        , m_area(area)
+        , m_offset(offset)
+    {
+    }
+    GUIImage(const GUIImage&) = delete;
+    GUIImage& operator=(const GUIImage&) = delete;
+
+    GUIImageset* GetImageset() const { return m_pImageset; }
+    const GUIString& GetName() const { return m_name; }
+    // Texture coordinates (left, top, right, bottom).
+    const Rect& GetUV() const { return m_uv; }
+    // Overwrites the texture coordinates only.
+    void SetUV(const Rect& uv) { m_uv = uv; }
+    // The rectangle in texture pixels.
+    const Rect& GetArea() const { return m_area; }
+    // Added to the destination when the image is drawn.
+    const Vector2& GetOffset() const { return m_offset; }
+    float GetWidth() const { return m_area.getWidth(); }
+    float GetHeight() const { return m_area.getHeight(); }
+
+    // Drawing into image-renderer quads. Angles are degrees in the order z, y, x; a null clip
+    // clips nothing; pixel positions are rounded half away from zero.
+
+    // The corners of rect, turned by rotation (x, y, z) about pivot.
+    static void CaculateRotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners);
+    // One quad, appended only to an empty list. A clipped quad is not scaled.
+    void DrawImage(ImageBufferList& quads, const Rect& destination, const ColourRect& colours, float angleZ,
+                   float angleY, float angleX, const Rect* clip, const ColourRect& brightness, std::int32_t mirrorType,
+                   const Vector2& scale) const;
+    // One glyph quad, always appended: scaled and offset, then clipped. It turns by rotation
+    // (x, y, z) about its own centre, or, with a window's unclipped outer rectangle and
+    // rotation.w 0, about that rectangle's centre scaled as the glyph is.
+    void DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip, const ColourRect& colours,
+                       FontBufferList& glyphs, const Vector2& scale, const Vector4& rotation,
+                       const Rect* windowOuterRect) const;
+    // Nine patches (three by three), or three side by side (LR) or stacked (TB); the insets cut
+    // both the destination and the image's area. Clipped-away patches are left out.
+    void DrawStretchImage(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
+                          float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                          std::uint32_t brightness, std::int32_t mirrorType) const;
+    void DrawStretchImageLR(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
+                            float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                            std::uint32_t brightness, std::int32_t mirrorType) const;
+    void DrawStretchImageTB(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
+                            float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                            std::uint32_t brightness, std::int32_t mirrorType) const;
+    // An isometric block in the square of the destination: this image on the top face, the
+    // side image (else this one) on the two shaded side faces, and the overlay image over
+    // them. Appended only to an empty list; not rotated, no offset.
+    void DrawHexagon(ImageBufferList& quads, const GUIImage* side, const GUIImage* overlay, const Rect& destination,
+                     const Color& topColour, const Color& sideColour, const Color& overlayColour,
+                     float heightFraction, std::int32_t unused, const Vector2& scale) const;
+
+private:
+    GUIImageset* m_pImageset;
+    GUIString m_name;
+    Rect m_uv;
+    Rect m_area;
+    Vector2 m_offset;
+};
+}

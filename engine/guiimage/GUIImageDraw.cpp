@@ -1,0 +1,210 @@
+#include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/GUIImageGeometry.h"
+#include "engine/guiimage/GUIImageset.h"
+
+namespace ZEPH
+{
+namespace
+{
+using GUIImageGeometry::round;
+
+Vector3 centreOf(const Rect& rect)
+{
+    return Vector3((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f, 0.0f);
+}
+
+Rect offsetBy(const Rect& rect, float x, float y) { return Rect(rect.left + x, rect.top + y, rect.right + x, rect.bottom + y); }
+
+Color scaled(const Color& colour, float factor)
+{
+    return Color(colour.r * factor, colour.g * factor, colour.b * factor, colour.a * factor);
+}
+
+// The split lines of a stretched image along one axis: the destination's and the texture's.
+struct StretchLines
+{
+    float screen[4];
+    float texture[4];
+    int count;
+};
+
+StretchLines threeParts(float from, float to, float startInset, float endInset, float textureFrom,
+                        float textureTo, float areaFrom, float areaTo, float inverseSize)
+{
+    return {{from, from + startInset, to - endInset, to},
+            {textureFrom, (areaFrom + startInset) * inverseSize, (areaTo - endInset) * inverseSize, textureTo},
+            3};
+}
+
+StretchLines whole(float from, float to, float textureFrom, float textureTo)
+{
+    return {{from, to}, {textureFrom, textureTo}, 1};
+}
+}
+
+void GUIImage::CaculateRotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners)
+{
+    GUIImageGeometry::rotate(rect, pivot, rotation, corners);
+}
+
+void GUIImage::DrawImage(ImageBufferList& quads, const Rect& destination, const ColourRect& colours, float angleZ,
+                         float angleY, float angleX, const Rect* clip, const ColourRect& brightness,
+                         std::int32_t mirrorType, const Vector2& scale) const
+{
+    Rect area = GUIImageGeometry::scaledDestination(destination, scale);
+    Rect uv = m_uv;
+    if (clip != nullptr && !GUIImageGeometry::clip(destination, m_uv, *clip, area, uv))
+        return;
+    area = offsetBy(area, round(m_offset.x * scale.x), round(m_offset.y * scale.y));
+    if (!quads.empty())
+        return;
+    ImageBuffer& quad = quads.emplace_back();
+    CaculateRotate(area, centreOf(area), Vector3(angleX, angleY, angleZ), quad.corners);
+    quad.uv = uv;
+    quad.colours = colours;
+    quad.imageset = m_pImageset;
+    quad.brightness = brightness;
+    quad.mirrorType = mirrorType;
+}
+
+void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip,
+                             const ColourRect& colours, FontBufferList& glyphs, const Vector2& scale,
+                             const Vector4& rotation, const Rect* windowOuterRect) const
+{
+    const Rect placed = offsetBy(GUIImageGeometry::scaledDestination(destination, scale),
+                                 round(m_offset.x * scale.x), round(m_offset.y * scale.y));
+    Rect area = placed;
+    Rect uv = m_uv;
+    if (clip != nullptr && !GUIImageGeometry::clip(placed, m_uv, *clip, area, uv))
+        return;
+    const Vector3 pivot = windowOuterRect != nullptr && rotation.w == 0.0f
+                              ? centreOf(GUIImageGeometry::scaledDestination(*windowOuterRect, scale))
+                              : centreOf(placed);
+    FontBuffer& glyph = glyphs.emplace_back();
+    CaculateRotate(area, pivot, Vector3(rotation.x, rotation.y, rotation.z), glyph.corners);
+    glyph.uv = uv;
+    glyph.colours = colours;
+    glyph.codePoint = codePoint;
+    glyph.imageset = m_pImageset;
+}
+
+namespace
+{
+void drawPatches(ImageBufferList& quads, const StretchLines& columns, const StretchLines& rows, const Rect& destination,
+                 const Vector2& offset, GUIImageset* imageset, std::uint32_t colour, const Vector3& rotation,
+                 const Rect* clip, std::uint32_t brightness, std::int32_t mirrorType)
+{
+    const Vector3 pivot = centreOf(destination);
+    const ColourRect colours = ColourRect::fromPacked(colour);
+    const ColourRect brightnesses = ColourRect::fromPacked(brightness);
+    for (int row = 0; row < rows.count; ++row)
+    {
+        for (int column = 0; column < columns.count; ++column)
+        {
+            Rect area(columns.screen[column], rows.screen[row], columns.screen[column + 1], rows.screen[row + 1]);
+            Rect uv(columns.texture[column], rows.texture[row], columns.texture[column + 1], rows.texture[row + 1]);
+            if (clip != nullptr && !GUIImageGeometry::clip(area, uv, *clip, area, uv))
+                continue;
+            QuadCorners corners;
+            GUIImageGeometry::rotate(offsetBy(area, offset.x, offset.y), pivot, rotation, corners);
+            quads.push_back(ImageBuffer{corners, uv, colours, imageset, brightnesses, mirrorType});
+        }
+    }
+}
+}
+
+void GUIImage::DrawStretchImage(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
+                                float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                                std::uint32_t brightness, std::int32_t mirrorType) const
+{
+    const Rect& d = destination;
+    const float inverseWidth = m_pImageset->GetInvTextureWidth();
+    const float inverseHeight = m_pImageset->GetInvTextureHeight();
+    drawPatches(quads,
+                threeParts(d.left, d.right, insets.left, insets.right, m_uv.left, m_uv.right, m_area.left,
+                           m_area.right, inverseWidth),
+                threeParts(d.top, d.bottom, insets.top, insets.bottom, m_uv.top, m_uv.bottom, m_area.top,
+                           m_area.bottom, inverseHeight),
+                d, Vector2(round(m_offset.x), round(m_offset.y)), m_pImageset, colour, Vector3(angleX, angleY, angleZ),
+                clip, brightness, mirrorType);
+}
+
+void GUIImage::DrawStretchImageLR(ImageBufferList& quads, const Rect& destination, std::uint32_t colour,
+                                  float angleZ, float angleY, float angleX, const Rect* clip,
+                                  const StretchOffset& insets, std::uint32_t brightness, std::int32_t mirrorType) const
+{
+    const Rect& d = destination;
+    drawPatches(quads,
+                threeParts(d.left, d.right, insets.left, insets.right, m_uv.left, m_uv.right, m_area.left,
+                           m_area.right, m_pImageset->GetInvTextureWidth()),
+                whole(d.top, d.bottom, m_uv.top, m_uv.bottom), d, Vector2(round(m_offset.x), round(m_offset.y)),
+                m_pImageset, colour, Vector3(angleX, angleY, angleZ), clip, brightness, mirrorType);
+}
+
+void GUIImage::DrawStretchImageTB(ImageBufferList& quads, const Rect& destination, std::uint32_t colour,
+                                  float angleZ, float angleY, float angleX, const Rect* clip,
+                                  const StretchOffset& insets, std::uint32_t brightness, std::int32_t mirrorType) const
+{
+    const Rect& d = destination;
+    drawPatches(quads, whole(d.left, d.right, m_uv.left, m_uv.right),
+                threeParts(d.top, d.bottom, insets.top, insets.bottom, m_uv.top, m_uv.bottom, m_area.top,
+                           m_area.bottom, m_pImageset->GetInvTextureHeight()),
+                d, Vector2(round(m_offset.x), round(m_offset.y)), m_pImageset, colour, Vector3(angleX, angleY, angleZ),
+                clip, brightness, mirrorType);
+}
+
+void GUIImage::DrawHexagon(ImageBufferList& quads, const GUIImage* side, const GUIImage* overlay,
+                           const Rect& destination, const Color& topColour, const Color& sideColour,
+                           const Color& overlayColour, float heightFraction, std::int32_t, const Vector2& scale) const
+{
+    // The block's proportions: half the width of a face's diagonal, and the heights of its
+    // edges, as fractions of the square's side.
+    constexpr float kHalfWidth = 0.44194174f;
+    constexpr float kUpperEdge = 0.27063295f;
+    constexpr float kCentre = 0.049662076f;
+    constexpr float kTip = 0.4916038f;
+    constexpr float kSideLift = 0.03125f;
+
+    if (!quads.empty())
+        return;
+    Rect square = GUIImageGeometry::scaledDestination(destination, scale);
+    square.makeSquare();
+    const float width = square.getWidth();
+    const float height = square.getHeight();
+    const float cx = (square.left + square.right) * 0.5f;
+    const float cy = square.top + width * 0.5f;
+    const float lowered = (1.0f - heightFraction) * kTip * height;
+    const float xl = cx - kHalfWidth * width;
+    const float xr = cx + kHalfWidth * width;
+    const float yA = cy - kUpperEdge * height + lowered;
+    const float yB = cy - kCentre * height + lowered;
+    const float yTop = cy - kTip * height + lowered;
+    const float yLow = cy + kUpperEdge * height;
+    const float yBottom = cy + kTip * height;
+
+    Rect sideUV = m_uv;
+    if (side != nullptr)
+    {
+        sideUV = side->m_uv;
+        sideUV.top += kSideLift * (1.0f - heightFraction);
+    }
+    const QuadCorners topFace{Vector3(xl, yA, 0), Vector3(xr, yA, 0), Vector3(cx, yB, 0), Vector3(cx, yTop, 0)};
+    const QuadCorners rightFace{Vector3(cx, yB, 0), Vector3(xr, yLow, 0), Vector3(cx, yBottom, 0), Vector3(xr, yA, 0)};
+    const QuadCorners leftFace{Vector3(xl, yA, 0), Vector3(cx, yBottom, 0), Vector3(xl, yLow, 0), Vector3(cx, yB, 0)};
+    auto add = [&](const QuadCorners& corners, const Rect& uv, const Color& colour) {
+        ImageBuffer& quad = quads.emplace_back();
+        quad.corners = corners;
+        quad.uv = uv;
+        quad.colours = ColourRect(colour);
+        quad.imageset = m_pImageset;
+    };
+    add(topFace, m_uv, topColour);
+    add(rightFace, sideUV, scaled(sideColour, 0.7f));
+    add(leftFace, sideUV, scaled(sideColour, 0.5f));
+    if (overlay != nullptr)
+    {
+        add(rightFace, overlay->m_uv, scaled(overlayColour, 0.7f));
+        add(leftFace, overlay->m_uv, scaled(overlayColour, 0.5f));
+    }
+}
+}

@@ -1,0 +1,99 @@
+#include "engine/guiimage/GUIRenderHexagon.h"
+
+#include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/GUIImageset.h"
+#include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guiimage/RenderImagesetRequest.h"
+#include "engine/log/Log.h"
+
+namespace ZEPH
+{
+GUIRenderHexagon::~GUIRenderHexagon() { releaseImageset(); }
+
+void GUIRenderHexagon::releaseImageset()
+{
+    m_quads.clear();
+    releaseRenderImageset(m_pImageset);
+}
+
+void GUIRenderHexagon::SetImageName(const GUIString& name)
+{
+    if (name.sameUnits(m_topName))
+        return;
+    m_pTopImage = nullptr;
+    GUIString setName;
+    m_topPart.clear();
+    GUIImagesetManager::ParseImageString(name, setName, m_topPart);
+    if (!setName.sameUnits(m_imagesetName))
+    {
+        // The side and overlay images belonged to the set given up.
+        m_side = Layer();
+        m_overlay = Layer();
+        releaseImageset();
+        m_imagesetName = setName;
+        m_pImageset = requestRenderImageset(m_imagesetName);
+    }
+    ResolveImages();
+    m_topName = name;
+    m_bHasImage = !name.empty();
+}
+
+void GUIRenderHexagon::SetImageSideName(const GUIString& name) { setLayerName(m_side, name); }
+
+void GUIRenderHexagon::SetImageOverlayerName(const GUIString& name) { setLayerName(m_overlay, name); }
+
+void GUIRenderHexagon::setLayerName(Layer& layer, const GUIString& name)
+{
+    if (name.sameUnits(layer.name))
+        return;
+    layer.image = nullptr;
+    GUIString setName;
+    GUIString part;
+    GUIImagesetManager::ParseImageString(name, setName, part);
+    if (!setName.sameUnits(m_imagesetName))
+    {
+        ZEPH_LOG_WARNING("Hexagon must set the same imageset");
+        layer.part.clear();
+        return;
+    }
+    layer.part = part;
+    layer.name = name;
+    ResolveImages();
+}
+
+void GUIRenderHexagon::resolve(Layer& layer) const
+{
+    if (layer.image == nullptr && !layer.part.empty())
+        layer.image = m_pImageset->GetImage(layer.part);
+}
+
+void GUIRenderHexagon::ResolveImages()
+{
+    if (m_pImageset == nullptr || !m_pImageset->isLoaded())
+        return;
+    if (m_pTopImage == nullptr && !m_topPart.empty())
+        m_pTopImage = m_pImageset->GetImage(m_topPart);
+    resolve(m_side);
+    resolve(m_overlay);
+}
+
+void GUIRenderHexagon::SetColours(const Color& top, const Color& side, const Color& overlay)
+{
+    m_topColour = top;
+    m_sideColour = side;
+    m_overlayColour = overlay;
+}
+
+bool GUIRenderHexagon::BuildQuads(const Rect& destination)
+{
+    if (m_pImageset == nullptr || !m_pImageset->isLoaded())
+        return false;
+    ResolveImages();
+    if (m_pTopImage == nullptr)
+        return false;
+    m_quads.clear();
+    m_pTopImage->DrawHexagon(m_quads, m_side.image, m_overlay.image, destination, m_topColour, m_sideColour,
+                             m_overlayColour, m_fHeightFraction, 0, Vector2(1.0f, 1.0f));
+    return true;
+}
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/gui/GUIString.h"
+#include "engine/guiimage/ImageBuffer.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+
+namespace ZEPH
+{
+class GUIImage;
+class GUIImageset;
+
+// The isometric block of a widget: a top, a side and an optional overlay image, all of the top
+// image's imageset (they must share one texture), with one reference to that set and the
+// quads last generated. The set is requested as the plain image renderer requests it. Main
+// thread.
+class GUIRenderHexagon
+{
+public:
+    GUIRenderHexagon() = default;
+    GUIRenderHexagon(const GUIRenderHexagon&) = delete;
+    GUIRenderHexagon& operator=(const GUIRenderHexagon&) = delete;
+    ~GUIRenderHexagon();
+
+    // The top image; another imageset forgets the side and overlay images.
+    void SetImageName(const GUIString& name);
+    // A side or overlay image of another imageset is refused with a warning.
+    void SetImageSideName(const GUIString& name);
+    void SetImageOverlayerName(const GUIString& name);
+    void ResolveImages();
+    // The block's quads in the destination, once the set has loaded and the top image is found.
+    bool BuildQuads(const Rect& destination);
+
+    void SetColours(const Color& top, const Color& side, const Color& overlay);
+    void SetHeightFraction(float fraction) { m_fHeightFraction = fraction; }
+    bool HasImage() const { return m_bHasImage; }
+    const ImageBufferList& GetQuads() const { return m_quads; }
+    GUIImageset* GetImageset() const { return m_pImageset; }
+    const GUIString& GetSideName() const { return m_side.name; }
+
+private:
+    // One of the side and overlay images.
+    struct Layer
+    {
+        GUIString name;
+        GUIString part;
+        const GUIImage* image = nullptr;
+    };
+    void setLayerName(Layer& layer, const GUIString& name);
+    void releaseImageset();
+    void resolve(Layer& layer) const;
+
+    GUIString m_topName;
+    GUIString m_imagesetName;
+    GUIImageset* m_pImageset = nullptr;
+    GUIString m_topPart;
+    const GUIImage* m_pTopImage = nullptr;
+    Layer m_side;
+    Layer m_overlay;
+    Color m_topColour{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_sideColour{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_overlayColour{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fHeightFraction = 1.0f;
+    bool m_bHasImage = false;
+    ImageBufferList m_quads;
+};
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/gui/GUIString.h"
+#include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/ImageBuffer.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+
+#include <cstdint>
+
+namespace ZEPH
+{
+class GUIImageset;
+
+// The image of an image-showing widget: its name ("set:... image:..."), one reference to its
+// imageset and the quads last generated for it. The set is read on the stream thread while it
+// runs; the image is looked up at the next draw once the set is loaded. A set given up (a new
+// name in another set, or the renderer's end) goes to the imageset manager's release queue.
+// Main thread.
+class GUIRenderImage
+{
+public:
+    enum FillType : std::int32_t
+    {
+        FT_NONE = 0,
+        FT_TOP_BOTTOM = 1,
+        FT_LEFT_RIGHT = 2,
+        FT_NINE_GRID = 3,
+    };
+
+    GUIRenderImage() = default;
+    GUIRenderImage(const GUIRenderImage&) = delete;
+    GUIRenderImage& operator=(const GUIRenderImage&) = delete;
+    ~GUIRenderImage();
+
+    // The engine's start option that lets hidden widgets give up their imagesets, keeping only
+    // the image name until shown again.
+    static void setReleaseHiddenImages(bool release) { s_bReleaseHiddenImages = release; }
+    static bool releasesHiddenImages() { return s_bReleaseHiddenImages; }
+
+    void SetImageName(const GUIString& name);
+    // Only with the release option: hiding gives up the set, showing asks for it again.
+    void SetActive(bool active);
+    void ResolveImage();
+    // (0, 0) without a resolved image.
+    Vector2 GetImageSize() const;
+
+    // The quads of a plain draw, after loading the set at once where it can be. Without a set
+    // or an image the quads are emptied, so none refers to a set that may be released.
+    bool BuildColouredQuads(const Rect& destination, std::uint32_t colour, float angleZ, float angleY, float angleX,
+                            const Rect* clip, std::int32_t mirrorType, std::uint32_t brightness);
+    // The quads of a stretched draw of a loaded set; a fill type outside 1 to 3 makes none.
+    bool BuildFillQuads(const Rect& destination, std::uint32_t colour, std::int32_t fillType,
+                        const StretchOffset& insets, float angleZ, float angleY, float angleX, const Rect* clip,
+                        std::int32_t mirrorType, std::uint32_t brightness);
+
+    const ImageBufferList& GetQuads() const { return m_quads; }
+    const GUIString& GetImageName() const { return m_imageName; }
+    GUIImageset* GetImageset() const { return m_pImageset; }
+    const GUIImage* GetImage() const { return m_pImage; }
+    bool IsActive() const { return m_bActive; }
+
+private:
+    void releaseImageset();
+
+    static inline bool s_bReleaseHiddenImages = false;
+
+    bool m_bActive = true;
+    GUIString m_pendingName;
+    GUIString m_imageName;
+    GUIString m_imagesetName;
+    GUIString m_imagePart;
+    GUIImageset* m_pImageset = nullptr;
+    const GUIImage* m_pImage = nullptr;
+    ImageBufferList m_quads;
+};
+}
