@@ -66,7 +66,8 @@ Material::Material(const Material& source)
         for (std::int32_t unit = 0; unit < UnitCount; ++unit)
         {
             const std::shared_ptr<SamplerState>& from = source.m_samplerStates[unit];
-            m_samplerStates[unit] = renderer->createSamplerState(from ? from->getDesc() : SamplerState::SamplerDesc{});
+            m_samplerStates[unit] =
+                from ? renderer->copySamplerState(*from) : renderer->createSamplerState(SamplerState::SamplerDesc{});
         }
     }
     for (std::int32_t unit = 0; unit < UnitCount; ++unit)
