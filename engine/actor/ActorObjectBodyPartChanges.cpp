@@ -1,6 +1,7 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorTemplateData.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
@@ -76,11 +77,6 @@ bool forEachBodyPartNode(ActorObject::Body_Part_Info* part, const char* function
     }
     return true;
 }
-
-String bodyPartKey(const String& master, const String& slave, std::int32_t lod)
-{
-    return master + "." + slave + "." + StringUtil::ToStringInt(lod, 0, ' ');
-}
 }
 
 bool ActorObject::ScaleBodyPart(Body_Part_Info* part)
@@ -135,7 +131,7 @@ ActorTemplateData::BodyPart* ActorObject::findTemplateBodyPart(const String& mas
 {
     if (m_pTemplateData == nullptr)
         return nullptr;
-    const auto found = m_pTemplateData->BodyParts.find(bodyPartKey(master, slave, lod));
+    const auto found = m_pTemplateData->BodyParts.find(ActorTemplateData::BodyPartKey(master, slave, lod));
     return found != m_pTemplateData->BodyParts.end() ? found->second.get() : nullptr;
 }
 
@@ -214,7 +210,7 @@ void ActorObject::ResetDefaultBodyParts()
         const ActorTemplateData::BodyPart& templatePart = *part->templatePart;
         if (templatePart.DefaultUse)
         {
-            kept.insert(bodyPartKey(templatePart.MasterName, templatePart.SlaveName, templatePart.Lod));
+            kept.insert(ActorTemplateData::BodyPartKey(templatePart.MasterName, templatePart.SlaveName, templatePart.Lod));
             ++it;
             continue;
         }
@@ -223,7 +219,7 @@ void ActorObject::ResetDefaultBodyParts()
     }
     const std::vector<DefaultBodyPartInfo> defaults = m_defaultBodyParts;
     for (const DefaultBodyPartInfo& info : defaults)
-        if (kept.count(bodyPartKey(info.master, info.slave, info.index)) == 0)
+        if (kept.count(ActorTemplateData::BodyPartKey(info.master, info.slave, info.index)) == 0)
             AttachSlave(info.master, info.slave, info.index);
 }
 

@@ -429,17 +429,28 @@ BlendState* GLES2Renderer::createBlendState(const BlendState::BlendDesc& desc)
     return constructOrLog<GLES2BlendState>("GLES2Renderer::createBlendState", desc);
 }
 
-std::shared_ptr<SamplerState> GLES2Renderer::createSamplerState(const SamplerState::SamplerDesc& desc)
+template <typename Source>
+std::shared_ptr<SamplerState> GLES2Renderer::shareSamplerOrLog(const char* factory, const Source& source)
 {
     try
     {
-        return std::allocate_shared<GLES2SamplerState>(SA<GLES2SamplerState>(), desc);
+        return std::allocate_shared<GLES2SamplerState>(SA<GLES2SamplerState>(), source);
     }
     catch (const Exception& exception)
     {
-        logFactoryFailure("GLES2Renderer::createSamplerState", exception);
+        logFactoryFailure(factory, exception);
         return {};
     }
+}
+
+std::shared_ptr<SamplerState> GLES2Renderer::createSamplerState(const SamplerState::SamplerDesc& desc)
+{
+    return shareSamplerOrLog("GLES2Renderer::createSamplerState", desc);
+}
+
+std::shared_ptr<SamplerState> GLES2Renderer::copySamplerState(const SamplerState& source)
+{
+    return shareSamplerOrLog("GLES2Renderer::copySamplerState", source);
 }
 
 Texture* GLES2Renderer::createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width,

@@ -45,6 +45,7 @@ public:
     DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) override;
     BlendState* createBlendState(const BlendState::BlendDesc& desc) override;
     std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) override;
+    std::shared_ptr<SamplerState> copySamplerState(const SamplerState& source) override;
     Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
                              std::uint32_t mipmaps, Buffer& data) override;
     Texture* loadEngineTexture(const char* name) override;
@@ -101,6 +102,9 @@ protected:
     void releasePendingRenderTargets() override;
 
 private:
+    // A GLES2 sampler state made from a descriptor or another state; null with the exception logged.
+    template <typename Source>
+    std::shared_ptr<SamplerState> shareSamplerOrLog(const char* factory, const Source& source);
     void bindOnUnit(std::int32_t unit, GLenum target, GLuint name);
     void activateUnit(std::int32_t unit);
 

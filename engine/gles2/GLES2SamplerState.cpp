@@ -10,6 +10,8 @@ namespace ZEPH
 {
 GLES2SamplerState::GLES2SamplerState(const SamplerDesc& desc) : SamplerState(desc) { translate(); }
 
+GLES2SamplerState::GLES2SamplerState(const SamplerState& source) : SamplerState(source) { translate(); }
+
 void GLES2SamplerState::setDesc(const SamplerDesc& desc)
 {
     const std::uint32_t hash = hashDesc(desc);

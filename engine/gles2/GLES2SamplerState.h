@@ -10,6 +10,7 @@ class GLES2SamplerState : public SamplerState
 {
 public:
     explicit GLES2SamplerState(const SamplerDesc& desc);
+    explicit GLES2SamplerState(const SamplerState& source);
 
     // Leaves the renderer's texture-unit cache as it was; unit 0 is active again afterwards
     // unless the unit was -1 (the active one).

@@ -114,6 +114,7 @@ MallocBinned::MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit)
     m_nKeyShift = m_nPageShift + ceilLog2(m_nRecordsPerBucket);
     m_nRecordMask = (std::uint64_t(1) << (m_nKeyShift - m_nPageShift)) - 1;
     m_nBucketCount = m_nAddressLimit >> m_nKeyShift;
+    m_nPoolPageProbes = PoolSize / pageSize + 1;
 
     // Pools of whole pages for the sizes between the classes and the page size; only a
     // 64 KiB page leaves such a gap.
@@ -134,8 +135,27 @@ MallocBinned::MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit)
     m_sizeMap[PooledSizeLimit + 1] = &m_pagePoolClasses[1];
 }
 
+// The record of one page; null when no bucket holds its key.
+inline const MallocBinned::PoolRecord* MallocBinned::findPageRecord(const AddressBucket* buckets,
+                                                                    std::uintptr_t page) const
+{
+    const std::uint64_t key = page >> m_nKeyShift;
+    const AddressBucket* head = &buckets[key & (m_nBucketCount - 1)];
+    // Buckets are only ever added to a chain, each filled before it is linked in, so the chain
+    // can be walked while another thread extends it.
+    const AddressBucket* bucket = head;
+    do
+    {
+        const PoolRecord* filled = loadAcquire(bucket->records);
+        if (filled != nullptr && bucket->key == key)
+            return &filled[(page >> m_nPageShift) & m_nRecordMask];
+        bucket = loadAcquire(bucket->next);
+    } while (bucket != head);
+    return nullptr;
+}
+
 // Walks back page by page from the pointer to the first page of the pool or large block that
-// holds it; a trailing page's record jumps straight to its pool's first page.
+// holds it; a trailing page's record leads straight to its pool's first page and its record.
 inline MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointer, std::uintptr_t& base) const
 {
     base = 0;
@@ -145,29 +165,13 @@ inline MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointe
     const std::uintptr_t pageMask = ~std::uintptr_t(m_nPageSize - 1);
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(pointer);
     std::uintptr_t page = address & pageMask;
-    const std::uint32_t probes = PoolSize / m_nPageSize + 1;
-    for (std::uint32_t probe = 0; probe < probes; ++probe)
+    const PoolRecord* record = findPageRecord(buckets, page);
+    for (std::uint32_t probe = 0; probe < m_nPoolPageProbes; ++probe)
     {
-        const std::uint64_t key = page >> m_nKeyShift;
-        const AddressBucket* head = &buckets[key & (m_nBucketCount - 1)];
-        // Buckets are only ever added to a chain, each filled before it is linked in, so the
-        // chain can be walked while another thread extends it.
-        const AddressBucket* bucket = head;
-        const PoolRecord* records = nullptr;
-        do
-        {
-            const PoolRecord* filled = loadAcquire(bucket->records);
-            if (filled != nullptr && bucket->key == key)
-            {
-                records = filled;
-                break;
-            }
-            bucket = loadAcquire(bucket->next);
-        } while (bucket != head);
         std::uint64_t step = 0;
-        if (records != nullptr)
+        const PoolRecord* stepTo = nullptr;
+        if (record != nullptr)
         {
-            PoolRecord* record = const_cast<PoolRecord*>(&records[(page >> m_nPageShift) & m_nRecordMask]);
             if (record->byteCount != 0)
             {
                 // A pointer past the pool's blocks or the large block's pages is not its own.
@@ -175,14 +179,16 @@ inline MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointe
                 if (address - page >= extent)
                     return nullptr;
                 base = page;
-                return record;
+                return const_cast<PoolRecord*>(record);
             }
             step = record->classIndex;
+            stepTo = record->poolHead;
         }
         const std::uint64_t back = step * m_nPageSize + 1;
         if (page < back)
             break;
         page = (page - back) & pageMask;
+        record = stepTo != nullptr ? stepTo : findPageRecord(buckets, page);
     }
     return nullptr;
 }
@@ -346,6 +352,7 @@ MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::ui
         {
             trailing->classIndex = static_cast<std::uint16_t>(page - 1);
             trailing->byteCount = 0;
+            trailing->poolHead = pool;
         }
     }
     if (pool == nullptr)
@@ -445,9 +452,11 @@ void MallocBinned::releaseBlock(void* pointer)
     if (reinterpret_cast<std::uintptr_t>(pointer) != base)
         return;
     const std::uint64_t osBytes = record->osBytes;
-    // Cleared so that freeing the block twice cannot release pages the system has since reused.
+    // Cleared so that freeing the block twice cannot release pages the system has since reused,
+    // and so that the record does not read as a trailing page.
     record->classIndex = 0;
     record->byteCount = 0;
+    record->osBytes = 0;
     OSRelease(pointer, osBytes);
 }
 
@@ -469,6 +478,7 @@ void MallocBinned::releasePooled(PoolRecord& record, std::uintptr_t base, void* 
         const std::uint64_t pages = roundToPages(record.byteCount);
         record.classIndex = 0;
         record.byteCount = 0;
+        record.firstRun = nullptr;
         OSRelease(reinterpret_cast<void*>(base), pages);
     }
 }

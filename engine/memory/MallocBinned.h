@@ -96,6 +96,7 @@ private:
         {
             FreeRun* firstRun;      // pool: null when exhausted
             std::uint64_t osBytes;  // large block: its size in system pages
+            PoolRecord* poolHead;   // trailing page: the record of its pool's first page
         };
         PoolRecord* next;
         PoolRecord** prev;
@@ -141,6 +142,7 @@ private:
     PoolRecord* CreatePool(SizeClass& sizeClass, std::uint32_t poolSize, std::uint32_t recordedIndex);
     void* TakeBlock(SizeClass& sizeClass, PoolRecord& pool);
     PoolRecord* FindPoolRecord(const void* pointer, std::uintptr_t& base) const;
+    const PoolRecord* findPageRecord(const AddressBucket* buckets, std::uintptr_t page) const;
     PoolRecord* GetPoolRecord(std::uintptr_t address);
     bool FillBucket(AddressBucket& bucket, std::uint64_t key);
     // fromCache, when given, tells whether the block came from the cache of freed blocks.
@@ -164,6 +166,8 @@ private:
     std::uint32_t m_nKeyShift;
     std::uint64_t m_nRecordMask;
     std::uint64_t m_nBucketCount;
+    // Records a pointer's search looks at, at most: as many as a pool has pages, and one more.
+    std::uint32_t m_nPoolPageProbes;
     SizeClass m_sizeClasses[SizeClassCount];
     SizeClass m_pagePoolClasses[2];
     SizeClass* m_sizeMap[LargeBlockIndex];

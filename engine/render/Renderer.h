@@ -104,6 +104,8 @@ public:
     virtual DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) = 0;
     virtual BlendState* createBlendState(const BlendState::BlendDesc& desc) = 0;
     virtual std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) = 0;
+    // A new state with the source's descriptor and its hash, as a copied material makes them.
+    virtual std::shared_ptr<SamplerState> copySamplerState(const SamplerState& source) = 0;
     // A 2-D texture from pixel data (an empty buffer for none); the caller owns it.
     virtual Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width,
                                      std::uint32_t height, std::uint32_t mipmaps, Buffer& data) = 0;

@@ -10,6 +10,8 @@ SamplerState::SamplerState(const SamplerDesc& desc) : m_desc(desc)
     m_nHash = hashDesc(m_desc);
 }
 
+SamplerState::SamplerState(const SamplerState& source) : RenderState(), m_desc(source.getDesc()), m_nHash(source.getHash()) {}
+
 std::uint32_t SamplerState::computeHash()
 {
     m_nHash = hashDesc(m_desc);

@@ -48,6 +48,8 @@ public:
     static_assert(sizeof(SamplerDesc) == 60, "the sampler hash covers exactly the descriptor's 60 bytes");
 
     explicit SamplerState(const SamplerDesc& desc);
+    // A copy of another state's descriptor keeps its hash: there is no need to hash it again.
+    explicit SamplerState(const SamplerState& source);
 
     virtual void active() {}
     // Binds the texture (GL name, texture type 3 cube map, 4 array, else 2-D) on the unit, or on

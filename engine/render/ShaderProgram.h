@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -185,7 +186,15 @@ protected:
     using UniformTable = std::vector<Uniform*, SA<Uniform*>>;
     using AttributeTable = std::unordered_map<String, std::int32_t, Fnv1aHash, std::equal_to<>,
                                               SA<std::pair<const String, std::int32_t>>>;
-    using UniformNameMap = std::map<String, std::int32_t, std::less<>, SA<std::pair<const String, std::int32_t>>>;
+    // Looked up by every parameter a material adds: hashed, and with the library's string hash,
+    // which reads a name several bytes a step.
+    struct UniformNameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using UniformNameMap = std::unordered_map<String, std::int32_t, UniformNameHash, std::equal_to<>,
+                                              SA<std::pair<const String, std::int32_t>>>;
 
     // The record of the index; null, and a type mismatch logged, when it can't take the value.
     Uniform* findTypedUniform(std::int32_t index, std::uint32_t type, std::int32_t count);

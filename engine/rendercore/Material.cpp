@@ -56,7 +56,8 @@ Material::Material(const Material& source)
         for (std::int32_t unit = 0; unit < UnitCount; ++unit)
         {
             const std::shared_ptr<SamplerState>& from = source.m_samplerStates[unit];
-            m_samplerStates[unit] = renderer->createSamplerState(from ? from->getDesc() : SamplerState::SamplerDesc{});
+            m_samplerStates[unit] =
+                from ? renderer->copySamplerState(*from) : renderer->createSamplerState(SamplerState::SamplerDesc{});
         }
     }
     for (std::int32_t unit = 0; unit < UnitCount; ++unit)
@@ -295,22 +296,22 @@ void Material::rebindShaderParams()
         param.physicalIndex = translation[param.physicalIndex];
 }
 
-void Material::addShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
+void Material::addShaderParam(String name, std::uint32_t type, const void* value, std::int32_t count,
                               std::int32_t size)
 {
     ShaderProgram::ShaderParam& param = m_params.emplace_back();
-    param.name = name;
-    param.type = type;
-    param.count = count;
     // Without a program the index is found when the first program is set.
     param.physicalIndex = m_pShaderProgram != nullptr ? m_pShaderProgram->getUniformLocation(name) : -1;
+    param.name = std::move(name);
+    param.type = type;
+    param.count = count;
     param.setValue(value, size);
 }
 
-std::size_t Material::addShaderParamGetIndex(const String& name, std::uint32_t type, const void* value,
-                                             std::int32_t count, std::int32_t size)
+std::size_t Material::addShaderParamGetIndex(String name, std::uint32_t type, const void* value, std::int32_t count,
+                                             std::int32_t size)
 {
-    addShaderParam(name, type, value, count, size);
+    addShaderParam(std::move(name), type, value, count, size);
     return m_params.size() - 1;
 }
 

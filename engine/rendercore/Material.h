@@ -104,10 +104,10 @@ public:
     void rebindShaderParams();
 
     // Parameters. Size 0 borrows the value (read at every upload); size n > 0 copies n bytes.
-    void addShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
-                        std::int32_t size);
-    std::size_t addShaderParamGetIndex(const String& name, std::uint32_t type, const void* value,
-                                       std::int32_t count, std::int32_t size);
+    // The name is taken by value, so that a temporary moves into the entry.
+    void addShaderParam(String name, std::uint32_t type, const void* value, std::int32_t count, std::int32_t size);
+    std::size_t addShaderParamGetIndex(String name, std::uint32_t type, const void* value, std::int32_t count,
+                                       std::int32_t size);
     // False, with no change, when no entry has the name's index.
     bool modifyShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
                            std::int32_t size);

@@ -15,6 +15,9 @@ namespace
 {
 // The unit numbers the sampler entries point at.
 constexpr std::int32_t kTextureUnits[Material::UnitCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+// The entries one set-up appends at quality level 0 and above it.
+constexpr std::size_t kEntriesAtLevelZero = 19;
+constexpr std::size_t kEntriesAboveLevelZero = 77;
 
 // The root's values, or their defaults when there is no root.
 struct RootSources
@@ -45,9 +48,9 @@ class SceneParamWriter
 public:
     explicit SceneParamWriter(Material& material) : m_material(material) {}
 
-    void add(const String& name, std::uint32_t type, const void* source, std::int32_t count = 1)
+    void add(String name, std::uint32_t type, const void* source, std::int32_t count = 1)
     {
-        m_material.addShaderParam(name, type, source, count, 0);
+        m_material.addShaderParam(std::move(name), type, source, count, 0);
     }
     void addUnit(const char* name, std::int32_t unit) { add(name, SPT_TEXTURE, &kTextureUnits[unit]); }
 
@@ -90,6 +93,8 @@ bool Material::setupShaderParams()
     }
     const RootSources root = rootSources();
     SceneState::LightBlock& lights = scene->lights();
+    // Room for every entry at once: a clone's list holds exactly its copied entries.
+    m_params.reserve(m_params.size() + (root.qualityLevel == 0 ? kEntriesAtLevelZero : kEntriesAboveLevelZero));
     SceneParamWriter params(*this);
 
     params.addUnit("texSampler", 0);

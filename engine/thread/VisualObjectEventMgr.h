@@ -3,6 +3,7 @@
 #include "engine/debug/Timer.h"
 #include "engine/memory/String.h"
 #include "engine/thread/WorkerThread.h"
+#include "platform/thread/RecursiveMutex.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -23,7 +26,12 @@ namespace ZEPH
 //
 // Locks, each guarding its own container, are taken in this order: pending before working;
 // finished before an event's lock, the free lock and the version lock. An event's lock is held
-// while its work or done runs. The worker holds m_mutex only while it waits.
+// while its work or done runs. The worker holds m_mutex only while it waits, and a post takes it
+// only to wake a waiting worker. The waiting sets are keyed by priority and object in one map
+// each (one node a request), the tables by object are hashed, and the sets' sizes are mirrored
+// in atomics so that the worker's wait and an idle update read them without taking the locks.
+// The container locks spin briefly before they sleep: their sections are short and both threads
+// take them for every request.
 template <typename T>
 class VisualObjectEventMgr
 {
@@ -82,27 +90,27 @@ public:
             m_thread->stop();
         m_thread.reset();
         {
-            std::lock_guard<std::recursive_mutex> guard(m_finishedLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_finishedLock);
             for (Event* event : m_finished)
                 delete event;
             m_finished.clear();
             m_finishedByObject.clear();
         }
         {
-            std::lock_guard<std::recursive_mutex> guard(m_pendingLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_pendingLock);
             deleteAll(m_pending);
             m_pendingPriority.clear();
         }
         {
-            std::lock_guard<std::recursive_mutex> guard(m_workingLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_workingLock);
             deleteAll(m_working);
             m_workingPriority.clear();
         }
         {
-            std::lock_guard<std::recursive_mutex> guard(m_versionLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_versionLock);
             m_versions.clear();
         }
-        std::lock_guard<std::recursive_mutex> guard(m_freeLock);
+        std::lock_guard<Platform::RecursiveMutex> guard(m_freeLock);
         for (Event* event : m_free)
             delete event;
         m_free.clear();
@@ -119,21 +127,27 @@ public:
         event->done = std::move(done);
         event->extra = std::move(extra);
         {
-            std::lock_guard<std::recursive_mutex> guard(m_versionLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_versionLock);
             event->version = ++m_versions[object];
         }
         {
-            std::lock_guard<std::recursive_mutex> guard(m_pendingLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_pendingLock);
             m_pendingPriority[object] = priority;
-            Event*& slot = m_pending[priority][object];
+            Event*& slot = m_pending[{priority, object}];
             delete slot;
             slot = event;
+            m_nPending.store(m_pending.size());
         }
-        // Taking the worker's mutex first means a worker about to wait sees the post.
+        // The worker marks itself waiting before it reads the sizes, and this post stored the
+        // size before it reads the mark: one of the two sees the other. Taking the worker's
+        // mutex waits until it is inside its wait.
+        if (m_bWorkerWaiting.load())
         {
-            std::lock_guard<std::mutex> guard(m_mutex);
+            {
+                std::lock_guard<std::mutex> guard(m_mutex);
+            }
+            m_wake.notify_one();
         }
-        m_wake.notify_one();
     }
 
     // Main thread. Neither callback of the object's requests runs from now on, unless a new one
@@ -141,20 +155,22 @@ public:
     void cancel(T* object)
     {
         {
-            std::lock_guard<std::recursive_mutex> guard(m_pendingLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_pendingLock);
             discardWaiting(m_pending, m_pendingPriority, object);
+            m_nPending.store(m_pending.size());
         }
         {
-            std::lock_guard<std::recursive_mutex> guard(m_workingLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_workingLock);
             discardWaiting(m_working, m_workingPriority, object);
+            m_nWorking.store(m_working.size());
         }
         {
-            std::lock_guard<std::recursive_mutex> guard(m_finishedLock);
+            std::lock_guard<Platform::RecursiveMutex> guard(m_finishedLock);
             const auto it = m_finishedByObject.find(object);
             if (it != m_finishedByObject.end())
                 it->second->state = StateDiscarded;
         }
-        std::lock_guard<std::recursive_mutex> guard(m_versionLock);
+        std::lock_guard<Platform::RecursiveMutex> guard(m_versionLock);
         m_versions.erase(object);
     }
 
@@ -167,23 +183,32 @@ public:
             event->state = StateDiscarded;
         }
         eraseVersionOf(*event);
-        std::lock_guard<std::recursive_mutex> guard(m_freeLock);
+        std::lock_guard<Platform::RecursiveMutex> guard(m_freeLock);
         m_free.push_back(event);
+        m_nFree.store(m_free.size());
     }
 
     // Main thread, once a tick: runs the done callbacks of worked events in the order they were
     // worked until the budget is spent (the event that crosses it still finishes), then deletes
-    // the retired events. Answers how many done callbacks ran.
+    // the retired events. Answers how many done callbacks ran. The finished queue is taken whole
+    // and what the budget leaves goes back before what the worker finished meanwhile, so the
+    // worker waits for the finished lock only while the queue changes hands, never during a done.
     int update()
     {
         int completed = 0;
+        // An update that finds nothing to do takes no lock the worker may want.
+        if (m_nFinished.load() != 0)
         {
-            std::lock_guard<std::recursive_mutex> guard(m_finishedLock);
-            std::int64_t spentUs = 0;
-            while (!m_finished.empty() && spentUs < m_nBudgetUs)
             {
-                Event* event = m_finished.front();
-                m_finished.pop_front();
+                std::lock_guard<Platform::RecursiveMutex> guard(m_finishedLock);
+                m_batch.swap(m_finished);
+                m_nFinished.store(0);
+            }
+            std::int64_t spentUs = 0;
+            while (!m_batch.empty() && spentUs < m_nBudgetUs)
+            {
+                Event* event = m_batch.front();
+                m_batch.pop_front();
                 const std::int64_t startUs = m_clock();
                 const bool current = isCurrent(*event);
                 if (current)
@@ -199,24 +224,35 @@ public:
                 }
                 else
                     event->state = StateDiscarded;
-                {
-                    std::lock_guard<std::recursive_mutex> freeGuard(m_freeLock);
-                    m_free.push_back(event);
-                }
+                m_retired.push_back(event);
                 if (current)
                     eraseVersionOf(*event);
-                const auto byObject = m_finishedByObject.find(event->object);
-                if (byObject != m_finishedByObject.end() && byObject->second == event)
-                    m_finishedByObject.erase(byObject);
                 // Stale events do not count against the budget.
                 if (current)
                     spentUs += m_clock() - startUs;
             }
+            std::lock_guard<Platform::RecursiveMutex> guard(m_finishedLock);
+            for (Event* event : m_retired)
+            {
+                const auto byObject = m_finishedByObject.find(event->object);
+                if (byObject != m_finishedByObject.end() && byObject->second == event)
+                    m_finishedByObject.erase(byObject);
+            }
+            m_finished.insert(m_finished.begin(), m_batch.begin(), m_batch.end());
+            m_batch.clear();
+            m_nFinished.store(m_finished.size());
         }
-        std::lock_guard<std::recursive_mutex> guard(m_freeLock);
+        // Only this thread knows the events it retired: they are deleted without the free lock.
+        for (Event* event : m_retired)
+            delete event;
+        m_retired.clear();
+        if (m_nFree.load() == 0)
+            return completed;
+        std::lock_guard<Platform::RecursiveMutex> guard(m_freeLock);
         for (Event* event : m_free)
             delete event;
         m_free.clear();
+        m_nFree.store(0);
         return completed;
     }
 
@@ -225,8 +261,13 @@ public:
     const WorkerThread& getThread() const { return *m_thread; }
 
 private:
-    using ByObject = std::map<T*, Event*>;
-    using ByPriority = std::map<std::uint32_t, ByObject>;
+    // Tables by object are only ever searched, never walked in order: hashed, a lookup reads one
+    // bucket instead of a path through a tree as deep as the requests are many.
+    template <typename Value>
+    using ObjectTable = std::unordered_map<T*, Value>;
+    using ByObject = ObjectTable<Event*>;
+    // Smaller priorities first, and within one priority the smaller object address.
+    using ByPriority = std::map<std::pair<std::uint32_t, T*>, Event*>;
 
     static std::int64_t engineMicroseconds()
     {
@@ -238,56 +279,41 @@ private:
 
     static void deleteAll(ByPriority& events)
     {
-        for (auto& [priority, byObject] : events)
-            for (auto& [object, event] : byObject)
-                delete event;
+        for (auto& [key, event] : events)
+            delete event;
         events.clear();
     }
 
     // Under the lock of that set.
-    void discardWaiting(ByPriority& events, std::map<T*, std::uint32_t>& priorities, T* object)
+    void discardWaiting(ByPriority& events, ObjectTable<std::uint32_t>& priorities, T* object)
     {
         const auto found = priorities.find(object);
         if (found == priorities.end())
             return;
-        const auto level = events.find(found->second);
+        const auto it = events.find({found->second, object});
         priorities.erase(found);
-        if (level == events.end())
-            return;
-        const auto it = level->second.find(object);
-        if (it == level->second.end())
+        if (it == events.end())
             return;
         discard(it->second);
-        level->second.erase(it);
-        if (level->second.empty())
-            events.erase(level);
+        events.erase(it);
     }
 
     bool isCurrent(const Event& event)
     {
-        std::lock_guard<std::recursive_mutex> guard(m_versionLock);
+        std::lock_guard<Platform::RecursiveMutex> guard(m_versionLock);
         const auto it = m_versions.find(event.object);
         return it != m_versions.end() && it->second == event.version;
     }
 
     void eraseVersionOf(const Event& event)
     {
-        std::lock_guard<std::recursive_mutex> guard(m_versionLock);
+        std::lock_guard<Platform::RecursiveMutex> guard(m_versionLock);
         const auto it = m_versions.find(event.object);
         if (it != m_versions.end() && it->second == event.version)
             m_versions.erase(it);
     }
 
-    bool hasWork()
-    {
-        {
-            std::lock_guard<std::recursive_mutex> guard(m_pendingLock);
-            if (!m_pending.empty())
-                return true;
-        }
-        std::lock_guard<std::recursive_mutex> guard(m_workingLock);
-        return !m_working.empty();
-    }
+    bool hasWork() const { return m_nPending.load() != 0 || m_nWorking.load() != 0; }
 
     // The worker thread's one job: a pass takes at most one event, and waits up to 100 ms
     // between passes while there is nothing to do.
@@ -297,8 +323,10 @@ private:
         {
             {
                 std::unique_lock<std::mutex> guard(m_mutex);
+                m_bWorkerWaiting.store(true);
                 m_wake.wait_for(guard, WorkerPassWait,
                                 [this] { return m_bStopping.load(std::memory_order_acquire) || hasWork(); });
+                m_bWorkerWaiting.store(false);
             }
             takePending();
             if (Event* event = takeFirstWorking())
@@ -306,40 +334,44 @@ private:
         }
     }
 
+    // The pending sets are taken whole under both locks and their nodes moved into the working
+    // sets with the pending lock already given back, so that posts wait only for the swap.
     void takePending()
     {
-        std::lock_guard<std::recursive_mutex> pendingGuard(m_pendingLock);
-        if (m_pending.empty())
+        if (m_nPending.load() == 0)
             return;
-        std::lock_guard<std::recursive_mutex> workingGuard(m_workingLock);
-        for (auto& [priority, byObject] : m_pending)
+        ByPriority taken;
+        ObjectTable<std::uint32_t> takenPriorities;
+        std::unique_lock<Platform::RecursiveMutex> pendingGuard(m_pendingLock);
+        std::lock_guard<Platform::RecursiveMutex> workingGuard(m_workingLock);
+        taken.swap(m_pending);
+        takenPriorities.swap(m_pendingPriority);
+        m_nPending.store(0);
+        pendingGuard.unlock();
+        m_working.merge(taken);
+        // What is left has a key the working set already holds: an older request of the object
+        // at this priority, not yet taken, which is stale.
+        for (auto& [key, event] : taken)
         {
-            for (auto& [object, event] : byObject)
-            {
-                Event*& slot = m_working[priority][object];
-                // An older request of the object at this priority, not yet taken, is stale.
-                if (slot != nullptr)
-                    discard(slot);
-                slot = event;
-            }
+            Event*& slot = m_working[key];
+            discard(slot);
+            slot = event;
         }
-        for (const auto& [object, priority] : m_pendingPriority)
+        m_workingPriority.merge(takenPriorities);
+        for (const auto& [object, priority] : takenPriorities)
             m_workingPriority[object] = priority;
-        m_pending.clear();
-        m_pendingPriority.clear();
+        m_nWorking.store(m_working.size());
     }
 
     Event* takeFirstWorking()
     {
-        std::lock_guard<std::recursive_mutex> guard(m_workingLock);
+        std::lock_guard<Platform::RecursiveMutex> guard(m_workingLock);
         if (m_working.empty())
             return nullptr;
-        const auto level = m_working.begin();
-        const auto first = level->second.begin();
+        const auto first = m_working.begin();
         Event* event = first->second;
-        level->second.erase(first);
-        if (level->second.empty())
-            m_working.erase(level);
+        m_working.erase(first);
+        m_nWorking.store(m_working.size());
         const auto priority = m_workingPriority.find(event->object);
         if (priority != m_workingPriority.end() && priority->second == event->priority)
             m_workingPriority.erase(priority);
@@ -369,8 +401,9 @@ private:
             discard(event);
             return;
         }
-        std::lock_guard<std::recursive_mutex> guard(m_finishedLock);
+        std::lock_guard<Platform::RecursiveMutex> guard(m_finishedLock);
         m_finished.push_back(event);
+        m_nFinished.store(m_finished.size());
         m_finishedByObject[event->object] = event;
     }
 
@@ -379,25 +412,34 @@ private:
     std::unique_ptr<WorkerThread> m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::atomic<bool> m_bWorkerWaiting{false};
+    // The sizes of m_pending, m_working, m_finished and m_free, stored under their locks.
+    std::atomic<std::size_t> m_nPending{0};
+    std::atomic<std::size_t> m_nWorking{0};
+    std::atomic<std::size_t> m_nFinished{0};
+    std::atomic<std::size_t> m_nFree{0};
 
-    std::recursive_mutex m_pendingLock;
+    Platform::RecursiveMutex m_pendingLock;
     ByPriority m_pending;
-    std::map<T*, std::uint32_t> m_pendingPriority;
+    ObjectTable<std::uint32_t> m_pendingPriority;
 
-    std::recursive_mutex m_workingLock;
+    Platform::RecursiveMutex m_workingLock;
     ByPriority m_working;
-    std::map<T*, std::uint32_t> m_workingPriority;
+    ObjectTable<std::uint32_t> m_workingPriority;
 
-    std::recursive_mutex m_finishedLock;
+    Platform::RecursiveMutex m_finishedLock;
     std::deque<Event*> m_finished;
     ByObject m_finishedByObject;
+    // Main thread, inside update: the finished events taken, and those retired by this update.
+    std::deque<Event*> m_batch;
+    std::vector<Event*> m_retired;
 
     int m_nBudgetUs = DefaultBudgetUs;
 
-    std::recursive_mutex m_freeLock;
+    Platform::RecursiveMutex m_freeLock;
     std::vector<Event*> m_free;
 
-    std::recursive_mutex m_versionLock;
-    std::map<T*, int> m_versions;
+    Platform::RecursiveMutex m_versionLock;
+    ObjectTable<int> m_versions;
 };
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -49,10 +50,14 @@ String lowerCased(const String& text)
 template <typename T>
 String formatNumber(T value, unsigned width, char fill)
 {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream << std::setw(static_cast<int>(width)) << std::setfill(fill) << value;
-    return toString(stream.str());
+    // As a classic-locale stream writes it, right-aligned: the fill goes before any sign.
+    char digits[24];
+    const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof(digits), value).ptr - digits);
+    String text;
+    if (width > length)
+        text.assign(width - length, fill);
+    text.append(digits, length);
+    return text;
 }
 
 template <typename T>

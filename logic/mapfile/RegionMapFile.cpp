@@ -120,12 +120,21 @@ std::unique_ptr<AnvilRegion> MapFile<0>::loadAnvil(const RegionPos& position) co
 
 ChunkBuffer MapFile<0>::readChunk(ChunkKey key)
 {
-    const AnvilSlot& slot = getRegion(regionOf(key)).slots[AnvilRegion::slotOf(chunkKeyX(key), chunkKeyZ(key))];
-    if (slot.payload.empty())
+    return inflateStored(key, storedChunk(key));
+}
+
+const ChunkCompression::Bytes& MapFile<0>::storedChunk(ChunkKey key)
+{
+    return getRegion(regionOf(key)).slots[AnvilRegion::slotOf(chunkKeyX(key), chunkKeyZ(key))].payload;
+}
+
+ChunkBuffer MapFile<0>::inflateStored(ChunkKey key, const ChunkCompression::Bytes& stored) const
+{
+    if (stored.empty())
         return ChunkBuffer();
     try
     {
-        return ChunkCompression::inflate(slot.payload.data(), slot.payload.size());
+        return ChunkCompression::inflate(stored.data(), stored.size());
     }
     catch (const MapInvalidFormat& error)
     {

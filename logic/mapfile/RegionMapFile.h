@@ -4,6 +4,7 @@
 #include "logic/chunk/ChunkBuffer.h"
 #include "logic/chunk/ChunkKey.h"
 #include "logic/mapfile/AnvilRegion.h"
+#include "logic/mapfile/ChunkCompression.h"
 #include "logic/mapfile/MapFile.h"
 
 #include <cstdint>
@@ -62,6 +63,11 @@ public:
     // Throws MapInvalidFormat (logged with the region file and the position) for a record whose
     // stream is damaged; the other chunks of the region still read.
     ChunkBuffer readChunk(ChunkKey key);
+    // readChunk in its two steps, so that callers sharing one file serialise only the first: the
+    // chunk's stored record, its region loaded on first use (empty for none; it stays valid
+    // until the region changes), then that record inflated, which touches no state of the file.
+    const ChunkCompression::Bytes& storedChunk(ChunkKey key);
+    ChunkBuffer inflateStored(ChunkKey key, const ChunkCompression::Bytes& stored) const;
     ChunkBuffer readBlob(std::string_view name) const;
     // Saves every region the batch touched, then its blob changes in order. False when any
     // change was refused or any file could not be written; the others are written all the same.

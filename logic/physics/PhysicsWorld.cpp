@@ -467,14 +467,21 @@ void PhysicsWorld::cleanProxyFromPairs(btCollisionObject* object)
 
 void PhysicsWorld::updateSingleAabb(btCollisionObject* object)
 {
+    if (object->getBroadphaseHandle() == nullptr || object->getCollisionShape() == nullptr)
+        return;
+    btVector3 minimum;
+    btVector3 maximum;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), minimum, maximum);
+    updateSingleAabb(object, minimum, maximum);
+}
+
+void PhysicsWorld::updateSingleAabb(btCollisionObject* object, btVector3 minimum, btVector3 maximum)
+{
     PHYSICS_SCOPE("QUADRON::PhysicsWorld::updateSingleAabb");
     IteratorInvalidationChecker::Scope iterating;
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (proxy == nullptr || object->getCollisionShape() == nullptr)
         return;
-    btVector3 minimum;
-    btVector3 maximum;
-    object->getCollisionShape()->getAabb(object->getWorldTransform(), minimum, maximum);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     minimum -= margin;
     maximum += margin;

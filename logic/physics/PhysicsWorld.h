@@ -105,6 +105,8 @@ public:
     void cleanProxyFromPairs(btCollisionObject* object);
     // Moves the object's broadphase proxy only when its widened box changed.
     void updateSingleAabb(btCollisionObject* object);
+    // The same with the shape's world box already found by the caller.
+    void updateSingleAabb(btCollisionObject* object, btVector3 minimum, btVector3 maximum);
     void updateObjectsTransform();
 
     // A block's id changed: its collider takes the new block's shape, or goes without one.

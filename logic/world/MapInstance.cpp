@@ -204,8 +204,9 @@ Object* MapInstance::findObject(std::int32_t objId) const
 
 void MapInstance::queueObjectSphereCheck(Object* object)
 {
-    if (m_pendingObjectIds.insert(object->getObjID()).second)
-        m_pendingObjects.push_back(object);
+    const auto [entry, queued] = m_pendingObjectIds.try_emplace(object->getObjID());
+    if (queued)
+        entry->second = m_pendingObjects.insert(m_pendingObjects.end(), object);
 }
 
 void MapInstance::tick()
@@ -305,6 +306,8 @@ void MapInstance::joinObject(Object* object)
     m_objectBoxes[index].owner = object;
     object->setMapIndex(index);
     object->setMovedCell(true);
+    if (object->getObjectSphereCount() != 0)
+        m_sphereOwners.insert(object);
     queueObjectSphereCheck(object);
 }
 
@@ -325,10 +328,18 @@ void MapInstance::markObjectBoxStale(std::size_t index, const Object* object)
         m_objectBoxes[index].stale = true;
 }
 
+void MapInstance::noteSphereOwner(Object* object)
+{
+    const auto found = m_objectIndexById.find(object->getObjID());
+    if (found != m_objectIndexById.end() && m_objects[found->second] == object)
+        m_sphereOwners.insert(object);
+}
+
 void MapInstance::leaveObject(Object* object)
 {
-    for (std::size_t i = 1; i < m_objects.size(); ++i)
-        object->removeInsideObjectSphere(m_objects[i]);
+    m_sphereOwners.erase(object);
+    for (Object* owner : m_sphereOwners)
+        object->removeInsideObjectSphere(owner);
     object->clearInsideObjectSpheres();
     if (object->getMap() == this)
         object->setMap(nullptr);
@@ -352,8 +363,15 @@ void MapInstance::leaveObject(Object* object)
         object->setMapIndex(0);
     }
     object->setMovedCell(true);
-    if (m_pendingObjectIds.erase(id) != 0)
-        m_pendingObjects.remove(object);
+    if (const auto pending = m_pendingObjectIds.find(id); pending != m_pendingObjectIds.end())
+    {
+        // The entry of the id is this object's unless another object of that id queued it.
+        if (*pending->second == object)
+            m_pendingObjects.erase(pending->second);
+        else
+            m_pendingObjects.remove(object);
+        m_pendingObjectIds.erase(pending);
+    }
     m_sphereEventObjects.erase(object);
     object->setScene(nullptr);
 }

@@ -21,6 +21,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class btCollisionObject;
@@ -174,6 +176,10 @@ public:
     void queueObjectSphereCheck(Object* object);
     // Objects whose sphere enter or leave events wait for the next tick.
     void addSphereEventObject(Object* object) { m_sphereEventObjects.insert(object); }
+    // An object of the map made its first sphere, or lost its last: a leaving object is taken out
+    // of the spheres of the owners alone, not looked for in every object's.
+    void noteSphereOwner(Object* object);
+    void forgetSphereOwner(Object* object) { m_sphereOwners.erase(object); }
 
     std::int32_t getCacheTimeout() const { return m_nCacheTimeout; }
     void setCacheTimeout(std::int32_t ticks) { m_nCacheTimeout = ticks; }
@@ -314,9 +320,13 @@ private:
     std::vector<Object*> m_objects{nullptr};
     std::vector<ObjectBox> m_objectBoxes{ObjectBox{}};
     std::map<std::int32_t, std::size_t> m_objectIndexById;
-    std::set<std::int32_t> m_pendingObjectIds;
+    // Each queued object's place in the queue, by objID, so that a leaving object is taken out
+    // at once instead of searched for along the queue.
+    std::unordered_map<std::int32_t, std::list<Object*>::iterator> m_pendingObjectIds;
     std::list<Object*> m_pendingObjects;
     std::set<Object*> m_sphereEventObjects;
+    // Objects of m_objects that own spheres.
+    std::unordered_set<Object*> m_sphereOwners;
     RegionManager m_regionManager;
     float m_fMaxCanMoveSlopeSin = 0.7411810f;
     float m_fMoveDownGravity = 0.0f;

@@ -204,11 +204,12 @@ void Object::updateAabb()
         return;
     if (m_pCollisionObject != nullptr)
     {
-        if (m_pMapInstance != nullptr && m_bInPhysicsWorld)
-            m_pMapInstance->getPhysicsWorld().updateSingleAabb(m_pCollisionObject.get());
+        // The shape's world box is found once, for the broadphase and for the cache.
         btVector3 minimum;
         btVector3 maximum;
         m_pCollisionObject->getCollisionShape()->getAabb(m_pCollisionObject->getWorldTransform(), minimum, maximum);
+        if (m_pMapInstance != nullptr && m_bInPhysicsWorld)
+            m_pMapInstance->getPhysicsWorld().updateSingleAabb(m_pCollisionObject.get(), minimum, maximum);
         m_cachedAabb = ZEPH::Box(fromBullet(minimum), fromBullet(maximum));
     }
     else

@@ -13,6 +13,8 @@ bool Object::createObjectSphere(std::int32_t id, float enterRadius, float leaveR
         return false;
     auto* sphere = new ObjectSphere(this, id, enterRadius, leaveRadius, typeMask, offset);
     m_objectSpheres.emplace(id, sphere);
+    if (m_pMapInstance != nullptr)
+        m_pMapInstance->noteSphereOwner(this);
     if (sphere->updateInside())
         queueSphereEvent();
     reportMemorySize();
@@ -26,6 +28,8 @@ bool Object::removeObjectSphere(std::int32_t id, bool notify)
         return false;
     const std::unique_ptr<ObjectSphere> sphere(found->second);
     m_objectSpheres.erase(found);
+    if (m_objectSpheres.empty() && m_pMapInstance != nullptr)
+        m_pMapInstance->forgetSphereOwner(this);
     reportMemorySize();
     if (notify)
     {

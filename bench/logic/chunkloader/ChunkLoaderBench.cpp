@@ -88,18 +88,26 @@ const RegionFolder& regionFolder()
     return s_folder;
 }
 
-// A map over the region files. The files keep no lock of their own, so each thread that reads
-// takes one of a pool of open files (each keeps its own regions).
+// A map over the region files. The file keeps no lock of its own: one lock guards it while a
+// chunk's stored record is found (each region read once, as one thread reads it), and the record
+// is inflated outside it, so that loading threads share the file and not the work of its regions.
 class RegionFileMap : public QUADRON::MapInstance
 {
 public:
-    explicit RegionFileMap(QUADRON::World* world) : MapInstance(1, world, nullptr, false, kSide) {}
+    explicit RegionFileMap(QUADRON::World* world)
+        : MapInstance(1, world, nullptr, false, kSide), m_file(regionFolder().path.string().c_str())
+    {
+    }
 
     std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
     {
-        std::unique_ptr<QUADRON::MapFile<0>> file = takeFile();
-        QUADRON::ChunkBuffer buffer = file->readChunk(QUADRON::makeChunkKey(pos.x, pos.z));
-        giveBack(std::move(file));
+        const QUADRON::ChunkKey key = QUADRON::makeChunkKey(pos.x, pos.z);
+        const QUADRON::ChunkCompression::Bytes* stored = nullptr;
+        {
+            std::lock_guard guard(m_fileLock);
+            stored = &m_file.storedChunk(key);
+        }
+        QUADRON::ChunkBuffer buffer = m_file.inflateStored(key, *stored);
         QUADRON::ChunkSerializer::Sections sections;
         if (!buffer.empty())
         {
@@ -117,27 +125,8 @@ public:
     }
 
 private:
-    std::unique_ptr<QUADRON::MapFile<0>> takeFile()
-    {
-        {
-            std::lock_guard guard(m_filesLock);
-            if (!m_files.empty())
-            {
-                std::unique_ptr<QUADRON::MapFile<0>> file = std::move(m_files.back());
-                m_files.pop_back();
-                return file;
-            }
-        }
-        return std::make_unique<QUADRON::MapFile<0>>(regionFolder().path.string().c_str());
-    }
-    void giveBack(std::unique_ptr<QUADRON::MapFile<0>> file)
-    {
-        std::lock_guard guard(m_filesLock);
-        m_files.push_back(std::move(file));
-    }
-
-    std::mutex m_filesLock;
-    std::vector<std::unique_ptr<QUADRON::MapFile<0>>> m_files;
+    std::mutex m_fileLock;
+    QUADRON::MapFile<0> m_file;
 };
 
 std::size_t occupied(QUADRON::MapInstance& map)

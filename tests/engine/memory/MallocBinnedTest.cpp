@@ -353,6 +353,31 @@ TEST_F(MallocBinned, PointerPastAPoolIsNotItsOwn)
     m_allocator->Free(block);
 }
 
+TEST_F(MallocBinned, AnEmptiedPoolOwnsNoneOfItsPagesAnyMore)
+{
+    // The pool of 16 pages (see above) goes to the cache when its only block comes back; a
+    // pointer into its first or a trailing page is then nobody's, and freeing it again is ignored.
+    auto* block = static_cast<char*>(m_allocator->Malloc(20000, 0));
+    ASSERT_NE(nullptr, block);
+    auto* poolStart = block - 2 * 21840;
+    m_allocator->Free(block);
+    m_allocator->flushThreadCache();
+    ASSERT_EQ(1u, m_allocator->cachedBlockCount());
+    std::uint64_t blockSize = 0;
+    EXPECT_FALSE(m_allocator->BlockSizeOf(poolStart, blockSize));
+    EXPECT_FALSE(m_allocator->BlockSizeOf(block, blockSize));
+    m_allocator->Free(poolStart);
+    m_allocator->Free(block);
+    m_allocator->flushThreadCache();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+
+    // The cached pages make the class's next pool, whole again.
+    EXPECT_EQ(block, m_allocator->Malloc(20000, 0));
+    EXPECT_TRUE(m_allocator->BlockSizeOf(block + 100, blockSize));
+    EXPECT_EQ(21840u, blockSize);
+    m_allocator->Free(block);
+}
+
 TEST_F(MallocBinned, FreeingALargeBlockTwiceReleasesItOnce)
 {
     void* large = m_allocator->Malloc(100000, 0);

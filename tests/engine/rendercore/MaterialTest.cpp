@@ -1,5 +1,6 @@
 #include "tests/engine/rendercore/MaterialTestSupport.h"
 
+#include "engine/gles2/GLES2SamplerState.h"
 #include "engine/memory/LifetimeDebuggable.h"
 
 #include <cstdio>
@@ -156,6 +157,9 @@ TEST_F(MaterialTest, ACopyHasStatesOfItsOwnAndTheSourcesParameters)
     ASSERT_NE(copy.getBlendState(), source->getBlendState());
     EXPECT_EQ(copy.getSamplerState(3)->getDesc().minFilter, SamplerState::FO_POINT);
     EXPECT_NE(copy.getSamplerState(3), source->getSamplerState(3));
+    // The copy takes the source's hash along and still translates the descriptor for GL.
+    EXPECT_EQ(copy.getSamplerState(3)->getHash(), SamplerState::hashDesc(point));
+    EXPECT_EQ(static_cast<const GLES2SamplerState&>(*copy.getSamplerState(3)).getMinFilter(), GLenum(GL_NEAREST));
 
     BlendState::BlendDesc blending;
     blending.blendEnable = true;

@@ -198,6 +198,9 @@ TEST(StringUtil, NumbersAsText)
     EXPECT_EQ(String("-42"), StringUtil::ToStringInt(-42, 0, ' '));
     EXPECT_EQ(String("  -42"), StringUtil::ToStringInt(-42, 5, ' '));
     EXPECT_EQ(String("00042"), StringUtil::ToStringUInt(42, 5, '0'));
+    // As a stream pads: the fill goes before the sign, and a narrow width cuts nothing.
+    EXPECT_EQ(String("00-42"), StringUtil::ToStringInt(-42, 5, '0'));
+    EXPECT_EQ(String("12345"), StringUtil::ToStringInt(12345, 3, ' '));
     EXPECT_EQ(String("-9223372036854775808"), StringUtil::ToStringInt64(INT64_MIN, 0, ' '));
     EXPECT_EQ(String("18446744073709551615"), StringUtil::ToStringUInt64(UINT64_MAX, 0, ' '));
 

@@ -153,9 +153,11 @@ TEST_F(MapInstanceTest, SphereCheckBudgetDependsOnObjectCount)
         const std::size_t before = map.getPendingObjectCount();
         map.tick();
         EXPECT_EQ(before - map.getPendingObjectCount(), c.takenPerTick) << c.objects;
+        // Leaving takes each object still queued out of the queue, wherever it stands in it.
         for (auto& object : objects)
             map.leaveObject(object.get());
         EXPECT_EQ(map.getObjectCount(), 0u);
+        EXPECT_EQ(map.getPendingObjectCount(), 0u);
     }
 }
 

@@ -184,6 +184,32 @@ TEST_F(ObjectSpheres, TheMapTickChecksMovedObjectsAndReportsOnce)
     EXPECT_EQ(evaluate("table.concat(entries, ',')"), "true/1,false/1");
 }
 
+TEST_F(ObjectSpheres, ALeavingObjectLeavesTheSpheresOfEveryOwnerHoweverItBecameOne)
+{
+    // Spheres made before the owner joined, made after, and an owner whose last sphere went.
+    auto* before = spawn<QUADRON::DropItem>(1, {0, 0, 0}, false);
+    ASSERT_TRUE(before->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    map->joinObject(before);
+    joined.push_back(before);
+    auto* walker = spawn<ObjectTestKinds::TestEntity>(2, {1, 0, 0});
+    auto* after = spawn<QUADRON::DropItem>(3, {0, 0, 1});
+    ASSERT_TRUE(after->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    auto* former = spawn<QUADRON::DropItem>(4, {0, 0, 2});
+    ASSERT_TRUE(former->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    ASSERT_TRUE(former->removeObjectSphere(1, false));
+    before->getObjectSphere(1)->updateInside();
+    for (Object* owner : {static_cast<Object*>(before), static_cast<Object*>(after)})
+        ASSERT_EQ(owner->getObjectSphere(1)->getInside().count(2), 1u) << owner->getObjID();
+
+    map->leaveObject(walker);
+    joined.erase(std::find(joined.begin(), joined.end(), walker));
+    for (Object* owner : {static_cast<Object*>(before), static_cast<Object*>(after)})
+    {
+        EXPECT_TRUE(owner->getObjectSphere(1)->getInside().empty()) << owner->getObjID();
+        EXPECT_EQ(owner->getObjectSphere(1)->getChanges().at(2), 2) << owner->getObjID();
+    }
+}
+
 TEST_F(ObjectSpheres, RemovingWithNotifyReportsEveryObjectLeaving)
 {
     auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});

@@ -335,6 +335,25 @@ TEST_F(Objects, MoveBelowTheNodeThresholdMovesOnlyTheCollider)
     EXPECT_FLOAT_EQ(colliderOrigin(*object).x, 5e-5f);
 }
 
+TEST_F(Objects, UpdateAabbMovesTheBroadphaseBoxWithTheCachedOne)
+{
+    createMap(1);
+    TestObject* object = spawn(1);
+    ASSERT_NE(object->getCollisionObject()->getBroadphaseHandle(), nullptr);
+    object->move(Vector3(3, 0, 0));
+    object->updateAabb();
+    // The proxy holds the collider's box widened by the contact threshold on every side.
+    const ZEPH::Box& box = object->colliderWorldBox();
+    const btBroadphaseProxy* proxy = object->getCollisionObject()->getBroadphaseHandle();
+    const btScalar margin = gContactBreakingThreshold;
+    EXPECT_FLOAT_EQ(box.vMin.x, 3.0f - 0.495f);
+    EXPECT_FLOAT_EQ(proxy->m_aabbMin.x(), box.vMin.x - margin);
+    EXPECT_FLOAT_EQ(proxy->m_aabbMin.y(), box.vMin.y - margin);
+    EXPECT_FLOAT_EQ(proxy->m_aabbMax.x(), box.vMax.x + margin);
+    EXPECT_FLOAT_EQ(proxy->m_aabbMax.z(), box.vMax.z + margin);
+    remove(object);
+}
+
 TEST_F(Objects, LateTickFilesCellsAndMapChangesUnfileThem)
 {
     createMap(1);
