@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolderRegistry.h"
+
 #include <sys/resource.h>
 
 #include <cstddef>
@@ -37,9 +39,9 @@ inline bool capAddressSpaceGrowth(std::size_t headroom)
         EXPECT_EXIT(                                                                                   \
             {                                                                                          \
                 if (!::TestSupport::capAddressSpaceGrowth(headroom))                                   \
-                    std::_Exit(2);                                                                     \
+                    ::TestSupport::exitChild(2);                                                                     \
                 statements;                                                                            \
-                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);                                     \
+                ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);                                     \
             },                                                                                         \
             ::testing::ExitedWithCode(0), "");                                                         \
     } while (false)

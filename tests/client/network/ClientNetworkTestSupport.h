@@ -14,6 +14,7 @@
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -174,7 +175,7 @@ void inFreshProcess(Scenario scenario)
         {
             scenario();
             // No exit handlers: the child leaves the fixture up, which the leak check would report.
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolderRegistry.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,13 +21,14 @@ public:
                  ("pelorin-client-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
+        TestSupport::registerTempFolder(m_path);
         std::filesystem::current_path(m_path);
     }
     ~ScratchFolder()
     {
         std::error_code ignored;
         std::filesystem::current_path(m_previous, ignored);
-        std::filesystem::remove_all(m_path, ignored);
+        TestSupport::removeTempFolder(m_path);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

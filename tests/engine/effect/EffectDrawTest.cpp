@@ -14,6 +14,7 @@
 #include "engine/stream/Buffer.h"
 #include "engine/math/Matrix4.h"
 #include "engine/texture/Texture.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <GLES3/gl3.h>
 
@@ -206,7 +207,7 @@ TEST_F(EffectDrawTest, AnEmptyFreeListGivesNullAndIsLoggedOnceInAnyList)
             EXPECT_EQ(m_pManager->getSmallFreeList().size(), 1024u);
             std::fflush(stdout);
             // Ends the child at once: the fixture's renderer would otherwise meet the leak check.
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -7,6 +7,7 @@
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/stream/Buffer.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <EGL/egl.h>
 
@@ -329,7 +330,7 @@ TEST_F(GLES2ShaderProgramTest, LinkThatNeverReturnsIsReportedAtExit)
                 // Ends the child once reported: the renderer the fixture still holds would
                 // otherwise meet the leak check of the sanitizer build at exit.
                 std::fflush(stderr);
-                std::_Exit(3);
+                ::TestSupport::exitChild(3);
             });
             GLES2Dispatch::table().LinkProgram = &endProcessDuringLink;
             program->linkShaders();

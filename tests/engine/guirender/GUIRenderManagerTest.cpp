@@ -5,6 +5,7 @@
 #include "engine/log/ErrorReport.h"
 #include "engine/render/Viewport.h"
 #include "engine/texture/Texture.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <GLES3/gl3.h>
 
@@ -274,7 +275,7 @@ TEST_F(GUIRenderManagerTest, TheDroppedQuadIsReportedThroughTheErrorReport)
             for (std::uint32_t i = 0; i <= GUIRenderManager::MaxBatchQuads; ++i)
                 quad(Rect(0, 0, 4, 4), kWhite, white, material(GUIMaterial_CullBack));
             gui().GenerateBatches(gui().GetFrontList());
-            std::_Exit(s_reported == "Too many vertices in a single GUI batch!" ? 0 : 1);
+            ::TestSupport::exitChild(s_reported == "Too many vertices in a single GUI batch!" ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolderRegistry.h"
+
 // Image files built byte by byte for the codec tests, and a PNG reader (zlib for the pixel
 // data) that judges what the codec writes independently of FreeImage.
 #include <zlib.h>
@@ -24,11 +26,11 @@ public:
     {
         m_path = std::filesystem::temp_directory_path() / ("pelorin-image-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(m_path);
+        TestSupport::registerTempFolder(m_path);
     }
     ~TempDir()
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
+        TestSupport::removeTempFolder(m_path);
     }
     std::string file(const std::string& name) const { return (m_path / name).string(); }
 

@@ -3,6 +3,7 @@
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "platform/zip/ZipFile.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,11 @@ public:
         std::random_device random;
         m_path = std::filesystem::temp_directory_path() / ("pelorin-vfs-" + std::to_string(random()));
         std::filesystem::create_directories(m_path);
+        TestSupport::registerTempFolder(m_path);
     }
     ~TempFolder()
     {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
+        TestSupport::removeTempFolder(m_path);
     }
     std::string path() const { return m_path.string(); }
     ZEPH::String str(const std::string& relative = "") const

@@ -2,6 +2,7 @@
 
 #include "engine/script/LuaEngine.h"
 #include "platform/log/LogMessage.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -50,7 +51,7 @@ protected:
         EXPECT_EXIT(                                                                                   \
             {                                                                                          \
                 statements;                                                                            \
-                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);                                     \
+                ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);                                     \
             },                                                                                         \
             ::testing::ExitedWithCode(0), "");                                                         \
     } while (false)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolderRegistry.h"
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +22,11 @@ public:
         m_path = std::filesystem::temp_directory_path() /
                  ("pelorin-bytes-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(m_path);
+        TestSupport::registerTempFolder(m_path);
     }
     ~TempFolder()
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
+        TestSupport::removeTempFolder(m_path);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolderRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,11 +21,11 @@ public:
                  (std::string("pelorin-") + kind + "-" + std::to_string(std::random_device()())))
     {
         std::filesystem::create_directories(m_path);
+        TestSupport::registerTempFolder(m_path);
     }
     ~TemporaryMapFolder()
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
+        TestSupport::removeTempFolder(m_path);
     }
 
     const std::filesystem::path& path() const { return m_path; }

@@ -6,6 +6,7 @@
 #include "logic/mapfile/ChunkCompression.h"
 #include "logic/mapfile/MapFileIO.h"
 #include "tests/logic/mapfile/MapFileTestSupport.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ TEST_F(RegionMapFileTest, SaveCutByAFullDiskAnswersFalseAndKeepsTheOldFilesWhole
             batch.putChunk(key, large.data(), large.size());
         else
             batch.putBlob("metadata/data", large.data(), static_cast<std::int32_t>(large.size()));
-        std::_Exit(file.writeChanges(batch) ? 1 : 0);
+        ::TestSupport::exitChild(file.writeChanges(batch) ? 1 : 0);
     };
     for (const bool chunk : {true, false})
     {

@@ -1,6 +1,7 @@
 #include "platform/zip/ZipFile.h"
 
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,10 @@ protected:
     {
         folder = std::filesystem::temp_directory_path() / ("pelorin-zip-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(folder);
+        TestSupport::registerTempFolder(folder);
         path = (folder / "t.zip").string();
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override { TestSupport::removeTempFolder(folder); }
 
     std::filesystem::path folder;
     std::string path;

@@ -4,6 +4,7 @@
 #include "engine/util/PathUtil.h"
 #include "logic/scriptlib/misc/Base64.h"
 #include "logic/scriptlib/misc/TabText.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST(MiscText, RefusesPathsThatTheSystemCodePageWouldLeadOut)
             // A path that converts without new separators still works.
             EXPECT_TRUE(state.check("return misc.write_utf8('" + folder.path() + "\xE4\xB8\xAD.txt', 'x') ~= nil"));
             EXPECT_TRUE(std::filesystem::exists(folder.file("\xD6\xD0.txt")));
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/resource/ResourceRootPaths.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,13 @@ public:
     {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
+        TestSupport::registerTempFolder(m_path);
         ZEPH::ResourceRootPaths::setCurrent(this);
     }
     ~TempFolder() override
     {
         ZEPH::ResourceRootPaths::setCurrent(nullptr);
-        std::filesystem::remove_all(m_path);
+        TestSupport::removeTempFolder(m_path);
     }
 
     std::string path() const { return m_path.string() + "/"; }
