@@ -98,6 +98,7 @@ function(pelorin_module target)
   add_library(${target} ${PELORIN_MODULE_KIND} ${M_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${PELORIN_MODULE_UNITY_BATCH_SIZE})
   pelorin_speed_up(${target} module)
   if(PELORIN_TSAN)
     # Built only where a thread test links it.
