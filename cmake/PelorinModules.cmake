@@ -98,6 +98,7 @@ function(pelorin_module target)
   add_library(${target} ${PELORIN_MODULE_KIND} ${M_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${PELORIN_MODULE_UNITY_BATCH_SIZE})
   pelorin_speed_up(${target} module)
   if(PELORIN_TSAN)
     # Built only where a thread test links it.
@@ -187,15 +188,17 @@ endfunction()
 # What every executable but the product carries. None is position independent: a test that
 # links the engine statically holds about 100 MB of relative relocations, which only the
 # default linker packs so that this glibc loads them (ThreadSanitizer wants
-# position-independent executables). In the sanitizer build, the runtime's default options.
+# position-independent executables). In the sanitizer build, the runtime's default options,
+# compiled once for all of them rather than once with each executable's own flags.
+if(SANITIZE)
+  add_library(pelorin_asan_default_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/AsanDefaultOptions.cpp)
+endif()
 function(pelorin_executable_defaults target)
   if(NOT PELORIN_TSAN)
     target_link_options(${target} PRIVATE -no-pie)
   endif()
   if(SANITIZE)
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp)
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/AsanDefaultOptions.cpp
-      TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    target_link_libraries(${target} PRIVATE pelorin_asan_default_options)
   endif()
 endfunction()
 

@@ -7,6 +7,10 @@
 # keyed on its stale predecessor and no other checkout would find it; the stale file goes
 # first. ccache caches compiles that use a precompiled header only with these sloppiness
 # flags.
+#
+# Every compile hashes the files it includes, among them a precompiled header of 70 to 130 MB:
+# reading that was most of a cache hit's time (0.2 s instead of 0.02 s). The inode cache keeps
+# each file's hash by device, inode, size and times, so an unchanged header is hashed once.
 ccache=$1
 shift
 previous=
@@ -18,4 +22,6 @@ for argument in "$@"; do
 done
 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_SLOPPINESS
+CCACHE_INODECACHE=true
+export CCACHE_INODECACHE
 exec "$ccache" "$@"

@@ -18,12 +18,16 @@ export CCACHE_DIR=$scratch/ccache
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
+# Both runs build the commit checked out now, even if the checkout moves on during the hour.
+commit=$(git rev-parse HEAD)
+
 # timed_run NAME: runs the test command in a fresh clone, keeps its output there, and records
 # its wall time and the processor time of everything it ran (user plus system).
 declare -A wall cpu load_before load_after
 timed_run() {
   local name=$1 times TIMEFORMAT='%R %U %S' clone=$scratch/$1
   git clone --quiet --no-local . "$clone"
+  git -C "$clone" checkout --quiet --detach "$commit"
   load_before[$name]=$(load)
   if ! { times=$( { time taskset -c "$cpus" "$clone/scripts/test.sh" \
                       >"$clone/$name.log" 2>&1; } 2>&1 ); }; then
@@ -42,7 +46,7 @@ timed_run cold
 timed_run warm
 
 cores=$(taskset -c "$cpus" nproc)
-echo "commit $(git rev-parse --short HEAD), $cores cores (taskset -c $cpus) of $(nproc --all)"
+echo "commit ${commit:0:7}, $cores cores (taskset -c $cpus) of $(nproc --all)"
 minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 for name in cold warm; do
   printf '%s: %s wall, %s processor time  (load %s before, %s after)\n' "$name" \

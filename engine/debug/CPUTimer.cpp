@@ -30,7 +30,7 @@ TimerTree& tree()
 }
 
 // Lets the physics step report its phases as sections of the CPU tree.
-class btPerformStatics final : public btIProfiler
+class CpuTreePhysicsProfiler final : public btIProfiler
 {
 public:
     void enterZone(const char* name) override
@@ -45,13 +45,13 @@ public:
     }
 };
 
-btPerformStatics s_physicsListener;
+CpuTreePhysicsProfiler s_cpuTreePhysicsProfiler;
 }
 
 void CPUTimer::SetEnabled(bool on)
 {
     s_bRequested = on;
-    setPhysicsProfiler(on ? &s_physicsListener : nullptr);
+    setPhysicsProfiler(on ? &s_cpuTreePhysicsProfiler : nullptr);
 }
 
 std::int64_t CPUTimer::Begin(const char* name)

@@ -38,7 +38,7 @@ const Kit::EventDescription& frameTag()
 }
 
 // Reports the physics phases as named scopes of the calling thread.
-class btPerformStatics final : public btIProfiler
+class ScopePhysicsProfiler final : public btIProfiler
 {
 public:
     void enterZone(const char* name) override { t_phases.emplace_back("_bullet_", 0, SwitchableProfiler::Scope, name); }
@@ -52,9 +52,9 @@ private:
     static thread_local std::deque<SwitchableProfiler, SA<SwitchableProfiler>> t_phases;
 };
 
-thread_local std::deque<SwitchableProfiler, SA<SwitchableProfiler>> btPerformStatics::t_phases;
+thread_local std::deque<SwitchableProfiler, SA<SwitchableProfiler>> ScopePhysicsProfiler::t_phases;
 
-btPerformStatics s_physicsListener;
+ScopePhysicsProfiler s_scopePhysicsProfiler;
 std::once_flag s_frameThreadRegistered;
 }
 
@@ -117,7 +117,7 @@ void SwitchableProfiler::Enable(bool on)
         return;
     s_bEnabled.store(on, std::memory_order_relaxed);
     Kit::setCaptureServerEnabled(on);
-    setPhysicsProfiler(on ? &s_physicsListener : nullptr);
+    setPhysicsProfiler(on ? &s_scopePhysicsProfiler : nullptr);
 }
 
 std::uint32_t SwitchableProfiler::GetListenPort()

@@ -21,7 +21,7 @@ namespace ZEPH
 {
 namespace
 {
-bool hasSlash(const String& name)
+bool fileNameHasSlash(const String& name)
 {
     return name.find('/') != String::npos;
 }
@@ -297,7 +297,7 @@ std::unique_ptr<DataStream> FileResourceManager::openResource(const String& name
     std::unique_ptr<DataStream> stream = openStream(name);
     if (stream || !m_bSearchPureName)
         return stream;
-    if (!hasSlash(name))
+    if (!fileNameHasSlash(name))
         return nullptr;
     const String bare = PathUtil::GetFileName(name);
     if (bare != name && !isListedIn(m_gameList, name))
@@ -382,7 +382,7 @@ bool FileResourceManager::isFileNotEmpty(const String& path)
 
 String FileResourceManager::findLocalFile(const String& name) const
 {
-    const bool slash = hasSlash(name);
+    const bool slash = fileNameHasSlash(name);
     const String bare = slash ? PathUtil::GetFileName(name) : String();
     const String candidates[] = {
         resolveInGame(name),
@@ -440,7 +440,7 @@ void FileResourceManager::loadResourcesMD5(const String& text, bool game)
             continue;
         }
         list[name] = value;
-        if (!hasSlash(name))
+        if (!fileNameHasSlash(name))
             continue;
         if (!game)
         {
@@ -463,7 +463,7 @@ bool FileResourceManager::isResourceListed(String& name, bool game) const
     const ResourceList& other = game ? m_mediaList : m_gameList;
     if (isListedIn(own, name))
         return true;
-    if (isListedIn(other, name) || !hasSlash(name))
+    if (isListedIn(other, name) || !fileNameHasSlash(name))
         return false;
     const String bare = PathUtil::GetFileName(name);
     if (!isListedIn(own, bare))

@@ -20,7 +20,7 @@ String lowerCased(const String& text)
     return lower;
 }
 
-bool hasSlash(const String& name)
+bool groupNameHasSlash(const String& name)
 {
     return name.find('/') != String::npos;
 }
@@ -138,7 +138,7 @@ bool ResourceGroupManager::resourceExistsInGroup(ResourceGroup* group, const Str
 ResourceGroupManager::ResourceGroup* ResourceGroupManager::findGroupOfResource(const String& name, bool bareName)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    const bool tryBare = bareName && hasSlash(name);
+    const bool tryBare = bareName && groupNameHasSlash(name);
     const String bare = tryBare ? PathUtil::GetFileName(name) : String();
     for (const auto& group : m_groups)
         if (resourceExistsInGroup(group.get(), name) || (tryBare && resourceExistsInGroup(group.get(), bare)))
@@ -176,7 +176,7 @@ String ResourceGroupManager::findInGroup(ResourceGroup* group, const String& nam
     String location = locateInGroup(group, name);
     if (location.empty())
         location = locateInGroup(group, lowerCased(name));
-    if (location.empty() && hasSlash(name))
+    if (location.empty() && groupNameHasSlash(name))
     {
         const String bare = PathUtil::GetFileName(name);
         if (!bare.empty())
@@ -247,7 +247,7 @@ String ResourceGroupManager::GetFileLocation(const String& name, const String& g
                        name.c_str(), groupName.c_str());
         return String();
     }
-    if (bareName && hasSlash(name))
+    if (bareName && groupNameHasSlash(name))
         return GetFileLocation(PathUtil::GetFileName(name), groupName, false, false);
     ZEPH_LOG_ERROR("Cannot locate a resource %s in resource group %s ResourceGroupManager::getFileLocation",
                    name.c_str(), groupName.c_str());

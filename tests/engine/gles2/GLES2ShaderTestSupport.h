@@ -26,7 +26,7 @@ protected:
         if (m_pRenderer == nullptr)
             return;
         std::filesystem::create_directories(std::filesystem::path(m_tree.path()) / "game");
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(PELORIN_GLES2_TEST_SHADERS))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(gles2TestShaderFolder()))
         {
             if (entry.is_regular_file())
                 std::filesystem::copy_file(entry.path(), std::filesystem::path(m_tree.path()) / "game" /

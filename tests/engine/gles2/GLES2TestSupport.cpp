@@ -79,6 +79,10 @@ std::vector<std::string> GLCallCounter::called() const
     return names;
 }
 
+// The folder's absolute path is compiled into this source only: every source that carried it
+// differed between two checkouts, so another checkout's compile cache could not serve it.
+const char* gles2TestShaderFolder() { return PELORIN_GLES2_TEST_SHADERS; }
+
 bool canMakeSurfacelessDisplay()
 {
     keepMesaDriverLoaded();

@@ -33,6 +33,9 @@ public:
 // Whether Mesa's surfaceless EGL platform gives a display on this machine.
 bool canMakeSurfacelessDisplay();
 
+// The folder of the shader files beside the GL tests.
+const char* gles2TestShaderFolder();
+
 // A GLES2 renderer on a surfaceless context with a pbuffer of Width x Height, the log captured.
 // Skips (with the reason) only when no EGL display can be made at all.
 class GLES2RendererTest : public ::testing::Test
