@@ -123,55 +123,73 @@ else()
   set(PELORIN_TEST_SCOPE all)
 endif()
 
+# Every test declaration below takes COST <seconds>: about how long the entry runs in the
+# sanitizer build, given where it is one of the longest. CTest starts the costliest entries
+# first where it has no timings of its own yet (a fresh clone, as CI has): on two cores a long
+# entry started last would otherwise be the run's tail.
+function(pelorin_test_cost name cost)
+  if(cost)
+    set_tests_properties(${name} PROPERTIES COST ${cost})
+  endif()
+endfunction()
+
 # One CTest entry a test executable: the binary runs whole in one process (a process per case
 # would start the engine thousands of times), which also shows a case that depends on what
 # ran before it. scripts/rerun-cases.py reruns a failing binary case by case. Only failures
 # are printed.
 function(pelorin_gtest_entry target)
+  cmake_parse_arguments(E "" "COST" "ENVIRONMENT" ${ARGN})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT 1800 LABELS gtest
-    ENVIRONMENT "GTEST_BRIEF=1;TEST_TMPDIR=${PELORIN_TEST_TMP};${ARGN}")
+    ENVIRONMENT "GTEST_BRIEF=1;TEST_TMPDIR=${PELORIN_TEST_TMP};${E_ENVIRONMENT}")
+  pelorin_test_cost(${target} "${E_COST}")
 endfunction()
 
-# pelorin_test(<target> SOURCES ... DEPS ...): one GoogleTest executable per module.
+# pelorin_test(<target> SOURCES ... DEPS ... [COST <seconds>]): one GoogleTest executable per
+# module.
 function(pelorin_test target)
-  pelorin_add_gtest(${target} ${ARGN})
+  cmake_parse_arguments(T "" "COST" "" ${ARGN})
+  pelorin_add_gtest(${target} ${T_UNPARSED_ARGUMENTS})
   if(PELORIN_TSAN)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   elseif(PELORIN_TEST_SCOPE STREQUAL "all")
-    pelorin_gtest_entry(${target})
+    pelorin_gtest_entry(${target} COST "${T_COST}")
   endif()
 endfunction()
 
-# pelorin_thread_test(<target> SOURCES ... DEPS ...): a test of code that several threads run
-# at once. It runs in the full build, and it is what the ThreadSanitizer build (PELORIN_TSAN)
-# builds and runs; keep it to the threaded cases, as that build compiles everything it links.
+# pelorin_thread_test(<target> SOURCES ... DEPS ... [COST <seconds>]): a test of code that
+# several threads run at once. It runs in the full build, and it is what the ThreadSanitizer
+# build (PELORIN_TSAN) builds and runs; keep it to the threaded cases, as that build compiles
+# everything it links.
 function(pelorin_thread_test target)
-  pelorin_add_gtest(${target} ${ARGN})
+  cmake_parse_arguments(T "" "COST" "" ${ARGN})
+  pelorin_add_gtest(${target} ${T_UNPARSED_ARGUMENTS})
   if(PELORIN_TSAN)
-    pelorin_gtest_entry(${target}
+    pelorin_gtest_entry(${target} COST "${T_COST}" ENVIRONMENT
       "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
   elseif(PELORIN_TEST_SCOPE STREQUAL "all")
-    pelorin_gtest_entry(${target})
+    pelorin_gtest_entry(${target} COST "${T_COST}")
   endif()
 endfunction()
 
-# pelorin_script_test(<name> COMMAND ...): a test that is a command, not a test executable,
-# run in the full build.
+# pelorin_script_test(<name> COMMAND ... [COST <seconds>]): a test that is a command, not a
+# test executable, run in the full build.
 function(pelorin_script_test name)
-  cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
+  cmake_parse_arguments(S "" "COST" "COMMAND" ${ARGN})
   if(PELORIN_TEST_SCOPE STREQUAL "all")
     add_test(NAME ${name} COMMAND ${S_COMMAND})
+    pelorin_test_cost(${name} "${S_COST}")
   endif()
 endfunction()
 
-# pelorin_optimised_test(<name> COMMAND ...): a test of the whole product whose verdict needs
-# the optimised build (a golden frame), which also runs in the full build. Not in the
-# ThreadSanitizer build.
+# pelorin_optimised_test(<name> COMMAND ... [COST <seconds>]): a test of the whole product whose
+# verdict needs the optimised build (a golden frame), which also runs in the full build. Not in
+# the ThreadSanitizer build.
 function(pelorin_optimised_test name)
-  cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
+  cmake_parse_arguments(S "" "COST" "COMMAND" ${ARGN})
   if(NOT PELORIN_TSAN)
     add_test(NAME ${name} COMMAND ${S_COMMAND})
+    pelorin_test_cost(${name} "${S_COST}")
   endif()
 endfunction()
 

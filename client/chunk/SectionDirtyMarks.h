@@ -2,9 +2,10 @@
 
 #include "logic/mapstorage/BlockPos.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <set>
-#include <tuple>
 
 namespace QUADRON
 {
@@ -16,9 +17,14 @@ struct SectionCoord
     std::int32_t z = 0;
 
     friend constexpr bool operator==(const SectionCoord&, const SectionCoord&) = default;
+    // Written out rather than through std::tie: every light change of a spread compares with it.
     friend constexpr bool operator<(const SectionCoord& a, const SectionCoord& b)
     {
-        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.z < b.z;
     }
 };
 
@@ -51,10 +57,20 @@ public:
 
 private:
     std::set<SectionCoord> m_sections;
-    // A light spread marks block after block of one section: those that mark the same sections
-    // as the one before cost nothing.
-    SectionCoord m_lastSection;
-    unsigned m_nLastBorders = 0;
-    bool m_bHasLast = false;
+    // A light spread marks block after block of the few sections its front crosses: for each of
+    // the last of those, which of the sections a block there marks (a bit each: itself, then its
+    // neighbours) are marked already, so that marking them again costs nothing.
+    struct RecentSection
+    {
+        SectionCoord section;
+        unsigned marked = 0;
+    };
+    static constexpr std::size_t kRecentSections = 8;
+    // The bits of SECTION, which becomes a recent one if it is not.
+    unsigned& recentMarks(const SectionCoord& section);
+
+    std::array<RecentSection, kRecentSections> m_recent;
+    std::size_t m_nRecent = 0;
+    std::size_t m_nNextRecent = 0;
 };
 }

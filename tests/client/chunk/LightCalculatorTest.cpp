@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <vector>
 
@@ -164,7 +165,7 @@ TEST_F(LightFixture, LightStaysInsideTheWorldHeight)
     EXPECT_EQ(lightAt(map, R, 8, 250, 8), 0);
 }
 
-// The light every cell must end with, by plain relaxation over a box of cells: sources are
+// The light every cell must end with, by relaxation over a box of cells: sources are
 // cells at or above their column's true height (sky) and emitters (R); each other cell takes
 // the largest neighbour light less max(minimum, its opacity). The box's outside is fixed: open
 // sky above, darkness below, and the chunks' light beside. The box reaches 16 cells past the
@@ -211,22 +212,35 @@ public:
                     light[i] = source[i];
                 }
             }
+        // Light only rises from the sources, so the fixpoint is reached by evaluating every cell
+        // once and then again only the neighbours of a cell that rose.
         const std::ptrdiff_t steps[6] = {-sz, sz, -1, 1, -sy * sz, sy * sz};
-        bool changed = true;
-        while (changed)
-        {
-            changed = false;
-            for (std::size_t i = 0; i < light.size(); ++i)
+        std::deque<std::size_t> pending;
+        std::vector<char> queued(light.size(), 0);
+        for (std::size_t i = 0; i < light.size(); ++i)
+            if (source[i] >= 0)
             {
-                if (source[i] < 0)
-                    continue;
-                int best = source[i];
-                for (const std::ptrdiff_t step : steps)
-                    best = std::max(best, light[static_cast<std::size_t>(std::ptrdiff_t(i) + step)] - cost[i]);
-                if (best != light[i])
+                pending.push_back(i);
+                queued[i] = 1;
+            }
+        while (!pending.empty())
+        {
+            const std::size_t i = pending.front();
+            pending.pop_front();
+            queued[i] = 0;
+            int best = light[i];
+            for (const std::ptrdiff_t step : steps)
+                best = std::max(best, light[static_cast<std::size_t>(std::ptrdiff_t(i) + step)] - cost[i]);
+            if (best == light[i])
+                continue;
+            light[i] = best;
+            for (const std::ptrdiff_t step : steps)
+            {
+                const std::size_t next = static_cast<std::size_t>(std::ptrdiff_t(i) + step);
+                if (source[next] >= 0 && !queued[next])
                 {
-                    light[i] = best;
-                    changed = true;
+                    pending.push_back(next);
+                    queued[next] = 1;
                 }
             }
         }
