@@ -3,6 +3,7 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guiimage/ImageQuadRender.h"
 #include "engine/guiimage/RenderImagesetRequest.h"
 #include "engine/log/Log.h"
 
@@ -84,7 +85,7 @@ void GUIRenderHexagon::SetColours(const Color& top, const Color& side, const Col
     m_overlayColour = overlay;
 }
 
-bool GUIRenderHexagon::BuildQuads(const Rect& destination)
+bool GUIRenderHexagon::Draw(const GUIImageWindow* window, const Rect& destination)
 {
     if (m_pImageset == nullptr || !m_pImageset->isLoaded())
         return false;
@@ -94,6 +95,10 @@ bool GUIRenderHexagon::BuildQuads(const Rect& destination)
     m_quads.clear();
     m_pTopImage->DrawHexagon(m_quads, m_side.image, m_overlay.image, destination, m_topColour, m_sideColour,
                              m_overlayColour, m_fHeightFraction, 0, Vector2(1.0f, 1.0f));
+    if (window != nullptr)
+        Render(*window);
     return true;
 }
+
+void GUIRenderHexagon::Render(const GUIImageWindow& window) const { renderImageQuads(m_quads, window, false); }
 }
