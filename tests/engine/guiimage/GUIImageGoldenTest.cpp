@@ -5,6 +5,7 @@
 #include "engine/guiimage/GUIRenderIrregular.h"
 #include "engine/guiimage/ImageQuadRender.h"
 #include "engine/render/RenderStatistics.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/Viewport.h"
 #include "tests/engine/guiimage/GUIImageWindowDouble.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
@@ -93,6 +94,23 @@ TEST_F(GUIImageGoldenTest, ANinePatchStretchedTo200By60DrawsAsItsModel)
     renderImageQuads(quads, window, true);
     gui().Render(GUIRenderManager::Render_Immediate);
     EXPECT_TRUE(drawnAsModel("ninepatch", 0));
+}
+
+TEST_F(GUIImageGoldenTest, TheIrregularMaterialBlendsOverWithTheIrregularProgram)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    const Ref<Material>& material = GUIRenderIrregular::Instance()->GetMaterial();
+    ASSERT_NE(material->getShaderProgram(), nullptr);
+    EXPECT_EQ(material->getShaderProgram()->getName(), "Irregular");
+    ASSERT_NE(material->getBlendState(), nullptr);
+    const BlendState::BlendDesc blend = material->getBlendState()->getDesc();
+    EXPECT_TRUE(blend.blendEnable);
+    EXPECT_EQ(blend.srcBlend, BlendState::BF_SRC_ALPHA);
+    EXPECT_EQ(blend.dstBlend, BlendState::BF_INV_SRC_ALPHA);
+    EXPECT_EQ(blend.srcAlphaBlend, BlendState::BF_INV_DST_ALPHA);
+    EXPECT_EQ(blend.dstAlphaBlend, BlendState::BF_ONE);
+    EXPECT_EQ(material->getShaderParams().size(), 1u);
 }
 
 TEST_F(GUIImageGoldenTest, AFilledPentagonDrawsAsItsModel)
