@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Matrix4.h"
+#include "engine/math/Vector2.h"
 #include "engine/memory/Ref.h"
 
 namespace ZEPH
@@ -18,6 +19,9 @@ public:
     virtual const Ref<Material>& GetRenderMaterial() const = 0;
     // Null for none.
     virtual Texture* GetMaskTexture() const = 0;
+    // A point of the window's own coordinates in screen pixels (the coordinate converter's
+    // window-to-screen conversion of x and of y).
+    virtual Vector2 WindowToScreen(const Vector2& point) const = 0;
 
 protected:
     ~GUIImageWindow() = default;

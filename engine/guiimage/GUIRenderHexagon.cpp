@@ -1,6 +1,7 @@
 #include "engine/guiimage/GUIRenderHexagon.h"
 
 #include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/GUIImageWindow.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guiimage/ImageQuadRender.h"
@@ -98,6 +99,21 @@ bool GUIRenderHexagon::Draw(const GUIImageWindow* window, const Rect& destinatio
     if (window != nullptr)
         Render(*window);
     return true;
+}
+
+void GUIRenderHexagon::RenderGivenQuads(const GUIImageWindow& window)
+{
+    m_quads = m_givenQuads;
+    for (ImageBuffer& quad : m_quads)
+    {
+        for (Vector3& corner : quad.corners)
+        {
+            const Vector2 screen = window.WindowToScreen(Vector2(corner.x, corner.y));
+            corner.x = screen.x;
+            corner.y = screen.y;
+        }
+    }
+    Render(window);
 }
 
 void GUIRenderHexagon::Render(const GUIImageWindow& window) const { renderImageQuads(m_quads, window, false); }

@@ -35,6 +35,10 @@ public:
     // The quads through the window's transform, material and mask, plain (no brightness, no
     // mirroring).
     void Render(const GUIImageWindow& window) const;
+    // Quads made elsewhere in the window's coordinates, kept for RenderGivenQuads, which draws
+    // them moved to the screen.
+    void SetQuads(const ImageBufferList& quads) { m_givenQuads = quads; }
+    void RenderGivenQuads(const GUIImageWindow& window);
 
     void SetColours(const Color& top, const Color& side, const Color& overlay);
     void SetHeightFraction(float fraction) { m_fHeightFraction = fraction; }
@@ -67,6 +71,7 @@ private:
     Color m_overlayColour{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fHeightFraction = 1.0f;
     bool m_bHasImage = false;
+    ImageBufferList m_givenQuads;
     ImageBufferList m_quads;
 };
 }

@@ -173,5 +173,18 @@ TEST_F(GUIImageQuads, RenderersDrawTheirQuadsThroughTheWindow)
     EXPECT_NEAR(records()[0].corners[0].x, 100 + 2 * 3.72f, 0.01f);
     EXPECT_EQ(records()[0].brightness, kNoBrightness);
     EXPECT_EQ(records()[2].material, window.material);
+
+    // Given quads are moved from the window to the screen first, then through the transform.
+    records().clear();
+    window.origin = Vector2(10, 20);
+    ImageBufferList given(1);
+    given[0].corners = {Vector3(0, 0, 1), Vector3(8, 8, 1), Vector3(0, 8, 1), Vector3(8, 0, 1)};
+    given[0].imageset = m_pSet;
+    given[0].mirrorType = MWT_VERTICAL;
+    hexagon.SetQuads(given);
+    hexagon.RenderGivenQuads(window);
+    ASSERT_EQ(records().size(), 1u);
+    expectRect(rectOf(records()[0].corners), Rect(120, 70, 136, 78));
+    EXPECT_EQ(records()[0].corners[0].z, 1.0f);
 }
 }
