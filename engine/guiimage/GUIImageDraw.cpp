@@ -147,12 +147,14 @@ void GUIImage::stretch(StretchKind kind, const Rect& destination, float angleZ, 
                        const Rect* clip, const StretchOffset& insets, Sink&& sink) const
 {
     const Rect& d = destination;
-    const StretchLines across = threeParts(d.left, d.right, insets.left, insets.right, m_uv.left, m_uv.right,
-                                           m_area.left, m_area.right, m_pImageset->GetInvTextureWidth());
-    const StretchLines down = threeParts(d.top, d.bottom, insets.top, insets.bottom, m_uv.top, m_uv.bottom,
-                                         m_area.top, m_area.bottom, m_pImageset->GetInvTextureHeight());
-    const StretchLines columns = kind == StretchKind::TopBottom ? whole(d.left, d.right, m_uv.left, m_uv.right) : across;
-    const StretchLines rows = kind == StretchKind::LeftRight ? whole(d.top, d.bottom, m_uv.top, m_uv.bottom) : down;
+    const StretchLines columns = kind == StretchKind::TopBottom
+                                     ? whole(d.left, d.right, m_uv.left, m_uv.right)
+                                     : threeParts(d.left, d.right, insets.left, insets.right, m_uv.left, m_uv.right,
+                                                  m_area.left, m_area.right, m_pImageset->GetInvTextureWidth());
+    const StretchLines rows = kind == StretchKind::LeftRight
+                                  ? whole(d.top, d.bottom, m_uv.top, m_uv.bottom)
+                                  : threeParts(d.top, d.bottom, insets.top, insets.bottom, m_uv.top, m_uv.bottom,
+                                               m_area.top, m_area.bottom, m_pImageset->GetInvTextureHeight());
     forEachPatch(columns, rows, d, Vector2(round(m_offset.x), round(m_offset.y)), Vector3(angleX, angleY, angleZ),
                  clip, sink);
 }
