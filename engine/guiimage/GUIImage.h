@@ -3,12 +3,14 @@
 #include "engine/gui/ColourRect.h"
 #include "engine/gui/GUIString.h"
 #include "engine/guiimage/ImageBuffer.h"
+#include "engine/guirender/GUIVertexDeclaration.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 
 #include <cstdint>
+#include <span>
 
 namespace ZEPH
 {
@@ -63,9 +65,10 @@ public:
                    const Vector2& scale) const;
     // One glyph quad, always appended: scaled and offset, then clipped. It turns by rotation
     // (x, y, z) about its own centre, or, with a window's unclipped outer rectangle and
-    // rotation.w 0, about that rectangle's centre scaled as the glyph is.
+    // rotation.w 0, about that rectangle's centre scaled as the glyph is. Without a list the
+    // quad is drawn at once, in the font material for a glyph-atlas set.
     void DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip, const ColourRect& colours,
-                       FontBufferList& glyphs, const Vector2& scale, const Vector4& rotation,
+                       FontBufferList* glyphs, const Vector2& scale, const Vector4& rotation,
                        const Rect* windowOuterRect) const;
     // Nine patches (three by three), or three side by side (LR) or stacked (TB); the insets cut
     // both the destination and the image's area. Clipped-away patches are left out.
@@ -78,6 +81,20 @@ public:
     void DrawStretchImageTB(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
                             float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
                             std::uint32_t brightness, std::int32_t mirrorType) const;
+    // The same quads written as four vertices each into a caller's array; a quad clipped away
+    // is four zero vertices, so the array is always filled.
+    void UpdateImageData(std::span<GUIVertexDeclaration, 4> vertices, const Rect& destination,
+                         const ColourRect& colours, float angleZ, float angleY, float angleX, const Rect* clip,
+                         const ColourRect& brightness, const Vector2& scale) const;
+    void UpdateStretchImageData(std::span<GUIVertexDeclaration, 36> vertices, const Rect& destination,
+                                std::uint32_t colour, float angleZ, float angleY, float angleX, const Rect* clip,
+                                const StretchOffset& insets, std::uint32_t brightness) const;
+    void UpdateStretchImageLRData(std::span<GUIVertexDeclaration, 12> vertices, const Rect& destination,
+                                  std::uint32_t colour, float angleZ, float angleY, float angleX, const Rect* clip,
+                                  const StretchOffset& insets, std::uint32_t brightness) const;
+    void UpdateStretchImageTBData(std::span<GUIVertexDeclaration, 12> vertices, const Rect& destination,
+                                  std::uint32_t colour, float angleZ, float angleY, float angleX, const Rect* clip,
+                                  const StretchOffset& insets, std::uint32_t brightness) const;
     // An isometric block in the square of the destination: this image on the top face, the
     // side image (else this one) on the two shaded side faces, and the overlay image over
     // them. Appended only to an empty list; not rotated, no offset.
@@ -85,7 +102,34 @@ public:
                      const Color& topColour, const Color& sideColour, const Color& overlayColour,
                      float heightFraction, std::int32_t unused, const Vector2& scale) const;
 
+    // Takes over another image's rectangle, texture coordinates and offset.
+    void Redefine(const GUIImage& other)
+    {
+        m_uv = other.m_uv;
+        m_area = other.m_area;
+        m_offset = other.m_offset;
+    }
+
 private:
+    enum class StretchKind
+    {
+        NineGrid,
+        LeftRight,
+        TopBottom,
+    };
+    // DrawImage's placement: false when the clip leaves nothing.
+    bool placeImage(const Rect& destination, float angleZ, float angleY, float angleX, const Rect* clip,
+                    const Vector2& scale, QuadCorners& corners, Rect& uv) const;
+    template <typename Sink>
+    void stretch(StretchKind kind, const Rect& destination, float angleZ, float angleY, float angleX, const Rect* clip,
+                 const StretchOffset& insets, Sink&& sink) const;
+    void drawStretch(StretchKind kind, ImageBufferList& quads, const Rect& destination, std::uint32_t colour,
+                     float angleZ, float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                     std::uint32_t brightness, std::int32_t mirrorType) const;
+    void updateStretch(StretchKind kind, GUIVertexDeclaration* vertices, const Rect& destination, std::uint32_t colour,
+                       float angleZ, float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                       std::uint32_t brightness) const;
+
     GUIImageset* m_pImageset;
     GUIString m_name;
     Rect m_uv;

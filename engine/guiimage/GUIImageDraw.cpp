@@ -1,6 +1,9 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageGeometry.h"
 #include "engine/guiimage/GUIImageset.h"
+#include "engine/guirender/GUIMaterialType.h"
+
+#include <algorithm>
 
 namespace ZEPH
 {
@@ -47,28 +50,43 @@ void GUIImage::CaculateRotate(const Rect& rect, const Vector3& pivot, const Vect
     GUIImageGeometry::rotate(rect, pivot, rotation, corners);
 }
 
+bool GUIImage::placeImage(const Rect& destination, float angleZ, float angleY, float angleX, const Rect* clip,
+                          const Vector2& scale, QuadCorners& corners, Rect& uv) const
+{
+    Rect area = GUIImageGeometry::scaledDestination(destination, scale);
+    uv = m_uv;
+    if (clip != nullptr && !GUIImageGeometry::clip(destination, m_uv, *clip, area, uv))
+        return false;
+    area = offsetBy(area, round(m_offset.x * scale.x), round(m_offset.y * scale.y));
+    CaculateRotate(area, centreOf(area), Vector3(angleX, angleY, angleZ), corners);
+    return true;
+}
+
 void GUIImage::DrawImage(ImageBufferList& quads, const Rect& destination, const ColourRect& colours, float angleZ,
                          float angleY, float angleX, const Rect* clip, const ColourRect& brightness,
                          std::int32_t mirrorType, const Vector2& scale) const
 {
-    Rect area = GUIImageGeometry::scaledDestination(destination, scale);
-    Rect uv = m_uv;
-    if (clip != nullptr && !GUIImageGeometry::clip(destination, m_uv, *clip, area, uv))
+    QuadCorners corners;
+    Rect uv;
+    if (!quads.empty() || !placeImage(destination, angleZ, angleY, angleX, clip, scale, corners, uv))
         return;
-    area = offsetBy(area, round(m_offset.x * scale.x), round(m_offset.y * scale.y));
-    if (!quads.empty())
-        return;
-    ImageBuffer& quad = quads.emplace_back();
-    CaculateRotate(area, centreOf(area), Vector3(angleX, angleY, angleZ), quad.corners);
-    quad.uv = uv;
-    quad.colours = colours;
-    quad.imageset = m_pImageset;
-    quad.brightness = brightness;
-    quad.mirrorType = mirrorType;
+    quads.push_back(ImageBuffer{corners, uv, colours, m_pImageset, brightness, mirrorType});
+}
+
+void GUIImage::UpdateImageData(std::span<GUIVertexDeclaration, 4> vertices, const Rect& destination,
+                               const ColourRect& colours, float angleZ, float angleY, float angleX, const Rect* clip,
+                               const ColourRect& brightness, const Vector2& scale) const
+{
+    QuadCorners corners;
+    Rect uv;
+    if (placeImage(destination, angleZ, angleY, angleX, clip, scale, corners, uv))
+        GUIVertexDeclaration::writeQuad(vertices.data(), corners.data(), uv, colours, brightness);
+    else
+        std::fill(vertices.begin(), vertices.end(), GUIVertexDeclaration());
 }
 
 void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip,
-                             const ColourRect& colours, FontBufferList& glyphs, const Vector2& scale,
+                             const ColourRect& colours, FontBufferList* glyphs, const Vector2& scale,
                              const Vector4& rotation, const Rect* windowOuterRect) const
 {
     const Rect placed = offsetBy(GUIImageGeometry::scaledDestination(destination, scale),
@@ -80,8 +98,17 @@ void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, co
     const Vector3 pivot = windowOuterRect != nullptr && rotation.w == 0.0f
                               ? centreOf(GUIImageGeometry::scaledDestination(*windowOuterRect, scale))
                               : centreOf(placed);
-    FontBuffer& glyph = glyphs.emplace_back();
-    CaculateRotate(area, pivot, Vector3(rotation.x, rotation.y, rotation.z), glyph.corners);
+    QuadCorners corners;
+    CaculateRotate(area, pivot, Vector3(rotation.x, rotation.y, rotation.z), corners);
+    if (glyphs == nullptr)
+    {
+        m_pImageset->DrawQuad(corners, uv, colours,
+                              m_pImageset->IsFreeTypeFontBuffer() ? GUIMaterial_Font : GUIMaterial_CullBack, nullptr,
+                              ColourRect(Color(0.0f, 0.0f, 0.0f, 0.0f)), MWT_NONE);
+        return;
+    }
+    FontBuffer& glyph = glyphs->emplace_back();
+    glyph.corners = corners;
     glyph.uv = uv;
     glyph.colours = colours;
     glyph.codePoint = codePoint;
@@ -90,13 +117,12 @@ void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, co
 
 namespace
 {
-void drawPatches(ImageBufferList& quads, const StretchLines& columns, const StretchLines& rows, const Rect& destination,
-                 const Vector2& offset, GUIImageset* imageset, std::uint32_t colour, const Vector3& rotation,
-                 const Rect* clip, std::uint32_t brightness, std::int32_t mirrorType)
+// Calls sink(corners, uv) for each patch in order, with null corners for one clipped away.
+template <typename Sink>
+void forEachPatch(const StretchLines& columns, const StretchLines& rows, const Rect& destination, const Vector2& offset,
+                  const Vector3& rotation, const Rect* clip, Sink&& sink)
 {
     const Vector3 pivot = centreOf(destination);
-    const ColourRect colours = ColourRect::fromPacked(colour);
-    const ColourRect brightnesses = ColourRect::fromPacked(brightness);
     for (int row = 0; row < rows.count; ++row)
     {
         for (int column = 0; column < columns.count; ++column)
@@ -104,53 +130,108 @@ void drawPatches(ImageBufferList& quads, const StretchLines& columns, const Stre
             Rect area(columns.screen[column], rows.screen[row], columns.screen[column + 1], rows.screen[row + 1]);
             Rect uv(columns.texture[column], rows.texture[row], columns.texture[column + 1], rows.texture[row + 1]);
             if (clip != nullptr && !GUIImageGeometry::clip(area, uv, *clip, area, uv))
+            {
+                sink(nullptr, uv);
                 continue;
+            }
             QuadCorners corners;
             GUIImageGeometry::rotate(offsetBy(area, offset.x, offset.y), pivot, rotation, corners);
-            quads.push_back(ImageBuffer{corners, uv, colours, imageset, brightnesses, mirrorType});
+            sink(&corners, uv);
         }
     }
 }
+}
+
+template <typename Sink>
+void GUIImage::stretch(StretchKind kind, const Rect& destination, float angleZ, float angleY, float angleX,
+                       const Rect* clip, const StretchOffset& insets, Sink&& sink) const
+{
+    const Rect& d = destination;
+    const StretchLines columns = kind == StretchKind::TopBottom
+                                     ? whole(d.left, d.right, m_uv.left, m_uv.right)
+                                     : threeParts(d.left, d.right, insets.left, insets.right, m_uv.left, m_uv.right,
+                                                  m_area.left, m_area.right, m_pImageset->GetInvTextureWidth());
+    const StretchLines rows = kind == StretchKind::LeftRight
+                                  ? whole(d.top, d.bottom, m_uv.top, m_uv.bottom)
+                                  : threeParts(d.top, d.bottom, insets.top, insets.bottom, m_uv.top, m_uv.bottom,
+                                               m_area.top, m_area.bottom, m_pImageset->GetInvTextureHeight());
+    forEachPatch(columns, rows, d, Vector2(round(m_offset.x), round(m_offset.y)), Vector3(angleX, angleY, angleZ),
+                 clip, sink);
+}
+
+void GUIImage::drawStretch(StretchKind kind, ImageBufferList& quads, const Rect& destination, std::uint32_t colour,
+                           float angleZ, float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
+                           std::uint32_t brightness, std::int32_t mirrorType) const
+{
+    const ColourRect colours = ColourRect::fromPacked(colour);
+    const ColourRect brightnesses = ColourRect::fromPacked(brightness);
+    stretch(kind, destination, angleZ, angleY, angleX, clip, insets, [&](const QuadCorners* corners, const Rect& uv) {
+        if (corners != nullptr)
+            quads.push_back(ImageBuffer{*corners, uv, colours, m_pImageset, brightnesses, mirrorType});
+    });
+}
+
+void GUIImage::updateStretch(StretchKind kind, GUIVertexDeclaration* vertices, const Rect& destination,
+                             std::uint32_t colour, float angleZ, float angleY, float angleX, const Rect* clip,
+                             const StretchOffset& insets, std::uint32_t brightness) const
+{
+    const ColourRect colours = ColourRect::fromPacked(colour);
+    const ColourRect brightnesses = ColourRect::fromPacked(brightness);
+    stretch(kind, destination, angleZ, angleY, angleX, clip, insets, [&](const QuadCorners* corners, const Rect& uv) {
+        if (corners != nullptr)
+            GUIVertexDeclaration::writeQuad(vertices, corners->data(), uv, colours, brightnesses);
+        else
+            std::fill(vertices, vertices + 4, GUIVertexDeclaration());
+        vertices += 4;
+    });
 }
 
 void GUIImage::DrawStretchImage(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
                                 float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
                                 std::uint32_t brightness, std::int32_t mirrorType) const
 {
-    const Rect& d = destination;
-    const float inverseWidth = m_pImageset->GetInvTextureWidth();
-    const float inverseHeight = m_pImageset->GetInvTextureHeight();
-    drawPatches(quads,
-                threeParts(d.left, d.right, insets.left, insets.right, m_uv.left, m_uv.right, m_area.left,
-                           m_area.right, inverseWidth),
-                threeParts(d.top, d.bottom, insets.top, insets.bottom, m_uv.top, m_uv.bottom, m_area.top,
-                           m_area.bottom, inverseHeight),
-                d, Vector2(round(m_offset.x), round(m_offset.y)), m_pImageset, colour, Vector3(angleX, angleY, angleZ),
-                clip, brightness, mirrorType);
+    drawStretch(StretchKind::NineGrid, quads, destination, colour, angleZ, angleY, angleX, clip, insets, brightness,
+                mirrorType);
 }
 
 void GUIImage::DrawStretchImageLR(ImageBufferList& quads, const Rect& destination, std::uint32_t colour,
                                   float angleZ, float angleY, float angleX, const Rect* clip,
                                   const StretchOffset& insets, std::uint32_t brightness, std::int32_t mirrorType) const
 {
-    const Rect& d = destination;
-    drawPatches(quads,
-                threeParts(d.left, d.right, insets.left, insets.right, m_uv.left, m_uv.right, m_area.left,
-                           m_area.right, m_pImageset->GetInvTextureWidth()),
-                whole(d.top, d.bottom, m_uv.top, m_uv.bottom), d, Vector2(round(m_offset.x), round(m_offset.y)),
-                m_pImageset, colour, Vector3(angleX, angleY, angleZ), clip, brightness, mirrorType);
+    drawStretch(StretchKind::LeftRight, quads, destination, colour, angleZ, angleY, angleX, clip, insets, brightness,
+                mirrorType);
 }
 
 void GUIImage::DrawStretchImageTB(ImageBufferList& quads, const Rect& destination, std::uint32_t colour,
                                   float angleZ, float angleY, float angleX, const Rect* clip,
                                   const StretchOffset& insets, std::uint32_t brightness, std::int32_t mirrorType) const
 {
-    const Rect& d = destination;
-    drawPatches(quads, whole(d.left, d.right, m_uv.left, m_uv.right),
-                threeParts(d.top, d.bottom, insets.top, insets.bottom, m_uv.top, m_uv.bottom, m_area.top,
-                           m_area.bottom, m_pImageset->GetInvTextureHeight()),
-                d, Vector2(round(m_offset.x), round(m_offset.y)), m_pImageset, colour, Vector3(angleX, angleY, angleZ),
-                clip, brightness, mirrorType);
+    drawStretch(StretchKind::TopBottom, quads, destination, colour, angleZ, angleY, angleX, clip, insets, brightness,
+                mirrorType);
+}
+
+void GUIImage::UpdateStretchImageData(std::span<GUIVertexDeclaration, 36> vertices, const Rect& destination,
+                                      std::uint32_t colour, float angleZ, float angleY, float angleX, const Rect* clip,
+                                      const StretchOffset& insets, std::uint32_t brightness) const
+{
+    updateStretch(StretchKind::NineGrid, vertices.data(), destination, colour, angleZ, angleY, angleX, clip, insets,
+                  brightness);
+}
+
+void GUIImage::UpdateStretchImageLRData(std::span<GUIVertexDeclaration, 12> vertices, const Rect& destination,
+                                        std::uint32_t colour, float angleZ, float angleY, float angleX,
+                                        const Rect* clip, const StretchOffset& insets, std::uint32_t brightness) const
+{
+    updateStretch(StretchKind::LeftRight, vertices.data(), destination, colour, angleZ, angleY, angleX, clip, insets,
+                  brightness);
+}
+
+void GUIImage::UpdateStretchImageTBData(std::span<GUIVertexDeclaration, 12> vertices, const Rect& destination,
+                                        std::uint32_t colour, float angleZ, float angleY, float angleX,
+                                        const Rect* clip, const StretchOffset& insets, std::uint32_t brightness) const
+{
+    updateStretch(StretchKind::TopBottom, vertices.data(), destination, colour, angleZ, angleY, angleX, clip, insets,
+                  brightness);
 }
 
 void GUIImage::DrawHexagon(ImageBufferList& quads, const GUIImage* side, const GUIImage* overlay,

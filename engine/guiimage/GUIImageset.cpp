@@ -127,6 +127,7 @@ bool GUIImageset::prepareImpl()
     std::unique_ptr<DataStream> stream = files != nullptr ? files->openResource(getName()) : nullptr;
     if (!stream && files != nullptr)
         stream = files->openResource(getName() + ".dat");
+    m_bFileMissing = !stream;
     if (!stream)
     {
         ZEPH_LOG_ERROR("GUIImageset::prepareImpl:%s not exist", getName().c_str());
@@ -148,9 +149,26 @@ void GUIImageset::readFileData(const char* data, std::size_t size)
     m_name = getName().c_str();
     m_textureName.assign(content.textureName.data(), content.textureName.size());
     setTextureSize(content.width, content.height);
+    // A set read again (loaded after an unload) still holds the images of the last read, which
+    // renderers may point at: the file's images are defined afresh and the earlier objects
+    // take their rectangles, so only the file's own duplicates are reported.
+    ImageMap earlier;
+    earlier.swap(m_images);
     DefineImage("FullImage", Rect(0.0f, 0.0f, content.width, content.height), Vector2(0.0f, 0.0f));
     for (const GUIImagesetFileContent::Frame& frame : content.frames)
         DefineImage(frame.name, frame.pixels, Vector2(0.0f, frame.offsetY));
+    for (auto& [name, image] : earlier)
+    {
+        const auto found = m_images.find(name);
+        if (found == m_images.end())
+        {
+            m_images.emplace(name, image);
+            continue;
+        }
+        image->Redefine(*found->second);
+        delete found->second;
+        found->second = image;
+    }
 }
 
 bool GUIImageset::loadImpl()
@@ -190,12 +208,9 @@ bool GUIImageset::loadImpl()
         }
         m_pTexture->load();
     }
-    GUIImagesetManager* manager = GUIImagesetManager::Instance();
-    if (manager != nullptr)
-    {
-        m_pTexture->setSamplerState(manager->getImageSamplerState(), 0);
+    GUIImagesetManager::applyImageSampler(*m_pTexture);
+    if (GUIImagesetManager* manager = GUIImagesetManager::Instance())
         manager->registerGUIImageset(this);
-    }
     return true;
 }
 

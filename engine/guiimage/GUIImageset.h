@@ -1,12 +1,16 @@
 #pragma once
 
+#include "engine/gui/ColourRect.h"
 #include "engine/gui/GUIString.h"
+#include "engine/guiimage/ImageBuffer.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/memory/Ref.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/resource/Resource.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,6 +19,7 @@
 namespace ZEPH
 {
 class GUIImage;
+class Material;
 class Texture;
 
 // One texture with named rectangles on it (the images). It comes from a JSON sprite-sheet
@@ -63,11 +68,23 @@ public:
     // The manual texture of a square set of that side, with its reference.
     void takeManualTexture(Texture* texture, std::uint32_t size);
 
+    // Hands the quad to the GUI render manager on this set's texture, as one quad or as the two
+    // halves of its mirror type; nothing without a texture or a render manager.
+    void DrawQuad(const QuadCorners& corners, const Rect& uv, const ColourRect& colours, const Ref<Material>& material,
+                  Texture* texture1, const ColourRect& brightness, std::int32_t mirrorType) const;
+    // The same with the render manager's material of that GUIMaterialType.
+    void DrawQuad(const QuadCorners& corners, const Rect& uv, const ColourRect& colours, std::int32_t materialType,
+                  Texture* texture1, const ColourRect& brightness, std::int32_t mirrorType) const;
+
     bool IsFreeTypeFontBuffer() const { return m_bFontBuffer; }
     void SetFontBuffer(bool fontBuffer) { m_bFontBuffer = fontBuffer; }
     // Set once a prepare event was posted for the set, so that only one ever is.
     bool isPreparing() const { return m_bPreparing; }
     void setPreparing(bool preparing) { m_bPreparing = preparing; }
+
+    // Whether the last read found no file (it may have gone after the renderer's existence
+    // check); a renderer's per-frame load then stops asking.
+    bool isFileMissing() const { return m_bFileMissing; }
 
     // Steps of the file read after opening: the bytes of an imageset file. Unreadable content
     // is logged and defines nothing; it still counts as read.
@@ -101,5 +118,6 @@ private:
     float m_fInvTextureHeight = 1.0f;
     bool m_bFontBuffer;
     bool m_bPreparing = false;
+    std::atomic<bool> m_bFileMissing{false};
 };
 }

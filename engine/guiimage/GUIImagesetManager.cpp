@@ -2,7 +2,9 @@
 
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/ImagesetReleaseEvent.h"
+#include "engine/guirender/GUIRenderManager.h"
 #include "engine/log/Log.h"
+#include "engine/rendercore/Material.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
@@ -60,8 +62,19 @@ GUIImageset* GUIImagesetManager::CreateManual(const String& name, std::uint32_t 
         textures->createManual(name, Texture::TT_2D, PF_A8_UNORM, kManualTextureUsage, size, size, 1, 1, blank, false);
     imageset->takeManualTexture(texture, size);
     if (texture != nullptr)
-        texture->setSamplerState(m_pImageSampler, 0);
+        applyImageSampler(*texture);
     return imageset;
+}
+
+void GUIImagesetManager::applyImageSampler(Texture& texture)
+{
+    GUIRenderManager* renderManager = GUIRenderManager::Instance();
+    if (renderManager == nullptr)
+        return;
+    const Ref<Material>& material = renderManager->GetMaterial(GUIMaterial_CullBack);
+    std::shared_ptr<SamplerState> sampler = material ? material->getSamplerState(0) : nullptr;
+    if (sampler)
+        texture.setSamplerState(std::move(sampler), 0);
 }
 
 GUIImageset* GUIImagesetManager::findImageSetByName(const String& name)

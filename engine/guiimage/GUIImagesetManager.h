@@ -8,13 +8,11 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace ZEPH
 {
 class GUIImageset;
-class SamplerState;
 class Texture;
 
 // The GUI's imagesets by name, shared by reference count. A released set is parked for the
@@ -54,10 +52,9 @@ public:
     // match gives an empty name; an empty text leaves both as they are.
     static void ParseImageString(const GUIString& text, GUIString& imagesetName, GUIString& imageName);
 
-    // The sampler that image textures get once loaded: the one of the GUI's image material,
-    // handed in by whoever makes that material. Empty until then, and textures keep theirs.
-    void setImageSamplerState(std::shared_ptr<SamplerState> sampler) { m_pImageSampler = std::move(sampler); }
-    const std::shared_ptr<SamplerState>& getImageSamplerState() const { return m_pImageSampler; }
+    // Gives the texture the sampler of the GUI render manager's image material
+    // ("MaterialGuiCullBack"); without that material or its sampler the texture keeps its own.
+    static void applyImageSampler(Texture& texture);
 
 protected:
     Resource* createImpl(const String& name, std::int32_t kind) override;
@@ -66,6 +63,5 @@ private:
     std::vector<GUIImageset*, SA<GUIImageset*>> m_releaseQueue;
     std::map<const Texture*, GUIImageset*, std::less<const Texture*>, SA<std::pair<const Texture* const, GUIImageset*>>>
         m_textureToImageset;
-    std::shared_ptr<SamplerState> m_pImageSampler;
 };
 }

@@ -1,8 +1,10 @@
 #include "engine/guiimage/GUIRenderHexagon.h"
 
 #include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/GUIImageWindow.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guiimage/ImageQuadRender.h"
 #include "engine/guiimage/RenderImagesetRequest.h"
 #include "engine/log/Log.h"
 
@@ -84,7 +86,7 @@ void GUIRenderHexagon::SetColours(const Color& top, const Color& side, const Col
     m_overlayColour = overlay;
 }
 
-bool GUIRenderHexagon::BuildQuads(const Rect& destination)
+bool GUIRenderHexagon::Draw(const GUIImageWindow* window, const Rect& destination)
 {
     if (m_pImageset == nullptr || !m_pImageset->isLoaded())
         return false;
@@ -94,6 +96,25 @@ bool GUIRenderHexagon::BuildQuads(const Rect& destination)
     m_quads.clear();
     m_pTopImage->DrawHexagon(m_quads, m_side.image, m_overlay.image, destination, m_topColour, m_sideColour,
                              m_overlayColour, m_fHeightFraction, 0, Vector2(1.0f, 1.0f));
+    if (window != nullptr)
+        Render(*window);
     return true;
 }
+
+void GUIRenderHexagon::RenderGivenQuads(const GUIImageWindow& window)
+{
+    m_quads = m_givenQuads;
+    for (ImageBuffer& quad : m_quads)
+    {
+        for (Vector3& corner : quad.corners)
+        {
+            const Vector2 screen = window.WindowToScreen(Vector2(corner.x, corner.y));
+            corner.x = screen.x;
+            corner.y = screen.y;
+        }
+    }
+    Render(window);
+}
+
+void GUIRenderHexagon::Render(const GUIImageWindow& window) const { renderImageQuads(m_quads, window, false); }
 }

@@ -8,6 +8,7 @@
 namespace ZEPH
 {
 class GUIImage;
+class GUIImageWindow;
 class GUIImageset;
 
 // The isometric block of a widget: a top, a side and an optional overlay image, all of the top
@@ -28,8 +29,16 @@ public:
     void SetImageSideName(const GUIString& name);
     void SetImageOverlayerName(const GUIString& name);
     void ResolveImages();
-    // The block's quads in the destination, once the set has loaded and the top image is found.
-    bool BuildQuads(const Rect& destination);
+    // The block's quads in the destination, once the set has loaded and the top image is found,
+    // drawn for the window when one is given. True when quads were made.
+    bool Draw(const GUIImageWindow* window, const Rect& destination);
+    // The quads through the window's transform, material and mask, plain (no brightness, no
+    // mirroring).
+    void Render(const GUIImageWindow& window) const;
+    // Quads made elsewhere in the window's coordinates, kept for RenderGivenQuads, which draws
+    // them moved to the screen.
+    void SetQuads(const ImageBufferList& quads) { m_givenQuads = quads; }
+    void RenderGivenQuads(const GUIImageWindow& window);
 
     void SetColours(const Color& top, const Color& side, const Color& overlay);
     void SetHeightFraction(float fraction) { m_fHeightFraction = fraction; }
@@ -62,6 +71,7 @@ private:
     Color m_overlayColour{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fHeightFraction = 1.0f;
     bool m_bHasImage = false;
+    ImageBufferList m_givenQuads;
     ImageBufferList m_quads;
 };
 }

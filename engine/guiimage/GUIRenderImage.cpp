@@ -2,6 +2,7 @@
 
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guiimage/ImageQuadRender.h"
 #include "engine/guiimage/RenderImagesetRequest.h"
 
 namespace ZEPH
@@ -64,24 +65,27 @@ Vector2 GUIRenderImage::GetImageSize() const
     return m_pImage != nullptr ? Vector2(m_pImage->GetWidth(), m_pImage->GetHeight()) : Vector2(0.0f, 0.0f);
 }
 
-bool GUIRenderImage::BuildColouredQuads(const Rect& destination, std::uint32_t colour, float angleZ, float angleY,
-                                        float angleX, const Rect* clip, std::int32_t mirrorType,
-                                        std::uint32_t brightness)
+bool GUIRenderImage::DrawColoured(const GUIImageWindow* window, const Rect& destination, std::uint32_t colour,
+                                  float angleZ, float angleY, float angleX, const Rect* clip, std::int32_t mirrorType,
+                                  std::uint32_t brightness)
 {
     m_quads.clear();
-    if (m_pImageset == nullptr || !m_pImageset->load())
+    // A file gone after the existence check would be read and logged again every frame.
+    if (m_pImageset == nullptr || m_pImageset->isFileMissing() || !m_pImageset->load())
         return false;
     ResolveImage();
     if (m_pImage == nullptr)
         return false;
     m_pImage->DrawImage(m_quads, destination, ColourRect::fromPacked(colour), angleZ, angleY, angleX, clip,
                         ColourRect::fromPacked(brightness), mirrorType, Vector2(1.0f, 1.0f));
+    if (window != nullptr)
+        Render(*window);
     return !m_quads.empty();
 }
 
-bool GUIRenderImage::BuildFillQuads(const Rect& destination, std::uint32_t colour, std::int32_t fillType,
-                                    const StretchOffset& insets, float angleZ, float angleY, float angleX,
-                                    const Rect* clip, std::int32_t mirrorType, std::uint32_t brightness)
+bool GUIRenderImage::DrawFill(const GUIImageWindow* window, const Rect& destination, std::uint32_t colour,
+                              std::int32_t fillType, const StretchOffset& insets, float angleZ, float angleY,
+                              float angleX, const Rect* clip, std::int32_t mirrorType, std::uint32_t brightness)
 {
     if (m_pImageset == nullptr || !m_pImageset->isLoaded())
         return false;
@@ -89,6 +93,8 @@ bool GUIRenderImage::BuildFillQuads(const Rect& destination, std::uint32_t colou
     if (m_pImage == nullptr)
         return false;
     m_quads.clear();
+    if (window == nullptr)
+        return false;
     switch (fillType)
     {
     case FT_TOP_BOTTOM:
@@ -106,6 +112,9 @@ bool GUIRenderImage::BuildFillQuads(const Rect& destination, std::uint32_t colou
     default:
         break;
     }
+    Render(*window);
     return !m_quads.empty();
 }
+
+void GUIRenderImage::Render(const GUIImageWindow& window) const { renderImageQuads(m_quads, window, true); }
 }

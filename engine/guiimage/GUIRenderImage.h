@@ -10,6 +10,7 @@
 
 namespace ZEPH
 {
+class GUIImageWindow;
 class GUIImageset;
 
 // The image of an image-showing widget: its name ("set:... image:..."), one reference to its
@@ -45,14 +46,19 @@ public:
     // (0, 0) without a resolved image.
     Vector2 GetImageSize() const;
 
-    // The quads of a plain draw, after loading the set at once where it can be. Without a set
-    // or an image the quads are emptied, so none refers to a set that may be released.
-    bool BuildColouredQuads(const Rect& destination, std::uint32_t colour, float angleZ, float angleY, float angleX,
-                            const Rect* clip, std::int32_t mirrorType, std::uint32_t brightness);
-    // The quads of a stretched draw of a loaded set; a fill type outside 1 to 3 makes none.
-    bool BuildFillQuads(const Rect& destination, std::uint32_t colour, std::int32_t fillType,
-                        const StretchOffset& insets, float angleZ, float angleY, float angleX, const Rect* clip,
-                        std::int32_t mirrorType, std::uint32_t brightness);
+    // A plain quad of the image, after loading the set at once where it can be, drawn for the
+    // window when one is given. Without a set or an image the quads are emptied, so none refers
+    // to a set that may be released. True when a quad was made.
+    bool DrawColoured(const GUIImageWindow* window, const Rect& destination, std::uint32_t colour, float angleZ,
+                      float angleY, float angleX, const Rect* clip, std::int32_t mirrorType, std::uint32_t brightness);
+    // The stretched quads of a loaded set, drawn for the window; without a window, or for a fill
+    // type outside 1 to 3, none are made.
+    bool DrawFill(const GUIImageWindow* window, const Rect& destination, std::uint32_t colour, std::int32_t fillType,
+                  const StretchOffset& insets, float angleZ, float angleY, float angleX, const Rect* clip,
+                  std::int32_t mirrorType, std::uint32_t brightness);
+    // Hands the quads to their imagesets' DrawQuad through the window's transform, material
+    // and mask.
+    void Render(const GUIImageWindow& window) const;
 
     const ImageBufferList& GetQuads() const { return m_quads; }
     const GUIString& GetImageName() const { return m_imageName; }

@@ -32,18 +32,6 @@ std::int32_t roundedPixel(float value)
     return static_cast<std::int32_t>(value > 0.0f ? value + 0.5f : value - 0.5f);
 }
 
-GUIVertexDeclaration quadVertex(const Vector3& corner, const Color& colour, float u, float v, const Color& brightness)
-{
-    GUIVertexDeclaration vertex;
-    vertex.x = corner.x;
-    vertex.y = corner.y;
-    vertex.z = corner.z;
-    vertex.colour = packGUIColour(colour);
-    vertex.u = u;
-    vertex.v = v;
-    vertex.brightness = packGUIColour(brightness);
-    return vertex;
-}
 }
 
 GUIRenderManager::HeldTexture::HeldTexture(Texture* texture) : m_pTexture(texture)
@@ -238,13 +226,9 @@ void GUIRenderManager::AddQuadToBatch(Batch& batch, const DrawInfo& record)
         batch.vertices.insert(batch.vertices.end(), record.vertices.begin(), record.vertices.end());
         return;
     }
-    const Rect& uv = record.uvRect;
-    const ColourRect& c = record.colours;
-    const ColourRect& b = record.brightness;
-    batch.vertices.push_back(quadVertex(record.corners[0], c.topLeft, uv.left, uv.top, b.topLeft));
-    batch.vertices.push_back(quadVertex(record.corners[1], c.bottomRight, uv.right, uv.bottom, b.bottomRight));
-    batch.vertices.push_back(quadVertex(record.corners[2], c.bottomLeft, uv.left, uv.bottom, b.bottomLeft));
-    batch.vertices.push_back(quadVertex(record.corners[3], c.topRight, uv.right, uv.top, b.topRight));
+    batch.vertices.resize(batch.vertices.size() + 4);
+    GUIVertexDeclaration::writeQuad(&batch.vertices[batch.vertices.size() - 4], record.corners, record.uvRect,
+                                    record.colours, record.brightness);
 }
 
 bool GUIRenderManager::continuesBatch(const DrawInfo& record, const BatchKey& key)

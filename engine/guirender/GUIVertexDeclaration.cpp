@@ -1,5 +1,6 @@
 #include "engine/guirender/GUIVertexDeclaration.h"
 
+#include "engine/guirender/GUIColourPacker.h"
 #include "engine/image/PixelFormat.h"
 
 namespace ZEPH
@@ -11,5 +12,22 @@ const RenderInput::VertexElements& GUIVertexDeclaration::elements()
                                                         {VS_TEXCOORD, PF_RG32_FLOAT},
                                                         {VS_BRIGHTNESS, PF_RGBA8_UNORM}};
     return s_elements;
+}
+
+namespace
+{
+GUIVertexDeclaration vertex(const Vector3& corner, const Color& colour, float u, float v, const Color& brightness)
+{
+    return {corner.x, corner.y, corner.z, packGUIColour(colour), u, v, packGUIColour(brightness)};
+}
+}
+
+void GUIVertexDeclaration::writeQuad(GUIVertexDeclaration* out, const Vector3 corners[4], const Rect& uv,
+                                     const ColourRect& colours, const ColourRect& brightness)
+{
+    out[0] = vertex(corners[0], colours.topLeft, uv.left, uv.top, brightness.topLeft);
+    out[1] = vertex(corners[1], colours.bottomRight, uv.right, uv.bottom, brightness.bottomRight);
+    out[2] = vertex(corners[2], colours.bottomLeft, uv.left, uv.bottom, brightness.bottomLeft);
+    out[3] = vertex(corners[3], colours.topRight, uv.right, uv.top, brightness.topRight);
 }
 }

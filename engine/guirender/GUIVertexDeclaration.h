@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/gui/ColourRect.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/RenderInput.h"
 
 #include <cstdint>
@@ -31,6 +34,11 @@ struct GUIVertexDeclaration
 
     // (VS_POSITION, RGB32 float), (VS_COLOR, RGBA8), (VS_TEXCOORD, RG32 float), (VS_BRIGHTNESS, RGBA8).
     static const RenderInput::VertexElements& elements();
+
+    // The four vertices of a quad, in its corner order top-left, bottom-right, bottom-left,
+    // top-right, each with its corner's colour, brightness and texture coordinate.
+    static void writeQuad(GUIVertexDeclaration* out, const Vector3 corners[4], const Rect& uv,
+                          const ColourRect& colours, const ColourRect& brightness);
 };
 static_assert(sizeof(GUIVertexDeclaration) == GUIVertexDeclaration::Stride);
 }

@@ -3,6 +3,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guiimage/GUIRenderIrregular.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/root/Root.h"
 #include "engine/root/RootSubsystems.h"
@@ -85,6 +86,7 @@ public:
 void installEngineStartup(Root& root)
 {
     root.setSubsystems(std::make_unique<EngineSubsystems>());
+    GUIRenderIrregular::installInRenderManager();
     // The GUI's imagesets age with the textures.
     root.getDelayReleaseSchedule().add(DelayReleaseSchedule::TexturesAndImagesets, [](std::uint32_t age) {
         if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())

@@ -233,7 +233,7 @@ TEST_F(GUIImageDraw, AGlyphIsPlacedThenClippedAndTurnsAboutItselfOrItsWindow)
 {
     FontBufferList glyphs;
     const Rect clip(0, 0, 30, 100);
-    button->DrawFontImage(65, Rect(0, 0, 20, 10), &clip, white, glyphs, Vector2(2, 2), Vector4(), nullptr);
+    button->DrawFontImage(65, Rect(0, 0, 20, 10), &clip, white, &glyphs, Vector2(2, 2), Vector4(), nullptr);
     ASSERT_EQ(glyphs.size(), 1u);
     // Placed at (0, 6)-(40, 26) (offset 3 scaled); the clip keeps x up to 30, 3/4 of the uv.
     expectRect(rectOf(glyphs[0].corners), Rect(0, 6, 30, 26));
@@ -243,8 +243,8 @@ TEST_F(GUIImageDraw, AGlyphIsPlacedThenClippedAndTurnsAboutItselfOrItsWindow)
 
     const Rect window(0, 0, 100, 50);
     const Vector4 turn(0, 0, 180, 0);
-    button->DrawFontImage(66, Rect(0, 0, 20, 10), nullptr, white, glyphs, Vector2(1, 1), turn, &window);
-    button->DrawFontImage(67, Rect(0, 0, 20, 10), nullptr, white, glyphs, Vector2(1, 1), Vector4(0, 0, 180, 1),
+    button->DrawFontImage(66, Rect(0, 0, 20, 10), nullptr, white, &glyphs, Vector2(1, 1), turn, &window);
+    button->DrawFontImage(67, Rect(0, 0, 20, 10), nullptr, white, &glyphs, Vector2(1, 1), Vector4(0, 0, 180, 1),
                           &window);
     ASSERT_EQ(glyphs.size(), 3u);
     // About the window's centre (50, 25) the top-left (0, 3) goes to (100, 47); about the

@@ -155,7 +155,7 @@ TEST_F(GUIImagesetRelease, RenderersOfOneSetPostOnePrepareEvent)
     EXPECT_EQ(first.GetImage(), nullptr);
     open = true;
     ASSERT_TRUE(framesUntil([&] { return first.GetImageset()->isLoaded(); }));
-    EXPECT_TRUE(first.BuildColouredQuads(Rect(0, 0, 4, 4), 0xFFFFFFFFu, 0, 0, 0, nullptr, MWT_NONE, 0));
+    EXPECT_TRUE(first.DrawColoured(nullptr, Rect(0, 0, 4, 4), 0xFFFFFFFFu, 0, 0, 0, nullptr, MWT_NONE, 0));
     EXPECT_EQ(first.GetImageSize(), Vector2(4, 4));
 }
 }

@@ -1,5 +1,7 @@
 #include "engine/config/GlobalProperty.h"
+#include "engine/guirender/GUIRenderManager.h"
 #include "engine/render/SamplerState.h"
+#include "engine/rendercore/Material.h"
 #include "tests/engine/guiimage/GUIImagesetFixture.h"
 
 #include <vector>
@@ -74,6 +76,24 @@ TEST_F(GUIImagesetFile, DefinesTheWholeTextureThenEveryFrame)
     EXPECT_EQ(set->GetImage("bare")->GetOffset(), Vector2(0, 0));
     expectRect(set->GetImage("none")->GetArea(), Rect(0, 0, 0, 0));
     EXPECT_EQ(set->GetImage("absent"), nullptr);
+}
+
+// Loaded again after an unload, a set reads its file again: the images keep their objects
+// (renderers point at them), take the file's new rectangles and report no duplicate.
+TEST_F(GUIImagesetFile, ReadingAgainAfterAnUnloadKeepsTheImagesWithoutDuplicates)
+{
+    writeSet("again.json", setFile(R"("a":{"frame":{"w":1,"h":1}},"b":{"frame":{"w":2,"h":2}})"));
+    GUIImageset* set = m_pManager->CreateFromFile("again.json");
+    ASSERT_TRUE(set->isLoaded());
+    const GUIImage* a = set->GetImage("a");
+    set->unload();
+    writeSet("again.json", setFile(R"("a":{"frame":{"w":4,"h":4}})"));
+    ASSERT_TRUE(set->load());
+    EXPECT_EQ(LogCapture::countContaining("already exists in GUIImageset 'again.json'"), 0u);
+    EXPECT_EQ(set->GetImage("a"), a);
+    expectRect(a->GetArea(), Rect(0, 0, 4, 4));
+    EXPECT_NE(set->GetImage("b"), nullptr);
+    EXPECT_EQ(set->GetImages().size(), 3u);
 }
 
 TEST_F(GUIImagesetFile, AMissingFileFailsAfterTheDatCopyWasTried)
@@ -190,12 +210,14 @@ public:
 };
 }
 
-// The loaded texture is registered for its set and gets the sampler of the GUI image material.
+// The loaded texture is registered for its set and gets the sampler of the render manager's
+// image material.
 TEST_F(GUIImagesetFile, WithoutAStreamThreadLoadingGetsTheTextureAtOnce)
 {
     writeSet("ui_main.json", setFile(R"("a":{"frame":{"w":1,"h":1}})"));
     const auto sampler = std::make_shared<HostImageSampler>();
-    m_pManager->setImageSamplerState(sampler);
+    GUIRenderManager* renderManager = Singleton<GUIRenderManager>::create(64, 64);
+    renderManager->GetMaterial(GUIMaterial_CullBack)->setSamplerStateObject(0, sampler);
     GUIImageset* set = m_pManager->CreateFromFile("ui_main.json");
     ASSERT_TRUE(set->isLoaded());
     Texture* texture = set->GetTexture();
@@ -211,6 +233,7 @@ TEST_F(GUIImagesetFile, WithoutAStreamThreadLoadingGetsTheTextureAtOnce)
     EXPECT_TRUE(m_pManager->releaseResource(set, false));
     EXPECT_EQ(textures.counts.destroyed, 1);
     EXPECT_EQ(m_pManager->findImageSet(texture), nullptr);
+    Singleton<GUIRenderManager>::destroy();
 }
 
 // A set whose file named no texture, or whose texture cannot be read, is loaded without one.

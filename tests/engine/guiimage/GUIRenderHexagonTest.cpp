@@ -15,21 +15,21 @@ TEST_F(GUIRenderHexagonTest, TakesItsSideImageOnlyFromTheTopImagesSet)
     hexagon.SetImageSideName("set:ui_other image:icon");
     EXPECT_EQ(LogCapture::countContaining("Hexagon must set the same imageset"), warnings + 1);
     EXPECT_TRUE(hexagon.GetSideName().empty());
-    ASSERT_TRUE(hexagon.BuildQuads(Rect(0, 0, 64, 64)));
+    ASSERT_TRUE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
     const ImageBufferList& quads = hexagon.GetQuads();
     ASSERT_EQ(quads.size(), 3u);
     expectRect(quads[1].uv, quads[0].uv);
 
     hexagon.SetImageSideName("set:ui_main image:btn_no");
     hexagon.SetImageOverlayerName("set:ui_main image:btn_no");
-    ASSERT_TRUE(hexagon.BuildQuads(Rect(0, 0, 64, 64)));
+    ASSERT_TRUE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
     ASSERT_EQ(quads.size(), 5u);
     expectRect(quads[1].uv, hexagon.GetImageset()->GetImage("btn_no")->GetUV());
 
     hexagon.SetImageName("set:ui_other image:icon");
     EXPECT_TRUE(hexagon.GetSideName().empty());
     EXPECT_EQ(m_pManager->getReleaseQueueSize(), 1u);
-    ASSERT_TRUE(hexagon.BuildQuads(Rect(0, 0, 64, 64)));
+    ASSERT_TRUE(hexagon.Draw(nullptr, Rect(0, 0, 64, 64)));
     EXPECT_EQ(quads.size(), 3u);
 }
 }

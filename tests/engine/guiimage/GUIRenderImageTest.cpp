@@ -1,5 +1,8 @@
 #include "engine/guiimage/GUIRenderImage.h"
+#include "tests/engine/guiimage/GUIImageWindowDouble.h"
 #include "tests/engine/guiimage/GUIRendererFixture.h"
+
+#include <filesystem>
 
 namespace ZEPH
 {
@@ -50,15 +53,31 @@ TEST_F(GUIRenderImageTest, FillTypesChooseTheStretchAndTypeZeroDrawsNothing)
 {
     GUIRenderImage renderer;
     renderer.SetImageName("set:ui_main image:btn_ok");
+    const GUIImageWindowDouble window;
     const std::size_t expected[] = {0, 3, 3, 9, 0};
     for (std::int32_t type = 0; type <= 4; ++type)
     {
         SCOPED_TRACE(type);
-        EXPECT_EQ(renderer.BuildFillQuads(Rect(0, 0, 100, 50), 0xFFFFFFFFu, type, {4, 4, 4, 4}, 0, 0, 0, nullptr,
-                                          MWT_NONE, 0),
+        EXPECT_EQ(renderer.DrawFill(&window, Rect(0, 0, 100, 50), 0xFFFFFFFFu, type, {4, 4, 4, 4}, 0, 0, 0, nullptr,
+                                    MWT_NONE, 0),
                   expected[type] != 0);
         EXPECT_EQ(renderer.GetQuads().size(), expected[type]);
     }
+}
+
+// A set unloaded while its file went away is asked once: the read is not tried, and logged,
+// again every frame.
+TEST_F(GUIRenderImageTest, ASetWhoseFileWentAwayIsNotReadAgainEveryFrame)
+{
+    GUIRenderImage renderer;
+    renderer.SetImageName("set:ui_main image:btn_ok");
+    ASSERT_TRUE(drawColoured(renderer));
+    renderer.GetImageset()->unload();
+    std::filesystem::remove(tree.str("game/ui_main"));
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(drawColoured(renderer));
+    EXPECT_EQ(LogCapture::countContaining("GUIImageset::prepareImpl:ui_main not exist"), 1u);
+    EXPECT_TRUE(renderer.GetQuads().empty());
 }
 
 // With the release option a hidden renderer gives its set up and keeps the name; shown again

@@ -18,7 +18,7 @@ protected:
 
     bool drawColoured(GUIRenderImage& renderer)
     {
-        return renderer.BuildColouredQuads(Rect(0, 0, 40, 20), 0xFFFFFFFFu, 0, 0, 0, nullptr, MWT_NONE, 0);
+        return renderer.DrawColoured(nullptr, Rect(0, 0, 40, 20), 0xFFFFFFFFu, 0, 0, 0, nullptr, MWT_NONE, 0);
     }
 };
 }

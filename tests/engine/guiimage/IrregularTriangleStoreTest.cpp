@@ -1,20 +1,11 @@
 #include "engine/guiimage/IrregularTriangleStore.h"
+#include "tests/engine/guiimage/PolygonPoints.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace ZEPH
 {
-namespace
-{
-IrregularTriangleStore::Points polygon(std::size_t count)
-{
-    IrregularTriangleStore::Points points;
-    for (std::size_t i = 0; i < count; ++i)
-        points.emplace_back(float(i), 0.0f, 0.0f);
-    return points;
-}
-}
 
 TEST(IrregularTriangleStore, AFanHasOneTriangleAPointAroundTheCentre)
 {

@@ -28,11 +28,12 @@ void GUIRenderTest::SetUp()
     Singleton<CameraManager>::create();
     Singleton<SceneManager>::create();
     m_pSystem = Singleton<GUISystem>::create();
-    m_pSystem->NotifyScreenSizeChanged(float(Size), float(Size));
-    m_pSystem->SetStandardCoordinate(float(Size), float(Size));
-    m_pGui = Singleton<GUIRenderManager>::create(Size, Size);
+    const std::int32_t size = screenSize();
+    m_pSystem->NotifyScreenSizeChanged(float(size), float(size));
+    m_pSystem->SetStandardCoordinate(float(size), float(size));
+    m_pGui = Singleton<GUIRenderManager>::create(size, size);
     ASSERT_NE(m_pRenderer->getRenderTargetManager()->createRenderTarget(
-                  TargetId, RTCF_Fixed, float(Size), float(Size), 1, PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
+                  TargetId, RTCF_Fixed, float(size), float(size), 1, PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,
                   PF_UNKNOWN, true, false, false, false, false),
               nullptr);
 }
@@ -104,9 +105,10 @@ RenderTarget* GUIRenderTest::beginTarget(const Color& clear)
 
 std::vector<std::uint8_t> GUIRenderTest::readTarget()
 {
-    std::vector<std::uint8_t> rgba(std::size_t(Size) * Size * 4);
-    glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return TestSupport::rgbRowsFromTop(rgba, Size, Size);
+    const std::int32_t size = screenSize();
+    std::vector<std::uint8_t> rgba(std::size_t(size) * size * 4);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return TestSupport::rgbRowsFromTop(rgba, size, size);
 }
 
 bool GUIRenderTest::logged(const std::string& text)

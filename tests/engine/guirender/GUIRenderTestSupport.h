@@ -19,13 +19,16 @@ class Texture;
 
 // The engine media's GUI programs on a renderer, an engine root for the useNewUI switch, the
 // camera and scene managers, a GUI system and the GUI render manager at Size x Size, drawing into
-// an RGBA8 target of that size with depth.
+// an RGBA8 target of that size with depth (Size x Size unless the test says otherwise).
 class GUIRenderTest : public MediaShaderTest
 {
 protected:
     static constexpr std::int32_t Size = 32;
     // Outside the GUI render targets' ids.
     static constexpr std::uint32_t TargetId = 600;
+
+    // The side of the square screen and target; Size unless a test needs more room.
+    virtual std::int32_t screenSize() const { return Size; }
 
     void SetUp() override;
     void TearDown() override;
