@@ -1,0 +1,163 @@
+// FreeType fonts against FreeType's own answers (freetype_oracle.py, python3-freetype on the same
+// file, size, resolution and load flags), and the fallback to the default font of a size.
+#include "tests/engine/guifont/GUIFontFixture.h"
+
+#include "engine/guifont/GUIFreeTypeFont.h"
+#include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/GUIImageset.h"
+
+#include <array>
+#include <memory>
+#include <sstream>
+
+namespace ZEPH
+{
+namespace
+{
+struct OracleGlyph
+{
+    int code = 0;
+    float advance = 0.0f;
+    int width = 0;
+    int rows = 0;
+    int bearingX = 0;
+    int bearingY = 0;
+    std::vector<std::uint8_t> bitmap;
+};
+
+struct Oracle
+{
+    float baseline = 0.0f;
+    float descender = 0.0f;
+    float lineSpacing = 0.0f;
+    std::vector<OracleGlyph> glyphs;
+};
+
+std::vector<std::uint8_t> fromHex(const std::string& hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+Oracle askFreeType(const std::string& font, float size, const std::vector<int>& codes)
+{
+    std::string command = "/usr/bin/python3 " + std::string(PELORIN_FONT_TOOLS) + "/freetype_oracle.py " + font + " " +
+                          std::to_string(size);
+    for (int code : codes)
+        command += " " + std::to_string(code);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 4096> chunk;
+    while (pipe && std::fgets(chunk.data(), int(chunk.size()), pipe.get()) != nullptr)
+        output += chunk.data();
+    Oracle oracle;
+    std::istringstream lines(output);
+    std::string word;
+    while (lines >> word)
+    {
+        if (word == "metrics")
+            lines >> oracle.baseline >> oracle.descender >> oracle.lineSpacing;
+        else if (word == "glyph")
+        {
+            OracleGlyph glyph;
+            std::string hex;
+            lines >> glyph.code >> glyph.advance >> glyph.width >> glyph.rows >> glyph.bearingX >> glyph.bearingY >> hex;
+            glyph.bitmap = fromHex(hex);
+            oracle.glyphs.push_back(glyph);
+        }
+    }
+    return oracle;
+}
+
+class GUIFreeTypeFontTest : public GUIFontFixture
+{
+protected:
+    GUIFont* make(const char* name, float size, const char* file)
+    {
+        storeFile(file);
+        return m_pFonts->CreateFreeTypeFont(GUIString(name), size, GUIString(file));
+    }
+    // The glyph's pixels on its atlas page, rows from the top.
+    std::vector<std::uint8_t> pagePixels(const GUIImage& image)
+    {
+        const auto* texture = static_cast<const HostPageTexture*>(image.GetImageset()->GetTexture());
+        const Rect& area = image.GetArea();
+        std::vector<std::uint8_t> pixels;
+        for (auto y = std::uint32_t(area.top); y < std::uint32_t(area.bottom); ++y)
+            for (auto x = std::uint32_t(area.left); x < std::uint32_t(area.right); ++x)
+                pixels.push_back(texture->at(x, y));
+        return pixels;
+    }
+};
+}
+
+TEST_F(GUIFreeTypeFontTest, MetricsGlyphsAndAtlasPixelsAreFreeTypesOwn)
+{
+    useMediaFont();
+    const std::vector<int> codes = {'a', 'g', 'W', 0xE9, '0', ' '};
+    for (const float size : {12.0f, 14.0f, 16.0f})
+    {
+        const std::string family = "HT" + std::to_string(int(size));
+        SCOPED_TRACE(family);
+        GUIFont* font = make(family.c_str(), size, "DejaVuSans.ttf");
+        // The twin that the resource loader makes: where the space's empty glyph comes from.
+        make(("DEFAULT_" + family).c_str(), size, "DejaVuSans.ttf");
+        ASSERT_NE(font, nullptr);
+        const Oracle oracle = askFreeType(gamePath("DejaVuSans.ttf"), size, codes);
+        ASSERT_EQ(oracle.glyphs.size(), codes.size());
+        EXPECT_NEAR(font->GetBaseline(), oracle.baseline, 1e-3);
+        EXPECT_NEAR(font->GetDescender(), oracle.descender, 1e-3);
+        EXPECT_NEAR(font->GetLineSpacing(), oracle.lineSpacing, 1e-3);
+        for (const OracleGlyph& expected : oracle.glyphs)
+        {
+            SCOPED_TRACE(expected.code);
+            GUIFontGlyph* glyph = font->GetGlyphData(std::uint16_t(expected.code));
+            ASSERT_NE(glyph, nullptr);
+            ASSERT_NE(glyph->GetImage(), nullptr);
+            EXPECT_EQ(glyph->GetAdvance(), expected.advance);
+            EXPECT_EQ(glyph->GetWidth(), float(expected.width));
+            EXPECT_EQ(glyph->GetHeight(), float(expected.rows));
+            EXPECT_EQ(glyph->HasBitmap(), expected.width > 0);
+            EXPECT_EQ(glyph->GetImage()->GetOffset().x, float(expected.bearingX));
+            EXPECT_EQ(glyph->GetImage()->GetOffset().y, -float(expected.bearingY));
+            EXPECT_EQ(pagePixels(*glyph->GetImage()), expected.bitmap);
+        }
+    }
+}
+
+TEST_F(GUIFreeTypeFontTest, AMissingCharacterOrASpaceComesFromTheDefaultFontOfItsSize)
+{
+    useMediaFont();
+    useTinyFont("tiny.ttf");
+    GUIFont* fallback16 = make("DEFAULT_HT16", 16.0f, "DejaVuSans.ttf");
+    GUIFont* tiny16 = make("Tiny16", 16.0f, "tiny.ttf");
+    ASSERT_NE(tiny16, nullptr);
+    GUIFontGlyph* acute = tiny16->GetGlyphData(0xE9);
+    ASSERT_NE(acute, nullptr);
+    EXPECT_EQ(acute, fallback16->GetGlyphData(0xE9));
+    EXPECT_FALSE(tiny16->IsCodepointAvailable(0xE9));
+    EXPECT_TRUE(tiny16->GetGlyphData('a')->HasBitmap());
+    EXPECT_NE(tiny16->GetGlyphData('a'), fallback16->GetGlyphData('a'));
+
+    GUIFont* ht20 = make("HT20", 20.0f, "tiny.ttf");
+    GUIFont* fallback20 = make("DEFAULT_HT20", 20.0f, "DejaVuSans.ttf");
+    GUIFontGlyph* space = ht20->GetGlyphData(' ');
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space, fallback20->GetGlyphData(' ')) << "the default font keeps its own empty glyph";
+    EXPECT_FALSE(space->HasBitmap());
+    EXPECT_TRUE(ht20->IsCodepointAvailable(' ')) << "its own empty glyph is kept, the default's is drawn";
+}
+
+TEST_F(GUIFreeTypeFontTest, ADefaultFontThatIsItsOwnFallbackWarnsOfTheLoop)
+{
+    useTinyFont("tiny.ttf");
+    // Size 20 looks for "DEFAULT_HT20", which is missing, so the manager's default is itself.
+    GUIFont* font = make("DEFAULT_HT16", 20.0f, "tiny.ttf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetGlyphData(0xE9), nullptr);
+    EXPECT_EQ(logged("GUIFreeTypeFont::GetGlyphData loop 233 DEFAULT_HT16 DEFAULT_HT20 20.000000"), 1u);
+    EXPECT_NE(font->GetGlyphData('a'), nullptr);
+}
+}
