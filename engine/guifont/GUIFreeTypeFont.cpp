@@ -123,7 +123,7 @@ GUIFontGlyph* GUIFreeTypeFont::GetGlyphData(std::uint16_t codeUnit)
         return glyph->HasBitmap() ? glyph : fallbackGlyph(codeUnit, glyph);
     if (m_pFace != nullptr && FT_Load_Char(m_pFace, codeUnit, kLoadFlags) == 0)
     {
-        if (GUIImage* image = CreateGlyphImage(codeUnit))
+        if (GUIImage* image = rasteriseGlyph(codeUnit, true))
         {
             const FT_GlyphSlot slot = m_pFace->glyph;
             glyph = new GUIFontGlyph(image, float(slot->metrics.horiAdvance) / 64.0f,
@@ -158,7 +158,9 @@ GUIFontGlyph* GUIFreeTypeFont::fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyp
     return font->GetGlyphData(codeUnit);
 }
 
-GUIImage* GUIFreeTypeFont::CreateGlyphImage(std::uint16_t codeUnit)
+GUIImage* GUIFreeTypeFont::CreateGlyphImage(std::uint16_t codeUnit) { return rasteriseGlyph(codeUnit, false); }
+
+GUIImage* GUIFreeTypeFont::rasteriseGlyph(std::uint16_t codeUnit, bool loaded)
 {
     GUIGlyphAtlas* atlas = GUIGlyphAtlas::Instance();
     if (m_pFace == nullptr || atlas == nullptr)
@@ -166,7 +168,11 @@ GUIImage* GUIFreeTypeFont::CreateGlyphImage(std::uint16_t codeUnit)
     if (!isWhitespace(codeUnit) && FT_Get_Char_Index(m_pFace, codeUnit) == 0)
         return nullptr;
     const GUIString name = GUIGlyphAtlas::GlyphImageName(m_nId, codeUnit);
-    if (FT_Load_Char(m_pFace, codeUnit, kLoadFlags | FT_LOAD_RENDER) != 0)
+    // Rendering the glyph just loaded is what loading it again with the render flag would do,
+    // without running its hinting twice.
+    const bool rendered = loaded ? FT_Render_Glyph(m_pFace->glyph, FT_RENDER_MODE_NORMAL) == 0
+                                 : FT_Load_Char(m_pFace, codeUnit, kLoadFlags | FT_LOAD_RENDER) == 0;
+    if (!rendered)
     {
         ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Failed to load glyph for codepoint: %d", int(codeUnit));
         return atlas->AddEmptyGlyph(name);
@@ -175,7 +181,9 @@ GUIImage* GUIFreeTypeFont::CreateGlyphImage(std::uint16_t codeUnit)
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.rows == 0 || bitmap.width == 0)
         return atlas->AddEmptyGlyph(name);
-    std::vector<std::uint8_t> pixels(std::size_t(bitmap.width) * bitmap.rows, 0);
+    // One buffer for every glyph: rasterising is main-thread only.
+    static std::vector<std::uint8_t> pixels;
+    pixels.assign(std::size_t(bitmap.width) * bitmap.rows, 0);
     // A font of a game package may carry 2- or 4-bit bitmaps: the character draws nothing.
     if (!CopyGlyphBitmap(bitmap, pixels.data()))
         return atlas->AddEmptyGlyph(name);

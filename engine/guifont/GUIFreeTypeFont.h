@@ -34,6 +34,8 @@ private:
     void InitFontSize(const String& fileBytes);
     bool setSize();
     void releaseFace();
+    // loaded: the face's glyph slot holds the character already, unrendered.
+    GUIImage* rasteriseGlyph(std::uint16_t codeUnit, bool loaded);
     GUIFontGlyph* fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyph* found);
 
     float m_fSize;
