@@ -1,76 +1,17 @@
 // FreeType fonts against FreeType's own answers (freetype_oracle.py, python3-freetype on the same
 // file, size, resolution and load flags), and the fallback to the default font of a size.
+#include "tests/engine/guifont/FreeTypeOracle.h"
 #include "tests/engine/guifont/GUIFontFixture.h"
 
 #include "engine/guifont/GUIFreeTypeFont.h"
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 
-#include <array>
-#include <memory>
-#include <sstream>
 
 namespace ZEPH
 {
 namespace
 {
-struct OracleGlyph
-{
-    int code = 0;
-    float advance = 0.0f;
-    int width = 0;
-    int rows = 0;
-    int bearingX = 0;
-    int bearingY = 0;
-    std::vector<std::uint8_t> bitmap;
-};
-
-struct Oracle
-{
-    float baseline = 0.0f;
-    float descender = 0.0f;
-    float lineSpacing = 0.0f;
-    std::vector<OracleGlyph> glyphs;
-};
-
-std::vector<std::uint8_t> fromHex(const std::string& hex)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-Oracle askFreeType(const std::string& font, float size, const std::vector<int>& codes)
-{
-    std::string command = "/usr/bin/python3 " + std::string(PELORIN_FONT_TOOLS) + "/freetype_oracle.py " + font + " " +
-                          std::to_string(size);
-    for (int code : codes)
-        command += " " + std::to_string(code);
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 4096> chunk;
-    while (pipe && std::fgets(chunk.data(), int(chunk.size()), pipe.get()) != nullptr)
-        output += chunk.data();
-    Oracle oracle;
-    std::istringstream lines(output);
-    std::string word;
-    while (lines >> word)
-    {
-        if (word == "metrics")
-            lines >> oracle.baseline >> oracle.descender >> oracle.lineSpacing;
-        else if (word == "glyph")
-        {
-            OracleGlyph glyph;
-            std::string hex;
-            lines >> glyph.code >> glyph.advance >> glyph.width >> glyph.rows >> glyph.bearingX >> glyph.bearingY >> hex;
-            glyph.bitmap = fromHex(hex);
-            oracle.glyphs.push_back(glyph);
-        }
-    }
-    return oracle;
-}
-
 class GUIFreeTypeFontTest : public GUIFontFixture
 {
 protected:
