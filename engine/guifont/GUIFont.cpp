@@ -9,7 +9,11 @@ GUIFont::GUIFont(const GUIString& name, const GUIString& fileName, FontType type
 {
 }
 
-GUIFont::~GUIFont() { resetGlyphTable(0); m_glyphs.clear(); }
+GUIFont::~GUIFont()
+{
+    for (GUIFontGlyph* glyph : m_glyphs)
+        delete glyph;
+}
 
 void GUIFont::resetGlyphTable(std::uint16_t highest)
 {

@@ -75,7 +75,8 @@ bool readGUIPixmapFontFile(const char* data, std::size_t size, GUIPixmapFontFile
             continue;
         const auto code = item.FindMember("CodePoint");
         const auto image = item.FindMember("ImageName");
-        if (code == item.MemberEnd() || !code->value.IsString() || image == item.MemberEnd() || !image->value.IsString())
+        if (code == item.MemberEnd() || !code->value.IsString() || image == item.MemberEnd() ||
+            !image->value.IsString())
             continue;
         GUIPixmapFontFileContent::Entry entry;
         entry.codeUnit = codeUnitOf(code->value.GetString());

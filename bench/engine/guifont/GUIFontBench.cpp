@@ -46,7 +46,8 @@ struct Font
         // Characters with pixels, so that no fallback is asked for.
         FT_Set_Char_Size(face, FT_F26Dot6(kSize * 64), FT_F26Dot6(kSize * 64), 96, 96);
         FT_UInt index = 0;
-        for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0 && code <= 0xFFFF && codes.size() < kCharacters;
+        for (FT_ULong code = FT_Get_First_Char(face, &index);
+             index != 0 && code <= 0xFFFF && codes.size() < std::size_t(kCharacters);
              code = FT_Get_Next_Char(face, code, &index))
             if (FT_Load_Char(face, code, kLoadFlags) == 0 && face->glyph->bitmap.rows > 0)
                 codes.push_back(std::uint16_t(code));

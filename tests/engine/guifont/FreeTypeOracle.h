@@ -61,7 +61,8 @@ inline Oracle askFreeType(const std::string& font, float size, const std::vector
         {
             OracleGlyph glyph;
             std::string hex;
-            lines >> glyph.code >> glyph.advance >> glyph.width >> glyph.rows >> glyph.bearingX >> glyph.bearingY >> hex;
+            lines >> glyph.code >> glyph.advance >> glyph.width >> glyph.rows >> glyph.bearingX >> glyph.bearingY;
+            lines >> hex;
             glyph.bitmap = fromHex(hex);
             oracle.glyphs.push_back(glyph);
         }
