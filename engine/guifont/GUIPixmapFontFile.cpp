@@ -6,8 +6,8 @@
 //         "CodePoint"   string, required: the code unit in decimal; 0 when it is not a number
 //                       of 0 to 65535
 //         "ImageName"   string, required: the image in one of the imagesets
-//         "HorzAdvance" number, optional: pixels the pen moves; absent means the image's width
-//                       plus its x offset
+//         "HorzAdvance" number, optional: pixels the pen moves; absent (or beyond a float's
+//                       range) means the image's width plus its x offset
 //   }}
 // Other members are ignored; entries whose required members are missing are skipped.
 #include "engine/guifont/GUIPixmapFontFile.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace ZEPH
 {
@@ -82,7 +83,9 @@ bool readGUIPixmapFontFile(const char* data, std::size_t size, GUIPixmapFontFile
         entry.codeUnit = codeUnitOf(code->value.GetString());
         entry.imageName = image->value.GetString();
         const auto advance = item.FindMember("HorzAdvance");
-        if (advance != item.MemberEnd() && advance->value.IsNumber() && std::isfinite(advance->value.GetDouble()))
+        // A number that no float holds is treated as absent.
+        if (advance != item.MemberEnd() && advance->value.IsNumber() &&
+            std::fabs(advance->value.GetDouble()) <= double(std::numeric_limits<float>::max()))
             entry.advance = static_cast<float>(advance->value.GetDouble());
         read.entries.push_back(std::move(entry));
     }
