@@ -7,6 +7,8 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 
+#include "rapidjson/document.h"
+
 
 namespace ZEPH
 {
@@ -100,5 +102,27 @@ TEST_F(GUIFreeTypeFontTest, ADefaultFontThatIsItsOwnFallbackWarnsOfTheLoop)
     EXPECT_EQ(font->GetGlyphData(0xE9), nullptr);
     EXPECT_EQ(logged("GUIFreeTypeFont::GetGlyphData loop 233 DEFAULT_HT16 DEFAULT_HT20 20.000000"), 1u);
     EXPECT_NE(font->GetGlyphData('a'), nullptr);
+}
+
+TEST_F(GUIFreeTypeFontTest, TheEngineResourceConfigurationNamesUsableFontsOfItsMediaFont)
+{
+    const std::string text = fileBytes(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/GUIResConfig.json");
+    rapidjson::Document config;
+    config.Parse(text.data(), text.size());
+    ASSERT_FALSE(config.HasParseError());
+    const rapidjson::Value& fonts = config["ResConfig"]["Font"];
+    ASSERT_TRUE(fonts.IsArray());
+    std::vector<std::string> names;
+    for (const rapidjson::Value& entry : fonts.GetArray())
+    {
+        EXPECT_STREQ(entry["Type"].GetString(), "FreeType");
+        const std::string file = entry["Filename"].GetString();
+        writeFile(file, fileBytes(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/" + file));
+        GUIFont* font = make(entry["Name"].GetString(), entry["Size"].GetFloat(), file.c_str());
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->GetGlyphData('A')->HasBitmap());
+        names.push_back(entry["Name"].GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"HT12", "HT14", "HT16"}));
 }
 }
