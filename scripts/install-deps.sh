@@ -35,6 +35,9 @@ packages=(
   gzip
   python3
   python3-bitstring
+  # the judges of the FreeType font tests: FreeType's own metrics and a tiny test font
+  python3-freetype
+  python3-fonttools
   rocksdb-tools
   mpg123
   imagemagick
@@ -53,6 +56,7 @@ packages=(
   rapidjson-dev
   libtinyxml2-dev
   librapidxml-dev
+  libfreetype-dev
   librocksdb-dev
   libbullet-dev
   libsparsehash-dev

@@ -122,6 +122,10 @@ void applyGUISampler(Material& material, std::int32_t unit, GUISampler preset)
     desc.minFilter = filter;
     desc.magFilter = filter;
     desc.mipFilter = preset == GUISampler::Font ? SamplerState::FO_LINEAR : SamplerState::FO_NONE;
+    // Glyph pages have one level: a level range past it would leave them incomplete, sampled as
+    // opaque black. Text is drawn near 1:1, so level 0 is what a mip chain would give anyway.
+    if (preset == GUISampler::Font)
+        desc.maxLOD = 0;
     desc.addrUMode = SamplerState::AM_CLAMP;
     desc.addrVMode = SamplerState::AM_CLAMP;
     material.setSamplerState(unit, desc);

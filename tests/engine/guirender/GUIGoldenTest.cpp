@@ -76,9 +76,10 @@ protected:
             return {plainTexture(200, 100, 50, 255), nullptr};
         if (family == "fade")
             return {plainTexture(100, 150, 200, 255), nullptr};
-        // The font sampler filters between mip levels: a page without them would be incomplete.
+        // A glyph page has one level, which the font sampler, filtering between levels, must
+        // still read (see SingleLevelGlyphPageDrawsAsTheMipmappedOne).
         if (family == "font")
-            return {texture(4, 4, kCoverage4, true, true), nullptr};
+            return {texture(4, 4, kCoverage4, true), nullptr};
         return {plainTexture(255, 255, 255, 255), nullptr};
     }
 };
@@ -99,6 +100,25 @@ TEST_F(GUIGoldenTest, EachMaterialFamilyDrawsAsItsModel)
                                                std::string(PELORIN_GUI_DRAWN) + "/" + name + ".ppm", readTarget(),
                                                Size, Size, "2%", 0));
     }
+}
+
+TEST_F(GUIGoldenTest, SingleLevelGlyphPageDrawsAsTheMipmappedOne)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (const bool mipmapped : {true, false})
+    {
+        beginTarget(kGoldenBackground);
+        quad(Rect(8, 8, 24, 24), ColourRect(kOpaqueWhite), texture(4, 4, kCoverage4, true, mipmapped),
+             material(GUIMaterial_Font));
+        gui().Render(GUIRenderManager::Render_Immediate);
+        drawn.push_back(readTarget());
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    // An incomplete page samples as opaque black: the quad would be a solid box.
+    EXPECT_FALSE(pixelIs(8, 8, {0, 0, 0}));
+    EXPECT_FALSE(pixelIs(23, 8, {0, 0, 0}));
 }
 
 TEST_F(GUIGoldenTest, OnlyTheCullNoneMaterialDrawsAQuadWoundTheOtherWay)

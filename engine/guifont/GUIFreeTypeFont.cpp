@@ -1,0 +1,193 @@
+#include "engine/guifont/GUIFreeTypeFont.h"
+
+#include "engine/guifont/GUIFontManager.h"
+#include "engine/guifont/GUIGlyphAtlas.h"
+#include "engine/guifont/GlyphBitmapCopy.h"
+#include "engine/log/Log.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_AUTOHINT | FT_LOAD_LINEAR_DESIGN;
+constexpr FT_UInt kDotsPerInch = 96;
+
+FT_Library s_library = nullptr;
+std::int32_t s_nLibraryUsers = 0;
+std::int32_t s_nNextFontId = 0;
+
+bool isWhitespace(std::uint16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+}
+
+GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileName, float size, const String& fileBytes)
+    : GUIFont(name, fileName, FT_FREETYPE)
+    , m_fSize(size)
+    , m_nId(s_nNextFontId++)
+{
+    if (s_nLibraryUsers++ == 0 && FT_Init_FreeType(&s_library) != 0)
+        s_library = nullptr;
+    InitFontSize(fileBytes);
+}
+
+GUIFreeTypeFont::~GUIFreeTypeFont()
+{
+    releaseFace();
+    if (--s_nLibraryUsers == 0 && s_library != nullptr)
+    {
+        FT_Done_FreeType(s_library);
+        s_library = nullptr;
+    }
+}
+
+void GUIFreeTypeFont::releaseFace()
+{
+    if (m_pFace != nullptr)
+        FT_Done_Face(m_pFace);
+    m_pFace = nullptr;
+}
+
+bool GUIFreeTypeFont::setSize()
+{
+    const auto charSize = FT_F26Dot6(m_fSize * 64.0f);
+    if (FT_Set_Char_Size(m_pFace, charSize, charSize, kDotsPerInch, kDotsPerInch) == 0)
+        return true;
+    // A face of fixed bitmap sizes only: the nearest of its sizes to three quarters of ours.
+    const float wanted = 0.75f * m_fSize;
+    FT_Pos picked = 0;
+    float bestDistance = INFINITY;
+    for (FT_Int i = 0; i < m_pFace->num_fixed_sizes; ++i)
+    {
+        const FT_Pos candidate = m_pFace->available_sizes[i].size;
+        const float distance = std::fabs(float(candidate) / 64.0f - wanted);
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            picked = candidate;
+        }
+    }
+    return picked > 0 && FT_Set_Char_Size(m_pFace, 0, picked, 0, 0) == 0;
+}
+
+void GUIFreeTypeFont::InitFontSize(const String& fileBytes)
+{
+    if (s_library == nullptr ||
+        FT_New_Memory_Face(s_library, reinterpret_cast<const FT_Byte*>(fileBytes.data()), FT_Long(fileBytes.size()), 0,
+                           &m_pFace) != 0)
+    {
+        m_pFace = nullptr;
+        ZEPH_LOG_ERROR("GUIFreeTypeFont::InitCodeMap FT_New_Face error");
+        return;
+    }
+    if (m_pFace->charmap == nullptr)
+    {
+        releaseFace();
+        ZEPH_LOG_ERROR("GUIFreeTypeFont::InitCodeMap font does not have unicode character map!");
+        return;
+    }
+    if (!setSize())
+    {
+        releaseFace();
+        ZEPH_LOG_ERROR("GUIFreeTypeFont::InitCodeMap font cannot be rasterised at a size give!");
+        return;
+    }
+    if (FT_IS_SCALABLE(m_pFace))
+    {
+        const float scale = float(m_pFace->size->metrics.y_scale) / float(1 << 22);
+        m_fBaseline = float(m_pFace->ascender) * scale;
+        m_fDescender = float(m_pFace->descender) * scale;
+        m_fLineSpacing = float(m_pFace->height) * scale;
+    }
+    else
+    {
+        const FT_Size_Metrics& metrics = m_pFace->size->metrics;
+        m_fBaseline = float(metrics.ascender) / 64.0f;
+        m_fDescender = float(metrics.descender) / 64.0f;
+        m_fLineSpacing = float(metrics.height) / 64.0f;
+    }
+    resetGlyphTable(0xFFFF);
+}
+
+GUIFontGlyph* GUIFreeTypeFont::GetGlyphData(std::uint16_t codeUnit)
+{
+    if (codeUnit > m_nHighestCodeUnit || codeUnit >= m_glyphs.size())
+        return nullptr;
+    GUIFontGlyph* glyph = m_glyphs[codeUnit];
+    if (glyph != nullptr)
+        return glyph->HasBitmap() ? glyph : fallbackGlyph(codeUnit, glyph);
+    if (m_pFace != nullptr && FT_Load_Char(m_pFace, codeUnit, kLoadFlags) == 0)
+    {
+        if (GUIImage* image = rasteriseGlyph(codeUnit, true))
+        {
+            const FT_GlyphSlot slot = m_pFace->glyph;
+            glyph = new GUIFontGlyph(image, float(slot->metrics.horiAdvance) / 64.0f,
+                                     slot->bitmap.rows > 0 && slot->bitmap.width > 0);
+            m_glyphs[codeUnit] = glyph;
+            if (glyph->HasBitmap())
+                return glyph;
+        }
+    }
+    return fallbackGlyph(codeUnit, glyph);
+}
+
+GUIFontGlyph* GUIFreeTypeFont::fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyph* found)
+{
+    char fallbackName[32];
+    std::snprintf(fallbackName, sizeof(fallbackName), "DEFAULT_HT%d", int(m_fSize));
+    const GUIString fallback(fallbackName);
+    if (fallback == m_name)
+        return found;
+    GUIFontManager* manager = GUIFontManager::Instance();
+    GUIFont* font = manager != nullptr ? manager->GetFont(fallback) : nullptr;
+    if (font == nullptr && manager != nullptr)
+        font = manager->GetDefaultFont();
+    if (font == nullptr)
+        return found;
+    if (font == this)
+    {
+        ZEPH_LOG_WARNING("GUIFreeTypeFont::GetGlyphData loop %d %s %s %f", int(codeUnit), m_name.c_str(), fallbackName,
+                         double(m_fSize));
+        return nullptr;
+    }
+    return font->GetGlyphData(codeUnit);
+}
+
+GUIImage* GUIFreeTypeFont::CreateGlyphImage(std::uint16_t codeUnit) { return rasteriseGlyph(codeUnit, false); }
+
+GUIImage* GUIFreeTypeFont::rasteriseGlyph(std::uint16_t codeUnit, bool loaded)
+{
+    GUIGlyphAtlas* atlas = GUIGlyphAtlas::Instance();
+    if (m_pFace == nullptr || atlas == nullptr)
+        return nullptr;
+    if (!isWhitespace(codeUnit) && FT_Get_Char_Index(m_pFace, codeUnit) == 0)
+        return nullptr;
+    const GUIString name = GUIGlyphAtlas::GlyphImageName(m_nId, codeUnit);
+    // Rendering the glyph just loaded is what loading it again with the render flag would do,
+    // without running its hinting twice.
+    const bool rendered = loaded ? FT_Render_Glyph(m_pFace->glyph, FT_RENDER_MODE_NORMAL) == 0
+                                 : FT_Load_Char(m_pFace, codeUnit, kLoadFlags | FT_LOAD_RENDER) == 0;
+    if (!rendered)
+    {
+        ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Failed to load glyph for codepoint: %d", int(codeUnit));
+        return atlas->AddEmptyGlyph(name);
+    }
+    const FT_GlyphSlot slot = m_pFace->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.rows == 0 || bitmap.width == 0)
+        return atlas->AddEmptyGlyph(name);
+    // One buffer for every glyph: rasterising is main-thread only.
+    static std::vector<std::uint8_t> pixels;
+    pixels.assign(std::size_t(bitmap.width) * bitmap.rows, 0);
+    // A font of a game package may carry 2- or 4-bit bitmaps: the character draws nothing.
+    if (!CopyGlyphBitmap(bitmap, pixels.data()))
+        return atlas->AddEmptyGlyph(name);
+    const Vector2 offset(float(slot->metrics.horiBearingX / 64), -float(slot->metrics.horiBearingY / 64));
+    return atlas->AddGlyph(name, std::int32_t(bitmap.width), std::int32_t(bitmap.rows), pixels.data(), offset);
+}
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/guifont/GUIFont.h"
+#include "engine/memory/StlAllocator.h"
+
+#include <vector>
+
+namespace ZEPH
+{
+class GUIImageset;
+
+// A font whose glyphs are images of imagesets, mapped to code units by a JSON file
+// (GUIPixmapFontFile.h) or by DefineMapping. Its metrics widen to fit every glyph mapped.
+class GUIPixmapFont : public GUIFont
+{
+public:
+    // Reads the mapping file at once; an unreadable one is logged and maps nothing.
+    GUIPixmapFont(const GUIString& name, const GUIString& mappingFile);
+    ~GUIPixmapFont() override;
+
+    GUIFontGlyph* GetGlyphData(std::uint16_t codeUnit) override;
+    // advance -1 (or not a number): the image's width plus its x offset, truncated.
+    void DefineMapping(std::uint16_t codeUnit, const GUIString& imageName, float advance);
+
+    const std::vector<GUIImageset*, SA<GUIImageset*>>& GetImagesets() const { return m_imagesets; }
+
+private:
+    void readMappingFile();
+
+    std::vector<GUIImageset*, SA<GUIImageset*>> m_imagesets;
+};
+}

@@ -1,0 +1,120 @@
+#include "tests/engine/guifont/GUIFontFixture.h"
+
+#include "engine/guifont/GlyphBitmapCopy.h"
+#include "engine/guiimage/GUIImage.h"
+#include "engine/guiimage/GUIImageset.h"
+
+namespace ZEPH
+{
+namespace
+{
+using GUIGlyphAtlasTest = GUIFontFixture;
+
+std::vector<std::uint8_t> filled(std::int32_t width, std::int32_t height, std::uint8_t value)
+{
+    return std::vector<std::uint8_t>(std::size_t(width) * height, value);
+}
+
+GUIImage* add(GUIGlyphAtlas& atlas, const char* name, std::int32_t width, std::int32_t height, std::uint8_t value = 7)
+{
+    const std::vector<std::uint8_t> pixels = filled(width, height, value);
+    return atlas.AddGlyph(GUIString(name), width, height, pixels.data(), Vector2(1.0f, -2.0f));
+}
+}
+
+TEST_F(GUIGlyphAtlasTest, GlyphsFillRowsWithAGapAndOverflowToANewPage)
+{
+    EXPECT_TRUE(atlas().GetPages().empty());
+    GUIImage* first = add(atlas(), "first", 10, 10);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(atlas().GetPages().size(), 1u);
+    EXPECT_EQ(atlas().GetPages()[0]->GetName(), GUIString("GlyphAtlas-0"));
+    EXPECT_EQ(page(0)->getFormat(), PF_A8_UNORM);
+    GUIImage* second = add(atlas(), "second", 10, 10);
+    EXPECT_EQ(first->GetArea(), Rect(0, 0, 10, 10));
+    EXPECT_EQ(second->GetArea(), Rect(11, 0, 21, 10));
+    EXPECT_EQ(second->GetOffset().x, 1.0f);
+    EXPECT_EQ(second->GetOffset().y, -2.0f);
+    EXPECT_EQ(page(0)->at(10, 0), 0) << "the gap stays blank";
+    EXPECT_EQ(page(0)->at(11, 9), 7);
+
+    // The next row starts one pixel below the tallest glyph of this one.
+    GUIImage* wide = add(atlas(), "wide", 1010, 20);
+    EXPECT_EQ(wide->GetArea(), Rect(0, 11, 1010, 31));
+    // Neither beside it nor in a row from 32 down does a 1000-pixel glyph fit: page 1 at its origin.
+    GUIImage* tall = add(atlas(), "tall", 20, 1000);
+    ASSERT_EQ(atlas().GetPages().size(), 2u);
+    EXPECT_EQ(atlas().GetPages()[1]->GetName(), GUIString("GlyphAtlas-1"));
+    EXPECT_EQ(tall->GetImageset(), atlas().GetPages()[1]);
+    EXPECT_EQ(tall->GetArea(), Rect(0, 0, 20, 1000));
+}
+
+TEST_F(GUIGlyphAtlasTest, APageWideGlyphFitsAndALargerOneGetsNoImage)
+{
+    EXPECT_EQ(add(atlas(), "too wide", 1025, 4), nullptr);
+    EXPECT_EQ(add(atlas(), "too tall", 4, 1025), nullptr);
+    GUIImage* full = add(atlas(), "full", 1024, 4, 255);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->GetArea(), Rect(0, 0, 1024, 4));
+    EXPECT_EQ(page(0)->at(1023, 3), 255);
+    // The row is full: the next glyph starts the next row.
+    EXPECT_EQ(add(atlas(), "next", 3, 3)->GetArea(), Rect(0, 5, 3, 8));
+    GUIImage* empty = atlas().AddEmptyGlyph(GUIString("space"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetArea(), Rect(0, 0, 0, 0));
+    EXPECT_EQ(atlas().GetPages().size(), 1u);
+}
+
+TEST_F(GUIGlyphAtlasTest, GlyphImageNamesCarryTheFontIdAndTheCharacter)
+{
+    const GUIString name = GUIGlyphAtlas::GlyphImageName(3, 0x4E2D);
+    ASSERT_EQ(name.size(), 7u);
+    EXPECT_EQ(name[4], 3);
+    EXPECT_EQ(name[5], u'-');
+    EXPECT_EQ(name[6], 0x4E2D);
+    EXPECT_FALSE(name == GUIGlyphAtlas::GlyphImageName(4, 0x4E2D));
+}
+
+TEST(GlyphBitmapCopy, MonoBecomesFullOrNoneGreyIsCopiedOtherModesAreRefused)
+{
+    LogCapture::install();
+    const char* const kUnsupported = "Font::drawGlyphToBuffer: The glyph could not be drawn because the pixel mode";
+    // Rows of 10 pixels under pitches wider than a row.
+    unsigned char mono[] = {0b10100000, 0b01000000, 0xEE, 0b11111111, 0b11000000, 0xEE};
+    FT_Bitmap bitmap{};
+    bitmap.rows = 2;
+    bitmap.width = 10;
+    bitmap.pitch = 3;
+    bitmap.buffer = mono;
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    std::vector<std::uint8_t> out(20, 1);
+    ASSERT_TRUE(CopyGlyphBitmap(bitmap, out.data()));
+    const std::vector<std::uint8_t> monoExpected = {255, 0, 255, 0, 0, 0, 0, 0, 0, 255,
+                                                    255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(out, monoExpected);
+
+    unsigned char grey[24];
+    for (int i = 0; i < 24; ++i)
+        grey[i] = static_cast<unsigned char>(i * 10);
+    bitmap.pitch = 12;
+    bitmap.buffer = grey;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    ASSERT_TRUE(CopyGlyphBitmap(bitmap, out.data()));
+    for (int x = 0; x < 10; ++x)
+    {
+        EXPECT_EQ(out[x], grey[x]);
+        EXPECT_EQ(out[10 + x], grey[12 + x]);
+    }
+
+    for (const unsigned char mode : {FT_PIXEL_MODE_GRAY2, FT_PIXEL_MODE_GRAY4, FT_PIXEL_MODE_LCD, FT_PIXEL_MODE_BGRA})
+    {
+        SCOPED_TRACE(int(mode));
+        bitmap.pixel_mode = mode;
+        const std::size_t before = LogCapture::countContaining(kUnsupported);
+        std::vector<std::uint8_t> untouched(20, 9);
+        EXPECT_FALSE(CopyGlyphBitmap(bitmap, untouched.data()));
+        EXPECT_EQ(untouched, std::vector<std::uint8_t>(20, 9));
+        EXPECT_EQ(LogCapture::countContaining(kUnsupported), before + 1);
+    }
+}
+}
