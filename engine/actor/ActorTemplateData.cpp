@@ -87,11 +87,11 @@ const char* endOfSkippedMarkup(const char* markup)
 // what it skips is skipped alike and quoted attribute values are passed over whole.
 bool nestingWithin(const char* text, std::size_t maxDepth)
 {
+    // The jumps between markers go through the C library's vectorised searches: most of a
+    // template's bytes sit inside tags, in quoted values.
     std::size_t depth = 0;
-    for (const char* p = text; *p != '\0'; ++p)
+    for (const char* p = std::strchr(text, '<'); p != nullptr; p = std::strchr(p + 1, '<'))
     {
-        if (*p != '<')
-            continue;
         if (p[1] == '/')
         {
             depth -= depth != 0 ? 1 : 0;
@@ -107,16 +107,15 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
         if (++depth > maxDepth)
             return false;
         // To the tag's end, over quoted values whole.
-        char quote = '\0';
-        for (++p; *p != '\0' && (quote != '\0' || *p != '>'); ++p)
+        for (++p; *(p += std::strcspn(p, "\"'>")) != '>';)
         {
-            if (*p == quote)
-                quote = '\0';
-            else if (quote == '\0' && (*p == '"' || *p == '\''))
-                quote = *p;
+            if (*p == '\0')
+                return true;
+            p = std::strchr(p + 1, *p);
+            if (p == nullptr)
+                return true;
+            ++p;
         }
-        if (*p == '\0')
-            return true;
         if (p[-1] == '/')
             --depth;
     }
