@@ -189,6 +189,17 @@ void Instance::markPropertyChanged(const ZEPH::String& name)
         markChanged(property->getIndex());
 }
 
+void Instance::markPropertyChanged(const InstanceProperty* declared, const char* name)
+{
+    // Null at the index when the class is not registered: the search by name finds nothing then.
+    const InstanceProperty* atIndex =
+        declared != nullptr ? ClassDB::getTypeProperty(getTypeName(), declared->getIndex()) : nullptr;
+    if (atIndex != nullptr && atIndex == declared)
+        markChanged(declared->getIndex());
+    else if (atIndex != nullptr || declared == nullptr)
+        markPropertyChanged(ZEPH::String(name));
+}
+
 void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text)
 {
     // Client worlds never forward property changes.

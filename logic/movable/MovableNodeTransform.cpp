@@ -77,11 +77,11 @@ void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromP
                                        : transform.xform(old.affineInverse());
     m_worldTransform = transform;
     m_nDirtyFlags &= ~WorldBasisStale;
-    for (const char* name : {"position", "rotation", "scale"})
+    for (std::size_t i = 0; i < TransformPropertyNames.size(); ++i)
     {
-        markPropertyChanged(name);
+        markPropertyChanged(s_transformProperties[i], TransformPropertyNames[i]);
         if (!silent)
-            notifyPropertyChanged(name, ZEPH::String());
+            notifyPropertyChanged(TransformPropertyNames[i], ZEPH::String());
     }
     notification(TransformChanged, false);
     markAncestorsBoundsDirty();
@@ -150,11 +150,11 @@ bool MovableNode::driveByParent(const ZEPH::Transform& change)
     const bool turned = rotation != oldRotation;
     const bool resized = size != oldSize;
     if (moved)
-        markPropertyChanged("position");
+        markPropertyChanged(s_transformProperties[0], TransformPropertyNames[0]);
     if (turned)
-        markPropertyChanged("rotation");
+        markPropertyChanged(s_transformProperties[1], TransformPropertyNames[1]);
     if (resized)
-        markPropertyChanged("scale");
+        markPropertyChanged(s_transformProperties[2], TransformPropertyNames[2]);
     if (moved)
         emitSignal(Signals::position, Variant(oldPosition), Variant(position));
     if (turned)
