@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -195,15 +196,16 @@ inline void convert(const XmlAttribute* attribute, Color& value)
 }
 
 // Converts into the member when the name is the expected one; true when it was.
-// Most candidates differ in length or first letter; testing those first keeps the long chains
-// of candidates cheap.
-inline bool sameName(std::string_view name, std::string_view expected)
+// Most candidates differ in length; the expected name is a literal, whose length is known where
+// this compiles, so the comparison of the rest is a few loads instead of a call.
+template <std::size_t N>
+bool sameName(std::string_view name, const char (&expected)[N])
 {
-    return name.size() == expected.size() && !name.empty() && name[0] == expected[0] && name == expected;
+    return name.size() == N - 1 && std::memcmp(name.data(), expected, N - 1) == 0;
 }
 
-template <typename T>
-bool readIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute, T& member)
+template <std::size_t N, typename T>
+bool readIf(std::string_view name, const char (&expected)[N], const XmlAttribute* attribute, T& member)
 {
     if (!sameName(name, expected))
         return false;
@@ -226,8 +228,9 @@ inline std::int32_t millisecondsOf(float seconds)
     return static_cast<std::int32_t>(milliseconds);
 }
 
-inline bool readMillisecondsIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute,
-                               std::int32_t& member)
+template <std::size_t N>
+bool readMillisecondsIf(std::string_view name, const char (&expected)[N], const XmlAttribute* attribute,
+                        std::int32_t& member)
 {
     if (!sameName(name, expected))
         return false;
