@@ -183,6 +183,9 @@ public:
     // of every node). A null descriptor, or another one at that index, goes by the name.
     void markPropertyChanged(const InstanceProperty* declared, const char* name);
     void notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text);
+    // Whether notifyPropertyChanged passes changes on to the scene: asked first where a change
+    // of several properties would build their names for nothing.
+    bool forwardsPropertyChanges() const;
     // An array of alternating names and values; stops at the first missing one.
     void setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
     void setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table);

@@ -200,12 +200,16 @@ void Instance::markPropertyChanged(const InstanceProperty* declared, const char*
         markPropertyChanged(ZEPH::String(name));
 }
 
-void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text)
+bool Instance::forwardsPropertyChanges() const
 {
     // Client worlds never forward property changes.
-    if (m_pScene == nullptr || (m_pScene->getWorld() != nullptr && Scene::getWorldLink().isClient(*m_pScene->getWorld())))
-        return;
-    if (!m_pScene->takesPropertyChanges())
+    return m_pScene != nullptr && m_pScene->takesPropertyChanges() &&
+           (m_pScene->getWorld() == nullptr || !Scene::getWorldLink().isClient(*m_pScene->getWorld()));
+}
+
+void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text)
+{
+    if (!forwardsPropertyChanges())
         return;
     m_pScene->onPropertyChanged(this, name, text.empty() ? getProperty(name) : text);
 }

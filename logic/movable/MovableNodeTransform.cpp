@@ -77,10 +77,11 @@ void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromP
                                        : transform.xform(old.affineInverse());
     m_worldTransform = transform;
     m_nDirtyFlags &= ~WorldBasisStale;
+    const bool notify = !silent && forwardsPropertyChanges();
     for (std::size_t i = 0; i < TransformPropertyNames.size(); ++i)
     {
         markPropertyChanged(s_transformProperties[i], TransformPropertyNames[i]);
-        if (!silent)
+        if (notify)
             notifyPropertyChanged(TransformPropertyNames[i], ZEPH::String());
     }
     notification(TransformChanged, false);
