@@ -16,6 +16,10 @@
 #include <exception>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZEPH
 {
 std::atomic<std::int32_t> ActorTemplateData::s_nRecordCounter{0};
@@ -83,15 +87,37 @@ const char* endOfSkippedMarkup(const char* markup)
     return p;
 }
 
+// The first of a, b and c in [p, end), or end. Sixteen bytes a step where SSE2 is: the values
+// between quotes are short, and a library call per value costs more than the search.
+const char* findFirstOf(const char* p, const char* end, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    const __m128i wantC = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
+                                          _mm_cmpeq_epi8(block, wantC));
+        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && *p != a && *p != b && *p != c)
+        ++p;
+    return p;
+}
+
 // Whether no element of the text opens deeper than maxDepth, counted as the parser nests them:
-// what it skips is skipped alike and quoted attribute values are passed over whole.
+// what it skips is skipped alike and quoted attribute values are passed over whole. The parser
+// ends at the first zero byte, and so does the count.
 bool nestingWithin(const char* text, std::size_t maxDepth)
 {
+    const char* const end = text + std::strlen(text);
     std::size_t depth = 0;
-    for (const char* p = text; *p != '\0'; ++p)
+    for (const char* p = findFirstOf(text, end, '<', '<', '<'); p != end; p = findFirstOf(p + 1, end, '<', '<', '<'))
     {
-        if (*p != '<')
-            continue;
         if (p[1] == '/')
         {
             depth -= depth != 0 ? 1 : 0;
@@ -107,15 +133,14 @@ bool nestingWithin(const char* text, std::size_t maxDepth)
         if (++depth > maxDepth)
             return false;
         // To the tag's end, over quoted values whole.
-        char quote = '\0';
-        for (++p; *p != '\0' && (quote != '\0' || *p != '>'); ++p)
+        for (p = findFirstOf(p + 1, end, '"', '\'', '>'); p != end && *p != '>'; p = findFirstOf(p, end, '"', '\'', '>'))
         {
-            if (*p == quote)
-                quote = '\0';
-            else if (quote == '\0' && (*p == '"' || *p == '\''))
-                quote = *p;
+            p = findFirstOf(p + 1, end, *p, *p, *p);
+            if (p == end)
+                return true;
+            ++p;
         }
-        if (*p == '\0')
+        if (p == end)
             return true;
         if (p[-1] == '/')
             --depth;

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -81,9 +82,41 @@ inline bool isPlainDecimal(std::string_view text, bool fraction, std::size_t max
     return i == text.size();
 }
 
+// A plain decimal of at most seven digits: its digits and its power of ten are both exact in a
+// float, so one division rounds it as from_chars does (Clinger's fast path). False for any other
+// text.
+inline bool shortDecimalOf(std::string_view text, float& value)
+{
+    constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    const bool negative = !text.empty() && text[0] == '-';
+    std::uint32_t digits = 0;
+    int count = 0;
+    int fractionDigits = -1;
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '.' && fractionDigits < 0 && count != 0)
+        {
+            fractionDigits = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 7)
+            return false;
+        digits = digits * 10 + std::uint32_t(c - '0');
+        fractionDigits += fractionDigits >= 0 ? 1 : 0;
+    }
+    if (count == 0 || fractionDigits == 0)
+        return false;
+    const float magnitude = float(digits) / powersOfTen[fractionDigits > 0 ? fractionDigits : 0];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 inline float floatOf(std::string_view text)
 {
     float value = 0.0f;
+    if (shortDecimalOf(text, value))
+        return value;
     if (isPlainDecimal(text, true, 20) &&
         std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
         return value;
@@ -163,15 +196,16 @@ inline void convert(const XmlAttribute* attribute, Color& value)
 }
 
 // Converts into the member when the name is the expected one; true when it was.
-// Most candidates differ in length or first letter; testing those first keeps the long chains
-// of candidates cheap.
-inline bool sameName(std::string_view name, std::string_view expected)
+// Most candidates differ in length; the expected name is a literal, whose length is known where
+// this compiles, so the comparison of the rest is a few loads instead of a call.
+template <std::size_t N>
+bool sameName(std::string_view name, const char (&expected)[N])
 {
-    return name.size() == expected.size() && !name.empty() && name[0] == expected[0] && name == expected;
+    return name.size() == N - 1 && std::memcmp(name.data(), expected, N - 1) == 0;
 }
 
-template <typename T>
-bool readIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute, T& member)
+template <std::size_t N, typename T>
+bool readIf(std::string_view name, const char (&expected)[N], const XmlAttribute* attribute, T& member)
 {
     if (!sameName(name, expected))
         return false;
@@ -194,8 +228,9 @@ inline std::int32_t millisecondsOf(float seconds)
     return static_cast<std::int32_t>(milliseconds);
 }
 
-inline bool readMillisecondsIf(std::string_view name, std::string_view expected, const XmlAttribute* attribute,
-                               std::int32_t& member)
+template <std::size_t N>
+bool readMillisecondsIf(std::string_view name, const char (&expected)[N], const XmlAttribute* attribute,
+                        std::int32_t& member)
 {
     if (!sameName(name, expected))
         return false;

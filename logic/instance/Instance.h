@@ -178,7 +178,14 @@ public:
     // Properties beyond the text interface.
     void setPropertyByIndex(std::uint8_t index, const ZEPH::String& text);
     void markPropertyChanged(const ZEPH::String& name);
+    // The same for a property its class declared, given by the descriptor it was declared with:
+    // found by its index, which every derived class keeps, without a search by name (per move
+    // of every node). A null descriptor, or another one at that index, goes by the name.
+    void markPropertyChanged(const InstanceProperty* declared, const char* name);
     void notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text);
+    // Whether notifyPropertyChanged passes changes on to the scene: asked first where a change
+    // of several properties would build their names for nothing.
+    bool forwardsPropertyChanges() const;
     // An array of alternating names and values; stops at the first missing one.
     void setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
     void setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table);

@@ -189,12 +189,27 @@ void Instance::markPropertyChanged(const ZEPH::String& name)
         markChanged(property->getIndex());
 }
 
-void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text)
+void Instance::markPropertyChanged(const InstanceProperty* declared, const char* name)
+{
+    // Null at the index when the class is not registered: the search by name finds nothing then.
+    const InstanceProperty* atIndex =
+        declared != nullptr ? ClassDB::getTypeProperty(getTypeName(), declared->getIndex()) : nullptr;
+    if (atIndex != nullptr && atIndex == declared)
+        markChanged(declared->getIndex());
+    else if (atIndex != nullptr || declared == nullptr)
+        markPropertyChanged(ZEPH::String(name));
+}
+
+bool Instance::forwardsPropertyChanges() const
 {
     // Client worlds never forward property changes.
-    if (m_pScene == nullptr || (m_pScene->getWorld() != nullptr && Scene::getWorldLink().isClient(*m_pScene->getWorld())))
-        return;
-    if (!m_pScene->takesPropertyChanges())
+    return m_pScene != nullptr && m_pScene->takesPropertyChanges() &&
+           (m_pScene->getWorld() == nullptr || !Scene::getWorldLink().isClient(*m_pScene->getWorld()));
+}
+
+void Instance::notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text)
+{
+    if (!forwardsPropertyChanges())
         return;
     m_pScene->onPropertyChanged(this, name, text.empty() ? getProperty(name) : text);
 }

@@ -39,6 +39,8 @@ MovableNode::MovableNode()
             [this](const ZEPH::String&, const Variant* const* args, std::int32_t count) { onMoveSignal(args, count); });
 }
 
+std::array<const InstanceProperty*, 3> MovableNode::s_transformProperties{};
+
 void MovableNode::registerClass()
 {
     static bool s_registered = false;
@@ -67,6 +69,8 @@ void MovableNode::registerClass()
                               std::any(ZEPH::Vector3(1.0f, 1.0f, 1.0f)), 0);
     bindProperty<MovableNode>(className, "originSize", &MovableNode::setOriginSize, &MovableNode::getOriginSize,
                               std::any(ZEPH::Vector3(1.0f, 1.0f, 1.0f)));
+    for (std::size_t i = 0; i < TransformPropertyNames.size(); ++i)
+        s_transformProperties[i] = ClassDB::getClassProperty(className, TransformPropertyNames[i]);
 }
 
 const ZEPH::StringName& MovableNode::staticTypeName()

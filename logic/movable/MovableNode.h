@@ -159,6 +159,10 @@ protected:
     bool m_bInClientScene = false;
 
 private:
+    // The descriptors of "position", "rotation" and "scale" in that order, set by registerClass.
+    static std::array<const InstanceProperty*, 3> s_transformProperties;
+    static constexpr std::array<const char*, 3> TransformPropertyNames{"position", "rotation", "scale"};
+
     void handleNotification(std::int32_t code);
     void refreshAnglesAndScale();
     // The change that took the old world transform to the current one.

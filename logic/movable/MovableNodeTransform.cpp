@@ -77,11 +77,12 @@ void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromP
                                        : transform.xform(old.affineInverse());
     m_worldTransform = transform;
     m_nDirtyFlags &= ~WorldBasisStale;
-    for (const char* name : {"position", "rotation", "scale"})
+    const bool notify = !silent && forwardsPropertyChanges();
+    for (std::size_t i = 0; i < TransformPropertyNames.size(); ++i)
     {
-        markPropertyChanged(name);
-        if (!silent)
-            notifyPropertyChanged(name, ZEPH::String());
+        markPropertyChanged(s_transformProperties[i], TransformPropertyNames[i]);
+        if (notify)
+            notifyPropertyChanged(TransformPropertyNames[i], ZEPH::String());
     }
     notification(TransformChanged, false);
     markAncestorsBoundsDirty();
@@ -150,11 +151,11 @@ bool MovableNode::driveByParent(const ZEPH::Transform& change)
     const bool turned = rotation != oldRotation;
     const bool resized = size != oldSize;
     if (moved)
-        markPropertyChanged("position");
+        markPropertyChanged(s_transformProperties[0], TransformPropertyNames[0]);
     if (turned)
-        markPropertyChanged("rotation");
+        markPropertyChanged(s_transformProperties[1], TransformPropertyNames[1]);
     if (resized)
-        markPropertyChanged("scale");
+        markPropertyChanged(s_transformProperties[2], TransformPropertyNames[2]);
     if (moved)
         emitSignal(Signals::position, Variant(oldPosition), Variant(position));
     if (turned)

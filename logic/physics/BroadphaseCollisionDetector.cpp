@@ -192,16 +192,23 @@ void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, 
         return;
     // Objects of the map meet blocks through their own sweeps; only a body that the step moves
     // (a body-driven player) needs the pairs, or it falls through a block floor.
-    if (isMapObjectProxy(proxy) && object->isStaticOrKinematicObject())
+    if (object != nullptr && object->isStaticOrKinematicObject() && isMapObjectProxy(proxy))
         return;
-    const btDbvtVolume volume = broadphaseVolumeOf(proxy);
-    forAllBlockCollidersInRange(aabbMin, aabbMax, [this, proxy, &volume](BlockCollider* collider) {
-        if (Intersect(volume, broadphaseVolumeOf(collider->getProxy())))
+    // One pointer captured, so that the action fits inside its std::function: this search runs
+    // for every moved collider, and a capture of three would be allocated each time.
+    struct Search
+    {
+        btOverlappingPairCache* pairs;
+        btBroadphaseProxy* proxy;
+        btDbvtVolume volume;
+    } search{m_paircache, proxy, broadphaseVolumeOf(proxy)};
+    forAllBlockCollidersInRange(aabbMin, aabbMax, [&search](BlockCollider* collider) {
+        if (Intersect(search.volume, broadphaseVolumeOf(collider->getProxy())))
         {
-            const int pairsBefore = m_paircache->getNumOverlappingPairs();
-            m_paircache->addOverlappingPair(proxy, collider->getProxy());
+            const int pairsBefore = search.pairs->getNumOverlappingPairs();
+            search.pairs->addOverlappingPair(search.proxy, collider->getProxy());
             // The new pair holds the lock.
-            if (m_paircache->getNumOverlappingPairs() > pairsBefore)
+            if (search.pairs->getNumOverlappingPairs() > pairsBefore)
                 return;
         }
         collider->unlock();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace ZEPH
 {
@@ -346,7 +348,8 @@ TEST(ActorTemplateDataReaders, NumbersReadAsStringUtilReadsThem)
     const char* const texts[] = {"0", "-0", "12", "-7", "1.5", "-0.25", "1.5abc", "+1", " 2", "1e3", "1e", ".5", "5.",
                                  "0.1", "0.7", "2.3", "123456789", "1234567890", "2147483647", "2147483648",
                                  "-2147483649", "99999999999999999999", "0.00000000000000000001", "nan", "inf",
-                                 "0x10", "1,5", "", "-", "abc", "3.4028235e38", "1e39"};
+                                 "0x10", "1,5", "", "-", "abc", "3.4028235e38", "1e39", "0.05", "-0.0", "0.0000001",
+                                 "9999999", "99999.99", "10000000", "0.1234567", "0.12345678", "1.2.3", "-.5"};
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
@@ -355,6 +358,25 @@ TEST(ActorTemplateDataReaders, NumbersReadAsStringUtilReadsThem)
         const float theirs = StringUtil::ParseFloat(value, 0.0f);
         EXPECT_TRUE(ours == theirs || (ours != ours && theirs != theirs)) << ours << " against " << theirs;
         EXPECT_EQ(ActorTemplateValues::intOf(text), StringUtil::ParseInt(value, 0));
+    }
+    // Short decimals take a division instead of from_chars: every digit count and point position,
+    // the sign bit included.
+    for (std::uint32_t digits = 0; digits < 10000000; digits += digits < 1000 ? 1 : 7919)
+    {
+        const std::string whole = std::to_string(digits);
+        for (std::size_t point = 0; point < whole.size(); ++point)
+        {
+            for (const char* sign : {"", "-"})
+            {
+                const std::string text =
+                    sign + (point == 0 ? whole : whole.substr(0, whole.size() - point) + "." + whole.substr(whole.size() - point));
+                SCOPED_TRACE(text);
+                const float ours = ActorTemplateValues::floatOf(text);
+                const float theirs = StringUtil::ParseFloat(String(text), 0.0f);
+                EXPECT_EQ(ours, theirs);
+                EXPECT_EQ(std::signbit(ours), std::signbit(theirs));
+            }
+        }
     }
     const char* const vectors[] = {"1 2 3", "1,2,3", "2,2 2", " 1  2 ,3 ", "1 2", "1 2 3 4", "", "1.5abc 2 x"};
     for (const char* text : vectors)

@@ -1,4 +1,6 @@
 #include "MovableTestSupport.h"
+#include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceProperty.h"
 
 #include <cmath>
 #include <functional>
@@ -249,5 +251,30 @@ TEST_F(MovableNodeTransform, BlockCellOfThePosition)
         SCOPED_TRACE(MovableTest::text(c.position));
         TestNode* n = nodeAt("node", c.position);
         EXPECT_EQ(n->curBlockPos(), c.cell);
+    }
+}
+
+// Moves, turns and driven moves mark the transform's properties for replication; they find them
+// by their index, which must be the one the class declared under each name.
+TEST_F(MovableNodeTransform, MovesMarkTheTransformPropertiesStale)
+{
+    const std::function<void(TestNode&, TestNode&)> changes[] = {
+        [](TestNode& n, TestNode&) { n.setPosition(Vector3(4, 5, 6)); },
+        [](TestNode& n, TestNode&) { n.setRotation(Vector3(0, 90, 0)); },
+        [](TestNode&, TestNode& parent) { parent.setPosition(Vector3(7, 0, 0)); },
+    };
+    for (std::size_t c = 0; c < std::size(changes); ++c)
+    {
+        SCOPED_TRACE(c);
+        TestNode* parent = nodeAt("parent", Vector3(0, 0, 0));
+        TestNode* n = nodeAt("node", Vector3(1, 2, 3), parent);
+        std::vector<std::uint8_t> indices;
+        for (const char* name : {"position", "rotation", "scale"})
+            indices.push_back(ClassDB::getClassProperty("MovableNode", name)->getIndex());
+        for (const std::uint8_t index : indices)
+            n->cacheValue(index, "cached");
+        changes[c](*n, *parent);
+        EXPECT_EQ(n->isValueStale(indices[0]), c != 1);
+        EXPECT_EQ(n->isValueStale(indices[1]), c != 2);
     }
 }
