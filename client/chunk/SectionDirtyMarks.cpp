@@ -2,59 +2,34 @@
 
 namespace QUADRON
 {
-namespace
-{
-// The neighbour directions a block on its section's border marks.
-enum NeighbourBit : unsigned
-{
-    MinusX = 1,
-    PlusX = 2,
-    PlusY = 4,
-    MinusY = 8,
-    MinusZ = 16,
-    PlusZ = 32,
-};
-}
-
-SectionDirtyRecorder::MarkedSection& SectionDirtyRecorder::markedEntryOf(const SectionCoord& section)
-{
-    for (unsigned i = 0; i < m_nRecent; ++i)
-        if (m_recent[i].section == section)
-            return m_recent[i];
-    m_sections.insert(section);
-    MarkedSection& entry = m_recent[m_nNextRecent];
-    m_nNextRecent = (m_nNextRecent + 1) % kRecentSections;
-    if (m_nRecent < kRecentSections)
-        ++m_nRecent;
-    entry = {section, 0};
-    return entry;
-}
-
 void SectionDirtyRecorder::markBlockDirty(const BlockPos& pos)
 {
     const SectionCoord section{pos.x >> 4, pos.y >> 4, pos.z >> 4};
     const int x = pos.x & 15;
     const int y = pos.y & 15;
     const int z = pos.z & 15;
-    const unsigned wanted = (x == 0 ? MinusX : x == 15 ? PlusX : 0u) |
-                            (y == 15 && section.y < 15 ? PlusY : y == 0 && section.y > 0 ? MinusY : 0u) |
-                            (z == 0 ? MinusZ : z == 15 ? PlusZ : 0u);
-    MarkedSection& entry = markedEntryOf(section);
-    const unsigned missing = wanted & ~entry.neighbours;
-    if (missing == 0)
+    // Which borders of its section the block lies on: the sections it marks follow from these.
+    const unsigned borders = (x == 0) | (x == 15) << 1 | (y == 0) << 2 | (y == 15) << 3 | (z == 0) << 4 |
+                             (z == 15) << 5;
+    if (m_bHasLast && section == m_lastSection && borders == m_nLastBorders)
         return;
-    entry.neighbours |= missing;
-    if (missing & MinusX)
+    m_lastSection = section;
+    m_nLastBorders = borders;
+    m_bHasLast = true;
+    m_sections.insert(section);
+    if (borders == 0)
+        return;
+    if (x == 0)
         m_sections.insert({section.x - 1, section.y, section.z});
-    if (missing & PlusX)
+    else if (x == 15)
         m_sections.insert({section.x + 1, section.y, section.z});
-    if (missing & PlusY)
+    if (y == 15 && section.y < 15)
         m_sections.insert({section.x, section.y + 1, section.z});
-    if (missing & MinusY)
+    else if (y == 0 && section.y > 0)
         m_sections.insert({section.x, section.y - 1, section.z});
-    if (missing & MinusZ)
+    if (z == 0)
         m_sections.insert({section.x, section.y, section.z - 1});
-    if (missing & PlusZ)
+    else if (z == 15)
         m_sections.insert({section.x, section.y, section.z + 1});
 }
 
@@ -74,8 +49,7 @@ std::set<SectionCoord> SectionDirtyRecorder::take()
 {
     std::set<SectionCoord> sections = std::move(m_sections);
     m_sections.clear();
-    m_nRecent = 0;
-    m_nNextRecent = 0;
+    m_bHasLast = false;
     return sections;
 }
 }

@@ -50,22 +50,11 @@ public:
     std::set<SectionCoord> take();
 
 private:
-    // A section marked since the last take, with the neighbours it has marked through its border
-    // blocks (one bit a direction).
-    struct MarkedSection
-    {
-        SectionCoord section;
-        unsigned neighbours = 0;
-    };
-
-    MarkedSection& markedEntryOf(const SectionCoord& section);
-
     std::set<SectionCoord> m_sections;
-    // A light spread marks block after block of a few sections, in turn: a block whose section
-    // and neighbours are marked already costs a look at these few.
-    static constexpr unsigned kRecentSections = 4;
-    MarkedSection m_recent[kRecentSections];
-    unsigned m_nRecent = 0;
-    unsigned m_nNextRecent = 0;
+    // A light spread marks block after block of one section: those that mark the same sections
+    // as the one before cost nothing.
+    SectionCoord m_lastSection;
+    unsigned m_nLastBorders = 0;
+    bool m_bHasLast = false;
 };
 }
