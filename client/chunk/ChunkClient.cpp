@@ -72,6 +72,7 @@ void ChunkClient::initialise(World* world, MapInstance* map)
 {
     Chunk::initialise(world, map);
     m_pClientMap = dynamic_cast<ChunkClientMap*>(map);
+    m_pDirtyMarks = m_pClientMap != nullptr ? &m_pClientMap->getDirtyMarks() : nullptr;
     bindSlots();
     if (m_pClientMap == nullptr)
         return;
@@ -117,7 +118,7 @@ void ChunkClient::onBlockChanged(PackedBlockPos pos, std::int32_t oldId, std::in
 {
     updateBlockCollision(pos, static_cast<std::uint32_t>(newId));
     if (m_pClientMap != nullptr && m_pClientMap->isMaxLightMode())
-        m_pClientMap->getDirtyMarks().markBlockDirty(worldPos(pos));
+        m_pDirtyMarks->markBlockDirty(worldPos(pos));
     updateColumnHeight(pos, oldId, newId);
     const BlockLightTable* lights = blockLights();
     if (lights != nullptr && lights->get(static_cast<std::uint32_t>(oldId)).opaqueFullCube !=
@@ -263,11 +264,6 @@ void ChunkClient::resetLightForMaxLightMode()
 const BlockLightTable* ChunkClient::blockLights() const
 {
     return m_pClientMap != nullptr ? &m_pClientMap->getBlockLights() : nullptr;
-}
-
-SectionDirtyMarks* ChunkClient::dirtyMarks() const
-{
-    return m_pClientMap != nullptr ? &m_pClientMap->getDirtyMarks() : nullptr;
 }
 
 int ChunkClient::getLightOpacity(int type, std::uint32_t id) const

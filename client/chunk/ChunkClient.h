@@ -127,7 +127,7 @@ private:
     void dropUpdateRecords();
     std::uint32_t blockIdFor(PackedBlockPos pos, bool useSecondary) const;
     const BlockLightTable* blockLights() const;
-    SectionDirtyMarks* dirtyMarks() const;
+    SectionDirtyMarks* dirtyMarks() const { return m_pDirtyMarks; }
     void bindSlots();
     void updateColumnHeight(PackedBlockPos pos, std::int32_t oldId, std::int32_t newId);
     void markChangedSections(PackedBlockPos pos);
@@ -136,5 +136,7 @@ private:
     ChunkDataSlot<ChunkClientData> m_columnSlot;
     bool m_bFilling = false;
     ChunkClientMap* m_pClientMap = nullptr;
+    // The map's marks, found once: every changed light cell marks them.
+    SectionDirtyMarks* m_pDirtyMarks = nullptr;
 };
 }

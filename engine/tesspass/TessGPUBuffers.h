@@ -20,7 +20,8 @@ GPUBuffer* makeIndexBuffer(const void* bytes, std::uint32_t size);
 bool rewrite(GPUBuffer* buffer, const void* bytes, std::uint32_t size);
 void release(GPUBuffer*& buffer);
 
-// Zero-filled bytes from the engine allocator; null for size 0.
+// Zero-filled bytes from the engine allocator; null for size 0. Large arrays freed here are
+// kept for a few later requests of about their size.
 std::uint8_t* allocateZeroed(std::uint64_t size);
 void freeBytes(std::uint8_t*& bytes);
 }

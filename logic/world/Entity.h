@@ -157,8 +157,10 @@ public:
     // What the entity stands on and what carries it.
     void updateCollidableUnderfoot();
     void updateStandingTarget();
-    // Announces a changed move status as "moveStatusChange"; the late tick calls it.
-    void updateEntityMoveStatus();
+    // Announces a changed move status as "moveStatusChange"; the late tick calls it with whether
+    // the entity moved since its recorded position. True when it announced, whose scripts may
+    // have moved the entity.
+    bool updateEntityMoveStatus(bool moved);
 
     // After the tick's move: what the entity now touches, told to the scripts and triggers, the
     // inputs of the next move, and the push of loose physical blocks (EntityLateTick.cpp).
@@ -301,12 +303,24 @@ public:
     // entity touches or no longer touches.
     bool callInstanceTouchEvent(Instance* touched, const char* eventName);
 
-    // Fields, in their order; script properties write them directly and notify nothing.
+    // Fields; script properties write them directly and notify nothing. The late tick of an
+    // entity standing still reads those after the config alone, side by side.
     std::shared_ptr<EntityConfig> config;
+    bool isMoving = false;
+    bool onGround = true;
+    bool recheckTouch = false;
+    bool recheckRegions = false;
+    std::int32_t moveStatus = 2;
+    std::int32_t fallStartY = -1;
+    float forwardInput = 0.0f;
+    float strafeInput = 0.0f;
+    ZEPH::Vector3 lastPos{0.0f, 0.0f, 0.0f};
+    ContactTestResult collidableUnderfoot;
+    ContactTestResult lastCollidableUnderfoot;
+    // The other fields, in their order.
     ZEPH::Vector3 motion{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 lastWishMove{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 lastMoveInput{0.0f, 0.0f, 0.0f};
-    bool isMoving = false;
     std::int32_t hurtUntilTick = 0;
     bool isFalling = false;
     ZEPH::String fallingAction;
@@ -315,10 +329,7 @@ public:
     std::int64_t standingPartId = 0;
     ZEPH::Vector3 hitchingPos{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 standingPartAnchor{0.0f, 0.0f, 0.0f};
-    bool onGround = true;
     bool isFlying = false;
-    ContactTestResult collidableUnderfoot;
-    ContactTestResult lastCollidableUnderfoot;
     ZEPH::Vector3 forceTargetPos{0.0f, 0.0f, 0.0f};
     std::int32_t forceTime = 0;
     bool isSimpleMove = false;
@@ -345,10 +356,8 @@ public:
     std::set<std::int64_t> touchedInstances;
     std::set<std::int32_t> targetedBy;
     bool isCanMouseHit = true;
-    ZEPH::Vector3 lastPos{0.0f, 0.0f, 0.0f};
     // Box touch queries take only entities whose word is 0; the client entity keeps it.
     std::int32_t touchExclusion = 0;
-    std::int32_t moveStatus = 2;
     std::int32_t nextMoveStatus = 2;
     std::int32_t clientStatusValue = 0;
     std::int32_t unusedValue = -1;
@@ -356,14 +365,12 @@ public:
     float baseActionScale = 1.0f;
     bool forceSwimMode = false;
     bool forceClimbMode = false;
-    bool recheckRegions = false;
     std::int32_t rideOnId = 0;
     std::int32_t rideOnIdx = 0;
     btCollisionShape* rideCombinedShape = nullptr;
     // The cached search target of the 2-D tile path; the entity alone holds it.
     std::shared_ptr<NavTarget2d> navTarget2d;
     std::int32_t rideOnAttachPointsIndex = 0;
-    std::int32_t fallStartY = -1;
     float climbYaw = 0.0f;
     bool cameraMode = false;
     ZEPH::Vector3 cameraSavedPos{0.0f, 0.0f, 0.0f};
@@ -372,14 +379,11 @@ public:
     std::int32_t interpolationValue = 0;
     std::int32_t mode = CommonMode;
     std::int32_t targetId = 0;
-    bool recheckTouch = false;
     float underfootContactY = 0.0f;
     bool unusedFlag = false;
     bool isStaticEntity = false;
     bool clientFlag = true;
     float flyMode = 0.0f;
-    float forwardInput = 0.0f;
-    float strafeInput = 0.0f;
     float forceClimbSpeed = 0.05f;
     float forceClimbParam = 0.0f;
     bool justLoginOrLogout = false;

@@ -51,10 +51,9 @@ void Entity::lateTick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Entity::lateTick");
     Object::lateTick();
-    if (getMap() != nullptr)
-        updateEntityMoveStatus();
-
-    const bool moved = hasMoved();
+    bool moved = hasMoved();
+    if (getMap() != nullptr && updateEntityMoveStatus(moved))
+        moved = hasMoved();
     const bool underfootChanged = !(lastCollidableUnderfoot.target == collidableUnderfoot.target);
     if (moved || underfootChanged || recheckTouch)
     {

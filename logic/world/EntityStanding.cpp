@@ -176,15 +176,15 @@ void Entity::updateStandingTarget()
     hitchingPos = getPosition() - carrier->getPosition();
 }
 
-void Entity::updateEntityMoveStatus()
+bool Entity::updateEntityMoveStatus(bool moved)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Entity::updateEntityMoveStatus");
     if (!config->checkMoveStatus)
-        return;
+        return false;
     // Run by every late tick of every entity: a standing entity that did not move leaves early.
     fallStartY = onGround ? -1 : std::max(fallStartY, entityBlockPos().y);
-    if (moveStatus == 2 && !isMoving && !hasMoved())
-        return;
+    if (moveStatus == 2 && !isMoving && !moved)
+        return false;
 
     if (!(lastCollidableUnderfoot.target == collidableUnderfoot.target))
     {
@@ -228,7 +228,9 @@ void Entity::updateEntityMoveStatus()
     {
         entityScriptEvent("moveStatusChange", getObjID(), nextMoveStatus, moveStatus);
         moveStatus = nextMoveStatus;
+        return true;
     }
+    return false;
 }
 
 ZEPH::Quaternion Entity::getBodyRotation() const

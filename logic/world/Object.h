@@ -354,14 +354,11 @@ private:
 
     std::shared_ptr<ObjectConfig> m_config;
     World* m_pWorld;
-    MapInstance* m_pMapInstance = nullptr;
     std::size_t m_mapIndex = 0;
     MoveBase* m_pMoveNode = nullptr;
     std::int32_t objID;
-    std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
-    std::shared_ptr<InstanceRigidBody> m_pCollisionObject;
     bool m_bRemoved = false;
-    bool m_bCellChanged = false;
+    std::shared_ptr<InstanceRigidBody> m_pCollisionObject;
     std::int32_t m_moveNodeMode = 0;
     std::int32_t ownerId = 0;
     ZEPH::Vector3 m_lastMoveDir{0.0f, 0.0f, 0.0f};
@@ -387,9 +384,7 @@ private:
     bool m_bCollideWithMovingParts = false;
     float m_colliderPitch = 0.0f;
     float m_colliderRoll = 0.0f;
-    std::int32_t m_prevMapId = 0;
     ZEPH::Vector3 m_negColliderOffset{0.0f, 0.0f, 0.0f};
-    ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
     // Side by side: what the touch loops read of every other object.
     Entity* m_pEntity = nullptr;
     bool m_bAabbDirty = true;
@@ -398,5 +393,11 @@ private:
     std::int32_t m_moveCollisionFilterMask = -1;
     TestTarget m_lastMoveTarget;
     TypedPropertyStore m_properties;
+    // Last, beside the first fields of an entity: what the late tick reads of every object.
+    MapInstance* m_pMapInstance = nullptr;
+    std::int32_t m_blockCell[3] = {UnfiledCell, UnfiledCell, UnfiledCell};
+    bool m_bCellChanged = false;
+    std::int32_t m_prevMapId = 0;
+    ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
 };
 }

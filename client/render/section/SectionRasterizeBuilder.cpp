@@ -2,28 +2,24 @@
 
 #include "engine/tessrasterize/TessRasterize.h"
 
+#include <bit>
+
 namespace QUADRON
 {
 namespace
 {
 constexpr int SectionSide = 16;
 
-// Adds the stripes of one side along a row: consecutive columns that all have the face.
-template <typename HasFace>
-void collectRowStripes(int row, int slice, StripeMap& stripes, HasFace hasFace)
+// Adds the stripes of one side along a row: runs of consecutive columns that all have the face.
+void collectRowStripes(int row, int slice, StripeMap& stripes, std::uint32_t faces)
 {
     int column = 0;
-    while (column < SectionSide)
+    while ((faces >> column) != 0)
     {
-        if (!hasFace(column))
-        {
-            ++column;
-            continue;
-        }
-        const int start = column;
-        while (column < SectionSide && hasFace(column))
-            ++column;
-        stripes.insert(Stripe{row, start, column - start, slice});
+        column += std::countr_zero(faces >> column);
+        const int length = std::countr_one(faces >> column);
+        stripes.insert(Stripe{row, column, length, slice});
+        column += length;
     }
 }
 }
@@ -46,33 +42,46 @@ bool SectionRasterizeBuilder::solid(Axis axis, int row, int column, int slice) c
     return m_grid[std::size_t(gridIndex(0, 0, 0) + row * stride[0] + column * stride[1] + slice * stride[2])] != 0;
 }
 
+SectionRasterizeBuilder::SliceRows SectionRasterizeBuilder::sliceRows(Axis axis, int slice) const
+{
+    SliceRows rows{};
+    for (int row = 0; row < SectionSide; ++row)
+        for (int column = 0; column < SectionSide; ++column)
+            if (solid(axis, row, column, slice))
+                rows[std::size_t(row)] |= std::uint16_t(1u << column);
+    return rows;
+}
+
 void SectionRasterizeBuilder::build()
 {
     m_mesh.reset();
     m_mesh.setSectionPosition(m_nSectionX, m_nSectionY, m_nSectionZ);
     for (Axis axis : {Axis::Z, Axis::X, Axis::Y})
     {
+        // Each slice's rows are read once, for itself and for its two neighbours.
+        SliceRows before = sliceRows(axis, -1);
+        SliceRows cubes = sliceRows(axis, 0);
         for (int slice = 0; slice < SectionSide; ++slice)
         {
+            const SliceRows after = sliceRows(axis, slice + 1);
             StripeMap negative;
             StripeMap positive;
-            findStripes(axis, slice, negative, positive);
+            findStripes(slice, before, cubes, after, negative, positive);
             mergeStripes(axis, negative, false);
             mergeStripes(axis, positive, true);
+            before = cubes;
+            cubes = after;
         }
     }
 }
 
-void SectionRasterizeBuilder::findStripes(Axis axis, int slice, StripeMap& negative, StripeMap& positive) const
+void SectionRasterizeBuilder::findStripes(int slice, const SliceRows& before, const SliceRows& cubes,
+                                          const SliceRows& after, StripeMap& negative, StripeMap& positive)
 {
-    for (int row = 0; row < SectionSide; ++row)
+    for (std::size_t row = 0; row < cubes.size(); ++row)
     {
-        collectRowStripes(row, slice, negative, [&](int column) {
-            return solid(axis, row, column, slice) && !solid(axis, row, column, slice - 1);
-        });
-        collectRowStripes(row, slice, positive, [&](int column) {
-            return solid(axis, row, column, slice) && !solid(axis, row, column, slice + 1);
-        });
+        collectRowStripes(int(row), slice, negative, std::uint32_t(cubes[row] & ~before[row]));
+        collectRowStripes(int(row), slice, positive, std::uint32_t(cubes[row] & ~after[row]));
     }
 }
 

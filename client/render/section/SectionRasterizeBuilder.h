@@ -61,8 +61,14 @@ private:
         bool positive;
     };
 
+    // Bit c of entry r: whether the cell of row r, column c in the slice is solid.
+    using SliceRows = std::array<std::uint16_t, 16>;
+
     bool solid(Axis axis, int row, int column, int slice) const;
-    void findStripes(Axis axis, int slice, StripeMap& negative, StripeMap& positive) const;
+    SliceRows sliceRows(Axis axis, int slice) const;
+    // The faces of the slice's cubes towards the slice before (negative) and after (positive).
+    static void findStripes(int slice, const SliceRows& before, const SliceRows& cubes, const SliceRows& after,
+                            StripeMap& negative, StripeMap& positive);
     void mergeStripes(Axis axis, StripeMap& stripes, bool positive);
     void emit(Axis axis, const Rectangle& rectangle);
 

@@ -275,6 +275,20 @@ TEST_F(ChunkClientFixture, ABlockChangeMarksItsSectionAndTheSectionsItBorders)
     }
 }
 
+TEST_F(ChunkClientFixture, MarksOfSeveralBlocksBetweenTakesAreTheUnionOfTheirSections)
+{
+    // More sections in turn than the recorder keeps in mind, coming back with new borders.
+    ChunkClient& chunk = map.chunk(2, 3);
+    const int blocks[][3] = {{5, 20, 5}, {5, 40, 5}, {5, 60, 5}, {5, 84, 5}, {5, 100, 5},
+                             {0, 20, 5}, {15, 21, 15}, {5, 16, 5}, {5, 36, 0}, {5, 20, 6}};
+    map.marks.take();
+    for (const auto& block : blocks)
+        chunk.setBlockId(packBlockPos(block[0], block[1], block[2]), Glass);
+    const std::set<SectionCoord> expected = {{2, 1, 3}, {2, 2, 3}, {2, 3, 3}, {2, 5, 3}, {2, 6, 3}, {1, 1, 3},
+                                             {3, 1, 3}, {2, 1, 4}, {2, 0, 3}, {2, 2, 2}};
+    EXPECT_EQ(map.marks.take(), expected);
+}
+
 TEST_F(ChunkClientFixture, FullLightModeAnswersByTheBlock)
 {
     ChunkClient& chunk = map.chunk(0, 0);

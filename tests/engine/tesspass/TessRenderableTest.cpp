@@ -6,6 +6,7 @@
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/log/Log.h"
 #include "engine/tesspass/TessRootSwitches.h"
+#include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessRenderable.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "engine/tesspass/WaterRenderable.h"
@@ -376,6 +377,23 @@ TEST(LineRenderable, EachLockIsAStripOfItsOwnWithinTheCapacity)
     ASSERT_TRUE(line.lockVertices(6, &refused));
     EXPECT_EQ(refused, first);
     line.destroy();
+}
+
+TEST(TessGPUBuffers, ArraysTakenAgainAfterTheyWereWrittenAndFreedAreZero)
+{
+    // Large ones are kept when freed and handed out again: each request still reads zero bytes.
+    constexpr std::uint64_t Large = 256 * 1024;
+    const std::uint64_t sizes[] = {Large, Large, Large - 4096, 512, 512};
+    for (const std::uint64_t size : sizes)
+    {
+        SCOPED_TRACE(size);
+        std::uint8_t* bytes = TessGPUBuffers::allocateZeroed(size);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_TRUE(std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; }));
+        std::memset(bytes, 0xAB, size);
+        TessGPUBuffers::freeBytes(bytes);
+        EXPECT_EQ(bytes, nullptr);
+    }
 }
 }
 }

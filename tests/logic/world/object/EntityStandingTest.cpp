@@ -91,21 +91,26 @@ TEST_F(EntityStanding, MoveStatusIsAnnouncedOverAWalkAFallALandingAndASwim)
     const std::string id = std::to_string(walker->getObjID());
     // What the late tick does after the move: the status, then the underfoot of the next check.
     const auto lateTick = [&] {
-        walker->updateEntityMoveStatus();
+        const bool announced = walker->updateEntityMoveStatus(walker->hasMoved());
         walker->lastCollidableUnderfoot = walker->collidableUnderfoot;
         walker->recordPosition();
+        return announced;
     };
     walker->updateCollidableUnderfoot();
     lateTick();
     takeEvents();
 
     walker->tryMove(Vector3(0.3f, 0, 0), Vector3(0, 0, 1));
-    lateTick();
+    EXPECT_TRUE(lateTick());
     EXPECT_EQ(takeEvents(), "moveStatusChange(" + id + ",3,2)");
     walker->tryMove(Vector3::ZERO, Vector3::ZERO);
     walker->tryMove(Vector3::ZERO, Vector3::ZERO);
     lateTick();
     EXPECT_EQ(takeEvents(), "moveStatusChange(" + id + ",2,3)");
+    // Standing where it stood: nothing to announce.
+    walker->tryMove(Vector3::ZERO, Vector3::ZERO);
+    EXPECT_FALSE(lateTick());
+    EXPECT_EQ(takeEvents(), "");
 
     // Off a ledge: nothing underfoot marks the change, then the landing marks it again.
     walker->setPosition(Vector3(2.5f, 3.02f, 7.5f));
@@ -130,7 +135,7 @@ TEST_F(EntityStanding, MoveStatusIsAnnouncedOverAWalkAFallALandingAndASwim)
     // Without "checkMoveStatus" nothing is announced.
     TestEntity* quiet = entityAt("checkMoveStatus = false", Vector3(2.5f, 1.02f, 9.5f));
     quiet->tryMove(Vector3(0.3f, 0, 0), Vector3(0, 0, 1));
-    quiet->updateEntityMoveStatus();
+    EXPECT_FALSE(quiet->updateEntityMoveStatus(quiet->hasMoved()));
     EXPECT_EQ(takeEvents(), "");
     EXPECT_EQ(quiet->getMoveStatus(), 2);
 }
