@@ -225,19 +225,8 @@ private:
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
 
-    bool m_bSoundEnable = true;
-    bool m_bLongTouching = false;
-    GUIWindowType m_type;
-    GUIString m_name;
-    bool m_bEnabled = true;
-    bool m_bVisible = true;
-    bool m_bActive = false;
-    bool m_bAutoSize = false;
-    bool m_bAlwaysOnTop = false;
-    std::int32_t m_level = DefaultLevel;
-    std::int32_t m_soundId = 0;
-    bool m_bTouchable = true;
-    bool m_bTouchPierce = false;
+    // What laying out and reading the rectangles touch, kept together at the front so that a
+    // pass over a large tree reads few cache lines of each window.
     WindowList m_children;
     WindowList m_drawList;
     GUIWindow* m_parent = nullptr;
@@ -249,6 +238,27 @@ private:
     mutable bool m_bUnclippedRectValid = false;
     mutable Rect m_clippedRect;
     mutable bool m_bClippedRectValid = false;
+    std::int32_t m_maxWidth = 0;
+    std::int32_t m_minWidth = 0;
+    std::int32_t m_maxHeight = 0;
+    std::int32_t m_minHeight = 0;
+    std::int32_t m_sceneRootKind = 0;
+    std::int32_t m_level = DefaultLevel;
+    bool m_bVisible = true;
+    bool m_bAlwaysOnTop = false;
+    bool m_bClipChild = false;
+    bool m_bMiddleLayoutChild = false;
+    // The rest in the order of the window's data model.
+    bool m_bSoundEnable = true;
+    bool m_bLongTouching = false;
+    GUIWindowType m_type;
+    GUIString m_name;
+    bool m_bEnabled = true;
+    bool m_bActive = false;
+    bool m_bAutoSize = false;
+    std::int32_t m_soundId = 0;
+    bool m_bTouchable = true;
+    bool m_bTouchPierce = false;
     bool m_bDirty = true;
     bool m_bDestroyed = false;
     GUIString m_text;
@@ -262,7 +272,6 @@ private:
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
     float m_alpha = 1.0f;
-    bool m_bClipChild = false;
     float m_rotate = 0.0f;
     float m_rotateY = 0.0f;
     float m_rotateX = 0.0f;
@@ -288,17 +297,11 @@ private:
     GUIString m_maskTextureName;
     Texture* m_maskTexture = nullptr;
     GUIImageset* m_materialImageset = nullptr;
-    bool m_bMiddleLayoutChild = false;
-    std::int32_t m_maxWidth = 0;
-    std::int32_t m_minWidth = 0;
-    std::int32_t m_maxHeight = 0;
-    std::int32_t m_minHeight = 0;
     std::int32_t m_id = 0;
     bool m_bBelongWhitelist = false;
     bool m_bScrollClick = true;
     bool m_bEnableSlipOutOfBounds = false;
     std::map<GUIString, GUIString> m_userProperties;
-    std::int32_t m_sceneRootKind = 0;
 
     static inline std::int32_t s_windowCount = 0;
 };

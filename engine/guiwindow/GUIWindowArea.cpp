@@ -69,8 +69,10 @@ void GUIWindow::SetAreaInternal(const UVector2& position, const UVector2& size, 
     const bool sized = m_pixelSize.x != oldPixelSize.x || m_pixelSize.y != oldPixelSize.y;
     if (sized)
     {
+        // Made once: every size change of every window fires it.
+        static const GUIString SizeChanged("SizeChanged");
         WindowEventArgs args(this);
-        fireEvent("SizeChanged", args);
+        fireEvent(SizeChanged, args);
         AutoFitFont(1.0f, true);
     }
     if (!notify)
