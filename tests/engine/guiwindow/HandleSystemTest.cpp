@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ZEPH;
 
 // Alone in its binary: it must make the process's first window.
@@ -34,4 +36,26 @@ TEST(HandleSystem, FirstWindowTakesSlotZeroAndAFreedSlotComesBackWithTheNextGene
     delete third;
     delete fourth;
     delete fifth;
+}
+
+TEST(HandleSystem, WithEverySlotTakenANewWindowLivesWithoutAHandle)
+{
+    std::vector<GUIWindow*> alive;
+    for (std::uint32_t i = 0; i < HandleSystem::SlotCount - 1; ++i)
+        alive.push_back(new GUIWindow(GUIWindowTypes::DefaultWindow, ""));
+    auto* extra = new GUIWindow(GUIWindowTypes::DefaultWindow, "extra");
+    EXPECT_EQ(extra->GetHandle(), HandleSystem::InvalidHandle);
+    EXPECT_EQ(HandleSystem::resolve(extra->GetHandle()), nullptr);
+    delete extra;
+
+    // Releasing the handleless window freed nothing; a real release makes room again.
+    const std::uint32_t freed = alive.back()->GetHandle();
+    delete alive.back();
+    alive.pop_back();
+    auto* again = new GUIWindow(GUIWindowTypes::DefaultWindow, "again");
+    EXPECT_EQ(again->GetHandle() & 0xFFFFu, freed & 0xFFFFu);
+    EXPECT_EQ(HandleSystem::resolve(again->GetHandle()), again);
+    alive.push_back(again);
+    for (GUIWindow* each : alive)
+        delete each;
 }
