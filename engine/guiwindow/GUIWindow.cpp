@@ -7,9 +7,11 @@
 #include "engine/guirender/GUIMaterialType.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <string>
 
 namespace ZEPH
 {
@@ -206,7 +208,16 @@ void GUIWindow::RemoveWindowFromDrawList(GUIWindow* child) { EraseFrom(m_drawLis
 GUIWindow* GUIWindow::GetChildByIndex(std::int32_t index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_children.size())
+    {
+        // Only a script asks past the end; its traceback says which.
+        const std::string traceback = Log::getLuaTraceback();
+        if (!traceback.empty())
+        {
+            reportError("GUI_WINDOW_GET_CHILD_BY_INDEX_INDEX > SIZE----------------%s", traceback.c_str());
+            ZEPH_LOG_ERROR("GUI_WINDOW_GET_CHILD_BY_INDEX_INDEX > SIZE----------------%s", traceback.c_str());
+        }
         return nullptr;
+    }
     return m_children[static_cast<std::size_t>(index)];
 }
 
