@@ -238,6 +238,9 @@ private:
     mutable bool m_bUnclippedRectValid = false;
     mutable Rect m_clippedRect;
     mutable bool m_bClippedRectValid = false;
+    // Set while this window and every window below it have both rectangles invalid. Computing a
+    // rectangle computes the parent's first, so it clears the mark up the whole chain.
+    mutable bool m_bRectsInvalidBelow = false;
     std::int32_t m_maxWidth = 0;
     std::int32_t m_minWidth = 0;
     std::int32_t m_maxHeight = 0;

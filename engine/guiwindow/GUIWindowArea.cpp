@@ -142,6 +142,7 @@ const Rect& GUIWindow::GetUnclippedOuterRect() const
         const Vector2 base = GetBasePosition();
         m_unclippedRect = Rect(base.x, base.y, base.x + m_pixelSize.x, base.y + m_pixelSize.y);
         m_bUnclippedRectValid = true;
+        m_bRectsInvalidBelow = false;
     }
     return m_unclippedRect;
 }
@@ -150,9 +151,11 @@ const Rect& GUIWindow::GetClippedOuterRect() const
 {
     if (m_bClippedRectValid)
         return m_clippedRect;
+    // Also validates the parent chain, which the skip of InvalidateRectsBelow relies on.
+    const Rect& own = GetUnclippedOuterRect();
     Rect clip;
     if (m_bClipChild)
-        clip = GetUnclippedOuterRect();
+        clip = own;
     else
     {
         const Vector2 size = guiScreenSize();
@@ -212,9 +215,14 @@ void GUIWindow::InvalidateRects() const
 
 void GUIWindow::InvalidateRectsBelow() const
 {
+    // A resize cascade invalidates each subtree several times over; once is enough until
+    // something in it is computed again.
+    if (m_bRectsInvalidBelow)
+        return;
     InvalidateRects();
     for (const GUIWindow* each : m_children)
         each->InvalidateRectsBelow();
+    m_bRectsInvalidBelow = true;
 }
 
 Vector2 GUIWindow::GetRelativeBase() const

@@ -227,3 +227,35 @@ TEST_F(GUIWindowArea, CoordConverterTable)
     for (const Case& each : cases)
         EXPECT_EQ(each.actual, each.expected) << each.label;
 }
+
+TEST_F(GUIWindowArea, CachedRectanglesFollowMovesWhateverWasReadBetween)
+{
+    GUIWindow* root = make("root");
+    GUIWindow* middle = makeChild(root, "middle", 10, 10, 300, 300);
+    GUIWindow* leaf = makeChild(middle, "leaf", 5, 5, 20, 20);
+    // Each step moves one window and computes one rectangle; the leaf is checked only now and
+    // then, so that moves pile up over caches read at other levels.
+    struct Step
+    {
+        GUIWindow* moved;
+        float x;
+        GUIWindow* read;
+        float leafLeft; // 0: not checked
+    };
+    const Step steps[] = {
+        {middle, 20, middle, 0}, {middle, 30, middle, 35}, {root, 100, middle, 0}, {middle, 40, root, 0},
+        {leaf, 6, middle, 146},  {root, 0, root, 0},       {middle, 50, middle, 0}, {root, 7, middle, 63},
+        {middle, 60, nullptr, 0}, {leaf, 9, nullptr, 76},
+    };
+    for (const Step& step : steps)
+    {
+        step.moved->SetXPosition(UDim(0, step.x));
+        if (step.read != nullptr)
+            step.read->GetClippedOuterRect();
+        if (step.leafLeft != 0)
+        {
+            EXPECT_EQ(leaf->GetUnclippedOuterRect().left, step.leafLeft)
+                << step.moved->GetName().c_str() << " to " << step.x;
+        }
+    }
+}
