@@ -54,6 +54,7 @@ GUIWindow::~GUIWindow()
     if (m_materialImageset != nullptr)
         if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
             imagesets->pushbackReleaseImageset(m_materialImageset);
+    m_material = nullptr;
     HandleSystem::release(m_handle);
 }
 
