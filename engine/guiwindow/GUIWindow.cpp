@@ -1,0 +1,448 @@
+#include "engine/guiwindow/GUIWindow.h"
+
+#include "engine/gui/EventArgs.h"
+#include "engine/guifont/GUIFontManager.h"
+#include "engine/guiimage/GUIImageset.h"
+#include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guirender/GUIMaterialType.h"
+#include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/log/ErrorReport.h"
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace ZEPH
+{
+namespace
+{
+GUIFont* findFont(const GUIString& name)
+{
+    GUIFontManager* fonts = GUIFontManager::Instance();
+    return fonts != nullptr ? fonts->GetFont(name) : nullptr;
+}
+
+void fireWindowEvent(GUIWindow& window, const char* name)
+{
+    WindowEventArgs args(&window);
+    window.fireEvent(name, args);
+}
+}
+
+GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
+    : m_type(type)
+    , m_name(name)
+{
+    m_handle = HandleSystem::alloc(this);
+    m_font = findFont(m_fontName);
+    m_minFont = findFont(m_minFontName);
+    if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
+    {
+        m_materialImageset = imagesets->createImageset("gui_material.json", false);
+        if (m_materialImageset != nullptr)
+            m_materialImageset->load();
+    }
+    if (GUIRenderManager* render = GUIRenderManager::Instance())
+        m_material = render->GetMaterial(GUIMaterial_CullBack);
+    SetAlpha(1.0f);
+    m_id = ++s_windowCount;
+}
+
+GUIWindow::~GUIWindow()
+{
+    if (m_materialImageset != nullptr)
+        if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
+            imagesets->pushbackReleaseImageset(m_materialImageset);
+    m_material = nullptr;
+    HandleSystem::release(m_handle);
+}
+
+void GUIWindow::OnMoved() { InvalidateRectsBelow(); }
+
+void GUIWindow::OnSized()
+{
+    InvalidateRectsBelow();
+    for (GUIWindow* each : m_children)
+        each->OnParentSized();
+}
+
+void GUIWindow::OnParentSized()
+{
+    SetAreaInternal(m_area.min, m_area.getSize(), false);
+    if (m_area.min.x.scale != 0.0f || m_area.min.y.scale != 0.0f || m_horzAlign != HA_LEFT || m_vertAlign != VA_TOP)
+        OnMoved();
+    if (m_area.max.x.scale != 0.0f || m_area.max.y.scale != 0.0f)
+        OnSized();
+}
+
+void GUIWindow::OnTextChanged() { fireWindowEvent(*this, "WindowTextChanged"); }
+
+void GUIWindow::CleanupChildren()
+{
+    while (!m_children.empty())
+    {
+        GUIWindow* first = m_children.front();
+        RemoveChild(first);
+        OnChildRemove();
+        if (GUIWindowManager* manager = GUIWindowManager::Instance())
+            manager->DestroyGUIWindow(first);
+    }
+}
+
+void GUIWindow::OnDestroy()
+{
+    fireWindowEvent(*this, "WindowDestroy");
+    if (m_parent != nullptr)
+    {
+        GUIWindow* parent = m_parent;
+        parent->RemoveChild(this);
+        parent->OnChildRemove();
+    }
+    removeAllEvents();
+    CleanupChildren();
+    m_bDirty = true;
+    m_bDestroyed = true;
+}
+
+void GUIWindow::OnVisibilityChanged()
+{
+    for (GUIWindow* each : m_children)
+        each->OnVisibilityChanged();
+}
+
+void GUIWindow::AddChild(GUIWindow* child, std::int32_t index)
+{
+    GUIWindow* previousParent = child->m_parent;
+    if (previousParent != nullptr)
+    {
+        previousParent->RemoveChild(child);
+        previousParent->OnChildRemove();
+    }
+    // The parent is set before the draw-list insertion, which takes only this window's children.
+    child->m_parent = this;
+    InsertIntoDrawList(child, false);
+    if (index < 0 || static_cast<std::size_t>(index) > m_children.size())
+        m_children.push_back(child);
+    else
+        m_children.insert(m_children.begin() + index, child);
+    child->InvalidateRects();
+    for (GUIWindow* grandchild : child->m_children)
+        grandchild->NotifyScreenAreaChanged(true);
+    child->MarkDirtyBelow();
+    if (previousParent == nullptr || previousParent->m_pixelSize.x != m_pixelSize.x ||
+        previousParent->m_pixelSize.y != m_pixelSize.y)
+        child->OnParentSized();
+}
+
+void GUIWindow::RemoveChild(GUIWindow* child)
+{
+    // Wherever a script moved it, the child leaves the draw list, so a freed window is never drawn.
+    EraseFrom(m_drawList, child);
+    if (EraseFrom(m_children, child))
+        child->m_parent = nullptr;
+}
+
+void GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index)
+{
+    if (child == nullptr || child == this || IsAncestor(child))
+        return;
+    AddChild(child, index);
+    OnChildAdd();
+    if (!newName.empty())
+        child->SetName(newName);
+}
+
+void GUIWindow::RemoveChildWindow(const GUIString& name)
+{
+    const auto found = std::find_if(m_children.begin(), m_children.end(),
+                                    [&name](const GUIWindow* each) { return each->m_name == name; });
+    if (found != m_children.end())
+        RemoveChildWindow1(*found);
+}
+
+void GUIWindow::RemoveChildWindow1(GUIWindow* child)
+{
+    if (child == nullptr)
+        return;
+    RemoveChild(child);
+    OnChildRemove();
+}
+
+void GUIWindow::AddWindowToDrawList(GUIWindow* child, bool atFront)
+{
+    if (child == nullptr || child->m_parent != this ||
+        std::find(m_drawList.begin(), m_drawList.end(), child) != m_drawList.end())
+    {
+        ZEPH_LOG_ERROR("GUIWindow %s: draw lists take only the window's own children, once each", m_name.c_str());
+        return;
+    }
+    InsertIntoDrawList(child, atFront);
+}
+
+void GUIWindow::InsertIntoDrawList(GUIWindow* child, bool atFront)
+{
+    const std::int32_t level = child->m_level;
+    if (atFront)
+    {
+        const auto at = std::find_if(m_drawList.begin(), m_drawList.end(),
+                                     [level](const GUIWindow* each) { return each->m_level <= level; });
+        m_drawList.insert(at, child);
+        return;
+    }
+    // Scanning from the end: step over what is drawn after the child.
+    auto at = m_drawList.end();
+    while (at != m_drawList.begin())
+    {
+        const GUIWindow* before = *(at - 1);
+        const bool drawnAfter = before->m_level < level ||
+                                (before->m_level == level && before->m_bAlwaysOnTop && !child->m_bAlwaysOnTop);
+        if (!drawnAfter)
+            break;
+        --at;
+    }
+    m_drawList.insert(at, child);
+}
+
+void GUIWindow::RemoveWindowFromDrawList(GUIWindow* child) { EraseFrom(m_drawList, child); }
+
+GUIWindow* GUIWindow::GetChildByIndex(std::int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_children.size())
+    {
+        // Only a script asks past the end; its traceback says which.
+        const std::string traceback = Log::getLuaTraceback();
+        if (!traceback.empty())
+        {
+            reportError("GUI_WINDOW_GET_CHILD_BY_INDEX_INDEX > SIZE----------------%s", traceback.c_str());
+            ZEPH_LOG_ERROR("GUI_WINDOW_GET_CHILD_BY_INDEX_INDEX > SIZE----------------%s", traceback.c_str());
+        }
+        return nullptr;
+    }
+    return m_children[static_cast<std::size_t>(index)];
+}
+
+GUIWindow* GUIWindow::GetChildByIndexInDrawlist(std::int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_drawList.size())
+        return nullptr;
+    return m_drawList[static_cast<std::size_t>(index)];
+}
+
+GUIWindow* GUIWindow::GetChildByName(const GUIString& name) const
+{
+    for (GUIWindow* each : m_children)
+        if (each->m_name == name)
+            return each;
+    return nullptr;
+}
+
+GUIWindow* GUIWindow::child(const GUIString& name) const
+{
+    for (GUIWindow* each : m_children)
+    {
+        if (each->m_name == name)
+            return each;
+        if (GUIWindow* found = each->child(name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool GUIWindow::IsAncestor(const GUIWindow* window) const
+{
+    for (const GUIWindow* up = m_parent; up != nullptr; up = up->m_parent)
+        if (up == window)
+            return true;
+    return false;
+}
+
+GUIWindow* GUIWindow::GetTouchableParent()
+{
+    for (GUIWindow* up = this; up != nullptr; up = up->m_parent)
+        if (up->m_bTouchable)
+            return up;
+    return nullptr;
+}
+
+GUIWindow* GUIWindow::getAncestor()
+{
+    for (GUIWindow* up = this; up != nullptr; up = up->m_parent)
+        if (up->m_bIsDialog)
+            return up;
+    return nullptr;
+}
+
+GUIString GUIWindow::GetOwnerDialogName()
+{
+    const GUIWindow* dialog = getAncestor();
+    return dialog != nullptr ? dialog->m_name : GUIString();
+}
+
+void GUIWindow::MoveBack()
+{
+    if (m_parent == nullptr)
+        return;
+    SwapWithNeighbour(m_parent->m_drawList, this, -1);
+    SwapWithNeighbour(m_parent->m_children, this, -1);
+}
+
+void GUIWindow::MoveFront()
+{
+    if (m_parent == nullptr)
+        return;
+    SwapWithNeighbour(m_parent->m_drawList, this, 1);
+    SwapWithNeighbour(m_parent->m_children, this, 1);
+}
+
+void GUIWindow::SwapWithNeighbour(WindowList& list, GUIWindow* window, int step)
+{
+    // Each list is searched on its own: scripts can make them differ.
+    const auto at = std::find(list.begin(), list.end(), window);
+    if (at == list.end())
+        return;
+    const auto position = at - list.begin();
+    const auto neighbour = position + step;
+    if (neighbour < 0 || neighbour >= static_cast<std::ptrdiff_t>(list.size()))
+        return;
+    std::swap(list[static_cast<std::size_t>(position)], list[static_cast<std::size_t>(neighbour)]);
+}
+
+void GUIWindow::ShowOnTop()
+{
+    if (m_parent == nullptr || !EraseFrom(m_parent->m_drawList, this))
+        return;
+    m_parent->m_drawList.push_back(this);
+}
+
+void GUIWindow::SetLevel(std::int32_t level)
+{
+    m_level = level;
+    if (m_parent != nullptr)
+        m_parent->AddChild(this, -1);
+}
+
+void GUIWindow::SetAlwaysOnTop(bool onTop)
+{
+    if (m_bAlwaysOnTop == onTop)
+        return;
+    m_bAlwaysOnTop = onTop;
+    if (m_parent != nullptr)
+        m_parent->AddChild(this, -1);
+}
+
+bool GUIWindow::IsBelongWhitelist() const
+{
+    for (const GUIWindow* up = this; up != nullptr; up = up->m_parent)
+        if (up->m_bBelongWhitelist)
+            return true;
+    return false;
+}
+
+GUIFont* GUIWindow::GetFont()
+{
+    if (m_font == nullptr)
+        m_font = findFont(m_fontName);
+    return m_font;
+}
+
+void GUIWindow::SetFont(GUIFont* font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    m_bDirty = true;
+    OnFontChanged();
+}
+
+void GUIWindow::SetFontSize(const GUIString& fontName)
+{
+    GUIFont* font = findFont(fontName);
+    if (font == nullptr)
+    {
+        ZEPH_LOG_ERROR("setFontSize Error can't find fontSize %s", fontName.c_str());
+        return;
+    }
+    SetFont(font);
+}
+
+void GUIWindow::SetVisible(bool visible)
+{
+    if (m_bVisible == visible)
+        return;
+    m_bVisible = visible;
+    if (m_parent != nullptr)
+        m_parent->LayoutMiddleChildren();
+    OnVisibilityChanged();
+}
+
+void GUIWindow::SetDrawColor(const Color& colour)
+{
+    if (m_drawColor == colour)
+        return;
+    m_drawColor = colour;
+    m_bDirty = true;
+}
+
+void GUIWindow::SetBackgroundColor(const Color& colour)
+{
+    if (m_backgroundColor == colour)
+        return;
+    m_backgroundColor = colour;
+    m_bDirty = true;
+}
+
+void GUIWindow::SetAlpha(float alpha)
+{
+    m_alpha = std::clamp(alpha, 0.0f, 1.0f);
+    m_bDirty = true;
+}
+
+void GUIWindow::SetRotate(float angle)
+{
+    if (m_rotate == angle)
+        return;
+    m_rotate = angle;
+    m_bDirty = true;
+}
+
+void GUIWindow::SetRotateX(float angle)
+{
+    if (m_rotateX == angle)
+        return;
+    m_rotateX = angle;
+    m_bDirty = true;
+}
+
+void GUIWindow::SetRotateY(float angle)
+{
+    if (m_rotateY == angle)
+        return;
+    m_rotateY = angle;
+    m_bDirty = true;
+}
+
+void GUIWindow::Invalidate1(bool recursive)
+{
+    if (recursive)
+        MarkDirtyBelow();
+    else
+        m_bDirty = true;
+}
+
+void GUIWindow::MarkDirtyBelow()
+{
+    m_bDirty = true;
+    for (GUIWindow* each : m_children)
+        each->MarkDirtyBelow();
+}
+
+bool GUIWindow::EraseFrom(WindowList& list, GUIWindow* window)
+{
+    const auto found = std::find(list.begin(), list.end(), window);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+}

@@ -1,0 +1,318 @@
+#pragma once
+
+#include "engine/gui/EventSet.h"
+#include "engine/gui/GUIString.h"
+#include "engine/guiimage/GUIImageWindow.h"
+#include "engine/guiwindow/GUIWindowType.h"
+#include "engine/guiwindow/HandleSystem.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/URect.h"
+#include "engine/math/Vector2.h"
+#include "engine/memory/AllocatedObject.h"
+#include "engine/memory/Ref.h"
+#include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
+#include "engine/rendercore/Material.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace LUA_REGISTER
+{
+template <typename T>
+struct RestrictedHandleTraits;
+}
+
+namespace ZEPH
+{
+class GUIFont;
+class GUIImageset;
+class Texture;
+
+// The base of every window of the engine GUI: a tree node with its children in insertion order
+// and, separately, in draw order (descending level; within a level always-on-top last), an area
+// relative to the parent, and named events. Made and destroyed only by the window manager.
+// Scripts reach a window by its handle. Main thread only.
+class GUIWindow : public EventSet, public AllocatedObject<>, public UseRestrictedHandle<GUIWindow>, public GUIImageWindow
+{
+public:
+    enum HorizontalAlignment : std::int32_t { HA_LEFT = 0, HA_CENTRE = 1, HA_RIGHT = 2 };
+    enum VerticalAlignment : std::int32_t { VA_TOP = 0, VA_CENTRE = 1, VA_BOTTOM = 2 };
+    static constexpr std::int32_t DefaultLevel = 50;
+
+    using WindowList = std::vector<GUIWindow*, SA<GUIWindow*>>;
+
+    GUIWindow(const GUIWindowType& type, const GUIString& name);
+    ~GUIWindow() override;
+
+    // The hooks widgets override, with the defaults they rely on.
+    virtual void OnMoved();
+    virtual void OnSized();
+    virtual void OnParentSized();
+    virtual void OnTextChanged();
+    virtual void OnFontChanged() {}
+    virtual void OnBeforeDraw() {}
+    virtual void OnEndDraw() {}
+    virtual void OnChildAdd() {}
+    virtual void OnChildRemove() {}
+    virtual void CleanupChildren();
+    virtual void OnDestroy();
+    virtual void DrawSelf() {}
+    virtual void OnVisibilityChanged();
+    // Index -1, or past the end, appends.
+    virtual void AddChild(GUIWindow* child, std::int32_t index);
+    virtual void RemoveChild(GUIWindow* child);
+    // Fitting the text to the window is the text widgets'.
+    virtual void AutoFitFont(float /*scale*/, bool /*force*/) {}
+
+    // Tree. Null, this window and its ancestors are refused as children.
+    void AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
+    void RemoveChildWindow(const GUIString& name);
+    void RemoveChildWindow1(GUIWindow* child);
+    // Only this window's own children, each once; a refused window is logged.
+    void AddWindowToDrawList(GUIWindow* child, bool atFront);
+    void RemoveWindowFromDrawList(GUIWindow* child);
+    // Null outside the list.
+    GUIWindow* GetChildByIndex(std::int32_t index) const;
+    GUIWindow* GetChildByIndexInDrawlist(std::int32_t index) const;
+    std::int32_t GetChildCount() const { return static_cast<std::int32_t>(m_children.size()); }
+    std::int32_t GetDrawlistCount() const { return static_cast<std::int32_t>(m_drawList.size()); }
+    const WindowList& GetChildren() const { return m_children; }
+    const WindowList& GetDrawList() const { return m_drawList; }
+    GUIWindow* GetChildByName(const GUIString& name) const;
+    // Depth first, children in order.
+    GUIWindow* child(const GUIString& name) const;
+    GUIWindow* GetParent() const { return m_parent; }
+    // The pointer only; the lists stay as they are.
+    void SetParent(GUIWindow* parent) { m_parent = parent; }
+    // Whether window is a strict ancestor.
+    bool IsAncestor(const GUIWindow* window) const;
+    GUIWindow* GetTouchableParent();
+    GUIWindow* getAncestor();
+    GUIString GetOwnerDialogName();
+    void SetThisWindowDialog() { m_bIsDialog = true; }
+    void MoveBack();
+    void MoveFront();
+    void ShowOnTop();
+    void SetLevel(std::int32_t level);
+    std::int32_t GetLevel() const { return m_level; }
+    void SetAlwaysOnTop(bool onTop);
+    bool IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
+    bool IsBelongWhitelist() const;
+    void setBelongWhitelist(bool belongs) { m_bBelongWhitelist = belongs; }
+
+    // Accessors.
+    const GUIString& GetName() const { return m_name; }
+    void SetName(const GUIString& name) { m_name = name; }
+    const GUIString& GetText() const { return m_text; }
+    const GUIWindowType& GetType() const { return m_type; }
+    String GetTypeStr() const { return String(m_type.name); }
+    GUIString GetTypeString() const { return GUIString(m_type.name); }
+    GUIFont* GetFont();
+    void SetFont(GUIFont* font);
+    void SetFontSize(const GUIString& fontName);
+    bool IsEnabled() const { return m_bEnabled; }
+    void setEnabled(bool enabled) { m_bEnabled = enabled; }
+    bool IsVisible() const { return m_bVisible; }
+    void SetVisible(bool visible);
+    bool IsTouchable() const { return m_bTouchable; }
+    void SetTouchable(bool touchable) { m_bTouchable = touchable; }
+    bool IsTouchPierce() const { return m_bTouchPierce; }
+    void SetTouchPierce(bool pierce) { m_bTouchPierce = pierce; }
+    bool IsActive() const { return m_bActive; }
+    void SetActive(bool active) { m_bActive = active; }
+    bool IsAutoSize() const { return m_bAutoSize; }
+    void SetAutoSize(bool autoSize) { m_bAutoSize = autoSize; }
+    bool IsClipChild() const { return m_bClipChild; }
+    void SetClipChild(bool clip) { m_bClipChild = clip; }
+    bool IsMultiClicked() const { return m_bMultiClick; }
+    void SetMultiClicked(bool multiClick) { m_bMultiClick = multiClick; }
+    std::int32_t GetUserData() const { return m_userData; }
+    void SetUserData(std::int32_t data) { m_userData = data; }
+    std::int32_t GetUserData2() const { return m_userData2; }
+    void SetUserData2(std::int32_t data) { m_userData2 = data; }
+    const GUIString& getStringUserData() const { return m_stringUserData; }
+    void setStringUserData(const GUIString& data) { m_stringUserData = data; }
+    bool IsOutputLuaVariables() const { return m_bOutputLuaVariable; }
+    const GUIString& GetLuaEventList() const { return m_outputLuaEvent; }
+    std::int32_t getId() const { return m_id; }
+    bool IsDestroy() const { return m_bDestroyed; }
+    bool IsDirty() const { return m_bDirty; }
+    void SetSoundEnable(bool enable) { m_bSoundEnable = enable; }
+    void SetParentTouch(bool parentTouch) { m_bParentTouch = parentTouch; }
+    void setScrollClick(bool scrollClick) { m_bScrollClick = scrollClick; }
+    void setEnableSilpOutOfBounds(bool enable) { m_bEnableSlipOutOfBounds = enable; }
+    const Color& GetDrawColor() const { return m_drawColor; }
+    void SetDrawColor(const Color& colour);
+    const Color& GetBackgroundColor() const { return m_backgroundColor; }
+    void SetBackgroundColor(const Color& colour);
+    float GetAlpha() const { return m_alpha; }
+    void SetAlpha(float alpha);
+    float GetRotate() const { return m_rotate; }
+    void SetRotate(float angle);
+    float GetRotateX() const { return m_rotateX; }
+    void SetRotateX(float angle);
+    float GetRotateY() const { return m_rotateY; }
+    void SetRotateY(float angle);
+    GUIString GetImageName() const { return GUIString(); }
+    void Invalidate() { m_bDirty = true; }
+    void Invalidate1(bool recursive);
+    GUIImageset* GetMaterialImageset() const { return m_materialImageset; }
+    void SetMinSize(std::int32_t width, std::int32_t height) { m_minWidth = width; m_minHeight = height; }
+    void SetMaxSize(std::int32_t width, std::int32_t height) { m_maxWidth = width; m_maxHeight = height; }
+    void SetMiddleLayoutChild(bool middle) { m_bMiddleLayoutChild = middle; }
+    void SetSceneRootKind(std::int32_t kind) { m_sceneRootKind = kind; }
+
+    // Area, alignment and rectangles (GUIWindowArea.cpp).
+    void SetArea(const UDim& x, const UDim& y, const UDim& width, const UDim& height);
+    void SetArea1(const UVector2& position, const UVector2& size);
+    void SetArea2(const URect& area);
+    void SetPosition(const UVector2& position);
+    void SetXPosition(const UDim& x);
+    void SetYPosition(const UDim& y);
+    void SetSize(const UVector2& size);
+    void SetWidth(const UDim& width);
+    void SetHeight(const UDim& height);
+    const URect& GetArea() const { return m_area; }
+    UVector2 GetPosition() const { return m_area.min; }
+    UDim GetXPosition() const { return m_area.min.x; }
+    UDim GetYPosition() const { return m_area.min.y; }
+    UDim GetWidth() const { return m_area.getWidth(); }
+    UDim GetHeight() const { return m_area.getHeight(); }
+    Vector2 GetPixelSize() const { return m_pixelSize; }
+    void SetHorizontalAlignment(std::int32_t alignment);
+    void SetVerticalAlignment(std::int32_t alignment);
+    std::int32_t GetHorizontalAlignment() const { return m_horzAlign; }
+    std::int32_t GetVerticalAlignment() const { return m_vertAlign; }
+    const Rect& GetUnclippedOuterRect() const;
+    const Rect& GetRenderArea() const { return GetUnclippedOuterRect(); }
+    const Rect& GetClippedOuterRect() const;
+    Rect GetHitTestRect() const;
+    GUIWindow* GetInScroll() const;
+    Rect GetScreenRenderArea() const;
+    void NotifyScreenAreaChanged(bool recursive);
+    void ToAbsolute();
+    void ToReletive();
+    void ChangeAllChildToAbsolute();
+    void ChangeAllChildToReletive();
+    void LayoutMiddleChildren();
+    // The screen position of the window's top-left corner.
+    Vector2 GetBasePosition() const;
+
+    // What the image renderers read.
+    const Matrix4& GetActionMatrix() const override { return m_actionMatrix; }
+    const Ref<Material>& GetRenderMaterial() const override { return m_material; }
+    Texture* GetMaskTexture() const override { return m_maskTexture; }
+    Vector2 WindowToScreen(const Vector2& point) const override;
+
+protected:
+    void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
+
+private:
+    // The extent that relative areas and the base position refer to.
+    Rect GetParentExtent() const;
+    // The size the relative and absolute conversions refer to.
+    Vector2 GetRelativeBase() const;
+    void InvalidateRects() const;
+    void InvalidateRectsBelow() const;
+    void MarkDirtyBelow();
+    // The draw-list insertion without the membership test.
+    void InsertIntoDrawList(GUIWindow* child, bool atFront);
+    static bool EraseFrom(WindowList& list, GUIWindow* window);
+    static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
+
+    // What laying out and reading the rectangles touch, kept together at the front so that a
+    // pass over a large tree reads few cache lines of each window.
+    WindowList m_children;
+    WindowList m_drawList;
+    GUIWindow* m_parent = nullptr;
+    URect m_area;
+    Vector2 m_pixelSize{0.0f, 0.0f};
+    std::int32_t m_vertAlign = VA_TOP;
+    std::int32_t m_horzAlign = HA_LEFT;
+    mutable Rect m_unclippedRect;
+    mutable bool m_bUnclippedRectValid = false;
+    mutable Rect m_clippedRect;
+    mutable bool m_bClippedRectValid = false;
+    // Set while this window and every window below it have both rectangles invalid. Computing a
+    // rectangle computes the parent's first, so it clears the mark up the whole chain.
+    mutable bool m_bRectsInvalidBelow = false;
+    std::int32_t m_maxWidth = 0;
+    std::int32_t m_minWidth = 0;
+    std::int32_t m_maxHeight = 0;
+    std::int32_t m_minHeight = 0;
+    std::int32_t m_sceneRootKind = 0;
+    std::int32_t m_level = DefaultLevel;
+    bool m_bVisible = true;
+    bool m_bAlwaysOnTop = false;
+    bool m_bClipChild = false;
+    bool m_bMiddleLayoutChild = false;
+    // The rest in the order of the window's data model.
+    bool m_bSoundEnable = true;
+    bool m_bLongTouching = false;
+    GUIWindowType m_type;
+    GUIString m_name;
+    bool m_bEnabled = true;
+    bool m_bActive = false;
+    bool m_bAutoSize = false;
+    std::int32_t m_soundId = 0;
+    bool m_bTouchable = true;
+    bool m_bTouchPierce = false;
+    bool m_bDirty = true;
+    bool m_bDestroyed = false;
+    GUIString m_text;
+    GUIFont* m_font = nullptr;
+    bool m_bIsDialog = false;
+    GUIString m_fontName{"HT16"};
+    GUIString m_minFontName{"HT16"};
+    GUIFont* m_minFont = nullptr;
+    bool m_bAutoShrinkFont = false;
+    Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_alpha = 1.0f;
+    float m_rotate = 0.0f;
+    float m_rotateY = 0.0f;
+    float m_rotateX = 0.0f;
+    bool m_bMultiClick = false;
+    Rect m_pierceArea;
+    bool m_bEnableTextColorRect = false;
+    std::array<Color, 4> m_textColorRect{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
+    std::int32_t m_stretchType = 0;
+    std::array<float, 4> m_stretchOffset{};
+    bool m_bEnableDrag = false;
+    bool m_bDragging = false;
+    std::int32_t m_wndCloseSound = 0;
+    std::int32_t m_wndOpenSound = 0;
+    std::int32_t m_userData = -1;
+    std::int32_t m_userData2 = -1;
+    GUIString m_stringUserData;
+    bool m_bOutputLuaVariable = false;
+    GUIString m_outputLuaEvent;
+    bool m_bEnableLongTouch = false;
+    bool m_bParentTouch = true;
+    Matrix4 m_actionMatrix = Matrix4::IDENTITY;
+    Ref<Material> m_material;
+    GUIString m_maskTextureName;
+    Texture* m_maskTexture = nullptr;
+    GUIImageset* m_materialImageset = nullptr;
+    std::int32_t m_id = 0;
+    bool m_bBelongWhitelist = false;
+    bool m_bScrollClick = true;
+    bool m_bEnableSlipOutOfBounds = false;
+    std::map<GUIString, GUIString> m_userProperties;
+
+    static inline std::int32_t s_windowCount = 0;
+};
+}
+
+template <>
+struct LUA_REGISTER::RestrictedHandleTraits<ZEPH::GUIWindow>
+{
+    static std::uint32_t handleOf(const ZEPH::GUIWindow& window) { return window.GetHandle(); }
+    static ZEPH::GUIWindow* resolve(std::uint32_t handle) { return ZEPH::HandleSystem::resolve(handle); }
+};

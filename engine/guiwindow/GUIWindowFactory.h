@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/gui/GUIString.h"
+#include "engine/guiwindow/GUIWindowPropertyEnum.h"
+#include "engine/guiwindow/GUIWindowType.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ZEPH
+{
+class GUIWindow;
+
+// A second registration under a name or number the factory already holds.
+class duplicate_gui_window_creator : public std::exception
+{
+public:
+    explicit duplicate_gui_window_creator(std::string message) : m_message(std::move(message)) {}
+    const char* what() const noexcept override { return m_message.c_str(); }
+
+private:
+    std::string m_message;
+};
+
+// Turns the type names and numbers of layouts and scripts into windows, and property names into
+// their numbers. Built with every built-in type and property on first use; lives until the
+// process ends. The tables have no lock: main thread only, apart from Instance.
+class GUIWindowFactory
+{
+public:
+    struct GUIWindowTypeComparator
+    {
+        bool operator()(const GUIWindowType& a, const GUIWindowType& b) const { return std::strcmp(a.name, b.name) < 0; }
+    };
+    using Creator = std::function<GUIWindow*(const GUIWindowType&, const GUIString&)>;
+    using CreatorMap = std::map<GUIWindowType, Creator, GUIWindowTypeComparator>;
+
+    static GUIWindowFactory& Instance();
+
+    GUIWindowFactory(const GUIWindowFactory&) = delete;
+    GUIWindowFactory& operator=(const GUIWindowFactory&) = delete;
+
+    // Each throws duplicate_gui_window_creator, changing nothing, when the key is taken.
+    void registerWindowType(const GUIWindowType& type, Creator creator);
+    void registerTypeId(std::uint32_t id, const GUIWindowType& type);
+    void registerProperty(const GUIString& name, GUIWindowPropertyEnum::WindowPropertyEnum id);
+
+    // Throws std::out_of_range for a type without a creator, std::bad_function_call for an
+    // empty creator.
+    GUIWindow* create(const GUIWindowType& type, const GUIString& name) const;
+    const CreatorMap& registry() const { return m_creators; }
+    // Null for a number no type has.
+    const GUIWindowType* findTypeById(std::uint32_t id) const;
+    std::optional<GUIWindowPropertyEnum::WindowPropertyEnum> findPropertyId(const GUIString& name) const;
+
+private:
+    GUIWindowFactory() = default;
+    void registerBuiltIns();
+
+    CreatorMap m_creators;
+    // The type names of the creator keys, copied so that a script's name outlives its call.
+    std::deque<std::string> m_typeNames;
+    // The built-in constants, or types that live as long as the factory.
+    std::map<std::uint32_t, const GUIWindowType*> m_typeIds;
+    std::map<GUIString, GUIWindowPropertyEnum::WindowPropertyEnum> m_propertyIds;
+};
+}

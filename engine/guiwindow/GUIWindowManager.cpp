@@ -1,0 +1,75 @@
+#include "engine/guiwindow/GUIWindowManager.h"
+
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowFactory.h"
+#include "engine/log/Log.h"
+
+#include <exception>
+
+namespace ZEPH
+{
+GUIWindowManager::~GUIWindowManager()
+{
+    DestroyAllGUIWindows();
+    CleanDeadPool();
+}
+
+GUIWindow* GUIWindowManager::CreateGUIWindow(const GUIWindowType& type, const GUIString& name)
+{
+    GUIWindow* window = nullptr;
+    try
+    {
+        window = GUIWindowFactory::Instance().create(type, name);
+    }
+    catch (const std::exception& error)
+    {
+        ZEPH_LOG_WARNING("GUIWindowManager: window %s of type %s made as DefaultWindow: %s", name.c_str(), type.name,
+                         error.what());
+    }
+    // A creator that answers nothing (a script's) counts as a failed creation too.
+    if (window == nullptr)
+        window = new GUIWindow(GUIWindowTypes::DefaultWindow, name);
+    m_windows.insert(window);
+    return window;
+}
+
+GUIWindow* GUIWindowManager::CreateGUIWindow1(const GUIString& typeName, const GUIString& name)
+{
+    for (const auto& [type, creator] : GUIWindowFactory::Instance().registry())
+        if (typeName == type.name)
+            return CreateGUIWindow(type, name);
+    return CreateGUIWindow(GUIWindowTypes::DefaultWindow, name);
+}
+
+GUIWindow* GUIWindowManager::CreateGUIWindowById(std::uint32_t typeId, const GUIString& name)
+{
+    const GUIWindowType* type = GUIWindowFactory::Instance().findTypeById(typeId);
+    return CreateGUIWindow(type != nullptr ? *type : GUIWindowTypes::DefaultWindow, name);
+}
+
+void GUIWindowManager::DestroyGUIWindow(GUIWindow* window)
+{
+    // Taken out first, so that a window reached again while its tree goes is destroyed once.
+    if (m_windows.erase(window) == 0)
+        return;
+    window->OnDestroy();
+    m_deadPool.push_back(window);
+}
+
+void GUIWindowManager::DestroyAllGUIWindows()
+{
+    while (!m_windows.empty())
+        DestroyGUIWindow(*m_windows.begin());
+}
+
+void GUIWindowManager::CleanDeadPool()
+{
+    // A window's destructor may not make or destroy windows, so the pool is stable here.
+    while (!m_deadPool.empty())
+    {
+        GUIWindow* last = m_deadPool.back();
+        m_deadPool.pop_back();
+        delete last;
+    }
+}
+}

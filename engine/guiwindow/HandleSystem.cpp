@@ -1,0 +1,55 @@
+#include "engine/guiwindow/HandleSystem.h"
+
+#include "engine/log/Log.h"
+
+#include <array>
+
+namespace ZEPH
+{
+namespace
+{
+struct Slot
+{
+    GUIWindow* object = nullptr;
+    std::uint16_t generation = 0;
+    std::int16_t nextFree = 0;
+};
+
+std::array<Slot, HandleSystem::SlotCount> s_slots{};
+std::uint16_t s_freeHead = 0;
+}
+
+std::uint32_t HandleSystem::alloc(GUIWindow* window)
+{
+    if (s_freeHead > SlotCount - 2)
+    {
+        ZEPH_LOG_ERROR("exceeded the max handle num");
+        return InvalidHandle;
+    }
+    const std::uint16_t index = s_freeHead;
+    Slot& slot = s_slots[index];
+    // The offsets wrap at 16 bits, so the sum finds the next free slot from any distance.
+    s_freeHead = static_cast<std::uint16_t>(index + static_cast<std::uint16_t>(slot.nextFree) + 1);
+    slot.object = window;
+    return std::uint32_t(slot.generation) << 16 | index;
+}
+
+void HandleSystem::release(std::uint32_t handle)
+{
+    if (handle == InvalidHandle)
+        return;
+    const auto index = static_cast<std::uint16_t>(handle & 0xFFFFu);
+    Slot& slot = s_slots[index];
+    slot.nextFree = static_cast<std::int16_t>(static_cast<std::uint16_t>(s_freeHead - index - 1));
+    s_freeHead = index;
+    ++slot.generation;
+}
+
+GUIWindow* HandleSystem::resolve(std::uint32_t handle)
+{
+    if (handle == InvalidHandle)
+        return nullptr;
+    const Slot& slot = s_slots[handle & 0xFFFFu];
+    return slot.generation == (handle >> 16) ? slot.object : nullptr;
+}
+}

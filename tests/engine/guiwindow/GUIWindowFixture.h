@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
+
+#include <gtest/gtest.h>
+
+// A GUI screen of 960 × 640 and a window manager; no renderer, fonts or imagesets.
+class GUIWindowFixture : public ::testing::Test
+{
+protected:
+    GUIWindowFixture()
+    {
+        ZEPH::Singleton<ZEPH::GUIRenderManager>::create(960, 640);
+        m_pManager = ZEPH::Singleton<ZEPH::GUIWindowManager>::create();
+    }
+    ~GUIWindowFixture() override
+    {
+        ZEPH::Singleton<ZEPH::GUIWindowManager>::destroy();
+        ZEPH::Singleton<ZEPH::GUIRenderManager>::destroy();
+    }
+
+    ZEPH::GUIWindow* make(const char* name, const char* type = "DefaultWindow")
+    {
+        return m_pManager->CreateGUIWindow1(type, name);
+    }
+    // A child of parent with a pixel area.
+    ZEPH::GUIWindow* makeChild(ZEPH::GUIWindow* parent, const char* name, float x, float y, float w, float h,
+                               const char* type = "DefaultWindow")
+    {
+        ZEPH::GUIWindow* window = make(name, type);
+        parent->AddChildWindow(window, "", -1);
+        window->SetArea(ZEPH::UDim(0, x), ZEPH::UDim(0, y), ZEPH::UDim(0, w), ZEPH::UDim(0, h));
+        return window;
+    }
+
+    ZEPH::GUIWindowManager* m_pManager = nullptr;
+};

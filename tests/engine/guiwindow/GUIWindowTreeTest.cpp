@@ -1,0 +1,176 @@
+#include "GUIWindowFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace ZEPH;
+
+namespace
+{
+// Counts the parent-size notices a window gets.
+class SizeCountingWindow : public GUIWindow
+{
+public:
+    using GUIWindow::GUIWindow;
+    void OnParentSized() override
+    {
+        ++parentSized;
+        GUIWindow::OnParentSized();
+    }
+    int parentSized = 0;
+};
+
+std::string namesOf(const GUIWindow::WindowList& list)
+{
+    std::string names;
+    for (const GUIWindow* each : list)
+        names += (names.empty() ? "" : " ") + std::string(each->GetName().c_str());
+    return names;
+}
+
+class GUIWindowTree : public GUIWindowFixture
+{
+protected:
+    GUIWindow* root = make("root");
+};
+}
+
+TEST_F(GUIWindowTree, DrawListKeepsDescendingLevelsWithAlwaysOnTopLastWithinALevel)
+{
+    struct Child
+    {
+        const char* name;
+        int level;
+        bool onTop;
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<Child> children;
+        const char* drawOrder;
+    };
+    const Case cases[] = {
+        {"levels", {{"a50", 50, false}, {"b10", 10, false}, {"c80", 80, false}}, "c80 a50 b10"},
+        {"on top", {{"n1", 50, false}, {"top", 50, true}, {"n2", 50, false}}, "n1 n2 top"},
+        {"two on top", {{"t1", 50, true}, {"n", 50, false}, {"t2", 50, true}}, "n t1 t2"},
+    };
+    for (const Case& each : cases)
+    {
+        GUIWindow* parent = make(each.label);
+        for (const Child& spec : each.children)
+        {
+            GUIWindow* window = make(spec.name);
+            window->SetLevel(spec.level);
+            window->SetAlwaysOnTop(spec.onTop);
+            parent->AddChildWindow(window, "", -1);
+        }
+        EXPECT_EQ(namesOf(parent->GetDrawList()), each.drawOrder) << each.label;
+    }
+}
+
+TEST_F(GUIWindowTree, ReAddingAndSetLevelMoveTheChildWithoutAParentSizeNotice)
+{
+    root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 200), UDim(0, 100));
+    auto* first = new SizeCountingWindow(GUIWindowTypes::DefaultWindow, "first");
+    GUIWindow* second = make("second");
+    root->AddChildWindow(first, "", -1);
+    root->AddChildWindow(second, "", -1);
+    EXPECT_EQ(first->parentSized, 1);
+
+    root->AddChildWindow(first, "", -1);
+    EXPECT_EQ(namesOf(root->GetChildren()), "second first");
+    EXPECT_EQ(first->parentSized, 1);
+    root->AddChildWindow(first, "", 0);
+    EXPECT_EQ(namesOf(root->GetChildren()), "first second");
+
+    // The same level still moves it to the end of the child list.
+    first->SetLevel(GUIWindow::DefaultLevel);
+    EXPECT_EQ(namesOf(root->GetChildren()), "second first");
+    EXPECT_EQ(root->GetDrawlistCount(), 2);
+    EXPECT_EQ(first->parentSized, 1);
+    root->RemoveChildWindow1(first);
+    delete first;
+}
+
+TEST_F(GUIWindowTree, NamesIndicesAndSearches)
+{
+    GUIWindow* w = make("w");
+    root->AddChildWindow(w, "x", -1);
+    EXPECT_EQ(w->GetName(), "x");
+    GUIWindow* kept = make("kept");
+    root->AddChildWindow(kept, "", -1);
+    EXPECT_EQ(kept->GetName(), "kept");
+    GUIWindow* deep = make("deep");
+    w->AddChildWindow(deep, "", -1);
+
+    EXPECT_EQ(root->GetChildByIndex(1), kept);
+    EXPECT_EQ(root->GetChildByIndex(root->GetChildCount()), nullptr);
+    EXPECT_EQ(root->GetChildByIndex(-1), nullptr);
+    EXPECT_EQ(root->GetChildByName("deep"), nullptr);
+    EXPECT_EQ(root->child("deep"), deep);
+    EXPECT_TRUE(deep->IsAncestor(root));
+    EXPECT_FALSE(root->IsAncestor(deep));
+
+    // An ancestor or the window itself never becomes a child.
+    deep->AddChildWindow(root, "", -1);
+    deep->AddChildWindow(deep, "", -1);
+    EXPECT_EQ(deep->GetChildCount(), 0);
+    EXPECT_EQ(root->GetParent(), nullptr);
+
+    EXPECT_EQ(deep->getAncestor(), nullptr);
+    w->SetThisWindowDialog();
+    EXPECT_EQ(deep->getAncestor(), w);
+    EXPECT_EQ(deep->GetOwnerDialogName(), "x");
+    EXPECT_FALSE(deep->IsBelongWhitelist());
+    root->setBelongWhitelist(true);
+    EXPECT_TRUE(deep->IsBelongWhitelist());
+}
+
+TEST_F(GUIWindowTree, DrawListTakesOnlyOwnChildrenOnceAndIndexesStayInside)
+{
+    GUIWindow* a = make("a");
+    GUIWindow* stranger = make("stranger");
+    root->AddChildWindow(a, "", -1);
+    root->AddWindowToDrawList(a, false);
+    root->AddWindowToDrawList(a, true);
+    root->AddWindowToDrawList(stranger, false);
+    root->AddWindowToDrawList(root, false);
+    EXPECT_EQ(namesOf(root->GetDrawList()), "a");
+    EXPECT_EQ(root->GetChildByIndexInDrawlist(1), nullptr);
+    EXPECT_EQ(root->GetChildByIndexInDrawlist(-1), nullptr);
+
+    // Taken out by a script and put back at the front: still once.
+    root->RemoveWindowFromDrawList(a);
+    root->AddWindowToDrawList(a, true);
+    EXPECT_EQ(namesOf(root->GetDrawList()), "a");
+    root->RemoveChildWindow("a");
+    EXPECT_EQ(root->GetDrawlistCount(), 0);
+    EXPECT_EQ(a->GetParent(), nullptr);
+}
+
+TEST_F(GUIWindowTree, MoveFrontAndBackWalkEachListWithinItsOwnLength)
+{
+    GUIWindow* a = make("a");
+    GUIWindow* b = make("b");
+    GUIWindow* c = make("c");
+    for (GUIWindow* each : {a, b, c})
+        root->AddChildWindow(each, "", -1);
+    c->MoveFront();
+    EXPECT_EQ(namesOf(root->GetChildren()), "a b c");
+    a->MoveFront();
+    EXPECT_EQ(namesOf(root->GetChildren()), "b a c");
+    EXPECT_EQ(namesOf(root->GetDrawList()), "b a c");
+    a->MoveBack();
+    EXPECT_EQ(namesOf(root->GetChildren()), "a b c");
+
+    // A script took c out of the draw list: that list stays, the child list still moves.
+    root->RemoveWindowFromDrawList(c);
+    c->MoveBack();
+    EXPECT_EQ(namesOf(root->GetDrawList()), "a b");
+    EXPECT_EQ(namesOf(root->GetChildren()), "a c b");
+    b->MoveFront();
+    EXPECT_EQ(namesOf(root->GetDrawList()), "a b");
+    EXPECT_EQ(namesOf(root->GetChildren()), "a c b");
+    a->ShowOnTop();
+    EXPECT_EQ(namesOf(root->GetDrawList()), "b a");
+}

@@ -1,0 +1,61 @@
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowType.h"
+#include "engine/guiwindow/HandleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace ZEPH;
+
+// Alone in its binary: it must make the process's first window.
+TEST(HandleSystem, FirstWindowTakesSlotZeroAndAFreedSlotComesBackWithTheNextGeneration)
+{
+    auto* first = new GUIWindow(GUIWindowTypes::DefaultWindow, "first");
+    EXPECT_EQ(first->getId(), 1);
+    const std::uint32_t oldHandle = first->GetHandle();
+    EXPECT_EQ(oldHandle, 0u);
+    EXPECT_EQ(HandleSystem::resolve(oldHandle), first);
+    auto* second = new GUIWindow(GUIWindowTypes::DefaultWindow, "second");
+    EXPECT_EQ(second->GetHandle(), 1u);
+
+    delete first;
+    EXPECT_EQ(HandleSystem::resolve(oldHandle), nullptr);
+    auto* third = new GUIWindow(GUIWindowTypes::DefaultWindow, "third");
+    EXPECT_EQ(third->GetHandle(), 1u << 16 | 0u);
+    EXPECT_EQ(third->getId(), 3);
+    EXPECT_EQ(HandleSystem::resolve(third->GetHandle()), third);
+    EXPECT_EQ(HandleSystem::resolve(oldHandle), nullptr);
+    delete second;
+    // The chain runs on past slots freed out of order.
+    auto* fourth = new GUIWindow(GUIWindowTypes::DefaultWindow, "fourth");
+    auto* fifth = new GUIWindow(GUIWindowTypes::DefaultWindow, "fifth");
+    EXPECT_EQ(fourth->GetHandle(), 1u << 16 | 1u);
+    EXPECT_EQ(fifth->GetHandle(), 2u);
+    EXPECT_EQ(HandleSystem::resolve(HandleSystem::InvalidHandle), nullptr);
+    delete third;
+    delete fourth;
+    delete fifth;
+}
+
+TEST(HandleSystem, WithEverySlotTakenANewWindowLivesWithoutAHandle)
+{
+    std::vector<GUIWindow*> alive;
+    for (std::uint32_t i = 0; i < HandleSystem::SlotCount - 1; ++i)
+        alive.push_back(new GUIWindow(GUIWindowTypes::DefaultWindow, ""));
+    auto* extra = new GUIWindow(GUIWindowTypes::DefaultWindow, "extra");
+    EXPECT_EQ(extra->GetHandle(), HandleSystem::InvalidHandle);
+    EXPECT_EQ(HandleSystem::resolve(extra->GetHandle()), nullptr);
+    delete extra;
+
+    // Releasing the handleless window freed nothing; a real release makes room again.
+    const std::uint32_t freed = alive.back()->GetHandle();
+    delete alive.back();
+    alive.pop_back();
+    auto* again = new GUIWindow(GUIWindowTypes::DefaultWindow, "again");
+    EXPECT_EQ(again->GetHandle() & 0xFFFFu, freed & 0xFFFFu);
+    EXPECT_EQ(HandleSystem::resolve(again->GetHandle()), again);
+    alive.push_back(again);
+    for (GUIWindow* each : alive)
+        delete each;
+}
