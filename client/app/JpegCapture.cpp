@@ -86,6 +86,19 @@ bool compressJpegCapture(jpeg_compress_struct& info, const std::uint8_t* pixels,
     jpeg_finish_compress(&info);
     return true;
 }
+
+// The frame of the setjmp holds nothing that changes before a longjmp can come back to it: the
+// outcome is the return value, never a local set in between.
+bool compressOrLeave(jpeg_compress_struct& info, JpegCaptureError& error, JpegCaptureDestination& destination,
+                     const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, std::int32_t quality,
+                     JSAMPROW* rows)
+{
+    if (setjmp(error.exit) != 0)
+        return false;
+    jpeg_create_compress(&info);
+    info.dest = &destination.manager;
+    return compressJpegCapture(info, pixels, width, height, quality, rows);
+}
 }
 
 bool JpegCapture::encode(const std::uint8_t* rgbaBottomUp, std::uint32_t width, std::uint32_t height,
@@ -111,13 +124,7 @@ bool JpegCapture::encode(const std::uint8_t* rgbaBottomUp, std::uint32_t width, 
         return false;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = &leaveJpegCapture;
-    bool done = false;
-    if (setjmp(error.exit) == 0)
-    {
-        jpeg_create_compress(&info);
-        info.dest = &destination.manager;
-        done = compressJpegCapture(info, rgbaBottomUp, width, height, quality, rows.data());
-    }
+    const bool done = compressOrLeave(info, error, destination, rgbaBottomUp, width, height, quality, rows.data());
     jpeg_destroy_compress(&info);
     if (done)
         jpeg.assign(reinterpret_cast<const char*>(destination.data),

@@ -9,6 +9,7 @@
 #include "engine/gles2/GLES2GPUTimeObject.h"
 #include "engine/gles2/GLES2FrameBuffer.h"
 #include "engine/gles2/GLES2RasterizerState.h"
+#include "engine/gles2/GLES2RenderTarget.h"
 #include "engine/gles2/GLES2RenderTargetView.h"
 #include "engine/gles2/GLES2RenderInput.h"
 #include "engine/gles2/GLES2SamplerState.h"
@@ -24,6 +25,7 @@
 #include "engine/render/RendererConfig.h"
 #include "engine/render/Viewport.h"
 #include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderTargetIds.h"
 #include "engine/root/Root.h"
 #include "engine/stream/Buffer.h"
 
@@ -359,8 +361,27 @@ void GLES2Renderer::enablePolygonOffset(float factor, float units)
 
 void GLES2Renderer::disablePolygonOffset() { GL::Disable(GL_POLYGON_OFFSET_FILL); }
 
-std::int32_t GLES2Renderer::windowHeightForScissor() const
+const RenderTarget* GLES2Renderer::boundOffscreenTarget() const
 {
+    if (m_pRenderTargetManager == nullptr)
+        return nullptr;
+    const std::uint32_t id = m_pRenderTargetManager->getCurrentTarget();
+    if (id == RTI_DefaultBackBuffer || id == RTI_None)
+        return nullptr;
+    const auto* target = static_cast<const GLES2RenderTarget*>(m_pRenderTargetManager->findRenderTarget(id));
+    // A target drawn through the default viewport (the scene's colour map) flips as the window does.
+    if (target == nullptr || !target->isViewportHandled())
+        return nullptr;
+    // The manager's current target stays current after a raw bind elsewhere: GL says what is bound.
+    GLint bound = 0;
+    GL::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    return static_cast<GLuint>(bound) == target->getFrameBufferName() ? target : nullptr;
+}
+
+std::int32_t GLES2Renderer::heightForScissor() const
+{
+    if (const RenderTarget* target = boundOffscreenTarget())
+        return static_cast<std::int32_t>(target->getHeight());
     const Root* root = Root::Instance();
     if (root != nullptr && root->isFixedAspect())
         return static_cast<std::int32_t>(root->getRealHeight());
@@ -372,7 +393,7 @@ std::int32_t GLES2Renderer::windowHeightForScissor() const
 void GLES2Renderer::scissor(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height)
 {
     GL::Enable(GL_SCISSOR_TEST);
-    GL::Scissor(x, windowHeightForScissor() - y - static_cast<std::int32_t>(height), static_cast<GLsizei>(width),
+    GL::Scissor(x, heightForScissor() - y - static_cast<std::int32_t>(height), static_cast<GLsizei>(width),
                 static_cast<GLsizei>(height));
 }
 

@@ -111,7 +111,10 @@ private:
     bool createRenderContext(const RendererConfig& config);
     bool delayInit();
     void probeDepthFormat(bool (RenderCapabilities::*has)() const, void (RenderCapabilities::*set)(bool), GLenum format);
-    std::int32_t windowHeightForScissor() const;
+    // The bound target of the manager's own other than the window, or null.
+    const RenderTarget* boundOffscreenTarget() const;
+    // The height the scissor box's y flips by: the bound target's, else the window's.
+    std::int32_t heightForScissor() const;
     void setUpDrawExperiments();
     void reportBadDraw(const char* text);
 

@@ -91,8 +91,18 @@ Camera::Camera(std::uint8_t projectionMode, bool fixedYaw)
 
 Camera::~Camera()
 {
-    if (s_pActive == this)
-        s_pActive = &getDefaultCamera();
+    if (s_pActive != this)
+        return;
+    // The shared values are the current camera's: they must not outlive the camera that goes.
+    s_pActive = &getDefaultCamera();
+    shareValuesOf(*s_pActive);
+}
+
+void Camera::shareValuesOf(const Camera& camera)
+{
+    s_sharedViewProjection = camera.m_viewProjectionMatrix;
+    s_sharedViewPosition = camera.m_position;
+    s_sharedViewMatrix = camera.m_viewMatrix;
 }
 
 Camera& Camera::getDefaultCamera()
@@ -341,11 +351,8 @@ void Camera::update()
     m_viewProjectionMatrix = m_viewMatrix * m_projectionMatrix;
     buildFrustum(dir);
     // Always the current camera's values, whichever camera was updated.
-    const Camera* active = getActiveCamera();
-    s_sharedViewProjection = active->m_viewProjectionMatrix;
+    shareValuesOf(*getActiveCamera());
     Renderer::setCurrentViewProjection(&s_sharedViewProjection);
-    s_sharedViewPosition = active->m_position;
-    s_sharedViewMatrix = active->m_viewMatrix;
 }
 
 void Camera::setActive()
@@ -354,9 +361,7 @@ void Camera::setActive()
         return;
     s_pActive = this;
     update();
-    s_sharedViewProjection = m_viewProjectionMatrix;
-    s_sharedViewPosition = m_position;
-    s_sharedViewMatrix = m_viewMatrix;
+    shareValuesOf(*this);
 }
 
 void Camera::getCameraRay(Ray& ray, const Vector2& screen)

@@ -184,6 +184,7 @@ private:
     // camera does.
     std::shared_ptr<const Camera> m_pLifetime{this, [](const Camera*) {}, SA<const Camera>()};
     void buildFrustum(const Vector3& dir);
+    static void shareValuesOf(const Camera& camera);
 
     static Camera* s_pActive;
     static Matrix4 s_sharedViewProjection;

@@ -72,14 +72,15 @@ void GameSettings::createKeyBindings()
 
     for (std::int32_t number = 1; number <= kFunctionKeyCount; ++number)
     {
-        char name[16];
+        // Room for any int, so that the loop bound is never a question of the buffer.
+        char name[sizeof("key.f-2147483648")];
         std::snprintf(name, sizeof(name), "key.f%d", number);
         extraKeyBindings.push_back(new KeyBinding(name, number + kFunctionKeyCodeOffset));
     }
     extraKeyBindings.push_back(new KeyBinding("key.ctrl", 17));
     for (std::int32_t number = 1; number <= 4; ++number)
     {
-        char name[16];
+        char name[sizeof("key.num-2147483648")];
         std::snprintf(name, sizeof(name), "key.num%d", number);
         extraKeyBindings.push_back(new KeyBinding(name, '0' + number));
     }

@@ -237,6 +237,24 @@ TEST_F(GLES2RenderTargetTest, OnlyTheViewportLodTargetTakesTheDefaultViewport)
     EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), 0);
 }
 
+TEST_F(GLES2RenderTargetTest, ScissorRowsCountFromTheTopOfTheBoundTarget)
+{
+    // A target lower than the window: flipped by the window's height the box would miss it.
+    ASSERT_NE(makeTarget(40, 16, 20), nullptr);
+    targets().beginRenderTarget(40, false, Color(), false, 1.0f, false, 0);
+    m_pRenderer->scissor(2, 3, 5, 4);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{2, 20 - 3 - 4, 5, 4}));
+
+    // Back on the window the window's height counts again, though the manager still names 40.
+    targets().restoreDefaultRenderTarget();
+    m_pRenderer->scissor(2, 3, 5, 4);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[1], Height - 3 - 4);
+    m_pRenderer->endScissor();
+}
+
 TEST_F(GLES2RenderTargetTest, DrawBuffersOnlyForSeveralColourAttachments)
 {
     struct Case

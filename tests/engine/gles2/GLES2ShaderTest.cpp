@@ -10,11 +10,6 @@ namespace ZEPH
 {
 namespace
 {
-std::unique_ptr<GLES2Shader> makeShader(std::uint32_t type, const char* file)
-{
-    return std::make_unique<GLES2Shader>(type, file, String(), false);
-}
-
 std::size_t countTextsContaining(const std::vector<std::string>& texts, const std::string& part)
 {
     return static_cast<std::size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string& text) {

@@ -6,7 +6,6 @@
 #include "engine/guiimage/ImageQuadRender.h"
 #include "engine/render/RenderStatistics.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/render/Viewport.h"
 #include "tests/engine/guiimage/GUIImageWindowDouble.h"
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
@@ -56,9 +55,6 @@ protected:
         LogCapture::install();
         GUIRenderIrregular::installInRenderManager();
         GUIRenderTest::SetUp();
-        // The scissor of the irregular renderer's task counts from the window's bottom edge.
-        if (m_pRenderer != nullptr)
-            m_pRenderer->getDefaultViewport()->resize(0, 0, Screen, Screen);
     }
     void TearDown() override
     {

@@ -222,10 +222,16 @@ TEST(Camera, EdgeCases)
          }},
         {"deleting the current camera", [] {
              auto camera = std::make_unique<Camera>(Camera::Perspective, false);
+             camera->setPosition(Vector3(7.0f, 8.0f, 9.0f));
              camera->setActive();
              EXPECT_EQ(Camera::getActiveCamera(), camera.get());
              camera.reset();
-             EXPECT_EQ(Camera::getActiveCamera(), &Camera::getDefaultCamera());
+             const Camera& fallback = Camera::getDefaultCamera();
+             EXPECT_EQ(Camera::getActiveCamera(), &fallback);
+             // What the draws read is the default camera's, not the deleted one's.
+             EXPECT_EQ(Camera::getSharedViewPosition(), fallback.getPosition());
+             EXPECT_EQ(Camera::getSharedViewProjection(), fallback.getViewProjectionMatrix());
+             EXPECT_EQ(Camera::getSharedViewMatrix(), fallback.getViewMatrix());
          }},
         {"fixed yaw keeps up", [] {
              Camera camera(Camera::Perspective, true);
