@@ -87,26 +87,40 @@ const char* endOfSkippedMarkup(const char* markup)
     return p;
 }
 
-// The first of a, b and c in [p, end), or end. Sixteen bytes a step where SSE2 is: the values
-// between quotes are short, and a library call per value costs more than the search.
-const char* findFirstOf(const char* p, const char* end, char a, char b, char c)
+// Bit i set where the byte at p + i is one the nesting count looks at: '<', '>' or a quote.
+// Bytes from end on count as none. Sixty-four bytes at once: a search per quoted value, whose
+// lengths vary, mispredicts its every end; a walk over set bits follows the markup's pattern.
+std::uint64_t markupMask(const char* p, const char* end)
 {
-#if defined(__SSE2__)
-    const __m128i wantA = _mm_set1_epi8(a);
-    const __m128i wantB = _mm_set1_epi8(b);
-    const __m128i wantC = _mm_set1_epi8(c);
-    for (; end - p >= 16; p += 16)
+    char tail[64];
+    if (end - p < 64)
     {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
-                                          _mm_cmpeq_epi8(block, wantC));
-        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        std::memset(tail, 0, sizeof(tail));
+        std::memcpy(tail, p, static_cast<std::size_t>(end - p));
+        p = tail;
+    }
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i opening = _mm_set1_epi8('<');
+    const __m128i closing = _mm_set1_epi8('>');
+    const __m128i doubleQuote = _mm_set1_epi8('"');
+    const __m128i singleQuote = _mm_set1_epi8('\'');
+    for (int part = 0; part < 4; ++part)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, opening), _mm_cmpeq_epi8(block, closing)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, doubleQuote), _mm_cmpeq_epi8(block, singleQuote)));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (part * 16);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+    {
+        const char c = p[i];
+        mask |= static_cast<std::uint64_t>(c == '<' || c == '>' || c == '"' || c == '\'') << i;
     }
 #endif
-    while (p != end && *p != a && *p != b && *p != c)
-        ++p;
-    return p;
+    return mask;
 }
 
 // Whether no element of the text opens deeper than maxDepth, counted as the parser nests them:
@@ -114,38 +128,66 @@ const char* findFirstOf(const char* p, const char* end, char a, char b, char c)
 // ends at the first zero byte, and so does the count.
 bool nestingWithin(const char* text, std::size_t maxDepth)
 {
+    enum class Place { Text, Tag, DoubleQuoted, SingleQuoted };
     const char* const end = text + std::strlen(text);
     std::size_t depth = 0;
-    for (const char* p = findFirstOf(text, end, '<', '<', '<'); p != end; p = findFirstOf(p + 1, end, '<', '<', '<'))
+    Place place = Place::Text;
+    const char* block = text;
+    std::uint64_t mask = block < end ? markupMask(block, end) : 0;
+    for (;;)
     {
-        if (p[1] == '/')
+        while (mask == 0)
         {
-            depth -= depth != 0 ? 1 : 0;
-            continue;
-        }
-        if (p[1] == '!' || p[1] == '?')
-        {
-            p = endOfSkippedMarkup(p);
-            if (p == nullptr)
+            block += 64;
+            if (block >= end)
                 return true;
-            continue;
+            mask = markupMask(block, end);
         }
-        if (++depth > maxDepth)
-            return false;
-        // To the tag's end, over quoted values whole.
-        for (p = findFirstOf(p + 1, end, '"', '\'', '>'); p != end && *p != '>'; p = findFirstOf(p, end, '"', '\'', '>'))
+        const char* p = block + __builtin_ctzll(mask);
+        mask &= mask - 1;
+        switch (place)
         {
-            p = findFirstOf(p + 1, end, *p, *p, *p);
-            if (p == end)
-                return true;
-            ++p;
+        case Place::Text:
+            if (*p != '<')
+                break;
+            if (p[1] == '/')
+            {
+                depth -= depth != 0 ? 1 : 0;
+                break;
+            }
+            if (p[1] == '!' || p[1] == '?')
+            {
+                p = endOfSkippedMarkup(p);
+                if (p == nullptr || p + 1 >= end)
+                    return true;
+                block = p + 1;
+                mask = markupMask(block, end);
+                break;
+            }
+            if (++depth > maxDepth)
+                return false;
+            place = Place::Tag;
+            break;
+        case Place::Tag:
+            if (*p == '"')
+                place = Place::DoubleQuoted;
+            else if (*p == '\'')
+                place = Place::SingleQuoted;
+            else if (*p == '>')
+            {
+                if (p[-1] == '/')
+                    --depth;
+                place = Place::Text;
+            }
+            break;
+        case Place::DoubleQuoted:
+            place = *p == '"' ? Place::Tag : place;
+            break;
+        case Place::SingleQuoted:
+            place = *p == '\'' ? Place::Tag : place;
+            break;
         }
-        if (p == end)
-            return true;
-        if (p[-1] == '/')
-            --depth;
     }
-    return true;
 }
 }
 

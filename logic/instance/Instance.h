@@ -162,6 +162,9 @@ public:
     // The removed flag and the map removal alone, for owners that delete without destroy.
     void markRemoved();
     bool getRemoved() const { return m_bRemoved; }
+    // Whether the instance is a movable object of a map: asked per broadphase pair, where a
+    // failing cross-cast down the class tree would cost more than the test it guards.
+    bool isMapObject() const { return m_bMapObject; }
     // Sets the loaded flag and builds every pending constraint that is now loaded.
     void setLoaded();
     // Constraints that wait for their parts, by their instance id.
@@ -230,6 +233,10 @@ public:
     std::int32_t subscribeSceneEvent(const ZEPH::String& signalName);
     void unsubscribeSceneEvent(const ZEPH::String& signalName, std::int32_t connectionId);
 
+protected:
+    // A map object's constructor sets it and its destructor clears it first.
+    void setMapObject(bool mapObject) { m_bMapObject = mapObject; }
+
 private:
     struct GroupEntry
     {
@@ -255,6 +262,7 @@ private:
     bool m_bRemoved = false;
     bool m_bLoaded = false;
     bool m_bReady = false;
+    bool m_bMapObject = false;
     Scene* m_pScene = nullptr;
     SignalConnections m_connections;
     Instance* m_pParent = nullptr;

@@ -136,7 +136,9 @@ void MovableNode::setPosition(const ZEPH::Vector3& position)
     if (!exceedsThreshold(old, position))
         return;
     setWorldTransform(ZEPH::Transform(getWorldTransform().basis, position), false, true, false);
-    emitSignal(Signals::position, Variant(old), Variant(position));
+    // Asked first: the two values are built for nothing on every move nobody listens to.
+    if (hasSignalHandlers(Signals::position))
+        emitSignal(Signals::position, Variant(old), Variant(position));
 }
 
 void MovableNode::setRotation(const ZEPH::Vector3& degrees)

@@ -121,8 +121,9 @@ public:
     void setLocalScale(const ZEPH::Vector3& scale);
     void setLocalQuaternion(const ZEPH::Quaternion& q);
 
-    // Moves the movable children by change; false when the node does not drive them now.
-    bool driveChildNodes(const ZEPH::Transform& change);
+    // Moves the movable children by change, or leaves them behind when the node does not drive
+    // them now.
+    void driveChildNodes(const ZEPH::Transform& change);
 
     // Bounds.
     // Like getWorldAABB, merging only the children of the given class (with their subtrees).

@@ -93,12 +93,15 @@ void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromP
     notification(fromPhysics ? TransformSetByPhysics : TransformSetByNode, false);
 }
 
-bool MovableNode::driveChildNodes(const ZEPH::Transform& change)
+void MovableNode::driveChildNodes(const ZEPH::Transform& change)
 {
+    // Most moved nodes have no children: nothing to drive or leave behind, and no world to ask.
+    if (getChildrenCount() == 0)
+        return;
     if (driveStoppedByWorld() || !canDriveChildren())
     {
         leaveChildrenBehind();
-        return false;
+        return;
     }
     // Index by index: a handler may change the child list while the subtree moves.
     for (std::size_t i = 0; i < getChildrenCount(); ++i)
@@ -107,7 +110,6 @@ bool MovableNode::driveChildNodes(const ZEPH::Transform& change)
         if (child != nullptr && child->driveByParent(change))
             child->driveChildNodes(change);
     }
-    return true;
 }
 
 void MovableNode::leaveChildrenBehind()

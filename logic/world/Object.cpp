@@ -21,6 +21,7 @@ Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t 
     , objID(id)
     , m_moveNodeMode(m_config->moveNodeMode)
 {
+    setMapObject(true);
     takeCollisionFilter(m_config->collisionGroup, m_config->collisionMask);
     setCollider(m_config->collider, getPosition());
     scaleCollider(ZEPH::Vector3(m_config->scaleX, m_config->scaleY, m_config->scaleZ));
@@ -31,8 +32,9 @@ Object::Object(std::shared_ptr<ObjectConfig> config, World* world, std::int32_t 
 
 Object::~Object()
 {
-    // What is left of a destroyed entity is no longer one.
+    // What is left of a destroyed entity or object is no longer one.
     m_pEntity = nullptr;
+    setMapObject(false);
     if (m_pMoveNode != nullptr)
         m_pMoveNode->forgetEntity(this);
     if (m_pMapInstance != nullptr)

@@ -52,10 +52,9 @@ void installPhysicsOwnerLink()
     link.partNamedBy = [](Instance* instance) -> BasePart* {
         return instance->isA(BasePart::staticTypeName().str()) ? static_cast<BasePart*>(instance) : nullptr;
     };
-    link.isObject = [](const Instance* instance) { return dynamic_cast<const Object*>(instance) != nullptr; };
+    link.isObject = [](const Instance* instance) { return instance->isMapObject(); };
     link.objectIdOf = [](const Instance* instance) {
-        const auto* object = dynamic_cast<const Object*>(instance);
-        return object != nullptr ? object->getObjID() : 0;
+        return instance->isMapObject() ? static_cast<const Object*>(instance)->getObjID() : 0;
     };
     link.colliderOf = [](BasePart* part) { return part->getCollider(); };
     link.isPartRemoved = [](const BasePart* part) { return part->getRemoved(); };
