@@ -2,20 +2,11 @@
 
 namespace QUADRON
 {
-void SectionDirtyRecorder::markBlockDirty(const BlockPos& pos)
+void SectionDirtyRecorder::markNewBlockDirty(const BlockPos& pos, const SectionCoord& section, unsigned borders)
 {
-    const SectionCoord section{pos.x >> 4, pos.y >> 4, pos.z >> 4};
     const int x = pos.x & 15;
     const int y = pos.y & 15;
     const int z = pos.z & 15;
-    // Which borders of its section the block lies on: the sections it marks follow from these.
-    const unsigned borders = (x == 0) | (x == 15) << 1 | (y == 0) << 2 | (y == 15) << 3 | (z == 0) << 4 |
-                             (z == 15) << 5;
-    if (m_bHasLast && section == m_lastSection && borders == m_nLastBorders)
-        return;
-    m_lastSection = section;
-    m_nLastBorders = borders;
-    m_bHasLast = true;
     m_sections.insert(section);
     if (borders == 0)
         return;
@@ -49,7 +40,7 @@ std::set<SectionCoord> SectionDirtyRecorder::take()
 {
     std::set<SectionCoord> sections = std::move(m_sections);
     m_sections.clear();
-    m_bHasLast = false;
+    forgetLastBlock();
     return sections;
 }
 }
