@@ -254,13 +254,19 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     }
     for (std::size_t i = 0; i < area.used; ++i)
     {
-        const PosAndLight& entry = area.entries[i];
+        PosAndLight& entry = area.entries[i];
         const int lowered = std::max(0, entry.light - amount);
         const int source = getSourceLight(type, entry.pos);
-        setLight(type, entry.pos, lowered > source ? lowered : source);
+        entry.light = lowered > source ? lowered : source;
+        setLight(type, entry.pos, entry.light);
     }
     RespreadCells& respread = RespreadCells::instance();
     respread.done.reset();
+    // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
+    // it, that spread went on through it.
+    for (std::size_t i = 0; i < area.used; ++i)
+        if (respread.first(area.entries[i].pos) && area.entries[i].light > 1)
+            respreadFrom(type, area.entries[i].pos);
     for (std::size_t i = 0; i < area.used; ++i)
         for (const auto& offset : kLightNeighbours)
         {
