@@ -194,9 +194,13 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
             if (chunk == nullptr)
                 continue;
             const PackedBlockPos packed = packBlockPos(next);
+            // A cell as bright as the least step leaves is passed over before its block is read.
+            const int stored = chunk->getStoredLightAsWriter(type, packed);
+            if (entry.light - minimumOpacity(type) <= stored)
+                continue;
             const int value = entry.light - std::max<int>(minimumOpacity(type),
                                                           m_lights.get(chunk->getBlockId(packed)).opacity[type]);
-            if (value <= chunk->getStoredLightAsWriter(type, packed))
+            if (value <= stored)
                 continue;
             chunk->setLight(type, packed, value);
             if (value > 1)
@@ -235,6 +239,10 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
                 continue;
             const PackedBlockPos packed = packBlockPos(next);
             const int current = chunk->getStoredLightAsWriter(type, packed);
+            // Every step lowers light by at least the least opacity: a brighter cell did not get
+            // its light from this one, and its block need not be read.
+            if (entry.light - minimumOpacity(type) < current)
+                continue;
             const int step = std::max<int>(minimumOpacity(type), m_lights.get(chunk->getBlockId(packed)).opacity[type]);
             if (entry.light - step == current && !area.append({next, current}))
             {
@@ -246,13 +254,19 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     }
     for (std::size_t i = 0; i < area.used; ++i)
     {
-        const PosAndLight& entry = area.entries[i];
+        PosAndLight& entry = area.entries[i];
         const int lowered = std::max(0, entry.light - amount);
         const int source = getSourceLight(type, entry.pos);
-        setLight(type, entry.pos, lowered > source ? lowered : source);
+        entry.light = lowered > source ? lowered : source;
+        setLight(type, entry.pos, entry.light);
     }
     RespreadCells& respread = RespreadCells::instance();
     respread.done.reset();
+    // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
+    // it, that spread went on through it.
+    for (std::size_t i = 0; i < area.used; ++i)
+        if (respread.first(area.entries[i].pos) && area.entries[i].light > 1)
+            respreadFrom(type, area.entries[i].pos);
     for (std::size_t i = 0; i < area.used; ++i)
         for (const auto& offset : kLightNeighbours)
         {

@@ -4,9 +4,8 @@
 
 namespace QUADRON
 {
-void SectionDirtyRecorder::markBlockDirty(const BlockPos& pos)
+void SectionDirtyRecorder::markNewBlockDirty(const BlockPos& pos, const SectionCoord& section, unsigned borders)
 {
-    const SectionCoord section{pos.x >> 4, pos.y >> 4, pos.z >> 4};
     const int x = pos.x & 15;
     const int y = pos.y & 15;
     const int z = pos.z & 15;
@@ -19,6 +18,8 @@ void SectionDirtyRecorder::markBlockDirty(const BlockPos& pos)
         m_sections.insert(marked);
     };
     mark(1u << 0, section);
+    if (borders == 0)
+        return;
     if (x == 0)
         mark(1u << 1, {section.x - 1, section.y, section.z});
     else if (x == 15)
@@ -63,6 +64,7 @@ std::set<SectionCoord> SectionDirtyRecorder::take()
     m_sections.clear();
     m_nRecent = 0;
     m_nNextRecent = 0;
+    forgetLastBlock();
     return sections;
 }
 }

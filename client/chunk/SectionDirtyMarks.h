@@ -34,11 +34,44 @@ class SectionDirtyMarks
 public:
     virtual ~SectionDirtyMarks() = default;
 
-    // A block's look changed (its light or, in full-light mode, its id).
-    virtual void markBlockDirty(const BlockPos& pos) = 0;
+    // A block's look changed (its light or, in full-light mode, its id): its section, and the
+    // neighbour section beside a block on its border. A light spread marks block after block of
+    // one section: one that marks the same sections as the block before is not passed on.
+    void markBlockDirty(const BlockPos& pos)
+    {
+        const SectionCoord section{pos.x >> 4, pos.y >> 4, pos.z >> 4};
+        const unsigned borders = bordersOf(pos);
+        if (m_bHasLast && section == m_lastSection && borders == m_nLastBorders)
+            return;
+        m_lastSection = section;
+        m_nLastBorders = borders;
+        m_bHasLast = true;
+        markNewBlockDirty(pos, section, borders);
+    }
     virtual void markSectionDirty(const SectionCoord& section) = 0;
     // The section and its six neighbours, whose border blocks read its light.
     virtual void markSectionAndNeighboursDirty(const SectionCoord& section) = 0;
+
+    // Which borders of its section a block lies on: bit 0 x 0, 1 x 15, 2 y 0, 3 y 15, 4 z 0, 5 z 15.
+    static unsigned bordersOf(const BlockPos& pos)
+    {
+        const int x = pos.x & 15;
+        const int y = pos.y & 15;
+        const int z = pos.z & 15;
+        return unsigned(x == 0) | unsigned(x == 15) << 1 | unsigned(y == 0) << 2 | unsigned(y == 15) << 3 |
+               unsigned(z == 0) << 4 | unsigned(z == 15) << 5;
+    }
+
+protected:
+    // A block that marks other sections than the block before it.
+    virtual void markNewBlockDirty(const BlockPos& pos, const SectionCoord& section, unsigned borders) = 0;
+    // The next block is passed on whatever the last one marked.
+    void forgetLastBlock() { m_bHasLast = false; }
+
+private:
+    SectionCoord m_lastSection;
+    unsigned m_nLastBorders = 0;
+    bool m_bHasLast = false;
 };
 
 // Keeps the sections marked, as the section pipeline will mark them, until it takes them.
@@ -46,14 +79,15 @@ public:
 class SectionDirtyRecorder : public SectionDirtyMarks
 {
 public:
-    // The block's section, and the neighbour section beside a block on its border.
-    void markBlockDirty(const BlockPos& pos) override;
     void markSectionDirty(const SectionCoord& section) override;
     // The section, its four horizontal neighbours, and the one below (above for section 0).
     void markSectionAndNeighboursDirty(const SectionCoord& section) override;
 
     // The sections marked since the last take.
     std::set<SectionCoord> take();
+
+protected:
+    void markNewBlockDirty(const BlockPos& pos, const SectionCoord& section, unsigned borders) override;
 
 private:
     std::set<SectionCoord> m_sections;

@@ -31,22 +31,27 @@ bool SectionVisibilityCalculator::buildOpacitySet(const ChunkClient& chunk, int 
     m_cells.reset();
     if (!chunk.sectionHasData(static_cast<std::uint32_t>(section)))
         return true;
-    // A section without edits or masks is read from its committed ids, without a lookup a cell.
+    const auto markOpaque = [&](auto&& idAt)
+    {
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 16; ++y)
+                for (int z = 0; z < 16; ++z)
+                {
+                    const std::uint32_t id = idAt(x, y, z);
+                    if (strict && !m_blocks.isConfigured(id))
+                        return false;
+                    if (m_blocks.get(id).opaqueFullCube)
+                        m_cells.set(static_cast<std::size_t>(cellIndex(x, y, z)));
+                }
+        return true;
+    };
+    // A section without edits or masks is read from its committed ids, without a lookup a cell;
+    // each kind of read has a loop of its own.
     const SectionData* ids = nullptr;
-    const bool committed = chunk.committedIds(static_cast<std::uint32_t>(section), ids);
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 16; ++y)
-            for (int z = 0; z < 16; ++z)
-            {
-                const std::uint32_t id =
-                    !committed ? chunk.getBlockId(packBlockPos(x, section * 16 + y, z))
-                               : ids != nullptr ? static_cast<std::uint32_t>(ids->getId(cellIndex(x, y, z))) : 0u;
-                if (strict && !m_blocks.isConfigured(id))
-                    return false;
-                if (m_blocks.get(id).opaqueFullCube)
-                    m_cells.set(static_cast<std::size_t>(cellIndex(x, y, z)));
-            }
-    return true;
+    if (!chunk.committedIds(static_cast<std::uint32_t>(section), ids))
+        return markOpaque([&](int x, int y, int z) { return chunk.getBlockId(packBlockPos(x, section * 16 + y, z)); });
+    return markOpaque([ids](int x, int y, int z)
+                      { return ids != nullptr ? static_cast<std::uint32_t>(ids->getId(cellIndex(x, y, z))) : 0u; });
 }
 
 unsigned SectionVisibilityCalculator::floodFill(int startCell)

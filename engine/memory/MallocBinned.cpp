@@ -193,6 +193,17 @@ inline MallocBinned::PoolRecord* MallocBinned::FindPoolRecord(const void* pointe
     return nullptr;
 }
 
+// The thread-cache class plus one of a block on a page that records it, else 0.
+inline std::uint32_t MallocBinned::threadClassOf(const void* pointer) const
+{
+    const AddressBucket* buckets = m_pBuckets.load(std::memory_order_acquire);
+    if (buckets == nullptr)
+        return 0;
+    const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(pointer) & ~std::uintptr_t(m_nPageSize - 1);
+    const PoolRecord* record = findPageRecord(buckets, page);
+    return record != nullptr ? record->threadClass : 0;
+}
+
 inline ThreadBlockCache* MallocBinned::threadCache()
 {
     ThreadBlockCache* cache = ThreadBlockCache::recent;
@@ -363,11 +374,22 @@ MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::ui
     linkAtHead(sizeClass.firstFree, *pool);
     pool->classIndex = static_cast<std::uint16_t>(recordedIndex);
     pool->byteCount = bytes;
+    if (recordedIndex <= ThreadCachedSizeLimit)
+        setThreadClass(reinterpret_cast<std::uintptr_t>(start), bytes,
+                       static_cast<std::uint8_t>(CachedClassByGranule[(recordedIndex + 15u) >> 4] + 1));
     pool->usedBlocks = 0;
     pool->firstRun = reinterpret_cast<FreeRun*>(start);
     SanitizerPoisoning::poison(start, osBytes);
     writeRun(pool->firstRun, nullptr, blocks);
     return pool;
+}
+
+// Under the lock, on the records of a pool's pages that lie wholly within its blocks.
+void MallocBinned::setThreadClass(std::uintptr_t start, std::uint64_t bytes, std::uint8_t threadClass)
+{
+    for (std::uint64_t offset = 0; offset + m_nPageSize <= bytes; offset += m_nPageSize)
+        if (PoolRecord* record = GetPoolRecord(start + offset))
+            record->threadClass = threadClass;
 }
 
 void* MallocBinned::TakeBlock(SizeClass& sizeClass, PoolRecord& pool)
@@ -399,12 +421,19 @@ void MallocBinned::Free(void* pointer)
     if (ThreadBlockCache* cache = threadCache())
     {
         // The record of a block that is out stays as it is until the block comes back, so it
-        // is read without the lock.
-        std::uintptr_t base = 0;
-        const PoolRecord* record = FindPoolRecord(pointer, base);
-        if (record != nullptr && record->classIndex <= ThreadCachedSizeLimit)
+        // is read without the lock. Most blocks' own page tells their class; those on a pool's
+        // last, partly used page are found through the pool.
+        std::uint32_t threadClass = threadClassOf(pointer);
+        if (threadClass == 0)
         {
-            const std::uint32_t classNumber = CachedClassByGranule[(record->classIndex + 15u) >> 4];
+            std::uintptr_t base = 0;
+            const PoolRecord* record = FindPoolRecord(pointer, base);
+            if (record != nullptr && record->classIndex <= ThreadCachedSizeLimit)
+                threadClass = CachedClassByGranule[(record->classIndex + 15u) >> 4] + 1u;
+        }
+        if (threadClass != 0)
+        {
+            const std::uint32_t classNumber = threadClass - 1;
             SanitizerPoisoning::poison(pointer, BlockSizes[classNumber]);
             CachedBlockStack& stack = cache->stacks[classNumber];
             stack.push(pointer);
@@ -476,6 +505,7 @@ void MallocBinned::releasePooled(PoolRecord& record, std::uintptr_t base, void* 
     {
         unlink(record);
         const std::uint64_t pages = roundToPages(record.byteCount);
+        setThreadClass(base, record.byteCount, 0);
         record.classIndex = 0;
         record.byteCount = 0;
         record.firstRun = nullptr;

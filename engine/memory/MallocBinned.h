@@ -89,6 +89,9 @@ private:
         // First page of a pool: a size-map index that leads to its class. Large block:
         // LargeBlockIndex. Trailing page: position after the first page, from 0.
         std::uint16_t classIndex;
+        // Page of a pool of a class the threads' caches keep, lying wholly within the pool's
+        // blocks: that class's number plus one, so a free needs no other record. Otherwise 0.
+        std::uint8_t threadClass;
         // Pool: blocks × block size. Large block: its rounded request size. 64 bits so that
         // blocks of 4 GiB and more stay distinct from the trailing-page mark 0.
         std::uint64_t byteCount;
@@ -142,6 +145,8 @@ private:
     PoolRecord* CreatePool(SizeClass& sizeClass, std::uint32_t poolSize, std::uint32_t recordedIndex);
     void* TakeBlock(SizeClass& sizeClass, PoolRecord& pool);
     PoolRecord* FindPoolRecord(const void* pointer, std::uintptr_t& base) const;
+    std::uint32_t threadClassOf(const void* pointer) const;
+    void setThreadClass(std::uintptr_t start, std::uint64_t bytes, std::uint8_t threadClass);
     const PoolRecord* findPageRecord(const AddressBucket* buckets, std::uintptr_t page) const;
     PoolRecord* GetPoolRecord(std::uintptr_t address);
     bool FillBucket(AddressBucket& bucket, std::uint64_t key);

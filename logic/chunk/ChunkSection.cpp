@@ -4,15 +4,24 @@
 
 namespace QUADRON
 {
-std::int32_t ChunkSection::getBlockId(int x, int y, int z) const
+namespace
 {
-    const int index = SectionData::blockIndex(x, y, z);
-    if (m_overlay)
+constexpr std::size_t kWalkedOverlaySize = 8;
+}
+
+// A few edits are walked rather than hashed: the hash's bucket takes a division, and a light
+// spread asks for every cell around one edited block.
+std::int32_t ChunkSection::overlaidBlockId(int index) const
+{
+    const auto key = static_cast<std::uint16_t>(index);
+    if (m_overlay->size() <= kWalkedOverlaySize)
     {
-        const auto found = m_overlay->find(static_cast<std::uint16_t>(index));
-        if (found != m_overlay->end())
-            return found->second;
+        for (const auto& [cell, id] : *m_overlay)
+            if (cell == key)
+                return id;
     }
+    else if (const auto found = m_overlay->find(key); found != m_overlay->end())
+        return found->second;
     return m_data ? m_data->getId(index) : 0;
 }
 

@@ -15,7 +15,13 @@ namespace QUADRON
 class ChunkSection
 {
 public:
-    std::int32_t getBlockId(int x, int y, int z) const;
+    std::int32_t getBlockId(int x, int y, int z) const
+    {
+        const int index = SectionData::blockIndex(x, y, z);
+        if (m_overlay && !m_overlay->empty())
+            return overlaidBlockId(index);
+        return m_data ? m_data->getId(index) : 0;
+    }
     void setBlockId(int x, int y, int z, std::int32_t id);
     bool hasData() const;
     // Every cell reads its committed id: no edit in the overlay and no mask. Then getData is
@@ -43,6 +49,8 @@ public:
     const SectionKey& getKey() const { return m_key; }
 
 private:
+    std::int32_t overlaidBlockId(int index) const;
+
     std::shared_ptr<SectionData> m_data;
     SectionOverlayRegistry* m_pOwner = nullptr;
     SectionKey m_key;

@@ -25,14 +25,6 @@ void Chunk::initialise(World* world, MapInstance* map)
     refreshOwnerStamp();
 }
 
-std::uint32_t Chunk::getBlockId(PackedBlockPos pos) const
-{
-    if (!packedInside(pos))
-        return 0;
-    const std::int32_t y = packedY(pos);
-    return static_cast<std::uint32_t>(m_sections[static_cast<std::size_t>(y >> 4)].getBlockId(packedX(pos), y & 15, packedZ(pos)));
-}
-
 std::int32_t Chunk::getBlockMask(PackedBlockPos pos) const
 {
     if (!packedInside(pos))

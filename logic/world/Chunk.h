@@ -40,7 +40,14 @@ public:
     virtual void onBlockChangedQuietly(PackedBlockPos pos) = 0;
 
     BlockRef makeBlockRef(PackedBlockPos pos) { return {m_pWorld, this, pos}; }
-    std::uint32_t getBlockId(PackedBlockPos pos) const;
+    std::uint32_t getBlockId(PackedBlockPos pos) const
+    {
+        if (!packedInside(pos))
+            return 0;
+        const std::int32_t y = packedY(pos);
+        return static_cast<std::uint32_t>(
+            m_sections[static_cast<std::size_t>(y >> 4)].getBlockId(packedX(pos), y & 15, packedZ(pos)));
+    }
     std::int32_t getBlockMask(PackedBlockPos pos) const;
     bool setBlockId(PackedBlockPos pos, std::uint32_t id);
     bool setBlockIdSimple(PackedBlockPos pos, std::uint32_t id);

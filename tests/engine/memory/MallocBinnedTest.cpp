@@ -378,6 +378,29 @@ TEST_F(MallocBinned, AnEmptiedPoolOwnsNoneOfItsPagesAnyMore)
     m_allocator->Free(block);
 }
 
+TEST_F(MallocBinned, PagesOfAnEmptiedPoolTakeNoFreeForItsClassAnyMore)
+{
+    // A pool of 2048-byte blocks, a class the threads keep, goes to the cache when its only
+    // block comes back, and its 16 pages make the next large block of 64 KiB. A pointer into a
+    // trailing page of it was never handed out: freeing it is ignored, and it is never handed
+    // out as a block of the pool's old class.
+    auto* block = static_cast<char*>(m_allocator->Malloc(2000, 0));
+    ASSERT_NE(nullptr, block);
+    m_allocator->Free(block);
+    m_allocator->flushThreadCache();
+    ASSERT_EQ(1u, m_allocator->cachedBlockCount());
+    auto* large = static_cast<char*>(m_allocator->Malloc(65536, 0));
+    ASSERT_TRUE(block >= large && block < large + 65536) << "the large block is made of the pool's pages";
+
+    m_allocator->Free(large + 2 * Page);
+    auto* next = static_cast<char*>(m_allocator->Malloc(2000, 0));
+    EXPECT_TRUE(next < large || next >= large + 65536);
+    m_allocator->Free(next);
+    m_allocator->Free(large);
+    m_allocator->flushThreadCache();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+}
+
 TEST_F(MallocBinned, FreeingALargeBlockTwiceReleasesItOnce)
 {
     void* large = m_allocator->Malloc(100000, 0);
