@@ -227,25 +227,27 @@ private:
 
     // What laying out and reading the rectangles touch, kept together at the front so that a
     // pass over a large tree reads few cache lines of each window.
+    // They fill the two cache lines after the base classes, the rectangle beside its flags so
+    // that reading a computed one touches one line; the rest of the window follows.
     WindowList m_children;
-    WindowList m_drawList;
     GUIWindow* m_parent = nullptr;
-    URect m_area;
-    Vector2 m_pixelSize{0.0f, 0.0f};
     std::int32_t m_vertAlign = VA_TOP;
     std::int32_t m_horzAlign = HA_LEFT;
+    std::int32_t m_maxWidth = 0;
+    std::int32_t m_minWidth = 0;
     mutable Rect m_unclippedRect;
     mutable bool m_bUnclippedRectValid = false;
-    mutable Rect m_clippedRect;
     mutable bool m_bClippedRectValid = false;
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
     mutable bool m_bRectsInvalidBelow = false;
-    std::int32_t m_maxWidth = 0;
-    std::int32_t m_minWidth = 0;
+    URect m_area;
+    Vector2 m_pixelSize{0.0f, 0.0f};
     std::int32_t m_maxHeight = 0;
     std::int32_t m_minHeight = 0;
     std::int32_t m_sceneRootKind = 0;
+    mutable Rect m_clippedRect;
+    WindowList m_drawList;
     std::int32_t m_level = DefaultLevel;
     bool m_bVisible = true;
     bool m_bAlwaysOnTop = false;
