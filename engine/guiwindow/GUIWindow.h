@@ -188,7 +188,12 @@ public:
     void SetVerticalAlignment(std::int32_t alignment);
     std::int32_t GetHorizontalAlignment() const { return m_horzAlign; }
     std::int32_t GetVerticalAlignment() const { return m_vertAlign; }
-    const Rect& GetUnclippedOuterRect() const;
+    const Rect& GetUnclippedOuterRect() const
+    {
+        if (!m_bUnclippedRectValid)
+            ComputeUnclippedOuterRect();
+        return m_unclippedRect;
+    }
     const Rect& GetRenderArea() const { return GetUnclippedOuterRect(); }
     const Rect& GetClippedOuterRect() const;
     Rect GetHitTestRect() const;
@@ -214,11 +219,24 @@ protected:
 
 private:
     // The extent that relative areas and the base position refer to.
-    Rect GetParentExtent() const;
+    Rect GetParentExtent() const { return m_parent != nullptr ? m_parent->GetUnclippedOuterRect() : GetRootExtent(); }
+    Rect GetRootExtent() const;
     // The size the relative and absolute conversions refer to.
     Vector2 GetRelativeBase() const;
-    void InvalidateRects() const;
-    void InvalidateRectsBelow() const;
+    void ComputeUnclippedOuterRect() const;
+    void InvalidateRects() const
+    {
+        m_bUnclippedRectValid = false;
+        m_bClippedRectValid = false;
+    }
+    // A resize cascade invalidates each subtree several times over; once is enough until
+    // something in it is computed again.
+    void InvalidateRectsBelow() const
+    {
+        if (!m_bRectsInvalidBelow)
+            InvalidateSubtreeRects();
+    }
+    void InvalidateSubtreeRects() const;
     void MarkDirtyBelow();
     // The draw-list insertion without the membership test.
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
