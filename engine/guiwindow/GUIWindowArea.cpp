@@ -69,8 +69,11 @@ void GUIWindow::SetAreaInternal(const UVector2& position, const UVector2& size, 
     {
         // Made once: every size change of every window fires it.
         static const GUIString SizeChanged("SizeChanged");
-        WindowEventArgs args(this);
-        fireEvent(SizeChanged, args);
+        if (isHeard())
+        {
+            WindowEventArgs args(this);
+            fireEvent(SizeChanged, args);
+        }
         AutoFitFont(1.0f, true);
     }
     if (!notify)

@@ -108,6 +108,27 @@ TEST_F(GUIWindowArea, TheSameAreaAgainFiresNothing)
     delete window;
 }
 
+TEST_F(GUIWindowArea, SizeChangedReachesListenersThatCameAfterUnheardResizes)
+{
+    GUIWindow* window = make("w");
+    window->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 10), UDim(0, 10));
+    int sizeChanged = 0;
+    window->subscribeEvent("SizeChanged", [&sizeChanged](EventArgs&) { return ++sizeChanged > 0; });
+    window->SetWidth(UDim(0, 20));
+    EXPECT_EQ(sizeChanged, 1);
+
+    GUIWindow* other = make("other");
+    other->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 10), UDim(0, 10));
+    static int hooked = 0;
+    hooked = 0;
+    EventSet::GlobalEventCallback = [](EventSet*, const GUIString& name, EventArgs&) {
+        hooked += name == "SizeChanged" ? 1 : 0;
+    };
+    other->SetWidth(UDim(0, 20));
+    EventSet::GlobalEventCallback = nullptr;
+    EXPECT_EQ(hooked, 1);
+}
+
 TEST_F(GUIWindowArea, ChildrenFollowAResizedParentAndItsCachedRectangles)
 {
     GUIWindow* root = make("root");
