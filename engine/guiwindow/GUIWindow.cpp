@@ -23,14 +23,6 @@ GUIFont* findFont(const GUIString& name)
     return fonts != nullptr ? fonts->GetFont(name) : nullptr;
 }
 
-// The lines a cascade reads of a window: the virtual table's and the layout fields'.
-void prefetchLayoutLines(const GUIWindow* window)
-{
-    const char* at = reinterpret_cast<const char*>(window);
-    for (int line = 0; line < 3; ++line)
-        __builtin_prefetch(at + line * 64);
-}
-
 void fireWindowEvent(GUIWindow& window, const char* name)
 {
     WindowEventArgs args(&window);
@@ -73,13 +65,10 @@ void GUIWindow::OnSized()
     InvalidateRects();
     // Each child's subtree is invalidated just before the child lays itself out, so that a large
     // tree is walked while its windows are still in cache.
-    const std::size_t count = m_children.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (GUIWindow* each : m_children)
     {
-        if (i + 1 < count)
-            prefetchLayoutLines(m_children[i + 1]);
-        m_children[i]->InvalidateRectsBelow();
-        m_children[i]->OnParentSized();
+        each->InvalidateRectsBelow();
+        each->OnParentSized();
     }
 }
 
