@@ -143,6 +143,29 @@ TEST_F(GUIWindowArea, ChildrenFollowAResizedParentAndItsCachedRectangles)
     expectRect(inner->GetUnclippedOuterRect(), Rect(110, 10, 130, 30));
 }
 
+TEST_F(GUIWindowArea, AResizeReachesTheRectanglesBelowAWidgetThatIgnoresItsParentsSize)
+{
+    struct Ignoring : GUIWindow
+    {
+        using GUIWindow::GUIWindow;
+        void OnParentSized() override {}
+    };
+    GUIWindow* root = make("root");
+    root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 400), UDim(0, 400));
+    auto* centred = new Ignoring(GUIWindowTypes::DefaultWindow, "centred");
+    root->AddChildWindow(centred, "", -1);
+    centred->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 100));
+    centred->SetHorizontalAlignment(GUIWindow::HA_CENTRE);
+    GUIWindow* inner = makeChild(centred, "inner", 10, 10, 20, 20);
+    expectRect(inner->GetUnclippedOuterRect(), Rect(160, 10, 180, 30));
+    root->SetWidth(UDim(0, 200));
+    expectRect(centred->GetUnclippedOuterRect(), Rect(50, 0, 150, 100));
+    expectRect(inner->GetUnclippedOuterRect(), Rect(60, 10, 80, 30));
+    centred->RemoveChildWindow1(inner);
+    root->RemoveChildWindow1(centred);
+    delete centred;
+}
+
 TEST_F(GUIWindowArea, ClippingTakesOnlyTheNearestClippingAncestor)
 {
     GUIWindow* root = make("root");
