@@ -49,6 +49,10 @@ public:
     // Ends every subscription of the set.
     void removeAllEvents();
 
+    // Whether a fire can reach anyone: a subscriber of some name or the global hook. Lets a
+    // caller that fires on every change skip making the arguments.
+    bool isHeard() const { return !m_events.empty() || GlobalEventCallback != nullptr; }
+
     void setMutedState(bool muted) { m_bMuted = muted; }
     bool isMuted() const { return m_bMuted; }
 

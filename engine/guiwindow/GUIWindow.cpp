@@ -62,9 +62,14 @@ void GUIWindow::OnMoved() { InvalidateRectsBelow(); }
 
 void GUIWindow::OnSized()
 {
-    InvalidateRectsBelow();
+    InvalidateRects();
+    // Each child's subtree is invalidated just before the child lays itself out, so that a large
+    // tree is walked while its windows are still in cache.
     for (GUIWindow* each : m_children)
+    {
+        each->InvalidateRectsBelow();
         each->OnParentSized();
+    }
 }
 
 void GUIWindow::OnParentSized()
@@ -74,6 +79,8 @@ void GUIWindow::OnParentSized()
         OnMoved();
     if (m_area.max.x.scale != 0.0f || m_area.max.y.scale != 0.0f)
         OnSized();
+    // Computed while the window is in cache: drawing reads every rectangle after a cascade.
+    GetUnclippedOuterRect();
 }
 
 void GUIWindow::OnTextChanged() { fireWindowEvent(*this, "WindowTextChanged"); }

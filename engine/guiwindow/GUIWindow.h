@@ -188,7 +188,12 @@ public:
     void SetVerticalAlignment(std::int32_t alignment);
     std::int32_t GetHorizontalAlignment() const { return m_horzAlign; }
     std::int32_t GetVerticalAlignment() const { return m_vertAlign; }
-    const Rect& GetUnclippedOuterRect() const;
+    const Rect& GetUnclippedOuterRect() const
+    {
+        if (!m_bUnclippedRectValid)
+            ComputeUnclippedOuterRect();
+        return m_unclippedRect;
+    }
     const Rect& GetRenderArea() const { return GetUnclippedOuterRect(); }
     const Rect& GetClippedOuterRect() const;
     Rect GetHitTestRect() const;
@@ -214,11 +219,24 @@ protected:
 
 private:
     // The extent that relative areas and the base position refer to.
-    Rect GetParentExtent() const;
+    Rect GetParentExtent() const { return m_parent != nullptr ? m_parent->GetUnclippedOuterRect() : GetRootExtent(); }
+    Rect GetRootExtent() const;
     // The size the relative and absolute conversions refer to.
     Vector2 GetRelativeBase() const;
-    void InvalidateRects() const;
-    void InvalidateRectsBelow() const;
+    void ComputeUnclippedOuterRect() const;
+    void InvalidateRects() const
+    {
+        m_bUnclippedRectValid = false;
+        m_bClippedRectValid = false;
+    }
+    // A resize cascade invalidates each subtree several times over; once is enough until
+    // something in it is computed again.
+    void InvalidateRectsBelow() const
+    {
+        if (!m_bRectsInvalidBelow)
+            InvalidateSubtreeRects();
+    }
+    void InvalidateSubtreeRects() const;
     void MarkDirtyBelow();
     // The draw-list insertion without the membership test.
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
@@ -227,25 +245,27 @@ private:
 
     // What laying out and reading the rectangles touch, kept together at the front so that a
     // pass over a large tree reads few cache lines of each window.
+    // They fill the two cache lines after the base classes, the rectangle beside its flags so
+    // that reading a computed one touches one line; the rest of the window follows.
     WindowList m_children;
-    WindowList m_drawList;
     GUIWindow* m_parent = nullptr;
-    URect m_area;
-    Vector2 m_pixelSize{0.0f, 0.0f};
     std::int32_t m_vertAlign = VA_TOP;
     std::int32_t m_horzAlign = HA_LEFT;
+    std::int32_t m_maxWidth = 0;
+    std::int32_t m_minWidth = 0;
     mutable Rect m_unclippedRect;
     mutable bool m_bUnclippedRectValid = false;
-    mutable Rect m_clippedRect;
     mutable bool m_bClippedRectValid = false;
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
     mutable bool m_bRectsInvalidBelow = false;
-    std::int32_t m_maxWidth = 0;
-    std::int32_t m_minWidth = 0;
+    URect m_area;
+    Vector2 m_pixelSize{0.0f, 0.0f};
     std::int32_t m_maxHeight = 0;
     std::int32_t m_minHeight = 0;
     std::int32_t m_sceneRootKind = 0;
+    mutable Rect m_clippedRect;
+    WindowList m_drawList;
     std::int32_t m_level = DefaultLevel;
     bool m_bVisible = true;
     bool m_bAlwaysOnTop = false;

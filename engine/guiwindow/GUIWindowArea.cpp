@@ -40,10 +40,8 @@ void toRelative(UDim& low, UDim& high, float base)
 }
 }
 
-Rect GUIWindow::GetParentExtent() const
+Rect GUIWindow::GetRootExtent() const
 {
-    if (m_parent != nullptr)
-        return m_parent->GetUnclippedOuterRect();
     // Scene-window roots take the size their render target was registered with, which the GUI
     // system does not record yet.
     if (m_sceneRootKind == 1)
@@ -71,8 +69,11 @@ void GUIWindow::SetAreaInternal(const UVector2& position, const UVector2& size, 
     {
         // Made once: every size change of every window fires it.
         static const GUIString SizeChanged("SizeChanged");
-        WindowEventArgs args(this);
-        fireEvent(SizeChanged, args);
+        if (isHeard())
+        {
+            WindowEventArgs args(this);
+            fireEvent(SizeChanged, args);
+        }
         AutoFitFont(1.0f, true);
     }
     if (!notify)
@@ -135,16 +136,12 @@ Vector2 GUIWindow::GetBasePosition() const
                    along(extent.top, extent.getHeight(), m_area.min.y, m_vertAlign, m_pixelSize.y));
 }
 
-const Rect& GUIWindow::GetUnclippedOuterRect() const
+void GUIWindow::ComputeUnclippedOuterRect() const
 {
-    if (!m_bUnclippedRectValid)
-    {
-        const Vector2 base = GetBasePosition();
-        m_unclippedRect = Rect(base.x, base.y, base.x + m_pixelSize.x, base.y + m_pixelSize.y);
-        m_bUnclippedRectValid = true;
-        m_bRectsInvalidBelow = false;
-    }
-    return m_unclippedRect;
+    const Vector2 base = GetBasePosition();
+    m_unclippedRect = Rect(base.x, base.y, base.x + m_pixelSize.x, base.y + m_pixelSize.y);
+    m_bUnclippedRectValid = true;
+    m_bRectsInvalidBelow = false;
 }
 
 const Rect& GUIWindow::GetClippedOuterRect() const
@@ -207,18 +204,8 @@ void GUIWindow::NotifyScreenAreaChanged(bool recursive)
         InvalidateRects();
 }
 
-void GUIWindow::InvalidateRects() const
+void GUIWindow::InvalidateSubtreeRects() const
 {
-    m_bUnclippedRectValid = false;
-    m_bClippedRectValid = false;
-}
-
-void GUIWindow::InvalidateRectsBelow() const
-{
-    // A resize cascade invalidates each subtree several times over; once is enough until
-    // something in it is computed again.
-    if (m_bRectsInvalidBelow)
-        return;
     InvalidateRects();
     for (const GUIWindow* each : m_children)
         each->InvalidateRectsBelow();

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -32,14 +34,38 @@ URect leafArea(int j)
 // Alternates the root between two widths, so every run changes every window's size.
 float rootWidth(std::int64_t iteration) { return iteration % 2 == 0 ? 1920.0f : 1280.0f; }
 
+// What a window's layout reads: its area, its pixel limits (0 for none above) and its alignments.
 struct Record
 {
     URect area;
     int parent;
+    std::int32_t minWidth = 0;
+    std::int32_t maxWidth = 0;
+    std::int32_t minHeight = 0;
+    std::int32_t maxHeight = 0;
+    std::int32_t horzAlign = 0;
+    std::int32_t vertAlign = 0;
     float width = 0;
     float height = 0;
     Rect rect;
 };
+
+float clamped(float pixels, std::int32_t minimum, std::int32_t maximum)
+{
+    const float upper = maximum == 0 ? float(INT_MAX) : float(maximum);
+    return std::max(float(minimum), std::min(pixels, upper));
+}
+
+// The edge in pixels, moved by a centre (1) or far (2) alignment of the window's length.
+float alignedEdge(const UDim& edge, float start, float length, std::int32_t alignment, float pixels)
+{
+    float f = absoluteOf(edge, length) + start;
+    if (alignment == 1)
+        f += (length - pixels) * 0.5f;
+    else if (alignment == 2)
+        f += length - pixels;
+    return roundPixel(f);
+}
 
 void layoutRecords(benchmark::State& state)
 {
@@ -60,10 +86,13 @@ void layoutRecords(benchmark::State& state)
         {
             const Rect extent = record.parent < 0 ? Rect() : records[std::size_t(record.parent)].rect;
             const UVector2 size = record.area.getSize();
-            record.width = std::trunc(absoluteOf(size.x, extent.getWidth()));
-            record.height = std::trunc(absoluteOf(size.y, extent.getHeight()));
-            const float x = roundPixel(absoluteOf(record.area.min.x, extent.getWidth()) + extent.left);
-            const float y = roundPixel(absoluteOf(record.area.min.y, extent.getHeight()) + extent.top);
+            record.width = clamped(std::trunc(absoluteOf(size.x, extent.getWidth())), record.minWidth, record.maxWidth);
+            record.height =
+                clamped(std::trunc(absoluteOf(size.y, extent.getHeight())), record.minHeight, record.maxHeight);
+            const float x =
+                alignedEdge(record.area.min.x, extent.left, extent.getWidth(), record.horzAlign, record.width);
+            const float y =
+                alignedEdge(record.area.min.y, extent.top, extent.getHeight(), record.vertAlign, record.height);
             record.rect = Rect(x, y, x + record.width, y + record.height);
         }
         float sum = 0;

@@ -108,6 +108,27 @@ TEST_F(GUIWindowArea, TheSameAreaAgainFiresNothing)
     delete window;
 }
 
+TEST_F(GUIWindowArea, SizeChangedReachesListenersThatCameAfterUnheardResizes)
+{
+    GUIWindow* window = make("w");
+    window->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 10), UDim(0, 10));
+    int sizeChanged = 0;
+    window->subscribeEvent("SizeChanged", [&sizeChanged](EventArgs&) { return ++sizeChanged > 0; });
+    window->SetWidth(UDim(0, 20));
+    EXPECT_EQ(sizeChanged, 1);
+
+    GUIWindow* other = make("other");
+    other->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 10), UDim(0, 10));
+    static int hooked = 0;
+    hooked = 0;
+    EventSet::GlobalEventCallback = [](EventSet*, const GUIString& name, EventArgs&) {
+        hooked += name == "SizeChanged" ? 1 : 0;
+    };
+    other->SetWidth(UDim(0, 20));
+    EventSet::GlobalEventCallback = nullptr;
+    EXPECT_EQ(hooked, 1);
+}
+
 TEST_F(GUIWindowArea, ChildrenFollowAResizedParentAndItsCachedRectangles)
 {
     GUIWindow* root = make("root");
@@ -120,6 +141,29 @@ TEST_F(GUIWindowArea, ChildrenFollowAResizedParentAndItsCachedRectangles)
     root->SetWidth(UDim(0, 200));
     expectRect(half->GetUnclippedOuterRect(), Rect(100, 0, 200, 400));
     expectRect(inner->GetUnclippedOuterRect(), Rect(110, 10, 130, 30));
+}
+
+TEST_F(GUIWindowArea, AResizeReachesTheRectanglesBelowAWidgetThatIgnoresItsParentsSize)
+{
+    struct Ignoring : GUIWindow
+    {
+        using GUIWindow::GUIWindow;
+        void OnParentSized() override {}
+    };
+    GUIWindow* root = make("root");
+    root->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 400), UDim(0, 400));
+    auto* centred = new Ignoring(GUIWindowTypes::DefaultWindow, "centred");
+    root->AddChildWindow(centred, "", -1);
+    centred->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 100));
+    centred->SetHorizontalAlignment(GUIWindow::HA_CENTRE);
+    GUIWindow* inner = makeChild(centred, "inner", 10, 10, 20, 20);
+    expectRect(inner->GetUnclippedOuterRect(), Rect(160, 10, 180, 30));
+    root->SetWidth(UDim(0, 200));
+    expectRect(centred->GetUnclippedOuterRect(), Rect(50, 0, 150, 100));
+    expectRect(inner->GetUnclippedOuterRect(), Rect(60, 10, 80, 30));
+    centred->RemoveChildWindow1(inner);
+    root->RemoveChildWindow1(centred);
+    delete centred;
 }
 
 TEST_F(GUIWindowArea, ClippingTakesOnlyTheNearestClippingAncestor)
