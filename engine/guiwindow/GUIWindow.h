@@ -165,7 +165,12 @@ public:
     void SetMinSize(std::int32_t width, std::int32_t height) { m_minWidth = width; m_minHeight = height; }
     void SetMaxSize(std::int32_t width, std::int32_t height) { m_maxWidth = width; m_maxHeight = height; }
     void SetMiddleLayoutChild(bool middle) { m_bMiddleLayoutChild = middle; }
-    void SetSceneRootKind(std::int32_t kind) { m_sceneRootKind = kind; }
+    // A root's kind decides the extent it is placed in: the rectangles below it move with it.
+    void SetSceneRootKind(std::int32_t kind)
+    {
+        m_sceneRootKind = kind;
+        InvalidateSubtreeRects();
+    }
 
     // Area, alignment and rectangles (GUIWindowArea.cpp).
     void SetArea(const UDim& x, const UDim& y, const UDim& width, const UDim& height);

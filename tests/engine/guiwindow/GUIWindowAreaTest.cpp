@@ -51,6 +51,16 @@ TEST_F(GUIWindowArea, RootAreaIsTakenOverTheScreen)
     EXPECT_EQ(root->GetXPosition(), UDim(0.5f, 0));
 }
 
+TEST_F(GUIWindowArea, ARootThatBecomesASceneRootIsPlacedInItsExtentAtOnce)
+{
+    GUIWindow* root = make("root");
+    root->SetArea2(URect(UDim(0.5f, 0), UDim(0, 10), UDim(0.5f, 100), UDim(0, 30)));
+    expectRect(root->GetUnclippedOuterRect(), Rect(480, 10, 580, 30));
+    // A scene-window root's recorded size is not kept yet: its extent is empty.
+    root->SetSceneRootKind(1);
+    expectRect(root->GetUnclippedOuterRect(), Rect(0, 10, 100, 30));
+}
+
 TEST_F(GUIWindowArea, AlignmentRoundingAndLimits)
 {
     GUIWindow* root = make("root");
