@@ -12,6 +12,7 @@
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Box.h"
+#include "engine/math/Math.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BasePart.h"
@@ -57,8 +58,8 @@ void copyBlockPos(std::int32_t (&to)[3], const BlockPos& from)
 // cell above it.
 BlockPos cellOfNode(const ZEPH::Vector3& p)
 {
-    return {static_cast<std::int32_t>(std::floor(p.x)), static_cast<std::int32_t>(std::floor(p.y + 0.001f)),
-            static_cast<std::int32_t>(std::floor(p.z))};
+    return {ZEPH::Math::FloorToInt(p.x), ZEPH::Math::FloorToInt(p.y + 0.001f),
+            ZEPH::Math::FloorToInt(p.z)};
 }
 
 bool intersectCellCube(const ZEPH::Ray& ray, const BlockPos& cell, float& distance, ZEPH::RayHit& hit)

@@ -10,6 +10,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/imagecache/ImageManager.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/WorldTickClock.h"
@@ -36,7 +37,7 @@ std::int32_t& prevFrameBlockQuads()
 }
 
 // floor(v) >> 4, the chunk of a world coordinate.
-std::int32_t chunkOfCoordinate(float v) { return static_cast<std::int32_t>(std::floor(v)) >> 4; }
+std::int32_t chunkOfCoordinate(float v) { return ZEPH::Math::FloorToInt(v) >> 4; }
 }
 
 void Quadron::addBlockQuads(std::int32_t count) { frameBlockQuads() += count; }

@@ -2,6 +2,7 @@
 
 #include "engine/math/Quaternion.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace ZEPH
@@ -35,6 +36,18 @@ public:
     // Table lookups; a thread that has no table yet builds it first rather than crash.
     static float FastSin(float radians);
     static float FastCos(float radians);
+
+    // The largest integer not above value, held inside the int range (0 for a NaN): converting a
+    // float outside it is undefined, and positions from scripts and peers can be anything.
+    static std::int32_t FloorToInt(double value)
+    {
+        const double floored = std::floor(value);
+        if (!(floored > -2147483648.0))
+            return std::isnan(floored) ? 0 : INT32_MIN;
+        if (floored >= 2147483647.0)
+            return INT32_MAX;
+        return static_cast<std::int32_t>(floored);
+    }
 
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t, bool shortestPath);
 };

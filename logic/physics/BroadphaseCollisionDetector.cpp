@@ -1,3 +1,4 @@
+#include "engine/math/Math.h"
 #include "logic/physics/BroadphaseCollisionDetector.h"
 
 #include "engine/log/Log.h"
@@ -54,7 +55,7 @@ void linkProxyFirst(btDbvtProxy* item, btDbvtProxy*& list)
 std::int32_t blockCoordinateBelow(btScalar value)
 {
     const btScalar clamped = btMax(-kFarthestBlockCoordinate, btMin(kFarthestBlockCoordinate, value));
-    return static_cast<std::int32_t>(std::floor(clamped));
+    return ZEPH::Math::FloorToInt(clamped);
 }
 
 bool isSearchableBox(const btVector3& minimum, const btVector3& maximum)

@@ -1,5 +1,6 @@
 #include "engine/config/GlobalProperty.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Math.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/BlockConfig.h"
@@ -43,8 +44,8 @@ bool isBlockCheckDisabled()
     return table != nullptr && table->getBoolProperty("DisableCheckBlockTouch");
 }
 
-std::int32_t cellFloor(float value) { return static_cast<std::int32_t>(std::floor(value)); }
-std::int32_t cellCeil(float value) { return static_cast<std::int32_t>(std::ceil(value)); }
+std::int32_t cellFloor(float value) { return ZEPH::Math::FloorToInt(value); }
+std::int32_t cellCeil(float value) { return ZEPH::Math::FloorToInt(std::ceil(double(value))); }
 }
 
 void Entity::lateTick()

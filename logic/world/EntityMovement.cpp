@@ -1,5 +1,6 @@
 #include "engine/config/GlobalProperty.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "logic/instance/Instance.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/GridRayIterator.h"
@@ -52,7 +53,7 @@ float lowestVerticalMotion()
     return table->getFloatProperty("MaxYMotion");
 }
 
-std::int32_t cellCoordinate(float value) { return static_cast<std::int32_t>(std::floor(value)); }
+std::int32_t cellCoordinate(float value) { return ZEPH::Math::FloorToInt(value); }
 
 BlockPos cellOf(const ZEPH::Vector3& point)
 {

@@ -1,6 +1,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/InstanceRigidBody.h"
@@ -290,9 +291,9 @@ void Entity::debusFromRide(const ZEPH::Vector3& offset)
         ZEPH::Vector3 sum = ZEPH::Vector3::ZERO;
         int count = 0;
         const ZEPH::Vector3& position = getPosition();
-        for (std::int32_t x = static_cast<std::int32_t>(std::floor(low.x)); x < std::ceil(high.x); ++x)
-            for (std::int32_t y = static_cast<std::int32_t>(std::floor(low.y)); y < std::ceil(high.y); ++y)
-                for (std::int32_t z = static_cast<std::int32_t>(std::floor(low.z)); z < std::ceil(high.z); ++z)
+        for (std::int32_t x = ZEPH::Math::FloorToInt(low.x); x < std::ceil(high.x); ++x)
+            for (std::int32_t y = ZEPH::Math::FloorToInt(low.y); y < std::ceil(high.y); ++y)
+                for (std::int32_t z = ZEPH::Math::FloorToInt(low.z); z < std::ceil(high.z); ++z)
                 {
                     BooleanCollisionTest<ContactTestCallback> touching;
                     touching.m_closestDistanceThreshold = DebusContactDistance;

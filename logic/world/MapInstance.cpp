@@ -1,3 +1,4 @@
+#include "engine/math/Math.h"
 #include "logic/world/MapInstance.h"
 
 #include "engine/log/ErrorReport.h"
@@ -246,9 +247,9 @@ void MapInstance::checkObjectSpheres()
                 continue;
             const ZEPH::Vector3& p = other->getPosition();
             const std::int32_t* cell = other->getBlockCell();
-            if (static_cast<std::int32_t>(std::floor(p.x)) == cell[0] &&
-                static_cast<std::int32_t>(std::floor(p.y)) == cell[1] &&
-                static_cast<std::int32_t>(std::floor(p.z)) == cell[2])
+            if (ZEPH::Math::FloorToInt(p.x) == cell[0] &&
+                ZEPH::Math::FloorToInt(p.y) == cell[1] &&
+                ZEPH::Math::FloorToInt(p.z) == cell[2])
                 other->checkInsideObjectSphere(queued);
         }
     }

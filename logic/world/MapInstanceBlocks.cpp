@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/BlockConfig.h"
 #include "logic/world/BlockConfigManager.h"
@@ -35,8 +36,8 @@ void MapInstance::markEntitiesStandingIn(const BlockPos& pos)
         if (entity == nullptr || entity->isRemoved())
             continue;
         const ZEPH::Vector3& p = entity->getPosition();
-        const BlockPos cell{static_cast<std::int32_t>(std::floor(p.x)), static_cast<std::int32_t>(std::floor(p.y + 0.001f)),
-                            static_cast<std::int32_t>(std::floor(p.z))};
+        const BlockPos cell{ZEPH::Math::FloorToInt(p.x), ZEPH::Math::FloorToInt(p.y + 0.001f),
+                            ZEPH::Math::FloorToInt(p.z)};
         if (cell == pos)
             entity->recheckTouch = true;
     }

@@ -45,7 +45,7 @@ std::int32_t quarterTurnOf(float degrees)
         folded -= 360.0f;
     else if (folded < -180.0f)
         folded += 360.0f;
-    return static_cast<std::int32_t>(std::floor(folded / 90.0f + 0.5f));
+    return ZEPH::Math::FloorToInt(folded / 90.0f + 0.5f);
 }
 
 ZEPH::Quaternion quarterTurnRotation(std::int32_t pitchTurns, std::int32_t yawTurns, std::int32_t rollTurns)

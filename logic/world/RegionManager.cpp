@@ -1,3 +1,4 @@
+#include "engine/math/Math.h"
 #include "logic/world/RegionManager.h"
 
 #include "logic/world/Entity.h"
@@ -9,8 +10,8 @@ namespace QUADRON
 BlockPos RegionManager::regionBlockPosOf(const Entity& entity)
 {
     const ZEPH::Vector3& p = entity.getPosition();
-    return {static_cast<std::int32_t>(std::floor(p.x)), static_cast<std::int32_t>(std::floor(p.y + 0.001f)),
-            static_cast<std::int32_t>(std::floor(p.z))};
+    return {ZEPH::Math::FloorToInt(p.x), ZEPH::Math::FloorToInt(p.y + 0.001f),
+            ZEPH::Math::FloorToInt(p.z)};
 }
 
 const RegionManager::Region& RegionManager::insert(std::int32_t id, const BlockPos& min, const BlockPos& max)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/tesspass/BlockVertexLayout.h"
 
 #include <bit>
@@ -137,7 +138,7 @@ inline std::uint16_t position(float coordinate, float sectionOrigin)
 // Floored, shifted right by 4 and multiplied by 16.
 inline float sectionOrigin(float blockCoordinate)
 {
-    return static_cast<float>((static_cast<std::int32_t>(std::floor(blockCoordinate)) >> 4) * 16);
+    return static_cast<float>((ZEPH::Math::FloorToInt(blockCoordinate) >> 4) * 16);
 }
 inline std::uint16_t textureCoord(float t)
 {

@@ -4,6 +4,7 @@
 #include "client/render/block/ChunkNeighbourhood.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
+#include "engine/math/Math.h"
 
 #include <cmath>
 
@@ -19,8 +20,8 @@ void RenderGlobal::spawnParticle(const ZEPH::String& name, const ZEPH::Vector3& 
     // "item" shows the source's item model, which nothing makes yet; other names show nothing.
     if (name != "block")
         return;
-    const BlockPos at{static_cast<std::int32_t>(std::floor(position.x)), static_cast<std::int32_t>(std::floor(position.y)),
-                      static_cast<std::int32_t>(std::floor(position.z))};
+    const BlockPos at{ZEPH::Math::FloorToInt(position.x), ZEPH::Math::FloorToInt(position.y),
+                      ZEPH::Math::FloorToInt(position.z)};
     const ChunkNeighbourhood area(*map, chunkPosOf(at));
     effects->addBlockDestroyEffects(position, static_cast<std::int32_t>(area.getBlockId(at)), 0);
 }

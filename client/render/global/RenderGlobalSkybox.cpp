@@ -6,6 +6,7 @@
 #include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "engine/math/Math.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/tess/TessObjectSky.h"
@@ -35,8 +36,8 @@ bool RenderGlobal::insideSkyboxHidingBlock(const ZEPH::Vector3& position) const
     auto* configs = world != nullptr ? dynamic_cast<BlockConfigManagerClient*>(world->getBlockConfigManager()) : nullptr;
     if (map == nullptr || configs == nullptr)
         return false;
-    const BlockPos at{static_cast<std::int32_t>(std::floor(position.x)), static_cast<std::int32_t>(std::floor(position.y)),
-                      static_cast<std::int32_t>(std::floor(position.z))};
+    const BlockPos at{ZEPH::Math::FloorToInt(position.x), ZEPH::Math::FloorToInt(position.y),
+                      ZEPH::Math::FloorToInt(position.z)};
     const std::uint32_t id = map->getBlockId(at);
     if (id == 0)
         return false;

@@ -5,6 +5,7 @@
 #include "client/chunk/SectionVisibilityCalculator.h"
 #include "client/render/section/Rasterizer.h"
 #include "client/render/sectiongrid/SectionPipelineHost.h"
+#include "engine/math/Math.h"
 #include "engine/root/Root.h"
 #include "engine/tessrasterize/TessRasterize.h"
 #include "logic/world/MapInstance.h"
@@ -18,7 +19,7 @@ namespace QUADRON
 {
 namespace
 {
-std::int32_t sectionOf(float blockCoordinate) { return std::int32_t(std::floor(blockCoordinate)) >> 4; }
+std::int32_t sectionOf(float blockCoordinate) { return ZEPH::Math::FloorToInt(blockCoordinate) >> 4; }
 
 bool blockUpdateOn()
 {

@@ -8,6 +8,7 @@
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Math.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/tess/TessManager.h"
 #include "logic/world/BlockConfig.h"
@@ -34,8 +35,8 @@ bool isSwimBlockAt(const Quadron& clientWorld, const ZEPH::Vector3& position)
     MapInstanceClient* map = clientWorld.curMap;
     if (map == nullptr)
         return false;
-    const BlockPos pos{static_cast<std::int32_t>(std::floor(position.x)), static_cast<std::int32_t>(std::floor(position.y)),
-                       static_cast<std::int32_t>(std::floor(position.z))};
+    const BlockPos pos{ZEPH::Math::FloorToInt(position.x), ZEPH::Math::FloorToInt(position.y),
+                       ZEPH::Math::FloorToInt(position.z)};
     if (map->getBlockId(pos) == 0)
         return false;
     const std::shared_ptr<BlockConfig> config = map->getBlockConfig(pos, false);

@@ -28,7 +28,7 @@ const ZEPH::RenderSwitches* rootSwitches()
     return root != nullptr ? &root->getRenderSettings().switches() : nullptr;
 }
 
-std::int32_t floorToInt(float value) { return static_cast<std::int32_t>(std::floor(value)); }
+std::int32_t floorToInt(float value) { return ZEPH::Math::FloorToInt(value); }
 }
 
 std::uint32_t RenderWorld::getBlockIdAtEye(const ZEPH::Vector3& eye) const

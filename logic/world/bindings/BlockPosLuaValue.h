@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/script/LuaValue.h"
 #include "logic/mapstorage/BlockPos.h"
 
@@ -40,7 +41,7 @@ struct LuaValue<QUADRON::BlockPos>
             else if (lua_isnumber(L, -1))
             {
                 const lua_Number n = lua_tonumber(L, -1);
-                *fields[i] = n >= -2147483648.0 && n < 2147483648.0 ? static_cast<std::int32_t>(std::floor(n)) : 0;
+                *fields[i] = n >= -2147483648.0 && n < 2147483648.0 ? ZEPH::Math::FloorToInt(n) : 0;
             }
             lua_pop(L, 1);
         }

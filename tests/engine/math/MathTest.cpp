@@ -3,6 +3,8 @@
 #include "tests/engine/math/MathTestUtil.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 using namespace ZEPH;
@@ -84,4 +86,27 @@ TEST(Math, SlerpByValue)
     const Quaternion a = Quaternion::fromEulerAngles(0, 0, 0);
     const Quaternion b = Quaternion::fromEulerAngles(0, 80, 0);
     EXPECT_EQ(Math::Slerp(a, b, 0.25f, true), Quaternion::Slerp(a, b, 0.25f, true));
+}
+
+TEST(MathFloorToInt, FloorsAndHoldsEveryValueInsideTheIntRange)
+{
+    const struct
+    {
+        double value;
+        std::int32_t floored;
+    } cases[] = {
+        {1.5, 1},
+        {-1.5, -2},
+        {-0.0, 0},
+        {2147483646.5, 2147483646},
+        {2147483647.0, INT32_MAX},
+        {3.4e38, INT32_MAX},
+        {std::numeric_limits<double>::infinity(), INT32_MAX},
+        {-2147483648.0, INT32_MIN},
+        {-3.4e38, INT32_MIN},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Math::FloorToInt(c.value), c.floored) << c.value;
 }
