@@ -44,7 +44,6 @@ bool isBlockCheckDisabled()
     return table != nullptr && table->getBoolProperty("DisableCheckBlockTouch");
 }
 
-std::int32_t cellFloor(float value) { return ZEPH::Math::FloorToInt(value); }
 std::int32_t cellCeil(float value) { return ZEPH::Math::FloorToInt(std::ceil(double(value))); }
 }
 
@@ -182,11 +181,11 @@ void Entity::checkBlockTouch()
     {
         ZEPH_PROFILE_NAMED("EntityTouchBlocks");
         btCollisionObject* collider = getCollisionObject();
-        const std::int32_t lowX = cellFloor(box.vMin.x - BlockTouchReach);
+        const std::int32_t lowX = ZEPH::Math::FloorToInt(box.vMin.x - BlockTouchReach);
         const std::int32_t highX = cellCeil(box.vMax.x + BlockTouchReach);
-        const std::int32_t lowY = std::max(0, cellFloor(box.vMin.y - BlockTouchReach));
+        const std::int32_t lowY = std::max(0, ZEPH::Math::FloorToInt(box.vMin.y - BlockTouchReach));
         const std::int32_t highY = cellCeil(box.vMax.y + BlockTouchReach);
-        const std::int32_t lowZ = cellFloor(box.vMin.z - BlockTouchReach);
+        const std::int32_t lowZ = ZEPH::Math::FloorToInt(box.vMin.z - BlockTouchReach);
         const std::int32_t highZ = cellCeil(box.vMax.z + BlockTouchReach);
         for (std::int32_t x = lowX; x < highX && collider != nullptr; ++x)
             for (std::int32_t z = lowZ; z < highZ; ++z)

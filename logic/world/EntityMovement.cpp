@@ -53,18 +53,17 @@ float lowestVerticalMotion()
     return table->getFloatProperty("MaxYMotion");
 }
 
-std::int32_t cellCoordinate(float value) { return ZEPH::Math::FloorToInt(value); }
 
 BlockPos cellOf(const ZEPH::Vector3& point)
 {
-    return BlockPos{cellCoordinate(point.x), cellCoordinate(point.y), cellCoordinate(point.z)};
+    return BlockPos{ZEPH::Math::FloorToInt(point.x), ZEPH::Math::FloorToInt(point.y), ZEPH::Math::FloorToInt(point.z)};
 }
 }
 
 BlockPos Entity::entityBlockPos() const
 {
     const ZEPH::Vector3& p = getPosition();
-    return BlockPos{cellCoordinate(p.x), cellCoordinate(p.y + 0.001f), cellCoordinate(p.z)};
+    return BlockPos{ZEPH::Math::FloorToInt(p.x), ZEPH::Math::FloorToInt(p.y + 0.001f), ZEPH::Math::FloorToInt(p.z)};
 }
 
 std::shared_ptr<BlockConfig> Entity::blockConfigAt(const BlockPos& pos) const

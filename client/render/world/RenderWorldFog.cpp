@@ -28,7 +28,6 @@ const ZEPH::RenderSwitches* rootSwitches()
     return root != nullptr ? &root->getRenderSettings().switches() : nullptr;
 }
 
-std::int32_t floorToInt(float value) { return ZEPH::Math::FloorToInt(value); }
 }
 
 std::uint32_t RenderWorld::getBlockIdAtEye(const ZEPH::Vector3& eye) const
@@ -99,7 +98,7 @@ bool RenderWorld::eyeInLiquid(const ZEPH::Vector3& eye) const
     if (!canSwimAt(id))
         return false;
     const ZEPH::Vector3 at = eye + m_camera.getCameraOffset();
-    if (m_clientWorld.curMap->getBlockId(BlockPos{floorToInt(at.x), floorToInt(at.y) + 1, floorToInt(at.z)}) != 0)
+    if (m_clientWorld.curMap->getBlockId(BlockPos{ZEPH::Math::FloorToInt(at.x), ZEPH::Math::FloorToInt(at.y) + 1, ZEPH::Math::FloorToInt(at.z)}) != 0)
         return true;
     auto* configs = dynamic_cast<BlockConfigManagerClient*>(m_clientWorld.world->getBlockConfigManager());
     const float modelHeight =
