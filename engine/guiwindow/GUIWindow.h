@@ -171,6 +171,8 @@ public:
         m_sceneRootKind = kind;
         InvalidateSubtreeRects();
     }
+    // The GUI system's size fit: a scene root of kind 1 keeps its screen size as its logic size.
+    std::int32_t GetSceneRootKind() const { return m_sceneRootKind; }
 
     // Area, alignment and rectangles (GUIWindowArea.cpp).
     void SetArea(const UDim& x, const UDim& y, const UDim& width, const UDim& height);
