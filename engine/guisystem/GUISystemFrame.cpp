@@ -51,9 +51,9 @@ void GUISystem::OnSized1(std::uint32_t width, std::uint32_t height, GUIWindow* w
     }
     else
         FitLogicSize(width, height, m_standardCoordinate, m_logicWidth, m_logicHeight);
-    if (m_renderManager != nullptr)
-        m_renderManager->SetScreenSize(static_cast<std::int32_t>(m_logicWidth),
-                                       static_cast<std::int32_t>(m_logicHeight));
+    if (GUIRenderManager* renderManager = GUIRenderManager::Instance())
+        renderManager->SetScreenSize(static_cast<std::int32_t>(m_logicWidth),
+                                     static_cast<std::int32_t>(m_logicHeight));
     if (window != nullptr)
         window->OnParentSized();
 }
