@@ -94,6 +94,12 @@ TEST_F(GUIResourceConfigTest, ABrokenConfigurationIsLoggedAndKeepsTheFontsMadeBe
     writeFile("odd.json", "{\"ResConfig\": {\"Font\": [7, {\"Type\": \"FreeType\"}]}, \"Other\": 1}");
     m_pSystem->LoadGUIResource("odd.json");
     EXPECT_EQ(logged("Only FreeType font is supported"), 2u) << "an entry that is no object has no type";
+    EXPECT_EQ(logged("odd.json font  size 0 unusable"), 1u) << "no size is no font";
+    writeFile("huge.json", "{\"ResConfig\": {\"Font\": [{\"Type\": \"FreeType\", \"Name\": \"HT9\", "
+                           "\"Filename\": \"DejaVuSans.ttf\", \"Size\": 1e30}]}}");
+    m_pSystem->LoadGUIResource("huge.json");
+    EXPECT_EQ(logged("huge.json font HT9 size 1e+30 unusable"), 1u);
+    EXPECT_EQ(fileOf("HT9"), "");
     EXPECT_EQ(fileOf("HT16"), "DejaVuSans.ttf");
     EXPECT_EQ(fileOf("DEFAULT_HT16"), "DejaVuSans.ttf");
 }
