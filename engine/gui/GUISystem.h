@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/gui/GUIString.h"
+#include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
@@ -7,6 +9,7 @@
 
 namespace ZEPH
 {
+class GUIWindow;
 class ScriptModule;
 
 // The engine GUI's system object, made by the engine root. Holds the script module that
@@ -73,6 +76,15 @@ public:
     void SetCurrentLanguage(const String& language) { m_strLanguage = language; }
     const String& GetCurrentLanguage() const { return m_strLanguage; }
 
+    // Rich text: the hyperlink underline image, a clicked link's colour and who hears a link touched.
+    using HyperlinkCallback = void (*)(const GUIString& linkData, const Vector2& point, GUIWindow* window);
+    void SetHyperlinkCallback(HyperlinkCallback callback) { m_hyperlinkCallback = callback; }
+    HyperlinkCallback GetHyperlinkCallback() const { return m_hyperlinkCallback; }
+    void SetUnderLineImageName(const GUIString& name) { m_underLineImageName = name; }
+    const GUIString& GetUnderLineImageName() const { return m_underLineImageName; }
+    void SetHyperLinkClickColor(const Color& colour) { m_hyperlinkClickColor = colour; }
+    const Color& GetHyperLinkClickColor() const { return m_hyperlinkClickColor; }
+
 private:
     ScriptModule* m_scriptModule = nullptr;
     float m_fStandardWidth = 1280.0f;
@@ -81,5 +93,9 @@ private:
     float m_fScreenWidth = 1280.0f;
     float m_fScreenHeight = 720.0f;
     String m_strLanguage;
+    // Rich text.
+    HyperlinkCallback m_hyperlinkCallback = nullptr;
+    GUIString m_underLineImageName;
+    Color m_hyperlinkClickColor{1.0f, 1.0f, 0.0f, 1.0f};
 };
 }
