@@ -123,7 +123,10 @@ protected:
         RTF_DRAWING = 1u << 4,
     };
     bool hasFlag(RichTextFlag flag) const { return (m_nRichTextFlags & flag) != 0; }
-    void setFlag(RichTextFlag flag, bool on) { m_nRichTextFlags = on ? m_nRichTextFlags | flag : m_nRichTextFlags & ~flag; }
+    void setFlag(RichTextFlag flag, bool on)
+    {
+        m_nRichTextFlags = on ? m_nRichTextFlags | flag : m_nRichTextFlags & ~flag;
+    }
     // Draws the line with the interpreter's colour or corner colours, set by the two callers.
     void RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args);
     // At a link's end: registers the link and draws its underline.

@@ -172,9 +172,13 @@ void GUIFont::ResetParseState()
 
 GUIString GUIFont::ParseRichText(const GUIString& text, GradientRunQueue& runs)
 {
-    const String utf8(text.c_str());
-    if (utf8.find("&$[") == String::npos)
+    // Looked for in the units first: most texts have no notation and need no conversion.
+    bool notation = false;
+    for (std::size_t i = 0; i + 2 < text.length() && !notation; ++i)
+        notation = text[i] == '&' && text[i + 1] == '$' && text[i + 2] == '[';
+    if (!notation)
         return text;
+    const String utf8(text.c_str());
     runs.clear();
     GUIString result;
     forEachPiece(utf8, '&', [&](const String& piece) {
