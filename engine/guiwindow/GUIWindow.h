@@ -238,7 +238,15 @@ private:
     // something in it is computed again.
     void InvalidateRectsBelow() const
     {
-        if (!m_bRectsInvalidBelow)
+        if (m_bRectsInvalidBelow)
+            return;
+        // Most windows of a large tree are leaves: they need no walk.
+        if (m_children.empty())
+        {
+            InvalidateRects();
+            m_bRectsInvalidBelow = true;
+        }
+        else
             InvalidateSubtreeRects();
     }
     void InvalidateSubtreeRects() const;

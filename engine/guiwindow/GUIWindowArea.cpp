@@ -121,24 +121,36 @@ void GUIWindow::SetVerticalAlignment(std::int32_t alignment)
     InvalidateRectsBelow();
 }
 
+namespace
+{
+// The screen coordinate of a window's near edge along one axis of its parent's extent.
+inline float baseAlong(float start, float length, const UDim& edge, std::int32_t alignment, float pixels)
+{
+    float f = roundPixel(length * edge.scale) + edge.offset + start;
+    if (alignment == 1)
+        f += (length - pixels) * 0.5f;
+    else if (alignment == 2)
+        f += length - pixels;
+    return roundPixel(f);
+}
+
+// Inlined into the rectangle computation, which a resize runs for every window.
+inline Vector2 basePosition(const Rect& extent, const UVector2& position, std::int32_t horzAlign,
+                            std::int32_t vertAlign, const Vector2& pixels)
+{
+    return Vector2(baseAlong(extent.left, extent.getWidth(), position.x, horzAlign, pixels.x),
+                   baseAlong(extent.top, extent.getHeight(), position.y, vertAlign, pixels.y));
+}
+}
+
 Vector2 GUIWindow::GetBasePosition() const
 {
-    const Rect extent = GetParentExtent();
-    const auto along = [](float start, float length, const UDim& edge, std::int32_t alignment, float pixels) {
-        float f = roundPixel(length * edge.scale) + edge.offset + start;
-        if (alignment == 1)
-            f += (length - pixels) * 0.5f;
-        else if (alignment == 2)
-            f += length - pixels;
-        return roundPixel(f);
-    };
-    return Vector2(along(extent.left, extent.getWidth(), m_area.min.x, m_horzAlign, m_pixelSize.x),
-                   along(extent.top, extent.getHeight(), m_area.min.y, m_vertAlign, m_pixelSize.y));
+    return basePosition(GetParentExtent(), m_area.min, m_horzAlign, m_vertAlign, m_pixelSize);
 }
 
 void GUIWindow::ComputeUnclippedOuterRect() const
 {
-    const Vector2 base = GetBasePosition();
+    const Vector2 base = basePosition(GetParentExtent(), m_area.min, m_horzAlign, m_vertAlign, m_pixelSize);
     m_unclippedRect = Rect(base.x, base.y, base.x + m_pixelSize.x, base.y + m_pixelSize.y);
     m_bUnclippedRectValid = true;
     m_bRectsInvalidBelow = false;
