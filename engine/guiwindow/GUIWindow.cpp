@@ -100,6 +100,9 @@ void GUIWindow::CleanupChildren()
 void GUIWindow::OnDestroy()
 {
     fireWindowEvent(*this, "WindowDestroy");
+    // Subscribers learn that the long touch ended before the window leaves its parent.
+    if (m_bLongTouching)
+        onLongTouchEnd(nullptr);
     if (m_parent != nullptr)
     {
         GUIWindow* parent = m_parent;

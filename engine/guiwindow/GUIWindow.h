@@ -32,6 +32,7 @@ namespace ZEPH
 class GUIFont;
 class GUIImageset;
 class Texture;
+struct Touch;
 
 // The base of every window of the engine GUI: a tree node with its children in insertion order
 // and, separately, in draw order (descending level; within a level always-on-top last), an area
@@ -219,6 +220,39 @@ public:
     Texture* GetMaskTexture() const override { return m_maskTexture; }
     Vector2 WindowToScreen(const Vector2& point) const override;
 
+    // Input and hit testing (GUIWindowInput.cpp): touches fire the window's events, most climb
+    // to the parent while m_bParentTouch is set; long touches and releases always climb. Each
+    // answers true in the base.
+    virtual bool IsHit(const Vector2& position) const;
+    virtual bool TouchDown(const Vector2& position, std::uint64_t touchId);
+    virtual bool TouchUp(const Vector2& position, std::uint64_t touchId);
+    virtual bool TouchMove(const Vector2& position, std::uint64_t touchId);
+    virtual bool onDragging(Touch* touch);
+    virtual bool onDragEnd(Touch* touch);
+    virtual bool MotionRelease(std::uint64_t touchId);
+    virtual bool onLongTouchStart(Touch* touch);
+    virtual bool onLongTouchEnd(Touch* touch);
+    // The touch target below this window, front-most first; null when none.
+    GUIWindow* GetTargetChildAtPosition(const Vector2& position) const;
+    // The front-most visible descendant under the position, touchable or not.
+    GUIWindow* GetChildAtPosition(const Vector2& position) const;
+    void setPierceArea(const Rect& area) { m_pierceArea = area; }
+    const Rect& getPierceArea() const { return m_pierceArea; }
+    void setEnableDrag(bool enable) { m_bEnableDrag = enable; }
+    bool isEnableDrag() const { return m_bEnableDrag; }
+    void setDragging(bool dragging) { m_bDragging = dragging; }
+    bool isDragging() const { return m_bDragging; }
+    void setEnableLongTouch(bool enable) { m_bEnableLongTouch = enable; }
+    bool isEnableLongTouch() const { return m_bEnableLongTouch; }
+    bool IsLongTouching() const { return m_bLongTouching; }
+    bool IsParentTouch() const { return m_bParentTouch; }
+    bool IsScrollClick() const { return m_bScrollClick; }
+    bool IsEnableSlipOutOfBounds() const { return m_bEnableSlipOutOfBounds; }
+    // The sound type a touch-up plays; 0 plays nothing.
+    void SetSoundId(std::int32_t soundId) { m_soundId = soundId; }
+    std::int32_t GetSoundId() const { return m_soundId; }
+    std::int32_t GetClickState() const { return m_clickState; }
+
 protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
 
@@ -338,6 +372,10 @@ private:
     bool m_bScrollClick = true;
     bool m_bEnableSlipOutOfBounds = false;
     std::map<GUIString, GUIString> m_userProperties;
+    // Press state of the click machine (GUIWindowInput.cpp): 0 idle, 1 pressed, 2 clicked,
+    // 3 pressed again; times are milliseconds of the game clock.
+    std::uint32_t m_lastPressTime = 0xFFFFFFFFu;
+    std::int32_t m_clickState = 0;
 
     static inline std::int32_t s_windowCount = 0;
 };
