@@ -38,7 +38,7 @@ struct Touch;
 // and, separately, in draw order (descending level; within a level always-on-top last), an area
 // relative to the parent, and named events. Made and destroyed only by the window manager.
 // Scripts reach a window by its handle. Main thread only.
-class GUIWindow : public EventSet, public AllocatedObject<>, public UseRestrictedHandle<GUIWindow>, public GUIImageWindow
+class alignas(64) GUIWindow : public EventSet, public AllocatedObject<>, public GUIImageWindow, public UseRestrictedHandle<GUIWindow>
 {
 public:
     enum HorizontalAlignment : std::int32_t { HA_LEFT = 0, HA_CENTRE = 1, HA_RIGHT = 2 };
@@ -290,26 +290,25 @@ private:
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
 
-    // What laying out and reading the rectangles touch, kept together at the front so that a
-    // pass over a large tree reads few cache lines of each window.
-    // They fill the two cache lines after the base classes, the rectangle beside its flags so
-    // that reading a computed one touches one line; the rest of the window follows.
+    // What laying out and reading the rectangles touch, packed into the two cache lines after
+    // the event set (the window is line-aligned): a pass over a large tree reads three lines of
+    // each window, the rectangle and its flags in one. The rest of the window follows.
+    std::int32_t m_vertAlign = VA_TOP;
     WindowList m_children;
     GUIWindow* m_parent = nullptr;
-    std::int32_t m_vertAlign = VA_TOP;
     std::int32_t m_horzAlign = HA_LEFT;
     std::int32_t m_maxWidth = 0;
     std::int32_t m_minWidth = 0;
+    std::int32_t m_maxHeight = 0;
+    std::int32_t m_minHeight = 0;
     mutable Rect m_unclippedRect;
+    URect m_area;
+    Vector2 m_pixelSize{0.0f, 0.0f};
     mutable bool m_bUnclippedRectValid = false;
     mutable bool m_bClippedRectValid = false;
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
     mutable bool m_bRectsInvalidBelow = false;
-    URect m_area;
-    Vector2 m_pixelSize{0.0f, 0.0f};
-    std::int32_t m_maxHeight = 0;
-    std::int32_t m_minHeight = 0;
     std::int32_t m_sceneRootKind = 0;
     mutable Rect m_clippedRect;
     WindowList m_drawList;
