@@ -58,27 +58,38 @@ struct DarkeningArea
     std::bitset<kEntries> visited;
 };
 
-// The cells a darkening has respread from, within 16 steps of its start: a 64-cell window.
-// A cell respread once has spread all it holds, and any later spread that raised it went on
-// through it, so respreading it again changes nothing.
-struct RespreadCells
+// The cells beside a darkened region that keep light of their own, within 16 steps of its
+// start: a 64-cell window, one bit each, so that each is listed once.
+struct RegionEdge
 {
-    static RespreadCells& instance()
+    static RegionEdge& instance()
     {
-        static const std::unique_ptr<RespreadCells> s_cells = std::make_unique<RespreadCells>();
-        return *s_cells;
+        static const std::unique_ptr<RegionEdge> s_edge = std::make_unique<RegionEdge>();
+        return *s_edge;
     }
-    // True the first time for the cell.
-    bool first(const BlockPos& pos)
+    static std::size_t bitOf(const BlockPos& pos)
     {
-        const auto bit = static_cast<std::size_t>((pos.y & 63) * 4096 + (pos.z & 63) * 64 + (pos.x & 63));
-        if (done.test(bit))
-            return false;
-        done.set(bit);
-        return true;
+        return static_cast<std::size_t>((pos.y & 63) * 4096 + (pos.z & 63) * 64 + (pos.x & 63));
     }
 
-    std::bitset<262144> done;
+    void add(const BlockPos& pos)
+    {
+        const std::size_t bit = bitOf(pos);
+        if (listed.test(bit))
+            return;
+        listed.set(bit);
+        cells.push_back(pos);
+    }
+    // Only the bits set, so that a small darkening clears little.
+    void clear()
+    {
+        for (const BlockPos& pos : cells)
+            listed.reset(bitOf(pos));
+        cells.clear();
+    }
+
+    std::vector<BlockPos> cells;
+    std::bitset<262144> listed;
 };
 }
 
@@ -226,9 +237,16 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     DarkeningArea& area = DarkeningArea::instance();
     area.reset();
     area.append({start, getLight(type, start)});
-    for (std::size_t i = 0; i < area.used; ++i)
+    // The neighbours of the region that hold more than 1 when it is found: only they can shine
+    // back into it. One dimmer gives nothing, unless a respread raises it, and that spread
+    // goes on through it.
+    RegionEdge& edge = RegionEdge::instance();
+    edge.clear();
+    std::size_t examined = 0;
+    for (; examined < area.used; ++examined)
     {
-        const PosAndLight entry = area.entries[i];
+        const PosAndLight entry = area.entries[examined];
+        bool full = false;
         for (const auto& offset : kLightNeighbours)
         {
             const BlockPos next = stepped(entry.pos, offset);
@@ -236,22 +254,40 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
                 continue;
             ChunkClient* chunk = chunkAt(next);
             if (chunk == nullptr)
+            {
+                if (ChunkClient::defaultLight(type) > 1)
+                    edge.add(next);
                 continue;
+            }
             const PackedBlockPos packed = packBlockPos(next);
             const int current = chunk->getStoredLightAsWriter(type, packed);
             // Every step lowers light by at least the least opacity: a brighter cell did not get
             // its light from this one, and its block need not be read.
-            if (entry.light - minimumOpacity(type) < current)
-                continue;
-            const int step = std::max<int>(minimumOpacity(type), m_lights.get(chunk->getBlockId(packed)).opacity[type]);
-            if (entry.light - step == current && !area.append({next, current}))
+            const bool fromEntry =
+                entry.light - minimumOpacity(type) >= current &&
+                entry.light - std::max<int>(minimumOpacity(type), m_lights.get(chunk->getBlockId(packed)).opacity[type]) ==
+                    current;
+            if (!fromEntry)
+            {
+                if (current > 1)
+                    edge.add(next);
+            }
+            else if (!area.append({next, current}))
             {
                 ZEPH_LOG_ERROR("darkenLight: the region of %d, %d, %d is too large; it stops there", start.x,
                                start.y, start.z);
+                full = true;
                 break;
             }
         }
+        if (full)
+            break;
     }
+    // The cells whose neighbours were not looked at: every neighbour may shine back.
+    for (std::size_t i = examined; i < area.used; ++i)
+        for (const auto& offset : kLightNeighbours)
+            if (const BlockPos next = stepped(area.entries[i].pos, offset); insideWorldHeight(next))
+                edge.add(next);
     for (std::size_t i = 0; i < area.used; ++i)
     {
         PosAndLight& entry = area.entries[i];
@@ -260,20 +296,14 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         entry.light = lowered > source ? lowered : source;
         setLight(type, entry.pos, entry.light);
     }
-    RespreadCells& respread = RespreadCells::instance();
-    respread.done.reset();
     // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
     // it, that spread went on through it.
     for (std::size_t i = 0; i < area.used; ++i)
-        if (respread.first(area.entries[i].pos) && area.entries[i].light > 1)
+        if (area.entries[i].light > 1)
             respreadFrom(type, area.entries[i].pos);
-    for (std::size_t i = 0; i < area.used; ++i)
-        for (const auto& offset : kLightNeighbours)
-        {
-            const BlockPos next = stepped(area.entries[i].pos, offset);
-            if (respread.first(next))
-                respreadFrom(type, next);
-        }
+    for (const BlockPos& pos : edge.cells)
+        if (!area.visited.test(DarkeningArea::bitOf(pos)))
+            respreadFrom(type, pos);
 }
 
 void LightCalculator::updateEmission(int type, const BlockPos& pos, int oldEmission, int newEmission)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/gui/GUIString.h"
+#include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
@@ -123,6 +125,14 @@ public:
     GUIWindow* GetDragCapture() const { return m_dragCapture; }
     float getHitTestOffset() const { return m_hitTestOffset; }
     void setHitTestOffset(float offset) { m_hitTestOffset = offset; }
+    // Rich text: the hyperlink underline image, a clicked link's colour and who hears a link touched.
+    using HyperlinkCallback = void (*)(const GUIString& linkData, const Vector2& point, GUIWindow* window);
+    void SetHyperlinkCallback(HyperlinkCallback callback) { m_hyperlinkCallback = callback; }
+    HyperlinkCallback GetHyperlinkCallback() const { return m_hyperlinkCallback; }
+    void SetUnderLineImageName(const GUIString& name) { m_underLineImageName = name; }
+    const GUIString& GetUnderLineImageName() const { return m_underLineImageName; }
+    void SetHyperLinkClickColor(const Color& colour) { m_hyperlinkClickColor = colour; }
+    const Color& GetHyperLinkClickColor() const { return m_hyperlinkClickColor; }
 
 private:
     ScriptModule* m_scriptModule = nullptr;
@@ -136,5 +146,9 @@ private:
     CurrentTouch m_currentTouch;
     GUIWindow* m_dragCapture = nullptr;
     float m_hitTestOffset = 0.0f;
+    // Rich text.
+    HyperlinkCallback m_hyperlinkCallback = nullptr;
+    GUIString m_underLineImageName;
+    Color m_hyperlinkClickColor{1.0f, 1.0f, 0.0f, 1.0f};
 };
 }

@@ -10,11 +10,14 @@
 #include "engine/math/Rect.h"
 #include "engine/math/URect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/rendercore/Material.h"
+
+#include "rapidjson/fwd.h"
 
 #include <array>
 #include <cstdint>
@@ -252,6 +255,31 @@ public:
     void SetSoundId(std::int32_t soundId) { m_soundId = soundId; }
     std::int32_t GetSoundId() const { return m_soundId; }
     std::int32_t GetClickState() const { return m_clickState; }
+    // Named properties with text values, and the window's layout records (GUIWindowProperty*.cpp,
+    // GUIWindowLayout*.cpp). A name no window type knows is kept as a user property.
+    virtual bool SetProperty(const GUIString& name, const GUIString& value);
+    // False for an id the window does not handle.
+    virtual bool SetPropertyById(std::int32_t id, const GUIString& value);
+    // False, value untouched, for a name neither known nor stored.
+    virtual bool GetProperty(const GUIString& name, GUIString& value) const;
+    // "nil" where GetProperty fails.
+    virtual GUIString GetPropertyString(const GUIString& name) const;
+    // Appends the names the list does not hold yet.
+    virtual void GetPropertyList(std::vector<GUIString>& names) const;
+    virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
+    std::map<String, String> GetAllProperties() const;
+    // On a fresh window of the source's type: its properties, its pixel size, and clones of its
+    // children named prefix + child name.
+    virtual void Clone(const GUIString& namePrefix, const GUIWindow& source);
+    // The window's record: properties away from the window manager's defaults, and children.
+    void ExportJSONData(rapidjson::Document& document, rapidjson::Value& value) const;
+    // False, leaving what was made so far, for a record nested past the layout depth limit.
+    bool ImportJSONData(const rapidjson::Value& value);
+    // Every window below is named prefix + "_" + its record's name.
+    bool ImportTemplateData(const GUIString& namePrefix, const rapidjson::Value& value);
+    std::int32_t GetMaterialId() const { return m_materialId; }
+    const GUIString& GetMaskTextureName() const { return m_maskTextureName; }
+    const GUIString& GetEffectFileName() const { return m_effectFileName; }
 
 protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
@@ -375,6 +403,12 @@ private:
     // 3 pressed again; times are milliseconds of the game clock.
     std::uint32_t m_lastPressTime = 0xFFFFFFFFu;
     std::int32_t m_clickState = 0;
+    // Properties: the selected GUI material and the effect's settings.
+    std::int32_t m_materialId = 1;
+    GUIString m_effectFileName;
+    float m_effectRotate = 0.0f;
+    Vector2 m_effectScale{1.0f, 1.0f};
+    Vector3 m_effectOffset{0.0f, 0.0f, 0.0f};
 
     static inline std::int32_t s_windowCount = 0;
 };
