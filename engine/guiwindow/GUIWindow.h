@@ -207,6 +207,8 @@ public:
     const Rect& GetClippedOuterRect() const;
     Rect GetHitTestRect() const;
     GUIWindow* GetInScroll() const;
+    // The types whose windows scroll their children: "List", "Slider" and the like.
+    static bool IsScrollWindowType(const GUIWindowType& type);
     Rect GetScreenRenderArea() const;
     void NotifyScreenAreaChanged(bool recursive);
     void ToAbsolute();
@@ -399,6 +401,8 @@ private:
     bool m_bScrollClick = true;
     bool m_bEnableSlipOutOfBounds = false;
     std::map<GUIString, GUIString> m_userProperties;
+    // Whether the type scrolls its children, found once: every hit test asks it of its ancestors.
+    bool m_bScrollType = false;
     // Press state of the click machine (GUIWindowInput.cpp): 0 idle, 1 pressed, 2 clicked,
     // 3 pressed again; times are milliseconds of the game clock.
     std::uint32_t m_lastPressTime = 0xFFFFFFFFu;

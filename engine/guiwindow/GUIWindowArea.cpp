@@ -19,13 +19,6 @@ float clampPixels(float pixels, std::int32_t minimum, std::int32_t maximum)
     return std::max(float(minimum), std::min(pixels, upper));
 }
 
-bool isScrollType(const GUIWindowType& type)
-{
-    static constexpr const char* ScrollTypes[] = {"List",      "ListHorizontal", "TableView",  "GridView",
-                                                  "PageView",  "ScrollablePane", "ScrollCard", "Slider"};
-    return std::any_of(std::begin(ScrollTypes), std::end(ScrollTypes),
-                       [&type](const char* name) { return std::strcmp(type.name, name) == 0; });
-}
 
 // The relative form of one axis's edges over a base length; both edges {0, 0} over none.
 void toRelative(UDim& low, UDim& high, float base)
@@ -38,6 +31,14 @@ void toRelative(UDim& low, UDim& high, float base)
     low = UDim(low.offset / base + low.scale, 0.0f);
     high = UDim(high.offset / base + high.scale, 0.0f);
 }
+}
+
+bool GUIWindow::IsScrollWindowType(const GUIWindowType& type)
+{
+    static constexpr const char* ScrollTypes[] = {"List",      "ListHorizontal", "TableView",  "GridView",
+                                                  "PageView",  "ScrollablePane", "ScrollCard", "Slider"};
+    return std::any_of(std::begin(ScrollTypes), std::end(ScrollTypes),
+                       [&type](const char* name) { return std::strcmp(type.name, name) == 0; });
 }
 
 Rect GUIWindow::GetRootExtent() const
@@ -186,9 +187,9 @@ GUIWindow* GUIWindow::GetInScroll() const
 {
     for (const GUIWindow* at = this; at->m_parent != nullptr; at = at->m_parent)
     {
-        if (isScrollType(at->m_type))
+        if (at->m_bScrollType)
             return const_cast<GUIWindow*>(at);
-        if (isScrollType(at->m_parent->m_type))
+        if (at->m_parent->m_bScrollType)
             return at->m_parent;
     }
     return nullptr;

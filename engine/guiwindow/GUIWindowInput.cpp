@@ -29,6 +29,11 @@ enum ClickState : std::int32_t { ClickIdle = 0, ClickPressed = 1, ClickClicked =
 // Wraps with the 32-bit millisecond count, as the differences do.
 std::uint32_t clickClock() { return static_cast<std::uint32_t>(GameClock::milliseconds()); }
 
+Rect grownBy(const Rect& rect, float margin)
+{
+    return Rect(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin);
+}
+
 void fireMouseEvent(GUIWindow& window, const GUIString& name, const Vector2& position, std::uint64_t touchId)
 {
     MouseEventArgs args(&window, touchId, position.x, position.y);
@@ -46,17 +51,20 @@ bool GUIWindow::IsHit(const Vector2& position) const
 {
     if (!m_bEnabled)
         return false;
+    const GUISystem* system = GUISystem::Instance();
+    const float margin = system != nullptr ? system->getHitTestOffset() : 0.0f;
+    // The hit-test rectangle lies inside the window's own: a point outside the grown own
+    // rectangle, as most points of a search are, needs no scroll container.
+    if (!grownBy(GetUnclippedOuterRect(), margin).contains(position.x, position.y))
+        return false;
     const Rect rect = GetHitTestRect();
     // Also a rectangle scrolled out of its container, whatever margin would grow it.
     if (!(rect.getWidth() > 0.0f && rect.getHeight() > 0.0f))
         return false;
-    const GUISystem* system = GUISystem::Instance();
-    const float margin = system != nullptr ? system->getHitTestOffset() : 0.0f;
     if (m_pierceArea.getWidth() > 0.0f && m_pierceArea.getHeight() > 0.0f &&
         m_pierceArea.contains(position.x, position.y))
         return false;
-    const Rect grown(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin);
-    return grown.contains(position.x, position.y);
+    return grownBy(rect, margin).contains(position.x, position.y);
 }
 
 GUIWindow* GUIWindow::GetTargetChildAtPosition(const Vector2& position) const
@@ -66,8 +74,9 @@ GUIWindow* GUIWindow::GetTargetChildAtPosition(const Vector2& position) const
         GUIWindow* entry = *at;
         if (!entry->m_bVisible || entry->m_bTouchPierce || (entry->m_bClipChild && !entry->IsHit(position)))
             continue;
-        if (GUIWindow* inside = entry->GetTargetChildAtPosition(position))
-            return inside;
+        if (!entry->m_drawList.empty())
+            if (GUIWindow* inside = entry->GetTargetChildAtPosition(position))
+                return inside;
         if (entry->m_bTouchable && entry->IsHit(position))
             return entry;
     }
@@ -81,8 +90,9 @@ GUIWindow* GUIWindow::GetChildAtPosition(const Vector2& position) const
         GUIWindow* entry = *at;
         if (!entry->m_bVisible)
             continue;
-        if (GUIWindow* inside = entry->GetChildAtPosition(position))
-            return inside;
+        if (!entry->m_drawList.empty())
+            if (GUIWindow* inside = entry->GetChildAtPosition(position))
+                return inside;
         if (entry->IsHit(position))
             return entry;
     }
