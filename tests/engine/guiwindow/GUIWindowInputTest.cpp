@@ -4,6 +4,7 @@
 #include "engine/gui/Touch.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
+#include "tests/engine/guiwindow/GUIEventRecorder.h"
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
 
 #include <string>
@@ -13,16 +14,12 @@ namespace
 {
 using namespace ZEPH;
 
-// Every fired event as "window:event", through the global hook; the game clock in steps of 1 ms.
+// Every fired event recorded; the game clock in steps of 1 ms.
 class GUIWindowInput : public GUIWindowFixture
 {
 protected:
     GUIWindowInput()
     {
-        s_events.clear();
-        EventSet::GlobalEventCallback = [](EventSet* set, const GUIString& name, EventArgs&) {
-            s_events.push_back(std::string(static_cast<GUIWindow*>(set)->GetName().c_str()) + ":" + name.c_str());
-        };
         GameClock::setFixedStep(1000000);
         Singleton<GUISystem>::create();
         root = make("root");
@@ -32,7 +29,6 @@ protected:
     {
         Singleton<GUISystem>::destroy();
         GameClock::setFixedStep(0);
-        EventSet::GlobalEventCallback = nullptr;
     }
 
     static void advance(int milliseconds)
@@ -40,16 +36,9 @@ protected:
         for (int i = 0; i < milliseconds; ++i)
             GameClock::advanceFrame();
     }
-    static std::string events()
-    {
-        std::string joined;
-        for (const std::string& each : s_events)
-            joined += (joined.empty() ? "" : " ") + each;
-        s_events.clear();
-        return joined;
-    }
+    static std::string events() { return GUIEventRecorder::take(); }
 
-    static inline std::vector<std::string> s_events;
+    GUIEventRecorder recorder;
     GUIWindow* root = nullptr;
 };
 
