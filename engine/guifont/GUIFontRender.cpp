@@ -51,20 +51,20 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
             continue;
         }
         const GUIFontGlyph* glyph = GetGlyphData(unit);
-        if (glyph == nullptr || glyph->GetImage() == nullptr)
+        if (glyph == nullptr)
             continue;
-        const GUIImage& image = *glyph->GetImage();
         const float gx = m_penPosition.x;
         const float gy = args.y + m_fBaseline;
-        const float w = image.GetWidth();
-        const float h = image.GetHeight();
-        const auto draw = [&](const Rect& box, const ColourRect& colours) {
-            image.DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
-        };
         m_penPosition.x = gx + glyph->GetAdvance() * args.scale.x;
-        // An empty image (a space) shows nothing under any of its copies.
-        if (w <= 0.0f || h <= 0.0f)
+        // A glyph without an image or with an empty one (a space) shows nothing under any copy.
+        const GUIImage* image = glyph->GetImage();
+        if (image == nullptr || image->GetWidth() <= 0.0f || image->GetHeight() <= 0.0f)
             continue;
+        const float w = image->GetWidth();
+        const float h = image->GetHeight();
+        const auto draw = [&](const Rect& box, const ColourRect& colours) {
+            image->DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
+        };
 
         if (args.shadowed)
             draw(Rect(gx + 1.0f, gy + 1.0f, gx + 1.0f + w, gy + 1.0f + h), ColourRect(args.shadowColour));

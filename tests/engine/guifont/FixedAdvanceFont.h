@@ -10,7 +10,8 @@ namespace ZEPH
 {
 // A font whose printable ASCII characters all advance by the same width and show an image of
 // fixed size (a space shows an empty one); other code units have no glyph. Line breaking and
-// drawing can then be checked with numbers worked out by hand.
+// drawing can then be checked with numbers worked out by hand. Upper-case letters are on the
+// second imageset when one is given.
 class FixedAdvanceFont : public GUIFont
 {
 public:
@@ -18,7 +19,8 @@ public:
     static constexpr float ImageWidth = 8.0f;
     static constexpr float ImageHeight = 12.0f;
 
-    explicit FixedAdvanceFont(float lineSpacing = 20.0f, GUIImageset* imageset = nullptr)
+    explicit FixedAdvanceFont(float lineSpacing = 20.0f, GUIImageset* imageset = nullptr,
+                              GUIImageset* upperImageset = nullptr)
         : GUIFont(GUIString("fixed"), GUIString(), FT_PIXMAP)
     {
         m_fBaseline = 16.0f;
@@ -29,7 +31,8 @@ public:
         {
             const float width = unit == ' ' ? 0.0f : ImageWidth;
             const float height = unit == ' ' ? 0.0f : ImageHeight;
-            m_images.push_back(std::make_unique<GUIImage>(imageset, GUIString(), Rect(0.0f, 0.0f, 1.0f, 1.0f),
+            GUIImageset* set = upperImageset != nullptr && unit >= 'A' && unit <= 'Z' ? upperImageset : imageset;
+            m_images.push_back(std::make_unique<GUIImage>(set, GUIString(), Rect(0.0f, 0.0f, 1.0f, 1.0f),
                                                           Rect(0.0f, 0.0f, width, height), Vector2(1.0f, -12.0f)));
             m_glyphs[unit] = new GUIFontGlyph(m_images.back().get(), Advance, true);
         }
