@@ -37,9 +37,13 @@ public:
 
     bool IsLive(const GUIWindow* window) const { return m_windows.count(const_cast<GUIWindow*>(window)) != 0; }
     const std::vector<GUIWindow*, SA<GUIWindow*>>& GetDeadPool() const { return m_deadPool; }
+    // Set while a layout is read: widgets defer their text-changed handling until it is done.
+    void SetLoadingLayout(bool loading) { m_bLoadingLayout = loading; }
+    bool IsLoadingLayout() const { return m_bLoadingLayout; }
 
 private:
     std::set<GUIWindow*, std::less<GUIWindow*>, SA<GUIWindow*>> m_windows;
     std::vector<GUIWindow*, SA<GUIWindow*>> m_deadPool;
+    bool m_bLoadingLayout = false;
 };
 }
