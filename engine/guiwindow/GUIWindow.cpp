@@ -6,6 +6,8 @@
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIMaterialType.h"
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIAction.h"
+#include "engine/guiwindow/GUIWindowEffectEvent.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
@@ -52,10 +54,17 @@ GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
 
 GUIWindow::~GUIWindow()
 {
+    ReleaseMaskTexture();
     if (m_materialImageset != nullptr)
         if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
             imagesets->pushbackReleaseImageset(m_materialImageset);
-    m_material = nullptr;
+    m_action.reset();
+    UnprepareEffect();
+    // The effect event finishes without effect.
+    if (m_pendingEffectEvent != nullptr)
+        m_pendingEffectEvent->Detach();
+    // Also takes the shader values off the material, which may outlive the window.
+    ReplaceMaterial(nullptr);
     HandleSystem::release(m_handle);
 }
 
@@ -104,6 +113,7 @@ void GUIWindow::OnDestroy()
     // Subscribers learn that the long touch ended before the window leaves its parent.
     if (m_bLongTouching)
         onLongTouchEnd(nullptr);
+    UnprepareEffect();
     if (m_parent != nullptr)
     {
         GUIWindow* parent = m_parent;
@@ -400,12 +410,6 @@ void GUIWindow::SetBackgroundColor(const Color& colour)
     if (m_backgroundColor == colour)
         return;
     m_backgroundColor = colour;
-    m_bDirty = true;
-}
-
-void GUIWindow::SetAlpha(float alpha)
-{
-    m_alpha = std::clamp(alpha, 0.0f, 1.0f);
     m_bDirty = true;
 }
 

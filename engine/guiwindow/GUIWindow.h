@@ -11,6 +11,7 @@
 #include "engine/math/URect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/StlAllocator.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace LUA_REGISTER
@@ -32,8 +34,12 @@ struct RestrictedHandleTraits;
 
 namespace ZEPH
 {
+class EffectSystem;
+class GUIAction;
 class GUIFont;
 class GUIImageset;
+class GUIWindowEffectEvent;
+class SceneNode;
 class Texture;
 struct Touch;
 
@@ -60,7 +66,7 @@ public:
     virtual void OnTextChanged();
     virtual void OnFontChanged() {}
     virtual void OnBeforeDraw() {}
-    virtual void OnEndDraw() {}
+    virtual void OnEndDraw();
     virtual void OnChildAdd() {}
     virtual void OnChildRemove() {}
     virtual void CleanupChildren();
@@ -72,6 +78,11 @@ public:
     virtual void RemoveChild(GUIWindow* child);
     // Fitting the text to the window is the text widgets'.
     virtual void AutoFitFont(float /*scale*/, bool /*force*/) {}
+    // Frame operations: an invisible or fontless window, or one scrolled out of its scroll
+    // container, is skipped with its subtree (GUIWindowUpdate.cpp, GUIWindowRender.cpp).
+    virtual void Update(std::uint32_t elapsed);
+    virtual void UpdateSelf(std::uint32_t elapsed);
+    virtual void Render();
 
     // Tree. Null, this window and its ancestors are refused as children.
     void AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
@@ -280,8 +291,55 @@ public:
     // Every window below is named prefix + "_" + its record's name.
     bool ImportTemplateData(const GUIString& namePrefix, const rapidjson::Value& value);
     std::int32_t GetMaterialId() const { return m_materialId; }
-    const GUIString& GetMaskTextureName() const { return m_maskTextureName; }
-    const GUIString& GetEffectFileName() const { return m_effectFileName; }
+    // Drawing, appearance, actions, effects, sounds and the rolling number (GUIWindowRender.cpp,
+    // GUIWindowMaterial.cpp, GUIWindowAction.cpp, GUIWindowEffect.cpp, GUIWindowUpdate.cpp).
+    void DrawBackground();
+    void setMaterial(std::int32_t materialType);
+    const Ref<Material>& getMaterial() const { return m_material; }
+    void setMaskTextureName(const GUIString& name);
+    const GUIString& getMaskTextureName() const { return m_maskTextureName; }
+    Texture* getMaskTexture() const { return m_maskTexture; }
+    // False, the material kept, for a program the program manager does not have.
+    bool bindProgram(const String& programName);
+    // The first value of a name is kept; the material reads it through a pointer.
+    bool insertShaderParam1f(const String& name, float value);
+    bool insertShaderParam4f(const String& name, const Vector4& value);
+    // False for a name never inserted.
+    bool modifyShaderParam1f(const String& name, float value);
+    bool modifyShaderParam4f(const String& name, const Vector4& value);
+    void SetTextWithJump(const GUIString& text, bool percent, std::int16_t steps, std::int16_t interval);
+    bool IsJumping() const { return m_bJumping; }
+    void playAction(GUIAction* action, bool endOnFinish);
+    void endAction();
+    GUIAction* getAction() const { return m_action.get(); }
+    bool isPlayingAction() const { return m_bPlayingAction; }
+    void setChildPlayAction(bool playing);
+    const Matrix4& getActionMatrix() const { return m_actionMatrix; }
+    // Around the centre: the window's own matrix scales about its centre; else it becomes
+    // matrix. Either way the whole subtree shares it.
+    void SetActionMatrixScale(const Vector3& scale, bool aroundCentre, const Matrix4& matrix);
+    void SetScale(const Vector3& scale) { SetActionMatrixScale(scale, true, Matrix4::IDENTITY); }
+    // The effect's time length, 0 when none was made.
+    float PrepareEffect();
+    float PlayEffect();
+    float PlayEffect1(const GUIString& fileName);
+    // Names of 7 characters or fewer are ignored.
+    float SetEffectName(const GUIString& fileName);
+    void UnprepareEffect();
+    const GUIString& GetEffectName() const { return m_effectFileName; }
+    const std::shared_ptr<EffectSystem>& GetEffect() const { return m_effect; }
+    SceneNode* GetEffectNode() const { return m_effectNode; }
+    void SetEffectRotate(float degrees) { m_effectRotate = degrees; }
+    void SetEffectScale(const Vector2& scale) { m_effectScale = scale; }
+    void SetEffectOffset(const Vector3& offset) { m_effectOffset = offset; }
+    GUIWindowEffectEvent* GetPendingEffectEvent() const { return m_pendingEffectEvent; }
+    void PlaySound(std::int32_t soundType);
+    void PlaySoundForWndOpen();
+    void PlaySoundForWndClose();
+    void SetWndOpenSound(std::int32_t soundType) { m_wndOpenSound = soundType; }
+    void SetWndCloseSound(std::int32_t soundType) { m_wndCloseSound = soundType; }
+    // A widget defers its text-changed handling while a layout loads.
+    void SetTextChangePending() { m_bTextChangePending = true; }
 
 protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
@@ -407,12 +465,51 @@ private:
     // 3 pressed again; times are milliseconds of the game clock.
     std::uint32_t m_lastPressTime = 0xFFFFFFFFu;
     std::int32_t m_clickState = 0;
-    // Properties: the selected GUI material and the effect's settings.
+    // Properties: the selected GUI material.
     std::int32_t m_materialId = 1;
+
+    // Drawing, actions, effects and the rolling number.
+    friend class GUIWindowEffectEvent;
+    friend class GUIMutualNonoverlappingGroup;
+    // Whether the frame operations skip the window: invisible, fontless or scrolled out.
+    bool IsSkippedInFrame();
+    void UpdateAction(std::uint32_t elapsed);
+    void UpdateJump(std::uint32_t elapsed);
+    void RefreshJumpText();
+    void UpdateEffectNode();
+    void QueueEffect();
+    void FinishAction();
+    // Takes the window's values off the old material first.
+    void ReplaceMaterial(const Ref<Material>& material);
+    void ReleaseMaskTexture();
+    Rect m_savedScissor;
+    bool m_bHadScissor = false;
+    bool m_bPlayingAction = false;
+    bool m_bOwnsAction = false;
+    bool m_bEndActionOnFinish = true;
+    bool m_bTextChangePending = false;
+    bool m_bJumping = false;
+    bool m_bJumpPercent = false;
+    std::unique_ptr<GUIAction> m_action;
     GUIString m_effectFileName;
+    std::shared_ptr<EffectSystem> m_effect;
+    SceneNode* m_effectParentNode = nullptr;
+    SceneNode* m_effectNode = nullptr;
     float m_effectRotate = 0.0f;
     Vector2 m_effectScale{1.0f, 1.0f};
     Vector3 m_effectOffset{0.0f, 0.0f, 0.0f};
+    GUIWindowEffectEvent* m_pendingEffectEvent = nullptr;
+    std::int32_t m_jumpValue = 0;
+    std::int32_t m_jumpTarget = 0;
+    std::int32_t m_jumpSteps = 0;
+    std::int32_t m_jumpInterval = 200;
+    std::int32_t m_jumpElapsed = 0;
+    std::int32_t m_jumpStep = 0;
+    std::int32_t m_jumpInsertPos = 0;
+    GUIString m_jumpText;
+    // Map nodes stay where they are: the material points at the values.
+    std::map<String, float> m_shaderParams1f;
+    std::map<String, Vector4> m_shaderParams4f;
 
     static inline std::int32_t s_windowCount = 0;
 };

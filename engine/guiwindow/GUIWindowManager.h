@@ -59,10 +59,14 @@ public:
     bool IsLive(const GUIWindow* window) const { return m_windows.count(const_cast<GUIWindow*>(window)) != 0; }
     std::size_t GetLiveWindowCount() const { return m_windows.size(); }
     const std::vector<GUIWindow*, SA<GUIWindow*>>& GetDeadPool() const { return m_deadPool; }
+    // Set while a layout is read: widgets defer their text-changed handling until it is done.
+    void SetLoadingLayout(bool loading) { m_bLoadingLayout = loading; }
+    bool IsLoadingLayout() const { return m_bLoadingLayout; }
 
 private:
     std::map<GUIString, GUIString> m_defaults;
     std::set<GUIWindow*, std::less<GUIWindow*>, SA<GUIWindow*>> m_windows;
     std::vector<GUIWindow*, SA<GUIWindow*>> m_deadPool;
+    bool m_bLoadingLayout = false;
 };
 }

@@ -199,7 +199,7 @@ TEST_F(GUIWindowProperty, EffectFileNamesOfSevenCharactersOrFewerAreIgnored)
 {
     GUIWindow* window = make("window");
     EXPECT_TRUE(window->SetProperty("EffectFileName", "spark.fx"));
-    EXPECT_EQ(window->GetEffectFileName(), "spark.fx");
+    EXPECT_EQ(window->GetEffectName(), "spark.fx");
     EXPECT_TRUE(window->SetProperty("EffectFileName", "glow.fx"));
     EXPECT_TRUE(window->SetProperty("EffectFileName", ""));
     EXPECT_EQ(window->GetPropertyString("EffectFileName"), "spark.fx");
