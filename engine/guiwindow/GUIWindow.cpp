@@ -25,7 +25,7 @@ GUIFont* findFont(const GUIString& name)
     return fonts != nullptr ? fonts->GetFont(name) : nullptr;
 }
 
-void fireWindowEvent(GUIWindow& window, const char* name)
+void fireWindowEvent(GUIWindow& window, const GUIString& name)
 {
     WindowEventArgs args(&window);
     window.fireEvent(name, args);
@@ -93,7 +93,12 @@ void GUIWindow::OnParentSized()
     GetUnclippedOuterRect();
 }
 
-void GUIWindow::OnTextChanged() { fireWindowEvent(*this, "WindowTextChanged"); }
+void GUIWindow::OnTextChanged()
+{
+    // Layouts change the text of most windows they make.
+    static const GUIString textChanged("WindowTextChanged");
+    fireWindowEvent(*this, textChanged);
+}
 
 void GUIWindow::CleanupChildren()
 {
@@ -109,7 +114,8 @@ void GUIWindow::CleanupChildren()
 
 void GUIWindow::OnDestroy()
 {
-    fireWindowEvent(*this, "WindowDestroy");
+    static const GUIString destroyed("WindowDestroy");
+    fireWindowEvent(*this, destroyed);
     // Subscribers learn that the long touch ended before the window leaves its parent.
     if (m_bLongTouching)
         onLongTouchEnd(nullptr);
