@@ -55,7 +55,7 @@ public:
     GUIRenderImage& GetRenderImage() { return m_renderImage; }
 
     // Measuring, line breaking and drawing of one-line texts with their markup; each leaves the
-    // interpreter reset, except GetStringWidth.
+    // interpreter reset.
     using LineList = std::vector<GUIString, SA<GUIString>>;
     using HeightList = std::vector<float, SA<float>>;
     // The pen's advance or the farthest glyph image edge, whichever is more, plus emoticons.
