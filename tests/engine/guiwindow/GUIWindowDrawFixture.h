@@ -70,3 +70,9 @@ protected:
     GUIWindowManager* m_pWindows = nullptr;
 };
 }
+
+#ifndef SKIP_WITHOUT_DISPLAY
+#define SKIP_WITHOUT_DISPLAY()                                                                                         \
+    if (m_pRenderer == nullptr)                                                                                        \
+    GTEST_SKIP()
+#endif

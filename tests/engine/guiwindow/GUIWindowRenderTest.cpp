@@ -20,10 +20,6 @@ bool sameRect(const Rect& a, const Rect& b)
 }
 }
 
-#define SKIP_WITHOUT_DISPLAY()                                                                                         \
-    if (m_pRenderer == nullptr)                                                                                        \
-    GTEST_SKIP()
-
 TEST_F(GUIWindowDrawTest, ABackgroundIsQueuedUnlessItsAlphaIsZero)
 {
     SKIP_WITHOUT_DISPLAY();
