@@ -1,13 +1,19 @@
 #pragma once
 
+#include "engine/gui/GUIString.h"
+#include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
+#include <cstdint>
+
 namespace ZEPH
 {
+class GUIWindow;
 class ScriptModule;
+struct Touch;
 
 // The engine GUI's system object, made by the engine root. Holds the script module that
 // receives scripted event subscriptions (only scripts set it), the design resolution that
@@ -73,6 +79,61 @@ public:
     void SetCurrentLanguage(const String& language) { m_strLanguage = language; }
     const String& GetCurrentLanguage() const { return m_strLanguage; }
 
+    // Touch routing: the four handlers the input layer calls with a touch and its phase, and the
+    // window under a logic point (engine/guisystem/GUISystemTouch.cpp); the state they share.
+    static constexpr std::int32_t TouchPhaseDown = 1;
+    static constexpr std::int32_t TouchPhaseUp = 2;
+    static constexpr std::int32_t TouchPhaseMove = 3;
+    static constexpr std::int32_t TouchPhaseCancel = 4;
+    struct CurrentTouch
+    {
+        Touch* touch = nullptr;
+        std::int32_t phase = 0;
+    };
+    void handleTouchDown(Touch* touch, std::int32_t phase);
+    void handleTouchMove(Touch* touch, std::int32_t phase);
+    void handleTouchUp(Touch* touch, std::int32_t phase);
+    void handleTouchCancel(Touch* touch, std::int32_t phase);
+    GUIWindow* GetTargetGUIWindow(const Vector2& logicPoint) const;
+    // Valid only inside a touch handler.
+    const CurrentTouch& GetCurrentTouch() const { return m_currentTouch; }
+    // The touch being routed for the scope's life, however the scope is left.
+    class RoutedTouchScope
+    {
+    public:
+        RoutedTouchScope(GUISystem& system, Touch* touch, std::int32_t phase)
+            : m_system(system)
+        {
+            m_system.m_currentTouch = CurrentTouch{touch, phase};
+        }
+        ~RoutedTouchScope() { m_system.m_currentTouch = CurrentTouch(); }
+        RoutedTouchScope(const RoutedTouchScope&) = delete;
+        RoutedTouchScope& operator=(const RoutedTouchScope&) = delete;
+
+    private:
+        GUISystem& m_system;
+    };
+    // False while another window holds the capture.
+    bool SetDragCapture(GUIWindow* window)
+    {
+        if (m_dragCapture != nullptr && m_dragCapture != window)
+            return false;
+        m_dragCapture = window;
+        return true;
+    }
+    void ClearDragCapture() { m_dragCapture = nullptr; }
+    GUIWindow* GetDragCapture() const { return m_dragCapture; }
+    float getHitTestOffset() const { return m_hitTestOffset; }
+    void setHitTestOffset(float offset) { m_hitTestOffset = offset; }
+    // Rich text: the hyperlink underline image, a clicked link's colour and who hears a link touched.
+    using HyperlinkCallback = void (*)(const GUIString& linkData, const Vector2& point, GUIWindow* window);
+    void SetHyperlinkCallback(HyperlinkCallback callback) { m_hyperlinkCallback = callback; }
+    HyperlinkCallback GetHyperlinkCallback() const { return m_hyperlinkCallback; }
+    void SetUnderLineImageName(const GUIString& name) { m_underLineImageName = name; }
+    const GUIString& GetUnderLineImageName() const { return m_underLineImageName; }
+    void SetHyperLinkClickColor(const Color& colour) { m_hyperlinkClickColor = colour; }
+    const Color& GetHyperLinkClickColor() const { return m_hyperlinkClickColor; }
+
 private:
     ScriptModule* m_scriptModule = nullptr;
     float m_fStandardWidth = 1280.0f;
@@ -81,5 +142,13 @@ private:
     float m_fScreenWidth = 1280.0f;
     float m_fScreenHeight = 720.0f;
     String m_strLanguage;
+    // Touch routing.
+    CurrentTouch m_currentTouch;
+    GUIWindow* m_dragCapture = nullptr;
+    float m_hitTestOffset = 0.0f;
+    // Rich text.
+    HyperlinkCallback m_hyperlinkCallback = nullptr;
+    GUIString m_underLineImageName;
+    Color m_hyperlinkClickColor{1.0f, 1.0f, 0.0f, 1.0f};
 };
 }

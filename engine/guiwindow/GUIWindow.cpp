@@ -25,7 +25,7 @@ GUIFont* findFont(const GUIString& name)
     return fonts != nullptr ? fonts->GetFont(name) : nullptr;
 }
 
-void fireWindowEvent(GUIWindow& window, const char* name)
+void fireWindowEvent(GUIWindow& window, const GUIString& name)
 {
     WindowEventArgs args(&window);
     window.fireEvent(name, args);
@@ -35,6 +35,7 @@ void fireWindowEvent(GUIWindow& window, const char* name)
 GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
     : m_type(type)
     , m_name(name)
+    , m_bScrollType(IsScrollWindowType(type))
 {
     m_handle = HandleSystem::alloc(this);
     m_font = findFont(m_fontName);
@@ -92,7 +93,12 @@ void GUIWindow::OnParentSized()
     GetUnclippedOuterRect();
 }
 
-void GUIWindow::OnTextChanged() { fireWindowEvent(*this, "WindowTextChanged"); }
+void GUIWindow::OnTextChanged()
+{
+    // Layouts change the text of most windows they make.
+    static const GUIString textChanged("WindowTextChanged");
+    fireWindowEvent(*this, textChanged);
+}
 
 void GUIWindow::CleanupChildren()
 {
@@ -108,7 +114,11 @@ void GUIWindow::CleanupChildren()
 
 void GUIWindow::OnDestroy()
 {
-    fireWindowEvent(*this, "WindowDestroy");
+    static const GUIString destroyed("WindowDestroy");
+    fireWindowEvent(*this, destroyed);
+    // Subscribers learn that the long touch ended before the window leaves its parent.
+    if (m_bLongTouching)
+        onLongTouchEnd(nullptr);
     UnprepareEffect();
     if (m_parent != nullptr)
     {

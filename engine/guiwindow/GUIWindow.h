@@ -18,6 +18,8 @@
 #include "engine/memory/String.h"
 #include "engine/rendercore/Material.h"
 
+#include "rapidjson/fwd.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -39,12 +41,13 @@ class GUIImageset;
 class GUIWindowEffectEvent;
 class SceneNode;
 class Texture;
+struct Touch;
 
 // The base of every window of the engine GUI: a tree node with its children in insertion order
 // and, separately, in draw order (descending level; within a level always-on-top last), an area
 // relative to the parent, and named events. Made and destroyed only by the window manager.
 // Scripts reach a window by its handle. Main thread only.
-class GUIWindow : public EventSet, public AllocatedObject<>, public UseRestrictedHandle<GUIWindow>, public GUIImageWindow
+class alignas(64) GUIWindow : public EventSet, public AllocatedObject<>, public GUIImageWindow, public UseRestrictedHandle<GUIWindow>
 {
 public:
     enum HorizontalAlignment : std::int32_t { HA_LEFT = 0, HA_CENTRE = 1, HA_RIGHT = 2 };
@@ -215,6 +218,8 @@ public:
     const Rect& GetClippedOuterRect() const;
     Rect GetHitTestRect() const;
     GUIWindow* GetInScroll() const;
+    // The types whose windows scroll their children: "List", "Slider" and the like.
+    static bool IsScrollWindowType(const GUIWindowType& type);
     Rect GetScreenRenderArea() const;
     void NotifyScreenAreaChanged(bool recursive);
     void ToAbsolute();
@@ -231,6 +236,61 @@ public:
     Texture* GetMaskTexture() const override { return m_maskTexture; }
     Vector2 WindowToScreen(const Vector2& point) const override;
 
+    // Input and hit testing (GUIWindowInput.cpp): touches fire the window's events, most climb
+    // to the parent while m_bParentTouch is set; long touches and releases always climb. Each
+    // answers true in the base.
+    virtual bool IsHit(const Vector2& position) const;
+    virtual bool TouchDown(const Vector2& position, std::uint64_t touchId);
+    virtual bool TouchUp(const Vector2& position, std::uint64_t touchId);
+    virtual bool TouchMove(const Vector2& position, std::uint64_t touchId);
+    virtual bool onDragging(Touch* touch);
+    virtual bool onDragEnd(Touch* touch);
+    virtual bool MotionRelease(std::uint64_t touchId);
+    virtual bool onLongTouchStart(Touch* touch);
+    virtual bool onLongTouchEnd(Touch* touch);
+    // The touch target below this window, front-most first; null when none.
+    GUIWindow* GetTargetChildAtPosition(const Vector2& position) const;
+    // The front-most visible descendant under the position, touchable or not.
+    GUIWindow* GetChildAtPosition(const Vector2& position) const;
+    void setPierceArea(const Rect& area) { m_pierceArea = area; }
+    const Rect& getPierceArea() const { return m_pierceArea; }
+    void setEnableDrag(bool enable) { m_bEnableDrag = enable; }
+    bool isEnableDrag() const { return m_bEnableDrag; }
+    void setDragging(bool dragging) { m_bDragging = dragging; }
+    bool isDragging() const { return m_bDragging; }
+    void setEnableLongTouch(bool enable) { m_bEnableLongTouch = enable; }
+    bool isEnableLongTouch() const { return m_bEnableLongTouch; }
+    bool IsLongTouching() const { return m_bLongTouching; }
+    bool IsParentTouch() const { return m_bParentTouch; }
+    bool IsScrollClick() const { return m_bScrollClick; }
+    bool IsEnableSlipOutOfBounds() const { return m_bEnableSlipOutOfBounds; }
+    // The sound type a touch-up plays; 0 plays nothing.
+    void SetSoundId(std::int32_t soundId) { m_soundId = soundId; }
+    std::int32_t GetSoundId() const { return m_soundId; }
+    std::int32_t GetClickState() const { return m_clickState; }
+    // Named properties with text values, and the window's layout records (GUIWindowProperty*.cpp,
+    // GUIWindowLayout*.cpp). A name no window type knows is kept as a user property.
+    virtual bool SetProperty(const GUIString& name, const GUIString& value);
+    // False for an id the window does not handle.
+    virtual bool SetPropertyById(std::int32_t id, const GUIString& value);
+    // False, value untouched, for a name neither known nor stored.
+    virtual bool GetProperty(const GUIString& name, GUIString& value) const;
+    // "nil" where GetProperty fails.
+    virtual GUIString GetPropertyString(const GUIString& name) const;
+    // Appends the names the list does not hold yet.
+    virtual void GetPropertyList(std::vector<GUIString>& names) const;
+    virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
+    std::map<String, String> GetAllProperties() const;
+    // On a fresh window of the source's type: its properties, its pixel size, and clones of its
+    // children named prefix + child name.
+    virtual void Clone(const GUIString& namePrefix, const GUIWindow& source);
+    // The window's record: properties away from the window manager's defaults, and children.
+    void ExportJSONData(rapidjson::Document& document, rapidjson::Value& value) const;
+    // False, leaving what was made so far, for a record nested past the layout depth limit.
+    bool ImportJSONData(const rapidjson::Value& value);
+    // Every window below is named prefix + "_" + its record's name.
+    bool ImportTemplateData(const GUIString& namePrefix, const rapidjson::Value& value);
+    std::int32_t GetMaterialId() const { return m_materialId; }
     // Drawing, appearance, actions, effects, sounds and the rolling number (GUIWindowRender.cpp,
     // GUIWindowMaterial.cpp, GUIWindowAction.cpp, GUIWindowEffect.cpp, GUIWindowUpdate.cpp).
     void DrawBackground();
@@ -300,7 +360,15 @@ private:
     // something in it is computed again.
     void InvalidateRectsBelow() const
     {
-        if (!m_bRectsInvalidBelow)
+        if (m_bRectsInvalidBelow)
+            return;
+        // Most windows of a large tree are leaves: they need no walk.
+        if (m_children.empty())
+        {
+            InvalidateRects();
+            m_bRectsInvalidBelow = true;
+        }
+        else
             InvalidateSubtreeRects();
     }
     void InvalidateSubtreeRects() const;
@@ -310,26 +378,25 @@ private:
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
 
-    // What laying out and reading the rectangles touch, kept together at the front so that a
-    // pass over a large tree reads few cache lines of each window.
-    // They fill the two cache lines after the base classes, the rectangle beside its flags so
-    // that reading a computed one touches one line; the rest of the window follows.
+    // What laying out and reading the rectangles touch, packed into the two cache lines after
+    // the event set (the window is line-aligned): a pass over a large tree reads three lines of
+    // each window, the rectangle and its flags in one. The rest of the window follows.
+    std::int32_t m_vertAlign = VA_TOP;
     WindowList m_children;
     GUIWindow* m_parent = nullptr;
-    std::int32_t m_vertAlign = VA_TOP;
     std::int32_t m_horzAlign = HA_LEFT;
     std::int32_t m_maxWidth = 0;
     std::int32_t m_minWidth = 0;
+    std::int32_t m_maxHeight = 0;
+    std::int32_t m_minHeight = 0;
     mutable Rect m_unclippedRect;
+    URect m_area;
+    Vector2 m_pixelSize{0.0f, 0.0f};
     mutable bool m_bUnclippedRectValid = false;
     mutable bool m_bClippedRectValid = false;
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
     mutable bool m_bRectsInvalidBelow = false;
-    URect m_area;
-    Vector2 m_pixelSize{0.0f, 0.0f};
-    std::int32_t m_maxHeight = 0;
-    std::int32_t m_minHeight = 0;
     std::int32_t m_sceneRootKind = 0;
     mutable Rect m_clippedRect;
     WindowList m_drawList;
@@ -392,6 +459,14 @@ private:
     bool m_bScrollClick = true;
     bool m_bEnableSlipOutOfBounds = false;
     std::map<GUIString, GUIString> m_userProperties;
+    // Whether the type scrolls its children, found once: every hit test asks it of its ancestors.
+    bool m_bScrollType = false;
+    // Press state of the click machine (GUIWindowInput.cpp): 0 idle, 1 pressed, 2 clicked,
+    // 3 pressed again; times are milliseconds of the game clock.
+    std::uint32_t m_lastPressTime = 0xFFFFFFFFu;
+    std::int32_t m_clickState = 0;
+    // Properties: the selected GUI material.
+    std::int32_t m_materialId = 1;
 
     // Drawing, actions, effects and the rolling number.
     friend class GUIWindowEffectEvent;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/gui/GUIString.h"
+
+#include "rapidjson/fwd.h"
+
+namespace ZEPH
+{
+// A text member of a JSON layout object; empty when the value is no object, or the member is
+// missing or no text.
+GUIString layoutTextMember(const rapidjson::Value& object, const char* name);
+}
