@@ -6,7 +6,8 @@
 #include <iterator>
 #include <string>
 
-// The fonts "HT14" and "HT16" of the engine media's font, in the font manager.
+// The fonts "HT14" and "HT16" of the engine media's font and their "DEFAULT_" twins, which give
+// them the glyphs without a bitmap (spaces), in the font manager.
 inline void addMediaFonts(ZEPH::GUIFontManager& fonts)
 {
     std::string path = PELORIN_MEDIA_ROOT;
@@ -14,6 +15,8 @@ inline void addMediaFonts(ZEPH::GUIFontManager& fonts)
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     fonts.SetFontFileData("DejaVuSans.ttf", ZEPH::String(bytes.data(), bytes.size()));
-    fonts.CreateFreeTypeFont("HT14", 14.0f, "DejaVuSans.ttf");
-    fonts.CreateFreeTypeFont("HT16", 16.0f, "DejaVuSans.ttf");
+    for (const char* name : {"HT14", "DEFAULT_HT14"})
+        fonts.CreateFreeTypeFont(name, 14.0f, "DejaVuSans.ttf");
+    for (const char* name : {"HT16", "DEFAULT_HT16"})
+        fonts.CreateFreeTypeFont(name, 16.0f, "DejaVuSans.ttf");
 }
