@@ -18,6 +18,13 @@ bool sameRect(const Rect& a, const Rect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
+
+// The area of a screen-aligned quad.
+Rect quadArea(const GUIRenderManager::DrawInfo& record)
+{
+    return Rect(record.corners[QC_TOP_LEFT].x, record.corners[QC_TOP_LEFT].y, record.corners[QC_BOTTOM_RIGHT].x,
+                record.corners[QC_BOTTOM_RIGHT].y);
+}
 }
 
 TEST_F(GUIWindowDrawTest, ABackgroundIsQueuedUnlessItsAlphaIsZero)
@@ -69,9 +76,10 @@ TEST_F(GUIWindowDrawTest, AClippingWindowClipsItsSubtreeAndGivesThePreviousSciss
     clipper->SetClipChild(true);
     child->SetBackgroundColor(Color(0, 1, 0, 1));
 
+    // Quads are drawn without a scissor: the background is cut to the clip.
     root->Render();
     ASSERT_EQ(queued().size(), 1u);
-    EXPECT_TRUE(sameRect(queued()[0].clipRect, Rect(10, 10, 40, 40)));
+    EXPECT_TRUE(sameRect(quadArea(queued()[0]), Rect(15, 15, 40, 40)));
     EXPECT_FALSE(gui().IsClipEnabled());
     gui().GetFrontList().clear();
 
@@ -79,7 +87,7 @@ TEST_F(GUIWindowDrawTest, AClippingWindowClipsItsSubtreeAndGivesThePreviousSciss
     gui().SetClipRect(Rect(0, 0, 30, 64));
     root->Render();
     ASSERT_EQ(queued().size(), 1u);
-    EXPECT_TRUE(sameRect(queued()[0].clipRect, Rect(10, 10, 30, 40)));
+    EXPECT_TRUE(sameRect(quadArea(queued()[0]), Rect(15, 15, 30, 40)));
     EXPECT_TRUE(gui().IsClipEnabled());
     EXPECT_TRUE(sameRect(gui().GetClipRect(), Rect(0, 0, 30, 64)));
     gui().ClearClipRect();
@@ -89,7 +97,7 @@ TEST_F(GUIWindowDrawTest, AClippingWindowClipsItsSubtreeAndGivesThePreviousSciss
     clipper->playAction(new GUIAction(), false);
     root->Render();
     ASSERT_EQ(queued().size(), 1u);
-    EXPECT_TRUE(sameRect(queued()[0].clipRect, Rect(0, 0, 0, 0)));
+    EXPECT_TRUE(sameRect(quadArea(queued()[0]), Rect(15, 15, 55, 55)));
 }
 
 TEST_F(GUIWindowDrawTest, AGroupDrawsItsChildrensDrawListsLayerByLayer)
