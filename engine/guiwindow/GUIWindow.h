@@ -76,8 +76,9 @@ public:
     // Index -1, or past the end, appends.
     virtual void AddChild(GUIWindow* child, std::int32_t index);
     virtual void RemoveChild(GUIWindow* child);
-    // Fitting the text to the window is the text widgets'.
-    virtual void AutoFitFont(float /*scale*/, bool /*force*/) {}
+    // With "AutoShrinkFont": the largest font from the configured one down to the minimum that
+    // keeps the text on one line at the pixel width divided by scale (GUIWindowFontFit.cpp).
+    virtual void AutoFitFont(float scale, bool force);
     // Frame operations: an invisible or fontless window, or one scrolled out of its scroll
     // container, is skipped with its subtree (GUIWindowUpdate.cpp, GUIWindowRender.cpp).
     virtual void Update(std::uint32_t elapsed);

@@ -53,8 +53,11 @@ void GUIWindow::DrawBackground()
     static ImageBufferList quads;
     quads.clear();
     const ColourRect noBrightness(Color(0.0f, 0.0f, 0.0f, 0.0f));
+    // The render manager draws quads without a scissor: the background is cut to the clip of a
+    // clipping window above, unless an action moves it away from where the clip was taken.
+    const Rect* clip = render->IsClipEnabled() && !m_bPlayingAction ? &render->GetClipRect() : nullptr;
     image->DrawImage(quads, GetUnclippedOuterRect(), ColourRect(m_backgroundColor), m_rotate, m_rotateY, m_rotateX,
-                     nullptr, noBrightness, MWT_NONE, Vector2(1.0f, 1.0f));
+                     clip, noBrightness, MWT_NONE, Vector2(1.0f, 1.0f));
     for (const ImageBuffer& quad : quads)
     {
         QuadCorners corners;

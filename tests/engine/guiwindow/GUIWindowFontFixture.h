@@ -1,19 +1,20 @@
 #pragma once
 
-#include "engine/guifont/GUIFontManager.h"
+#include "engine/guifont/GUIGlyphAtlas.h"
+#include "engine/guiimage/GUIImagesetManager.h"
+#include "tests/engine/guifont/HostPageTexture.h"
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
+#include "tests/engine/guiwindow/MediaFonts.h"
 
-#include <fstream>
-#include <iterator>
-#include <string>
-
-// The window fixture with the fonts "HT14" and "HT16" of the engine media's font, so that windows
-// are updated and drawn.
+// The window fixture with the media's fonts, their glyphs in an atlas of host textures, so that
+// windows are updated and texts measured.
 class GUIWindowFontFixture : public GUIWindowFixture
 {
 protected:
     GUIWindowFontFixture()
     {
+        ZEPH::Singleton<ZEPH::GUIImagesetManager>::create();
+        ZEPH::Singleton<ZEPH::GUIGlyphAtlas>::create();
         m_pFonts = ZEPH::Singleton<ZEPH::GUIFontManager>::create();
         addMediaFonts(*m_pFonts);
     }
@@ -23,18 +24,10 @@ protected:
         m_pManager->DestroyAllGUIWindows();
         m_pManager->CleanDeadPool();
         ZEPH::Singleton<ZEPH::GUIFontManager>::destroy();
+        ZEPH::Singleton<ZEPH::GUIGlyphAtlas>::destroy();
+        ZEPH::Singleton<ZEPH::GUIImagesetManager>::destroy();
     }
 
-    static void addMediaFonts(ZEPH::GUIFontManager& fonts)
-    {
-        std::string path = PELORIN_MEDIA_ROOT;
-        path += "/Media/GUI/DejaVuSans.ttf";
-        std::ifstream file(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        fonts.SetFontFileData("DejaVuSans.ttf", ZEPH::String(bytes.data(), bytes.size()));
-        fonts.CreateFreeTypeFont("HT14", 14.0f, "DejaVuSans.ttf");
-        fonts.CreateFreeTypeFont("HT16", 16.0f, "DejaVuSans.ttf");
-    }
-
+    ZEPH::HostPageTextureManager m_textures;
     ZEPH::GUIFontManager* m_pFonts = nullptr;
 };

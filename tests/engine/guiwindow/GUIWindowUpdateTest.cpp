@@ -1,5 +1,6 @@
 // Alpha, the key-frame action over a subtree, the rolling number and what a frame's update skips.
 #include "engine/gui/EventArgs.h"
+#include "engine/guifont/GUIFont.h"
 #include "engine/guiwindow/GUIAction.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
 
@@ -220,4 +221,43 @@ TEST_F(GUIWindowFixture, AWindowWithoutItsFontIsNotUpdated)
     for (int i = 0; i < 3; ++i)
         window->Update(100);
     EXPECT_TRUE(window->IsJumping());
+}
+
+namespace
+{
+// Counts its font changes; made and deleted by the test itself.
+class FontCountingWindow : public GUIWindow
+{
+public:
+    FontCountingWindow() : GUIWindow(GUIWindowTypes::DefaultWindow, "fitted") {}
+    void OnFontChanged() override { ++fontChanges; }
+    int fontChanges = 0;
+};
+}
+
+TEST_F(GUIWindowUpdate, AShrinkingFontStepsDownTheFamilyUntilTheTextKeepsToOneLine)
+{
+    const GUIString text("Hello world");
+    GUIFont* large = m_pFonts->GetFont("HT16");
+    GUIFont* small = m_pFonts->GetFont("HT14");
+    const float wide = large->GetStringWidth(text);
+    const float narrow = small->GetStringWidth(text);
+    ASSERT_LT(narrow + 2.0f, wide);
+    struct Case
+    {
+        const char* minFont;
+        GUIFont* chosen;
+        int changes;
+    };
+    for (const Case& each : {Case{"HT14", small, 1}, Case{"HT16", large, 0}})
+    {
+        SCOPED_TRACE(each.minFont);
+        FontCountingWindow window;
+        window.SetArea(UDim(0, 0), UDim(0, 0), UDim(0, (wide + narrow) * 0.5f), UDim(0, 40));
+        window.SetProperty("Text", text);
+        window.SetProperty("MinFont", each.minFont);
+        window.SetProperty("AutoShrinkFont", "true");
+        EXPECT_EQ(window.GetFont(), each.chosen);
+        EXPECT_EQ(window.fontChanges, each.changes);
+    }
 }
