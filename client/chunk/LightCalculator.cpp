@@ -162,8 +162,8 @@ LightCell LightCalculator::cellAt(const BlockPos& pos)
         found.chunk = chunkAt(pos);
     if (found.chunk != nullptr)
     {
-        found.section = pos.y >> 4;
-        found.cell = ChunkClient::cellOf(packBlockPos(pos));
+        found.cell = static_cast<std::uint16_t>(ChunkClient::cellOf(packBlockPos(pos)));
+        found.section = static_cast<std::uint8_t>(pos.y >> 4);
     }
     return found;
 }
@@ -172,7 +172,7 @@ inline LightCell LightCalculator::neighbourOf(const LightCell& from, int n)
 {
     const BlockPos next = stepped(from.pos, kLightNeighbours[n]);
     if (from.chunk != nullptr && stepStaysInSection(from.cell, n))
-        return {next, from.chunk, from.section, from.cell + kCellSteps[n]};
+        return {next, static_cast<std::uint16_t>(from.cell + kCellSteps[n]), from.section, from.chunk};
     return cellAt(next);
 }
 
@@ -220,6 +220,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
     while (queue.hasEntries())
     {
         const LitCell entry = queue.take();
+        #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
             const LightCell next = neighbourOf(entry.cell, n);
@@ -234,7 +235,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
                                             m_lights.get(next.chunk->getBlockId(next.section, next.cell)).opacity[type]);
             if (value <= stored)
                 continue;
-            next.chunk->setLight(type, next.section, next.cell, next.pos, value);
+            next.chunk->replaceLight(type, next.section, next.cell, next.pos, stored, value);
             if (value > 1)
                 queue.push({next, value});
         }
@@ -267,7 +268,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         const int lowered = std::max(0, light - amount);
         const int value = lowered > source ? lowered : source;
         if (cell.chunk != nullptr)
-            cell.chunk->setLight(type, cell.section, cell.cell, cell.pos, value);
+            cell.chunk->replaceLight(type, cell.section, cell.cell, cell.pos, light, value);
         return value;
     };
     const LightCell first = cellAt(start);
@@ -278,6 +279,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     {
         const DarkeningArea::Entry entry = area.entries[examined];
         bool full = false;
+        #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
             const BlockPos next = stepped(entry.cell.pos, kLightNeighbours[n]);
