@@ -4,6 +4,7 @@
 
 #include "engine/gui/GUISystem.h"
 #include "engine/guirender/GUIColourPacker.h"
+#include "engine/log/Log.h"
 #include "engine/util/StringUtil.h"
 
 #include <cstdlib>
@@ -117,13 +118,24 @@ bool GUIFont::ProcessControlCode(std::uint16_t unit, const GUITextWindow* window
         {
             // A fresh "{" starts the data again: a wrapped link's next line repeats its data.
             if (unit == '{')
+            {
                 m_linkData.clear();
+                setFlag(RTF_LINK_DATA_CUT, false);
+            }
             setFlag(RTF_READING_LINK_DATA, unit == '{');
             return true;
         }
         if (hasFlag(RTF_READING_LINK_DATA))
         {
-            m_linkData.push_back(unit);
+            // Every wrapped line of a link repeats its data: unbounded data would make the
+            // lines grow with the square of the text.
+            if (m_linkData.length() < MaxLinkData)
+                m_linkData.push_back(unit);
+            else if (!hasFlag(RTF_LINK_DATA_CUT))
+            {
+                setFlag(RTF_LINK_DATA_CUT, true);
+                ZEPH_LOG_ERROR("GUIFont: hyperlink data longer than %d units is cut", int(MaxLinkData));
+            }
             return true;
         }
     }

@@ -93,4 +93,21 @@ TEST(GUIFontLineSplit, LinesStartWithTheColourGivenAndAreAsHighAsTheFontsLines)
     // The split leaves nothing open for the next text.
     EXPECT_EQ(split(font, 100.0f, "ab", false), std::vector<std::string>{"ab"});
 }
+
+TEST(GUIFontLineSplit, WrappedLinksCarryAtMostTheLongestLinkData)
+{
+    FixedAdvanceFont font;
+    std::string text = "\u25A3{" + std::string(5000, 'd') + "}";
+    for (int i = 0; i < 50; ++i)
+        text += "ab ";
+    text += "\u25A4";
+    GUIFont::LineList lines;
+    GUIFont::HeightList heights;
+    font.SplitStringToMultiLine(30.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), GUIString(text.c_str()), lines, heights);
+    ASSERT_EQ(lines.size(), 51u);
+    // The first line holds the text as given; the lines that continue it carry cut data.
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_LE(lines[i].length(), GUIFont::MaxLinkData + 20u);
+    EXPECT_EQ(std::string(lines[1].c_str()).substr(0, 6), "\u25A3{dd");
+}
 }
