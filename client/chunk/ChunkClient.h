@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/chunk/ChunkDataSlot.h"
+#include "client/chunk/SectionDirtyMarks.h"
 #include "logic/chunk/RawChunkClient.h"
 #include "logic/world/Chunk.h"
 
@@ -11,7 +12,6 @@
 namespace QUADRON
 {
 class BlockLightTable;
-class SectionDirtyMarks;
 
 // The client's chunk: the logic chunk with four 4-bit light values per block (sky, then the
 // block-light channels R, G, B), kept per section only where they differ from the default,
@@ -66,8 +66,28 @@ public:
     {
         return m_lightSlots[type][packedY(pos) >> 4].getValueAsWriter(cellOf(pos));
     }
+    // The same by section (0..15) and cell (cellOf), for the light spread's steps between
+    // cells of one section.
+    int getStoredLightAsWriter(int type, int section, int cell) const
+    {
+        return m_lightSlots[type][section].getValueAsWriter(cell);
+    }
+    std::uint32_t getBlockId(int section, int cell) const
+    {
+        return static_cast<std::uint32_t>(this->section(static_cast<std::uint32_t>(section)).getBlockId(cell));
+    }
+    using Chunk::getBlockId;
     // Ignored out of range or for a type outside 0..3; a change marks the block.
     void setLight(int type, PackedBlockPos pos, int value);
+    // The same for a cell in range, by section and cell, whose stored value the caller read
+    // (old); block is its world position.
+    void replaceLight(int type, int section, int cell, const BlockPos& block, int old, int value)
+    {
+        if (!m_lightSlots[type][section].replaceValue(cell, old, value))
+            return;
+        if (m_pDirtyMarks != nullptr)
+            m_pDirtyMarks->markBlockDirty(block);
+    }
 
     void fillSkyLight(int value) { fillLight(SkyLight, value); }
     void fillLightR(int value) { fillLight(LightR, value); }

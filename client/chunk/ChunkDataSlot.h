@@ -66,15 +66,7 @@ public:
     {
         if (m_pOwn != nullptr && m_bRegistered)
             return *m_pOwn;
-        std::shared_ptr<Data> data = get();
-        if (!data)
-            data = makeFresh();
-        else if (data.use_count() > 2) // others besides the slot and this copy
-            data = makeChunkPart<Data>(*data);
-        publish(data);
-        storeInMap(data);
-        m_bRegistered = true;
-        return *data;
+        return takeOwnership();
     }
 
     void storeInMap() const { storeInMap(get()); }
@@ -135,7 +127,12 @@ public:
     bool setValue(int cell, int value)
         requires kLight
     {
-        const int old = getValueAsWriter(cell);
+        return replaceValue(cell, getValueAsWriter(cell), value);
+    }
+    // The same for a writer that has read the cell's value, OLD, already.
+    bool replaceValue(int cell, int old, int value)
+        requires kLight
+    {
         if (value == old)
             return false;
         SectionLightData& data = makeUnique();
@@ -175,6 +172,21 @@ public:
     }
 
 private:
+    // The array copied when others hold it, made when there is none, and registered: out of
+    // line, so that every light write inlines the check above.
+    [[gnu::noinline]] Data& takeOwnership()
+    {
+        std::shared_ptr<Data> data = get();
+        if (!data)
+            data = makeFresh();
+        else if (data.use_count() > 2) // others besides the slot and this copy
+            data = makeChunkPart<Data>(*data);
+        publish(data);
+        storeInMap(data);
+        m_bRegistered = true;
+        return *data;
+    }
+
     void publish(std::shared_ptr<Data> data)
     {
         m_pOwn = data.get();

@@ -16,6 +16,17 @@ namespace
 // DOWN, UP, NORTH, SOUTH, WEST, EAST.
 constexpr int kLightNeighbours[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
 
+// The same steps in a section's cell index, and the shift of the axis each moves along.
+constexpr int kCellSteps[6] = {-256, 256, -16, 16, -1, 1};
+constexpr int kCellAxisShifts[6] = {8, 8, 4, 4, 0, 0};
+
+// The step leaves the cell's section when it moves down from 0 or up from 15 on its axis.
+constexpr bool stepStaysInSection(int cell, int n)
+{
+    const int along = cell >> kCellAxisShifts[n] & 15;
+    return (n & 1) == 0 ? along != 0 : along != 15;
+}
+
 constexpr bool insideWorldHeight(const BlockPos& pos) { return pos.y >= 0 && pos.y < 256; }
 
 constexpr BlockPos stepped(const BlockPos& pos, const int (&offset)[3])
@@ -24,61 +35,86 @@ constexpr BlockPos stepped(const BlockPos& pos, const int (&offset)[3])
 }
 
 // The region a darkening removes: light falls by at least 1 a step, so it stays within 15
-// steps of its start and one bit per cell of a 32-cell window never meets another cell.
+// steps of its start. A cell's bit is y * 1024 + z * 32 + x modulo 32768: two cells less than
+// 32 apart on every axis never share one, so the region and its neighbours never meet, and a
+// step moves the bit by a constant.
 struct DarkeningArea
 {
     static constexpr std::size_t kEntries = 32768;
+    // Along kLightNeighbours.
+    static constexpr std::uint32_t kBitSteps[6] = {0u - 1024u, 1024u, 0u - 32u, 32u, 0u - 1u, 1u};
 
     static DarkeningArea& instance()
     {
         static const std::unique_ptr<DarkeningArea> s_area = std::make_unique<DarkeningArea>();
         return *s_area;
     }
-    static std::size_t bitOf(const BlockPos& pos)
+    static std::uint32_t bitOf(const BlockPos& pos)
     {
-        return static_cast<std::size_t>((pos.y & 31) * 1024 + (pos.z & 31) * 32 + (pos.x & 31));
+        return (static_cast<std::uint32_t>(pos.y) * 1024u + static_cast<std::uint32_t>(pos.z) * 32u +
+                static_cast<std::uint32_t>(pos.x)) &
+               (kEntries - 1);
     }
+    static std::uint32_t steppedBit(std::uint32_t bit, int n) { return (bit + kBitSteps[n]) & (kEntries - 1); }
 
     void reset()
     {
         used = 0;
         visited.reset();
     }
-    bool append(const PosAndLight& entry)
+    // A cell of the region: its light when found, and what it is lowered to.
+    struct Entry
+    {
+        LightCell cell;
+        int light = 0;
+        int lowered = 0;
+    };
+    bool append(const Entry& entry)
     {
         if (used == kEntries)
             return false;
         entries[used++] = entry;
-        visited.set(bitOf(entry.pos));
+        visited.set(bitOf(entry.cell.pos));
         return true;
     }
 
-    PosAndLight entries[kEntries];
+    Entry entries[kEntries];
     std::size_t used = 0;
     std::bitset<kEntries> visited;
 };
 
-// The cells a darkening has respread from, within 16 steps of its start: a 64-cell window.
-// A cell respread once has spread all it holds, and any later spread that raised it went on
-// through it, so respreading it again changes nothing.
-struct RespreadCells
+// The cells beside a darkened region that keep light of their own, within 16 steps of its
+// start: a 64-cell window, one bit each, so that each is listed once.
+struct RegionEdge
 {
-    static RespreadCells& instance()
+    static RegionEdge& instance()
     {
-        static const std::unique_ptr<RespreadCells> s_cells = std::make_unique<RespreadCells>();
-        return *s_cells;
+        static const std::unique_ptr<RegionEdge> s_edge = std::make_unique<RegionEdge>();
+        return *s_edge;
     }
-    // True the first time for the cell.
-    bool first(const BlockPos& pos)
+    static std::size_t bitOf(const BlockPos& pos)
     {
-        const auto bit = static_cast<std::size_t>((pos.y & 63) * 4096 + (pos.z & 63) * 64 + (pos.x & 63));
-        if (done.test(bit))
-            return false;
-        done.set(bit);
-        return true;
+        return static_cast<std::size_t>((pos.y & 63) * 4096 + (pos.z & 63) * 64 + (pos.x & 63));
     }
 
-    std::bitset<262144> done;
+    void add(const BlockPos& pos)
+    {
+        const std::size_t bit = bitOf(pos);
+        if (listed.test(bit))
+            return;
+        listed.set(bit);
+        cells.push_back(pos);
+    }
+    // Only the bits set, so that a small darkening clears little.
+    void clear()
+    {
+        for (const BlockPos& pos : cells)
+            listed.reset(bitOf(pos));
+        cells.clear();
+    }
+
+    std::vector<BlockPos> cells;
+    std::bitset<262144> listed;
 };
 }
 
@@ -98,30 +134,11 @@ void LightPriorityQueue::clear()
     m_nTop = 0;
 }
 
-void LightPriorityQueue::push(const PosAndLight& value)
+void LightPriorityQueue::refuse(const LitCell& value)
 {
-    if (value.light > 15 || value.light < 0)
-    {
-        ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, value.pos {x = "
-                       "%d, y = %d, z = %d} ",
-                       value.light, value.pos.x, value.pos.y, value.pos.z);
-        return;
-    }
-    m_levels[value.light].entries.push_back(value);
-    m_nTop = std::max(m_nTop, value.light);
-}
-
-PosAndLight LightPriorityQueue::take()
-{
-    Level& level = m_levels[m_nTop];
-    const PosAndLight entry = level.entries[level.next++];
-    while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].entries.size())
-    {
-        m_levels[m_nTop].entries.clear();
-        m_levels[m_nTop].next = 0;
-        --m_nTop;
-    }
-    return entry;
+    ZEPH_LOG_ERROR("LightPriorityQueue push error!!!!! value.light is too big, value.light = %d, value.pos {x = "
+                   "%d, y = %d, z = %d} ",
+                   value.light, value.cell.pos.x, value.cell.pos.y, value.cell.pos.z);
 }
 
 LightCalculator::LightCalculator(ChunkClientMap& map)
@@ -145,6 +162,34 @@ ChunkClient* LightCalculator::lookUpChunk(const ChunkPos& pos)
     return cached.chunk;
 }
 
+LightCell LightCalculator::cellAt(const BlockPos& pos)
+{
+    LightCell found{pos};
+    if (insideWorldHeight(pos))
+        found.chunk = chunkAt(pos);
+    if (found.chunk != nullptr)
+    {
+        found.cell = static_cast<std::uint16_t>(ChunkClient::cellOf(packBlockPos(pos)));
+        found.section = static_cast<std::uint8_t>(pos.y >> 4);
+    }
+    return found;
+}
+
+inline LightCell LightCalculator::neighbourOf(const LightCell& from, int n)
+{
+    const BlockPos next = stepped(from.pos, kLightNeighbours[n]);
+    if (from.chunk != nullptr && stepStaysInSection(from.cell, n))
+        return {next, static_cast<std::uint16_t>(from.cell + kCellSteps[n]), from.section, from.chunk};
+    return cellAt(next);
+}
+
+int LightCalculator::sourceLight(int type, const LightCell& cell, std::uint32_t id) const
+{
+    if (type == ChunkClient::SkyLight)
+        return cell.pos.y >= cell.chunk->getHeight(cell.cell & 15, cell.cell >> 4 & 15) ? 15 : 0;
+    return m_lights.get(id).emitted[type];
+}
+
 int LightCalculator::getLight(int type, const BlockPos& pos)
 {
     ChunkClient* chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
@@ -166,13 +211,10 @@ int LightCalculator::attenuation(int type, const BlockPos& pos)
 
 int LightCalculator::getSourceLight(int type, const BlockPos& pos)
 {
-    ChunkClient* chunk = insideWorldHeight(pos) ? chunkAt(pos) : nullptr;
-    if (chunk == nullptr)
+    const LightCell cell = cellAt(pos);
+    if (cell.chunk == nullptr)
         return ChunkClient::defaultLight(type);
-    const PackedBlockPos packed = packBlockPos(pos);
-    if (type == ChunkClient::SkyLight)
-        return pos.y >= chunk->getHeight(packedX(packed), packedZ(packed)) ? 15 : 0;
-    return m_lights.get(chunk->getBlockId(packed)).emitted[type];
+    return sourceLight(type, cell, cell.chunk->getBlockId(cell.section, cell.cell));
 }
 
 void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
@@ -181,28 +223,26 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
     queue.clear();
     if (!insideWorldHeight(start))
         return;
-    queue.push({start, light});
+    queue.push({cellAt(start), light});
     while (queue.hasEntries())
     {
-        const PosAndLight entry = queue.take();
-        for (const auto& offset : kLightNeighbours)
+        const LitCell entry = queue.take();
+        #pragma GCC unroll 6
+        for (int n = 0; n < 6; ++n)
         {
-            const BlockPos next = stepped(entry.pos, offset);
-            if (!insideWorldHeight(next))
+            const LightCell next = neighbourOf(entry.cell, n);
+            if (next.chunk == nullptr)
                 continue;
-            ChunkClient* chunk = chunkAt(next);
-            if (chunk == nullptr)
-                continue;
-            const PackedBlockPos packed = packBlockPos(next);
             // A cell as bright as the least step leaves is passed over before its block is read.
-            const int stored = chunk->getStoredLightAsWriter(type, packed);
+            const int stored = next.chunk->getStoredLightAsWriter(type, next.section, next.cell);
             if (entry.light - minimumOpacity(type) <= stored)
                 continue;
-            const int value = entry.light - std::max<int>(minimumOpacity(type),
-                                                          m_lights.get(chunk->getBlockId(packed)).opacity[type]);
+            const int value =
+                entry.light - std::max<int>(minimumOpacity(type),
+                                            m_lights.get(next.chunk->getBlockId(next.section, next.cell)).opacity[type]);
             if (value <= stored)
                 continue;
-            chunk->setLight(type, packed, value);
+            next.chunk->replaceLight(type, next.section, next.cell, next.pos, stored, value);
             if (value > 1)
                 queue.push({next, value});
         }
@@ -225,55 +265,82 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         return;
     DarkeningArea& area = DarkeningArea::instance();
     area.reset();
-    area.append({start, getLight(type, start)});
-    for (std::size_t i = 0; i < area.used; ++i)
+    // The neighbours of the region that hold more than 1 when it is found: only they can shine
+    // back into it. One dimmer gives nothing, unless a respread raises it, and that spread
+    // goes on through it.
+    RegionEdge& edge = RegionEdge::instance();
+    edge.clear();
+    // Each cell is lowered as it joins the region: the search reads only cells outside it.
+    const auto lower = [&](const LightCell& cell, int light, int source) {
+        const int lowered = std::max(0, light - amount);
+        const int value = lowered > source ? lowered : source;
+        if (cell.chunk != nullptr)
+            cell.chunk->replaceLight(type, cell.section, cell.cell, cell.pos, light, value);
+        return value;
+    };
+    const LightCell first = cellAt(start);
+    const int startLight = getLight(type, start);
+    area.append({first, startLight, lower(first, startLight, getSourceLight(type, start))});
+    std::size_t examined = 0;
+    for (; examined < area.used; ++examined)
     {
-        const PosAndLight entry = area.entries[i];
-        for (const auto& offset : kLightNeighbours)
+        const DarkeningArea::Entry entry = area.entries[examined];
+        const std::uint32_t bit = DarkeningArea::bitOf(entry.cell.pos);
+        bool full = false;
+        #pragma GCC unroll 6
+        for (int n = 0; n < 6; ++n)
         {
-            const BlockPos next = stepped(entry.pos, offset);
-            if (!insideWorldHeight(next) || area.visited.test(DarkeningArea::bitOf(next)))
+            const BlockPos next = stepped(entry.cell.pos, kLightNeighbours[n]);
+            if (!insideWorldHeight(next) || area.visited[DarkeningArea::steppedBit(bit, n)])
                 continue;
-            ChunkClient* chunk = chunkAt(next);
-            if (chunk == nullptr)
+            const LightCell cell = neighbourOf(entry.cell, n);
+            if (cell.chunk == nullptr)
+            {
+                if (ChunkClient::defaultLight(type) > 1)
+                    edge.add(next);
                 continue;
-            const PackedBlockPos packed = packBlockPos(next);
-            const int current = chunk->getStoredLightAsWriter(type, packed);
+            }
+            const int current = cell.chunk->getStoredLightAsWriter(type, cell.section, cell.cell);
             // Every step lowers light by at least the least opacity: a brighter cell did not get
             // its light from this one, and its block need not be read.
             if (entry.light - minimumOpacity(type) < current)
+            {
+                if (current > 1)
+                    edge.add(next);
                 continue;
-            const int step = std::max<int>(minimumOpacity(type), m_lights.get(chunk->getBlockId(packed)).opacity[type]);
-            if (entry.light - step == current && !area.append({next, current}))
+            }
+            const std::uint32_t id = cell.chunk->getBlockId(cell.section, cell.cell);
+            if (entry.light - std::max<int>(minimumOpacity(type), m_lights.get(id).opacity[type]) != current)
+            {
+                if (current > 1)
+                    edge.add(next);
+            }
+            else if (area.used == DarkeningArea::kEntries)
             {
                 ZEPH_LOG_ERROR("darkenLight: the region of %d, %d, %d is too large; it stops there", start.x,
                                start.y, start.z);
+                full = true;
                 break;
             }
+            else
+                area.append({cell, current, lower(cell, current, sourceLight(type, cell, id))});
         }
+        if (full)
+            break;
     }
-    for (std::size_t i = 0; i < area.used; ++i)
-    {
-        PosAndLight& entry = area.entries[i];
-        const int lowered = std::max(0, entry.light - amount);
-        const int source = getSourceLight(type, entry.pos);
-        entry.light = lowered > source ? lowered : source;
-        setLight(type, entry.pos, entry.light);
-    }
-    RespreadCells& respread = RespreadCells::instance();
-    respread.done.reset();
+    // The cells whose neighbours were not looked at: every neighbour may shine back.
+    for (std::size_t i = examined; i < area.used; ++i)
+        for (const auto& offset : kLightNeighbours)
+            if (const BlockPos next = stepped(area.entries[i].cell.pos, offset); insideWorldHeight(next))
+                edge.add(next);
     // A darkened cell left at 1 or less has nothing to spread: should a respread before raise
     // it, that spread went on through it.
     for (std::size_t i = 0; i < area.used; ++i)
-        if (respread.first(area.entries[i].pos) && area.entries[i].light > 1)
-            respreadFrom(type, area.entries[i].pos);
-    for (std::size_t i = 0; i < area.used; ++i)
-        for (const auto& offset : kLightNeighbours)
-        {
-            const BlockPos next = stepped(area.entries[i].pos, offset);
-            if (respread.first(next))
-                respreadFrom(type, next);
-        }
+        if (area.entries[i].lowered > 1)
+            respreadFrom(type, area.entries[i].cell.pos);
+    for (const BlockPos& pos : edge.cells)
+        if (!area.visited[DarkeningArea::bitOf(pos)])
+            respreadFrom(type, pos);
 }
 
 void LightCalculator::updateEmission(int type, const BlockPos& pos, int oldEmission, int newEmission)

@@ -2,6 +2,7 @@
 
 #include "logic/mapstorage/BlockPos.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,9 +12,19 @@ class BlockLightTable;
 class ChunkClient;
 class ChunkClientMap;
 
-struct PosAndLight
+// A cell of a client chunk, found once for its reads and writes: its chunk (null outside the
+// world height or where no chunk is), section and place in the section's arrays (cellOf).
+struct LightCell
 {
     BlockPos pos;
+    std::uint16_t cell = 0;
+    std::uint8_t section = 0;
+    ChunkClient* chunk = nullptr;
+};
+
+struct LitCell
+{
+    LightCell cell;
     std::int32_t light = 0;
 };
 
@@ -27,15 +38,37 @@ public:
 
     void clear();
     // A light above 15 is logged and dropped.
-    void push(const PosAndLight& value);
+    void push(const LitCell& value)
+    {
+        if (value.light > 15 || value.light < 0)
+        {
+            refuse(value);
+            return;
+        }
+        m_levels[value.light].entries.push_back(value);
+        m_nTop = std::max(m_nTop, value.light);
+    }
     bool hasEntries() const { return m_nTop != 0; }
     // The oldest entry of the highest level; only while hasEntries.
-    PosAndLight take();
+    LitCell take()
+    {
+        Level& level = m_levels[m_nTop];
+        const LitCell entry = level.entries[level.next++];
+        while (m_nTop > 0 && m_levels[m_nTop].next == m_levels[m_nTop].entries.size())
+        {
+            m_levels[m_nTop].entries.clear();
+            m_levels[m_nTop].next = 0;
+            --m_nTop;
+        }
+        return entry;
+    }
 
 private:
+    static void refuse(const LitCell& value);
+
     struct Level
     {
-        std::vector<PosAndLight> entries;
+        std::vector<LitCell> entries;
         std::size_t next = 0;
     };
     Level m_levels[16];
@@ -85,6 +118,12 @@ private:
         return lookUpChunk(chunkPos);
     }
     ChunkClient* lookUpChunk(const ChunkPos& pos);
+    LightCell cellAt(const BlockPos& pos);
+    // The neighbour in direction n of kLightNeighbours: a step within the section keeps the
+    // chunk, so only a step across a section border looks one up.
+    LightCell neighbourOf(const LightCell& from, int n);
+    // The light a cell of a chunk holds by itself, its block id read already.
+    int sourceLight(int type, const LightCell& cell, std::uint32_t id) const;
     int attenuation(int type, const BlockPos& pos);
     int minimumOpacity(int type) const { return type == 0 ? m_nMinSkyOpacity : m_nMinBlockOpacity; }
 

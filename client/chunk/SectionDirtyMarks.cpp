@@ -1,37 +1,31 @@
 #include "client/chunk/SectionDirtyMarks.h"
 
-#include <algorithm>
-
 namespace QUADRON
 {
-void SectionDirtyRecorder::markNewBlockDirty(const BlockPos& pos, const SectionCoord& section, unsigned borders)
+void SectionDirtyMarks::passOn(const BlockPos& pos, const SectionCoord& section)
 {
-    const int x = pos.x & 15;
-    const int y = pos.y & 15;
-    const int z = pos.z & 15;
-    unsigned& done = recentMarks(section);
-    // Each of the sections this block marks, once while its section stays among the recent ones.
-    const auto mark = [&](unsigned bit, const SectionCoord& marked) {
-        if ((done & bit) != 0)
-            return;
-        done |= bit;
-        m_sections.insert(marked);
-    };
-    mark(1u << 0, section);
-    if (borders == 0)
-        return;
-    if (x == 0)
-        mark(1u << 1, {section.x - 1, section.y, section.z});
-    else if (x == 15)
-        mark(1u << 2, {section.x + 1, section.y, section.z});
-    if (y == 15 && section.y < 15)
-        mark(1u << 3, {section.x, section.y + 1, section.z});
-    else if (y == 0 && section.y > 0)
-        mark(1u << 4, {section.x, section.y - 1, section.z});
-    if (z == 0)
-        mark(1u << 5, {section.x, section.y, section.z - 1});
-    else if (z == 15)
-        mark(1u << 6, {section.x, section.y, section.z + 1});
+    MarkedSection& known = m_marked[slotOf(section)];
+    if (known.section != section)
+        known = {section, 0};
+    const unsigned marks = marksOf(pos, section.y);
+    const unsigned fresh = marks & ~known.marks;
+    known.marks |= marks;
+    if (fresh != 0)
+        markSectionsDirty(section, fresh);
+}
+
+void SectionDirtyRecorder::markSectionsDirty(const SectionCoord& section, unsigned marks)
+{
+    const SectionCoord marked[7] = {section,
+                                    {section.x - 1, section.y, section.z},
+                                    {section.x + 1, section.y, section.z},
+                                    {section.x, section.y + 1, section.z},
+                                    {section.x, section.y - 1, section.z},
+                                    {section.x, section.y, section.z - 1},
+                                    {section.x, section.y, section.z + 1}};
+    for (int bit = 0; bit < 7; ++bit)
+        if ((marks >> bit & 1) != 0)
+            m_sections.insert(marked[bit]);
 }
 
 void SectionDirtyRecorder::markSectionDirty(const SectionCoord& section) { m_sections.insert(section); }
@@ -46,25 +40,11 @@ void SectionDirtyRecorder::markSectionAndNeighboursDirty(const SectionCoord& sec
     m_sections.insert({section.x, section.y > 0 ? section.y - 1 : section.y + 1, section.z});
 }
 
-unsigned& SectionDirtyRecorder::recentMarks(const SectionCoord& section)
-{
-    for (std::size_t i = 0; i < m_nRecent; ++i)
-        if (m_recent[i].section == section)
-            return m_recent[i].marked;
-    RecentSection& replaced = m_recent[m_nNextRecent];
-    m_nNextRecent = (m_nNextRecent + 1) % kRecentSections;
-    m_nRecent = std::min(m_nRecent + 1, kRecentSections);
-    replaced = {section, 0};
-    return replaced.marked;
-}
-
 std::set<SectionCoord> SectionDirtyRecorder::take()
 {
     std::set<SectionCoord> sections = std::move(m_sections);
     m_sections.clear();
-    m_nRecent = 0;
-    m_nNextRecent = 0;
-    forgetLastBlock();
+    forgetMarkedSections();
     return sections;
 }
 }

@@ -36,42 +36,61 @@ public:
 
     // A block's look changed (its light or, in full-light mode, its id): its section, and the
     // neighbour section beside a block on its border. A light spread marks block after block of
-    // one section: one that marks the same sections as the block before is not passed on.
+    // the few sections its front crosses: a block whose sections were all passed on since the
+    // last forgetMarkedSections is not passed on again.
     void markBlockDirty(const BlockPos& pos)
     {
         const SectionCoord section{pos.x >> 4, pos.y >> 4, pos.z >> 4};
-        const unsigned borders = bordersOf(pos);
-        if (m_bHasLast && section == m_lastSection && borders == m_nLastBorders)
+        const MarkedSection& known = m_marked[slotOf(section)];
+        // Most blocks of a section lie off its borders and mark only the section itself.
+        if (known.section == section && (known.marks & 1) != 0 &&
+            (!onSectionBorder(pos) || (known.marks & marksOf(pos, section.y)) == marksOf(pos, section.y)))
             return;
-        m_lastSection = section;
-        m_nLastBorders = borders;
-        m_bHasLast = true;
-        markNewBlockDirty(pos, section, borders);
+        passOn(pos, section);
     }
     virtual void markSectionDirty(const SectionCoord& section) = 0;
     // The section and its six neighbours, whose border blocks read its light.
     virtual void markSectionAndNeighboursDirty(const SectionCoord& section) = 0;
 
-    // Which borders of its section a block lies on: bit 0 x 0, 1 x 15, 2 y 0, 3 y 15, 4 z 0, 5 z 15.
-    static unsigned bordersOf(const BlockPos& pos)
+    // The sections a block marks, a bit each: 0 its own, 1 x - 1, 2 x + 1, 3 y + 1, 4 y - 1,
+    // 5 z - 1, 6 z + 1; none below section 0 or above section 15.
+    static unsigned marksOf(const BlockPos& pos, int sectionY)
     {
         const int x = pos.x & 15;
         const int y = pos.y & 15;
         const int z = pos.z & 15;
-        return unsigned(x == 0) | unsigned(x == 15) << 1 | unsigned(y == 0) << 2 | unsigned(y == 15) << 3 |
-               unsigned(z == 0) << 4 | unsigned(z == 15) << 5;
+        return 1u | unsigned(x == 0) << 1 | unsigned(x == 15) << 2 | unsigned(y == 15 && sectionY < 15) << 3 |
+               unsigned(y == 0 && sectionY > 0) << 4 | unsigned(z == 0) << 5 | unsigned(z == 15) << 6;
+    }
+
+    // x, y or z is 0 or 15 within the section.
+    static bool onSectionBorder(const BlockPos& pos)
+    {
+        return ((pos.x + 1) & 14) == 0 || ((pos.y + 1) & 14) == 0 || ((pos.z + 1) & 14) == 0;
     }
 
 protected:
-    // A block that marks other sections than the block before it.
-    virtual void markNewBlockDirty(const BlockPos& pos, const SectionCoord& section, unsigned borders) = 0;
-    // The next block is passed on whatever the last one marked.
-    void forgetLastBlock() { m_bHasLast = false; }
+    // The sections of the bits of marksOf, beside SECTION, that are not passed on yet.
+    virtual void markSectionsDirty(const SectionCoord& section, unsigned marks) = 0;
+    // The marks passed on are forgotten: every block is passed on again.
+    void forgetMarkedSections() { m_marked = {}; }
 
 private:
-    SectionCoord m_lastSection;
-    unsigned m_nLastBorders = 0;
-    bool m_bHasLast = false;
+    static std::size_t slotOf(const SectionCoord& section)
+    {
+        return static_cast<std::size_t>((section.x & 3) << 4 | (section.y & 3) << 2 | (section.z & 3));
+    }
+    // The marks of the block not passed on yet go on, and are remembered.
+    void passOn(const BlockPos& pos, const SectionCoord& section);
+
+    // Sections by the low two bits of each coordinate, so that those of a 4 x 4 x 4 block never
+    // take each other's place, with the marks passed on for them.
+    struct MarkedSection
+    {
+        SectionCoord section;
+        unsigned marks = 0;
+    };
+    std::array<MarkedSection, 64> m_marked{};
 };
 
 // Keeps the sections marked, as the section pipeline will mark them, until it takes them.
@@ -87,24 +106,9 @@ public:
     std::set<SectionCoord> take();
 
 protected:
-    void markNewBlockDirty(const BlockPos& pos, const SectionCoord& section, unsigned borders) override;
+    void markSectionsDirty(const SectionCoord& section, unsigned marks) override;
 
 private:
     std::set<SectionCoord> m_sections;
-    // A light spread marks block after block of the few sections its front crosses: for each of
-    // the last of those, which of the sections a block there marks (a bit each: itself, then its
-    // neighbours) are marked already, so that marking them again costs nothing.
-    struct RecentSection
-    {
-        SectionCoord section;
-        unsigned marked = 0;
-    };
-    static constexpr std::size_t kRecentSections = 8;
-    // The bits of SECTION, which becomes a recent one if it is not.
-    unsigned& recentMarks(const SectionCoord& section);
-
-    std::array<RecentSection, kRecentSections> m_recent;
-    std::size_t m_nRecent = 0;
-    std::size_t m_nNextRecent = 0;
 };
 }

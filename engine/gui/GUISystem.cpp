@@ -1,5 +1,7 @@
 #include "engine/gui/GUISystem.h"
 
+#include "engine/gui/TouchManager.h"
+
 #include <algorithm>
 
 namespace ZEPH
@@ -118,5 +120,9 @@ void GUISystem::NotifyWindowDestroy(const GUIWindow* window)
         m_activeEditBox = nullptr;
     if (m_draggingWindow == window)
         m_draggingWindow = nullptr;
+    if (m_dragCapture == window)
+        m_dragCapture = nullptr;
+    if (TouchManager* touches = TouchManager::Instance())
+        touches->onWindowDestroyed(window);
 }
 }

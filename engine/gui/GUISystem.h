@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/gui/GUIString.h"
+#include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -23,6 +24,7 @@ class GUIWindow;
 class GUIWindowManager;
 class ManualRenderListener;
 class ScriptModule;
+struct Touch;
 
 // What the GUI reads of the engine root, which lives above this module: the root's start-up
 // installs it when it makes the system. Without one the GUI has no letter box, no UI-stage blend
@@ -153,6 +155,62 @@ public:
     std::uint8_t GetFirstUIQueue() const { return m_firstUIQueue; }
     std::uint8_t GetEndUIQueue() const { return m_endUIQueue; }
 
+    // Touch routing: the four handlers the input layer calls with a touch and its phase, and the
+    // window under a logic point (engine/guisystem/GUISystemTouch.cpp); the state they share.
+    static constexpr std::int32_t TouchPhaseDown = 1;
+    static constexpr std::int32_t TouchPhaseUp = 2;
+    static constexpr std::int32_t TouchPhaseMove = 3;
+    static constexpr std::int32_t TouchPhaseCancel = 4;
+    struct CurrentTouch
+    {
+        Touch* touch = nullptr;
+        std::int32_t phase = 0;
+    };
+    void handleTouchDown(Touch* touch, std::int32_t phase);
+    void handleTouchMove(Touch* touch, std::int32_t phase);
+    void handleTouchUp(Touch* touch, std::int32_t phase);
+    void handleTouchCancel(Touch* touch, std::int32_t phase);
+    GUIWindow* GetTargetGUIWindow(const Vector2& logicPoint) const;
+    // Valid only inside a touch handler.
+    const CurrentTouch& GetCurrentTouch() const { return m_currentTouch; }
+    // The touch being routed for the scope's life, however the scope is left. A handler that a
+    // script calls from inside another hands the outer touch back when it ends.
+    class RoutedTouchScope
+    {
+    public:
+        RoutedTouchScope(GUISystem& system, Touch* touch, std::int32_t phase)
+            : m_system(system)
+            , m_outer(system.m_currentTouch)
+        {
+            m_system.m_currentTouch = CurrentTouch{touch, phase};
+        }
+        ~RoutedTouchScope() { m_system.m_currentTouch = m_outer; }
+        RoutedTouchScope(const RoutedTouchScope&) = delete;
+        RoutedTouchScope& operator=(const RoutedTouchScope&) = delete;
+
+    private:
+        GUISystem& m_system;
+        CurrentTouch m_outer;
+    };
+    // False while another window holds the capture.
+    bool SetDragCapture(GUIWindow* window)
+    {
+        if (m_dragCapture != nullptr && m_dragCapture != window)
+            return false;
+        m_dragCapture = window;
+        return true;
+    }
+    void ClearDragCapture() { m_dragCapture = nullptr; }
+    GUIWindow* GetDragCapture() const { return m_dragCapture; }
+    // Rich text: the hyperlink underline image, a clicked link's colour and who hears a link touched.
+    using HyperlinkCallback = void (*)(const GUIString& linkData, const Vector2& point, GUIWindow* window);
+    void SetHyperlinkCallback(HyperlinkCallback callback) { m_hyperlinkCallback = callback; }
+    HyperlinkCallback GetHyperlinkCallback() const { return m_hyperlinkCallback; }
+    void SetUnderLineImageName(const GUIString& name) { m_underLineImageName = name; }
+    const GUIString& GetUnderLineImageName() const { return m_underLineImageName; }
+    void SetHyperLinkClickColor(const Color& colour) { m_hyperlinkClickColor = colour; }
+    const Color& GetHyperLinkClickColor() const { return m_hyperlinkClickColor; }
+
 private:
     void notifyStep(const char* step) const
     {
@@ -192,5 +250,12 @@ private:
     String m_currentLanguage = "en_US";
     const GUIRootLink* m_rootLink = nullptr;
     StepObserver m_stepObserver;
+    // Touch routing.
+    CurrentTouch m_currentTouch;
+    GUIWindow* m_dragCapture = nullptr;
+    // Rich text.
+    HyperlinkCallback m_hyperlinkCallback = nullptr;
+    GUIString m_underLineImageName;
+    Color m_hyperlinkClickColor{1.0f, 1.0f, 0.0f, 1.0f};
 };
 }

@@ -3,12 +3,14 @@
 #include "engine/gui/ColourRect.h"
 #include "engine/gui/GUIString.h"
 #include "engine/guifont/GUIFontGlyph.h"
+#include "engine/guifont/GUIRichText.h"
 #include "engine/guiimage/GUIRenderImage.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -52,6 +54,39 @@ public:
     }
     GUIRenderImage& GetRenderImage() { return m_renderImage; }
 
+    // Measuring, line breaking and drawing of one-line texts with their markup; each leaves the
+    // interpreter reset.
+    using LineList = std::vector<GUIString, SA<GUIString>>;
+    using HeightList = std::vector<float, SA<float>>;
+    // The pen's advance or the farthest glyph image edge, whichever is more, plus emoticons.
+    float GetTextExtent(const GUIString& text, float scale);
+    // The plain advances, gradient notation removed; no emoticons, not scaled.
+    float GetStringWidth(const GUIString& text);
+    float GetTextHigh(const GUIString& text, float scale);
+    // Lines no wider than maxWidth (unscaled), each starting with the colour and link it
+    // continues, broken at whitespace or, with breakAnywhere, between any two characters.
+    const LineList& SplitStringToMultiLine(float maxWidth, const Color& colour, const GUIString& text, LineList& lines,
+                                           HeightList& heights, bool breakAnywhere = false);
+    void RenderText(const GUIString& text, const GUITextDrawArgs& args, const Color& colour);
+    void RenderTextCornerColours(const GUIString& text, const GUITextDrawArgs& args, const ColourRect& corners);
+
+    // The rich-text interpreter. True when the unit is markup, neither measured nor drawn; links
+    // are registered and underlined only when a window is given.
+    bool ProcessControlCode(std::uint16_t unit, const GUITextWindow* window);
+    // Longer hyperlink data is cut.
+    static constexpr std::size_t MaxLinkData = 1024;
+    // Whether ProcessControlCode would take the unit as markup, without interpreting it.
+    bool IsMarkup(std::uint16_t unit) const;
+    void ResetParseState();
+    // Gradient notation "&$[colours]$text$&" becomes the text between two gradient marks and a
+    // run in runs; a text without "&$[" is kept as it is.
+    static GUIString ParseRichText(const GUIString& text, GradientRunQueue& runs);
+    // Colours RRGGBBAA separated by "-"; a part that is no number reads as 0.
+    static ColourList ParseColourList(const String& text);
+    // Appends a run of count + 1 colours through the colours, none for no colours or more than
+    // count + 1.
+    static void BuildGradientRun(std::size_t count, const ColourList& colours, GradientRunQueue& runs);
+
 protected:
     // Frees every glyph record and sizes the table to highest + 1 empty entries.
     void resetGlyphTable(std::uint16_t highest);
@@ -77,8 +112,29 @@ public:
     Rect m_linkRect;
     Vector2 m_penPosition;
     std::uint32_t m_nRichTextFlags = 0;
+    float m_fLineStartX = 0.0f;
+    float m_fTallestEmoticon = 0.0f;
 
 protected:
+    enum RichTextFlag : std::uint32_t
+    {
+        RTF_READING_COLOUR = 1u << 0,
+        RTF_IN_LINK = 1u << 1,
+        RTF_READING_LINK_DATA = 1u << 2,
+        RTF_READING_EMOTICON = 1u << 3,
+        RTF_DRAWING = 1u << 4,
+        RTF_LINK_DATA_CUT = 1u << 5,
+    };
+    bool hasFlag(RichTextFlag flag) const { return (m_nRichTextFlags & flag) != 0; }
+    void setFlag(RichTextFlag flag, bool on)
+    {
+        m_nRichTextFlags = on ? m_nRichTextFlags | flag : m_nRichTextFlags & ~flag;
+    }
+    // Draws the line with the interpreter's colour or corner colours, set by the two callers.
+    void RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args);
+    // At a link's end: registers the link and draws its underline.
+    void finishLink(const GUITextWindow& window);
+
     std::int32_t m_nFontType;
     // Draws link underlines and emoticons.
     GUIRenderImage m_renderImage;

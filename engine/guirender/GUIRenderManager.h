@@ -7,6 +7,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/Ref.h"
+#include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
 #include <array>
@@ -128,6 +129,8 @@ public:
 
     void SetClipRect(const Rect& rect);
     void ClearClipRect() { m_bClipEnabled = false; }
+    bool IsClipEnabled() const { return m_bClipEnabled; }
+    const Rect& GetClipRect() const { return m_clipRect; }
 
     void AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
                  const Rect& uvRect, const ColourRect& colours, const ColourRect& brightness, Texture* texture0,
@@ -140,6 +143,9 @@ public:
     // The slot of the type; an absent type gets a new empty slot.
     Ref<Material>& GetMaterial(std::int32_t type) { return m_materials[type]; }
     Ref<Material>& GetBackgroundMaterial() { return m_backgroundMaterial; }
+    // A window's own material "MaterialGuiWindow" on that program, with the window materials'
+    // blend and depth settings; unit 0 clamps with the filters of the previous material's.
+    Ref<Material> CreateWindowMaterial(const String& program, const Material* previous);
 
     // Draws and empties the front list.
     void Render(std::int32_t mode);

@@ -130,6 +130,17 @@ void applyGUISampler(Material& material, std::int32_t unit, GUISampler preset)
     desc.addrVMode = SamplerState::AM_CLAMP;
     material.setSamplerState(unit, desc);
 }
+
+void disableDepth(Material& material)
+{
+    if (DepthStencilState* state = material.getDepthState())
+    {
+        DepthStencilState::DepthStencilDesc depth = state->getDesc();
+        depth.depthEnable = false;
+        depth.writeDepth = false;
+        material.setDepthState(depth);
+    }
+}
 }
 
 GUIRenderManager::GUIRenderManager(std::int32_t screenWidth, std::int32_t screenHeight)
@@ -182,13 +193,7 @@ void GUIRenderManager::CreateMaterials()
             rasterizer.cullMode = RasterizerState::CULL_NONE;
             material->setRasterizerState(rasterizer);
         }
-        if (DepthStencilState* state = material->getDepthState())
-        {
-            DepthStencilState::DepthStencilDesc depth = state->getDesc();
-            depth.depthEnable = false;
-            depth.writeDepth = false;
-            material->setDepthState(depth);
-        }
+        disableDepth(*material);
         applyGUISampler(*material, 0, row.sampler);
         if (row.mask)
             applyGUISampler(*material, 1, row.sampler);
@@ -202,6 +207,36 @@ void GUIRenderManager::CreateMaterials()
         else
             m_materials[row.type] = std::move(material);
     }
+}
+
+Ref<Material> GUIRenderManager::CreateWindowMaterial(const String& program, const Material* previous)
+{
+    Ref<Material> material = Material::create("MaterialGuiWindow");
+    material->setShaderProgram(program);
+    material->updateSortKey();
+    applyGUIBlend(*material, GUIBlend::Standard);
+    disableDepth(*material);
+    const std::shared_ptr<SamplerState> before = previous != nullptr ? previous->getSamplerState(0) : nullptr;
+    SamplerState::SamplerDesc sampler;
+    if (before)
+        sampler = before->getDesc();
+    else
+    {
+        sampler.minFilter = SamplerState::FO_POINT;
+        sampler.magFilter = SamplerState::FO_POINT;
+        sampler.mipFilter = SamplerState::FO_NONE;
+    }
+    SamplerState::SamplerDesc clamped;
+    clamped.minFilter = sampler.minFilter;
+    clamped.magFilter = sampler.magFilter;
+    clamped.mipFilter = sampler.mipFilter;
+    clamped.addrUMode = SamplerState::AM_CLAMP;
+    clamped.addrVMode = SamplerState::AM_CLAMP;
+    material->setSamplerState(0, clamped);
+    material->clearShaderParams(2);
+    material->addShaderParam("matWVP", SPT_MAT4, &m_guiViewProjection, 1, 0);
+    material->addShaderParam("texSampler", SPT_TEXTURE, &kGUITextureUnits[0], 1, 0);
+    return material;
 }
 
 void GUIRenderManager::SetupCameras()

@@ -1,9 +1,11 @@
 #include "engine/guisystem/GUISystemOperations.h"
 
 #include "engine/debug/CPUTimer.h"
+#include "engine/guifont/GUIHyperlinkManager.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guisystem/GUIManualRender.h"
+#include "engine/guitext/GUIRenderText.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/render/Renderer.h"
@@ -79,8 +81,13 @@ void GUISystem::setClipCustomRenderTaskByWindowSize(bool clip)
         m_renderManager->setClipCustomRenderTaskByWindowSize(clip);
 }
 
-// The windows' own updates come with their drawing; the frame's turn is still told.
-void GUISystem::UpdateGUI() { notifyStep("UpdateGUI"); }
+void GUISystem::UpdateGUI()
+{
+    notifyStep("UpdateGUI");
+    const std::uint32_t elapsed = m_rootLink != nullptr ? m_rootLink->getFrameTime() : 0;
+    if (m_rootWindow != nullptr)
+        m_rootWindow->Update(elapsed);
+}
 
 void GUISystem::RenderGUI()
 {
@@ -89,6 +96,8 @@ void GUISystem::RenderGUI()
         m_windowManager->CleanDeadPool();
     if (m_imagesetManager != nullptr)
         m_imagesetManager->handleImagesetRelease();
+    if (m_hyperlinkManager != nullptr)
+        m_hyperlinkManager->ClearAllHyperLink();
     // What the passes before the interface queued there is not drawn by it.
     if (SceneManager* scene = SceneManager::Instance())
     {
@@ -101,6 +110,9 @@ void GUISystem::RenderGUI()
     }
     if (m_renderHitTextCallback != nullptr)
         m_renderHitTextCallback();
+    if (m_rootWindow != nullptr)
+        m_rootWindow->Render();
+    GUIRenderText::DrawTextBuffer();
     if (m_renderManager != nullptr)
         m_renderManager->Render(GUIRenderManager::Render_Immediate);
 }

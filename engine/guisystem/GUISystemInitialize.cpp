@@ -2,6 +2,7 @@
 
 #include "engine/guifont/GUIFontManager.h"
 #include "engine/guifont/GUIGlyphAtlas.h"
+#include "engine/guifont/GUIHyperlinkManager.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guiimage/GUIRenderIrregular.h"
 #include "engine/guirender/GUIRenderManager.h"
@@ -23,6 +24,8 @@ void GUISystem::Initialize(std::uint32_t width, std::uint32_t height)
     notifyStep("GUIGlyphAtlas");
     m_fontManager = Singleton<GUIFontManager>::create();
     notifyStep("GUIFontManager");
+    m_hyperlinkManager = Singleton<GUIHyperlinkManager>::create();
+    notifyStep("GUIHyperlinkManager");
     m_renderTargetManager = Singleton<GUIRenderTargetManager>::create();
     notifyStep("GUIRenderTargetManager");
     LoadGUIResource("GUIResConfig.json");
@@ -78,6 +81,9 @@ void GUISystem::stopListening()
 void GUISystem::Destroy()
 {
     stopListening();
+    Singleton<GUIHyperlinkManager>::destroy();
+    m_hyperlinkManager = nullptr;
+    notifyStep("GUIHyperlinkManager");
     // The window manager's end destroys every live window and empties its dead pool; the windows
     // still draw with the fonts and images, which go after it.
     Singleton<GUIWindowManager>::destroy();

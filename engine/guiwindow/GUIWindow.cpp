@@ -6,6 +6,8 @@
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIMaterialType.h"
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIAction.h"
+#include "engine/guiwindow/GUIWindowEffectEvent.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
@@ -23,7 +25,7 @@ GUIFont* findFont(const GUIString& name)
     return fonts != nullptr ? fonts->GetFont(name) : nullptr;
 }
 
-void fireWindowEvent(GUIWindow& window, const char* name)
+void fireWindowEvent(GUIWindow& window, const GUIString& name)
 {
     WindowEventArgs args(&window);
     window.fireEvent(name, args);
@@ -33,6 +35,7 @@ void fireWindowEvent(GUIWindow& window, const char* name)
 GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
     : m_type(type)
     , m_name(name)
+    , m_bScrollType(IsScrollWindowType(type))
 {
     m_handle = HandleSystem::alloc(this);
     m_font = findFont(m_fontName);
@@ -51,10 +54,17 @@ GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
 
 GUIWindow::~GUIWindow()
 {
+    ReleaseMaskTexture();
     if (m_materialImageset != nullptr)
         if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
             imagesets->pushbackReleaseImageset(m_materialImageset);
-    m_material = nullptr;
+    m_action.reset();
+    UnprepareEffect();
+    // The effect event finishes without effect.
+    if (m_pendingEffectEvent != nullptr)
+        m_pendingEffectEvent->Detach();
+    // Also takes the shader values off the material, which may outlive the window.
+    ReplaceMaterial(nullptr);
     HandleSystem::release(m_handle);
 }
 
@@ -83,7 +93,12 @@ void GUIWindow::OnParentSized()
     GetUnclippedOuterRect();
 }
 
-void GUIWindow::OnTextChanged() { fireWindowEvent(*this, "WindowTextChanged"); }
+void GUIWindow::OnTextChanged()
+{
+    // Layouts change the text of most windows they make.
+    static const GUIString textChanged("WindowTextChanged");
+    fireWindowEvent(*this, textChanged);
+}
 
 void GUIWindow::CleanupChildren()
 {
@@ -99,7 +114,12 @@ void GUIWindow::CleanupChildren()
 
 void GUIWindow::OnDestroy()
 {
-    fireWindowEvent(*this, "WindowDestroy");
+    static const GUIString destroyed("WindowDestroy");
+    fireWindowEvent(*this, destroyed);
+    // Subscribers learn that the long touch ended before the window leaves its parent.
+    if (m_bLongTouching)
+        onLongTouchEnd(nullptr);
+    UnprepareEffect();
     if (m_parent != nullptr)
     {
         GUIWindow* parent = m_parent;
@@ -396,12 +416,6 @@ void GUIWindow::SetBackgroundColor(const Color& colour)
     if (m_backgroundColor == colour)
         return;
     m_backgroundColor = colour;
-    m_bDirty = true;
-}
-
-void GUIWindow::SetAlpha(float alpha)
-{
-    m_alpha = std::clamp(alpha, 0.0f, 1.0f);
     m_bDirty = true;
 }
 

@@ -10,15 +10,20 @@
 #include "engine/math/Rect.h"
 #include "engine/math/URect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/rendercore/Material.h"
 
+#include "rapidjson/fwd.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace LUA_REGISTER
@@ -29,15 +34,20 @@ struct RestrictedHandleTraits;
 
 namespace ZEPH
 {
+class EffectSystem;
+class GUIAction;
 class GUIFont;
 class GUIImageset;
+class GUIWindowEffectEvent;
+class SceneNode;
 class Texture;
+struct Touch;
 
 // The base of every window of the engine GUI: a tree node with its children in insertion order
 // and, separately, in draw order (descending level; within a level always-on-top last), an area
 // relative to the parent, and named events. Made and destroyed only by the window manager.
 // Scripts reach a window by its handle. Main thread only.
-class GUIWindow : public EventSet, public AllocatedObject<>, public UseRestrictedHandle<GUIWindow>, public GUIImageWindow
+class alignas(64) GUIWindow : public EventSet, public AllocatedObject<>, public GUIImageWindow, public UseRestrictedHandle<GUIWindow>
 {
 public:
     enum HorizontalAlignment : std::int32_t { HA_LEFT = 0, HA_CENTRE = 1, HA_RIGHT = 2 };
@@ -56,7 +66,7 @@ public:
     virtual void OnTextChanged();
     virtual void OnFontChanged() {}
     virtual void OnBeforeDraw() {}
-    virtual void OnEndDraw() {}
+    virtual void OnEndDraw();
     virtual void OnChildAdd() {}
     virtual void OnChildRemove() {}
     virtual void CleanupChildren();
@@ -66,8 +76,14 @@ public:
     // Index -1, or past the end, appends.
     virtual void AddChild(GUIWindow* child, std::int32_t index);
     virtual void RemoveChild(GUIWindow* child);
-    // Fitting the text to the window is the text widgets'.
-    virtual void AutoFitFont(float /*scale*/, bool /*force*/) {}
+    // With "AutoShrinkFont": the largest font from the configured one down to the minimum that
+    // keeps the text on one line at the pixel width divided by scale (GUIWindowFontFit.cpp).
+    virtual void AutoFitFont(float scale, bool force);
+    // Frame operations: an invisible or fontless window, or one scrolled out of its scroll
+    // container, is skipped with its subtree (GUIWindowUpdate.cpp, GUIWindowRender.cpp).
+    virtual void Update(std::uint32_t elapsed);
+    virtual void UpdateSelf(std::uint32_t elapsed);
+    virtual void Render();
 
     // Tree. Null, this window and its ancestors are refused as children.
     void AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
@@ -205,6 +221,8 @@ public:
     const Rect& GetClippedOuterRect() const;
     Rect GetHitTestRect() const;
     GUIWindow* GetInScroll() const;
+    // The types whose windows scroll their children: "List", "Slider" and the like.
+    static bool IsScrollWindowType(const GUIWindowType& type);
     Rect GetScreenRenderArea() const;
     void NotifyScreenAreaChanged(bool recursive);
     void ToAbsolute();
@@ -220,6 +238,111 @@ public:
     const Ref<Material>& GetRenderMaterial() const override { return m_material; }
     Texture* GetMaskTexture() const override { return m_maskTexture; }
     Vector2 WindowToScreen(const Vector2& point) const override;
+
+    // Input and hit testing (GUIWindowInput.cpp): touches fire the window's events, most climb
+    // to the parent while m_bParentTouch is set; long touches and releases always climb. Each
+    // answers true in the base.
+    virtual bool IsHit(const Vector2& position) const;
+    virtual bool TouchDown(const Vector2& position, std::uint64_t touchId);
+    virtual bool TouchUp(const Vector2& position, std::uint64_t touchId);
+    virtual bool TouchMove(const Vector2& position, std::uint64_t touchId);
+    virtual bool onDragging(Touch* touch);
+    virtual bool onDragEnd(Touch* touch);
+    virtual bool MotionRelease(std::uint64_t touchId);
+    virtual bool onLongTouchStart(Touch* touch);
+    virtual bool onLongTouchEnd(Touch* touch);
+    // The touch target below this window, front-most first; null when none.
+    GUIWindow* GetTargetChildAtPosition(const Vector2& position) const;
+    // The front-most visible descendant under the position, touchable or not.
+    GUIWindow* GetChildAtPosition(const Vector2& position) const;
+    void setPierceArea(const Rect& area) { m_pierceArea = area; }
+    const Rect& getPierceArea() const { return m_pierceArea; }
+    void setEnableDrag(bool enable) { m_bEnableDrag = enable; }
+    bool isEnableDrag() const { return m_bEnableDrag; }
+    void setDragging(bool dragging) { m_bDragging = dragging; }
+    bool isDragging() const { return m_bDragging; }
+    void setEnableLongTouch(bool enable) { m_bEnableLongTouch = enable; }
+    bool isEnableLongTouch() const { return m_bEnableLongTouch; }
+    bool IsLongTouching() const { return m_bLongTouching; }
+    bool IsParentTouch() const { return m_bParentTouch; }
+    bool IsScrollClick() const { return m_bScrollClick; }
+    bool IsEnableSlipOutOfBounds() const { return m_bEnableSlipOutOfBounds; }
+    // The sound type a touch-up plays; 0 plays nothing.
+    void SetSoundId(std::int32_t soundId) { m_soundId = soundId; }
+    std::int32_t GetSoundId() const { return m_soundId; }
+    std::int32_t GetClickState() const { return m_clickState; }
+    // Named properties with text values, and the window's layout records (GUIWindowProperty*.cpp,
+    // GUIWindowLayout*.cpp). A name no window type knows is kept as a user property.
+    virtual bool SetProperty(const GUIString& name, const GUIString& value);
+    // False for an id the window does not handle.
+    virtual bool SetPropertyById(std::int32_t id, const GUIString& value);
+    // False, value untouched, for a name neither known nor stored.
+    virtual bool GetProperty(const GUIString& name, GUIString& value) const;
+    // "nil" where GetProperty fails.
+    virtual GUIString GetPropertyString(const GUIString& name) const;
+    // Appends the names the list does not hold yet.
+    virtual void GetPropertyList(std::vector<GUIString>& names) const;
+    virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
+    std::map<String, String> GetAllProperties() const;
+    // On a fresh window of the source's type: its properties, its pixel size, and clones of its
+    // children named prefix + child name.
+    virtual void Clone(const GUIString& namePrefix, const GUIWindow& source);
+    // The window's record: properties away from the window manager's defaults, and children.
+    void ExportJSONData(rapidjson::Document& document, rapidjson::Value& value) const;
+    // False, leaving what was made so far, for a record nested past the layout depth limit.
+    bool ImportJSONData(const rapidjson::Value& value);
+    // Every window below is named prefix + "_" + its record's name.
+    bool ImportTemplateData(const GUIString& namePrefix, const rapidjson::Value& value);
+    std::int32_t GetMaterialId() const { return m_materialId; }
+    // Drawing, appearance, actions, effects, sounds and the rolling number (GUIWindowRender.cpp,
+    // GUIWindowMaterial.cpp, GUIWindowAction.cpp, GUIWindowEffect.cpp, GUIWindowUpdate.cpp).
+    void DrawBackground();
+    void setMaterial(std::int32_t materialType);
+    const Ref<Material>& getMaterial() const { return m_material; }
+    void setMaskTextureName(const GUIString& name);
+    const GUIString& getMaskTextureName() const { return m_maskTextureName; }
+    Texture* getMaskTexture() const { return m_maskTexture; }
+    // False, the material kept, for a program the program manager does not have.
+    bool bindProgram(const String& programName);
+    // The first value of a name is kept; the material reads it through a pointer.
+    bool insertShaderParam1f(const String& name, float value);
+    bool insertShaderParam4f(const String& name, const Vector4& value);
+    // False for a name never inserted.
+    bool modifyShaderParam1f(const String& name, float value);
+    bool modifyShaderParam4f(const String& name, const Vector4& value);
+    void SetTextWithJump(const GUIString& text, bool percent, std::int16_t steps, std::int16_t interval);
+    bool IsJumping() const { return m_bJumping; }
+    void playAction(GUIAction* action, bool endOnFinish);
+    void endAction();
+    GUIAction* getAction() const { return m_action.get(); }
+    bool isPlayingAction() const { return m_bPlayingAction; }
+    void setChildPlayAction(bool playing);
+    const Matrix4& getActionMatrix() const { return m_actionMatrix; }
+    // Around the centre: the window's own matrix scales about its centre; else it becomes
+    // matrix. Either way the whole subtree shares it.
+    void SetActionMatrixScale(const Vector3& scale, bool aroundCentre, const Matrix4& matrix);
+    void SetScale(const Vector3& scale) { SetActionMatrixScale(scale, true, Matrix4::IDENTITY); }
+    // The effect's time length, 0 when none was made.
+    float PrepareEffect();
+    float PlayEffect();
+    float PlayEffect1(const GUIString& fileName);
+    // Names of 7 characters or fewer are ignored.
+    float SetEffectName(const GUIString& fileName);
+    void UnprepareEffect();
+    const GUIString& GetEffectName() const { return m_effectFileName; }
+    const std::shared_ptr<EffectSystem>& GetEffect() const { return m_effect; }
+    SceneNode* GetEffectNode() const { return m_effectNode; }
+    void SetEffectRotate(float degrees) { m_effectRotate = degrees; }
+    void SetEffectScale(const Vector2& scale) { m_effectScale = scale; }
+    void SetEffectOffset(const Vector3& offset) { m_effectOffset = offset; }
+    GUIWindowEffectEvent* GetPendingEffectEvent() const { return m_pendingEffectEvent; }
+    void PlaySound(std::int32_t soundType);
+    void PlaySoundForWndOpen();
+    void PlaySoundForWndClose();
+    void SetWndOpenSound(std::int32_t soundType) { m_wndOpenSound = soundType; }
+    void SetWndCloseSound(std::int32_t soundType) { m_wndCloseSound = soundType; }
+    // A widget defers its text-changed handling while a layout loads.
+    void SetTextChangePending() { m_bTextChangePending = true; }
 
 protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
@@ -240,7 +363,15 @@ private:
     // something in it is computed again.
     void InvalidateRectsBelow() const
     {
-        if (!m_bRectsInvalidBelow)
+        if (m_bRectsInvalidBelow)
+            return;
+        // Most windows of a large tree are leaves: they need no walk.
+        if (m_children.empty())
+        {
+            InvalidateRects();
+            m_bRectsInvalidBelow = true;
+        }
+        else
             InvalidateSubtreeRects();
     }
     void InvalidateSubtreeRects() const;
@@ -250,26 +381,25 @@ private:
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
 
-    // What laying out and reading the rectangles touch, kept together at the front so that a
-    // pass over a large tree reads few cache lines of each window.
-    // They fill the two cache lines after the base classes, the rectangle beside its flags so
-    // that reading a computed one touches one line; the rest of the window follows.
+    // What laying out and reading the rectangles touch, packed into the two cache lines after
+    // the event set (the window is line-aligned): a pass over a large tree reads three lines of
+    // each window, the rectangle and its flags in one. The rest of the window follows.
+    std::int32_t m_vertAlign = VA_TOP;
     WindowList m_children;
     GUIWindow* m_parent = nullptr;
-    std::int32_t m_vertAlign = VA_TOP;
     std::int32_t m_horzAlign = HA_LEFT;
     std::int32_t m_maxWidth = 0;
     std::int32_t m_minWidth = 0;
+    std::int32_t m_maxHeight = 0;
+    std::int32_t m_minHeight = 0;
     mutable Rect m_unclippedRect;
+    URect m_area;
+    Vector2 m_pixelSize{0.0f, 0.0f};
     mutable bool m_bUnclippedRectValid = false;
     mutable bool m_bClippedRectValid = false;
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
     mutable bool m_bRectsInvalidBelow = false;
-    URect m_area;
-    Vector2 m_pixelSize{0.0f, 0.0f};
-    std::int32_t m_maxHeight = 0;
-    std::int32_t m_minHeight = 0;
     std::int32_t m_sceneRootKind = 0;
     mutable Rect m_clippedRect;
     WindowList m_drawList;
@@ -332,6 +462,57 @@ private:
     bool m_bScrollClick = true;
     bool m_bEnableSlipOutOfBounds = false;
     std::map<GUIString, GUIString> m_userProperties;
+    // Whether the type scrolls its children, found once: every hit test asks it of its ancestors.
+    bool m_bScrollType = false;
+    // Press state of the click machine (GUIWindowInput.cpp): 0 idle, 1 pressed, 2 clicked,
+    // 3 pressed again; times are milliseconds of the game clock.
+    std::uint32_t m_lastPressTime = 0xFFFFFFFFu;
+    std::int32_t m_clickState = 0;
+    // Properties: the selected GUI material.
+    std::int32_t m_materialId = 1;
+
+    // Drawing, actions, effects and the rolling number.
+    friend class GUIWindowEffectEvent;
+    friend class GUIMutualNonoverlappingGroup;
+    // Whether the frame operations skip the window: invisible, fontless or scrolled out.
+    bool IsSkippedInFrame();
+    void UpdateAction(std::uint32_t elapsed);
+    void UpdateJump(std::uint32_t elapsed);
+    void RefreshJumpText();
+    void UpdateEffectNode();
+    void QueueEffect();
+    void FinishAction();
+    // Takes the window's values off the old material first.
+    void ReplaceMaterial(const Ref<Material>& material);
+    void ReleaseMaskTexture();
+    Rect m_savedScissor;
+    bool m_bHadScissor = false;
+    bool m_bPlayingAction = false;
+    bool m_bOwnsAction = false;
+    bool m_bEndActionOnFinish = true;
+    bool m_bTextChangePending = false;
+    bool m_bJumping = false;
+    bool m_bJumpPercent = false;
+    std::unique_ptr<GUIAction> m_action;
+    GUIString m_effectFileName;
+    std::shared_ptr<EffectSystem> m_effect;
+    SceneNode* m_effectParentNode = nullptr;
+    SceneNode* m_effectNode = nullptr;
+    float m_effectRotate = 0.0f;
+    Vector2 m_effectScale{1.0f, 1.0f};
+    Vector3 m_effectOffset{0.0f, 0.0f, 0.0f};
+    GUIWindowEffectEvent* m_pendingEffectEvent = nullptr;
+    std::int32_t m_jumpValue = 0;
+    std::int32_t m_jumpTarget = 0;
+    std::int32_t m_jumpSteps = 0;
+    std::int32_t m_jumpInterval = 200;
+    std::int32_t m_jumpElapsed = 0;
+    std::int32_t m_jumpStep = 0;
+    std::int32_t m_jumpInsertPos = 0;
+    GUIString m_jumpText;
+    // Map nodes stay where they are: the material points at the values.
+    std::map<String, float> m_shaderParams1f;
+    std::map<String, Vector4> m_shaderParams4f;
 
     static inline std::int32_t s_windowCount = 0;
 };

@@ -13,19 +13,15 @@ namespace ZEPH
 {
 namespace
 {
+// Made once: every size change of every window fires it.
+const GUIString SizeChangedEvent("SizeChanged");
+
 float clampPixels(float pixels, std::int32_t minimum, std::int32_t maximum)
 {
     const float upper = maximum == 0 ? float(INT_MAX) : float(maximum);
     return std::max(float(minimum), std::min(pixels, upper));
 }
 
-bool isScrollType(const GUIWindowType& type)
-{
-    static constexpr const char* ScrollTypes[] = {"List",      "ListHorizontal", "TableView",  "GridView",
-                                                  "PageView",  "ScrollablePane", "ScrollCard", "Slider"};
-    return std::any_of(std::begin(ScrollTypes), std::end(ScrollTypes),
-                       [&type](const char* name) { return std::strcmp(type.name, name) == 0; });
-}
 
 // The relative form of one axis's edges over a base length; both edges {0, 0} over none.
 void toRelative(UDim& low, UDim& high, float base)
@@ -38,6 +34,14 @@ void toRelative(UDim& low, UDim& high, float base)
     low = UDim(low.offset / base + low.scale, 0.0f);
     high = UDim(high.offset / base + high.scale, 0.0f);
 }
+}
+
+bool GUIWindow::IsScrollWindowType(const GUIWindowType& type)
+{
+    static constexpr const char* ScrollTypes[] = {"List",      "ListHorizontal", "TableView",  "GridView",
+                                                  "PageView",  "ScrollablePane", "ScrollCard", "Slider"};
+    return std::any_of(std::begin(ScrollTypes), std::end(ScrollTypes),
+                       [&type](const char* name) { return std::strcmp(type.name, name) == 0; });
 }
 
 Rect GUIWindow::GetRootExtent() const
@@ -67,12 +71,10 @@ void GUIWindow::SetAreaInternal(const UVector2& position, const UVector2& size, 
     const bool sized = m_pixelSize.x != oldPixelSize.x || m_pixelSize.y != oldPixelSize.y;
     if (sized)
     {
-        // Made once: every size change of every window fires it.
-        static const GUIString SizeChanged("SizeChanged");
         if (isHeard())
         {
             WindowEventArgs args(this);
-            fireEvent(SizeChanged, args);
+            fireEvent(SizeChangedEvent, args);
         }
         AutoFitFont(1.0f, true);
     }
@@ -121,24 +123,36 @@ void GUIWindow::SetVerticalAlignment(std::int32_t alignment)
     InvalidateRectsBelow();
 }
 
+namespace
+{
+// The screen coordinate of a window's near edge along one axis of its parent's extent.
+inline float baseAlong(float start, float length, const UDim& edge, std::int32_t alignment, float pixels)
+{
+    float f = roundPixel(length * edge.scale) + edge.offset + start;
+    if (alignment == 1)
+        f += (length - pixels) * 0.5f;
+    else if (alignment == 2)
+        f += length - pixels;
+    return roundPixel(f);
+}
+
+// Inlined into the rectangle computation, which a resize runs for every window.
+inline Vector2 basePosition(const Rect& extent, const UVector2& position, std::int32_t horzAlign,
+                            std::int32_t vertAlign, const Vector2& pixels)
+{
+    return Vector2(baseAlong(extent.left, extent.getWidth(), position.x, horzAlign, pixels.x),
+                   baseAlong(extent.top, extent.getHeight(), position.y, vertAlign, pixels.y));
+}
+}
+
 Vector2 GUIWindow::GetBasePosition() const
 {
-    const Rect extent = GetParentExtent();
-    const auto along = [](float start, float length, const UDim& edge, std::int32_t alignment, float pixels) {
-        float f = roundPixel(length * edge.scale) + edge.offset + start;
-        if (alignment == 1)
-            f += (length - pixels) * 0.5f;
-        else if (alignment == 2)
-            f += length - pixels;
-        return roundPixel(f);
-    };
-    return Vector2(along(extent.left, extent.getWidth(), m_area.min.x, m_horzAlign, m_pixelSize.x),
-                   along(extent.top, extent.getHeight(), m_area.min.y, m_vertAlign, m_pixelSize.y));
+    return basePosition(GetParentExtent(), m_area.min, m_horzAlign, m_vertAlign, m_pixelSize);
 }
 
 void GUIWindow::ComputeUnclippedOuterRect() const
 {
-    const Vector2 base = GetBasePosition();
+    const Vector2 base = basePosition(GetParentExtent(), m_area.min, m_horzAlign, m_vertAlign, m_pixelSize);
     m_unclippedRect = Rect(base.x, base.y, base.x + m_pixelSize.x, base.y + m_pixelSize.y);
     m_bUnclippedRectValid = true;
     m_bRectsInvalidBelow = false;
@@ -174,9 +188,9 @@ GUIWindow* GUIWindow::GetInScroll() const
 {
     for (const GUIWindow* at = this; at->m_parent != nullptr; at = at->m_parent)
     {
-        if (isScrollType(at->m_type))
+        if (at->m_bScrollType)
             return const_cast<GUIWindow*>(at);
-        if (isScrollType(at->m_parent->m_type))
+        if (at->m_parent->m_bScrollType)
             return at->m_parent;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/guiwindow/GUIWindowFactory.h"
 
+#include "engine/guiwindow/GUIMutualNonoverlappingGroup.h"
 #include "engine/guiwindow/GUIWindow.h"
 
 #include <array>
@@ -35,6 +36,10 @@ constexpr std::array<BuiltInType, 28> BuiltInTypes{{
 }};
 
 GUIWindow* createPlainWindow(const GUIWindowType& type, const GUIString& name) { return new GUIWindow(type, name); }
+GUIWindow* createGroup(const GUIWindowType& type, const GUIString& name)
+{
+    return new GUIMutualNonoverlappingGroup(type, name);
+}
 }
 
 GUIWindowFactory& GUIWindowFactory::Instance()
@@ -54,7 +59,7 @@ void GUIWindowFactory::registerBuiltIns()
     // The widgets' modules register the creators of the other types; until then those types
     // make a plain window through the window manager's fallback.
     registerWindowType(GUIWindowTypes::DefaultWindow, createPlainWindow);
-    registerWindowType(GUIWindowTypes::MutualNonoverlappingGroup, createPlainWindow);
+    registerWindowType(GUIWindowTypes::MutualNonoverlappingGroup, createGroup);
     for (const BuiltInType& row : BuiltInTypes)
         registerTypeId(row.id, *row.type);
     for (const GUIWindowPropertyEnum::Named& property : GUIWindowPropertyEnum::All)

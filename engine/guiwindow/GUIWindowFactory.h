@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace ZEPH
 {
@@ -68,6 +70,20 @@ private:
     std::deque<std::string> m_typeNames;
     // The built-in constants, or types that live as long as the factory.
     std::map<std::uint32_t, const GUIWindowType*> m_typeIds;
-    std::map<GUIString, GUIWindowPropertyEnum::WindowPropertyEnum> m_propertyIds;
+    struct PropertyNameHash
+    {
+        std::size_t operator()(const GUIString& name) const noexcept
+        {
+            return std::hash<std::u16string_view>()(
+                std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.length()));
+        }
+    };
+    struct PropertyNameEqual
+    {
+        bool operator()(const GUIString& a, const GUIString& b) const noexcept { return a.sameUnits(b); }
+    };
+    // Looked up for every property a layout sets.
+    std::unordered_map<GUIString, GUIWindowPropertyEnum::WindowPropertyEnum, PropertyNameHash, PropertyNameEqual>
+        m_propertyIds;
 };
 }

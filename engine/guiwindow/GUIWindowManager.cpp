@@ -36,10 +36,10 @@ GUIWindow* GUIWindowManager::CreateGUIWindow(const GUIWindowType& type, const GU
 
 GUIWindow* GUIWindowManager::CreateGUIWindow1(const GUIString& typeName, const GUIString& name)
 {
-    for (const auto& [type, creator] : GUIWindowFactory::Instance().registry())
-        if (typeName == type.name)
-            return CreateGUIWindow(type, name);
-    return CreateGUIWindow(GUIWindowTypes::DefaultWindow, name);
+    // The registry holds each name once, so the type found by name is the first of that name.
+    const GUIWindowFactory::CreatorMap& registry = GUIWindowFactory::Instance().registry();
+    const auto found = registry.find(GUIWindowType(typeName.c_str()));
+    return CreateGUIWindow(found != registry.end() ? found->first : GUIWindowTypes::DefaultWindow, name);
 }
 
 GUIWindow* GUIWindowManager::CreateGUIWindowById(std::uint32_t typeId, const GUIString& name)

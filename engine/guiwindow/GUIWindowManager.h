@@ -3,9 +3,11 @@
 #include "engine/gui/GUIString.h"
 #include "engine/guiwindow/GUIWindowType.h"
 #include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -19,7 +21,7 @@ class GUIWindow;
 class GUIWindowManager : public Singleton<GUIWindowManager>
 {
 public:
-    GUIWindowManager() = default;
+    GUIWindowManager();
     GUIWindowManager(const GUIWindowManager&) = delete;
     GUIWindowManager& operator=(const GUIWindowManager&) = delete;
     ~GUIWindowManager();
@@ -35,11 +37,36 @@ public:
     // Deletes the dead pool, the last destroyed first.
     void CleanDeadPool();
 
+    // Layouts, read from the resource locations. A missing, malformed, cut-short or too deeply
+    // nested file gives null, and the windows made for it are destroyed.
+    // The ".binary" twin of the name first; then the name itself only when it ends in ".json".
+    GUIWindow* LoadWindowFromFile(const String& fileName);
+    GUIWindow* LoadWindowFromJSON(const String& fileName);
+    GUIWindow* LoadWindowFromBinary(const String& fileName);
+    // A JSON layout whose windows are all named prefix + "_" + their record's name.
+    GUIWindow* CreateWindowFromTemplate(const GUIString& namePrefix, const String& fileName);
+    GUIWindow* CloneWindow(const GUIString& namePrefix, const GUIWindow& source);
+    // The window's tree as a JSON layout, written to a name inside the game's writable folder
+    // (relative, no "..", no link followed) through a temporary file; false, with an ERROR, for a
+    // refused name or a failed write.
+    bool WriteJSON(const GUIWindow& window, const String& fileName);
+
+    // The default value text of a property, or null.
+    const GUIString* FindDefault(const GUIString& name) const;
+    // Layouts nest their windows at most this deep; the readers recurse once a level.
+    static constexpr int MaxLayoutDepth = 256;
+
     bool IsLive(const GUIWindow* window) const { return m_windows.count(const_cast<GUIWindow*>(window)) != 0; }
+    std::size_t GetLiveWindowCount() const { return m_windows.size(); }
     const std::vector<GUIWindow*, SA<GUIWindow*>>& GetDeadPool() const { return m_deadPool; }
+    // Set while a layout is read: widgets defer their text-changed handling until it is done.
+    void SetLoadingLayout(bool loading) { m_bLoadingLayout = loading; }
+    bool IsLoadingLayout() const { return m_bLoadingLayout; }
 
 private:
+    std::map<GUIString, GUIString> m_defaults;
     std::set<GUIWindow*, std::less<GUIWindow*>, SA<GUIWindow*>> m_windows;
     std::vector<GUIWindow*, SA<GUIWindow*>> m_deadPool;
+    bool m_bLoadingLayout = false;
 };
 }

@@ -354,6 +354,13 @@ void Material::removeShaderParam(const String& name)
     }
 }
 
+void Material::removeShaderParamsReading(const void* value)
+{
+    std::erase_if(m_params, [value](const ShaderProgram::ShaderParam& param) {
+        return param.size == 0 && param.values == value;
+    });
+}
+
 void Material::clearShaderParams(std::size_t reserve)
 {
     m_params.clear();

@@ -112,6 +112,8 @@ public:
     bool modifyShaderParam(const String& name, std::uint32_t type, const void* value, std::int32_t count,
                            std::int32_t size);
     void removeShaderParam(const String& name);
+    // Every parameter that reads the value through that pointer: for an owner whose value goes.
+    void removeShaderParamsReading(const void* value);
     void clearShaderParams(std::size_t reserve);
     // The shared default entry when there is none.
     const ShaderProgram::ShaderParam& getShaderParam(const String& name) const;

@@ -15,9 +15,9 @@ namespace QUADRON
 class ChunkSection
 {
 public:
-    std::int32_t getBlockId(int x, int y, int z) const
+    std::int32_t getBlockId(int x, int y, int z) const { return getBlockId(SectionData::blockIndex(x, y, z)); }
+    std::int32_t getBlockId(int index) const
     {
-        const int index = SectionData::blockIndex(x, y, z);
         if (m_overlay && !m_overlay->empty())
             return overlaidBlockId(index);
         return m_data ? m_data->getId(index) : 0;

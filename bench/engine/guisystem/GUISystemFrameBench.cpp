@@ -20,6 +20,7 @@ void emptyImGuiFrame(benchmark::State& state)
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1280.0f, 720.0f);
     io.DeltaTime = 1.0f / 60.0f;
+    io.IniFilename = nullptr;
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;

@@ -6,7 +6,7 @@
 #include "engine/guifont/GUIGlyphAtlas.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
-#include "fuzz/engine/rendercore/FuzzMaterialFolder.h"
+#include "fuzz/support/FuzzResourceFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ZEPH::GUISystem* const system = [] {
-        FuzzMaterialFolder::get();
+        FuzzResourceFolder::get();
         ZEPH::Singleton<ZEPH::GUIImagesetManager>::create();
         ZEPH::Singleton<ZEPH::GUIGlyphAtlas>::create();
         ZEPH::Singleton<ZEPH::GUIFontManager>::create();

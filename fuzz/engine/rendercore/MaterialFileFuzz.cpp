@@ -1,14 +1,14 @@
 // A ".mtl" material file as a material factory reads it.
 #include "engine/exception/Exception.h"
 #include "engine/rendercore/MaterialFile.h"
-#include "fuzz/engine/rendercore/FuzzMaterialFolder.h"
+#include "fuzz/support/FuzzResourceFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzMaterialFolder::get();
+    FuzzResourceFolder::get();
     FuzzInputFolder::get().write("fuzz.mtl", data, size);
     try
     {

@@ -2,14 +2,14 @@
 // of its own (so every input is read from its file).
 #include "engine/exception/Exception.h"
 #include "engine/rendercore/RenderManager.h"
-#include "fuzz/engine/rendercore/FuzzMaterialFolder.h"
+#include "fuzz/support/FuzzResourceFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzMaterialFolder::get();
+    FuzzResourceFolder::get();
     FuzzInputFolder::get().write("fuzz.json", data, size);
     ZEPH::RenderManager templates;
     try

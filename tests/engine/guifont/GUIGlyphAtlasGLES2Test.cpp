@@ -2,7 +2,7 @@
 // an RGBA8 target: point-sampled they read back as FreeType rendered them byte for byte (rows
 // land unskewed whatever their width), and the font material samples the page's one level.
 #include "tests/engine/guifont/FreeTypeOracle.h"
-#include "tests/engine/guirender/GUIRenderTestSupport.h"
+#include "tests/engine/guifont/GUIFontGLES2Fixture.h"
 
 #include "engine/guifont/GUIFont.h"
 #include "engine/guifont/GUIFontManager.h"
@@ -19,26 +19,9 @@ namespace ZEPH
 {
 namespace
 {
-class GUIGlyphAtlasGLES2Test : public GUIRenderTest
+class GUIGlyphAtlasGLES2Test : public GUIFontGLES2Fixture
 {
 protected:
-    void SetUp() override
-    {
-        GUIRenderTest::SetUp();
-        if (m_pRenderer == nullptr)
-            return;
-        Singleton<GUIImagesetManager>::create();
-        Singleton<GUIGlyphAtlas>::create();
-        m_pFonts = Singleton<GUIFontManager>::create();
-    }
-    void TearDown() override
-    {
-        Singleton<GUIFontManager>::destroy();
-        Singleton<GUIGlyphAtlas>::destroy();
-        Singleton<GUIImagesetManager>::destroy();
-        GUIRenderTest::TearDown();
-    }
-
     // The image drawn 1:1 at the target's top-left in white; the red bytes of its rectangle.
     std::vector<std::uint8_t> draw(const GUIImage& image, std::int32_t materialType, const Color& clear)
     {
@@ -56,8 +39,6 @@ protected:
                 red.push_back(rgb[(std::size_t(y) * Size + std::size_t(x)) * 3]);
         return red;
     }
-
-    GUIFontManager* m_pFonts = nullptr;
 };
 }
 

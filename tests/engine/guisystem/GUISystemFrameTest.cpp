@@ -6,6 +6,7 @@
 
 #include "engine/guifont/GUIFontManager.h"
 #include "engine/guifont/GUIGlyphAtlas.h"
+#include "engine/guifont/GUIHyperlinkManager.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
@@ -77,7 +78,8 @@ TEST_F(GUISystemFrameTest, InitializeMakesTheManagersLoadsTheFontsAndListensOnTh
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
     const std::vector<std::string> expected = {"GUIRenderManager",       "GUIImagesetManager", "GUIGlyphAtlas",
-                                               "GUIFontManager",         "GUIRenderTargetManager",
+                                               "GUIFontManager",         "GUIHyperlinkManager",
+                                               "GUIRenderTargetManager",
                                                "LoadGUIResource",        "GUIWindowManager",   "UI",
                                                "WorldUI",                "UIQueues",           "OnSized1"};
     EXPECT_EQ(recordedSteps(), expected);
@@ -104,10 +106,12 @@ TEST_F(GUISystemFrameTest, DestroyDeletesTheManagersInItsOrderAndLeavesTheQueues
     m_pSystem->SetRootWindow(root);
     recordedSteps().clear();
     m_pSystem->Destroy();
-    const std::vector<std::string> expected = {"GUIWindowManager", "GUIFontManager",     "GUIGlyphAtlas",
+    const std::vector<std::string> expected = {"GUIHyperlinkManager", "GUIWindowManager", "GUIFontManager",
+                                               "GUIGlyphAtlas",
                                                "GUIRenderManager", "GUIImagesetManager", "GUIRenderTargetManager"};
     EXPECT_EQ(recordedSteps(), expected);
     EXPECT_EQ(m_pSystem->GetRootWindow(), nullptr) << "the window manager's end destroyed the root";
+    EXPECT_EQ(GUIHyperlinkManager::Instance(), nullptr);
     EXPECT_EQ(GUIWindowManager::Instance(), nullptr);
     EXPECT_EQ(GUIFontManager::Instance(), nullptr);
     EXPECT_EQ(GUIGlyphAtlas::Instance(), nullptr);

@@ -1,3 +1,4 @@
+#include "engine/gui/TouchManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
 
@@ -177,11 +178,17 @@ TEST_F(GUISystemSizeTest, ADestroyedWindowLeavesEveryFieldThatPointedAtIt)
     m_pSystem->SetRootWindow(root);
     m_pSystem->SetActiveEditBox(root);
     m_pSystem->SetDraggingWindow(root);
+    EXPECT_TRUE(m_pSystem->SetDragCapture(root));
     GUIWindow* other = make("other");
     m_pSystem->SetActiveEditBox(other);
+    TouchManager* touches = Singleton<TouchManager>::create();
+    Touch* touch = touches->createTouch(7, Vector2(1.0f, 2.0f), root, 0);
     m_pManager->DestroyGUIWindow(root);
+    EXPECT_EQ(touch->getWindow(), nullptr) << "no touch routes to it";
+    Singleton<TouchManager>::destroy();
     EXPECT_EQ(m_pSystem->GetRootWindow(), nullptr);
     EXPECT_EQ(m_pSystem->GetDraggingWindow(), nullptr);
+    EXPECT_EQ(m_pSystem->GetDragCapture(), nullptr);
     EXPECT_EQ(m_pSystem->GetActiveEditBox(), other) << "only what pointed at the window is cleared";
     m_pManager->DestroyGUIWindow(other);
     EXPECT_EQ(m_pSystem->GetActiveEditBox(), nullptr);

@@ -192,12 +192,7 @@ TEST_F(GUIWindowArea, ClippingTakesOnlyTheNearestClippingAncestor)
 TEST_F(GUIWindowArea, ScrolledOutChildOfAListHasAnEmptyHitTestRect)
 {
     GUIWindow* root = make("root");
-    // The list widget's creator is not in this module; a plain one stands in for it.
-    GUIWindowFactory& factory = GUIWindowFactory::Instance();
-    if (factory.registry().count(GUIWindowTypes::List) == 0)
-        factory.registerWindowType(GUIWindowTypes::List, [](const GUIWindowType& type, const GUIString& name) {
-            return new GUIWindow(type, name);
-        });
+    registerStandIn(GUIWindowTypes::List);
     GUIWindow* list = makeChild(root, "list", 0, 0, 100, 100, "List");
     GUIWindow* cell = makeChild(list, "cell", 0, 0, 100, 20);
     GUIWindow* inCell = makeChild(cell, "inCell", 0, 0, 10, 10);

@@ -2,6 +2,7 @@
 
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowFactory.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,15 @@ protected:
     ZEPH::GUIWindow* make(const char* name, const char* type = "DefaultWindow")
     {
         return m_pManager->CreateGUIWindow1(type, name);
+    }
+    // A plain window stands in for a widget type whose creator lives in a higher module.
+    static void registerStandIn(const ZEPH::GUIWindowType& type)
+    {
+        ZEPH::GUIWindowFactory& factory = ZEPH::GUIWindowFactory::Instance();
+        if (factory.registry().count(type) == 0)
+            factory.registerWindowType(type, [](const ZEPH::GUIWindowType& made, const ZEPH::GUIString& name) {
+                return new ZEPH::GUIWindow(made, name);
+            });
     }
     // A child of parent with a pixel area.
     ZEPH::GUIWindow* makeChild(ZEPH::GUIWindow* parent, const char* name, float x, float y, float w, float h,

@@ -1,4 +1,10 @@
 #include "GUIWindowFixture.h"
+#include "engine/log/ErrorReport.h"
+#include "engine/log/Log.h"
+#include "tests/support/TempFolderRegistry.h"
+
+#include <lauxlib.h>
+#include <lua.h>
 
 #include <string>
 #include <vector>
@@ -124,6 +130,30 @@ TEST_F(GUIWindowTree, NamesIndicesAndSearches)
     EXPECT_FALSE(deep->IsBelongWhitelist());
     root->setBelongWhitelist(true);
     EXPECT_TRUE(deep->IsBelongWhitelist());
+}
+
+// Only the first report of a process reaches the handler.
+TEST_F(GUIWindowTree, AScriptAskingPastTheLastChildIsReportedWithItsTraceback)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::string s_reported;
+            setErrorReportHandler([](const char* text, const char*, std::int32_t, const char*) { s_reported = text; });
+            GUIWindow* only = make("only");
+            root->AddChildWindow(only, "", -1);
+            // Outside a script nothing is reported.
+            const bool quietOutside = root->GetChildByIndex(1) == nullptr && !isErrorReported();
+            lua_State* state = luaL_newstate();
+            Log::setLuaState(state);
+            const bool nullInside = root->GetChildByIndex(1) == nullptr;
+            Log::setLuaState(nullptr);
+            lua_close(state);
+            const bool reported =
+                s_reported.starts_with("GUI_WINDOW_GET_CHILD_BY_INDEX_INDEX > SIZE----------------\n\nstack traceback:");
+            ::TestSupport::exitChild(quietOutside && nullInside && reported ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GUIWindowTree, DrawListTakesOnlyOwnChildrenOnceAndIndexesStayInside)

@@ -1,18 +1,18 @@
 #pragma once
 
-// The resource folder of the material fuzz targets: each input is written into it under a name
-// of its own and read back through the file resource manager, as scripts and material
-// factories name the files. No renderer: states, textures and programs are not made.
+// The game folder of the targets whose input is a resource: each input is written into it under
+// a name of its own and read back through the file resource manager, as scripts and the
+// engine's loaders name their files.
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "fuzz/support/FuzzInputFile.h"
 
 #include <memory>
 
-class FuzzMaterialFolder : public ZEPH::ResourceRootPaths
+class FuzzResourceFolder : public ZEPH::ResourceRootPaths
 {
 public:
-    FuzzMaterialFolder() : m_folder(FuzzInputFolder::get().path().string().c_str())
+    FuzzResourceFolder() : m_folder(FuzzInputFolder::get().path().string().c_str())
     {
         setCurrent(this);
         m_files = std::make_unique<ZEPH::FileResourceManager>("fuzz");
@@ -21,9 +21,9 @@ public:
     ZEPH::String getRootPath() const override { return m_folder + "/"; }
     ZEPH::String getResourceCachePath() const override { return m_folder + "/cache"; }
 
-    static FuzzMaterialFolder& get()
+    static FuzzResourceFolder& get()
     {
-        static FuzzMaterialFolder folder;
+        static FuzzResourceFolder folder;
         return folder;
     }
 

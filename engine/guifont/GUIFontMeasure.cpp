@@ -1,0 +1,55 @@
+// Widths and heights of one-line texts.
+#include "engine/guifont/GUIFont.h"
+
+#include "engine/util/StringUtil.h"
+
+#include <algorithm>
+
+namespace ZEPH
+{
+float GUIFont::GetTextExtent(const GUIString& text, float scale)
+{
+    float running = 0.0f;
+    float farthest = 0.0f;
+    m_penPosition.x = 0.0f;
+    for (const std::uint16_t unit : text)
+    {
+        if (ProcessControlCode(unit, nullptr) || unit == RTC_GRADIENT_MARK)
+            continue;
+        const GUIFontGlyph* glyph = GetGlyphData(unit);
+        if (glyph == nullptr)
+            continue;
+        const float rightEdge = glyph->GetRenderedAdvance() * scale + running;
+        running += glyph->GetAdvance() * scale;
+        farthest = std::max(farthest, rightEdge);
+    }
+    ResetParseState();
+    // The pen has moved by the emoticons only.
+    return std::max(running, farthest) + m_penPosition.x;
+}
+
+float GUIFont::GetStringWidth(const GUIString& text)
+{
+    const GUIString plain(StringUtil::StripTextMarkup(String(text.c_str())).c_str());
+    float width = 0.0f;
+    for (const std::uint16_t unit : plain)
+    {
+        if (ProcessControlCode(unit, nullptr) || unit == RTC_GRADIENT_MARK)
+            continue;
+        if (const GUIFontGlyph* glyph = GetGlyphData(unit))
+            width += glyph->GetAdvance();
+    }
+    // Reset as every other measure is: a colour read left open would eat the next text.
+    ResetParseState();
+    return width;
+}
+
+float GUIFont::GetTextHigh(const GUIString& text, float scale)
+{
+    for (const std::uint16_t unit : text)
+        ProcessControlCode(unit, nullptr);
+    const float height = std::max(m_fLineSpacing + m_fLineExtraSpace, m_fTallestEmoticon) * scale;
+    ResetParseState();
+    return height;
+}
+}

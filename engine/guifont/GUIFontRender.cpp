@@ -1,0 +1,108 @@
+// Drawing one line of text with its colour, shadow, border, gradient runs and hyperlinks.
+#include "engine/guifont/GUIFont.h"
+#include "engine/guifont/GUIHyperlinkManager.h"
+
+#include "engine/gui/GUISystem.h"
+
+namespace ZEPH
+{
+namespace
+{
+bool isUnset(const Color& colour) { return colour.r == FLT_MAX; }
+const Color UnsetColour{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+}
+
+void GUIFont::RenderText(const GUIString& text, const GUITextDrawArgs& args, const Color& colour)
+{
+    m_currentColour = colour;
+    m_defaultColour = colour;
+    m_bUseCornerColours = false;
+    RenderTextImpl(text, args);
+}
+
+void GUIFont::RenderTextCornerColours(const GUIString& text, const GUITextDrawArgs& args, const ColourRect& corners)
+{
+    m_cornerColours = corners;
+    m_bUseCornerColours = true;
+    RenderTextImpl(text, args);
+}
+
+void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
+{
+    const GUISystem* system = GUISystem::Instance();
+    const GUIHyperlinkManager* links = GUIHyperlinkManager::Instance();
+    if (system != nullptr)
+        m_renderImage.SetImageName(system->GetUnderLineImageName());
+    setFlag(RTF_DRAWING, true);
+    m_fLineStartX = args.x;
+    m_penPosition = Vector2(args.x, args.y);
+    const bool clickedLink = links != nullptr && system != nullptr && links->IsClickedLink();
+    const Rect* outerRect = args.window != nullptr ? &args.window->outerRect : nullptr;
+
+    for (const std::uint16_t unit : text)
+    {
+        if (ProcessControlCode(unit, args.window))
+            continue;
+        // A mark is never drawn, also when it opens no run.
+        if (unit == RTC_GRADIENT_MARK)
+        {
+            if ((args.runs != nullptr && !args.runs->empty()) || m_bInGradient)
+                m_bInGradient = !m_bInGradient;
+            continue;
+        }
+        const GUIFontGlyph* glyph = GetGlyphData(unit);
+        if (glyph == nullptr)
+            continue;
+        const float gx = m_penPosition.x;
+        const float gy = args.y + m_fBaseline;
+        m_penPosition.x = gx + glyph->GetAdvance() * args.scale.x;
+        // A glyph without an image or with an empty one (a space) shows nothing under any copy.
+        const GUIImage* image = glyph->GetImage();
+        if (image == nullptr || image->GetWidth() <= 0.0f || image->GetHeight() <= 0.0f)
+            continue;
+        const float w = image->GetWidth();
+        const float h = image->GetHeight();
+        const auto draw = [&](const Rect& box, const ColourRect& colours) {
+            image->DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
+        };
+
+        if (args.shadowed)
+            draw(Rect(gx + 1.0f, gy + 1.0f, gx + 1.0f + w, gy + 1.0f + h), ColourRect(args.shadowColour));
+        if (args.bordered)
+        {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0)
+                        draw(Rect(gx + float(dx), gy + float(dy), gx + float(dx) + w + 1.0f, gy + float(dy) + h + 1.0f),
+                             ColourRect(args.borderColour));
+        }
+        const Color colour =
+            clickedLink && links->GetClickArea().contains(gx, gy) ? system->GetHyperLinkClickColor() : m_currentColour;
+        ColourRect corners = m_bUseCornerColours ? m_cornerColours : ColourRect(colour);
+        if (m_bInGradient && args.runs != nullptr && !args.runs->empty())
+        {
+            GradientRun& run = args.runs->front();
+            if (isUnset(m_previousGradientColour))
+            {
+                m_previousGradientColour = run.front();
+                run.pop_front();
+            }
+            Color previous = m_previousGradientColour;
+            Color next = run.empty() ? previous : run.front();
+            previous.a = colour.a;
+            next.a = colour.a;
+            corners = ColourRect(previous, next, previous, next);
+            m_previousGradientColour = next;
+            if (!run.empty())
+                run.pop_front();
+            if (run.empty())
+            {
+                args.runs->pop_front();
+                m_previousGradientColour = UnsetColour;
+            }
+        }
+        draw(Rect(gx, gy, gx + w, gy + h), corners);
+    }
+    ResetParseState();
+}
+}

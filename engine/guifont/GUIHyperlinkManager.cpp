@@ -1,0 +1,31 @@
+#include "engine/guifont/GUIHyperlinkManager.h"
+
+#include "engine/gui/GUISystem.h"
+
+namespace ZEPH
+{
+void GUIHyperlinkManager::AddHyperLink(const Rect& area, const GUIString& linkData, GUIWindow* window)
+{
+    m_links.push_back(GUIHyperlinkInfo{area, linkData, window});
+}
+
+bool GUIHyperlinkManager::OnClickHyperLink(float x, float y, GUIWindow* window)
+{
+    if (window == nullptr)
+        return false;
+    for (const GUIHyperlinkInfo& link : m_links)
+    {
+        if (link.window != window || !link.area.contains(x, y))
+            continue;
+        // Copied first: the callback may draw, and drawing adds links.
+        const GUIHyperlinkInfo hit = link;
+        const GUISystem* system = GUISystem::Instance();
+        if (system != nullptr && system->GetHyperlinkCallback() != nullptr)
+            system->GetHyperlinkCallback()(hit.linkData, Vector2(x, y), window);
+        m_bClicked = true;
+        m_clickArea = hit.area;
+        return true;
+    }
+    return false;
+}
+}

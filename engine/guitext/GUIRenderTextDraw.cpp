@@ -1,0 +1,209 @@
+// Turning the laid-out text into glyph quads, and handing them to the GUI's batches.
+#include "engine/guitext/GUIRenderText.h"
+
+#include "engine/guiimage/GUIImageset.h"
+#include "engine/guirender/GUIMaterialType.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/texture/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ZEPH
+{
+namespace
+{
+struct QueuedTextBuffer
+{
+    FontBufferList glyphs;
+    GUIFont* font = nullptr;
+};
+std::vector<QueuedTextBuffer>& queuedTextBuffers()
+{
+    static std::vector<QueuedTextBuffer> s_queued;
+    return s_queued;
+}
+
+// The alpha in steps of 1/255.
+float quantisedAlpha(float alpha) { return float(Color::channelToByte(alpha)) / 255.0f; }
+
+// The GPU name of the quad's page; a quad without one sorts after every other.
+std::uint64_t pageOrder(const FontBuffer& quad)
+{
+    if (quad.imageset == nullptr || quad.imageset->GetTexture() == nullptr)
+        return std::numeric_limits<std::uint64_t>::max();
+    return quad.imageset->GetTexture()->getDeviceName();
+}
+
+// The imageset the glyph of the code point is on now, null without a glyph or a texture.
+const GUIImageset* glyphImageset(GUIFont& font, std::int32_t codePoint)
+{
+    const GUIFontGlyph* glyph = font.GetGlyphData(static_cast<std::uint16_t>(codePoint));
+    if (glyph == nullptr || glyph->GetImage() == nullptr)
+        return nullptr;
+    const GUIImageset* imageset = glyph->GetImage()->GetImageset();
+    return imageset != nullptr && imageset->GetTexture() != nullptr ? imageset : nullptr;
+}
+
+void drawGlyphQuad(const GUIImageset& imageset, const QuadCorners& corners, const FontBuffer& quad)
+{
+    imageset.DrawQuad(corners, quad.uv, quad.colours,
+                      imageset.IsFreeTypeFontBuffer() ? GUIMaterial_Font : GUIMaterial_CullBack, nullptr,
+                      ColourRect(Color(0.0f, 0.0f, 0.0f, 0.0f)), MWT_NONE);
+}
+}
+
+void GUIRenderText::DrawGUIText(const Rect& rect, GUIWindow* window, bool useCornerColours,
+                                const ColourRect& cornerColours, const Vector4& rotation)
+{
+    if (m_pFont == nullptr)
+        return;
+    const Rect clip = window != nullptr ? window->GetClippedOuterRect() : rect;
+    // Text is drawn for the window that takes touches, so that its links are found there; a
+    // window without one gets nothing submitted.
+    GUIWindow* target = window != nullptr ? window->GetTouchableParent() : nullptr;
+    if (rect != m_cachedRect || useCornerColours != m_bCachedUseCornerColours ||
+        !(cornerColours == m_cachedCornerColours))
+    {
+        m_cachedRect = rect;
+        m_bCachedUseCornerColours = useCornerColours;
+        m_cachedCornerColours = cornerColours;
+        m_bDirty = true;
+    }
+    else if (!m_bDirty && !m_bHasLinks)
+    {
+        SubmitBuffer(target);
+        return;
+    }
+    m_glyphs.clear();
+    m_bDirty = false;
+    buildGlyphs(rect, clip, target, useCornerColours, cornerColours, rotation);
+    SubmitBuffer(target);
+}
+
+void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours,
+                                const ColourRect& cornerColours, const Vector4& rotation)
+{
+    m_shadowColour.a = quantisedAlpha(m_textColour.a);
+    m_borderColour.a = quantisedAlpha(m_textColour.a);
+    m_pFont->m_bInGradient = false;
+    m_pFont->m_previousGradientColour = Color(FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX);
+    GradientRunQueue runs = m_runs;
+
+    GUITextWindow textWindow;
+    if (window != nullptr)
+    {
+        textWindow.window = window;
+        textWindow.imageWindow = window;
+        textWindow.outerRect = window->GetUnclippedOuterRect();
+    }
+    GUITextDrawArgs args;
+    args.clip = &clip;
+    args.runs = &runs;
+    args.shadowed = m_bShadowed;
+    args.shadowColour = m_shadowColour;
+    args.bordered = m_bBordered;
+    args.borderColour = m_borderColour;
+    args.scale = Vector2(m_fScale, m_fScale);
+    args.rotation = rotation;
+    args.window = window != nullptr ? &textWindow : nullptr;
+    args.output = &m_glyphs;
+
+    const auto lineX = [&](float width) {
+        if (m_horzAlign == HA_CENTRE)
+            return (rect.right - rect.left - width) * 0.5f + rect.left;
+        if (m_horzAlign == HA_RIGHT)
+            return rect.right - width;
+        return rect.left;
+    };
+    const auto drawLine = [&](const GUIString& line, float x, float y) {
+        args.x = std::round(x) + m_fRenderOffsetX;
+        args.y = std::round(y) + m_fRenderOffsetY;
+        if (useCornerColours)
+            m_pFont->RenderTextCornerColours(line, args, cornerColours);
+        else
+            m_pFont->RenderText(line, args, m_textColour);
+    };
+    const float fontHeight = m_pFont->GetFontHeight();
+    const float extra = m_fLineExtraSpace;
+    if (m_bWordWrap)
+    {
+        float total = 0.0f;
+        for (const float lineHeight : m_lineHeights)
+            total += extra + lineHeight;
+        float y = rect.top + extra * 0.5f;
+        if (m_vertAlign == VA_CENTRE)
+            y = (rect.bottom - rect.top - (total - extra)) * 0.5f + rect.top;
+        else if (m_vertAlign == VA_BOTTOM)
+            y = rect.bottom - (total - extra) - extra * 0.5f;
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+        {
+            drawLine(m_lines[i], lineX(m_pFont->GetTextExtent(m_lines[i], m_fScale)),
+                     y + m_lineHeights[i] - fontHeight);
+            y += (extra + m_lineHeights[i]) * m_fScale;
+        }
+    }
+    else
+    {
+        float y = rect.top + extra * 0.5f;
+        if (m_vertAlign == VA_CENTRE)
+            y = (rect.bottom - rect.top - fontHeight) * 0.5f + rect.top;
+        else if (m_vertAlign == VA_BOTTOM)
+            y = rect.bottom - fontHeight - extra * 0.5f;
+        drawLine(m_text, lineX(m_fTextWidth), y);
+    }
+    // Mostly the glyphs of a text share one page: sorted already.
+    const auto byPage = [](const FontBuffer& a, const FontBuffer& b) { return pageOrder(a) < pageOrder(b); };
+    if (!std::is_sorted(m_glyphs.begin(), m_glyphs.end(), byPage))
+        std::stable_sort(m_glyphs.begin(), m_glyphs.end(), byPage);
+}
+
+void GUIRenderText::SubmitBuffer(GUIWindow* window) const
+{
+    if (window == nullptr || m_pFont == nullptr)
+        return;
+    const Matrix4& m = window->GetActionMatrix();
+    // A shadow and a border repeat a glyph's code point: it is looked up once for them.
+    std::int32_t lastCodePoint = -1;
+    const GUIImageset* imageset = nullptr;
+    for (const FontBuffer& quad : m_glyphs)
+    {
+        if (quad.codePoint != lastCodePoint)
+        {
+            lastCodePoint = quad.codePoint;
+            imageset = glyphImageset(*m_pFont, quad.codePoint);
+        }
+        // A page still being made is drawn from a later frame on.
+        if (imageset == nullptr || !imageset->GetTexture()->isCreatedOnDevice())
+            continue;
+        QuadCorners corners;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+        {
+            const Vector3& p = quad.corners[i];
+            corners[i] = Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                 m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        }
+        drawGlyphQuad(*imageset, corners, quad);
+    }
+}
+
+void GUIRenderText::QueueTextBuffer(GUIFont* font, const FontBufferList& glyphs)
+{
+    queuedTextBuffers().push_back(QueuedTextBuffer{glyphs, font});
+}
+
+void GUIRenderText::DrawTextBuffer()
+{
+    for (const QueuedTextBuffer& queued : queuedTextBuffers())
+    {
+        if (queued.font == nullptr)
+            continue;
+        for (const FontBuffer& quad : queued.glyphs)
+            if (const GUIImageset* imageset = glyphImageset(*queued.font, quad.codePoint))
+                drawGlyphQuad(*imageset, quad.corners, quad);
+    }
+    queuedTextBuffers().clear();
+}
+}

@@ -1,0 +1,22 @@
+#include "engine/guiwindow/GUIWindowLayoutText.h"
+
+#include "rapidjson/document.h"
+
+namespace ZEPH
+{
+GUIString layoutTextMember(const rapidjson::Value& object, const char* name)
+{
+    GUIString text;
+    readLayoutTextMember(object, name, text);
+    return text;
+}
+
+void readLayoutTextMember(const rapidjson::Value& object, const char* name, GUIString& text)
+{
+    const auto found = object.IsObject() ? object.FindMember(name) : object.MemberEnd();
+    if (object.IsObject() && found != object.MemberEnd() && found->value.IsString())
+        text.assign(found->value.GetString(), found->value.GetStringLength());
+    else
+        text.clear();
+}
+}
