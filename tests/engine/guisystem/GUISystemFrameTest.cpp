@@ -4,9 +4,11 @@
 #include "tests/engine/guirender/GUIRenderTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
 
+#include "engine/guifont/GUIFont.h"
 #include "engine/guifont/GUIFontManager.h"
 #include "engine/guifont/GUIGlyphAtlas.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
+#include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
@@ -21,6 +23,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,17 +38,16 @@ std::vector<std::string>& recordedSteps()
     return steps;
 }
 
-// The area the hit-text callback queues, as a window's drawing would, and its texture.
-Rect g_queuedArea;
-Texture* g_whiteTexture = nullptr;
-void queueColouredArea()
+// The engine media's font file in the font manager's store, as the stream thread puts it there.
+void storeMediaFont(GUIFontManager& fonts)
 {
-    GUIRenderManager& gui = *GUIRenderManager::Instance();
-    const Rect& a = g_queuedArea;
-    gui.AddQuad(Vector3(a.left, a.top, 0), Vector3(a.right, a.bottom, 0), Vector3(a.left, a.bottom, 0),
-                Vector3(a.right, a.top, 0), Rect(0, 0, 1, 1), ColourRect(Color(1.0f, 128 / 255.0f, 0.0f, 1.0f)),
-                ColourRect(Color(0, 0, 0, 0)), g_whiteTexture, nullptr, gui.GetMaterial(GUIMaterial_CullNone));
+    std::ifstream file(std::string(PELORIN_MEDIA_ROOT) + "/Media/GUI/DejaVuSans.ttf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    fonts.SetFontFileData("DejaVuSans.ttf", String(bytes.data(), bytes.size()));
 }
+
+int g_hitTextCalls = 0;
+void countHitTextCall() { ++g_hitTextCalls; }
 }
 
 class GUISystemFrameTest : public GUIRenderTest
@@ -66,7 +69,6 @@ protected:
     {
         if (m_pSystem != nullptr)
             m_pSystem->Destroy();
-        g_whiteTexture = nullptr;
         GUIRenderTest::TearDown();
     }
 
@@ -96,6 +98,14 @@ TEST_F(GUISystemFrameTest, InitializeMakesTheManagersLoadsTheFontsAndListensOnTh
     EXPECT_EQ(m_pSystem->GetEndUIQueue(), scene.getRenderQueueIndex("UI"));
     EXPECT_GT(m_pSystem->GetEndUIQueue(), m_pSystem->GetFirstUIQueue());
     EXPECT_FALSE(logged("GUISystem::LoadGUIResource:GUIResConfig.json not exist!"));
+    // The configuration's fonts are made once their file is read.
+    storeMediaFont(*m_pSystem->GetFontManager());
+    for (const char* name : {"HT12", "HT14", "HT16", "DEFAULT_HT12", "DEFAULT_HT14", "DEFAULT_HT16"})
+    {
+        GUIFont* font = m_pSystem->GetFontManager()->GetFont(GUIString(name));
+        ASSERT_NE(font, nullptr) << name;
+        EXPECT_EQ(font->GetName(), GUIString(name));
+    }
 }
 
 TEST_F(GUISystemFrameTest, DestroyDeletesTheManagersInItsOrderAndLeavesTheQueues)
@@ -140,7 +150,10 @@ TEST_F(GUISystemFrameTest, TheUIQueuesTurnDeletesTheDeadWindowsAndEmptiesTheQueu
     for (std::size_t i = m_pSystem->GetFirstUIQueue(); i < m_pSystem->GetEndUIQueue(); ++i)
         queues[i]->addRenderable(&early);
     queue("UI")->addRenderable(&late);
+    g_hitTextCalls = 0;
+    m_pSystem->SetRenderHitTextCallback(&countHitTextCall);
     queue("UI")->beginListener->onRender(false);
+    EXPECT_EQ(g_hitTextCalls, 1);
     EXPECT_TRUE(windows.GetDeadPool().empty());
     for (std::size_t i = m_pSystem->GetFirstUIQueue(); i < m_pSystem->GetEndUIQueue(); ++i)
         EXPECT_TRUE(queues[i]->getRenderables().empty()) << queues[i]->getName();
@@ -148,8 +161,8 @@ TEST_F(GUISystemFrameTest, TheUIQueuesTurnDeletesTheDeadWindowsAndEmptiesTheQueu
     queue("UI")->clearRenderables();
 }
 
-// A wide screen whose logic space is the design size: an area of the logic space lands where
-// gui_system_fit_model.py puts it.
+// A wide screen whose logic space is the design size: the root window "RootWindow" over the
+// whole screen with an orange child lands where gui_system_fit_model.py puts it.
 class GUISystemFitTest : public GUISystemFrameTest, public ::testing::WithParamInterface<std::pair<int, int>>
 {
 };
@@ -164,12 +177,25 @@ TEST_P(GUISystemFitTest, TheInterfaceIsDrawnThroughTheLogicToScreenFit)
     ASSERT_NE(targets.createRenderTarget(FitTargetId, RTCF_Fixed, float(width), float(height), 1, PF_RGBA8_UNORM,
                                          PF_UNKNOWN, PF_UNKNOWN, PF_UNKNOWN, true, false, false, false, false),
               nullptr);
+    storeMediaFont(*m_pSystem->GetFontManager());
+    // The backgrounds' imageset on a white texture of the test's, as the window tests draw them.
+    GUIImageset* material = m_pSystem->GetImagesetManager()->createImageset("gui_material.json", false);
+    material->load();
+    material->ReplaceTexture(plainTexture(255, 255, 255, 255));
+    GUIWindowManager& windows = *m_pSystem->GetWindowManager();
+    GUIWindow* root = windows.CreateGUIWindow1("DefaultWindow", "RootWindow");
+    root->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
+    m_pSystem->SetRootWindow(root);
+    GUIWindow* child = windows.CreateGUIWindow1("DefaultWindow", "child");
+    root->AddChildWindow(child, "", -1);
+    child->SetArea(UDim(0, 200), UDim(0, 100), UDim(0, 400), UDim(0, 300));
+    child->SetBackgroundColor(Color(1.0f, 128 / 255.0f, 0.0f, 1.0f));
+
     m_pSystem->OnSized(std::uint32_t(width), std::uint32_t(height));
     EXPECT_EQ(m_pSystem->GetLogicWidth(), 1280u);
     EXPECT_EQ(m_pSystem->GetLogicHeight(), 720u);
-    g_whiteTexture = plainTexture(255, 255, 255, 255);
-    g_queuedArea = Rect(200.0f, 100.0f, 600.0f, 400.0f);
-    m_pSystem->SetRenderHitTextCallback(&queueColouredArea);
+    EXPECT_EQ(child->GetUnclippedOuterRect(), Rect(200, 100, 600, 400)) << "laid out in logic units";
+    m_pSystem->UpdateGUI();
 
     targets.beginRenderTarget(FitTargetId, true, Color(0, 0, 0, 1), true, 1.0f, false, 0);
     queue("UI")->beginListener->onRender(false);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Model of GUISystemFrameTest's fit frames: the logic space of 1280 x 720 (the design size) shown
-on a screen of W x H, one orange area of the logic space, (200, 100) .. (600, 400), queued in the
-"UI" queue's turn over a black target. A screen pixel shows the area when its centre, taken back
+on a screen of W x H, the root window over all of it and its orange child at (200, 100) .. (600,
+400) in logic units, drawn in the "UI" queue's turn over a black target. A screen pixel shows the area when its centre, taken back
 into logic units (x / W * 1280, y / H * 720) and through the GUI camera's scale about the
 centre, lies in it. Writes golden/fit-<W>x<H>.png (RGB rows from the top). Run it by hand after
 changing the frames:
