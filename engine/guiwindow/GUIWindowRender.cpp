@@ -86,8 +86,11 @@ void GUIWindow::DrawBackground()
     if (m_bPlayingAction)
         for (Vector3& corner : corners)
             corner = m_actionMatrix.transformAffine(corner);
-    m_materialImageset->DrawQuad(corners, built.uv, ColourRect(m_backgroundColor), render->GetBackgroundMaterial(),
-                                 m_maskTexture, noBrightness, MWT_NONE);
+    // What the imageset's DrawQuad does with an unmirrored quad, without its mirror split.
+    if (Texture* texture = m_materialImageset->GetTexture())
+        render->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT], corners[QC_TOP_RIGHT],
+                        built.uv, ColourRect(m_backgroundColor), noBrightness, texture, m_maskTexture,
+                        render->GetBackgroundMaterial());
 }
 
 void GUIWindow::OnEndDraw()
