@@ -226,7 +226,7 @@ void ChunkClient::setLight(int type, PackedBlockPos pos, int value)
 {
     if (!isInRange(pos) || type < 0 || type >= kLightTypes || value < 0 || value > 15)
         return;
-    setLight(type, packedY(pos) >> 4, cellOf(pos), worldPos(pos), value);
+    replaceLight(type, packedY(pos) >> 4, cellOf(pos), worldPos(pos), getStoredLightAsWriter(type, pos), value);
 }
 
 void ChunkClient::fillLight(int type, int value)

@@ -79,10 +79,11 @@ public:
     using Chunk::getBlockId;
     // Ignored out of range or for a type outside 0..3; a change marks the block.
     void setLight(int type, PackedBlockPos pos, int value);
-    // The same for a cell in range, by section and cell; block is its world position.
-    void setLight(int type, int section, int cell, const BlockPos& block, int value)
+    // The same for a cell in range, by section and cell, whose stored value the caller read
+    // (old); block is its world position.
+    void replaceLight(int type, int section, int cell, const BlockPos& block, int old, int value)
     {
-        if (!m_lightSlots[type][section].setValue(cell, value))
+        if (!m_lightSlots[type][section].replaceValue(cell, old, value))
             return;
         if (m_pDirtyMarks != nullptr)
             m_pDirtyMarks->markBlockDirty(block);

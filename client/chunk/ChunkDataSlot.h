@@ -127,7 +127,12 @@ public:
     bool setValue(int cell, int value)
         requires kLight
     {
-        const int old = getValueAsWriter(cell);
+        return replaceValue(cell, getValueAsWriter(cell), value);
+    }
+    // The same for a writer that has read the cell's value, OLD, already.
+    bool replaceValue(int cell, int old, int value)
+        requires kLight
+    {
         if (value == old)
             return false;
         SectionLightData& data = makeUnique();

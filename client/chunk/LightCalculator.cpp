@@ -35,20 +35,27 @@ constexpr BlockPos stepped(const BlockPos& pos, const int (&offset)[3])
 }
 
 // The region a darkening removes: light falls by at least 1 a step, so it stays within 15
-// steps of its start and one bit per cell of a 32-cell window never meets another cell.
+// steps of its start. A cell's bit is y * 1024 + z * 32 + x modulo 32768: two cells less than
+// 32 apart on every axis never share one, so the region and its neighbours never meet, and a
+// step moves the bit by a constant.
 struct DarkeningArea
 {
     static constexpr std::size_t kEntries = 32768;
+    // Along kLightNeighbours.
+    static constexpr std::uint32_t kBitSteps[6] = {0u - 1024u, 1024u, 0u - 32u, 32u, 0u - 1u, 1u};
 
     static DarkeningArea& instance()
     {
         static const std::unique_ptr<DarkeningArea> s_area = std::make_unique<DarkeningArea>();
         return *s_area;
     }
-    static std::size_t bitOf(const BlockPos& pos)
+    static std::uint32_t bitOf(const BlockPos& pos)
     {
-        return static_cast<std::size_t>((pos.y & 31) * 1024 + (pos.z & 31) * 32 + (pos.x & 31));
+        return (static_cast<std::uint32_t>(pos.y) * 1024u + static_cast<std::uint32_t>(pos.z) * 32u +
+                static_cast<std::uint32_t>(pos.x)) &
+               (kEntries - 1);
     }
+    static std::uint32_t steppedBit(std::uint32_t bit, int n) { return (bit + kBitSteps[n]) & (kEntries - 1); }
 
     void reset()
     {
@@ -162,8 +169,8 @@ LightCell LightCalculator::cellAt(const BlockPos& pos)
         found.chunk = chunkAt(pos);
     if (found.chunk != nullptr)
     {
-        found.section = pos.y >> 4;
-        found.cell = ChunkClient::cellOf(packBlockPos(pos));
+        found.cell = static_cast<std::uint16_t>(ChunkClient::cellOf(packBlockPos(pos)));
+        found.section = static_cast<std::uint8_t>(pos.y >> 4);
     }
     return found;
 }
@@ -172,7 +179,7 @@ inline LightCell LightCalculator::neighbourOf(const LightCell& from, int n)
 {
     const BlockPos next = stepped(from.pos, kLightNeighbours[n]);
     if (from.chunk != nullptr && stepStaysInSection(from.cell, n))
-        return {next, from.chunk, from.section, from.cell + kCellSteps[n]};
+        return {next, static_cast<std::uint16_t>(from.cell + kCellSteps[n]), from.section, from.chunk};
     return cellAt(next);
 }
 
@@ -220,6 +227,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
     while (queue.hasEntries())
     {
         const LitCell entry = queue.take();
+        #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
             const LightCell next = neighbourOf(entry.cell, n);
@@ -234,7 +242,7 @@ void LightCalculator::spreadLight(int type, const BlockPos& start, int light)
                                             m_lights.get(next.chunk->getBlockId(next.section, next.cell)).opacity[type]);
             if (value <= stored)
                 continue;
-            next.chunk->setLight(type, next.section, next.cell, next.pos, value);
+            next.chunk->replaceLight(type, next.section, next.cell, next.pos, stored, value);
             if (value > 1)
                 queue.push({next, value});
         }
@@ -267,7 +275,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         const int lowered = std::max(0, light - amount);
         const int value = lowered > source ? lowered : source;
         if (cell.chunk != nullptr)
-            cell.chunk->setLight(type, cell.section, cell.cell, cell.pos, value);
+            cell.chunk->replaceLight(type, cell.section, cell.cell, cell.pos, light, value);
         return value;
     };
     const LightCell first = cellAt(start);
@@ -277,11 +285,13 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
     for (; examined < area.used; ++examined)
     {
         const DarkeningArea::Entry entry = area.entries[examined];
+        const std::uint32_t bit = DarkeningArea::bitOf(entry.cell.pos);
         bool full = false;
+        #pragma GCC unroll 6
         for (int n = 0; n < 6; ++n)
         {
             const BlockPos next = stepped(entry.cell.pos, kLightNeighbours[n]);
-            if (!insideWorldHeight(next) || area.visited.test(DarkeningArea::bitOf(next)))
+            if (!insideWorldHeight(next) || area.visited[DarkeningArea::steppedBit(bit, n)])
                 continue;
             const LightCell cell = neighbourOf(entry.cell, n);
             if (cell.chunk == nullptr)
@@ -329,7 +339,7 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
         if (area.entries[i].lowered > 1)
             respreadFrom(type, area.entries[i].cell.pos);
     for (const BlockPos& pos : edge.cells)
-        if (!area.visited.test(DarkeningArea::bitOf(pos)))
+        if (!area.visited[DarkeningArea::bitOf(pos)])
             respreadFrom(type, pos);
 }
 

@@ -17,9 +17,9 @@ class ChunkClientMap;
 struct LightCell
 {
     BlockPos pos;
+    std::uint16_t cell = 0;
+    std::uint8_t section = 0;
     ChunkClient* chunk = nullptr;
-    int section = 0;
-    int cell = 0;
 };
 
 struct LitCell

@@ -2,6 +2,18 @@
 
 namespace QUADRON
 {
+void SectionDirtyMarks::passOn(const BlockPos& pos, const SectionCoord& section)
+{
+    MarkedSection& known = m_marked[slotOf(section)];
+    if (known.section != section)
+        known = {section, 0};
+    const unsigned marks = marksOf(pos, section.y);
+    const unsigned fresh = marks & ~known.marks;
+    known.marks |= marks;
+    if (fresh != 0)
+        markSectionsDirty(section, fresh);
+}
+
 void SectionDirtyRecorder::markSectionsDirty(const SectionCoord& section, unsigned marks)
 {
     const SectionCoord marked[7] = {section,

@@ -41,15 +41,12 @@ public:
     void markBlockDirty(const BlockPos& pos)
     {
         const SectionCoord section{pos.x >> 4, pos.y >> 4, pos.z >> 4};
-        const unsigned marks = marksOf(pos, section.y);
-        MarkedSection& known = m_marked[(section.x & 3) << 4 | (section.y & 3) << 2 | (section.z & 3)];
-        if (known.section != section)
-            known = {section, 0};
-        else if ((known.marks & marks) == marks)
+        const MarkedSection& known = m_marked[slotOf(section)];
+        // Most blocks of a section lie off its borders and mark only the section itself.
+        if (known.section == section && (known.marks & 1) != 0 &&
+            (!onSectionBorder(pos) || (known.marks & marksOf(pos, section.y)) == marksOf(pos, section.y)))
             return;
-        const unsigned fresh = marks & ~known.marks;
-        known.marks |= marks;
-        markSectionsDirty(section, fresh);
+        passOn(pos, section);
     }
     virtual void markSectionDirty(const SectionCoord& section) = 0;
     // The section and its six neighbours, whose border blocks read its light.
@@ -66,6 +63,12 @@ public:
                unsigned(y == 0 && sectionY > 0) << 4 | unsigned(z == 0) << 5 | unsigned(z == 15) << 6;
     }
 
+    // x, y or z is 0 or 15 within the section.
+    static bool onSectionBorder(const BlockPos& pos)
+    {
+        return ((pos.x + 1) & 14) == 0 || ((pos.y + 1) & 14) == 0 || ((pos.z + 1) & 14) == 0;
+    }
+
 protected:
     // The sections of the bits of marksOf, beside SECTION, that are not passed on yet.
     virtual void markSectionsDirty(const SectionCoord& section, unsigned marks) = 0;
@@ -73,6 +76,13 @@ protected:
     void forgetMarkedSections() { m_marked = {}; }
 
 private:
+    static std::size_t slotOf(const SectionCoord& section)
+    {
+        return static_cast<std::size_t>((section.x & 3) << 4 | (section.y & 3) << 2 | (section.z & 3));
+    }
+    // The marks of the block not passed on yet go on, and are remembered.
+    void passOn(const BlockPos& pos, const SectionCoord& section);
+
     // Sections by the low two bits of each coordinate, so that those of a 4 x 4 x 4 block never
     // take each other's place, with the marks passed on for them.
     struct MarkedSection

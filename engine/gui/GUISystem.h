@@ -97,21 +97,24 @@ public:
     GUIWindow* GetTargetGUIWindow(const Vector2& logicPoint) const;
     // Valid only inside a touch handler.
     const CurrentTouch& GetCurrentTouch() const { return m_currentTouch; }
-    // The touch being routed for the scope's life, however the scope is left.
+    // The touch being routed for the scope's life, however the scope is left. A handler that a
+    // script calls from inside another hands the outer touch back when it ends.
     class RoutedTouchScope
     {
     public:
         RoutedTouchScope(GUISystem& system, Touch* touch, std::int32_t phase)
             : m_system(system)
+            , m_outer(system.m_currentTouch)
         {
             m_system.m_currentTouch = CurrentTouch{touch, phase};
         }
-        ~RoutedTouchScope() { m_system.m_currentTouch = CurrentTouch(); }
+        ~RoutedTouchScope() { m_system.m_currentTouch = m_outer; }
         RoutedTouchScope(const RoutedTouchScope&) = delete;
         RoutedTouchScope& operator=(const RoutedTouchScope&) = delete;
 
     private:
         GUISystem& m_system;
+        CurrentTouch m_outer;
     };
     // False while another window holds the capture.
     bool SetDragCapture(GUIWindow* window)

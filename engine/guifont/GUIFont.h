@@ -55,7 +55,7 @@ public:
     GUIRenderImage& GetRenderImage() { return m_renderImage; }
 
     // Measuring, line breaking and drawing of one-line texts with their markup; each leaves the
-    // interpreter reset, except GetStringWidth.
+    // interpreter reset.
     using LineList = std::vector<GUIString, SA<GUIString>>;
     using HeightList = std::vector<float, SA<float>>;
     // The pen's advance or the farthest glyph image edge, whichever is more, plus emoticons.
@@ -73,6 +73,8 @@ public:
     // The rich-text interpreter. True when the unit is markup, neither measured nor drawn; links
     // are registered and underlined only when a window is given.
     bool ProcessControlCode(std::uint16_t unit, const GUITextWindow* window);
+    // Longer hyperlink data is cut.
+    static constexpr std::size_t MaxLinkData = 1024;
     // Whether ProcessControlCode would take the unit as markup, without interpreting it.
     bool IsMarkup(std::uint16_t unit) const;
     void ResetParseState();
@@ -121,9 +123,13 @@ protected:
         RTF_READING_LINK_DATA = 1u << 2,
         RTF_READING_EMOTICON = 1u << 3,
         RTF_DRAWING = 1u << 4,
+        RTF_LINK_DATA_CUT = 1u << 5,
     };
     bool hasFlag(RichTextFlag flag) const { return (m_nRichTextFlags & flag) != 0; }
-    void setFlag(RichTextFlag flag, bool on) { m_nRichTextFlags = on ? m_nRichTextFlags | flag : m_nRichTextFlags & ~flag; }
+    void setFlag(RichTextFlag flag, bool on)
+    {
+        m_nRichTextFlags = on ? m_nRichTextFlags | flag : m_nRichTextFlags & ~flag;
+    }
     // Draws the line with the interpreter's colour or corner colours, set by the two callers.
     void RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args);
     // At a link's end: registers the link and draws its underline.

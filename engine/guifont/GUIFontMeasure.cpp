@@ -39,6 +39,8 @@ float GUIFont::GetStringWidth(const GUIString& text)
         if (const GUIFontGlyph* glyph = GetGlyphData(unit))
             width += glyph->GetAdvance();
     }
+    // Reset as every other measure is: a colour read left open would eat the next text.
+    ResetParseState();
     return width;
 }
 

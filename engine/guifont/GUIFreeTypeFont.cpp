@@ -31,6 +31,9 @@ GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileNam
     , m_fSize(size)
     , m_nId(s_nNextFontId++)
 {
+    char fallbackName[32];
+    std::snprintf(fallbackName, sizeof(fallbackName), "DEFAULT_HT%d", int(m_fSize));
+    m_fallbackName = fallbackName;
     if (s_nLibraryUsers++ == 0 && FT_Init_FreeType(&s_library) != 0)
         s_library = nullptr;
     InitFontSize(fileBytes);
@@ -138,21 +141,18 @@ GUIFontGlyph* GUIFreeTypeFont::GetGlyphData(std::uint16_t codeUnit)
 
 GUIFontGlyph* GUIFreeTypeFont::fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyph* found)
 {
-    char fallbackName[32];
-    std::snprintf(fallbackName, sizeof(fallbackName), "DEFAULT_HT%d", int(m_fSize));
-    const GUIString fallback(fallbackName);
-    if (fallback == m_name)
+    if (m_fallbackName == m_name)
         return found;
     GUIFontManager* manager = GUIFontManager::Instance();
-    GUIFont* font = manager != nullptr ? manager->GetFont(fallback) : nullptr;
+    GUIFont* font = manager != nullptr ? manager->GetFont(m_fallbackName) : nullptr;
     if (font == nullptr && manager != nullptr)
         font = manager->GetDefaultFont();
     if (font == nullptr)
         return found;
     if (font == this)
     {
-        ZEPH_LOG_WARNING("GUIFreeTypeFont::GetGlyphData loop %d %s %s %f", int(codeUnit), m_name.c_str(), fallbackName,
-                         double(m_fSize));
+        ZEPH_LOG_WARNING("GUIFreeTypeFont::GetGlyphData loop %d %s %s %f", int(codeUnit), m_name.c_str(),
+                         m_fallbackName.c_str(), double(m_fSize));
         return nullptr;
     }
     return font->GetGlyphData(codeUnit);

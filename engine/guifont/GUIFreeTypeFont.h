@@ -39,6 +39,8 @@ private:
     GUIFontGlyph* fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyph* found);
 
     float m_fSize;
+    // "DEFAULT_HT" and the size: the font of missing characters and spaces, asked often.
+    GUIString m_fallbackName;
     FT_FaceRec_* m_pFace = nullptr;
     std::int32_t m_nId;
 };

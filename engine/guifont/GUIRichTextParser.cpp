@@ -4,6 +4,7 @@
 
 #include "engine/gui/GUISystem.h"
 #include "engine/guirender/GUIColourPacker.h"
+#include "engine/log/Log.h"
 #include "engine/util/StringUtil.h"
 
 #include <cstdlib>
@@ -117,13 +118,24 @@ bool GUIFont::ProcessControlCode(std::uint16_t unit, const GUITextWindow* window
         {
             // A fresh "{" starts the data again: a wrapped link's next line repeats its data.
             if (unit == '{')
+            {
                 m_linkData.clear();
+                setFlag(RTF_LINK_DATA_CUT, false);
+            }
             setFlag(RTF_READING_LINK_DATA, unit == '{');
             return true;
         }
         if (hasFlag(RTF_READING_LINK_DATA))
         {
-            m_linkData.push_back(unit);
+            // Every wrapped line of a link repeats its data: unbounded data would make the
+            // lines grow with the square of the text.
+            if (m_linkData.length() < MaxLinkData)
+                m_linkData.push_back(unit);
+            else if (!hasFlag(RTF_LINK_DATA_CUT))
+            {
+                setFlag(RTF_LINK_DATA_CUT, true);
+                ZEPH_LOG_ERROR("GUIFont: hyperlink data longer than %d units is cut", int(MaxLinkData));
+            }
             return true;
         }
     }
@@ -172,9 +184,13 @@ void GUIFont::ResetParseState()
 
 GUIString GUIFont::ParseRichText(const GUIString& text, GradientRunQueue& runs)
 {
-    const String utf8(text.c_str());
-    if (utf8.find("&$[") == String::npos)
+    // Looked for in the units first: most texts have no notation and need no conversion.
+    bool notation = false;
+    for (std::size_t i = 0; i + 2 < text.length() && !notation; ++i)
+        notation = text[i] == '&' && text[i + 1] == '$' && text[i + 2] == '[';
+    if (!notation)
         return text;
+    const String utf8(text.c_str());
     runs.clear();
     GUIString result;
     forEachPiece(utf8, '&', [&](const String& piece) {

@@ -36,6 +36,11 @@ void GUIRenderText::SetText(const GUIString& text)
 
 GUIString GUIRenderText::ConvertColourEscapes(const GUIString& text)
 {
+    bool escapes = false;
+    for (const std::uint16_t unit : text)
+        escapes = escapes || unit == '^' || unit == '#';
+    if (!escapes)
+        return text;
     GUIString result;
     const std::size_t length = text.length();
     for (std::size_t i = 0; i < length; ++i)

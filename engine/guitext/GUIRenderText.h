@@ -92,8 +92,8 @@ private:
     void relayout();
     void relayoutAndMeasure();
     // The rebuild of DrawGUIText: lines drawn into the glyph buffer, sorted by page.
-    void buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours, const ColourRect& cornerColours,
-                     const Vector4& rotation);
+    void buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours,
+                     const ColourRect& cornerColours, const Vector4& rotation);
 
     std::int32_t m_vertAlign = VA_TOP;
     std::int32_t m_horzAlign = HA_LEFT;

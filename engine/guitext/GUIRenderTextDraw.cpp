@@ -153,8 +153,10 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
             y = rect.bottom - fontHeight - extra * 0.5f;
         drawLine(m_text, lineX(m_fTextWidth), y);
     }
-    std::stable_sort(m_glyphs.begin(), m_glyphs.end(),
-                     [](const FontBuffer& a, const FontBuffer& b) { return pageOrder(a) < pageOrder(b); });
+    // Mostly the glyphs of a text share one page: sorted already.
+    const auto byPage = [](const FontBuffer& a, const FontBuffer& b) { return pageOrder(a) < pageOrder(b); };
+    if (!std::is_sorted(m_glyphs.begin(), m_glyphs.end(), byPage))
+        std::stable_sort(m_glyphs.begin(), m_glyphs.end(), byPage);
 }
 
 void GUIRenderText::SubmitBuffer(GUIWindow* window) const
@@ -162,17 +164,25 @@ void GUIRenderText::SubmitBuffer(GUIWindow* window) const
     if (window == nullptr || m_pFont == nullptr)
         return;
     const Matrix4& m = window->GetActionMatrix();
+    // A shadow and a border repeat a glyph's code point: it is looked up once for them.
+    std::int32_t lastCodePoint = -1;
+    const GUIImageset* imageset = nullptr;
     for (const FontBuffer& quad : m_glyphs)
     {
+        if (quad.codePoint != lastCodePoint)
+        {
+            lastCodePoint = quad.codePoint;
+            imageset = glyphImageset(*m_pFont, quad.codePoint);
+        }
         // A page still being made is drawn from a later frame on.
-        const GUIImageset* imageset = glyphImageset(*m_pFont, quad.codePoint);
         if (imageset == nullptr || !imageset->GetTexture()->isCreatedOnDevice())
             continue;
         QuadCorners corners;
         for (std::size_t i = 0; i < corners.size(); ++i)
         {
             const Vector3& p = quad.corners[i];
-            corners[i] = Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            corners[i] = Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                 m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                                  m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
         }
         drawGlyphQuad(*imageset, corners, quad);

@@ -13,6 +13,9 @@ namespace ZEPH
 {
 namespace
 {
+// Made once: every size change of every window fires it.
+const GUIString SizeChangedEvent("SizeChanged");
+
 float clampPixels(float pixels, std::int32_t minimum, std::int32_t maximum)
 {
     const float upper = maximum == 0 ? float(INT_MAX) : float(maximum);
@@ -68,12 +71,10 @@ void GUIWindow::SetAreaInternal(const UVector2& position, const UVector2& size, 
     const bool sized = m_pixelSize.x != oldPixelSize.x || m_pixelSize.y != oldPixelSize.y;
     if (sized)
     {
-        // Made once: every size change of every window fires it.
-        static const GUIString SizeChanged("SizeChanged");
         if (isHeard())
         {
             WindowEventArgs args(this);
-            fireEvent(SizeChanged, args);
+            fireEvent(SizeChangedEvent, args);
         }
         AutoFitFont(1.0f, true);
     }

@@ -78,7 +78,12 @@ private:
                 std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.length()));
         }
     };
+    struct PropertyNameEqual
+    {
+        bool operator()(const GUIString& a, const GUIString& b) const noexcept { return a.sameUnits(b); }
+    };
     // Looked up for every property a layout sets.
-    std::unordered_map<GUIString, GUIWindowPropertyEnum::WindowPropertyEnum, PropertyNameHash> m_propertyIds;
+    std::unordered_map<GUIString, GUIWindowPropertyEnum::WindowPropertyEnum, PropertyNameHash, PropertyNameEqual>
+        m_propertyIds;
 };
 }

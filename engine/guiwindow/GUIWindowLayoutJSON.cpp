@@ -37,8 +37,17 @@ bool importRecord(GUIWindow& window, const Value& record, const Naming& name, in
 {
     const auto properties = record.FindMember("Property");
     if (properties != record.MemberEnd() && properties->value.IsArray())
+    {
+        // Reused, so that reading a value's number does not allocate each time.
+        GUIString name;
+        GUIString value;
         for (const Value& each : properties->value.GetArray())
-            window.SetProperty(layoutTextMember(each, "Name"), layoutTextMember(each, "Value"));
+        {
+            readLayoutTextMember(each, "Name", name);
+            readLayoutTextMember(each, "Value", value);
+            window.SetProperty(name, value);
+        }
+    }
     const auto children = record.FindMember("Window");
     if (children == record.MemberEnd() || !children->value.IsArray() || children->value.Empty())
         return true;

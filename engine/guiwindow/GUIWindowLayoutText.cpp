@@ -7,11 +7,16 @@ namespace ZEPH
 GUIString layoutTextMember(const rapidjson::Value& object, const char* name)
 {
     GUIString text;
-    if (!object.IsObject())
-        return text;
-    const auto found = object.FindMember(name);
-    if (found != object.MemberEnd() && found->value.IsString())
-        text.assign(found->value.GetString(), found->value.GetStringLength());
+    readLayoutTextMember(object, name, text);
     return text;
+}
+
+void readLayoutTextMember(const rapidjson::Value& object, const char* name, GUIString& text)
+{
+    const auto found = object.IsObject() ? object.FindMember(name) : object.MemberEnd();
+    if (object.IsObject() && found != object.MemberEnd() && found->value.IsString())
+        text.assign(found->value.GetString(), found->value.GetStringLength());
+    else
+        text.clear();
 }
 }

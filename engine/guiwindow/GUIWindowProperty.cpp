@@ -137,15 +137,13 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
     {
         const NamedValue* material = findNamed(kMaterials, value);
         m_materialId = material != nullptr ? material->value : NoMaterial;
-        GUIRenderManager* render = GUIRenderManager::Instance();
-        m_material = render != nullptr && m_materialId != NoMaterial ? render->GetMaterial(m_materialId) : nullptr;
-        m_bDirty = true;
+        if (m_materialId != NoMaterial)
+            setMaterial(m_materialId);
+        else
+            ReplaceMaterial(nullptr);
         return true;
     }
-    case P::MaskTexture:
-        m_maskTextureName = value;
-        m_bDirty = true;
-        return true;
+    case P::MaskTexture: setMaskTextureName(value); return true;
     case P::DrawColor: SetDrawColor(readColour(value)); return true;
     case P::Enabled: m_bEnabled = readBool(value); return true;
     case P::Area: SetArea2(readArea(value)); return true;
@@ -205,8 +203,8 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
         m_stretchOffset = {offsets.x, offsets.y, offsets.z, offsets.w};
         return true;
     }
-    case P::WndOpenSound: m_wndOpenSound = readInt(value); return true;
-    case P::WndCloseSound: m_wndCloseSound = readInt(value); return true;
+    case P::WndOpenSound: SetWndOpenSound(readInt(value)); return true;
+    case P::WndCloseSound: SetWndCloseSound(readInt(value)); return true;
     case P::EnableTextColorRect: m_bEnableTextColorRect = readBool(value); return true;
     case P::TextColorLeftTop:
     case P::TextColorRightTop:
@@ -214,14 +212,10 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
     case P::TextColorRightBottom:
         m_textColorRect[static_cast<std::size_t>(id - P::TextColorLeftTop)] = readColour(value);
         return true;
-    case P::EffectFileName:
-        // Shorter names are the placeholders of layouts made without an effect.
-        if (value.length() > 7)
-            m_effectFileName = value;
-        return true;
-    case P::EffectRotate: m_effectRotate = readFloat(value); return true;
-    case P::EffectScale: m_effectScale = readFloats2(value); return true;
-    case P::EffectOffset: m_effectOffset = readFloats3(value); return true;
+    case P::EffectFileName: SetEffectName(value); return true;
+    case P::EffectRotate: SetEffectRotate(readFloat(value)); return true;
+    case P::EffectScale: SetEffectScale(readFloats2(value)); return true;
+    case P::EffectOffset: SetEffectOffset(readFloats3(value)); return true;
     case P::OutputLuaVariable: m_bOutputLuaVariable = readBool(value); return true;
     case P::OutputLuaEvent: m_outputLuaEvent = value; return true;
     case P::MiddleLayoutChild:

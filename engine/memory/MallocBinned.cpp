@@ -317,7 +317,13 @@ void* MallocBinned::allocateLarge(std::uint64_t size, std::uint32_t alignment)
     }
     std::uint64_t osBytes = pages;
     bool fromCache = false;
-    void* block = alignment > m_nPageSize ? OSAllocAligned(pages, alignment) : OSAlloc(pages, osBytes, &fromCache);
+    void* block = nullptr;
+    if (alignment > m_nPageSize)
+        block = OSAllocAligned(pages, alignment);
+    else if (pages > CacheBlockLimit && (block = m_largeBlocks.take(pages, osBytes)) != nullptr)
+        fromCache = true;
+    else
+        block = OSAlloc(pages, osBytes, &fromCache);
     if (block == nullptr)
     {
         OutOfMemory(pages, 0);
@@ -345,7 +351,8 @@ MallocBinned::PoolRecord* MallocBinned::CreatePool(SizeClass& sizeClass, std::ui
     const std::uint64_t bytes = std::uint64_t(blocks) * sizeClass.blockSize;
     const std::uint64_t pages = roundToPages(bytes);
     // The cache only ever answers a pool request with a block of exactly its size: pools are
-    // 64 KiB or larger and the cache keeps nothing larger than 64 KiB.
+    // 64 KiB or larger and the cache keeps nothing larger than 64 KiB. The cache of larger
+    // blocks serves large blocks alone.
     std::uint64_t osBytes = 0;
     auto* start = static_cast<char*>(OSAlloc(pages, osBytes));
     if (start == nullptr)
@@ -594,6 +601,18 @@ std::uint64_t MallocBinned::cachedByteCount()
     return m_nCachedBytes;
 }
 
+std::uint32_t MallocBinned::cachedLargeBlockCount()
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    return m_largeBlocks.blockCount();
+}
+
+std::uint64_t MallocBinned::cachedLargeByteCount()
+{
+    std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
+    return m_largeBlocks.byteCount();
+}
+
 std::uint64_t MallocBinned::pooledBlocksInUse()
 {
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
@@ -720,7 +739,13 @@ void MallocBinned::OSRelease(void* pointer, std::uint64_t size)
 {
     // Pages leave the allocator addressable: the system, or the next pool, may reuse them.
     SanitizerPoisoning::unpoison(pointer, size);
-    if (size > CacheBlockLimit || size + m_nCachedBytes > CacheByteLimit)
+    if (size > CacheBlockLimit)
+    {
+        if (!m_largeBlocks.keep(pointer, size))
+            Platform::PageMemory::release(pointer, size);
+        return;
+    }
+    if (size + m_nCachedBytes > CacheByteLimit)
     {
         Platform::PageMemory::release(pointer, size);
         return;
@@ -741,6 +766,7 @@ void MallocBinned::releaseCache()
         Platform::PageMemory::release(m_cache[i].pointer, m_cache[i].size);
     m_nCachedBlocks = 0;
     m_nCachedBytes = 0;
+    m_largeBlocks.releaseAll();
 }
 
 void MallocBinned::OutOfMemory(std::uint64_t size, std::uint32_t alignment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/memory/LargeBlockCache.h"
 #include "engine/memory/MallocInterface.h"
 #include "engine/memory/ThreadBlockCache.h"
 #include "platform/thread/RecursiveMutex.h"
@@ -11,8 +12,9 @@ namespace ZEPH
 {
 // A pooled allocator. Requests that round below 32768 bytes are served from 64 KiB pools of
 // fixed-size blocks in 42 size classes; larger ones get whole pages from the system. Freed
-// system blocks of up to 64 KiB are kept in a small cache for reuse. The owner of any pointer
-// is found through a two-level hash of page addresses, so blocks carry no header.
+// system blocks of up to 64 KiB are kept in a small cache for reuse, larger ones of up to
+// 4 MiB in a cache of their own (LargeBlockCache). The owner of any pointer is found through
+// a two-level hash of page addresses, so blocks carry no header.
 // Every alignment counts as at least 16. One recursive lock guards all of it: the
 // out-of-memory report may allocate again on the same thread.
 // In front of the pools each thread keeps free blocks of the classes up to 4 KiB for itself,
@@ -41,8 +43,9 @@ public:
 
     // pageSize must be the system's page size (a power of two); addressLimit sizes the hash.
     MallocBinned(std::uint32_t pageSize, std::uint64_t addressLimit);
-    // Pools, hash and cache are not given back: the allocator lives as long as the process.
-    // Threads that still hold caches for it forget them. No thread may be using it meanwhile.
+    // Pools and hash are not given back: the allocator lives as long as the process. The
+    // caches of freed blocks are. Threads that still hold caches for it forget them. No thread
+    // may be using it meanwhile.
     ~MallocBinned() override;
     MallocBinned(const MallocBinned&) = delete;
     MallocBinned& operator=(const MallocBinned&) = delete;
@@ -65,9 +68,11 @@ public:
     const char* GetAllocatorName() const { return "binned"; }
 
     std::uint32_t pageSize() const { return m_nPageSize; }
-    // The cache of freed system blocks, for diagnostics.
+    // The caches of freed system blocks, for diagnostics: of up to 64 KiB, and larger.
     std::uint32_t cachedBlockCount();
     std::uint64_t cachedByteCount();
+    std::uint32_t cachedLargeBlockCount();
+    std::uint64_t cachedLargeByteCount();
     // Blocks of all pools that are out of the pools, those in the threads' caches included.
     std::uint64_t pooledBlocksInUse();
     // Hands the calling thread's cached blocks back to the pools (for a thread that goes idle,
@@ -182,6 +187,7 @@ private:
     FreedBlock m_cache[CacheCapacity];
     std::uint32_t m_nCachedBlocks = 0;
     std::uint32_t m_nCachedBytes = 0;
+    LargeBlockCache m_largeBlocks;
     ThreadBlockCache* m_pThreadCaches = nullptr;
     // The last large block handed out that was made of fresh system pages, under the lock.
     void* m_pFreshLargeBlock = nullptr;

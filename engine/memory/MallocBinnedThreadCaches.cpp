@@ -45,6 +45,7 @@ MallocBinned::~MallocBinned()
         cache->owner.store(nullptr, std::memory_order_release);
         cache = next;
     }
+    releaseCache();
 }
 
 void MallocBinned::flushThreadCache()

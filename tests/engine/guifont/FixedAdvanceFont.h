@@ -40,7 +40,10 @@ public:
     }
     ~FixedAdvanceFont() override { resetGlyphTable(0); }
 
-    GUIFontGlyph* GetGlyphData(std::uint16_t unit) override { return unit < m_glyphs.size() ? m_glyphs[unit] : nullptr; }
+    GUIFontGlyph* GetGlyphData(std::uint16_t unit) override
+    {
+        return unit < m_glyphs.size() ? m_glyphs[unit] : nullptr;
+    }
 
 private:
     std::vector<std::unique_ptr<GUIImage>> m_images;

@@ -69,7 +69,8 @@ TEST(GUIFontLineSplit, BreaksLinesAsTheyFitAndContinuesColourAndLinkOnEach)
         {"a stretch never closed goes on the last line", 100.0f, "ab " + mark + "cd", false, {"ab " + mark + "cd"}},
         {"markup inside a word keeps its place", 100.0f, "HP:" + colourCode("FFFF0000") + "100", false,
          {"HP:" + colourCode("FFFF0000") + "100"}},
-        {"a unit without a glyph is skipped", 20.0f, "ab\u4E2Dcd", true, {"ab", White + "cd"}},
+        {"a unit without a glyph takes no room", 20.0f, "ab\u4E2Dcd", true, {"ab\u4E2D", White + "cd"}},
+        {"nor in a word", 20.0f, "ab\u4E2D cd", false, {"ab\u4E2D", White + " cd"}},
     };
     FixedAdvanceFont font;
     for (const Case& c : cases)
@@ -86,9 +87,27 @@ TEST(GUIFontLineSplit, LinesStartWithTheColourGivenAndAreAsHighAsTheFontsLines)
     std::vector<float> heights;
     const std::vector<std::string> lines =
         split(font, 30.0f, "abc def ghi", false, Color(1.0f, 0.0f, 0.0f, 0.5f), &heights);
-    EXPECT_EQ(lines, (std::vector<std::string>{"abc", colourCode("80FF0000") + " def", colourCode("80FF0000") + " ghi"}));
+    const std::string halfRed = colourCode("80FF0000");
+    EXPECT_EQ(lines, (std::vector<std::string>{"abc", halfRed + " def", halfRed + " ghi"}));
     EXPECT_EQ(heights, (std::vector<float>{22.0f, 22.0f, 22.0f}));
     // The split leaves nothing open for the next text.
     EXPECT_EQ(split(font, 100.0f, "ab", false), std::vector<std::string>{"ab"});
+}
+
+TEST(GUIFontLineSplit, WrappedLinksCarryAtMostTheLongestLinkData)
+{
+    FixedAdvanceFont font;
+    std::string text = "\u25A3{" + std::string(5000, 'd') + "}";
+    for (int i = 0; i < 50; ++i)
+        text += "ab ";
+    text += "\u25A4";
+    GUIFont::LineList lines;
+    GUIFont::HeightList heights;
+    font.SplitStringToMultiLine(30.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), GUIString(text.c_str()), lines, heights);
+    ASSERT_EQ(lines.size(), 51u);
+    // The first line holds the text as given; the lines that continue it carry cut data.
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_LE(lines[i].length(), GUIFont::MaxLinkData + 20u);
+    EXPECT_EQ(std::string(lines[1].c_str()).substr(0, 6), "\u25A3{dd");
 }
 }

@@ -81,5 +81,7 @@ TEST(GUIFontInterpreter, EveryMeasureLeavesNoLinkColourReadOrEmoticonOpen)
     EXPECT_FLOAT_EQ(font.GetTextExtent(GUIString("ab"), 1.0f), 20.0f);
     font.GetTextHigh(GUIString("x\u25A2FF"), 1.0f);
     EXPECT_FLOAT_EQ(font.GetTextExtent(GUIString("abc"), 1.0f), 30.0f);
+    EXPECT_FLOAT_EQ(font.GetStringWidth(GUIString("x\u25A2FF")), 10.0f);
+    EXPECT_FLOAT_EQ(font.GetStringWidth(GUIString("abcdefgh")), 80.0f);
 }
 }

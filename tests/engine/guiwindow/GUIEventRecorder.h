@@ -15,8 +15,9 @@ public:
         s_events.clear();
         ZEPH::EventSet::GlobalEventCallback = [](ZEPH::EventSet* set, const ZEPH::GUIString& name,
                                                  ZEPH::EventArgs&) {
-            s_events.push_back(std::string(static_cast<ZEPH::GUIWindow*>(set)->GetName().c_str()) + ":" +
-                               name.c_str());
+            // No set when a subscriber destroyed it during the fire.
+            const std::string window = set != nullptr ? static_cast<ZEPH::GUIWindow*>(set)->GetName().c_str() : "?";
+            s_events.push_back(window + ":" + name.c_str());
         };
     }
     ~GUIEventRecorder() { ZEPH::EventSet::GlobalEventCallback = nullptr; }

@@ -168,6 +168,78 @@ TEST_F(MallocBinned, CacheTakesBackBlocksOfAtMost64KiB)
     EXPECT_EQ(65536u, m_allocator->cachedByteCount());
 }
 
+TEST_F(MallocBinned, LargerBlocksHaveACacheOfTheirOwn)
+{
+    struct Case
+    {
+        std::uint64_t size;
+        bool kept;
+    };
+    const Case cases[] = {
+        {65537, true},
+        {300000, true},
+        {ZEPH::LargeBlockCache::BlockLimit, true},
+        {ZEPH::LargeBlockCache::BlockLimit + 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "size " << c.size);
+        const auto allocator = std::make_unique<Binned>(Page, FourGiB);
+        void* block = allocator->Malloc(c.size, 0);
+        ASSERT_NE(nullptr, block);
+        std::memset(block, 0x5A, c.size);
+        allocator->Free(block);
+        EXPECT_EQ(0u, allocator->cachedBlockCount());
+        EXPECT_EQ(c.kept ? 1u : 0u, allocator->cachedLargeBlockCount());
+        EXPECT_EQ(c.kept ? (c.size + Page - 1) / Page * Page : 0u, allocator->cachedLargeByteCount());
+        if (!c.kept)
+            continue;
+        void* again = allocator->Malloc(c.size, 0);
+        EXPECT_EQ(block, again);
+        EXPECT_EQ(0u, allocator->cachedLargeBlockCount());
+        allocator->Free(again);
+    }
+}
+
+TEST_F(MallocBinned, LargeBlockCacheGivesBackItsOldestBeyondItsBounds)
+{
+    struct Case
+    {
+        std::uint64_t size;
+        std::uint32_t freed;
+        std::uint32_t kept;
+    };
+    using Large = ZEPH::LargeBlockCache;
+    const Case cases[] = {
+        {131072, Large::Capacity + 2, Large::Capacity},
+        {Large::BlockLimit, 5, static_cast<std::uint32_t>(Large::ByteLimit / Large::BlockLimit)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "size " << c.size);
+        const auto allocator = std::make_unique<Binned>(Page, FourGiB);
+        std::vector<void*> blocks;
+        for (std::uint32_t i = 0; i < c.freed; ++i)
+            blocks.push_back(allocator->Malloc(c.size, 0));
+        for (void* block : blocks)
+            allocator->Free(block);
+        EXPECT_EQ(c.kept, allocator->cachedLargeBlockCount());
+        EXPECT_EQ(c.kept * c.size, allocator->cachedLargeByteCount());
+
+        // The kept blocks are the ones freed last, handed out newest first.
+        for (std::uint32_t i = c.freed; i-- > c.freed - c.kept;)
+        {
+            void* again = allocator->Malloc(c.size, 0);
+            EXPECT_EQ(blocks[i], again) << i;
+            allocator->Free(again);
+            EXPECT_EQ(blocks[i], allocator->Malloc(c.size, 0));
+        }
+        EXPECT_EQ(0u, allocator->cachedLargeBlockCount());
+        for (std::uint32_t i = c.freed - c.kept; i < c.freed; ++i)
+            allocator->Free(blocks[i]);
+    }
+}
+
 // Every size class path hands out zero bytes, also when the block was written and freed before:
 // small blocks, page pools, a large block taken back from the cache and one too large for it.
 TEST_F(MallocBinned, ZeroedBlocksReadZeroAfterTheirBytesWereUsed)
@@ -520,7 +592,7 @@ void storm(ZEPH::MallocInterface& allocator, unsigned threadCount, int rounds)
                     const std::uint32_t pick = random() % 100;
                     if (live.size() < 200 && pick < 55)
                     {
-                        const std::uint32_t size = pick < 2 ? 32768 + random() % 70000 : random() % 2048;
+                        const std::uint32_t size = pick < 2 ? 32768 + random() % 200000 : random() % 2048;
                         auto fill = static_cast<unsigned char>(random());
                         auto* block = static_cast<unsigned char*>(allocator.Malloc(size, 0));
                         std::memset(block, fill, size);
