@@ -380,6 +380,8 @@ private:
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
+    // IsHit past its quick miss.
+    bool IsHitInOwnRect(const Vector2& position, float margin) const;
 
     // What laying out and reading the rectangles touch, packed into the two cache lines after
     // the event set (the window is line-aligned): a pass over a large tree reads three lines of
