@@ -123,19 +123,21 @@ protected:
     std::unique_ptr<Texture> m_pTarget;
 };
 
-TEST_F(ActorFaceCompositorTest, PaintsTheFiveLayersIntoTheTargetAndKeepsItsFrameWithoutACurrentTarget)
+TEST_F(ActorFaceCompositorTest, PaintsTheFiveLayersIntoTheTargetAndGivesTheFrameBackToTheBackBuffer)
 {
-    ASSERT_EQ(targets().getCurrentTarget(), RTI_None);
+    // The manager's set-up bound the back buffer last, so it is the current target.
+    ASSERT_EQ(targets().getCurrentTarget(), std::uint32_t(RTI_DefaultBackBuffer));
     ASSERT_NE(m_pCompositor->getMaterial()->getShaderProgram(), nullptr);
     Texture* tattoo = layer(3, kTattoo);
     m_pCompositor->compose(m_pTarget.get(), model(), layer(0, kEye), layer(1, kMouth), layer(2, kCosmetics), tattoo);
 
-    // Nothing to give the frame back to: the compositor's frame buffer and viewport stay.
-    const GLint composedInto = glValue(GL_FRAMEBUFFER_BINDING);
-    EXPECT_NE(composedInto, 0);
+    EXPECT_EQ(glValue(GL_FRAMEBUFFER_BINDING), 0);
+    const RenderTarget* backBuffer = targets().findRenderTarget(RTI_DefaultBackBuffer);
+    ASSERT_NE(backBuffer, nullptr);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 256, 256}));
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4),
+              (std::vector<GLint>{0, 0, GLint(backBuffer->getWidth()), GLint(backBuffer->getHeight())}));
     EXPECT_EQ(quadrants(), (std::vector<Rgba>{kEye, kMouth, kCosmetics, kTattoo}));
     EXPECT_EQ(m_pCompositor->getMaterial()->getTexture(3), tattoo);
     // Unit 0 is unbound afterwards.
