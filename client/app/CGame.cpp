@@ -247,15 +247,13 @@ void CGame::PreInit(const StartParameter& startParameter)
     ZEPH::Singleton<QUADRON::WorldEffectManager>::create();
     ZEPH::Singleton<QUADRON::GuideLineTable>::create();
 
-    ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
-    if (gui == nullptr)
+    // The root's start-up made the GUI system.
+    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
     {
-        gui = ZEPH::Singleton<ZEPH::GUISystem>::create();
-        m_bOwnsGUISystem = true;
+        gui->setAdateSize(true);
+        gui->setStandardCoordinate(ZEPH::Vector2(1280.0f, 720.0f));
+        gui->setCurrentLanguage(start.lang);
     }
-    gui->SetKeepStandardAspect(true);
-    gui->SetStandardCoordinate(1280.0f, 720.0f);
-    gui->SetCurrentLanguage(start.lang);
 
     MainThreadCalls::install(&m_asyncCall);
     if (ZEPH::SoundSystem* sound = ZEPH::SoundSystem::Instance())

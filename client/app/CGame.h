@@ -369,8 +369,6 @@ private:
     bool m_bMouseHidden = false;
     std::int32_t m_ping = 999;
     ZEPH::String m_strLastStatus;
-    // Whether PreInit made the engine GUI system because the root had not.
-    bool m_bOwnsGUISystem = false;
     // Whether the game made the GLES2 renderer (no renderer hook).
     bool m_bOwnsRenderer = false;
     CGameHooks m_hooks;

@@ -15,7 +15,6 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gui/EventSet.h"
-#include "engine/gui/GUISystem.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/sound/SoundSetting.h"
@@ -122,11 +121,6 @@ void CGame::DestroyGame()
         m_bOwnsRenderer = false;
         notifyDestroyStep("GLES2Renderer");
     }
-    if (m_bOwnsGUISystem)
-    {
-        ZEPH::Singleton<ZEPH::GUISystem>::destroy();
-        m_bOwnsGUISystem = false;
-    }
 
     ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
     notifyDestroyStep("WorldEffectManager");
@@ -195,8 +189,6 @@ void CGame::ReSize()
         m_pQuadron->screenCentre = ZEPH::Vector2(static_cast<float>(m_wndWidth) / 2.0f, static_cast<float>(m_wndHeight) / 2.0f);
     if (ZEPH::Root* root = ZEPH::Root::Instance())
         root->onSize(static_cast<std::uint32_t>(m_wndWidth), static_cast<std::uint32_t>(m_wndHeight));
-    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
-        gui->NotifyScreenSizeChanged(static_cast<float>(m_wndWidth), static_cast<float>(m_wndHeight));
     if (GUI::GUIManager* guiManager = GUI::GUIManager::Instance())
         guiManager->onSize(m_wndWidth, m_wndHeight);
     m_bResizePending.exchange(false);

@@ -6,6 +6,7 @@
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/guisystem/GUISystemOperations.h"
 #include "engine/log/Log.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/root/Root.h"
@@ -123,6 +124,9 @@ void CGame::onDownloadMapSuccess()
     ZEPH_LOG_INFO("onDownloadMapSuccess");
     m_mapStartState = 2;
     frameCall("onDownloadMapSuccess");
+    // The game's own fonts, now that its package is in place.
+    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
+        gui->LoadGUIResource("FontSetting.json");
     StartParameter& start = m_startParameter;
     if (m_pQuadron == nullptr)
     {

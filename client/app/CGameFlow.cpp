@@ -150,7 +150,12 @@ void CGame::handleTouchClick(float x, float y)
     single.x = x;
     single.y = y;
     if (const ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
-        gui->LogicPositinToScreenPosition(x, y, single.x, single.y);
+    {
+        ZEPH::Vector2 screen(x, y);
+        gui->LogicPositinToScreenPosition(ZEPH::Vector2(x, y), screen);
+        single.x = screen.x;
+        single.y = screen.y;
+    }
     touch.touches.push_back(single);
     // Every handler of one dispatch sees the same record, as for a window event.
     const auto dispatch = [&touch](QUADRON::InputHandler& handler) { return handler.handleTouch(touch); };

@@ -20,7 +20,6 @@
 #include "engine/exception/Exception.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gui/EventSet.h"
-#include "engine/gui/GUISystem.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -182,9 +181,6 @@ void CGame::initGameSteps(StartParameter& start)
     GUI::GUIManager* guiManager = ZEPH::Singleton<GUI::GUIManager>::create(useNewUI, useNewUIPool);
     guiManager->initialize(1, 1, 208);
     guiManager->onSize(m_startParameter.wndWidth, m_startParameter.wndHeight);
-    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
-        gui->NotifyScreenSizeChanged(static_cast<float>(m_startParameter.wndWidth),
-                                     static_cast<float>(m_startParameter.wndHeight));
 
     const ZEPH::String& gamePath = ZEPH::Root::Instance()->getGamePath();
     if (start.gameName.empty())

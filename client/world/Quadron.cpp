@@ -14,6 +14,9 @@
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/guisystem/GUISystemOperations.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/effect/EffectRenderable.h"
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
@@ -46,6 +49,21 @@ VisualTessThread::TimingSwitches readTessTimingSwitches()
         return {};
     return {true, root->getRenderSettings().switches().debugMessageDetail};
 }
+
+// The engine GUI's root window "RootWindow" over the whole screen, made the GUI system's root in
+// place of the earlier one; none while the engine GUI has no window manager.
+ZEPH::GUIWindow* makeRootWindow(ZEPH::GUIWindow* earlier)
+{
+    ZEPH::GUIWindowManager* windows = ZEPH::GUIWindowManager::Instance();
+    ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
+    if (windows == nullptr || gui == nullptr)
+        return nullptr;
+    windows->DestroyGUIWindow(earlier);
+    ZEPH::GUIWindow* root = windows->CreateGUIWindow(ZEPH::GUIWindowTypes::DefaultWindow, "RootWindow");
+    root->SetArea(ZEPH::UDim(0.0f, 0.0f), ZEPH::UDim(0.0f, 0.0f), ZEPH::UDim(1.0f, 0.0f), ZEPH::UDim(1.0f, 0.0f));
+    gui->SetRootWindow(root);
+    return root;
+}
 }
 
 Quadron::Quadron(float rate)
@@ -73,9 +91,8 @@ Quadron::ApplicationHooks& Quadron::applicationHooks()
 bool Quadron::init()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::init");
-    // The root window "RootWindow" comes from the engine GUI window manager, which the engine
-    // GUI core brings; until then there is none.
     // A second init (an error of the calling order) replaces rather than leaks.
+    rootWindow = makeRootWindow(rootWindow);
     delete gameSettings;
     gameSettings = new GameSettings();
     // The scene places parts under the smoothed mouse; (0, 0) once the settings are gone.

@@ -26,8 +26,8 @@ inline ZEPH::Vector2 logicToScreen(const ZEPH::Vector2& logic)
     const ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
     if (gui == nullptr)
         return logic;
-    ZEPH::Vector2 screen;
-    gui->LogicPositinToScreenPosition(logic.x, logic.y, screen.x, screen.y);
+    ZEPH::Vector2 screen = logic;
+    gui->LogicPositinToScreenPosition(logic, screen);
     return screen;
 }
 }

@@ -4,80 +4,156 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace ZEPH
 {
+class GUIFontManager;
+class GUIGlyphAtlas;
+class GUIHyperlinkManager;
+class GUIImagesetManager;
+class GUIRenderManager;
+class GUIRenderTargetManager;
 class GUIWindow;
+class GUIWindowManager;
+class ManualRenderListener;
 class ScriptModule;
 struct Touch;
 
-// The engine GUI's system object, made by the engine root. Holds the script module that
-// receives scripted event subscriptions (only scripts set it), the design resolution that
-// layouts are written for, the window size they are shown at and the GUI's language.
+// What the GUI reads of the engine root, which lives above this module: the root's start-up
+// installs it when it makes the system. Without one the GUI has no letter box, no UI-stage blend
+// and a zero frame time.
+class GUIRootLink
+{
+public:
+    virtual ~GUIRootLink() = default;
+    virtual bool isFixedAspect() const = 0;
+    // The window's client height as last given to the root's resize.
+    virtual std::uint32_t getRealHeight() const = 0;
+    virtual bool getEnableUIRenderStageBlend() const = 0;
+    // The last frame's duration in milliseconds.
+    virtual std::uint32_t getFrameTime() const = 0;
+};
+
+// The root of the engine's own interface, made by the engine root. It owns the GUI managers,
+// holds the root window, keeps the screen area (pixels) and the logic space windows are laid out
+// in (one side the design size) and converts between them, updates the windows every frame and
+// renders them in the "UI" render queue. The operations that need the managers and windows live
+// in the guisystem module. Main thread only.
 class GUISystem : public Singleton<GUISystem>
 {
 public:
+    using RenderHitTextCallback = void (*)();
+    // Told the name of each step of Initialize and Destroy as it is done.
+    using StepObserver = std::function<void(const char* step)>;
+
     GUISystem() = default;
     GUISystem(const GUISystem&) = delete;
     GUISystem& operator=(const GUISystem&) = delete;
 
+    // Life cycle: creates the managers, loads "GUIResConfig.json", listens on "UI" and "WorldUI"
+    // and fits the sizes; Destroy deletes the managers in their fixed order.
+    void Initialize(std::uint32_t width, std::uint32_t height);
+    // A resource configuration's fonts; a missing or broken file is logged and makes nothing.
+    void LoadGUIResource(const String& fileName);
+    void Destroy();
+    void SetStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
+
+    // Stores the screen size, fits the logic size, passes it to the render manager and tells the
+    // window its parent changed size.
+    void OnSized(std::uint32_t width, std::uint32_t height) { OnSized1(width, height, m_rootWindow); }
+    void OnSized1(std::uint32_t width, std::uint32_t height, GUIWindow* window);
+    // The logic size of a screen: one side the design size, the other following the screen's
+    // shape; the logic size stays as it was where the fit would divide by zero.
+    static void FitLogicSize(std::uint32_t width, std::uint32_t height, const Vector2& design,
+                             std::uint32_t& logicWidth, std::uint32_t& logicHeight);
+
+    std::uint32_t GetScreenWidth() const { return m_screenWidth; }
+    std::uint32_t GetScreenHeight() const { return m_screenHeight; }
+    std::uint32_t GetLogicWidth() const { return m_logicWidth; }
+    std::uint32_t GetLogicHeight() const { return m_logicHeight; }
+    // The GUI library bridge fits its own design size and writes the four sizes itself.
+    void SetSizes(std::uint32_t screenWidth, std::uint32_t screenHeight, std::uint32_t logicWidth,
+                  std::uint32_t logicHeight)
+    {
+        m_screenWidth = screenWidth;
+        m_screenHeight = screenHeight;
+        m_logicWidth = logicWidth;
+        m_logicHeight = logicHeight;
+    }
+    void setStandardCoordinate(const Vector2& size) { m_standardCoordinate = size; }
+    const Vector2& getStandardCoordinate() const { return m_standardCoordinate; }
+    void setAdateSize(bool adapt) { m_bAdaptSize = adapt; }
+    bool getAdateSize() const { return m_bAdaptSize; }
+    float getHitTestOffset() const { return m_hitTestOffset; }
+    void setHitTestOffset(float offset) { m_hitTestOffset = offset; }
+    void setCurrentLanguage(const String& language) { m_currentLanguage = language; }
+    const String& GetCurrentLanguage() const { return m_currentLanguage; }
+    bool getEnableRender() const { return m_bEnableRender; }
+    void setEnableRender(bool enable) { m_bEnableRender = enable; }
+    void SetRootLink(const GUIRootLink* link) { m_rootLink = link; }
+
+    // Screen pixels to logic points, through the letter-box offset (AdaptPositionEx without it).
+    // The forms with an out parameter leave it untouched while a size they divide by is 0; the
+    // value forms then answer (0, 0).
+    Vector2 AdaptPosition(const Vector2& screen) const;
+    void AdaptPositionEx(const Vector2& screen, Vector2& logic) const;
+    Vector2 ScreenPositionToLogicPosition(const Vector2& screen) const { return AdaptPosition(screen); }
+    // Logic points to screen pixels, through the letter-box offset.
+    void LogicPositinToScreenPosition(const Vector2& logic, Vector2& screen) const;
+    Vector2 LogicPositionToScreenPosition(const Vector2& logic) const;
+    // The corners converted, or the rectangle unchanged while the UI render stage blends.
+    void LogicRectToScreenRect(const Rect& logic, Rect& screen) const;
+    // A window size brought into 960 x 640 .. 1280 x 800 keeping its shape.
+    static void AdaptSize(std::uint32_t width, std::uint32_t height, std::uint32_t& outWidth,
+                          std::uint32_t& outHeight);
+    // The world position projected through the current camera, as a logic point.
+    Vector2 WorldPostionToScreen(const Vector3& position) const;
+    // Pixels between the top of the drawn area and the top of the window's client area: half
+    // the spare height of a taller window, or the (negative) cut of a wider one.
+    std::int32_t GetLetterBoxOffset() const;
+
+    // Windows.
+    void SetRootWindow(GUIWindow* window);
+    GUIWindow* GetRootWindow() const { return m_rootWindow; }
+    void SetActiveEditBox(GUIWindow* window) { m_activeEditBox = window; }
+    GUIWindow* GetActiveEditBox() const { return m_activeEditBox; }
+    void SetDraggingWindow(GUIWindow* window) { m_draggingWindow = window; }
+    GUIWindow* GetDraggingWindow() const { return m_draggingWindow; }
+    // The window manager calls it for every window it destroys: nothing here points at it after.
+    void NotifyWindowDestroy(const GUIWindow* window);
+
+    // Frame: the windows' update, and the render callback of the "UI" queue.
+    void UpdateGUI();
+    void RenderGUI();
+    // The render callback of the "WorldUI" queue: the world windows.
+    void RenderWorldGUI();
+
+    // Callbacks and shared look.
+    void SetRenderHitTextCallback(RenderHitTextCallback callback) { m_renderHitTextCallback = callback; }
+    RenderHitTextCallback GetRenderHitTextCallback() const { return m_renderHitTextCallback; }
     void SetScriptModule(ScriptModule* module) { m_scriptModule = module; }
     ScriptModule* GetScriptModule() const { return m_scriptModule; }
+    const GUIString& GetFocusImage() const { return m_focusImage; }
+    const GUIString& GetScrollThumbImage() const { return m_scrollThumbImage; }
+    void setClipCustomRenderTaskByWindowSize(bool clip);
 
-    // The design resolution ("logic" positions); ignored when either side is not positive.
-    void SetStandardCoordinate(float width, float height)
-    {
-        if (width > 0.0f && height > 0.0f)
-        {
-            m_fStandardWidth = width;
-            m_fStandardHeight = height;
-        }
-    }
-    float GetStandardWidth() const { return m_fStandardWidth; }
-    float GetStandardHeight() const { return m_fStandardHeight; }
-    // Layouts keep the design resolution's aspect instead of stretching to the window.
-    void SetKeepStandardAspect(bool keep) { m_bKeepStandardAspect = keep; }
-    bool IsKeepStandardAspect() const { return m_bKeepStandardAspect; }
-
-    // The window size the GUI is shown at; ignored when either side is not positive.
-    void NotifyScreenSizeChanged(float width, float height)
-    {
-        if (width > 0.0f && height > 0.0f)
-        {
-            m_fScreenWidth = width;
-            m_fScreenHeight = height;
-        }
-    }
-    float GetScreenWidth() const { return m_fScreenWidth; }
-    float GetScreenHeight() const { return m_fScreenHeight; }
-    // A design-resolution position in window pixels.
-    void LogicPositinToScreenPosition(float logicX, float logicY, float& screenX, float& screenY) const
-    {
-        screenX = logicX * m_fScreenWidth / m_fStandardWidth;
-        screenY = logicY * m_fScreenHeight / m_fStandardHeight;
-    }
-
-    // A design-resolution rectangle in window pixels.
-    Rect LogicRectToScreenRect(const Rect& logic) const
-    {
-        Rect screen;
-        LogicPositinToScreenPosition(logic.left, logic.top, screen.left, screen.top);
-        LogicPositinToScreenPosition(logic.right, logic.bottom, screen.right, screen.bottom);
-        return screen;
-    }
-
-    // A window-pixel position in the design resolution.
-    Vector2 AdaptPosition(const Vector2& screen) const
-    {
-        return Vector2(screen.x * m_fStandardWidth / m_fScreenWidth, screen.y * m_fStandardHeight / m_fScreenHeight);
-    }
-
-    void SetCurrentLanguage(const String& language) { m_strLanguage = language; }
-    const String& GetCurrentLanguage() const { return m_strLanguage; }
+    // The managers Initialize made; null before it and after Destroy.
+    GUIRenderManager* GetRenderManager() const { return m_renderManager; }
+    GUIWindowManager* GetWindowManager() const { return m_windowManager; }
+    GUIImagesetManager* GetImagesetManager() const { return m_imagesetManager; }
+    GUIFontManager* GetFontManager() const { return m_fontManager; }
+    GUIGlyphAtlas* GetGlyphAtlas() const { return m_glyphAtlas; }
+    GUIRenderTargetManager* GetRenderTargetManager() const { return m_renderTargetManager; }
+    // The render-queue indices of "Background" and "UI": RenderGUI empties the queues between.
+    std::uint8_t GetFirstUIQueue() const { return m_firstUIQueue; }
+    std::uint8_t GetEndUIQueue() const { return m_endUIQueue; }
 
     // Touch routing: the four handlers the input layer calls with a touch and its phase, and the
     // window under a logic point (engine/guisystem/GUISystemTouch.cpp); the state they share.
@@ -126,8 +202,6 @@ public:
     }
     void ClearDragCapture() { m_dragCapture = nullptr; }
     GUIWindow* GetDragCapture() const { return m_dragCapture; }
-    float getHitTestOffset() const { return m_hitTestOffset; }
-    void setHitTestOffset(float offset) { m_hitTestOffset = offset; }
     // Rich text: the hyperlink underline image, a clicked link's colour and who hears a link touched.
     using HyperlinkCallback = void (*)(const GUIString& linkData, const Vector2& point, GUIWindow* window);
     void SetHyperlinkCallback(HyperlinkCallback callback) { m_hyperlinkCallback = callback; }
@@ -138,17 +212,47 @@ public:
     const Color& GetHyperLinkClickColor() const { return m_hyperlinkClickColor; }
 
 private:
+    void notifyStep(const char* step) const
+    {
+        if (m_stepObserver)
+            m_stepObserver(step);
+    }
+    void listenOnQueues();
+    void stopListening();
+
+    // The system's managers, listeners, root-window fields and sizes.
+    bool m_bEnableRender = true;
+    ManualRenderListener* m_manualRender = nullptr;
+    ManualRenderListener* m_worldManualRender = nullptr;
+    GUIRenderManager* m_renderManager = nullptr;
+    GUIWindowManager* m_windowManager = nullptr;
+    GUIImagesetManager* m_imagesetManager = nullptr;
+    GUIFontManager* m_fontManager = nullptr;
+    GUIGlyphAtlas* m_glyphAtlas = nullptr;
+    GUIHyperlinkManager* m_hyperlinkManager = nullptr;
     ScriptModule* m_scriptModule = nullptr;
-    float m_fStandardWidth = 1280.0f;
-    float m_fStandardHeight = 720.0f;
-    bool m_bKeepStandardAspect = false;
-    float m_fScreenWidth = 1280.0f;
-    float m_fScreenHeight = 720.0f;
-    String m_strLanguage;
+    GUIRenderTargetManager* m_renderTargetManager = nullptr;
+    GUIWindow* m_rootWindow = nullptr;
+    GUIWindow* m_activeEditBox = nullptr;
+    RenderHitTextCallback m_renderHitTextCallback = nullptr;
+    std::uint32_t m_screenWidth = 960;
+    std::uint32_t m_screenHeight = 640;
+    std::uint32_t m_logicWidth = 960;
+    std::uint32_t m_logicHeight = 640;
+    GUIString m_focusImage;
+    GUIWindow* m_draggingWindow = nullptr;
+    GUIString m_scrollThumbImage;
+    std::uint8_t m_firstUIQueue = 0;
+    std::uint8_t m_endUIQueue = 0;
+    bool m_bAdaptSize = true;
+    Vector2 m_standardCoordinate{960.0f, 540.0f};
+    float m_hitTestOffset = 0.0f;
+    String m_currentLanguage = "en_US";
+    const GUIRootLink* m_rootLink = nullptr;
+    StepObserver m_stepObserver;
     // Touch routing.
     CurrentTouch m_currentTouch;
     GUIWindow* m_dragCapture = nullptr;
-    float m_hitTestOffset = 0.0f;
     // Rich text.
     HyperlinkCallback m_hyperlinkCallback = nullptr;
     GUIString m_underLineImageName;

@@ -170,12 +170,22 @@ GUIFont* GUIFontManager::GetFont(const GUIString& name)
     const auto found = m_fonts.find(name);
     if (found != m_fonts.end())
         return found->second;
-    if (!(name == m_lastMissingName))
+    // A font whose file is still being read is not missing: it is made by a later lookup.
+    if (!isPending(name) && !(name == m_lastMissingName))
     {
         ZEPH_LOG_WARNING("No %s font has find, return default font.", name.c_str());
         m_lastMissingName = name;
     }
     return GetDefaultFont();
+}
+
+bool GUIFontManager::isPending(const GUIString& name) const
+{
+    for (const auto& [file, fonts] : m_pendingFonts)
+        for (const PendingFont& font : fonts)
+            if (font.name == name)
+                return true;
+    return false;
 }
 
 GUIFont* GUIFontManager::GetDefaultFont()

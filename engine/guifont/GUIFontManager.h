@@ -62,6 +62,7 @@ private:
     // Makes and registers a FreeType font unless the name exists; null for an unusable face.
     GUIFont* registerFreeTypeFont(const GUIString& name, float size, const GUIString& file, const String& bytes);
     void refreshPendingFlag();
+    bool isPending(const GUIString& name) const;
 
     GUIFont* m_pDefaultFont = nullptr;
     FontMap m_fonts;

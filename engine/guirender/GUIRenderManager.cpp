@@ -288,7 +288,7 @@ void GUIRenderManager::scissorToClip(const Rect& clip) const
     if (!isNewUIOn())
     {
         if (const GUISystem* gui = GUISystem::Instance())
-            screen = gui->LogicRectToScreenRect(clip);
+            gui->LogicRectToScreenRect(clip, screen);
     }
     const std::int32_t width = std::max(roundedPixel(screen.getWidth()), 0);
     const std::int32_t height = std::max(roundedPixel(screen.getHeight()), 0);

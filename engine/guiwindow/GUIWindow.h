@@ -187,6 +187,8 @@ public:
         m_sceneRootKind = kind;
         InvalidateSubtreeRects();
     }
+    // The GUI system's size fit: a scene root of kind 1 keeps its screen size as its logic size.
+    std::int32_t GetSceneRootKind() const { return m_sceneRootKind; }
 
     // Area, alignment and rectangles (GUIWindowArea.cpp).
     void SetArea(const UDim& x, const UDim& y, const UDim& width, const UDim& height);
@@ -378,6 +380,8 @@ private:
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
+    // IsHit past its quick miss.
+    bool IsHitInOwnRect(const Vector2& position, float margin) const;
 
     // What laying out and reading the rectangles touch, packed into the two cache lines after
     // the event set (the window is line-aligned): a pass over a large tree reads three lines of

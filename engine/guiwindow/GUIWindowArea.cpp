@@ -209,8 +209,11 @@ Rect GUIWindow::GetHitTestRect() const
 
 Rect GUIWindow::GetScreenRenderArea() const
 {
-    const GUISystem* system = GUISystem::Instance();
-    return system != nullptr ? system->LogicRectToScreenRect(GetUnclippedOuterRect()) : GetUnclippedOuterRect();
+    const Rect logic = GetUnclippedOuterRect();
+    Rect screen = logic;
+    if (const GUISystem* system = GUISystem::Instance())
+        system->LogicRectToScreenRect(logic, screen);
+    return screen;
 }
 
 void GUIWindow::NotifyScreenAreaChanged(bool recursive)

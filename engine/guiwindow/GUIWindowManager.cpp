@@ -1,5 +1,6 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 
+#include "engine/gui/GUISystem.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
 #include "engine/log/Log.h"
@@ -53,6 +54,8 @@ void GUIWindowManager::DestroyGUIWindow(GUIWindow* window)
     if (m_windows.erase(window) == 0)
         return;
     window->OnDestroy();
+    if (GUISystem* system = GUISystem::Instance())
+        system->NotifyWindowDestroy(window);
     m_deadPool.push_back(window);
 }
 

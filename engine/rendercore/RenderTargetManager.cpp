@@ -207,6 +207,14 @@ void RenderTargetManager::destroyRenderTarget(std::uint32_t id)
     m_targets.erase(found);
 }
 
+bool RenderTargetManager::restoreDefaultRenderTarget()
+{
+    if (!doRestoreDefaultRenderTarget())
+        return false;
+    m_nCurrentTarget = RTI_DefaultBackBuffer;
+    return true;
+}
+
 void RenderTargetManager::releasePendingRenderTargets()
 {
     for (auto& entry : m_retiredTargets)

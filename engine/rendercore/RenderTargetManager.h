@@ -80,7 +80,8 @@ public:
                            bool clearStencil, std::uint8_t stencil);
     virtual bool endRenderTarget(std::uint32_t id) = 0;
     bool storeDefaultRenderTarget() { return doStoreDefaultRenderTarget(); }
-    bool restoreDefaultRenderTarget() { return doRestoreDefaultRenderTarget(); }
+    // The back buffer bound again is the current target: what begins a target next remembers it.
+    bool restoreDefaultRenderTarget();
 
     // Full-screen copies of the source's colour into the destination; true when drawn.
     bool updateRenderTarget(std::uint32_t source, std::uint32_t destination, bool clearColour, bool clearDepth,

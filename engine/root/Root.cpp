@@ -344,6 +344,8 @@ void Root::frameMove(std::uint32_t elapsed)
         scene->updateLightLerp(m_nFrameCounter);
         scene->update(m_statistics.getLastFrameTime());
     }
+    if (m_pSubsystems)
+        m_pSubsystems->updateGUI();
 
     if (timed)
         CPUTimer::End();
@@ -376,6 +378,9 @@ bool Root::onSize(std::uint32_t width, std::uint32_t height)
             }
             renderer->setScreenSize(width, m_viewport.height);
         }
+        // The GUI bridge of the new interface fits the GUI's sizes itself.
+        if (!m_bNewUI && m_pSubsystems)
+            m_pSubsystems->resizeGUI(width, m_viewport.height);
     }
     if (CameraManager* cameras = CameraManager::Instance())
         cameras->onSize(width, height);
@@ -407,6 +412,8 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
     if (m_primitiveReset)
         m_primitiveReset();
     m_pBlankTexture = renderer.loadEngineTexture("blank.png");
+    if (m_pSubsystems)
+        m_pSubsystems->initGUI(static_cast<std::uint32_t>(config.width), static_cast<std::uint32_t>(config.height));
     initTessVertexOffsets(m_renderSettings.world().glesVersion);
     if (m_pSubsystems && !m_pSubsystems->initRenderer(*this, renderer))
         return false;

@@ -32,6 +32,11 @@ public:
     virtual void releaseRenderer() = 0;
 
     virtual void onSize(std::uint32_t width, std::uint32_t height) = 0;
+    // The engine GUI: its managers with the window size when the renderer is set up, its update
+    // once a frame, and the size of the area it is drawn in after a resize.
+    virtual void initGUI(std::uint32_t width, std::uint32_t height) = 0;
+    virtual void updateGUI() = 0;
+    virtual void resizeGUI(std::uint32_t width, std::uint32_t height) = 0;
     virtual void setEnableDistortion(bool enable) = 0;
     virtual bool getEnableDistortion() const = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guisystem/GUISystemOperations.h"
 #include "engine/guiimage/GUIRenderIrregular.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/root/Root.h"
@@ -67,6 +68,24 @@ public:
     {
         if (RenderTargetManager* targets = RenderTargetManager::current())
             targets->onResize(width, height);
+    }
+
+    void initGUI(std::uint32_t width, std::uint32_t height) override
+    {
+        if (GUISystem* gui = GUISystem::Instance())
+            gui->Initialize(width, height);
+    }
+
+    void updateGUI() override
+    {
+        if (GUISystem* gui = GUISystem::Instance())
+            gui->UpdateGUI();
+    }
+
+    void resizeGUI(std::uint32_t width, std::uint32_t height) override
+    {
+        if (GUISystem* gui = GUISystem::Instance())
+            gui->OnSized(width, height);
     }
 
     void setEnableDistortion(bool enable) override

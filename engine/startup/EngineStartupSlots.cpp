@@ -5,6 +5,8 @@
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/SkeletonManager.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/guisystem/GUISystemOperations.h"
+#include "engine/guisystem/GUISystemRootLink.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/bindings/ModelEntityScriptClass.h"
 #include "engine/rendercore/RenderManager.h"
@@ -81,6 +83,18 @@ void destroyEffectSystemManager(Root&)
     Singleton<EffectSystemManager>::destroy();
 }
 
+// Its managers come with the renderer; it reads the root's sizes and switches through the link.
+void createGUISystem(Root&, const RootConfig&)
+{
+    Singleton<GUISystem>::create()->SetRootLink(&GUISystemRootLink::instance());
+}
+void destroyGUISystem(Root&)
+{
+    if (GUISystem* gui = GUISystem::Instance())
+        gui->Destroy();
+    Singleton<GUISystem>::destroy();
+}
+
 // Its queues and shared index buffers come with the renderer.
 void createTessManager(Root&, const RootConfig&) { Singleton<TessManager>::create(); }
 void destroyTessManager(Root&) { Singleton<TessManager>::destroy(); }
@@ -94,6 +108,7 @@ const RootStartup::Step kSlots[] = {
     {"ActorManager", &createActorManager, &destroyActorManager},
     {"EffectSystemManager", &createEffectSystemManager, &destroyEffectSystemManager},
     {"TessManager", &createTessManager, &destroyTessManager},
+    {"GUISystem", &createGUISystem, &destroyGUISystem},
 };
 }
 

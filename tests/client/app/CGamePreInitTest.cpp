@@ -57,8 +57,8 @@ TEST_F(CGameFixture, PreInitCreatesTheClientManagersAndInstallsTheSoundEngine)
     EXPECT_NE(ZEPH::SoundSystem::Instance()->getSoundEngine(), nullptr);
     const ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
     ASSERT_NE(gui, nullptr);
-    EXPECT_EQ(gui->GetStandardWidth(), 1280.0f);
-    EXPECT_EQ(gui->GetStandardHeight(), 720.0f);
+    EXPECT_EQ(gui->getStandardCoordinate(), ZEPH::Vector2(1280.0f, 720.0f));
+    EXPECT_TRUE(gui->getAdateSize());
     EXPECT_EQ(gui->GetCurrentLanguage(), "en_US");
     EXPECT_EQ(game->getShellInterface(), &shell);
 }

@@ -185,8 +185,7 @@ TEST_F(InputStateRecorderTest, KeysGoThroughTheKeyMapToTheListenersAndTheBinding
 TEST_F(InputStateRecorderTest, ATapFromOutsideSendsABeginAndAnEndAtTheScreenPositionRecorderFirst)
 {
     ZEPH::GUISystem* gui = ZEPH::Singleton<ZEPH::GUISystem>::create();
-    gui->SetStandardCoordinate(1280.0f, 720.0f);
-    gui->NotifyScreenSizeChanged(640.0f, 360.0f);
+    gui->SetSizes(640, 360, 1280, 720);
     QUADRON::InputSystem* input = ZEPH::Singleton<QUADRON::InputSystem>::create();
     auto state = std::make_shared<QUADRON::InputStateRecorder>();
     auto log = std::make_shared<TouchLog>(*state);

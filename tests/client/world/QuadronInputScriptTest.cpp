@@ -122,9 +122,8 @@ TEST_F(QuadronInputScript, ScreenPixelsBecomeDesignResolutionPositions)
 {
     EXPECT_EQ(Quadron::toScreenClickPos(Vector2(100.0f, 50.0f)), Vector2(100.0f, 50.0f));
     ZEPH::GUISystem* gui = ZEPH::Singleton<ZEPH::GUISystem>::replace();
-    gui->SetStandardCoordinate(1280.0f, 720.0f);
-    gui->NotifyScreenSizeChanged(640.0f, 360.0f);
-    EXPECT_EQ(Quadron::toScreenClickPos(Vector2(100.0f, 50.0f)), Vector2(200.0f, 100.0f));
+    gui->SetSizes(640, 360, 1280, 720);
+    EXPECT_EQ(Quadron::toScreenClickPos(Vector2(100.0f, 90.0f)), Vector2(200.0f, 180.0f));
     EXPECT_EQ(quadron->getMousePos(), Vector2(0.0f, 0.0f));
     ZEPH::Singleton<ZEPH::GUISystem>::destroy();
 }

@@ -7,6 +7,9 @@
 #include "client/textureatlas/TextureAtlasRegister.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/worldimage/WorldImageRender.h"
+#include "engine/guisystem/GUISystemOperations.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
 #include "logic/world/ControlBase.h"
@@ -102,6 +105,26 @@ TEST_F(QuadronFixture, InitOverARunningThreadLogsAndStopsIt)
     EXPECT_EQ(LogCapture::countContaining(" --------------- visualTessThread is not null to new !!!! error  ---------------"),
               errors + 1);
     EXPECT_TRUE(quadron->visualTessThread->IsRunning());
+}
+
+TEST_F(QuadronFixture, InitMakesTheEngineGUIsRootWindowOverTheWholeScreen)
+{
+    ZEPH::GUISystem* gui = ZEPH::Singleton<ZEPH::GUISystem>::replace();
+    ZEPH::GUIWindowManager* windows = ZEPH::Singleton<ZEPH::GUIWindowManager>::replace();
+    ASSERT_TRUE(quadron->init());
+    ZEPH::GUIWindow* root = quadron->rootWindow;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(gui->GetRootWindow(), root);
+    EXPECT_EQ(root->GetName(), ZEPH::GUIString("RootWindow"));
+    EXPECT_EQ(root->GetArea(), ZEPH::URect(ZEPH::UDim(0, 0), ZEPH::UDim(0, 0), ZEPH::UDim(1, 0), ZEPH::UDim(1, 0)));
+    ASSERT_TRUE(quadron->init());
+    EXPECT_NE(quadron->rootWindow, nullptr);
+    EXPECT_FALSE(windows->IsLive(root)) << "a second init replaces the root window";
+    EXPECT_EQ(gui->GetRootWindow(), quadron->rootWindow);
+    ZEPH::Singleton<ZEPH::GUIWindowManager>::destroy();
+    EXPECT_EQ(gui->GetRootWindow(), nullptr);
+    ZEPH::Singleton<ZEPH::GUISystem>::destroy();
+    quadron->rootWindow = nullptr;
 }
 
 TEST(QuadronGlobalObjects, MadeAndFreedInOrderWithTheSuccessorMadeFirst)

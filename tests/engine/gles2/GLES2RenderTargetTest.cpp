@@ -108,7 +108,7 @@ TEST_F(GLES2RenderTargetTest, StandingTargetsAt800x600InCreationOrder)
         ASSERT_TRUE(manager.initialize());
         EXPECT_EQ(manager.created, c.order);
         ASSERT_NE(manager.findRenderTarget(RTI_DefaultBackBuffer), nullptr);
-        EXPECT_EQ(manager.getCurrentTarget(), RTI_None);
+        EXPECT_EQ(manager.getCurrentTarget(), std::uint32_t(RTI_DefaultBackBuffer)) << "bound again last";
         for (const Expected& e : sizes)
         {
             RenderTarget* t = manager.findRenderTarget(e.id);
@@ -233,8 +233,10 @@ TEST_F(GLES2RenderTargetTest, OnlyTheViewportLodTargetTakesTheDefaultViewport)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 8);
     EXPECT_TRUE(target(40)->isViewportHandled());
+    EXPECT_EQ(targets().getCurrentTarget(), 40u);
     targets().restoreDefaultRenderTarget();
     EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), 0);
+    EXPECT_EQ(targets().getCurrentTarget(), std::uint32_t(RTI_DefaultBackBuffer)) << "not the target left";
 }
 
 TEST_F(GLES2RenderTargetTest, ScissorRowsCountFromTheTopOfTheBoundTarget)

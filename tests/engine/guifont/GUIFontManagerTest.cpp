@@ -37,6 +37,8 @@ TEST_F(GUIFontManagerTest, FontsOfAnUnreadFileWaitForOneReadAndAppearAtTheNextLo
     EXPECT_EQ(make("HT16", 16.0f), nullptr);
     EXPECT_EQ(stream.GetRequestCount(), 1) << "one read per file";
     EXPECT_EQ(m_pFonts->GetDefaultFont(), nullptr) << "no file is in memory yet";
+    EXPECT_EQ(m_pFonts->GetFont(GUIString("HT16")), nullptr);
+    EXPECT_EQ(logged("No HT16 font has find"), 0u) << "a font whose file is being read is not missing";
     readQueuedFiles();
     EXPECT_TRUE(m_pFonts->HasFontFileData("DejaVuSans.ttf"));
     EXPECT_TRUE(m_pFonts->GetFonts().empty()) << "fonts are made by a lookup, not by the read";

@@ -306,13 +306,12 @@ TEST_F(GUIRenderManagerTest, TheTaskScissorIsTheWindowInScreenPixels)
     };
     // The window (100, 50) .. (400, 250) in the 1280 x 720 design; the box from the bottom left.
     const Case cases[] = {{1280, 720, {100, 470, 300, 200}}, {1920, 1080, {150, 705, 450, 300}}};
-    m_pSystem->SetStandardCoordinate(1280.0f, 720.0f);
     gui().SetScreenSize(1280, 720);
     gui().setClipCustomRenderTaskByWindowSize(true);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.width);
-        m_pSystem->NotifyScreenSizeChanged(float(c.width), float(c.height));
+        m_pSystem->SetSizes(c.width, c.height, 1280, 720);
         m_pRenderer->getDefaultViewport()->resize(0, 0, c.width, c.height);
         GLint box[4] = {};
         GLboolean enabled = GL_FALSE;

@@ -29,8 +29,7 @@ void GUIRenderTest::SetUp()
     Singleton<SceneManager>::create();
     m_pSystem = Singleton<GUISystem>::create();
     const std::int32_t size = screenSize();
-    m_pSystem->NotifyScreenSizeChanged(float(size), float(size));
-    m_pSystem->SetStandardCoordinate(float(size), float(size));
+    m_pSystem->SetSizes(std::uint32_t(size), std::uint32_t(size), std::uint32_t(size), std::uint32_t(size));
     m_pGui = Singleton<GUIRenderManager>::create(size, size);
     ASSERT_NE(m_pRenderer->getRenderTargetManager()->createRenderTarget(
                   TargetId, RTCF_Fixed, float(size), float(size), 1, PF_RGBA8_UNORM, PF_UNKNOWN, PF_UNKNOWN,

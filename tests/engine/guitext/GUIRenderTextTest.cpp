@@ -41,7 +41,7 @@ protected:
     {
         LogCapture::install();
         m_pSystem = Singleton<GUISystem>::create();
-        m_pSystem->SetCurrentLanguage("en_US");
+        m_pSystem->setCurrentLanguage("en_US");
         m_pLinks = Singleton<GUIHyperlinkManager>::create();
         lowerPage.ReplaceTexture(&lowerTexture);
         upperPage.ReplaceTexture(&upperTexture);
@@ -194,7 +194,7 @@ TEST_F(GUIRenderTextTest, TheLanguageDecidesWhereWrappedLinesBreak)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.language);
-        m_pSystem->SetCurrentLanguage(c.language);
+        m_pSystem->setCurrentLanguage(c.language);
         EXPECT_EQ(text.NeedBreakWord(), c.breakAnywhere);
         text.SetText(GUIString(c.breakAnywhere ? "ab cdefgh" : "ab cdefgh "));
         EXPECT_EQ(utf8(text.GetTextStringList().front()), c.breakAnywhere ? "ab c" : "ab");
@@ -204,7 +204,7 @@ TEST_F(GUIRenderTextTest, TheLanguageDecidesWhereWrappedLinesBreak)
     for (const std::string& line : LogCapture::texts())
         logged += line.find("GUIRenderText::NeedBreakWord() got invalid language code: ") != std::string::npos;
     EXPECT_EQ(logged, 1u) << "once per process";
-    m_pSystem->SetCurrentLanguage("en_US");
+    m_pSystem->setCurrentLanguage("en_US");
     text.SetBreakWord(true);
     EXPECT_TRUE(text.NeedBreakWord());
 }

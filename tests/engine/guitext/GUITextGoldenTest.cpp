@@ -87,7 +87,7 @@ protected:
         LogCapture::install();
         GUIFontGLES2Fixture::SetUp();
         if (m_pSystem != nullptr)
-            m_pSystem->SetCurrentLanguage("en_US");
+            m_pSystem->setCurrentLanguage("en_US");
     }
 
     // Draws the text as the model does and compares glyph by glyph; the picture stays in the
