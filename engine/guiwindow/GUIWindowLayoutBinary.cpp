@@ -102,6 +102,7 @@ RecordResult readRecord(GUIWindowManager& manager, GUIWindow& window, LayoutByte
 
 GUIWindow* GUIWindowManager::LoadWindowFromBinary(const String& fileName)
 {
+    const LoadingLayoutScope loading(*this);
     FileResourceManager* files = FileResourceManager::Instance();
     std::unique_ptr<DataStream> stream = files != nullptr ? files->openResource(fileName) : nullptr;
     if (!stream)

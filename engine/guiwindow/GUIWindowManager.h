@@ -60,8 +60,25 @@ public:
     std::size_t GetLiveWindowCount() const { return m_windows.size(); }
     const std::vector<GUIWindow*, SA<GUIWindow*>>& GetDeadPool() const { return m_deadPool; }
     // Set while a layout is read: widgets defer their text-changed handling until it is done.
-    void SetLoadingLayout(bool loading) { m_bLoadingLayout = loading; }
     bool IsLoadingLayout() const { return m_bLoadingLayout; }
+    // Marks the manager loading a layout for its lifetime; nested reads keep the outer mark.
+    class LoadingLayoutScope
+    {
+    public:
+        explicit LoadingLayoutScope(GUIWindowManager& manager)
+            : m_manager(manager)
+            , m_bPrevious(manager.m_bLoadingLayout)
+        {
+            manager.m_bLoadingLayout = true;
+        }
+        ~LoadingLayoutScope() { m_manager.m_bLoadingLayout = m_bPrevious; }
+        LoadingLayoutScope(const LoadingLayoutScope&) = delete;
+        LoadingLayoutScope& operator=(const LoadingLayoutScope&) = delete;
+
+    private:
+        GUIWindowManager& m_manager;
+        bool m_bPrevious;
+    };
 
 private:
     std::map<GUIString, GUIString> m_defaults;

@@ -71,6 +71,7 @@ GUIWindow* GUIWindowManager::LoadWindowFromFile(const String& fileName)
 
 GUIWindow* GUIWindowManager::LoadWindowFromJSON(const String& fileName)
 {
+    const LoadingLayoutScope loading(*this);
     JSONLayout layout;
     if (!readJSONLayout(fileName, "GUIWindowManager::LoadWindowFromJSON: %s not exist!", layout))
         return nullptr;
@@ -86,6 +87,7 @@ GUIWindow* GUIWindowManager::LoadWindowFromJSON(const String& fileName)
 
 GUIWindow* GUIWindowManager::CreateWindowFromTemplate(const GUIString& namePrefix, const String& fileName)
 {
+    const LoadingLayoutScope loading(*this);
     JSONLayout layout;
     if (!readJSONLayout(fileName, "dialog file not found [%s].", layout))
         return nullptr;

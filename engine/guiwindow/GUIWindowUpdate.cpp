@@ -101,7 +101,7 @@ void GUIWindow::UpdateSelf(std::uint32_t elapsed)
     if (m_effect)
     {
         UpdateEffectNode();
-        m_effect->update(std::int32_t(std::min<std::uint32_t>(elapsed, std::numeric_limits<std::int32_t>::max())));
+        m_effect->frameMove(std::int32_t(std::min<std::uint32_t>(elapsed, std::numeric_limits<std::int32_t>::max())));
         m_bDirty = true;
     }
     if (m_bTextChangePending)

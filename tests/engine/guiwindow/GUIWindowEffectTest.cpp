@@ -131,11 +131,14 @@ TEST_F(GUIWindowEffectTest, AnEffectIsNamedForItsWindowAndItsNodeFollowsTheRecta
     EXPECT_EQ(glow->GetEffectNode()->getLocalPosition(), Vector3(32, 16, 0));
     EXPECT_EQ(glow->GetEffectNode()->getLocalScaling(), Vector3(32, 32, 1));
 
-    // Drawn after the window: a task over its rectangle.
+    // Drawn after the window: a task over its rectangle, which draws the effect queues when the
+    // render manager flushes.
     glow->Render();
     ASSERT_EQ(queued().size(), 1u);
     EXPECT_TRUE(static_cast<bool>(queued()[0].task));
-    gui().GetFrontList().clear();
+    beginTarget(Color(0, 0, 0, 1));
+    gui().Render(GUIRenderManager::Render_Immediate);
+    EXPECT_TRUE(queued().empty());
 
     // Too short a name changes nothing.
     EXPECT_EQ(glow->SetEffectName("a.effec"), 0.0f);

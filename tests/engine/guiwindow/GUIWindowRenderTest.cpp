@@ -183,6 +183,10 @@ TEST_F(GUIWindowDrawTest, AModifiedShaderValueReachesTheProgramAtTheDraw)
     ASSERT_TRUE(root->bindProgram("UpdateRenderTargetWithUpSample"));
     EXPECT_TRUE(root->insertShaderParam1f("farClip", 2.0f));
     EXPECT_TRUE(root->insertShaderParam1f("farClip", 3.0f));
+    // The first value stays, read by the material through its pointer.
+    const auto* stored = static_cast<const float*>(root->getMaterial()->findShaderParamValue("farClip"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, 2.0f);
     EXPECT_TRUE(root->insertShaderParam4f("texelSize", Vector4(1, 2, 3, 4)));
     EXPECT_TRUE(root->modifyShaderParam1f("farClip", 7.0f));
     EXPECT_TRUE(root->modifyShaderParam4f("texelSize", Vector4(5, 6, 7, 8)));

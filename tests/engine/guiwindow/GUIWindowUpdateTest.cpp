@@ -204,10 +204,11 @@ TEST_F(GUIWindowUpdate, ADeferredTextChangeWaitsForTheLayoutToBeRead)
     int changes = 0;
     window->subscribeEvent("WindowTextChanged", [&changes](EventArgs&) { return ++changes > 0; });
     window->SetTextChangePending();
-    m_pManager->SetLoadingLayout(true);
-    window->Update(16);
-    EXPECT_EQ(changes, 0);
-    m_pManager->SetLoadingLayout(false);
+    {
+        const GUIWindowManager::LoadingLayoutScope loading(*m_pManager);
+        window->Update(16);
+        EXPECT_EQ(changes, 0);
+    }
     window->Update(16);
     window->Update(16);
     EXPECT_EQ(changes, 1);
