@@ -128,6 +128,8 @@ bool textureFileExists(const String& name, const char* format)
 }
 }
 
+EffectMaterial::EffectMaterial() = default;
+
 EffectMaterial::~EffectMaterial()
 {
     releaseTextures();

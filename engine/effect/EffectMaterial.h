@@ -30,7 +30,9 @@ public:
         float bottomV = 1.0f;
     };
 
-    EffectMaterial() = default;
+    // Defined apart, so that "new EffectMaterial()" does not first clear the whole object
+    // that the member initialisers then write again.
+    EffectMaterial();
     ~EffectMaterial() override;
     EffectMaterial(const EffectMaterial&) = delete;
     EffectMaterial& operator=(const EffectMaterial&) = delete;

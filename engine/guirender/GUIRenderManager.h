@@ -70,6 +70,10 @@ public:
     // list's only bound its area and a task's are zero. A zero clip means none.
     struct DrawInfo
     {
+        // Provided, so that a new record is not zeroed before its members are initialised: a
+        // frame queues thousands.
+        DrawInfo() {}
+
         Vector3 corners[4];
         Rect uvRect;
         Rect clipRect;

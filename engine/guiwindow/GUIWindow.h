@@ -380,6 +380,8 @@ private:
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
+    // IsHit past its quick miss.
+    bool IsHitInOwnRect(const Vector2& position, float margin) const;
 
     // What laying out and reading the rectangles touch, packed into the two cache lines after
     // the event set (the window is line-aligned): a pass over a large tree reads three lines of
@@ -408,6 +410,31 @@ private:
     bool m_bAlwaysOnTop = false;
     bool m_bClipChild = false;
     bool m_bMiddleLayoutChild = false;
+    // Drawing: what every frame reads of a window, after what laying out reads.
+    // The scroll container the window lies in, found with its rectangle (GetInScroll).
+    mutable GUIWindow* m_pInScroll = nullptr;
+    bool m_bPlayingAction = false;
+    bool m_bOwnsAction = false;
+    bool m_bTextChangePending = false;
+    bool m_bJumping = false;
+    std::shared_ptr<EffectSystem> m_effect;
+    // What the last background quad was built from, and the quad (none when clipped away): a
+    // frame draws thousands of unchanged backgrounds.
+    struct BackgroundQuad
+    {
+        bool valid = false;
+        bool drawn = false;
+        bool clipped = false;
+        const void* image = nullptr;
+        Rect imageUV;
+        Vector2 imageOffset;
+        Rect area;
+        Rect clip;
+        Vector3 rotation;
+        std::array<Vector3, 4> corners{};
+        Rect uv;
+    };
+    BackgroundQuad m_background;
     // The rest in the order of the window's data model.
     bool m_bSoundEnable = true;
     bool m_bLongTouching = false;
@@ -487,15 +514,10 @@ private:
     void ReleaseMaskTexture();
     Rect m_savedScissor;
     bool m_bHadScissor = false;
-    bool m_bPlayingAction = false;
-    bool m_bOwnsAction = false;
     bool m_bEndActionOnFinish = true;
-    bool m_bTextChangePending = false;
-    bool m_bJumping = false;
     bool m_bJumpPercent = false;
     std::unique_ptr<GUIAction> m_action;
     GUIString m_effectFileName;
-    std::shared_ptr<EffectSystem> m_effect;
     SceneNode* m_effectParentNode = nullptr;
     SceneNode* m_effectNode = nullptr;
     float m_effectRotate = 0.0f;

@@ -154,6 +154,11 @@ void GUIWindow::ComputeUnclippedOuterRect() const
 {
     const Vector2 base = basePosition(GetParentExtent(), m_area.min, m_horzAlign, m_vertAlign, m_pixelSize);
     m_unclippedRect = Rect(base.x, base.y, base.x + m_pixelSize.x, base.y + m_pixelSize.y);
+    // The parent's is known by now: its rectangle was just read.
+    m_pInScroll = m_parent == nullptr ? nullptr
+                  : m_bScrollType     ? const_cast<GUIWindow*>(this)
+                  : m_parent->m_bScrollType ? m_parent
+                                            : m_parent->m_pInScroll;
     m_bUnclippedRectValid = true;
     m_bRectsInvalidBelow = false;
 }
@@ -186,14 +191,12 @@ const Rect& GUIWindow::GetClippedOuterRect() const
 
 GUIWindow* GUIWindow::GetInScroll() const
 {
-    for (const GUIWindow* at = this; at->m_parent != nullptr; at = at->m_parent)
-    {
-        if (at->m_bScrollType)
-            return const_cast<GUIWindow*>(at);
-        if (at->m_parent->m_bScrollType)
-            return at->m_parent;
-    }
-    return nullptr;
+    // Found with the rectangle, which a move into another tree invalidates; a window taken out
+    // of its tree lies in none.
+    if (m_parent == nullptr)
+        return nullptr;
+    GetUnclippedOuterRect();
+    return m_pInScroll;
 }
 
 Rect GUIWindow::GetHitTestRect() const

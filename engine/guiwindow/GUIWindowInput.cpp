@@ -54,7 +54,15 @@ bool GUIWindow::IsHit(const Vector2& position) const
     const GUISystem* system = GUISystem::Instance();
     const float margin = system != nullptr ? system->getHitTestOffset() : 0.0f;
     // The hit-test rectangle lies inside the window's own: a point outside the grown own
-    // rectangle, as most points of a search are, needs no scroll container.
+    // rectangle, as most points of a search are, needs no scroll container. A search tests many
+    // windows, so this answer comes without a call.
+    if (m_bUnclippedRectValid && !grownBy(m_unclippedRect, margin).contains(position.x, position.y))
+        return false;
+    return IsHitInOwnRect(position, margin);
+}
+
+bool GUIWindow::IsHitInOwnRect(const Vector2& position, float margin) const
+{
     if (!grownBy(GetUnclippedOuterRect(), margin).contains(position.x, position.y))
         return false;
     const Rect rect = GetHitTestRect();

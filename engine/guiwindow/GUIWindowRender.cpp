@@ -49,23 +49,48 @@ void GUIWindow::DrawBackground()
     const GUIImage* image = m_materialImageset->GetImage(whitePixel);
     if (render == nullptr || image == nullptr)
         return;
-    // Reused: a frame draws thousands of backgrounds. Main thread only.
-    static ImageBufferList quads;
-    quads.clear();
-    const ColourRect noBrightness(Color(0.0f, 0.0f, 0.0f, 0.0f));
     // The render manager draws quads without a scissor: the background is cut to the clip of a
     // clipping window above, unless an action moves it away from where the clip was taken.
     const Rect* clip = render->IsClipEnabled() && !m_bPlayingAction ? &render->GetClipRect() : nullptr;
-    image->DrawImage(quads, GetUnclippedOuterRect(), ColourRect(m_backgroundColor), m_rotate, m_rotateY, m_rotateX,
-                     clip, noBrightness, MWT_NONE, Vector2(1.0f, 1.0f));
-    for (const ImageBuffer& quad : quads)
+    const Rect& area = GetUnclippedOuterRect();
+    const Vector3 rotation(m_rotateX, m_rotateY, m_rotate);
+    const ColourRect noBrightness(Color(0.0f, 0.0f, 0.0f, 0.0f));
+    BackgroundQuad& built = m_background;
+    if (!built.valid || built.image != image || built.imageUV != image->GetUV() ||
+        built.imageOffset != image->GetOffset() || built.area != area || built.rotation != rotation ||
+        built.clipped != (clip != nullptr) || (clip != nullptr && built.clip != *clip))
     {
-        QuadCorners corners;
-        for (std::size_t i = 0; i < corners.size(); ++i)
-            corners[i] = m_actionMatrix.transformAffine(quad.corners[i]);
-        m_materialImageset->DrawQuad(corners, quad.uv, quad.colours, render->GetBackgroundMaterial(), m_maskTexture,
-                                     noBrightness, MWT_NONE);
+        // Reused: a frame may rebuild thousands of backgrounds. Main thread only.
+        static ImageBufferList quads;
+        quads.clear();
+        image->DrawImage(quads, area, ColourRect(m_backgroundColor), m_rotate, m_rotateY, m_rotateX, clip,
+                         noBrightness, MWT_NONE, Vector2(1.0f, 1.0f));
+        built.valid = true;
+        built.image = image;
+        built.imageUV = image->GetUV();
+        built.imageOffset = image->GetOffset();
+        built.area = area;
+        built.rotation = rotation;
+        built.clipped = clip != nullptr;
+        built.clip = clip != nullptr ? *clip : Rect();
+        built.drawn = !quads.empty();
+        if (built.drawn)
+        {
+            built.corners = quads.front().corners;
+            built.uv = quads.front().uv;
+        }
     }
+    if (!built.drawn)
+        return;
+    QuadCorners corners = built.corners;
+    if (m_bPlayingAction)
+        for (Vector3& corner : corners)
+            corner = m_actionMatrix.transformAffine(corner);
+    // What the imageset's DrawQuad does with an unmirrored quad, without its mirror split.
+    if (Texture* texture = m_materialImageset->GetTexture())
+        render->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT], corners[QC_TOP_RIGHT],
+                        built.uv, ColourRect(m_backgroundColor), noBrightness, texture, m_maskTexture,
+                        render->GetBackgroundMaterial());
 }
 
 void GUIWindow::OnEndDraw()

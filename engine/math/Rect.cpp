@@ -25,8 +25,6 @@ Rect Rect::intersect(const Rect& a, const Rect& b)
     return r;
 }
 
-bool Rect::contains(float x, float y) const { return left <= x && x < right && top <= y && y < bottom; }
-
 void Rect::makeSquare()
 {
     const float w = getWidth(), h = getHeight();

@@ -25,8 +25,8 @@ struct Rect
     // The overlap of a and b; (0, 0, 0, 0) when either has zero (or not-a-number) width or
     // height, or when they do not meet. Rectangles that only touch give a zero-width edge.
     static Rect intersect(const Rect& a, const Rect& b);
-    // left <= x < right and top <= y < bottom
-    bool contains(float x, float y) const;
+    // left <= x < right and top <= y < bottom; in line, as hit searches test many rectangles.
+    constexpr bool contains(float x, float y) const { return left <= x && x < right && top <= y && y < bottom; }
     // Shrinks the longer side around the centre to the length of the shorter one.
     void makeSquare();
 };

@@ -26,7 +26,9 @@ public:
     }
     static void* operator new(std::size_t, void* place) noexcept { return place; }
 
-    static void operator delete(void* pointer) noexcept { Policy::deallocate(pointer); }
+    // Sized, so that the allocator need not look the block up: a class-scope delete without
+    // the size would be chosen over it.
+    static void operator delete(void* pointer, std::size_t size) noexcept { Policy::deallocate(pointer, size); }
     static void operator delete[](void* pointer) noexcept { Policy::deallocate(pointer); }
     static void operator delete(void* pointer, std::align_val_t) noexcept { Policy::deallocate(pointer); }
     static void operator delete[](void* pointer, std::align_val_t) noexcept { Policy::deallocate(pointer); }

@@ -22,4 +22,9 @@ void CategorisedAllocPolicy::deallocate(void* pointer)
 {
     engineFree(pointer);
 }
+
+void CategorisedAllocPolicy::deallocate(void* pointer, std::size_t size)
+{
+    engineFreeSized(pointer, size);
+}
 }

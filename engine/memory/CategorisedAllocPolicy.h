@@ -14,5 +14,7 @@ public:
     static void* allocate(std::size_t size, std::uint32_t category = 0, const char* file = nullptr, int line = 0);
     static void* allocateAligned(std::size_t size, std::size_t alignment);
     static void deallocate(void* pointer);
+    // For a block of allocate with this size.
+    static void deallocate(void* pointer, std::size_t size);
 };
 }

@@ -62,4 +62,10 @@ void engineFree(void* pointer)
     if (MallocBinned* allocator = globalMalloc())
         allocator->Free(pointer);
 }
+
+void engineFreeSized(void* pointer, std::uint64_t size)
+{
+    if (MallocBinned* allocator = globalMalloc())
+        allocator->FreeSized(pointer, size);
+}
 }

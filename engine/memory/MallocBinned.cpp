@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -421,36 +422,61 @@ void* MallocBinned::TakeBlock(SizeClass& sizeClass, PoolRecord& pool)
     return block;
 }
 
+// The record of a block that is out stays as it is until the block comes back, so it is read
+// without the lock. Most blocks' own page tells their class; those on a pool's last, partly
+// used page are found through the pool.
+inline std::uint32_t MallocBinned::cachedClassOf(const void* pointer) const
+{
+    const std::uint32_t threadClass = threadClassOf(pointer);
+    if (threadClass != 0)
+        return threadClass;
+    std::uintptr_t base = 0;
+    const PoolRecord* record = FindPoolRecord(pointer, base);
+    if (record != nullptr && record->classIndex <= ThreadCachedSizeLimit)
+        return CachedClassByGranule[(record->classIndex + 15u) >> 4] + 1u;
+    return 0;
+}
+
+inline void MallocBinned::keepFreed(ThreadBlockCache& cache, std::uint32_t classNumber, void* pointer)
+{
+    SanitizerPoisoning::poison(pointer, BlockSizes[classNumber]);
+    CachedBlockStack& stack = cache.stacks[classNumber];
+    stack.push(pointer);
+    if (stack.count() > StackCapacity[classNumber])
+        drain(stack, StackCapacity[classNumber] / 2);
+}
+
 void MallocBinned::Free(void* pointer)
 {
     if (pointer == nullptr)
         return;
     if (ThreadBlockCache* cache = threadCache())
     {
-        // The record of a block that is out stays as it is until the block comes back, so it
-        // is read without the lock. Most blocks' own page tells their class; those on a pool's
-        // last, partly used page are found through the pool.
-        std::uint32_t threadClass = threadClassOf(pointer);
-        if (threadClass == 0)
+        if (const std::uint32_t threadClass = cachedClassOf(pointer))
         {
-            std::uintptr_t base = 0;
-            const PoolRecord* record = FindPoolRecord(pointer, base);
-            if (record != nullptr && record->classIndex <= ThreadCachedSizeLimit)
-                threadClass = CachedClassByGranule[(record->classIndex + 15u) >> 4] + 1u;
-        }
-        if (threadClass != 0)
-        {
-            const std::uint32_t classNumber = threadClass - 1;
-            SanitizerPoisoning::poison(pointer, BlockSizes[classNumber]);
-            CachedBlockStack& stack = cache->stacks[classNumber];
-            stack.push(pointer);
-            if (stack.count() > StackCapacity[classNumber])
-                drain(stack, StackCapacity[classNumber] / 2);
+            keepFreed(*cache, threadClass - 1, pointer);
             return;
         }
     }
     std::lock_guard<Platform::RecursiveMutex> guard(m_lock);
     releaseBlock(pointer);
+}
+
+void MallocBinned::FreeSized(void* pointer, std::uint64_t size)
+{
+    if (pointer == nullptr)
+        return;
+    if (size <= ThreadCachedSizeLimit)
+    {
+        if (ThreadBlockCache* cache = threadCache())
+        {
+            const std::uint32_t classNumber = CachedClassByGranule[granuleOf(size)];
+            assert(cachedClassOf(pointer) == classNumber + 1 && "freed with a size it was not asked for with");
+            keepFreed(*cache, classNumber, pointer);
+            return;
+        }
+    }
+    Free(pointer);
 }
 
 // The batch comes from the class's first pool; a new pool is made only for the first block.

@@ -60,6 +60,11 @@ public:
     void* Realloc(void* pointer, std::uint64_t size, std::uint32_t alignment) override;
     // Null and pointers this allocator never handed out are ignored.
     void Free(void* pointer) override;
+    // As Free, for a block that Malloc handed out for this size and the default alignment, as
+    // sized deletes and the containers' allocators know it: the size gives the block's class,
+    // so no record is looked up. Any other size is the caller's fault (an assertion in the
+    // debug build).
+    void FreeSized(void* pointer, std::uint64_t size);
 
     bool IsInternallyThreadSafe() const { return true; }
     // The usable size of a block handed out (its class's block size, or a large block's size).
@@ -151,6 +156,8 @@ private:
     void* TakeBlock(SizeClass& sizeClass, PoolRecord& pool);
     PoolRecord* FindPoolRecord(const void* pointer, std::uintptr_t& base) const;
     std::uint32_t threadClassOf(const void* pointer) const;
+    std::uint32_t cachedClassOf(const void* pointer) const;
+    void keepFreed(ThreadBlockCache& cache, std::uint32_t classNumber, void* pointer);
     void setThreadClass(std::uintptr_t start, std::uint64_t bytes, std::uint8_t threadClass);
     const PoolRecord* findPageRecord(const AddressBucket* buckets, std::uintptr_t page) const;
     PoolRecord* GetPoolRecord(std::uintptr_t address);

@@ -43,20 +43,29 @@ public:
     {
         if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
             throw std::bad_array_new_length();
-        // Over-aligned element types get their alignment; everything else the default 16.
-        constexpr std::uint32_t alignment = alignof(T) > 16 ? alignof(T) : 0;
-        void* block = engineMalloc(count * sizeof(T), alignment);
+        void* block = engineMalloc(count * sizeof(T), Alignment);
         if (block == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(block);
     }
 
-    void deallocate(T* pointer, std::size_t) noexcept { engineFree(pointer); }
+    // The containers give back the count they asked for, which spares the allocator a look-up.
+    void deallocate(T* pointer, std::size_t count) noexcept
+    {
+        if constexpr (Alignment == 0)
+            engineFreeSized(pointer, count * sizeof(T));
+        else
+            engineFree(pointer);
+    }
 
     template <typename U>
     bool operator==(const SA<U, Policy>&) const noexcept
     {
         return true;
     }
+
+private:
+    // Over-aligned element types get their alignment; everything else the default 16.
+    static constexpr std::uint32_t Alignment = alignof(T) > 16 ? alignof(T) : 0;
 };
 }

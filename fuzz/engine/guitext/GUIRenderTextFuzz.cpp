@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        ZEPH::Singleton<ZEPH::GUISystem>::create()->SetCurrentLanguage("en_US");
+        ZEPH::Singleton<ZEPH::GUISystem>::create()->setCurrentLanguage("en_US");
         return true;
     }();
     (void)ready;

@@ -5,7 +5,6 @@
 #include "engine/math/Box.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/thread/StreamThread.h"
-#include "engine/guiwindow/GUIWindowEffectEvent.h"
 #include "tests/engine/effect/EffectBytes.h"
 #include "tests/engine/guiwindow/GUIWindowDrawFixture.h"
 #include "tests/support/RecordingDownloads.h"
@@ -82,6 +81,20 @@ protected:
         }
         return done();
     }
+    // Until nothing is left in the thread's queues.
+    bool answerAll()
+    {
+        return answerUntil([this] { return m_pStream->GetRequestCount() == 0 && m_pStream->GetRespondCount() == 0; });
+    }
+    // A window whose effect file downloads, waiting for it.
+    GUIWindow* waitingGlow()
+    {
+        startStreamThread();
+        GUIWindow* glow = window(nullptr, "glow", Rect(8, 8, 40, 24));
+        EXPECT_EQ(glow->PlayEffect1(m_effectFile), 0.0f);
+        EXPECT_NE(glow->GetPendingEffectEvent(), nullptr);
+        return glow;
+    }
     std::size_t sceneNodes() const { return SceneManager::Instance()->getRootSceneNode()->getChildren().size(); }
 
     TempFolder m_tree;
@@ -150,10 +163,7 @@ TEST_F(GUIWindowEffectTest, AnEffectWhoseFileArrivesLaterIsShownOnceItIsThere)
 {
     SKIP_WITHOUT_DISPLAY();
     EndlessDownloads downloads;
-    startStreamThread();
-    GUIWindow* glow = window(nullptr, "glow", Rect(8, 8, 40, 24));
-    EXPECT_EQ(glow->PlayEffect1(m_effectFile), 0.0f);
-    EXPECT_NE(glow->GetPendingEffectEvent(), nullptr);
+    GUIWindow* glow = waitingGlow();
     // Checked again while missing.
     for (int i = 0; i < 5; ++i)
     {
@@ -171,31 +181,24 @@ TEST_F(GUIWindowEffectTest, AWindowDestroyedWhileItsFileDownloadsEndsTheWaitWith
 {
     SKIP_WITHOUT_DISPLAY();
     EndlessDownloads downloads;
-    startStreamThread();
-    GUIWindow* glow = window(nullptr, "glow", Rect(8, 8, 40, 24));
-    glow->PlayEffect1(m_effectFile);
-    ASSERT_NE(glow->GetPendingEffectEvent(), nullptr);
+    GUIWindow* glow = waitingGlow();
     m_pWindows->DestroyGUIWindow(glow);
     m_pWindows->CleanDeadPool();
     writeEffectFile();
     // The wait answers once more and ends: nothing is left in the thread's queues.
-    EXPECT_TRUE(answerUntil([this] { return m_pStream->GetRequestCount() == 0 && m_pStream->GetRespondCount() == 0; }));
+    EXPECT_TRUE(answerAll());
 }
 
 TEST_F(GUIWindowEffectTest, ANewEffectFileNameEndsTheWaitForTheOldOne)
 {
     SKIP_WITHOUT_DISPLAY();
     EndlessDownloads downloads;
-    startStreamThread();
-    GUIWindow* glow = window(nullptr, "glow", Rect(8, 8, 40, 24));
-    glow->PlayEffect1(m_effectFile);
-    GUIWindowEffectEvent* first = glow->GetPendingEffectEvent();
-    ASSERT_NE(first, nullptr);
+    GUIWindow* glow = waitingGlow();
     downloads.downloading = false;
     glow->PlayEffect1(GUIString(m_tree.str("other.effect").c_str()));
     EXPECT_EQ(glow->GetPendingEffectEvent(), nullptr);
     writeEffectFile();
-    EXPECT_TRUE(answerUntil([this] { return m_pStream->GetRequestCount() == 0 && m_pStream->GetRespondCount() == 0; }));
+    EXPECT_TRUE(answerAll());
     EXPECT_EQ(glow->GetEffect(), nullptr);
 }
 }

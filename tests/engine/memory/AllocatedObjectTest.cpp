@@ -44,6 +44,30 @@ TEST(AllocatedObject, NewAndDeleteGoThroughTheEngineAllocator)
     delete[] samples;
 }
 
+class SampleBase : public AllocatedObject<CategorisedAllocPolicy>
+{
+public:
+    virtual ~SampleBase() = default;
+};
+
+class LargerSample : public SampleBase
+{
+public:
+    char m_bytes[300] = {};
+};
+
+// Delete passes the size of the object's own class, even through a base, and the block goes
+// back to that size's class: the next object of the class gets it.
+TEST(AllocatedObject, DeleteThroughABaseGivesTheBlockBackToItsClass)
+{
+    SampleBase* sample = new LargerSample;
+    const void* block = sample;
+    delete sample;
+    auto* next = new LargerSample;
+    EXPECT_EQ(block, next);
+    delete next;
+}
+
 TEST(AllocatedObject, OverAlignedClassGetsItsAlignment)
 {
     auto* sample = new AlignedSample;

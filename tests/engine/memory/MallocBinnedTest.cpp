@@ -331,6 +331,28 @@ TEST_F(MallocBinned, FullCacheReleasesItsNewestBlockFirst)
         m_allocator->Free(block);
 }
 
+TEST_F(MallocBinned, SizedFreeGivesTheBlockBackAsFreeDoes)
+{
+    // Within the threads' caches, in pools above them, and large blocks of both caches.
+    for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(16), std::uint64_t(17),
+                                     std::uint64_t(1000), std::uint64_t(1168), std::uint64_t(4096),
+                                     std::uint64_t(4097), std::uint64_t(21840), std::uint64_t(40000),
+                                     std::uint64_t(300000)})
+    {
+        SCOPED_TRACE(size);
+        void* block = m_allocator->Malloc(size, 0);
+        ASSERT_NE(nullptr, block);
+        std::memset(block, 0xA5, size);
+        m_allocator->FreeSized(block, size);
+        void* again = m_allocator->Malloc(size, 0);
+        EXPECT_EQ(block, again);
+        m_allocator->FreeSized(again, size);
+    }
+    m_allocator->FreeSized(nullptr, 16);
+    m_allocator->flushThreadCache();
+    EXPECT_EQ(0u, m_allocator->pooledBlocksInUse());
+}
+
 TEST_F(MallocBinned, ReallocKeepsContentsAndMovesAsItMust)
 {
     struct Case

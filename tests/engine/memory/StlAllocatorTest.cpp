@@ -35,6 +35,17 @@ TEST(SA, VectorGrowsInTheEngineAllocator)
     EXPECT_EQ(49995000, sum);
 }
 
+TEST(SA, FreedStorageGoesBackToItsClass)
+{
+    const void* storage = nullptr;
+    {
+        std::vector<int, SA<int>> numbers(100);
+        storage = numbers.data();
+    }
+    std::vector<int, SA<int>> next(100);
+    EXPECT_EQ(storage, next.data());
+}
+
 TEST(SA, MapNodesComeFromTheEngineAllocator)
 {
     using Map = std::map<int, String, std::less<int>, SA<std::pair<const int, String>>>;
