@@ -98,7 +98,7 @@ void GUISystem::RenderGUI()
         m_imagesetManager->handleImagesetRelease();
     if (m_hyperlinkManager != nullptr)
         m_hyperlinkManager->ClearAllHyperLink();
-    // What the passes before the interface queued there is not drawn by it.
+    // The queues from "Background" up to the interface's are drawn by now: emptied for the next frame.
     if (SceneManager* scene = SceneManager::Instance())
     {
         std::vector<RenderQueue*>& queues = scene->getRenderQueues();

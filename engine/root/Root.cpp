@@ -378,12 +378,12 @@ bool Root::onSize(std::uint32_t width, std::uint32_t height)
             }
             renderer->setScreenSize(width, m_viewport.height);
         }
-        // The GUI bridge of the new interface fits the GUI's sizes itself.
-        if (!m_bNewUI && m_pSubsystems)
-            m_pSubsystems->resizeGUI(width, m_viewport.height);
     }
     if (CameraManager* cameras = CameraManager::Instance())
         cameras->onSize(width, height);
+    // The GUI is fitted to the drawn area after the cameras; the new interface's bridge fits it itself.
+    if (m_bRendererInited && !m_bNewUI && m_pSubsystems)
+        m_pSubsystems->resizeGUI(width, m_viewport.height);
     if (m_pSubsystems)
         m_pSubsystems->onSize(m_nRealWidth, m_nRealHeight);
     return true;
