@@ -124,5 +124,6 @@ void GUISystem::NotifyWindowDestroy(const GUIWindow* window)
         m_dragCapture = nullptr;
     if (TouchManager* touches = TouchManager::Instance())
         touches->onWindowDestroyed(window);
+    forgetSceneRecordWindow(window);
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gui/GUISceneWindowRecords.h"
 #include "engine/gui/GUIString.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace ZEPH
@@ -211,6 +213,52 @@ public:
     void SetHyperLinkClickColor(const Color& colour) { m_hyperlinkClickColor = colour; }
     const Color& GetHyperLinkClickColor() const { return m_hyperlinkClickColor; }
 
+    // Scene, head and world windows: window trees in render targets shown in the scene or above
+    // entities, or drawn under a world matrix (engine/guisystem/GUISystemHeadWindows.cpp,
+    // GUISystemSceneWindows.cpp, GUISystemWorldWindows.cpp, GUISystemScenePicking.cpp,
+    // GUISystemSceneRender.cpp). The creations refuse a size that is negative, not a number or
+    // beyond the device's largest texture, with an error and no record.
+    bool CanCreateHeadWindow() const;
+    bool CreateHeadWindow(std::int32_t id, GUIWindow* window, float width, float height, const Vector3& offset);
+    // The head and scene removals hold the renderer's frame mutex: never call them while drawing.
+    void RemoveHeadWindow(std::int32_t id);
+    void SetHeadWindowOffset(std::int32_t id, const Vector3& offset);
+    void SetHeadWindowSize(std::int32_t id, float width, float height);
+    // Rotation in degrees; a boundId of 0 or more follows that object and position is its offset.
+    bool CreateSceneWindow(const String& name, GUIWindow* window, float width, float height,
+                           const Vector3& rotation, const Vector3& position, std::int32_t boundId);
+    void RemoveSceneWindow(const String& name);
+    // The same, keeping the window alive.
+    void RemoveSceneWindowRender(const String& name);
+    bool CreateWorldWindow(const String& name, GUIWindow* window, float width, float height,
+                           const Vector3& rotation, const Vector3& position, std::int32_t boundId);
+    bool CreateHeadWorldWindow(const String& name, std::int32_t id, GUIWindow* window, float width, float height,
+                               const Vector3& offset);
+    void RemoveWorldWindow(const String& name);
+    void RemoveHeadWorldWindow(const String& name) { RemoveWorldWindow(name); }
+    // Forgets the record, keeping the window.
+    void UnbindWorldWindow(const String& name) { m_worldWindows.erase(name); }
+    void SetHeadWorldWindowOffset(const String& name, const Vector3& offset);
+    void SetHeadWorldWindowSize(const String& name, float width, float height);
+    // The touchable, enabled window under a screen point among the scene windows, through the
+    // active camera's ray; point receives the position in that scene window's pixels.
+    GUIWindow* GetTargetSceneWindow(const Vector2& screenPoint, Vector2& point) const;
+    // The largest float on both axes when no scene window of the window's tree is under the point.
+    Vector2 ScreenToSceneWindowPosition(const GUIWindow* window, const Vector2& screenPoint) const;
+    // Places and scales a 2-D window over the camera-facing rectangle of width x height world
+    // units around the position.
+    void set2DBillBoardPosition(GUIWindow* window, const Vector3& position, float width, float height);
+    // The flagged scene and visible flagged head windows into their targets (the scene-UI
+    // render stage's steps); the GUI size is the screen's again after each.
+    void RenderSceneGUI();
+    void RenderEntityGUI();
+    std::map<String, GUISceneWindow>& GetSceneWindows() { return m_sceneWindows; }
+    std::map<std::int32_t, GUIHeadWindow>& GetHeadWindows() { return m_headWindows; }
+    std::map<String, WorldGUIWindow>& GetWorldWindows() { return m_worldWindows; }
+    // The target size a scene, world or head-world root was registered with, scene windows
+    // first; false, size untouched, for a window that is none of these.
+    bool GetSceneRootSize(const GUIWindow* window, Vector2& size) const;
+
 private:
     void notifyStep(const char* step) const
     {
@@ -257,5 +305,11 @@ private:
     HyperlinkCallback m_hyperlinkCallback = nullptr;
     GUIString m_underLineImageName;
     Color m_hyperlinkClickColor{1.0f, 1.0f, 0.0f, 1.0f};
+    // Scene, head and world windows.
+    void forgetSceneRecordWindow(const GUIWindow* window);
+    void releaseSceneRecords();
+    std::map<String, GUISceneWindow> m_sceneWindows;
+    std::map<std::int32_t, GUIHeadWindow> m_headWindows;
+    std::map<String, WorldGUIWindow> m_worldWindows;
 };
 }

@@ -116,7 +116,4 @@ void GUISystem::RenderGUI()
     if (m_renderManager != nullptr)
         m_renderManager->Render(GUIRenderManager::Render_Immediate);
 }
-
-// The system keeps no world windows yet, so the queue's turn draws nothing of the interface.
-void GUISystem::RenderWorldGUI() {}
 }

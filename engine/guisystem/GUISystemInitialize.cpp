@@ -81,6 +81,7 @@ void GUISystem::stopListening()
 void GUISystem::Destroy()
 {
     stopListening();
+    releaseSceneRecords();
     Singleton<GUIHyperlinkManager>::destroy();
     m_hyperlinkManager = nullptr;
     notifyStep("GUIHyperlinkManager");

@@ -46,10 +46,14 @@ bool GUIWindow::IsScrollWindowType(const GUIWindowType& type)
 
 Rect GUIWindow::GetRootExtent() const
 {
-    // Scene-window roots take the size their render target was registered with, which the GUI
-    // system does not record yet.
+    // Scene-window roots take the size their target was registered with; none recorded is 0.
     if (m_sceneRootKind == 1)
-        return Rect();
+    {
+        Vector2 size(0.0f, 0.0f);
+        if (const GUISystem* system = GUISystem::Instance())
+            system->GetSceneRootSize(this, size);
+        return Rect(0.0f, 0.0f, size.x, size.y);
+    }
     const Vector2 size = guiScreenSize();
     return Rect(0.0f, 0.0f, size.x, size.y);
 }

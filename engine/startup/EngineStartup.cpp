@@ -43,6 +43,7 @@ public:
             tess->initRenderQueues();
         if (!initRenderStages(root, renderer))
             return false;
+        connectGUIStages();
         if (TessManager* tess = TessManager::Instance())
             tess->connectScenePasses();
         if (EffectSystemManager* effects = EffectSystemManager::Instance())

@@ -4,6 +4,7 @@
 #include "engine/startup/RootRenderStages.h"
 
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/guisystem/GUISystemOperations.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/renderstage/RenderStage.h"
@@ -64,6 +65,23 @@ void connectEffectStages()
     hooks.prepareRenderLists = [] {
         if (EffectSystemManager* effects = EffectSystemManager::Instance())
             effects->prepareRenderLists();
+    };
+}
+
+// The scene-UI stage's steps: head windows, then scene windows, into their targets.
+void connectGUIStages()
+{
+    RenderStageManager* stages = RenderStageManager::Instance();
+    if (stages == nullptr)
+        return;
+    RenderStageHooks& hooks = stages->hooks();
+    hooks.renderEntityGUI = [] {
+        if (GUISystem* gui = GUISystem::Instance())
+            gui->RenderEntityGUI();
+    };
+    hooks.renderSceneGUI = [] {
+        if (GUISystem* gui = GUISystem::Instance())
+            gui->RenderSceneGUI();
     };
 }
 

@@ -9,4 +9,5 @@ class Root;
 bool initRenderStages(Root& root, Renderer& renderer);
 void destroyRenderStages();
 void connectEffectStages();
+void connectGUIStages();
 }

@@ -1,0 +1,93 @@
+#include "engine/guisystem/GUISystemOperations.h"
+
+#include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guisystem/GUISceneTargets.h"
+#include "engine/guisystem/GUITextureSide.h"
+#include "engine/log/Log.h"
+#include "engine/tess/TessManager.h"
+
+namespace ZEPH
+{
+namespace
+{
+constexpr float HeadPixelsPerUnit = 100.0f;
+}
+
+bool GUISystem::CanCreateHeadWindow() const
+{
+    const GUIRenderTargetManager* targets = GUIRenderTargetManager::Instance();
+    return targets != nullptr && targets->HasFreeSlot();
+}
+
+bool GUISystem::CreateHeadWindow(std::int32_t id, GUIWindow* window, float width, float height,
+                                 const Vector3& offset)
+{
+    if (!CanCreateHeadWindow())
+        return false;
+    std::uint32_t textureWidth = 0;
+    std::uint32_t textureHeight = 0;
+    if (!GUITextureSize("CreateHeadWindow", width, height, HeadPixelsPerUnit, textureWidth, textureHeight))
+        return false;
+    GUIHeadWindow& record = m_headWindows[id];
+    // A record made again gives back the target and quad it held, which nothing else frees.
+    if (record.renderable != nullptr || record.renderTargetId >= GUIRenderTargetManager::FirstId)
+    {
+        const GUIFrameLock lock;
+        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
+    }
+    record.window = window;
+    record.width = width;
+    record.height = height;
+    record.textureWidth = textureWidth;
+    record.textureHeight = textureHeight;
+    record.renderTargetId = GUIRenderTargetManager::Instance()->CreateRenderTarget(
+        static_cast<float>(textureWidth), static_cast<float>(textureHeight), 1, false);
+    record.offset = offset;
+    if (record.renderTargetId == -1)
+    {
+        ZEPH_LOG_ERROR("GUIRenderTargetManager CreateRenderTarget failed");
+        return false;
+    }
+    Texture* texture = GUIRenderTargetTexture(record.renderTargetId);
+    if (texture == nullptr)
+    {
+        ZEPH_LOG_ERROR("RenderTargetManager getRenderTargetByID failed");
+        return false;
+    }
+    TessManager* tess = TessManager::Instance();
+    record.renderable = tess != nullptr ? tess->createStandardRenderable(texture, 2) : nullptr;
+    if (record.renderable == nullptr)
+    {
+        ZEPH_LOG_ERROR("TessManager createStandardRenderable failed");
+        return false;
+    }
+    return true;
+}
+
+void GUISystem::RemoveHeadWindow(std::int32_t id)
+{
+    const GUIFrameLock lock;
+    const auto found = m_headWindows.find(id);
+    if (found == m_headWindows.end())
+        return;
+    ReleaseGUISceneTarget(found->second.renderable, found->second.renderTargetId);
+    DestroyGUISceneWindow(found->second.window);
+    m_headWindows.erase(id);
+}
+
+void GUISystem::SetHeadWindowOffset(std::int32_t id, const Vector3& offset)
+{
+    const auto found = m_headWindows.find(id);
+    if (found != m_headWindows.end() && found->second.renderable != nullptr)
+        found->second.offset = offset;
+}
+
+void GUISystem::SetHeadWindowSize(std::int32_t id, float width, float height)
+{
+    const auto found = m_headWindows.find(id);
+    if (found == m_headWindows.end() || found->second.renderable == nullptr)
+        return;
+    found->second.width = width;
+    found->second.height = height;
+}
+}

@@ -1,0 +1,95 @@
+#include "engine/guisystem/GUISystemOperations.h"
+
+#include "engine/guirender/GUIRenderManager.h"
+#include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guisystem/GUISceneTargets.h"
+#include "engine/guisystem/GUISceneWindowPlacement.h"
+#include "engine/guisystem/GUITextureSide.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/tess/TessManager.h"
+
+namespace ZEPH
+{
+namespace
+{
+constexpr float ScenePixelsPerUnit = 64.0f;
+// The quad kind of a window drawn with the cull-back GUI material, and of any other.
+constexpr std::int32_t CullBackQuadKind = 1;
+constexpr std::int32_t PlainQuadKind = 2;
+
+std::int32_t quadKindOf(const GUIWindow& window)
+{
+    GUIRenderManager* gui = GUIRenderManager::Instance();
+    return gui != nullptr && window.getMaterial() == gui->GetMaterial(1) ? CullBackQuadKind : PlainQuadKind;
+}
+}
+
+bool GUISystem::CreateSceneWindow(const String& name, GUIWindow* window, float width, float height,
+                                  const Vector3& rotation, const Vector3& position, std::int32_t boundId)
+{
+    std::uint32_t textureWidth = 0;
+    std::uint32_t textureHeight = 0;
+    if (window == nullptr ||
+        !GUITextureSize("CreateSceneWindow", width, height, ScenePixelsPerUnit, textureWidth, textureHeight))
+        return false;
+    window->SetSceneRootKind(1);
+    GUISceneWindow& record = m_sceneWindows[name];
+    // A record made again gives back the target and quad it held, which nothing else frees.
+    if (record.renderable != nullptr || record.renderTargetId >= GUIRenderTargetManager::FirstId)
+    {
+        const GUIFrameLock lock;
+        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
+    }
+    record.window = window;
+    record.pixelWidth = width * ScenePixelsPerUnit;
+    record.pixelHeight = height * ScenePixelsPerUnit;
+    record.textureWidth = textureWidth;
+    record.textureHeight = textureHeight;
+    GUIRenderTargetManager* targets = GUIRenderTargetManager::Instance();
+    record.renderTargetId = targets != nullptr ? targets->CreateRenderTarget(static_cast<float>(textureWidth),
+                                                                             static_cast<float>(textureHeight), 1, false)
+                                               : -1;
+    PlaceSceneRecord(record, rotation, position, boundId);
+    const Vector3 extent(record.pixelWidth, record.pixelWidth, record.pixelWidth);
+    record.bounds = Box(position, position + extent);
+    if (Texture* texture = GUIRenderTargetTexture(record.renderTargetId))
+    {
+        if (TessManager* tess = TessManager::Instance())
+            record.renderable = tess->createStandardRenderable(texture, quadKindOf(*window));
+    }
+    return true;
+}
+
+void GUISystem::RemoveSceneWindow(const String& name)
+{
+    const GUIFrameLock lock;
+    const auto found = m_sceneWindows.find(name);
+    if (found == m_sceneWindows.end())
+        return;
+    ReleaseGUISceneTarget(found->second.renderable, found->second.renderTargetId);
+    DestroyGUISceneWindow(found->second.window);
+    m_sceneWindows.erase(name);
+}
+
+void GUISystem::RemoveSceneWindowRender(const String& name)
+{
+    const GUIFrameLock lock;
+    const auto found = m_sceneWindows.find(name);
+    if (found == m_sceneWindows.end())
+        return;
+    ReleaseGUISceneTarget(found->second.renderable, found->second.renderTargetId);
+    m_sceneWindows.erase(found);
+}
+
+// At shut-down, outside any frame.
+void GUISystem::releaseSceneRecords()
+{
+    for (auto& [name, record] : m_sceneWindows)
+        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
+    for (auto& [id, record] : m_headWindows)
+        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
+    m_sceneWindows.clear();
+    m_headWindows.clear();
+    m_worldWindows.clear();
+}
+}
