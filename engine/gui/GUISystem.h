@@ -307,6 +307,7 @@ private:
     Color m_hyperlinkClickColor{1.0f, 1.0f, 0.0f, 1.0f};
     // Scene, head and world windows.
     void forgetSceneRecordWindow(const GUIWindow* window);
+    void updateSceneRecordWindows(std::uint32_t elapsed);
     void releaseSceneRecords();
     std::map<String, GUISceneWindow> m_sceneWindows;
     std::map<std::int32_t, GUIHeadWindow> m_headWindows;

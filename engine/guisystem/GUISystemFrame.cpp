@@ -87,6 +87,7 @@ void GUISystem::UpdateGUI()
     const std::uint32_t elapsed = m_rootLink != nullptr ? m_rootLink->getFrameTime() : 0;
     if (m_rootWindow != nullptr)
         m_rootWindow->Update(elapsed);
+    updateSceneRecordWindows(elapsed);
 }
 
 void GUISystem::RenderGUI()

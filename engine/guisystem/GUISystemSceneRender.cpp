@@ -1,6 +1,7 @@
 #include "engine/guisystem/GUISystemOperations.h"
 
 #include "engine/debug/CPUTimerScope.h"
+#include "engine/debug/SwitchableProfiler.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guiwindow/GUIWindow.h"
@@ -35,6 +36,26 @@ void drawIntoTarget(GUISystem& system, const Record& record, std::uint32_t scree
     targets->EndRenderTarget();
     system.OnSized1(screenWidth, screenHeight, record.window);
 }
+}
+
+void GUISystem::updateSceneRecordWindows(std::uint32_t elapsed)
+{
+    {
+        ZEPH_PROFILE_NAMED("UpdateSceneWindows");
+        for (const auto& [name, record] : m_sceneWindows)
+            if (record.window != nullptr)
+                record.window->Update(elapsed);
+    }
+    {
+        ZEPH_PROFILE_NAMED("UpdateHeadWindows");
+        for (const auto& [id, record] : m_headWindows)
+            if (record.window != nullptr)
+                record.window->Update(elapsed);
+    }
+    ZEPH_PROFILE_NAMED("UpdateWorldGUIWindows");
+    for (const auto& [name, record] : m_worldWindows)
+        if (record.window != nullptr)
+            record.window->Update(elapsed);
 }
 
 void GUISystem::RenderSceneGUI()

@@ -1,0 +1,276 @@
+// Scene, head and world windows on a renderer: their targets and quads, the removals under the
+// frame mutex, their drawing into the targets and into the world, and the billboard placement.
+#include "tests/engine/guirender/GUIRenderTestSupport.h"
+#include "tests/engine/guiwindow/MediaFonts.h"
+#include "tests/support/GoldenImageCompare.h"
+
+#include "engine/guiimage/GUIImageset.h"
+#include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guirender/GUIMaterialType.h"
+#include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guisystem/GUISystemOperations.h"
+#include "engine/guisystem/GUITextureSide.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessRenderables.h"
+
+#include <GLES3/gl3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace ZEPH
+{
+namespace
+{
+const Color Orange(1.0f, 128 / 255.0f, 0.0f, 1.0f);
+}
+
+class GUISceneWindowsRenderTest : public GUIRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIRenderTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        SceneManager::Instance()->initRenderQueueGroup();
+        m_pSystem->setAdateSize(false);
+        m_pSystem->Initialize(Size, Size);
+        m_pGui = GUIRenderManager::Instance();
+        m_pTess = Singleton<TessManager>::create();
+        // The backgrounds' imageset on a white texture, as the window tests draw them.
+        GUIImageset* backgrounds = m_pSystem->GetImagesetManager()->createImageset("gui_material.json", false);
+        backgrounds->load();
+        backgrounds->ReplaceTexture(plainTexture(255, 255, 255, 255));
+        m_pWindows = m_pSystem->GetWindowManager();
+        // A window draws once its font is there.
+        addMediaFonts(*m_pSystem->GetFontManager());
+    }
+    void TearDown() override
+    {
+        if (m_pSystem != nullptr)
+            m_pSystem->Destroy();
+        Singleton<TessManager>::destroy();
+        GUIRenderTest::TearDown();
+    }
+
+    // A root over its whole target with an orange child at (left, top) of the size.
+    GUIWindow* tree(const char* name, float left, float top, float width, float height)
+    {
+        GUIWindow* root = m_pWindows->CreateGUIWindow1("DefaultWindow", name);
+        GUIWindow* child = m_pWindows->CreateGUIWindow1("DefaultWindow", (std::string(name) + "_child").c_str());
+        root->AddChildWindow(child, "", -1);
+        root->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
+        child->SetArea(UDim(0, left), UDim(0, top), UDim(0, width), UDim(0, height));
+        child->SetBackgroundColor(Orange);
+        return root;
+    }
+
+    static std::int32_t usedSlots()
+    {
+        std::int32_t used = 0;
+        for (std::int32_t i = 0; i < GUIRenderTargetManager::SlotCount; ++i)
+            used += GUIRenderTargetManager::Instance()->slot(i).used ? 1 : 0;
+        return used;
+    }
+    bool slotUsed(std::int32_t id) const
+    {
+        return GUIRenderTargetManager::Instance()->slot(id - GUIRenderTargetManager::FirstId).used;
+    }
+
+    // A GUI target's pixels as RGB rows from the top; the fixture's target is current again after.
+    std::vector<std::uint8_t> readGUITarget(std::int32_t id, std::int32_t width, std::int32_t height)
+    {
+        RenderTargetManager& targets = *m_pRenderer->getRenderTargetManager();
+        targets.beginRenderTarget(std::uint32_t(id), false, Color(0, 0, 0, 0), false, 1.0f, false, 0);
+        std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        targets.beginRenderTarget(TargetId, false, Color(0, 0, 0, 0), false, 1.0f, false, 0);
+        return TestSupport::rgbRowsFromTop(rgba, width, height);
+    }
+
+    void expectScreenSize()
+    {
+        EXPECT_EQ(m_pSystem->GetScreenWidth(), std::uint32_t(Size));
+        EXPECT_EQ(m_pSystem->GetScreenHeight(), std::uint32_t(Size));
+        float width = 0.0f;
+        float height = 0.0f;
+        gui().GetScreenSize(width, height);
+        EXPECT_EQ(width, float(Size));
+        EXPECT_EQ(height, float(Size));
+    }
+
+    TessManager* m_pTess = nullptr;
+    GUIWindowManager* m_pWindows = nullptr;
+};
+
+TEST_F(GUISceneWindowsRenderTest, HeadWindowsGetPowerOfTwoTargetsAndQuadsAndRefuseSizesNoTextureHolds)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    EXPECT_TRUE(m_pSystem->CanCreateHeadWindow());
+    struct Case
+    {
+        std::int32_t id;
+        float width, height;
+        std::uint32_t textureWidth, textureHeight;
+    };
+    const Case made[] = {{1, 1.0f, 0.3f, 128, 32}, {2, 0.0f, 0.0f, 2, 2}, {3, 2.5f, 0.01f, 256, 2}};
+    for (const Case& c : made)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        GUIWindow* window = m_pWindows->CreateGUIWindow1("DefaultWindow", ("head" + std::to_string(c.id)).c_str());
+        ASSERT_TRUE(m_pSystem->CreateHeadWindow(c.id, window, c.width, c.height, Vector3(0.0f, 1.0f, 0.0f)));
+        const GUIHeadWindow& record = m_pSystem->GetHeadWindows().at(c.id);
+        EXPECT_EQ(record.textureWidth, c.textureWidth);
+        EXPECT_EQ(record.textureHeight, c.textureHeight);
+        EXPECT_TRUE(slotUsed(record.renderTargetId));
+        ASSERT_NE(record.renderable, nullptr);
+        EXPECT_EQ(record.renderable->kind, 2);
+        EXPECT_EQ(record.renderable->texture, m_pRenderer->getRenderTargetManager()
+                                                  ->getRenderTargetByID(std::uint32_t(record.renderTargetId))
+                                                  ->getColourTexture(0));
+        EXPECT_EQ(window->GetSceneRootKind(), 0) << "head windows keep their kind";
+    }
+    const float refused[][2] = {{-1.0f, 1.0f}, {1.0f, std::nanf("")}, {1.0e9f, 1.0f}};
+    for (const auto& size : refused)
+    {
+        GUIWindow* window = m_pWindows->CreateGUIWindow1("DefaultWindow", "refused");
+        EXPECT_FALSE(m_pSystem->CreateHeadWindow(9, window, size[0], size[1], Vector3::ZERO));
+        m_pWindows->DestroyGUIWindow(window);
+    }
+    EXPECT_EQ(m_pSystem->GetHeadWindows().count(9), 0u) << "no record made";
+    EXPECT_TRUE(logged("GUISystem CreateHeadWindow: size 1e+09 x 1 is negative, not a number or beyond the "
+                       "largest texture (" +
+                       std::to_string(GUITextureSideLimit()) + ")"));
+
+    // Made again, the record gives back what it held.
+    const std::int32_t before = usedSlots();
+    GUIWindow* again = m_pWindows->CreateGUIWindow1("DefaultWindow", "again");
+    ASSERT_TRUE(m_pSystem->CreateHeadWindow(1, again, 1.0f, 1.0f, Vector3::ZERO));
+    EXPECT_EQ(usedSlots(), before);
+    const std::int32_t second = m_pSystem->GetHeadWindows().at(1).renderTargetId;
+    m_pSystem->SetHeadWindowOffset(1, Vector3(0.0f, 3.0f, 0.0f));
+    m_pSystem->SetHeadWindowSize(1, 4.0f, 5.0f);
+    EXPECT_EQ(m_pSystem->GetHeadWindows().at(1).offset, Vector3(0.0f, 3.0f, 0.0f));
+    EXPECT_EQ(m_pSystem->GetHeadWindows().at(1).textureWidth, 128u) << "the target keeps its size";
+    m_pSystem->RemoveHeadWindow(1);
+    EXPECT_FALSE(slotUsed(second));
+    EXPECT_FALSE(m_pWindows->IsLive(again));
+    EXPECT_EQ(m_pSystem->GetHeadWindows().count(1), 0u);
+}
+
+TEST_F(GUISceneWindowsRenderTest, SceneWindowsPickTheirQuadKindAndTheirRemovalsWaitForTheFrame)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    GUIWindow* plain = tree("plain", 0, 0, 8, 8);
+    plain->setMaterial(GUIMaterial_CullNone);
+    ASSERT_TRUE(m_pSystem->CreateSceneWindow("plain", plain, 2.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    // Windows draw with the cull-back material unless told otherwise.
+    GUIWindow* culled = tree("culled", 0, 0, 8, 8);
+    ASSERT_TRUE(m_pSystem->CreateSceneWindow("culled", culled, 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    const GUISceneWindow& plainRecord = m_pSystem->GetSceneWindows().at("plain");
+    EXPECT_EQ(plainRecord.textureWidth, 128u);
+    EXPECT_EQ(plainRecord.textureHeight, 64u);
+    ASSERT_NE(plainRecord.renderable, nullptr);
+    EXPECT_EQ(plainRecord.renderable->kind, 2);
+    ASSERT_NE(m_pSystem->GetSceneWindows().at("culled").renderable, nullptr);
+    EXPECT_EQ(m_pSystem->GetSceneWindows().at("culled").renderable->kind, 1) << "the cull-back GUI material";
+
+    // Another thread draws a frame: the removal waits for its end.
+    std::mutex& frame = m_pRenderer->getFrameMutex();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> frameOver{false};
+    std::thread drawer([&] {
+        const std::lock_guard<std::mutex> lock(frame);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        frameOver = true;
+    });
+    while (!holding)
+        std::this_thread::yield();
+    const std::int32_t target = plainRecord.renderTargetId;
+    m_pSystem->RemoveSceneWindow("plain");
+    EXPECT_TRUE(frameOver) << "removed while the frame was drawn";
+    drawer.join();
+    EXPECT_FALSE(slotUsed(target));
+    EXPECT_FALSE(m_pWindows->IsLive(plain));
+
+    const std::int32_t culledTarget = m_pSystem->GetSceneWindows().at("culled").renderTargetId;
+    m_pSystem->RemoveSceneWindowRender("culled");
+    EXPECT_TRUE(m_pSystem->GetSceneWindows().empty());
+    EXPECT_FALSE(slotUsed(culledTarget));
+    EXPECT_TRUE(m_pWindows->IsLive(culled)) << "only its target and quad go";
+}
+
+TEST_F(GUISceneWindowsRenderTest, FlaggedSceneWindowsAreDrawnIntoTheirTargetsAndTheGUISizeComesBack)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    // 1 x 1 world units: a 64 x 64 target, the child at (8, 16) .. (40, 48).
+    GUIWindow* drawn = tree("drawn", 8, 16, 32, 32);
+    ASSERT_TRUE(m_pSystem->CreateSceneWindow("drawn", drawn, 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    GUIWindow* idle = tree("idle", 0, 0, 64, 64);
+    ASSERT_TRUE(m_pSystem->CreateSceneWindow("idle", idle, 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    GUISceneWindow& flagged = m_pSystem->GetSceneWindows().at("drawn");
+    const GUISceneWindow& unflagged = m_pSystem->GetSceneWindows().at("idle");
+    flagged.bNeedRedraw = true;
+    beginTarget(Color(0, 0, 1, 1));
+    // A target not drawn yet reads back as the colour it was cleared to when it was made.
+    const std::vector<std::uint8_t> idleBefore = readGUITarget(unflagged.renderTargetId, 64, 64);
+    m_pSystem->UpdateGUI();
+    m_pSystem->RenderSceneGUI();
+    EXPECT_FALSE(flagged.bNeedRedraw);
+    expectScreenSize();
+    EXPECT_EQ(m_pRenderer->getRenderTargetManager()->getCurrentTarget(), TargetId);
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_GUI_SYSTEM_GOLDENS) + "/scene-window.png",
+                                           std::string(PELORIN_GUI_SYSTEM_DRAWN) + "/scene-window.ppm",
+                                           readGUITarget(flagged.renderTargetId, 64, 64), 64, 64, "2%", 0));
+    EXPECT_EQ(readGUITarget(unflagged.renderTargetId, 64, 64), idleBefore) << "an unflagged window is not drawn";
+
+    // Switched off, nothing is drawn and the flag stays.
+    flagged.bNeedRedraw = true;
+    m_pSystem->setEnableRender(false);
+    m_pSystem->RenderSceneGUI();
+    EXPECT_TRUE(flagged.bNeedRedraw);
+}
+
+TEST_F(GUISceneWindowsRenderTest, HeadWindowsKeepTheirFlagAndAreDrawnOnlyWhileVisible)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    // 0.64 x 0.64 world units: 64 x 64 pixels at 100 a unit.
+    GUIWindow* shown = tree("shown", 8, 16, 32, 32);
+    ASSERT_TRUE(m_pSystem->CreateHeadWindow(4, shown, 0.64f, 0.64f, Vector3::ZERO));
+    GUIWindow* hidden = tree("hidden", 8, 16, 32, 32);
+    hidden->SetVisible(false);
+    ASSERT_TRUE(m_pSystem->CreateHeadWindow(5, hidden, 0.64f, 0.64f, Vector3::ZERO));
+    GUIHeadWindow& shownRecord = m_pSystem->GetHeadWindows().at(4);
+    GUIHeadWindow& hiddenRecord = m_pSystem->GetHeadWindows().at(5);
+    ASSERT_EQ(shownRecord.textureWidth, 64u);
+    shownRecord.bNeedRedraw = true;
+    hiddenRecord.bNeedRedraw = true;
+    beginTarget(Color(0, 0, 1, 1));
+    const std::vector<std::uint8_t> hiddenBefore = readGUITarget(hiddenRecord.renderTargetId, 64, 64);
+    m_pSystem->UpdateGUI();
+    m_pSystem->RenderEntityGUI();
+    EXPECT_TRUE(shownRecord.bNeedRedraw) << "the client clears it";
+    EXPECT_TRUE(hiddenRecord.bNeedRedraw);
+    expectScreenSize();
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_GUI_SYSTEM_GOLDENS) + "/scene-window.png",
+                                           std::string(PELORIN_GUI_SYSTEM_DRAWN) + "/head-window.ppm",
+                                           readGUITarget(shownRecord.renderTargetId, 64, 64), 64, 64, "2%", 0));
+    EXPECT_EQ(readGUITarget(hiddenRecord.renderTargetId, 64, 64), hiddenBefore);
+}
+}
