@@ -13,6 +13,7 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/scene/Camera.h"
@@ -64,15 +65,16 @@ protected:
         GUIRenderTest::TearDown();
     }
 
-    // A root over its whole target with an orange child at (left, top) of the size.
-    GUIWindow* tree(const char* name, float left, float top, float width, float height)
+    // A root over its whole target with a child of the colour at (left, top) of the size.
+    GUIWindow* tree(const char* name, float left, float top, float width, float height,
+                    const Color& colour = Orange)
     {
         GUIWindow* root = m_pWindows->CreateGUIWindow1("DefaultWindow", name);
         GUIWindow* child = m_pWindows->CreateGUIWindow1("DefaultWindow", (std::string(name) + "_child").c_str());
         root->AddChildWindow(child, "", -1);
         root->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
         child->SetArea(UDim(0, left), UDim(0, top), UDim(0, width), UDim(0, height));
-        child->SetBackgroundColor(Orange);
+        child->SetBackgroundColor(colour);
         return root;
     }
 
@@ -272,5 +274,104 @@ TEST_F(GUISceneWindowsRenderTest, HeadWindowsKeepTheirFlagAndAreDrawnOnlyWhileVi
                                            std::string(PELORIN_GUI_SYSTEM_DRAWN) + "/head-window.ppm",
                                            readGUITarget(shownRecord.renderTargetId, 64, 64), 64, 64, "2%", 0));
     EXPECT_EQ(readGUITarget(hiddenRecord.renderTargetId, 64, 64), hiddenBefore);
+}
+
+// A scene camera ten units before the plane z = 0, looking at it, as the world drawing tests
+// of the render manager place it.
+class GUIWorldWindowsRenderTest : public GUISceneWindowsRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        GUISceneWindowsRenderTest::SetUp();
+        if (m_pRenderer == nullptr)
+            return;
+        m_pCamera = CameraManager::Instance()->createCamera("WorldWindowCamera", Camera::Perspective, false);
+        m_pCamera->setPosition(Vector3(0.0f, 0.0f, -10.0f));
+        m_pCamera->setDirection(Vector3(0.0f, 0.0f, 1.0f));
+        m_pCamera->setUp(Vector3(0.0f, 1.0f, 0.0f));
+        m_pCamera->setNearClip(1.0f);
+        m_pCamera->setFarClip(100.0f);
+        m_pCamera->setFov(1.0471976f);
+        m_pCamera->setWidth(Size);
+        m_pCamera->setHeight(Size);
+        m_pCamera->update();
+        m_pCamera->setActive();
+    }
+
+    // GUI units to world units: a 32-unit window spans 16 world units, y up, at depth z, and
+    // GUI x along world -x, which the camera sees running to its right: the faces stay turned
+    // to the camera for the windows' cull-back materials.
+    static Matrix4 placement(float z)
+    {
+        return Matrix4(-0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 8.0f, 8.0f, z, 1.0f);
+    }
+
+    Camera* m_pCamera = nullptr;
+};
+
+TEST_F(GUIWorldWindowsRenderTest, AWorldWindowIsHiddenWhereSceneGeometryStandsInFrontOfIt)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    // Half a world unit a side is 32 x 32 GUI pixels.
+    GUIWindow* far = tree("far", 0, 0, 32, 32, Color(0, 1, 0, 1));
+    ASSERT_TRUE(m_pSystem->CreateWorldWindow("far", far, 0.5f, 0.5f, Vector3::ZERO, Vector3::ZERO, -1));
+    GUIWindow* idle = tree("idle", 0, 0, 32, 32, Color(0, 0, 1, 1));
+    ASSERT_TRUE(m_pSystem->CreateWorldWindow("idle", idle, 0.5f, 0.5f, Vector3::ZERO, Vector3::ZERO, -1));
+    WorldGUIWindow& record = m_pSystem->GetWorldWindows().at("far");
+    record.worldMatrix = placement(1.0f);
+    m_pSystem->GetWorldWindows().at("idle").worldMatrix = placement(-1.0f);
+    record.bNeedRedraw = true;
+    beginTarget(Color(0, 0, 0, 1));
+    // The scene: a red quad over the left half of a window's plane, nearer than the window.
+    quad(Rect(0, 0, 16, 32), ColourRect(Color(1, 0, 0, 1)), plainTexture(255, 255, 255, 255),
+         material(GUIMaterial_CullNone));
+    gui().RenderWorldGUIAutoZ(placement(0.0f));
+    m_pSystem->UpdateGUI();
+    m_pSystem->RenderWorldGUI();
+    EXPECT_FALSE(record.bNeedRedraw);
+    expectScreenSize();
+    // The red quad covers the left half, the green window shows beside it, and the unflagged
+    // blue one, nearest of all, nowhere.
+    EXPECT_TRUE(pixelIs(Size / 4, Size / 2, {255, 0, 0}));
+    EXPECT_TRUE(pixelIs(3 * Size / 4, Size / 2, {0, 255, 0}));
+
+    // Drawn again nearer than the quad, it covers it: its depth pass wrote where its colour is.
+    record.worldMatrix = placement(-0.5f);
+    record.bNeedRedraw = true;
+    m_pSystem->RenderWorldGUI();
+    EXPECT_TRUE(pixelIs(Size / 4, Size / 2, {0, 255, 0}));
+    quad(Rect(0, 0, 32, 32), ColourRect(Color(1, 0, 0, 1)), plainTexture(255, 255, 255, 255),
+         material(GUIMaterial_CullNone));
+    gui().RenderWorldGUIAutoZ(placement(0.0f));
+    EXPECT_TRUE(pixelIs(3 * Size / 4, Size / 2, {0, 255, 0})) << "the window's depth hides what lies behind it";
+}
+
+TEST_F(GUIWorldWindowsRenderTest, ABillboardCoversTheProjectedRectangle)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    GUIWindow* board = m_pWindows->CreateGUIWindow1("DefaultWindow", "board");
+    board->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 10), UDim(0, 6));
+    const float width = 4.0f;
+    const float height = 2.0f;
+    m_pSystem->set2DBillBoardPosition(board, Vector3::ZERO, width, height);
+
+    const Matrix4& viewProjection = m_pCamera->getViewProjectionMatrix();
+    const Vector3 right = m_pCamera->getOrientation() * Vector3(1.0f, 0.0f, 0.0f);
+    const Vector3 up = m_pCamera->getOrientation() * Vector3(0.0f, 1.0f, 0.0f);
+    Vector3 a;
+    Vector3 b;
+    Vector3 centre;
+    m_pRenderer->projectToScreen(a, right * (-0.5f * width) + up * (0.5f * height), viewProjection, nullptr);
+    m_pRenderer->projectToScreen(b, right * (0.5f * width) - up * (0.5f * height), viewProjection, nullptr);
+    m_pRenderer->projectToScreen(centre, Vector3::ZERO, viewProjection, nullptr);
+    EXPECT_EQ(board->GetArea().min, UVector2(UDim(0, std::round(centre.x - 5.0f)), UDim(0, std::round(centre.y - 3.0f))));
+    const Matrix4& scale = board->getActionMatrix();
+    EXPECT_FLOAT_EQ(scale.m[0], std::round(b.x - a.x) / 10.0f);
+    EXPECT_FLOAT_EQ(scale.m[5], std::round(b.y - a.y) / 6.0f);
+    EXPECT_GT(std::fabs(scale.m[0]), 0.0f);
+    EXPECT_FLOAT_EQ(scale.m[10], 1.0f);
 }
 }
