@@ -286,6 +286,9 @@ void Root::configEngine(const String& path)
     m_renderSettings.switches().enableFilterAdditional = config.enableFilterAdditional;
     if (m_pStreamThread != nullptr)
     {
+        // Switched off, the thread is never started: its requests run at once on the caller
+        // instead of waiting for a start that never comes.
+        m_pStreamThread->SetSynchronous(!config.enableStreamThread);
         if (config.enableStreamThread)
             m_pStreamThread->Startup();
         else
