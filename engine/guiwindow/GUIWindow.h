@@ -416,6 +416,8 @@ private:
     bool m_bTouchPierce = false;
     bool m_bAlwaysOnTop = false;
     bool m_bMiddleLayoutChild = false;
+    // Read by every size change (AutoFitFont).
+    bool m_bAutoShrinkFont = false;
     std::int32_t m_level = DefaultLevel;
     mutable Rect m_clippedRect;
     // Drawing: what every frame reads of a window, after what laying out reads.
@@ -457,7 +459,6 @@ private:
     GUIString m_fontName{"HT16"};
     GUIString m_minFontName{"HT16"};
     GUIFont* m_minFont = nullptr;
-    bool m_bAutoShrinkFont = false;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
