@@ -149,11 +149,14 @@ GUIFontGlyph* GUIFreeTypeFont::fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyp
         font = manager->GetDefaultFont();
     if (font == nullptr)
         return found;
+    // The default font is this one: a glyph found without a bitmap (a space) keeps its advance,
+    // else spaces would vanish from its texts and words would run together.
     if (font == this)
     {
-        ZEPH_LOG_WARNING("GUIFreeTypeFont::GetGlyphData loop %d %s %s %f", int(codeUnit), m_name.c_str(),
-                         m_fallbackName.c_str(), double(m_fSize));
-        return nullptr;
+        if (found == nullptr)
+            ZEPH_LOG_WARNING("GUIFreeTypeFont::GetGlyphData loop %d %s %s %f", int(codeUnit), m_name.c_str(),
+                             m_fallbackName.c_str(), double(m_fSize));
+        return found;
     }
     return font->GetGlyphData(codeUnit);
 }

@@ -102,6 +102,12 @@ TEST_F(GUIFreeTypeFontTest, ADefaultFontThatIsItsOwnFallbackWarnsOfTheLoop)
     EXPECT_EQ(font->GetGlyphData(0xE9), nullptr);
     EXPECT_EQ(logged("GUIFreeTypeFont::GetGlyphData loop 233 DEFAULT_HT16 DEFAULT_HT20 20.000000"), 1u);
     EXPECT_NE(font->GetGlyphData('a'), nullptr);
+    // Its space has no bitmap but keeps its advance, without a warning.
+    GUIFontGlyph* space = font->GetGlyphData(' ');
+    ASSERT_NE(space, nullptr);
+    EXPECT_FALSE(space->HasBitmap());
+    EXPECT_GT(space->GetAdvance(), 0.0f);
+    EXPECT_EQ(logged("GUIFreeTypeFont::GetGlyphData loop 32 DEFAULT_HT16 DEFAULT_HT20 20.000000"), 0u);
 }
 
 TEST_F(GUIFreeTypeFontTest, TheEngineResourceConfigurationNamesUsableFontsOfItsMediaFont)
