@@ -95,24 +95,27 @@ void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, co
     Rect uv = m_uv;
     if (clip != nullptr && !GUIImageGeometry::clip(placed, m_uv, *clip, area, uv))
         return;
+    const auto hand = [&](const QuadCorners& corners) {
+        if (glyphs == nullptr)
+            m_pImageset->DrawQuad(corners, uv, colours,
+                                  m_pImageset->IsFreeTypeFontBuffer() ? GUIMaterial_Font : GUIMaterial_CullBack,
+                                  nullptr, ColourRect(Color(0.0f, 0.0f, 0.0f, 0.0f)), MWT_NONE);
+        else
+            glyphs->emplace_back(corners, uv, colours, codePoint, m_pImageset);
+    };
+    // Most glyphs are not turned, and only a turned one needs its pivot.
+    const Vector3 turn(rotation.x, rotation.y, rotation.z);
+    if (turn == Vector3::ZERO)
+    {
+        hand(GUIImageGeometry::cornersOf(area));
+        return;
+    }
     const Vector3 pivot = windowOuterRect != nullptr && rotation.w == 0.0f
                               ? centreOf(GUIImageGeometry::scaledDestination(*windowOuterRect, scale))
                               : centreOf(placed);
     QuadCorners corners;
-    CaculateRotate(area, pivot, Vector3(rotation.x, rotation.y, rotation.z), corners);
-    if (glyphs == nullptr)
-    {
-        m_pImageset->DrawQuad(corners, uv, colours,
-                              m_pImageset->IsFreeTypeFontBuffer() ? GUIMaterial_Font : GUIMaterial_CullBack, nullptr,
-                              ColourRect(Color(0.0f, 0.0f, 0.0f, 0.0f)), MWT_NONE);
-        return;
-    }
-    FontBuffer& glyph = glyphs->emplace_back();
-    glyph.corners = corners;
-    glyph.uv = uv;
-    glyph.colours = colours;
-    glyph.codePoint = codePoint;
-    glyph.imageset = m_pImageset;
+    CaculateRotate(area, pivot, turn, corners);
+    hand(corners);
 }
 
 namespace
