@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 
@@ -131,7 +132,8 @@ bool GUIRenderManager::isNewUIOn()
     return root != nullptr && root->getRenderSettings().world().useNewUI;
 }
 
-bool GUIRenderManager::decideClip(const std::array<Vector3, 4>& corners, Rect& clip) const
+bool GUIRenderManager::decideClip(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                                  const Vector3& corner3, Rect& clip) const
 {
     clip = Rect();
     if (!m_bClipEnabled)
@@ -141,13 +143,13 @@ bool GUIRenderManager::decideClip(const std::array<Vector3, 4>& corners, Rect& c
         clip = m_clipRect;
         return true;
     }
-    Rect bounds(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
-    for (const Vector3& corner : corners)
+    Rect bounds(corner0.x, corner0.y, corner0.x, corner0.y);
+    for (const Vector3* corner : {&corner0, &corner1, &corner2, &corner3})
     {
-        bounds.left = std::min(bounds.left, corner.x);
-        bounds.top = std::min(bounds.top, corner.y);
-        bounds.right = std::max(bounds.right, corner.x);
-        bounds.bottom = std::max(bounds.bottom, corner.y);
+        bounds.left = std::min(bounds.left, corner->x);
+        bounds.top = std::min(bounds.top, corner->y);
+        bounds.right = std::max(bounds.right, corner->x);
+        bounds.bottom = std::max(bounds.bottom, corner->y);
     }
     const Rect visible = Rect::intersect(bounds, m_clipRect);
     if (!hasArea(visible))
@@ -157,10 +159,11 @@ bool GUIRenderManager::decideClip(const std::array<Vector3, 4>& corners, Rect& c
     return true;
 }
 
-bool GUIRenderManager::admitGeometry(const std::array<Vector3, 4>& corners, Texture* texture0, Texture* texture1,
+bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                                     const Vector3& corner3, Texture* texture0, Texture* texture1,
                                      const Ref<Material>& material, Rect& clip)
 {
-    if (!material || !decideClip(corners, clip))
+    if (!material || !decideClip(corner0, corner1, corner2, corner3, clip))
         return false;
     m_front.holdTexture(texture0);
     m_front.holdTexture(texture1);
@@ -173,7 +176,7 @@ void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, c
                                const Ref<Material>& material)
 {
     Rect clip;
-    if (!admitGeometry({corner0, corner1, corner2, corner3}, texture0, texture1, material, clip))
+    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
         return;
     m_front.records.emplace_back(corner0, corner1, corner2, corner3, uvRect, clip, colours, brightness, texture0,
                                  texture1, material);
@@ -187,7 +190,7 @@ void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corne
     Vertices taken = std::move(vertices);
     vertices.clear();
     Rect clip;
-    if (!admitGeometry({corner0, corner1, corner2, corner3}, texture0, texture1, material, clip))
+    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
         return;
     DrawInfo& record = m_front.records.emplace_back();
     record.corners[0] = corner0;

@@ -219,10 +219,11 @@ private:
     void CreateRenderObjects();
 
     // The record's clip by the clip decision; false when nothing of it is visible.
-    bool decideClip(const std::array<Vector3, 4>& corners, Rect& clip) const;
+    bool decideClip(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                    Rect& clip) const;
     // Whether a geometry record is queued, with its clip; if so its textures are held.
-    bool admitGeometry(const std::array<Vector3, 4>& corners, Texture* texture0, Texture* texture1,
-                       const Ref<Material>& material, Rect& clip);
+    bool admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                       Texture* texture0, Texture* texture1, const Ref<Material>& material, Rect& clip);
     // Whether the record joins the batch of the key: same textures, material and kind, and for
     // a task the same clip (quads and triangle lists merge whatever their clip).
     static bool continuesBatch(const DrawInfo& record, const BatchKey& key);
