@@ -28,19 +28,26 @@ inline Rect scaledDestination(const Rect& destination, const Vector2& scale)
     return Rect(left, top, round(left + destination.getWidth() * scale.x),
                 round(top + destination.getHeight() * scale.y));
 }
-// The part of area inside clip, its texture coordinates interpolated from uv over area; false
-// when nothing of it is left.
-inline bool clip(const Rect& area, const Rect& uv, const Rect& clipRect, Rect& clipped, Rect& clippedUV)
+// As clip, given uv's width over area's and its height over area's. Always inlined: called, its
+// results went through memory and were read back before they had landed, on every glyph.
+[[gnu::always_inline]] inline bool clipWithRatios(const Rect& area, const Rect& uv, float uPerPixel,
+                                                  float vPerPixel, const Rect& clipRect, Rect& clipped,
+                                                  Rect& clippedUV)
 {
     clipped = Rect::intersect(area, clipRect);
     if (clipped.getHeight() == 0.0f || clipped.getWidth() == 0.0f)
         return false;
-    const float uPerPixel = uv.getWidth() / area.getWidth();
-    const float vPerPixel = uv.getHeight() / area.getHeight();
     clippedUV = Rect(uv.left + (clipped.left - area.left) * uPerPixel, uv.top + (clipped.top - area.top) * vPerPixel,
                      uv.left + (clipped.right - area.left) * uPerPixel,
                      uv.top + (clipped.bottom - area.top) * vPerPixel);
     return true;
+}
+// The part of area inside clip, its texture coordinates interpolated from uv over area; false
+// when nothing of it is left.
+inline bool clip(const Rect& area, const Rect& uv, const Rect& clipRect, Rect& clipped, Rect& clippedUV)
+{
+    return clipWithRatios(area, uv, uv.getWidth() / area.getWidth(), uv.getHeight() / area.getHeight(), clipRect,
+                          clipped, clippedUV);
 }
 // The corners of rect in the quad corner order, at z 0.
 inline QuadCorners cornersOf(const Rect& rect)
