@@ -99,7 +99,6 @@ public:
         bool isCustomTriangles = false;
         Vertices vertices;
 
-        DrawInfo() = default;
         // A textured quad, made in its place: text queues thousands a frame.
         DrawInfo(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
                  const Rect& uv, const Rect& clip, const ColourRect& quadColours, const ColourRect& quadBrightness,
