@@ -34,6 +34,7 @@ GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileNam
     char fallbackName[32];
     std::snprintf(fallbackName, sizeof(fallbackName), "DEFAULT_HT%d", int(m_fSize));
     m_fallbackName = fallbackName;
+    m_bOwnFallback = m_fallbackName == m_name;
     if (s_nLibraryUsers++ == 0 && FT_Init_FreeType(&s_library) != 0)
         s_library = nullptr;
     InitFontSize(fileBytes);
@@ -141,7 +142,7 @@ GUIFontGlyph* GUIFreeTypeFont::GetGlyphData(std::uint16_t codeUnit)
 
 GUIFontGlyph* GUIFreeTypeFont::fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyph* found)
 {
-    if (m_fallbackName == m_name)
+    if (m_bOwnFallback)
         return found;
     GUIFontManager* manager = GUIFontManager::Instance();
     GUIFont* font = manager != nullptr ? manager->GetFont(m_fallbackName) : nullptr;

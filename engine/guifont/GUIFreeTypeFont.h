@@ -41,6 +41,8 @@ private:
     float m_fSize;
     // "DEFAULT_HT" and the size: the font of missing characters and spaces, asked often.
     GUIString m_fallbackName;
+    // Whether this font is that font itself; names never change, and spaces ask on every use.
+    bool m_bOwnFallback = false;
     FT_FaceRec_* m_pFace = nullptr;
     std::int32_t m_nId;
 };
