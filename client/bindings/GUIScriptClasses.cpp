@@ -3,6 +3,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/resource/ResourcePath.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
@@ -31,7 +32,11 @@ int loadWindowFromFile(lua_State* L)
 {
     GUIWindowManager* manager = LUA_REGISTER::readSelf<GUIWindowManager>(L);
     const ZEPH::String name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
-    LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, manager->LoadWindowFromFile(name));
+    // A game's script names layouts of its own folders, never a file elsewhere on the disk.
+    GUIWindow* window = ZEPH::ResourcePath::isContainedName(name, "GUIWindowManager:LoadWindowFromFile")
+                            ? manager->LoadWindowFromFile(name)
+                            : nullptr;
+    LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, window);
     return 1;
 }
 

@@ -54,6 +54,13 @@ TEST_F(GUIScriptClasses, AScriptLoadsALayoutUnderTheRootWindow)
     EXPECT_EQ(root->GetChildByIndex(0)->GetName(), "Page");
     EXPECT_EQ(root->GetChildByIndex(0)->GetChildByIndex(0)->GetName(), "Bar");
     EXPECT_EQ(eval("GUIWindowManager.Instance():LoadWindowFromFile(\"Missing.json\")"), "nil");
+    // A layout outside the game's folders is never read for a script.
+    tree.write("outside/Page.json", fileBytes(tree.str("game/Page.json").c_str()));
+    for (const std::string& name : {std::string(tree.str("outside/Page.json").c_str()), std::string("../outside/Page.json")})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(eval("GUIWindowManager.Instance():LoadWindowFromFile(\"" + name + "\")"), "nil");
+    }
 
     // A window destroyed under the script's hold is refused, not reached.
     m_pManager->DestroyGUIWindow(root->GetChildByIndex(0));
