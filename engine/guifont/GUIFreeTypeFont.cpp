@@ -125,6 +125,12 @@ GUIFontGlyph* GUIFreeTypeFont::GetGlyphData(std::uint16_t codeUnit)
     GUIFontGlyph* glyph = m_glyphs[codeUnit];
     if (glyph != nullptr)
         return glyph->HasBitmap() ? glyph : fallbackGlyph(codeUnit, glyph);
+    return makeGlyph(codeUnit);
+}
+
+GUIFontGlyph* GUIFreeTypeFont::makeGlyph(std::uint16_t codeUnit)
+{
+    GUIFontGlyph* glyph = nullptr;
     if (m_pFace != nullptr && FT_Load_Char(m_pFace, codeUnit, kLoadFlags) == 0)
     {
         if (GUIImage* image = rasteriseGlyph(codeUnit, true))

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ZEPH
 {
@@ -109,7 +110,11 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
     m_borderColour.a = quantisedAlpha(m_textColour.a);
     m_pFont->m_bInGradient = false;
     m_pFont->m_previousGradientColour = Color(FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX);
-    GradientRunQueue runs = m_runs;
+    // The runs are used up while drawing, so a copy is drawn; a text without runs (most) gets
+    // none, as even an empty queue allocates.
+    std::optional<GradientRunQueue> runs;
+    if (!m_runs.empty())
+        runs.emplace(m_runs);
 
     GUITextWindow textWindow;
     if (window != nullptr)
@@ -120,7 +125,7 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
     }
     GUITextDrawArgs args;
     args.clip = &clip;
-    args.runs = &runs;
+    args.runs = runs ? &*runs : nullptr;
     args.shadowed = m_bShadowed;
     args.shadowColour = m_shadowColour;
     args.bordered = m_bBordered;
