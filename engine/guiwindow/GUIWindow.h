@@ -358,6 +358,7 @@ private:
     {
         m_bUnclippedRectValid = false;
         m_bClippedRectValid = false;
+        m_bInScrollValid = false;
     }
     // A resize cascade invalidates each subtree several times over; once is enough until
     // something in it is computed again.
@@ -397,15 +398,20 @@ private:
     mutable Rect m_unclippedRect;
     URect m_area;
     Vector2 m_pixelSize{0.0f, 0.0f};
-    mutable bool m_bUnclippedRectValid = false;
-    mutable bool m_bClippedRectValid = false;
+    // The caches' marks share a byte, so that the window's layout fits the lines above.
+    mutable bool m_bUnclippedRectValid : 1 = false;
+    mutable bool m_bClippedRectValid : 1 = false;
+    // Valid only while the rectangle is: both are found in the same tree.
+    mutable bool m_bInScrollValid : 1 = false;
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
-    mutable bool m_bRectsInvalidBelow = false;
-    // Whether the type scrolls its children, found once; read with the rectangle.
+    mutable bool m_bRectsInvalidBelow : 1 = false;
+    // Whether the type scrolls its children, found once.
     bool m_bScrollType = false;
+    // Read by every size change (AutoFitFont).
+    bool m_bAutoShrinkFont = false;
     std::int32_t m_sceneRootKind = 0;
-    // The scroll container the window lies in, found with its rectangle (GetInScroll).
+    // The scroll container the window lies in (GetInScroll).
     mutable GUIWindow* m_pInScroll = nullptr;
     // What the touch-target search reads besides the rectangle, in the line after it.
     WindowList m_drawList;
@@ -416,8 +422,6 @@ private:
     bool m_bTouchPierce = false;
     bool m_bAlwaysOnTop = false;
     bool m_bMiddleLayoutChild = false;
-    // Read by every size change (AutoFitFont).
-    bool m_bAutoShrinkFont = false;
     std::int32_t m_level = DefaultLevel;
     mutable Rect m_clippedRect;
     // Drawing: what every frame reads of a window, after what laying out reads.
