@@ -263,7 +263,7 @@ void Root::readResConfig(const String& name, ResourceList& list) const
 
     rapidjson::MemoryPoolAllocator<> allocator(65536);
     rapidjson::Document document(&allocator, 1024);
-    document.Parse(text.data(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return;
     for (const auto& member : document.GetObject())
