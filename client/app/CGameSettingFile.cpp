@@ -37,7 +37,7 @@ void readTrueSwitch(const rapidjson::Document& document, const char* key, bool& 
 bool readDeviceMemory(const ZEPH::String& clientInfo, std::int32_t& megabytes)
 {
     rapidjson::Document document;
-    document.Parse(clientInfo.data(), clientInfo.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(clientInfo.data(), clientInfo.size());
     if (document.HasParseError() || !document.IsObject())
         return false;
     const auto member = document.FindMember("ram_memory");
@@ -134,7 +134,7 @@ void CGame::loadGameSetting(const StartParameter& startParameter, bool& useNewUI
         if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
             text.erase(0, 3);
         rapidjson::Document document;
-        document.Parse(text.data(), text.size());
+        document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
         if (!document.HasParseError() && document.IsObject())
         {
             readTrueSwitch(document, "useNewUI", useNewUI);

@@ -301,6 +301,10 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
                 continue;
             }
             const int current = cell.chunk->getStoredLightAsWriter(type, cell.section, cell.cell);
+            // A dark cell has nothing to lose nor to shine back, and where the light agrees with
+            // the blocks none of its neighbours shines into it: it stays out of the region.
+            if (current == 0)
+                continue;
             // Every step lowers light by at least the least opacity: a brighter cell did not get
             // its light from this one, and its block need not be read.
             if (entry.light - minimumOpacity(type) < current)
@@ -314,16 +318,16 @@ void LightCalculator::darkenLight(int type, const BlockPos& start, int amount)
             {
                 if (current > 1)
                     edge.add(next);
+                continue;
             }
-            else if (area.used == DarkeningArea::kEntries)
+            if (area.used == DarkeningArea::kEntries)
             {
                 ZEPH_LOG_ERROR("darkenLight: the region of %d, %d, %d is too large; it stops there", start.x,
                                start.y, start.z);
                 full = true;
                 break;
             }
-            else
-                area.append({cell, current, lower(cell, current, sourceLight(type, cell, id))});
+            area.append({cell, current, lower(cell, current, sourceLight(type, cell, id))});
         }
         if (full)
             break;

@@ -78,19 +78,20 @@ protected:
 private:
     static std::size_t slotOf(const SectionCoord& section)
     {
-        return static_cast<std::size_t>((section.x & 3) << 4 | (section.y & 3) << 2 | (section.z & 3));
+        return static_cast<std::size_t>((section.x & 3) << 6 | (section.z & 3) << 4 | (section.y & 15));
     }
     // The marks of the block not passed on yet go on, and are remembered.
     void passOn(const BlockPos& pos, const SectionCoord& section);
 
-    // Sections by the low two bits of each coordinate, so that those of a 4 x 4 x 4 block never
-    // take each other's place, with the marks passed on for them.
+    // Sections by the low two bits of their chunk coordinates and their height, so that those
+    // of 4 x 4 whole chunk columns never take each other's place, with the marks passed on for
+    // them.
     struct MarkedSection
     {
         SectionCoord section;
         unsigned marks = 0;
     };
-    std::array<MarkedSection, 64> m_marked{};
+    std::array<MarkedSection, 256> m_marked{};
 };
 
 // Keeps the sections marked, as the section pipeline will mark them, until it takes them.

@@ -12,7 +12,7 @@ bool ErrorReportForm::build(std::string_view fields, std::string_view data, std:
                             std::vector<Platform::HttpFormPart>& parts)
 {
     rapidjson::Document document;
-    document.Parse(fields.data(), fields.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(fields.data(), fields.size());
     if (document.HasParseError() || !document.IsObject())
         return false;
     std::vector<Platform::HttpFormPart> built;

@@ -4,6 +4,7 @@
 #include "client/app/ConsoleStop.h"
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
+#include "client/bindings/GUIScriptClasses.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "client/shell/LauncherArguments.h"
@@ -170,6 +171,7 @@ std::int32_t runGameWindow()
     // The client's script classes join every script state the game makes, ahead of the
     // engine's and the logic's.
     GameClient::registerCGameScriptClass();
+    GameClient::registerGUIScriptClasses();
     QUADRON::registerQuadronScriptClass();
     // The game settings that the client's top object owns.
     QUADRON::registerGameSettingsScriptClass();

@@ -72,7 +72,15 @@ public:
 
     // The rich-text interpreter. True when the unit is markup, neither measured nor drawn; links
     // are registered and underlined only when a window is given.
-    bool ProcessControlCode(std::uint16_t unit, const GUITextWindow* window);
+    bool ProcessControlCode(std::uint16_t unit, const GUITextWindow* window)
+    {
+        // Plain text outside any markup, the common case, answered inline: every measured and
+        // drawn character asks.
+        if ((m_nRichTextFlags & (RTF_READING_COLOUR | RTF_IN_LINK | RTF_READING_EMOTICON)) == 0 &&
+            (unit < RTC_COLOUR || unit > RTC_EMOTICON_END))
+            return false;
+        return processMarkup(unit, window);
+    }
     // Longer hyperlink data is cut.
     static constexpr std::size_t MaxLinkData = 1024;
     // Whether ProcessControlCode would take the unit as markup, without interpreting it.
@@ -130,6 +138,8 @@ protected:
     {
         m_nRichTextFlags = on ? m_nRichTextFlags | flag : m_nRichTextFlags & ~flag;
     }
+    // ProcessControlCode past its plain-text answer.
+    bool processMarkup(std::uint16_t unit, const GUITextWindow* window);
     // Draws the line with the interpreter's colour or corner colours, set by the two callers.
     void RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args);
     // At a link's end: registers the link and draws its underline.

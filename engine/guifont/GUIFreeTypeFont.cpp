@@ -34,6 +34,7 @@ GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileNam
     char fallbackName[32];
     std::snprintf(fallbackName, sizeof(fallbackName), "DEFAULT_HT%d", int(m_fSize));
     m_fallbackName = fallbackName;
+    m_bOwnFallback = m_fallbackName == m_name;
     if (s_nLibraryUsers++ == 0 && FT_Init_FreeType(&s_library) != 0)
         s_library = nullptr;
     InitFontSize(fileBytes);
@@ -124,6 +125,12 @@ GUIFontGlyph* GUIFreeTypeFont::GetGlyphData(std::uint16_t codeUnit)
     GUIFontGlyph* glyph = m_glyphs[codeUnit];
     if (glyph != nullptr)
         return glyph->HasBitmap() ? glyph : fallbackGlyph(codeUnit, glyph);
+    return makeGlyph(codeUnit);
+}
+
+GUIFontGlyph* GUIFreeTypeFont::makeGlyph(std::uint16_t codeUnit)
+{
+    GUIFontGlyph* glyph = nullptr;
     if (m_pFace != nullptr && FT_Load_Char(m_pFace, codeUnit, kLoadFlags) == 0)
     {
         if (GUIImage* image = rasteriseGlyph(codeUnit, true))
@@ -141,7 +148,7 @@ GUIFontGlyph* GUIFreeTypeFont::GetGlyphData(std::uint16_t codeUnit)
 
 GUIFontGlyph* GUIFreeTypeFont::fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyph* found)
 {
-    if (m_fallbackName == m_name)
+    if (m_bOwnFallback)
         return found;
     GUIFontManager* manager = GUIFontManager::Instance();
     GUIFont* font = manager != nullptr ? manager->GetFont(m_fallbackName) : nullptr;

@@ -37,10 +37,15 @@ private:
     // loaded: the face's glyph slot holds the character already, unrendered.
     GUIImage* rasteriseGlyph(std::uint16_t codeUnit, bool loaded);
     GUIFontGlyph* fallbackGlyph(std::uint16_t codeUnit, GUIFontGlyph* found);
+    // The first use of a code unit: its glyph rasterised and recorded. Apart from the look-up,
+    // which every measured and drawn character runs, so that it stays short.
+    GUIFontGlyph* makeGlyph(std::uint16_t codeUnit);
 
     float m_fSize;
     // "DEFAULT_HT" and the size: the font of missing characters and spaces, asked often.
     GUIString m_fallbackName;
+    // Whether this font is that font itself; names never change, and spaces ask on every use.
+    bool m_bOwnFallback = false;
     FT_FaceRec_* m_pFace = nullptr;
     std::int32_t m_nId;
 };

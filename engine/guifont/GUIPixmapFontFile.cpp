@@ -57,7 +57,7 @@ bool readGUIPixmapFontFile(const char* data, std::size_t size, GUIPixmapFontFile
         size -= 3;
     }
     rapidjson::Document document;
-    document.Parse(data, size);
+    document.Parse<rapidjson::kParseIterativeFlag>(data, size);
     if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
         return false;
     const rapidjson::Value& font = document.MemberBegin()->value;

@@ -55,11 +55,8 @@ bool readHex(const String& text, std::uint32_t& value)
 }
 }
 
-bool GUIFont::ProcessControlCode(std::uint16_t unit, const GUITextWindow* window)
+bool GUIFont::processMarkup(std::uint16_t unit, const GUITextWindow* window)
 {
-    // Plain text outside any markup: the common case, answered first.
-    if (m_nRichTextFlags == 0 && (unit < RTC_COLOUR || unit > RTC_EMOTICON_END))
-        return false;
     switch (unit)
     {
     case RTC_COLOUR:

@@ -37,6 +37,7 @@ public:
         , m_area(area)
         , m_offset(offset)
     {
+        deriveGlyphPlacing();
     }
     GUIImage(const GUIImage&) = delete;
     GUIImage& operator=(const GUIImage&) = delete;
@@ -46,7 +47,11 @@ public:
     // Texture coordinates (left, top, right, bottom).
     const Rect& GetUV() const { return m_uv; }
     // Overwrites the texture coordinates only.
-    void SetUV(const Rect& uv) { m_uv = uv; }
+    void SetUV(const Rect& uv)
+    {
+        m_uv = uv;
+        deriveGlyphPlacing();
+    }
     // The rectangle in texture pixels.
     const Rect& GetArea() const { return m_area; }
     // Added to the destination when the image is drawn.
@@ -108,6 +113,7 @@ public:
         m_uv = other.m_uv;
         m_area = other.m_area;
         m_offset = other.m_offset;
+        deriveGlyphPlacing();
     }
 
 private:
@@ -130,10 +136,17 @@ private:
                        float angleZ, float angleY, float angleX, const Rect* clip, const StretchOffset& insets,
                        std::uint32_t brightness) const;
 
+    // What each glyph of this image drawn at scale 1 would work out again: the offset rounded,
+    // and the texture coordinates per pixel of the image's own size.
+    void deriveGlyphPlacing();
+
     GUIImageset* m_pImageset;
     GUIString m_name;
     Rect m_uv;
     Rect m_area;
     Vector2 m_offset;
+    Vector2 m_roundedOffset;
+    float m_fUPerPixel = 0.0f;
+    float m_fVPerPixel = 0.0f;
 };
 }

@@ -43,6 +43,23 @@ StretchLines whole(float from, float to, float textureFrom, float textureTo)
 {
     return {{from, to}, {textureFrom, textureTo}, 1};
 }
+
+// Builds an unturned glyph's buffer straight into its list's storage (a converted prvalue is
+// not copied). One built beside it and copied in was read back before its piecewise stores had
+// landed, a stall on every glyph; the rectangles are held as values for the same reason.
+struct UnturnedGlyph
+{
+    Rect area;
+    Rect uv;
+    const ColourRect& colours;
+    std::int32_t codePoint;
+    GUIImageset* imageset;
+
+    operator FontBuffer() const
+    {
+        return FontBuffer{GUIImageGeometry::cornersOf(area), uv, colours, codePoint, imageset};
+    }
+};
 }
 
 void GUIImage::CaculateRotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners)
@@ -85,21 +102,49 @@ void GUIImage::UpdateImageData(std::span<GUIVertexDeclaration, 4> vertices, cons
         std::fill(vertices.begin(), vertices.end(), GUIVertexDeclaration());
 }
 
+void GUIImage::deriveGlyphPlacing()
+{
+    m_roundedOffset = Vector2(round(m_offset.x), round(m_offset.y));
+    m_fUPerPixel = m_uv.getWidth() / m_area.getWidth();
+    m_fVPerPixel = m_uv.getHeight() / m_area.getHeight();
+}
+
 void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip,
                              const ColourRect& colours, FontBufferList* glyphs, const Vector2& scale,
                              const Vector4& rotation, const Rect* windowOuterRect) const
 {
-    const Rect placed = offsetBy(GUIImageGeometry::scaledDestination(destination, scale),
-                                 round(m_offset.x * scale.x), round(m_offset.y * scale.y));
+    // The derived values are the same quotients and roundings of the same operands, so they
+    // stand in for them exactly.
+    const bool unscaled = scale.x == 1.0f && scale.y == 1.0f;
+    const Vector2 offset =
+        unscaled ? m_roundedOffset : Vector2(round(m_offset.x * scale.x), round(m_offset.y * scale.y));
+    const Rect placed = offsetBy(GUIImageGeometry::scaledDestination(destination, scale), offset.x, offset.y);
     Rect area = placed;
     Rect uv = m_uv;
-    if (clip != nullptr && !GUIImageGeometry::clip(placed, m_uv, *clip, area, uv))
+    if (clip != nullptr)
+    {
+        const float width = placed.getWidth();
+        const float height = placed.getHeight();
+        const float uPerPixel = width == m_area.getWidth() ? m_fUPerPixel : m_uv.getWidth() / width;
+        const float vPerPixel = height == m_area.getHeight() ? m_fVPerPixel : m_uv.getHeight() / height;
+        if (!GUIImageGeometry::clipWithRatios(placed, m_uv, uPerPixel, vPerPixel, *clip, area, uv))
+            return;
+    }
+    // Most glyphs are not turned, and only a turned one needs its pivot.
+    const Vector3 turn(rotation.x, rotation.y, rotation.z);
+    if (glyphs != nullptr && turn == Vector3::ZERO)
+    {
+        glyphs->emplace_back(UnturnedGlyph{area, uv, colours, codePoint, m_pImageset});
         return;
-    const Vector3 pivot = windowOuterRect != nullptr && rotation.w == 0.0f
-                              ? centreOf(GUIImageGeometry::scaledDestination(*windowOuterRect, scale))
-                              : centreOf(placed);
-    QuadCorners corners;
-    CaculateRotate(area, pivot, Vector3(rotation.x, rotation.y, rotation.z), corners);
+    }
+    QuadCorners corners = GUIImageGeometry::cornersOf(area);
+    if (!(turn == Vector3::ZERO))
+    {
+        const Vector3 pivot = windowOuterRect != nullptr && rotation.w == 0.0f
+                                  ? centreOf(GUIImageGeometry::scaledDestination(*windowOuterRect, scale))
+                                  : centreOf(placed);
+        CaculateRotate(area, pivot, turn, corners);
+    }
     if (glyphs == nullptr)
     {
         m_pImageset->DrawQuad(corners, uv, colours,
@@ -107,12 +152,7 @@ void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, co
                               ColourRect(Color(0.0f, 0.0f, 0.0f, 0.0f)), MWT_NONE);
         return;
     }
-    FontBuffer& glyph = glyphs->emplace_back();
-    glyph.corners = corners;
-    glyph.uv = uv;
-    glyph.colours = colours;
-    glyph.codePoint = codePoint;
-    glyph.imageset = m_pImageset;
+    glyphs->push_back(FontBuffer{corners, uv, colours, codePoint, m_pImageset});
 }
 
 namespace

@@ -20,35 +20,9 @@ Quaternion halfTurn(float degrees, const Vector3& axis)
 Vector3 midpoint(const Vector3& a, const Vector3& b) { return (a + b) * 0.5f; }
 }
 
-float round(float x) { return x > 0.0f ? std::trunc(x + 0.5f) : std::trunc(x - 0.5f); }
-
-Rect scaledDestination(const Rect& destination, const Vector2& scale)
-{
-    const float left = round(destination.left);
-    const float top = round(destination.top);
-    return Rect(left, top, round(left + destination.getWidth() * scale.x),
-                round(top + destination.getHeight() * scale.y));
-}
-
-bool clip(const Rect& area, const Rect& uv, const Rect& clipRect, Rect& clipped, Rect& clippedUV)
-{
-    clipped = Rect::intersect(area, clipRect);
-    if (clipped.getHeight() == 0.0f || clipped.getWidth() == 0.0f)
-        return false;
-    const float uPerPixel = uv.getWidth() / area.getWidth();
-    const float vPerPixel = uv.getHeight() / area.getHeight();
-    clippedUV = Rect(uv.left + (clipped.left - area.left) * uPerPixel, uv.top + (clipped.top - area.top) * vPerPixel,
-                     uv.left + (clipped.right - area.left) * uPerPixel,
-                     uv.top + (clipped.bottom - area.top) * vPerPixel);
-    return true;
-}
-
 void rotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners)
 {
-    corners[QC_TOP_LEFT] = Vector3(rect.left, rect.top, 0.0f);
-    corners[QC_BOTTOM_RIGHT] = Vector3(rect.right, rect.bottom, 0.0f);
-    corners[QC_BOTTOM_LEFT] = Vector3(rect.left, rect.bottom, 0.0f);
-    corners[QC_TOP_RIGHT] = Vector3(rect.right, rect.top, 0.0f);
+    corners = cornersOf(rect);
     if (rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f)
         return;
     const Quaternion turn = halfTurn(rotation.x, Vector3::UNIT_X) * halfTurn(rotation.y, Vector3::UNIT_Y) *

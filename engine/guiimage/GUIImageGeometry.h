@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,13 +16,45 @@ namespace ZEPH
 // texture coordinates, rotation about a pivot and the mirrored halves of a quad.
 namespace GUIImageGeometry
 {
+// Inline: every glyph of every text runs these several times.
+
 // Half away from zero: the integer part of x + 0.5 above 0, else of x - 0.5.
-float round(float x);
+inline float round(float x) { return x > 0.0f ? std::trunc(x + 0.5f) : std::trunc(x - 0.5f); }
 // Left and top rounded, then the scaled width and height added and rounded.
-Rect scaledDestination(const Rect& destination, const Vector2& scale);
+inline Rect scaledDestination(const Rect& destination, const Vector2& scale)
+{
+    const float left = round(destination.left);
+    const float top = round(destination.top);
+    return Rect(left, top, round(left + destination.getWidth() * scale.x),
+                round(top + destination.getHeight() * scale.y));
+}
+// As clip, given uv's width over area's and its height over area's. Always inlined: called, its
+// results went through memory and were read back before they had landed, on every glyph.
+[[gnu::always_inline]] inline bool clipWithRatios(const Rect& area, const Rect& uv, float uPerPixel,
+                                                  float vPerPixel, const Rect& clipRect, Rect& clipped,
+                                                  Rect& clippedUV)
+{
+    clipped = Rect::intersect(area, clipRect);
+    if (clipped.getHeight() == 0.0f || clipped.getWidth() == 0.0f)
+        return false;
+    clippedUV = Rect(uv.left + (clipped.left - area.left) * uPerPixel, uv.top + (clipped.top - area.top) * vPerPixel,
+                     uv.left + (clipped.right - area.left) * uPerPixel,
+                     uv.top + (clipped.bottom - area.top) * vPerPixel);
+    return true;
+}
 // The part of area inside clip, its texture coordinates interpolated from uv over area; false
 // when nothing of it is left.
-bool clip(const Rect& area, const Rect& uv, const Rect& clipRect, Rect& clipped, Rect& clippedUV);
+inline bool clip(const Rect& area, const Rect& uv, const Rect& clipRect, Rect& clipped, Rect& clippedUV)
+{
+    return clipWithRatios(area, uv, uv.getWidth() / area.getWidth(), uv.getHeight() / area.getHeight(), clipRect,
+                          clipped, clippedUV);
+}
+// The corners of rect in the quad corner order, at z 0.
+inline QuadCorners cornersOf(const Rect& rect)
+{
+    return {Vector3(rect.left, rect.top, 0.0f), Vector3(rect.right, rect.bottom, 0.0f),
+            Vector3(rect.left, rect.bottom, 0.0f), Vector3(rect.right, rect.top, 0.0f)};
+}
 // The corners of rect turned by rotation (degrees about x, y and z, applied as the quaternion
 // product x y z) about pivot; all zero angles leave them exactly in place.
 void rotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners);

@@ -45,7 +45,7 @@ bool readGUIImagesetFile(const char* data, std::size_t size, GUIImagesetFileCont
         size -= 3;
     }
     rapidjson::Document document;
-    document.Parse(data, size);
+    document.Parse<rapidjson::kParseIterativeFlag>(data, size);
     if (document.HasParseError() || !document.IsObject())
         return false;
     const Value* meta = objectMember(document, "meta");

@@ -11,6 +11,12 @@ void GUIImageset::DrawQuad(const QuadCorners& corners, const Rect& uv, const Col
     GUIRenderManager* renderManager = GUIRenderManager::Instance();
     if (m_pTexture == nullptr || renderManager == nullptr)
         return;
+    if (mirrorType != MWT_HORIZONTAL && mirrorType != MWT_VERTICAL)
+    {
+        renderManager->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT],
+                               corners[QC_TOP_RIGHT], uv, colours, brightness, m_pTexture, texture1, material);
+        return;
+    }
     std::array<GUIImageGeometry::TexturedQuad, 2> quads;
     const std::size_t count = GUIImageGeometry::mirroredQuads(corners, uv, mirrorType, quads);
     for (std::size_t i = 0; i < count; ++i)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 
@@ -82,10 +83,23 @@ bool GUIRenderManager::BatchKey::operator==(const BatchKey& other) const
            texture1 == other.texture1 && clipRect == other.clipRect;
 }
 
+void GUIRenderManager::DrawList::holdTexture(Texture* texture)
+{
+    if (texture == nullptr)
+        return;
+    // The last two: a masked image alternates its image and its mask.
+    const std::size_t count = heldTextures.size();
+    if ((count > 0 && heldTextures[count - 1].get() == texture) ||
+        (count > 1 && heldTextures[count - 2].get() == texture))
+        return;
+    heldTextures.emplace_back(texture);
+}
+
 void GUIRenderManager::DrawList::clear()
 {
     batches.clear();
     records.clear();
+    heldTextures.clear();
 }
 
 void GUIRenderManager::SetIrregularRendererFactory(std::function<void()> create)
@@ -118,7 +132,8 @@ bool GUIRenderManager::isNewUIOn()
     return root != nullptr && root->getRenderSettings().world().useNewUI;
 }
 
-bool GUIRenderManager::decideClip(const std::array<Vector3, 4>& corners, Rect& clip) const
+bool GUIRenderManager::decideClip(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                                  const Vector3& corner3, Rect& clip) const
 {
     clip = Rect();
     if (!m_bClipEnabled)
@@ -128,13 +143,13 @@ bool GUIRenderManager::decideClip(const std::array<Vector3, 4>& corners, Rect& c
         clip = m_clipRect;
         return true;
     }
-    Rect bounds(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
-    for (const Vector3& corner : corners)
+    Rect bounds(corner0.x, corner0.y, corner0.x, corner0.y);
+    for (const Vector3* corner : {&corner0, &corner1, &corner2, &corner3})
     {
-        bounds.left = std::min(bounds.left, corner.x);
-        bounds.top = std::min(bounds.top, corner.y);
-        bounds.right = std::max(bounds.right, corner.x);
-        bounds.bottom = std::max(bounds.bottom, corner.y);
+        bounds.left = std::min(bounds.left, corner->x);
+        bounds.top = std::min(bounds.top, corner->y);
+        bounds.right = std::max(bounds.right, corner->x);
+        bounds.bottom = std::max(bounds.bottom, corner->y);
     }
     const Rect visible = Rect::intersect(bounds, m_clipRect);
     if (!hasArea(visible))
@@ -144,21 +159,15 @@ bool GUIRenderManager::decideClip(const std::array<Vector3, 4>& corners, Rect& c
     return true;
 }
 
-GUIRenderManager::DrawInfo* GUIRenderManager::queueGeometry(const std::array<Vector3, 4>& corners, Texture* texture0,
-                                                            Texture* texture1, const Ref<Material>& material)
+bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                                     const Vector3& corner3, Texture* texture0, Texture* texture1,
+                                     const Ref<Material>& material, Rect& clip)
 {
-    if (!material)
-        return nullptr;
-    Rect clip;
-    if (!decideClip(corners, clip))
-        return nullptr;
-    DrawInfo& record = m_front.records.emplace_back();
-    std::copy(corners.begin(), corners.end(), record.corners);
-    record.clipRect = clip;
-    record.texture0 = HeldTexture(texture0);
-    record.texture1 = HeldTexture(texture1);
-    record.material = material;
-    return &record;
+    if (!material || !decideClip(corner0, corner1, corner2, corner3, clip))
+        return false;
+    m_front.holdTexture(texture0);
+    m_front.holdTexture(texture1);
+    return true;
 }
 
 void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
@@ -166,12 +175,11 @@ void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, c
                                const ColourRect& brightness, Texture* texture0, Texture* texture1,
                                const Ref<Material>& material)
 {
-    DrawInfo* record = queueGeometry({corner0, corner1, corner2, corner3}, texture0, texture1, material);
-    if (record == nullptr)
+    Rect clip;
+    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
         return;
-    record->uvRect = uvRect;
-    record->colours = colours;
-    record->brightness = brightness;
+    m_front.records.emplace_back(corner0, corner1, corner2, corner3, uvRect, clip, colours, brightness, texture0,
+                                 texture1, material);
 }
 
 void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
@@ -181,11 +189,20 @@ void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corne
     // Taken over also when nothing is queued, so the caller's list is always left empty.
     Vertices taken = std::move(vertices);
     vertices.clear();
-    DrawInfo* record = queueGeometry({corner0, corner1, corner2, corner3}, texture0, texture1, material);
-    if (record == nullptr)
+    Rect clip;
+    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
         return;
-    record->vertices = std::move(taken);
-    record->isCustomTriangles = true;
+    DrawInfo& record = m_front.records.emplace_back();
+    record.corners[0] = corner0;
+    record.corners[1] = corner1;
+    record.corners[2] = corner2;
+    record.corners[3] = corner3;
+    record.clipRect = clip;
+    record.texture0 = DrawnTexture(texture0);
+    record.texture1 = DrawnTexture(texture1);
+    record.material = material;
+    record.vertices = std::move(taken);
+    record.isCustomTriangles = true;
 }
 
 void GUIRenderManager::AddCustomRenderTask(const Rect& rect, Task task)

@@ -48,7 +48,7 @@ public:
     using Vertices = std::vector<GUIVertexDeclaration>;
 
     // A texture the queue keeps alive: one resource reference, given back through the texture
-    // manager when the record goes.
+    // manager when the list is emptied.
     class HeldTexture
     {
     public:
@@ -59,6 +59,19 @@ public:
         HeldTexture(const HeldTexture&) = delete;
         HeldTexture& operator=(const HeldTexture&) = delete;
         ~HeldTexture();
+
+        Texture* get() const { return m_pTexture; }
+
+    private:
+        Texture* m_pTexture = nullptr;
+    };
+
+    // A texture a record draws with. Not counted: its draw list holds the texture's reference.
+    class DrawnTexture
+    {
+    public:
+        DrawnTexture() = default;
+        explicit DrawnTexture(Texture* texture) : m_pTexture(texture) {}
 
         Texture* get() const { return m_pTexture; }
 
@@ -79,12 +92,27 @@ public:
         Rect clipRect;
         ColourRect colours;
         ColourRect brightness;
-        HeldTexture texture0;
-        HeldTexture texture1;
+        DrawnTexture texture0;
+        DrawnTexture texture1;
         Ref<Material> material;
         Task task;
         bool isCustomTriangles = false;
         Vertices vertices;
+
+        // A textured quad, made in its place: text queues thousands a frame.
+        DrawInfo(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                 const Rect& uv, const Rect& clip, const ColourRect& quadColours, const ColourRect& quadBrightness,
+                 Texture* quadTexture0, Texture* quadTexture1, const Ref<Material>& quadMaterial)
+            : corners{corner0, corner1, corner2, corner3}
+            , uvRect(uv)
+            , clipRect(clip)
+            , colours(quadColours)
+            , brightness(quadBrightness)
+            , texture0(quadTexture0)
+            , texture1(quadTexture1)
+            , material(quadMaterial)
+        {
+        }
     };
 
     // What a batch is keyed by; keys order by level first, so batches draw in submission order.
@@ -115,7 +143,12 @@ public:
     {
         std::map<BatchKey, Batch> batches;
         std::vector<DrawInfo> records;
+        // A reference on every texture of the records, one for each run of records that draw
+        // with it rather than one a record: text queues thousands of quads on one page.
+        std::vector<HeldTexture> heldTextures;
 
+        // Keeps a non-null texture alive for as long as the records.
+        void holdTexture(Texture* texture);
         void clear();
     };
 
@@ -189,10 +222,11 @@ private:
     void CreateRenderObjects();
 
     // The record's clip by the clip decision; false when nothing of it is visible.
-    bool decideClip(const std::array<Vector3, 4>& corners, Rect& clip) const;
-    // A new geometry record with its clip, textures and material; null when nothing is queued.
-    DrawInfo* queueGeometry(const std::array<Vector3, 4>& corners, Texture* texture0, Texture* texture1,
-                            const Ref<Material>& material);
+    bool decideClip(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                    Rect& clip) const;
+    // Whether a geometry record is queued, with its clip; if so its textures are held.
+    bool admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                       Texture* texture0, Texture* texture1, const Ref<Material>& material, Rect& clip);
     // Whether the record joins the batch of the key: same textures, material and kind, and for
     // a task the same clip (quads and triangle lists merge whatever their clip).
     static bool continuesBatch(const DrawInfo& record, const BatchKey& key);

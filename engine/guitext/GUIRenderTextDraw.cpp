@@ -3,12 +3,14 @@
 
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guirender/GUIMaterialType.h"
+#include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/texture/Texture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ZEPH
 {
@@ -46,12 +48,31 @@ const GUIImageset* glyphImageset(GUIFont& font, std::int32_t codePoint)
     return imageset != nullptr && imageset->GetTexture() != nullptr ? imageset : nullptr;
 }
 
-void drawGlyphQuad(const GUIImageset& imageset, const QuadCorners& corners, const FontBuffer& quad)
+// Hands glyph quads on in the font material for a glyph-atlas page, else the image material;
+// each material is looked up once a pass rather than once a glyph.
+class GlyphQuadDrawer
 {
-    imageset.DrawQuad(corners, quad.uv, quad.colours,
-                      imageset.IsFreeTypeFontBuffer() ? GUIMaterial_Font : GUIMaterial_CullBack, nullptr,
-                      ColourRect(Color(0.0f, 0.0f, 0.0f, 0.0f)), MWT_NONE);
-}
+public:
+    void draw(const GUIImageset& imageset, const QuadCorners& corners, const FontBuffer& quad)
+    {
+        const bool atlasPage = imageset.IsFreeTypeFontBuffer();
+        const Ref<Material>*& material = atlasPage ? m_pFontMaterial : m_pImageMaterial;
+        if (material == nullptr)
+        {
+            GUIRenderManager* renderManager = GUIRenderManager::Instance();
+            if (renderManager == nullptr)
+                return;
+            // The manager's slots stay where they are while it lives.
+            material = &renderManager->GetMaterial(atlasPage ? GUIMaterial_Font : GUIMaterial_CullBack);
+        }
+        imageset.DrawQuad(corners, quad.uv, quad.colours, *material, nullptr, kNoBrightness, MWT_NONE);
+    }
+
+private:
+    static constexpr ColourRect kNoBrightness{Color(0.0f, 0.0f, 0.0f, 0.0f)};
+    const Ref<Material>* m_pFontMaterial = nullptr;
+    const Ref<Material>* m_pImageMaterial = nullptr;
+};
 }
 
 void GUIRenderText::DrawGUIText(const Rect& rect, GUIWindow* window, bool useCornerColours,
@@ -89,7 +110,11 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
     m_borderColour.a = quantisedAlpha(m_textColour.a);
     m_pFont->m_bInGradient = false;
     m_pFont->m_previousGradientColour = Color(FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX);
-    GradientRunQueue runs = m_runs;
+    // The runs are used up while drawing, so a copy is drawn; a text without runs (most) gets
+    // none, as even an empty queue allocates.
+    std::optional<GradientRunQueue> runs;
+    if (!m_runs.empty())
+        runs.emplace(m_runs);
 
     GUITextWindow textWindow;
     if (window != nullptr)
@@ -100,7 +125,7 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
     }
     GUITextDrawArgs args;
     args.clip = &clip;
-    args.runs = &runs;
+    args.runs = runs ? &*runs : nullptr;
     args.shadowed = m_bShadowed;
     args.shadowColour = m_shadowColour;
     args.bordered = m_bBordered;
@@ -167,6 +192,7 @@ void GUIRenderText::SubmitBuffer(GUIWindow* window) const
     // A shadow and a border repeat a glyph's code point: it is looked up once for them.
     std::int32_t lastCodePoint = -1;
     const GUIImageset* imageset = nullptr;
+    GlyphQuadDrawer drawer;
     for (const FontBuffer& quad : m_glyphs)
     {
         if (quad.codePoint != lastCodePoint)
@@ -185,7 +211,7 @@ void GUIRenderText::SubmitBuffer(GUIWindow* window) const
                                  m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                                  m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
         }
-        drawGlyphQuad(*imageset, corners, quad);
+        drawer.draw(*imageset, corners, quad);
     }
 }
 
@@ -196,13 +222,14 @@ void GUIRenderText::QueueTextBuffer(GUIFont* font, const FontBufferList& glyphs)
 
 void GUIRenderText::DrawTextBuffer()
 {
+    GlyphQuadDrawer drawer;
     for (const QueuedTextBuffer& queued : queuedTextBuffers())
     {
         if (queued.font == nullptr)
             continue;
         for (const FontBuffer& quad : queued.glyphs)
             if (const GUIImageset* imageset = glyphImageset(*queued.font, quad.codePoint))
-                drawGlyphQuad(*imageset, quad.corners, quad);
+                drawer.draw(*imageset, quad.corners, quad);
     }
     queuedTextBuffers().clear();
 }

@@ -33,9 +33,9 @@ void fireWindowEvent(GUIWindow& window, const GUIString& name)
 }
 
 GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
-    : m_type(type)
+    : m_bScrollType(IsScrollWindowType(type))
+    , m_type(type)
     , m_name(name)
-    , m_bScrollType(IsScrollWindowType(type))
 {
     m_handle = HandleSystem::alloc(this);
     m_font = findFont(m_fontName);

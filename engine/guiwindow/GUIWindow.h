@@ -358,6 +358,7 @@ private:
     {
         m_bUnclippedRectValid = false;
         m_bClippedRectValid = false;
+        m_bInScrollValid = false;
     }
     // A resize cascade invalidates each subtree several times over; once is enough until
     // something in it is computed again.
@@ -397,22 +398,33 @@ private:
     mutable Rect m_unclippedRect;
     URect m_area;
     Vector2 m_pixelSize{0.0f, 0.0f};
-    mutable bool m_bUnclippedRectValid = false;
-    mutable bool m_bClippedRectValid = false;
+    // The caches' marks share a byte, so that the window's layout fits the lines above.
+    mutable bool m_bUnclippedRectValid : 1 = false;
+    mutable bool m_bClippedRectValid : 1 = false;
+    // Valid only while the rectangle is: both are found in the same tree.
+    mutable bool m_bInScrollValid : 1 = false;
     // Set while this window and every window below it have both rectangles invalid. Computing a
     // rectangle computes the parent's first, so it clears the mark up the whole chain.
-    mutable bool m_bRectsInvalidBelow = false;
+    mutable bool m_bRectsInvalidBelow : 1 = false;
+    // Whether the type scrolls its children, found once.
+    bool m_bScrollType = false;
+    // Read by every size change (AutoFitFont).
+    bool m_bAutoShrinkFont = false;
     std::int32_t m_sceneRootKind = 0;
-    mutable Rect m_clippedRect;
-    WindowList m_drawList;
-    std::int32_t m_level = DefaultLevel;
-    bool m_bVisible = true;
-    bool m_bAlwaysOnTop = false;
-    bool m_bClipChild = false;
-    bool m_bMiddleLayoutChild = false;
-    // Drawing: what every frame reads of a window, after what laying out reads.
-    // The scroll container the window lies in, found with its rectangle (GetInScroll).
+    // The scroll container the window lies in (GetInScroll).
     mutable GUIWindow* m_pInScroll = nullptr;
+    // What the touch-target search reads besides the rectangle, in the line after it.
+    WindowList m_drawList;
+    bool m_bVisible = true;
+    bool m_bClipChild = false;
+    bool m_bEnabled = true;
+    bool m_bTouchable = true;
+    bool m_bTouchPierce = false;
+    bool m_bAlwaysOnTop = false;
+    bool m_bMiddleLayoutChild = false;
+    std::int32_t m_level = DefaultLevel;
+    mutable Rect m_clippedRect;
+    // Drawing: what every frame reads of a window, after what laying out reads.
     bool m_bPlayingAction = false;
     bool m_bOwnsAction = false;
     bool m_bTextChangePending = false;
@@ -440,12 +452,9 @@ private:
     bool m_bLongTouching = false;
     GUIWindowType m_type;
     GUIString m_name;
-    bool m_bEnabled = true;
     bool m_bActive = false;
     bool m_bAutoSize = false;
     std::int32_t m_soundId = 0;
-    bool m_bTouchable = true;
-    bool m_bTouchPierce = false;
     bool m_bDirty = true;
     bool m_bDestroyed = false;
     GUIString m_text;
@@ -454,7 +463,6 @@ private:
     GUIString m_fontName{"HT16"};
     GUIString m_minFontName{"HT16"};
     GUIFont* m_minFont = nullptr;
-    bool m_bAutoShrinkFont = false;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
@@ -489,8 +497,6 @@ private:
     bool m_bScrollClick = true;
     bool m_bEnableSlipOutOfBounds = false;
     std::map<GUIString, GUIString> m_userProperties;
-    // Whether the type scrolls its children, found once: every hit test asks it of its ancestors.
-    bool m_bScrollType = false;
     // Press state of the click machine (GUIWindowInput.cpp): 0 idle, 1 pressed, 2 clicked,
     // 3 pressed again; times are milliseconds of the game clock.
     std::uint32_t m_lastPressTime = 0xFFFFFFFFu;

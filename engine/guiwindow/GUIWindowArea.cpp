@@ -158,11 +158,6 @@ void GUIWindow::ComputeUnclippedOuterRect() const
 {
     const Vector2 base = basePosition(GetParentExtent(), m_area.min, m_horzAlign, m_vertAlign, m_pixelSize);
     m_unclippedRect = Rect(base.x, base.y, base.x + m_pixelSize.x, base.y + m_pixelSize.y);
-    // The parent's is known by now: its rectangle was just read.
-    m_pInScroll = m_parent == nullptr ? nullptr
-                  : m_bScrollType     ? const_cast<GUIWindow*>(this)
-                  : m_parent->m_bScrollType ? m_parent
-                                            : m_parent->m_pInScroll;
     m_bUnclippedRectValid = true;
     m_bRectsInvalidBelow = false;
 }
@@ -195,11 +190,19 @@ const Rect& GUIWindow::GetClippedOuterRect() const
 
 GUIWindow* GUIWindow::GetInScroll() const
 {
-    // Found with the rectangle, which a move into another tree invalidates; a window taken out
-    // of its tree lies in none.
+    // Kept with the rectangle, which a move into another tree invalidates; a window taken out
+    // of its tree lies in none. Found on the first ask after the rectangle, not by laying out,
+    // which would read another line of every window.
     if (m_parent == nullptr)
         return nullptr;
     GetUnclippedOuterRect();
+    if (!m_bInScrollValid)
+    {
+        m_pInScroll = m_bScrollType           ? const_cast<GUIWindow*>(this)
+                      : m_parent->m_bScrollType ? m_parent
+                                                : m_parent->GetInScroll();
+        m_bInScrollValid = true;
+    }
     return m_pInScroll;
 }
 

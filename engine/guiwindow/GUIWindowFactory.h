@@ -12,7 +12,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 namespace ZEPH
@@ -72,10 +71,13 @@ private:
     std::map<std::uint32_t, const GUIWindowType*> m_typeIds;
     struct PropertyNameHash
     {
+        // The names are short and few: a multiply-add over the units spreads them well enough.
         std::size_t operator()(const GUIString& name) const noexcept
         {
-            return std::hash<std::u16string_view>()(
-                std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.length()));
+            std::size_t hash = name.length();
+            for (const GUIString::value_type unit : name)
+                hash = hash * 31 + unit;
+            return hash;
         }
     };
     struct PropertyNameEqual

@@ -10,9 +10,12 @@ namespace ZEPH
 {
 void GUIWindow::AutoFitFont(float scale, bool force)
 {
+    // Every size change of every window asks: most windows do not shrink their font.
+    if (!m_bAutoShrinkFont)
+        return;
     GUIFontManager* fonts = GUIFontManager::Instance();
     // A scale of zero or less would make every width unbounded.
-    if (!m_bAutoShrinkFont || m_text.empty() || fonts == nullptr || !(scale > 0.0f))
+    if (m_text.empty() || fonts == nullptr || !(scale > 0.0f))
         return;
     if (m_minFont == nullptr)
         m_minFont = fonts->GetFont(m_minFontName);

@@ -29,6 +29,17 @@ enum ClickState : std::int32_t { ClickIdle = 0, ClickPressed = 1, ClickClicked =
 // Wraps with the 32-bit millisecond count, as the differences do.
 std::uint32_t clickClock() { return static_cast<std::uint32_t>(GameClock::milliseconds()); }
 
+constexpr std::ptrdiff_t SearchPrefetchDistance = 4;
+
+// The lines a touch-target search reads of a window: the virtual table, the rectangle, the flags.
+void prefetchSearchedLines(const GUIWindow* window)
+{
+    const char* bytes = reinterpret_cast<const char*>(window);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 128);
+    __builtin_prefetch(bytes + 192);
+}
+
 Rect grownBy(const Rect& rect, float margin)
 {
     return Rect(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin);
@@ -77,9 +88,14 @@ bool GUIWindow::IsHitInOwnRect(const Vector2& position, float margin) const
 
 GUIWindow* GUIWindow::GetTargetChildAtPosition(const Vector2& position) const
 {
-    for (auto at = m_drawList.rbegin(); at != m_drawList.rend(); ++at)
+    const auto first = m_drawList.begin();
+    for (auto at = m_drawList.end(); at != first;)
     {
-        GUIWindow* entry = *at;
+        GUIWindow* entry = *--at;
+        // Windows lie far apart: the lines a test reads of an entry a few ahead are fetched
+        // while this one is tested.
+        if (at - first >= SearchPrefetchDistance)
+            prefetchSearchedLines(*(at - SearchPrefetchDistance));
         if (!entry->m_bVisible || entry->m_bTouchPierce || (entry->m_bClipChild && !entry->IsHit(position)))
             continue;
         if (!entry->m_drawList.empty())

@@ -75,7 +75,7 @@ bool Mesh::parseMtlText(const char* text, std::size_t size, const String& fileNa
         static_cast<unsigned char>(buffer[2]) == 0xBF)
         start = 3;
     rapidjson::Document document;
-    document.Parse(buffer.data() + start, size - start);
+    document.Parse<rapidjson::kParseIterativeFlag>(buffer.data() + start, size - start);
     if (document.HasParseError() || !materialListShapeValid(document))
     {
         reportError("Failed to parse .matl -> json %s", fileName.c_str());

@@ -50,7 +50,7 @@ bool ShaderDefinitions::parse(const char* text, std::size_t length, ShaderDefini
     const std::string_view body = StringUtil::SkipBOM(std::string_view(text, length));
     rapidjson::Document document;
     // The default flags are strict JSON, and reject anything after the one value.
-    document.Parse(body.data(), body.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
     if (document.HasParseError())
         return false;
     const rapidjson::Value* group = nullptr;

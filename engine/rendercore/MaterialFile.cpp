@@ -105,7 +105,7 @@ std::unique_ptr<MaterialFile> MaterialFile::Create(const String& name)
         return nullptr;
     }
     rapidjson::Document document;
-    document.Parse(file.text);
+    document.Parse<rapidjson::kParseIterativeFlag>(file.text);
     if (document.HasParseError())
     {
         reportError("Failed to parse .mtl -> json %s", name.c_str());

@@ -49,7 +49,7 @@ Ref<Material> RenderManager::LoadMaterialTemplate(const String& templateName)
         return Ref<Material>();
     }
     rapidjson::Document document;
-    document.Parse(file.text);
+    document.Parse<rapidjson::kParseIterativeFlag>(file.text);
     if (document.HasParseError() || !document.IsObject())
     {
         reportTemplateFailure("Failed to read material %s: failed to parse material json file", templateName);

@@ -31,7 +31,7 @@ bool EngineConfig::parse(const String& text, EngineConfig& config)
         offset = 3;
 
     rapidjson::Document document(nullptr, 1024);
-    document.Parse(text.data() + offset, text.size() - offset);
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + offset, text.size() - offset);
     if (document.HasParseError())
         return false;
     if (!document.IsObject())

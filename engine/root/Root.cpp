@@ -263,7 +263,7 @@ void Root::readResConfig(const String& name, ResourceList& list) const
 
     rapidjson::MemoryPoolAllocator<> allocator(65536);
     rapidjson::Document document(&allocator, 1024);
-    document.Parse(text.data(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return;
     for (const auto& member : document.GetObject())
@@ -286,6 +286,9 @@ void Root::configEngine(const String& path)
     m_renderSettings.switches().enableFilterAdditional = config.enableFilterAdditional;
     if (m_pStreamThread != nullptr)
     {
+        // Switched off, the thread is never started: its requests run at once on the caller
+        // instead of waiting for a start that never comes.
+        m_pStreamThread->SetSynchronous(!config.enableStreamThread);
         if (config.enableStreamThread)
             m_pStreamThread->Startup();
         else

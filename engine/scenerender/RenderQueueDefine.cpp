@@ -41,7 +41,7 @@ bool readRenderQueueDefine(const char* data, std::size_t size, std::vector<Strin
     if (size > 2 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
         text += 3;
     rapidjson::Document document;
-    document.Parse(text);
+    document.Parse<rapidjson::kParseIterativeFlag>(text);
     if (document.HasParseError() || !queueNamesOfDefine(document, names))
     {
         names.clear();

@@ -84,7 +84,7 @@ void ChunkSection::attach(SectionOverlayRegistry* owner, const SectionKey& key)
     m_overlay = owner ? owner->getSectionOverlay(key) : nullptr;
 }
 
-std::int32_t ChunkSection::getMask(int x, int y, int z) const
+std::int32_t ChunkSection::findMask(int x, int y, int z) const
 {
     const auto found = m_masks.find(static_cast<std::uint16_t>(SectionData::blockIndex(x, y, z)));
     return found == m_masks.end() ? 0 : found->second;

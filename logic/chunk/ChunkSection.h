@@ -39,7 +39,8 @@ public:
     // Takes the registry's overlay for the key, so edits made before this section existed show.
     void attach(SectionOverlayRegistry* owner, const SectionKey& key);
 
-    std::int32_t getMask(int x, int y, int z) const;
+    // Most sections have no mask: they answer without a search.
+    std::int32_t getMask(int x, int y, int z) const { return m_masks.empty() ? 0 : findMask(x, y, z); }
     // Kept only while the section has committed ids; 0 erases. False, and nothing stored, for
     // a section without committed ids.
     bool setExtraValue(int x, int y, int z, std::int32_t value);
@@ -50,6 +51,7 @@ public:
 
 private:
     std::int32_t overlaidBlockId(int index) const;
+    std::int32_t findMask(int x, int y, int z) const;
 
     std::shared_ptr<SectionData> m_data;
     SectionOverlayRegistry* m_pOwner = nullptr;

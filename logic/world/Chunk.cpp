@@ -25,14 +25,6 @@ void Chunk::initialise(World* world, MapInstance* map)
     refreshOwnerStamp();
 }
 
-std::int32_t Chunk::getBlockMask(PackedBlockPos pos) const
-{
-    if (!packedInside(pos))
-        return 0;
-    const std::int32_t y = packedY(pos);
-    return m_sections[static_cast<std::size_t>(y >> 4)].getMask(packedX(pos), y & 15, packedZ(pos));
-}
-
 bool Chunk::storeBlockId(PackedBlockPos pos, std::uint32_t id, std::uint32_t& oldId)
 {
     if (!packedInside(pos))

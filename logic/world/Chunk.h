@@ -48,7 +48,13 @@ public:
         return static_cast<std::uint32_t>(
             m_sections[static_cast<std::size_t>(y >> 4)].getBlockId(packedX(pos), y & 15, packedZ(pos)));
     }
-    std::int32_t getBlockMask(PackedBlockPos pos) const;
+    std::int32_t getBlockMask(PackedBlockPos pos) const
+    {
+        if (!packedInside(pos))
+            return 0;
+        const std::int32_t y = packedY(pos);
+        return m_sections[static_cast<std::size_t>(y >> 4)].getMask(packedX(pos), y & 15, packedZ(pos));
+    }
     bool setBlockId(PackedBlockPos pos, std::uint32_t id);
     bool setBlockIdSimple(PackedBlockPos pos, std::uint32_t id);
     bool setBlockMask(PackedBlockPos pos, std::int32_t mask);

@@ -274,12 +274,11 @@ private:
     ChunkTestMap& m_map;
 };
 
-TEST_F(LightFixture, IncrementalUpdatesReachTheRelaxedFixpoint)
+// Hills between y 60 and 75 with caves and a few lamps; light never reaches past y 110. The
+// edits stay in the middle 3 x 3 chunks, the terrain goes on one chunk further.
+void storeHills(ChunkTestMap& map)
 {
-    // Hills between y 60 and 75 with caves and a few lamps; light never reaches past y 110.
     const auto hill = [](int x, int z) { return 60 + ((x + 16) * 7 + (z + 16) * 13) % 16; };
-    std::mt19937 random(76);
-    // The edits stay in the middle 3 x 3 chunks, the terrain goes on one chunk further.
     storeTerrain(map, -1, -1, 5, [&](int x, int y, int z) -> std::uint32_t {
         if (y < 50)
             return Stone;
@@ -289,6 +288,12 @@ TEST_F(LightFixture, IncrementalUpdatesReachTheRelaxedFixpoint)
         return cave ? Air : ((x + z + 32) % 37 == 0 && y == 55 ? Lamp : Stone);
     });
     relightChunks(map, -1, -1, 5);
+}
+
+TEST_F(LightFixture, IncrementalUpdatesReachTheRelaxedFixpoint)
+{
+    std::mt19937 random(76);
+    storeHills(map);
 
     LightOracle oracle(map);
     for (const int type : {Sky, R})
@@ -312,6 +317,31 @@ TEST_F(LightFixture, IncrementalUpdatesReachTheRelaxedFixpoint)
     relightChunks(map, -1, -1, 5);
     EXPECT_EQ(oracle.firstDifference(Sky, sky), "");
     EXPECT_EQ(oracle.firstDifference(R, red), "");
+}
+// Several edits before their light is applied: each darkening then meets cells whose blocks
+// changed and whose light has not followed yet.
+TEST_F(LightFixture, BatchedUpdatesReachTheRelaxedFixpoint)
+{
+    std::mt19937 random(5);
+    storeHills(map);
+    LightOracle oracle(map);
+    const std::uint32_t choices[] = {Air, Stone, Glass, Leaves, Lamp, Lamp2, Shade};
+    for (int batch = 0; batch < 8; ++batch)
+    {
+        for (int edit = 0; edit < 6; ++edit)
+        {
+            const int x = 2 + int(random() % 44);
+            const int z = 2 + int(random() % 44);
+            const int y = 52 + int(random() % 28);
+            setBlock(map, x, y, z, choices[random() % std::size(choices)]);
+        }
+        SCOPED_TRACE(testing::Message() << "batch " << batch);
+        for (const int x : {0, 16, 32})
+            for (const int z : {0, 16, 32})
+                apply(x, z);
+        for (const int type : {Sky, R})
+            ASSERT_EQ(oracle.firstDifference(type, oracle.solve(type)), "");
+    }
 }
 }
 }

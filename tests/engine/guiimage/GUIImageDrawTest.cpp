@@ -255,3 +255,27 @@ TEST_F(GUIImageDraw, AGlyphIsPlacedThenClippedAndTurnsAboutItselfOrItsWindow)
     EXPECT_NEAR(glyphs[2].corners[QC_TOP_LEFT].y, 13, 1e-3f);
 }
 }
+
+namespace ZEPH
+{
+// At its own size a glyph is clipped over the image's texture coordinates of the moment, also
+// after they were replaced or the image was redefined.
+TEST_F(GUIImageDraw, AGlyphAtItsOwnSizeIsClippedOverTheImagesCurrentCoordinates)
+{
+    GUIImage* image = set.GetImage("btn");
+    FontBufferList glyphs;
+    const Rect clip(0, 0, 30, 100);
+    image->DrawFontImage(65, Rect(0, 0, 40, 40), &clip, white, &glyphs, Vector2(1, 1), Vector4(), nullptr);
+    image->SetUV(Rect(0, 0, 0.8f, 0.4f));
+    image->DrawFontImage(65, Rect(0, 0, 40, 40), &clip, white, &glyphs, Vector2(1, 1), Vector4(), nullptr);
+    image->Redefine(*set.GetImage("side"));
+    const Rect half(0, 0, 16, 100);
+    image->DrawFontImage(65, Rect(0, 0, 32, 32), &half, white, &glyphs, Vector2(1, 1), Vector4(), nullptr);
+    ASSERT_EQ(glyphs.size(), 3u);
+    expectRect(rectOf(glyphs[0].corners), Rect(0, 3, 30, 43));
+    expectRect(glyphs[0].uv, Rect(0.1f, 0.2f, 0.4f, 0.6f));
+    expectRect(glyphs[1].uv, Rect(0, 0, 0.6f, 0.4f));
+    expectRect(rectOf(glyphs[2].corners), Rect(0, 0, 16, 32));
+    expectRect(glyphs[2].uv, Rect(0, 0.64f, 0.16f, 0.96f));
+}
+}

@@ -109,6 +109,34 @@ TEST_F(GUIRenderManagerTest, QuadsAreClippedQueuedOrDroppedByTheClipRectangle)
     EXPECT_TRUE(gui().GetFrontList().records.empty()) << "a null material queues nothing";
 }
 
+TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirTexturesUntilTheListEmpties)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Texture* page = plainTexture(255, 255, 255, 255);
+    Texture* image = plainTexture(255, 0, 0, 255);
+    Texture* mask = plainTexture(0, 0, 0, 255);
+    const std::int32_t pageCount = page->getRefCount();
+    const std::int32_t imageCount = image->getRefCount();
+    const std::int32_t maskCount = mask->getRefCount();
+    // A run of one texture, a masked image between, and the first texture again.
+    for (int i = 0; i < 3; ++i)
+        quad(Rect(0, 0, 4, 4), kWhite, page, material(GUIMaterial_CullBack));
+    quad(Rect(0, 0, 4, 4), kWhite, image, material(GUIMaterial_Mask), mask);
+    quad(Rect(0, 0, 4, 4), kWhite, page, material(GUIMaterial_CullBack));
+    const GUIRenderManager::DrawList& list = gui().GetFrontList();
+    ASSERT_EQ(list.records.size(), 5u);
+    EXPECT_EQ(list.records[4].texture0.get(), page);
+    EXPECT_EQ(list.records[3].texture1.get(), mask);
+    EXPECT_GT(page->getRefCount(), pageCount);
+    EXPECT_GT(image->getRefCount(), imageCount);
+    EXPECT_GT(mask->getRefCount(), maskCount);
+    gui().GetFrontList().clear();
+    EXPECT_EQ(page->getRefCount(), pageCount);
+    EXPECT_EQ(image->getRefCount(), imageCount);
+    EXPECT_EQ(mask->getRefCount(), maskCount);
+}
+
 TEST_F(GUIRenderManagerTest, TasksCoverTheScreenOrTheirWindowReducedByTheClip)
 {
     if (m_pRenderer == nullptr)

@@ -203,6 +203,17 @@ TEST_F(GUIWindowArea, ScrolledOutChildOfAListHasAnEmptyHitTestRect)
     expectRect(cell->GetHitTestRect(), Rect(0, 0, 100, 20));
     cell->SetYPosition(UDim(0, 150));
     expectRect(cell->GetHitTestRect(), Rect());
+
+    // Moved out of the list, the cell and what lies in it are in no scroll container; back in,
+    // they are again, whatever was asked between.
+    GUIWindow* plain = makeChild(root, "plain", 0, 0, 100, 100);
+    plain->AddChildWindow(cell, "", -1);
+    EXPECT_EQ(cell->GetInScroll(), nullptr);
+    EXPECT_EQ(inCell->GetInScroll(), nullptr);
+    list->AddChildWindow(cell, "", -1);
+    EXPECT_EQ(inCell->GetInScroll(), list);
+    root->RemoveChildWindow1(list);
+    EXPECT_EQ(list->GetInScroll(), nullptr);
 }
 
 TEST_F(GUIWindowArea, RelativeAndAbsoluteConversions)

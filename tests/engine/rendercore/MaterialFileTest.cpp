@@ -155,6 +155,8 @@ TEST_F(MaterialFileTest, AFileThatCannotBeReadOrLacksARequiredMemberGivesNone)
         {"empty", "", "Failed to parse .mtl -> json empty"},
         {"mark", "\xEF\xBB\xBF", "Failed to parse .mtl -> json mark"},
         {"comment", "{} // x", "Failed to parse .mtl -> json comment"},
+        // Deep enough to exhaust the stack of a parser that recurses once a level.
+        {"deep", std::string(200000, '['), "Failed to parse .mtl -> json deep"},
         {"short", "{}", "Material file short.mtl needs the string Name"},
         {"list", "[]", "Material file list.mtl needs the string Name"},
         {"number", R"({"Name": 5, )" + shaders + "}", "Material file number.mtl needs the string Name"},

@@ -203,6 +203,18 @@ TEST_F(RootTest, EngineConfigurationSwitchesTheThreads)
     ASSERT_TRUE(m_pRoot->initialize(makeConfig()));
     EXPECT_FALSE(m_pRoot->getStreamThread()->IsRunning());
     EXPECT_TRUE(m_pRoot->getRenderSettings().switches().enableFilterAdditional);
+
+    // Switched off, the thread runs what is asked of it at once instead of never.
+    struct CountedEvent : ThreadEvent
+    {
+        bool ProcessEvent() override { return ++processed > 0; }
+        bool RespondEvent() override { return ++responded > 0; }
+        int processed = 0;
+        int responded = 0;
+    } event;
+    m_pRoot->getStreamThread()->AddRequest(&event, false);
+    EXPECT_EQ(event.processed, 1);
+    EXPECT_EQ(event.responded, 1);
 }
 
 TEST_F(RootTest, FrameRatesWithAnInjectedClock)
