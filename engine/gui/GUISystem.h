@@ -308,7 +308,7 @@ private:
     // Scene, head and world windows.
     void forgetSceneRecordWindow(const GUIWindow* window);
     void updateSceneRecordWindows(std::uint32_t elapsed);
-    void releaseSceneRecords();
+    void forgetSceneRecords();
     std::map<String, GUISceneWindow> m_sceneWindows;
     std::map<std::int32_t, GUIHeadWindow> m_headWindows;
     std::map<String, WorldGUIWindow> m_worldWindows;

@@ -81,7 +81,7 @@ void GUISystem::stopListening()
 void GUISystem::Destroy()
 {
     stopListening();
-    releaseSceneRecords();
+    forgetSceneRecords();
     Singleton<GUIHyperlinkManager>::destroy();
     m_hyperlinkManager = nullptr;
     notifyStep("GUIHyperlinkManager");

@@ -81,13 +81,10 @@ void GUISystem::RemoveSceneWindowRender(const String& name)
     m_sceneWindows.erase(found);
 }
 
-// At shut-down, outside any frame.
-void GUISystem::releaseSceneRecords()
+// At shut-down the renderer may have gone already: the tess manager and the renderer's target
+// manager delete the quads and targets still registered when they go.
+void GUISystem::forgetSceneRecords()
 {
-    for (auto& [name, record] : m_sceneWindows)
-        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
-    for (auto& [id, record] : m_headWindows)
-        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
     m_sceneWindows.clear();
     m_headWindows.clear();
     m_worldWindows.clear();

@@ -5,7 +5,9 @@
 #include "tests/engine/resource/ResourceTestSupport.h"
 
 #include "engine/guisystem/GUISystemOperations.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/render/RendererConfig.h"
+#include "engine/renderstage/RenderStageManager.h"
 #include "engine/root/Root.h"
 #include "engine/startup/EngineStartup.h"
 
@@ -93,6 +95,16 @@ TEST_F(GUISystemRootTest, TheRootMakesInitialisesUpdatesFitsAndDestroysTheSystem
     m_pRoot->frameMove(16);
     m_pRoot->frameMove(16);
     EXPECT_EQ(steps, (std::vector<std::string>{"UpdateGUI", "UpdateGUI"})) << "once a frame";
+
+    // The scene-UI stage's steps draw the scene windows into their targets.
+    const RenderStageHooks& hooks = RenderStageManager::Instance()->hooks();
+    ASSERT_TRUE(hooks.renderEntityGUI && hooks.renderSceneGUI);
+    GUIWindow* scene = gui->GetWindowManager()->CreateGUIWindow1("DefaultWindow", "scene");
+    ASSERT_TRUE(gui->CreateSceneWindow("scene", scene, 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    gui->GetSceneWindows().at("scene").bNeedRedraw = true;
+    hooks.renderEntityGUI();
+    hooks.renderSceneGUI();
+    EXPECT_FALSE(gui->GetSceneWindows().at("scene").bNeedRedraw);
 
     gui->SetStepObserver(nullptr);
     m_pRoot->destroy();
