@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/scene/EditorWorldLink.h"
+#include "engine/math/Box.h"
 #include "engine/math/RayHit.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -11,6 +13,7 @@
 
 namespace ZEPH
 {
+struct Ray;
 class GizmoLight;
 class GizmoTransformBase;
 }
@@ -82,6 +85,21 @@ public:
     // working directory; nothing with fewer than two shapes. snap is the vertex snap distance.
     void combineCSGShape(const std::vector<CSGShape*>& shapes, float snap);
 
+    // The client world's services for the editing aids; null (the default) leaves moves doing
+    // nothing. The link must outlive its installation.
+    void setEditorLink(EditorWorldLink* link) { m_pEditorLink = link; }
+
+    // Moving parts. A move runs from startMoveParts to endMoveParts; steps also run outside one,
+    // but only inside one do they snap to the grid. Screen positions are in pixels.
+    void startMoveParts(const NodeList& parts);
+    void endMoveParts();
+    // One step at the averaged mouse position, or at the given point; nothing without a
+    // current scene. A distance not above 0 takes the screen ray test's default.
+    void mouseMoveParts(const NodeList& parts, float distance);
+    void rayMoveParts(const NodeList& parts, const ZEPH::Vector2& screenPos, float distance);
+    // Snapping is on from an interval of 0.001; answers whether it is.
+    bool setMoveInterval(float interval);
+    bool isMoving() const { return m_bMoving; }
     void setCurMoveParts(const NodeList& parts) { m_curMoveParts = parts; }
     void removeCurMoveParts() { m_curMoveParts.clear(); }
     const NodeList& getCurMoveParts() const { return m_curMoveParts; }
@@ -90,10 +108,28 @@ public:
     const std::vector<Polygon>& getPivotMarkers() const { return m_pivotMarkers; }
     const std::vector<ZEPH::Vector3>& getSnapVertices() const { return m_snapVertices; }
 
+    // The faces where the nodes rest on the other parts around them; an empty list keeps the old
+    // faces.
+    void updateTouchFaces(const NodeList& nodes);
+    // The side of a's oriented box that lies on a side of b's; empty when there is none.
+    static Polygon findTouchFace(MovableNode* a, MovableNode* b);
+    // The union of the nodes' world boxes, each with its "BasePart" descendants.
+    static ZEPH::Box partsBox(const NodeList& nodes);
+
     // The voxel render manager hears the new level here after a quality change.
     static void setVoxelQualityListener(VoxelQualityListener listener);
 
 private:
+    bool currentCameraRay(const ZEPH::Vector2& screenPos, ZEPH::Ray& ray) const;
+    ZEPH::Vector2 smoothedMousePos() const;
+    ZEPH::Vector2 currentMousePos() const;
+    void moveStep(const NodeList& parts, const ZEPH::Vector2& screenPos, float distance);
+    ZEPH::Vector3 offsetAlongRay(const NodeList& parts, const ZEPH::Vector2& screenPos, const ZEPH::Vector3& hitPos);
+    ZEPH::Vector3 offsetOntoSurface(const NodeList& parts, const ZEPH::Vector2& screenPos);
+    // Changes offset's x and z so the moved box lands on the grid of interval g.
+    void snapToGrid(const ZEPH::Vector3& h, ZEPH::Vector3& offset, float g, const ZEPH::Vector3& n);
+
+    EditorWorldLink* m_pEditorLink = nullptr;
     SceneClient* m_curScene = nullptr;
     NodeList m_curMoveParts;
     ZEPH::Vector3 m_grabOffset = ZEPH::Vector3::INVALID;

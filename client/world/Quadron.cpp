@@ -10,6 +10,7 @@
 #include "client/entity/ObjectRenderManager.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/scene/SceneClient.h"
+#include "client/scene/SceneManagerClient.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
@@ -143,6 +144,8 @@ void Quadron::initWorld(const ZEPH::String& entryScript, std::shared_ptr<LUA_REG
     delete renderWorld;
     renderWorld = nullptr;
     world = new WorldClient(worldName, entryScript, std::move(luaEngine));
+    if (auto* scenes = dynamic_cast<SceneManagerClient*>(world->getSceneManager()))
+        scenes->setEditorLink(&m_editorLink);
     if (const auto& create = applicationHooks().createRenderWorld)
         renderWorld = create(*this);
     EditorRenderer::instance().setUpWidgetRenderers();

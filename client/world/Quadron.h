@@ -3,6 +3,7 @@
 #include "client/blockrender/TessTimings.h"
 #include "client/blockrender/VolumetricCloudLayerInfo.h"
 #include "client/world/MouseOverInfo.h"
+#include "client/world/QuadronEditorLink.h"
 #include "client/world/ScreenRayTestResult.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -487,5 +488,7 @@ private:
     // The ranking's list of squared distances and players, kept so a frame does not allocate.
     using RankedPlayer = std::pair<float, EntityClient*>;
     std::vector<RankedPlayer> m_rankedPlayers;
+    // Installed in each world's scene manager.
+    QuadronEditorLink m_editorLink{*this};
 };
 }

@@ -1,0 +1,194 @@
+#include "client/scene/RenderableBase.h"
+#include "client/scene/SceneClient.h"
+#include "client/scene/SceneManagerClient.h"
+#include "logic/instance/Workspace.h"
+#include "tests/client/world/QuadronPickSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace QuadronTest
+{
+namespace
+{
+using ZEPH::Vector2;
+using ZEPH::Vector3;
+using NodeList = QUADRON::SceneManagerClient::NodeList;
+
+// A unit box part that the client scene files under its box, as the drawn part kinds are.
+class FiledPart : public PickPart, public QUADRON::RenderableBase
+{
+};
+
+// The pick world with its client scene current in the scene manager and a block floor whose top
+// is at y = 1 from -4 to 4 in x and z. The camera looks straight down through the screen centre.
+class MovePartsTest : public QuadronPickFixture
+{
+protected:
+    static constexpr float FloorTop = 1.0f;
+
+    void SetUp() override
+    {
+        QuadronPickFixture::SetUp();
+        manager = dynamic_cast<QUADRON::SceneManagerClient*>(quadron->world->getSceneManager());
+        ASSERT_NE(manager, nullptr);
+        scene = dynamic_cast<QUADRON::SceneClient*>(map->obtainScene());
+        ASSERT_NE(scene, nullptr);
+        manager->setCurScene(scene);
+        for (int x = -4; x < 4; ++x)
+            for (int z = -4; z < 4; ++z)
+                setBlock(QUADRON::BlockPos(x, 0, z), SolidBlock);
+        camera->setActive();
+        // Blocks are picked for a player; it stands far above the floor.
+        addPlayer();
+        // Away from every box, so a grab ray meets none.
+        quadron->gameSettings->setLastMousePos(0.0f, 0.0f);
+    }
+
+    void TearDown() override
+    {
+        manager->endMoveParts();
+        manager->setCurScene(nullptr);
+        QuadronPickFixture::TearDown();
+    }
+
+    FiledPart* addFiledPart(const Vector3& centre)
+    {
+        auto* part = new FiledPart();
+        parts.push_back(part->getRuntimeID());
+        part->setPosition(centre);
+        part->setParent(scene->getRoot());
+        part->setNetworkOwner(QUADRON::BasePart::NoOwner);
+        // In the world as the part kinds are, so the body follows the part.
+        part->buildCollider(true);
+        part->addToPhysicsWorld();
+        scene->addRenderable(part, part->getWorldAABB(false));
+        return part;
+    }
+
+    // A step at the screen centre with the camera 20 above the floor, looking down at (x, z) on
+    // it, tilted by a hundredth: a camera looking straight down has no up.
+    void stepAbove(const NodeList& moved, float x, float z)
+    {
+        aimAt(x, z);
+        manager->rayMoveParts(moved, Vector2(50.0f, 50.0f), 100.0f);
+    }
+
+    void aimAt(float x, float z)
+    {
+        constexpr float tilt = 0.01f;
+        aim(Vector3(x, 20.0f, z - tilt * (20.0f - FloorTop)), Vector3(0.0f, -1.0f, tilt).normalisedCopy());
+    }
+
+    static Vector3 centreOf(const NodeList& nodes) { return QUADRON::SceneManagerClient::partsBox(nodes).getCenter(); }
+
+    QUADRON::SceneManagerClient* manager = nullptr;
+    QUADRON::SceneClient* scene = nullptr;
+};
+
+TEST_F(MovePartsTest, SnappingIsOnFromAnIntervalOfAThousandth)
+{
+    EXPECT_FALSE(manager->setMoveInterval(0.0005f));
+    EXPECT_TRUE(manager->setMoveInterval(0.001f));
+}
+
+TEST_F(MovePartsTest, AStepPutsTheBoxOnTheSurfaceAndSnapsOnlyDuringAMove)
+{
+    const NodeList moved{addFiledPart(Vector3(20.0f, 30.0f, 20.0f))};
+    ASSERT_TRUE(manager->setMoveInterval(1.0f));
+    stepAbove(moved, 1.7f, 0.3f);
+    // Outside a move: the box's bottom on the hit point, its centre over it.
+    EXPECT_NEAR(centreOf(moved).x, 1.7f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).y, FloorTop + 0.5f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).z, 0.3f, 1e-4f);
+
+    manager->startMoveParts(moved);
+    struct Case
+    {
+        float x, z;
+        Vector2 expected; // the box centre's x and z
+    };
+    const Case cases[] = {
+        {1.7f, 2.3f, {1.0f, 2.0f}},
+        {-0.5f, 2.4f, {0.0f, 2.0f}},
+        {0.5f, 2.6f, {0.0f, 2.0f}},
+        // (2, 0) after (0, 2) is another point though as long.
+        {2.2f, 0.4f, {2.0f, 0.0f}},
+        {0.3f, 2.2f, {0.0f, 2.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        stepAbove(moved, c.x, c.z);
+        EXPECT_NEAR(centreOf(moved).x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(centreOf(moved).z, c.expected.y, 1e-4f);
+        EXPECT_NEAR(centreOf(moved).y, FloorTop + 0.5f, 1e-4f);
+    }
+    // The same snapped point over a higher surface: only y follows.
+    setBlock(QUADRON::BlockPos(0, 1, 2), SolidBlock);
+    stepAbove(moved, 0.4f, 2.5f);
+    EXPECT_NEAR(centreOf(moved).x, 0.0f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).z, 2.0f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).y, FloorTop + 1.5f, 1e-4f);
+
+    manager->endMoveParts();
+    stepAbove(moved, -0.5f, 0.5f);
+    EXPECT_NEAR(centreOf(moved).x, -0.5f, 1e-4f);
+}
+
+TEST_F(MovePartsTest, TheMovedPartsAreSeenThroughAndAStepThatMovesNothingKeepsTheFaces)
+{
+    FiledPart* base = addFiledPart(Vector3(0.5f, 1.5f, 0.5f));
+    FiledPart* moving = addFiledPart(Vector3(0.5f, 8.5f, 0.5f));
+    const NodeList moved{moving};
+    // The moved part lies between the camera and the base: the step looks past it.
+    stepAbove(moved, 0.5f, 0.5f);
+    // Bullet's ray meets a part's box within a hundredth.
+    EXPECT_NEAR(centreOf(moved).y, 2.5f, 0.01f);
+    ASSERT_EQ(manager->getTouchFaces().size(), 2u);
+    EXPECT_EQ(manager->getTouchFaces()[0], QUADRON::SceneManagerClient::findTouchFace(base, moving));
+    EXPECT_EQ(manager->getTouchFaces()[0].size(), 4u);
+    // The same step again offsets by nothing: it neither moves nor refreshes the faces.
+    const Vector3 placed = centreOf(moved);
+    manager->clearTouchFaceInfo();
+    stepAbove(moved, 0.5f, 0.5f);
+    EXPECT_EQ(centreOf(moved), placed);
+    EXPECT_TRUE(manager->getTouchFaces().empty());
+}
+
+TEST_F(MovePartsTest, APartTurnedUnderThePointerTakesTheOffsetAlongTheRayAndNeverSnaps)
+{
+    FiledPart* turned = addFiledPart(Vector3(0.5f, 1.5f, 0.5f));
+    turned->setRotation(Vector3(0.0f, 30.0f, 0.0f));
+    const NodeList moved{addFiledPart(Vector3(20.0f, 30.0f, 20.0f))};
+    manager->startMoveParts(moved);
+    ASSERT_TRUE(manager->setMoveInterval(1.0f));
+    stepAbove(moved, 0.7f, 0.6f);
+    // The sweeps hit nothing: the whole way to the hit on top of the turned part's body.
+    // The camera's tilt aims at the floor: a hundredth off in z on the part's top.
+    EXPECT_NEAR(centreOf(moved).x, 0.7f, 0.01f);
+    EXPECT_NEAR(centreOf(moved).y, 2.0f, 0.01f);
+    EXPECT_NEAR(centreOf(moved).z, 0.59f, 0.01f);
+}
+
+TEST_F(MovePartsTest, TouchFacesOfStackedCubesAndLargeSelections)
+{
+    FiledPart* lower = addFiledPart(Vector3(10.0f, 0.5f, 10.0f));
+    FiledPart* upper = addFiledPart(Vector3(10.0f, 1.5f, 10.0f));
+    manager->updateTouchFaces({upper});
+    const std::vector<QUADRON::SceneManagerClient::Polygon> expected{
+        {lower->getWorldOBB().getCorner(2), lower->getWorldOBB().getCorner(6), lower->getWorldOBB().getCorner(7),
+         lower->getWorldOBB().getCorner(3)},
+        {upper->getWorldOBB().getCorner(0), upper->getWorldOBB().getCorner(4), upper->getWorldOBB().getCorner(5),
+         upper->getWorldOBB().getCorner(1)}};
+    EXPECT_EQ(manager->getTouchFaces(), expected);
+
+    // An empty list keeps the faces; three moved parts among more than two nodes leave none.
+    manager->updateTouchFaces({});
+    EXPECT_EQ(manager->getTouchFaces(), expected);
+    FiledPart* third = addFiledPart(Vector3(11.0f, 0.5f, 10.0f));
+    FiledPart* fourth = addFiledPart(Vector3(11.0f, 1.5f, 10.0f));
+    manager->updateTouchFaces({upper, third, fourth});
+    EXPECT_TRUE(manager->getTouchFaces().empty());
+}
+}
+}
