@@ -37,6 +37,7 @@ namespace ZEPH
 class EffectSystem;
 class GUIAction;
 class GUIFont;
+class GUIImage;
 class GUIImageset;
 class GUIWindowEffectEvent;
 class SceneNode;
@@ -442,6 +443,11 @@ private:
         Vector3 rotation;
         std::array<Vector3, 4> corners{};
         Rect uv;
+        // The material imageset's "white_pixel", kept while the set's images stay as they are
+        // and no "_china" variant could stand in for it.
+        const GUIImage* whitePixel = nullptr;
+        std::uint32_t whitePixelVersion = 0;
+        bool whitePixelKept = false;
         bool valid = false;
         bool drawn = false;
         bool clipped = false;
@@ -543,6 +549,7 @@ private:
     // Takes the window's values off the old material first.
     void ReplaceMaterial(const Ref<Material>& material);
     void ReleaseMaskTexture();
+    const GUIImage* BackgroundImage();
 
     static inline std::int32_t s_windowCount = 0;
 };
