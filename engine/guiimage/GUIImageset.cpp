@@ -59,6 +59,7 @@ GUIImage* GUIImageset::DefineImage(const GUIString& name, const Rect& pixels, co
                   pixels.right * m_fInvTextureWidth, pixels.bottom * m_fInvTextureHeight);
     auto* image = new GUIImage(this, name, uv, pixels, offset);
     m_images.emplace(name, image);
+    ++m_imagesVersion;
     return image;
 }
 
@@ -95,6 +96,7 @@ void GUIImageset::UndefineImage(const GUIString& name)
         return;
     delete found->second;
     m_images.erase(found);
+    ++m_imagesVersion;
 }
 
 void GUIImageset::UndefineAllImage()
@@ -102,6 +104,7 @@ void GUIImageset::UndefineAllImage()
     for (auto& [name, image] : m_images)
         delete image;
     m_images.clear();
+    ++m_imagesVersion;
 }
 
 void GUIImageset::setTextureSize(float width, float height)
@@ -169,6 +172,7 @@ void GUIImageset::readFileData(const char* data, std::size_t size)
         delete found->second;
         found->second = image;
     }
+    ++m_imagesVersion;
 }
 
 bool GUIImageset::loadImpl()

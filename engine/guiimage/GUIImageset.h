@@ -53,6 +53,9 @@ public:
     void UndefineImage(const GUIString& name);
     void UndefineAllImage();
     const ImageMap& GetImages() const { return m_images; }
+    // Changes whenever an image is defined or undefined, so that a caller may keep what a name
+    // looked up while it stays the same.
+    std::uint32_t GetImagesVersion() const { return m_imagesVersion; }
     const GUIString& GetName() const { return m_name; }
     Texture* GetTexture() const { return m_pTexture; }
     const GUIString& GetTextureName() const { return m_textureName; }
@@ -106,6 +109,7 @@ private:
 
     GUIString m_name;
     ImageMap m_images;
+    std::uint32_t m_imagesVersion = 0;
     Texture* m_pTexture = nullptr;
     // False for a texture taken by ReplaceTexture, which is not ours to release.
     bool m_bTextureReferenced = false;

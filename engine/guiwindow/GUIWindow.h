@@ -37,6 +37,7 @@ namespace ZEPH
 class EffectSystem;
 class GUIAction;
 class GUIFont;
+class GUIImage;
 class GUIImageset;
 class GUIWindowEffectEvent;
 class SceneNode;
@@ -434,9 +435,6 @@ private:
     // frame draws thousands of unchanged backgrounds.
     struct BackgroundQuad
     {
-        bool valid = false;
-        bool drawn = false;
-        bool clipped = false;
         const void* image = nullptr;
         Rect imageUV;
         Vector2 imageOffset;
@@ -445,64 +443,97 @@ private:
         Vector3 rotation;
         std::array<Vector3, 4> corners{};
         Rect uv;
+        // The material imageset's "white_pixel", kept while the set's images stay as they are
+        // and no "_china" variant could stand in for it.
+        const GUIImage* whitePixel = nullptr;
+        std::uint32_t whitePixelVersion = 0;
+        bool whitePixelKept = false;
+        bool valid = false;
+        bool drawn = false;
+        bool clipped = false;
     };
     BackgroundQuad m_background;
-    // The rest in the order of the window's data model.
-    bool m_bSoundEnable = true;
-    bool m_bLongTouching = false;
+    // The rest, widest first with the flags at the end: the window stays within the binned
+    // allocator's 2048-byte class, the largest that keeps it line-aligned below 3264 bytes.
     GUIWindowType m_type;
     GUIString m_name;
-    bool m_bActive = false;
-    bool m_bAutoSize = false;
-    std::int32_t m_soundId = 0;
-    bool m_bDirty = true;
-    bool m_bDestroyed = false;
     GUIString m_text;
-    GUIFont* m_font = nullptr;
-    bool m_bIsDialog = false;
     GUIString m_fontName{"HT16"};
     GUIString m_minFontName{"HT16"};
+    GUIString m_stringUserData;
+    GUIString m_outputLuaEvent;
+    GUIString m_maskTextureName;
+    GUIString m_effectFileName;
+    GUIString m_jumpText;
+    GUIFont* m_font = nullptr;
     GUIFont* m_minFont = nullptr;
+    Ref<Material> m_material;
+    Texture* m_maskTexture = nullptr;
+    GUIImageset* m_materialImageset = nullptr;
+    std::map<GUIString, GUIString> m_userProperties;
+    std::unique_ptr<GUIAction> m_action;
+    SceneNode* m_effectParentNode = nullptr;
+    SceneNode* m_effectNode = nullptr;
+    GUIWindowEffectEvent* m_pendingEffectEvent = nullptr;
+    // Map nodes stay where they are: the material points at the values.
+    std::map<String, float> m_shaderParams1f;
+    std::map<String, Vector4> m_shaderParams4f;
+    Matrix4 m_actionMatrix = Matrix4::IDENTITY;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::array<Color, 4> m_textColorRect{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
+    std::array<float, 4> m_stretchOffset{};
+    Rect m_pierceArea;
+    Rect m_savedScissor;
+    Vector3 m_effectOffset{0.0f, 0.0f, 0.0f};
+    Vector2 m_effectScale{1.0f, 1.0f};
+    float m_effectRotate = 0.0f;
     float m_alpha = 1.0f;
     float m_rotate = 0.0f;
     float m_rotateY = 0.0f;
     float m_rotateX = 0.0f;
-    bool m_bMultiClick = false;
-    Rect m_pierceArea;
-    bool m_bEnableTextColorRect = false;
-    std::array<Color, 4> m_textColorRect{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
+    std::int32_t m_soundId = 0;
     std::int32_t m_stretchType = 0;
-    std::array<float, 4> m_stretchOffset{};
-    bool m_bEnableDrag = false;
-    bool m_bDragging = false;
     std::int32_t m_wndCloseSound = 0;
     std::int32_t m_wndOpenSound = 0;
     std::int32_t m_userData = -1;
     std::int32_t m_userData2 = -1;
-    GUIString m_stringUserData;
-    bool m_bOutputLuaVariable = false;
-    GUIString m_outputLuaEvent;
-    bool m_bEnableLongTouch = false;
-    bool m_bParentTouch = true;
-    Matrix4 m_actionMatrix = Matrix4::IDENTITY;
-    Ref<Material> m_material;
-    GUIString m_maskTextureName;
-    Texture* m_maskTexture = nullptr;
-    GUIImageset* m_materialImageset = nullptr;
     std::int32_t m_id = 0;
-    bool m_bBelongWhitelist = false;
-    bool m_bScrollClick = true;
-    bool m_bEnableSlipOutOfBounds = false;
-    std::map<GUIString, GUIString> m_userProperties;
     // Press state of the click machine (GUIWindowInput.cpp): 0 idle, 1 pressed, 2 clicked,
     // 3 pressed again; times are milliseconds of the game clock.
     std::uint32_t m_lastPressTime = 0xFFFFFFFFu;
     std::int32_t m_clickState = 0;
     // Properties: the selected GUI material.
     std::int32_t m_materialId = 1;
+    // The rolling number.
+    std::int32_t m_jumpValue = 0;
+    std::int32_t m_jumpTarget = 0;
+    std::int32_t m_jumpSteps = 0;
+    std::int32_t m_jumpInterval = 200;
+    std::int32_t m_jumpElapsed = 0;
+    std::int32_t m_jumpStep = 0;
+    std::int32_t m_jumpInsertPos = 0;
+    bool m_bSoundEnable = true;
+    bool m_bLongTouching = false;
+    bool m_bActive = false;
+    bool m_bAutoSize = false;
+    bool m_bDirty = true;
+    bool m_bDestroyed = false;
+    bool m_bIsDialog = false;
+    bool m_bMultiClick = false;
+    bool m_bEnableTextColorRect = false;
+    bool m_bEnableDrag = false;
+    bool m_bDragging = false;
+    bool m_bOutputLuaVariable = false;
+    bool m_bEnableLongTouch = false;
+    bool m_bParentTouch = true;
+    bool m_bBelongWhitelist = false;
+    bool m_bScrollClick = true;
+    bool m_bEnableSlipOutOfBounds = false;
+    bool m_bHadScissor = false;
+    bool m_bEndActionOnFinish = true;
+    bool m_bJumpPercent = false;
 
     // Drawing, actions, effects and the rolling number.
     friend class GUIWindowEffectEvent;
@@ -518,29 +549,7 @@ private:
     // Takes the window's values off the old material first.
     void ReplaceMaterial(const Ref<Material>& material);
     void ReleaseMaskTexture();
-    Rect m_savedScissor;
-    bool m_bHadScissor = false;
-    bool m_bEndActionOnFinish = true;
-    bool m_bJumpPercent = false;
-    std::unique_ptr<GUIAction> m_action;
-    GUIString m_effectFileName;
-    SceneNode* m_effectParentNode = nullptr;
-    SceneNode* m_effectNode = nullptr;
-    float m_effectRotate = 0.0f;
-    Vector2 m_effectScale{1.0f, 1.0f};
-    Vector3 m_effectOffset{0.0f, 0.0f, 0.0f};
-    GUIWindowEffectEvent* m_pendingEffectEvent = nullptr;
-    std::int32_t m_jumpValue = 0;
-    std::int32_t m_jumpTarget = 0;
-    std::int32_t m_jumpSteps = 0;
-    std::int32_t m_jumpInterval = 200;
-    std::int32_t m_jumpElapsed = 0;
-    std::int32_t m_jumpStep = 0;
-    std::int32_t m_jumpInsertPos = 0;
-    GUIString m_jumpText;
-    // Map nodes stay where they are: the material points at the values.
-    std::map<String, float> m_shaderParams1f;
-    std::map<String, Vector4> m_shaderParams4f;
+    const GUIImage* BackgroundImage();
 
     static inline std::int32_t s_windowCount = 0;
 };

@@ -45,8 +45,7 @@ void GUIWindow::DrawBackground()
     if (m_backgroundColor.a == 0.0f || m_materialImageset == nullptr)
         return;
     GUIRenderManager* render = GUIRenderManager::Instance();
-    static const GUIString whitePixel("white_pixel");
-    const GUIImage* image = m_materialImageset->GetImage(whitePixel);
+    const GUIImage* image = BackgroundImage();
     if (render == nullptr || image == nullptr)
         return;
     // The render manager draws quads without a scissor: the background is cut to the clip of a
@@ -91,6 +90,21 @@ void GUIWindow::DrawBackground()
         render->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT], corners[QC_TOP_RIGHT],
                         built.uv, ColourRect(m_backgroundColor), noBrightness, texture, m_maskTexture,
                         render->GetBackgroundMaterial());
+}
+
+const GUIImage* GUIWindow::BackgroundImage()
+{
+    // A look-up by name per window per frame costs as much as the rest of the background.
+    BackgroundQuad& built = m_background;
+    const std::uint32_t version = m_materialImageset->GetImagesVersion();
+    if (built.whitePixelKept && built.whitePixelVersion == version)
+        return built.whitePixel;
+    static const GUIString whitePixel("white_pixel");
+    static const GUIString chinaVariant("white_pixel_china");
+    built.whitePixel = m_materialImageset->GetImage(whitePixel);
+    built.whitePixelVersion = version;
+    built.whitePixelKept = !m_materialImageset->IsImageDefined(chinaVariant);
+    return built.whitePixel;
 }
 
 void GUIWindow::OnEndDraw()
