@@ -13,9 +13,10 @@ namespace ZEPH
 {
 namespace
 {
-// Out points in the window's pixels: the pick scales a hit by 100, the carried point by 64.
-constexpr float PickPixelsPerUnit = 100.0f;
-constexpr float CarryPixelsPerUnit = 64.0f;
+// A window's target has 64 pixels a world unit. The pick measures the hit in them too: read
+// literally it compared world units with pixels (a 2-unit window caught hits 64 units away) and
+// scaled the out point by 100, so a finger that went down and did not move moved at once.
+constexpr float PixelsPerUnit = 64.0f;
 // Nearer hits than this only.
 constexpr float PickReach = 1000.0f;
 
@@ -78,12 +79,12 @@ GUIWindow* GUISystem::GetTargetSceneWindow(const Vector2& screenPoint, Vector2& 
         Vector3 local;
         if (record.window == nullptr || !hitWindowPlane(record, ray, distance, local))
             continue;
-        if (std::fabs(local.x) <= record.pixelWidth * 0.5f && std::fabs(local.y) <= record.pixelHeight * 0.5f &&
-            distance < best)
+        if (std::fabs(local.x) * PixelsPerUnit <= record.pixelWidth * 0.5f &&
+            std::fabs(local.y) * PixelsPerUnit <= record.pixelHeight * 0.5f && distance < best)
         {
             best = distance;
             found = record.window;
-            point = windowPixels(record, local, PickPixelsPerUnit);
+            point = windowPixels(record, local, PixelsPerUnit);
         }
     }
     if (found == nullptr)
@@ -106,7 +107,7 @@ Vector2 GUISystem::ScreenToSceneWindowPosition(const GUIWindow* window, const Ve
         float distance = 0.0f;
         Vector3 local;
         if (record.window == top && hitWindowPlane(record, ray, distance, local))
-            return windowPixels(record, local, CarryPixelsPerUnit);
+            return windowPixels(record, local, PixelsPerUnit);
     }
     return miss;
 }

@@ -205,7 +205,7 @@ TEST_F(GUISceneWindowsTest, ARegisteredRootIsLaidOutInItsTargetAndForgetsAWindow
     EXPECT_TRUE(m_pSystem->GetSceneWindows().empty());
 }
 
-TEST_F(ScenePickingTest, TheNearestHitWithinHalfThePixelSizeAndNearerThan1000Wins)
+TEST_F(ScenePickingTest, TheNearestHitOnTheWindowAndNearerThan1000Wins)
 {
     GUIWindow* a = sceneWindow("a", -5.0f);
     GUIWindow* b = sceneWindow("b", -3.0f);
@@ -225,15 +225,15 @@ TEST_F(ScenePickingTest, TheNearestHitWithinHalfThePixelSizeAndNearerThan1000Win
     m_pSystem->RemoveSceneWindow("far");
     m_pSystem->RemoveSceneWindow("near");
 
-    // Half the pixel size of a 2 x 1 window is 64 x 32, in world units: a window 70 to the side is
-    // passed over for one behind it.
+    // A 2 x 1 window catches hits within 1 x 0.5 units of its centre (half its 128 x 64 pixels at
+    // 64 a unit): one 1.2 to the side is passed over for one behind it, one 0.8 aside is chosen.
     GUIWindow* behind = sceneWindow("behind", -5.0f);
-    sceneWindow("aside", -3.0f, -70.0f);
+    sceneWindow("aside", -3.0f, -1.2f);
     EXPECT_EQ(m_pSystem->GetTargetSceneWindow(centre, point), behind);
-    // One 60 to the side is chosen, and its out point, at 100 pixels a unit, lies off its tree.
-    sceneWindow("within", -3.0f, -60.0f);
-    EXPECT_EQ(m_pSystem->GetTargetSceneWindow(centre, point), nullptr);
-    EXPECT_EQ(point, Vector2(128.0f - (64.0f + 6000.0f), 32.0f));
+    GUIWindow* within = sceneWindow("within", -3.0f, -0.8f);
+    EXPECT_EQ(m_pSystem->GetTargetSceneWindow(centre, point), within);
+    EXPECT_NEAR(point.x, 128.0f - (64.0f + 0.8f * 64.0f), 1e-3f);
+    EXPECT_NEAR(point.y, 32.0f, 1e-3f);
 }
 
 TEST_F(ScenePickingTest, TheOutPointFollowsTheHitAndTheTargetMustBeTouchableAndEnabled)
@@ -249,14 +249,13 @@ TEST_F(ScenePickingTest, TheOutPointFollowsTheHitAndTheTargetMustBeTouchableAndE
     ASSERT_GT(hit.y, 0.0f);
     Vector2 point;
     EXPECT_EQ(m_pSystem->GetTargetSceneWindow(screen, point), child);
-    EXPECT_NEAR(point.x, 256.0f - (128.0f + hit.x * 100.0f), 1e-3f);
-    EXPECT_NEAR(point.y, 256.0f - (128.0f + hit.y * 100.0f), 1e-3f);
+    EXPECT_NEAR(point.x, 256.0f - (128.0f + hit.x * 64.0f), 1e-3f);
+    EXPECT_NEAR(point.y, 256.0f - (128.0f + hit.y * 64.0f), 1e-3f);
     EXPECT_GT(point.x, 128.0f);
     EXPECT_LT(point.y, 128.0f);
 
     const Vector2 carried = m_pSystem->ScreenToSceneWindowPosition(child, screen);
-    EXPECT_NEAR(carried.x, 256.0f - (128.0f + hit.x * 64.0f), 1e-3f) << "carried at 64 pixels a unit";
-    EXPECT_NEAR(carried.y, 256.0f - (128.0f + hit.y * 64.0f), 1e-3f);
+    EXPECT_EQ(m_pSystem->ScreenToSceneWindowPosition(child, screen), point) << "carried as picked";
 
     child->SetTouchable(false);
     EXPECT_EQ(m_pSystem->GetTargetSceneWindow(screen, point), nullptr);
