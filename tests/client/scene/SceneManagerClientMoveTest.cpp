@@ -70,11 +70,12 @@ protected:
         QuadronPickFixture::TearDown();
     }
 
-    FiledPart* addFiledPart(const Vector3& centre)
+    FiledPart* addFiledPart(const Vector3& centre, const Vector3& size = Vector3(1.0f, 1.0f, 1.0f))
     {
         auto* part = new FiledPart();
         parts.push_back(part->getRuntimeID());
         part->setPosition(centre);
+        part->setScale(size);
         part->setParent(scene->getRoot());
         part->setNetworkOwner(QUADRON::BasePart::NoOwner);
         // In the world as the part kinds are, so the body follows the part.
@@ -226,6 +227,21 @@ TEST_F(MovePartsTest, APartTurnedUnderThePointerTakesTheOffsetAlongTheRayAndNeve
     EXPECT_NEAR(centreOf(moved).x, 0.7f, 0.01f);
     EXPECT_NEAR(centreOf(moved).y, 2.0f, 0.01f);
     EXPECT_NEAR(centreOf(moved).z, 0.59f, 0.01f);
+}
+
+TEST_F(MovePartsTest, ASnapNearTheEdgeOfTheHitPartMakesTheSelectionFlushWithIt)
+{
+    // 4 wide from x = -1.5 to 2.5, its top at y = 2.
+    addFiledPart(Vector3(0.5f, 1.5f, 0.5f), Vector3(4.0f, 1.0f, 4.0f));
+    const NodeList moved{addFiledPart(Vector3(20.0f, 30.0f, 20.0f))};
+    manager->startMoveParts(moved);
+    ASSERT_TRUE(manager->setMoveInterval(1.0f));
+    stepAbove(moved, 2.3f, 0.5f);
+    // Sx = trunc(1.8) = 1 lies within an interval of A = 2 - 1/2, so c = 0.5 + A; the top face's
+    // normal pushes nothing sideways.
+    EXPECT_NEAR(centreOf(moved).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).z, 0.5f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).y, 2.5f, 0.01f);
 }
 
 TEST_F(MovePartsTest, TouchFacesOfStackedCubesAndLargeSelections)
