@@ -163,12 +163,4 @@ void SceneManagerClient::combineCSGShape(const std::vector<CSGShape*>& shapes, f
     if (!writeBrushObj(*result, CombinedShapeFile))
         ZEPH_LOG_DEBUG("combineCSGShape: could not write %s", CombinedShapeFile);
 }
-
-SceneManagerClient::NodeList SceneManagerClient::pickScreenPoint(float x, float y, ZEPH::RayHit& hit)
-{
-    ZEPH_PROFILE_NAMED("QUADRON::SceneManagerClient::pickScreenPoint");
-    if (m_curScene == nullptr)
-        return {};
-    return m_curScene->getRenderablesInScreenPoint(x, y, hit, SceneClient::MousePickLength);
-}
 }

@@ -78,7 +78,8 @@ public:
 
     // The editing mode's screen-point pick: the nodes of the current scene along the camera ray
     // through the window point, nearest first, with hit describing the nearest; empty without
-    // a current scene.
+    // a current scene. On the way it collects the editor's selection (none during a move),
+    // shows the faces of a gizmo drag and, when the mouse moved, runs the vertex aids.
     NodeList pickScreenPoint(float x, float y, ZEPH::RayHit& hit);
 
     // The union of the shapes, in the first shape's frame, written to CombinedShapeFile in the
@@ -107,6 +108,7 @@ public:
     const std::vector<Polygon>& getTouchFaces() const { return m_touchFaces; }
     const std::vector<Polygon>& getPivotMarkers() const { return m_pivotMarkers; }
     const std::vector<ZEPH::Vector3>& getSnapVertices() const { return m_snapVertices; }
+    const ZEPH::Vector3& getSnapVertex() const { return m_snapVertex; }
 
     // The faces where the nodes rest on the other parts around them; an empty list keeps the old
     // faces.
@@ -126,6 +128,15 @@ private:
     void moveStep(const NodeList& parts, const ZEPH::Vector2& screenPos, float distance);
     ZEPH::Vector3 offsetAlongRay(const NodeList& parts, const ZEPH::Vector2& screenPos, const ZEPH::Vector3& hitPos);
     ZEPH::Vector3 offsetOntoSurface(const NodeList& parts, const ZEPH::Vector2& screenPos);
+    // The vertex aids, when the mouse moved since the last pick.
+    void updatePivotVertex(const NodeList& selection, const ZEPH::Vector2& mouse);
+    void updateVertexSnap(const NodeList& selection, const ZEPH::Vector2& mouse);
+    // The gizmo back at the selection's centre after a pivot on a vertex.
+    void releasePivotVertex(const NodeList& selection);
+    // Where the current camera's ray through the point meets the physics world first.
+    bool hitPointUnder(const ZEPH::Vector2& mouse, ZEPH::Vector3& point) const;
+    // A small square around the snap vertex, facing the camera.
+    Polygon pivotMarker() const;
     // Changes offset's x and z so the moved box lands on the grid of interval g.
     void snapToGrid(const ZEPH::Vector3& h, ZEPH::Vector3& offset, float g, const ZEPH::Vector3& n);
 

@@ -1,5 +1,5 @@
 // Moving parts with the mouse onto surfaces, snapped to a grid, and the faces where they rest.
-#include "client/debug/DebugDraw.h"
+#include "client/scene/EditorAids.h"
 #include "client/scene/GridSnap.h"
 #include "client/scene/NowRayCallBack.h"
 #include "client/scene/SceneClient.h"
@@ -19,6 +19,9 @@
 
 namespace QUADRON
 {
+using EditorAids::listed;
+using EditorAids::setDebugSwitch;
+
 namespace
 {
 constexpr float MovePhysicsRayLength = 1000.0f;
@@ -26,18 +29,7 @@ constexpr float TouchBoxGrowth = 0.02f;
 constexpr float TouchContactThreshold = 0.05f;
 constexpr float PickPointOnRay = 0.1f;
 
-void setDebugSwitch(DebugDraw::Switch which, bool on)
-{
-    if (DebugDraw* debug = DebugDraw::Instance())
-        debug->setSwitch(which, on);
-}
-
 bool isValidPoint(const ZEPH::Vector3& v) { return v != ZEPH::Vector3::INVALID; }
-
-bool listed(const SceneManagerClient::NodeList& nodes, const Instance* node)
-{
-    return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
-}
 
 ZEPH::Quaternion quaternionOfDegrees(const ZEPH::Vector3& degrees)
 {

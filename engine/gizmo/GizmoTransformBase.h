@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 #include <cstdint>
 
@@ -36,8 +37,26 @@ public:
     void setVisible(bool visible) { m_bVisible = visible; }
     bool isVisible() const { return m_bVisible; }
 
+    // Where the gizmo stands, and the offset from there (its pivot) to the selection's centre.
+    void setPosition(const Vector3& position) { m_position = position; }
+    const Vector3& getPosition() const { return m_position; }
+    void setOffset(const Vector3& offset) { m_offset = offset; }
+    const Vector3& getOffset() const { return m_offset; }
+    // Set while a touch that began on the gizmo lasts.
+    void setDragging(bool dragging) { m_bDragging = dragging; }
+    bool isDragging() const { return m_bDragging; }
+    // Set while the pivot stands on a vertex chosen by the editor.
+    void setPivotFromVertex(bool onVertex) { m_bPivotFromVertex = onVertex; }
+    bool isPivotFromVertex() const { return m_bPivotFromVertex; }
+
 protected:
     std::int32_t m_type = KindBase;
     bool m_bVisible = true;
+
+private:
+    Vector3 m_position{0.0f, 0.0f, 0.0f};
+    Vector3 m_offset{0.0f, 0.0f, 0.0f};
+    bool m_bDragging = false;
+    bool m_bPivotFromVertex = false;
 };
 }

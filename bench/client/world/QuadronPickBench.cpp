@@ -21,6 +21,7 @@
 #include "logic/world/BasePart.h"
 #include "logic/world/BlockConfigManager.h"
 
+#include "bench/client/world/QuadronBenchWorld.h"
 #include "bench/engine/script/PairedRuns.h"
 
 #include <benchmark/benchmark.h>
@@ -37,24 +38,10 @@ constexpr int MapSide = 64;
 constexpr int PartCount = 1000;
 constexpr int RayGrid = 8; // RayGrid x RayGrid screen points a run
 
-class BenchPart : public QUADRON::BasePart
-{
-public:
-    QUADRON::SweepResult sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) override { return {}; }
-    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
-    {
-        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-    }
-};
-
-struct PickBenchWorld
+struct PickBenchWorld : QuadronBench::QuadronWorld
 {
     PickBenchWorld()
     {
-        QUADRON::BasePart::registerClass();
-        quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
-        quadron->init();
-        quadron->initWorld("", nullptr);
         lua_State* L = quadron->world->getLuaState();
         luaL_dostring(L, "return {}");
         quadron->world->getBlockConfigManager()->loadBlockConfig(L, 1, -1, false);
@@ -73,35 +60,12 @@ struct PickBenchWorld
         };
         for (int i = 0; i < PartCount; ++i)
             addPart(ZEPH::Vector3(next(MapSide), 38.0f + next(8), next(MapSide)));
-        player = std::make_unique<QUADRON::EntityClientMainPlayer>(nullptr, quadron->world, 1);
-        quadron->setMainPlayer(player.get());
-        if (ZEPH::CameraManager::Instance() == nullptr)
-            ZEPH::Singleton<ZEPH::CameraManager>::create();
-        ZEPH::CameraMain* camera =
-            ZEPH::CameraManager::Instance()->createCameraMain("mainCamera", ZEPH::Camera::Perspective, false);
-        camera->setWidth(100);
-        camera->setHeight(100);
-        camera->setPosition(ZEPH::Vector3(32.0f, 44.0f, 20.0f));
-        camera->setDirection(ZEPH::Vector3(0.0f, -0.6f, 0.8f));
-        camera->update();
-    }
-
-    ~PickBenchWorld()
-    {
-        for (std::int64_t id : parts)
-            if (QUADRON::Instance* part = QUADRON::Instance::getByRuntimeId(id))
-                part->destroy();
-        quadron->world->getSceneManager()->processRemoveList();
-        quadron->setMainPlayer(nullptr);
-        player.reset();
-        ZEPH::Singleton<QUADRON::Quadron>::destroy();
-        bodies.clear();
-        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
+        addPlayerAndCamera(ZEPH::Vector3(32.0f, 44.0f, 20.0f), ZEPH::Vector3(0.0f, -0.6f, 0.8f));
     }
 
     void addPart(const ZEPH::Vector3& centre)
     {
-        auto* part = new BenchPart();
+        auto* part = new QuadronBench::BoxPart();
         parts.push_back(part->getRuntimeID());
         auto shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
         shape->setUserPointer(static_cast<QUADRON::Instance*>(part));
@@ -114,11 +78,7 @@ struct PickBenchWorld
         bodies.push_back(std::move(body));
     }
 
-    QUADRON::Quadron* quadron = nullptr;
     QUADRON::MapInstance* map = nullptr;
-    std::unique_ptr<QUADRON::EntityClientMainPlayer> player;
-    std::vector<std::int64_t> parts;
-    std::vector<std::shared_ptr<QUADRON::InstanceRigidBody>> bodies;
 };
 
 void BM_RayTestOnScreen(benchmark::State& state)

@@ -1,7 +1,10 @@
 #include "client/scene/RenderableBase.h"
 #include "client/scene/SceneClient.h"
 #include "client/scene/SceneManagerClient.h"
+#include "engine/gizmo/GizmoTransformBase.h"
 #include "logic/instance/Workspace.h"
+#include "logic/world/KeyBinding.h"
+#include "tests/logic/csg/CSGShapeTestSupport.h"
 #include "tests/client/world/QuadronPickSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,20 @@ using NodeList = QUADRON::SceneManagerClient::NodeList;
 // A unit box part that the client scene files under its box, as the drawn part kinds are.
 class FiledPart : public PickPart, public QUADRON::RenderableBase
 {
+};
+
+// A unit box CSG shape, filed by the client scene, with its surfaces built.
+class FiledShape : public CSGShapeTest::TestShape, public QUADRON::RenderableBase
+{
+};
+
+// A gizmo of a kind that draws nothing.
+class StillGizmo : public ZEPH::GizmoTransformBase
+{
+public:
+    explicit StillGizmo(std::int32_t kind) { m_type = kind; }
+    bool touchBegin(const ZEPH::Vector2&) override { return false; }
+    void render(float) override {}
 };
 
 // The pick world with its client scene current in the scene manager and a block floor whose top
@@ -47,15 +64,18 @@ protected:
     void TearDown() override
     {
         manager->endMoveParts();
+        manager->setGizmo(nullptr);
         manager->setCurScene(nullptr);
+        QUADRON::KeyBinding::setKeyPressingByCode(86, false);
         QuadronPickFixture::TearDown();
     }
 
-    FiledPart* addFiledPart(const Vector3& centre)
+    FiledPart* addFiledPart(const Vector3& centre, const Vector3& size = Vector3(1.0f, 1.0f, 1.0f))
     {
         auto* part = new FiledPart();
         parts.push_back(part->getRuntimeID());
         part->setPosition(centre);
+        part->setScale(size);
         part->setParent(scene->getRoot());
         part->setNetworkOwner(QUADRON::BasePart::NoOwner);
         // In the world as the part kinds are, so the body follows the part.
@@ -79,10 +99,49 @@ protected:
         aim(Vector3(x, 20.0f, z - tilt * (20.0f - FloorTop)), Vector3(0.0f, -1.0f, tilt).normalisedCopy());
     }
 
+    FiledShape* addFiledShape(const Vector3& centre, bool selected)
+    {
+        auto* shape = new FiledShape();
+        parts.push_back(shape->getRuntimeID());
+        shape->setPosition(centre);
+        shape->setParent(scene->getRoot());
+        shape->setNetworkOwner(QUADRON::BasePart::NoOwner);
+        shape->buildSurfaces();
+        shape->finishShapeBuild();
+        shape->buildCollider(true);
+        shape->addToPhysicsWorld();
+        shape->setIsSelectInEditor(selected);
+        scene->addRenderable(shape, shape->getWorldAABB(false));
+        return shape;
+    }
+
+    // The gizmo as the frame's drawing records it.
+    void useGizmo(StillGizmo& gizmo)
+    {
+        manager->setGizmo(&gizmo);
+        manager->setCurScene(nullptr);
+        manager->renderScenes(0.0f, 0.0f);
+        manager->setCurScene(scene);
+    }
+
+    // The editor's pick with the camera over (x, z) and the pointer at the screen centre, or a
+    // hundredth of a pixel beside it, so the pointer moved since the last pick.
+    void pickAt(float x, float z)
+    {
+        aimAt(x, z);
+        m_bPointerAside = !m_bPointerAside;
+        quadron->gameSettings->setLastMousePos(m_bPointerAside ? 50.01f : 50.0f, 50.0f);
+        ZEPH::RayHit hit;
+        manager->pickScreenPoint(50.0f, 50.0f, hit);
+    }
+
     static Vector3 centreOf(const NodeList& nodes) { return QUADRON::SceneManagerClient::partsBox(nodes).getCenter(); }
 
     QUADRON::SceneManagerClient* manager = nullptr;
     QUADRON::SceneClient* scene = nullptr;
+
+private:
+    bool m_bPointerAside = false;
 };
 
 TEST_F(MovePartsTest, SnappingIsOnFromAnIntervalOfAThousandth)
@@ -170,6 +229,21 @@ TEST_F(MovePartsTest, APartTurnedUnderThePointerTakesTheOffsetAlongTheRayAndNeve
     EXPECT_NEAR(centreOf(moved).z, 0.59f, 0.01f);
 }
 
+TEST_F(MovePartsTest, ASnapNearTheEdgeOfTheHitPartMakesTheSelectionFlushWithIt)
+{
+    // 4 wide from x = -1.5 to 2.5, its top at y = 2.
+    addFiledPart(Vector3(0.5f, 1.5f, 0.5f), Vector3(4.0f, 1.0f, 4.0f));
+    const NodeList moved{addFiledPart(Vector3(20.0f, 30.0f, 20.0f))};
+    manager->startMoveParts(moved);
+    ASSERT_TRUE(manager->setMoveInterval(1.0f));
+    stepAbove(moved, 2.3f, 0.5f);
+    // Sx = trunc(1.8) = 1 lies within an interval of A = 2 - 1/2, so c = 0.5 + A; the top face's
+    // normal pushes nothing sideways.
+    EXPECT_NEAR(centreOf(moved).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).z, 0.5f, 1e-4f);
+    EXPECT_NEAR(centreOf(moved).y, 2.5f, 0.01f);
+}
+
 TEST_F(MovePartsTest, TouchFacesOfStackedCubesAndLargeSelections)
 {
     FiledPart* lower = addFiledPart(Vector3(10.0f, 0.5f, 10.0f));
@@ -189,6 +263,76 @@ TEST_F(MovePartsTest, TouchFacesOfStackedCubesAndLargeSelections)
     FiledPart* fourth = addFiledPart(Vector3(11.0f, 1.5f, 10.0f));
     manager->updateTouchFaces({upper, third, fourth});
     EXPECT_TRUE(manager->getTouchFaces().empty());
+}
+
+TEST_F(MovePartsTest, APickDuringAMoveCollectsNoSelectionAndShowsNoDragFaces)
+{
+    addFiledShape(Vector3(0.5f, 1.5f, 0.5f), false);
+    FiledShape* upper = addFiledShape(Vector3(0.5f, 2.5f, 0.5f), true);
+    quadron->gameSettings->transformGizmoDragging = true;
+    manager->startMoveParts({upper});
+    pickAt(3.0f, 3.0f);
+    EXPECT_TRUE(manager->getTouchFaces().empty());
+    manager->endMoveParts();
+    pickAt(3.0f, 3.0f);
+    EXPECT_EQ(manager->getTouchFaces().size(), 2u);
+}
+
+TEST_F(MovePartsTest, TheVertexKeyPutsTheMoveGizmosPivotOnTheNearestVertexUntilReleased)
+{
+    FiledShape* shape = addFiledShape(Vector3(0.5f, 1.5f, 0.5f), true);
+    ASSERT_FALSE(shape->getSurfaces().empty());
+    StillGizmo rotate(ZEPH::GizmoTransformBase::KindRotate);
+    useGizmo(rotate);
+    QUADRON::KeyBinding::setKeyPressingByCode(86, true);
+    ASSERT_TRUE(QUADRON::KeyBinding::isKeyNamePressing("key.vertexAlignment"));
+    pickAt(0.8f, 0.7f);
+    EXPECT_EQ(rotate.getPosition(), Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(rotate.isPivotFromVertex());
+
+    StillGizmo move(ZEPH::GizmoTransformBase::KindMove);
+    useGizmo(move);
+    pickAt(0.8f, 0.7f);
+    EXPECT_EQ(move.getPosition(), Vector3(1.0f, 2.0f, 1.0f));
+    EXPECT_EQ(move.getOffset(), Vector3(0.5f, 0.5f, 0.5f));
+    EXPECT_TRUE(move.isPivotFromVertex());
+    EXPECT_EQ(manager->getPivotMarkers().size(), 1u);
+
+    // Released: the gizmo goes back to the selection's centre at the next pick after a move.
+    QUADRON::KeyBinding::setKeyPressingByCode(86, false);
+    pickAt(0.8f, 0.7f);
+    EXPECT_EQ(move.getPosition(), Vector3(0.5f, 1.5f, 0.5f));
+    EXPECT_EQ(move.getOffset(), Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(move.isPivotFromVertex());
+}
+
+TEST_F(MovePartsTest, ADraggedSelectionSnapsOntoANearVertexOnceAndNotFromFiveAway)
+{
+    FiledShape* selected = addFiledShape(Vector3(0.5f, 1.5f, 0.5f), true);
+    FiledShape* neighbour = addFiledShape(Vector3(3.5f, 1.5f, 0.5f), false);
+    // Not a kind with vertices: passed over.
+    addFiledPart(Vector3(2.0f, 1.5f, -2.5f));
+    StillGizmo move(ZEPH::GizmoTransformBase::KindMove);
+    useGizmo(move);
+    move.setDragging(true);
+    move.setPivotFromVertex(true);
+    move.setOffset(Vector3(0.5f, 0.5f, 0.5f));
+    QUADRON::KeyBinding::setKeyPressingByCode(86, true);
+
+    // The floor 6 from the neighbour's nearest vertex: no snap.
+    pickAt(-3.5f, 0.5f);
+    EXPECT_EQ(selected->getPosition(), Vector3(0.5f, 1.5f, 0.5f));
+    EXPECT_EQ(manager->getSnapVertices().size(), neighbour->getSurfaces().back().positions.size());
+
+    pickAt(3.1f, 0.9f);
+    EXPECT_EQ(manager->getSnapVertex(), Vector3(3.0f, 2.0f, 1.0f));
+    EXPECT_EQ(selected->getPosition(), Vector3(2.5f, 1.5f, 0.5f));
+    EXPECT_EQ(move.getPosition(), Vector3(3.0f, 2.0f, 1.0f));
+
+    // The same vertex again moves nothing.
+    selected->setPosition(Vector3(0.5f, 1.5f, 0.5f));
+    pickAt(3.1f, 0.9f);
+    EXPECT_EQ(selected->getPosition(), Vector3(0.5f, 1.5f, 0.5f));
 }
 }
 }

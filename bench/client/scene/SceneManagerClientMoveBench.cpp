@@ -1,0 +1,106 @@
+// The editor's move step against the two calls at its heart.
+//
+// BM_MoveStep: a scene of 5,000 unit parts on a 71 x 71 grid, filed by the client scene and
+// simulated by the map's physics world, seen from above; one part is moved back and forth
+// between two screen points with rayMoveParts (the screen pick, the physics ray onto the
+// surface, the move and the touch-face refresh), against PhysicsWorld::rayTest of the same ray
+// into a closest-hit collector followed by Scene::move of the same offset. "ratio" is ours over
+// the reference's (target at most 1.5).
+
+#include "client/entity/EntityClient.h"
+#include "client/scene/RenderableBase.h"
+#include "client/scene/SceneClient.h"
+#include "client/scene/SceneManagerClient.h"
+#include "client/world/MainCamera.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
+#include "engine/scene/CameraMain.h"
+#include "engine/scene/CameraManager.h"
+#include "logic/instance/Workspace.h"
+#include "logic/physics/CollisionTestCollectors.h"
+#include "logic/physics/PhysicsWorld.h"
+#include "logic/world/BasePart.h"
+#include "logic/world/MapInstance.h"
+
+#include "bench/client/world/QuadronBenchWorld.h"
+#include "bench/engine/script/PairedRuns.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int PartCount = 5000;
+constexpr int GridSide = 71;
+
+class FiledPart : public QuadronBench::BoxPart, public QUADRON::RenderableBase
+{
+};
+
+struct MoveBenchWorld : QuadronBench::QuadronWorld
+{
+    MoveBenchWorld()
+    {
+        map = quadron->world->createMap(1, "move#MEMORY#", false);
+        quadron->setCurMap(1, ZEPH::Vector3(35.0f, 40.0f, 35.0f));
+        manager = dynamic_cast<QUADRON::SceneManagerClient*>(quadron->world->getSceneManager());
+        scene = dynamic_cast<QUADRON::SceneClient*>(map->obtainScene());
+        manager->setCurScene(scene);
+        for (int i = 0; i < PartCount; ++i)
+            addPart(ZEPH::Vector3(0.5f + i % GridSide, 0.5f, 0.5f + i / GridSide));
+        moved = addPart(ZEPH::Vector3(35.5f, 10.5f, 35.5f));
+        addPlayerAndCamera(ZEPH::Vector3(35.0f, 30.0f, 25.0f), ZEPH::Vector3(0.0f, -0.9f, 0.45f).normalisedCopy())
+            ->setActive();
+    }
+
+    // No longer current before the world and its scenes go.
+    ~MoveBenchWorld() { manager->setCurScene(nullptr); }
+
+    FiledPart* addPart(const ZEPH::Vector3& centre)
+    {
+        auto* part = new FiledPart();
+        parts.push_back(part->getRuntimeID());
+        part->setPosition(centre);
+        part->setParent(scene->getRoot());
+        part->setNetworkOwner(QUADRON::BasePart::NoOwner);
+        part->buildCollider(true);
+        part->addToPhysicsWorld();
+        scene->addRenderable(part, part->getWorldAABB(false));
+        return part;
+    }
+
+    QUADRON::MapInstance* map = nullptr;
+    QUADRON::SceneManagerClient* manager = nullptr;
+    QUADRON::SceneClient* scene = nullptr;
+    FiledPart* moved = nullptr;
+};
+
+void BM_MoveStep(benchmark::State& state)
+{
+    MoveBenchWorld bench;
+    const QUADRON::SceneManagerClient::NodeList selection{bench.moved};
+    const ZEPH::Vector2 points[2] = {{30.0f, 40.0f}, {70.0f, 60.0f}};
+    ScriptBench::timePairedRuns(state, 2, "rayTestAndMove", [&](bool ours) {
+        for (const ZEPH::Vector2& point : points)
+        {
+            if (ours)
+            {
+                bench.manager->rayMoveParts(selection, point, 100.0f);
+                continue;
+            }
+            ZEPH::Ray ray;
+            QUADRON::mainCameraRay(point, ray);
+            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> closest;
+            bench.map->getPhysicsWorld().rayTest(ray, 1000.0f, closest);
+            const ZEPH::Vector3 target = closest.result.position + ZEPH::Vector3(0.0f, 0.5f, 0.0f);
+            QUADRON::Scene::move(selection, target - bench.moved->getPosition(), true);
+        }
+        benchmark::DoNotOptimize(bench.moved->getPosition());
+    });
+}
+BENCHMARK(BM_MoveStep);
+}
