@@ -549,7 +549,18 @@ private:
     friend class GUIWindowEffectEvent;
     friend class GUIMutualNonoverlappingGroup;
     // Whether the frame operations skip the window: invisible, fontless or scrolled out.
-    bool IsSkippedInFrame();
+    bool IsSkippedInFrame()
+    {
+        if (!m_bVisible)
+            return true;
+        // Asked twice a frame of every window: a shown window outside any scroll container is
+        // answered without a call.
+        if (m_font != nullptr && GetInScroll() == nullptr)
+            return false;
+        return IsSkippedInFrameSlow();
+    }
+    // Past the quick answers: the font found late, the scroll container's cut.
+    bool IsSkippedInFrameSlow();
     void UpdateAction(std::uint32_t elapsed);
     void UpdateJump(std::uint32_t elapsed);
     void RefreshJumpText();
