@@ -23,6 +23,15 @@ namespace ZEPH
 {
 namespace
 {
+// A reference of its own on a material a record points at: a raw pointer makes a Ref that
+// adopts one.
+Ref<Material> countedMaterial(Material* material)
+{
+    if (material != nullptr)
+        material->addRef();
+    return Ref<Material>(material);
+}
+
 constexpr const char* kTooManyVertices = "Too many vertices in a single GUI batch!";
 
 bool hasArea(const Rect& rect) { return rect.getWidth() != 0.0f && rect.getHeight() != 0.0f; }
@@ -95,11 +104,21 @@ void GUIRenderManager::DrawList::holdTexture(Texture* texture)
     heldTextures.emplace_back(texture);
 }
 
+void GUIRenderManager::DrawList::holdMaterial(const Ref<Material>& material)
+{
+    // The last two: text and backgrounds alternate theirs.
+    const std::size_t count = heldMaterials.size();
+    if ((count > 0 && heldMaterials[count - 1] == material) || (count > 1 && heldMaterials[count - 2] == material))
+        return;
+    heldMaterials.push_back(material);
+}
+
 void GUIRenderManager::DrawList::clear()
 {
     batches.clear();
     records.clear();
     heldTextures.clear();
+    heldMaterials.clear();
 }
 
 void GUIRenderManager::SetIrregularRendererFactory(std::function<void()> create)
@@ -167,6 +186,7 @@ bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corn
         return false;
     m_front.holdTexture(texture0);
     m_front.holdTexture(texture1);
+    m_front.holdMaterial(material);
     return true;
 }
 
@@ -200,7 +220,7 @@ void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corne
     record.clipRect = clip;
     record.texture0 = DrawnTexture(texture0);
     record.texture1 = DrawnTexture(texture1);
-    record.material = material;
+    record.material = DrawnMaterial(material.get());
     record.vertices = std::move(taken);
     record.isCustomTriangles = true;
 }
@@ -272,7 +292,7 @@ void GUIRenderManager::GenerateBatches(DrawList& list)
             current.level = static_cast<std::uint16_t>(current.level + 1);
             current.isCustomRenderTask = static_cast<bool>(record.task);
             current.isCustomTriangles = record.isCustomTriangles;
-            current.material = record.material;
+            current.material = countedMaterial(record.material.get());
             current.texture0 = record.texture0.get();
             current.texture1 = record.texture1.get();
             current.clipRect = record.clipRect;

@@ -79,6 +79,23 @@ public:
         Texture* m_pTexture = nullptr;
     };
 
+    // The material a record draws with. Not counted either: a counted reference a record would
+    // make each queued quad wait for an atomic add.
+    class DrawnMaterial
+    {
+    public:
+        DrawnMaterial() = default;
+        explicit DrawnMaterial(Material* material) : m_pMaterial(material) {}
+
+        Material* get() const { return m_pMaterial; }
+        Material* operator->() const { return m_pMaterial; }
+        explicit operator bool() const { return m_pMaterial != nullptr; }
+        bool operator==(const Ref<Material>& other) const { return m_pMaterial == other.get(); }
+
+    private:
+        Material* m_pMaterial = nullptr;
+    };
+
     // One queued record. Corners are top-left, bottom-right, bottom-left, top-right; a triangle
     // list's only bound its area and a task's are zero. A zero clip means none.
     struct DrawInfo
@@ -94,7 +111,7 @@ public:
         ColourRect brightness;
         DrawnTexture texture0;
         DrawnTexture texture1;
-        Ref<Material> material;
+        DrawnMaterial material;
         Task task;
         bool isCustomTriangles = false;
         Vertices vertices;
@@ -110,7 +127,7 @@ public:
             , brightness(quadBrightness)
             , texture0(quadTexture0)
             , texture1(quadTexture1)
-            , material(quadMaterial)
+            , material(quadMaterial.get())
         {
         }
     };
@@ -146,9 +163,12 @@ public:
         // A reference on every texture of the records, one for each run of records that draw
         // with it rather than one a record: text queues thousands of quads on one page.
         std::vector<HeldTexture> heldTextures;
+        // The same for the records' materials.
+        std::vector<Ref<Material>> heldMaterials;
 
         // Keeps a non-null texture alive for as long as the records.
         void holdTexture(Texture* texture);
+        void holdMaterial(const Ref<Material>& material);
         void clear();
     };
 

@@ -93,8 +93,6 @@ void GUIWindow::OnParentSized()
         OnMoved();
     if (m_area.max.x.scale != 0.0f || m_area.max.y.scale != 0.0f)
         OnSized();
-    // Computed while the window is in cache: drawing reads every rectangle after a cascade.
-    GetUnclippedOuterRect();
 }
 
 void GUIWindow::OnTextChanged()

@@ -221,7 +221,16 @@ public:
     const Rect& GetRenderArea() const { return GetUnclippedOuterRect(); }
     const Rect& GetClippedOuterRect() const;
     Rect GetHitTestRect() const;
-    GUIWindow* GetInScroll() const;
+    GUIWindow* GetInScroll() const
+    {
+        // Asked twice a frame of every window: the kept answer comes without a call. A window
+        // taken out of its tree lies in none.
+        if (m_parent == nullptr)
+            return nullptr;
+        if (m_bUnclippedRectValid && m_bInScrollValid)
+            return m_pInScroll;
+        return FindInScroll();
+    }
     // The types whose windows scroll their children: "List", "Slider" and the like.
     static bool IsScrollWindowType(const GUIWindowType& type);
     Rect GetScreenRenderArea() const;
@@ -355,6 +364,7 @@ private:
     // The size the relative and absolute conversions refer to.
     Vector2 GetRelativeBase() const;
     void ComputeUnclippedOuterRect() const;
+    GUIWindow* FindInScroll() const;
     void InvalidateRects() const
     {
         m_bUnclippedRectValid = false;
@@ -431,10 +441,22 @@ private:
     bool m_bTextChangePending = false;
     bool m_bJumping = false;
     std::shared_ptr<EffectSystem> m_effect;
+    GUIFont* m_font = nullptr;
+    GUIImageset* m_materialImageset = nullptr;
+    Texture* m_maskTexture = nullptr;
+    Color m_backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_rotate = 0.0f;
+    float m_rotateY = 0.0f;
+    float m_rotateX = 0.0f;
     // What the last background quad was built from, and the quad (none when clipped away): a
     // frame draws thousands of unchanged backgrounds.
     struct BackgroundQuad
     {
+        // The material imageset's "white_pixel", kept while the set's images stay as they are
+        // and no "_china" variant could stand in for it.
+        const GUIImage* whitePixel = nullptr;
+        std::uint32_t whitePixelVersion = 0;
+        bool whitePixelKept = false;
         const void* image = nullptr;
         Rect imageUV;
         Vector2 imageOffset;
@@ -443,11 +465,6 @@ private:
         Vector3 rotation;
         std::array<Vector3, 4> corners{};
         Rect uv;
-        // The material imageset's "white_pixel", kept while the set's images stay as they are
-        // and no "_china" variant could stand in for it.
-        const GUIImage* whitePixel = nullptr;
-        std::uint32_t whitePixelVersion = 0;
-        bool whitePixelKept = false;
         bool valid = false;
         bool drawn = false;
         bool clipped = false;
@@ -465,11 +482,8 @@ private:
     GUIString m_maskTextureName;
     GUIString m_effectFileName;
     GUIString m_jumpText;
-    GUIFont* m_font = nullptr;
     GUIFont* m_minFont = nullptr;
     Ref<Material> m_material;
-    Texture* m_maskTexture = nullptr;
-    GUIImageset* m_materialImageset = nullptr;
     std::map<GUIString, GUIString> m_userProperties;
     std::unique_ptr<GUIAction> m_action;
     SceneNode* m_effectParentNode = nullptr;
@@ -481,7 +495,6 @@ private:
     Matrix4 m_actionMatrix = Matrix4::IDENTITY;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};
-    Color m_backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
     std::array<Color, 4> m_textColorRect{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
     std::array<float, 4> m_stretchOffset{};
     Rect m_pierceArea;
@@ -490,9 +503,6 @@ private:
     Vector2 m_effectScale{1.0f, 1.0f};
     float m_effectRotate = 0.0f;
     float m_alpha = 1.0f;
-    float m_rotate = 0.0f;
-    float m_rotateY = 0.0f;
-    float m_rotateX = 0.0f;
     std::int32_t m_soundId = 0;
     std::int32_t m_stretchType = 0;
     std::int32_t m_wndCloseSound = 0;
@@ -539,7 +549,18 @@ private:
     friend class GUIWindowEffectEvent;
     friend class GUIMutualNonoverlappingGroup;
     // Whether the frame operations skip the window: invisible, fontless or scrolled out.
-    bool IsSkippedInFrame();
+    bool IsSkippedInFrame()
+    {
+        if (!m_bVisible)
+            return true;
+        // Asked twice a frame of every window: a shown window outside any scroll container is
+        // answered without a call.
+        if (m_font != nullptr && GetInScroll() == nullptr)
+            return false;
+        return IsSkippedInFrameSlow();
+    }
+    // Past the quick answers: the font found late, the scroll container's cut.
+    bool IsSkippedInFrameSlow();
     void UpdateAction(std::uint32_t elapsed);
     void UpdateJump(std::uint32_t elapsed);
     void RefreshJumpText();

@@ -188,13 +188,10 @@ const Rect& GUIWindow::GetClippedOuterRect() const
     return m_clippedRect;
 }
 
-GUIWindow* GUIWindow::GetInScroll() const
+GUIWindow* GUIWindow::FindInScroll() const
 {
-    // Kept with the rectangle, which a move into another tree invalidates; a window taken out
-    // of its tree lies in none. Found on the first ask after the rectangle, not by laying out,
-    // which would read another line of every window.
-    if (m_parent == nullptr)
-        return nullptr;
+    // Kept with the rectangle, which a move into another tree invalidates. Found on the first
+    // ask after the rectangle, not by laying out, which would read another line of every window.
     GetUnclippedOuterRect();
     if (!m_bInScrollValid)
     {

@@ -66,10 +66,8 @@ std::int32_t numberPosition(const GUIString& text)
 }
 }
 
-bool GUIWindow::IsSkippedInFrame()
+bool GUIWindow::IsSkippedInFrameSlow()
 {
-    if (!m_bVisible)
-        return true;
     if (m_font == nullptr)
     {
         if (GUIFontManager* fonts = GUIFontManager::Instance())
@@ -89,11 +87,14 @@ void GUIWindow::Update(std::uint32_t elapsed)
     if (IsSkippedInFrame())
         return;
     UpdateSelf(elapsed);
-    UpdateAction(elapsed);
+    // Both do nothing unless their flag is set, as in most windows of a frame.
+    if (m_bPlayingAction)
+        UpdateAction(elapsed);
     // By index: an update may destroy children, which leave the list at once.
     for (std::size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->Update(elapsed);
-    UpdateJump(elapsed);
+    if (m_bJumping)
+        UpdateJump(elapsed);
 }
 
 void GUIWindow::UpdateSelf(std::uint32_t elapsed)

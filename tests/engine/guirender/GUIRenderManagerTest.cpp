@@ -137,6 +137,39 @@ TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirTexturesUntilTheListEmpties)
     EXPECT_EQ(mask->getRefCount(), maskCount);
 }
 
+TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirMaterialsUntilTheListEmpties)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Texture* page = plainTexture(255, 255, 255, 255);
+    Material* plain = material(GUIMaterial_CullBack).get();
+    Material* font = material(GUIMaterial_Font).get();
+    Material* mask = material(GUIMaterial_Mask).get();
+    const std::int32_t plainCount = plain->getRefCount();
+    const std::int32_t fontCount = font->getRefCount();
+    const std::int32_t maskCount = mask->getRefCount();
+    // Runs of one material, two alternating, and a third between them.
+    for (int i = 0; i < 3; ++i)
+        quad(Rect(0, 0, 4, 4), kWhite, page, material(GUIMaterial_CullBack));
+    for (int i = 0; i < 2; ++i)
+    {
+        quad(Rect(0, 0, 4, 4), kWhite, page, material(GUIMaterial_Font));
+        quad(Rect(0, 0, 4, 4), kWhite, page, material(GUIMaterial_CullBack));
+    }
+    quad(Rect(0, 0, 4, 4), kWhite, page, material(GUIMaterial_Mask));
+    quad(Rect(0, 0, 4, 4), kWhite, page, material(GUIMaterial_Font));
+    const GUIRenderManager::DrawList& list = gui().GetFrontList();
+    ASSERT_EQ(list.records.size(), 9u);
+    EXPECT_EQ(list.records[7].material.get(), mask);
+    EXPECT_GT(plain->getRefCount(), plainCount);
+    EXPECT_GT(font->getRefCount(), fontCount);
+    EXPECT_GT(mask->getRefCount(), maskCount);
+    gui().GetFrontList().clear();
+    EXPECT_EQ(plain->getRefCount(), plainCount);
+    EXPECT_EQ(font->getRefCount(), fontCount);
+    EXPECT_EQ(mask->getRefCount(), maskCount);
+}
+
 TEST_F(GUIRenderManagerTest, TasksCoverTheScreenOrTheirWindowReducedByTheClip)
 {
     if (m_pRenderer == nullptr)

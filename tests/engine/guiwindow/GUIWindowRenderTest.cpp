@@ -2,6 +2,7 @@
 // window, the layers of a non-overlapping group, the action's turn, and the window's own program
 // and shader values.
 #include "engine/gles2/GLES2ShaderProgram.h"
+#include "engine/guiimage/GUIImage.h"
 #include "engine/guiwindow/GUIAction.h"
 #include "engine/render/SamplerState.h"
 #include "tests/engine/guiwindow/GUIWindowDrawFixture.h"
@@ -9,6 +10,7 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
+#include <utility>
 
 namespace ZEPH
 {
@@ -50,6 +52,30 @@ TEST_F(GUIWindowDrawTest, ABackgroundIsQueuedUnlessItsAlphaIsZero)
         }
         gui().GetFrontList().clear();
     }
+}
+
+// The white pixel a background is drawn from is kept across frames: it must follow the imageset.
+TEST_F(GUIWindowDrawTest, ABackgroundFollowsTheImagesetsWhitePixel)
+{
+    SKIP_WITHOUT_DISPLAY();
+    GUIWindow* root = window(nullptr, "root", Rect(0, 0, 64, 64));
+    root->SetBackgroundColor(Color(1, 0, 0, 1));
+    GUIImageset* set = root->GetMaterialImageset();
+    ASSERT_NE(set, nullptr);
+    // The number of quads a frame queues and the first one's texture coordinates.
+    const auto frame = [&] {
+        root->Render();
+        const std::pair<std::size_t, Rect> drawn(queued().size(), queued().empty() ? Rect() : queued()[0].uvRect);
+        gui().GetFrontList().clear();
+        return drawn;
+    };
+    ASSERT_EQ(frame().first, 1u);
+    set->UndefineImage("white_pixel");
+    EXPECT_EQ(frame().first, 0u);
+    set->DefineImage("white_pixel", Rect(0, 0, 1, 1), Vector2(0, 0));
+    const std::pair<std::size_t, Rect> again = frame();
+    ASSERT_EQ(again.first, 1u);
+    EXPECT_TRUE(sameRect(again.second, set->GetImage("white_pixel")->GetUV()));
 }
 
 class GUIWindowDrawWithoutFonts : public GUIWindowDrawTest
