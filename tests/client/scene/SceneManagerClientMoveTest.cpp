@@ -229,6 +229,21 @@ TEST_F(MovePartsTest, APartTurnedUnderThePointerTakesTheOffsetAlongTheRayAndNeve
     EXPECT_NEAR(centreOf(moved).z, 0.59f, 0.01f);
 }
 
+TEST_F(MovePartsTest, APartDestroyedDuringAMoveLeavesTheStoredList)
+{
+    FiledPart* first = addFiledPart(Vector3(20.0f, 30.0f, 20.0f));
+    FiledPart* second = addFiledPart(Vector3(22.0f, 30.0f, 20.0f));
+    manager->startMoveParts({first, second});
+    ASSERT_TRUE(manager->setMoveInterval(1.0f));
+    first->destroy();
+    quadron->world->getSceneManager()->processRemoveList();
+    EXPECT_EQ(manager->getCurMoveParts(), NodeList{second});
+    // The snap reads the stored list's box: only the part still there counts.
+    stepAbove({second}, 1.7f, 2.3f);
+    EXPECT_NEAR(centreOf({second}).x, 1.0f, 1e-4f);
+    EXPECT_NEAR(centreOf({second}).z, 2.0f, 1e-4f);
+}
+
 TEST_F(MovePartsTest, ASnapNearTheEdgeOfTheHitPartMakesTheSelectionFlushWithIt)
 {
     // 4 wide from x = -1.5 to 2.5, its top at y = 2.
