@@ -22,6 +22,13 @@ class FiledPart : public PickPart, public QUADRON::RenderableBase
 {
 };
 
+// A part that answers to the class "Model", as the model kinds do.
+class ModelPart : public FiledPart
+{
+public:
+    bool isA(const ZEPH::String& className) const override { return className == "Model" || FiledPart::isA(className); }
+};
+
 // A unit box CSG shape, filed by the client scene, with its surfaces built.
 class FiledShape : public CSGShapeTest::TestShape, public QUADRON::RenderableBase
 {
@@ -70,9 +77,10 @@ protected:
         QuadronPickFixture::TearDown();
     }
 
-    FiledPart* addFiledPart(const Vector3& centre, const Vector3& size = Vector3(1.0f, 1.0f, 1.0f))
+    template <typename Kind = FiledPart>
+    Kind* addFiledPart(const Vector3& centre, const Vector3& size = Vector3(1.0f, 1.0f, 1.0f))
     {
-        auto* part = new FiledPart();
+        auto* part = new Kind();
         parts.push_back(part->getRuntimeID());
         part->setPosition(centre);
         part->setScale(size);
@@ -277,6 +285,12 @@ TEST_F(MovePartsTest, TouchFacesOfStackedCubesAndLargeSelections)
     FiledPart* third = addFiledPart(Vector3(11.0f, 0.5f, 10.0f));
     FiledPart* fourth = addFiledPart(Vector3(11.0f, 1.5f, 10.0f));
     manager->updateTouchFaces({upper, third, fourth});
+    EXPECT_TRUE(manager->getTouchFaces().empty());
+
+    // A model resting on the lower cube contributes no faces.
+    upper->destroy();
+    ModelPart* model = addFiledPart<ModelPart>(Vector3(10.0f, 1.5f, 10.0f));
+    manager->updateTouchFaces({model});
     EXPECT_TRUE(manager->getTouchFaces().empty());
 }
 
