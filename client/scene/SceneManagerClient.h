@@ -101,9 +101,10 @@ public:
     // Snapping is on from an interval of 0.001; answers whether it is.
     bool setMoveInterval(float interval);
     bool isMoving() const { return m_bMoving; }
-    void setCurMoveParts(const NodeList& parts) { m_curMoveParts = parts; }
-    void removeCurMoveParts() { m_curMoveParts.clear(); }
-    const NodeList& getCurMoveParts() const { return m_curMoveParts; }
+    // Kept by runtime id: a part destroyed during a move drops out of the list.
+    void setCurMoveParts(const NodeList& parts);
+    void removeCurMoveParts() { m_curMovePartIds.clear(); }
+    NodeList getCurMoveParts() const;
     void clearTouchFaceInfo() { m_touchFaces.clear(); }
     const std::vector<Polygon>& getTouchFaces() const { return m_touchFaces; }
     const std::vector<Polygon>& getPivotMarkers() const { return m_pivotMarkers; }
@@ -142,7 +143,7 @@ private:
 
     EditorWorldLink* m_pEditorLink = nullptr;
     SceneClient* m_curScene = nullptr;
-    NodeList m_curMoveParts;
+    std::vector<std::int64_t> m_curMovePartIds;
     ZEPH::Vector3 m_grabOffset = ZEPH::Vector3::INVALID;
     ZEPH::GizmoTransformBase* m_gizmo = nullptr;
     std::vector<ZEPH::GizmoLight*> m_lightGizmos;

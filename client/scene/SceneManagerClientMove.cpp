@@ -74,6 +74,23 @@ ZEPH::Vector2 SceneManagerClient::currentMousePos() const
     return settings != nullptr ? settings->getMousePos() : m_lastMousePos;
 }
 
+void SceneManagerClient::setCurMoveParts(const NodeList& parts)
+{
+    m_curMovePartIds.clear();
+    for (MovableNode* part : parts)
+        if (part != nullptr)
+            m_curMovePartIds.push_back(part->getRuntimeID());
+}
+
+SceneManagerClient::NodeList SceneManagerClient::getCurMoveParts() const
+{
+    NodeList parts;
+    for (std::int64_t id : m_curMovePartIds)
+        if (MovableNode* part = MovableNode::fromInstance(Instance::getByRuntimeId(id)))
+            parts.push_back(part);
+    return parts;
+}
+
 bool SceneManagerClient::setMoveInterval(float interval)
 {
     m_moveInterval = interval;
@@ -95,7 +112,7 @@ void SceneManagerClient::startMoveParts(const NodeList& parts)
         setDebugSwitch(DebugDraw::DrawTouchPartFaceEffect, true);
     }
     m_bMoving = true;
-    m_curMoveParts = parts;
+    setCurMoveParts(parts);
 }
 
 void SceneManagerClient::endMoveParts()
@@ -105,7 +122,7 @@ void SceneManagerClient::endMoveParts()
     setDebugSwitch(DebugDraw::DrawTouchPartFaceEffect, false);
     m_bMoving = false;
     m_lastMousePos = currentMousePos();
-    m_curMoveParts.clear();
+    m_curMovePartIds.clear();
 }
 
 void SceneManagerClient::mouseMoveParts(const NodeList& parts, float distance)
@@ -210,7 +227,7 @@ ZEPH::Vector3 SceneManagerClient::offsetOntoSurface(const NodeList& parts, const
 
 void SceneManagerClient::snapToGrid(const ZEPH::Vector3& h, ZEPH::Vector3& offset, float g, const ZEPH::Vector3& n)
 {
-    const ZEPH::Box moved = partsBox(m_curMoveParts);
+    const ZEPH::Box moved = partsBox(getCurMoveParts());
     const ZEPH::Vector3 movedCentre = moved.getCenter();
     const float w = moved.getSize().x;
     const float d = moved.getSize().z;

@@ -22,6 +22,13 @@ class FiledPart : public PickPart, public QUADRON::RenderableBase
 {
 };
 
+// A part that answers to the class "Model", as the model kinds do.
+class ModelPart : public FiledPart
+{
+public:
+    bool isA(const ZEPH::String& className) const override { return className == "Model" || FiledPart::isA(className); }
+};
+
 // A unit box CSG shape, filed by the client scene, with its surfaces built.
 class FiledShape : public CSGShapeTest::TestShape, public QUADRON::RenderableBase
 {
@@ -70,9 +77,10 @@ protected:
         QuadronPickFixture::TearDown();
     }
 
-    FiledPart* addFiledPart(const Vector3& centre, const Vector3& size = Vector3(1.0f, 1.0f, 1.0f))
+    template <typename Kind = FiledPart>
+    Kind* addFiledPart(const Vector3& centre, const Vector3& size = Vector3(1.0f, 1.0f, 1.0f))
     {
-        auto* part = new FiledPart();
+        auto* part = new Kind();
         parts.push_back(part->getRuntimeID());
         part->setPosition(centre);
         part->setScale(size);
@@ -229,6 +237,21 @@ TEST_F(MovePartsTest, APartTurnedUnderThePointerTakesTheOffsetAlongTheRayAndNeve
     EXPECT_NEAR(centreOf(moved).z, 0.59f, 0.01f);
 }
 
+TEST_F(MovePartsTest, APartDestroyedDuringAMoveLeavesTheStoredList)
+{
+    FiledPart* first = addFiledPart(Vector3(20.0f, 30.0f, 20.0f));
+    FiledPart* second = addFiledPart(Vector3(22.0f, 30.0f, 20.0f));
+    manager->startMoveParts({first, second});
+    ASSERT_TRUE(manager->setMoveInterval(1.0f));
+    first->destroy();
+    quadron->world->getSceneManager()->processRemoveList();
+    EXPECT_EQ(manager->getCurMoveParts(), NodeList{second});
+    // The snap reads the stored list's box: only the part still there counts.
+    stepAbove({second}, 1.7f, 2.3f);
+    EXPECT_NEAR(centreOf({second}).x, 1.0f, 1e-4f);
+    EXPECT_NEAR(centreOf({second}).z, 2.0f, 1e-4f);
+}
+
 TEST_F(MovePartsTest, ASnapNearTheEdgeOfTheHitPartMakesTheSelectionFlushWithIt)
 {
     // 4 wide from x = -1.5 to 2.5, its top at y = 2.
@@ -262,6 +285,12 @@ TEST_F(MovePartsTest, TouchFacesOfStackedCubesAndLargeSelections)
     FiledPart* third = addFiledPart(Vector3(11.0f, 0.5f, 10.0f));
     FiledPart* fourth = addFiledPart(Vector3(11.0f, 1.5f, 10.0f));
     manager->updateTouchFaces({upper, third, fourth});
+    EXPECT_TRUE(manager->getTouchFaces().empty());
+
+    // A model resting on the lower cube contributes no faces.
+    upper->destroy();
+    ModelPart* model = addFiledPart<ModelPart>(Vector3(10.0f, 1.5f, 10.0f));
+    manager->updateTouchFaces({model});
     EXPECT_TRUE(manager->getTouchFaces().empty());
 }
 
