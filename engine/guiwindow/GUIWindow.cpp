@@ -168,6 +168,7 @@ void GUIWindow::RemoveChild(GUIWindow* child)
 {
     // Wherever a script moved it, the child leaves the draw list, so a freed window is never drawn.
     EraseFrom(m_drawList, child);
+    m_bHasDrawList = !m_drawList.empty();
     if (EraseFrom(m_children, child))
         child->m_parent = nullptr;
 }
@@ -217,6 +218,7 @@ void GUIWindow::InsertIntoDrawList(GUIWindow* child, bool atFront)
         const auto at = std::find_if(m_drawList.begin(), m_drawList.end(),
                                      [level](const GUIWindow* each) { return each->m_level <= level; });
         m_drawList.insert(at, child);
+        m_bHasDrawList = true;
         return;
     }
     // Scanning from the end: step over what is drawn after the child.
@@ -231,9 +233,14 @@ void GUIWindow::InsertIntoDrawList(GUIWindow* child, bool atFront)
         --at;
     }
     m_drawList.insert(at, child);
+    m_bHasDrawList = true;
 }
 
-void GUIWindow::RemoveWindowFromDrawList(GUIWindow* child) { EraseFrom(m_drawList, child); }
+void GUIWindow::RemoveWindowFromDrawList(GUIWindow* child)
+{
+    EraseFrom(m_drawList, child);
+    m_bHasDrawList = !m_drawList.empty();
+}
 
 GUIWindow* GUIWindow::GetChildByIndex(std::int32_t index) const
 {

@@ -421,16 +421,19 @@ private:
     bool m_bScrollType = false;
     // Read by every size change (AutoFitFont).
     bool m_bAutoShrinkFont = false;
+    // What the touch-target search reads besides the rectangle, in the rectangle's line: a
+    // search over a large tree then reads two lines of each window.
+    bool m_bVisible : 1 = true;
+    bool m_bTouchPierce : 1 = false;
+    bool m_bClipChild : 1 = false;
+    bool m_bTouchable : 1 = true;
+    bool m_bEnabled : 1 = true;
+    // Whether the draw list holds a window, kept with every change of the list.
+    bool m_bHasDrawList : 1 = false;
     std::int32_t m_sceneRootKind = 0;
     // The scroll container the window lies in (GetInScroll).
     mutable GUIWindow* m_pInScroll = nullptr;
-    // What the touch-target search reads besides the rectangle, in the line after it.
     WindowList m_drawList;
-    bool m_bVisible = true;
-    bool m_bClipChild = false;
-    bool m_bEnabled = true;
-    bool m_bTouchable = true;
-    bool m_bTouchPierce = false;
     bool m_bAlwaysOnTop = false;
     bool m_bMiddleLayoutChild = false;
     std::int32_t m_level = DefaultLevel;

@@ -31,13 +31,12 @@ std::uint32_t clickClock() { return static_cast<std::uint32_t>(GameClock::millis
 
 constexpr std::ptrdiff_t SearchPrefetchDistance = 4;
 
-// The lines a touch-target search reads of a window: the virtual table, the rectangle, the flags.
+// The lines a touch-target search reads of a window: the virtual table, the rectangle with the flags.
 void prefetchSearchedLines(const GUIWindow* window)
 {
     const char* bytes = reinterpret_cast<const char*>(window);
     __builtin_prefetch(bytes);
     __builtin_prefetch(bytes + 128);
-    __builtin_prefetch(bytes + 192);
 }
 
 Rect grownBy(const Rect& rect, float margin)
@@ -98,7 +97,7 @@ GUIWindow* GUIWindow::GetTargetChildAtPosition(const Vector2& position) const
             prefetchSearchedLines(*(at - SearchPrefetchDistance));
         if (!entry->m_bVisible || entry->m_bTouchPierce || (entry->m_bClipChild && !entry->IsHit(position)))
             continue;
-        if (!entry->m_drawList.empty())
+        if (entry->m_bHasDrawList)
             if (GUIWindow* inside = entry->GetTargetChildAtPosition(position))
                 return inside;
         if (entry->m_bTouchable && entry->IsHit(position))
