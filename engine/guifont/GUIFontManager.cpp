@@ -91,6 +91,12 @@ GUIFont* GUIFontManager::registerFreeTypeFont(const GUIString& name, float size,
 
 GUIFont* GUIFontManager::CreateFreeTypeFont(const GUIString& name, float size, const GUIString& file)
 {
+    if (!(size > 0.0f && size <= MaxFontSize))
+    {
+        ZEPH_LOG_ERROR("GUIFontManager: font %s refused, its size %g is not in (0, %g]", name.c_str(), double(size),
+                       double(MaxFontSize));
+        return nullptr;
+    }
     const std::string fileName = file.c_str();
     if (editorMode())
     {

@@ -30,7 +30,11 @@ public:
     GUIFontManager& operator=(const GUIFontManager&) = delete;
     ~GUIFontManager();
 
-    // The font, or null while its file is being read or when the face cannot be used.
+    // Pixels; far above any interface text, far below what would overflow a glyph's bitmap.
+    static constexpr float MaxFontSize = 1024.0f;
+
+    // The font, or null while its file is being read, when the face cannot be used, or for a
+    // size outside (0, MaxFontSize] (games and scripts give it).
     GUIFont* CreateFreeTypeFont(const GUIString& name, float size, const GUIString& file);
     void CreateDelayFreeTypeFont(const GUIString& file);
     void UpdateDelayFonts();

@@ -13,9 +13,6 @@ namespace ZEPH
 {
 namespace
 {
-// Pixels; far above any interface text, far below what would overflow a glyph's bitmap.
-constexpr float MaxFontSize = 1024.0f;
-
 std::unique_ptr<DataStream> openGUIResource(const String& name)
 {
     const FileResourceManager* files = FileResourceManager::Instance();
@@ -94,7 +91,7 @@ void GUISystem::LoadGUIResource(const String& fileName)
         const String file = textMember(entry, "Filename");
         const float size = numberMember(entry, "Size");
         // A game's file gives the size: a face is never rasterised at a size that cannot be drawn.
-        if (!(size > 0.0f && size <= MaxFontSize))
+        if (!(size > 0.0f && size <= GUIFontManager::MaxFontSize))
         {
             ZEPH_LOG_ERROR("GUISystem::LoadGUIResource:%s font %s size %g unusable", fileName.c_str(), name.c_str(),
                            double(size));

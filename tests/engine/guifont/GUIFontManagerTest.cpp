@@ -5,6 +5,8 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/thread/StreamThread.h"
 
+#include <cmath>
+
 namespace ZEPH
 {
 namespace
@@ -80,6 +82,19 @@ TEST_F(GUIFontManagerTest, ASecondCreationUnderANameAnswersTheFirstFont)
     EXPECT_EQ(m_pFonts->CreatePixmapFont(GUIString("Digits"), GUIString("other.json")), pixmap);
     EXPECT_EQ(logged("Pixmap Font Digits already created"), 1u);
     EXPECT_EQ(m_pFonts->CreatePixmapFont(GUIString("HT16"), GUIString("digits.json")), first);
+}
+
+TEST_F(GUIFontManagerTest, ASizeNoGlyphCanBeDrawnAtIsRefused)
+{
+    storeFile("DejaVuSans.ttf");
+    for (const float size : {0.0f, -1.0f, std::nanf(""), 1025.0f, 1e30f})
+    {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(make("HT16", size), nullptr);
+    }
+    EXPECT_EQ(logged("font HT16 refused, its size"), 5u);
+    EXPECT_TRUE(m_pFonts->GetFonts().empty());
+    EXPECT_NE(make("HT16", 1024.0f), nullptr);
 }
 
 TEST_F(GUIFontManagerTest, AMissingNameWarnsOnceInARowAndAnswersTheDefault)
