@@ -209,6 +209,9 @@ void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corne
     // Taken over also when nothing is queued, so the caller's list is always left empty.
     Vertices taken = std::move(vertices);
     vertices.clear();
+    // An empty list would be written as a quad of the record's unset coordinates.
+    if (taken.empty())
+        return;
     Rect clip;
     if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
         return;

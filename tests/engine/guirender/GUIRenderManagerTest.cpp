@@ -107,6 +107,10 @@ TEST_F(GUIRenderManagerTest, QuadsAreClippedQueuedOrDroppedByTheClipRectangle)
     gui().ClearClipRect();
     quad(Rect(0, 0, 4, 4), kWhite, white, Ref<Material>());
     EXPECT_TRUE(gui().GetFrontList().records.empty()) << "a null material queues nothing";
+    GUIRenderManager::Vertices none;
+    gui().AddTriangles(Vector3(0, 0, 0), Vector3(4, 4, 0), Vector3(0, 4, 0), Vector3(4, 0, 0), none, white, nullptr,
+                       material(GUIMaterial_CullBack));
+    EXPECT_TRUE(gui().GetFrontList().records.empty()) << "no triangles queue nothing";
 }
 
 TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirTexturesUntilTheListEmpties)
