@@ -13,10 +13,11 @@ GUIString layoutTextMember(const rapidjson::Value& object, const char* name)
 
 void readLayoutTextMember(const rapidjson::Value& object, const char* name, GUIString& text)
 {
-    const auto found = object.IsObject() ? object.FindMember(name) : object.MemberEnd();
-    if (object.IsObject() && found != object.MemberEnd() && found->value.IsString())
+    text.clear();
+    if (!object.IsObject())
+        return;
+    const auto found = object.FindMember(name);
+    if (found != object.MemberEnd() && found->value.IsString())
         text.assign(found->value.GetString(), found->value.GetStringLength());
-    else
-        text.clear();
 }
 }
