@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gui/GUIHitList.h"
 #include "engine/gui/GUISceneWindowRecords.h"
 #include "engine/gui/GUIString.h"
 #include "engine/math/Color.h"
@@ -301,6 +302,8 @@ private:
     // Touch routing.
     CurrentTouch m_currentTouch;
     GUIWindow* m_dragCapture = nullptr;
+    // The root's search, flat, while the tree stays as it is (GetTargetGUIWindow).
+    mutable GUIHitList m_hitList;
     // Rich text.
     HyperlinkCallback m_hyperlinkCallback = nullptr;
     GUIString m_underLineImageName;
