@@ -174,6 +174,8 @@ public:
     void handleTouchUp(Touch* touch, std::int32_t phase);
     void handleTouchCancel(Touch* touch, std::int32_t phase);
     GUIWindow* GetTargetGUIWindow(const Vector2& logicPoint) const;
+    // The flat search GetTargetGUIWindow keeps of the root's tree.
+    const GUIHitList& GetHitList() const { return m_hitList; }
     // Valid only inside a touch handler.
     const CurrentTouch& GetCurrentTouch() const { return m_currentTouch; }
     // The touch being routed for the scope's life, however the scope is left. A handler that a
