@@ -290,6 +290,17 @@ GUIWindow* GUIWindow::child(const GUIString& name) const
     return nullptr;
 }
 
+void GUIWindow::SetParent(GUIWindow* parent)
+{
+    if (parent == this || (parent != nullptr && parent->IsAncestor(this)))
+    {
+        ZEPH_LOG_ERROR("GUIWindow %s: a window cannot be parented inside its own subtree", m_name.c_str());
+        return;
+    }
+    m_parent = parent;
+    MarkHitTreeChanged();
+}
+
 bool GUIWindow::IsAncestor(const GUIWindow* window) const
 {
     for (const GUIWindow* up = m_parent; up != nullptr; up = up->m_parent)

@@ -107,12 +107,9 @@ public:
     // Depth first, children in order.
     GUIWindow* child(const GUIString& name) const;
     GUIWindow* GetParent() const { return m_parent; }
-    // The pointer only; the lists stay as they are.
-    void SetParent(GUIWindow* parent)
-    {
-        m_parent = parent;
-        MarkHitTreeChanged();
-    }
+    // The pointer only; the lists stay as they are. A parent inside the window's own subtree is
+    // refused: the loop would make every walk up the tree, and every draw list it reaches, endless.
+    void SetParent(GUIWindow* parent);
     // Whether window is a strict ancestor.
     bool IsAncestor(const GUIWindow* window) const;
     GUIWindow* GetTouchableParent();
