@@ -120,6 +120,9 @@ public:
     // Origins match within a squared distance of 1e-5.
     ZEPH::TessRenderable* getTessRenderable(ZEPH::Texture* texture, std::uint32_t quads, const ZEPH::Vector3& origin);
 
+    // Every renderable this manager had made, for watching that the steady state makes none.
+    std::uint64_t getRenderablesMade() const { return m_nRenderablesMade; }
+
     EntityRender* getEntityRender() const { return entityRender.get(); }
     DropItemRender* getDropItemRender() const { return dropItemRender.get(); }
     MissileRender* getMissileRender() const { return missileRender.get(); }
@@ -136,7 +139,11 @@ private:
     template <typename T>
     using List = std::list<T*, ZEPH::SA<T*>>;
 
-    static ZEPH::StandardRenderable* appendStandard(List<ZEPH::StandardRenderable>& list, ZEPH::Texture* texture);
+    // The manager whose constructor made the current model manager.
+    static const ObjectRenderManager*& modelManagerOwner();
+    ZEPH::StandardRenderable* appendStandard(List<ZEPH::StandardRenderable>& list, ZEPH::Texture* texture);
+    template <typename T, typename Make>
+    T* appendNew(List<T>& list, Make make);
     // Moves the renderables that received geometry to their queues and destroys the others.
     template <typename T, typename Finish>
     static void submitOrDestroy(ZEPH::TessManager& tess, List<T>& list, bool (*hasGeometry)(const T&), Finish finish,
@@ -163,5 +170,6 @@ private:
     OwnedRenderer<EntityRender> entityRender{nullptr, nullptr};
     OwnedRenderer<DropItemRender> dropItemRender{nullptr, nullptr};
     OwnedRenderer<MissileRender> missileRender{nullptr, nullptr};
+    std::uint64_t m_nRenderablesMade = 0;
 };
 }
