@@ -393,6 +393,7 @@ void ObjectRenderManager::destroyRenderables()
 void ObjectRenderManager::clear()
 {
     destroyRenderables();
+    blockRequests.clear();
     blockMeshes.clear();
 }
 }

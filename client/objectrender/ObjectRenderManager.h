@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace ZEPH
 {
@@ -85,6 +86,8 @@ public:
         std::int32_t quadCount = 0;
     };
 
+    using BlockMeshes = std::map<ZEPH::String, BlockMeshEntry, std::less<>>;
+
     // A carried block is kept this many frames after its last request.
     static constexpr std::int32_t BlockMeshLife = 3600;
     // Block vertex positions are 1/2048 block from their origin, up to 18 blocks.
@@ -129,7 +132,7 @@ public:
 
     // The block key: "blockKey:%f,%f,%f;objId:%d;blockId:%d".
     static ZEPH::String makeBlockKey(const ZEPH::Vector3& blockOffset, std::int32_t objId, std::int32_t blockId);
-    const std::map<ZEPH::String, BlockMeshEntry, std::less<>>& getBlockMeshes() const { return blockMeshes; }
+    const BlockMeshes& getBlockMeshes() const { return blockMeshes; }
 
     // Emptied, the first-person animations load again on next use.
     void clearFirstPersonAnimations() { firstPersonAnimations.clear(); }
@@ -138,6 +141,20 @@ public:
 private:
     template <typename T>
     using List = std::list<T*, ZEPH::SA<T*>>;
+
+    // The values a block key is printed from, so that a frame finds a carried block without
+    // printing its key. Several requests may print the same key.
+    struct BlockRequest
+    {
+        std::uint32_t offsetBits[3];
+        std::int32_t objId;
+        std::int32_t blockId;
+        bool operator==(const BlockRequest&) const = default;
+    };
+    struct BlockRequestHash
+    {
+        std::size_t operator()(const BlockRequest& request) const;
+    };
 
     // The manager whose constructor made the current model manager.
     static const ObjectRenderManager*& modelManagerOwner();
@@ -166,7 +183,8 @@ private:
     List<ZEPH::FontRenderable> fontFull;
     List<ZEPH::WidgetRenderable> widgetList;
     List<ZEPH::TessRenderable> tessList;
-    std::map<ZEPH::String, BlockMeshEntry, std::less<>> blockMeshes;
+    BlockMeshes blockMeshes;
+    std::unordered_map<BlockRequest, BlockMeshes::iterator, BlockRequestHash> blockRequests;
     OwnedRenderer<EntityRender> entityRender{nullptr, nullptr};
     OwnedRenderer<DropItemRender> dropItemRender{nullptr, nullptr};
     OwnedRenderer<MissileRender> missileRender{nullptr, nullptr};

@@ -84,20 +84,43 @@ void ObjectRenderManager::moveBlockMesh(BlockMeshEntry& entry, const ZEPH::Vecto
     }
 }
 
+std::size_t ObjectRenderManager::BlockRequestHash::operator()(const BlockRequest& request) const
+{
+    std::size_t hash = std::size_t(request.objId) * 0x9E3779B97F4A7C15ull ^ std::size_t(std::uint32_t(request.blockId));
+    for (const std::uint32_t bits : request.offsetBits)
+        hash = (hash ^ bits) * 0x100000001B3ull;
+    return hash;
+}
+
 void ObjectRenderManager::addEntityBlock(MapInstance* map, std::int32_t objId, const ZEPH::Vector3& blockOffset,
                                          std::int32_t blockId, const ZEPH::Vector3& entityPosition)
 {
     const ZEPH::Vector3 position = blockOffset + entityPosition;
     const ZEPH::Vector3 chunkOrigin = cellOrigin(position);
-    const ZEPH::String key = makeBlockKey(blockOffset, objId, blockId);
-    if (auto found = blockMeshes.find(key); found != blockMeshes.end())
+    BlockRequest request{{}, objId, blockId};
+    std::memcpy(request.offsetBits, &blockOffset, sizeof request.offsetBits);
+    ZEPH::String key;
+    auto found = blockMeshes.end();
+    if (const auto known = blockRequests.find(request); known != blockRequests.end())
+        found = known->second;
+    else
+    {
+        key = makeBlockKey(blockOffset, objId, blockId);
+        found = blockMeshes.find(key);
+        if (found != blockMeshes.end())
+            blockRequests.emplace(request, found);
+    }
+    if (found != blockMeshes.end())
     {
         BlockMeshEntry& entry = found->second;
         entry.lastFrame = currentFrame();
-        if (entry.vertices == nullptr || entry.quadCount < 1)
+        const ZEPH::Vector3 local = position - chunkOrigin;
+        // Standing still moves no vertex: the rule gives every position back as it was.
+        if (entry.vertices == nullptr || entry.quadCount < 1 ||
+            (local == entry.localOrigin && chunkOrigin == entry.chunkOrigin))
             return;
         moveBlockMesh(entry, position, chunkOrigin);
-        entry.localOrigin = position - chunkOrigin;
+        entry.localOrigin = local;
         entry.chunkOrigin = chunkOrigin;
         return;
     }
@@ -119,7 +142,7 @@ void ObjectRenderManager::addEntityBlock(MapInstance* map, std::int32_t objId, c
         entry.vertices = std::make_unique<std::uint8_t[]>(std::size_t(entry.quadCount) * BlockQuadBytes);
         tessellate(*config, *map, position, entry.vertices.get(), entry.quadCount);
     }
-    blockMeshes.emplace(key, std::move(entry));
+    blockRequests.emplace(request, blockMeshes.emplace(key, std::move(entry)).first);
 }
 
 void ObjectRenderManager::renderBlockMeshes()
@@ -139,7 +162,10 @@ void ObjectRenderManager::renderBlockMeshes()
         else if (std::abs(std::int64_t(frame) - entry.lastFrame) <= BlockMeshLife)
             ++it;
         else
+        {
+            std::erase_if(blockRequests, [it](const auto& request) { return request.second == it; });
             it = blockMeshes.erase(it);
+        }
     }
 }
 }

@@ -146,6 +146,9 @@ TEST_F(CarriedBlockTest, MovingTheCarrierRebasesEveryPositionAsTheModelDoes)
     setPositions(*mesh, xyz);
     const std::vector<std::uint8_t> before = positions(*mesh);
     const ZEPH::Vector3 oldLocal = mesh->localOrigin;
+    // Standing still changes nothing.
+    carry({3.25f, 64.5f, -5.75f});
+    EXPECT_EQ(positions(*mesh), before);
 
     const ZEPH::Vector3 moved{6.7f, 62.15f, -14.4f};
     carry(moved);
