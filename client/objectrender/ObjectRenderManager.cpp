@@ -292,6 +292,7 @@ ZEPH::TessRenderable* ObjectRenderManager::getTessRenderable(ZEPH::Texture* text
 void ObjectRenderManager::beginRender()
 {
     ZEPH_PROFILE_NAMED("ObjectRenderManager::beginRender");
+    m_nRequestCursor = 0;
     packMassPool.splice(packMassPool.end(), packMassActive);
     packMassPool.splice(packMassPool.end(), packMassFull);
     itemPool.splice(itemPool.end(), itemActive);
@@ -394,6 +395,8 @@ void ObjectRenderManager::clear()
 {
     destroyRenderables();
     blockRequests.clear();
+    m_requestOrder.clear();
+    m_nRequestCursor = 0;
     blockMeshes.clear();
 }
 }

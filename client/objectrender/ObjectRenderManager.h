@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -156,6 +158,13 @@ private:
         std::size_t operator()(const BlockRequest& request) const;
     };
 
+    // The mesh of a request, through the last frame's order of requests, then the requests
+    // seen, then the printed key (left in key); the end when there is none. A found one is noted
+    // in this frame's order.
+    BlockMeshes::iterator findBlockMesh(const BlockRequest& request, const ZEPH::Vector3& blockOffset,
+                                        ZEPH::String& key);
+    void noteRequest(const BlockRequest& request, BlockMeshes::iterator mesh);
+
     // The manager whose constructor made the current model manager.
     static const ObjectRenderManager*& modelManagerOwner();
     ZEPH::StandardRenderable* appendStandard(List<ZEPH::StandardRenderable>& list, ZEPH::Texture* texture);
@@ -185,6 +194,9 @@ private:
     List<ZEPH::TessRenderable> tessList;
     BlockMeshes blockMeshes;
     std::unordered_map<BlockRequest, BlockMeshes::iterator, BlockRequestHash> blockRequests;
+    // The carried blocks in the order the frames ask for them, and the place of the next request.
+    std::vector<std::pair<BlockRequest, BlockMeshes::iterator>> m_requestOrder;
+    std::size_t m_nRequestCursor = 0;
     OwnedRenderer<EntityRender> entityRender{nullptr, nullptr};
     OwnedRenderer<DropItemRender> dropItemRender{nullptr, nullptr};
     OwnedRenderer<MissileRender> missileRender{nullptr, nullptr};

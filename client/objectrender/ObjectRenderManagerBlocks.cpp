@@ -92,6 +92,37 @@ std::size_t ObjectRenderManager::BlockRequestHash::operator()(const BlockRequest
     return hash;
 }
 
+ObjectRenderManager::BlockMeshes::iterator ObjectRenderManager::findBlockMesh(const BlockRequest& request,
+                                                                           const ZEPH::Vector3& blockOffset,
+                                                                           ZEPH::String& key)
+{
+    // Entities are mostly drawn in the same order frame after frame.
+    if (m_nRequestCursor < m_requestOrder.size() && m_requestOrder[m_nRequestCursor].first == request)
+        return m_requestOrder[m_nRequestCursor++].second;
+    auto found = blockMeshes.end();
+    if (const auto known = blockRequests.find(request); known != blockRequests.end())
+        found = known->second;
+    else
+    {
+        key = makeBlockKey(blockOffset, request.objId, request.blockId);
+        found = blockMeshes.find(key);
+        if (found != blockMeshes.end())
+            blockRequests.emplace(request, found);
+    }
+    if (found != blockMeshes.end())
+        noteRequest(request, found);
+    return found;
+}
+
+void ObjectRenderManager::noteRequest(const BlockRequest& request, BlockMeshes::iterator mesh)
+{
+    if (m_nRequestCursor < m_requestOrder.size())
+        m_requestOrder[m_nRequestCursor] = {request, mesh};
+    else
+        m_requestOrder.emplace_back(request, mesh);
+    ++m_nRequestCursor;
+}
+
 void ObjectRenderManager::addEntityBlock(MapInstance* map, std::int32_t objId, const ZEPH::Vector3& blockOffset,
                                          std::int32_t blockId, const ZEPH::Vector3& entityPosition)
 {
@@ -100,16 +131,7 @@ void ObjectRenderManager::addEntityBlock(MapInstance* map, std::int32_t objId, c
     BlockRequest request{{}, objId, blockId};
     std::memcpy(request.offsetBits, &blockOffset, sizeof request.offsetBits);
     ZEPH::String key;
-    auto found = blockMeshes.end();
-    if (const auto known = blockRequests.find(request); known != blockRequests.end())
-        found = known->second;
-    else
-    {
-        key = makeBlockKey(blockOffset, objId, blockId);
-        found = blockMeshes.find(key);
-        if (found != blockMeshes.end())
-            blockRequests.emplace(request, found);
-    }
+    const auto found = findBlockMesh(request, blockOffset, key);
     if (found != blockMeshes.end())
     {
         BlockMeshEntry& entry = found->second;
@@ -142,21 +164,30 @@ void ObjectRenderManager::addEntityBlock(MapInstance* map, std::int32_t objId, c
         entry.vertices = std::make_unique<std::uint8_t[]>(std::size_t(entry.quadCount) * BlockQuadBytes);
         tessellate(*config, *map, position, entry.vertices.get(), entry.quadCount);
     }
-    blockRequests.emplace(request, blockMeshes.emplace(key, std::move(entry)).first);
+    const auto made = blockMeshes.emplace(key, std::move(entry)).first;
+    blockRequests.emplace(request, made);
+    noteRequest(request, made);
 }
 
 void ObjectRenderManager::renderBlockMeshes()
 {
+    m_nRequestCursor = 0;
     const std::int32_t frame = currentFrame();
+    // Blocks of one cell often follow each other: the last renderable is tried first.
+    ZEPH::TessRenderable* last = nullptr;
     for (auto it = blockMeshes.begin(); it != blockMeshes.end();)
     {
         BlockMeshEntry& entry = it->second;
         if (entry.lastFrame == frame)
         {
-            if (entry.vertices != nullptr)
-                if (ZEPH::TessRenderable* renderable =
-                        getTessRenderable(entry.texture, std::uint32_t(entry.quadCount), entry.chunkOrigin))
-                    renderable->addQuads(std::uint32_t(entry.quadCount), entry.vertices.get(), false);
+            const auto quads = std::uint32_t(entry.quadCount);
+            const bool lastFits = last != nullptr && last->getTexture() == entry.texture &&
+                                  last->getOrigin() == entry.chunkOrigin &&
+                                  std::uint32_t(last->getCapacity() - last->getCount()) >= quads;
+            if (entry.vertices != nullptr && !lastFits)
+                last = getTessRenderable(entry.texture, quads, entry.chunkOrigin);
+            if (entry.vertices != nullptr && last != nullptr)
+                last->addQuads(quads, entry.vertices.get(), false);
             ++it;
         }
         else if (std::abs(std::int64_t(frame) - entry.lastFrame) <= BlockMeshLife)
@@ -164,6 +195,7 @@ void ObjectRenderManager::renderBlockMeshes()
         else
         {
             std::erase_if(blockRequests, [it](const auto& request) { return request.second == it; });
+            m_requestOrder.clear();
             it = blockMeshes.erase(it);
         }
     }

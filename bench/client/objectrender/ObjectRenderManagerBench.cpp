@@ -84,7 +84,7 @@ struct Scene
 
     // The same quads written straight into renderables made once: the glyphs into three font
     // renderables, the items with their colour, index and matrix into one skinned renderable,
-    // each block's quads into the renderable of its cell.
+    // each block's quads into the renderable of its cell; then the renderables finished.
     void frameReference()
     {
         std::size_t fontAt = 0;
@@ -111,10 +111,15 @@ struct Scene
         for (std::int32_t entity = 0; entity < CarriedBlocks; ++entity)
         {
             ZEPH::TessRenderable* cell = referenceCells[std::size_t(entity) * referenceCells.size() / CarriedBlocks];
-            std::memcpy(cell->getQuads() + std::size_t(cell->getCount()) * BlockQuadBytes, blockQuads.data(),
-                        blockQuads.size());
+            std::memcpy(cell->getQuads() + std::size_t(cell->getCount()) * BlockQuadBytes,
+                        blockQuads.data() + std::size_t(entity) * 6 * BlockQuadBytes, 6 * BlockQuadBytes);
             cell->setCount(std::uint16_t(cell->getCount() + 6));
         }
+        // Finished as any owner finishes them to have them drawn.
+        for (ZEPH::FontRenderable* renderable : referenceFonts)
+            renderable->endPolygon();
+        for (ZEPH::TessRenderable* renderable : referenceCells)
+            renderable->endPolygonKeepData();
         root->frameMove(16);
         benchmark::DoNotOptimize(referenceRows.data());
     }
@@ -151,7 +156,8 @@ struct Scene
             referenceCells.push_back(tess.createTessRenderable(&atlas, 6, 1));
             referenceCells.back()->beginPolygon();
         }
-        blockQuads.assign(6 * BlockQuadBytes, 0x33);
+        // Each block its own mesh, as every carried block has.
+        blockQuads.assign(std::size_t(CarriedBlocks) * 6 * BlockQuadBytes, 0x33);
     }
 
     ZEPH::Root* root = nullptr;
