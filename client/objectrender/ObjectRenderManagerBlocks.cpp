@@ -19,6 +19,7 @@ namespace
 {
 constexpr std::size_t BlockVertexBytes = 32;
 constexpr std::size_t BlockQuadBytes = 4 * BlockVertexBytes;
+constexpr float CellBound = 1073741824.0f;
 
 std::int32_t currentFrame()
 {
@@ -26,10 +27,14 @@ std::int32_t currentFrame()
     return root != nullptr ? std::int32_t(root->getFrameCounter()) : 0;
 }
 
-// The 16-block cell of a world position, with the arithmetic shift of negative cells.
+// The 16-block cell of a world position, with the arithmetic shift of negative cells. A
+// position from the world far outside it (or not a number) stays inside the integer range.
 ZEPH::Vector3 cellOrigin(const ZEPH::Vector3& position)
 {
-    const auto origin = [](float value) { return float((std::int32_t(std::floor(value)) >> 4) * 16); };
+    const auto origin = [](float value) {
+        const float cell = std::floor(value == value ? std::clamp(value, -CellBound, CellBound) : 0.0f);
+        return float((std::int32_t(cell) >> 4) * 16);
+    };
     return {origin(position.x), origin(position.y), origin(position.z)};
 }
 
@@ -78,7 +83,8 @@ void ObjectRenderManager::moveBlockMesh(BlockMeshEntry& entry, const ZEPH::Vecto
             const float moved =
                 (newLocal[axis] + float(coordinates[axis]) / BlockVertexUnits - oldLocal[axis]) * BlockVertexUnits +
                 0.5f;
-            coordinates[axis] = std::uint16_t(std::clamp(moved, 0.0f, float(BlockVertexLimit)));
+            // Not a number ends at 0 with the negative values.
+            coordinates[axis] = std::uint16_t(moved > 0.0f ? std::min(moved, float(BlockVertexLimit)) : 0.0f);
         }
         std::memcpy(vertex, coordinates, sizeof coordinates);
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <random>
 #include <string>
@@ -184,6 +185,22 @@ TEST_F(CarriedBlockTest, MovingTheCarrierRebasesEveryPositionAsTheModelDoes)
     EXPECT_EQ(first[0], 36864);
     EXPECT_EQ(first[1], 36864);
     EXPECT_EQ(first[2], 0);
+}
+
+TEST_F(CarriedBlockTest, CarriersFarOutsideTheWorldOrNowhereStayInRange)
+{
+    carry({3.25f, 64.5f, -5.75f});
+    const float nowhere = std::numeric_limits<float>::quiet_NaN();
+    for (const ZEPH::Vector3& place : {ZEPH::Vector3(nowhere, 64.5f, 0.0f), ZEPH::Vector3(3e38f, -3e38f, 1e20f),
+                                       ZEPH::Vector3(3.25f, 64.5f, -5.75f)})
+    {
+        carry(place);
+        ASSERT_NE(entry(), nullptr);
+        const std::vector<std::uint8_t> xyz = positions(*entry());
+        for (std::size_t at = 0; at < xyz.size(); at += 2)
+            EXPECT_LE(xyz[at] | xyz[at + 1] << 8, 36864);
+    }
+    EXPECT_EQ(tessellations, 1);
 }
 
 TEST_F(CarriedBlockTest, ABlockWithoutTextureOrWithoutMapMakesNoEntry)
