@@ -7,6 +7,7 @@
 #include "client/textureatlas/AtlasSprite.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
+#include "client/world/DebugDrawWorldLink.h"
 #include "client/worldimage/WorldImageRender.h"
 #include "engine/root/Root.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -50,6 +51,7 @@ void Quadron::createGlobalObjects()
 {
     registerLogicInstanceClasses();
     ZEPH::Singleton<DebugDraw>::replace();
+    installDebugDrawWorldLink();
     ZEPH::Singleton<GlobalStudMeshRenderer>::replace("Tessellator", "FPV")->prepareStudMaterials();
     ZEPH::Singleton<DrawRender>::replace("DebugDraw");
     ZEPH::Singleton<GridRender>::replace("Tessellator");
