@@ -10,6 +10,8 @@
 #include "logic/world/MapInstance.h"
 #include "logic/world/TileMap2d.h"
 
+#include <cmath>
+
 namespace QUADRON
 {
 namespace
@@ -86,8 +88,15 @@ void DebugDraw::drawSphere(const ZEPH::Vector3& centre, float radius, std::uint3
 
 void DebugDraw::setLineWidth(float width)
 {
-    if (isEnabled())
-        m_lines.setLineWidth(width);
+    if (!isEnabled())
+        return;
+    // GL refuses widths that are not positive; a script's NaN or infinity is no width either.
+    if (!std::isfinite(width) || width <= 0.0f)
+    {
+        ZEPH_LOG_ERROR("DebugDraw::setLineWidth: %g is no line width", static_cast<double>(width));
+        return;
+    }
+    m_lines.setLineWidth(width);
 }
 
 void DebugDraw::drawPathMap(const TileMap2d* map, const ZEPH::Vector3& point, float radius)

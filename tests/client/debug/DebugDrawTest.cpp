@@ -186,6 +186,11 @@ TEST_F(DebugDrawTest, TheLineWidthIsTheDepthTestedLinesOnly)
     EXPECT_FLOAT_EQ(m_pDebug->getLines().getLineWidth(), 3.0f);
     EXPECT_FLOAT_EQ(m_pDebug->getLinesOnTop().getLineWidth(), 1.0f);
     EXPECT_FLOAT_EQ(m_pDebug->getSolids().getLineWidth(), 1.0f);
+    for (const float refused : {0.0f, -2.0f, NAN, INFINITY})
+    {
+        m_pDebug->setLineWidth(refused);
+        EXPECT_FLOAT_EQ(m_pDebug->getLines().getLineWidth(), 3.0f) << refused;
+    }
 }
 
 TEST_F(DebugDrawTest, ThePhysicsModeFollowsTheFirstFiveSwitches)
