@@ -6,6 +6,7 @@
 #include "engine/math/Box.h"
 
 #include <memory>
+#include <vector>
 
 namespace QUADRON
 {
@@ -38,6 +39,7 @@ protected:
 
     void TearDown() override
     {
+        DebugDraw::worldHooks() = {};
         ZEPH::Singleton<DebugDraw>::destroy();
         m_pQueries.reset();
         HelperDrawTest::TearDown();
@@ -130,6 +132,23 @@ TEST_F(DebugDrawGoldenTest, AnOutlineOfFourPointsFlushesFourPrisms)
     const std::uint16_t firstQuad[6] = {8, 9, 10, 10, 11, 8};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(indices[36 + i], firstQuad[i]);
+}
+
+TEST_F(DebugDrawGoldenTest, TouchFacesAndPivotMarkersBecomeOutlinesOnTheirSideBatches)
+{
+    const std::vector<DebugDraw::Polygon> triangle = {{{0, 0, -5}, {1, 0, -5}, {1, 1, -5}}};
+    const std::vector<DebugDraw::Polygon> square = {{{0, 0, -5}, {1, 0, -5}, {1, 1, -5}, {0, 1, -5}}};
+    DebugDraw::WorldHooks& hooks = DebugDraw::worldHooks();
+    hooks.touchFaces = [&triangle] { return &triangle; };
+    hooks.pivotMarkers = [&square] { return &square; };
+    drawFrame();
+    EXPECT_EQ(m_pDebug->getSideBatch(true).getQueryObject()->getVertexCount(), 0u) << "switched off";
+    m_pDebug->setSwitch(DebugDraw::DrawTouchPartFaceEffect, true);
+    m_pDebug->setSwitch(DebugDraw::DrawPivotVertex, true);
+    drawFrame();
+    EXPECT_EQ(m_pDebug->getSideBatch(true).getQueryObject()->getVertexCount(), 3u * 8u);
+    EXPECT_EQ(m_pDebug->getSideBatch(false).getQueryObject()->getVertexCount(), 4u * 8u);
+    hooks = {};
 }
 
 TEST_F(DebugDrawGoldenTest, SwitchedOffTheBatchesGiveBackTheirGpuObjects)

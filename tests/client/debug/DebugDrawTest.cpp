@@ -2,6 +2,8 @@
 #include "client/debug/DebugDraw.h"
 #include "client/debug/bindings/DebugDrawScriptClass.h"
 #include "engine/math/Box.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CameraManager.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/world/TileMapImpl.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
@@ -178,6 +180,33 @@ TEST_F(DebugDrawTest, ARegionOfOneBlockIsTheUnitBox)
             EXPECT_TRUE(c == 0.0f || c == 1.0f) << c;
         EXPECT_EQ(packed(vertex), DebugDraw::RegionColour);
     }
+}
+
+TEST_F(DebugDrawTest, BlockBoxesAndSnapVerticesDrawWithTheirSwitches)
+{
+    const std::vector<ZEPH::Vector3> snaps = {{2, 0, 0}, {3, 0, 0}};
+    DebugDraw::WorldHooks& hooks = DebugDraw::worldHooks();
+    hooks.blockRenderBoxes = [](const DebugDraw::BoxVisitor& visit) {
+        visit(ZEPH::Box(ZEPH::Vector3(0, 0, 0), ZEPH::Vector3(1, 1, 1)), ZEPH::Color(0, 0, 1, 1));
+    };
+    hooks.snapVertices = [&snaps] { return &snaps; };
+    ZEPH::CameraManager* cameras = ZEPH::Singleton<ZEPH::CameraManager>::create();
+    ZEPH::Camera* camera = cameras->createCamera("DebugDrawTest", ZEPH::Camera::Perspective, false);
+    camera->setDirection(ZEPH::Vector3(0, 0, -1));
+    camera->setActive();
+
+    m_pDebug->render();
+    EXPECT_TRUE(lines().empty()) << "every overlay switch off";
+
+    m_pDebug->setSwitch(DebugDraw::DrawBlockRenderBox, true);
+    m_pDebug->setSwitch(DebugDraw::DrawSnapVertex, true);
+    m_pDebug->render();
+    ASSERT_EQ(lines().size(), 24u + 2u * 32u);
+    EXPECT_EQ(packed(lines()[0]), 0x0000FFFFu) << "the block box in its colour";
+    EXPECT_EQ(packed(lines()[24]), DebugDraw::SnapVertexColour);
+    for (std::size_t i = 24; i < 24 + 32; ++i)
+        EXPECT_NEAR(lines()[i].z, 0.0f, 1e-5f) << "across the camera's direction";
+    ZEPH::Singleton<ZEPH::CameraManager>::destroy();
 }
 
 TEST_F(DebugDrawTest, TheLineWidthIsTheDepthTestedLinesOnly)
