@@ -6,7 +6,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/util/Singleton.h"
 #include "logic/world/GameSettings.h"
 
 #include <algorithm>
@@ -82,11 +81,19 @@ const std::array<const char*, CameraIndicator::PartCount> CameraIndicator::MeshN
 
 CameraIndicator::CameraIndicator()
 {
+    // The engine's cameras are the root's to make; without them the indicator keeps its own.
     ZEPH::CameraManager* cameras = ZEPH::CameraManager::Instance();
-    if (cameras == nullptr)
-        cameras = ZEPH::Singleton<ZEPH::CameraManager>::create();
-    const ZEPH::Camera* main = cameras->getMainCamera();
-    m_pCamera = cameras->createCamera(CameraName, ZEPH::Camera::Perspective, false);
+    const ZEPH::Camera* main = cameras != nullptr ? cameras->getMainCamera() : nullptr;
+    if (cameras != nullptr)
+    {
+        m_pCamera = cameras->createCamera(CameraName, ZEPH::Camera::Perspective, false);
+    }
+    else
+    {
+        m_pOwnCamera = std::make_unique<ZEPH::Camera>(ZEPH::Camera::Perspective, false);
+        m_pOwnCamera->setName(CameraName);
+        m_pCamera = m_pOwnCamera.get();
+    }
     m_cameraLifetime = m_pCamera->getLifetimeHandle();
     m_pCamera->setFov(main != nullptr ? main->getFov() : kDefaultFov);
     m_pCamera->setWidth(10);

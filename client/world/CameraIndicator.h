@@ -6,16 +6,12 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Viewport.h"
+#include "engine/scene/Camera.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-namespace ZEPH
-{
-class Camera;
-}
 
 namespace QUADRON
 {
@@ -63,8 +59,8 @@ public:
     };
     static const std::array<const char*, PartCount> MeshNames;
 
-    // The "Editor" camera from the engine camera manager (made when missing), the parts and the
-    // pick box; the global instance from now on.
+    // The "Editor" camera of the engine camera manager (an own one without it), the parts and
+    // the pick box; the global instance from now on.
     CameraIndicator();
     ~CameraIndicator();
     CameraIndicator(const CameraIndicator&) = delete;
@@ -131,6 +127,7 @@ private:
     std::array<std::unique_ptr<CameraIndicatorPart>, PartCount> m_parts;
     CameraIndicatorPart* m_pHoverHighlight = nullptr;
     ZEPH::Camera* m_pCamera = nullptr;
+    std::unique_ptr<ZEPH::Camera> m_pOwnCamera;
     std::weak_ptr<const ZEPH::Camera> m_cameraLifetime;
     ZEPH::Viewport m_viewport;
     ZEPH::Viewport m_mainViewport;

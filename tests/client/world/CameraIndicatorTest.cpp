@@ -3,7 +3,6 @@
 #include "client/world/Quadron.h"
 #include "engine/math/Vector4.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/CameraManager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,6 @@ protected:
     {
         m_pIndicator.reset();
         ZEPH::Singleton<Quadron>::destroy();
-        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
     }
 
     void setViewer(float yaw, float pitch)
