@@ -15,6 +15,7 @@
 #include "client/util/LanguageManager.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/render/world/RenderWorld.h"
+#include "client/world/CaIndicatorInputHandler.h"
 #include "client/world/Quadron.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"

@@ -11,6 +11,7 @@
 #include "client/input/InputStateRecorder.h"
 #include "client/scene/SceneClient.h"
 #include "client/scene/SceneManagerClient.h"
+#include "client/world/CameraIndicator.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
@@ -169,6 +170,8 @@ void Quadron::unInit()
         delete visualTessThread;
         visualTessThread = nullptr;
     }
+    delete cameraIndicator;
+    cameraIndicator = nullptr;
     deleteWorld();
     delete gameSettings;
     gameSettings = nullptr;

@@ -7,6 +7,8 @@
 #include "client/textureatlas/AtlasSprite.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
+#include "client/world/DebugDrawWorldLink.h"
+#include "client/world/bindings/CameraIndicatorScriptClass.h"
 #include "client/worldimage/WorldImageRender.h"
 #include "engine/root/Root.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -50,6 +52,8 @@ void Quadron::createGlobalObjects()
 {
     registerLogicInstanceClasses();
     ZEPH::Singleton<DebugDraw>::replace();
+    installDebugDrawWorldLink();
+    registerCameraIndicatorScriptClass();
     ZEPH::Singleton<GlobalStudMeshRenderer>::replace("Tessellator", "FPV")->prepareStudMaterials();
     ZEPH::Singleton<DrawRender>::replace("DebugDraw");
     ZEPH::Singleton<GridRender>::replace("Tessellator");

@@ -4,6 +4,7 @@
 #include "client/blockrender/EntityFxManager.h"
 #include "client/blockrender/RenderWorldFrame.h"
 #include "client/entity/EntityClient.h"
+#include "client/world/CameraIndicator.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/CPUTimer.h"
@@ -105,7 +106,7 @@ void Quadron::tick(float frameSeconds)
     getMouseOver();
     if (m_nFramesSinceWorld > WarmUpFrames)
         runPendingSteps();
-    // The camera indicator of editing mode 2 joins here with the indicator.
+    CameraIndicator::tickFor(*this);
     partialTick = tickTimeLeft / tickLength;
     renderWorld->updateCameraAndRender(dt, partialTick);
 }

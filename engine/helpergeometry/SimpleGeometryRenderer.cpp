@@ -99,6 +99,21 @@ SimpleGeometryRenderer::~SimpleGeometryRenderer()
     GPUBuffer::delayRelease(m_pVertexBuffer, "SimpleGeometryRenderer");
 }
 
+void SimpleGeometryRenderer::release()
+{
+    m_vertices.clear();
+    leaveQueue();
+    m_renderable.setMaterial(nullptr);
+    m_renderable.renderInput = nullptr;
+    if (m_pRenderInput != nullptr)
+        m_pRenderInput->clearBuffers();
+    delete std::exchange(m_pRenderInput, nullptr);
+    GPUBuffer::delayRelease(std::exchange(m_pVertexBuffer, nullptr), "SimpleGeometryRenderer");
+    m_pMaterial.reset();
+    m_bPrepared = false;
+    m_bHasGeometry = false;
+}
+
 void SimpleGeometryRenderer::leaveQueue()
 {
     // The queue may have gone with the scene manager already; only a live one is touched.
@@ -109,14 +124,7 @@ void SimpleGeometryRenderer::leaveQueue()
 
 void SimpleGeometryRenderer::addVertex(const Vector3& point, std::uint32_t colour)
 {
-    SimplePrimitiveVertex& vertex = m_vertices.emplace_back();
-    vertex.x = point.x;
-    vertex.y = point.y;
-    vertex.z = point.z;
-    vertex.colour[0] = static_cast<std::uint8_t>(colour >> 24);
-    vertex.colour[1] = static_cast<std::uint8_t>(colour >> 16);
-    vertex.colour[2] = static_cast<std::uint8_t>(colour >> 8);
-    vertex.colour[3] = static_cast<std::uint8_t>(colour);
+    m_vertices.emplace_back().set(point.x, point.y, point.z, colour);
 }
 
 void SimpleGeometryRenderer::addSegment(const Vector3& from, const Vector3& to, std::uint32_t colour)

@@ -72,6 +72,9 @@ public:
     // Queues the renderable with the current camera's matrix; nothing after an empty upload or
     // when the scene manager has no queue of the name.
     void render();
+    // Empties the vertices and gives back the material, the vertex buffer and the render input;
+    // the next upload makes them again.
+    void release();
 
     // Drawn again every frame when set.
     void setKeepVertices(bool keep) { m_bKeepVertices = keep; }

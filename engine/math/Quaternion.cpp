@@ -114,7 +114,26 @@ Quaternion Quaternion::fromToRotation(const Vector3& from, const Vector3& to)
 {
     if (static_cast<double>(from.length()) <= 1e-8 || static_cast<double>(to.length()) <= 1e-8)
         return IDENTITY;
-    return from.getRotationTo(to);
+    const Vector3 a = from.normalisedCopy();
+    const Vector3 b = to.normalisedCopy();
+    const Vector3 c = a.cross(b);
+    const float d = a.dot(b);
+    if (c != Vector3::ZERO)
+    {
+        // The angle acos(d), taken from both the sine and the cosine so that nearly parallel
+        // directions keep their small angle.
+        const float half = 0.5f * std::atan2(c.length(), d);
+        const Vector3 axis = c.normalisedCopy() * std::sin(half);
+        return {std::cos(half), axis.x, axis.y, axis.z};
+    }
+    if (d > 0.0f)
+        return IDENTITY;
+    // Opposite: the half turn about from x (1, 0, 0), or from x (0, 1, 0) along the x axis.
+    Vector3 axis = a.cross(Vector3::UNIT_X);
+    if (axis == Vector3::ZERO)
+        axis = a.cross(Vector3::UNIT_Y);
+    axis.normalise();
+    return {0.0f, axis.x, axis.y, axis.z};
 }
 
 Quaternion Quaternion::lookRotation(const Vector3& forward, const Vector3& up)

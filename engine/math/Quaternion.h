@@ -78,7 +78,8 @@ struct Quaternion
     void toEulerAngles(float& pitch, float& yaw, float& roll) const;
     Vector3 toEulerAngles() const;
     // Shortest rotation taking the direction of from onto that of to; a vector of length 1e-8
-    // or less gives the identity, opposite directions a half turn about a perpendicular axis.
+    // or less gives the identity, opposite directions the half turn about from x (1, 0, 0)
+    // (from x (0, 1, 0) when from lies along x).
     static Quaternion fromToRotation(const Vector3& from, const Vector3& to);
     // Rotation whose z axis is forward, x axis up x forward and y axis forward x x.
     static Quaternion lookRotation(const Vector3& forward, const Vector3& up);

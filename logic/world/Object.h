@@ -301,6 +301,13 @@ public:
     bool removeObjectSphere(std::int32_t id, bool notify);
     ObjectSphere* getObjectSphere(std::int32_t id) const;
     std::size_t getObjectSphereCount() const { return m_objectSpheres.size(); }
+    // Every sphere, in id order.
+    template <typename Visit>
+    void forEachObjectSphere(Visit&& visit) const
+    {
+        for (const auto& entry : m_objectSpheres)
+            visit(*entry.second);
+    }
     void updateObjectSphereAll();
     // The map's sphere phases: this object's spheres test other; this object leaves the
     // spheres of sphereOwner; this object's spheres empty; the pending changes are reported.

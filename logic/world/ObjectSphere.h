@@ -32,6 +32,9 @@ public:
     std::int64_t getMemorySize() const;
 
     std::int32_t getId() const { return m_nId; }
+    float getEnterRadiusSq() const { return m_fEnterRadiusSq; }
+    float getLeaveRadiusSq() const { return m_fLeaveRadiusSq; }
+    const ZEPH::Vector3& getOffset() const { return m_offset; }
     // Where the sphere is now: the owner's position plus the offset turned by its yaw.
     ZEPH::Vector3 getCentre() const;
     const std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>>& getInside() const { return m_inside; }

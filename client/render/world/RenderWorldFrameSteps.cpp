@@ -1,5 +1,6 @@
 #include "client/render/world/RenderWorld.h"
 
+#include "client/debug/DebugDraw.h"
 #include "client/entity/EntityClient.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
@@ -157,6 +158,8 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     if (renderGlobal != nullptr)
         drawSelectionBox(*renderGlobal, partialTick, eye);
     // Debug, stud and script debug drawing ("(GT-RW)debugDraw_Stud_DrawRender") follow.
+    if (DebugDraw* debugDraw = DebugDraw::Instance())
+        debugDraw->render();
     if (renderGlobal != nullptr)
     {
         note("endFrame");

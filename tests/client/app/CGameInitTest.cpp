@@ -4,6 +4,7 @@
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/input/PassThroughInputHandlers.h"
+#include "client/world/CaIndicatorInputHandler.h"
 #include "client/world/Quadron.h"
 #include "engine/exception/Exception.h"
 #include "engine/gui/EventSet.h"

@@ -122,6 +122,12 @@ TEST(Quaternion, FromToRotation)
         EXPECT_TRUE(near(q * c.from.normalisedCopy(), c.to.normalisedCopy()));
     }
     EXPECT_EQ(Quaternion::fromToRotation(Vector3::ZERO, Vector3::UNIT_X), Quaternion::IDENTITY);
+    // Opposite directions turn half about from x (1, 0, 0), or from x (0, 1, 0) along x.
+    EXPECT_EQ(Quaternion::fromToRotation(Vector3(0, 0, 1), Vector3(0, 0, -1)), Quaternion(0, 0, 1, 0));
+    EXPECT_EQ(Quaternion::fromToRotation(Vector3(2, 0, 0), Vector3(-1, 0, 0)), Quaternion(0, 0, 0, 1));
+    // Nearly parallel directions keep their small angle.
+    const Quaternion small = Quaternion::fromToRotation(Vector3(1, 0, 0), Vector3(1, 1e-4f, 0));
+    EXPECT_NEAR(2.0f * std::asin(small.z), 1e-4f, 1e-7f);
 }
 
 TEST(Quaternion, LookRotationAxes)

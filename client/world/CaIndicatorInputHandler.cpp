@@ -1,0 +1,14 @@
+#include "client/world/CaIndicatorInputHandler.h"
+
+#include "client/world/CameraIndicator.h"
+
+namespace QUADRON
+{
+bool CaIndicatorInputHandler::handleTouch(TouchScreenInput& input)
+{
+    CameraIndicator* indicator = CameraIndicator::Instance();
+    if (indicator != nullptr && input.subtype == TouchScreenInput::Move && !input.touches.empty())
+        indicator->setMousePosition(ZEPH::Vector2(input.touches.front().x, input.touches.front().y));
+    return false;
+}
+}

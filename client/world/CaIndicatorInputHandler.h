@@ -1,0 +1,14 @@
+#pragma once
+
+#include "client/input/InputHandler.h"
+
+namespace QUADRON
+{
+// The camera indicator's link of the input chain: moving touches tell the indicator where the
+// pointer is. It never consumes an event.
+class CaIndicatorInputHandler : public InputHandler
+{
+public:
+    bool handleTouch(TouchScreenInput& input) override;
+};
+}

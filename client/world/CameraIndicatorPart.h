@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
+
+namespace QUADRON
+{
+// One mesh of the camera indicator: its scale, position and turn in the indicator's space, its
+// colour (the tint over the opaque or translucent base) and the pressed mark of a click on it.
+// The indicator camera's view-projection places it on screen. Main thread only.
+class CameraIndicatorPart
+{
+public:
+    static constexpr ZEPH::Color OpaqueColour{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr ZEPH::Color TranslucentColour{1.0f, 1.0f, 1.0f, 0.7f};
+
+    CameraIndicatorPart(const ZEPH::String& meshName, const ZEPH::Vector3& scale, const ZEPH::Vector3& position);
+
+    // The tint times the translucent base colour.
+    void setTint(const ZEPH::Color& tint);
+    void setPosition(const ZEPH::Vector3& position) { m_position = position; }
+    void setOrientation(const ZEPH::Quaternion& orientation) { m_orientation = orientation; }
+    void setVisible(bool visible) { m_bVisible = visible; }
+    void setPressed(const ZEPH::Vector2& position);
+    void clearPressed() { m_bPressed = false; }
+    // The part's world matrix (scale, turn, then position) times the camera's view-projection.
+    void updateIndicatorTransform(const ZEPH::Matrix4& viewProjection);
+
+    const ZEPH::String& getMeshName() const { return m_strMeshName; }
+    const ZEPH::Vector3& getScale() const { return m_scale; }
+    const ZEPH::Vector3& getPosition() const { return m_position; }
+    const ZEPH::Quaternion& getOrientation() const { return m_orientation; }
+    const ZEPH::Color& getColour() const { return m_colour; }
+    bool isVisible() const { return m_bVisible; }
+    bool isPressed() const { return m_bPressed; }
+    const ZEPH::Vector2& getPressedPosition() const { return m_pressedPosition; }
+    const ZEPH::Matrix4& getWorldViewProjection() const { return m_worldViewProjection; }
+
+private:
+    ZEPH::String m_strMeshName;
+    ZEPH::Vector3 m_scale;
+    ZEPH::Vector3 m_position;
+    ZEPH::Quaternion m_orientation = ZEPH::Quaternion::IDENTITY;
+    ZEPH::Color m_colour = OpaqueColour;
+    bool m_bVisible = true;
+    bool m_bPressed = false;
+    ZEPH::Vector2 m_pressedPosition{0.0f, 0.0f};
+    ZEPH::Matrix4 m_worldViewProjection = ZEPH::Matrix4::IDENTITY;
+};
+}
