@@ -3,6 +3,7 @@
 
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
+#include "client/classes/InstanceClasses.h"
 #include "client/gui/GUIManager.h"
 #include "client/input/InputListeners.h"
 #include "client/input/InputStateRecorder.h"
@@ -215,6 +216,9 @@ void CGame::initGameSteps(StartParameter& start)
     CGameScriptTarget::install();
 
     createInputSystem();
+
+    // Every instance class, before the client's script engine runs their script entries.
+    QUADRON::registerInstanceClasses();
 
     const QUADRON::LanguageManager* language = QUADRON::LanguageManager::Instance();
     m_luaEngine = createClientLuaEngine(CGameTexts::clientScriptRoot(), m_startParameter.gameName,
