@@ -2,11 +2,15 @@
 
 #include "engine/memory/String.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/script/CallWrapper.h"
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceRegistrar.h"
+
+#include <lua.hpp>
 
 #include <cstdint>
 #include <initializer_list>
@@ -42,13 +46,42 @@ void notifyInOrder(T& self, std::int32_t code, bool reversed, Own own)
     (self.*own)(code);
 }
 
-// The script entry of one method: opens the class table (a global of another kind takes
-// nothing) and stores the method's call wrapper in it. A receiver that is nil or of another
-// class raises the no-class error, whose traceback names the method, and the method never runs.
+namespace Detail
+{
+// A method's closure: upvalue 1 is the call wrapper of its signature, 2 the method's name and
+// 3 the twin's script name. A receiver that is not of the twin's class never reaches the
+// method: the error names the method instead.
+template <typename T>
+int callOnTwin(lua_State* L)
+{
+    Instance* receiver = LUA_REGISTER::findInstance(L, 1);
+    if (receiver == nullptr || !receiver->isKindOf(T::staticTypeName()))
+        return luaL_error(L, "%s.%s: the receiver is no %s", lua_tostring(L, lua_upvalueindex(3)),
+                          lua_tostring(L, lua_upvalueindex(2)), lua_tostring(L, lua_upvalueindex(3)));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+}
+
+// The script entry of one method: stores the method's closure in the twin's class table, which
+// the class entry opened before (a global of another kind takes nothing).
 template <typename T, typename Method>
 LUA_REGISTER::AutoRunner::Entry methodEntry(const char* luaName, const char* methodName, Method method)
 {
-    return [luaName, methodName, method](lua_State* L) { LUA_REGISTER::class_def<T>(luaName, L).method(methodName, method); };
+    return [luaName, methodName, method](lua_State* L) {
+        if (lua_getglobal(L, luaName) == LUA_TTABLE)
+        {
+            lua_pushstring(L, methodName);
+            LUA_REGISTER::pushMethod<T>(L, method);
+            lua_pushstring(L, methodName);
+            lua_pushstring(L, luaName);
+            lua_pushcclosure(L, &Detail::callOnTwin<T>, 3);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 1);
+    };
 }
 
 // Registers twin T once its parent's registrar has run. The class entry opens the script class
