@@ -4,6 +4,7 @@
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
 #include "client/classes/InstanceClasses.h"
+#include "client/entity/EntityRender.h"
 #include "client/gui/GUIManager.h"
 #include "client/input/InputListeners.h"
 #include "client/input/InputStateRecorder.h"
@@ -209,6 +210,9 @@ void CGame::initGameSteps(StartParameter& start)
     };
     quadronHooks.createRenderWorld = [](QUADRON::Quadron& owner) { return new QUADRON::RenderWorld(owner); };
     quadronHooks.createRenderGlobal = [](QUADRON::Quadron& owner) { return new QUADRON::RenderGlobal(&owner); };
+    // The object render manager that the client world object makes draws entities with the
+    // engine's actors.
+    QUADRON::EntityRender::installCreator();
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;

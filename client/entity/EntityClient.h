@@ -84,6 +84,10 @@ public:
     static EntityClient* CreateEntity(std::int32_t configIndex, World* world, std::int32_t ignored,
                                       const ZEPH::String& actorName);
 
+    // The fishing line's segment: two vertices in a line renderable of the object render
+    // manager; nothing when either point is unset or no renderable is to be had.
+    static void addLineSegment(const ZEPH::Vector3& from, const ZEPH::Vector3& to, std::uint32_t colour);
+
     // Overrides of the entity, in slot order.
     const ZEPH::Vector3& getRenderPosition() override;
     const ZEPH::Quaternion& getRenderRotation() override;

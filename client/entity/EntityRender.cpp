@@ -2,31 +2,20 @@
 
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityClientHost.h"
+#include "client/objectrender/ObjectRenderManager.h"
 #include "engine/actor/ActorObject.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
 namespace QUADRON
 {
-namespace
+EntityRender::EntityRender(std::unique_ptr<EntityActorSource> actors)
+    : m_actors(actors != nullptr ? std::move(actors) : std::make_unique<ManagedEntityActorSource>())
 {
-EntityRender*& liveRender()
-{
-    static EntityRender* s_render = nullptr;
-    return s_render;
-}
-}
-
-EntityRender::EntityRender(std::unique_ptr<EntityActorSource> actors) : m_actors(std::move(actors))
-{
-    if (liveRender() == nullptr)
-        liveRender() = this;
 }
 
 EntityRender::~EntityRender()
 {
-    if (liveRender() == this)
-        liveRender() = nullptr;
     while (!m_holders.empty())
     {
         EntityClient* entity = m_holders.begin()->second->entity;
@@ -35,7 +24,18 @@ EntityRender::~EntityRender()
     }
 }
 
-EntityRender* EntityRender::current() { return liveRender(); }
+EntityRender* EntityRender::current()
+{
+    const ObjectRenderManager* manager = ObjectRenderManager::Instance();
+    return manager != nullptr ? manager->getEntityRender() : nullptr;
+}
+
+void EntityRender::installCreator()
+{
+    ObjectRenderManager::rendererCreators().entityRender = [] {
+        return ObjectRenderManager::own(new EntityRender());
+    };
+}
 
 ZEPH::ActorObject* EntityRender::makeActor(const ZEPH::String& fileName, bool mainPlayer, const EntityActorFlags& flags)
 {

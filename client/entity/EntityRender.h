@@ -34,7 +34,7 @@ struct EntityClientHolder
 };
 
 // Ties every client entity to the actors that draw it: makes and destroys them through its
-// actor source. One lives while the client draws entities. Main thread only.
+// actor source. The object render manager owns the one the entities use. Main thread only.
 class EntityRender
 {
 public:
@@ -44,8 +44,10 @@ public:
     EntityRender(const EntityRender&) = delete;
     EntityRender& operator=(const EntityRender&) = delete;
 
-    // The entity renderer the entities use: the one made first of those alive.
+    // The object render manager's entity renderer; null without either.
     static EntityRender* current();
+    // The object render manager makes its entity renderer over the engine's actor manager.
+    static void installCreator();
 
     // A new holder (replacing one the entity had) and its third-person actor; null when the
     // source makes none.

@@ -1,8 +1,11 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
+#include "engine/tess/TessManager.h"
+#include "engine/tesspass/TessRenderables.h"
 #include "logic/world/ObjectConfigManagers.h"
 
-#include <cmath>
+#include <cstring>
+
 
 namespace EntityClientTest
 {
@@ -345,23 +348,63 @@ TEST_F(EntityClients, DestructionWithChildActorsAndNoActorLeavesNothing)
 
     world->removeObject(entity);
     world->tick();
+    made.clear();
     world.reset();
     EXPECT_EQ(render->getHolderCount(), 0u);
     EXPECT_TRUE(actors->live.empty());
-    made.clear();
 }
 
 TEST_F(EntityClients, TheRendererGoingFirstLeavesItsEntitiesWithoutActors)
 {
     EntityClient* entity = make();
     EntityClientMainPlayer* player = make<EntityClientMainPlayer>();
-    render.reset();
+    destroyRenderers();
     EXPECT_EQ(entity->m_actor, nullptr);
     EXPECT_EQ(player->m_actor, nullptr);
     EXPECT_EQ(entity->updateUpperAction("wave", 10, false, 0), 0);
     entity->setAlpha(0.5f, 2);
     entity->tick();
     EXPECT_EQ(entity->m_alphaMode, 2);
+}
+}
+}
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityClients, TheFishingLineIsOneSegmentOfTwoVerticesInALineRenderable)
+{
+    ZEPH::Singleton<ZEPH::TessManager>::create();
+    QUADRON::ObjectRenderManager* manager = QUADRON::ObjectRenderManager::Instance();
+    const ZEPH::Vector3 from(1.0f, 2.0f, 3.0f);
+    const ZEPH::Vector3 to(4.0f, 5.0f, 6.0f);
+    EntityClient::addLineSegment(from, ZEPH::Vector3::INVALID, 0xFF00FF00u);
+    EntityClient::addLineSegment(ZEPH::Vector3::INVALID, to, 0xFF00FF00u);
+    EntityClient::addLineSegment(from, to, 0xFF00FF00u);
+
+    ZEPH::LineRenderable* line = manager->getLineRenderable(0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->vertexCount, 2);
+    EXPECT_EQ(line->segmentCount, 1);
+    struct Vertex
+    {
+        float xyz[3];
+        std::uint32_t colour;
+    };
+    static_assert(sizeof(Vertex) == ZEPH::LineRenderable::VertexStride);
+    Vertex written[2];
+    std::memcpy(written, line->vertices, sizeof(written));
+    EXPECT_EQ(written[0].xyz[0], 1.0f);
+    EXPECT_EQ(written[0].xyz[2], 3.0f);
+    EXPECT_EQ(written[1].xyz[1], 5.0f);
+    EXPECT_EQ(written[0].colour, 0xFF00FF00u);
+    EXPECT_EQ(written[1].colour, 0xFF00FF00u);
+
+    manager->clear();
+    ZEPH::Singleton<ZEPH::TessManager>::destroy();
+    // Without a tess manager there is no renderable to write into.
+    EntityClient::addLineSegment(from, to, 0xFF00FF00u);
 }
 }
 }

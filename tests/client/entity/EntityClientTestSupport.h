@@ -4,6 +4,7 @@
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityRender.h"
+#include "client/objectrender/ObjectRenderManager.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/ActorTemplateData.h"
 #include "logic/world/ObjectConfigs.h"
@@ -134,10 +135,15 @@ protected:
     void SetUp() override
     {
         QUADRON::EntityClientMainPlayer::registerClass();
-        auto source = std::make_unique<RecordingActorSource>(
-            std::map<std::string, float>{{"idle", -1.0f}, {"wave", 1.0f}, {"swing", 0.02f}});
-        actors = source.get();
-        render = std::make_unique<QUADRON::EntityRender>(std::move(source));
+        QUADRON::ObjectRenderManager::rendererCreators().entityRender = [this] {
+            auto source = std::make_unique<RecordingActorSource>(
+                std::map<std::string, float>{{"idle", -1.0f}, {"wave", 1.0f}, {"swing", 0.02f}});
+            actors = source.get();
+            return QUADRON::ObjectRenderManager::own(new QUADRON::EntityRender(std::move(source)));
+        };
+        ZEPH::Singleton<QUADRON::ObjectRenderManager>::create();
+        render = QUADRON::EntityRender::current();
+        ASSERT_NE(render, nullptr);
         QUADRON::EntityClientHost::install(&host);
         world = std::make_unique<QUADRON::World>();
         ASSERT_EQ(luaL_dostring(world->getLuaState(), "function handle_tick() end function release_game() end"), LUA_OK);
@@ -148,8 +154,17 @@ protected:
             world->removeObject(object);
         made.clear();
         world.reset();
-        render.reset();
+        destroyRenderers();
+        QUADRON::ObjectRenderManager::rendererCreators().entityRender = nullptr;
         QUADRON::EntityClientHost::install(nullptr);
+    }
+
+    // The object render manager goes, and its entity renderer with it.
+    void destroyRenderers()
+    {
+        ZEPH::Singleton<QUADRON::ObjectRenderManager>::destroy();
+        render = nullptr;
+        actors = nullptr;
     }
 
     static std::shared_ptr<QUADRON::EntityConfig> configOf(const char* actorName)
@@ -174,7 +189,7 @@ protected:
 
     TestHost host;
     RecordingActorSource* actors = nullptr;
-    std::unique_ptr<QUADRON::EntityRender> render;
+    QUADRON::EntityRender* render = nullptr;
     std::unique_ptr<QUADRON::World> world;
     std::vector<QUADRON::Object*> made;
     std::int32_t nextId = 100;
