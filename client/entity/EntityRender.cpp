@@ -39,6 +39,10 @@ void EntityRender::installCreator()
 
 ZEPH::ActorObject* EntityRender::makeActor(const ZEPH::String& fileName, bool mainPlayer, const EntityActorFlags& flags)
 {
+    // Without a file the actor manager would build its empty stand-in, which shows nothing; the
+    // entity goes without an actor until it is given one.
+    if (fileName.empty())
+        return nullptr;
     return m_actors->createActor(fileName, "idle", mainPlayer, flags);
 }
 

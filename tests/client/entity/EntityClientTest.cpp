@@ -48,6 +48,13 @@ TEST_F(EntityClients, NewEntityHasItsActorIdleUpperActionAndTheConfigurationsBar
     EntityClientMainPlayer* player = make<EntityClientMainPlayer>();
     ASSERT_NE(player->m_actor, nullptr);
     EXPECT_TRUE(player->m_actor->m_bMainActor);
+
+    // A configuration that names no actor gives none, not the manager's empty stand-in.
+    const std::size_t madeBefore = actors->made.size();
+    EntityClient* bare = make(configOf(""));
+    EXPECT_EQ(bare->m_actor, nullptr);
+    EXPECT_NE(render->findHolder(*bare), nullptr);
+    EXPECT_EQ(actors->made.size(), madeBefore);
 }
 
 TEST_F(EntityClients, TheEditorsBoyActorStaysWithTheConfigurationAndMissingSlotsGiveNothing)
