@@ -99,6 +99,9 @@ public:
     // before yaw = y, pitch = x and roll = z are applied.
     void setRotation(const ZEPH::Vector3& degrees) override;
     void tick() override;
+    // After the move of a tick: the walking flag once the server's move is over, the ridden
+    // entity's base action, what stands underfoot after a server move.
+    void lateTick() override;
     void staticTick() override;
     std::int32_t getTypeCode() const override { return 3; }
     // The configuration again; unless the actor name is the entity's own, the actor too.
@@ -111,6 +114,8 @@ public:
     void resetData() override;
     bool isControl() const override;
     void onCarMove(float speed, float speedChange, float turnRate, float centripetal) override;
+    // Swimmers and fliers follow the camera's pitch.
+    void tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput) override;
     // The entity's own operations.
     virtual void setDead(bool dead);
     // The per-tick action choice; nothing for a frozen entity.
@@ -293,6 +298,8 @@ private:
     void publishRadialBlur();
     void followForcedMove();
     void fadeAlpha();
+    // A rider plays its action table's entry for the ridden entity's base action.
+    void followRiddenBaseAction();
     // The pass that applies pending appearance requests; a later change fills it.
     void applyAppearance() {}
     // The holder and actor again through the current entity renderer, with the creation flag.

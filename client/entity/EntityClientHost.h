@@ -31,6 +31,8 @@ public:
     // The radial blur of the game settings, which follows the main player's motion while on.
     virtual bool isRadialBlurEnabled() const { return false; }
     virtual void setRadialBlur(float /*strength*/, const ZEPH::Vector2& /*centre*/) {}
+    // The main camera's pitch in degrees.
+    virtual float cameraPitch() const { return 0.0f; }
     // The main camera's right and up vectors.
     virtual ZEPH::Vector3 cameraRight() const { return ZEPH::Vector3(1.0f, 0.0f, 0.0f); }
     virtual ZEPH::Vector3 cameraUp() const { return ZEPH::Vector3(0.0f, 1.0f, 0.0f); }

@@ -21,6 +21,11 @@ public:
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->tickRate : EntityClientHost::tickRate();
     }
+    float cameraPitch() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->viewerRenderPitch(game->partialTick) : EntityClientHost::cameraPitch();
+    }
     std::int32_t viewMode() const override
     {
         const Quadron* game = Quadron::Instance();

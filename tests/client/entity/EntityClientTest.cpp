@@ -415,3 +415,95 @@ TEST_F(EntityClients, TheFishingLineIsOneSegmentOfTwoVerticesInALineRenderable)
 }
 }
 }
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityClients, ARiderPlaysItsActionTableEntryForTheRiddenEntitysBaseAction)
+{
+    EntityClient* horse = make();
+    horse->setBaseAction("gallop");
+    struct Case
+    {
+        const char* name;
+        std::map<ZEPH::String, ZEPH::String> actions;
+        const char* baseAction;
+    };
+    const Case cases[] = {
+        {"its entry", {{"gallop", "ride_fast"}, {"base", "ride"}}, "ride_fast"},
+        {"the base entry", {{"trot", "ride_slow"}, {"base", "ride"}}, "ride"},
+        {"an empty entry", {{"gallop", ""}}, "gallop"},
+        {"no table", {}, "gallop"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EntityClient* rider = make();
+        rider->rideOnId = horse->getObjID();
+        rider->m_actions = c.actions;
+        rider->lateTick();
+        EXPECT_EQ(rider->getBaseAction(), c.baseAction);
+        // The late tick after construction tests what stands underfoot once.
+        EXPECT_FALSE(rider->m_positionSetByServer);
+    }
+    EntityClient* walker = make();
+    walker->m_actions = {{"base", "ride"}};
+    walker->lateTick();
+    EXPECT_EQ(walker->getBaseAction(), "");
+}
+
+TEST_F(EntityClients, SwimmersAndFliersMoveAlongTheCamerasPitch)
+{
+    struct Case
+    {
+        const char* name;
+        bool swim;
+        float fly;
+        ZEPH::Vector3 wish;
+        float y;
+    };
+    const Case cases[] = {
+        {"a swimmer", true, 0.0f, ZEPH::Vector3(1.0f, 0.2f, 0.0f), -0.15f},
+        {"a flier", false, 2.0f, ZEPH::Vector3(1.0f, 0.2f, 0.0f), -1.0f},
+        {"a walker", false, 0.0f, ZEPH::Vector3(1.0f, 0.2f, 0.0f), 0.2f},
+        {"straight up", true, 0.0f, ZEPH::Vector3(0.0f, 0.2f, 0.0f), 0.2f},
+    };
+    host.pitch = 30.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EntityClient* entity = make();
+        entity->forceSwimMode = c.swim;
+        entity->flyMode = c.fly;
+        entity->tryMove(c.wish, ZEPH::Vector3(0.0f, 0.0f, 1.0f));
+        EXPECT_NEAR(entity->lastWishMove.y, c.y, 1e-5f);
+    }
+}
+}
+}
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityClients, AChangedConfigurationRebuildsTheActorUnlessTheEntityNamesItsOwn)
+{
+    auto config = configOf("knight.actor");
+    EntityClient* follower = make(config);
+    EntityClient* own = new EntityClient(config, world.get(), nextId++, "own.actor");
+    made.push_back(own);
+    EXPECT_EQ(own->m_actor->m_actorFileName, "own.actor");
+    ZEPH::ActorObject* kept = own->m_actor;
+
+    config->actorName = "paladin.actor";
+    follower->applyConfig();
+    own->applyConfig();
+    ASSERT_NE(follower->m_actor, nullptr);
+    EXPECT_EQ(follower->m_actor->m_actorFileName, "paladin.actor");
+    EXPECT_EQ(render->getActor(*follower), follower->m_actor);
+    EXPECT_EQ(own->m_actor, kept);
+    EXPECT_EQ(actors->live.size(), 2u);
+}
+}
+}
