@@ -298,6 +298,9 @@ private:
     void publishRadialBlur();
     void followForcedMove();
     void fadeAlpha();
+    // A static entity fades out between the configuration's "alphaDistance" and its view
+    // distance from the camera, while the global "EnableEntityDistanceAlpha" is on.
+    void fadeByDistance();
     // A rider plays its action table's entry for the ridden entity's base action.
     void followRiddenBaseAction();
     // The pass that applies pending appearance requests; a later change fills it.

@@ -31,6 +31,8 @@ public:
     // The radial blur of the game settings, which follows the main player's motion while on.
     virtual bool isRadialBlurEnabled() const { return false; }
     virtual void setRadialBlur(float /*strength*/, const ZEPH::Vector2& /*centre*/) {}
+    // The main camera's position.
+    virtual ZEPH::Vector3 cameraPosition() const { return ZEPH::Vector3(0.0f, 0.0f, 0.0f); }
     // The main camera's pitch in degrees.
     virtual float cameraPitch() const { return 0.0f; }
     // The main camera's right and up vectors.

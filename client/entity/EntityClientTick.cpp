@@ -2,7 +2,11 @@
 
 #include "client/entity/EntityClientHost.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/config/GlobalProperty.h"
+#include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
+
+#include <algorithm>
 
 namespace QUADRON
 {
@@ -13,6 +17,12 @@ ZEPH::Vector3 normalisedAboveEpsilon(ZEPH::Vector3 axis)
     if (axis.length() > 1e-8f)
         axis.normalise();
     return axis;
+}
+
+bool distanceAlphaEnabled()
+{
+    const ZEPH::GlobalProperty* properties = ZEPH::GlobalProperty::Instance();
+    return properties != nullptr && properties->getBoolProperty("EnableEntityDistanceAlpha");
 }
 
 // The alpha the actor shows next: one set but not yet applied by its frame counts.
@@ -67,11 +77,31 @@ void EntityClient::followForcedMove()
 
 void EntityClient::fadeAlpha()
 {
-    if (m_actor == nullptr || m_alphaMode <= 0)
+    if (m_actor == nullptr)
         return;
-    const float current = actorAlpha(*m_actor);
-    const float alpha = current + (m_alpha - current) / static_cast<float>(m_alphaMode);
-    --m_alphaMode;
+    if (m_alphaMode > 0)
+    {
+        const float current = actorAlpha(*m_actor);
+        const float alpha = current + (m_alpha - current) / static_cast<float>(m_alphaMode);
+        --m_alphaMode;
+        m_actor->SetActorAlpha(alpha, {});
+        return;
+    }
+    fadeByDistance();
+}
+
+void EntityClient::fadeByDistance()
+{
+    const float viewDistance = static_cast<float>(Object::getViewDistance());
+    const float fadeStart = static_cast<float>(config->alphaDistance);
+    if (!isStaticEntity || !(viewDistance > 0.0f) || viewDistance < fadeStart || !distanceAlphaEnabled())
+        return;
+    const float distance = getPosition().distance(EntityClientHost::current().cameraPosition());
+    float alpha = 1.0f;
+    // Where the fade starts at the view distance itself, the actor goes at once.
+    if (distance >= fadeStart)
+        alpha = viewDistance > fadeStart ? std::clamp((viewDistance - distance) / (viewDistance - fadeStart), 0.0f, 1.0f)
+                                         : 0.0f;
     m_actor->SetActorAlpha(alpha, {});
 }
 }

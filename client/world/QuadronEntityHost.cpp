@@ -21,6 +21,11 @@ public:
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->tickRate : EntityClientHost::tickRate();
     }
+    ZEPH::Vector3 cameraPosition() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->viewerRenderPos(game->partialTick) : EntityClientHost::cameraPosition();
+    }
     float cameraPitch() const override
     {
         const Quadron* game = Quadron::Instance();

@@ -1,5 +1,6 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
+#include "engine/config/GlobalProperty.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/world/ObjectConfigManagers.h"
@@ -504,6 +505,61 @@ TEST_F(EntityClients, AChangedConfigurationRebuildsTheActorUnlessTheEntityNamesI
     EXPECT_EQ(render->getActor(*follower), follower->m_actor);
     EXPECT_EQ(own->m_actor, kept);
     EXPECT_EQ(actors->live.size(), 2u);
+}
+}
+}
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityClients, AStaticEntityFadesOutBetweenItsAlphaDistanceAndItsViewDistance)
+{
+    ZEPH::GlobalProperty* properties = ZEPH::Singleton<ZEPH::GlobalProperty>::create();
+    properties->setBoolProperty("EnableEntityDistanceAlpha", true);
+    host.camera = Vector3(0.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        const char* name;
+        bool isStatic;
+        std::int32_t viewDistance;
+        float x;
+        float alpha; // negative: left alone
+    };
+    const Case cases[] = {
+        {"inside the fade start", true, 40, 10.0f, 1.0f},
+        {"half way", true, 40, 30.0f, 0.5f},
+        {"beyond the view distance", true, 40, 50.0f, 0.0f},
+        {"a fade that starts at the view distance", true, 20, 25.0f, 0.0f},
+        {"an entity that moves", false, 40, 30.0f, -1.0f},
+        {"a view distance short of the fade start", true, 10, 5.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto config = configOf("rock.actor");
+        config->viewDistance = c.viewDistance;
+        config->alphaDistance = 20;
+        EntityClient* entity = make(config);
+        entity->isStaticEntity = c.isStatic;
+        entity->setPosition(Vector3(c.x, 0.0f, 0.0f));
+        entity->tick();
+        if (c.alpha < 0.0f)
+            EXPECT_LT(entity->m_actor->m_fPendingAlpha, 0.0f);
+        else
+            EXPECT_FLOAT_EQ(entity->m_actor->m_fPendingAlpha, c.alpha);
+    }
+
+    properties->setBoolProperty("EnableEntityDistanceAlpha", false);
+    auto config = configOf("rock.actor");
+    config->viewDistance = 40;
+    config->alphaDistance = 20;
+    EntityClient* off = make(config);
+    off->isStaticEntity = true;
+    off->setPosition(Vector3(30.0f, 0.0f, 0.0f));
+    off->tick();
+    EXPECT_LT(off->m_actor->m_fPendingAlpha, 0.0f);
+    ZEPH::Singleton<ZEPH::GlobalProperty>::destroy();
 }
 }
 }

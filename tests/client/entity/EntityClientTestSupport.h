@@ -43,6 +43,7 @@ public:
         blurStrength = strength;
         blurCentre = centre;
     }
+    ZEPH::Vector3 cameraPosition() const override { return camera; }
     float cameraPitch() const override { return pitch; }
     ZEPH::Vector3 cameraRight() const override { return right; }
     ZEPH::Vector3 cameraUp() const override { return up; }
@@ -56,6 +57,7 @@ public:
     bool radialBlur = false;
     float blurStrength = -1.0f;
     ZEPH::Vector2 blurCentre{0.0f, 0.0f};
+    ZEPH::Vector3 camera{0.0f, 0.0f, 0.0f};
     float pitch = 0.0f;
     ZEPH::Vector3 right{1.0f, 0.0f, 0.0f};
     ZEPH::Vector3 up{0.0f, 1.0f, 0.0f};
