@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -187,5 +188,41 @@ TEST_F(InstanceClassScripts, AMainPlayerIsEveryClassOfItsChainByKeyAndByName)
     EXPECT_EQ(QUADRON::ClientTwin::castFrom<EntityClientMainPlayer>(entity), nullptr);
     EXPECT_EQ(QUADRON::ClientTwin::castFrom<EntityClient>(folder), nullptr);
     EXPECT_EQ(QUADRON::ClientTwin::castFrom<EntityClient>(nullptr), nullptr);
+}
+}
+
+namespace
+{
+// A parent whose handler records, and a twin over it that records its own.
+class Lamp : public QUADRON::Instance
+{
+public:
+    void notification(std::int32_t code, bool reversed) override
+    {
+        Instance::notification(code, reversed);
+        heard.push_back("parent " + std::to_string(code));
+    }
+    std::vector<std::string> heard;
+};
+
+class LampTwin : public Lamp
+{
+public:
+    void notification(std::int32_t code, bool reversed) override
+    {
+        QUADRON::ClientTwin::notifyInOrder<Lamp>(*this, code, reversed, &LampTwin::handleNotification);
+    }
+
+private:
+    void handleNotification(std::int32_t code) { heard.push_back("own " + std::to_string(code)); }
+};
+
+TEST(InstanceClasses, ATwinHearsANotificationAfterItsParentOrFirstWhenReversed)
+{
+    LampTwin lamp;
+    lamp.notification(7, false);
+    lamp.notification(8, true);
+    EXPECT_EQ(lamp.heard, (std::vector<std::string>{"parent 7", "own 7", "own 8", "parent 8"}));
+    lamp.markRemoved();
 }
 }
