@@ -2,9 +2,11 @@
 #include "client/entity/EntityClient.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/script/LuaValue.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceCreators.h"
 #include "logic/nodes/Folder.h"
+#include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
@@ -142,6 +144,19 @@ TEST_F(InstanceClassScripts, TheMainPlayersScriptClassFindsEntityClientMethodsTh
     EXPECT_EQ(player->m_showHpColor, 4);
     EXPECT_EQ(eval("player:updateUpperAction('wave', 0, false, 0)"), "0");
     EXPECT_EQ(eval("player:getUpperAction()"), "idle");
+}
+
+TEST_F(InstanceClassScripts, ScriptsCreateEntitiesOfTheWorldsConfigurations)
+{
+    auto& configs = world->getEntityConfigManager().configs;
+    configs.resize(2);
+    configs[1] = config;
+    LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
+    lua_setglobal(L, "theWorld");
+    EXPECT_EQ(eval("EntityClient.CreateEntity(0, theWorld, 0, '')"), "nil");
+    EXPECT_EQ(eval("EntityClient.CreateEntity(2, theWorld, 0, '')"), "nil");
+    EXPECT_EQ(eval("EntityClient.CreateEntity(1, theWorld, 0, 'x.actor'):getShowHpColor()"), "9");
+    EXPECT_EQ(world->getAllEntity().size(), 3u);
 }
 
 TEST_F(InstanceClassScripts, AWrongReceiverRaisesAnErrorNamingTheMethodAndNeverCallsIt)
