@@ -1,6 +1,7 @@
 #include "client/app/CGame.h"
 #include "client/app/ReportKeys.h"
 
+#include "client/app/CGameObjectRenderHooks.h"
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
 #include "client/classes/InstanceClasses.h"
@@ -210,8 +211,9 @@ void CGame::initGameSteps(StartParameter& start)
     };
     quadronHooks.createRenderWorld = [](QUADRON::Quadron& owner) { return new QUADRON::RenderWorld(owner); };
     quadronHooks.createRenderGlobal = [](QUADRON::Quadron& owner) { return new QUADRON::RenderGlobal(&owner); };
-    // The object render manager that the client world object makes draws entities with the
-    // engine's actors.
+    // Before the world object makes the object render manager.
+    installObjectRenderHooks();
+    // Its entity renderer draws entities with the engine's actors.
     QUADRON::EntityRender::installCreator();
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;

@@ -68,20 +68,29 @@ bool tessQuadsHeld(const ZEPH::TessRenderable& renderable)
     return renderable.getCount() != 0;
 }
 
+}
+
 template <typename T, typename Make>
-T* appendNew(std::list<T*, ZEPH::SA<T*>>& list, Make make)
+T* ObjectRenderManager::appendNew(List<T>& list, Make make)
 {
     T* renderable = make();
-    if (renderable != nullptr)
-        list.push_back(renderable);
+    if (renderable == nullptr)
+        return nullptr;
+    list.push_back(renderable);
+    ++m_nRenderablesMade;
     return renderable;
-}
 }
 
 ObjectRenderManager::RendererCreators& ObjectRenderManager::rendererCreators()
 {
     static RendererCreators s_creators;
     return s_creators;
+}
+
+const ObjectRenderManager*& ObjectRenderManager::modelManagerOwner()
+{
+    static const ObjectRenderManager* s_owner = nullptr;
+    return s_owner;
 }
 
 ObjectRenderManager::BlockTessellator& ObjectRenderManager::blockTessellator()
@@ -93,6 +102,7 @@ ObjectRenderManager::BlockTessellator& ObjectRenderManager::blockTessellator()
 ObjectRenderManager::ObjectRenderManager()
 {
     ZEPH::Singleton<ModelManager>::replace();
+    modelManagerOwner() = this;
     const RendererCreators& creators = rendererCreators();
     if (creators.entityRender)
         entityRender = creators.entityRender();
@@ -108,7 +118,11 @@ ObjectRenderManager::~ObjectRenderManager()
     entityRender.reset();
     dropItemRender.reset();
     missileRender.reset();
+    // A replacing manager is made before this one goes: the model manager is then its own.
+    if (modelManagerOwner() != this)
+        return;
     ZEPH::Singleton<ModelManager>::destroy();
+    modelManagerOwner() = nullptr;
 }
 
 ZEPH::StandardRenderable* ObjectRenderManager::appendStandard(List<ZEPH::StandardRenderable>& list,
@@ -184,6 +198,7 @@ ZEPH::FontRenderable* ObjectRenderManager::getFontRenderable(ZEPH::Texture* text
         if (tess == nullptr)
             return nullptr;
         fontActive.push_back(tess->createFontRenderable());
+        ++m_nRenderablesMade;
     }
     ZEPH::FontRenderable* renderable = fontActive.back();
     renderable->beginPolygon();
@@ -213,7 +228,10 @@ ZEPH::ItemRenderable* ObjectRenderManager::getItemRenderable()
     if (!itemPool.empty())
         itemActive.splice(itemActive.end(), itemPool, itemPool.begin());
     else
+    {
         itemActive.push_back(new ZEPH::ItemRenderable());
+        ++m_nRenderablesMade;
+    }
     return itemActive.back();
 }
 
@@ -244,6 +262,7 @@ PackMassRenderable* ObjectRenderManager::getPackMassRenderable(ZEPH::Texture* te
         if (made->getSkinedRenderable() == nullptr)
             return nullptr;
         packMassActive.push_back(made.release());
+        ++m_nRenderablesMade;
     }
     PackMassRenderable* batch = packMassActive.back();
     batch->setFlag(flag);
@@ -273,6 +292,7 @@ ZEPH::TessRenderable* ObjectRenderManager::getTessRenderable(ZEPH::Texture* text
 void ObjectRenderManager::beginRender()
 {
     ZEPH_PROFILE_NAMED("ObjectRenderManager::beginRender");
+    m_nRequestCursor = 0;
     packMassPool.splice(packMassPool.end(), packMassActive);
     packMassPool.splice(packMassPool.end(), packMassFull);
     itemPool.splice(itemPool.end(), itemActive);
@@ -374,6 +394,9 @@ void ObjectRenderManager::destroyRenderables()
 void ObjectRenderManager::clear()
 {
     destroyRenderables();
+    blockRequests.clear();
+    m_requestOrder.clear();
+    m_nRequestCursor = 0;
     blockMeshes.clear();
 }
 }

@@ -11,6 +11,9 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -85,6 +88,8 @@ public:
         std::int32_t quadCount = 0;
     };
 
+    using BlockMeshes = std::map<ZEPH::String, BlockMeshEntry, std::less<>>;
+
     // A carried block is kept this many frames after its last request.
     static constexpr std::int32_t BlockMeshLife = 3600;
     // Block vertex positions are 1/2048 block from their origin, up to 18 blocks.
@@ -120,13 +125,16 @@ public:
     // Origins match within a squared distance of 1e-5.
     ZEPH::TessRenderable* getTessRenderable(ZEPH::Texture* texture, std::uint32_t quads, const ZEPH::Vector3& origin);
 
+    // Every renderable this manager had made, for watching that the steady state makes none.
+    std::uint64_t getRenderablesMade() const { return m_nRenderablesMade; }
+
     EntityRender* getEntityRender() const { return entityRender.get(); }
     DropItemRender* getDropItemRender() const { return dropItemRender.get(); }
     MissileRender* getMissileRender() const { return missileRender.get(); }
 
     // The block key: "blockKey:%f,%f,%f;objId:%d;blockId:%d".
     static ZEPH::String makeBlockKey(const ZEPH::Vector3& blockOffset, std::int32_t objId, std::int32_t blockId);
-    const std::map<ZEPH::String, BlockMeshEntry, std::less<>>& getBlockMeshes() const { return blockMeshes; }
+    const BlockMeshes& getBlockMeshes() const { return blockMeshes; }
 
     // Emptied, the first-person animations load again on next use.
     void clearFirstPersonAnimations() { firstPersonAnimations.clear(); }
@@ -136,7 +144,32 @@ private:
     template <typename T>
     using List = std::list<T*, ZEPH::SA<T*>>;
 
-    static ZEPH::StandardRenderable* appendStandard(List<ZEPH::StandardRenderable>& list, ZEPH::Texture* texture);
+    // The values a block key is printed from, so that a frame finds a carried block without
+    // printing its key. Several requests may print the same key.
+    struct BlockRequest
+    {
+        std::uint32_t offsetBits[3];
+        std::int32_t objId;
+        std::int32_t blockId;
+        bool operator==(const BlockRequest&) const = default;
+    };
+    struct BlockRequestHash
+    {
+        std::size_t operator()(const BlockRequest& request) const;
+    };
+
+    // The mesh of a request, through the last frame's order of requests, then the requests
+    // seen, then the printed key (left in key); the end when there is none. A found one is noted
+    // in this frame's order.
+    BlockMeshes::iterator findBlockMesh(const BlockRequest& request, const ZEPH::Vector3& blockOffset,
+                                        ZEPH::String& key);
+    void noteRequest(const BlockRequest& request, BlockMeshes::iterator mesh);
+
+    // The manager whose constructor made the current model manager.
+    static const ObjectRenderManager*& modelManagerOwner();
+    ZEPH::StandardRenderable* appendStandard(List<ZEPH::StandardRenderable>& list, ZEPH::Texture* texture);
+    template <typename T, typename Make>
+    T* appendNew(List<T>& list, Make make);
     // Moves the renderables that received geometry to their queues and destroys the others.
     template <typename T, typename Finish>
     static void submitOrDestroy(ZEPH::TessManager& tess, List<T>& list, bool (*hasGeometry)(const T&), Finish finish,
@@ -159,9 +192,14 @@ private:
     List<ZEPH::FontRenderable> fontFull;
     List<ZEPH::WidgetRenderable> widgetList;
     List<ZEPH::TessRenderable> tessList;
-    std::map<ZEPH::String, BlockMeshEntry, std::less<>> blockMeshes;
+    BlockMeshes blockMeshes;
+    std::unordered_map<BlockRequest, BlockMeshes::iterator, BlockRequestHash> blockRequests;
+    // The carried blocks in the order the frames ask for them, and the place of the next request.
+    std::vector<std::pair<BlockRequest, BlockMeshes::iterator>> m_requestOrder;
+    std::size_t m_nRequestCursor = 0;
     OwnedRenderer<EntityRender> entityRender{nullptr, nullptr};
     OwnedRenderer<DropItemRender> dropItemRender{nullptr, nullptr};
     OwnedRenderer<MissileRender> missileRender{nullptr, nullptr};
+    std::uint64_t m_nRenderablesMade = 0;
 };
 }

@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/EnchantSkinedRenderQueue.h"
+#include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessRenderables.h"
 
 #include <cstring>
@@ -52,11 +53,16 @@ void PackMassRenderable::reset(ZEPH::Texture* texture, std::int32_t kind)
         m_pRenderable->setTexture(texture, kind);
 }
 
+// The vertex array is made once and kept from frame to frame; only the buffer is made anew.
 void PackMassRenderable::begin()
 {
-    if (m_pRenderable != nullptr)
-        m_pRenderable->beginPolygon();
     m_nItems = 0;
+    if (m_pRenderable == nullptr)
+        return;
+    if (m_pRenderable->quads == nullptr)
+        m_pRenderable->beginPolygon();
+    ZEPH::TessGPUBuffers::release(m_pRenderable->vertexBuffer);
+    m_pRenderable->quadCount = 0;
 }
 
 bool PackMassRenderable::addItem(std::uint8_t* vertices, std::uint32_t quads, std::uint32_t argb,
@@ -89,7 +95,9 @@ void PackMassRenderable::end()
 {
     if (m_pRenderable == nullptr)
         return;
-    m_pRenderable->endPolygon();
+    ZEPH::TessGPUBuffers::release(m_pRenderable->vertexBuffer);
+    m_pRenderable->vertexBuffer = ZEPH::TessGPUBuffers::makeVertexBuffer(
+        m_pRenderable->quads, std::uint32_t(m_pRenderable->quadCount) * QuadBytes);
     m_pRenderable->boneCount = m_nItems;
 }
 
