@@ -56,7 +56,9 @@ float EntityClient::moveElapsed(float partialTick) const
 ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick) const
 {
     const ZEPH::Vector3& position = getPosition();
-    if (isUnset(position))
+    // A move smoothed over no ticks is where it went at once, and so is an entity the server
+    // never moved.
+    if (isUnset(position) || !(m_moveSmoothTicks > 0.0f))
         return position;
     const float elapsed = moveElapsed(partialTick);
     if (elapsed <= 0.0f)

@@ -563,3 +563,22 @@ TEST_F(EntityClients, AStaticEntityFadesOutBetweenItsAlphaDistanceAndItsViewDist
 }
 }
 }
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityClients, AnEntityTheServerNeverMovedIsDrawnWhereItIs)
+{
+    EntityClient* entity = make();
+    entity->setPosition(Vector3(3.0f, 4.0f, 5.0f));
+    expectVectorNear(entity->getInterpolatedPosition(0.0f), Vector3(3.0f, 4.0f, 5.0f));
+    host.partial = 0.5f;
+    expectVectorNear(entity->getRenderPosition(), Vector3(3.0f, 4.0f, 5.0f));
+
+    // Nor is a move smoothed over no ticks.
+    entity->setMove(0, Vector3(6.0f, 4.0f, 5.0f), 0.0f, 0.0f, 0.0f, 0.5f, false);
+    expectVectorNear(entity->getInterpolatedPosition(0.5f), Vector3(6.0f, 4.0f, 5.0f));
+}
+}
+}
