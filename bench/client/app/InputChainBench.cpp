@@ -9,6 +9,7 @@
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/input/PassThroughInputHandlers.h"
+#include "client/world/CaIndicatorInputHandler.h"
 
 #include "bench/engine/script/PairedRuns.h"
 
