@@ -4,6 +4,8 @@
 #include "client/app/CGameObjectRenderHooks.h"
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
+#include "client/classes/InstanceClasses.h"
+#include "client/entity/EntityRender.h"
 #include "client/gui/GUIManager.h"
 #include "client/input/InputListeners.h"
 #include "client/input/InputStateRecorder.h"
@@ -212,6 +214,8 @@ void CGame::initGameSteps(StartParameter& start)
     quadronHooks.createRenderGlobal = [](QUADRON::Quadron& owner) { return new QUADRON::RenderGlobal(&owner); };
     // Before the world object makes the object render manager.
     installObjectRenderHooks();
+    // Its entity renderer draws entities with the engine's actors.
+    QUADRON::EntityRender::installCreator();
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;
@@ -219,6 +223,9 @@ void CGame::initGameSteps(StartParameter& start)
     CGameScriptTarget::install();
 
     createInputSystem();
+
+    // Every instance class, before the client's script engine runs their script entries.
+    QUADRON::registerInstanceClasses();
 
     const QUADRON::LanguageManager* language = QUADRON::LanguageManager::Instance();
     m_luaEngine = createClientLuaEngine(CGameTexts::clientScriptRoot(), m_startParameter.gameName,

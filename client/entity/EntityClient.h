@@ -1,31 +1,180 @@
 #pragma once
 
+#include "client/scene/RenderableBase.h"
+#include "engine/debug/Fnv1aHash.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
 #include "logic/world/Entity.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
+
+namespace ZEPH
+{
+class ActorObject;
+class Texture;
+}
 
 namespace QUADRON
 {
-// An entity as the client draws it: its render mode (0 full, 1 and 2 cheaper) and the squared
-// distance to the camera by which the client world object ranks players. The drawing arrives
-// with the entity renderer.
-class EntityClient : public Entity
+class BasePart;
+class ControlBase;
+class EntityRender;
+class MountPointClient;
+class World;
+
+// The client scene's view of a client entity: it draws nothing, since the entity renderer
+// draws the entity's actor.
+class EntityClientRenderable : public RenderableBase
+{
+public:
+    const ZEPH::StringName& getClassName() const override;
+    void render(ZEPH::Camera* camera, float partialTick) override;
+    void renderShadow() override;
+    void renderBake() override;
+};
+
+// Key of the blocks an entity carries: FNV-1a 64 over the text "%.1f, %.1f, %.1f" of the
+// cell's coordinates.
+struct CarriedBlockHash
+{
+    std::size_t operator()(const ZEPH::Vector3& cell) const;
+};
+
+// A game entity as the client shows it: the actor that draws it (made and owned by the entity
+// renderer), the actions the renderer plays on it, the smoothing of the moves and angles the
+// server sends, and the text, colours and attachments scripts give it. The entity renderer,
+// the render global and the head-text layout read the fields directly. Main thread only.
+class EntityClient : public Entity, public EntityClientRenderable
 {
 public:
     static constexpr std::int32_t LocalPlayerKind = 4;
     static constexpr std::int32_t OtherPlayerKind = 6;
+    // The actor's length of an action that loops for ever.
+    static constexpr std::int32_t EndlessActionMs = 99999999;
 
-    using Entity::Entity;
+    // A child actor at a socket: its action and the ticks its base and upper actions end.
+    struct ChildActor
+    {
+        ZEPH::String action;
+        std::int32_t baseEndTick = 0;
+        std::int32_t upperEndTick = 0;
+    };
+
+    // actorName replaces the configuration's actor when not empty; mainPlayer only for the
+    // local player. The entity renderer current at construction makes the actor.
+    EntityClient(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID,
+                 const ZEPH::String& actorName = ZEPH::String(), bool mainPlayer = false);
+    ~EntityClient() override;
+
+    // Registers the class "EntityClient" (not creatable) under "Entity" and its script methods.
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+    // The entity of the configuration at index of the world's list: null for an empty slot or
+    // an index outside the list. In the editor (editor type bit 2) a configuration without an
+    // actor takes "boy.actor" for good.
+    static EntityClient* CreateEntity(std::int32_t configIndex, World* world, std::int32_t ignored,
+                                      const ZEPH::String& actorName);
+
+    // The fishing line's segment: two vertices in a line renderable of the object render
+    // manager; nothing when either point is unset or no renderable is to be had.
+    static void addLineSegment(const ZEPH::Vector3& from, const ZEPH::Vector3& to, std::uint32_t colour);
+
+    // Overrides of the entity, in slot order.
+    const ZEPH::Vector3& getRenderPosition() override;
+    const ZEPH::Quaternion& getRenderRotation() override;
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    void notification(std::int32_t code, bool reversed) override;
+    // Equal angles change nothing; others clear yaw, pitch and roll and the node's rotation
+    // before yaw = y, pitch = x and roll = z are applied.
+    void setRotation(const ZEPH::Vector3& degrees) override;
+    void tick() override;
+    // After the move of a tick: the walking flag once the server's move is over, the ridden
+    // entity's base action, what stands underfoot after a server move.
+    void lateTick() override;
+    void staticTick() override;
+    std::int32_t getTypeCode() const override { return 3; }
+    // The configuration again; unless the actor name is the entity's own, the actor too.
+    void applyConfig() override;
+    // The angle at once, without smoothing from the previous start angle.
+    void setRotationYaw(float degrees) override { setRotationYaw(degrees, false); }
+    void setRotationPitch(float degrees) override { setRotationPitch(degrees, false); }
+    void setRotationRoll(float degrees) override { setRotationRoll(degrees, false); }
+    // The respawn reset: the logic entity's, then still, unsmoothed and "idle".
+    void resetData() override;
+    bool isControl() const override;
+    void onCarMove(float speed, float speedChange, float turnRate, float centripetal) override;
+    // Swimmers and fliers follow the camera's pitch.
+    void tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput) override;
+    // The entity's own operations.
+    virtual void setDead(bool dead);
+    // The per-tick action choice; nothing for a frozen entity.
+    virtual void updateActions();
+    virtual bool isMainPlayer() const { return false; }
+
+    // keep: the render start angle stays, so the change is smoothed.
+    void setRotationYaw(float degrees, bool keep);
+    void setRotationPitch(float degrees, bool keep);
+    void setRotationRoll(float degrees, bool keep);
+    // Ignored unless a component is above 0.
+    void setActorScale(const ZEPH::Vector3& scale);
+
+    // Actors (EntityClientActor.cpp). False when the name is the current one.
+    bool doChangeActor(const ZEPH::String& name, bool clearAppearance);
+    bool doChangeFirstPRVActor(const ZEPH::String& name, bool clearAppearance);
+    // The first- or the third-person actor becomes the entity's actor.
+    virtual void viewChange(std::int32_t mode, std::int32_t toThirdPerson);
+    // The actor's release callback: forgets an actor the actor manager no longer keeps.
+    void onActorReleased(EntityRender& render);
+
+    // Smoothing of moves and angles (EntityClientMotion.cpp).
+    ZEPH::Vector3 getInterpolatedPosition(float partialTick) const;
+    float getRenderYaw(float partialTick) const;
+    float getRenderPitch(float partialTick) const;
+    float getRenderRoll(float partialTick) const;
+    ZEPH::Quaternion getRenderRotation(float partialTick) const;
+    // A move from the server: position (relative to the vehicle when its id is not 0), angles,
+    // the ticks it is smoothed over and the frame's partial tick.
+    void setMove(std::int32_t vehicleId, const ZEPH::Vector3& position, float yaw, float pitch, float smoothTicks,
+                 float partialTick, bool keepBodyYaw);
+    // Turns body and head towards the yaw or the walking direction, once per tick.
+    void updateBodyYaw();
+
+    // Upper actions (EntityClientActions.cpp): the ticks until the action ends.
+    std::int32_t updateUpperAction(const ZEPH::String& action, std::int32_t ticks, bool refreshBase,
+                                   std::int32_t elapsedMs);
+    std::int32_t updateUpperAction1(const ZEPH::String& action, std::int32_t ticks, bool refreshBase,
+                                    std::int32_t elapsedMs, bool loop);
+
+    // Script accessors.
+    // The configuration's "hpBarColor" while the entity's own colour is negative.
+    std::int32_t getShowHpColor() const;
+    void setShowHpColor(std::int32_t colour) { m_showHpColor = colour; }
+    const ZEPH::String& getUpperAction() const { return m_upperAction; }
+    const ZEPH::String& getBaseAction() const { return m_baseAction; }
+    void setBaseAction(const ZEPH::String& action) { m_baseAction = action; }
+    // ticks 0 or less: at once; else faded over that many ticks.
+    void setAlpha(float alpha, std::int32_t ticks);
+    bool isDead() const { return m_deadTick > 0; }
+    void setControl(ControlBase* control) { m_control = control; }
 
     // Modes outside 0 to 2 are ignored.
     void setRenderMode(std::int32_t mode)
     {
         if (mode >= 0 && mode <= 2)
-            m_nRenderMode = mode;
+            m_renderMode = mode;
     }
-    std::int32_t getRenderMode() const { return m_nRenderMode; }
+    std::int32_t getRenderMode() const { return m_renderMode; }
 
     // Players are ranked for their render mode.
     bool isPlayer() const
@@ -35,15 +184,11 @@ public:
     }
     // The "isPlayer" property.
     void setPlayerFlag(bool player) { m_bPlayerFlag = player; }
-    virtual bool isLocalPlayer() const { return false; }
-    // Only the local player is moved by this client's input.
-    bool isControl() const override { return isLocalPlayer(); }
+    // On another actor line than the game settings' current one: not ticked, not drawn.
+    bool isOnOtherActorLine() const;
 
     // Interpolated eye position for rendering.
     ZEPH::Vector3 getRenderEyePos(float /*partialTick*/) const { return getPosition() + ZEPH::Vector3(0.0f, eyeHeight, 0.0f); }
-
-    // The switch between the first- and the third-person actor arrives with the entity renderer.
-    virtual void viewChange(std::int32_t /*mode*/, std::int32_t /*toThirdPerson*/) {}
 
     float renderDistanceSq = 0.0f;
     float eyeHeight = 1.62f;
@@ -51,25 +196,160 @@ public:
     float renderYaw = 0.0f;
     float renderPitch = 0.0f;
 
+    // Fields, in their order; the entity renderer, the render global and the head-text layout
+    // read them directly.
+    std::int64_t m_headMessageTime = 0;
+    float m_renderYawStart = 0.0f;
+    float m_renderPitchStart = 0.0f;
+    float m_renderRollStart = 0.0f;
+    ZEPH::String m_editorHideHp;
+    std::unordered_map<ZEPH::String, std::pair<ZEPH::String, bool>, ZEPH::Fnv1aHash, std::equal_to<>> m_actionMapping;
+    ZEPH::Vector3 m_fishingHookPos = ZEPH::Vector3::INVALID;
+    // Owned by the entity renderer's holder of this entity.
+    ZEPH::ActorObject* m_actor = nullptr;
+    std::unordered_map<ZEPH::Vector3, std::int32_t, CarriedBlockHash> m_blocks;
+    EntityClient* m_guideTarget = nullptr;
+    ZEPH::Vector3 m_guideTargetPos = ZEPH::Vector3::INVALID;
+    float m_guideSpeed = 1.0f;
+    ZEPH::Texture* m_guideTexture = nullptr;
+    std::map<std::int32_t, std::int32_t> m_passengers;
+    std::map<ZEPH::String, ZEPH::String> m_actions;
+    bool m_drawGuide = false;
+    EntityClient* m_guide2Target = nullptr;
+    float m_guide2LineSpeed = 0.0f;
+    std::map<ZEPH::String, ZEPH::String> m_ignoreCheckSelfBaseActions;
+    ZEPH::Vector3 m_handItemRenderOffset{0.0f, 0.0f, 0.0f};
+    ZEPH::String m_prevBaseAction;
+    ZEPH::String m_baseAction;
+    ZEPH::String m_alwaysAction;
+    ZEPH::String m_prevUpperAction;
+    ZEPH::String m_upperAction = "idle";
+    bool m_upperActionDirty = false;
+    bool m_baseActionDirty = false;
+    std::int32_t m_upperActionElapsedMs = 0;
+    std::int32_t m_upperActionTicks = 0;
+    std::int32_t m_upperActionEndTick = 0;
+    float m_upperActionSpeed = 1.0f;
+    bool m_upperActionLoop = false;
+    std::unordered_map<ZEPH::String, float, ZEPH::Fnv1aHash, std::equal_to<>> m_actionTimeScales;
+    ControlBase* m_control = nullptr;
+    ZEPH::String m_actorName;
+    ZEPH::String m_firstPersonActorName;
+    std::int32_t m_holdModelId = 0;
+    ZEPH::Color m_holdModelARGBStrength{1.0f, 1.0f, 1.0f, 1.0f};
+    ZEPH::Vector3 m_prevPosition{0.0f, 0.0f, 0.0f};
+    std::int32_t m_rideOnRenderPosQueueSize = 0;
+    std::deque<ZEPH::Vector3> m_rideOnRenderPosQueue;
+    float m_prevHeadYaw = 0.0f;
+    float m_headYaw = 0.0f;
+    float m_bodyYaw = 0.0f;
+    float m_prevBodyYaw = 0.0f;
+    float m_moveStartTick = 0.0f;
+    float m_moveSmoothTicks = 0.0f;
+    bool m_serverIsMoving = false;
+    bool m_serverOnGround = true;
+    bool m_invisible = false;
+    bool m_headMessageDone = true;
+    std::int64_t m_headMessageDurationMs = 5000;
+    float m_headMessageScale = 0.5f;
+    ZEPH::String m_nameText;
+    ZEPH::String m_nameFont;
+    std::map<ZEPH::String, ZEPH::String> m_wantedSkins;
+    std::map<ZEPH::String, ZEPH::String> m_attachModels;
+    std::map<ZEPH::String, ZEPH::Color> m_bodyPartColors;
+    std::map<ZEPH::String, bool> m_bodyPartBloom;
+    std::map<ZEPH::String, ChildActor> m_childActors;
+    std::map<ZEPH::String, ZEPH::Vector3> m_bodyPartScales;
+    std::map<ZEPH::String, ZEPH::Vector3> m_bodyPartOffsets;
+    std::int32_t m_showHpColor = -1;
+    std::int32_t m_showHpTextColor = -1;
+    std::int32_t m_showHpMode = 0;
+    float m_alpha = 1.0f;
+    std::int32_t m_alphaMode = 0;
+    float m_hpTextHp = 0.0f;
+    float m_hpTextMaxHp = 0.0f;
+    bool m_actorHide = false;
+    std::int32_t m_actorLineNumber = -1;
+    float m_carSpeed = 0.0f;
+    float m_carAcceleration = 0.0f;
+    float m_carAngularVelocity = 0.0f;
+    float m_carAngularAcceleration = 0.0f;
+    bool m_ghost = false;
+    ZEPH::String m_handItemBoneName = "s_hand_r";
+    ZEPH::String m_firstPersonHandItemBoneName;
+    ZEPH::Vector3 m_actorPosOffset{0.0f, 0.0f, 0.0f};
+    bool m_positionSetByServer = true;
+    std::int32_t m_renderMode = 0;
+    float m_renderModeDistance = 0.0f;
+    ZEPH::Color m_naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::map<std::int64_t, ZEPH::Quaternion> m_attachedParts;
+    BasePart* m_mountObject = nullptr;
+    float m_mountTransform[12] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    MountPointClient* m_mountPoint = nullptr;
+    // The world tick the entity died at; 0 while alive.
+    std::int32_t m_deadTick = 0;
+
+protected:
+    // Adds the entity's renderable to the client scene, updates or removes it.
+    void handleNotification(std::int32_t code);
+
 private:
-    std::int32_t m_nRenderMode = 0;
+    // The tick's steps after the line-number test (EntityClientTick.cpp).
+    void publishRadialBlur();
+    void followForcedMove();
+    void fadeAlpha();
+    // A static entity fades out between the configuration's "alphaDistance" and its view
+    // distance from the camera, while the global "EnableEntityDistanceAlpha" is on.
+    void fadeByDistance();
+    // A rider plays its action table's entry for the ridden entity's base action.
+    void followRiddenBaseAction();
+    // The pass that applies pending appearance requests; a later change fills it.
+    void applyAppearance() {}
+    // The holder and actor again through the current entity renderer, with the creation flag.
+    void rebuildActor(bool mainPlayer);
+    // The actor's length of the action in logic ticks, from the third-person actor in the
+    // main player's first-person view when the current actor has none.
+    std::int32_t actionTicks(const ZEPH::String& action, std::int32_t lengthMs) const;
+    std::int32_t actionLengthMs(const ZEPH::String& action) const;
+    // Child actors at the socket leave the actor and go.
+    void dropChildActors(const ZEPH::String& socket);
+    // The current world tick plus the partial tick, less the move's start.
+    float moveElapsed(float partialTick) const;
+    float smoothAngle(float start, float current, float partialTick) const;
+
     bool m_bPlayerFlag = false;
+    bool m_bAddedToScene = false;
+    // The vehicle of the last move and the position relative to it.
+    std::int32_t m_lastVehicleId = 0;
+    ZEPH::Vector3 m_lastVehiclePos{0.0f, 0.0f, 0.0f};
 };
 
 // The local player.
 class EntityClientMainPlayer : public EntityClient
 {
 public:
-    using EntityClient::EntityClient;
+    EntityClientMainPlayer(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID)
+        : EntityClient(std::move(config), world, objID, ZEPH::String(), true)
+    {
+    }
     // Spawns into the world with the display name; a null configuration is the defaults.
     EntityClientMainPlayer(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID,
                            const ZEPH::String& displayName)
-        : EntityClient(std::move(config), world, objID)
+        : EntityClientMainPlayer(std::move(config), world, objID)
     {
         setEntityName(displayName);
     }
+
+    // Registers the class "EntityClientMainPlayer" (not creatable) under "EntityClient".
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
     std::int32_t getTypeCode() const override { return LocalPlayerKind; }
-    bool isLocalPlayer() const override { return true; }
+    bool isMainPlayer() const override { return true; }
 
     // HP and VP from the live properties, announced to the scripts.
     void onHpVpChanged() { resetData(); }

@@ -14,6 +14,7 @@
 #include "client/world/CameraIndicator.h"
 #include "client/world/GuideLineTable.h"
 #include "client/world/MapInstanceClient.h"
+#include "client/world/QuadronEntityHost.h"
 #include "client/world/WorldClient.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/guisystem/GUISystemOperations.h"
@@ -97,6 +98,8 @@ bool Quadron::init()
     rootWindow = makeRootWindow(rootWindow);
     delete gameSettings;
     gameSettings = new GameSettings();
+    // The client entities read the partial tick, the tick rate and the person view from here.
+    installQuadronEntityHost();
     // The scene places parts under the smoothed mouse; (0, 0) once the settings are gone.
     SceneClient::setMousePositionSource([] {
         const Quadron* game = Quadron::Instance();

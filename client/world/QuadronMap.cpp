@@ -177,7 +177,7 @@ void Quadron::updateEntityRenderMode()
         if (entity == nullptr)
             continue;
         entity->setRenderMode(0);
-        if (!entity->isPlayer() || entity->isLocalPlayer())
+        if (!entity->isPlayer() || entity->isMainPlayer())
             continue;
         const ZEPH::Vector3& at = entity->getPosition();
         const float dx = at.x - camera.x;

@@ -2,6 +2,7 @@
 // initialisation on the client's script engine), checked for what the block renderer reads: the
 // block records with their textures in the texture arrays, and the current map's terrain.
 #include "client/block/BlockConfigManagerClient.h"
+#include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityClient.h"
 #include "client/script/ClientLuaEngine.h"
 #include "client/textureatlas/TextureArrayRegister.h"
@@ -10,7 +11,6 @@
 #include "client/world/WorldClient.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "engine/script/LuaEngine.h"
-#include "logic/nodes/LogicInstanceClasses.h"
 #include "tests/client/textureatlas/AtlasFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +48,9 @@ protected:
         AtlasFixture::SetUp();
         if (IsSkipped())
             return;
-        // The game's classes are registered before the script engine is made, as the application
-        // does, so that its state opens them.
-        QUADRON::registerLogicInstanceClasses();
+        // The game's and the client's classes are registered before the script engine is made,
+        // as the application does, so that its state opens them.
+        QUADRON::registerInstanceClasses();
         // The fixture's renderer logs that it finds no shader definitions; what follows is the
         // sample's.
         Platform::AsyncLogger::flush();

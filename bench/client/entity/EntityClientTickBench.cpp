@@ -1,0 +1,93 @@
+// The client entity's logic tick against the logic entity's own tick of the same entities.
+//
+// BM_ClientEntityTick: one logic tick of 1,000 client entities whose actors are stood in by
+// bare engine actors, each walking (so its body turns towards its move) and fading its alpha
+// over 20 ticks, against the logic entity's tick (Entity::tick) of the same 1,000. The paired
+// runs time both in every iteration; "tick_ms" is our tick of the thousand (target at most 2),
+// "ratio" ours over the logic tick's.
+
+#include "client/entity/EntityClient.h"
+#include "client/entity/EntityRender.h"
+#include "client/objectrender/ObjectRenderManager.h"
+#include "logic/world/ObjectConfigs.h"
+#include "logic/world/World.h"
+
+#include "bench/engine/script/PairedRuns.h"
+#include "tests/client/entity/RecordingActorSource.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int Entities = 1000;
+constexpr int FadeTicks = 20;
+
+struct EntityTickWorld
+{
+    EntityTickWorld()
+    {
+        QUADRON::ObjectRenderManager::rendererCreators().entityRender = [] {
+            auto actors = std::make_unique<EntityClientTest::RecordingActorSource>(
+                std::map<std::string, float>{{"idle", -1.0f}, {"walk", 0.8f}});
+            return QUADRON::ObjectRenderManager::own(new QUADRON::EntityRender(std::move(actors)));
+        };
+        ZEPH::Singleton<QUADRON::ObjectRenderManager>::create();
+        world = std::make_unique<QUADRON::World>();
+        luaL_dostring(world->getLuaState(), "function handle_tick() end function release_game() end");
+        auto config = std::make_shared<QUADRON::EntityConfig>();
+        config->actorName = "walker.actor";
+        for (int i = 0; i < Entities; ++i)
+        {
+            auto* entity = new QUADRON::EntityClient(config, world.get(), 100 + i);
+            entity->setPosition(ZEPH::Vector3(static_cast<float>(i), 0.0f, 0.0f));
+            entity->m_prevPosition = ZEPH::Vector3(static_cast<float>(i) - 0.3f, 0.0f, 0.2f);
+            entity->isMoving = true;
+            entity->setRotationYaw(static_cast<float>(i % 360));
+            entities.push_back(entity);
+        }
+    }
+    ~EntityTickWorld()
+    {
+        for (QUADRON::EntityClient* entity : entities)
+            world->removeObject(entity);
+        world.reset();
+        ZEPH::Singleton<QUADRON::ObjectRenderManager>::destroy();
+        QUADRON::ObjectRenderManager::rendererCreators().entityRender = nullptr;
+    }
+
+    void tickClients()
+    {
+        for (QUADRON::EntityClient* entity : entities)
+        {
+            if (entity->m_alphaMode == 0)
+                entity->setAlpha(entity->m_alpha < 0.5f ? 1.0f : 0.2f, FadeTicks);
+            entity->tick();
+        }
+    }
+    void tickLogic()
+    {
+        for (QUADRON::EntityClient* entity : entities)
+            entity->QUADRON::Entity::tick();
+    }
+
+    std::unique_ptr<QUADRON::World> world;
+    std::vector<QUADRON::EntityClient*> entities;
+};
+
+void BM_ClientEntityTick(benchmark::State& state)
+{
+    EntityTickWorld ticking;
+    ScriptBench::timePairedRuns(state, 1, "logicTick", [&](bool ours) {
+        if (ours)
+            ticking.tickClients();
+        else
+            ticking.tickLogic();
+    });
+    state.counters["tick_ms"] = state.counters["ours_ns"] / 1e6;
+}
+BENCHMARK(BM_ClientEntityTick)->Unit(benchmark::kMicrosecond);
+}

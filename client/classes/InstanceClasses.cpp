@@ -1,0 +1,15 @@
+#include "client/classes/InstanceClasses.h"
+
+#include "client/entity/EntityClient.h"
+#include "logic/nodes/LogicInstanceClasses.h"
+
+namespace QUADRON
+{
+void registerInstanceClasses()
+{
+    // The fixed order of the client twins; a twin not built yet joins in its place when it is.
+    registerLogicInstanceClasses();
+    EntityClient::registerClass();
+    EntityClientMainPlayer::registerClass();
+}
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+namespace ZEPH
+{
+class ActorObject;
+}
+
+namespace QUADRON
+{
+// The four creation flags of an entity's actor, passed to the actor manager unchanged.
+struct EntityActorFlags
+{
+    bool disableShadow = false;
+    bool castRealShadow = false;
+    bool receiveRealShadow = false;
+    bool followAmbientLight = false;
+};
+
+// Where the entity renderer gets its actors: the engine's actor manager, or a stand-in.
+class EntityActorSource
+{
+public:
+    EntityActorSource() = default;
+    virtual ~EntityActorSource() = default;
+    EntityActorSource(const EntityActorSource&) = delete;
+    EntityActorSource& operator=(const EntityActorSource&) = delete;
+
+    // A new actor of the file playing the skill; null when none can be made.
+    virtual ZEPH::ActorObject* createActor(const ZEPH::String& fileName, const ZEPH::String& skillName,
+                                           bool mainPlayer, const EntityActorFlags& flags) = 0;
+    // The actor goes; the source deletes it when it may.
+    virtual void destroyActor(ZEPH::ActorObject* actor) = 0;
+    // Whether the actor is still one the source keeps alive.
+    virtual bool isLive(const ZEPH::ActorObject* actor) = 0;
+};
+
+// The engine's actor manager, while there is one.
+class ManagedEntityActorSource final : public EntityActorSource
+{
+public:
+    ZEPH::ActorObject* createActor(const ZEPH::String& fileName, const ZEPH::String& skillName, bool mainPlayer,
+                                   const EntityActorFlags& flags) override;
+    void destroyActor(ZEPH::ActorObject* actor) override;
+    bool isLive(const ZEPH::ActorObject* actor) override;
+};
+}

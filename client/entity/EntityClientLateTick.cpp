@@ -1,0 +1,64 @@
+#include "client/entity/EntityClient.h"
+
+#include "client/entity/EntityClientHost.h"
+#include "logic/world/ObjectConfigs.h"
+#include "logic/world/World.h"
+
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr float RadiansPerDegree = 0.01745329f;
+// The vertical share of a swimmer's move along the camera's pitch.
+constexpr float SwimPitchShare = 0.3f;
+}
+
+void EntityClient::lateTick()
+{
+    // Once the server's move is smoothed out the entity walks only while it still moves.
+    if (isMoving && moveElapsed(0.0f) >= m_moveSmoothTicks)
+        isMoving = hasMoved();
+    Entity::lateTick();
+    followRiddenBaseAction();
+    World* world = getWorld();
+    if (m_positionSetByServer && world != nullptr && !world->checkEditor(-1))
+    {
+        updateCollidableUnderfoot();
+        m_positionSetByServer = false;
+    }
+    if (world != nullptr)
+        ++(isStaticEntity ? world->staticEntityLateTickCount : world->normalEntityLateTickCount);
+}
+
+void EntityClient::followRiddenBaseAction()
+{
+    World* world = getWorld();
+    if (rideOnId <= 0 || world == nullptr)
+        return;
+    const auto* ridden = dynamic_cast<const EntityClient*>(world->getEntity(rideOnId));
+    if (ridden == nullptr)
+        return;
+    auto found = m_actions.find(ridden->m_baseAction);
+    if (found == m_actions.end())
+        found = m_actions.find("base");
+    m_baseAction = found != m_actions.end() && !found->second.empty() ? found->second : ridden->m_baseAction;
+}
+
+void EntityClient::tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput)
+{
+    ZEPH::Vector3 move = wishMove;
+    if (config->enableUpdateDirWithCameraPitch && (move.x != 0.0f || move.z != 0.0f))
+    {
+        // Swimmers and fliers rise and sink along the camera's pitch.
+        const float pitchSine = std::sin(EntityClientHost::current().cameraPitch() * RadiansPerDegree);
+        const float fly = flyMode != 0.0f ? flyMode : prop.flyModulus;
+        if (forceSwimMode)
+            move.y = -(pitchSine * SwimPitchShare * moveInput.z);
+        else if (fly > 0.0f)
+            move.y = -(pitchSine * fly * moveInput.z);
+    }
+    Entity::tryMove(move, moveInput);
+}
+}

@@ -1,0 +1,63 @@
+#include "client/entity/EntityClient.h"
+
+#include "client/twin/ClientTwin.h"
+#include "logic/world/bindings/EntityScriptClass.h"
+
+namespace QUADRON
+{
+namespace
+{
+constexpr const char* EntityClientLuaName = "EntityClient";
+constexpr const char* MainPlayerLuaName = "EntityClientMainPlayer";
+
+template <typename Method>
+LUA_REGISTER::AutoRunner::Entry method(const char* name, Method pointer)
+{
+    return ClientTwin::methodEntry<EntityClient>(EntityClientLuaName, name, pointer);
+}
+
+void openCreateEntity(lua_State* L)
+{
+    LUA_REGISTER::class_def<EntityClient>(EntityClientLuaName, L).staticFunction("CreateEntity", &EntityClient::CreateEntity);
+}
+}
+
+void EntityClient::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    ClientTwin::registerTwin<EntityClient, Entity>(
+        &registerEntityScriptClass, EntityClientLuaName, false,
+        {
+            openCreateEntity,
+            method("doChangeActor", &EntityClient::doChangeActor),
+            method("doChangeFirstPRVActor", &EntityClient::doChangeFirstPRVActor),
+            method("updateUpperAction", &EntityClient::updateUpperAction),
+            method("updateUpperAction1", &EntityClient::updateUpperAction1),
+            method("getUpperAction", &EntityClient::getUpperAction),
+            method("getBaseAction", &EntityClient::getBaseAction),
+            method("setBaseAction", &EntityClient::setBaseAction),
+            method("setMove", &EntityClient::setMove),
+            method("getRenderYaw", &EntityClient::getRenderYaw),
+            method("getRenderPitch", &EntityClient::getRenderPitch),
+            method("getRenderRotation", static_cast<ZEPH::Quaternion (EntityClient::*)(float) const>(
+                                            &EntityClient::getRenderRotation)),
+            method("setAlpha", &EntityClient::setAlpha),
+            method("getShowHpColor", &EntityClient::getShowHpColor),
+            method("setShowHpColor", &EntityClient::setShowHpColor),
+            method("isDead", &EntityClient::isDead),
+        });
+}
+
+void EntityClientMainPlayer::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    ClientTwin::registerTwin<EntityClientMainPlayer, EntityClient>(&EntityClient::registerClass, MainPlayerLuaName,
+                                                                   false, {});
+}
+}
