@@ -22,7 +22,7 @@ public:
     }
     bool handleKeyboard(QUADRON::KeyboardInput& input) override
     {
-        seen.push_back("key:" + std::to_string(input.subtype) + ":" + std::to_string(input.keyCode));
+        seen.push_back("key:" + std::to_string(input.subtype) + ":" + std::to_string(input.code));
         return false;
     }
     bool handleMouse(QUADRON::MouseInput& input) override

@@ -72,8 +72,7 @@ protected:
     {
         QUADRON::MouseInput input;
         input.subtype = subtype;
-        input.x = x;
-        input.y = y;
+        input.position = ZEPH::Vector2(x, y);
         return input;
     }
 
@@ -93,8 +92,8 @@ public:
     {
         const auto& touch = input.touches.at(0);
         seen.push_back(std::to_string(input.subtype) + ":" + std::to_string(input.touches.size()) + ":" +
-                       std::to_string(touch.id) + "@" + std::to_string(static_cast<int>(touch.x)) + "," +
-                       std::to_string(static_cast<int>(touch.y)) + " recorder@" +
+                       std::to_string(touch.id) + "@" + std::to_string(static_cast<int>(touch.position.x)) + "," +
+                       std::to_string(static_cast<int>(touch.position.y)) + " recorder@" +
                        std::to_string(static_cast<int>(recorder.getLastPressedX())));
         return false;
     }
@@ -129,11 +128,11 @@ TEST_F(InputStateRecorderTest, ATouchBeginRemembersTheFirstTouch)
 {
     QUADRON::TouchScreenInput touch;
     touch.subtype = QUADRON::TouchScreenInput::Move;
-    touch.touches.push_back({1, 5.0f, 6.0f});
+    touch.touches.push_back({1, {5.0f, 6.0f}});
     recorder.handleTouch(touch);
     EXPECT_EQ(recorder.getLastPressedX(), 0.0f);
     touch.subtype = QUADRON::TouchScreenInput::Begin;
-    touch.touches.push_back({2, 7.0f, 8.0f});
+    touch.touches.push_back({2, {7.0f, 8.0f}});
     EXPECT_FALSE(recorder.handleTouch(touch));
     EXPECT_EQ(recorder.getLastPressedX(), 5.0f);
     EXPECT_EQ(recorder.getLastPressedY(), 6.0f);
@@ -158,7 +157,7 @@ TEST_F(InputStateRecorderTest, KeysGoThroughTheKeyMapToTheListenersAndTheBinding
 
     QUADRON::KeyboardInput unbound;
     unbound.subtype = QUADRON::KeyboardInput::KeyDown;
-    unbound.keyCode = 12345;
+    unbound.code = 12345;
     EXPECT_FALSE(recorder.handleKeyboard(unbound));
     EXPECT_TRUE(keys.calls.empty());
     ASSERT_EQ(luaL_dostring(L, "return #keys"), LUA_OK);
@@ -167,7 +166,7 @@ TEST_F(InputStateRecorderTest, KeysGoThroughTheKeyMapToTheListenersAndTheBinding
 
     QUADRON::KeyboardInput down;
     down.subtype = QUADRON::KeyboardInput::KeyDown;
-    down.keyCode = 87;
+    down.code = 87;
     EXPECT_FALSE(recorder.handleKeyboard(down));
     EXPECT_TRUE(binding->isPressing());
     QUADRON::KeyboardInput up = down;
