@@ -1,6 +1,6 @@
 #include "client/input/InputStateRecorder.h"
 
-#include "client/input/InputListeners.h"
+#include "engine/gui/KeyEventDispatcher.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/KeyBinding.h"
 
@@ -47,14 +47,17 @@ bool InputStateRecorder::handleKeyboard(KeyboardInput& input)
     const std::optional<std::int32_t> binding = settings->findKeyCodeByDeviceKey(input.code);
     if (!binding)
         return false;
+    ZEPH::KeyEventDispatcher* dispatcher = ZEPH::KeyEventDispatcher::Instance();
     if (input.subtype == KeyboardInput::KeyDown)
     {
-        KeyListenerList::get().keyDown(*binding);
+        if (dispatcher != nullptr)
+            dispatcher->keyDown(*binding);
         KeyBinding::setKeyPressingByCode(*binding, true);
     }
     else if (input.subtype == KeyboardInput::KeyUp)
     {
-        KeyListenerList::get().keyUp(*binding);
+        if (dispatcher != nullptr)
+            dispatcher->keyUp(*binding);
         KeyBinding::setKeyPressingByCode(*binding, false);
     }
     return false;
@@ -62,28 +65,30 @@ bool InputStateRecorder::handleKeyboard(KeyboardInput& input)
 
 bool InputStateRecorder::handleMouse(MouseInput& input)
 {
-    MouseListenerList& mouse = MouseListenerList::get();
+    if (input.subtype == MouseInput::LeftDown || input.subtype == MouseInput::RightDown)
+        recordPress(input.position.x, input.position.y);
+    ZEPH::KeyEventDispatcher* buttons = ZEPH::KeyEventDispatcher::Instance();
+    if (buttons == nullptr)
+        return false;
     const std::int32_t x = toPixel(input.position.x);
     const std::int32_t y = toPixel(input.position.y);
     switch (input.subtype)
     {
     case MouseInput::LeftDown:
-        mouse.press(0, x, y);
-        recordPress(input.position.x, input.position.y);
+        buttons->mouseDown(0, x, y);
         break;
     case MouseInput::LeftUp:
-        mouse.release(0, x, y);
+        buttons->mouseUp(0, x, y);
         break;
     case MouseInput::RightDown:
-        mouse.press(1, x, y);
-        recordPress(input.position.x, input.position.y);
+        buttons->mouseDown(1, x, y);
         break;
     case MouseInput::RightUp:
-        mouse.release(1, x, y);
+        buttons->mouseUp(1, x, y);
         break;
     case MouseInput::Leave:
-        mouse.release(0, x, y);
-        mouse.release(1, x, y);
+        buttons->mouseUp(0, x, y);
+        buttons->mouseUp(1, x, y);
         break;
     default:
         break;

@@ -9,6 +9,10 @@
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/input/PassThroughInputHandlers.h"
+#include "client/inputhandlers/ClientEventSender.h"
+#include "client/inputhandlers/DefaultInputHandler.h"
+#include "client/inputhandlers/EditorInputHandler.h"
+#include "client/inputhandlers/GizmoInputHandler.h"
 
 #include "bench/engine/script/PairedRuns.h"
 

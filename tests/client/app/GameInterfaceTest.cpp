@@ -47,7 +47,8 @@ protected:
     {
         GameInterface::initGame(startParameter());
         ASSERT_TRUE(GameInterface::isGameInited());
-        QUADRON::InputSystem::Instance()->addHandler(recorder, 1000.0f);
+        // Ahead of the built-in handlers: the default one takes every finger and button.
+        QUADRON::InputSystem::Instance()->addHandler(recorder, 100.0f);
     }
 
     std::shared_ptr<RecordingHandler> recorder = std::make_shared<RecordingHandler>();
