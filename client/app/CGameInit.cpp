@@ -1,6 +1,7 @@
 #include "client/app/CGame.h"
 #include "client/app/ReportKeys.h"
 
+#include "client/app/CGameObjectRenderHooks.h"
 #include "client/app/CGameScriptTarget.h"
 #include "client/app/CGameTexts.h"
 #include "client/gui/GUIManager.h"
@@ -215,6 +216,8 @@ void CGame::initGameSteps(StartParameter& start)
     };
     quadronHooks.createRenderWorld = [](QUADRON::Quadron& owner) { return new QUADRON::RenderWorld(owner); };
     quadronHooks.createRenderGlobal = [](QUADRON::Quadron& owner) { return new QUADRON::RenderGlobal(&owner); };
+    // Before the world object makes the object render manager.
+    installObjectRenderHooks();
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;

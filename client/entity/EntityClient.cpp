@@ -1,2 +1,2 @@
 #include "client/entity/EntityClient.h"
-#include "client/entity/ObjectRenderManager.h"
+#include "client/objectrender/ObjectRenderManager.h"

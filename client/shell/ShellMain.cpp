@@ -5,6 +5,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/GUIScriptClasses.h"
+#include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "client/shell/LauncherArguments.h"
@@ -177,6 +178,7 @@ std::int32_t runGameWindow()
     QUADRON::registerGameSettingsScriptClass();
     QUADRON::registerTdAudioEngineScriptClass();
     QUADRON::registerTextureAtlasRegisterScriptClass();
+    QUADRON::registerObjectRenderScriptClasses();
 
     GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
     hooks.network = makeClientNetworkHooks();

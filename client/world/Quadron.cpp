@@ -7,7 +7,7 @@
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
-#include "client/entity/ObjectRenderManager.h"
+#include "client/objectrender/ObjectRenderManager.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/scene/SceneClient.h"
 #include "client/scene/SceneManagerClient.h"

@@ -3,7 +3,7 @@
 #include "client/blockrender/GlobalRenderers.h"
 #include "client/debug/DebugDraw.h"
 #include "client/editor/EditorRenderer.h"
-#include "client/entity/ObjectRenderManager.h"
+#include "client/objectrender/ObjectRenderManager.h"
 #include "client/textureatlas/AtlasSprite.h"
 #include "client/textureatlas/TextureArrayRegister.h"
 #include "client/textureatlas/TextureAtlasRegister.h"

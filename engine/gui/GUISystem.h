@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gui/GUIHitList.h"
 #include "engine/gui/GUISceneWindowRecords.h"
 #include "engine/gui/GUIString.h"
 #include "engine/math/Color.h"
@@ -173,6 +174,8 @@ public:
     void handleTouchUp(Touch* touch, std::int32_t phase);
     void handleTouchCancel(Touch* touch, std::int32_t phase);
     GUIWindow* GetTargetGUIWindow(const Vector2& logicPoint) const;
+    // The flat search GetTargetGUIWindow keeps of the root's tree.
+    const GUIHitList& GetHitList() const { return m_hitList; }
     // Valid only inside a touch handler.
     const CurrentTouch& GetCurrentTouch() const { return m_currentTouch; }
     // The touch being routed for the scope's life, however the scope is left. A handler that a
@@ -301,6 +304,8 @@ private:
     // Touch routing.
     CurrentTouch m_currentTouch;
     GUIWindow* m_dragCapture = nullptr;
+    // The root's search, flat, while the tree stays as it is (GetTargetGUIWindow).
+    mutable GUIHitList m_hitList;
     // Rich text.
     HyperlinkCallback m_hyperlinkCallback = nullptr;
     GUIString m_underLineImageName;

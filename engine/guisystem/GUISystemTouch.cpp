@@ -30,7 +30,18 @@ GUIWindow* GUISystem::GetTargetGUIWindow(const Vector2& logicPoint) const
 {
     if (m_rootWindow == nullptr || !m_rootWindow->IsVisible())
         return nullptr;
-    // The search yields only windows below the root: the root itself is never a target.
+    // The search yields only windows below the root: the root itself is never a target. A tree
+    // that stays as it is between touches is searched through its flat list.
+    const GUIHitList::Source source = m_rootWindow->GetHitListSource();
+    if (!m_hitList.IsBuiltFrom(source))
+    {
+        if (m_hitList.IsSearching() || !m_hitList.IsSettled(source))
+            return m_rootWindow->GetTargetChildAtPosition(logicPoint);
+        m_rootWindow->BuildHitList(m_hitList);
+    }
+    GUIWindow* target = nullptr;
+    if (m_hitList.Find(logicPoint, target))
+        return target;
     return m_rootWindow->GetTargetChildAtPosition(logicPoint);
 }
 

@@ -70,6 +70,7 @@ GUIWindow::~GUIWindow()
     // Also takes the shader values off the material, which may outlive the window.
     ReplaceMaterial(nullptr);
     HandleSystem::release(m_handle);
+    MarkHitTreeChanged();
 }
 
 void GUIWindow::OnMoved() { InvalidateRectsBelow(); }
@@ -171,6 +172,7 @@ void GUIWindow::RemoveChild(GUIWindow* child)
     m_bHasDrawList = !m_drawList.empty();
     if (EraseFrom(m_children, child))
         child->m_parent = nullptr;
+    MarkHitTreeChanged();
 }
 
 void GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index)
@@ -219,6 +221,7 @@ void GUIWindow::InsertIntoDrawList(GUIWindow* child, bool atFront)
                                      [level](const GUIWindow* each) { return each->m_level <= level; });
         m_drawList.insert(at, child);
         m_bHasDrawList = true;
+        MarkHitTreeChanged();
         return;
     }
     // Scanning from the end: step over what is drawn after the child.
@@ -234,12 +237,14 @@ void GUIWindow::InsertIntoDrawList(GUIWindow* child, bool atFront)
     }
     m_drawList.insert(at, child);
     m_bHasDrawList = true;
+    MarkHitTreeChanged();
 }
 
 void GUIWindow::RemoveWindowFromDrawList(GUIWindow* child)
 {
     EraseFrom(m_drawList, child);
     m_bHasDrawList = !m_drawList.empty();
+    MarkHitTreeChanged();
 }
 
 GUIWindow* GUIWindow::GetChildByIndex(std::int32_t index) const
@@ -283,6 +288,17 @@ GUIWindow* GUIWindow::child(const GUIString& name) const
             return found;
     }
     return nullptr;
+}
+
+void GUIWindow::SetParent(GUIWindow* parent)
+{
+    if (parent == this || (parent != nullptr && parent->IsAncestor(this)))
+    {
+        ZEPH_LOG_ERROR("GUIWindow %s: a window cannot be parented inside its own subtree", m_name.c_str());
+        return;
+    }
+    m_parent = parent;
+    MarkHitTreeChanged();
 }
 
 bool GUIWindow::IsAncestor(const GUIWindow* window) const
@@ -342,6 +358,7 @@ void GUIWindow::SwapWithNeighbour(WindowList& list, GUIWindow* window, int step)
     if (neighbour < 0 || neighbour >= static_cast<std::ptrdiff_t>(list.size()))
         return;
     std::swap(list[static_cast<std::size_t>(position)], list[static_cast<std::size_t>(neighbour)]);
+    MarkHitTreeChanged();
 }
 
 void GUIWindow::ShowOnTop()
@@ -349,6 +366,7 @@ void GUIWindow::ShowOnTop()
     if (m_parent == nullptr || !EraseFrom(m_parent->m_drawList, this))
         return;
     m_parent->m_drawList.push_back(this);
+    MarkHitTreeChanged();
 }
 
 void GUIWindow::SetLevel(std::int32_t level)
@@ -407,6 +425,7 @@ void GUIWindow::SetVisible(bool visible)
     if (m_bVisible == visible)
         return;
     m_bVisible = visible;
+    MarkHitTreeChanged();
     if (m_parent != nullptr)
         m_parent->LayoutMiddleChildren();
     OnVisibilityChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/gui/EventSet.h"
+#include "engine/gui/GUIHitList.h"
 #include "engine/gui/GUIString.h"
 #include "engine/guiimage/GUIImageWindow.h"
 #include "engine/guiwindow/GUIWindowType.h"
@@ -24,6 +25,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace LUA_REGISTER
@@ -104,8 +107,9 @@ public:
     // Depth first, children in order.
     GUIWindow* child(const GUIString& name) const;
     GUIWindow* GetParent() const { return m_parent; }
-    // The pointer only; the lists stay as they are.
-    void SetParent(GUIWindow* parent) { m_parent = parent; }
+    // The pointer only; the lists stay as they are. A parent inside the window's own subtree is
+    // refused: the loop would make every walk up the tree, and every draw list it reaches, endless.
+    void SetParent(GUIWindow* parent);
     // Whether window is a strict ancestor.
     bool IsAncestor(const GUIWindow* window) const;
     GUIWindow* GetTouchableParent();
@@ -133,19 +137,35 @@ public:
     void SetFont(GUIFont* font);
     void SetFontSize(const GUIString& fontName);
     bool IsEnabled() const { return m_bEnabled; }
-    void setEnabled(bool enabled) { m_bEnabled = enabled; }
+    void setEnabled(bool enabled)
+    {
+        m_bEnabled = enabled;
+        MarkHitTreeChanged();
+    }
     bool IsVisible() const { return m_bVisible; }
     void SetVisible(bool visible);
     bool IsTouchable() const { return m_bTouchable; }
-    void SetTouchable(bool touchable) { m_bTouchable = touchable; }
+    void SetTouchable(bool touchable)
+    {
+        m_bTouchable = touchable;
+        MarkHitTreeChanged();
+    }
     bool IsTouchPierce() const { return m_bTouchPierce; }
-    void SetTouchPierce(bool pierce) { m_bTouchPierce = pierce; }
+    void SetTouchPierce(bool pierce)
+    {
+        m_bTouchPierce = pierce;
+        MarkHitTreeChanged();
+    }
     bool IsActive() const { return m_bActive; }
     void SetActive(bool active) { m_bActive = active; }
     bool IsAutoSize() const { return m_bAutoSize; }
     void SetAutoSize(bool autoSize) { m_bAutoSize = autoSize; }
     bool IsClipChild() const { return m_bClipChild; }
-    void SetClipChild(bool clip) { m_bClipChild = clip; }
+    void SetClipChild(bool clip)
+    {
+        m_bClipChild = clip;
+        MarkHitTreeChanged();
+    }
     bool IsMultiClicked() const { return m_bMultiClick; }
     void SetMultiClicked(bool multiClick) { m_bMultiClick = multiClick; }
     std::int32_t GetUserData() const { return m_userData; }
@@ -265,7 +285,11 @@ public:
     GUIWindow* GetTargetChildAtPosition(const Vector2& position) const;
     // The front-most visible descendant under the position, touchable or not.
     GUIWindow* GetChildAtPosition(const Vector2& position) const;
-    void setPierceArea(const Rect& area) { m_pierceArea = area; }
+    void setPierceArea(const Rect& area)
+    {
+        m_pierceArea = area;
+        MarkHitTreeChanged();
+    }
     const Rect& getPierceArea() const { return m_pierceArea; }
     void setEnableDrag(bool enable) { m_bEnableDrag = enable; }
     bool isEnableDrag() const { return m_bEnableDrag; }
@@ -354,6 +378,26 @@ public:
     // A widget defers its text-changed handling while a layout loads.
     void SetTextChangePending() { m_bTextChangePending = true; }
 
+    // The GUI system's flat hit list (GUIWindowHitList.cpp). Every change the touch-target search
+    // could see (visibility, touchability, clipping, pierce areas, rectangles, parents, draw
+    // lists, windows destroyed) counts in the tree version: a list stays valid while it does not
+    // move.
+    static std::uint64_t GetHitTreeVersion() { return s_hitTreeVersion; }
+    // The margin IsHit grows a window's rectangle by.
+    static float GetHitTestMargin();
+    GUIHitList::Source GetHitListSource() const { return {this, s_hitTreeVersion, GetHitTestMargin()}; }
+    // The search GetTargetChildAtPosition makes below this window, as the list's entries.
+    void BuildHitList(GUIHitList& list) const;
+    // A window class that keeps the base's IsHit says so, and the list tests its windows' areas
+    // itself. The windows of any other class, a class derived from it included, keep the call.
+    template <typename T>
+    static void DeclareRectangleHit()
+    {
+        static_assert(std::is_same_v<decltype(&T::IsHit), decltype(&GUIWindow::IsHit)>,
+                      "a class that overrides IsHit keeps the call");
+        DeclareRectangleHitClass(typeid(T));
+    }
+
 protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
 
@@ -370,6 +414,7 @@ private:
         m_bUnclippedRectValid = false;
         m_bClippedRectValid = false;
         m_bInScrollValid = false;
+        MarkHitTreeChanged();
     }
     // A resize cascade invalidates each subtree several times over; once is enough until
     // something in it is computed again.
@@ -576,6 +621,15 @@ private:
     const GUIImage* BackgroundImage();
 
     static inline std::int32_t s_windowCount = 0;
+
+    // The hit list.
+    static void MarkHitTreeChanged() { ++s_hitTreeVersion; }
+    static void DeclareRectangleHitClass(const std::type_info& type);
+    bool IsHitByRectangle() const;
+    // How the list tests the window: never hit, hit in an area, or asked.
+    GUIHitList::Shape GetHitShape(float margin) const;
+    void AppendHitEntries(GUIHitList& list, float margin) const;
+    static inline std::uint64_t s_hitTreeVersion = 0;
 };
 }
 

@@ -60,6 +60,7 @@ void GUIWindowFactory::registerBuiltIns()
     // make a plain window through the window manager's fallback.
     registerWindowType(GUIWindowTypes::DefaultWindow, createPlainWindow);
     registerWindowType(GUIWindowTypes::MutualNonoverlappingGroup, createGroup);
+    GUIWindow::DeclareRectangleHit<GUIMutualNonoverlappingGroup>();
     for (const BuiltInType& row : BuiltInTypes)
         registerTypeId(row.id, *row.type);
     for (const GUIWindowPropertyEnum::Named& property : GUIWindowPropertyEnum::All)

@@ -4,6 +4,9 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/sound/SoundSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ZEPH
 {
 namespace
@@ -44,6 +47,11 @@ Rect grownBy(const Rect& rect, float margin)
     return Rect(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin);
 }
 
+bool anyNaN(const Rect& rect)
+{
+    return std::isnan(rect.left) || std::isnan(rect.top) || std::isnan(rect.right) || std::isnan(rect.bottom);
+}
+
 void fireMouseEvent(GUIWindow& window, const GUIString& name, const Vector2& position, std::uint64_t touchId)
 {
     MouseEventArgs args(&window, touchId, position.x, position.y);
@@ -57,12 +65,17 @@ void fireTouchEvent(GUIWindow& window, const GUIString& name, Touch* touch)
 }
 }
 
+float GUIWindow::GetHitTestMargin()
+{
+    const GUISystem* system = GUISystem::Instance();
+    return system != nullptr ? system->getHitTestOffset() : 0.0f;
+}
+
 bool GUIWindow::IsHit(const Vector2& position) const
 {
     if (!m_bEnabled)
         return false;
-    const GUISystem* system = GUISystem::Instance();
-    const float margin = system != nullptr ? system->getHitTestOffset() : 0.0f;
+    const float margin = GetHitTestMargin();
     // The hit-test rectangle lies inside the window's own: a point outside the grown own
     // rectangle, as most points of a search are, needs no scroll container. A search tests many
     // windows, so this answer comes without a call.
@@ -83,6 +96,28 @@ bool GUIWindow::IsHitInOwnRect(const Vector2& position, float margin) const
         m_pierceArea.contains(position.x, position.y))
         return false;
     return grownBy(rect, margin).contains(position.x, position.y);
+}
+
+GUIHitList::Shape GUIWindow::GetHitShape(float margin) const
+{
+    // IsHit's steps, worked out once; its tests read the same cached rectangles.
+    if (!IsHitByRectangle())
+        return {GUIHitList::Shape::Custom, Rect(), Rect()};
+    if (!m_bEnabled)
+        return {};
+    const Rect own = grownBy(GetUnclippedOuterRect(), margin);
+    const Rect rect = GetHitTestRect();
+    if (!(rect.getWidth() > 0.0f && rect.getHeight() > 0.0f))
+        return {};
+    const Rect grown = grownBy(rect, margin);
+    // An edge that is not a number holds no position.
+    if (anyNaN(own) || anyNaN(grown))
+        return {};
+    const Rect pierce = m_pierceArea.getWidth() > 0.0f && m_pierceArea.getHeight() > 0.0f ? m_pierceArea : Rect();
+    // Inside both grown rectangles is inside their overlap, edge by edge.
+    const Rect both(std::max(own.left, grown.left), std::max(own.top, grown.top), std::min(own.right, grown.right),
+                    std::min(own.bottom, grown.bottom));
+    return {GUIHitList::Shape::Area, both, pierce};
 }
 
 GUIWindow* GUIWindow::GetTargetChildAtPosition(const Vector2& position) const

@@ -145,7 +145,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
     }
     case P::MaskTexture: setMaskTextureName(value); return true;
     case P::DrawColor: SetDrawColor(readColour(value)); return true;
-    case P::Enabled: m_bEnabled = readBool(value); return true;
+    case P::Enabled: setEnabled(readBool(value)); return true;
     case P::Area: SetArea2(readArea(value)); return true;
     case P::X: SetXPosition(readUDim(value)); return true;
     case P::Y: SetYPosition(readUDim(value)); return true;
@@ -181,14 +181,14 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
         m_bAutoShrinkFont = readBool(value);
         AutoFitFont(1.0f, true);
         return true;
-    case P::Touchable: m_bTouchable = readBool(value); return true;
+    case P::Touchable: SetTouchable(readBool(value)); return true;
     case P::Visible: SetVisible(readBool(value)); return true;
     case P::AutoSize: m_bAutoSize = readBool(value); return true;
     case P::Level: SetLevel(readInt(value)); return true;
     case P::AlwaysOnTop: SetAlwaysOnTop(readBool(value)); return true;
     case P::BackgroundColor: SetBackgroundColor(readColour(value)); return true;
     case P::Alpha: SetAlpha(readFloat(value)); return true;
-    case P::ClipChild: m_bClipChild = readBool(value); return true;
+    case P::ClipChild: SetClipChild(readBool(value)); return true;
     case P::Rotate: SetRotate(readFloat(value)); return true;
     case P::RotateY: SetRotateY(readFloat(value)); return true;
     case P::RotateX: SetRotateX(readFloat(value)); return true;

@@ -73,8 +73,9 @@ void TessRenderable::endPolygon()
 void TessRenderable::endPolygonKeepData()
 {
     makeFullBuffer();
+    // Only the quads written since the begin: the rest of the array stayed zero.
     if (m_pQuads != nullptr)
-        std::memset(m_pQuads, 0, std::size_t(m_nCapacity) * QuadBytes);
+        std::memset(m_pQuads, 0, std::size_t(m_nCount) * QuadBytes);
 }
 
 void TessRenderable::endPolygonSplit()

@@ -30,7 +30,7 @@ public:
     void addQuads(std::uint32_t n, const void* quads, bool reset);
     // Buffer 0 of every quad at level 2; the array is freed.
     void endPolygon();
-    // As endPolygon, but the array is zeroed and kept with its count.
+    // As endPolygon, but the array is kept with its count, the quads written into it zeroed.
     void endPolygonKeepData();
     // Buffer 1 of every quad and, while block-LOD culling is on, buffer 0 of the quads without
     // the far-cull mark; the array is freed.

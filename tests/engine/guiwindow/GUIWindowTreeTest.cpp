@@ -178,6 +178,34 @@ TEST_F(GUIWindowTree, DrawListTakesOnlyOwnChildrenOnceAndIndexesStayInside)
     EXPECT_EQ(a->GetParent(), nullptr);
 }
 
+TEST_F(GUIWindowTree, SetParentRefusesAParentInsideTheWindowsOwnSubtree)
+{
+    GUIWindow* child = make("child");
+    GUIWindow* grandchild = make("grandchild");
+    GUIWindow* elsewhere = make("elsewhere");
+    root->AddChildWindow(child, "", -1);
+    child->AddChildWindow(grandchild, "", -1);
+
+    // Were any taken, a walk up the tree (and the draw lists a script then joins) would never end.
+    for (GUIWindow* inside : {root, child, grandchild})
+    {
+        root->SetParent(inside);
+        EXPECT_EQ(root->GetParent(), nullptr) << inside->GetName().c_str();
+    }
+    child->SetParent(grandchild);
+    EXPECT_EQ(child->GetParent(), root);
+    grandchild->AddWindowToDrawList(child, false);
+    EXPECT_EQ(grandchild->GetDrawlistCount(), 0);
+    EXPECT_FALSE(root->IsAncestor(grandchild));
+
+    // A pointer outside the subtree, or none, is taken as it stands.
+    child->SetParent(elsewhere);
+    EXPECT_EQ(child->GetParent(), elsewhere);
+    child->SetParent(nullptr);
+    EXPECT_EQ(child->GetParent(), nullptr);
+    child->SetParent(root);
+}
+
 TEST_F(GUIWindowTree, MoveFrontAndBackWalkEachListWithinItsOwnLength)
 {
     GUIWindow* a = make("a");

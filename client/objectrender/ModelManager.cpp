@@ -1,0 +1,188 @@
+#include "client/objectrender/ModelManager.h"
+
+#include "client/block/BlockConfigClient.h"
+#include "client/objectrender/ObjectModel.h"
+#include "engine/log/Log.h"
+#include "engine/root/Root.h"
+#include "logic/world/BlockConfigManager.h"
+
+namespace QUADRON
+{
+namespace
+{
+constexpr std::int32_t BlockRenderType = 0;
+constexpr std::int32_t PartRenderType = 4;
+
+std::function<BlockConfigManager*()>& blockConfigSource()
+{
+    static std::function<BlockConfigManager*()> s_source;
+    return s_source;
+}
+
+// With OpenGL ES 2 a block draws from its atlas, otherwise from its texture array.
+bool hasRenderTexture(const BlockConfigClient& config)
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    if (root != nullptr && root->getRenderSettings().world().glesVersion == 2)
+        return config.textureAtlas != nullptr;
+    return config.blockTexture != nullptr;
+}
+
+void setMatItem(std::unique_ptr<MatItem>& item, float scale, const ZEPH::Vector3& offset, float rotationX,
+                float rotationY, float rotationZ)
+{
+    if (item == nullptr)
+        item = std::make_unique<MatItem>();
+    *item = MatItem{scale, offset, rotationX, rotationY, rotationZ};
+}
+}
+
+ModelManager::ModelMakers& ModelManager::modelMakers()
+{
+    static ModelMakers s_makers;
+    return s_makers;
+}
+
+void ModelManager::setBlockConfigSource(std::function<BlockConfigManager*()> source)
+{
+    blockConfigSource() = std::move(source);
+}
+
+BlockConfigClient* ModelManager::preparedConfig(std::int32_t id)
+{
+    const auto& source = blockConfigSource();
+    BlockConfigManager* configs = source ? source() : nullptr;
+    if (configs == nullptr)
+        return nullptr;
+    const std::shared_ptr<BlockConfig> config = configs->getConfig(id, true);
+    return config != nullptr ? &BlockConfigClient::fromConfig(*config) : nullptr;
+}
+
+std::int32_t ModelManager::append(ModelPtr model)
+{
+    if (model == nullptr)
+        return 0;
+    models.push_back(std::move(model));
+    return std::int32_t(models.size());
+}
+
+std::int32_t ModelManager::createModelFromBlock(std::int32_t id)
+{
+    BlockConfigClient* config = preparedConfig(id);
+    if (config == nullptr)
+    {
+        ZEPH_LOG_ERROR("createModelFromBlock: no configuration for block %d", id);
+        return 0;
+    }
+    if (auto found = blockModels.find(config->id); found != blockModels.end())
+        return found->second;
+    const auto& make = modelMakers().blockModel;
+    ModelPtr model = make ? make(*config) : nullptr;
+    const std::int32_t index = append(model);
+    if (index == 0)
+        return 0;
+    blockModels[config->id] = index;
+    if (!hasRenderTexture(*config) && pendingBlockModels.count(config->id) == 0)
+        pendingBlockModels[id] = model;
+    return index;
+}
+
+std::int32_t ModelManager::createModelFromMesh(const ZEPH::String& name)
+{
+    if (auto found = meshModels.find(name); found != meshModels.end())
+        return found->second;
+    const auto& make = modelMakers().meshModel;
+    const std::int32_t index = append(make ? make(name) : nullptr);
+    if (index != 0)
+        meshModels[name] = index;
+    return index;
+}
+
+std::int32_t ModelManager::createModelFromPicture(const ZEPH::String& name, const ZEPH::Color& colour)
+{
+    if (auto found = pictureModels.find(name); found != pictureModels.end())
+        return found->second;
+    const auto& make = modelMakers().pictureModel;
+    const std::int32_t index = append(make ? make(name, colour) : nullptr);
+    if (index != 0)
+        pictureModels[name] = index;
+    return index;
+}
+
+std::int32_t ModelManager::getOrCreate(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId,
+                                       float alpha, float discardAlpha)
+{
+    if (auto found = meshModels.find(meshName); found != meshModels.end())
+        return found->second;
+    const auto& make = modelMakers().partModel;
+    const std::int32_t index = append(make ? make(meshName, shape, ownerId, alpha, discardAlpha) : nullptr);
+    if (index != 0)
+        meshModels[meshName] = index;
+    return index;
+}
+
+void ModelManager::release(ModelPtr& model)
+{
+    if (model != nullptr && model->getRenderType() == PartRenderType)
+        if (const auto& hand = modelMakers().releasePartModel)
+            hand(model);
+    model.reset();
+}
+
+ModelManager::ModelPtr ModelManager::getModelAt(std::int32_t index, std::uint64_t ownerId) const
+{
+    if (index < 1 || std::size_t(index) > models.size())
+        return {};
+    const ModelPtr& model = models[std::size_t(index) - 1];
+    ModelPtr clone = model->clone(ownerId);
+    return clone != nullptr ? clone : model;
+}
+
+void ModelManager::setBrightnessScale(std::int32_t index, float scale)
+{
+    if (index >= 1 && std::size_t(index) <= models.size())
+        models[std::size_t(index) - 1]->setBrightnessScale(scale);
+}
+
+void ModelManager::setModelMatItemFirst(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                                        float rotationY, float rotationZ)
+{
+    setMatItem(firstPersonMatItems[id], scale, offset, rotationX, rotationY, rotationZ);
+}
+
+void ModelManager::setModelMatItemThird(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                                        float rotationY, float rotationZ)
+{
+    std::unique_ptr<MatItem>& item = thirdPersonMatItems[id];
+    if (item == nullptr)
+        setMatItem(item, scale, offset, rotationX, rotationY, rotationZ);
+}
+
+const MatItem* ModelManager::getMatItem(std::int32_t modelId, std::int32_t view) const
+{
+    const auto& items = view == FirstPersonView ? firstPersonMatItems : thirdPersonMatItems;
+    const auto found = items.find(modelId);
+    return found != items.end() ? found->second.get() : nullptr;
+}
+
+bool ModelManager::getSwing(std::int32_t modelId) const
+{
+    const auto found = swingItems.find(modelId);
+    return found == swingItems.end() || found->second;
+}
+
+void ModelManager::onBlockTextureReady(std::int32_t blockId)
+{
+    BlockConfigClient* config = preparedConfig(blockId);
+    if (config == nullptr || blockModels.count(config->id) == 0)
+        return;
+    const auto pending = pendingBlockModels.find(config->id);
+    if (pending == pendingBlockModels.end())
+        return;
+    const ModelPtr model = pending->second;
+    pendingBlockModels.erase(pending);
+    if (model != nullptr && model->getRenderType() == BlockRenderType)
+        if (const auto& rebuild = modelMakers().rebuildBlockModel)
+            rebuild(*model, *config);
+}
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "client/objectrender/MatItem.h"
+#include "engine/math/Color.h"
+#include "engine/memory/String.h"
+#include "engine/util/Singleton.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace QUADRON
+{
+class BlockConfigClient;
+class BlockConfigManager;
+class ObjectModel;
+
+// Makes every render model and hands it out by index: position in the list + 1, 0 for none.
+// Models stay for the life of the manager, so an index stays valid. Keeps per held model its
+// first- and third-person hand transforms and its swing switch. Main thread.
+class ModelManager : public ZEPH::Singleton<ModelManager>
+{
+public:
+    using ModelPtr = std::shared_ptr<ObjectModel>;
+
+    // The model kinds live above this module; their makers are installed by the client
+    // start-up. A missing maker makes no model (index 0).
+    struct ModelMakers
+    {
+        std::function<ModelPtr(BlockConfigClient& config)> blockModel;
+        std::function<ModelPtr(const ZEPH::String& meshName)> meshModel;
+        std::function<ModelPtr(const ZEPH::String& pictureName, const ZEPH::Color& colour)> pictureModel;
+        std::function<ModelPtr(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId, float alpha,
+                               float discardAlpha)>
+            partModel;
+        // A block model built before its textures arrived builds its mesh again.
+        std::function<void(ObjectModel& blockModel, BlockConfigClient& config)> rebuildBlockModel;
+        // A part model's last reference goes on the stream thread's round trip, so that it is
+        // destroyed on the main thread on a later frame.
+        std::function<void(ModelPtr partModel)> releasePartModel;
+    };
+    static ModelMakers& modelMakers();
+    // The world's block configurations; none while no world runs.
+    static void setBlockConfigSource(std::function<BlockConfigManager*()> source);
+
+    static constexpr std::int32_t FirstPersonView = 1;
+
+    ModelManager() = default;
+    ModelManager(const ModelManager&) = delete;
+    ModelManager& operator=(const ModelManager&) = delete;
+
+    std::int32_t createModelFromBlock(std::int32_t id);
+    std::int32_t createModelFromMesh(const ZEPH::String& name);
+    // The name alone is the key: a later colour for the same name gets the first model.
+    std::int32_t createModelFromPicture(const ZEPH::String& name, const ZEPH::Color& colour);
+    // There are no special names.
+    std::int32_t createModelFromSpecialName(const ZEPH::String& /*name*/) const { return 0; }
+    // The mesh name alone is the key: the prototype keeps the values of the first call.
+    std::int32_t getOrCreate(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId, float alpha,
+                             float discardAlpha);
+    void release(ModelPtr& model);
+    // The model's clone for this owner where its kind clones, else the shared model; empty out
+    // of range.
+    ModelPtr getModelAt(std::int32_t index, std::uint64_t ownerId) const;
+    void setBrightnessScale(std::int32_t index, float scale);
+
+    // The first-person values are overwritten by every call; the third-person ones and the
+    // swing switch keep the first call's.
+    void setModelMatItemFirst(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                              float rotationY, float rotationZ);
+    void setModelMatItemThird(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                              float rotationY, float rotationZ);
+    void setSwing(std::int32_t id, bool swing) { swingItems.try_emplace(id, swing); }
+    // View 1 is the first person, any other the third; null without a record.
+    const MatItem* getMatItem(std::int32_t modelId, std::int32_t view) const;
+    // True for a model never set.
+    bool getSwing(std::int32_t modelId) const;
+
+    // After the block's textures were loaded: a block model built without them builds its
+    // mesh again, once.
+    void onBlockTextureReady(std::int32_t blockId);
+
+    std::size_t getModelCount() const { return models.size(); }
+
+private:
+    // The configuration the world answers for the id, preparing it; null without one.
+    static BlockConfigClient* preparedConfig(std::int32_t id);
+    std::int32_t append(ModelPtr model);
+
+    std::vector<ModelPtr> models;
+    std::map<std::int32_t, std::int32_t> blockModels;
+    std::map<ZEPH::String, std::int32_t> pictureModels;
+    // Shared by mesh models and part-model prototypes.
+    std::map<ZEPH::String, std::int32_t> meshModels;
+    std::map<std::int32_t, std::unique_ptr<MatItem>> thirdPersonMatItems;
+    std::map<std::int32_t, std::unique_ptr<MatItem>> firstPersonMatItems;
+    std::map<std::int32_t, bool> swingItems;
+    std::map<std::int32_t, ModelPtr> pendingBlockModels;
+};
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/math/Matrix4.h"
+#include "engine/math/Vector4.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZEPH
+{
+class Texture;
+struct SkinedRenderable;
+}
+
+namespace QUADRON
+{
+// Up to 60 small item meshes of one texture in one draw: each item is a run of quads with its
+// own 3 x 4 transform, picked in the vertex shader by an index stored in every vertex.
+//
+// Item vertex, 40 bytes (the skinned renderable's); an item's vertices come prepared by its
+// model and this batch writes two fields of each:
+//   byte 24  uint32  colour: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31
+//   byte 36  float   the item's matrix index (the item count before it was added)
+// Item matrix entry: the first three columns of the item's row-major matrix M, as three
+// Vector4: (M00, M10, M20, M30), (M01, M11, M21, M31), (M02, M12, M22, M32).
+class PackMassRenderable
+{
+public:
+    static constexpr std::int32_t MaxItems = 60;
+    static constexpr std::uint32_t VertexStride = 40;
+    static constexpr std::uint32_t QuadBytes = 4 * VertexStride;
+    static constexpr std::uint32_t ColourOffset = 24;
+    static constexpr std::uint32_t IndexOffset = 36;
+
+    // The skinned renderable comes from the tess manager, which keeps it; null without one.
+    PackMassRenderable(ZEPH::Texture* texture, std::int32_t kind);
+    // The skinned renderable stays with the tess manager, pointed away from this batch's
+    // matrices.
+    ~PackMassRenderable();
+    PackMassRenderable(const PackMassRenderable&) = delete;
+    PackMassRenderable& operator=(const PackMassRenderable&) = delete;
+
+    // Taken from the pool for another texture and kind.
+    void reset(ZEPH::Texture* texture, std::int32_t kind);
+    void begin();
+    // The n quads of vertices with their colour (ARGB) and transform; false, and nothing
+    // changed, without room. The vertices are changed in place.
+    bool addItem(std::uint8_t* vertices, std::uint32_t quads, std::uint32_t argb, const ZEPH::Matrix4& matrix);
+    void end();
+    // Kinds 5 and 6 share one queue.
+    void submit();
+
+    std::int32_t getFreeItems() const { return MaxItems - m_nItems; }
+    std::uint16_t getFreeQuads() const;
+    std::int32_t getKind() const;
+    ZEPH::Texture* getTexture() const;
+    std::uint8_t getFlag() const;
+    void setFlag(std::uint8_t flag);
+
+    ZEPH::SkinedRenderable* getSkinedRenderable() const { return m_pRenderable; }
+    const ZEPH::Vector4* getItemMatrices() const { return m_itemMatrices.get(); }
+    std::int32_t getItemCount() const { return m_nItems; }
+
+private:
+    std::int32_t m_nItems = 0;
+    ZEPH::SkinedRenderable* m_pRenderable = nullptr;
+    std::unique_ptr<ZEPH::Vector4[]> m_itemMatrices;
+    ZEPH::Matrix4 m_baseTransform = ZEPH::Matrix4::IDENTITY;
+};
+}

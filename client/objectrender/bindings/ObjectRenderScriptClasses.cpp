@@ -1,0 +1,69 @@
+#include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+
+#include "client/objectrender/ModelManager.h"
+#include "client/objectrender/ObjectModel.h"
+#include "client/objectrender/ObjectRenderManager.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/ObjectConversion.h"
+#include "engine/script/class_def.h"
+
+#include <lua.hpp>
+
+namespace QUADRON
+{
+namespace
+{
+ObjectRenderManager* objectRenderManager() { return ObjectRenderManager::Instance(); }
+ModelManager* modelManager() { return ModelManager::Instance(); }
+
+// (self, name, colour) -> index. Missing channels read 0 and a missing alpha 1, whatever the
+// colour is.
+int createModelFromPicture(lua_State* L)
+{
+    ModelManager* models = LUA_REGISTER::readSelf<ModelManager>(L);
+    const ZEPH::String name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
+    ZEPH::Color colour(0.0f, 0.0f, 0.0f, 1.0f);
+    if (lua_istable(L, 3))
+        colour = LUA_REGISTER::readColor(L, 3);
+    lua_pushinteger(L, models->createModelFromPicture(name, colour));
+    return 1;
+}
+}
+
+void openObjectRenderScriptClasses(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(ObjectRenderManager), "ObjectRenderManager");
+    LUA_REGISTER::class_def<ObjectRenderManager>("ObjectRenderManager", L)
+        .staticFunction("Instance", &objectRenderManager);
+
+    LUA_REGISTER::setLuaClassName(typeid(ModelManager), "ModelManager");
+    LUA_REGISTER::class_def<ModelManager>("ModelManager", L)
+        .staticFunction("Instance", &modelManager)
+        .method("createModelFromBlock", &ModelManager::createModelFromBlock)
+        .method("createModelFromMesh", &ModelManager::createModelFromMesh)
+        .method("createModelFromSpecialName", &ModelManager::createModelFromSpecialName)
+        .method("setModelMatItemFirst", &ModelManager::setModelMatItemFirst)
+        .method("setModelMatItemThird", &ModelManager::setModelMatItemThird)
+        .method("setSwing", &ModelManager::setSwing)
+        .method("setBrightnessScale", &ModelManager::setBrightnessScale)
+        .function("createModelFromPicture", &createModelFromPicture);
+
+    LUA_REGISTER::setLuaClassName(typeid(ObjectModel), "ObjectModel");
+    LUA_REGISTER::class_def<ObjectModel>("ObjectModel", L)
+        .method("getRenderType", &ObjectModel::getRenderType)
+        .method("getModelName", &ObjectModel::getModelName)
+        .method("getTextureName", &ObjectModel::getTextureName)
+        .method("setBrightnessScale", &ObjectModel::setBrightnessScale);
+}
+
+void registerObjectRenderScriptClasses()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    LUA_REGISTER::AutoRunner::add(&openObjectRenderScriptClasses);
+}
+}

@@ -1,0 +1,69 @@
+// The script classes of the object render manager, the model manager and the models.
+#include "tests/client/objectrender/ObjectRenderTestSupport.h"
+#include "tests/client/objectrender/RecordingModel.h"
+#include "tests/support/LuaEval.h"
+
+#include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "engine/script/LuaEngine.h"
+
+namespace
+{
+class ObjectRenderScriptTest : public ObjectRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        QUADRON::registerObjectRenderScriptClasses();
+        ObjectRenderTest::SetUp();
+        lua.init();
+    }
+
+    std::string run(const std::string& code) { return TestSupport::evalLua(lua.getState(), code); }
+    const RecordingModel& model(std::size_t made) const { return *makers.models.at(made); }
+
+    RecordingMakers makers;
+    LUA_REGISTER::LuaEngine lua;
+};
+
+TEST_F(ObjectRenderScriptTest, TheClassesOfferTheirInstancesAndMethods)
+{
+    EXPECT_EQ(run("ObjectRenderManager.Instance() ~= nil"), "true");
+    EXPECT_EQ(run("ModelManager.Instance() ~= nil"), "true");
+    for (const char* method :
+         {"createModelFromBlock", "createModelFromMesh", "createModelFromPicture", "createModelFromSpecialName",
+          "setModelMatItemFirst", "setModelMatItemThird", "setSwing", "setBrightnessScale"})
+    {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(run(std::string("type(ModelManager.") + method + ")"), "function");
+    }
+    for (const char* method : {"getRenderType", "getModelName", "getTextureName", "setBrightnessScale"})
+    {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(run(std::string("type(ObjectModel.") + method + ")"), "function");
+    }
+}
+
+TEST_F(ObjectRenderScriptTest, ScriptsMakeModelsAndSetTheirHandTransformsAndSwing)
+{
+    EXPECT_EQ(run("ModelManager.Instance():createModelFromMesh('sword.mesh')"), "1");
+    EXPECT_EQ(run("ModelManager.Instance():createModelFromSpecialName('hand')"), "0");
+    // Missing channels read 0, a missing alpha 1; without a table the colour is black.
+    EXPECT_EQ(run("ModelManager.Instance():createModelFromPicture('leaf.png', {0.5})"), "2");
+    EXPECT_EQ(model(1).colour, ZEPH::Color(0.5f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(run("ModelManager.Instance():createModelFromPicture('coal.png')"), "3");
+    EXPECT_EQ(model(2).colour, ZEPH::Color(0.0f, 0.0f, 0.0f, 1.0f));
+
+    EXPECT_EQ(run("(ModelManager.Instance():setModelMatItemFirst(1, 2, {x = 1, y = 2, z = 3}, 0.5, 0, 0))"), "nil");
+    const QUADRON::MatItem* item = QUADRON::ModelManager::Instance()->getMatItem(1, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->scale, 2.0f);
+    EXPECT_EQ(item->offset, ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(item->rotationX, 0.5f);
+
+    // A number stands for a boolean.
+    EXPECT_EQ(run("(ModelManager.Instance():setSwing(7, 0))"), "nil");
+    EXPECT_FALSE(QUADRON::ModelManager::Instance()->getSwing(7));
+    EXPECT_EQ(run("(ModelManager.Instance():setBrightnessScale(1, 1.5))"), "nil");
+    EXPECT_EQ(model(0).getBrightnessScale(), 1.5f);
+}
+}
