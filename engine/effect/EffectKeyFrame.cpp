@@ -82,6 +82,8 @@ EffectKeyFrame::EffectKeyFrame(const EffectKeyFrame& source)
       m_bTurnAlongPath(source.m_bTurnAlongPath), m_fPitch(source.m_fPitch), m_fYaw(source.m_fYaw),
       m_fRoll(source.m_fRoll)
 {
+    if (source.m_controllers.empty() && !source.m_pSpline)
+        return;
     // The body's clones are freed by hand should one fail: no destructor runs for this yet.
     try
     {
@@ -96,7 +98,8 @@ EffectKeyFrame::EffectKeyFrame(const EffectKeyFrame& source)
 
 EffectKeyFrame::~EffectKeyFrame()
 {
-    destroyControllers();
+    if (!m_controllers.empty())
+        destroyControllers();
 }
 
 void EffectKeyFrame::getPropertyList(StringVector& names) const

@@ -318,10 +318,7 @@ void EffectLayer::copyAttributesTo(EffectParticle* targetParticle) const
     target->m_nRepeatsLeft = m_nRepeatsLeft;
     target->copyKeyFramesOf(m_keyFrames);
     if (m_pMaterial != nullptr)
-    {
-        target->m_pMaterial = &target->m_material.emplace();
-        m_pMaterial->copyAttributesTo(target->m_pMaterial);
-    }
+        target->m_pMaterial = &target->m_material.emplace(EffectMaterial::AttributesOf{*m_pMaterial});
 }
 
 void EffectLayer::copyParentTransform()
