@@ -147,14 +147,12 @@ void CGame::handleTouchClick(float x, float y)
     touch.subtype = QUADRON::TouchScreenInput::Begin;
     QUADRON::TouchScreenInput::SingleTouch single;
     single.id = 19940703;
-    single.x = x;
-    single.y = y;
+    single.position = ZEPH::Vector2(x, y);
     if (const ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
     {
         ZEPH::Vector2 screen(x, y);
         gui->LogicPositinToScreenPosition(ZEPH::Vector2(x, y), screen);
-        single.x = screen.x;
-        single.y = screen.y;
+        single.position = screen;
     }
     touch.touches.push_back(single);
     // Every handler of one dispatch sees the same record, as for a window event.

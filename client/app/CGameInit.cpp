@@ -7,10 +7,13 @@
 #include "client/classes/InstanceClasses.h"
 #include "client/entity/EntityRender.h"
 #include "client/gui/GUIManager.h"
-#include "client/input/InputListeners.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/input/PassThroughInputHandlers.h"
+#include "client/inputhandlers/ClientEventSender.h"
+#include "client/inputhandlers/DefaultInputHandler.h"
+#include "client/inputhandlers/EditorInputHandler.h"
+#include "client/inputhandlers/GizmoInputHandler.h"
 #include "client/script/ClientLuaEngine.h"
 #include "client/script/UiEventHook.h"
 #include "client/shellinterface/ShellInterface.h"
@@ -24,6 +27,7 @@
 #include "engine/exception/Exception.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gui/EventSet.h"
+#include "engine/gui/KeyEventDispatcher.h"
 #include "engine/log/ErrorReport.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -205,7 +209,10 @@ void CGame::initGameSteps(StartParameter& start)
     quadronHooks.platformUserName = [this] { return getPlatformUserName(); };
     quadronHooks.platformUserId = [this] { return getPlatformUserId(); };
     quadronHooks.clickPos = [this] { return getClickPos(); };
-    quadronHooks.isMouseButtonDown = [](std::int32_t button) { return QUADRON::MouseListenerList::get().isPressed(button); };
+    quadronHooks.isMouseButtonDown = [](std::int32_t button) {
+        const ZEPH::KeyEventDispatcher* buttons = ZEPH::KeyEventDispatcher::Instance();
+        return buttons != nullptr && buttons->isMouseButtonDown(button);
+    };
     quadronHooks.setClipboard = [this](const ZEPH::String& text) {
         if (m_pShellInterface != nullptr)
             m_pShellInterface->onSetClipboard(text);

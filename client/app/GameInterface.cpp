@@ -24,7 +24,7 @@ void postKeyboard(std::int32_t subtype, std::int32_t keyCode)
     postWhenInited([subtype, keyCode] {
         QUADRON::KeyboardInput record;
         record.subtype = subtype;
-        record.keyCode = keyCode;
+        record.code = keyCode;
         if (s_inited)
             GameClient::dispatchKeyboard(record);
     });
@@ -76,8 +76,7 @@ void onMouseEvent(std::int32_t subtype, float x, float y)
     postWhenInited([subtype, x, y] {
         QUADRON::MouseInput record;
         record.subtype = subtype;
-        record.x = x;
-        record.y = y;
+        record.position = ZEPH::Vector2(x, y);
         if (s_inited)
             GameClient::dispatchMouse(record);
     });
@@ -100,8 +99,7 @@ void onTouchEvent(std::int32_t subtype, std::int32_t count, const std::int64_t* 
     {
         QUADRON::TouchScreenInput::SingleTouch touch;
         touch.id = static_cast<std::int32_t>(static_cast<std::uint32_t>(ids[i] & 0xFFFFFFFF));
-        touch.x = xs[i];
-        touch.y = ys[i];
+        touch.position = ZEPH::Vector2(xs[i], ys[i]);
         record.touches.push_back(touch);
     }
     postWhenInited([record]() mutable {

@@ -1,29 +1,25 @@
 #pragma once
 
+#include "engine/math/Vector2.h"
+#include "engine/memory/StlAllocator.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace QUADRON
 {
-// The event records of the input chain, as the game interface builds them from window events.
-struct KeyboardInput
+// The first field of every event record.
+enum class InputType : std::int32_t
 {
-    static constexpr std::int32_t Type = 2;
-    enum Kind : std::int32_t
-    {
-        KeyDown = 1,
-        KeyUp = 2,
-    };
-
-    std::int32_t type = Type;
-    std::int32_t subtype = 0;
-    std::int32_t keyCode = 0; // the window system's key code, unchanged
+    Mouse = 1,
+    Keyboard = 2,
+    TouchScreen = 3,
 };
 
+// The event records of the input chain, as the window procedure and scripts build them.
 struct MouseInput
 {
-    static constexpr std::int32_t Type = 1;
-    enum Kind : std::int32_t
+    enum SubType : std::int32_t
     {
         LeftDown = 1,
         LeftUp = 2,
@@ -31,33 +27,62 @@ struct MouseInput
         RightUp = 4,
         Move = 7,
         Leave = 8,
+        // The amount travels in the y coordinate.
+        Zoom = 9,
     };
 
-    std::int32_t type = Type;
+    InputType type = InputType::Mouse;
     std::int32_t subtype = 0;
-    float x = 0.0f; // client pixels
-    float y = 0.0f;
+    ZEPH::Vector2 position; // client pixels
+};
+
+struct KeyboardInput
+{
+    enum SubType : std::int32_t
+    {
+        KeyDown = 1,
+        KeyUp = 2,
+    };
+
+    InputType type = InputType::Keyboard;
+    std::int32_t subtype = 0;
+    std::int32_t code = 0; // a Windows virtual-key code
 };
 
 struct TouchScreenInput
 {
-    static constexpr std::int32_t Type = 3;
-    enum Kind : std::int32_t
+    enum SubType : std::int32_t
     {
         Begin = 1,
         End = 2,
         Move = 3,
+        Cancel = 4,
+        // The first finger's y coordinate is the amount.
+        Zoom = 5,
     };
 
     struct SingleTouch
     {
         std::int32_t id = 0;
-        float x = 0.0f;
-        float y = 0.0f;
+        ZEPH::Vector2 position; // client pixels
     };
 
-    std::int32_t type = Type;
+    using Touches = std::vector<SingleTouch, ZEPH::SA<SingleTouch>>;
+
+    // Takes the finger out of the event for the handlers after the current one.
+    void consumeTouch(const SingleTouch& touch);
+    // Ends a handler's work on the event: true when every finger was taken (the event then
+    // keeps them all) or none is left; otherwise the taken fingers are dropped.
+    bool removeConsumedTouches();
+
+    InputType type = InputType::TouchScreen;
     std::int32_t subtype = 0;
-    std::vector<SingleTouch> touches;
+    // In the order the platform reported them.
+    Touches touches;
+
+private:
+    // The ids taken during the current handler call; a handful at most, so a plain sequence
+    // without repeats, which costs nothing until a finger is taken.
+    std::vector<std::int32_t, ZEPH::SA<std::int32_t>> m_consumedIds;
 };
 }

@@ -1,15 +1,27 @@
 #include "client/input/InputStateRecorder.h"
 
-#include "client/input/InputListeners.h"
+#include "engine/gui/KeyEventDispatcher.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/KeyBinding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace QUADRON
 {
 namespace
 {
+// A script's event may carry any float, the invalid point among them: a cast would be undefined
+// outside the integer range.
+std::int32_t toPixel(float coordinate)
+{
+    if (std::isnan(coordinate))
+        return 0;
+    // The largest float below 2^31 is 2^31 - 128.
+    return static_cast<std::int32_t>(std::clamp(coordinate, -2147483648.0f, 2147483520.0f));
+}
+
 InputStateRecorder::GameSettingsSource& gameSettingsSource()
 {
     static InputStateRecorder::GameSettingsSource s_source;
@@ -22,7 +34,7 @@ void InputStateRecorder::setGameSettingsSource(GameSettingsSource source) { game
 bool InputStateRecorder::handleTouch(TouchScreenInput& input)
 {
     if (input.subtype == TouchScreenInput::Begin && !input.touches.empty())
-        recordPress(input.touches.front().x, input.touches.front().y);
+        recordPress(input.touches.front().position.x, input.touches.front().position.y);
     return false;
 }
 
@@ -32,17 +44,20 @@ bool InputStateRecorder::handleKeyboard(KeyboardInput& input)
     const GameSettings* settings = source ? source() : nullptr;
     if (settings == nullptr)
         return false;
-    const std::optional<std::int32_t> binding = settings->findKeyCodeByDeviceKey(input.keyCode);
+    const std::optional<std::int32_t> binding = settings->findKeyCodeByDeviceKey(input.code);
     if (!binding)
         return false;
+    ZEPH::KeyEventDispatcher* dispatcher = ZEPH::KeyEventDispatcher::Instance();
     if (input.subtype == KeyboardInput::KeyDown)
     {
-        KeyListenerList::get().keyDown(*binding);
+        if (dispatcher != nullptr)
+            dispatcher->keyDown(*binding);
         KeyBinding::setKeyPressingByCode(*binding, true);
     }
     else if (input.subtype == KeyboardInput::KeyUp)
     {
-        KeyListenerList::get().keyUp(*binding);
+        if (dispatcher != nullptr)
+            dispatcher->keyUp(*binding);
         KeyBinding::setKeyPressingByCode(*binding, false);
     }
     return false;
@@ -50,28 +65,30 @@ bool InputStateRecorder::handleKeyboard(KeyboardInput& input)
 
 bool InputStateRecorder::handleMouse(MouseInput& input)
 {
-    MouseListenerList& mouse = MouseListenerList::get();
-    const auto x = static_cast<std::int32_t>(input.x);
-    const auto y = static_cast<std::int32_t>(input.y);
+    if (input.subtype == MouseInput::LeftDown || input.subtype == MouseInput::RightDown)
+        recordPress(input.position.x, input.position.y);
+    ZEPH::KeyEventDispatcher* buttons = ZEPH::KeyEventDispatcher::Instance();
+    if (buttons == nullptr)
+        return false;
+    const std::int32_t x = toPixel(input.position.x);
+    const std::int32_t y = toPixel(input.position.y);
     switch (input.subtype)
     {
     case MouseInput::LeftDown:
-        mouse.press(0, x, y);
-        recordPress(input.x, input.y);
+        buttons->mouseDown(0, x, y);
         break;
     case MouseInput::LeftUp:
-        mouse.release(0, x, y);
+        buttons->mouseUp(0, x, y);
         break;
     case MouseInput::RightDown:
-        mouse.press(1, x, y);
-        recordPress(input.x, input.y);
+        buttons->mouseDown(1, x, y);
         break;
     case MouseInput::RightUp:
-        mouse.release(1, x, y);
+        buttons->mouseUp(1, x, y);
         break;
     case MouseInput::Leave:
-        mouse.release(0, x, y);
-        mouse.release(1, x, y);
+        buttons->mouseUp(0, x, y);
+        buttons->mouseUp(1, x, y);
         break;
     default:
         break;

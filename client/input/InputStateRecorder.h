@@ -9,7 +9,7 @@ namespace QUADRON
 class GameSettings;
 
 // The first handler of the chain: it sees every event, hands mouse buttons and keys on to the
-// listener lists and the game's key bindings, remembers where the last press happened, and
+// key event dispatcher and the game's key bindings, remembers where the last press happened, and
 // consumes nothing.
 class InputStateRecorder : public InputHandler
 {

@@ -1,11 +1,33 @@
 #include "client/input/InputSystem.h"
 
+#include "client/input/LuaInputHandler.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
 
 namespace QUADRON
 {
+namespace
+{
+// An event set by changeInput: each handler is offered a copy of its own, so what one handler
+// takes out of it is still there for the next.
+template <typename Record, bool (InputHandler::*Method)(Record&)>
+class ReplacedEvent final : public DispatchCallable::Replacement
+{
+public:
+    explicit ReplacedEvent(const Record& record) : m_record(record) {}
+
+    bool offer(InputHandler& handler) const override
+    {
+        Record copy = m_record;
+        return (handler.*Method)(copy);
+    }
+
+private:
+    Record m_record;
+};
+}
+
 bool InputHandler::handleTouch(TouchScreenInput&) { return false; }
 bool InputHandler::handleKeyboard(KeyboardInput&) { return false; }
 bool InputHandler::handleMouse(MouseInput&) { return false; }
@@ -20,5 +42,88 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
     const auto after = std::upper_bound(m_handlers.begin(), m_handlers.end(), priority,
                                         [](float value, const Entry& entry) { return value < entry.priority; });
     m_handlers.insert(after, Entry{priority, std::move(handler)});
+}
+
+InputSystem::DispatchScope::DispatchScope(InputSystem& system, const DispatchCallable& dispatch)
+    : m_system(system)
+    , m_saved(system.m_current)
+{
+    system.m_current = dispatch;
+}
+
+InputSystem::DispatchScope::~DispatchScope()
+{
+    m_system.m_current = std::move(m_saved);
+    if (m_system.m_current.empty() && m_system.m_bHasDeadHandlers)
+        m_system.eraseDeadHandlers();
+}
+
+bool InputSystem::offerReplacement(InputHandler& handler) const
+{
+    const DispatchCallable current = m_current;
+    return current(handler);
+}
+
+void InputSystem::replaceDispatch(std::shared_ptr<const DispatchCallable::Replacement> replacement)
+{
+    if (!isHandlingInput())
+    {
+        ZEPH_LOG_ERROR("Cannot change input when InputSystem is not handling an input");
+        return;
+    }
+    m_current = DispatchCallable::own(std::move(replacement));
+}
+
+void InputSystem::changeInput(const TouchScreenInput& input)
+{
+    replaceDispatch(std::make_shared<ReplacedEvent<TouchScreenInput, &InputHandler::handleTouch>>(input));
+}
+
+void InputSystem::changeInput(const KeyboardInput& input)
+{
+    replaceDispatch(std::make_shared<ReplacedEvent<KeyboardInput, &InputHandler::handleKeyboard>>(input));
+}
+
+void InputSystem::changeInput(const MouseInput& input)
+{
+    replaceDispatch(std::make_shared<ReplacedEvent<MouseInput, &InputHandler::handleMouse>>(input));
+}
+
+void InputSystem::removeScriptHandlers(const LUA_REGISTER::LuaFunctionRef& table)
+{
+    std::erase_if(m_handlers, [&table](const Entry& entry) {
+        const auto* script = dynamic_cast<const LuaInputHandler*>(entry.handler.get());
+        return script != nullptr && script->getTable() == table;
+    });
+}
+
+void InputSystem::onScriptStateClosing(const LUA_REGISTER::LuaFunctionRef& table)
+{
+    if (!isHandlingInput())
+    {
+        removeScriptHandlers(table);
+        return;
+    }
+    ZEPH_LOG_ERROR("Cannot remove input handler when InputSystem is handling an input");
+    // Left in the chain they would call into a closed state: they answer false until the
+    // outermost dispatch ends and erases them.
+    for (const Entry& entry : m_handlers)
+    {
+        auto* script = dynamic_cast<LuaInputHandler*>(entry.handler.get());
+        if (script != nullptr && script->getTable() == table)
+        {
+            script->markDead();
+            m_bHasDeadHandlers = true;
+        }
+    }
+}
+
+void InputSystem::eraseDeadHandlers()
+{
+    m_bHasDeadHandlers = false;
+    std::erase_if(m_handlers, [](const Entry& entry) {
+        const auto* script = dynamic_cast<const LuaInputHandler*>(entry.handler.get());
+        return script != nullptr && script->isDead();
+    });
 }
 }

@@ -1,23 +1,28 @@
 #pragma once
 
+#include "client/input/DispatchCallable.h"
 #include "client/input/InputHandler.h"
 #include "engine/util/Singleton.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
+
+struct lua_State;
+
+namespace LUA_REGISTER
+{
+class LuaFunctionRef;
+}
 
 namespace QUADRON
 {
 // The chain of input handlers: an event is offered to the handlers in ascending priority until
-// one consumes it. The application creates it and adds the built-in handlers at game start.
-// Main thread only.
+// one consumes it. The application creates it and adds the built-in handlers at game start;
+// scripts add and remove handlers of their own. Handlers are added and removed only while no
+// event is being handled. Main thread only.
 class InputSystem : public ZEPH::Singleton<InputSystem>
 {
 public:
-    // Offers one event to one handler.
-    using Dispatch = std::function<bool(InputHandler& handler)>;
-
     // The built-in priorities, lowest first.
     static constexpr float RecorderPriority = 200.0f;
     static constexpr float ClientEventSenderPriority = 250.0f;
@@ -36,27 +41,50 @@ public:
     // A handler goes behind every handler of the same or a lower priority. Refused, with an
     // error logged, while an event is being handled.
     void addHandler(std::shared_ptr<InputHandler> handler, float priority);
-    // True when a handler consumed the event. Re-entrant: a handler may dispatch an event of its
-    // own, which runs the whole chain before the outer event goes on. Any callable taking a
-    // handler and answering whether it consumed the event; the chain calls it directly, without
-    // a type-erased wrapper per handler.
-    template <typename Visitor>
-    bool handleInput(const Visitor& dispatch)
+
+    // Offers one event to the chain: dispatch is any callable bool(InputHandler&) that offers the
+    // event to one handler; it is borrowed for the call. True when a handler consumed the event.
+    // Re-entrant: a handler may dispatch an event of its own, which runs the whole chain before
+    // the outer event goes on.
+    template <typename Callable>
+    bool handleInput(const Callable& dispatch)
     {
-        const HandlingScope scope(m_nHandlingDepth);
-        for (const Entry& entry : m_handlers)
+        const DispatchScope scope(*this, DispatchCallable::borrow(dispatch));
+        // Adding and removing are refused until the dispatch ends, so the list stays as it is.
+        const std::size_t count = m_handlers.size();
+        for (std::size_t i = 0; i < count; ++i)
         {
-            if (dispatch(*entry.handler))
+            InputHandler& handler = *m_handlers[i].handler;
+            // Until a handler replaces it, the current dispatch is this one: called directly.
+            if (m_current.ownsEvent() ? offerReplacement(handler) : dispatch(handler))
                 return true;
         }
         return false;
     }
 
-    bool isHandlingInput() const { return m_nHandlingDepth > 0; }
+    // Replaces the event being dispatched: every later handler of this dispatch gets its own copy
+    // of this event, through the operation of its kind. Refused, with an error logged, when no
+    // event is being handled.
+    void changeInput(const TouchScreenInput& input);
+    void changeInput(const KeyboardInput& input);
+    void changeInput(const MouseInput& input);
+
+    bool isHandlingInput() const { return !m_current.empty(); }
     std::size_t handlerCount() const { return m_handlers.size(); }
     // In chain order.
     InputHandler* handlerAt(std::size_t index) const { return m_handlers[index].handler.get(); }
     float priorityAt(std::size_t index) const { return m_handlers[index].priority; }
+
+    // What the script class offers. The event table at idx by its "type" (1 mouse, 2 keyboard,
+    // 3 touch): dispatched through the whole chain, or false for another type.
+    bool luaHandleInput(lua_State* L, int idx);
+    // The same for changeInput; another type does nothing.
+    void luaChangeInput(lua_State* L, int idx);
+    // Wraps the table at idx in a script handler; the handler goes when its script state
+    // closes. Refused while an event is being handled.
+    void luaAddHandler(lua_State* L, int idx, float priority);
+    // Removes every script handler of the table at idx. Refused while an event is being handled.
+    void luaRemoveHandler(lua_State* L, int idx);
 
 private:
     struct Entry
@@ -65,21 +93,33 @@ private:
         std::shared_ptr<InputHandler> handler;
     };
 
-    // Counts the dispatches under way, also when a handler throws out of one.
-    struct HandlingScope
+    // Makes a dispatch the current one for its lifetime and puts the outer one back after it, also
+    // when a handler throws; the outermost end erases the handlers whose script state closed
+    // meanwhile.
+    class DispatchScope
     {
-        explicit HandlingScope(int& depth)
-            : depth(depth)
-        {
-            ++depth;
-        }
-        ~HandlingScope() { --depth; }
-        HandlingScope(const HandlingScope&) = delete;
-        HandlingScope& operator=(const HandlingScope&) = delete;
-        int& depth;
+    public:
+        DispatchScope(InputSystem& system, const DispatchCallable& dispatch);
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        InputSystem& m_system;
+        DispatchCallable m_saved;
     };
 
-    int m_nHandlingDepth = 0;
+    // Offers the event that changeInput set: through a copy of the dispatch, so that the event
+    // outlives the call when the handler replaces it again.
+    bool offerReplacement(InputHandler& handler) const;
+    void replaceDispatch(std::shared_ptr<const DispatchCallable::Replacement> replacement);
+    // Of the state that is closing: removed, or marked dead while an event is being handled.
+    void onScriptStateClosing(const LUA_REGISTER::LuaFunctionRef& table);
+    void removeScriptHandlers(const LUA_REGISTER::LuaFunctionRef& table);
+    void eraseDeadHandlers();
+
+    DispatchCallable m_current;
     std::vector<Entry> m_handlers;
+    bool m_bHasDeadHandlers = false;
 };
 }

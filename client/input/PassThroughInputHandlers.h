@@ -6,11 +6,7 @@ namespace QUADRON
 {
 // The built-in handlers behind the recorder. Until their own behaviour is built they pass every
 // event on, so the chain already has its final shape and order.
-class ClientEventSender : public InputHandler {};
-class EditorInputHandler : public InputHandler {};
-class GizmoInputHandler : public InputHandler {};
 class CEGUIInputHandler : public InputHandler {};
 class LegacyUIInputHandler : public InputHandler {};
 class SceneInputHandler : public InputHandler {};
-class DefaultInputHandler : public InputHandler {};
 }

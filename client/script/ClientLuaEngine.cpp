@@ -1,5 +1,6 @@
 #include "client/script/ClientLuaEngine.h"
 
+#include "client/input/ShaderScriptModule.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/root/Root.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
@@ -45,6 +46,7 @@ std::shared_ptr<LUA_REGISTER::LuaEngine> createClientLuaEngine(const ZEPH::Strin
 
     QUADRON::GameScriptModules::open(L, QUADRON::GameScriptModules::Profiler::Included);
     QUADRON::GameScriptLimits::apply(L);
+    QUADRON::preloadShaderScriptModule(L);
 
     setWorldGlobals(L, gameName, language);
     lua_pushboolean(L, 0);

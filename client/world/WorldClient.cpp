@@ -6,6 +6,7 @@
 #include "client/world/MapManagerClient.h"
 #include "client/world/Quadron.h"
 #include "client/chunk/SectionVisibilityCalculator.h"
+#include "client/input/ShaderScriptModule.h"
 #include "client/world/bindings/WorldClientScriptClass.h"
 #include "engine/debug/CPUTimer.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -27,7 +28,7 @@ WorldClient::PacketSender& installedPacketSender()
     return s_sender;
 }
 
-// The modules whose functions arrive with the shader and editor code: empty tables until then.
+// The module whose functions arrive with the editor code: an empty table until then.
 int openEmptyClientModule(lua_State* L)
 {
     lua_newtable(L);
@@ -71,11 +72,9 @@ WorldClient::~WorldClient()
 void WorldClient::openClientModules(lua_State* L)
 {
     openWorldClientScriptClassIfMissing(L);
-    for (const char* module : {"shader.core", "editor.core"})
-    {
-        luaL_requiref(L, module, &openEmptyClientModule, 0);
-        lua_pop(L, 1);
-    }
+    preloadShaderScriptModule(L);
+    luaL_requiref(L, "editor.core", &openEmptyClientModule, 0);
+    lua_pop(L, 1);
 }
 
 void WorldClient::tick()

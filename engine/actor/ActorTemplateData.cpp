@@ -1,5 +1,6 @@
 #include "engine/actor/ActorTemplateData.h"
 
+#include "engine/actor/ActorNameIndex.h"
 #include "engine/animation/LoadErrorNotice.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/actor/ActorTemplateDataManager.h"
@@ -35,11 +36,9 @@ bool listHolds(const StringVector& list, const String& text)
 template <typename List>
 void appendMissingNames(List& list, const List& names)
 {
+    ActorNameIndex<List> index(list);
     for (const String& name : names)
-    {
-        if (std::find(list.begin(), list.end(), name) == list.end())
-            list.push_back(name);
-    }
+        index.appendMissing(name);
 }
 
 bool opensWith(const char* text, std::string_view prefix)

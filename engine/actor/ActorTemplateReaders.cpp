@@ -1,9 +1,9 @@
 // The readers of the root element, the body parts, the animation names and the sub-actor files
 // of an actor template document (the format is described in ActorTemplateData.h).
+#include "engine/actor/ActorNameIndex.h"
 #include "engine/actor/ActorTemplateData.h"
 #include "engine/actor/ActorTemplateValues.h"
 
-#include <algorithm>
 #include <new>
 
 namespace ZEPH::ActorTemplateValues
@@ -192,6 +192,7 @@ bool ActorTemplateData::ParseAnims(const XmlNode* element, Extension* extension)
     try
     {
         AnimList& target = extension != nullptr ? extension->Anims : OwnAnims;
+        ActorNameIndex<AnimList> names(target);
         for (const XmlNode* child = firstChildElement(element); child != nullptr; child = nextSiblingElement(child))
         {
             if (nameOf(child) != "Anim")
@@ -199,9 +200,7 @@ bool ActorTemplateData::ParseAnims(const XmlNode* element, Extension* extension)
             forEachAttribute(child, [&](std::string_view name, const XmlAttribute* a) {
                 if (name != "Name")
                     return;
-                String anim = textOf(a);
-                if (std::find(target.begin(), target.end(), anim) == target.end())
-                    target.push_back(std::move(anim));
+                names.appendMissing(textOf(a));
             });
         }
         return true;

@@ -87,7 +87,7 @@ inline bool isPlainDecimal(std::string_view text, bool fraction, std::size_t max
 // text.
 inline bool shortDecimalOf(std::string_view text, float& value)
 {
-    constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    static constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
     const bool negative = !text.empty() && text[0] == '-';
     std::uint32_t digits = 0;
     int count = 0;

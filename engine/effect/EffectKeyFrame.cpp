@@ -75,9 +75,31 @@ Vector3 pathDirection(const Vector3& d)
 
 EffectKeyFrame::EffectKeyFrame() = default;
 
+EffectKeyFrame::EffectKeyFrame(const EffectKeyFrame& source)
+    : IElement(), AllocatedObject(), m_vPosition(source.m_vPosition), m_qOrientation(source.m_qOrientation),
+      m_fSelfRotation(source.m_fSelfRotation), m_colour(source.m_colour), m_fScale(source.m_fScale),
+      m_nBeginTime(source.m_nBeginTime), m_nDuration(source.m_nDuration), m_nMode(source.m_nMode),
+      m_bTurnAlongPath(source.m_bTurnAlongPath), m_fPitch(source.m_fPitch), m_fYaw(source.m_fYaw),
+      m_fRoll(source.m_fRoll)
+{
+    if (source.m_controllers.empty() && !source.m_pSpline)
+        return;
+    // The body's clones are freed by hand should one fail: no destructor runs for this yet.
+    try
+    {
+        source.copyControllersAndSplineTo(this);
+    }
+    catch (...)
+    {
+        destroyControllers();
+        throw;
+    }
+}
+
 EffectKeyFrame::~EffectKeyFrame()
 {
-    destroyControllers();
+    if (!m_controllers.empty())
+        destroyControllers();
 }
 
 void EffectKeyFrame::getPropertyList(StringVector& names) const
@@ -249,6 +271,11 @@ void EffectKeyFrame::copyTo(EffectKeyFrame* target) const
     target->m_fYaw = m_fYaw;
     target->m_fRoll = m_fRoll;
     copyControllersAndSplineTo(target);
+}
+
+EffectKeyFrame* EffectKeyFrame::copyAt(void* place) const
+{
+    return ::new (place) EffectKeyFrame(*this);
 }
 
 void EffectKeyFrame::beginFirst(EffectKeyFrame* next)

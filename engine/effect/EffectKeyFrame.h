@@ -5,6 +5,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/memory/InlineSlotAllocator.h"
 #include "engine/memory/StlAllocator.h"
 
 #include <cstdint>
@@ -29,12 +30,14 @@ public:
         IM_SPLINE = 1,
         IM_SLERP = 2,
     };
-    using KeyFrameList = std::vector<EffectKeyFrame*, SA<EffectKeyFrame*>>;
+    // A layer keeps this many key-frame pointers in itself before its list takes a block.
+    static constexpr std::size_t kInlineKeyFrames = 4;
+    using KeyFrameSlots = InlineSlots<EffectKeyFrame*, kInlineKeyFrames>;
+    using KeyFrameList = std::vector<EffectKeyFrame*, InlineSlotAllocator<EffectKeyFrame*, kInlineKeyFrames>>;
     using ControllerList = std::vector<EffectController*, SA<EffectController*>>;
 
     EffectKeyFrame();
     ~EffectKeyFrame() override;
-    EffectKeyFrame(const EffectKeyFrame&) = delete;
     EffectKeyFrame& operator=(const EffectKeyFrame&) = delete;
 
     void getPropertyList(StringVector& names) const override;
@@ -52,6 +55,8 @@ public:
     void destroyControllers();
     // The target's controllers are replaced by clones of these.
     virtual void copyTo(EffectKeyFrame* target) const;
+    // Builds at place (room for an EffectKeyFrame) the key frame copyTo makes of a new one.
+    virtual EffectKeyFrame* copyAt(void* place) const;
 
     // The first key frame of a play: the layer takes its values as current and saved ones.
     void beginFirst(EffectKeyFrame* next);
@@ -79,6 +84,8 @@ public:
     bool m_bTurnAlongPath = false;
 
 protected:
+    // What copyTo gives a new key frame, built in one pass.
+    EffectKeyFrame(const EffectKeyFrame& source);
     void copyControllersAndSplineTo(EffectKeyFrame* target) const;
     void controlLayerWithoutMoving(std::int32_t elapsed);
     void followSpline();

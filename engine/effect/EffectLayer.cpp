@@ -14,6 +14,8 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/effect/EffectTime.h"
 
+#include <new>
+
 namespace ZEPH
 {
 namespace
@@ -36,10 +38,36 @@ EffectLayer::~EffectLayer()
 void EffectLayer::destroyElements()
 {
     for (EffectKeyFrame* keyFrame : m_keyFrames)
-        EffectSystemManager::destroyElement(keyFrame);
+    {
+        if (inKeyFrameBlock(keyFrame))
+            keyFrame->EffectKeyFrame::~EffectKeyFrame(); // built here as exactly this class
+        else
+            EffectSystemManager::destroyElement(keyFrame);
+    }
     m_keyFrames.clear();
-    EffectSystemManager::destroyElement(m_pMaterial);
+    if (m_pKeyFrameBlock != nullptr && m_nKeyFrameBlockCount > kKeyFramesInLayer)
+        CategorisedAllocPolicy::deallocate(m_pKeyFrameBlock, m_nKeyFrameBlockCount * sizeof(EffectKeyFrame));
+    m_pKeyFrameBlock = nullptr;
+    m_nKeyFrameBlockCount = 0;
+    m_material.reset();
     m_pMaterial = nullptr;
+}
+
+void EffectLayer::copyKeyFramesOf(const EffectKeyFrame::KeyFrameList& source)
+{
+    static_assert(alignof(EffectKeyFrame) <= alignof(std::max_align_t));
+    const std::size_t count = source.size();
+    if (count == 0)
+        return;
+    void* block = count <= kKeyFramesInLayer ? m_keyFrameRoom
+                                             : CategorisedAllocPolicy::allocate(count * sizeof(EffectKeyFrame));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    m_pKeyFrameBlock = static_cast<EffectKeyFrame*>(block);
+    m_nKeyFrameBlockCount = count;
+    m_keyFrames.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        addKeyFrame(source[i]->copyAt(m_pKeyFrameBlock + i));
 }
 
 void EffectLayer::getPropertyList(StringVector& names) const
@@ -288,16 +316,9 @@ void EffectLayer::copyAttributesTo(EffectParticle* targetParticle) const
     target->m_nCurrentKeyFrame = m_nCurrentKeyFrame;
     target->m_bFinished = m_bFinished;
     target->m_nRepeatsLeft = m_nRepeatsLeft;
-    target->m_keyFrames.reserve(m_keyFrames.size());
-    for (const EffectKeyFrame* keyFrame : m_keyFrames)
-        target->addKeyFrame(EffectSystemManager::cloneKeyFrame(keyFrame));
-    target->m_pMaterial = EffectSystemManager::cloneMaterial(m_pMaterial);
-}
-
-void EffectLayer::addKeyFrame(EffectKeyFrame* keyFrame)
-{
-    m_keyFrames.push_back(keyFrame);
-    keyFrame->setLayer(this);
+    target->copyKeyFramesOf(m_keyFrames);
+    if (m_pMaterial != nullptr)
+        target->m_pMaterial = &target->m_material.emplace(EffectMaterial::AttributesOf{*m_pMaterial});
 }
 
 void EffectLayer::copyParentTransform()
@@ -338,7 +359,7 @@ void EffectLayer::importData(DataStream& stream, std::uint32_t version)
     m_bRestate = reader.readBool();
     m_strName = reader.readText();
     destroyElements();
-    m_pMaterial = EffectSystemManager::createMaterial();
+    m_pMaterial = &m_material.emplace();
     m_pMaterial->importData(stream, version, m_nType);
     const std::uint32_t keyFrameCount = reader.readUInt32();
     for (std::uint32_t i = 0; i < keyFrameCount; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/effect/EffectKeyFrame.h"
+#include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectParticle.h"
 #include "engine/effect/IElement.h"
 #include "engine/math/Matrix4.h"
@@ -8,12 +9,13 @@
 #include "engine/memory/AllocatedObject.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace ZEPH
 {
 class Box;
 class DataStream;
-class EffectMaterial;
 class EffectSystem;
 
 // The base of every layer kind of an effect: a timeline of key frames played a number of times
@@ -94,7 +96,11 @@ public:
     EffectMaterial* getMaterial() const { return m_pMaterial; }
     const EffectKeyFrame::KeyFrameList& getKeyFrames() const { return m_keyFrames; }
     // The layer owns the key frame from now on.
-    void addKeyFrame(EffectKeyFrame* keyFrame);
+    void addKeyFrame(EffectKeyFrame* keyFrame)
+    {
+        m_keyFrames.push_back(keyFrame);
+        keyFrame->setLayer(this);
+    }
     void setEffect(EffectSystem* effect) { m_pEffect = effect; }
     EffectSystem* getEffect() const { return m_pEffect; }
     void setIndex(std::int32_t index) { m_nIndex = index; }
@@ -128,7 +134,8 @@ protected:
     bool m_bActive = false;
     std::int32_t m_nRepeatsLeft = 0;
     EffectLayer* m_pParentLayer = nullptr;
-    EffectKeyFrame::KeyFrameList m_keyFrames;
+    EffectKeyFrame::KeyFrameSlots m_keyFrameSlots;
+    EffectKeyFrame::KeyFrameList m_keyFrames{EffectKeyFrame::KeyFrameList::allocator_type(&m_keyFrameSlots)};
     EffectMaterial* m_pMaterial = nullptr;
     std::int32_t m_nIndex = 0;
     bool m_bPrepared = false;
@@ -139,5 +146,21 @@ private:
     static constexpr std::int32_t kMaxReplaysPerStep = 256;
     std::int32_t m_nReplayDepth = 0;
     std::int32_t m_nReplayLeftover = 0;
+    // A copy's key frames are built side by side, in the layer when they are few and in one
+    // block otherwise (those added one by one are owned singly), and the material lives in the
+    // layer: an instance of a template is then about a block a layer.
+    static constexpr std::size_t kKeyFramesInLayer = 2;
+    alignas(EffectKeyFrame) unsigned char m_keyFrameRoom[kKeyFramesInLayer * sizeof(EffectKeyFrame)];
+    EffectKeyFrame* m_pKeyFrameBlock = nullptr;
+    std::size_t m_nKeyFrameBlockCount = 0;
+    std::optional<EffectMaterial> m_material;
+
+    // Copies of the source's key frames, as cloneKeyFrame makes them, in the layer's block.
+    void copyKeyFramesOf(const EffectKeyFrame::KeyFrameList& source);
+    bool inKeyFrameBlock(const EffectKeyFrame* keyFrame) const
+    {
+        const std::less<const EffectKeyFrame*> before;
+        return !before(keyFrame, m_pKeyFrameBlock) && before(keyFrame, m_pKeyFrameBlock + m_nKeyFrameBlockCount);
+    }
 };
 }

@@ -130,6 +130,16 @@ bool textureFileExists(const String& name, const char* format)
 
 EffectMaterial::EffectMaterial() = default;
 
+EffectMaterial::EffectMaterial(AttributesOf from)
+    : m_nBlendMode(from.source.m_nBlendMode), m_strTextureName(from.source.m_strTextureName),
+      m_textureRect(from.source.m_textureRect), m_bFlipU(from.source.m_bFlipU), m_bFlipV(from.source.m_bFlipV),
+      m_bUVSwap(from.source.m_bUVSwap), m_bUseBloom(from.source.m_bUseBloom), m_bSky(from.source.m_bSky),
+      m_fUSpeed(from.source.m_fUSpeed), m_fVSpeed(from.source.m_fVSpeed), m_bDistortion(from.source.m_bDistortion)
+{
+    if (m_bDistortion)
+        from.source.copyDistortionTo(this);
+}
+
 EffectMaterial::~EffectMaterial()
 {
     releaseTextures();
@@ -254,8 +264,12 @@ void EffectMaterial::copyAttributesTo(EffectMaterial* target) const
     target->m_fUSpeed = m_fUSpeed;
     target->m_fVSpeed = m_fVSpeed;
     target->m_bDistortion = m_bDistortion;
-    if (!m_bDistortion)
-        return;
+    if (m_bDistortion)
+        copyDistortionTo(target);
+}
+
+void EffectMaterial::copyDistortionTo(EffectMaterial* target) const
+{
     target->m_strDistortionName = m_strDistortionName;
     target->m_distortionRect = m_distortionRect;
     target->m_fDistortionAlphaThreshold = m_fDistortionAlphaThreshold;

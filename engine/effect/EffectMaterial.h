@@ -33,6 +33,12 @@ public:
     // Defined apart, so that "new EffectMaterial()" does not first clear the whole object
     // that the member initialisers then write again.
     EffectMaterial();
+    // A new material holding what copyAttributesTo copies, built in one pass.
+    struct AttributesOf
+    {
+        const EffectMaterial& source;
+    };
+    explicit EffectMaterial(AttributesOf from);
     ~EffectMaterial() override;
     EffectMaterial(const EffectMaterial&) = delete;
     EffectMaterial& operator=(const EffectMaterial&) = delete;
@@ -89,6 +95,7 @@ public:
 
 private:
     void releaseTextures();
+    void copyDistortionTo(EffectMaterial* target) const;
     // The member behind a property name of that kind, or null.
     bool* findFlag(const String& name);
     float* findFloat(const String& name);

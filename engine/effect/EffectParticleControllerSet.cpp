@@ -3,6 +3,8 @@
 #include "engine/effect/EffectController.h"
 #include "engine/effect/EffectParticle.h"
 
+#include <new>
+
 namespace ZEPH
 {
 void EffectParticleControllerSet::resetControllers()
@@ -15,6 +17,21 @@ void EffectParticleControllerSet::controlParticle(EffectParticle* particle, Effe
 {
     for (EffectController* controller : m_controllers)
         controller->controlParticle(particle->m_nAge, particle, layer, effect);
+}
+
+EffectKeyFrame* EffectParticleControllerSet::copyAt(void* place) const
+{
+    auto* copy = ::new (place) EffectKeyFrame();
+    try
+    {
+        copyTo(copy);
+    }
+    catch (...)
+    {
+        copy->~EffectKeyFrame();
+        throw;
+    }
+    return copy;
 }
 
 EffectController* EffectParticleControllerSet::getRendererController() const

@@ -19,6 +19,8 @@ public:
 
     // Only the controllers and the spline points.
     void copyTo(EffectKeyFrame* target) const override { copyControllersAndSplineTo(target); }
+    // A plain key frame holding copies of the controllers and spline points.
+    EffectKeyFrame* copyAt(void* place) const override;
 
     virtual void resetControllers();
     // Every controller in list order, with the particle's age.

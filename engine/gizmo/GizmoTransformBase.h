@@ -29,6 +29,10 @@ public:
 
     // A touch at a window point in pixels, origin top left; true when it picked a handle.
     virtual bool touchBegin(const Vector2& screen) = 0;
+    // The same touch moved, lifted or cancelled; a gizmo that no touch picked ignores them.
+    virtual void touchMove(const Vector2& /*screen*/) {}
+    virtual void touchEnded(const Vector2& /*screen*/) {}
+    virtual void touchCancel(const Vector2& /*screen*/) {}
     // Rebuilds and queues the gizmo's drawables for this frame.
     virtual void render(float partialTick) = 0;
 

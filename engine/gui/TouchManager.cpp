@@ -1,41 +1,103 @@
 #include "engine/gui/TouchManager.h"
 
+#include "engine/log/Log.h"
+
+#include <cinttypes>
+#include <cmath>
+
 namespace ZEPH
 {
-Touch* TouchManager::createTouch(std::uint64_t touchId, const Vector2& point, GUIWindow* window, std::int32_t type)
+TouchManager::~TouchManager() = default;
+
+void Touch::setTouchPoint(const Vector2& point, float threshold)
 {
-    for (std::int32_t slot = 0; slot < MaxTouches; ++slot)
-        if (!m_inUse[std::size_t(slot)])
-        {
-            m_inUse[std::size_t(slot)] = true;
-            m_touches[std::size_t(slot)] = Touch(slot, touchId, point, window, type);
-            return &m_touches[std::size_t(slot)];
-        }
+    m_prevPoint = m_touchPoint;
+    m_touchPoint = point;
+    if (!m_bHasPoint)
+    {
+        m_startPoint = m_prevPoint = point;
+        m_bHasPoint = true;
+    }
+    const Vector2 offset = m_touchPoint - m_startPoint;
+    if (!m_bMoved && std::sqrt(offset.x * offset.x + offset.y * offset.y) > threshold)
+        m_bMoved = true;
+}
+
+void Touch::forgetWindow(const void* window)
+{
+    if (static_cast<const void*>(m_pWindow) == window)
+        m_pWindow = nullptr;
+    if (static_cast<const void*>(m_pCEGUIWindow) == window)
+        m_pCEGUIWindow = nullptr;
+}
+
+Touch* TouchManager::createTouch(std::int64_t id, std::int32_t type, std::int32_t timeStamp)
+{
+    // A second record would take a slot that its id could never reach again.
+    if (Touch* existing = getTouch(id))
+    {
+        ZEPH_LOG_ERROR("createTouch: touch %" PRId64 " already has a record", id);
+        return existing;
+    }
+    std::int32_t slot = 0;
+    while (slot < MaxTouches && (m_usedSlots & (1u << slot)) != 0)
+        ++slot;
+    if (slot == MaxTouches)
+    {
+        ZEPH_LOG_ERROR("The touches is more than MAX_TOUCHES, unusedIndex = %d", -1);
+        return nullptr;
+    }
+    m_usedSlots |= 1u << slot;
+    auto touch = std::make_unique<Touch>(type, timeStamp);
+    touch->setIndex(slot);
+    touch->setTouchId(id);
+    m_slots[static_cast<std::size_t>(slot)] = std::move(touch);
+    m_slotMap.emplace(id, slot);
+    return m_slots[static_cast<std::size_t>(slot)].get();
+}
+
+void TouchManager::destroyTouch(std::int64_t id)
+{
+    const auto found = m_slotMap.find(id);
+    if (found == m_slotMap.end())
+        return;
+    const std::int32_t slot = found->second;
+    m_slotMap.erase(found);
+    m_slots[static_cast<std::size_t>(slot)].reset();
+    m_usedSlots &= ~(1u << slot);
+}
+
+Touch* TouchManager::getTouch(std::int64_t id) const
+{
+    const auto found = m_slotMap.find(id);
+    return found != m_slotMap.end() ? m_slots[static_cast<std::size_t>(found->second)].get() : nullptr;
+}
+
+std::int32_t TouchManager::getSceneTouchCount() const
+{
+    std::int32_t count = 0;
+    for (const auto& [id, slot] : m_slotMap)
+        count += m_slots[static_cast<std::size_t>(slot)]->getType() == Touch::TypeScene ? 1 : 0;
+    return count;
+}
+
+Touch* TouchManager::sceneTouch(std::int32_t rank) const
+{
+    for (const auto& [id, slot] : m_slotMap)
+    {
+        Touch* touch = m_slots[static_cast<std::size_t>(slot)].get();
+        if (touch->getType() == Touch::TypeScene && rank-- == 0)
+            return touch;
+    }
     return nullptr;
 }
 
-Touch* TouchManager::findTouch(std::uint64_t touchId)
+void TouchManager::onWindowDestroyed(const void* window)
 {
-    for (std::size_t slot = 0; slot < m_touches.size(); ++slot)
-        if (m_inUse[slot] && m_touches[slot].getTouchId() == touchId)
-            return &m_touches[slot];
-    return nullptr;
-}
-
-void TouchManager::releaseTouch(Touch* touch)
-{
-    for (std::size_t slot = 0; slot < m_touches.size(); ++slot)
-        if (&m_touches[slot] == touch)
-        {
-            m_inUse[slot] = false;
-            m_touches[slot] = Touch();
-        }
-}
-
-void TouchManager::onWindowDestroyed(const GUIWindow* window)
-{
-    for (Touch& touch : m_touches)
-        if (touch.getWindow() == window)
-            touch.setWindow(nullptr);
+    for (const auto& touch : m_slots)
+    {
+        if (touch != nullptr)
+            touch->forgetWindow(window);
+    }
 }
 }

@@ -1,31 +1,61 @@
 #pragma once
 
 #include "engine/gui/Touch.h"
+#include "engine/memory/StlAllocator.h"
 #include "engine/util/Singleton.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 
 namespace ZEPH
 {
-// The fingers the input layer tracks, one slot each. Told of every destroyed window, so that no
-// touch routes to a window after it is gone. Main thread only.
+// The records of the fingers that handlers have taken, at most MaxTouches at once, found by the
+// platform's touch id. Once a frame it turns held touches into long touches. Told of every
+// destroyed window, so that no touch routes to a window after it is gone. Created by the engine
+// root after the GUI system. Main thread only.
 class TouchManager : public Singleton<TouchManager>
 {
 public:
-    static constexpr std::int32_t MaxTouches = 10;
+    static constexpr std::int32_t MaxTouches = 5;
 
-    // A new touch in a free slot, or null when every slot is taken.
-    Touch* createTouch(std::uint64_t touchId, const Vector2& point, GUIWindow* window, std::int32_t type);
-    // The live touch of the platform id, or null.
-    Touch* findTouch(std::uint64_t touchId);
-    // The slot becomes free; a touch of another manager is ignored.
-    void releaseTouch(Touch* touch);
-    // Every touch routed to the window loses it.
-    void onWindowDestroyed(const GUIWindow* window);
+    TouchManager() = default;
+    ~TouchManager();
+    TouchManager(const TouchManager&) = delete;
+    TouchManager& operator=(const TouchManager&) = delete;
+
+    // A new record in the lowest free slot; null, with an error logged, when every slot is
+    // taken. An id that has a record keeps it: that record is answered unchanged, with an error.
+    Touch* createTouch(std::int64_t id, std::int32_t type, std::int32_t timeStamp);
+    // An id without a record does nothing.
+    void destroyTouch(std::int64_t id);
+    Touch* getTouch(std::int64_t id) const;
+
+    // The touches of the scene (type 2), in ascending id order.
+    std::int32_t getSceneTouchCount() const;
+    Touch* getSceneTouch1() const { return sceneTouch(0); }
+    Touch* getSceneTouch2() const { return sceneTouch(1); }
+
+    // The touch most recently pressed or moved by the engine GUI or scene handlers.
+    std::int64_t getActiveTouch() const { return m_activeTouchId; }
+    void setActiveTouch(std::int64_t id) { m_activeTouchId = id; }
+
+    // Every touch loses the window, in its engine window and its GUI-library window alike.
+    void onWindowDestroyed(const void* window);
+
+    // Once a frame, from the engine GUI's update: a touch held without an accepted move for
+    // longer than "LongTouchTime" (a GUI touch: "UILongTouchTime", and only over its own window
+    // with long touch on, which then hears "onLongTouchStart") becomes a long touch
+    // (engine/guisystem/TouchManagerTick.cpp).
+    void tick();
 
 private:
-    std::array<Touch, MaxTouches> m_touches;
-    std::array<bool, MaxTouches> m_inUse{};
+    Touch* sceneTouch(std::int32_t rank) const;
+
+    std::map<std::int64_t, std::int32_t, std::less<>, SA<std::pair<const std::int64_t, std::int32_t>>> m_slotMap;
+    std::uint32_t m_usedSlots = 0;
+    std::int64_t m_activeTouchId = 0;
+    std::array<std::unique_ptr<Touch>, MaxTouches> m_slots;
 };
 }

@@ -1,4 +1,5 @@
 #include "engine/guisystem/GUISystemOperations.h"
+#include "engine/gui/TouchManager.h"
 
 #include "engine/debug/CPUTimer.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
@@ -88,6 +89,8 @@ void GUISystem::UpdateGUI()
     if (m_rootWindow != nullptr)
         m_rootWindow->Update(elapsed);
     updateSceneRecordWindows(elapsed);
+    if (TouchManager* touches = TouchManager::Instance())
+        touches->tick();
 }
 
 void GUISystem::RenderGUI()

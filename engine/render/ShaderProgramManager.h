@@ -83,6 +83,9 @@ public:
     ShaderProgram* createShaderProgramWithMacros(const String& vsFile, const String& psFile, const MacroSet& macros);
     // The same from source texts; the shaders are keyed by the MD5 digest of their text.
     ShaderProgram* createShaderProgramFromSource(const String& name, const String& vsText, const String& psText);
+    // Scripts' programs: nothing when a program of that name exists, else one from the two source
+    // texts. False, with the reason logged, only when it can't be made.
+    bool addShaderProgram(const String& name, const String& vsText, const String& psText);
     // Deletes every program, then every shader.
     void clear();
 

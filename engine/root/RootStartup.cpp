@@ -4,6 +4,8 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/Timer.h"
+#include "engine/gui/KeyEventDispatcher.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/imagecache/ImageManager.h"
@@ -39,6 +41,12 @@ void destroyMemoryProfiler(Root&) { MemoryProfiler::destroy(); }
 
 void createGlobalProperty(Root& root, const RootConfig&) { Singleton<GlobalProperty>::create(root.isClient()); }
 void destroyGlobalProperty(Root&) { Singleton<GlobalProperty>::destroy(); }
+
+// The finger records and the key dispatcher, which the input handlers fill from the first frame.
+void createTouchManager(Root&, const RootConfig&) { Singleton<TouchManager>::create(); }
+void destroyTouchManager(Root&) { Singleton<TouchManager>::destroy(); }
+void createKeyEventDispatcher(Root&, const RootConfig&) { Singleton<KeyEventDispatcher>::create(); }
+void destroyKeyEventDispatcher(Root&) { Singleton<KeyEventDispatcher>::destroy(); }
 
 void registerImageCodecs(Root&, const RootConfig&) { ImageCodec::registerCodecs(); }
 void unregisterImageCodecs(Root&) { ImageCodec::unregisterCodecs(); }
@@ -224,8 +232,8 @@ const RootStartup::Step kSteps[] = {
     {"TessManager", nullptr, nullptr},
     {"WorldConfig::ReLoad", &reloadWorldConfig, nullptr},
     {"GUISystem", nullptr, nullptr},
-    {"TouchManager", nullptr, nullptr},
-    {"KeyEventManager", nullptr, nullptr},
+    {"TouchManager", &createTouchManager, &destroyTouchManager},
+    {"KeyEventManager", &createKeyEventDispatcher, &destroyKeyEventDispatcher},
     {"StreamThread", &A::createStreamThread, &A::destroyStreamThread},
     {"CalcThread", &A::createCalcThread, &A::destroyCalcThread},
 };

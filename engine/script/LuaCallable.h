@@ -31,6 +31,8 @@ public:
     bool isStateOpen() const { return LuaStateLifetime::isOpen(m_open); }
 
 protected:
+    // References nothing.
+    LuaCallableBase() = default;
     // References the value at idx of L, which stays on the stack.
     LuaCallableBase(lua_State* L, int idx);
 
@@ -44,7 +46,7 @@ protected:
     // refusal goes to the script exception report and answers false.
     bool readTop(lua_CFunction reader, void* out) const;
 
-    lua_State* m_pState;
+    lua_State* m_pState = nullptr;
     LuaStateLifetime::Flag m_open;
     std::shared_ptr<int> m_pRef;
 };

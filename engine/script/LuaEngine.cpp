@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace LUA_REGISTER
 {
@@ -90,13 +91,37 @@ LuaEngine::FileKind resolveScript(lua_State* L, const char* failureFormat, ZEPH:
 }
 }
 
-LuaEngine::~LuaEngine()
+LuaEngine::~LuaEngine() { closeState(); }
+
+void LuaEngine::addCloseCallback(CloseCallback callback) { m_closeCallbacks.push_back(std::move(callback)); }
+
+void LuaEngine::closeState()
 {
     if (m_pState == nullptr)
         return;
+    // A callback may add another; those run too. The list is gone before the state, so what the
+    // callbacks hold of it is released while it is open.
+    std::vector<CloseCallback> callbacks;
+    while (!m_closeCallbacks.empty())
+    {
+        callbacks.swap(m_closeCallbacks);
+        for (const CloseCallback& callback : callbacks)
+        {
+            try
+            {
+                callback(m_pState);
+            }
+            catch (...)
+            {
+                ZEPH_LOG_ERROR("Error occurred while closing lua state");
+            }
+        }
+        callbacks.clear();
+    }
     // The log must not keep a state that is gone for its fatal-report tracebacks.
     ZEPH::Log::setLuaState(nullptr);
     lua_close(m_pState);
+    m_pState = nullptr;
 }
 
 LuaEngine* LuaEngine::fromState(lua_State* L)
@@ -117,8 +142,7 @@ lua_State* LuaEngine::mainThreadOf(lua_State* L)
 
 void LuaEngine::init()
 {
-    if (m_pState != nullptr)
-        lua_close(m_pState);
+    closeState();
     m_pState = luaL_newstate();
     lua_State* L = m_pState;
     ZEPH::Log::setLuaState(L);

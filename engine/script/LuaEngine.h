@@ -7,6 +7,9 @@
 
 #include <lua.hpp>
 
+#include <functional>
+#include <vector>
+
 namespace LUA_REGISTER
 {
 class ScriptArchive;
@@ -24,7 +27,11 @@ public:
         OnDisk = 2,
     };
 
+    // Told that the state is about to close, while it is still open.
+    using CloseCallback = std::function<void(lua_State* L)>;
+
     LuaEngine() = default;
+    // Runs the close callbacks, then closes the state.
     ~LuaEngine();
     LuaEngine(const LuaEngine&) = delete;
     LuaEngine& operator=(const LuaEngine&) = delete;
@@ -32,6 +39,10 @@ public:
     // Sets up a new state (closing an earlier one); the last step runs the registration entries.
     void init();
     lua_State* getState() const { return m_pState; }
+
+    // Called in the order added before the state closes (at destruction, or when init starts
+    // over); one that throws is logged and the rest still run. A callback is called once.
+    void addCloseCallback(CloseCallback callback);
 
     // The engine whose state (or a thread of it) L is; null for a state of no engine.
     static LuaEngine* fromState(lua_State* L);
@@ -123,6 +134,8 @@ private:
     // Pushes the traceback handler and the callee (nil when the table is missing); answers the
     // stack top before them.
     int pushCallee(const char* table, const char* name);
+    // Runs and drops the close callbacks, then closes the state.
+    void closeState();
     bool protectedCall(int top, int argumentCount);
     // Whether the loaders of L's engine may read the disk file.
     static bool diskFileAllowed(lua_State* L, const ZEPH::String& path, const char* function);
@@ -132,5 +145,6 @@ private:
     lua_State* m_pState = nullptr;
     bool m_bTextChunksOnly = false;
     PathFilter m_pPathFilter = nullptr;
+    std::vector<CloseCallback> m_closeCallbacks;
 };
 }

@@ -9,6 +9,11 @@
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/input/PassThroughInputHandlers.h"
+#include "client/world/CaIndicatorInputHandler.h"
+#include "client/inputhandlers/ClientEventSender.h"
+#include "client/inputhandlers/DefaultInputHandler.h"
+#include "client/inputhandlers/EditorInputHandler.h"
+#include "client/inputhandlers/GizmoInputHandler.h"
 
 #include "bench/engine/script/PairedRuns.h"
 
@@ -38,8 +43,7 @@ QUADRON::MouseInput eventAt(int i)
     static constexpr std::int32_t kinds[] = {QUADRON::MouseInput::LeftDown, QUADRON::MouseInput::Move,
                                              QUADRON::MouseInput::Move, QUADRON::MouseInput::LeftUp};
     record.subtype = kinds[i % 4];
-    record.x = static_cast<float>(i % 1280);
-    record.y = static_cast<float>(i % 720);
+    record.position = ZEPH::Vector2(static_cast<float>(i % 1280), static_cast<float>(i % 720));
     return record;
 }
 

@@ -1,13 +1,19 @@
 #include "tests/client/app/CGameFixture.h"
 
+#include "client/app/InputDispatch.h"
 #include "client/gui/GUIManager.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
 #include "client/input/PassThroughInputHandlers.h"
 #include "client/world/CaIndicatorInputHandler.h"
+#include "client/inputhandlers/ClientEventSender.h"
+#include "client/inputhandlers/DefaultInputHandler.h"
+#include "client/inputhandlers/EditorInputHandler.h"
+#include "client/inputhandlers/GizmoInputHandler.h"
 #include "client/world/Quadron.h"
 #include "engine/exception/Exception.h"
 #include "engine/gui/EventSet.h"
+#include "engine/gui/KeyEventDispatcher.h"
 #include "engine/root/Root.h"
 #include "logic/event/ApplicationEvents.h"
 #include "logic/event/NetworkEvents.h"
@@ -146,6 +152,22 @@ TEST_F(CGameFixture, TheInputChainHasItsNineHandlersInPriorityOrderWithTheRecord
         EXPECT_EQ(input->priorityAt(i), expected[i].second);
     }
     EXPECT_EQ(input->handlerAt(0), game->getInputStateRecorder().get());
+}
+
+TEST_F(CGameFixture, AButtonPressedThroughTheChainIsDownForScripts)
+{
+    game->InitGame(startParameter());
+    ASSERT_NE(ZEPH::KeyEventDispatcher::Instance(), nullptr);
+    const QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
+    QUADRON::MouseInput press;
+    press.subtype = QUADRON::MouseInput::LeftDown;
+    GameClient::dispatchMouse(press);
+    EXPECT_TRUE(quadron->isMouseBtnDown(0));
+    EXPECT_FALSE(quadron->isMouseBtnDown(1));
+    QUADRON::MouseInput release;
+    release.subtype = QUADRON::MouseInput::LeftUp;
+    GameClient::dispatchMouse(release);
+    EXPECT_FALSE(quadron->isMouseBtnDown(0));
 }
 
 TEST_F(CGameFixture, TheFiveGameSubscriptionsLiveUntilDestroyGame)

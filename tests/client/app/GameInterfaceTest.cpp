@@ -22,7 +22,7 @@ public:
     }
     bool handleKeyboard(QUADRON::KeyboardInput& input) override
     {
-        seen.push_back("key:" + std::to_string(input.subtype) + ":" + std::to_string(input.keyCode));
+        seen.push_back("key:" + std::to_string(input.subtype) + ":" + std::to_string(input.code));
         return false;
     }
     bool handleMouse(QUADRON::MouseInput& input) override
@@ -47,7 +47,8 @@ protected:
     {
         GameInterface::initGame(startParameter());
         ASSERT_TRUE(GameInterface::isGameInited());
-        QUADRON::InputSystem::Instance()->addHandler(recorder, 1000.0f);
+        // Ahead of the built-in handlers: the default one takes every finger and button.
+        QUADRON::InputSystem::Instance()->addHandler(recorder, 100.0f);
     }
 
     std::shared_ptr<RecordingHandler> recorder = std::make_shared<RecordingHandler>();

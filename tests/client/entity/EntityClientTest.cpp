@@ -1,5 +1,6 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
+#include "client/scene/SceneClient.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderables.h"
@@ -579,6 +580,28 @@ TEST_F(EntityClients, AnEntityTheServerNeverMovedIsDrawnWhereItIs)
     // Nor is a move smoothed over no ticks.
     entity->setMove(0, Vector3(6.0f, 4.0f, 5.0f), 0.0f, 0.0f, 0.0f, 0.5f, false);
     expectVectorNear(entity->getInterpolatedPosition(0.5f), Vector3(6.0f, 4.0f, 5.0f));
+}
+}
+}
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityClients, OnlyTheEditorFindsEntitiesInTheClientScene)
+{
+    QUADRON::SceneClient scene(1, nullptr, world.get());
+    EntityClient* played = make();
+    played->setScene(&scene);
+    EXPECT_FALSE(scene.hasRenderable(played));
+    played->setScene(nullptr);
+
+    world->setEditor(true);
+    EntityClient* edited = make();
+    edited->setScene(&scene);
+    EXPECT_TRUE(scene.hasRenderable(edited));
+    edited->setScene(nullptr);
+    EXPECT_FALSE(scene.hasRenderable(edited));
 }
 }
 }

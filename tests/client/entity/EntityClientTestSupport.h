@@ -6,6 +6,7 @@
 #include "client/objectrender/ObjectRenderManager.h"
 #include "tests/client/entity/RecordingActorSource.h"
 #include "engine/actor/ActorObject.h"
+#include "logic/nodes/LogicInstanceClasses.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -70,6 +71,8 @@ class EntityWorldFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The logic classes too: an entity entering a scene makes its move controller by name.
+        QUADRON::registerLogicInstanceClasses();
         QUADRON::EntityClientMainPlayer::registerClass();
         QUADRON::ObjectRenderManager::rendererCreators().entityRender = [this] {
             auto source = std::make_unique<RecordingActorSource>(
@@ -82,7 +85,13 @@ protected:
         ASSERT_NE(render, nullptr);
         QUADRON::EntityClientHost::install(&host);
         world = std::make_unique<QUADRON::World>();
-        ASSERT_EQ(luaL_dostring(world->getLuaState(), "function handle_tick() end function release_game() end"), LUA_OK);
+        ASSERT_EQ(luaL_dostring(world->getLuaState(), R"(
+            function handle_tick() end
+            function release_game() end
+            function scene_event() end
+            function mark_remove_instance() end
+        )"),
+                  LUA_OK);
     }
     void TearDown() override
     {

@@ -1,11 +1,11 @@
 #include "client/input/InputStateRecorder.h"
 
 #include "client/app/CGame.h"
-#include "client/input/InputListeners.h"
 #include "client/input/InputSystem.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/KeyEventDispatcher.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/KeyBinding.h"
@@ -19,36 +19,29 @@
 
 namespace
 {
-class RecordingMouseListener : public QUADRON::MouseListener
+// Hears the dispatcher's keys and buttons; handles nothing.
+class RecordingListener : public ZEPH::KeyEventListener
 {
 public:
-    bool onMousePressed(std::int32_t button, std::int32_t x, std::int32_t y) override
+    std::int32_t keyDown(std::int32_t key) override { return record("down:" + std::to_string(key)); }
+    std::int32_t keyUp(std::int32_t key) override { return record("up:" + std::to_string(key)); }
+    std::int32_t mouseDown(std::int32_t button, std::int32_t x, std::int32_t y) override
     {
-        calls.push_back("press:" + std::to_string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
-        return false;
+        return record("press:" + std::to_string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
     }
-    bool onMouseReleased(std::int32_t button, std::int32_t x, std::int32_t y) override
+    std::int32_t mouseUp(std::int32_t button, std::int32_t x, std::int32_t y) override
     {
-        calls.push_back("release:" + std::to_string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
-        return false;
+        return record("release:" + std::to_string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
     }
+    std::int32_t mouseMove(std::int32_t, std::int32_t) override { return 0; }
     std::vector<std::string> calls;
-};
 
-class RecordingKeyListener : public QUADRON::KeyListener
-{
-public:
-    bool onKeyDown(std::int32_t keyCode) override
+private:
+    std::int32_t record(std::string call)
     {
-        calls.push_back("down:" + std::to_string(keyCode));
-        return false;
+        calls.push_back(std::move(call));
+        return 0;
     }
-    bool onKeyUp(std::int32_t keyCode) override
-    {
-        calls.push_back("up:" + std::to_string(keyCode));
-        return false;
-    }
-    std::vector<std::string> calls;
 };
 
 class InputStateRecorderTest : public ::testing::Test
@@ -56,13 +49,13 @@ class InputStateRecorderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QUADRON::MouseListenerList::get().add(&mouse);
-        QUADRON::KeyListenerList::get().add(&keys);
+        dispatcher = ZEPH::Singleton<ZEPH::KeyEventDispatcher>::create();
+        dispatcher->addListener(&mouse);
+        dispatcher->addListener(&keys);
     }
     void TearDown() override
     {
-        QUADRON::MouseListenerList::get().remove(&mouse);
-        QUADRON::KeyListenerList::get().remove(&keys);
+        ZEPH::Singleton<ZEPH::KeyEventDispatcher>::destroy();
         ZEPH::Singleton<QUADRON::Quadron>::destroy();
         ZEPH::Singleton<QUADRON::InputSystem>::destroy();
         ZEPH::Singleton<ZEPH::GUISystem>::destroy();
@@ -72,14 +65,15 @@ protected:
     {
         QUADRON::MouseInput input;
         input.subtype = subtype;
-        input.x = x;
-        input.y = y;
+        input.position = ZEPH::Vector2(x, y);
         return input;
     }
 
     QUADRON::InputStateRecorder recorder;
-    RecordingMouseListener mouse;
-    RecordingKeyListener keys;
+    ZEPH::KeyEventDispatcher* dispatcher = nullptr;
+    // Both hear everything: the mouse's test reads one, the keys' test the other.
+    RecordingListener mouse;
+    RecordingListener keys;
 };
 
 class TouchLog : public QUADRON::InputHandler
@@ -93,8 +87,8 @@ public:
     {
         const auto& touch = input.touches.at(0);
         seen.push_back(std::to_string(input.subtype) + ":" + std::to_string(input.touches.size()) + ":" +
-                       std::to_string(touch.id) + "@" + std::to_string(static_cast<int>(touch.x)) + "," +
-                       std::to_string(static_cast<int>(touch.y)) + " recorder@" +
+                       std::to_string(touch.id) + "@" + std::to_string(static_cast<int>(touch.position.x)) + "," +
+                       std::to_string(static_cast<int>(touch.position.y)) + " recorder@" +
                        std::to_string(static_cast<int>(recorder.getLastPressedX())));
         return false;
     }
@@ -109,7 +103,7 @@ TEST_F(InputStateRecorderTest, MouseButtonsReachTheListenersAndOnlyPressesAreRem
     EXPECT_FALSE(recorder.handleMouse(press));
     EXPECT_EQ(recorder.getLastPressedX(), 10.7f);
     EXPECT_EQ(recorder.getLastPressedY(), 20.2f);
-    EXPECT_TRUE(QUADRON::MouseListenerList::get().isPressed(1));
+    EXPECT_TRUE(dispatcher->isMouseButtonDown(1));
 
     QUADRON::MouseInput left = mouseEvent(QUADRON::MouseInput::LeftDown, 3.0f, 4.0f);
     recorder.handleMouse(left);
@@ -119,8 +113,8 @@ TEST_F(InputStateRecorderTest, MouseButtonsReachTheListenersAndOnlyPressesAreRem
     recorder.handleMouse(move);
 
     EXPECT_EQ(mouse.calls, (std::vector<std::string>{"press:1@10,20", "press:0@3,4", "release:0@55,66", "release:1@55,66"}));
-    EXPECT_FALSE(QUADRON::MouseListenerList::get().isPressed(0));
-    EXPECT_FALSE(QUADRON::MouseListenerList::get().isPressed(1));
+    EXPECT_FALSE(dispatcher->isMouseButtonDown(0));
+    EXPECT_FALSE(dispatcher->isMouseButtonDown(1));
     EXPECT_EQ(recorder.getLastPressedX(), 3.0f);
     EXPECT_EQ(recorder.getLastPressedY(), 4.0f);
 }
@@ -129,11 +123,11 @@ TEST_F(InputStateRecorderTest, ATouchBeginRemembersTheFirstTouch)
 {
     QUADRON::TouchScreenInput touch;
     touch.subtype = QUADRON::TouchScreenInput::Move;
-    touch.touches.push_back({1, 5.0f, 6.0f});
+    touch.touches.push_back({1, {5.0f, 6.0f}});
     recorder.handleTouch(touch);
     EXPECT_EQ(recorder.getLastPressedX(), 0.0f);
     touch.subtype = QUADRON::TouchScreenInput::Begin;
-    touch.touches.push_back({2, 7.0f, 8.0f});
+    touch.touches.push_back({2, {7.0f, 8.0f}});
     EXPECT_FALSE(recorder.handleTouch(touch));
     EXPECT_EQ(recorder.getLastPressedX(), 5.0f);
     EXPECT_EQ(recorder.getLastPressedY(), 6.0f);
@@ -158,7 +152,7 @@ TEST_F(InputStateRecorderTest, KeysGoThroughTheKeyMapToTheListenersAndTheBinding
 
     QUADRON::KeyboardInput unbound;
     unbound.subtype = QUADRON::KeyboardInput::KeyDown;
-    unbound.keyCode = 12345;
+    unbound.code = 12345;
     EXPECT_FALSE(recorder.handleKeyboard(unbound));
     EXPECT_TRUE(keys.calls.empty());
     ASSERT_EQ(luaL_dostring(L, "return #keys"), LUA_OK);
@@ -167,7 +161,7 @@ TEST_F(InputStateRecorderTest, KeysGoThroughTheKeyMapToTheListenersAndTheBinding
 
     QUADRON::KeyboardInput down;
     down.subtype = QUADRON::KeyboardInput::KeyDown;
-    down.keyCode = 87;
+    down.code = 87;
     EXPECT_FALSE(recorder.handleKeyboard(down));
     EXPECT_TRUE(binding->isPressing());
     QUADRON::KeyboardInput up = down;

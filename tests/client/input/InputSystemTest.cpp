@@ -1,93 +1,236 @@
 #include "client/input/InputSystem.h"
 
+#include "tests/engine/system/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace
 {
-class NamedHandler : public QUADRON::InputHandler
+// Records what it is offered as "name:kind:detail"; runs its action inside the call.
+class RecordingHandler : public QUADRON::InputHandler
 {
 public:
-    NamedHandler(std::string name, std::vector<std::string>& log, bool consumes = false)
+    RecordingHandler(std::string name, std::vector<std::string>& log, bool consumes = false)
         : name(std::move(name))
         , log(log)
         , consumes(consumes)
     {
     }
-    bool handleKeyboard(QUADRON::KeyboardInput& input) override
+    bool handleTouch(QUADRON::TouchScreenInput& input) override
     {
-        log.push_back(name + ":" + std::to_string(input.keyCode));
-        // A copy: the callable may replace itself.
-        if (const std::function<void()> call = nested)
-            call();
+        std::string ids;
+        for (const auto& touch : input.touches)
+            ids += (ids.empty() ? "" : ",") + std::to_string(touch.id);
+        log.push_back(name + ":touch:" + ids);
+        lastTouch = &input;
+        runAction();
+        if (consumeFirstFinger && !input.touches.empty())
+        {
+            input.consumeTouch(input.touches.front());
+            return input.removeConsumedTouches();
+        }
         return consumes;
     }
+    bool handleKeyboard(QUADRON::KeyboardInput& input) override
+    {
+        log.push_back(name + ":key:" + std::to_string(input.code));
+        runAction();
+        return consumes;
+    }
+    bool handleMouse(QUADRON::MouseInput& input) override
+    {
+        log.push_back(name + ":mouse:" + std::to_string(input.subtype));
+        runAction();
+        return consumes;
+    }
+
     std::string name;
     std::vector<std::string>& log;
     bool consumes;
-    std::function<void()> nested;
+    bool consumeFirstFinger = false;
+    const QUADRON::TouchScreenInput* lastTouch = nullptr;
+    std::function<void()> action;
+
+private:
+    void runAction()
+    {
+        // A copy: the action may clear itself.
+        if (const std::function<void()> call = action)
+            call();
+    }
 };
 
-bool dispatchKey(QUADRON::InputSystem& system, std::int32_t keyCode)
+bool dispatchKey(QUADRON::InputSystem& system, std::int32_t code)
 {
     QUADRON::KeyboardInput record;
-    record.keyCode = keyCode;
+    record.code = code;
     return system.handleInput([&record](QUADRON::InputHandler& handler) { return handler.handleKeyboard(record); });
 }
+
+bool dispatchTouch(QUADRON::InputSystem& system, QUADRON::TouchScreenInput& record)
+{
+    return system.handleInput([&record](QUADRON::InputHandler& handler) { return handler.handleTouch(record); });
 }
 
-TEST(InputSystem, HandlersRunByPriorityAndEqualPrioritiesInTheOrderAdded)
+QUADRON::TouchScreenInput touchOf(std::initializer_list<std::int32_t> ids)
 {
+    QUADRON::TouchScreenInput record;
+    record.subtype = QUADRON::TouchScreenInput::Begin;
+    for (std::int32_t id : ids)
+        record.touches.push_back({id, {static_cast<float>(id), 0.0f}});
+    return record;
+}
+
+class InputSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { LogCapture::install(); }
+
+    std::shared_ptr<RecordingHandler> add(const std::string& name, float priority, bool consumes = false)
+    {
+        auto handler = std::make_shared<RecordingHandler>(name, log, consumes);
+        system.addHandler(handler, priority);
+        return handler;
+    }
+
     std::vector<std::string> log;
     QUADRON::InputSystem system;
-    system.addHandler(std::make_shared<NamedHandler>("c", log), 300.0f);
-    system.addHandler(std::make_shared<NamedHandler>("a", log), 100.0f);
-    system.addHandler(std::make_shared<NamedHandler>("b1", log), 250.0f);
-    system.addHandler(std::make_shared<NamedHandler>("b2", log), 250.0f);
+};
+}
+
+TEST_F(InputSystemTest, AHandlerGoesBehindEveryHandlerOfItsPriority)
+{
+    add("300", 300.0f);
+    add("500a", 500.0f);
+    add("500b", 500.0f);
+    add("500c", 500.0f);
+    add("400", 400.0f);
+    add("900", 900.0f);
     EXPECT_FALSE(dispatchKey(system, 1));
-    EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b1:1", "b2:1", "c:1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"300:key:1", "400:key:1", "500a:key:1", "500b:key:1", "500c:key:1",
+                                             "900:key:1"}));
+    EXPECT_FALSE(system.isHandlingInput());
 }
 
-TEST(InputSystem, AConsumingHandlerStopsTheChain)
+TEST_F(InputSystemTest, AConsumingHandlerStopsTheChain)
 {
-    std::vector<std::string> log;
-    QUADRON::InputSystem system;
-    system.addHandler(std::make_shared<NamedHandler>("first", log, true), 1.0f);
-    system.addHandler(std::make_shared<NamedHandler>("second", log), 2.0f);
+    add("first", 1.0f);
+    add("taker", 2.0f, true);
+    add("last", 3.0f);
     EXPECT_TRUE(dispatchKey(system, 5));
-    EXPECT_EQ(log, (std::vector<std::string>{"first:5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:key:5", "taker:key:5"}));
+    EXPECT_FALSE(system.isHandlingInput());
 }
 
-TEST(InputSystem, ANestedDispatchRunsTheWholeChainAndAddingDuringADispatchIsRefused)
+TEST_F(InputSystemTest, ANestedDispatchRunsTheWholeChainAndAddingDuringADispatchIsRefused)
 {
-    std::vector<std::string> log;
-    QUADRON::InputSystem system;
-    auto first = std::make_shared<NamedHandler>("first", log);
-    system.addHandler(first, 1.0f);
-    system.addHandler(std::make_shared<NamedHandler>("second", log), 2.0f);
-    first->nested = [&] {
-        first->nested = nullptr;
-        system.addHandler(std::make_shared<NamedHandler>("late", log), 0.0f);
+    auto first = add("first", 1.0f);
+    add("second", 2.0f);
+    bool handlingInside = false;
+    first->action = [&] {
+        first->action = nullptr;
+        const std::size_t refusals = LogCapture::countContaining("Cannot add input handler when InputSystem is handling an input");
+        system.addHandler(std::make_shared<RecordingHandler>("late", log), 0.0f);
+        EXPECT_EQ(LogCapture::countContaining("Cannot add input handler when InputSystem is handling an input"),
+                  refusals + 1);
         dispatchKey(system, 2);
+        handlingInside = system.isHandlingInput();
     };
     dispatchKey(system, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"first:1", "first:2", "second:2", "second:1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:key:1", "first:key:2", "second:key:2", "second:key:1"}));
+    EXPECT_TRUE(handlingInside);
     EXPECT_EQ(system.handlerCount(), 2u);
     EXPECT_FALSE(system.isHandlingInput());
 }
 
-TEST(InputSystem, AThrowingHandlerLeavesTheSystemReadyForTheNextEvent)
+TEST_F(InputSystemTest, AThrowingHandlerLeavesTheSystemReadyForTheNextEvent)
 {
-    std::vector<std::string> log;
-    QUADRON::InputSystem system;
-    auto thrower = std::make_shared<NamedHandler>("thrower", log);
-    thrower->nested = [] { throw std::runtime_error("handler failed"); };
-    system.addHandler(thrower, 1.0f);
+    auto thrower = add("thrower", 1.0f);
+    thrower->action = [] { throw std::runtime_error("handler failed"); };
     EXPECT_THROW(dispatchKey(system, 1), std::runtime_error);
     EXPECT_FALSE(system.isHandlingInput());
-    system.addHandler(std::make_shared<NamedHandler>("next", log), 2.0f);
+    add("next", 2.0f);
     EXPECT_EQ(system.handlerCount(), 2u);
+}
+
+TEST_F(InputSystemTest, ChangingTheInputOutsideADispatchIsRefused)
+{
+    add("only", 1.0f);
+    const char* refusal = "Cannot change input when InputSystem is not handling an input";
+    const std::size_t before = LogCapture::countContaining(refusal);
+    system.changeInput(QUADRON::KeyboardInput{});
+    system.changeInput(QUADRON::MouseInput{});
+    system.changeInput(touchOf({1}));
+    EXPECT_EQ(LogCapture::countContaining(refusal), before + 3);
+    EXPECT_FALSE(system.isHandlingInput());
+    dispatchKey(system, 7);
+    EXPECT_EQ(log, (std::vector<std::string>{"only:key:7"}));
+}
+
+TEST_F(InputSystemTest, ATouchReplacedByAKeyReachesTheLaterHandlersAsAKey)
+{
+    auto changer = add("changer", 1.0f);
+    add("middle", 2.0f);
+    add("taker", 3.0f, true);
+    changer->action = [&] {
+        QUADRON::KeyboardInput key;
+        key.subtype = QUADRON::KeyboardInput::KeyDown;
+        key.code = 65;
+        system.changeInput(key);
+    };
+    QUADRON::TouchScreenInput touch = touchOf({4});
+    EXPECT_TRUE(dispatchTouch(system, touch));
+    EXPECT_EQ(log, (std::vector<std::string>{"changer:touch:4", "middle:key:65", "taker:key:65"}));
+    EXPECT_FALSE(system.isHandlingInput());
+    // The next event is the caller's again.
+    changer->action = nullptr;
+    log.clear();
+    EXPECT_TRUE(dispatchKey(system, 9));
+    EXPECT_EQ(log, (std::vector<std::string>{"changer:key:9", "middle:key:9", "taker:key:9"}));
+}
+
+TEST_F(InputSystemTest, AfterAChangeEachHandlerGetsItsOwnCopyBeforeItAllShareTheCallersEvent)
+{
+    auto changer = add("changer", 1.0f);
+    auto taker = add("taker", 2.0f);
+    auto last = add("last", 3.0f);
+    taker->consumeFirstFinger = true;
+
+    // No change: the taken finger is gone for the next handler, and all see the caller's object.
+    QUADRON::TouchScreenInput shared = touchOf({3, 5});
+    EXPECT_FALSE(dispatchTouch(system, shared));
+    EXPECT_EQ(log, (std::vector<std::string>{"changer:touch:3,5", "taker:touch:3,5", "last:touch:5"}));
+    EXPECT_EQ(taker->lastTouch, &shared);
+    EXPECT_EQ(last->lastTouch, &shared);
+
+    // Changed: the finger the taker consumes is still there for the last handler.
+    log.clear();
+    changer->action = [&] { system.changeInput(touchOf({1, 2})); };
+    QUADRON::TouchScreenInput original = touchOf({8});
+    EXPECT_FALSE(dispatchTouch(system, original));
+    EXPECT_EQ(log, (std::vector<std::string>{"changer:touch:8", "taker:touch:1,2", "last:touch:1,2"}));
+    EXPECT_NE(last->lastTouch, &original);
+    EXPECT_EQ(original.touches.size(), 1u);
+}
+
+TEST_F(InputSystemTest, AReplacementKeepsItsEventWhileItsHandlerReplacesItAgain)
+{
+    auto changer = add("changer", 1.0f);
+    auto again = add("again", 2.0f);
+    add("last", 3.0f);
+    changer->action = [&] { system.changeInput(touchOf({1})); };
+    again->action = [&] {
+        QUADRON::MouseInput mouse;
+        mouse.subtype = QUADRON::MouseInput::Move;
+        system.changeInput(mouse);
+    };
+    QUADRON::TouchScreenInput touch = touchOf({6});
+    dispatchTouch(system, touch);
+    EXPECT_EQ(log, (std::vector<std::string>{"changer:touch:6", "again:touch:1", "last:mouse:7"}));
 }

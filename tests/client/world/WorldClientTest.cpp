@@ -36,8 +36,10 @@ TEST_F(WorldClientFixture, TheClientManagersTakeTheWorldsSlots)
     EXPECT_EQ(world->getTickClock()->getCurrentTick(), 1);
     EXPECT_GE(world->getTickClock()->getElapsedMs(), QUADRON::WorldTickClock::TickMs);
 
-    // The client modules are loaded without globals; the world's class is the client's.
-    EXPECT_EQ(eval("type(package.loaded['shader.core'])"), "table");
+    // The client modules come without globals, the shader module on demand; the world's class is
+    // the client's.
+    EXPECT_EQ(eval("type(package.loaded['shader.core'])"), "nil");
+    EXPECT_EQ(eval("type(require('shader.core').load)"), "function");
     EXPECT_EQ(eval("type(package.loaded['editor.core'])"), "table");
     EXPECT_EQ(eval("rawget(_G, 'shader')"), "nil");
     EXPECT_EQ(eval("type(World.CurWorld.SendScriptPacket)"), "function");

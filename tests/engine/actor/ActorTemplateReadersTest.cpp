@@ -193,6 +193,25 @@ TEST(ActorTemplateDataReaders, ValueSyntaxAndRecordAcceptance)
     }
 }
 
+TEST(ActorTemplateDataReaders, ManyAnimationNamesKeepTheirFirstOrderWhileTheListGrows)
+{
+    // Names long and short (heap and in-string storage), each written three times apart.
+    std::string text = "<A><Anims>";
+    ActorTemplateData::AnimList expected;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < 700; ++i)
+        {
+            const std::string name = (i % 2 == 0 ? "a" : "a_rather_long_animation_name_") + std::to_string(i);
+            text += "<Anim Name=\"" + name + "\"/>";
+            if (pass == 0)
+                expected.emplace_back(name.c_str());
+        }
+    text += "</Anims></A>";
+    ActorTemplateData data;
+    ASSERT_TRUE(parseTemplateText(data, text));
+    EXPECT_EQ(data.OwnAnims, expected);
+}
+
 TEST(ActorTemplateDataReaders, RecordsNumberFromOneSharedCounter)
 {
     ActorTemplateData data;

@@ -172,6 +172,46 @@ TEST(EffectLayer, ACopyOwnsClonesOfTheKeyFramesAndTheMaterial)
     EXPECT_EQ(target.getRenderGroup(), 3u);
 }
 
+TEST(EffectLayer, CopiesOfShortAndLongKeyFrameListsStayWholeWhenRecopiedOrExtended)
+{
+    for (std::int32_t count : {1, 2, 3, 6})
+    {
+        SCOPED_TRACE(count);
+        RecordingLayer source;
+        for (std::int32_t i = 0; i < count; ++i)
+            addKeyFrame(source, EffectKeyFrame::IM_SLERP, 0, 100 + i);
+        RecordingLayer target;
+        // A second copy replaces the first; a key frame added afterwards is owned beside them.
+        for (int pass = 0; pass < 2; ++pass)
+            source.copyAttributesTo(&target);
+        addKeyFrame(target, EffectKeyFrame::IM_CONTROLLER, 0, 7);
+
+        const EffectKeyFrame::KeyFrameList& copies = target.getKeyFrames();
+        ASSERT_EQ(copies.size(), std::size_t(count) + 1);
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            EXPECT_NE(copies[std::size_t(i)], source.getKeyFrames()[std::size_t(i)]);
+            EXPECT_EQ(copies[std::size_t(i)]->m_nDuration, 100 + i);
+            EXPECT_EQ(copies[std::size_t(i)]->getLayer(), &target);
+        }
+        EXPECT_EQ(copies.back()->m_nDuration, 7);
+    }
+}
+
+TEST(EffectLayer, ACopyStoppedByAControllerOfAnUnbuiltKindKeepsWhatItCopied)
+{
+    RecordingLayer source;
+    addKeyFrame(source, EffectKeyFrame::IM_SLERP, 0, 100);
+    EffectKeyFrame* second = addKeyFrame(source, EffectKeyFrame::IM_CONTROLLER, 0, 200);
+    second->addController(new StubController(1, false));
+    addKeyFrame(source, EffectKeyFrame::IM_SLERP, 0, 300);
+
+    RecordingLayer target;
+    EXPECT_ANY_THROW(source.copyAttributesTo(&target));
+    ASSERT_EQ(target.getKeyFrames().size(), 1u);
+    EXPECT_EQ(target.getKeyFrames()[0]->m_nDuration, 100);
+}
+
 TEST(EffectLayer, AnEndlessRepeatCountIsNeverCountedDown)
 {
     for (std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()})

@@ -165,5 +165,20 @@ TEST(EffectSystemManager, AMaterialCopyTakesTheDistortionSettingsOnlyWhenEnabled
         EXPECT_EQ(name, enabled ? "wave.jpg" : "noise.jpg");
         EXPECT_EQ(factor, enabled ? "4" : "0");
         EXPECT_EQ(copy->getAlpha(), 1.0f);
+
+        // A material built from the source's attributes (as a layer's copy builds its own)
+        // holds the same values as the clone.
+        const EffectMaterial built(EffectMaterial::AttributesOf{source});
+        StringVector names;
+        built.getPropertyList(names);
+        ASSERT_FALSE(names.empty());
+        for (const String& property : names)
+        {
+            String builtValue;
+            String cloneValue;
+            EXPECT_EQ(built.getPropertyValue(property, builtValue), copy->getPropertyValue(property, cloneValue));
+            EXPECT_EQ(builtValue, cloneValue) << property;
+        }
+        EXPECT_EQ(built.getAlpha(), 1.0f);
     }
 }

@@ -182,7 +182,8 @@ TEST_F(GUISystemSizeTest, ADestroyedWindowLeavesEveryFieldThatPointedAtIt)
     GUIWindow* other = make("other");
     m_pSystem->SetActiveEditBox(other);
     TouchManager* touches = Singleton<TouchManager>::create();
-    Touch* touch = touches->createTouch(7, Vector2(1.0f, 2.0f), root, 0);
+    Touch* touch = touches->createTouch(7, Touch::TypeGUI, 0);
+    touch->setWindow(root);
     m_pManager->DestroyGUIWindow(root);
     EXPECT_EQ(touch->getWindow(), nullptr) << "no touch routes to it";
     Singleton<TouchManager>::destroy();

@@ -1,0 +1,122 @@
+#include "client/input/InputRecords.h"
+#include "client/input/MouseAsTouch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::int32_t> idsOf(const QUADRON::TouchScreenInput& input)
+{
+    std::vector<std::int32_t> ids;
+    for (const auto& touch : input.touches)
+        ids.push_back(touch.id);
+    return ids;
+}
+}
+
+TEST(TouchScreenInput, RemovingConsumedTouchesKeepsTheRestInOrderOrAnEventTakenWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::int32_t> fingers;
+        std::vector<std::int32_t> consumed;
+        bool usedUp;
+        std::vector<std::int32_t> left;
+    };
+    const Case cases[] = {
+        {"one of three", {3, 5, 8}, {5}, false, {3, 8}},
+        {"all three", {3, 5, 8}, {8, 3, 5}, true, {3, 5, 8}},
+        {"none of two", {3, 5}, {}, false, {3, 5}},
+        {"no fingers", {}, {}, true, {}},
+        {"taken twice", {3, 5}, {5, 5}, false, {3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QUADRON::TouchScreenInput input;
+        for (std::int32_t id : c.fingers)
+            input.touches.push_back({id, {}});
+        for (std::int32_t id : c.consumed)
+            input.consumeTouch({id, {}});
+        EXPECT_EQ(input.removeConsumedTouches(), c.usedUp);
+        EXPECT_EQ(idsOf(input), c.left);
+    }
+}
+
+TEST(TouchScreenInput, TheConsumedSetIsClearedForTheNextHandler)
+{
+    QUADRON::TouchScreenInput input;
+    input.touches = {{1, {}}, {2, {}}, {3, {}}};
+    input.consumeTouch(input.touches[1]);
+    EXPECT_FALSE(input.removeConsumedTouches());
+    // The next handler takes one of the two left: one stays.
+    input.consumeTouch(input.touches[0]);
+    EXPECT_FALSE(input.removeConsumedTouches());
+    EXPECT_EQ(idsOf(input), (std::vector<std::int32_t>{3}));
+}
+
+TEST(MouseAsTouch, EachSubTypeGivesItsFingersAndOnlyTheHandlersRowsRun)
+{
+    using Rows = QUADRON::MouseTouchRows;
+    struct Case
+    {
+        std::int32_t mouse;
+        Rows rows;
+        bool runs;
+        std::int32_t touch;
+        std::vector<std::int32_t> fingers;
+    };
+    const Case cases[] = {
+        {QUADRON::MouseInput::LeftDown, Rows::UpToMove, true, QUADRON::TouchScreenInput::Begin, {0}},
+        {QUADRON::MouseInput::LeftUp, Rows::UpToMove, true, QUADRON::TouchScreenInput::End, {0}},
+        {QUADRON::MouseInput::RightDown, Rows::UpToMove, true, QUADRON::TouchScreenInput::Begin, {1}},
+        {QUADRON::MouseInput::RightUp, Rows::UpToMove, true, QUADRON::TouchScreenInput::End, {1}},
+        {QUADRON::MouseInput::Move, Rows::UpToMove, true, QUADRON::TouchScreenInput::Move, {0, 1}},
+        {QUADRON::MouseInput::Leave, Rows::UpToMove, false, 0, {}},
+        {QUADRON::MouseInput::Leave, Rows::UpToLeave, true, QUADRON::TouchScreenInput::Cancel, {0, 1}},
+        {QUADRON::MouseInput::Zoom, Rows::UpToLeave, false, 0, {}},
+        {QUADRON::MouseInput::Zoom, Rows::All, true, QUADRON::TouchScreenInput::Zoom, {0}},
+        {5, Rows::All, false, 0, {}},
+        {0, Rows::All, false, 0, {}},
+        {-3, Rows::All, false, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("mouse sub-type " + std::to_string(c.mouse) + ", rows to " +
+                     std::to_string(static_cast<int>(c.rows)));
+        QUADRON::MouseInput mouse;
+        mouse.subtype = c.mouse;
+        mouse.position = ZEPH::Vector2(12.0f, 34.0f);
+        bool ran = false;
+        std::int32_t touchSubtype = 0;
+        std::vector<std::int32_t> fingers;
+        const bool usedUp = QUADRON::handleMouseAsTouch(mouse, c.rows, [&](QUADRON::TouchScreenInput& touch) {
+            ran = true;
+            touchSubtype = touch.subtype;
+            fingers = idsOf(touch);
+            for (const auto& finger : touch.touches)
+                EXPECT_EQ(finger.position, ZEPH::Vector2(12.0f, 34.0f));
+        });
+        EXPECT_EQ(ran, c.runs);
+        EXPECT_EQ(touchSubtype, c.touch);
+        EXPECT_EQ(fingers, c.fingers);
+        EXPECT_FALSE(usedUp); // the routine took nothing
+    }
+}
+
+TEST(MouseAsTouch, TheResultIsWhetherTheRoutineTookEveryFinger)
+{
+    QUADRON::MouseInput move;
+    move.subtype = QUADRON::MouseInput::Move;
+    EXPECT_FALSE(QUADRON::handleMouseAsTouch(move, QUADRON::MouseTouchRows::All, [](QUADRON::TouchScreenInput& touch) {
+        touch.consumeTouch(touch.touches[1]);
+    }));
+    EXPECT_TRUE(QUADRON::handleMouseAsTouch(move, QUADRON::MouseTouchRows::All, [](QUADRON::TouchScreenInput& touch) {
+        for (const auto& finger : touch.touches)
+            touch.consumeTouch(finger);
+    }));
+}

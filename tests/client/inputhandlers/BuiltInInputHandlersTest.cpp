@@ -1,0 +1,264 @@
+#include "client/editor/GizmoRenderer.h"
+#include "client/input/InputSystem.h"
+#include "client/inputhandlers/ClientEventSender.h"
+#include "client/inputhandlers/DefaultInputHandler.h"
+#include "client/inputhandlers/EditorInputHandler.h"
+#include "client/inputhandlers/GizmoInputHandler.h"
+#include "client/scene/SceneManagerClient.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
+#include "engine/gizmo/GizmoTransformBase.h"
+#include "engine/gui/TouchManager.h"
+#include "engine/script/LuaEngine.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using QUADRON::MouseInput;
+using QUADRON::TouchScreenInput;
+
+// Records what reaches it after the handler under test, so the tests see whether the chain went on.
+class Witness : public QUADRON::InputHandler
+{
+public:
+    bool handleTouch(TouchScreenInput& input) override
+    {
+        std::string ids;
+        for (const auto& touch : input.touches)
+            ids += (ids.empty() ? "" : ",") + std::to_string(touch.id);
+        seen.push_back("touch:" + std::to_string(input.subtype) + ":" + ids);
+        return false;
+    }
+    bool handleMouse(MouseInput& input) override
+    {
+        seen.push_back("mouse:" + std::to_string(input.subtype));
+        return false;
+    }
+    std::vector<std::string> seen;
+};
+
+// A gizmo that records its touches and takes the begins it is told to.
+class RecordingGizmo : public ZEPH::GizmoTransformBase
+{
+public:
+    bool touchBegin(const ZEPH::Vector2& screen) override { return record("begin", screen), accepts; }
+    void touchMove(const ZEPH::Vector2& screen) override { record("move", screen); }
+    void touchEnded(const ZEPH::Vector2& screen) override { record("end", screen); }
+    void touchCancel(const ZEPH::Vector2& screen) override { record("cancel", screen); }
+    void render(float) override {}
+    bool accepts = false;
+    std::vector<std::string> calls;
+
+private:
+    void record(const char* what, const ZEPH::Vector2& at)
+    {
+        calls.push_back(std::string(what) + "@" + std::to_string(static_cast<int>(at.x)) + "," +
+                        std::to_string(static_cast<int>(at.y)));
+    }
+};
+
+// The top game object with its client world and its Lua engine, whose "client_event" records its
+// calls; the touch manager; a chain of the handler under test and a witness behind it.
+class BuiltInInputHandlersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        touches = ZEPH::Singleton<ZEPH::TouchManager>::create();
+        system = ZEPH::Singleton<QUADRON::InputSystem>::create();
+        witness = std::make_shared<Witness>();
+    }
+    void TearDown() override
+    {
+        ZEPH::Singleton<QUADRON::InputSystem>::destroy();
+        ZEPH::Singleton<QUADRON::Quadron>::destroy();
+        ZEPH::Singleton<ZEPH::TouchManager>::destroy();
+    }
+
+    void makeWorld()
+    {
+        QUADRON::Quadron* quadron = ZEPH::Singleton<QUADRON::Quadron>::create(20.0f);
+        quadron->init();
+        quadron->worldName = "g1";
+        quadron->initWorld("main", nullptr);
+        world = quadron->world;
+        lua_State* L = world->getScriptEngine()->getState();
+        ASSERT_EQ(luaL_dostring(L, "calls = {}\n"
+                                   "function client_event(kind, name, x, y, id)\n"
+                                   "  calls[#calls + 1] = table.concat({kind, name, x, y, math.type(id), id}, ' ')\n"
+                                   "end"),
+                  LUA_OK);
+    }
+    std::vector<std::string> scriptCalls()
+    {
+        std::vector<std::string> calls;
+        if (world == nullptr)
+            return calls;
+        lua_State* L = world->getScriptEngine()->getState();
+        lua_getglobal(L, "calls");
+        for (lua_Integer i = 1; lua_geti(L, -1, i) == LUA_TSTRING; ++i)
+        {
+            calls.emplace_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_settop(L, 0);
+        return calls;
+    }
+
+    void chain(std::shared_ptr<QUADRON::InputHandler> handler, float priority)
+    {
+        system->addHandler(std::move(handler), priority);
+        system->addHandler(witness, 900.0f);
+    }
+    bool touch(std::int32_t subtype, std::initializer_list<std::int32_t> ids, float x = 5.0f, float y = 6.0f)
+    {
+        TouchScreenInput input;
+        input.subtype = subtype;
+        for (std::int32_t id : ids)
+            input.touches.push_back({id, {x, y}});
+        return system->handleInput([&input](QUADRON::InputHandler& handler) { return handler.handleTouch(input); });
+    }
+    bool mouse(std::int32_t subtype, float x = 5.0f, float y = 6.0f)
+    {
+        MouseInput input;
+        input.subtype = subtype;
+        input.position = ZEPH::Vector2(x, y);
+        return system->handleInput([&input](QUADRON::InputHandler& handler) { return handler.handleMouse(input); });
+    }
+
+    ZEPH::TouchManager* touches = nullptr;
+    QUADRON::InputSystem* system = nullptr;
+    QUADRON::WorldClient* world = nullptr;
+    std::shared_ptr<Witness> witness;
+};
+}
+
+TEST_F(BuiltInInputHandlersTest, TheDefaultHandlerTakesEveryFingerOfTheFirstFiveSubTypes)
+{
+    chain(std::make_shared<QUADRON::DefaultInputHandler>(), QUADRON::InputSystem::DefaultPriority);
+    EXPECT_TRUE(touch(TouchScreenInput::Begin, {4, 6}));
+    EXPECT_TRUE(touch(TouchScreenInput::Zoom, {4}));
+    EXPECT_FALSE(touch(6, {4, 6}));
+    EXPECT_EQ(witness->seen, (std::vector<std::string>{"touch:6:4,6"}));
+    EXPECT_TRUE(mouse(MouseInput::Zoom));
+    EXPECT_TRUE(mouse(MouseInput::Leave));
+    EXPECT_FALSE(mouse(5));
+}
+
+TEST_F(BuiltInInputHandlersTest, TheDefaultHandlerEndsScriptRecordsAndReportsTheOdd)
+{
+    chain(std::make_shared<QUADRON::DefaultInputHandler>(), QUADRON::InputSystem::DefaultPriority);
+    touches->createTouch(1, ZEPH::Touch::TypeOther, 0);
+    touches->createTouch(2, ZEPH::Touch::TypeScene, 0);
+    touches->createTouch(3, 9, 0);
+    touches->createTouch(4, ZEPH::Touch::TypeOther, 0);
+    struct Case
+    {
+        std::int32_t subtype;
+        std::int32_t finger;
+        const char* message;
+    };
+    const Case cases[] = {
+        {TouchScreenInput::Begin, 2, "handleTouchesBegin error touch already exist!"},
+        {TouchScreenInput::Move, 3, "handleTouchesMove error, unknown touch type occur, type=9"},
+        {TouchScreenInput::End, 3, "handleTouchesEnd error, unknown touch type occur, type=9"},
+        {TouchScreenInput::Cancel, 3, "handleTouchesCancel error, unknown touch type occur, type=9"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        const std::size_t before = LogCapture::countContaining(c.message);
+        EXPECT_TRUE(touch(c.subtype, {c.finger}));
+        EXPECT_EQ(LogCapture::countContaining(c.message), before + 1);
+    }
+    EXPECT_TRUE(touch(TouchScreenInput::End, {1, 2}));
+    EXPECT_EQ(touches->getTouch(1), nullptr);
+    EXPECT_NE(touches->getTouch(2), nullptr);
+    EXPECT_TRUE(touch(TouchScreenInput::Cancel, {4, 77}));
+    EXPECT_EQ(touches->getTouch(4), nullptr);
+    EXPECT_NE(touches->getTouch(3), nullptr);
+}
+
+TEST_F(BuiltInInputHandlersTest, TheEditorHandlerActsOnlyInEditorWorlds)
+{
+    chain(std::make_shared<QUADRON::EditorInputHandler>(), QUADRON::InputSystem::EditorPriority);
+    QUADRON::GizmoRenderer& gizmo = QUADRON::EditorInputHandler::getGizmoRenderer();
+    EXPECT_EQ(&gizmo, &QUADRON::EditorInputHandler::getGizmoRenderer());
+    gizmo.m_bDragging = true;
+    // No world, then a world that edits nothing: a running drag hears nothing.
+    EXPECT_FALSE(mouse(MouseInput::LeftUp));
+    makeWorld();
+    EXPECT_FALSE(mouse(MouseInput::LeftUp));
+    EXPECT_FALSE(touch(TouchScreenInput::End, {0}));
+
+    world->setEditor(true);
+    // A right press starts nothing (nor does a left one over no widget); a right release ends
+    // the drag, and the chain stops there.
+    EXPECT_FALSE(mouse(MouseInput::RightDown));
+    EXPECT_FALSE(mouse(MouseInput::LeftDown));
+    EXPECT_TRUE(mouse(MouseInput::Move));
+    EXPECT_TRUE(mouse(MouseInput::RightUp));
+    EXPECT_TRUE(touch(TouchScreenInput::Move, {3}));
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {3}));
+    gizmo.m_bDragging = false;
+    EXPECT_FALSE(mouse(MouseInput::RightUp));
+    EXPECT_FALSE(touch(TouchScreenInput::End, {}));
+    EXPECT_EQ(witness->seen, (std::vector<std::string>{"mouse:2", "mouse:2", "touch:2:0", "mouse:3", "mouse:1",
+                                                       "touch:1:3", "mouse:4", "touch:2:"}));
+}
+
+TEST_F(BuiltInInputHandlersTest, TheGizmoHandlerTakesTheFirstFingerOnlyWhenTheGizmoTakesIt)
+{
+    chain(std::make_shared<QUADRON::GizmoInputHandler>(), QUADRON::InputSystem::GizmoPriority);
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {0})); // no world: nothing to forward to
+    makeWorld();
+    RecordingGizmo gizmo;
+    auto* scene = dynamic_cast<QUADRON::SceneManagerClient*>(world->getSceneManager());
+    ASSERT_NE(scene, nullptr);
+    scene->setGizmo(&gizmo);
+
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {2, 0}));
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {1}));
+    EXPECT_TRUE(gizmo.calls.empty());
+    EXPECT_FALSE(mouse(MouseInput::RightDown, 30, 40)); // the right button reaches it
+    gizmo.accepts = true;
+    EXPECT_TRUE(mouse(MouseInput::LeftDown, 31, 41));
+    EXPECT_FALSE(mouse(MouseInput::Move, 32, 42));
+    EXPECT_FALSE(mouse(MouseInput::LeftUp, 33, 43));
+    EXPECT_FALSE(mouse(MouseInput::Leave, 34, 44));
+    EXPECT_FALSE(mouse(MouseInput::Zoom, 35, 45));
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {0, 7}, 8, 9)); // the second finger goes on
+    EXPECT_FALSE(touch(TouchScreenInput::Cancel, {0}, 8, 9));
+    EXPECT_EQ(gizmo.calls, (std::vector<std::string>{"begin@30,40", "begin@31,41", "move@32,42", "end@33,43",
+                                                     "cancel@34,44", "begin@8,9", "cancel@8,9"}));
+    EXPECT_EQ(witness->seen.back(), "touch:4:0");
+    EXPECT_EQ(witness->seen[witness->seen.size() - 2], "touch:1:7");
+    scene->setGizmo(nullptr);
+}
+
+TEST_F(BuiltInInputHandlersTest, TheEventSenderTellsScriptsOfEveryFingerAndConsumesNothing)
+{
+    chain(std::make_shared<QUADRON::ClientEventSender>(), QUADRON::InputSystem::ClientEventSenderPriority);
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {3, 9}));
+    EXPECT_EQ(witness->seen.size(), 1u);
+    makeWorld();
+    EXPECT_FALSE(touch(TouchScreenInput::Begin, {3, 9}, 10.5f, 20.0f));
+    EXPECT_FALSE(touch(TouchScreenInput::Cancel, {3}));
+    touches->createTouch(1, ZEPH::Touch::TypeScene, 0);
+    EXPECT_FALSE(mouse(MouseInput::Move, 7, 8));
+    EXPECT_FALSE(mouse(MouseInput::Leave, 7, 8));
+    EXPECT_FALSE(mouse(MouseInput::RightUp, 1, 2));
+    EXPECT_EQ(scriptCalls(), (std::vector<std::string>{"emit_event EVENT_SCREEN_TOUCH_BEGIN 10.5 20.0 integer 3",
+                                                      "emit_event EVENT_SCREEN_TOUCH_BEGIN 10.5 20.0 integer 9",
+                                                      "emit_event EVENT_SCREEN_TOUCH_MOVE 7.0 8.0 integer 1",
+                                                      "emit_event EVENT_SCREEN_TOUCH_END 1.0 2.0 integer 1"}));
+    EXPECT_EQ(witness->seen.size(), 6u);
+}
