@@ -3,6 +3,7 @@
 #include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/Quadron.h"
+#include "engine/gui/TouchManager.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/scenerender/ShadowMap.h"
 
@@ -59,6 +60,11 @@ public:
     {
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->player : nullptr;
+    }
+    std::int32_t sceneTouchCount() const override
+    {
+        const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+        return touches != nullptr ? touches->getSceneTouchCount() : 0;
     }
     void setShadowCenter(const ZEPH::Vector3& point) override
     {
