@@ -31,7 +31,10 @@ public:
     bool isAutoMoving() const { return m_bAutoMoving; }
 
     // The values of the last two ticks, interpolated by the partial tick.
-    float getDistanceWalked(float partialTick) const { return between(m_prevDistanceWalked, m_distanceWalked, partialTick); }
+    float getDistanceWalked(float partialTick) const
+    {
+        return between(m_prevDistanceWalked, m_distanceWalked, partialTick);
+    }
     float getBobAmount(float partialTick) const { return between(m_prevBobAmount, m_bobAmount, partialTick); }
     float getBobTilt(float partialTick) const { return between(m_prevBobTilt, m_bobTilt, partialTick); }
 

@@ -19,7 +19,8 @@ void PlayerControl::calculateCameraWhenDriving(EntityClient& entity, float yawDe
     {
         const GameSettings* settings = host.gameSettings();
         m_driveWaitSetting = settings != nullptr ? settings->carPullBackTime : GameSettings::DefaultCarPullBackTime;
-        m_driveTurnSpeedSetting = settings != nullptr ? settings->carPullBackSpeed : GameSettings::DefaultCarPullBackSpeed;
+        m_driveTurnSpeedSetting =
+            settings != nullptr ? settings->carPullBackSpeed : GameSettings::DefaultCarPullBackSpeed;
         m_bDriveSettingsRead = true;
     }
     float target = host.viewYaw() + yawDelta;

@@ -255,7 +255,8 @@ TEST_F(ControlWorld, ResetAndTheDisabledControls)
 {
     // A PlayerControl's reset clears the send tick, a DynamicPlayerControl's keeps it.
     DynamicPlayerControl dynamic;
-    for (QUADRON::ControlBase* c : {static_cast<QUADRON::ControlBase*>(&control), static_cast<QUADRON::ControlBase*>(&dynamic)})
+    QUADRON::ControlBase* const both[] = {&control, &dynamic};
+    for (QUADRON::ControlBase* c : both)
     {
         c->setMove(1.0f, 1.0f);
         c->setLastSendTick(7);
@@ -361,6 +362,34 @@ TEST_F(ControlWorld, WalksSlidesStepsAndJumpsThroughTheEntitysMovement)
         control.tick();
     EXPECT_TRUE(player->onGround);
     expectNear(player->getPosition(), LaneStart, 1e-4f);
+}
+
+TEST_F(ControlWorld, ScriptsGiveTheInputAndMoveTheControlFromEntityToEntity)
+{
+    TestPlayer* first = playerAt("", LaneStart, control);
+    const Vector3 beside = LaneStart + Vector3(2.0f, 0.0f, 0.0f);
+    TestPlayer* second = place<TestPlayer>(loadConfig(nextConfigId++, "return {collision = true}"), beside);
+    first->motion = Vector3(0.1f, 0.0f, 0.1f);
+    second->isMoving = true;
+    LUA_REGISTER::LuaValue<PlayerControl*>::push(L, &control);
+    lua_setglobal(L, "control");
+    LUA_REGISTER::pushInstance(L, second);
+    lua_setglobal(L, "second");
+    ASSERT_TRUE(run("control:setMove(0, -1) control:setVerticalSpeed(0.25) control:setBraking(1) "
+                    "control:setForceCtrlMove(true)")) << error;
+    EXPECT_EQ(control.getStrafe(), -1.0f);
+    EXPECT_EQ(control.getVerticalSpeed(), 0.25f);
+    EXPECT_TRUE(control.m_bBraking);
+    ASSERT_TRUE(run("control:setMove(0, 0)")) << error;
+    EXPECT_TRUE(control.hasMoveInput());
+
+    // The old entity stops and drops the control; the new one takes it and stops walking.
+    ASSERT_TRUE(run("control:attach(second)")) << error;
+    EXPECT_EQ(first->getControl(), nullptr);
+    expectNear(first->motion, Vector3::ZERO, 0.0f);
+    EXPECT_EQ(second->getControl(), &control);
+    EXPECT_FALSE(second->isMoving);
+    EXPECT_EQ(control.getVerticalSpeed(), 0.0f);
 }
 
 // A script removes the entity its control drives; the world frees it. The control no longer
