@@ -31,7 +31,12 @@ void ControlBase::reset()
 void ControlBase::attach(EntityClient* entity)
 {
     if (m_pEntity != nullptr)
+    {
         m_pEntity->motion = ZEPH::Vector3::ZERO;
+        // Not told, but no longer pointing at a control that may go before it does.
+        if (m_pEntity->m_control == this)
+            m_pEntity->m_control = nullptr;
+    }
     m_pEntity = entity;
     reset();
 }

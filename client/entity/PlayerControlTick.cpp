@@ -81,7 +81,7 @@ void PlayerControl::tickEnabled(EntityClient& entity)
     if (m_pEntity != &entity)
         return;
 
-    entity.updateCollidableUnderfoot();
+    entity.refreshCollidableUnderfoot();
     entity.updateStandingTarget();
     updateBobbing(entity);
     endMove(entity, tick);

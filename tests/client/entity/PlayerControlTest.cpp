@@ -402,6 +402,21 @@ TEST_F(ControlWorld, AnEntityFreedUnderItsControlIsForgotten)
     delete gone;
     EXPECT_EQ(control.getEntity(), nullptr);
 
+    // Nor does an entity reach a control that went first, or one that moved on to another.
+    {
+        PlayerControl shortLived;
+        shortLived.attach(gone = new TestPlayer(world.get(), 951, nullptr));
+    }
+    EXPECT_EQ(gone->getControl(), nullptr);
+    {
+        DynamicPlayerControl dynamic;
+        gone->setControl(&dynamic);
+        dynamic.attach(gone);
+        dynamic.attach(nullptr);
+        EXPECT_EQ(gone->getControl(), nullptr);
+    }
+    delete gone;
+
     TestPlayer* next = playerAt("", LaneStart, control);
     control.attach(nullptr);
     LUA_REGISTER::LuaValue<PlayerControl*>::push(L, &control);
