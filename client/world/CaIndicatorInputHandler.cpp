@@ -8,7 +8,7 @@ bool CaIndicatorInputHandler::handleTouch(TouchScreenInput& input)
 {
     CameraIndicator* indicator = CameraIndicator::Instance();
     if (indicator != nullptr && input.subtype == TouchScreenInput::Move && !input.touches.empty())
-        indicator->setMousePosition(ZEPH::Vector2(input.touches.front().x, input.touches.front().y));
+        indicator->setMousePosition(input.touches.front().position);
     return false;
 }
 }
