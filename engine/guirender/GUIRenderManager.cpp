@@ -92,7 +92,9 @@ bool GUIRenderManager::BatchKey::operator==(const BatchKey& other) const
            texture1 == other.texture1 && clipRect == other.clipRect;
 }
 
-void GUIRenderManager::DrawList::holdTexture(Texture* texture)
+// The queueing calls below are inlined into the calls that queue: a frame queues thousands of
+// records, and each call's own cost was as much as its work.
+[[gnu::always_inline]] inline void GUIRenderManager::DrawList::holdTexture(Texture* texture)
 {
     if (texture == nullptr)
         return;
@@ -104,7 +106,7 @@ void GUIRenderManager::DrawList::holdTexture(Texture* texture)
     heldTextures.emplace_back(texture);
 }
 
-void GUIRenderManager::DrawList::holdMaterial(const Ref<Material>& material)
+[[gnu::always_inline]] inline void GUIRenderManager::DrawList::holdMaterial(const Ref<Material>& material)
 {
     // The last two: text and backgrounds alternate theirs.
     const std::size_t count = heldMaterials.size();
@@ -178,11 +180,16 @@ bool GUIRenderManager::decideClip(const Vector3& corner0, const Vector3& corner1
     return true;
 }
 
-bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+[[gnu::always_inline]] inline bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
                                      const Vector3& corner3, Texture* texture0, Texture* texture1,
                                      const Ref<Material>& material, Rect& clip)
 {
-    if (!material || !decideClip(corner0, corner1, corner2, corner3, clip))
+    if (!material)
+        return false;
+    // Most records are queued outside any clip: that answer comes without a call.
+    if (!m_bClipEnabled)
+        clip = Rect();
+    else if (!decideClip(corner0, corner1, corner2, corner3, clip))
         return false;
     m_front.holdTexture(texture0);
     m_front.holdTexture(texture1);
