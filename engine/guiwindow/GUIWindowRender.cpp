@@ -6,6 +6,7 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIWindowFramePrefetch.h"
 
 namespace ZEPH
 {
@@ -29,7 +30,10 @@ void GUIWindow::Render()
     DrawSelf();
     // By index: a widget's drawing may change the list.
     for (std::size_t i = 0; i < m_drawList.size(); ++i)
+    {
+        GUIWindowFramePrefetch::prefetchAhead<GUIWindowFramePrefetch::RenderLines>(m_drawList, i);
         m_drawList[i]->Render();
+    }
     OnEndDraw();
     if (clips)
     {
