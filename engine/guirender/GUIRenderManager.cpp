@@ -92,9 +92,7 @@ bool GUIRenderManager::BatchKey::operator==(const BatchKey& other) const
            texture1 == other.texture1 && clipRect == other.clipRect;
 }
 
-// The queueing calls below are inlined into the calls that queue: a frame queues thousands of
-// records, and each call's own cost was as much as its work.
-[[gnu::always_inline]] inline void GUIRenderManager::DrawList::holdTexture(Texture* texture)
+void GUIRenderManager::DrawList::holdTexture(Texture* texture)
 {
     if (texture == nullptr)
         return;
@@ -106,7 +104,7 @@ bool GUIRenderManager::BatchKey::operator==(const BatchKey& other) const
     heldTextures.emplace_back(texture);
 }
 
-[[gnu::always_inline]] inline void GUIRenderManager::DrawList::holdMaterial(const Ref<Material>& material)
+void GUIRenderManager::DrawList::holdMaterial(const Ref<Material>& material)
 {
     // The last two: text and backgrounds alternate theirs.
     const std::size_t count = heldMaterials.size();
@@ -178,35 +176,6 @@ bool GUIRenderManager::decideClip(const Vector3& corner0, const Vector3& corner1
     if (visible != bounds)
         clip = m_clipRect;
     return true;
-}
-
-[[gnu::always_inline]] inline bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
-                                     const Vector3& corner3, Texture* texture0, Texture* texture1,
-                                     const Ref<Material>& material, Rect& clip)
-{
-    if (!material)
-        return false;
-    // Most records are queued outside any clip: that answer comes without a call.
-    if (!m_bClipEnabled)
-        clip = Rect();
-    else if (!decideClip(corner0, corner1, corner2, corner3, clip))
-        return false;
-    m_front.holdTexture(texture0);
-    m_front.holdTexture(texture1);
-    m_front.holdMaterial(material);
-    return true;
-}
-
-void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
-                               const Vector3& corner3, const Rect& uvRect, const ColourRect& colours,
-                               const ColourRect& brightness, Texture* texture0, Texture* texture1,
-                               const Ref<Material>& material)
-{
-    Rect clip;
-    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
-        return;
-    m_front.records.emplace_back(corner0, corner1, corner2, corner3, uvRect, clip, colours, brightness, texture0,
-                                 texture1, material);
 }
 
 void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
