@@ -209,8 +209,11 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
             y = rect.bottom - fontHeight - extra * 0.5f;
         drawLine(m_text, lineX(m_fTextWidth), y);
     }
-    // Mostly the glyphs of a text share one page: sorted already.
-    const auto byPage = [](const FontBuffer& a, const FontBuffer& b) { return pageOrder(a) < pageOrder(b); };
+    // Mostly the glyphs of a text share one page: sorted already. Quads of one imageset are on one
+    // page, which is found without asking the texture.
+    const auto byPage = [](const FontBuffer& a, const FontBuffer& b) {
+        return a.imageset != b.imageset && pageOrder(a) < pageOrder(b);
+    };
     if (!std::is_sorted(m_glyphs.begin(), m_glyphs.end(), byPage))
         std::stable_sort(m_glyphs.begin(), m_glyphs.end(), byPage);
 }
