@@ -50,7 +50,7 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
                 m_bInGradient = !m_bInGradient;
             continue;
         }
-        const GUIFontGlyph* glyph = GetGlyphData(unit);
+        const GUIFontGlyph* glyph = FindGlyph(unit);
         if (glyph == nullptr)
             continue;
         const float gx = m_penPosition.x;

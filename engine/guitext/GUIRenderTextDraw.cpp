@@ -42,7 +42,7 @@ std::uint64_t pageOrder(const FontBuffer& quad)
 // The imageset the glyph of the code point is on now, null without a glyph or a texture.
 const GUIImageset* glyphImageset(GUIFont& font, std::int32_t codePoint)
 {
-    const GUIFontGlyph* glyph = font.GetGlyphData(static_cast<std::uint16_t>(codePoint));
+    const GUIFontGlyph* glyph = font.FindGlyph(static_cast<std::uint16_t>(codePoint));
     if (glyph == nullptr || glyph->GetImage() == nullptr)
         return nullptr;
     const GUIImageset* imageset = glyph->GetImage()->GetImageset();
