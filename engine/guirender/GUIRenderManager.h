@@ -290,8 +290,8 @@ private:
     static inline std::function<void()> s_createIrregularRenderer;
 };
 
-// Inline: text and window trees queue thousands of quads a frame, and a call's own cost was as
-// much as the work of queueing one.
+// Inline, AddQuad always: text and window trees queue thousands of quads a frame, and a call's
+// own cost was as much as the work of queueing one.
 inline bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
                                             const Vector3& corner3, Texture* texture0, Texture* texture1,
                                             const Ref<Material>& material, Rect& clip)
@@ -304,7 +304,7 @@ inline bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector
     return true;
 }
 
-inline void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+[[gnu::always_inline]] inline void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
                                       const Vector3& corner3, const Rect& uvRect, const ColourRect& colours,
                                       const ColourRect& brightness, Texture* texture0, Texture* texture1,
                                       const Ref<Material>& material)
