@@ -54,7 +54,8 @@ const GUIImageset* glyphImageset(GUIFont& font, std::int32_t codePoint)
 class GlyphQuadDrawer
 {
 public:
-    void draw(const GUIImageset& imageset, const QuadCorners& corners, const FontBuffer& quad)
+    // Inlined: a text hands on every glyph through it.
+    [[gnu::always_inline]] void draw(const GUIImageset& imageset, const QuadCorners& corners, const FontBuffer& quad)
     {
         const bool atlasPage = imageset.IsFreeTypeFontBuffer();
         const Ref<Material>*& material = atlasPage ? m_pFontMaterial : m_pImageMaterial;
