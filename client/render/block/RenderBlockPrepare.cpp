@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -70,8 +71,6 @@ constexpr CornerSlotLayout kCornerSlots[6] = {
     {{0, 0, 1}, 1, 0, {1, 1, -1, -1}, {1, -1, 1, -1}, 0.9f},
     {{0, 0, -1}, 1, 0, {1, 1, -1, -1}, {1, -1, 1, -1}, 0.9f},
 };
-
-constexpr int sampleIndex(int dx, int dy, int dz) { return (dx + 1) * 9 + (dy + 1) * 3 + (dz + 1); }
 
 bool maxSkyLight()
 {
@@ -135,100 +134,93 @@ std::uint32_t cubeFaceFlags(const CellWindow& cells, const ConfigSource& configs
     return flags;
 }
 
-using LightSamples = int[ChunkClient::kLightTypes][27];
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+using Float4 = float __attribute__((vector_size(16)));
+static_assert(ChunkClient::SkyLight == 0 && ChunkClient::LightR == 1 && ChunkClient::LightG == 2 &&
+              ChunkClient::LightB == 3);
 
-// The 27 cells around the block, every type, each trunc(L * multiplier); full light (asked for
-// or the root's switch for sky) counts as 15.
-void sampleLight(LightSamples& samples, const CellWindow& cells, float skyMultiplier, bool fullLight)
-{
-    const bool fullSky = fullLight || maxSkyLight();
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy)
-            {
-                const int cell = sampleIndex(dx, dy, dz);
-                const int sky = fullSky ? 15 : cells.lightAt(ChunkClient::SkyLight, dx, dy, dz);
-                samples[ChunkClient::SkyLight][cell] = static_cast<int>(float(sky) * skyMultiplier);
-                for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
-                    samples[type][cell] = cells.lightAt(type, dx, dy, dz);
-            }
-}
-
-// The sample cells a, b, c, d of every corner entry, and its face's shading.
-struct CornerSamples
-{
-    int a, b, c, d;
-    float factor;
-};
-constexpr std::array<CornerSamples, 24> cornerSampleTable()
-{
-    std::array<CornerSamples, 24> table{};
-    for (int slot = 0; slot < 6; ++slot)
-    {
-        const CornerSlotLayout& layout = kCornerSlots[slot];
-        for (int corner = 0; corner < 4; ++corner)
-        {
-            int b[3] = {layout.front.x, layout.front.y, layout.front.z};
-            int c[3] = {layout.front.x, layout.front.y, layout.front.z};
-            b[layout.axisB] += layout.signB[corner];
-            c[layout.axisC] += layout.signC[corner];
-            int d[3] = {b[0], b[1], b[2]};
-            d[layout.axisC] += layout.signC[corner];
-            table[std::size_t(slot * 4 + corner)] = {sampleIndex(layout.front.x, layout.front.y, layout.front.z),
-                                                     sampleIndex(b[0], b[1], b[2]), sampleIndex(c[0], c[1], c[2]),
-                                                     sampleIndex(d[0], d[1], d[2]), layout.factor};
-        }
-    }
-    return table;
-}
-constexpr std::array<CornerSamples, 24> kCornerSamples = cornerSampleTable();
-
-// smoothCorner(..) * factor / 15 of each slot's face for every sum of light samples (0..15
-// each), worked out once: the same operations as the formula, so the same floats.
-class CornerScale
+// The light of a cell, every type a lane (sky, R, G, B): sky as trunc(L * multiplier), or 15
+// where full light counts; block light as stored.
+class CellSamples
 {
 public:
-    static constexpr int kMaxSum = 60;
-
-    CornerScale()
+    CellSamples(const CellWindow& cells, float skyMultiplier, bool fullSky)
+        : m_cells(cells), m_scale{skyMultiplier, 1.0f, 1.0f, 1.0f}, m_bFullSky(fullSky)
     {
-        for (int slot = 0; slot < 6; ++slot)
-            for (int sum = 0; sum <= kMaxSum; ++sum)
-            {
-                m_scale[slot][1][sum] = float(sum) * 0.25f * kCornerSlots[slot].factor / 15.0f;
-                m_scale[slot][0][sum] = float(sum) * 0.33333334f * kCornerSlots[slot].factor / 15.0f;
-            }
     }
-    float of(int slot, const int (&values)[27], const CornerSamples& at) const
+    // The cell at the window offset (CellWindow::offset).
+    Int4 at(int offset) const
     {
-        const RenderBlock::CornerSum corner =
-            RenderBlock::smoothCornerSum(values[at.a], values[at.b], values[at.c], values[at.d]);
-        if (corner.sum < 0 || corner.sum > kMaxSum) [[unlikely]]
-            return RenderBlock::smoothCorner(values[at.a], values[at.b], values[at.c], values[at.d]) * at.factor /
-                   15.0f;
-        return m_scale[slot][corner.four ? 1 : 0][corner.sum];
+        using Byte16 = std::uint8_t __attribute__((vector_size(16)));
+        using Short8 = std::uint16_t __attribute__((vector_size(16)));
+        std::uint32_t word;
+        std::memcpy(&word, m_cells.light + offset * 4, sizeof word);
+        const Int4 packed{std::int32_t(word), 0, 0, 0};
+        // Bytes, then words, interleaved with zeros: each byte widened to its lane.
+        const Byte16 bytes = __builtin_shuffle(Byte16(packed), Byte16{},
+                                               Byte16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+        Int4 lanes = Int4(__builtin_shuffle(Short8(bytes), Short8{}, Short8{0, 8, 1, 9, 2, 10, 3, 11}));
+        if (m_bFullSky) [[unlikely]]
+            lanes[ChunkClient::SkyLight] = 15;
+        // Times one, a block-light lane keeps its value.
+        return __builtin_convertvector(__builtin_convertvector(lanes, Float4) * m_scale, Int4);
     }
+    int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
 
 private:
-    float m_scale[6][2][kMaxSum + 1];
+    const CellWindow& m_cells;
+    Float4 m_scale;
+    bool m_bFullSky;
 };
 
-// The smoothed light of every type into the corner entries of the slots in the mask (bit
-// 1 << slot).
-void smoothCornerLight(RenderBlock::CornerLightTable& table, const LightSamples& samples, std::uint32_t slots)
+// RenderBlock::smoothCornerSum, then smoothCorner(..) * factor / 15, on every lane at once:
+// the same integer steps and the same float operations in the same order, so the same floats.
+Float4 smoothCornerLanes(Int4 a, Int4 b, Int4 c, Int4 d, float factor)
 {
-    static const CornerScale scale;
-    for (std::size_t entry = 0; entry < kCornerSamples.size(); ++entry)
+    const auto clamped = [](Int4 value, Int4 centre) {
+        const Int4 low = centre - 14;
+        const Int4 high = centre + 14;
+        return value < low ? low : value > high ? high : value;
+    };
+    const Int4 bc = clamped(b, a);
+    const Int4 cc = clamped(c, a);
+    const Int4 besideB = bc == b;
+    const Int4 besideC = cc == c;
+    const Int4 none{0, 0, 0, 0};
+    const Int4 diagonal = besideB != 0 ? clamped(d, b) : besideC != 0 ? clamped(d, c) : none;
+    const Int4 sum = a + bc + cc + diagonal;
+    const Float4 quarter{0.25f, 0.25f, 0.25f, 0.25f};
+    const Float4 third{0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
+    const Float4 share = (besideB | besideC) != 0 ? quarter : third;
+    return __builtin_convertvector(sum, Float4) * share * factor / 15.0f;
+}
+
+// The smoothed light of every type into the corner entries of the slots in the mask (bit
+// 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
+// (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face.
+void smoothCornerLight(RenderBlock::CornerLightTable& table, const CellSamples& samples, std::uint32_t slots)
+{
+    for (int slot = 0; slot < 6; ++slot)
     {
-        const int slot = int(entry / 4);
         if ((slots >> slot & 1) == 0)
             continue;
-        const CornerSamples& at = kCornerSamples[entry];
-        RenderBlock::CornerLight& light = table[entry];
-        light.s = scale.of(slot, samples[ChunkClient::SkyLight], at);
-        light.r = scale.of(slot, samples[ChunkClient::LightR], at);
-        light.g = scale.of(slot, samples[ChunkClient::LightG], at);
-        light.b = scale.of(slot, samples[ChunkClient::LightB], at);
+        const CornerSlotLayout& layout = kCornerSlots[slot];
+        const int front = samples.stride(0) * layout.front.x + samples.stride(1) * layout.front.y +
+                          samples.stride(2) * layout.front.z;
+        const int strideB = samples.stride(layout.axisB);
+        const int strideC = samples.stride(layout.axisC);
+        Int4 plane[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const int b = 1 + layout.signB[corner];
+            const int c = 1 + layout.signC[corner];
+            const Float4 light = smoothCornerLanes(plane[1][1], plane[b][1], plane[1][c], plane[b][c], layout.factor);
+            table[std::size_t(slot * 4 + corner)] = {light[ChunkClient::LightR], light[ChunkClient::LightG],
+                                                     light[ChunkClient::LightB], light[ChunkClient::SkyLight]};
+        }
     }
 }
 
@@ -298,9 +290,8 @@ void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cell
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
     // Sky light takes the sky factor and the full-light flag; block light neither.
-    LightSamples samples;
-    sampleLight(samples, cells, context.skyFactor, fullLight);
-    smoothCornerLight(*context.cornerLights, samples, slots);
+    smoothCornerLight(*context.cornerLights, CellSamples(cells, context.skyFactor, fullLight || maxSkyLight()),
+                      slots);
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
