@@ -171,8 +171,6 @@ private:
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
-    void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, int flagIndex,
-                       ZEPH::BlockVertexLayout layout) const;
     static void commitQuads(std::uint16_t& count, std::uint16_t (&companions)[2], std::size_t added);
 
     // Kept between section builds; read only while a section scope is open.
