@@ -80,6 +80,10 @@ public:
         SectionScope(const SectionScope&) = delete;
         SectionScope& operator=(const SectionScope&) = delete;
 
+        // The configuration of one of the section's own blocks, from the copy and the memo, as
+        // prepareSectionBlock reads it.
+        const BlockConfigClient& configAt(const BlockPos& pos) const;
+
     private:
         RenderBlock& m_context;
     };

@@ -324,6 +324,11 @@ RenderBlock::SectionScope::~SectionScope()
     m_context.m_bSectionOpen = false;
 }
 
+const BlockConfigClient& RenderBlock::SectionScope::configAt(const BlockPos& pos) const
+{
+    return m_context.m_configMemo->of(m_context.m_sectionCells->windowAt(pos).idAt(0, 0, 0));
+}
+
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                       BlockConfigManager& configs, bool loadResources)
 {

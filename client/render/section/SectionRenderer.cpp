@@ -219,16 +219,17 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
         for (std::int32_t x = 0; x < kSectionSide; ++x)
             for (std::int32_t y = 0; y < kSectionSide; ++y)
                 for (std::int32_t z = 0; z < kSectionSide; ++z)
-                    tessellateBlock(context, cells, m_nX * kSectionSide + x, m_nY * kSectionSide + y,
-                                    m_nZ * kSectionSide + z);
+                {
+                    const BlockPos pos{m_nX * kSectionSide + x, m_nY * kSectionSide + y, m_nZ * kSectionSide + z};
+                    tessellateBlock(context, section.configAt(pos), cells, pos.x, pos.y, pos.z);
+                }
     }
     return advance(StateTexturesReady, StateTessellated);
 }
 
-void SectionRenderer::tessellateBlock(RenderBlock& context, SectionCellReader& cells, std::int32_t x,
-                                      std::int32_t y, std::int32_t z)
+void SectionRenderer::tessellateBlock(RenderBlock& context, const BlockConfigClient& config,
+                                      SectionCellReader& cells, std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    BlockConfigClient& config = cells.configAt(x, y, z);
     if (!config.renderable)
         return;
     const BlockPos pos{x, y, z};
