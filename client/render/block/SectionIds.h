@@ -36,6 +36,14 @@ public:
         return m_pChunk->getBlockId(pos);
     }
 
+    // The block id alone, masks left out.
+    std::uint32_t blockIdAt(int x, int y, int z) const
+    {
+        if (m_bCommitted)
+            return m_pIds != nullptr ? std::uint32_t(m_pIds->getId(SectionData::blockIndex(x, y, z))) : 0;
+        return m_pChunk->getBlockId(packBlockPos(x, m_nY * kSide + y, z));
+    }
+
     // The one id of every cell; false when the cells differ or are not committed.
     bool uniform(std::uint32_t& id) const
     {

@@ -4,6 +4,7 @@
 #include "client/blockrender/SectionDrawCounters.h"
 #include "client/chunk/ChunkClient.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SectionIds.h"
 #include "client/render/block/SectionSurvey.h"
 #include "client/render/section/SectionCellReader.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
@@ -36,11 +37,6 @@ bool isAtlasMode()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
     return root != nullptr && root->getRenderSettings().world().glesVersion == 2;
-}
-
-Chunk* chunkAt(MapInstance& map, std::int32_t blockX, std::int32_t blockZ)
-{
-    return map.getChunk(ChunkPos{blockX >> 4, blockZ >> 4});
 }
 
 std::uint32_t setFaceCount(std::uint32_t faceFlags)
@@ -322,47 +318,55 @@ bool SectionRenderer::collectOpaqueCubes(const SectionRendererLookup* lookup)
         if (key >= 0 && key < 27)
             if (SectionRenderer* owner = lookup->findRenderer(position[0], position[1], position[2]))
                 owners[key] = owner->getMap() != nullptr ? owner : nullptr;
+    static constexpr int kLow = SectionRasterizeBuilder::GridMin;
+    static constexpr int kHigh = SectionRasterizeBuilder::GridMin + SectionRasterizeBuilder::GridSide;
+    // The block ids of the grid, region by region from each owner's section; 0 where no
+    // renderer owns the region or outside the world.
+    std::array<std::uint32_t, SectionRasterizeBuilder::GridCells> ids{};
+    // The local coordinates of a region on one axis, as a half-open range.
+    const auto regionOf = [](int side) {
+        return side < 0 ? std::pair{kLow, 0} : side > 0 ? std::pair{kSectionSide, kHigh} : std::pair{0, kSectionSide};
+    };
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sx = -1; sx <= 1; ++sx)
+            for (int sz = -1; sz <= 1; ++sz)
+            {
+                SectionRenderer* owner = owners[9 * (sz + 1) + 3 * (sy + 1) + (sx + 1)];
+                if (owner == nullptr)
+                    continue;
+                const SectionIds section(*owner->getMap(), m_nX + sx, m_nY + sy, m_nZ + sz);
+                const auto [y0, y1] = regionOf(sy);
+                const auto [x0, x1] = regionOf(sx);
+                const auto [z0, z1] = regionOf(sz);
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        for (int z = z0; z < z1; ++z)
+                            ids[std::size_t(SectionRasterizeBuilder::gridIndex(x, y, z))] =
+                                section.blockIdAt(x - sx * kSectionSide, y - sy * kSectionSide, z - sz * kSectionSide);
+            }
     SectionCellReader ownCells(*m_pMap, m_configs, m_nX, m_nZ);
-    constexpr int kLow = SectionRasterizeBuilder::GridMin;
-    constexpr int kHigh = SectionRasterizeBuilder::GridMin + SectionRasterizeBuilder::GridSide;
     for (std::int32_t y = kLow; y < kHigh; ++y)
-    {
-        const std::int32_t worldY = m_nY * kSectionSide + y;
-        if (worldY < 0 || worldY >= kWorldHeight)
-            continue;
         for (std::int32_t x = kLow; x < kHigh; ++x)
             for (std::int32_t z = kLow; z < kHigh; ++z)
             {
-                SectionRenderer* owner = owners[9 * (sideOf(z) + 1) + 3 * (sideOf(y) + 1) + (sideOf(x) + 1)];
-                if (owner == nullptr)
-                    continue;
-                const std::int32_t worldX = m_nX * kSectionSide + x;
-                const std::int32_t worldZ = m_nZ * kSectionSide + z;
-                std::uint32_t id = 0;
-                if (owner->getMap() == m_pMap.get())
-                {
-                    id = ownCells.blockIdAt(worldX, worldY, worldZ);
-                }
-                else if (Chunk* chunk = chunkAt(*owner->getMap(), worldX, worldZ))
-                {
-                    id = chunk->getBlockId(packBlockPos(worldX, worldY, worldZ));
-                }
+                const int index = SectionRasterizeBuilder::gridIndex(x, y, z);
+                const std::uint32_t id = ids[std::size_t(index)];
                 if (id == 0)
                     continue;
                 const BlockConfigClient& config = ownCells.configOf(id);
                 if (config.isOpaqueFullCube)
                 {
                     // The loops run y, x, z: the indices come ascending.
-                    m_opaqueCells.push_back(std::uint16_t(SectionRasterizeBuilder::gridIndex(x, y, z)));
+                    m_opaqueCells.push_back(std::uint16_t(index));
                     if (x >= 0 && x <= kSectionSide && y >= 0 && y <= kSectionSide && z >= 0 && z <= kSectionSide)
                         ++m_nOpaqueCubes;
                 }
                 else if (config.id != 0)
                 {
-                    owner->m_mixed.store(1, std::memory_order_relaxed);
+                    owners[9 * (sideOf(z) + 1) + 3 * (sideOf(y) + 1) + (sideOf(x) + 1)]->m_mixed.store(
+                        1, std::memory_order_relaxed);
                 }
             }
-    }
     return true;
 }
 
