@@ -23,6 +23,22 @@ std::int32_t pbrMode()
     return root != nullptr ? root->getRenderSettings().switches().pbrMode : 1;
 }
 
+// float(byte) / 127 - 1 for every normal byte, worked out once: the same operations, so the
+// same floats.
+class NormalScale
+{
+public:
+    NormalScale()
+    {
+        for (int code = 0; code < 256; ++code)
+            m_scale[code] = float(code) / 127.0f - 1.0f;
+    }
+    float of(std::uint8_t code) const { return m_scale[code]; }
+
+private:
+    float m_scale[256];
+};
+
 float facing(const float (&n)[3], const float* direction)
 {
     return std::max(0.0f, n[0] * direction[0] + n[1] * direction[1] + n[2] * direction[2]);
@@ -58,8 +74,8 @@ void SceneLightPass::turnTo(const std::uint8_t* normal)
     if (m_nMode < 0 || m_nMode > 3)
         return;
     const bool turned = m_nMode == 1 || m_nMode == 3;
-    const float n[3] = {float(normal[0]) / 127.0f - 1.0f, float(normal[1]) / 127.0f - 1.0f,
-                        float(normal[2]) / 127.0f - 1.0f};
+    static const NormalScale scale;
+    const float n[3] = {scale.of(normal[0]), scale.of(normal[1]), scale.of(normal[2])};
     const float d1 = facing(n, m_lights.mainLightDir);
     const float d2 = facing(n, m_lights.subLightDir);
     for (int c = 0; c < 3; ++c)
