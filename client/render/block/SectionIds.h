@@ -26,6 +26,9 @@ public:
         m_bCommitted = m_pChunk == nullptr || m_pChunk->committedIds(std::uint32_t(sectionY), m_pIds);
     }
 
+    // False outside the world or where the map has no chunk.
+    bool hasChunk() const { return m_pChunk != nullptr; }
+
     std::uint32_t at(int x, int y, int z) const
     {
         if (m_bCommitted)

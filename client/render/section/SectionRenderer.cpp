@@ -5,6 +5,7 @@
 #include "client/chunk/ChunkClient.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionIds.h"
+#include "client/render/block/SectionRegions.h"
 #include "client/render/block/SectionSurvey.h"
 #include "client/render/section/SectionCellReader.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
@@ -150,24 +151,31 @@ bool SectionRenderer::toCollectBlockConfigs()
     if (m_bHasBlocks)
     {
         const BlockConfig* defaultConfig = m_configs.getDefaultConfig().get();
-        for (std::int32_t x = -1; x <= kSectionSide; ++x)
-            for (std::int32_t y = -1; y <= kSectionSide; ++y)
+        forEachSectionRegion(1, [&](const SectionRegion& region) {
+            const std::int32_t sectionY = m_nY + region.sy;
+            if (sectionY < 0 || sectionY >= kWorldHeight / kSectionSide)
+                return;
+            const SectionIds section(*m_pMap, m_nX + region.sx, sectionY, m_nZ + region.sz);
+            // A block without its chunk reads as the default: never drawn, never complete.
+            if (!section.hasChunk())
             {
-                const std::int32_t worldY = m_nY * kSectionSide + y;
-                if (worldY < 0 || worldY >= kWorldHeight)
-                    continue;
-                for (std::int32_t z = -1; z <= kSectionSide; ++z)
-                {
-                    BlockConfigClient& config =
-                        cells.configAt(m_nX * kSectionSide + x, worldY, m_nZ * kSectionSide + z);
-                    // A block that is never drawn gets no texture: waiting for one would hold
-                    // the section here for good.
-                    if (&config == defaultConfig)
-                        complete = false;
-                    else if (config.renderable && SectionTextureAccess::textureOf(config) == nullptr)
-                        m_pendingConfigIds.insert(std::uint32_t(config.id));
-                }
+                complete = false;
+                return;
             }
+            for (int y = region.lo[1]; y < region.hi[1]; ++y)
+                for (int x = region.lo[0]; x < region.hi[0]; ++x)
+                    for (int z = region.lo[2]; z < region.hi[2]; ++z)
+                    {
+                        BlockConfigClient& config = cells.configOf(
+                            section.at(region.inSection(0, x), region.inSection(1, y), region.inSection(2, z)));
+                        // A block that is never drawn gets no texture: waiting for one would
+                        // hold the section here for good.
+                        if (&config == defaultConfig)
+                            complete = false;
+                        else if (config.renderable && SectionTextureAccess::textureOf(config) == nullptr)
+                            m_pendingConfigIds.insert(std::uint32_t(config.id));
+                    }
+        });
     }
     return complete && advance(StatePrepared, StateConfigsCollected);
 }
@@ -318,32 +326,22 @@ bool SectionRenderer::collectOpaqueCubes(const SectionRendererLookup* lookup)
         if (key >= 0 && key < 27)
             if (SectionRenderer* owner = lookup->findRenderer(position[0], position[1], position[2]))
                 owners[key] = owner->getMap() != nullptr ? owner : nullptr;
-    static constexpr int kLow = SectionRasterizeBuilder::GridMin;
-    static constexpr int kHigh = SectionRasterizeBuilder::GridMin + SectionRasterizeBuilder::GridSide;
+    constexpr int kLow = SectionRasterizeBuilder::GridMin;
+    constexpr int kHigh = SectionRasterizeBuilder::GridMin + SectionRasterizeBuilder::GridSide;
     // The block ids of the grid, region by region from each owner's section; 0 where no
     // renderer owns the region or outside the world.
     std::array<std::uint32_t, SectionRasterizeBuilder::GridCells> ids{};
-    // The local coordinates of a region on one axis, as a half-open range.
-    const auto regionOf = [](int side) {
-        return side < 0 ? std::pair{kLow, 0} : side > 0 ? std::pair{kSectionSide, kHigh} : std::pair{0, kSectionSide};
-    };
-    for (int sy = -1; sy <= 1; ++sy)
-        for (int sx = -1; sx <= 1; ++sx)
-            for (int sz = -1; sz <= 1; ++sz)
-            {
-                SectionRenderer* owner = owners[9 * (sz + 1) + 3 * (sy + 1) + (sx + 1)];
-                if (owner == nullptr)
-                    continue;
-                const SectionIds section(*owner->getMap(), m_nX + sx, m_nY + sy, m_nZ + sz);
-                const auto [y0, y1] = regionOf(sy);
-                const auto [x0, x1] = regionOf(sx);
-                const auto [z0, z1] = regionOf(sz);
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        for (int z = z0; z < z1; ++z)
-                            ids[std::size_t(SectionRasterizeBuilder::gridIndex(x, y, z))] =
-                                section.blockIdAt(x - sx * kSectionSide, y - sy * kSectionSide, z - sz * kSectionSide);
-            }
+    forEachSectionRegion(-kLow, [&](const SectionRegion& region) {
+        SectionRenderer* owner = owners[9 * (region.sz + 1) + 3 * (region.sy + 1) + (region.sx + 1)];
+        if (owner == nullptr)
+            return;
+        const SectionIds section(*owner->getMap(), m_nX + region.sx, m_nY + region.sy, m_nZ + region.sz);
+        for (int y = region.lo[1]; y < region.hi[1]; ++y)
+            for (int x = region.lo[0]; x < region.hi[0]; ++x)
+                for (int z = region.lo[2]; z < region.hi[2]; ++z)
+                    ids[std::size_t(SectionRasterizeBuilder::gridIndex(x, y, z))] =
+                        section.blockIdAt(region.inSection(0, x), region.inSection(1, y), region.inSection(2, z));
+    });
     SectionCellReader ownCells(*m_pMap, m_configs, m_nX, m_nZ);
     for (std::int32_t y = kLow; y < kHigh; ++y)
         for (std::int32_t x = kLow; x < kHigh; ++x)
