@@ -134,70 +134,110 @@ std::uint32_t cubeFaceFlags(const CellWindow& cells, const ConfigSource& configs
     return flags;
 }
 
+using Short8 = std::int16_t __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 using Float4 = float __attribute__((vector_size(16)));
 static_assert(ChunkClient::SkyLight == 0 && ChunkClient::LightR == 1 && ChunkClient::LightG == 2 &&
               ChunkClient::LightB == 3);
 
-// The light of a cell, every type a lane (sky, R, G, B): sky as trunc(L * multiplier), or 15
-// where full light counts; block light as stored.
+// trunc(L * multiplier) of every sky byte, kept for the last multiplier a thread asked for:
+// a map's sky scale is the same for a whole build. A NaN scale reads as no sky light.
+const std::uint8_t* scaledSky(float multiplier)
+{
+    struct Table
+    {
+        float multiplier = -1.0f;
+        std::uint8_t scaled[256];
+    };
+    thread_local Table table;
+    if (!(table.multiplier == multiplier))
+    {
+        for (int value = 0; value < 256; ++value)
+        {
+            const float scaled = float(value) * multiplier;
+            table.scaled[value] = scaled > 0.0f ? std::uint8_t(std::min(static_cast<int>(scaled), 255)) : 0;
+        }
+        table.multiplier = multiplier;
+    }
+    return table.scaled;
+}
+
+// The light of a cell as one word of its four bytes (sky, R, G, B, low byte first): sky as
+// trunc(L * multiplier), or 15 where full light counts; block light as stored.
 class CellSamples
 {
 public:
     CellSamples(const CellWindow& cells, float skyMultiplier, bool fullSky)
-        : m_cells(cells), m_scale{skyMultiplier, 1.0f, 1.0f, 1.0f}, m_bFullSky(fullSky)
+        : m_cells(cells), m_pSky(scaledSky(skyMultiplier)), m_bFullSky(fullSky)
     {
     }
     // The cell at the window offset (CellWindow::offset).
-    Int4 at(int offset) const
+    std::uint32_t at(int offset) const
     {
-        using Byte16 = std::uint8_t __attribute__((vector_size(16)));
-        using Short8 = std::uint16_t __attribute__((vector_size(16)));
         std::uint32_t word;
         std::memcpy(&word, m_cells.light + offset * 4, sizeof word);
-        const Int4 packed{std::int32_t(word), 0, 0, 0};
-        // Bytes, then words, interleaved with zeros: each byte widened to its lane.
-        const Byte16 bytes = __builtin_shuffle(Byte16(packed), Byte16{},
-                                               Byte16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
-        Int4 lanes = Int4(__builtin_shuffle(Short8(bytes), Short8{}, Short8{0, 8, 1, 9, 2, 10, 3, 11}));
-        if (m_bFullSky) [[unlikely]]
-            lanes[ChunkClient::SkyLight] = 15;
-        // Times one, a block-light lane keeps its value.
-        return __builtin_convertvector(__builtin_convertvector(lanes, Float4) * m_scale, Int4);
+        return (word & ~0xFFu) | m_pSky[m_bFullSky ? 15 : word & 0xFF];
     }
     int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
 
 private:
     const CellWindow& m_cells;
-    Float4 m_scale;
+    const std::uint8_t* m_pSky;
     bool m_bFullSky;
 };
 
-// RenderBlock::smoothCornerSum, then smoothCorner(..) * factor / 15, on every lane at once:
-// the same integer steps and the same float operations in the same order, so the same floats.
-Float4 smoothCornerLanes(Int4 a, Int4 b, Int4 c, Int4 d, float factor)
+// The four light types of two cells as the eight lanes of one vector, the first cell's below.
+Short8 lanesOf(std::uint32_t first, std::uint32_t second)
 {
-    const auto clamped = [](Int4 value, Int4 centre) {
-        const Int4 low = centre - 14;
-        const Int4 high = centre + 14;
-        return value < low ? low : value > high ? high : value;
-    };
-    const Int4 bc = clamped(b, a);
-    const Int4 cc = clamped(c, a);
-    const Int4 besideB = bc == b;
-    const Int4 besideC = cc == c;
-    const Int4 none{0, 0, 0, 0};
-    const Int4 diagonal = besideB != 0 ? clamped(d, b) : besideC != 0 ? clamped(d, c) : none;
-    const Int4 sum = a + bc + cc + diagonal;
-    const Float4 quarter{0.25f, 0.25f, 0.25f, 0.25f};
-    const Float4 third{0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
-    const Float4 share = (besideB | besideC) != 0 ? quarter : third;
-    return __builtin_convertvector(sum, Float4) * share * factor / 15.0f;
+    using Byte16 = std::uint8_t __attribute__((vector_size(16)));
+    using Long2 = std::uint64_t __attribute__((vector_size(16)));
+    const Long2 packed{first | std::uint64_t(second) << 32, 0};
+    // Bytes interleaved with zeros: each widened to its lane.
+    return Short8(__builtin_shuffle(Byte16(packed), Byte16{},
+                                    Byte16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23}));
 }
+
+// RenderBlock::smoothCornerSum on every lane at once, then smoothCorner(..) * factor / 15 of
+// the lanes of one corner (half 0 or 1): the same integer steps (no sum of light bytes leaves
+// 0..1100) and the same float operations in the same order, so the same floats.
+class CornerPair
+{
+public:
+    CornerPair(Short8 a, Short8 b, Short8 c, Short8 d)
+    {
+        const auto clamped = [](Short8 value, Short8 centre) {
+            const Short8 low = centre - 14;
+            const Short8 high = centre + 14;
+            return value < low ? low : value > high ? high : value;
+        };
+        const Short8 bc = clamped(b, a);
+        const Short8 cc = clamped(c, a);
+        const Short8 besideB = bc == b;
+        const Short8 besideC = cc == c;
+        const Short8 diagonal = besideB != 0 ? clamped(d, b) : besideC != 0 ? clamped(d, c) : Short8{};
+        m_sum = a + bc + cc + diagonal;
+        m_four = besideB | besideC;
+    }
+    Float4 light(int half, float factor) const
+    {
+        const Short8 low = half == 0 ? Short8{0, 8, 1, 9, 2, 10, 3, 11} : Short8{4, 12, 5, 13, 6, 14, 7, 15};
+        const Short8 spread = half == 0 ? Short8{0, 0, 1, 1, 2, 2, 3, 3} : Short8{4, 4, 5, 5, 6, 6, 7, 7};
+        const Int4 sum = Int4(__builtin_shuffle(m_sum, Short8{}, low));
+        const Int4 four = Int4(__builtin_shuffle(m_four, spread));
+        const Float4 quarter{0.25f, 0.25f, 0.25f, 0.25f};
+        const Float4 third{0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
+        return __builtin_convertvector(sum, Float4) * (four != 0 ? quarter : third) * factor / 15.0f;
+    }
+
+private:
+    Short8 m_sum;
+    Short8 m_four;
+};
 
 // The smoothed light of every type into the corner entries of the slots in the mask (bit
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
-// (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face.
+// (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
+// and the corners go two at a time.
 void smoothCornerLight(RenderBlock::CornerLightTable& table, const CellSamples& samples, std::uint32_t slots)
 {
     for (int slot = 0; slot < 6; ++slot)
@@ -209,17 +249,25 @@ void smoothCornerLight(RenderBlock::CornerLightTable& table, const CellSamples& 
                           samples.stride(2) * layout.front.z;
         const int strideB = samples.stride(layout.axisB);
         const int strideC = samples.stride(layout.axisC);
-        Int4 plane[3][3];
+        std::uint32_t plane[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
-        for (int corner = 0; corner < 4; ++corner)
+        for (int corner = 0; corner < 4; corner += 2)
         {
-            const int b = 1 + layout.signB[corner];
-            const int c = 1 + layout.signC[corner];
-            const Float4 light = smoothCornerLanes(plane[1][1], plane[b][1], plane[1][c], plane[b][c], layout.factor);
-            table[std::size_t(slot * 4 + corner)] = {light[ChunkClient::LightR], light[ChunkClient::LightG],
-                                                     light[ChunkClient::LightB], light[ChunkClient::SkyLight]};
+            const int b0 = 1 + layout.signB[corner];
+            const int c0 = 1 + layout.signC[corner];
+            const int b1 = 1 + layout.signB[corner + 1];
+            const int c1 = 1 + layout.signC[corner + 1];
+            const CornerPair pair(lanesOf(plane[1][1], plane[1][1]), lanesOf(plane[b0][1], plane[b1][1]),
+                                  lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
+            for (int half = 0; half < 2; ++half)
+            {
+                const Float4 light = pair.light(half, layout.factor);
+                table[std::size_t(slot * 4 + corner + half)] = {light[ChunkClient::LightR], light[ChunkClient::LightG],
+                                                                light[ChunkClient::LightB],
+                                                                light[ChunkClient::SkyLight]};
+            }
         }
     }
 }
