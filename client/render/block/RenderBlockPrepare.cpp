@@ -30,6 +30,13 @@ struct ConfigSource
             return memo->of(id);
         return BlockConfigClient::fromConfig(*configs.getConfig(std::int32_t(id), loadResources));
     }
+    // Whether the face of the block (its configuration and id) toward the neighbour id is drawn.
+    bool faceVisible(const BlockConfigClient& block, std::uint32_t blockId, std::uint32_t neighbour) const
+    {
+        if (memo != nullptr)
+            return memo->faceVisible(blockId, neighbour);
+        return RenderBlock::isFaceVisible(block, of(neighbour));
+    }
 };
 
 namespace
@@ -124,13 +131,11 @@ struct BlockCells
 
 std::uint32_t cubeFaceFlags(const CellWindow& cells, const ConfigSource& configs, const BlockConfigClient& block)
 {
+    const std::uint32_t id = cells.idAt(0, 0, 0);
     std::uint32_t flags = 0;
     for (const CubeNeighbour& face : kCubeNeighbours)
-    {
-        const std::uint32_t next = cells.idAt(face.step.x, face.step.y, face.step.z);
-        if (RenderBlock::isFaceVisible(block, configs.of(next)))
+        if (configs.faceVisible(block, id, cells.idAt(face.step.x, face.step.y, face.step.z)))
             flags |= face.flag;
-    }
     return flags;
 }
 
