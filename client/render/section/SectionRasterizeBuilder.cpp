@@ -87,21 +87,18 @@ void SectionRasterizeBuilder::findStripes(int slice, const SliceRows& before, co
 
 void SectionRasterizeBuilder::mergeStripes(Axis axis, StripeMap& stripes, bool positive)
 {
-    for (Stripe& stripe : stripes.slots())
-    {
-        if (stripe.length == 0)
-            continue;
+    stripes.forEach([&](const Stripe& stripe) {
         int rows = 1;
         for (int next = stripe.row + 1; next < SectionSide; ++next)
         {
-            Stripe& below = stripes.at(next, stripe.startColumn);
-            if (below.length == 0 || below.slice != stripe.slice || below.length != stripe.length)
+            const Stripe* below = stripes.find(next, stripe.startColumn);
+            if (below == nullptr || below->slice != stripe.slice || below->length != stripe.length)
                 break;
-            below.length = 0;
+            stripes.remove(next, stripe.startColumn);
             ++rows;
         }
         emit(axis, {stripe.startColumn, stripe.length, stripe.row, rows, stripe.slice, positive});
-    }
+    });
 }
 
 void SectionRasterizeBuilder::emit(Axis axis, const Rectangle& r)
