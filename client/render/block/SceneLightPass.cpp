@@ -108,7 +108,9 @@ std::uint8_t SceneLightPass::raisedEmission(std::uint8_t emission) const
     return static_cast<std::uint8_t>(std::min(int(emission) + m_nRaise, 255));
 }
 
-void SceneLightPass::finish(BlockVertex& vertex, Int4 words, Int4 blockLight) const
+// Inlined into both callers: it runs for every vertex, and its vector arguments would
+// otherwise go through memory.
+[[gnu::always_inline]] inline void SceneLightPass::finish(BlockVertex& vertex, Int4 words, Int4 blockLight) const
 {
     // Decoded as float(code) / 255, lit, encoded again: the colour words keep the rounding of
     // their first encoding.
