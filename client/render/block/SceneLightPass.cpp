@@ -78,9 +78,10 @@ void SceneLightPass::turnTo(const std::uint8_t* normal)
     const float n[3] = {scale.of(normal[0]), scale.of(normal[1]), scale.of(normal[2])};
     const float d1 = facing(n, m_lights.mainLightDir);
     const float d2 = facing(n, m_lights.subLightDir);
+    const ZEPH::SceneManager::LightBlock& l = m_lights;
     for (int c = 0; c < 3; ++c)
-        m_factor[c] = turned ? d1 * m_lights.mainLightColor[c] + d2 * m_lights.subLightColor[c] + m_lights.ambientColor[c]
-                             : m_lights.mainLightColor[c] + m_lights.subLightColor[c] + m_lights.ambientColor[c];
+        m_factor[c] = turned ? d1 * l.mainLightColor[c] + d2 * l.subLightColor[c] + l.ambientColor[c]
+                             : l.mainLightColor[c] + l.subLightColor[c] + l.ambientColor[c];
 }
 
 void SceneLightPass::write(BlockVertex& vertex, const RenderBlock::CornerLight& light,

@@ -137,12 +137,14 @@ public:
         for (const auto& entry : r.getBuildingSolids())
         {
             hash.addValue(entry.renderable->getKind());
-            hash.add(entry.renderable->getQuads(), std::size_t(entry.renderable->getCount()) * sizeof(QUADRON::BlockQuad));
+            hash.add(entry.renderable->getQuads(),
+                     std::size_t(entry.renderable->getCount()) * sizeof(QUADRON::BlockQuad));
         }
         for (const auto& entry : r.getBuildingMasks())
         {
             hash.addValue(entry.renderable->getKind());
-            hash.add(entry.renderable->getQuads(), std::size_t(entry.renderable->getCount()) * sizeof(QUADRON::MaskQuad));
+            hash.add(entry.renderable->getQuads(),
+                     std::size_t(entry.renderable->getCount()) * sizeof(QUADRON::MaskQuad));
         }
         const ZEPH::TessRasterize& occluder = *r.getOccluderMesh();
         hash.add(occluder.getVertices().data(), occluder.getVertices().size() * sizeof(occluder.getVertices()[0]));
