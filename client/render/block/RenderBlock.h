@@ -80,12 +80,14 @@ public:
         SectionScope(const SectionScope&) = delete;
         SectionScope& operator=(const SectionScope&) = delete;
 
-        // The configuration of one of the section's own blocks, from the copy and the memo, as
-        // prepareSectionBlock reads it.
+        // The configuration of a block (the mask's when set) from the build's memo: for one of
+        // the section's own blocks from the copy, as prepareSectionBlock reads it, else
+        // through the map.
         const BlockConfigClient& configAt(const BlockPos& pos) const;
 
     private:
         RenderBlock& m_context;
+        MapInstance& m_map;
     };
 
     // Preparation from the world.

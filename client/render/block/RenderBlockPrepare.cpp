@@ -360,7 +360,7 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
 
 RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs,
                                         std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
-    : m_context(context)
+    : m_context(context), m_map(map)
 {
     if (!context.m_sectionCells)
     {
@@ -379,7 +379,10 @@ RenderBlock::SectionScope::~SectionScope()
 
 const BlockConfigClient& RenderBlock::SectionScope::configAt(const BlockPos& pos) const
 {
-    return m_context.m_configMemo->of(m_context.m_sectionCells->windowAt(pos).idAt(0, 0, 0));
+    const SectionCells& cells = *m_context.m_sectionCells;
+    const std::uint32_t id = cells.holds(m_map, pos) ? cells.windowAt(pos).idAt(0, 0, 0)
+                                                     : ChunkNeighbourhood(m_map, chunkPosOf(pos)).getBlockId(pos);
+    return m_context.m_configMemo->of(id);
 }
 
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,

@@ -279,6 +279,20 @@ TEST_F(QuadCullTest, QuadsPastTheHundredthTakeTheirPartialCover)
     }
 }
 
+TEST_F(RenderBlockTest, ASectionScopeAnswersConfigurationsInsideAndOutsideItsSection)
+{
+    set({3, 70, 4}, Stone);
+    set({-1, 70, 4}, Glass);
+    set({40, 70, 4}, Water);
+    RenderBlock block(define(Stone));
+    const RenderBlock::SectionScope section(block, map, *configs.manager, 0, 4, 0);
+    EXPECT_EQ(&section.configAt({3, 70, 4}), &define(Stone));
+    EXPECT_EQ(&section.configAt({4, 70, 4}), &define(Air));
+    // The border the copy holds, and a block far outside it.
+    EXPECT_EQ(&section.configAt({-1, 70, 4}), &define(Glass));
+    EXPECT_EQ(&section.configAt({40, 70, 4}), &define(Water));
+}
+
 TEST(BlockVertexCodes, SectionOriginIsTheFlooredCoordinateRoundedDownToSixteen)
 {
     // Fractions below zero, the edges of the int range, beyond it and NaN.
