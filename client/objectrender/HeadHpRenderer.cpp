@@ -16,7 +16,8 @@
 
 namespace QUADRON
 {
-HeadHpRenderer::Queue HeadHpRenderer::s_queue;
+std::vector<HeadHpRendererInfo, ZEPH::SA<HeadHpRendererInfo>> HeadHpRenderer::s_queue;
+std::vector<const HeadHpRendererInfo*, ZEPH::SA<const HeadHpRendererInfo*>> HeadHpRenderer::s_drawOrder;
 
 namespace
 {
@@ -123,9 +124,7 @@ void HeadHpRenderer::addHeadHp(float ratio, std::uint32_t color, const ZEPH::Vec
     bar.color = color;
     bar.width = width;
     bar.height = height;
-    bar.glyphs.reserve(glyphs.size());
-    for (const HpCharacterInfo& glyph : glyphs)
-        bar.glyphs.push_back(&glyph);
+    bar.glyphs = std::span<const HpCharacterInfo>(glyphs.data(), glyphs.size());
     bar.world = BillboardQuads::facingMatrix(position, direction);
     if (scaleWithDistance)
     {
@@ -136,10 +135,14 @@ void HeadHpRenderer::addHeadHp(float ratio, std::uint32_t color, const ZEPH::Vec
 
 void HeadHpRenderer::renderHeadHps()
 {
-    if (s_queue.size() > 1)
-        s_queue.sort([](const HeadHpRendererInfo& a, const HeadHpRendererInfo& b) { return a.distance > b.distance; });
+    s_drawOrder.clear();
     for (const HeadHpRendererInfo& bar : s_queue)
-        renderHeadHp(bar);
+        s_drawOrder.push_back(&bar);
+    // Equal distances keep the order they came in.
+    std::stable_sort(s_drawOrder.begin(), s_drawOrder.end(),
+                     [](const HeadHpRendererInfo* a, const HeadHpRendererInfo* b) { return a->distance > b->distance; });
+    for (const HeadHpRendererInfo* bar : s_drawOrder)
+        renderHeadHp(*bar);
     s_queue.clear();
 }
 
@@ -168,14 +171,14 @@ void HeadHpRenderer::renderHeadHp(const HeadHpRendererInfo& bar)
         out = BillboardQuads::writeColouredVertex(out, frame.at(corners[i][0], corners[i][1]),
                                                   i < 4 ? Background : bar.color | Opaque);
     WorldTextBatches batches(*manager);
-    for (const HpCharacterInfo* glyph : bar.glyphs)
+    for (const HpCharacterInfo& glyph : bar.glyphs)
     {
-        std::uint8_t* quad = batches.takeGlyphQuad(glyph->texture);
+        std::uint8_t* quad = batches.takeGlyphQuad(glyph.texture);
         if (quad == nullptr)
             continue;
-        const BillboardQuads::QuadColours colours{glyph->color, glyph->color, glyph->color, glyph->color};
-        BillboardQuads::writeTexturedQuad(quad, frame, glyph->x, glyph->y, glyph->width, glyph->height, colours,
-                                          glyph->uv[0], glyph->uv[1], glyph->uv[2], glyph->uv[3]);
+        const BillboardQuads::QuadColours colours{glyph.color, glyph.color, glyph.color, glyph.color};
+        BillboardQuads::writeTexturedQuad(quad, frame, glyph.x, glyph.y, glyph.width, glyph.height, colours,
+                                          glyph.uv[0], glyph.uv[1], glyph.uv[2], glyph.uv[3]);
     }
 }
 }

@@ -5,7 +5,7 @@
 #include "engine/memory/StlAllocator.h"
 
 #include <cstdint>
-#include <list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,8 +43,8 @@ struct HeadHpRendererInfo
     std::uint32_t color = 0;
     float width = 0.0f;
     float height = 0.0f;
-    // Into the owner's glyphs, which must stay as they are until the frame's renderHeadHps.
-    std::vector<const HpCharacterInfo*, ZEPH::SA<const HpCharacterInfo*>> glyphs;
+    // The owner's glyphs, which must stay as they are until the frame's renderHeadHps.
+    std::span<const HpCharacterInfo> glyphs;
     // Rows: X axis, Y axis, Z axis, translation.
     ZEPH::Matrix4 world;
 };
@@ -81,10 +81,12 @@ public:
     static void renderHeadHps();
     static void renderHeadHp(const HeadHpRendererInfo& bar);
 
-    using Queue = std::list<HeadHpRendererInfo, ZEPH::SA<HeadHpRendererInfo>>;
-    static const Queue& queue() { return s_queue; }
+    // The bars queued this frame, in the order they came.
+    static std::span<const HeadHpRendererInfo> queue() { return {s_queue.data(), s_queue.size()}; }
 
 private:
-    static Queue s_queue;
+    // Kept from frame to frame with its room.
+    static std::vector<HeadHpRendererInfo, ZEPH::SA<HeadHpRendererInfo>> s_queue;
+    static std::vector<const HeadHpRendererInfo*, ZEPH::SA<const HeadHpRendererInfo*>> s_drawOrder;
 };
 }

@@ -26,9 +26,8 @@ std::function<std::int32_t()>& personViewSourceSlot()
 
 BillboardQuads::QuadColours packedColours(const CharacterInfo& quad)
 {
-    // colors: top-left, top-right, bottom-left, bottom-right.
-    return {quad.colors[2].getAsABGR(), quad.colors[3].getAsABGR(), quad.colors[1].getAsABGR(),
-            quad.colors[0].getAsABGR()};
+    // Corners top-left, top-right, bottom-left, bottom-right.
+    return {quad.packedColors[2], quad.packedColors[3], quad.packedColors[1], quad.packedColors[0]};
 }
 }
 

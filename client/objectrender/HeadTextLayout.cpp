@@ -265,7 +265,11 @@ bool layoutHeadText(const ZEPH::String& text, ZEPH::GUIFont& font, const HeadTex
     for (const ZEPH::String& line : ZEPH::StringUtil::Split(text, "\n"))
         lineY -= HeadTextLine(font, findPicture, scale, lineY, yOffset, out).lay(ZEPH::GUIString(line.c_str()), loaded);
     for (CharacterInfo& quad : out)
+    {
         quad.y -= lineY;
+        for (int corner = 0; corner < 4; ++corner)
+            quad.packedColors[corner] = quad.colors[corner].getAsABGR();
+    }
     return loaded;
 }
 }

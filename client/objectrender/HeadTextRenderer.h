@@ -27,6 +27,8 @@ struct CharacterInfo
     float height = 0.0f;
     // [0] top-left, [1] top-right, [2] bottom-left, [3] bottom-right.
     ZEPH::Color colors[4];
+    // The same packed red lowest, as drawing writes them each frame; set by the layout.
+    std::uint32_t packedColors[4] = {};
     // u0, v0, u1, v1; v0 is the top edge's.
     float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     // Not owned: the glyph atlas page, or the picture's texture.

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "engine/tesspass/TessRenderables.h"
 
-namespace ZEPH
-{
-class Texture;
-struct FontRenderable;
-}
+#include <cstdint>
 
 namespace QUADRON
 {
@@ -26,9 +22,19 @@ public:
     }
 
     // The next free quad of the texture's font renderable, counted as taken; null without one.
-    std::uint8_t* takeGlyphQuad(ZEPH::Texture* texture);
+    // Inline: every glyph of every world text asks.
+    std::uint8_t* takeGlyphQuad(ZEPH::Texture* texture)
+    {
+        ZEPH::FontRenderable* current = m_pCurrent;
+        if (current == nullptr || current->texture != texture || current->quadCount >= current->quadCapacity ||
+            current->quads == nullptr)
+            return takeFromManager(texture);
+        return current->quads + std::uint32_t(current->quadCount++) * ZEPH::FontRenderable::QuadBytes;
+    }
 
 private:
+    std::uint8_t* takeFromManager(ZEPH::Texture* texture);
+
     ObjectRenderManager& m_manager;
     ZEPH::FontRenderable* m_pCurrent = nullptr;
 };
