@@ -16,8 +16,8 @@
 
 namespace QUADRON
 {
-std::vector<HeadHpRendererInfo, ZEPH::SA<HeadHpRendererInfo>> HeadHpRenderer::s_queue;
-std::vector<const HeadHpRendererInfo*, ZEPH::SA<const HeadHpRendererInfo*>> HeadHpRenderer::s_drawOrder;
+std::vector<HeadHpRendererInfo> HeadHpRenderer::s_queue;
+std::vector<const HeadHpRendererInfo*> HeadHpRenderer::s_drawOrder;
 
 namespace
 {

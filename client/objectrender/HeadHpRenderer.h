@@ -85,8 +85,9 @@ public:
     static std::span<const HeadHpRendererInfo> queue() { return {s_queue.data(), s_queue.size()}; }
 
 private:
-    // Kept from frame to frame with its room.
-    static std::vector<HeadHpRendererInfo, ZEPH::SA<HeadHpRendererInfo>> s_queue;
-    static std::vector<const HeadHpRendererInfo*, ZEPH::SA<const HeadHpRendererInfo*>> s_drawOrder;
+    // Kept from frame to frame with their room; the standard allocator, as they outlive the
+    // engine's.
+    static std::vector<HeadHpRendererInfo> s_queue;
+    static std::vector<const HeadHpRendererInfo*> s_drawOrder;
 };
 }
