@@ -7,6 +7,7 @@
 #include "client/blockrender/VisualTessThread.h"
 #include "client/editor/EditorRenderer.h"
 #include "client/entity/EntityClient.h"
+#include "client/objectrender/HeadTextRenderer.h"
 #include "client/objectrender/ObjectRenderManager.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/scene/SceneClient.h"
@@ -110,6 +111,11 @@ bool Quadron::init()
     InputStateRecorder::setGameSettingsSource([]() -> const GameSettings* {
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->gameSettings : nullptr;
+    });
+    // Head texts seen from the front turn with the view.
+    HeadTextRenderer::setPersonViewSource([] {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->getPersonView() : 0;
     });
     delete renderGlobal;
     renderGlobal = nullptr;

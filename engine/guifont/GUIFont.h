@@ -36,6 +36,18 @@ public:
 
     // The glyph to draw for the code unit, or null.
     virtual GUIFontGlyph* GetGlyphData(std::uint16_t codeUnit) = 0;
+    // GetGlyphData, answered inline for a glyph already made with a bitmap by a kind of font that
+    // answers those from its table as they are: text asks for every character it measures and draws.
+    GUIFontGlyph* FindGlyph(std::uint16_t codeUnit)
+    {
+        if (m_bTableAnswersDrawnGlyphs && codeUnit <= m_nHighestCodeUnit && codeUnit < m_glyphs.size())
+        {
+            GUIFontGlyph* glyph = m_glyphs[codeUnit];
+            if (glyph != nullptr && glyph->HasBitmap())
+                return glyph;
+        }
+        return GetGlyphData(codeUnit);
+    }
 
     const GUIString& GetName() const { return m_name; }
     const GUIString& GetFileName() const { return m_fileName; }
@@ -107,6 +119,8 @@ protected:
     float m_fLineExtraSpace = 0.0f;
     std::uint16_t m_nHighestCodeUnit = 0;
     std::vector<GUIFontGlyph*, SA<GUIFontGlyph*>> m_glyphs;
+    // Set by a kind whose GetGlyphData answers a made glyph with a bitmap with its table entry.
+    bool m_bTableAnswersDrawnGlyphs = false;
 
 public:
     // The rich-text interpreter's state while one text is drawn.

@@ -61,7 +61,7 @@ private:
     static constexpr float Unknown = -2.0f;
     float fetch(std::uint16_t unit)
     {
-        const GUIFontGlyph* glyph = m_font.GetGlyphData(unit);
+        const GUIFontGlyph* glyph = m_font.FindGlyph(unit);
         return glyph != nullptr ? glyph->GetAdvance() : None;
     }
 

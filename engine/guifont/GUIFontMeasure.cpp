@@ -16,7 +16,7 @@ float GUIFont::GetTextExtent(const GUIString& text, float scale)
     {
         if (ProcessControlCode(unit, nullptr) || unit == RTC_GRADIENT_MARK)
             continue;
-        const GUIFontGlyph* glyph = GetGlyphData(unit);
+        const GUIFontGlyph* glyph = FindGlyph(unit);
         if (glyph == nullptr)
             continue;
         const float rightEdge = glyph->GetRenderedAdvance() * scale + running;
@@ -36,7 +36,7 @@ float GUIFont::GetStringWidth(const GUIString& text)
     {
         if (ProcessControlCode(unit, nullptr) || unit == RTC_GRADIENT_MARK)
             continue;
-        if (const GUIFontGlyph* glyph = GetGlyphData(unit))
+        if (const GUIFontGlyph* glyph = FindGlyph(unit))
             width += glyph->GetAdvance();
     }
     // Reset as every other measure is: a colour read left open would eat the next text.

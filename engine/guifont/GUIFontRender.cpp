@@ -50,7 +50,7 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
                 m_bInGradient = !m_bInGradient;
             continue;
         }
-        const GUIFontGlyph* glyph = GetGlyphData(unit);
+        const GUIFontGlyph* glyph = FindGlyph(unit);
         if (glyph == nullptr)
             continue;
         const float gx = m_penPosition.x;
@@ -62,7 +62,8 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
             continue;
         const float w = image->GetWidth();
         const float h = image->GetHeight();
-        const auto draw = [&](const Rect& box, const ColourRect& colours) {
+        // Inlined, as the glyph drawing it calls is.
+        const auto draw = [&](const Rect& box, const ColourRect& colours) __attribute__((always_inline)) {
             image->DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
         };
 

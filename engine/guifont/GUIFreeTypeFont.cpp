@@ -35,6 +35,7 @@ GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileNam
     std::snprintf(fallbackName, sizeof(fallbackName), "DEFAULT_HT%d", int(m_fSize));
     m_fallbackName = fallbackName;
     m_bOwnFallback = m_fallbackName == m_name;
+    m_bTableAnswersDrawnGlyphs = true;
     if (s_nLibraryUsers++ == 0 && FT_Init_FreeType(&s_library) != 0)
         s_library = nullptr;
     InitFontSize(fileBytes);

@@ -2,6 +2,7 @@
 
 #include "engine/gui/ColourRect.h"
 #include "engine/gui/GUIString.h"
+#include "engine/guiimage/GUIImageGeometry.h"
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/guirender/GUIVertexDeclaration.h"
 #include "engine/math/Rect.h"
@@ -139,6 +140,11 @@ private:
     // What each glyph of this image drawn at scale 1 would work out again: the offset rounded,
     // and the texture coordinates per pixel of the image's own size.
     void deriveGlyphPlacing();
+    // DrawFontImage past its inline unturned path: a turned glyph, or one drawn at once. The
+    // rectangles come as values, so that the inline path keeps its own in registers.
+    void drawTurnedOrAtOnce(std::int32_t codePoint, Rect placed, Rect area, Rect uv, const ColourRect& colours,
+                            FontBufferList* glyphs, const Vector2& scale, const Vector4& rotation,
+                            const Rect* windowOuterRect) const;
 
     GUIImageset* m_pImageset;
     GUIString m_name;
@@ -149,4 +155,38 @@ private:
     float m_fUPerPixel = 0.0f;
     float m_fVPerPixel = 0.0f;
 };
+
+// Inline: text draws thousands of glyphs a frame, and the call was a good part of each.
+[[gnu::always_inline]] inline void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination,
+                                                           const Rect* clip, const ColourRect& colours,
+                                                           FontBufferList* glyphs, const Vector2& scale,
+                                                           const Vector4& rotation, const Rect* windowOuterRect) const
+{
+    using GUIImageGeometry::round;
+    // The derived values are the same quotients and roundings of the same operands, so they
+    // stand in for them exactly.
+    const bool unscaled = scale.x == 1.0f && scale.y == 1.0f;
+    const Vector2 offset =
+        unscaled ? m_roundedOffset : Vector2(round(m_offset.x * scale.x), round(m_offset.y * scale.y));
+    const Rect scaled = GUIImageGeometry::scaledDestination(destination, scale);
+    const Rect placed(scaled.left + offset.x, scaled.top + offset.y, scaled.right + offset.x, scaled.bottom + offset.y);
+    Rect area = placed;
+    Rect uv = m_uv;
+    if (clip != nullptr)
+    {
+        const float width = placed.getWidth();
+        const float height = placed.getHeight();
+        const float uPerPixel = width == m_area.getWidth() ? m_fUPerPixel : m_uv.getWidth() / width;
+        const float vPerPixel = height == m_area.getHeight() ? m_fVPerPixel : m_uv.getHeight() / height;
+        if (!GUIImageGeometry::clipWithRatios(placed, m_uv, uPerPixel, vPerPixel, *clip, area, uv))
+            return;
+    }
+    // Most glyphs are not turned, and only a turned one needs its pivot.
+    if (glyphs != nullptr && rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f)
+    {
+        glyphs->emplace_back(GUIImageGeometry::UnturnedGlyph{area, uv, colours, codePoint, m_pImageset});
+        return;
+    }
+    drawTurnedOrAtOnce(codePoint, placed, area, uv, colours, glyphs, scale, rotation, windowOuterRect);
+}
 }

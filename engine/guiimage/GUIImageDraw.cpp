@@ -43,23 +43,6 @@ StretchLines whole(float from, float to, float textureFrom, float textureTo)
 {
     return {{from, to}, {textureFrom, textureTo}, 1};
 }
-
-// Builds an unturned glyph's buffer straight into its list's storage (a converted prvalue is
-// not copied). One built beside it and copied in was read back before its piecewise stores had
-// landed, a stall on every glyph; the rectangles are held as values for the same reason.
-struct UnturnedGlyph
-{
-    Rect area;
-    Rect uv;
-    const ColourRect& colours;
-    std::int32_t codePoint;
-    GUIImageset* imageset;
-
-    operator FontBuffer() const
-    {
-        return FontBuffer{GUIImageGeometry::cornersOf(area), uv, colours, codePoint, imageset};
-    }
-};
 }
 
 void GUIImage::CaculateRotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners)
@@ -109,34 +92,11 @@ void GUIImage::deriveGlyphPlacing()
     m_fVPerPixel = m_uv.getHeight() / m_area.getHeight();
 }
 
-void GUIImage::DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip,
-                             const ColourRect& colours, FontBufferList* glyphs, const Vector2& scale,
-                             const Vector4& rotation, const Rect* windowOuterRect) const
+void GUIImage::drawTurnedOrAtOnce(std::int32_t codePoint, Rect placed, Rect area, Rect uv, const ColourRect& colours,
+                                  FontBufferList* glyphs, const Vector2& scale, const Vector4& rotation,
+                                  const Rect* windowOuterRect) const
 {
-    // The derived values are the same quotients and roundings of the same operands, so they
-    // stand in for them exactly.
-    const bool unscaled = scale.x == 1.0f && scale.y == 1.0f;
-    const Vector2 offset =
-        unscaled ? m_roundedOffset : Vector2(round(m_offset.x * scale.x), round(m_offset.y * scale.y));
-    const Rect placed = offsetBy(GUIImageGeometry::scaledDestination(destination, scale), offset.x, offset.y);
-    Rect area = placed;
-    Rect uv = m_uv;
-    if (clip != nullptr)
-    {
-        const float width = placed.getWidth();
-        const float height = placed.getHeight();
-        const float uPerPixel = width == m_area.getWidth() ? m_fUPerPixel : m_uv.getWidth() / width;
-        const float vPerPixel = height == m_area.getHeight() ? m_fVPerPixel : m_uv.getHeight() / height;
-        if (!GUIImageGeometry::clipWithRatios(placed, m_uv, uPerPixel, vPerPixel, *clip, area, uv))
-            return;
-    }
-    // Most glyphs are not turned, and only a turned one needs its pivot.
     const Vector3 turn(rotation.x, rotation.y, rotation.z);
-    if (glyphs != nullptr && turn == Vector3::ZERO)
-    {
-        glyphs->emplace_back(UnturnedGlyph{area, uv, colours, codePoint, m_pImageset});
-        return;
-    }
     QuadCorners corners = GUIImageGeometry::cornersOf(area);
     if (!(turn == Vector3::ZERO))
     {

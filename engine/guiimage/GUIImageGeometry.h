@@ -55,6 +55,19 @@ inline QuadCorners cornersOf(const Rect& rect)
     return {Vector3(rect.left, rect.top, 0.0f), Vector3(rect.right, rect.bottom, 0.0f),
             Vector3(rect.left, rect.bottom, 0.0f), Vector3(rect.right, rect.top, 0.0f)};
 }
+// Builds an unturned glyph's buffer straight into its list's storage (a converted prvalue is
+// not copied). One built beside it and copied in was read back before its piecewise stores had
+// landed, a stall on every glyph; the rectangles are held as values for the same reason.
+struct UnturnedGlyph
+{
+    Rect area;
+    Rect uv;
+    const ColourRect& colours;
+    std::int32_t codePoint;
+    GUIImageset* imageset;
+
+    operator FontBuffer() const { return FontBuffer{cornersOf(area), uv, colours, codePoint, imageset}; }
+};
 // The corners of rect turned by rotation (degrees about x, y and z, applied as the quaternion
 // product x y z) about pivot; all zero angles leave them exactly in place.
 void rotate(const Rect& rect, const Vector3& pivot, const Vector3& rotation, QuadCorners& corners);

@@ -178,30 +178,6 @@ bool GUIRenderManager::decideClip(const Vector3& corner0, const Vector3& corner1
     return true;
 }
 
-bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
-                                     const Vector3& corner3, Texture* texture0, Texture* texture1,
-                                     const Ref<Material>& material, Rect& clip)
-{
-    if (!material || !decideClip(corner0, corner1, corner2, corner3, clip))
-        return false;
-    m_front.holdTexture(texture0);
-    m_front.holdTexture(texture1);
-    m_front.holdMaterial(material);
-    return true;
-}
-
-void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
-                               const Vector3& corner3, const Rect& uvRect, const ColourRect& colours,
-                               const ColourRect& brightness, Texture* texture0, Texture* texture1,
-                               const Ref<Material>& material)
-{
-    Rect clip;
-    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
-        return;
-    m_front.records.emplace_back(corner0, corner1, corner2, corner3, uvRect, clip, colours, brightness, texture0,
-                                 texture1, material);
-}
-
 void GUIRenderManager::AddTriangles(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
                                     const Vector3& corner3, Vertices& vertices, Texture* texture0,
                                     Texture* texture1, const Ref<Material>& material)

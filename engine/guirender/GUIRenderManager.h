@@ -170,6 +170,18 @@ public:
         void holdTexture(Texture* texture);
         void holdMaterial(const Ref<Material>& material);
         void clear();
+
+        // What a queued quad holds: both textures and the material. Inline, for what it mostly
+        // finds, the last ones held again.
+        void holdQuadResources(Texture* texture0, Texture* texture1, const Ref<Material>& material)
+        {
+            if (texture0 != nullptr && (heldTextures.empty() || heldTextures.back().get() != texture0))
+                holdTexture(texture0);
+            if (texture1 != nullptr && (heldTextures.empty() || heldTextures.back().get() != texture1))
+                holdTexture(texture1);
+            if (heldMaterials.empty() || !(heldMaterials.back() == material))
+                holdMaterial(material);
+        }
     };
 
     GUIRenderManager(std::int32_t screenWidth, std::int32_t screenHeight);
@@ -277,4 +289,30 @@ private:
 
     static inline std::function<void()> s_createIrregularRenderer;
 };
+
+// Inline, AddQuad always: text and window trees queue thousands of quads a frame, and a call's
+// own cost was as much as the work of queueing one.
+inline bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                                            const Vector3& corner3, Texture* texture0, Texture* texture1,
+                                            const Ref<Material>& material, Rect& clip)
+{
+    // Outside a clip, as most records are, the clip is answered without a call.
+    clip = Rect();
+    if (!material || (m_bClipEnabled && !decideClip(corner0, corner1, corner2, corner3, clip)))
+        return false;
+    m_front.holdQuadResources(texture0, texture1, material);
+    return true;
+}
+
+[[gnu::always_inline]] inline void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
+                                      const Vector3& corner3, const Rect& uvRect, const ColourRect& colours,
+                                      const ColourRect& brightness, Texture* texture0, Texture* texture1,
+                                      const Ref<Material>& material)
+{
+    Rect clip;
+    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
+        return;
+    m_front.records.emplace_back(corner0, corner1, corner2, corner3, uvRect, clip, colours, brightness, texture0,
+                                 texture1, material);
+}
 }

@@ -8,6 +8,7 @@
 #include "engine/texture/Texture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -41,7 +42,7 @@ std::uint64_t pageOrder(const FontBuffer& quad)
 // The imageset the glyph of the code point is on now, null without a glyph or a texture.
 const GUIImageset* glyphImageset(GUIFont& font, std::int32_t codePoint)
 {
-    const GUIFontGlyph* glyph = font.GetGlyphData(static_cast<std::uint16_t>(codePoint));
+    const GUIFontGlyph* glyph = font.FindGlyph(static_cast<std::uint16_t>(codePoint));
     if (glyph == nullptr || glyph->GetImage() == nullptr)
         return nullptr;
     const GUIImageset* imageset = glyph->GetImage()->GetImageset();
@@ -53,25 +54,56 @@ const GUIImageset* glyphImageset(GUIFont& font, std::int32_t codePoint)
 class GlyphQuadDrawer
 {
 public:
-    void draw(const GUIImageset& imageset, const QuadCorners& corners, const FontBuffer& quad)
+    // Inlined: a text hands on every glyph through it.
+    [[gnu::always_inline]] void draw(const GUIImageset& imageset, const QuadCorners& corners, const FontBuffer& quad)
     {
         const bool atlasPage = imageset.IsFreeTypeFontBuffer();
         const Ref<Material>*& material = atlasPage ? m_pFontMaterial : m_pImageMaterial;
         if (material == nullptr)
         {
-            GUIRenderManager* renderManager = GUIRenderManager::Instance();
-            if (renderManager == nullptr)
+            if (m_pRenderManager == nullptr)
                 return;
             // The manager's slots stay where they are while it lives.
-            material = &renderManager->GetMaterial(atlasPage ? GUIMaterial_Font : GUIMaterial_CullBack);
+            material = &m_pRenderManager->GetMaterial(atlasPage ? GUIMaterial_Font : GUIMaterial_CullBack);
         }
-        imageset.DrawQuad(corners, quad.uv, quad.colours, *material, nullptr, kNoBrightness, MWT_NONE);
+        // What the imageset's DrawQuad does with an unmirrored quad; the page has a texture.
+        m_pRenderManager->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT],
+                                  corners[QC_TOP_RIGHT], quad.uv, quad.colours, kNoBrightness, imageset.GetTexture(),
+                                  nullptr, *material);
     }
 
 private:
     static constexpr ColourRect kNoBrightness{Color(0.0f, 0.0f, 0.0f, 0.0f)};
+    GUIRenderManager* m_pRenderManager = GUIRenderManager::Instance();
     const Ref<Material>* m_pFontMaterial = nullptr;
     const Ref<Material>* m_pImageMaterial = nullptr;
+};
+
+// The page each code point of a text is drawn from, looked up once a code point while the text
+// is submitted: nothing changes a glyph in between. Null for a glyph without a page, or with one
+// not yet on the GPU.
+class DrawnPages
+{
+public:
+    explicit DrawnPages(GUIFont& font) : m_font(font) { m_codePoints.fill(-1); }
+
+    const GUIImageset* find(std::int32_t codePoint)
+    {
+        const std::size_t slot = std::size_t(codePoint) % Slots;
+        if (m_codePoints[slot] != codePoint)
+        {
+            const GUIImageset* imageset = glyphImageset(m_font, codePoint);
+            m_codePoints[slot] = codePoint;
+            m_pages[slot] = imageset != nullptr && imageset->GetTexture()->isCreatedOnDevice() ? imageset : nullptr;
+        }
+        return m_pages[slot];
+    }
+
+private:
+    static constexpr std::size_t Slots = 64;
+    GUIFont& m_font;
+    std::array<std::int32_t, Slots> m_codePoints;
+    std::array<const GUIImageset*, Slots> m_pages;
 };
 }
 
@@ -178,8 +210,11 @@ void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* w
             y = rect.bottom - fontHeight - extra * 0.5f;
         drawLine(m_text, lineX(m_fTextWidth), y);
     }
-    // Mostly the glyphs of a text share one page: sorted already.
-    const auto byPage = [](const FontBuffer& a, const FontBuffer& b) { return pageOrder(a) < pageOrder(b); };
+    // Mostly the glyphs of a text share one page: sorted already. Quads of one imageset are on one
+    // page, which is found without asking the texture.
+    const auto byPage = [](const FontBuffer& a, const FontBuffer& b) {
+        return a.imageset != b.imageset && pageOrder(a) < pageOrder(b);
+    };
     if (!std::is_sorted(m_glyphs.begin(), m_glyphs.end(), byPage))
         std::stable_sort(m_glyphs.begin(), m_glyphs.end(), byPage);
 }
@@ -189,19 +224,13 @@ void GUIRenderText::SubmitBuffer(GUIWindow* window) const
     if (window == nullptr || m_pFont == nullptr)
         return;
     const Matrix4& m = window->GetActionMatrix();
-    // A shadow and a border repeat a glyph's code point: it is looked up once for them.
-    std::int32_t lastCodePoint = -1;
-    const GUIImageset* imageset = nullptr;
+    DrawnPages pages(*m_pFont);
     GlyphQuadDrawer drawer;
     for (const FontBuffer& quad : m_glyphs)
     {
-        if (quad.codePoint != lastCodePoint)
-        {
-            lastCodePoint = quad.codePoint;
-            imageset = glyphImageset(*m_pFont, quad.codePoint);
-        }
         // A page still being made is drawn from a later frame on.
-        if (imageset == nullptr || !imageset->GetTexture()->isCreatedOnDevice())
+        const GUIImageset* imageset = pages.find(quad.codePoint);
+        if (imageset == nullptr)
             continue;
         QuadCorners corners;
         for (std::size_t i = 0; i < corners.size(); ++i)

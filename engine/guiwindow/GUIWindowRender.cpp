@@ -6,9 +6,26 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIWindowFramePrefetch.h"
+
+#include <cstring>
+#include <type_traits>
 
 namespace ZEPH
 {
+namespace
+{
+// Whether the values are the same bit for bit: one wide comparison instead of one a component,
+// and the same bits build the same quad (a value that compares equal but differs, as -0 does
+// from 0, is built again).
+template <typename T>
+bool sameBits(const T& a, const T& b)
+{
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0, "floats without padding");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}
+
 void GUIWindow::Render()
 {
     CPUTimerScope timer("GUIWindow::Render");
@@ -29,7 +46,10 @@ void GUIWindow::Render()
     DrawSelf();
     // By index: a widget's drawing may change the list.
     for (std::size_t i = 0; i < m_drawList.size(); ++i)
+    {
+        GUIWindowFramePrefetch::prefetchAhead<GUIWindowFramePrefetch::RenderLines>(m_drawList, i);
         m_drawList[i]->Render();
+    }
     OnEndDraw();
     if (clips)
     {
@@ -53,11 +73,12 @@ void GUIWindow::DrawBackground()
     const Rect* clip = render->IsClipEnabled() && !m_bPlayingAction ? &render->GetClipRect() : nullptr;
     const Rect& area = GetUnclippedOuterRect();
     const Vector3 rotation(m_rotateX, m_rotateY, m_rotate);
-    const ColourRect noBrightness(Color(0.0f, 0.0f, 0.0f, 0.0f));
+    static constexpr ColourRect noBrightness(Color(0.0f, 0.0f, 0.0f, 0.0f));
     BackgroundQuad& built = m_background;
-    if (!built.valid || built.image != image || built.imageUV != image->GetUV() ||
-        built.imageOffset != image->GetOffset() || built.area != area || built.rotation != rotation ||
-        built.clipped != (clip != nullptr) || (clip != nullptr && built.clip != *clip))
+    if (!built.valid || built.image != image || !sameBits(built.imageUV, image->GetUV()) ||
+        !sameBits(built.imageOffset, image->GetOffset()) || !sameBits(built.area, area) ||
+        !sameBits(built.rotation, rotation) || built.clipped != (clip != nullptr) ||
+        (clip != nullptr && !sameBits(built.clip, *clip)))
     {
         // Reused: a frame may rebuild thousands of backgrounds. Main thread only.
         static ImageBufferList quads;

@@ -5,6 +5,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/guifont/GUIFontManager.h"
+#include "engine/guiwindow/GUIWindowFramePrefetch.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
 #include <algorithm>
@@ -92,7 +93,10 @@ void GUIWindow::Update(std::uint32_t elapsed)
         UpdateAction(elapsed);
     // By index: an update may destroy children, which leave the list at once.
     for (std::size_t i = 0; i < m_children.size(); ++i)
+    {
+        GUIWindowFramePrefetch::prefetchAhead<GUIWindowFramePrefetch::UpdateLines>(m_children, i);
         m_children[i]->Update(elapsed);
+    }
     if (m_bJumping)
         UpdateJump(elapsed);
 }

@@ -22,8 +22,9 @@
 // Two costs of GUI text, each beside a reference in the same run:
 // - Labels: 100 labels of 40 characters laid out, drawn into glyph buffers and submitted to the
 //   GUI's batches (the texts change every frame, so each frame rebuilds them), against Dear
-//   ImGui 1.86 adding the same strings in a frame to a draw list with its font atlas built from
-//   the same font file at the same pixel size (no rendering back end).
+//   ImGui 1.86 measuring the same strings in a frame and adding them to a draw list, as its
+//   label does, with its font atlas built from the same font file at the same pixel size (no
+//   rendering back end).
 // - Line breaking: SplitStringToMultiLine of a 10,000-character paragraph at 300 pixels against
 //   a plain greedy word wrap over the same advances, read from a table.
 namespace
@@ -180,6 +181,8 @@ void labelsOfImGui(benchmark::State& state)
         {
             const ZEPH::Rect rect = labelRect(i);
             const std::string& text = s.labels[turn][i];
+            // Measured as ours is when its text is set, as ImGui's own label measures its text.
+            benchmark::DoNotOptimize(ImGui::CalcTextSize(text.data(), text.data() + text.size()));
             list->AddText(ImVec2(rect.left, rect.top), IM_COL32_WHITE, text.data(), text.data() + text.size());
         }
         ImGui::Render();

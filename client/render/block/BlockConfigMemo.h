@@ -1,8 +1,10 @@
 #pragma once
 
 #include "client/block/BlockConfigClient.h"
+#include "client/render/block/RenderBlock.h"
 #include "logic/world/BlockConfigManager.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,16 +12,19 @@ namespace QUADRON
 {
 // The client configuration of each id, asked of the manager once for a section build (without
 // loading resources): every block of the build reads the same few ids for itself and its
-// neighbours. Ids past the memo are asked every time.
+// neighbours. Ids past the memo are asked every time. Likewise whether a cube's face toward a
+// neighbour is drawn, once a pair of the first ids.
 class BlockConfigMemo
 {
 public:
     static constexpr std::uint32_t kMemoIds = 4096;
+    static constexpr std::uint32_t kPairIds = 64;
 
     void reset(BlockConfigManager& configs)
     {
         m_pConfigs = &configs;
         m_known.clear();
+        m_faces.fill(Unknown);
     }
     bool serves(const BlockConfigManager& configs, bool loadResources) const
     {
@@ -37,7 +42,25 @@ public:
         return *known;
     }
 
+    // RenderBlock::isFaceVisible of the two ids' configurations.
+    bool faceVisible(std::uint32_t block, std::uint32_t neighbour)
+    {
+        if (block >= kPairIds || neighbour >= kPairIds)
+            return RenderBlock::isFaceVisible(of(block), of(neighbour));
+        std::uint8_t& known = m_faces[block * kPairIds + neighbour];
+        if (known == Unknown)
+            known = RenderBlock::isFaceVisible(of(block), of(neighbour)) ? Visible : Hidden;
+        return known == Visible;
+    }
+
 private:
+    enum Face : std::uint8_t
+    {
+        Unknown,
+        Hidden,
+        Visible,
+    };
+
     const BlockConfigClient& ask(std::uint32_t id) const
     {
         return BlockConfigClient::fromConfig(*m_pConfigs->getConfig(std::int32_t(id), false));
@@ -45,5 +68,6 @@ private:
 
     BlockConfigManager* m_pConfigs = nullptr;
     std::vector<const BlockConfigClient*> m_known;
+    std::array<std::uint8_t, kPairIds * kPairIds> m_faces{};
 };
 }

@@ -135,10 +135,21 @@ inline std::uint16_t position(float coordinate, float sectionOrigin)
 {
     return static_cast<std::uint16_t>(truncClamped((coordinate - sectionOrigin) * 2048.0f + 0.5f, 0, 36864));
 }
-// Floored, shifted right by 4 and multiplied by 16.
+// Floored, shifted right by 4 and multiplied by 16. Inside the int range the floor is the
+// truncation, one less for a negative fraction; the rest (and NaN) as FloorToInt answers.
 inline float sectionOrigin(float blockCoordinate)
 {
-    return static_cast<float>((ZEPH::Math::FloorToInt(blockCoordinate) >> 4) * 16);
+    std::int32_t floored = 0;
+    if (blockCoordinate > -2147483648.0f && blockCoordinate < 2147483648.0f)
+    {
+        floored = static_cast<std::int32_t>(blockCoordinate);
+        floored -= float(floored) > blockCoordinate ? 1 : 0;
+    }
+    else
+    {
+        floored = ZEPH::Math::FloorToInt(blockCoordinate);
+    }
+    return static_cast<float>((floored >> 4) * 16);
 }
 inline std::uint16_t textureCoord(float t)
 {

@@ -1,5 +1,6 @@
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/BlockConfigMemo.h"
+#include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
 
 #include "client/textureatlas/TextureAtlas.h"
@@ -124,19 +125,6 @@ void sectionOriginOf(const RenderBlock& context, float (&origin)[3])
         origin[axis] = BlockVertexCodes::sectionOrigin(context.position[axis]);
 }
 
-// Colour words carry the sky part, the block-light bytes the block-light part, both times the
-// block's colour.
-void writeColour(BlockVertex& vertex, const RenderBlock::CornerLight& light, const float (&multiplier)[4])
-{
-    vertex.blockLightR = BlockVertexCodes::blockLightByte(light.r * multiplier[0]);
-    vertex.blockLightG = BlockVertexCodes::blockLightByte(light.g * multiplier[1]);
-    vertex.blockLightB = BlockVertexCodes::blockLightByte(light.b * multiplier[2]);
-    vertex.red = BlockVertexCodes::colourWord(light.s * multiplier[0]);
-    vertex.green = BlockVertexCodes::colourWord(light.s * multiplier[1]);
-    vertex.blue = BlockVertexCodes::colourWord(light.s * multiplier[2]);
-    vertex.alpha = BlockVertexCodes::colourWord(multiplier[3]);
-}
-
 void writeNormalPlaceholder(BlockVertex& vertex, Layout layout, std::uint8_t lodCull)
 {
     std::uint8_t* normal = vertex.normal(layout);
@@ -169,6 +157,64 @@ std::size_t indexInConfig(const BlockConfigClient& config, const RenderBlock::Qu
     if (std::less<>()(&quad, first) || !std::less<>()(&quad, first + config.quads.size()))
         return std::size_t(-1) / 8;
     return std::size_t(&quad - first);
+}
+
+// What the faces of one cube share: the codes of its corner coordinates on each axis by edge,
+// its scale codes and LOD-cull flag, the corner light and the scene light.
+struct CubeCodes
+{
+    CubeCodes(const RenderBlock& context, const BlockConfigClient& config,
+              const RenderBlock::CornerLightTable& cornerLight)
+        : light(cornerLight), sceneLight(context)
+    {
+        float origin[3];
+        sectionOriginOf(context, origin);
+        for (int axis = 0; axis < 3; ++axis)
+            for (const Edge edge : {Zero, One, Low, High})
+                position[axis][edge] = BlockVertexCodes::position(place(context.position[axis], edge), origin[axis]);
+        scale = std::uint8_t(BlockVertexCodes::scaleCode(context.colorScale) | (context.reflectSkyBox ? 1 : 0));
+        emission = sceneLight.raisedEmission(BlockVertexCodes::scaleCode(context.emissionScale));
+        lodCull = config.willLodCull && !config.isOpaqueFullCube ? 1 : 0;
+    }
+
+    std::uint16_t position[3][4];
+    std::uint8_t scale;
+    std::uint8_t emission;
+    std::uint8_t lodCull;
+    const RenderBlock::CornerLightTable& light;
+    SceneLightPass sceneLight;
+};
+
+void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const RenderBlock& context, const CubeFace& face,
+                   Layout layout, CubeCodes& codes)
+{
+    UvRect uv;
+    if (layout == Layout::Atlas)
+        uv = rectOf(context.spriteOverride != nullptr ? context.spriteOverride
+                                                      : RenderBlock::getFaceSprite(config, face.faceIndex));
+    const std::uint16_t layer = context.layerOverride >= 0 ? std::uint16_t(context.layerOverride)
+                                                           : config.faceTextureLayers[std::size_t(face.faceIndex)];
+    for (int c = 0; c < 4; ++c)
+    {
+        const FaceCorner& corner = face.corners[c];
+        BlockVertex& vertex = quad.vertices[c];
+        std::memset(&vertex, 0, sizeof(vertex));
+        vertex.x = codes.position[0][corner.x];
+        vertex.y = codes.position[1][corner.y];
+        vertex.z = codes.position[2][corner.z];
+        vertex.colourScale = codes.scale;
+        vertex.emission = codes.emission;
+        vertex.u = BlockVertexCodes::textureCoord(corner.uMax ? uv.uMax : uv.uMin);
+        vertex.v = BlockVertexCodes::textureCoord(corner.vMax ? uv.vMax : uv.vMin);
+        vertex.setLodCullFlag(layout, codes.lodCull);
+        if (layout == Layout::TextureArray)
+            vertex.setTextureLayer(layer);
+    }
+    RenderBlock::computeQuadNormal(quad, layout);
+    codes.sceneLight.turnTo(quad.vertices[0].normal(layout));
+    for (int c = 0; c < 4; ++c)
+        codes.sceneLight.write(quad.vertices[c], codes.light[std::size_t(face.slot * 4 + face.corners[c].entry)],
+                               context.colourMultiplier);
 }
 }
 
@@ -208,40 +254,6 @@ const AtlasSprite* RenderBlock::getFaceSprite(const BlockConfigClient& config, i
     return registerSprite("debug.png");
 }
 
-void RenderBlock::writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, int faceOrder, Layout layout) const
-{
-    const CubeFace& face = kCubeFaces[faceOrder];
-    UvRect uv;
-    if (layout == Layout::Atlas)
-        uv = rectOf(spriteOverride != nullptr ? spriteOverride : getFaceSprite(config, face.faceIndex));
-    float origin[3];
-    sectionOriginOf(*this, origin);
-    const CornerLightTable& light = corners();
-    const std::uint8_t scale = std::uint8_t(BlockVertexCodes::scaleCode(colorScale) | (reflectSkyBox ? 1 : 0));
-    const std::uint8_t emission = BlockVertexCodes::scaleCode(emissionScale);
-    const std::uint8_t lodCull = config.willLodCull && !config.isOpaqueFullCube ? 1 : 0;
-    for (int c = 0; c < 4; ++c)
-    {
-        const FaceCorner& corner = face.corners[c];
-        BlockVertex& vertex = quad.vertices[c];
-        std::memset(&vertex, 0, sizeof(vertex));
-        writePosition(vertex, origin, place(position[0], corner.x), place(position[1], corner.y),
-                      place(position[2], corner.z));
-        writeColour(vertex, light[std::size_t(face.slot * 4 + corner.entry)], colourMultiplier);
-        vertex.colourScale = scale;
-        vertex.emission = emission;
-        vertex.u = BlockVertexCodes::textureCoord(corner.uMax ? uv.uMax : uv.uMin);
-        vertex.v = BlockVertexCodes::textureCoord(corner.vMax ? uv.vMax : uv.vMin);
-        writeNormalPlaceholder(vertex, layout, lodCull);
-    }
-    if (layout == Layout::TextureArray)
-        for (BlockVertex& vertex : quad.vertices)
-            vertex.setTextureLayer(layerOverride >= 0 ? std::uint16_t(layerOverride)
-                                                      : config.faceTextureLayers[std::size_t(face.faceIndex)]);
-    computeQuadNormal(quad, layout);
-    applySceneLight(quad, *this, layout);
-}
-
 std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockConfigClient& config,
                                                  RenderBlock& context)
 {
@@ -250,7 +262,8 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
     float origin[3];
     sectionOriginOf(context, origin);
     const std::uint8_t scale = BlockVertexCodes::scaleCode(context.colorScale);
-    const std::uint8_t emission = BlockVertexCodes::scaleCode(context.emissionScale);
+    SceneLightPass sceneLight(context);
+    const std::uint8_t emission = sceneLight.raisedEmission(BlockVertexCodes::scaleCode(context.emissionScale));
     std::size_t written = 0;
     for (const QuadConfig* kept : context.keptQuads)
     {
@@ -275,6 +288,8 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
         const UvRect fixedUv = layout == Layout::Atlas ? uv : UvRect{};
         const std::size_t quadIndex = indexInConfig(config, source);
         BlockQuad& quad = quads[written];
+        // Lit once the quad's normal is known.
+        CornerLight lights[4];
         for (std::size_t c = 0; c < 4; ++c)
         {
             const BlockRenderConfig::QuadVertex& corner = source.vertices[c];
@@ -283,7 +298,8 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
             const ZEPH::Vector3 at = quadCorner(context, source, quadIndex, c);
             writePosition(vertex, origin, at.x + context.position[0], at.y + context.position[1],
                           at.z + context.position[2]);
-            CornerLight light = context.cellLight;
+            CornerLight& light = lights[c];
+            light = context.cellLight;
             float u = 0.0f;
             float v = 0.0f;
             if (newQuadConfig)
@@ -310,7 +326,6 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
                 u = c < 2 ? fixedUv.uMin : fixedUv.uMax;
                 v = c == 1 || c == 2 ? fixedUv.vMin : fixedUv.vMax;
             }
-            writeColour(vertex, light, context.colourMultiplier);
             vertex.colourScale = scale;
             vertex.emission = emission;
             vertex.u = BlockVertexCodes::textureCoord(u);
@@ -321,7 +336,9 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
                                                                   : source.textureLayer);
         }
         computeQuadNormal(quad, layout);
-        applySceneLight(quad, context, layout);
+        sceneLight.turnTo(quad.vertices[0].normal(layout));
+        for (std::size_t c = 0; c < 4; ++c)
+            sceneLight.write(quad.vertices[c], lights[c], context.colourMultiplier);
         ++written;
     }
     return written;
@@ -332,10 +349,11 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
     if (!config.usesFaceTextures)
         return RenderConfigurableBlock(quads, config, context);
     const Layout layout = ZEPH::BlockVertexLayoutChoice::get();
+    CubeCodes codes(context, config, context.corners());
     std::size_t written = 0;
-    for (int face = 0; face < 6; ++face)
-        if ((context.faceFlags & kCubeFaces[face].flag) != 0)
-            context.writeCubeFace(quads[written++], config, face, layout);
+    for (const CubeFace& face : kCubeFaces)
+        if ((context.faceFlags & face.flag) != 0)
+            writeCubeFace(quads[written++], config, context, face, layout, codes);
     return written;
 }
 

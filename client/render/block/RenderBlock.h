@@ -80,8 +80,14 @@ public:
         SectionScope(const SectionScope&) = delete;
         SectionScope& operator=(const SectionScope&) = delete;
 
+        // The configuration of a block (the mask's when set) from the build's memo: for one of
+        // the section's own blocks from the copy, as prepareSectionBlock reads it, else
+        // through the map.
+        const BlockConfigClient& configAt(const BlockPos& pos) const;
+
     private:
         RenderBlock& m_context;
+        MapInstance& m_map;
     };
 
     // Preparation from the world.
@@ -171,8 +177,6 @@ private:
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
-    void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, int flagIndex,
-                       ZEPH::BlockVertexLayout layout) const;
     static void commitQuads(std::uint16_t& count, std::uint16_t (&companions)[2], std::size_t added);
 
     // Kept between section builds; read only while a section scope is open.

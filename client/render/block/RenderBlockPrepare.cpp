@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,13 @@ struct ConfigSource
         if (memo != nullptr)
             return memo->of(id);
         return BlockConfigClient::fromConfig(*configs.getConfig(std::int32_t(id), loadResources));
+    }
+    // Whether the face of the block (its configuration and id) toward the neighbour id is drawn.
+    bool faceVisible(const BlockConfigClient& block, std::uint32_t blockId, std::uint32_t neighbour) const
+    {
+        if (memo != nullptr)
+            return memo->faceVisible(blockId, neighbour);
+        return RenderBlock::isFaceVisible(block, of(neighbour));
     }
 };
 
@@ -70,8 +78,6 @@ constexpr CornerSlotLayout kCornerSlots[6] = {
     {{0, 0, 1}, 1, 0, {1, 1, -1, -1}, {1, -1, 1, -1}, 0.9f},
     {{0, 0, -1}, 1, 0, {1, 1, -1, -1}, {1, -1, 1, -1}, 0.9f},
 };
-
-constexpr int sampleIndex(int dx, int dy, int dz) { return (dx + 1) * 9 + (dy + 1) * 3 + (dz + 1); }
 
 bool maxSkyLight()
 {
@@ -125,110 +131,149 @@ struct BlockCells
 
 std::uint32_t cubeFaceFlags(const CellWindow& cells, const ConfigSource& configs, const BlockConfigClient& block)
 {
+    const std::uint32_t id = cells.idAt(0, 0, 0);
     std::uint32_t flags = 0;
     for (const CubeNeighbour& face : kCubeNeighbours)
-    {
-        const std::uint32_t next = cells.idAt(face.step.x, face.step.y, face.step.z);
-        if (RenderBlock::isFaceVisible(block, configs.of(next)))
+        if (configs.faceVisible(block, id, cells.idAt(face.step.x, face.step.y, face.step.z)))
             flags |= face.flag;
-    }
     return flags;
 }
 
-using LightSamples = int[ChunkClient::kLightTypes][27];
+using Short8 = std::int16_t __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+using Float4 = float __attribute__((vector_size(16)));
+static_assert(ChunkClient::SkyLight == 0 && ChunkClient::LightR == 1 && ChunkClient::LightG == 2 &&
+              ChunkClient::LightB == 3);
 
-// The 27 cells around the block, every type, each trunc(L * multiplier); full light (asked for
-// or the root's switch for sky) counts as 15.
-void sampleLight(LightSamples& samples, const CellWindow& cells, float skyMultiplier, bool fullLight)
+// trunc(L * multiplier) of every sky byte, kept for the last multiplier a thread asked for:
+// a map's sky scale is the same for a whole build. A NaN scale reads as no sky light.
+const std::uint8_t* scaledSky(float multiplier)
 {
-    const bool fullSky = fullLight || maxSkyLight();
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy)
-            {
-                const int cell = sampleIndex(dx, dy, dz);
-                const int sky = fullSky ? 15 : cells.lightAt(ChunkClient::SkyLight, dx, dy, dz);
-                samples[ChunkClient::SkyLight][cell] = static_cast<int>(float(sky) * skyMultiplier);
-                for (int type = ChunkClient::LightR; type <= ChunkClient::LightB; ++type)
-                    samples[type][cell] = cells.lightAt(type, dx, dy, dz);
-            }
-}
-
-// The sample cells a, b, c, d of every corner entry, and its face's shading.
-struct CornerSamples
-{
-    int a, b, c, d;
-    float factor;
-};
-constexpr std::array<CornerSamples, 24> cornerSampleTable()
-{
-    std::array<CornerSamples, 24> table{};
-    for (int slot = 0; slot < 6; ++slot)
+    struct Table
     {
-        const CornerSlotLayout& layout = kCornerSlots[slot];
-        for (int corner = 0; corner < 4; ++corner)
+        float multiplier = -1.0f;
+        std::uint8_t scaled[256];
+    };
+    thread_local Table table;
+    if (!(table.multiplier == multiplier))
+    {
+        for (int value = 0; value < 256; ++value)
         {
-            int b[3] = {layout.front.x, layout.front.y, layout.front.z};
-            int c[3] = {layout.front.x, layout.front.y, layout.front.z};
-            b[layout.axisB] += layout.signB[corner];
-            c[layout.axisC] += layout.signC[corner];
-            int d[3] = {b[0], b[1], b[2]};
-            d[layout.axisC] += layout.signC[corner];
-            table[std::size_t(slot * 4 + corner)] = {sampleIndex(layout.front.x, layout.front.y, layout.front.z),
-                                                     sampleIndex(b[0], b[1], b[2]), sampleIndex(c[0], c[1], c[2]),
-                                                     sampleIndex(d[0], d[1], d[2]), layout.factor};
+            const float scaled = float(value) * multiplier;
+            table.scaled[value] = scaled > 0.0f ? std::uint8_t(std::min(static_cast<int>(scaled), 255)) : 0;
         }
+        table.multiplier = multiplier;
     }
-    return table;
+    return table.scaled;
 }
-constexpr std::array<CornerSamples, 24> kCornerSamples = cornerSampleTable();
 
-// smoothCorner(..) * factor / 15 of each slot's face for every sum of light samples (0..15
-// each), worked out once: the same operations as the formula, so the same floats.
-class CornerScale
+// The light of a cell as one word of its four bytes (sky, R, G, B, low byte first): sky as
+// trunc(L * multiplier), or 15 where full light counts; block light as stored.
+class CellSamples
 {
 public:
-    static constexpr int kMaxSum = 60;
-
-    CornerScale()
+    CellSamples(const CellWindow& cells, float skyMultiplier, bool fullSky)
+        : m_cells(cells), m_pSky(scaledSky(skyMultiplier)), m_bFullSky(fullSky)
     {
-        for (int slot = 0; slot < 6; ++slot)
-            for (int sum = 0; sum <= kMaxSum; ++sum)
-            {
-                m_scale[slot][1][sum] = float(sum) * 0.25f * kCornerSlots[slot].factor / 15.0f;
-                m_scale[slot][0][sum] = float(sum) * 0.33333334f * kCornerSlots[slot].factor / 15.0f;
-            }
     }
-    float of(int slot, const int (&values)[27], const CornerSamples& at) const
+    // The cell at the window offset (CellWindow::offset).
+    std::uint32_t at(int offset) const
     {
-        const RenderBlock::CornerSum corner =
-            RenderBlock::smoothCornerSum(values[at.a], values[at.b], values[at.c], values[at.d]);
-        if (corner.sum < 0 || corner.sum > kMaxSum) [[unlikely]]
-            return RenderBlock::smoothCorner(values[at.a], values[at.b], values[at.c], values[at.d]) * at.factor /
-                   15.0f;
-        return m_scale[slot][corner.four ? 1 : 0][corner.sum];
+        std::uint32_t word;
+        std::memcpy(&word, m_cells.light + offset * 4, sizeof word);
+        return (word & ~0xFFu) | m_pSky[m_bFullSky ? 15 : word & 0xFF];
+    }
+    int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
+
+private:
+    const CellWindow& m_cells;
+    const std::uint8_t* m_pSky;
+    bool m_bFullSky;
+};
+
+// The four light types of two cells as the eight lanes of one vector, the first cell's below.
+Short8 lanesOf(std::uint32_t first, std::uint32_t second)
+{
+    using Byte16 = std::uint8_t __attribute__((vector_size(16)));
+    using Long2 = std::uint64_t __attribute__((vector_size(16)));
+    const Long2 packed{first | std::uint64_t(second) << 32, 0};
+    // Bytes interleaved with zeros: each widened to its lane.
+    return Short8(__builtin_shuffle(Byte16(packed), Byte16{},
+                                    Byte16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23}));
+}
+
+// RenderBlock::smoothCornerSum on every lane at once, then smoothCorner(..) * factor / 15 of
+// the lanes of one corner (half 0 or 1): the same integer steps (no sum of light bytes leaves
+// 0..1100) and the same float operations in the same order, so the same floats.
+class CornerPair
+{
+public:
+    CornerPair(Short8 a, Short8 b, Short8 c, Short8 d)
+    {
+        const auto clamped = [](Short8 value, Short8 centre) {
+            const Short8 low = centre - 14;
+            const Short8 high = centre + 14;
+            return value < low ? low : value > high ? high : value;
+        };
+        const Short8 bc = clamped(b, a);
+        const Short8 cc = clamped(c, a);
+        const Short8 besideB = bc == b;
+        const Short8 besideC = cc == c;
+        const Short8 diagonal = besideB != 0 ? clamped(d, b) : besideC != 0 ? clamped(d, c) : Short8{};
+        m_sum = a + bc + cc + diagonal;
+        m_four = besideB | besideC;
+    }
+    Float4 light(int half, float factor) const
+    {
+        const Short8 low = half == 0 ? Short8{0, 8, 1, 9, 2, 10, 3, 11} : Short8{4, 12, 5, 13, 6, 14, 7, 15};
+        const Short8 spread = half == 0 ? Short8{0, 0, 1, 1, 2, 2, 3, 3} : Short8{4, 4, 5, 5, 6, 6, 7, 7};
+        const Int4 sum = Int4(__builtin_shuffle(m_sum, Short8{}, low));
+        const Int4 four = Int4(__builtin_shuffle(m_four, spread));
+        const Float4 quarter{0.25f, 0.25f, 0.25f, 0.25f};
+        const Float4 third{0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
+        return __builtin_convertvector(sum, Float4) * (four != 0 ? quarter : third) * factor / 15.0f;
     }
 
 private:
-    float m_scale[6][2][kMaxSum + 1];
+    Short8 m_sum;
+    Short8 m_four;
 };
 
 // The smoothed light of every type into the corner entries of the slots in the mask (bit
-// 1 << slot).
-void smoothCornerLight(RenderBlock::CornerLightTable& table, const LightSamples& samples, std::uint32_t slots)
+// 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
+// (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
+// and the corners go two at a time.
+void smoothCornerLight(RenderBlock::CornerLightTable& table, const CellSamples& samples, std::uint32_t slots)
 {
-    static const CornerScale scale;
-    for (std::size_t entry = 0; entry < kCornerSamples.size(); ++entry)
+    for (int slot = 0; slot < 6; ++slot)
     {
-        const int slot = int(entry / 4);
         if ((slots >> slot & 1) == 0)
             continue;
-        const CornerSamples& at = kCornerSamples[entry];
-        RenderBlock::CornerLight& light = table[entry];
-        light.s = scale.of(slot, samples[ChunkClient::SkyLight], at);
-        light.r = scale.of(slot, samples[ChunkClient::LightR], at);
-        light.g = scale.of(slot, samples[ChunkClient::LightG], at);
-        light.b = scale.of(slot, samples[ChunkClient::LightB], at);
+        const CornerSlotLayout& layout = kCornerSlots[slot];
+        const int front = samples.stride(0) * layout.front.x + samples.stride(1) * layout.front.y +
+                          samples.stride(2) * layout.front.z;
+        const int strideB = samples.stride(layout.axisB);
+        const int strideC = samples.stride(layout.axisC);
+        std::uint32_t plane[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
+        for (int corner = 0; corner < 4; corner += 2)
+        {
+            const int b0 = 1 + layout.signB[corner];
+            const int c0 = 1 + layout.signC[corner];
+            const int b1 = 1 + layout.signB[corner + 1];
+            const int c1 = 1 + layout.signC[corner + 1];
+            const CornerPair pair(lanesOf(plane[1][1], plane[1][1]), lanesOf(plane[b0][1], plane[b1][1]),
+                                  lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
+            for (int half = 0; half < 2; ++half)
+            {
+                const Float4 light = pair.light(half, layout.factor);
+                table[std::size_t(slot * 4 + corner + half)] = {light[ChunkClient::LightR], light[ChunkClient::LightG],
+                                                                light[ChunkClient::LightB],
+                                                                light[ChunkClient::SkyLight]};
+            }
+        }
     }
 }
 
@@ -298,9 +343,8 @@ void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cell
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
     // Sky light takes the sky factor and the full-light flag; block light neither.
-    LightSamples samples;
-    sampleLight(samples, cells, context.skyFactor, fullLight);
-    smoothCornerLight(*context.cornerLights, samples, slots);
+    smoothCornerLight(*context.cornerLights, CellSamples(cells, context.skyFactor, fullLight || maxSkyLight()),
+                      slots);
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
@@ -316,7 +360,7 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
 
 RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs,
                                         std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
-    : m_context(context)
+    : m_context(context), m_map(map)
 {
     if (!context.m_sectionCells)
     {
@@ -331,6 +375,14 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
 RenderBlock::SectionScope::~SectionScope()
 {
     m_context.m_bSectionOpen = false;
+}
+
+const BlockConfigClient& RenderBlock::SectionScope::configAt(const BlockPos& pos) const
+{
+    const SectionCells& cells = *m_context.m_sectionCells;
+    const std::uint32_t id = cells.holds(m_map, pos) ? cells.windowAt(pos).idAt(0, 0, 0)
+                                                     : ChunkNeighbourhood(m_map, chunkPosOf(pos)).getBlockId(pos);
+    return m_context.m_configMemo->of(id);
 }
 
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,

@@ -1,55 +1,12 @@
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SceneLightPass.h"
 
-#include "engine/root/Root.h"
-#include "engine/scenerender/SceneManager.h"
-
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
 namespace QUADRON
 {
-namespace
-{
-const ZEPH::SceneManager::LightBlock& sceneLights()
-{
-    if (const ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance())
-        return scene->lights();
-    static const ZEPH::SceneManager::LightBlock defaults{};
-    return defaults;
-}
-
-std::int32_t pbrMode()
-{
-    const ZEPH::Root* root = ZEPH::Root::Instance();
-    return root != nullptr ? root->getRenderSettings().switches().pbrMode : 1;
-}
-
-// float(code) / 255 for the colour and block-light codes a vertex mostly holds, worked out
-// once: the same division, so the same floats.
-class CodeScale
-{
-public:
-    static constexpr std::uint32_t kCodes = 1024;
-
-    CodeScale()
-    {
-        for (std::uint32_t code = 0; code < kCodes; ++code)
-            m_scale[code] = float(code) / 255.0f;
-    }
-    float of(std::uint32_t code) const { return code < kCodes ? m_scale[code] : float(code) / 255.0f; }
-
-private:
-    float m_scale[kCodes];
-};
-
-float facing(const float (&n)[3], const float* direction)
-{
-    return std::max(0.0f, n[0] * direction[0] + n[1] * direction[1] + n[2] * direction[2]);
-}
-}
-
 void RenderBlock::computeQuadNormal(BlockQuad& quad, ZEPH::BlockVertexLayout layout)
 {
     // Decoded positions are exact (codes over a power of two) and so are their differences:
@@ -101,66 +58,8 @@ void RenderBlock::computeQuadNormal(BlockQuad& quad, ZEPH::BlockVertexLayout lay
 
 void RenderBlock::applySceneLight(BlockQuad& quad, const RenderBlock& context, ZEPH::BlockVertexLayout layout)
 {
-    const std::int32_t mode = pbrMode();
-    const ZEPH::SceneManager::LightBlock& lights = sceneLights();
-    const float emissionRaise = context.noLightData ? 0.0f : 0.5f;
-    const int raise = std::min(static_cast<int>(emissionRaise * 10.0f), 127);
-    static const CodeScale codes;
-    // The light a normal turns toward, per channel; the corners of a quad mostly share theirs.
-    const std::uint8_t* facingNormal = nullptr;
-    float lit[3];
-    float turned[3];
+    SceneLightPass pass(context);
     for (BlockVertex& vertex : quad.vertices)
-    {
-        const std::uint8_t* normalBytes = vertex.normal(layout);
-        if (facingNormal == nullptr || std::memcmp(normalBytes, facingNormal, 3) != 0)
-        {
-            facingNormal = normalBytes;
-            const float n[3] = {float(normalBytes[0]) / 127.0f - 1.0f, float(normalBytes[1]) / 127.0f - 1.0f,
-                                float(normalBytes[2]) / 127.0f - 1.0f};
-            const float d1 = facing(n, lights.mainLightDir);
-            const float d2 = facing(n, lights.subLightDir);
-            for (int c = 0; c < 3; ++c)
-            {
-                lit[c] = lights.mainLightColor[c] + lights.subLightColor[c] + lights.ambientColor[c];
-                turned[c] = d1 * lights.mainLightColor[c] + d2 * lights.subLightColor[c] + lights.ambientColor[c];
-            }
-        }
-        std::uint16_t* words[3] = {&vertex.red, &vertex.green, &vertex.blue};
-        const std::uint8_t blockLight[3] = {vertex.blockLightR, vertex.blockLightG, vertex.blockLightB};
-        for (int c = 0; c < 3; ++c)
-        {
-            const float k = codes.of(*words[c]);
-            const float b = codes.of(blockLight[c]);
-            float value = k;
-            switch (mode)
-            {
-            case 0:
-                value = lit[c] * (k + b);
-                break;
-            case 1:
-                value = turned[c] * (k + b);
-                break;
-            case 2:
-                value = lit[c] * k;
-                break;
-            case 3:
-                value = turned[c] * k;
-                break;
-            default:
-                break;
-            }
-            *words[c] = BlockVertexCodes::colourWord(value);
-        }
-        if (mode == 0 || mode == 1)
-        {
-            vertex.blockLightR = 0;
-            vertex.blockLightG = 0;
-            vertex.blockLightB = 0;
-            vertex.zero = 0;
-        }
-        // Saturates: the emission code is at most 254.
-        vertex.emission = static_cast<std::uint8_t>(std::min(int(vertex.emission) + raise, 255));
-    }
+        pass.apply(vertex, layout);
 }
 }

@@ -58,13 +58,23 @@ void SectionCells::fillStoredLight(MapInstance& map, std::int32_t sectionX, std:
                     continue;
                 }
                 const auto& chunk = static_cast<const ChunkClient&>(*map.getChunk({sectionX + sx, sectionZ + sz}));
-                for (int type = 0; type < ChunkClient::kLightTypes; ++type)
-                    chunk.readStoredLight(type, section, [&](const auto& values) {
-                        forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) {
-                            m_light[std::size_t(at)][std::size_t(type)] =
-                                std::uint8_t(values.at(SectionData::blockIndex(x, y, z)));
+                // The four arrays held at once, so that each cell is visited once for all types.
+                static_assert(ChunkClient::SkyLight == 0 && ChunkClient::LightR == 1 && ChunkClient::LightG == 2 &&
+                              ChunkClient::LightB == 3);
+                chunk.readStoredLight(ChunkClient::SkyLight, section, [&](const auto& sky) {
+                    chunk.readStoredLight(ChunkClient::LightR, section, [&](const auto& red) {
+                        chunk.readStoredLight(ChunkClient::LightG, section, [&](const auto& green) {
+                            chunk.readStoredLight(ChunkClient::LightB, section, [&](const auto& blue) {
+                                forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) {
+                                    const int cell = SectionData::blockIndex(x, y, z);
+                                    m_light[std::size_t(at)] = {
+                                        std::uint8_t(sky.at(cell)), std::uint8_t(red.at(cell)),
+                                        std::uint8_t(green.at(cell)), std::uint8_t(blue.at(cell))};
+                                });
+                            });
                         });
                     });
+                });
             }
 }
 

@@ -26,6 +26,9 @@ public:
         m_bCommitted = m_pChunk == nullptr || m_pChunk->committedIds(std::uint32_t(sectionY), m_pIds);
     }
 
+    // False outside the world or where the map has no chunk.
+    bool hasChunk() const { return m_pChunk != nullptr; }
+
     std::uint32_t at(int x, int y, int z) const
     {
         if (m_bCommitted)
@@ -34,6 +37,14 @@ public:
         if (const std::int32_t mask = m_pChunk->getBlockMask(pos); mask != 0)
             return std::uint32_t(mask);
         return m_pChunk->getBlockId(pos);
+    }
+
+    // The block id alone, masks left out.
+    std::uint32_t blockIdAt(int x, int y, int z) const
+    {
+        if (m_bCommitted)
+            return m_pIds != nullptr ? std::uint32_t(m_pIds->getId(SectionData::blockIndex(x, y, z))) : 0;
+        return m_pChunk->getBlockId(packBlockPos(x, m_nY * kSide + y, z));
     }
 
     // The one id of every cell; false when the cells differ or are not committed.

@@ -30,25 +30,34 @@ SectionRasterizeBuilder::SectionRasterizeBuilder(ZEPH::TessRasterize& mesh, std:
 {
 }
 
-bool SectionRasterizeBuilder::solid(Axis axis, int row, int column, int slice) const
+void SectionRasterizeBuilder::fillRows()
 {
-    // Grid strides of (row, column, slice) for each pass.
-    static constexpr int kStrides[3][3] = {
-        {GridSide * GridSide, GridSide, 1}, // Z: rows y, columns x, slices z
-        {GridSide * GridSide, 1, GridSide}, // X: rows y, columns z, slices x
-        {1, GridSide, GridSide * GridSide}, // Y: rows z, columns x, slices y
-    };
-    const int* stride = kStrides[static_cast<int>(axis)];
-    return m_grid[std::size_t(gridIndex(0, 0, 0) + row * stride[0] + column * stride[1] + slice * stride[2])] != 0;
+    for (auto& rows : m_overX)
+        rows.fill(0);
+    for (auto& rows : m_overZ)
+        rows.fill(0);
+    // Each cell of the section and a one-cell border, its row over x and its row over z.
+    for (int y = -1; y <= SectionSide; ++y)
+        for (int x = -1; x <= SectionSide; ++x)
+            for (int z = -1; z <= SectionSide; ++z)
+            {
+                if (m_grid[std::size_t(gridIndex(x, y, z))] == 0)
+                    continue;
+                if (x >= 0 && x < SectionSide)
+                    m_overX[std::size_t(y + 1)][std::size_t(z + 1)] |= std::uint16_t(1u << x);
+                if (z >= 0 && z < SectionSide)
+                    m_overZ[std::size_t(y + 1)][std::size_t(x + 1)] |= std::uint16_t(1u << z);
+            }
 }
 
 SectionRasterizeBuilder::SliceRows SectionRasterizeBuilder::sliceRows(Axis axis, int slice) const
 {
+    // Z: rows y, columns x; X: rows y, columns z; Y: rows z, columns x.
     SliceRows rows{};
     for (int row = 0; row < SectionSide; ++row)
-        for (int column = 0; column < SectionSide; ++column)
-            if (solid(axis, row, column, slice))
-                rows[std::size_t(row)] |= std::uint16_t(1u << column);
+        rows[std::size_t(row)] = axis == Axis::Z   ? m_overX[std::size_t(row + 1)][std::size_t(slice + 1)]
+                                 : axis == Axis::X ? m_overZ[std::size_t(row + 1)][std::size_t(slice + 1)]
+                                                   : m_overX[std::size_t(slice + 1)][std::size_t(row + 1)];
     return rows;
 }
 
@@ -56,6 +65,7 @@ void SectionRasterizeBuilder::build()
 {
     m_mesh.reset();
     m_mesh.setSectionPosition(m_nSectionX, m_nSectionY, m_nSectionZ);
+    fillRows();
     for (Axis axis : {Axis::Z, Axis::X, Axis::Y})
     {
         // Each slice's rows are read once, for itself and for its two neighbours.
@@ -87,21 +97,18 @@ void SectionRasterizeBuilder::findStripes(int slice, const SliceRows& before, co
 
 void SectionRasterizeBuilder::mergeStripes(Axis axis, StripeMap& stripes, bool positive)
 {
-    for (Stripe& stripe : stripes.slots())
-    {
-        if (stripe.length == 0)
-            continue;
+    stripes.forEach([&](const Stripe& stripe) {
         int rows = 1;
         for (int next = stripe.row + 1; next < SectionSide; ++next)
         {
-            Stripe& below = stripes.at(next, stripe.startColumn);
-            if (below.length == 0 || below.slice != stripe.slice || below.length != stripe.length)
+            const Stripe* below = stripes.find(next, stripe.startColumn);
+            if (below == nullptr || below->slice != stripe.slice || below->length != stripe.length)
                 break;
-            below.length = 0;
+            stripes.remove(next, stripe.startColumn);
             ++rows;
         }
         emit(axis, {stripe.startColumn, stripe.length, stripe.row, rows, stripe.slice, positive});
-    }
+    });
 }
 
 void SectionRasterizeBuilder::emit(Axis axis, const Rectangle& r)

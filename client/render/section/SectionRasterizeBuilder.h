@@ -64,7 +64,8 @@ private:
     // Bit c of entry r: whether the cell of row r, column c in the slice is solid.
     using SliceRows = std::array<std::uint16_t, 16>;
 
-    bool solid(Axis axis, int row, int column, int slice) const;
+    // The rows of every slice from the grid, once a build.
+    void fillRows();
     SliceRows sliceRows(Axis axis, int slice) const;
     // The faces of the slice's cubes towards the slice before (negative) and after (positive).
     static void findStripes(int slice, const SliceRows& before, const SliceRows& cubes, const SliceRows& after,
@@ -77,5 +78,9 @@ private:
     std::int32_t m_nSectionY;
     std::int32_t m_nSectionZ;
     std::array<std::uint8_t, GridCells> m_grid{};
+    // Bit x of [y + 1][z + 1], and bit z of [y + 1][x + 1]: whether cell (x, y, z) is solid,
+    // for x, y, z of -1..16 (the bits 0..15).
+    std::array<std::array<std::uint16_t, 18>, 18> m_overX{};
+    std::array<std::array<std::uint16_t, 18>, 18> m_overZ{};
 };
 }

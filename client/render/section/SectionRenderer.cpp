@@ -4,6 +4,8 @@
 #include "client/blockrender/SectionDrawCounters.h"
 #include "client/chunk/ChunkClient.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SectionIds.h"
+#include "client/render/block/SectionRegions.h"
 #include "client/render/block/SectionSurvey.h"
 #include "client/render/section/SectionCellReader.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
@@ -36,11 +38,6 @@ bool isAtlasMode()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
     return root != nullptr && root->getRenderSettings().world().glesVersion == 2;
-}
-
-Chunk* chunkAt(MapInstance& map, std::int32_t blockX, std::int32_t blockZ)
-{
-    return map.getChunk(ChunkPos{blockX >> 4, blockZ >> 4});
 }
 
 std::uint32_t setFaceCount(std::uint32_t faceFlags)
@@ -154,24 +151,31 @@ bool SectionRenderer::toCollectBlockConfigs()
     if (m_bHasBlocks)
     {
         const BlockConfig* defaultConfig = m_configs.getDefaultConfig().get();
-        for (std::int32_t x = -1; x <= kSectionSide; ++x)
-            for (std::int32_t y = -1; y <= kSectionSide; ++y)
+        forEachSectionRegion(1, [&](const SectionRegion& region) {
+            const std::int32_t sectionY = m_nY + region.sy;
+            if (sectionY < 0 || sectionY >= kWorldHeight / kSectionSide)
+                return;
+            const SectionIds section(*m_pMap, m_nX + region.sx, sectionY, m_nZ + region.sz);
+            // A block without its chunk reads as the default: never drawn, never complete.
+            if (!section.hasChunk())
             {
-                const std::int32_t worldY = m_nY * kSectionSide + y;
-                if (worldY < 0 || worldY >= kWorldHeight)
-                    continue;
-                for (std::int32_t z = -1; z <= kSectionSide; ++z)
-                {
-                    BlockConfigClient& config =
-                        cells.configAt(m_nX * kSectionSide + x, worldY, m_nZ * kSectionSide + z);
-                    // A block that is never drawn gets no texture: waiting for one would hold
-                    // the section here for good.
-                    if (&config == defaultConfig)
-                        complete = false;
-                    else if (config.renderable && SectionTextureAccess::textureOf(config) == nullptr)
-                        m_pendingConfigIds.insert(std::uint32_t(config.id));
-                }
+                complete = false;
+                return;
             }
+            for (int y = region.lo[1]; y < region.hi[1]; ++y)
+                for (int x = region.lo[0]; x < region.hi[0]; ++x)
+                    for (int z = region.lo[2]; z < region.hi[2]; ++z)
+                    {
+                        BlockConfigClient& config = cells.configOf(
+                            section.at(region.inSection(0, x), region.inSection(1, y), region.inSection(2, z)));
+                        // A block that is never drawn gets no texture: waiting for one would
+                        // hold the section here for good.
+                        if (&config == defaultConfig)
+                            complete = false;
+                        else if (config.renderable && SectionTextureAccess::textureOf(config) == nullptr)
+                            m_pendingConfigIds.insert(std::uint32_t(config.id));
+                    }
+        });
     }
     return complete && advance(StatePrepared, StateConfigsCollected);
 }
@@ -219,16 +223,17 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
         for (std::int32_t x = 0; x < kSectionSide; ++x)
             for (std::int32_t y = 0; y < kSectionSide; ++y)
                 for (std::int32_t z = 0; z < kSectionSide; ++z)
-                    tessellateBlock(context, cells, m_nX * kSectionSide + x, m_nY * kSectionSide + y,
-                                    m_nZ * kSectionSide + z);
+                {
+                    const BlockPos pos{m_nX * kSectionSide + x, m_nY * kSectionSide + y, m_nZ * kSectionSide + z};
+                    tessellateBlock(context, section.configAt(pos), cells, pos.x, pos.y, pos.z);
+                }
     }
     return advance(StateTexturesReady, StateTessellated);
 }
 
-void SectionRenderer::tessellateBlock(RenderBlock& context, SectionCellReader& cells, std::int32_t x,
-                                      std::int32_t y, std::int32_t z)
+void SectionRenderer::tessellateBlock(RenderBlock& context, const BlockConfigClient& config,
+                                      SectionCellReader& cells, std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    BlockConfigClient& config = cells.configAt(x, y, z);
     if (!config.renderable)
         return;
     const BlockPos pos{x, y, z};
@@ -321,47 +326,45 @@ bool SectionRenderer::collectOpaqueCubes(const SectionRendererLookup* lookup)
         if (key >= 0 && key < 27)
             if (SectionRenderer* owner = lookup->findRenderer(position[0], position[1], position[2]))
                 owners[key] = owner->getMap() != nullptr ? owner : nullptr;
-    SectionCellReader ownCells(*m_pMap, m_configs, m_nX, m_nZ);
     constexpr int kLow = SectionRasterizeBuilder::GridMin;
     constexpr int kHigh = SectionRasterizeBuilder::GridMin + SectionRasterizeBuilder::GridSide;
+    // The block ids of the grid, region by region from each owner's section; 0 where no
+    // renderer owns the region or outside the world.
+    std::array<std::uint32_t, SectionRasterizeBuilder::GridCells> ids{};
+    forEachSectionRegion(-kLow, [&](const SectionRegion& region) {
+        SectionRenderer* owner = owners[9 * (region.sz + 1) + 3 * (region.sy + 1) + (region.sx + 1)];
+        if (owner == nullptr)
+            return;
+        const SectionIds section(*owner->getMap(), m_nX + region.sx, m_nY + region.sy, m_nZ + region.sz);
+        for (int y = region.lo[1]; y < region.hi[1]; ++y)
+            for (int x = region.lo[0]; x < region.hi[0]; ++x)
+                for (int z = region.lo[2]; z < region.hi[2]; ++z)
+                    ids[std::size_t(SectionRasterizeBuilder::gridIndex(x, y, z))] =
+                        section.blockIdAt(region.inSection(0, x), region.inSection(1, y), region.inSection(2, z));
+    });
+    SectionCellReader ownCells(*m_pMap, m_configs, m_nX, m_nZ);
     for (std::int32_t y = kLow; y < kHigh; ++y)
-    {
-        const std::int32_t worldY = m_nY * kSectionSide + y;
-        if (worldY < 0 || worldY >= kWorldHeight)
-            continue;
         for (std::int32_t x = kLow; x < kHigh; ++x)
             for (std::int32_t z = kLow; z < kHigh; ++z)
             {
-                SectionRenderer* owner = owners[9 * (sideOf(z) + 1) + 3 * (sideOf(y) + 1) + (sideOf(x) + 1)];
-                if (owner == nullptr)
-                    continue;
-                const std::int32_t worldX = m_nX * kSectionSide + x;
-                const std::int32_t worldZ = m_nZ * kSectionSide + z;
-                std::uint32_t id = 0;
-                if (owner->getMap() == m_pMap.get())
-                {
-                    id = ownCells.blockIdAt(worldX, worldY, worldZ);
-                }
-                else if (Chunk* chunk = chunkAt(*owner->getMap(), worldX, worldZ))
-                {
-                    id = chunk->getBlockId(packBlockPos(worldX, worldY, worldZ));
-                }
+                const int index = SectionRasterizeBuilder::gridIndex(x, y, z);
+                const std::uint32_t id = ids[std::size_t(index)];
                 if (id == 0)
                     continue;
                 const BlockConfigClient& config = ownCells.configOf(id);
                 if (config.isOpaqueFullCube)
                 {
                     // The loops run y, x, z: the indices come ascending.
-                    m_opaqueCells.push_back(std::uint16_t(SectionRasterizeBuilder::gridIndex(x, y, z)));
+                    m_opaqueCells.push_back(std::uint16_t(index));
                     if (x >= 0 && x <= kSectionSide && y >= 0 && y <= kSectionSide && z >= 0 && z <= kSectionSide)
                         ++m_nOpaqueCubes;
                 }
                 else if (config.id != 0)
                 {
-                    owner->m_mixed.store(1, std::memory_order_relaxed);
+                    owners[9 * (sideOf(z) + 1) + 3 * (sideOf(y) + 1) + (sideOf(x) + 1)]->m_mixed.store(
+                        1, std::memory_order_relaxed);
                 }
             }
-    }
     return true;
 }
 

@@ -164,8 +164,8 @@ private:
     // State own -> next, unless something else changed it meanwhile.
     bool advance(std::int32_t own, std::int32_t next);
     void fillNeighbours();
-    void tessellateBlock(RenderBlock& context, SectionCellReader& cells, std::int32_t x, std::int32_t y,
-                         std::int32_t z);
+    void tessellateBlock(RenderBlock& context, const BlockConfigClient& config, SectionCellReader& cells,
+                         std::int32_t x, std::int32_t y, std::int32_t z);
     void destroyLists(std::vector<SolidEntry>& solids, std::vector<MaskEntry>& masks,
                       std::vector<ZEPH::PureColorBlockRenderable*>& pureColors);
     ZEPH::Vector3 worldOrigin() const;

@@ -198,7 +198,7 @@ TEST_F(CameraIndicatorTest, TheInputHandlerCopiesMovingTouchesAndConsumesNothing
     CaIndicatorInputHandler handler;
     TouchScreenInput touch;
     touch.subtype = TouchScreenInput::Begin;
-    touch.touches.push_back({1, 10.0f, 520.0f});
+    touch.touches.push_back({1, ZEPH::Vector2(10.0f, 520.0f)});
     EXPECT_FALSE(handler.handleTouch(touch));
     touch.subtype = TouchScreenInput::Move;
     EXPECT_FALSE(handler.handleTouch(touch));

@@ -80,7 +80,7 @@ struct Scene
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManagerClient>(world.get()));
         manager = static_cast<QUADRON::BlockConfigManagerClient*>(world->getBlockConfigManager());
         lua_State* L = world->getLuaState();
-        for (std::int32_t id = Air; id <= Torch; ++id)
+        for (std::int32_t id = Air; id <= std::int32_t(Torch); ++id)
         {
             lua_newtable(L);
             manager->loadBlockConfig(L, id, -1, false);

@@ -5,6 +5,7 @@
 #include "client/render/section/SectionRasterizeBuilder.h"
 #include "client/render/section/SectionRenderer.h"
 #include "engine/math/Box.h"
+#include "engine/render/GPUBuffer.h"
 #include "engine/math/Frustum.h"
 #include "engine/math/Vector4.h"
 #include "engine/tess/TessManager.h"
@@ -136,6 +137,8 @@ void uploadAndSwap(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         scene.section->toCreateGpuBuf();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // As the frame's end does: the buffers the swap let go are deleted, not kept until exit.
+        ZEPH::GPUBuffer::flushDelayRelease();
     }
     scene.section->releaseLiveLists();
 }

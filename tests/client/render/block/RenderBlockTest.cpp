@@ -4,6 +4,7 @@
 #include "engine/config/WorldConfig.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace BlockTessTest
 {
@@ -276,6 +277,32 @@ TEST_F(QuadCullTest, QuadsPastTheHundredthTakeTheirPartialCover)
         EXPECT_EQ(written[i].vertices[1].y, 1024);
         EXPECT_EQ(written[i].vertices[2].y, 2048);
     }
+}
+
+TEST_F(RenderBlockTest, ASectionScopeAnswersConfigurationsInsideAndOutsideItsSection)
+{
+    set({3, 70, 4}, Stone);
+    set({-1, 70, 4}, Glass);
+    set({40, 70, 4}, Water);
+    RenderBlock block(define(Stone));
+    const RenderBlock::SectionScope section(block, map, *configs.manager, 0, 4, 0);
+    EXPECT_EQ(&section.configAt({3, 70, 4}), &define(Stone));
+    EXPECT_EQ(&section.configAt({4, 70, 4}), &define(Air));
+    // The border the copy holds, and a block far outside it.
+    EXPECT_EQ(&section.configAt({-1, 70, 4}), &define(Glass));
+    EXPECT_EQ(&section.configAt({40, 70, 4}), &define(Water));
+}
+
+TEST(BlockVertexCodes, SectionOriginIsTheFlooredCoordinateRoundedDownToSixteen)
+{
+    // Fractions below zero, the edges of the int range, beyond it and NaN.
+    const float cases[] = {0.0f,   15.5f,         16.0f,          -0.5f,          -16.0f,        -16.5f,
+                           -1e-7f, 2147483520.0f, -2147483520.0f, -2147483648.0f, 2147483648.0f, 3e9f,
+                           -3e9f,  std::numeric_limits<float>::quiet_NaN()};
+    for (const float x : cases)
+        EXPECT_EQ(QUADRON::BlockVertexCodes::sectionOrigin(x),
+                  static_cast<float>((ZEPH::Math::FloorToInt(x) >> 4) * 16))
+            << x;
 }
 
 TEST(SmoothCorner, ClampsNeighboursAgainstTheFrontCell)

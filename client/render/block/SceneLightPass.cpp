@@ -1,0 +1,137 @@
+#include "client/render/block/SceneLightPass.h"
+
+#include "engine/root/Root.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace QUADRON
+{
+namespace
+{
+const ZEPH::SceneManager::LightBlock& sceneLights()
+{
+    if (const ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance())
+        return scene->lights();
+    static const ZEPH::SceneManager::LightBlock defaults{};
+    return defaults;
+}
+
+std::int32_t pbrMode()
+{
+    const ZEPH::Root* root = ZEPH::Root::Instance();
+    return root != nullptr ? root->getRenderSettings().switches().pbrMode : 1;
+}
+
+// float(byte) / 127 - 1 for every normal byte, worked out once: the same operations, so the
+// same floats.
+class NormalScale
+{
+public:
+    NormalScale()
+    {
+        for (int code = 0; code < 256; ++code)
+            m_scale[code] = float(code) / 127.0f - 1.0f;
+    }
+    float of(std::uint8_t code) const { return m_scale[code]; }
+
+private:
+    float m_scale[256];
+};
+
+float facing(const float (&n)[3], const float* direction)
+{
+    return std::max(0.0f, n[0] * direction[0] + n[1] * direction[1] + n[2] * direction[2]);
+}
+
+// BlockVertexCodes' trunc(value * 255 + 0.5) clamped to 0..hi, on every lane.
+template <typename Int4, typename Float4>
+Int4 codesOf(Float4 value, float hi)
+{
+    Float4 scaled = value * 255.0f + 0.5f;
+    const Float4 low{0.0f, 0.0f, 0.0f, 0.0f};
+    const Float4 high{hi, hi, hi, hi};
+    scaled = scaled > low ? scaled : low;
+    scaled = scaled >= high ? high : scaled;
+    return __builtin_convertvector(scaled, Int4);
+}
+}
+
+SceneLightPass::SceneLightPass(const RenderBlock& context)
+    : m_nMode(pbrMode()), m_lights(sceneLights()),
+      m_nRaise(std::min(static_cast<int>((context.noLightData ? 0.0f : 0.5f) * 10.0f), 127))
+{
+    const bool withBlockLight = m_nMode == 0 || m_nMode == 1;
+    const float weight = withBlockLight ? 1.0f : 0.0f;
+    m_blockWeight = Float4{weight, weight, weight, 0.0f};
+    m_bClearBlockLight = withBlockLight;
+}
+
+void SceneLightPass::turnTo(const std::uint8_t* normal)
+{
+    std::memcpy(m_normal, normal, sizeof m_normal);
+    m_bTurned = true;
+    if (m_nMode < 0 || m_nMode > 3)
+        return;
+    const bool turned = m_nMode == 1 || m_nMode == 3;
+    static const NormalScale scale;
+    const float n[3] = {scale.of(normal[0]), scale.of(normal[1]), scale.of(normal[2])};
+    const float d1 = facing(n, m_lights.mainLightDir);
+    const float d2 = facing(n, m_lights.subLightDir);
+    const ZEPH::SceneManager::LightBlock& l = m_lights;
+    for (int c = 0; c < 3; ++c)
+        m_factor[c] = turned ? d1 * l.mainLightColor[c] + d2 * l.subLightColor[c] + l.ambientColor[c]
+                             : l.mainLightColor[c] + l.subLightColor[c] + l.ambientColor[c];
+}
+
+void SceneLightPass::write(BlockVertex& vertex, const RenderBlock::CornerLight& light,
+                           const float (&multiplier)[4]) const
+{
+    const Float4 colour{multiplier[0], multiplier[1], multiplier[2], multiplier[3]};
+    // The alpha lane: the colour's alpha alone.
+    const Float4 sky{light.s, light.s, light.s, 1.0f};
+    const Float4 block{light.r, light.g, light.b, 0.0f};
+    finish(vertex, codesOf<Int4>(sky * colour, 65535.0f), codesOf<Int4>(block * colour, 255.0f));
+}
+
+void SceneLightPass::apply(BlockVertex& vertex, ZEPH::BlockVertexLayout layout)
+{
+    const std::uint8_t* normal = vertex.normal(layout);
+    if (!m_bTurned || std::memcmp(normal, m_normal, sizeof m_normal) != 0)
+        turnTo(normal);
+    finish(vertex, Int4{vertex.red, vertex.green, vertex.blue, vertex.alpha},
+           Int4{vertex.blockLightR, vertex.blockLightG, vertex.blockLightB, 0});
+    vertex.emission = raisedEmission(vertex.emission);
+}
+
+std::uint8_t SceneLightPass::raisedEmission(std::uint8_t emission) const
+{
+    return static_cast<std::uint8_t>(std::min(int(emission) + m_nRaise, 255));
+}
+
+// Inlined into both callers: it runs for every vertex, and its vector arguments would
+// otherwise go through memory.
+[[gnu::always_inline]] inline void SceneLightPass::finish(BlockVertex& vertex, Int4 words, Int4 blockLight) const
+{
+    // Decoded as float(code) / 255, lit, encoded again: the colour words keep the rounding of
+    // their first encoding.
+    const Float4 sky = __builtin_convertvector(words, Float4) / 255.0f;
+    const Float4 block = __builtin_convertvector(blockLight, Float4) / 255.0f;
+    const Int4 lit = codesOf<Int4>(m_factor * (sky + block * m_blockWeight), 65535.0f);
+    vertex.red = std::uint16_t(lit[0]);
+    vertex.green = std::uint16_t(lit[1]);
+    vertex.blue = std::uint16_t(lit[2]);
+    vertex.alpha = std::uint16_t(words[3]);
+    if (m_bClearBlockLight)
+    {
+        vertex.blockLightR = 0;
+        vertex.blockLightG = 0;
+        vertex.blockLightB = 0;
+        vertex.zero = 0;
+        return;
+    }
+    vertex.blockLightR = std::uint8_t(blockLight[0]);
+    vertex.blockLightG = std::uint8_t(blockLight[1]);
+    vertex.blockLightB = std::uint8_t(blockLight[2]);
+}
+}
