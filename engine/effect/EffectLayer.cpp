@@ -302,7 +302,8 @@ bool EffectLayer::collectResources(StringVector& names) const
 void EffectLayer::copyAttributesTo(EffectParticle* targetParticle) const
 {
     auto* target = static_cast<EffectLayer*>(targetParticle);
-    target->destroyElements();
+    if (!target->m_keyFrames.empty() || target->m_pKeyFrameBlock != nullptr || target->m_pMaterial != nullptr)
+        target->destroyElements();
     EffectParticle::copyAttributesTo(target);
     target->m_strName = m_strName;
     target->m_bVisible = m_bVisible;
