@@ -47,17 +47,14 @@ constexpr ControllerMaker kControllerMakers[15] = {};
 
 // Codes claimed through setLayerMaker, asked before the table: a few at most, asked for every
 // layer of every instance, so a flat list.
+// Constant-initialised, so ready before any other start-up code claims a code.
 using ClaimedLayerMakers = std::vector<std::pair<std::uint32_t, EffectSystemManager::LayerMaker>>;
-ClaimedLayerMakers& extraLayerMakers()
-{
-    static ClaimedLayerMakers makers;
-    return makers;
-}
+constinit ClaimedLayerMakers gClaimedLayerMakers;
 
 ClaimedLayerMakers::iterator findClaimedMaker(std::uint32_t type)
 {
-    ClaimedLayerMakers& makers = extraLayerMakers();
-    return std::find_if(makers.begin(), makers.end(), [type](const auto& entry) { return entry.first == type; });
+    return std::find_if(gClaimedLayerMakers.begin(), gClaimedLayerMakers.end(),
+                        [type](const auto& entry) { return entry.first == type; });
 }
 
 constexpr std::size_t kMessageBufferSize = 260;
@@ -207,7 +204,7 @@ void EffectSystemManager::destroyAllEffectSystems()
 
 EffectLayer* EffectSystemManager::createLayer(std::uint32_t type)
 {
-    if (const auto found = findClaimedMaker(type); found != extraLayerMakers().end())
+    if (const auto found = findClaimedMaker(type); found != gClaimedLayerMakers.end())
         return found->second();
     if (type >= std::size(kLayerMakers) || kLayerMakers[type] == nullptr)
         return nullptr;
@@ -217,15 +214,15 @@ EffectLayer* EffectSystemManager::createLayer(std::uint32_t type)
 void EffectSystemManager::setLayerMaker(std::uint32_t type, LayerMaker maker)
 {
     const auto found = findClaimedMaker(type);
-    if (found != extraLayerMakers().end())
+    if (found != gClaimedLayerMakers.end())
     {
         if (maker == nullptr)
-            extraLayerMakers().erase(found);
+            gClaimedLayerMakers.erase(found);
         else
             found->second = maker;
     }
     else if (maker != nullptr)
-        extraLayerMakers().emplace_back(type, maker);
+        gClaimedLayerMakers.emplace_back(type, maker);
 }
 
 EffectLayer* EffectSystemManager::cloneLayer(const EffectLayer* source)
