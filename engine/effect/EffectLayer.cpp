@@ -363,9 +363,13 @@ void EffectLayer::importData(DataStream& stream, std::uint32_t version)
     m_pMaterial = &m_material.emplace();
     m_pMaterial->importData(stream, version, m_nType);
     const std::uint32_t keyFrameCount = reader.readUInt32();
+    // The first ones in the layer's own room, as a copy has them.
+    m_pKeyFrameBlock = reinterpret_cast<EffectKeyFrame*>(m_keyFrameRoom);
+    m_nKeyFrameBlockCount = std::min<std::size_t>(keyFrameCount, kKeyFramesInLayer);
     for (std::uint32_t i = 0; i < keyFrameCount; ++i)
     {
-        EffectKeyFrame* keyFrame = EffectSystemManager::createKeyFrame();
+        EffectKeyFrame* keyFrame = i < m_nKeyFrameBlockCount ? ::new (m_pKeyFrameBlock + i) EffectKeyFrame()
+                                                             : EffectSystemManager::createKeyFrame();
         addKeyFrame(keyFrame);
         keyFrame->importData(stream, version);
     }
