@@ -99,6 +99,21 @@ TEST_F(CameraIndicatorDrawTest, TheCubesFrontFaceFillsTheMiddleOfItsSquareAndNot
     EXPECT_TRUE(pixelIs(kScreen - 1, kScreen - 1, {51, 102, 153}));
 }
 
+TEST_F(CameraIndicatorDrawTest, TheHoveredFaceLightsItsMiddleInTranslucentGold)
+{
+    m_pIndicator = std::make_unique<CameraIndicator>();
+    // The square's middle, in window pixels from the top of the 128-pixel screen.
+    m_pIndicator->setMousePosition(ZEPH::Vector2(16.0f, float(kScreen) - 16.0f));
+    drawFrame(ZEPH::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    ASSERT_EQ(m_pIndicator->getHoverHighlight(), &m_pIndicator->getPart(CameraIndicator::FaceHighlight));
+    // The white quad of half side 0.25 just before the face, tinted (1, 0.84375, 0.0859375) at
+    // 0.7 over the blue (70, 110, 230):
+    //   (0.7 * 255 + 0.3 * 70, 0.7 * 215.2 + 0.3 * 110, 0.7 * 21.9 + 0.3 * 230) = (199.5, 183.6, 84.3)
+    // over 3.5 pixels either way of the middle; the rest of the face stays blue.
+    EXPECT_TRUE(pixelIs(kSquare / 2, kSquare / 2, {200, 184, 84}));
+    EXPECT_TRUE(pixelIs(10, 22, {70, 110, 230, 255}));
+}
+
 TEST_F(CameraIndicatorDrawTest, AHiddenIndicatorQueuesNothing)
 {
     m_pIndicator = std::make_unique<CameraIndicator>();
