@@ -53,6 +53,12 @@ CameraIndicatorPart::CameraIndicatorPart(const ZEPH::String& meshName, const ZEP
 
 CameraIndicatorPart::~CameraIndicatorPart()
 {
+    // Queued this frame and gone before the editor stage draws: nothing may point at it then.
+    ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
+    ZEPH::RenderQueue* queue = scene != nullptr ? scene->getRenderQueue(QueueName) : nullptr;
+    if (queue != nullptr && m_pEntity != nullptr)
+        for (ZEPH::Renderable* renderable : m_pEntity->getRenderables())
+            queue->removeRenderable(renderable);
     m_pEntity.reset();
     m_pNode.reset();
     releaseMesh();

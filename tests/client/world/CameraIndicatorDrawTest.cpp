@@ -114,6 +114,16 @@ TEST_F(CameraIndicatorDrawTest, TheHoveredFaceLightsItsMiddleInTranslucentGold)
     EXPECT_TRUE(pixelIs(10, 22, {70, 110, 230, 255}));
 }
 
+TEST_F(CameraIndicatorDrawTest, AnIndicatorGoneBeforeTheStageLeavesNothingQueued)
+{
+    m_pIndicator = std::make_unique<CameraIndicator>();
+    m_pIndicator->update();
+    const ZEPH::RenderQueue& queue = *m_pScene->getRenderQueue("Editor");
+    EXPECT_FALSE(queue.getRenderables().empty());
+    m_pIndicator.reset();
+    EXPECT_TRUE(queue.getRenderables().empty());
+}
+
 TEST_F(CameraIndicatorDrawTest, AHiddenIndicatorQueuesNothing)
 {
     m_pIndicator = std::make_unique<CameraIndicator>();
