@@ -6,6 +6,7 @@
 #include "engine/math/Frustum.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/FrustumLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -139,6 +140,7 @@ public:
         m_elements.insert(id, std::move(record));
         if (box.isValid)
         {
+            treeChanged();
             growRoot(box);
             AddElementToOctant(element, *m_pRoot);
         }
@@ -157,6 +159,7 @@ public:
         Element& element = *found;
         if (element.box.isValid && !box.isValid)
         {
+            treeChanged();
             RemoveElement(element);
             element.head = nullptr;
             element.box.setEmpty();
@@ -168,6 +171,7 @@ public:
         {
             if (!box.isValid)
                 return;
+            treeChanged();
             growRoot(box);
             element.head = nullptr;
             element.box = box;
@@ -182,6 +186,7 @@ public:
             element.box = box;
             return;
         }
+        treeChanged();
         Box reach = element.box;
         reach.merge(box);
         growRoot(reach);
@@ -213,6 +218,7 @@ public:
         Element* element = m_elements.find(id);
         if (element == nullptr)
             return;
+        treeChanged();
         RemoveElement(*element);
         m_elements.erase(id);
         shrinkRoot();
@@ -236,9 +242,17 @@ public:
         // Frustum::intersectsBox, six planes at once. A child lies inside its parent, so the
         // planes that hold a parent wholly are not tested again for its children.
         const FrustumLanes lanes(frustum);
+        // The copy in walk order pays for itself once the walks since the last change have
+        // looked at as many octants as it holds: a tree that changes often keeps the plain walk.
+        if (!m_bWalkCopyCurrent && m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
+            buildWalkCopy();
+        if (m_bWalkCopyCurrent)
+            return cullWalkCopy(lanes, out, capacity);
         const auto test = [&lanes](const Box& box) { return lanes.outsideMask(box) == 0; };
-        const auto octantTest = [&lanes](const Box& box, unsigned& insidePlanes)
+        std::uint64_t tested = 0;
+        const auto octantTest = [&lanes, &tested](const Box& box, unsigned& insidePlanes)
         {
+            ++tested;
             // A parent wholly inside all six planes holds a child wholly inside them too.
             if (insidePlanes == AllPlanes)
                 return true;
@@ -247,8 +261,13 @@ public:
             insidePlanes |= lanes.insideMask(box);
             return true;
         };
-        return runQuery(SiteCullFrustum, test, octantTest, out, capacity);
+        const std::size_t count = runQuery(SiteCullFrustum, test, octantTest, out, capacity);
+        m_nTestedSinceChange += tested;
+        return count;
     }
+
+    // Whether frustum culls walk the copy in walk order (the tree has stayed as it is long enough).
+    bool isWalkCopyCurrent() const { return m_bWalkCopyCurrent; }
 
     // A coarse filter: elements whose boxes overlap the segment's bounding box strictly, so a
     // segment lying on an element's face does not select it. Octants are entered by closed
@@ -328,84 +347,7 @@ public:
     }
 
 private:
-    static constexpr unsigned AllPlanes = 0x3fu;
-
-    // The frustum's six planes in two four-lane groups (the last two lanes idle), so that a box
-    // meets all of them at once. Each lane does the scalar test's arithmetic in its order: the
-    // corner farthest along the normal (for outside) or nearest (for inside), then
-    // normal.dot(corner) - d.
-    class FrustumLanes
-    {
-    public:
-        explicit FrustumLanes(const Frustum& frustum)
-        {
-            for (int group = 0; group < 2; ++group)
-            {
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    const int index = group * 4 + lane;
-                    // An idle lane: a zero normal and d of minus one is never outside nor inside.
-                    const Plane plane = index < 6 ? frustum.planes[index] : Plane(Vector3(0.0f), -1.0f);
-                    m_normalX[group][lane] = plane.normal.x;
-                    m_normalY[group][lane] = plane.normal.y;
-                    m_normalZ[group][lane] = plane.normal.z;
-                    m_d[group][lane] = plane.d;
-                    m_positiveX[group][lane] = plane.normal.x > 0.0f ? -1 : 0;
-                    m_positiveY[group][lane] = plane.normal.y > 0.0f ? -1 : 0;
-                    m_positiveZ[group][lane] = plane.normal.z > 0.0f ? -1 : 0;
-                }
-            }
-        }
-
-        // Bit i set: the box lies wholly behind plane i.
-        unsigned outsideMask(const Box& box) const
-        {
-            return laneBits(distances<true>(box, 0) < 0.0f) | laneBits(distances<true>(box, 1) < 0.0f) << 4;
-        }
-
-        // Bit i set: the box lies wholly in front of (or on) plane i.
-        unsigned insideMask(const Box& box) const
-        {
-            return (laneBits(distances<false>(box, 0) >= 0.0f) | laneBits(distances<false>(box, 1) >= 0.0f) << 4) &
-                   AllPlanes;
-        }
-
-    private:
-        using Float4 = float __attribute__((vector_size(16)));
-        using Int4 = std::int32_t __attribute__((vector_size(16)));
-
-        static unsigned laneBits(Int4 lanes)
-        {
-            return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 1) << 1 | unsigned(lanes[2] & 1) << 2 |
-                   unsigned(lanes[3] & 1) << 3;
-        }
-
-        static Float4 pick(Int4 takeFirst, float first, float second)
-        {
-            const Float4 a = Float4{} + first;
-            const Float4 b = Float4{} + second;
-            return takeFirst ? a : b;
-        }
-
-        template <bool Farthest>
-        Float4 distances(const Box& box, int group) const
-        {
-            const Vector3& low = box.vMin;
-            const Vector3& high = box.vMax;
-            const Float4 x = Farthest ? pick(m_positiveX[group], high.x, low.x) : pick(m_positiveX[group], low.x, high.x);
-            const Float4 y = Farthest ? pick(m_positiveY[group], high.y, low.y) : pick(m_positiveY[group], low.y, high.y);
-            const Float4 z = Farthest ? pick(m_positiveZ[group], high.z, low.z) : pick(m_positiveZ[group], low.z, high.z);
-            return m_normalX[group] * x + m_normalY[group] * y + m_normalZ[group] * z - m_d[group];
-        }
-
-        Float4 m_normalX[2];
-        Float4 m_normalY[2];
-        Float4 m_normalZ[2];
-        Float4 m_d[2];
-        Int4 m_positiveX[2];
-        Int4 m_positiveY[2];
-        Int4 m_positiveZ[2];
-    };
+    static constexpr unsigned AllPlanes = FrustumLanes::AllPlanes;
 
     // A segment's bounding box, and its ray with t from 0 at the start to 1 at the end.
     struct SegmentReach
@@ -748,6 +690,109 @@ private:
         return true;
     }
 
+    // The octants in the order a walk visits them (an octant, then its children's subtrees by
+    // slot), each with the range of the copy that its subtree fills, and their element lists
+    // end to end in the same order. The elements are read through their records, so a move
+    // inside the covered box keeps the copy current.
+    struct WalkNode
+    {
+        Vector3 low;
+        Vector3 high;
+        std::uint32_t firstEntry = 0;
+        std::uint32_t entryCount = 0;
+        std::uint32_t subtreeEnd = 0;
+        std::uint32_t subtreeEntryEnd = 0;
+    };
+
+    void treeChanged()
+    {
+        m_bWalkCopyCurrent = false;
+        m_nTestedSinceChange = 0;
+    }
+
+    void buildWalkCopy()
+    {
+        m_walkNodes.clear();
+        m_walkEntries.clear();
+        m_walkNodes.reserve(m_nOctantCount);
+        appendWalkNode(*m_pRoot);
+        m_bWalkCopyCurrent = true;
+    }
+
+    void appendWalkNode(const Octant& octant)
+    {
+        const std::size_t index = m_walkNodes.size();
+        WalkNode node;
+        node.low = octant.box.vMin;
+        node.high = octant.box.vMax;
+        node.firstEntry = static_cast<std::uint32_t>(m_walkEntries.size());
+        node.entryCount = static_cast<std::uint32_t>(octant.elements.size());
+        m_walkNodes.push_back(node);
+        m_walkEntries.insert(m_walkEntries.end(), octant.elements.begin(), octant.elements.end());
+        for (const std::unique_ptr<Octant>& child : octant.children)
+            if (child)
+                appendWalkNode(*child);
+        m_walkNodes[index].subtreeEnd = static_cast<std::uint32_t>(m_walkNodes.size());
+        m_walkNodes[index].subtreeEntryEnd = static_cast<std::uint32_t>(m_walkEntries.size());
+    }
+
+    // The plain walk's answer in its order. An element stored in an octant overlaps it, so one
+    // stored below an octant wholly inside all six planes passes the element test (its farthest
+    // corner lies at least as far along each normal as the octant's nearest): such a subtree's
+    // entries are taken end to end, untested.
+    std::size_t cullWalkCopy(const FrustumLanes& lanes, T** out, std::size_t capacity)
+    {
+        std::size_t count = 0;
+        ++m_nQueryStamp;
+        visitWalkCopy(lanes, 0, 0u, out, capacity, count);
+        return count;
+    }
+
+    void visitWalkCopy(const FrustumLanes& lanes, std::uint32_t index, unsigned insidePlanes, T** out,
+                       std::size_t capacity, std::size_t& count)
+    {
+        ZEPH_PROFILE_NAMED(profileName(SiteCullFrustum));
+        const WalkNode& node = m_walkNodes[index];
+        if (insidePlanes == AllPlanes)
+        {
+            takeEntries<false>(lanes, node.firstEntry, node.subtreeEntryEnd, out, capacity, count);
+            return;
+        }
+        if (!takeEntries<true>(lanes, node.firstEntry, node.firstEntry + node.entryCount, out, capacity, count))
+            return;
+        for (std::uint32_t child = index + 1; child < node.subtreeEnd; child = m_walkNodes[child].subtreeEnd)
+        {
+            const WalkNode& childNode = m_walkNodes[child];
+            if ((lanes.outsideMask(childNode.low, childNode.high) & ~insidePlanes) != 0)
+                continue;
+            visitWalkCopy(lanes, child, insidePlanes | lanes.insideMask(childNode.low, childNode.high), out,
+                          capacity, count);
+        }
+    }
+
+    // collect's step over a range of the copy; Tested false takes every element not yet looked at.
+    template <bool Tested>
+    bool takeEntries(const FrustumLanes& lanes, std::uint32_t first, std::uint32_t end, T** out,
+                     std::size_t capacity, std::size_t& count)
+    {
+        constexpr std::uint32_t Ahead = 8;
+        Element* const* const entries = m_walkEntries.data();
+        for (std::uint32_t entry = first; entry < end; ++entry)
+        {
+            if (entry + Ahead < end)
+                __builtin_prefetch(entries[entry + Ahead]);
+            if (count >= capacity)
+                return false;
+            Element& element = *entries[entry];
+            if (element.queryMark == m_nQueryStamp)
+                continue;
+            element.queryMark = m_nQueryStamp;
+            if (!Tested || lanes.outsideMask(element.box) == 0)
+                out[count++] = element.data;
+        }
+        return true;
+    }
+
     // CullSegmentEntered's per-octant step, in the order of visit.
     void visitAlong(const char* name, const SegmentReach& segment, Octant& octant, T** out, std::size_t capacity,
                     std::size_t& count)
@@ -796,5 +841,10 @@ private:
     float m_fMinOctantEdge = 1.0f;
     std::uint64_t m_nOctantCount = 0;
     bool m_bPruneEmptyOctants = true;
+    std::vector<WalkNode> m_walkNodes;
+    std::vector<Element*> m_walkEntries;
+    bool m_bWalkCopyCurrent = false;
+    // Octants the plain frustum walks have tested since the tree last changed.
+    std::uint64_t m_nTestedSinceChange = 0;
 };
 }
