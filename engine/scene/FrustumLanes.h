@@ -38,14 +38,14 @@ public:
     }
 
     // Bit i set: the box from low to high lies wholly behind plane i.
-    unsigned outsideMask(const Vector3& low, const Vector3& high) const
+    [[gnu::always_inline]] unsigned outsideMask(const Vector3& low, const Vector3& high) const
     {
         return laneBits(distances<true>(low, high, 0) < 0.0f) | laneBits(distances<true>(low, high, 1) < 0.0f) << 4;
     }
     unsigned outsideMask(const Box& box) const { return outsideMask(box.vMin, box.vMax); }
 
     // Bit i set: the box from low to high lies wholly in front of (or on) plane i.
-    unsigned insideMask(const Vector3& low, const Vector3& high) const
+    [[gnu::always_inline]] unsigned insideMask(const Vector3& low, const Vector3& high) const
     {
         return (laneBits(distances<false>(low, high, 0) >= 0.0f) |
                 laneBits(distances<false>(low, high, 1) >= 0.0f) << 4) &

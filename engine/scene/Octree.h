@@ -719,7 +719,22 @@ private:
         m_bWalkCopyCurrent = true;
     }
 
+    // An octant below the root that holds no element and one child is left out: the child lies
+    // inside it, so the child's own test rejects what the octant's would and finds the planes
+    // it lies wholly inside at least.
     void appendWalkNode(const Octant& octant)
+    {
+        const Octant* kept = &octant;
+        while (kept->parent != nullptr && kept->childCount == 1 && kept->elements.empty())
+        {
+            for (const std::unique_ptr<Octant>& child : kept->children)
+                if (child)
+                    kept = child.get();
+        }
+        appendKeptWalkNode(*kept);
+    }
+
+    void appendKeptWalkNode(const Octant& octant)
     {
         const std::size_t index = m_walkNodes.size();
         WalkNode node;
