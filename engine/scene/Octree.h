@@ -76,6 +76,9 @@ public:
         std::uint32_t id = 0;
         OctantList octants; // in the order they were added
         OctantChangedCallback octantChangedCallback;
+        // Its place in the frustum walk's copy of the tree built as build walkCopyBuild.
+        std::uint64_t walkCopyBuild = 0;
+        std::uint32_t walkIndex = 0;
     };
 
     enum ProfileSite
@@ -184,6 +187,8 @@ public:
         if (element.coveredBox.contains(box))
         {
             element.box = box;
+            if (m_bWalkCopyCurrent && element.walkCopyBuild == m_nWalkCopyBuild)
+                m_walkBoxes[element.walkIndex] = {box.vMin, box.vMax};
             return;
         }
         treeChanged();
@@ -692,8 +697,15 @@ private:
 
     // The octants in the order a walk visits them (an octant, then its children's subtrees by
     // slot), each with the range of the copy that its subtree fills, and their element lists
-    // end to end in the same order. The elements are read through their records, so a move
-    // inside the covered box keeps the copy current.
+    // end to end in the same order, as indices into the copy's own table of the elements'
+    // boxes, data and marks, in the order the walk first meets them. A move inside the covered
+    // box writes its box there, and the copy stays current.
+    struct WalkBox
+    {
+        Vector3 low;
+        Vector3 high;
+    };
+
     struct WalkNode
     {
         Vector3 low;
@@ -714,9 +726,25 @@ private:
     {
         m_walkNodes.clear();
         m_walkEntries.clear();
+        m_walkBoxes.clear();
+        m_walkData.clear();
         m_walkNodes.reserve(m_nOctantCount);
+        ++m_nWalkCopyBuild;
         appendWalkNode(*m_pRoot);
+        m_walkMarks.assign(m_walkBoxes.size(), 0);
         m_bWalkCopyCurrent = true;
+    }
+
+    void appendWalkEntry(Element& element)
+    {
+        if (element.walkCopyBuild != m_nWalkCopyBuild)
+        {
+            element.walkCopyBuild = m_nWalkCopyBuild;
+            element.walkIndex = static_cast<std::uint32_t>(m_walkBoxes.size());
+            m_walkBoxes.push_back({element.box.vMin, element.box.vMax});
+            m_walkData.push_back(element.data);
+        }
+        m_walkEntries.push_back(element.walkIndex);
     }
 
     // An octant below the root that holds no element and one child is left out: the child lies
@@ -743,7 +771,8 @@ private:
         node.firstEntry = static_cast<std::uint32_t>(m_walkEntries.size());
         node.entryCount = static_cast<std::uint32_t>(octant.elements.size());
         m_walkNodes.push_back(node);
-        m_walkEntries.insert(m_walkEntries.end(), octant.elements.begin(), octant.elements.end());
+        for (Element* element : octant.elements)
+            appendWalkEntry(*element);
         for (const std::unique_ptr<Octant>& child : octant.children)
             if (child)
                 appendWalkNode(*child);
@@ -790,20 +819,17 @@ private:
     bool takeEntries(const FrustumLanes& lanes, std::uint32_t first, std::uint32_t end, T** out,
                      std::size_t capacity, std::size_t& count)
     {
-        constexpr std::uint32_t Ahead = 8;
-        Element* const* const entries = m_walkEntries.data();
+        const std::uint32_t* const entries = m_walkEntries.data();
         for (std::uint32_t entry = first; entry < end; ++entry)
         {
-            if (entry + Ahead < end)
-                __builtin_prefetch(entries[entry + Ahead]);
             if (count >= capacity)
                 return false;
-            Element& element = *entries[entry];
-            if (element.queryMark == m_nQueryStamp)
+            const std::uint32_t element = entries[entry];
+            if (m_walkMarks[element] == m_nQueryStamp)
                 continue;
-            element.queryMark = m_nQueryStamp;
-            if (!Tested || lanes.outsideMask(element.box) == 0)
-                out[count++] = element.data;
+            m_walkMarks[element] = m_nQueryStamp;
+            if (!Tested || lanes.outsideMask(m_walkBoxes[element].low, m_walkBoxes[element].high) == 0)
+                out[count++] = m_walkData[element];
         }
         return true;
     }
@@ -857,7 +883,11 @@ private:
     std::uint64_t m_nOctantCount = 0;
     bool m_bPruneEmptyOctants = true;
     std::vector<WalkNode> m_walkNodes;
-    std::vector<Element*> m_walkEntries;
+    std::vector<std::uint32_t> m_walkEntries;
+    std::vector<WalkBox> m_walkBoxes;
+    std::vector<T*> m_walkData;
+    std::vector<std::uint64_t> m_walkMarks;
+    std::uint64_t m_nWalkCopyBuild = 0;
     bool m_bWalkCopyCurrent = false;
     // Octants the plain frustum walks have tested since the tree last changed.
     std::uint64_t m_nTestedSinceChange = 0;

@@ -438,15 +438,17 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
             agree(frustum);
     ASSERT_TRUE(still.isWalkCopyCurrent());
 
-    // A move inside the covered box keeps the copy, which reads the new box; a refiling one drops it.
-    const std::uint32_t id = 1;
-    const ItemOctree::Element& element = *still.getElement(id);
-    const Box inside(element.box.vMin, element.box.vMin);
-    still.Move(id, inside);
-    changing.Move(id, inside);
+    // Moves inside the covered boxes keep the copy, which reads the new boxes; a refiling one drops it.
+    for (std::uint32_t id = 1; id <= boxes.size(); ++id)
+    {
+        const Box corner(boxes[id - 1].vMin, boxes[id - 1].vMin);
+        still.Move(id, corner);
+        changing.Move(id, corner);
+    }
     EXPECT_TRUE(still.isWalkCopyCurrent());
     for (const Frustum& frustum : frusta)
         agree(frustum);
+    const std::uint32_t id = 1;
     const Box far(Vector3(5000.0f), Vector3(5001.0f));
     still.Move(id, far);
     changing.Move(id, far);
