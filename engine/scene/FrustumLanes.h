@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace ZEPH
 {
 // The frustum's six planes in two four-lane groups (the last two lanes idle), so that a box
@@ -59,8 +63,12 @@ private:
 
     static unsigned laneBits(Int4 lanes)
     {
+#if defined(__SSE__)
+        return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(lanes)));
+#else
         return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 1) << 1 | unsigned(lanes[2] & 1) << 2 |
                unsigned(lanes[3] & 1) << 3;
+#endif
     }
 
     static Float4 pick(Int4 takeFirst, float first, float second)

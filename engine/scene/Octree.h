@@ -788,14 +788,14 @@ private:
     {
         std::size_t count = 0;
         ++m_nQueryStamp;
-        visitWalkCopy(lanes, 0, 0u, out, capacity, count);
+        visitWalkCopy(profileName(SiteCullFrustum), lanes, 0, 0u, out, capacity, count);
         return count;
     }
 
-    void visitWalkCopy(const FrustumLanes& lanes, std::uint32_t index, unsigned insidePlanes, T** out,
-                       std::size_t capacity, std::size_t& count)
+    void visitWalkCopy(const char* name, const FrustumLanes& lanes, std::uint32_t index, unsigned insidePlanes,
+                       T** out, std::size_t capacity, std::size_t& count)
     {
-        ZEPH_PROFILE_NAMED(profileName(SiteCullFrustum));
+        ZEPH_PROFILE_NAMED(name);
         const WalkNode& node = m_walkNodes[index];
         if (insidePlanes == AllPlanes)
         {
@@ -809,7 +809,7 @@ private:
             const WalkNode& childNode = m_walkNodes[child];
             if ((lanes.outsideMask(childNode.low, childNode.high) & ~insidePlanes) != 0)
                 continue;
-            visitWalkCopy(lanes, child, insidePlanes | lanes.insideMask(childNode.low, childNode.high), out,
+            visitWalkCopy(name, lanes, child, insidePlanes | lanes.insideMask(childNode.low, childNode.high), out,
                           capacity, count);
         }
     }
