@@ -187,7 +187,7 @@ public:
         if (element.coveredBox.contains(box))
         {
             element.box = box;
-            if (m_bWalkCopyCurrent && element.walkCopyBuild == m_nWalkCopyBuild)
+            if (element.walkCopyBuild == m_nWalkCopyBuild)
                 m_walkBoxes[element.walkIndex] = {box.vMin, box.vMax};
             return;
         }
@@ -247,10 +247,6 @@ public:
         // Frustum::intersectsBox, six planes at once. A child lies inside its parent, so the
         // planes that hold a parent wholly are not tested again for its children.
         const FrustumLanes lanes(frustum);
-        // The copy in walk order pays for itself once the walks since the last change have
-        // looked at as many octants as it holds: a tree that changes often keeps the plain walk.
-        if (!m_bWalkCopyCurrent && m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
-            buildWalkCopy();
         if (m_bWalkCopyCurrent)
             return cullWalkCopy(lanes, out, capacity);
         const auto test = [&lanes](const Box& box) { return lanes.outsideMask(box) == 0; };
@@ -268,6 +264,12 @@ public:
         };
         const std::size_t count = runQuery(SiteCullFrustum, test, octantTest, out, capacity);
         m_nTestedSinceChange += tested;
+        // The copy in walk order is built once the walks since the last change have looked at
+        // as many octants as it holds, so a tree that changes often keeps the plain walk. Its
+        // octants are read cold, a few times slower than the walk tests one: a slice of half
+        // this walk's octants a cull keeps each cull within a few times the walk.
+        if (m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
+            continueWalkCopy(std::max<std::uint64_t>(tested / 2, MinWalkCopySlice));
         return count;
     }
 
@@ -716,21 +718,55 @@ private:
         std::uint32_t subtreeEntryEnd = 0;
     };
 
+    // An octant of the copy being built whose subtree is not finished, and its next slot.
+    struct WalkCopyFrame
+    {
+        const Octant* octant;
+        std::uint32_t node;
+        int nextSlot;
+    };
+
+    static constexpr std::uint64_t MinWalkCopySlice = 256;
+
+    // Drops the copy and any build under way (the next build numbers its elements afresh).
     void treeChanged()
     {
         m_bWalkCopyCurrent = false;
         m_nTestedSinceChange = 0;
+        m_walkCopyStack.clear();
+        ++m_nWalkCopyBuild;
     }
 
-    void buildWalkCopy()
+    // Adds up to budget octants to the copy, depth first in walk order, starting it when none
+    // is under way.
+    void continueWalkCopy(std::uint64_t budget)
     {
-        m_walkNodes.clear();
-        m_walkEntries.clear();
-        m_walkBoxes.clear();
-        m_walkData.clear();
-        m_walkNodes.reserve(m_nOctantCount);
-        ++m_nWalkCopyBuild;
-        appendWalkNode(*m_pRoot);
+        if (m_walkCopyStack.empty())
+        {
+            m_walkNodes.clear();
+            m_walkEntries.clear();
+            m_walkBoxes.clear();
+            m_walkData.clear();
+            appendWalkNode(*m_pRoot);
+        }
+        while (!m_walkCopyStack.empty() && budget > 0)
+        {
+            WalkCopyFrame& frame = m_walkCopyStack.back();
+            while (frame.nextSlot < 8 && !frame.octant->children[frame.nextSlot])
+                ++frame.nextSlot;
+            if (frame.nextSlot == 8)
+            {
+                m_walkNodes[frame.node].subtreeEnd = static_cast<std::uint32_t>(m_walkNodes.size());
+                m_walkNodes[frame.node].subtreeEntryEnd = static_cast<std::uint32_t>(m_walkEntries.size());
+                m_walkCopyStack.pop_back();
+                continue;
+            }
+            const Octant& child = *frame.octant->children[frame.nextSlot++];
+            appendWalkNode(child);
+            --budget;
+        }
+        if (!m_walkCopyStack.empty())
+            return;
         m_walkMarks.assign(m_walkBoxes.size(), 0);
         m_bWalkCopyCurrent = true;
     }
@@ -764,7 +800,10 @@ private:
 
     void appendKeptWalkNode(const Octant& octant)
     {
-        const std::size_t index = m_walkNodes.size();
+        // The build is memory bound: start fetching the children it comes to next.
+        for (const std::unique_ptr<Octant>& child : octant.children)
+            if (child)
+                __builtin_prefetch(child.get());
         WalkNode node;
         node.low = octant.box.vMin;
         node.high = octant.box.vMax;
@@ -773,11 +812,7 @@ private:
         m_walkNodes.push_back(node);
         for (Element* element : octant.elements)
             appendWalkEntry(*element);
-        for (const std::unique_ptr<Octant>& child : octant.children)
-            if (child)
-                appendWalkNode(*child);
-        m_walkNodes[index].subtreeEnd = static_cast<std::uint32_t>(m_walkNodes.size());
-        m_walkNodes[index].subtreeEntryEnd = static_cast<std::uint32_t>(m_walkEntries.size());
+        m_walkCopyStack.push_back({&octant, static_cast<std::uint32_t>(m_walkNodes.size() - 1), 0});
     }
 
     // The plain walk's answer in its order. An element stored in an octant overlaps it, so one
@@ -887,8 +922,10 @@ private:
     std::vector<WalkBox> m_walkBoxes;
     std::vector<T*> m_walkData;
     std::vector<std::uint64_t> m_walkMarks;
-    std::uint64_t m_nWalkCopyBuild = 0;
+    // Never 0, which an element that no build has met holds.
+    std::uint64_t m_nWalkCopyBuild = 1;
     bool m_bWalkCopyCurrent = false;
+    std::vector<WalkCopyFrame> m_walkCopyStack;
     // Octants the plain frustum walks have tested since the tree last changed.
     std::uint64_t m_nTestedSinceChange = 0;
 };

@@ -433,10 +433,17 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
             ASSERT_TRUE(std::equal(got.begin(), got.begin() + cut, expected.begin()));
         }
     };
-    for (int round = 0; round < 3; ++round)
+    // The copy is built a slice a cull; a cull with it current is compared too.
+    const auto cullUntilCurrent = [&]
+    {
+        for (int round = 0; round < 40 && !still.isWalkCopyCurrent(); ++round)
+            for (const Frustum& frustum : frusta)
+                agree(frustum);
+        ASSERT_TRUE(still.isWalkCopyCurrent());
         for (const Frustum& frustum : frusta)
             agree(frustum);
-    ASSERT_TRUE(still.isWalkCopyCurrent());
+    };
+    cullUntilCurrent();
 
     // Moves inside the covered boxes keep the copy, which reads the new boxes; a refiling one drops it.
     for (std::uint32_t id = 1; id <= boxes.size(); ++id)
@@ -453,8 +460,20 @@ TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
     still.Move(id, far);
     changing.Move(id, far);
     EXPECT_FALSE(still.isWalkCopyCurrent());
-    for (const Frustum& frustum : frusta)
-        agree(frustum);
+    // Moves between the slices of a copy under way reach the part already built.
+    std::uint32_t moved = 2;
+    for (std::size_t cull = 0; moved <= boxes.size() && !still.isWalkCopyCurrent(); ++cull)
+    {
+        agree(frusta[cull % frusta.size()]);
+        for (const std::uint32_t last = moved + 50; moved < last && moved <= boxes.size(); ++moved)
+        {
+            const Box corner(boxes[moved - 1].vMax, boxes[moved - 1].vMax);
+            still.Move(moved, corner);
+            changing.Move(moved, corner);
+        }
+    }
+    EXPECT_GT(moved, 100u);
+    cullUntilCurrent();
 }
 
 TEST(Octree, AgreesWithBruteForceThroughRandomChanges)
