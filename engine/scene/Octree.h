@@ -7,6 +7,7 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/FrustumLanes.h"
+#include "engine/scene/OctreeWalkCopy.h"
 
 #include <algorithm>
 #include <array>
@@ -76,7 +77,7 @@ public:
         std::uint32_t id = 0;
         OctantList octants; // in the order they were added
         OctantChangedCallback octantChangedCallback;
-        // Its place in the frustum walk's copy of the tree built as build walkCopyBuild.
+        // Its index in the frustum walk copy's tables, valid while the copy's build is walkCopyBuild.
         std::uint64_t walkCopyBuild = 0;
         std::uint32_t walkIndex = 0;
     };
@@ -187,8 +188,7 @@ public:
         if (element.coveredBox.contains(box))
         {
             element.box = box;
-            if (element.walkCopyBuild == m_nWalkCopyBuild)
-                m_walkBoxes[element.walkIndex] = {box.vMin, box.vMax};
+            m_walkCopy.moved(element);
             return;
         }
         treeChanged();
@@ -247,8 +247,8 @@ public:
         // Frustum::intersectsBox, six planes at once. A child lies inside its parent, so the
         // planes that hold a parent wholly are not tested again for its children.
         const FrustumLanes lanes(frustum);
-        if (m_bWalkCopyCurrent)
-            return cullWalkCopy(lanes, out, capacity);
+        if (m_walkCopy.isCurrent())
+            return m_walkCopy.cull(profileName(SiteCullFrustum), lanes, out, capacity);
         const auto test = [&lanes](const Box& box) { return lanes.outsideMask(box) == 0; };
         std::uint64_t tested = 0;
         const auto octantTest = [&lanes, &tested](const Box& box, unsigned& insidePlanes)
@@ -269,12 +269,12 @@ public:
         // octants are read cold, a few times slower than the walk tests one: a slice of half
         // this walk's octants a cull keeps each cull within a few times the walk.
         if (m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
-            continueWalkCopy(std::max<std::uint64_t>(tested / 2, MinWalkCopySlice));
+            m_walkCopy.build(*m_pRoot, std::max<std::uint64_t>(tested / 2, MinWalkCopySlice));
         return count;
     }
 
     // Whether frustum culls walk the copy in walk order (the tree has stayed as it is long enough).
-    bool isWalkCopyCurrent() const { return m_bWalkCopyCurrent; }
+    bool isWalkCopyCurrent() const { return m_walkCopy.isCurrent(); }
 
     // A coarse filter: elements whose boxes overlap the segment's bounding box strictly, so a
     // segment lying on an element's face does not select it. Octants are entered by closed
@@ -355,6 +355,13 @@ public:
 
 private:
     static constexpr unsigned AllPlanes = FrustumLanes::AllPlanes;
+    static constexpr std::uint64_t MinWalkCopySlice = 256;
+
+    void treeChanged()
+    {
+        m_walkCopy.drop();
+        m_nTestedSinceChange = 0;
+    }
 
     // A segment's bounding box, and its ray with t from 0 at the start to 1 at the end.
     struct SegmentReach
@@ -697,178 +704,6 @@ private:
         return true;
     }
 
-    // The octants in the order a walk visits them (an octant, then its children's subtrees by
-    // slot), each with the range of the copy that its subtree fills, and their element lists
-    // end to end in the same order, as indices into the copy's own table of the elements'
-    // boxes, data and marks, in the order the walk first meets them. A move inside the covered
-    // box writes its box there, and the copy stays current.
-    struct WalkBox
-    {
-        Vector3 low;
-        Vector3 high;
-    };
-
-    struct WalkNode
-    {
-        Vector3 low;
-        Vector3 high;
-        std::uint32_t firstEntry = 0;
-        std::uint32_t entryCount = 0;
-        std::uint32_t subtreeEnd = 0;
-        std::uint32_t subtreeEntryEnd = 0;
-    };
-
-    // An octant of the copy being built whose subtree is not finished, and its next slot.
-    struct WalkCopyFrame
-    {
-        const Octant* octant;
-        std::uint32_t node;
-        int nextSlot;
-    };
-
-    static constexpr std::uint64_t MinWalkCopySlice = 256;
-
-    // Drops the copy and any build under way (the next build numbers its elements afresh).
-    void treeChanged()
-    {
-        m_bWalkCopyCurrent = false;
-        m_nTestedSinceChange = 0;
-        m_walkCopyStack.clear();
-        ++m_nWalkCopyBuild;
-    }
-
-    // Adds up to budget octants to the copy, depth first in walk order, starting it when none
-    // is under way.
-    void continueWalkCopy(std::uint64_t budget)
-    {
-        if (m_walkCopyStack.empty())
-        {
-            m_walkNodes.clear();
-            m_walkEntries.clear();
-            m_walkBoxes.clear();
-            m_walkData.clear();
-            appendWalkNode(*m_pRoot);
-        }
-        while (!m_walkCopyStack.empty() && budget > 0)
-        {
-            WalkCopyFrame& frame = m_walkCopyStack.back();
-            while (frame.nextSlot < 8 && !frame.octant->children[frame.nextSlot])
-                ++frame.nextSlot;
-            if (frame.nextSlot == 8)
-            {
-                m_walkNodes[frame.node].subtreeEnd = static_cast<std::uint32_t>(m_walkNodes.size());
-                m_walkNodes[frame.node].subtreeEntryEnd = static_cast<std::uint32_t>(m_walkEntries.size());
-                m_walkCopyStack.pop_back();
-                continue;
-            }
-            const Octant& child = *frame.octant->children[frame.nextSlot++];
-            appendWalkNode(child);
-            --budget;
-        }
-        if (!m_walkCopyStack.empty())
-            return;
-        m_walkMarks.assign(m_walkBoxes.size(), 0);
-        m_bWalkCopyCurrent = true;
-    }
-
-    void appendWalkEntry(Element& element)
-    {
-        if (element.walkCopyBuild != m_nWalkCopyBuild)
-        {
-            element.walkCopyBuild = m_nWalkCopyBuild;
-            element.walkIndex = static_cast<std::uint32_t>(m_walkBoxes.size());
-            m_walkBoxes.push_back({element.box.vMin, element.box.vMax});
-            m_walkData.push_back(element.data);
-        }
-        m_walkEntries.push_back(element.walkIndex);
-    }
-
-    // An octant below the root that holds no element and one child is left out: the child lies
-    // inside it, so the child's own test rejects what the octant's would and finds the planes
-    // it lies wholly inside at least.
-    void appendWalkNode(const Octant& octant)
-    {
-        const Octant* kept = &octant;
-        while (kept->parent != nullptr && kept->childCount == 1 && kept->elements.empty())
-        {
-            for (const std::unique_ptr<Octant>& child : kept->children)
-                if (child)
-                    kept = child.get();
-        }
-        appendKeptWalkNode(*kept);
-    }
-
-    void appendKeptWalkNode(const Octant& octant)
-    {
-        // The build is memory bound: start fetching the children it comes to next.
-        for (const std::unique_ptr<Octant>& child : octant.children)
-            if (child)
-                __builtin_prefetch(child.get());
-        WalkNode node;
-        node.low = octant.box.vMin;
-        node.high = octant.box.vMax;
-        node.firstEntry = static_cast<std::uint32_t>(m_walkEntries.size());
-        node.entryCount = static_cast<std::uint32_t>(octant.elements.size());
-        m_walkNodes.push_back(node);
-        for (Element* element : octant.elements)
-            appendWalkEntry(*element);
-        m_walkCopyStack.push_back({&octant, static_cast<std::uint32_t>(m_walkNodes.size() - 1), 0});
-    }
-
-    // The plain walk's answer in its order. An element stored in an octant overlaps it, so one
-    // stored below an octant wholly inside all six planes passes the element test (its farthest
-    // corner lies at least as far along each normal as the octant's nearest): such a subtree's
-    // entries are taken end to end, untested.
-    std::size_t cullWalkCopy(const FrustumLanes& lanes, T** out, std::size_t capacity)
-    {
-        std::size_t count = 0;
-        ++m_nQueryStamp;
-        visitWalkCopy(profileName(SiteCullFrustum), lanes, 0, 0u, out, capacity, count);
-        return count;
-    }
-
-    void visitWalkCopy(const char* name, const FrustumLanes& lanes, std::uint32_t index, unsigned insidePlanes,
-                       T** out, std::size_t capacity, std::size_t& count)
-    {
-        ZEPH_PROFILE_NAMED(name);
-        const WalkNode& node = m_walkNodes[index];
-        if (insidePlanes == AllPlanes)
-        {
-            takeEntries<false>(lanes, node.firstEntry, node.subtreeEntryEnd, out, capacity, count);
-            return;
-        }
-        if (!takeEntries<true>(lanes, node.firstEntry, node.firstEntry + node.entryCount, out, capacity, count))
-            return;
-        for (std::uint32_t child = index + 1; child < node.subtreeEnd; child = m_walkNodes[child].subtreeEnd)
-        {
-            const WalkNode& childNode = m_walkNodes[child];
-            if ((lanes.outsideMask(childNode.low, childNode.high) & ~insidePlanes) != 0)
-                continue;
-            visitWalkCopy(name, lanes, child, insidePlanes | lanes.insideMask(childNode.low, childNode.high), out,
-                          capacity, count);
-        }
-    }
-
-    // collect's step over a range of the copy; Tested false takes every element not yet looked at.
-    template <bool Tested>
-    bool takeEntries(const FrustumLanes& lanes, std::uint32_t first, std::uint32_t end, T** out,
-                     std::size_t capacity, std::size_t& count)
-    {
-        const std::uint32_t* const entries = m_walkEntries.data();
-        for (std::uint32_t entry = first; entry < end; ++entry)
-        {
-            if (count >= capacity)
-                return false;
-            const std::uint32_t element = entries[entry];
-            if (m_walkMarks[element] == m_nQueryStamp)
-                continue;
-            m_walkMarks[element] = m_nQueryStamp;
-            if (!Tested || lanes.outsideMask(m_walkBoxes[element].low, m_walkBoxes[element].high) == 0)
-                out[count++] = m_walkData[element];
-        }
-        return true;
-    }
-
     // CullSegmentEntered's per-octant step, in the order of visit.
     void visitAlong(const char* name, const SegmentReach& segment, Octant& octant, T** out, std::size_t capacity,
                     std::size_t& count)
@@ -917,15 +752,7 @@ private:
     float m_fMinOctantEdge = 1.0f;
     std::uint64_t m_nOctantCount = 0;
     bool m_bPruneEmptyOctants = true;
-    std::vector<WalkNode> m_walkNodes;
-    std::vector<std::uint32_t> m_walkEntries;
-    std::vector<WalkBox> m_walkBoxes;
-    std::vector<T*> m_walkData;
-    std::vector<std::uint64_t> m_walkMarks;
-    // Never 0, which an element that no build has met holds.
-    std::uint64_t m_nWalkCopyBuild = 1;
-    bool m_bWalkCopyCurrent = false;
-    std::vector<WalkCopyFrame> m_walkCopyStack;
+    OctreeWalkCopy<T, Octant, Element> m_walkCopy;
     // Octants the plain frustum walks have tested since the tree last changed.
     std::uint64_t m_nTestedSinceChange = 0;
 };
