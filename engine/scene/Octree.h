@@ -6,6 +6,8 @@
 #include "engine/math/Frustum.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/FrustumLanes.h"
+#include "engine/scene/OctreeWalkCopy.h"
 
 #include <algorithm>
 #include <array>
@@ -75,6 +77,9 @@ public:
         std::uint32_t id = 0;
         OctantList octants; // in the order they were added
         OctantChangedCallback octantChangedCallback;
+        // Its index in the frustum walk copy's tables, valid while the copy's build is walkCopyBuild.
+        std::uint64_t walkCopyBuild = 0;
+        std::uint32_t walkIndex = 0;
     };
 
     enum ProfileSite
@@ -139,6 +144,7 @@ public:
         m_elements.insert(id, std::move(record));
         if (box.isValid)
         {
+            treeChanged();
             growRoot(box);
             AddElementToOctant(element, *m_pRoot);
         }
@@ -157,6 +163,7 @@ public:
         Element& element = *found;
         if (element.box.isValid && !box.isValid)
         {
+            treeChanged();
             RemoveElement(element);
             element.head = nullptr;
             element.box.setEmpty();
@@ -168,6 +175,7 @@ public:
         {
             if (!box.isValid)
                 return;
+            treeChanged();
             growRoot(box);
             element.head = nullptr;
             element.box = box;
@@ -180,8 +188,10 @@ public:
         if (element.coveredBox.contains(box))
         {
             element.box = box;
+            m_walkCopy.moved(element);
             return;
         }
+        treeChanged();
         Box reach = element.box;
         reach.merge(box);
         growRoot(reach);
@@ -213,6 +223,7 @@ public:
         Element* element = m_elements.find(id);
         if (element == nullptr)
             return;
+        treeChanged();
         RemoveElement(*element);
         m_elements.erase(id);
         shrinkRoot();
@@ -236,9 +247,13 @@ public:
         // Frustum::intersectsBox, six planes at once. A child lies inside its parent, so the
         // planes that hold a parent wholly are not tested again for its children.
         const FrustumLanes lanes(frustum);
+        if (m_walkCopy.isCurrent())
+            return m_walkCopy.cull(profileName(SiteCullFrustum), lanes, out, capacity);
         const auto test = [&lanes](const Box& box) { return lanes.outsideMask(box) == 0; };
-        const auto octantTest = [&lanes](const Box& box, unsigned& insidePlanes)
+        std::uint64_t tested = 0;
+        const auto octantTest = [&lanes, &tested](const Box& box, unsigned& insidePlanes)
         {
+            ++tested;
             // A parent wholly inside all six planes holds a child wholly inside them too.
             if (insidePlanes == AllPlanes)
                 return true;
@@ -247,8 +262,19 @@ public:
             insidePlanes |= lanes.insideMask(box);
             return true;
         };
-        return runQuery(SiteCullFrustum, test, octantTest, out, capacity);
+        const std::size_t count = runQuery(SiteCullFrustum, test, octantTest, out, capacity);
+        m_nTestedSinceChange += tested;
+        // The copy in walk order is built once the walks since the last change have looked at
+        // as many octants as it holds, so a tree that changes often keeps the plain walk. Its
+        // octants are read cold, a few times slower than the walk tests one: a slice of half
+        // this walk's octants a cull keeps each cull within a few times the walk.
+        if (m_pRoot && m_nTestedSinceChange >= m_nOctantCount)
+            m_walkCopy.build(*m_pRoot, std::max<std::uint64_t>(tested / 2, MinWalkCopySlice));
+        return count;
     }
+
+    // Whether frustum culls walk the copy in walk order (the tree has stayed as it is long enough).
+    bool isWalkCopyCurrent() const { return m_walkCopy.isCurrent(); }
 
     // A coarse filter: elements whose boxes overlap the segment's bounding box strictly, so a
     // segment lying on an element's face does not select it. Octants are entered by closed
@@ -328,84 +354,14 @@ public:
     }
 
 private:
-    static constexpr unsigned AllPlanes = 0x3fu;
+    static constexpr unsigned AllPlanes = FrustumLanes::AllPlanes;
+    static constexpr std::uint64_t MinWalkCopySlice = 256;
 
-    // The frustum's six planes in two four-lane groups (the last two lanes idle), so that a box
-    // meets all of them at once. Each lane does the scalar test's arithmetic in its order: the
-    // corner farthest along the normal (for outside) or nearest (for inside), then
-    // normal.dot(corner) - d.
-    class FrustumLanes
+    void treeChanged()
     {
-    public:
-        explicit FrustumLanes(const Frustum& frustum)
-        {
-            for (int group = 0; group < 2; ++group)
-            {
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    const int index = group * 4 + lane;
-                    // An idle lane: a zero normal and d of minus one is never outside nor inside.
-                    const Plane plane = index < 6 ? frustum.planes[index] : Plane(Vector3(0.0f), -1.0f);
-                    m_normalX[group][lane] = plane.normal.x;
-                    m_normalY[group][lane] = plane.normal.y;
-                    m_normalZ[group][lane] = plane.normal.z;
-                    m_d[group][lane] = plane.d;
-                    m_positiveX[group][lane] = plane.normal.x > 0.0f ? -1 : 0;
-                    m_positiveY[group][lane] = plane.normal.y > 0.0f ? -1 : 0;
-                    m_positiveZ[group][lane] = plane.normal.z > 0.0f ? -1 : 0;
-                }
-            }
-        }
-
-        // Bit i set: the box lies wholly behind plane i.
-        unsigned outsideMask(const Box& box) const
-        {
-            return laneBits(distances<true>(box, 0) < 0.0f) | laneBits(distances<true>(box, 1) < 0.0f) << 4;
-        }
-
-        // Bit i set: the box lies wholly in front of (or on) plane i.
-        unsigned insideMask(const Box& box) const
-        {
-            return (laneBits(distances<false>(box, 0) >= 0.0f) | laneBits(distances<false>(box, 1) >= 0.0f) << 4) &
-                   AllPlanes;
-        }
-
-    private:
-        using Float4 = float __attribute__((vector_size(16)));
-        using Int4 = std::int32_t __attribute__((vector_size(16)));
-
-        static unsigned laneBits(Int4 lanes)
-        {
-            return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 1) << 1 | unsigned(lanes[2] & 1) << 2 |
-                   unsigned(lanes[3] & 1) << 3;
-        }
-
-        static Float4 pick(Int4 takeFirst, float first, float second)
-        {
-            const Float4 a = Float4{} + first;
-            const Float4 b = Float4{} + second;
-            return takeFirst ? a : b;
-        }
-
-        template <bool Farthest>
-        Float4 distances(const Box& box, int group) const
-        {
-            const Vector3& low = box.vMin;
-            const Vector3& high = box.vMax;
-            const Float4 x = Farthest ? pick(m_positiveX[group], high.x, low.x) : pick(m_positiveX[group], low.x, high.x);
-            const Float4 y = Farthest ? pick(m_positiveY[group], high.y, low.y) : pick(m_positiveY[group], low.y, high.y);
-            const Float4 z = Farthest ? pick(m_positiveZ[group], high.z, low.z) : pick(m_positiveZ[group], low.z, high.z);
-            return m_normalX[group] * x + m_normalY[group] * y + m_normalZ[group] * z - m_d[group];
-        }
-
-        Float4 m_normalX[2];
-        Float4 m_normalY[2];
-        Float4 m_normalZ[2];
-        Float4 m_d[2];
-        Int4 m_positiveX[2];
-        Int4 m_positiveY[2];
-        Int4 m_positiveZ[2];
-    };
+        m_walkCopy.drop();
+        m_nTestedSinceChange = 0;
+    }
 
     // A segment's bounding box, and its ray with t from 0 at the start to 1 at the end.
     struct SegmentReach
@@ -796,5 +752,8 @@ private:
     float m_fMinOctantEdge = 1.0f;
     std::uint64_t m_nOctantCount = 0;
     bool m_bPruneEmptyOctants = true;
+    OctreeWalkCopy<T, Octant, Element> m_walkCopy;
+    // Octants the plain frustum walks have tested since the tree last changed.
+    std::uint64_t m_nTestedSinceChange = 0;
 };
 }

@@ -390,6 +390,92 @@ TEST(Octree, ProfilerScopesAreNamedAfterTheInstanceType)
     EXPECT_STREQ(ItemOctree::profileName(ItemOctree::SiteOnMoved), "ZEPH::Octree<struct OctreeItem>::onMoved");
 }
 
+// A tree that stays still is culled through its copy in walk order; the answers, their order and
+// the capacity's cut are the plain walk's, which a tree changed before every cull keeps using.
+TEST(Octree, StillTreesCullThroughTheirWalkCopyWithThePlainWalksAnswers)
+{
+    std::mt19937 random(20261229);
+    std::uniform_real_distribution<float> position(-300.0f, 300.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    ItemTable items;
+    ItemOctree still;
+    ItemOctree changing;
+    std::vector<Box> boxes;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const Vector3 centre(position(random), position(random), position(random));
+        const float roll = unit(random);
+        const Vector3 extent = roll < 0.1f ? Vector3(0.0f) : Vector3(unit(random), unit(random), unit(random)) * (roll < 0.95f ? 6.0f : 80.0f);
+        boxes.emplace_back(centre - extent * 0.5f, centre + extent * 0.5f);
+        ASSERT_EQ(still.Create(items[still.getNextId()], boxes.back()), changing.Create(items[changing.getNextId()], boxes.back()));
+    }
+    // A placement and removal inside the root: the same octants and lists, and a changed tree.
+    const auto touch = [&] { changing.Remove(changing.Create(items[changing.getNextId()], boxes[0])); };
+    std::vector<Frustum> frusta;
+    for (int i = 0; i < 12; ++i)
+    {
+        const Vector3 eye(position(random) * 0.5f, position(random) * 0.5f, position(random) * 0.5f);
+        const Vector3 direction = Vector3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) + 0.1f).normalisedCopy();
+        frusta.push_back(MathTest::cameraFrustum(eye, direction, 0.4f + unit(random) * 1.6f, 1.3f, 0.5f, 50.0f + unit(random) * 500.0f));
+    }
+    std::vector<OctreeItem*> expected(4000);
+    std::vector<OctreeItem*> got(4000);
+    const auto agree = [&](const Frustum& frustum)
+    {
+        touch();
+        const std::size_t count = changing.CullFrustum(frustum, expected.data(), expected.size());
+        EXPECT_FALSE(changing.isWalkCopyCurrent());
+        for (const std::size_t capacity : {expected.size(), count / 2, std::size_t(1)})
+        {
+            SCOPED_TRACE(capacity);
+            const std::size_t cut = std::min(count, capacity);
+            ASSERT_EQ(still.CullFrustum(frustum, got.data(), capacity), cut);
+            ASSERT_TRUE(std::equal(got.begin(), got.begin() + cut, expected.begin()));
+        }
+    };
+    // The copy is built a slice a cull; a cull with it current is compared too.
+    const auto cullUntilCurrent = [&]
+    {
+        for (int round = 0; round < 40 && !still.isWalkCopyCurrent(); ++round)
+            for (const Frustum& frustum : frusta)
+                agree(frustum);
+        ASSERT_TRUE(still.isWalkCopyCurrent());
+        for (const Frustum& frustum : frusta)
+            agree(frustum);
+    };
+    cullUntilCurrent();
+
+    // Moves inside the covered boxes keep the copy, which reads the new boxes; a refiling one drops it.
+    for (std::uint32_t id = 1; id <= boxes.size(); ++id)
+    {
+        const Box corner(boxes[id - 1].vMin, boxes[id - 1].vMin);
+        still.Move(id, corner);
+        changing.Move(id, corner);
+    }
+    EXPECT_TRUE(still.isWalkCopyCurrent());
+    for (const Frustum& frustum : frusta)
+        agree(frustum);
+    const std::uint32_t id = 1;
+    const Box far(Vector3(5000.0f), Vector3(5001.0f));
+    still.Move(id, far);
+    changing.Move(id, far);
+    EXPECT_FALSE(still.isWalkCopyCurrent());
+    // Moves between the slices of a copy under way reach the part already built.
+    std::uint32_t moved = 2;
+    for (std::size_t cull = 0; moved <= boxes.size() && !still.isWalkCopyCurrent(); ++cull)
+    {
+        agree(frusta[cull % frusta.size()]);
+        for (const std::uint32_t last = moved + 50; moved < last && moved <= boxes.size(); ++moved)
+        {
+            const Box corner(boxes[moved - 1].vMax, boxes[moved - 1].vMax);
+            still.Move(moved, corner);
+            changing.Move(moved, corner);
+        }
+    }
+    EXPECT_GT(moved, 100u);
+    cullUntilCurrent();
+}
+
 TEST(Octree, AgreesWithBruteForceThroughRandomChanges)
 {
     std::mt19937 random(20261217);
