@@ -407,13 +407,17 @@ void GLES2ShaderProgram::sendUniform(const Uniform& uniform)
     }
 }
 
-void GLES2ShaderProgram::bindUniforms()
+void GLES2ShaderProgram::bindUniforms() { uploadRecords(false); }
+
+void GLES2ShaderProgram::uploadRecords(bool skipSentThisPass)
 {
     if (!m_bUniformsDirty && !m_bForceUpload)
         return;
     for (Uniform* uniform : m_uniforms)
     {
         if (uniform == nullptr || (!uniform->dirty && !m_bForceUpload) || uniform->m_type == SPT_UNKNOWN)
+            continue;
+        if (skipSentThisPass && uniform->uploadPass == m_nUploadPass)
             continue;
         uniform->dirty = false;
         if (uniform->value != nullptr)
@@ -433,8 +437,11 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
     Uniform* const* records = m_uniforms.data();
     const std::size_t recordCount = m_uniforms.size();
     // Right after active the whole cache goes out anyway: the values are copied without a
-    // comparison, and bindUniforms sends them with the rest.
+    // comparison and sent at once, while their record is at hand; the upload pass then sends
+    // the records no parameter named.
     const bool wholeCache = m_bForceUpload;
+    if (wholeCache && ++m_nUploadPass == 0)
+        m_nUploadPass = 1;
     for (const ShaderParam& param : params)
     {
         // Negative indices and locations become huge and fail the bounds checks.
@@ -474,11 +481,15 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
                 continue;
         }
         copyUniformBytes(cached, param.values, bytes);
-        if (!wholeCache)
-            sendUniform(*uniform);
+        if (wholeCache)
+        {
+            uniform->dirty = false;
+            uniform->uploadPass = m_nUploadPass;
+        }
+        sendUniform(*uniform);
     }
     if (wholeCache)
-        bindUniforms();
+        uploadRecords(true);
 }
 
 void GLES2ShaderProgram::clearShadersChanged()

@@ -61,9 +61,14 @@ private:
     void scanAttributes();
     void rebuildShaderSources();
     static void sendUniform(const Uniform& uniform);
+    // The upload pass of bindUniforms; with skipSentThisPass, the records the parameters already
+    // sent in the current full upload are left out.
+    void uploadRecords(bool skipSentThisPass);
 
     GLuint m_program = 0;
     bool m_bForceUpload = false;
+    // The number of the current full upload; records note the pass they were last sent in.
+    std::uint32_t m_nUploadPass = 0;
     bool m_bPrepareFailed = false;
 };
 }

@@ -236,8 +236,21 @@ void PartBatchRenderer::renderCategory(std::int32_t row, std::int32_t category)
     if (useShared)
         sharedInput->setBuffers(vertices->second.get(), ShapeVertexSize, indices->second.get(), 2);
     static const float kUnitScale[3] = {1.0f, 1.0f, 1.0f};
-    for (const Entry& entry : list)
+    // Every part has a material of its own: the renderables and materials ahead are asked for
+    // while this one draws, in place of a wait on memory at each activation.
+    constexpr std::size_t kRenderableLead = 2;
+    constexpr std::size_t kMaterialLead = 1;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
+        if (i + kRenderableLead < count)
+            __builtin_prefetch(list[i + kRenderableLead].renderable);
+        if (i + kMaterialLead < count)
+        {
+            if (const Material* ahead = list[i + kMaterialLead].renderable->getMaterial())
+                ahead->prefetchForActive();
+        }
+        const Entry& entry = list[i];
         Material* material = entry.renderable->getMaterial();
         if (material == nullptr)
             continue;

@@ -68,6 +68,8 @@ public:
         bool dirty = true;
         // The value belongs to someone else and is never freed here.
         bool borrowed = false;
+        // The full upload pass that last sent the record (0: none).
+        std::uint32_t uploadPass = 0;
     };
 
     // One shader parameter: a uniform name with its physical index, element count and value.

@@ -452,6 +452,9 @@ bool Material::active()
 
 void Material::becomeCurrent()
 {
+    // Consecutive draws of one material keep its reference as it is: no pair of atomic updates.
+    if (s_pCurrent == this)
+        return;
     addRef();
     Material* previous = std::exchange(s_pCurrent, this);
     if (previous != nullptr)

@@ -156,6 +156,16 @@ public:
     // textures. False, and nothing more bound, when the program can't be made ready: the draw
     // must be skipped.
     bool active();
+    // Asks the processor for the lines active reads first: a loop that activates many materials
+    // calls it a few materials ahead, so that their loads overlap the draws between.
+    void prefetchForActive() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_pShaderProgram);
+        __builtin_prefetch(&m_params);
+        __builtin_prefetch(&m_pTextures[0]);
+        __builtin_prefetch(&m_pTextures[UnitCount - 1]);
+    }
     // Hands every parameter to the program's cache, by reference or by copy.
     void bindShaderParamsToProgram(bool byReference);
 
@@ -211,8 +221,9 @@ private:
     std::unique_ptr<DepthStencilState> m_pDepthState;
     std::unique_ptr<RasterizerState> m_pRasterizerState;
     ShaderProgram* m_pShaderProgram = nullptr;
-    std::shared_ptr<SamplerState> m_samplerStates[UnitCount];
+    // Beside the program: active compares the two.
     ShaderProgram* m_pBoundProgram = nullptr;
+    std::shared_ptr<SamplerState> m_samplerStates[UnitCount];
     String m_strName;
     std::int32_t m_nRenderLevel = 2;
 

@@ -135,9 +135,16 @@ void RenderQueueVersusRawGL(benchmark::State& state)
         renderables.push_back(std::move(renderable));
         draws.push_back({&raw[static_cast<std::size_t>(which)]});
     }
+    // The program links at its first use: the raw loop looks its names up in the linked program.
+    program->active();
     const GLuint glProgram = static_cast<GLES2ShaderProgram*>(program)->getGLHandle();
     const GLint position = glGetAttribLocation(glProgram, "inPosition");
     const GLint colourLocation = glGetUniformLocation(glProgram, "color");
+    if (position < 0 || colourLocation < 0)
+    {
+        state.SkipWithError("the queue program did not link");
+        return;
+    }
 
     renderer->setInRender(true);
     Clock::duration ours{}, theirs{};

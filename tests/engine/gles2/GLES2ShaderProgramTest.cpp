@@ -210,6 +210,52 @@ TEST_F(GLES2ShaderProgramTest, ActivationUploadsTheWholeCacheOnce)
     EXPECT_EQ(counter.total(), 1);
 }
 
+TEST_F(GLES2ShaderProgramTest, ParametersAfterActivationSendEveryRecordOnce)
+{
+    GLES2ShaderProgram* program = uniformsProgram();
+    ASSERT_NE(program, nullptr);
+    const float oldTint[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    const std::int32_t unit = 3;
+    const std::int32_t tintIndex = program->getUniformLocation("tint");
+    program->setUniform(tintIndex, oldTint, SPT_VEC4, 1);
+    program->setUniform(program->getUniformLocation("tex"), &unit, SPT_TEXTURE, 1);
+
+    for (int activation = 0; activation < 2; ++activation)
+    {
+        SCOPED_TRACE(activation);
+        const float tint[4] = {0.125f, 0.25f, float(activation), 1.0f};
+        const ShaderProgram::ShaderParams params{{SPT_VEC4, tintIndex, 1, tint}};
+        GLCallCounter counter;
+        program->active();
+        program->bindUniformsFromParams(params);
+        EXPECT_FALSE(program->isForceUpload());
+        EXPECT_EQ(counter.count("Uniform4fv"), 1);
+        // The sampler no parameter names still goes out once, from the cache.
+        EXPECT_EQ(counter.count("Uniform1i"), 1);
+        GLfloat sent[4] = {};
+        glGetUniformfv(program->getGLHandle(), record(*program, "tint")->location, sent);
+        EXPECT_FLOAT_EQ(sent[2], float(activation));
+        GLint sampler = -1;
+        glGetUniformiv(program->getGLHandle(), record(*program, "tex")->location, &sampler);
+        EXPECT_EQ(sampler, 3);
+
+        // Nothing is left dirty: the same values again send nothing.
+        counter.reset();
+        program->bindUniformsFromParams(params);
+        program->bindUniforms();
+        EXPECT_EQ(counter.total(), 0);
+    }
+
+    // A list that names a uniform twice leaves the last value in GL and in the cache.
+    const float last[4] = {0.5f, 0.5f, 0.75f, 1.0f};
+    program->active();
+    program->bindUniformsFromParams({{SPT_VEC4, tintIndex, 1, oldTint}, {SPT_VEC4, tintIndex, 1, last}});
+    GLfloat sent[4] = {};
+    glGetUniformfv(program->getGLHandle(), record(*program, "tint")->location, sent);
+    EXPECT_FLOAT_EQ(sent[2], 0.75f);
+    EXPECT_EQ(reinterpret_cast<const float*>(record(*program, "tint")->value)[2], 0.75f);
+}
+
 TEST_F(GLES2ShaderProgramTest, UnsetUniformsAreNamedOncePerActivation)
 {
     GLES2ShaderProgram* program = uniformsProgram();
