@@ -1,7 +1,9 @@
 #include "client/world/QuadronEntityHost.h"
 
 #include "client/entity/EntityClientHost.h"
+#include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
+#include "logic/world/GameSettings.h"
 
 namespace QUADRON
 {
@@ -35,6 +37,33 @@ public:
     {
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->getPersonView() : EntityClientHost::viewMode();
+    }
+
+    // What the entity renderer and the main player read.
+    MapInstance* currentMap() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->curMap : nullptr;
+    }
+    RenderGlobalInterface* renderGlobal() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->renderGlobal : nullptr;
+    }
+    bool isLockBodyRotation() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr && game->gameSettings != nullptr && game->gameSettings->isLockBodyRotation();
+    }
+    void setViewerYawNow(float degrees) override
+    {
+        if (Quadron* game = Quadron::Instance())
+            game->setViewerYaw(degrees);
+    }
+    void setViewerPitchNow(float degrees) override
+    {
+        if (Quadron* game = Quadron::Instance())
+            game->viewerTo.pitch = game->viewerFrom.pitch = degrees;
     }
 };
 }
