@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace QUADRON
 {
@@ -98,9 +99,13 @@ void EntityRender::lightActor(ZEPH::ActorObject& actor) const
     const auto x = static_cast<std::int32_t>(std::floor(at.x));
     const auto y = static_cast<std::int32_t>(std::floor(at.y));
     const auto z = static_cast<std::int32_t>(std::floor(at.z));
-    // Looked up under the map's chunk lock without creating, and held while read: the
+    // Looked up under the map's chunk lock without creating one, and held while read: the
     // tessellation thread may be adding chunks to the cache meanwhile.
-    const ChunkHolder held = map->getChunkHolder(ChunkPos{x >> 4, z >> 4});
+    ChunkHolder held;
+    {
+        std::lock_guard guard(map->getChunkLock());
+        held = map->getChunkCache().getHolder(ChunkPos{x >> 4, z >> 4});
+    }
     Chunk* chunk = held.get();
     auto* clientChunk = dynamic_cast<ChunkClient*>(chunk);
     const float skyScale = lightMap->getSkyLightScale();
