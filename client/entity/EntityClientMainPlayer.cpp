@@ -138,7 +138,8 @@ void EntityClientMainPlayer::spawnEatParticles()
     {
         const float lift = 0.1f * (uniformLift() + 1.0f);
         const float side = (m_random->nextFloat() - 0.5f) * 0.1f;
-        const ZEPH::Vector3 velocity = turned(ZEPH::Vector3(side, lift, 0.0f), pitch, yaw) + ZEPH::Vector3(0.0f, 0.05f, 0.0f);
+        const ZEPH::Vector3 velocity =
+            turned(ZEPH::Vector3(side, lift, 0.0f), pitch, yaw) + ZEPH::Vector3(0.0f, 0.05f, 0.0f);
         const float down = -0.6f * m_random->nextFloat() - 0.3f;
         const float across = (m_random->nextFloat() - 0.5f) * 0.3f;
         const ZEPH::Vector3 position =

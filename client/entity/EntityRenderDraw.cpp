@@ -88,9 +88,8 @@ void EntityRender::renderEntity(EntityClient& entity, float frameSeconds, float 
     {
         holder->heldModelId = entity.m_holdModelId;
         const ModelManager* models = ModelManager::Instance();
-        holder->heldModel = models != nullptr
-                                ? models->getModelAt(entity.m_holdModelId, static_cast<std::uint64_t>(entity.getObjID()))
-                                : nullptr;
+        const auto owner = static_cast<std::uint64_t>(entity.getObjID());
+        holder->heldModel = models != nullptr ? models->getModelAt(entity.m_holdModelId, owner) : nullptr;
     }
     const bool editorHidesSelf = host.isEditorRunning() && host.isHideMainPlayerInEditor() && entity.isMainPlayer();
     if (!firstPerson)
@@ -209,8 +208,11 @@ void EntityRender::renderHeadInfo(EntityClientHolder& holder)
     const auto now = static_cast<std::int64_t>(Platform::MonotonicClock::nowNanoseconds() / 100);
     const std::int64_t passedMs = (now - entity.m_headMessageTime) / 10000;
     if (passedMs < entity.m_headMessageDurationMs)
-        HeadTextRenderer::drawHeadText(entity.m_messageInfos, head + ZEPH::Vector3(0.0f, entity.m_headMessageScale, 0.0f),
-                                       config.headContentLimitMinSize, config.headMessageScale);
+    {
+        const ZEPH::Vector3 raised = head + ZEPH::Vector3(0.0f, entity.m_headMessageScale, 0.0f);
+        HeadTextRenderer::drawHeadText(entity.m_messageInfos, raised, config.headContentLimitMinSize,
+                                       config.headMessageScale);
+    }
     else
         entity.m_headMessageDone = true;
 }

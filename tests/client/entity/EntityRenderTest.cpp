@@ -298,10 +298,9 @@ TEST_F(EntityRenders, ScriptsTurnAndResetHeadsThroughTheEntityRenderer)
     lua_setglobal(L, "entity");
     ASSERT_EQ(TestSupport::evalLua(L, "entity ~= nil"), "true");
     EXPECT_EQ(TestSupport::evalLua(L, "ObjectRenderManager.Instance():getEntityRender() ~= nil"), "true");
+    const std::string render = "ObjectRenderManager.Instance():getEntityRender()";
     for (const char* method : {"turnHead", "resetHead"})
-        EXPECT_EQ(TestSupport::evalLua(L, std::string("pcall(function() ObjectRenderManager.Instance():getEntityRender():") +
-                                              method + "(entity) end)"),
-                  "true")
+        EXPECT_EQ(TestSupport::evalLua(L, "pcall(function() " + render + ":" + method + "(entity) end)"), "true")
             << method;
 }
 }
