@@ -6,7 +6,7 @@
 #include "client/twin/ClientTwin.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/debug/SwitchableProfiler.h"
-#include "logic/world/ControlBase.h"
+#include "client/entity/ControlBase.h"
 #include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
@@ -60,6 +60,8 @@ EntityClient::EntityClient(std::shared_ptr<EntityConfig> entityConfig, World* wo
 
 EntityClient::~EntityClient()
 {
+    // A script may remove the entity its control drives: the control must not reach it after.
+    detachControl();
     EntityRender* render = EntityRender::current();
     if (render != nullptr)
     {

@@ -5,6 +5,7 @@
 #include "client/entity/EntityClientHost.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/script/LuaEngine.h"
+#include "logic/world/GameSettings.h"
 #include "logic/world/World.h"
 
 #include <cmath>
@@ -22,6 +23,12 @@ float uniformLift()
 {
     static std::minstd_rand s_source;
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(s_source);
+}
+
+bool bodyRotationLocked(const EntityClientHost& host)
+{
+    const GameSettings* settings = host.gameSettings();
+    return settings != nullptr && settings->isLockBodyRotation();
 }
 
 // About the x axis by pitch, then about the y axis by yaw (radians).
@@ -94,7 +101,7 @@ void EntityClientMainPlayer::setRotationYaw(float degrees, bool keep)
 {
     EntityClient::setRotationYaw(degrees, keep);
     EntityClientHost& host = EntityClientHost::currentForUpdate();
-    if (host.isLockBodyRotation())
+    if (bodyRotationLocked(host))
         host.setViewerYawNow(getRotationYaw());
 }
 
@@ -102,7 +109,7 @@ void EntityClientMainPlayer::setRotationPitch(float degrees, bool keep)
 {
     EntityClient::setRotationPitch(degrees, keep);
     EntityClientHost& host = EntityClientHost::currentForUpdate();
-    if (host.isLockBodyRotation())
+    if (bodyRotationLocked(host))
         host.setViewerPitchNow(getRotationPitch());
 }
 

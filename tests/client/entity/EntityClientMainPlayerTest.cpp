@@ -137,9 +137,10 @@ TEST_F(MainPlayers, EatingSpawnsTwentyFiveItemParticlesOnEveryFourthTickFromTheE
 
 TEST_F(MainPlayers, TheLockedBodyRotationCarriesTheViewerAlong)
 {
+    host.settings.setLockBodyRotation(false);
     player->setRotationYaw(30.0f, false);
     EXPECT_EQ(host.viewerYaw, -1.0f);
-    host.lockBodyRotation = true;
+    host.settings.setLockBodyRotation(true);
     player->setRotationYaw(40.0f, false);
     player->setRotationPitch(-20.0f, false);
     EXPECT_FLOAT_EQ(host.viewerYaw, 40.0f);

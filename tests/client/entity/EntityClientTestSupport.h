@@ -7,6 +7,7 @@
 #include "tests/client/entity/RecordingActorSource.h"
 #include "engine/actor/ActorObject.h"
 #include "logic/nodes/LogicInstanceClasses.h"
+#include "logic/world/GameSettings.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -53,7 +54,7 @@ public:
     bool isHidePlayerOnly() const override { return hidePlayerOnly; }
     bool isHideSelf() const override { return hideSelf; }
     bool isHideOtherPlayers() const override { return hideOthers; }
-    bool isLockBodyRotation() const override { return lockBodyRotation; }
+    const QUADRON::GameSettings* gameSettings() const override { return &settings; }
     void setViewerYawNow(float degrees) override { viewerYaw = degrees; }
     void setViewerPitchNow(float degrees) override { viewerPitch = degrees; }
     QUADRON::RenderGlobalInterface* renderGlobal() const override { return particles; }
@@ -76,7 +77,7 @@ public:
     bool hidePlayerOnly = false;
     bool hideSelf = false;
     bool hideOthers = false;
-    bool lockBodyRotation = false;
+    QUADRON::GameSettings settings;
     float viewerYaw = -1.0f;
     float viewerPitch = -1.0f;
     QUADRON::RenderGlobalInterface* particles = nullptr;
