@@ -1,6 +1,8 @@
 #include "client/entity/EntityActorSource.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/actor/SkillPlayInfo.h"
 
 namespace QUADRON
 {
@@ -23,5 +25,25 @@ void ManagedEntityActorSource::destroyActor(ZEPH::ActorObject* actor)
 bool ManagedEntityActorSource::isLive(const ZEPH::ActorObject* actor)
 {
     return ZEPH::ActorManager::ValidActorOfInstance(actor);
+}
+
+std::int32_t EntityActorSource::playSkill(ZEPH::ActorObject& actor, const ZEPH::SkillPlayInfo& info)
+{
+    return actor.PlaySkill(info);
+}
+
+void EntityActorSource::playUpperAnim(ZEPH::ActorObject& actor, const ZEPH::UpperAnimPlayInfo& info)
+{
+    actor.GetSkillSystem().PlayUpperAnim(info);
+}
+
+void EntityActorSource::stopSkill(ZEPH::ActorObject& actor, bool recurse, bool resetActor)
+{
+    actor.StopSkill(recurse, resetActor ? 1 : 0);
+}
+
+void EntityActorSource::stopUpperAnim(ZEPH::ActorObject& actor)
+{
+    actor.GetSkillSystem().StopUpperAnim();
 }
 }

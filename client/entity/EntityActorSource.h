@@ -2,9 +2,13 @@
 
 #include "engine/memory/String.h"
 
+#include <cstdint>
+
 namespace ZEPH
 {
 class ActorObject;
+struct SkillPlayInfo;
+struct UpperAnimPlayInfo;
 }
 
 namespace QUADRON
@@ -34,6 +38,13 @@ public:
     virtual void destroyActor(ZEPH::ActorObject* actor) = 0;
     // Whether the actor is still one the source keeps alive.
     virtual bool isLive(const ZEPH::ActorObject* actor) = 0;
+
+    // The skills the entity renderer plays on the source's actors: the actor's own answer by
+    // default, so that a stand-in can record them.
+    virtual std::int32_t playSkill(ZEPH::ActorObject& actor, const ZEPH::SkillPlayInfo& info);
+    virtual void playUpperAnim(ZEPH::ActorObject& actor, const ZEPH::UpperAnimPlayInfo& info);
+    virtual void stopSkill(ZEPH::ActorObject& actor, bool recurse, bool resetActor);
+    virtual void stopUpperAnim(ZEPH::ActorObject& actor);
 };
 
 // The engine's actor manager, while there is one.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "client/objectrender/HeadHpRenderer.h"
+#include "client/objectrender/HeadTextRenderer.h"
 #include "client/scene/RenderableBase.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "logic/scriptlib/misc/Random.h"
 #include "logic/world/Entity.h"
 
 #include <cstdint>
@@ -123,8 +126,8 @@ public:
     virtual bool isMainPlayer() const { return false; }
 
     // keep: the render start angle stays, so the change is smoothed.
-    void setRotationYaw(float degrees, bool keep);
-    void setRotationPitch(float degrees, bool keep);
+    virtual void setRotationYaw(float degrees, bool keep);
+    virtual void setRotationPitch(float degrees, bool keep);
     void setRotationRoll(float degrees, bool keep);
     // Ignored unless a component is above 0.
     void setActorScale(const ZEPH::Vector3& scale);
@@ -295,6 +298,31 @@ public:
     // The world tick the entity died at; 0 while alive.
     std::int32_t m_deadTick = 0;
 
+    // Placing and drawing the actor (EntityRenderPlace.cpp, EntityRenderDraw.cpp).
+    // Non-zero freezes the entity: it leaves the ticked objects and its actor stops updating.
+    float m_freezeValue = 0.0f;
+    bool m_bFrozen = false;
+    // Appearance changes waiting to be applied while the entity is frozen.
+    bool m_bAppearanceChanged = false;
+    bool m_bAppearancePending = false;
+    bool m_bPlacedOnce = false;
+    // Frames a frozen entity's actor was placed; it stops at "staticEntityMaxRenderCount".
+    std::int32_t m_nFrozenFrames = 0;
+    // 1 and 2 hide the actor.
+    std::int32_t m_nActorState = 0;
+    // The world tick a hurt flash ends at.
+    std::int32_t m_flashEndTick = 0;
+    float m_brightness = 1.0f;
+    bool m_bEditorVisible = true;
+    // Non-zero: the head follows the view.
+    std::int32_t m_headFollow = 1;
+    // Positive: the upper action plays at "baseActionScale".
+    std::int32_t m_upperActionScaleMode = 0;
+    // The head information as laid out: health text, name and head message.
+    HpCharacterList m_hpInfos;
+    CharacterInfoList m_nameInfos;
+    CharacterInfoList m_messageInfos;
+
 protected:
     // Adds the entity's renderable to the client scene, updates or removes it.
     void handleNotification(std::int32_t code);
@@ -332,14 +360,13 @@ private:
     ZEPH::Vector3 m_lastVehiclePos{0.0f, 0.0f, 0.0f};
 };
 
-// The local player.
+// The local player: reports leaving and touching the ground, jumps and death to the scripts'
+// "player_event", lets the viewer follow its rotation while the body rotation is locked,
+// spawns eating particles and centres the physics view on itself.
 class EntityClientMainPlayer : public EntityClient
 {
 public:
-    EntityClientMainPlayer(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID)
-        : EntityClient(std::move(config), world, objID, ZEPH::String(), true)
-    {
-    }
+    EntityClientMainPlayer(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID);
     // Spawns into the world with the display name; a null configuration is the defaults.
     EntityClientMainPlayer(std::shared_ptr<EntityConfig> config, World* world, std::int32_t objID,
                            const ZEPH::String& displayName)
@@ -359,10 +386,41 @@ public:
     std::int32_t getTypeCode() const override { return LocalPlayerKind; }
     bool isMainPlayer() const override { return true; }
 
+    // Main player behaviour (EntityClientMainPlayer.cpp).
+    // In camera mode the node follows the camera; the physics view centres on the player.
+    void tick() override;
+    // "leaveGround" with the feet height, "fallGround" with the height fallen on landing.
+    void lateTick() override;
+    bool jump(float x, float z) override;
+    void setRotationYaw(float degrees, bool keep) override;
+    void setRotationPitch(float degrees, bool keep) override;
+    using EntityClient::setRotationPitch;
+    using EntityClient::setRotationYaw;
+    void setDead(bool dead) override;
+    void updateActions() override;
+    // 25 "item" particles on eating ticks 8, 12, 16, ...
+    void spawnEatParticles();
+    std::int32_t getLastJumpHeight() const { return m_lastJumpHeight; }
+    // The y of the block the feet are in.
+    std::int32_t feetBlockHeight() const;
+
     // HP and VP from the live properties, announced to the scripts.
     void onHpVpChanged() { resetData(); }
 
     // The platform account the player is signed in with.
     ZEPH::String platformUserName;
+
+private:
+    // player_event(player, kind, value) through the world's script engine; a failure is reported
+    // there and the tick goes on.
+    template <typename Value>
+    void playerEvent(const char* kind, const Value& value);
+
+    bool m_bWasOnGround = false;
+    std::int32_t m_lastJumpHeight = -1;
+    std::unique_ptr<Random> m_random;
+    std::int32_t m_eatParticleDelay = 5;
+    std::int32_t m_eatParticleInterval = 4;
+    std::int32_t m_eatTicks = 0;
 };
 }

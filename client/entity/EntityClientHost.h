@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -8,6 +9,8 @@
 
 namespace QUADRON
 {
+class MapInstance;
+class RenderGlobalInterface;
 class DataPacket;
 class EntityClient;
 class GameSettings;
@@ -44,6 +47,27 @@ public:
     virtual ZEPH::Vector3 cameraRight() const { return ZEPH::Vector3(1.0f, 0.0f, 0.0f); }
     virtual ZEPH::Vector3 cameraUp() const { return ZEPH::Vector3(0.0f, 1.0f, 0.0f); }
 
+    // What the entity renderer and the main player read of the scene and the game settings.
+    // The map whose chunks light the actors; null for none.
+    virtual MapInstance* currentMap() const { return nullptr; }
+    // The scene's switch for lighting actors from the voxel light.
+    virtual bool isActorVoxelLightOn() const { return true; }
+    // The hiding switches of the game settings.
+    virtual bool isHidePlayerOnly() const { return false; }
+    virtual bool isHideSelf() const { return false; }
+    virtual bool isHideOtherPlayers() const { return false; }
+    virtual bool isHideName() const { return false; }
+    virtual bool isEditorRunning() const { return false; }
+    virtual bool isHideMainPlayerInEditor() const { return false; }
+    // The scene's actor brightness, for actors that follow the scene's light.
+    virtual ZEPH::Color actorBrightness() const { return ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f); }
+    // Whether the current person view lets heads follow the view.
+    virtual bool isHeadFollowAllowed() const { return true; }
+    // Writes the current and the previous viewer yaw or pitch.
+    virtual void setViewerYawNow(float /*degrees*/) {}
+    virtual void setViewerPitchNow(float /*degrees*/) {}
+    // The render global, whose particle spawner draws the eating particles; null for none.
+    virtual RenderGlobalInterface* renderGlobal() const { return nullptr; }
     // What the player control reads and places of the client world (ControlBase.cpp,
     // PlayerControl*.cpp). The view's yaw at the current tick and its current pitch, in degrees.
     virtual float viewYaw() const { return 0.0f; }

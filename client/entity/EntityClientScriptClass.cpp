@@ -59,7 +59,14 @@ void EntityClientMainPlayer::registerClass()
     if (s_registered)
         return;
     s_registered = true;
-    ClientTwin::registerTwin<EntityClientMainPlayer, EntityClient>(&EntityClient::registerClass, MainPlayerLuaName,
-                                                                   false, {});
+    ClientTwin::registerTwin<EntityClientMainPlayer, EntityClient>(
+        &EntityClient::registerClass, MainPlayerLuaName, false,
+        {
+            ClientTwin::methodEntry<EntityClientMainPlayer>(
+                MainPlayerLuaName, "setRotationYaw",
+                static_cast<void (EntityClientMainPlayer::*)(float, bool)>(&EntityClientMainPlayer::setRotationYaw)),
+            ClientTwin::methodEntry<EntityClientMainPlayer>(MainPlayerLuaName, "getLastJumpHeight",
+                                                            &EntityClientMainPlayer::getLastJumpHeight),
+        });
 }
 }

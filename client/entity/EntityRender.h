@@ -64,6 +64,24 @@ public:
     // Forgets the holder's actor once the source no longer keeps it.
     void checkActor(EntityClient& entity);
 
+    // Every frame, for each entity of the current map not in render mode 2: freezing, the
+    // actor at the interpolated position (a rider's queue of past positions behind it) and
+    // orientation unless skipRotation, and its light from the voxel light around it.
+    void changeActorPosition(EntityClient& entity, float partialTick, bool skipRotation);
+    // Per-frame drawing of one entity: hiding, the held model, third or first person.
+    void renderEntity(EntityClient& entity, float frameSeconds, float partialTick, bool firstPerson);
+    // The head bone turned now at the host's partial tick, or its rotation removed.
+    void turnHead(EntityClient& entity);
+    void resetHead(EntityClient& entity);
+    // Body yaw less head yaw in (-180, 180], clamped to the limit either way.
+    static float headTurnDegrees(float bodyYaw, float headYaw, float limit);
+
+    // The entity's actions played as skills on the holder's current actor
+    // (EntityRenderActions.cpp).
+    void updateActorActions(EntityClientHolder& holder);
+    void playBaseAction(EntityClientHolder& holder, const ZEPH::String& name, bool force, bool timed, bool value);
+    void playUpperAction(EntityClientHolder& holder, const ZEPH::String& name, bool force);
+
     // Whether the actor source still keeps the actor alive.
     bool isLive(const ZEPH::ActorObject* actor) const { return actor != nullptr && m_actors->isLive(actor); }
     EntityClientHolder* findHolder(const EntityClient& entity) const;
@@ -73,6 +91,15 @@ private:
     // The actor made for the entity with the file or the configuration's name and the flags.
     ZEPH::ActorObject* makeActor(const ZEPH::String& fileName, bool mainPlayer, const EntityActorFlags& flags);
     void releaseActor(ZEPH::ActorObject*& actor);
+    // The light of the actor's cell and the two above it; neutral without voxel light.
+    void lightActor(ZEPH::ActorObject& actor) const;
+    void updateThirdPerson(EntityClientHolder& holder, float partialTick);
+    void updateFirstPersonActor(EntityClientHolder& holder, float partialTick);
+    void renderHeadInfo(EntityClientHolder& holder);
+    void turnHead(EntityClientHolder& holder, ZEPH::ActorObject& actor, float partialTick);
+    // Natural colour, brightness, scene texture and light factor of a shown actor.
+    void colourActor(const EntityClient& entity, ZEPH::ActorObject& actor) const;
+    EntityClientHolder* findMainPlayerHolder() const;
 
     std::map<const EntityClient*, std::unique_ptr<EntityClientHolder>> m_holders;
     std::unique_ptr<EntityActorSource> m_actors;

@@ -5,6 +5,7 @@
 #include "client/audio/bindings/TdAudioEngineScriptClass.h"
 #include "client/bindings/CGameScriptClass.h"
 #include "client/bindings/GUIScriptClasses.h"
+#include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
@@ -179,6 +180,7 @@ std::int32_t runGameWindow()
     QUADRON::registerTdAudioEngineScriptClass();
     QUADRON::registerTextureAtlasRegisterScriptClass();
     QUADRON::registerObjectRenderScriptClasses();
+    QUADRON::registerEntityRenderScriptClass();
 
     GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
     hooks.network = makeClientNetworkHooks();

@@ -1,7 +1,8 @@
 #include "client/world/QuadronEntityHost.h"
 
-#include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityClient.h"
+#include "client/entity/EntityClientHost.h"
+#include "client/world/MapInstanceClient.h"
 #include "client/world/Quadron.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/scenerender/SceneManager.h"
@@ -39,6 +40,28 @@ public:
     {
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->getPersonView() : EntityClientHost::viewMode();
+    }
+
+    // What the entity renderer and the main player read.
+    MapInstance* currentMap() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->curMap : nullptr;
+    }
+    RenderGlobalInterface* renderGlobal() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->renderGlobal : nullptr;
+    }
+    void setViewerYawNow(float degrees) override
+    {
+        if (Quadron* game = Quadron::Instance())
+            game->setViewerYaw(degrees);
+    }
+    void setViewerPitchNow(float degrees) override
+    {
+        if (Quadron* game = Quadron::Instance())
+            game->viewerTo.pitch = game->viewerFrom.pitch = degrees;
     }
     // What the player control reads and places.
     float viewYaw() const override

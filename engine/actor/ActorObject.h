@@ -219,6 +219,14 @@ public:
     void SetActorAlpha(float alpha, const std::set<String>& excluded);
     void RefreshAlpha(bool force);
     void SetLightFactor(const Color& color);
+    // The voxel light around the actor and the block light alone, kept for its entities' shading.
+    void SetVoxelLight(const Color& light, const Color& blockLight)
+    {
+        m_voxelLightColor = light;
+        m_blockLightColor = blockLight;
+    }
+    const Color& GetVoxelLightColor() const { return m_voxelLightColor; }
+    const Color& GetBlockLightColor() const { return m_blockLightColor; }
     void SetBrightness(float brightness);
     void SetActorCustomColor(const Color& color);
     void SetNaturalColor(const Color& color, bool recurse);
@@ -536,6 +544,8 @@ public:
     Color m_naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_customColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_lightFactor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_voxelLightColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_blockLightColor{0.0f, 0.0f, 0.0f, 1.0f};
     Color m_colorScale{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_colorBias{0.0f, 0.0f, 0.0f, 1.0f};
     float m_fReceiveShadow = 0.0f;

@@ -5,14 +5,22 @@
 // over 20 ticks, against the logic entity's tick (Entity::tick) of the same 1,000. The paired
 // runs time both in every iteration; "tick_ms" is our tick of the thousand (target at most 2),
 // "ratio" ours over the logic tick's.
+//
+// BM_EntityRenderFrame: one frame of the entity renderer for 500 entities with stood-in actors
+// over lit client chunks: changeActorPosition (freezing, placement, the voxel light of three
+// cells) and renderEntity (hiding, colours, actions, head information) of each, against the
+// bare placement of the same actors (position, offset and orientation). "frame_ms" is ours
+// (target at most 1).
 
 #include "client/entity/EntityClient.h"
+#include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityRender.h"
 #include "client/objectrender/ObjectRenderManager.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
 #include "bench/engine/script/PairedRuns.h"
+#include "tests/client/chunk/ChunkTestMap.h"
 #include "tests/client/entity/RecordingActorSource.h"
 
 #include <benchmark/benchmark.h>
@@ -90,4 +98,53 @@ void BM_ClientEntityTick(benchmark::State& state)
     state.counters["tick_ms"] = state.counters["ours_ns"] / 1e6;
 }
 BENCHMARK(BM_ClientEntityTick)->Unit(benchmark::kMicrosecond);
+
+constexpr int RenderedEntities = 500;
+
+// The voxel light of the bench's map.
+class LitMapHost final : public QUADRON::EntityClientHost
+{
+public:
+    QUADRON::MapInstance* currentMap() const override { return map; }
+    QUADRON::MapInstance* map = nullptr;
+};
+
+void BM_EntityRenderFrame(benchmark::State& state)
+{
+    EntityTickWorld scene;
+    ChunkClientTest::ChunkTestMap map;
+    LitMapHost host;
+    host.map = &map;
+    QUADRON::EntityClientHost::install(&host);
+    luaL_dostring(scene.world->getLuaState(), "function entity_event() end");
+    for (int x = 0; x < 4; ++x)
+        for (int z = 0; z < 4; ++z)
+            map.chunk(x, z).setLight(QUADRON::ChunkClient::LightR, QUADRON::packBlockPos(x, 10, z), 12);
+    std::vector<QUADRON::EntityClient*> drawn(scene.entities.begin(), scene.entities.begin() + RenderedEntities);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+    {
+        drawn[i]->setPosition(ZEPH::Vector3(static_cast<float>(i % 64), 10.0f, static_cast<float>(i / 64 * 8)));
+        drawn[i]->m_baseAction = i % 2 == 0 ? "walk" : "idle";
+    }
+    QUADRON::EntityRender* render = QUADRON::EntityRender::current();
+    ScriptBench::timePairedRuns(state, 1, "placement", [&](bool ours) {
+        for (QUADRON::EntityClient* entity : drawn)
+        {
+            if (ours)
+            {
+                render->changeActorPosition(*entity, 0.5f, false);
+                render->renderEntity(*entity, 0.016f, 0.5f, false);
+                continue;
+            }
+            ZEPH::ActorObject* actor = entity->m_actor;
+            const ZEPH::Vector3 at = entity->getInterpolatedPosition(0.5f);
+            actor->SetPosition(at);
+            actor->SetPositionOffset(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+            actor->SetOrientation(entity->getRenderRotation(0.5f));
+        }
+    });
+    state.counters["frame_ms"] = state.counters["ours_ns"] / 1e6;
+    QUADRON::EntityClientHost::install(nullptr);
+}
+BENCHMARK(BM_EntityRenderFrame)->Unit(benchmark::kMicrosecond);
 }

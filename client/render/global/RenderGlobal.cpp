@@ -55,6 +55,7 @@ RenderGlobal::RenderGlobal(Quadron* owner) : m_pOwner(owner)
     if (m_pCloudNode != nullptr)
         m_pCloudNode->setLocalScaling(ZEPH::Vector3(12.0f, 1.0f, 12.0f));
     m_pPoisonCircleNode = attachToNewNode(m_pPoisonCircle);
+    installEntityDrawers();
 }
 
 RenderGlobal::~RenderGlobal()

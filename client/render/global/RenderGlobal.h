@@ -41,6 +41,7 @@ struct MouseOverInfo;
 class CloudSerializer;
 class DropItem;
 class EntityClient;
+class MapInstance;
 class Missile;
 class Object;
 class Quadron;
@@ -107,6 +108,8 @@ public:
     void changeActorPositions(float partialTick);
     // The current map's objects, then the world images and the other world-object passes.
     void renderObjects(const ZEPH::Vector3& eye, ZEPH::CameraMain* camera, float frameSeconds, float partialTick);
+    // Every renderable list of the object render manager emptied, when the world's renderers reset.
+    void clearObjectRenders();
     // The poison circle starts at the first stamp that is not 0 and shrinks with the time since.
     void renderPoisonCircle(float partialTick, std::uint64_t timeStamp);
     // A line renderable finished and queued at every frame end while it holds lines; not owned.
@@ -176,6 +179,10 @@ public:
     }
 
 private:
+    // The entity renderer of the object render manager places and draws the entities.
+    void installEntityDrawers();
+    // The blocks the entity carries go to the object render manager.
+    static void addCarriedBlocks(EntityClient& entity, MapInstance* map, float partialTick);
     void buildSkybox();
     void buildVolumetricClouds();
     void buildSkyPlanes();

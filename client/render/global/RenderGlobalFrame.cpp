@@ -1,6 +1,8 @@
 #include "client/render/global/RenderGlobal.h"
 
 #include "client/entity/EntityClient.h"
+#include "client/entity/EntityRender.h"
+#include "client/objectrender/ObjectRenderManager.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/PersonViews.h"
 #include "client/world/Quadron.h"
@@ -59,7 +61,9 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3&, ZEPH::CameraMain* camera,
                                  float partialTick)
 {
     ZEPH_PROFILE_NAMED("(GT-RW)renderGlobalObjs");
-    // The object render manager opens its renderables here.
+    ObjectRenderManager* objects = ObjectRenderManager::Instance();
+    if (objects != nullptr)
+        objects->beginRender();
     const ZEPH::Root* root = ZEPH::Root::Instance();
     const bool objectsUpdate = root == nullptr || root->getRenderSettings().switches().enableObjectUpdate;
     if (objectsUpdate && m_pOwner != nullptr && m_pOwner->curMap != nullptr)
@@ -76,8 +80,41 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3&, ZEPH::CameraMain* camera,
         ZEPH_PROFILE_NAMED("(GT-RW-Ojs)WorldImageRender");
         images->removeExpiredImages();
     }
-    // Then wall text, the scene windows, the follow-UI and UI tween renderers and the object
-    // render manager's block meshes with the end of its frame, as each arrives.
+    // Then wall text, the scene windows, the follow-UI and UI tween renderers, as each arrives.
+    if (objects != nullptr)
+    {
+        ZEPH_PROFILE_NAMED("(GT-RW-Ojs)ObjectRenderManager");
+        objects->renderBlockMeshes();
+        objects->endRender();
+    }
+}
+
+void RenderGlobal::clearObjectRenders()
+{
+    if (ObjectRenderManager* objects = ObjectRenderManager::Instance())
+        objects->clear();
+}
+
+void RenderGlobal::installEntityDrawers()
+{
+    objectDrawers.placeActor = [](EntityClient& entity, float partialTick, bool firstPerson) {
+        if (EntityRender* render = EntityRender::current())
+            render->changeActorPosition(entity, partialTick, firstPerson);
+    };
+    objectDrawers.drawEntity = [](EntityClient& entity, float frameSeconds, float partialTick, bool firstPerson) {
+        if (EntityRender* render = EntityRender::current())
+            render->renderEntity(entity, frameSeconds, partialTick, firstPerson);
+    };
+}
+
+void RenderGlobal::addCarriedBlocks(EntityClient& entity, MapInstance* map, float partialTick)
+{
+    ObjectRenderManager* objects = ObjectRenderManager::Instance();
+    if (objects == nullptr || entity.m_blocks.empty())
+        return;
+    const ZEPH::Vector3 position = entity.getInterpolatedPosition(partialTick);
+    for (const auto& [offset, blockId] : entity.m_blocks)
+        objects->addEntityBlock(map, entity.getObjID(), offset, blockId, position);
 }
 
 void RenderGlobal::renderObject(Object& object, ZEPH::CameraMain* camera, float frameSeconds, float partialTick)
@@ -91,7 +128,7 @@ void RenderGlobal::renderObject(Object& object, ZEPH::CameraMain* camera, float 
         const bool firstPerson =
             isFirstPersonView(*entity) || (entity == m_pOwner->viewEntity && m_pOwner->isEditorFirstView);
         objectDrawers.drawEntity(*entity, frameSeconds, partialTick, firstPerson);
-        // The blocks the entity carries go to the object render manager here.
+        addCarriedBlocks(*entity, m_pOwner != nullptr ? m_pOwner->curMap : nullptr, partialTick);
     }
     else if (DropItem* item = object.asDropItem())
     {

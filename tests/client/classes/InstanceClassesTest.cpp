@@ -146,6 +146,19 @@ TEST_F(InstanceClassScripts, TheMainPlayersScriptClassFindsEntityClientMethodsTh
     EXPECT_EQ(eval("player:getUpperAction()"), "idle");
 }
 
+TEST_F(InstanceClassScripts, TheMainPlayerTakesANumberForTheSmoothingFlagAndTellsItsJumpHeight)
+{
+    player->setRotationYaw(10.0f, false);
+    EXPECT_EQ(eval("player:setRotationYaw(50, 1) == nil"), "true");
+    EXPECT_FLOAT_EQ(player->getRotationYaw(), 50.0f);
+    // Kept: the smoothing still starts from the earlier yaw.
+    EXPECT_FLOAT_EQ(player->m_renderYawStart, 10.0f);
+    EXPECT_EQ(eval("player:setRotationYaw(60, 0) == nil"), "true");
+    EXPECT_FLOAT_EQ(player->m_renderYawStart, 60.0f);
+    EXPECT_EQ(eval("player:getLastJumpHeight()"), "-1");
+    EXPECT_EQ(eval("rawget(EntityClient, 'getLastJumpHeight')"), "nil");
+}
+
 TEST_F(InstanceClassScripts, ScriptsCreateEntitiesOfTheWorldsConfigurations)
 {
     auto& configs = world->getEntityConfigManager().configs;

@@ -7,6 +7,7 @@
 #include "tests/client/entity/RecordingActorSource.h"
 #include "engine/actor/ActorObject.h"
 #include "logic/nodes/LogicInstanceClasses.h"
+#include "logic/world/GameSettings.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -48,6 +49,15 @@ public:
     float cameraPitch() const override { return pitch; }
     ZEPH::Vector3 cameraRight() const override { return right; }
     ZEPH::Vector3 cameraUp() const override { return up; }
+    QUADRON::MapInstance* currentMap() const override { return map; }
+    bool isActorVoxelLightOn() const override { return voxelLight; }
+    bool isHidePlayerOnly() const override { return hidePlayerOnly; }
+    bool isHideSelf() const override { return hideSelf; }
+    bool isHideOtherPlayers() const override { return hideOthers; }
+    const QUADRON::GameSettings* gameSettings() const override { return &settings; }
+    void setViewerYawNow(float degrees) override { viewerYaw = degrees; }
+    void setViewerPitchNow(float degrees) override { viewerPitch = degrees; }
+    QUADRON::RenderGlobalInterface* renderGlobal() const override { return particles; }
 
     float partial = 0.0f;
     float rate = 20.0f;
@@ -62,6 +72,15 @@ public:
     float pitch = 0.0f;
     ZEPH::Vector3 right{1.0f, 0.0f, 0.0f};
     ZEPH::Vector3 up{0.0f, 1.0f, 0.0f};
+    QUADRON::MapInstance* map = nullptr;
+    bool voxelLight = true;
+    bool hidePlayerOnly = false;
+    bool hideSelf = false;
+    bool hideOthers = false;
+    QUADRON::GameSettings settings;
+    float viewerYaw = -1.0f;
+    float viewerPitch = -1.0f;
+    QUADRON::RenderGlobalInterface* particles = nullptr;
 };
 
 // A logic world with an entity renderer over recorded actors and the test's host; entities

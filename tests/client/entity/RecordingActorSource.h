@@ -3,7 +3,9 @@
 #include "client/entity/EntityActorSource.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/ActorTemplateData.h"
+#include "engine/actor/SkillPlayInfo.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -66,6 +68,29 @@ public:
     }
     bool isLive(const ZEPH::ActorObject* actor) override { return live.count(const_cast<ZEPH::ActorObject*>(actor)) != 0; }
 
+    // Plays are recorded as "skill <name> <speed> <offset>", "upper <name> <speed> <start> <end>
+    // <loops>", "stop <reset>" and "stopUpper".
+    std::int32_t playSkill(ZEPH::ActorObject& /*actor*/, const ZEPH::SkillPlayInfo& info) override
+    {
+        plays.push_back("skill " + std::string(info.SkillName.c_str()) + " " + number(info.Speed) + " " +
+                        std::to_string(info.StartOffset));
+        return skillResult;
+    }
+    void playUpperAnim(ZEPH::ActorObject& /*actor*/, const ZEPH::UpperAnimPlayInfo& info) override
+    {
+        plays.push_back("upper " + std::string(info.SkillName.c_str()) + " " + number(info.Speed) + " " +
+                        std::to_string(info.StartTime) + " " + std::to_string(info.EndTime) + " " +
+                        std::to_string(info.Loops));
+    }
+    void stopSkill(ZEPH::ActorObject& /*actor*/, bool /*recurse*/, bool resetActor) override
+    {
+        plays.push_back(resetActor ? "stop reset" : "stop");
+    }
+    void stopUpperAnim(ZEPH::ActorObject& /*actor*/) override { plays.push_back("stopUpper"); }
+
+    std::vector<std::string> plays;
+    std::int32_t skillResult = 0;
+
     // Files whose actors know no skill: the first-person ones.
     std::set<std::string> skillless;
     std::vector<Made> made;
@@ -73,6 +98,12 @@ public:
     std::set<ZEPH::ActorObject*> live;
 
 private:
+    static std::string number(float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        return text;
+    }
     bool knowsSkills(const ZEPH::String& fileName) const { return skillless.count(fileName.c_str()) == 0; }
 
     ZEPH::ActorTemplateData m_template;

@@ -1,6 +1,9 @@
 #include "client/render/global/RenderGlobal.h"
 
 #include "client/entity/EntityClient.h"
+#include "client/entity/EntityRender.h"
+#include "client/objectrender/ObjectRenderManager.h"
+#include "engine/actor/ActorObject.h"
 #include "engine/root/Root.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tess/TessObjectPoisonCircle.h"
@@ -8,6 +11,7 @@
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/GameSettings.h"
+#include "tests/client/entity/RecordingActorSource.h"
 #include "tests/client/world/QuadronPickSupport.h"
 #include "tests/client/render/global/RenderGlobalSceneFixture.h"
 
@@ -190,5 +194,28 @@ TEST_F(RenderGlobalObjectPassTest, TheRootsObjectSwitchOrAMissingMapLeavesTheObj
     quadron->setCurMap(99, Vector3(0.0f, 64.0f, 0.0f));
     EXPECT_TRUE(renderObjects().empty());
     EXPECT_TRUE(changeActorPositions().empty());
+}
+
+TEST_F(RenderGlobalObjectPassTest, WithoutDrawersOfItsOwnTheEntityRendererPlacesAndDrawsTheActors)
+{
+    QUADRON::ObjectRenderManager::rendererCreators().entityRender = [] {
+        auto actors = std::make_unique<EntityClientTest::RecordingActorSource>(std::map<std::string, float>{});
+        return QUADRON::ObjectRenderManager::own(new QUADRON::EntityRender(std::move(actors)));
+    };
+    ZEPH::Singleton<QUADRON::ObjectRenderManager>::create();
+    QUADRON::EntityClient* entity = addEntity(Vector3(2.5f, 40.0f, 2.5f));
+    entity->m_actorName = "walker.actor";
+    entity->m_actor = QUADRON::EntityRender::current()->createActor(*entity, false);
+    ASSERT_NE(entity->m_actor, nullptr);
+
+    RenderGlobal fresh(quadron);
+    fresh.changeActorPositions(Partial);
+    EXPECT_EQ(entity->m_actor->getPosition(), entity->getInterpolatedPosition(Partial));
+    fresh.renderObjects(Vector3(0.0f, 0.0f, 0.0f), nullptr, Seconds, Partial);
+    EXPECT_TRUE(entity->m_actor->m_bVisibleThisFrame);
+
+    ZEPH::Singleton<QUADRON::ObjectRenderManager>::destroy();
+    QUADRON::ObjectRenderManager::rendererCreators().entityRender = nullptr;
+    EXPECT_EQ(entity->m_actor, nullptr);
 }
 }
