@@ -48,6 +48,15 @@ void EntityClient::registerClass()
             method("getShowHpColor", &EntityClient::getShowHpColor),
             method("setShowHpColor", &EntityClient::setShowHpColor),
             method("isDead", &EntityClient::isDead),
+            method("getRenderPosition", static_cast<ZEPH::Vector3 (EntityClient::*)(float) const>(
+                                            &EntityClient::getInterpolatedPosition)),
+            method("getActorRotateQ", &EntityClient::getActorRotateQ),
+            method("getRenderEyePos", &EntityClient::getRenderEyePos),
+            method("setBodyYaw", &EntityClient::setBodyYaw),
+            method("getBodyYaw", &EntityClient::getBodyYaw),
+            method("resetPrevPosition", &EntityClient::resetPrevPosition),
+            method("isOnRide", &EntityClient::isOnRide),
+            method("setRideOnRenderPosQueueSize", &EntityClient::setRideOnRenderPosQueueSize),
         });
 }
 

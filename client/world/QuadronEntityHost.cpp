@@ -2,6 +2,7 @@
 
 #include "client/entity/EntityClientHost.h"
 #include "client/world/Quadron.h"
+#include "logic/world/GameSettings.h"
 
 namespace QUADRON
 {
@@ -20,6 +21,11 @@ public:
     {
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->tickRate : EntityClientHost::tickRate();
+    }
+    bool isCameraFollowingBody() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr && game->gameSettings != nullptr && game->gameSettings->cameraFollowBodyYaw;
     }
     ZEPH::Vector3 cameraPosition() const override
     {
