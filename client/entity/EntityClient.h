@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/entity/VisitedEntities.h"
 #include "client/scene/RenderableBase.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/math/Color.h"
@@ -141,11 +142,8 @@ public:
     // The render transform: smoothed server moves, seats, hitches and parts stood on
     // (EntityClientMotion.cpp), angles and rotations (EntityClientRotation.cpp), the body and head
     // yaw (EntityClientBodyYaw.cpp). Times are the world's tick count plus the partial tick.
-    // The ids of the entities an interpolation has passed through: a chain of riders or hitched
-    // entities that loops back ends in a plain lerp.
-    using VisitedEntities = std::vector<std::int32_t>;
     // "getRenderPosition": camera mode, a seat, a part stood on, the entity stood on, else the
-    // smoothed move. visited may be null.
+    // smoothed move. visited may be null; a chain that loops back ends in the smoothed move.
     ZEPH::Vector3 getInterpolatedPosition(float partialTick, VisitedEntities* visited, bool skipCameraMode) const;
     ZEPH::Vector3 getInterpolatedPosition(float partialTick) const
     {
@@ -164,6 +162,14 @@ public:
     // The eye: the eye height (0.2 less while sneaking) turned by the actor rotation of the entity
     // or of the entity it rides, above the render position or the seat of its mount point.
     ZEPH::Vector3 getRenderEyePos(float partialTick) const;
+    // The three of a frame at once, each worked out once: what the renderer and the camera read.
+    struct RenderPlacement
+    {
+        ZEPH::Vector3 position;
+        ZEPH::Quaternion actorRotation;
+        ZEPH::Vector3 eye;
+    };
+    RenderPlacement getRenderPlacement(float partialTick) const;
     // A move from the server: position (relative to the hitching entity when its id is not 0),
     // angles, the ticks it is smoothed over and the frame's partial tick.
     void setMove(std::int32_t hitchingId, const ZEPH::Vector3& position, float yaw, float pitch, float smoothTicks,
@@ -359,6 +365,8 @@ private:
     // The ridden entity as a client entity, with the seat, when the entity rides a valid seat.
     const EntityClient* riddenClient(EntityRidePos* seat) const;
     float renderBodyYaw(float partialTick, VisitedEntities& visited) const;
+    // The eye over the render position, with the entity's own actor rotation.
+    ZEPH::Vector3 eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ownRotation, float partialTick) const;
 
     bool m_bPlayerFlag = false;
 };

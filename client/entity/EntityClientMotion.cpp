@@ -24,16 +24,7 @@ bool isUnset(const ZEPH::Vector3& position)
             position.z == Object::ParkingComponent);
 }
 
-// Marks the entity as passed; false when it was already: the chain loops back.
-bool visitOnce(EntityClient::VisitedEntities& visited, std::int32_t id)
-{
-    if (std::find(visited.begin(), visited.end(), id) != visited.end())
-        return false;
-    visited.push_back(id);
-    return true;
-}
-
-ZEPH::Vector3 interpolatedPositionOf(const Entity& entity, float partialTick, EntityClient::VisitedEntities& visited,
+ZEPH::Vector3 interpolatedPositionOf(const Entity& entity, float partialTick, VisitedEntities& visited,
                                      bool skipCameraMode)
 {
     const auto* client = dynamic_cast<const EntityClient*>(&entity);
@@ -86,12 +77,15 @@ ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEn
     if (cameraMode && !skipCameraMode)
         return lerpMove(m_prevCameraModePos, cameraModePos - m_prevCameraModePos, partialTick);
 
+    // Most entities ride, stand on and follow nothing.
+    if (rideOnId <= 0 && hitchingToId == 0 && standingPartId == 0)
+        return plainLerp(partialTick);
     VisitedEntities local;
     VisitedEntities& passed = visited != nullptr ? *visited : local;
     EntityRidePos seat;
     if (const EntityClient* ridden = riddenClient(&seat))
     {
-        if (!visitOnce(passed, getObjID()))
+        if (!passed.visit(getObjID()))
             return plainLerp(partialTick);
         const float bodyYaw = ridden->renderBodyYaw(partialTick, passed) * EntityClientTransforms::RadiansPerDegree;
         const ZEPH::Vector3& s = seat.position;
@@ -110,7 +104,7 @@ ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEn
                     .xformPoint(lerpMove(prevHitchingPos, hitchingPos - prevHitchingPos, partialTick));
         return plainLerp(partialTick);
     }
-    if (!visitOnce(passed, getObjID()))
+    if (!passed.visit(getObjID()))
         return plainLerp(partialTick);
     return interpolatedPositionOf(*carrier, partialTick, passed, skipCameraMode) + hitchRelativePosition(partialTick);
 }

@@ -52,6 +52,8 @@ ZEPH::Quaternion EntityClient::getRenderRotation(float partialTick) const
 
 float EntityClient::getRenderBodyYaw(float partialTick) const
 {
+    if (rideOnId <= 0 && !config->carMove)
+        return turnedShare(m_prevBodyYaw, m_bodyYaw, partialTick);
     VisitedEntities visited;
     return renderBodyYaw(partialTick, visited);
 }
@@ -63,11 +65,8 @@ float EntityClient::renderBodyYaw(float partialTick, VisitedEntities& visited) c
     EntityRidePos seat;
     // A ring of riders turns with none of them: each is passed once.
     if (const EntityClient* ridden = riddenClient(&seat))
-        if (std::find(visited.begin(), visited.end(), getObjID()) == visited.end())
-        {
-            visited.push_back(getObjID());
+        if (visited.visit(getObjID()))
             return ridden->renderBodyYaw(partialTick, visited) + seat.yaw;
-        }
     return turnedShare(m_prevBodyYaw, m_bodyYaw, partialTick);
 }
 
@@ -85,13 +84,26 @@ ZEPH::Quaternion EntityClient::getActorRotateQ(float partialTick) const
 
 ZEPH::Vector3 EntityClient::getRenderEyePos(float partialTick) const
 {
-    const EntityClient* turner = this;
+    return eyeAbove(getInterpolatedPosition(partialTick), getActorRotateQ(partialTick), partialTick);
+}
+
+EntityClient::RenderPlacement EntityClient::getRenderPlacement(float partialTick) const
+{
+    RenderPlacement placement;
+    placement.position = getInterpolatedPosition(partialTick);
+    placement.actorRotation = getActorRotateQ(partialTick);
+    placement.eye = eyeAbove(placement.position, placement.actorRotation, partialTick);
+    return placement;
+}
+
+ZEPH::Vector3 EntityClient::eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ownRotation, float partialTick) const
+{
+    ZEPH::Quaternion rotation = ownRotation;
     if (rideOnId >= 1 && !cameraMode)
         if (const auto* ridden = dynamic_cast<const EntityClient*>(getWorld() != nullptr ? getWorld()->getEntity(rideOnId)
                                                                                           : nullptr))
-            turner = ridden;
-    ZEPH::Quaternion rotation = turner->getActorRotateQ(partialTick);
-    ZEPH::Vector3 base = getInterpolatedPosition(partialTick);
+            rotation = ridden->getActorRotateQ(partialTick);
+    ZEPH::Vector3 base = position;
     if (m_mountObject != nullptr)
     {
         // The seat, rows of its rotation and its offset, on the part's place at the partial tick.

@@ -190,6 +190,12 @@ TEST_F(EntityRenderTransform, TheEyeIsTheEyeHeightTurnedByTheActorRotation)
 
     entity->movingStyle = QUADRON::Entity::Sneak;
     expectVectorNear(entity->getRenderEyePos(0.5f), eyeByFormula(Vector3(1.0f, 2.0f, 3.0f), q, h - 0.2f));
+
+    // The frame's three at once are the three alone.
+    const EntityClient::RenderPlacement placement = entity->getRenderPlacement(0.5f);
+    expectVectorNear(placement.position, entity->getInterpolatedPosition(0.5f));
+    expectVectorNear(placement.eye, entity->getRenderEyePos(0.5f));
+    EXPECT_FLOAT_EQ(placement.actorRotation.dot(entity->getActorRotateQ(0.5f)), 1.0f);
 }
 
 TEST_F(EntityRenderTransform, ASeatedEntitysEyeIsOnItsMountPointsSeat)
