@@ -357,9 +357,15 @@ private:
     // The current world tick plus the partial tick, less the move's start.
     float moveElapsed(float partialTick) const;
     float smoothAngle(float start, float current, float partialTick) const;
+    // How much of the current move is done at the partial tick, 0 to 1.
+    float moveShare(float partialTick) const;
     // from, moved by the share of delta that the current move has reached.
     ZEPH::Vector3 lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const;
     ZEPH::Vector3 plainLerp(float partialTick) const;
+    ZEPH::Vector3 plainLerpAt(float share) const;
+    // Most entities ride, stand on and follow nothing.
+    bool followsNothing() const { return rideOnId <= 0 && hitchingToId == 0 && standingPartId == 0; }
+    ZEPH::Quaternion actorRotation(float partialTick, float share) const;
     // The position relative to the hitching entity, smoothed as the move is.
     ZEPH::Vector3 hitchRelativePosition(float partialTick) const;
     // The ridden entity as a client entity, with the seat, when the entity rides a valid seat.

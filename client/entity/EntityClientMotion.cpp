@@ -38,26 +38,31 @@ float EntityClient::moveElapsed(float partialTick) const
     return static_cast<float>(getTickCount()) + partialTick - m_moveStartTick;
 }
 
-ZEPH::Vector3 EntityClient::lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const
+float EntityClient::moveShare(float partialTick) const
 {
     // A move smoothed over no ticks is at its end at once.
     if (!(m_moveSmoothTicks > 0.0f))
-        return from + delta;
+        return 1.0f;
     const float elapsed = moveElapsed(partialTick);
     if (elapsed <= 0.0f)
-        return from;
-    if (elapsed >= m_moveSmoothTicks)
-        return from + delta;
-    return from + delta * (elapsed / m_moveSmoothTicks);
+        return 0.0f;
+    return elapsed >= m_moveSmoothTicks ? 1.0f : elapsed / m_moveSmoothTicks;
 }
 
-ZEPH::Vector3 EntityClient::plainLerp(float partialTick) const
+ZEPH::Vector3 EntityClient::lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const
+{
+    return from + delta * moveShare(partialTick);
+}
+
+ZEPH::Vector3 EntityClient::plainLerp(float partialTick) const { return plainLerpAt(moveShare(partialTick)); }
+
+ZEPH::Vector3 EntityClient::plainLerpAt(float share) const
 {
     const ZEPH::Vector3& position = getPosition();
     // An entity the server never moved is drawn where it is.
     if (isUnset(position))
         return position;
-    return lerpMove(m_prevPosition, position - m_prevPosition, partialTick);
+    return m_prevPosition + (position - m_prevPosition) * share;
 }
 
 ZEPH::Vector3 EntityClient::hitchRelativePosition(float partialTick) const
@@ -77,8 +82,7 @@ ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEn
     if (cameraMode && !skipCameraMode)
         return lerpMove(m_prevCameraModePos, cameraModePos - m_prevCameraModePos, partialTick);
 
-    // Most entities ride, stand on and follow nothing.
-    if (rideOnId <= 0 && hitchingToId == 0 && standingPartId == 0)
+    if (followsNothing())
         return plainLerp(partialTick);
     VisitedEntities local;
     VisitedEntities& passed = visited != nullptr ? *visited : local;

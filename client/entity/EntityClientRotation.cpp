@@ -21,12 +21,7 @@ constexpr float SneakEyeDrop = 0.2f;
 
 float EntityClient::smoothAngle(float start, float current, float partialTick) const
 {
-    if (!(m_moveSmoothTicks > 0.0f))
-        return turnedShare(start, current, 1.0f);
-    const float elapsed = moveElapsed(partialTick);
-    if (elapsed <= 0.0f)
-        return start;
-    return turnedShare(start, current, std::min(elapsed / m_moveSmoothTicks, 1.0f));
+    return turnedShare(start, current, moveShare(partialTick));
 }
 
 float EntityClient::getRenderYaw(float partialTick) const
@@ -74,11 +69,16 @@ float EntityClient::getRenderHeadYaw(float partialTick) const { return turnedSha
 
 ZEPH::Quaternion EntityClient::getActorRotateQ(float partialTick) const
 {
+    return actorRotation(partialTick, moveShare(partialTick));
+}
+
+ZEPH::Quaternion EntityClient::actorRotation(float partialTick, float share) const
+{
     if (config->useAxisRotation != 0)
         return getAxisRotation();
     const float yaw = prop.lockRotateBodyYaw != 0 ? 0.0f : getRenderBodyYaw(partialTick);
-    const float roll = prop.lockRotateBodyRoll != 0 ? 0.0f : getRenderRoll(partialTick);
-    const float pitch = prop.lockRotateBodyPitch != 0 ? 0.0f : getRenderPitch(partialTick);
+    const float roll = prop.lockRotateBodyRoll != 0 ? 0.0f : turnedShare(m_renderRollStart, getRotationRoll(), share);
+    const float pitch = prop.lockRotateBodyPitch != 0 ? 0.0f : turnedShare(m_renderPitchStart, getRotationPitch(), share);
     return ZEPH::Quaternion::fromEulerAngles(pitch, -yaw, roll);
 }
 
@@ -90,8 +90,9 @@ ZEPH::Vector3 EntityClient::getRenderEyePos(float partialTick) const
 EntityClient::RenderPlacement EntityClient::getRenderPlacement(float partialTick) const
 {
     RenderPlacement placement;
-    placement.position = getInterpolatedPosition(partialTick);
-    placement.actorRotation = getActorRotateQ(partialTick);
+    const float share = moveShare(partialTick);
+    placement.position = !cameraMode && followsNothing() ? plainLerpAt(share) : getInterpolatedPosition(partialTick);
+    placement.actorRotation = actorRotation(partialTick, share);
     placement.eye = eyeAbove(placement.position, placement.actorRotation, partialTick);
     return placement;
 }

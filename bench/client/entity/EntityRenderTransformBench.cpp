@@ -11,6 +11,7 @@
 #include "client/entity/EntityClientTransforms.h"
 #include "client/entity/EntityRender.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "logic/nodes/LogicInstanceClasses.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -36,6 +37,8 @@ struct RenderTransformWorld
 {
     RenderTransformWorld()
     {
+        QUADRON::registerLogicInstanceClasses();
+        QUADRON::EntityClient::registerClass();
         QUADRON::ObjectRenderManager::rendererCreators().entityRender = [] {
             auto actors = std::make_unique<EntityClientTest::RecordingActorSource>(std::map<std::string, float>{});
             return QUADRON::ObjectRenderManager::own(new QUADRON::EntityRender(std::move(actors)));
