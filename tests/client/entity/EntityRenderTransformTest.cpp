@@ -2,7 +2,9 @@
 
 #include "engine/scene/SceneNode.h"
 #include "logic/instance/Scene.h"
+#include "logic/world/BlockConfigManager.h"
 #include "logic/world/RootStaticPart.h"
+#include "tests/logic/physics/BlockMap.h"
 
 #include <cmath>
 
@@ -324,6 +326,39 @@ TEST_F(EntityRenderTransform, TheRideQueueHoldsTheLastPositionsOfTheCarryingActo
 
     rider->m_actor->m_pParentActor = nullptr;
     mount->m_actor->m_pSceneNode = ownNode;
+}
+}
+}
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityRenderTransform, OnALadderTheBodyFacesTheLadderAndAForcedClimbItsOwnYaw)
+{
+    constexpr std::uint32_t Ladder = 5;
+    world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManager>(world.get()));
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, "return {climbSpeed = 0.1, climbDirType = 2, collidableWithObj = false}"), LUA_OK);
+    ASSERT_TRUE(world->getBlockConfigManager()->loadBlockConfig(L, Ladder, -1, false));
+    lua_settop(L, 0);
+    PhysicsTest::BlockMap map(1, world.get());
+    map.setBlockIdSimple({1, 1, 1}, Ladder);
+    EntityClient* entity = make();
+    entity->setPosition(Vector3(1.5f, 1.0f, 1.5f));
+    map.joinObject(entity);
+    entity->prop.bodyTurnSpeed = 360.0f;
+    entity->setRotationYaw(30.0f, false);
+
+    entity->updateBodyYaw();
+    EXPECT_FLOAT_EQ(entity->climbYaw, 180.0f);
+    EXPECT_FLOAT_EQ(std::fabs(entity->getBodyYaw()), 180.0f);
+
+    entity->setForceClimbMode(true, 0.05f, 90.0f);
+    entity->updateBodyYaw();
+    EXPECT_FLOAT_EQ(entity->climbYaw, 90.0f);
+    EXPECT_FLOAT_EQ(entity->getBodyYaw(), 90.0f);
+    entity->setMapID(0);
 }
 }
 }
