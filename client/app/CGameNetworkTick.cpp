@@ -10,7 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/system/Pinger.h"
-#include "logic/world/ControlBase.h"
+#include "client/entity/ControlBase.h"
 #include "logic/world/WorldTickClock.h"
 
 namespace GameClient

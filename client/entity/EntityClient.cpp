@@ -6,7 +6,7 @@
 #include "client/twin/ClientTwin.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/debug/SwitchableProfiler.h"
-#include "logic/world/ControlBase.h"
+#include "client/entity/ControlBase.h"
 #include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
@@ -56,6 +56,8 @@ EntityClient::EntityClient(std::shared_ptr<EntityConfig> entityConfig, World* wo
 
 EntityClient::~EntityClient()
 {
+    // A script may remove the entity its control drives: the control must not reach it after.
+    detachControl();
     EntityRender* render = EntityRender::current();
     if (render != nullptr)
     {
@@ -164,6 +166,8 @@ void EntityClient::resetData()
     m_deadTick = 0;
     motion = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
     m_prevPosition = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    if (m_control != nullptr)
+        m_control->reset();
     m_baseAction = "idle";
 }
 

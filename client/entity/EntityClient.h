@@ -207,7 +207,13 @@ public:
     // ticks 0 or less: at once; else faded over that many ticks.
     void setAlpha(float alpha, std::int32_t ticks);
     bool isDead() const { return m_deadTick > 0; }
-    void setControl(ControlBase* control) { m_control = control; }
+    // The control that moves the entity, or null; either way the entity stops walking
+    // (EntityClientControl.cpp).
+    void setControl(ControlBase* control);
+    ControlBase* getControl() const { return m_control; }
+    // A PlayerControl's automatic path to the target; false without a path or such a control.
+    bool startAutoMove(const ZEPH::Vector3& target);
+    void stopAutoMove();
 
     // Modes outside 0 to 2 are ignored.
     void setRenderMode(std::int32_t mode)
@@ -335,6 +341,8 @@ protected:
     void handleNotification(std::int32_t code);
 
 private:
+    // The control forgets the entity, and the entity its control.
+    void detachControl();
     // The tick's steps after the line-number test (EntityClientTick.cpp).
     void publishRadialBlur();
     void followForcedMove();

@@ -1,5 +1,7 @@
 #include "client/entity/EntityClientHost.h"
 
+#include "client/network/ClientNetwork.h"
+
 namespace QUADRON
 {
 namespace
@@ -35,5 +37,11 @@ std::int32_t EntityClientHost::tickLengthMs() const
         return 1;
     const std::int32_t length = static_cast<std::int32_t>(1000.0f / rate);
     return length > 0 ? length : 1;
+}
+
+void EntityClientHost::sendPacket(std::shared_ptr<DataPacket> packet) const
+{
+    if (ClientNetwork* network = ClientNetwork::Instance())
+        network->sendPacket(std::move(packet));
 }
 }

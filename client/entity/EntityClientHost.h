@@ -4,9 +4,14 @@
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace QUADRON
 {
+class DataPacket;
+class EntityClient;
+class GameSettings;
+
 // What the client entities read of the client world object and the game settings it keeps,
 // which sit above them: the client world object installs its host while it lives. Without one
 // the entities see a world at 20 ticks a second, in third person, on no actor line.
@@ -41,6 +46,21 @@ public:
     // The main camera's right and up vectors.
     virtual ZEPH::Vector3 cameraRight() const { return ZEPH::Vector3(1.0f, 0.0f, 0.0f); }
     virtual ZEPH::Vector3 cameraUp() const { return ZEPH::Vector3(0.0f, 1.0f, 0.0f); }
+
+    // What the player control reads and places of the client world (ControlBase.cpp,
+    // PlayerControl*.cpp). The view's yaw at the current tick and its current pitch, in degrees.
+    virtual float viewYaw() const { return 0.0f; }
+    virtual float viewPitch() const { return 0.0f; }
+    // Places the view at the point with the angles, blended over the ticks.
+    virtual void setViewerPos(const ZEPH::Vector3& /*point*/, float /*yaw*/, float /*pitch*/, float /*blend*/) {}
+    virtual EntityClient* mainPlayer() const { return nullptr; }
+    // The touches on the 3-D scene.
+    virtual std::int32_t sceneTouchCount() const { return 0; }
+    virtual void setShadowCenter(const ZEPH::Vector3& /*point*/) {}
+    // The client world's game settings; null for the defaults.
+    virtual const GameSettings* gameSettings() const { return nullptr; }
+    // To the game server through the client network, while there is one.
+    virtual void sendPacket(std::shared_ptr<DataPacket> packet) const;
 
     // The installed host, or the defaults above; install(nullptr) goes back to the defaults.
     static const EntityClientHost& current();

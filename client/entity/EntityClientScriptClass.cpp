@@ -48,6 +48,8 @@ void EntityClient::registerClass()
             method("getShowHpColor", &EntityClient::getShowHpColor),
             method("setShowHpColor", &EntityClient::setShowHpColor),
             method("isDead", &EntityClient::isDead),
+            method("startAutoMove", &EntityClient::startAutoMove),
+            method("stopAutoMove", &EntityClient::stopAutoMove),
             method("getRenderPosition", static_cast<ZEPH::Vector3 (EntityClient::*)(float) const>(
                                             &EntityClient::getInterpolatedPosition)),
             method("getActorRotateQ", &EntityClient::getActorRotateQ),

@@ -1,5 +1,6 @@
 #include "client/entity/EntityClient.h"
 
+#include "client/entity/ControlBase.h"
 #include "client/entity/EntityClientHost.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/config/GlobalProperty.h"
@@ -33,6 +34,9 @@ void EntityClient::tick()
 {
     if (isOnOtherActorLine())
         return;
+    // The control moves the entity first; one that moved on to another entity is not this one's.
+    if (m_control != nullptr && m_control->getEntity() == this)
+        m_control->tick();
     if (isMainPlayer())
         publishRadialBlur();
     updateRideSeat();

@@ -153,6 +153,8 @@ void CameraIndicator::update()
     placeCamera();
     turnLabels();
     placeParts();
+    for (const std::unique_ptr<CameraIndicatorPart>& part : m_parts)
+        part->addToEditorQueue();
 }
 
 void CameraIndicator::fitViewport()

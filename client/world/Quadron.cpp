@@ -27,7 +27,7 @@
 #include "engine/script/LuaEngine.h"
 #include "logic/world/ChunkEditGate.h"
 #include "logic/world/GameSettings.h"
-#include "logic/world/PlayerControl.h"
+#include "client/entity/PlayerControl.h"
 
 #include <atomic>
 #include <cmath>
@@ -202,13 +202,14 @@ void Quadron::deleteWorld()
     // map manager it still reaches when it goes.
     if (renderWorld != nullptr)
         renderWorld->setCurMap(nullptr);
+    // The control lets go of the player before the world deletes it.
+    playerControl->attach(nullptr);
     delete world;
     world = nullptr;
     // The players belong to the world.
     player = nullptr;
     viewEntity = nullptr;
     savedMainPlayer = nullptr;
-    playerControl->setPlayer(nullptr);
 }
 
 void Quadron::registerShellLua(lua_State* L)

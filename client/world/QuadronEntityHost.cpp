@@ -1,7 +1,11 @@
 #include "client/world/QuadronEntityHost.h"
 
 #include "client/entity/EntityClientHost.h"
+#include "client/entity/EntityClient.h"
 #include "client/world/Quadron.h"
+#include "engine/gui/TouchManager.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/scenerender/ShadowMap.h"
 #include "logic/world/GameSettings.h"
 
 namespace QUADRON
@@ -41,6 +45,43 @@ public:
     {
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->getPersonView() : EntityClientHost::viewMode();
+    }
+    // What the player control reads and places.
+    float viewYaw() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->getViewerYaw() : EntityClientHost::viewYaw();
+    }
+    float viewPitch() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->getViewerPitch() : EntityClientHost::viewPitch();
+    }
+    void setViewerPos(const ZEPH::Vector3& point, float yaw, float pitch, float blend) override
+    {
+        if (Quadron* game = Quadron::Instance())
+            game->setViewerPos(point, yaw, pitch, blend);
+    }
+    EntityClient* mainPlayer() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->player : nullptr;
+    }
+    std::int32_t sceneTouchCount() const override
+    {
+        const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+        return touches != nullptr ? touches->getSceneTouchCount() : 0;
+    }
+    void setShadowCenter(const ZEPH::Vector3& point) override
+    {
+        if (ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance())
+            if (ZEPH::ShadowMap* shadow = *scene->getShadowMap())
+                shadow->setShadowCenter(point);
+    }
+    const GameSettings* gameSettings() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr ? game->gameSettings : nullptr;
     }
 };
 }

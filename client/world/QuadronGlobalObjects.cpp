@@ -3,6 +3,7 @@
 #include "client/blockrender/GlobalRenderers.h"
 #include "client/debug/DebugDraw.h"
 #include "client/editor/EditorRenderer.h"
+#include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/objectrender/ObjectRenderManager.h"
 #include "client/textureatlas/AtlasSprite.h"
 #include "client/textureatlas/TextureArrayRegister.h"
@@ -54,6 +55,7 @@ void Quadron::createGlobalObjects()
     ZEPH::Singleton<DebugDraw>::replace();
     installDebugDrawWorldLink();
     registerCameraIndicatorScriptClass();
+    registerControlScriptClasses();
     ZEPH::Singleton<GlobalStudMeshRenderer>::replace("Tessellator", "FPV")->prepareStudMaterials();
     ZEPH::Singleton<DrawRender>::replace("DebugDraw");
     ZEPH::Singleton<GridRender>::replace("Tessellator");

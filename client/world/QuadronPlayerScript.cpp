@@ -5,7 +5,7 @@
 #include "engine/math/Color.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/ControlBase.h"
+#include "client/entity/ControlBase.h"
 #include "logic/world/ObjectConfigManagers.h"
 
 #include <lua.hpp>
@@ -35,9 +35,9 @@ EntityClientMainPlayer* Quadron::createMainPlayer(std::int32_t configId, std::in
     if (hooks.platformUserId)
         created->platformUserId = hooks.platformUserId();
     created->onHpVpChanged();
-    playerControl->setPlayer(created);
-    if (!world->checkEditor(-1))
-        playerControl->setEnable(true);
+    playerControl->attach(created);
+    // The editor's player is not moved by the input.
+    playerControl->setEnable(!world->checkEditor(-1));
     if (hooks.playerCreated)
         hooks.playerCreated(*created);
     onGameReady();

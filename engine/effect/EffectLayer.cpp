@@ -302,7 +302,8 @@ bool EffectLayer::collectResources(StringVector& names) const
 void EffectLayer::copyAttributesTo(EffectParticle* targetParticle) const
 {
     auto* target = static_cast<EffectLayer*>(targetParticle);
-    target->destroyElements();
+    if (!target->m_keyFrames.empty() || target->m_pKeyFrameBlock != nullptr || target->m_pMaterial != nullptr)
+        target->destroyElements();
     EffectParticle::copyAttributesTo(target);
     target->m_strName = m_strName;
     target->m_bVisible = m_bVisible;
@@ -362,9 +363,13 @@ void EffectLayer::importData(DataStream& stream, std::uint32_t version)
     m_pMaterial = &m_material.emplace();
     m_pMaterial->importData(stream, version, m_nType);
     const std::uint32_t keyFrameCount = reader.readUInt32();
+    // The first ones in the layer's own room, as a copy has them.
+    m_pKeyFrameBlock = reinterpret_cast<EffectKeyFrame*>(m_keyFrameRoom);
+    m_nKeyFrameBlockCount = std::min<std::size_t>(keyFrameCount, kKeyFramesInLayer);
     for (std::uint32_t i = 0; i < keyFrameCount; ++i)
     {
-        EffectKeyFrame* keyFrame = EffectSystemManager::createKeyFrame();
+        EffectKeyFrame* keyFrame = i < m_nKeyFrameBlockCount ? ::new (m_pKeyFrameBlock + i) EffectKeyFrame()
+                                                             : EffectSystemManager::createKeyFrame();
         addKeyFrame(keyFrame);
         keyFrame->importData(stream, version);
     }

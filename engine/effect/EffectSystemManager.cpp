@@ -23,6 +23,7 @@
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/StreamThread.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ZEPH
@@ -44,11 +45,16 @@ constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
 };
 constexpr ControllerMaker kControllerMakers[15] = {};
 
-// Codes claimed through setLayerMaker, asked before the table.
-std::map<std::uint32_t, EffectSystemManager::LayerMaker>& extraLayerMakers()
+// Codes claimed through setLayerMaker, asked before the table: a few at most, asked for every
+// layer of every instance, so a flat list.
+// Constant-initialised, so ready before any other start-up code claims a code.
+using ClaimedLayerMakers = std::vector<std::pair<std::uint32_t, EffectSystemManager::LayerMaker>>;
+constinit ClaimedLayerMakers gClaimedLayerMakers;
+
+ClaimedLayerMakers::iterator findClaimedMaker(std::uint32_t type)
 {
-    static std::map<std::uint32_t, EffectSystemManager::LayerMaker> makers;
-    return makers;
+    return std::find_if(gClaimedLayerMakers.begin(), gClaimedLayerMakers.end(),
+                        [type](const auto& entry) { return entry.first == type; });
 }
 
 constexpr std::size_t kMessageBufferSize = 260;
@@ -198,8 +204,7 @@ void EffectSystemManager::destroyAllEffectSystems()
 
 EffectLayer* EffectSystemManager::createLayer(std::uint32_t type)
 {
-    const auto& extra = extraLayerMakers();
-    if (const auto found = extra.find(type); found != extra.end())
+    if (const auto found = findClaimedMaker(type); found != gClaimedLayerMakers.end())
         return found->second();
     if (type >= std::size(kLayerMakers) || kLayerMakers[type] == nullptr)
         return nullptr;
@@ -208,10 +213,16 @@ EffectLayer* EffectSystemManager::createLayer(std::uint32_t type)
 
 void EffectSystemManager::setLayerMaker(std::uint32_t type, LayerMaker maker)
 {
-    if (maker == nullptr)
-        extraLayerMakers().erase(type);
-    else
-        extraLayerMakers()[type] = maker;
+    const auto found = findClaimedMaker(type);
+    if (found != gClaimedLayerMakers.end())
+    {
+        if (maker == nullptr)
+            gClaimedLayerMakers.erase(found);
+        else
+            found->second = maker;
+    }
+    else if (maker != nullptr)
+        gClaimedLayerMakers.emplace_back(type, maker);
 }
 
 EffectLayer* EffectSystemManager::cloneLayer(const EffectLayer* source)

@@ -14,7 +14,10 @@ public:
 
     // Leaves the renderer's texture-unit cache as it was; unit 0 is active again afterwards
     // unless the unit was -1 (the active one).
-    void applyToTexture(std::uint32_t textureType, std::uint32_t textureName, std::int32_t unit) override;
+    // A texture of one level takes the filter without mipmaps (a later generated chain still gets
+    // every level); one of more levels is limited to the levels it has.
+    void applyToTexture(std::uint32_t textureType, std::uint32_t textureName, std::int32_t unit,
+                        std::uint32_t levels) override;
     void setDesc(const SamplerDesc& desc) override;
 
     GLenum getMinFilter() const { return m_minFilter; }

@@ -130,6 +130,7 @@ void GLES2Texture::deleteGLTexture()
     GL::DeleteTextures(1, &m_nGLName);
     m_nGLName = 0;
     m_bMipmapsStale = false;
+    m_bMipmapsGenerated = false;
 }
 
 std::uint32_t GLES2Texture::getDeviceName() const
@@ -137,6 +138,7 @@ std::uint32_t GLES2Texture::getDeviceName() const
     if (!m_bMipmapsStale)
         return m_nGLName;
     m_bMipmapsStale = false;
+    m_bMipmapsGenerated = true;
     // The renderer caches what each unit holds: the active unit gets its texture back.
     GLint bound = 0;
     GL::GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -144,6 +146,15 @@ std::uint32_t GLES2Texture::getDeviceName() const
     GL::GenerateMipmap(GL_TEXTURE_2D);
     GL::BindTexture(GL_TEXTURE_2D, GLuint(bound));
     return m_nGLName;
+}
+
+std::uint32_t GLES2Texture::getLevelCount() const
+{
+    if (m_nType == TT_2D_ARRAY)
+        return m_nArrayLevels;
+    if (m_bMipmapsGenerated || m_bMipmapsStale)
+        return fullMipChainLevels();
+    return Texture::getLevelCount();
 }
 
 // Pending work.
@@ -392,7 +403,7 @@ bool GLES2Texture::create2DRespond(Texture2D& record)
     {
         m_bReady.store(true, std::memory_order_release);
         if (m_pSamplerState)
-            m_pSamplerState->applyToTexture(m_nType, m_nGLName, -1);
+            m_pSamplerState->applyToTexture(m_nType, m_nGLName, -1, getLevelCount());
         std::vector<SubTex2D> updates = std::move(m_subRects);
         m_subRects.clear();
         for (const SubTex2D& update : updates)

@@ -139,6 +139,8 @@ public:
     // Regenerates mip levels that sub-rectangle updates left stale, so that a run of updates
     // (an atlas filling up) rebuilds them once, when the texture is next used.
     std::uint32_t getDeviceName() const override;
+    // An array's own levels; a 2-D texture's whole chain once it generated one.
+    std::uint32_t getLevelCount() const override;
     // A fresh GL name, bound to GL_TEXTURE_2D, for storage that someone else fills (render
     // targets); the old texture object is deleted. The texture counts as loaded: its content is
     // drawn, never read from a file, so nothing asks for a loader it cannot have.
@@ -216,6 +218,8 @@ private:
     float m_fLoadHeight = -1.0f;
     GLuint m_nGLName = 0;
     mutable bool m_bMipmapsStale = false;
+    // The chain was generated from level 0 after an update.
+    mutable bool m_bMipmapsGenerated = false;
     // Levels a 2-D array holds (GLES2ArrayMipChain); 1 for any other texture.
     std::uint32_t m_nArrayLevels = 1;
     GLES2TextureFileInfo m_fileInfo;

@@ -53,8 +53,11 @@ public:
 
     virtual void active() {}
     // Binds the texture (GL name, texture type 3 cube map, 4 array, else 2-D) on the unit, or on
-    // the active unit for -1, and sets its filters and wrap modes.
-    virtual void applyToTexture(std::uint32_t textureType, std::uint32_t textureName, std::int32_t unit) = 0;
+    // the active unit for -1, and sets its filters and wrap modes. Levels is how many levels of
+    // detail the texture holds: no more are asked for, so a texture of fewer levels than the
+    // descriptor allows is still sampled (never incomplete).
+    virtual void applyToTexture(std::uint32_t textureType, std::uint32_t textureName, std::int32_t unit,
+                                std::uint32_t levels) = 0;
     virtual const SamplerDesc& getDesc() const { return m_desc; }
     // Nothing happens when the new descriptor hashes like the current one.
     virtual void setDesc(const SamplerDesc& desc) = 0;

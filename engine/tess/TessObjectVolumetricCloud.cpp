@@ -226,7 +226,10 @@ void TessObject_VolumetricCloud::render(Renderer& renderer)
         return;
     // The target owns its texture: bound for this draw only, not kept by the material.
     if (const auto sampler = material.getSamplerState(kCloudUnit))
-        sampler->applyToTexture(clouds->getType(), clouds->getDeviceName(), kCloudUnit);
+    {
+        const std::uint32_t name = clouds->getDeviceName();
+        sampler->applyToTexture(clouds->getType(), name, kCloudUnit, clouds->getLevelCount());
+    }
     else
         renderer.bindTexture(kCloudUnit, clouds->getType(), clouds->getDeviceName());
     renderer.render(renderInput, true, false);

@@ -20,6 +20,7 @@
 #include "engine/stream/Buffer.h"
 #include "engine/stream/DataStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,21 @@ void Texture::setMipmaps(std::uint32_t mipmaps)
         mipmaps = MaxMipmaps;
     }
     m_nMipmaps = mipmaps == 0 ? 1 : mipmaps;
+}
+
+std::uint32_t Texture::getLevelCount() const
+{
+    if (m_nMipmaps > 1 || (m_nUsage & UsageGenerateMipmaps) == 0)
+        return m_nMipmaps;
+    return fullMipChainLevels();
+}
+
+std::uint32_t Texture::fullMipChainLevels() const
+{
+    std::uint32_t levels = 1;
+    for (std::uint32_t side = std::max(m_nWidth, m_nHeight); side > 1; side /= 2)
+        ++levels;
+    return levels;
 }
 
 std::uint64_t Texture::getMemorySize() const
@@ -282,7 +298,8 @@ void Texture::setSamplerState(const std::shared_ptr<SamplerState>& sampler, std:
         return;
     }
     m_pSamplerState = sampler;
-    sampler->applyToTexture(m_nType, getDeviceName(), unit);
+    const std::uint32_t name = getDeviceName();
+    sampler->applyToTexture(m_nType, name, unit, getLevelCount());
 }
 
 bool Texture::reset(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,

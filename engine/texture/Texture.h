@@ -100,6 +100,9 @@ public:
     std::uint32_t getDepth() const { return m_nDepth; }
     void setSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth);
     std::uint32_t getMipmaps() const { return m_nMipmaps; }
+    // The levels of detail the device texture holds: its mipmaps, or the whole chain it
+    // generates. Samplers never ask for more.
+    virtual std::uint32_t getLevelCount() const;
     // 0 becomes 1; above 16 becomes 16 with a warning.
     void setMipmaps(std::uint32_t mipmaps);
     void setFlag(bool flag) { m_bFlag = flag; }
@@ -129,6 +132,8 @@ public:
     static String baseNameOf(const String& name);
 
 protected:
+    // Level 0 down to 1 x 1.
+    std::uint32_t fullMipChainLevels() const;
     bool prepareImpl() override;
     void unprepareImpl() override { freeFileData(); }
     bool loadImpl() override { return false; }

@@ -157,6 +157,9 @@ public:
     // What the entity stands on and what carries it.
     void updateCollidableUnderfoot();
     void updateStandingTarget();
+    // The underfoot test again, unless the last one ran in this tick with the collider where it
+    // is now: the player control's refresh after a move that ended with that test.
+    void refreshCollidableUnderfoot();
     // Announces a changed move status as "moveStatusChange"; the late tick calls it with whether
     // the entity moved since its recorded position. True when it announced, whose scripts may
     // have moved the entity.
@@ -447,6 +450,17 @@ private:
     // The inputs of the next move from the last move input, or the wish move turned by the yaw.
     void updateMoveInputs();
     static std::int32_t objIdUnderfoot(const ContactTestResult& underfoot);
+
+    // The collider, its transform, its map and the tick of the last underfoot test.
+    struct UnderfootStamp
+    {
+        const InstanceRigidBody* collider = nullptr;
+        const MapInstance* map = nullptr;
+        btTransform transform;
+        std::uint32_t tick = 0;
+        bool valid = false;
+    };
+    UnderfootStamp m_underfootStamp;
 
     // The connection that feeds the voxel server the entity's positions (0 while none), and
     // the viewer id it feeds.

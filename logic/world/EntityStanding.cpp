@@ -85,6 +85,7 @@ void Entity::updateCollidableUnderfoot()
 {
     PhysicsCpuTiming timing("updateCollidableUnderfoot");
     collidableUnderfoot = ContactTestResult();
+    m_underfootStamp.valid = false;
     InstanceRigidBody* collider = getRigidBody();
     MapInstance* map = getMap();
     if (collider == nullptr || map == nullptr || collider->getCollisionShape() == nullptr)
@@ -112,6 +113,7 @@ void Entity::updateCollidableUnderfoot()
     map->getPhysicsWorld().contactTestShape(shape, lowered, test);
     if (stretch)
         shape->setLocalScaling(scaling);
+    m_underfootStamp = {collider, map, collider->getWorldTransform(), getTickCount(), true};
 
     if (test.contacts.empty())
         return;
@@ -124,6 +126,16 @@ void Entity::updateUnderfootAndSettle()
     updateCollidableUnderfoot();
     if (collidableUnderfoot.target.getKind() != TestTarget::Nothing)
         moveUntilCollide(ZEPH::Vector3(0.0f, -UnderfootReach, 0.0f));
+}
+
+void Entity::refreshCollidableUnderfoot()
+{
+    const InstanceRigidBody* collider = getRigidBody();
+    const UnderfootStamp& last = m_underfootStamp;
+    if (last.valid && collider != nullptr && collider == last.collider && getMap() == last.map &&
+        last.tick == getTickCount() && collider->getWorldTransform() == last.transform)
+        return;
+    updateCollidableUnderfoot();
 }
 
 void Entity::updateStandingTarget()

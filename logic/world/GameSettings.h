@@ -184,8 +184,11 @@ public:
     bool hideFog = false;
     bool forcePickBlock = false;
     bool isPopWindow = false;
-    float carPullBackTime = 1.0f;
-    float carPullBackSpeed = 180.0f;
+    // The driving camera's wait after a touch (seconds) and its turn speed (degrees a second).
+    static constexpr float DefaultCarPullBackTime = 1.0f;
+    static constexpr float DefaultCarPullBackSpeed = 180.0f;
+    float carPullBackTime = DefaultCarPullBackTime;
+    float carPullBackSpeed = DefaultCarPullBackSpeed;
     std::int32_t loginWaitingTs = 15;
     ZEPH::Vector2 lastMousePos{0.0f, 0.0f};
     bool transformGizmoDragging = false;

@@ -7,7 +7,7 @@
 #include "engine/root/Root.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PlayerControl.h"
+#include "client/entity/PlayerControl.h"
 
 #include <algorithm>
 
@@ -78,7 +78,7 @@ void RenderWorldCamera::updateMouseLook()
     if (view.horizontalFollow && m_nFollowWait <= 0)
     {
         if (const auto* control = dynamic_cast<const PlayerControl*>(m_clientWorld.playerControl))
-            dx -= cameraFloatProperty("HorizontalFollowSpeed") * control->moveSideways *
+            dx -= cameraFloatProperty("HorizontalFollowSpeed") * control->getStrafe() *
                   static_cast<float>(rootFrameMilliseconds());
     }
     if (settings->smoothCamera)

@@ -14,7 +14,7 @@
 #include "logic/world/BlockConfig.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/ObjectConfigs.h"
-#include "logic/world/PlayerControl.h"
+#include "client/entity/PlayerControl.h"
 
 #include <cmath>
 
@@ -201,7 +201,7 @@ void RenderWorldCamera::setupViewBobbing(float partialTick, ZEPH::Matrix4& bob) 
     if (world != nullptr && world->checkEditor(-1))
         return;
     const auto* control = dynamic_cast<const PlayerControl*>(m_clientWorld.playerControl);
-    const Entity* entity = control != nullptr ? control->getPlayer() : nullptr;
+    const Entity* entity = control != nullptr ? control->getEntity() : nullptr;
     if (entity == nullptr || entity->config == nullptr)
         return;
     // The walk values until the entity's base actions arrive with the entity renderer.
@@ -212,9 +212,9 @@ void RenderWorldCamera::setupViewBobbing(float partialTick, ZEPH::Matrix4& bob) 
     if (std::fabs(speed) <= BobbingThreshold || std::fabs(range) <= BobbingThreshold ||
         std::fabs(angle) <= BobbingThreshold)
         return;
-    const float walked = control->walkedDistance.at(partialTick);
-    const float amount = control->bobAmount.at(partialTick);
-    const float pitchBob = control->cameraPitchBob.at(partialTick);
+    const float walked = control->getDistanceWalked(partialTick);
+    const float amount = control->getBobAmount(partialTick);
+    const float pitchBob = control->getBobTilt(partialTick);
     const float phase = walked * Pi * speed;
     bob.m[12] += std::sin(phase) * amount * 0.5f * range;
     bob.m[13] -= std::fabs(std::cos(phase) * amount) * range;

@@ -1,5 +1,6 @@
 #include "client/world/bindings/QuadronScriptClass.h"
 
+#include "client/entity/ControlBase.h"
 #include "client/world/Quadron.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
@@ -19,7 +20,8 @@ void openQuadronScriptClass(lua_State* L)
         .staticFunction("Instance", &quadronInstance)
         .method("setCurMap", &Quadron::setCurMap)
         .method("createMainPlayer", &Quadron::createMainPlayer)
-        .method("setViewerYaw", &Quadron::setViewerYaw);
+        .method("setViewerYaw", &Quadron::setViewerYaw)
+        .method("control", &Quadron::control);
 }
 
 void registerQuadronScriptClass()

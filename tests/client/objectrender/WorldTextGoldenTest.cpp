@@ -9,7 +9,6 @@
 #include "tests/support/GoldenImageCompare.h"
 
 #include "engine/config/GlobalProperty.h"
-#include "engine/render/SamplerState.h"
 #include "engine/guifont/GUIFont.h"
 #include "engine/scene/Camera.h"
 #include "engine/tess/TessManager.h"
@@ -46,12 +45,6 @@ protected:
         Singleton<GlobalProperty>::replace(true);
         m_pTess = Singleton<TessManager>::create();
         m_pTess->initRenderQueues();
-        // The glyph pages hold one level, which the pass's mipmapped sampler would leave
-        // incomplete (every glyph an opaque box): sampled here without mipmaps.
-        SamplerState::SamplerDesc glyphs;
-        glyphs.addrUMode = SamplerState::AM_CLAMP;
-        glyphs.addrVMode = SamplerState::AM_CLAMP;
-        m_pTess->getRenderQueues().font[0]->initSamplerState(glyphs);
         m_pManager = Singleton<QUADRON::ObjectRenderManager>::replace();
         Camera& camera = *Camera::getActiveCamera();
         camera.setPosition(Vector3(0.0f, 0.0f, 0.0f));

@@ -2,7 +2,7 @@
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "logic/world/BasePart.h"
-#include "logic/world/ControlBase.h"
+#include "client/entity/ControlBase.h"
 #include "tests/client/world/QuadronTestSupport.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
@@ -53,7 +53,7 @@ TEST_F(QuadronPlayerScript, CreateMainPlayerFromTheScriptsMakesThePlayerAndTheVi
     EXPECT_EQ(quadron->viewEntity, player);
     EXPECT_EQ(player->platformUserName, "Ann");
     EXPECT_EQ(player->platformUserId, 5550001u);
-    EXPECT_EQ(quadron->control()->getPlayer(), player);
+    EXPECT_EQ(quadron->control()->getEntity(), player);
     EXPECT_TRUE(quadron->control()->isEnabled());
     EXPECT_EQ(told, (std::vector<EntityClientMainPlayer*>{player}));
     EXPECT_EQ(quadron->getPersonView(), 1);
@@ -66,7 +66,7 @@ TEST_F(QuadronPlayerScript, CreateMainPlayerFromTheScriptsMakesThePlayerAndTheVi
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(player->isRemoved());
     EXPECT_EQ(quadron->player, second);
-    EXPECT_EQ(quadron->control()->getPlayer(), second);
+    EXPECT_EQ(quadron->control()->getEntity(), second);
     EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
 }
 
@@ -81,7 +81,7 @@ TEST_F(QuadronPlayerScript, AnEditorWorldLeavesTheControlOffAndTheWorldsEndForge
     // The world's players go with it: nothing keeps pointing at them.
     quadron->unInit();
     EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
-    EXPECT_EQ(quadron->control()->getPlayer(), nullptr);
+    EXPECT_EQ(quadron->control()->getEntity(), nullptr);
     EXPECT_EQ(quadron->createMainPlayer(0, 6, "none"), nullptr);
 }
 

@@ -12,7 +12,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/root/Root.h"
 #include "engine/scenerender/SceneManager.h"
-#include "logic/world/ControlBase.h"
+#include "client/entity/ControlBase.h"
 #include "logic/world/GameSettings.h"
 #include "tests/client/world/QuadronTestSupport.h"
 

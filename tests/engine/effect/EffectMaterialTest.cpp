@@ -47,7 +47,7 @@ class HostSamplerState : public SamplerState
 {
 public:
     HostSamplerState() : SamplerState(SamplerDesc{}) {}
-    void applyToTexture(std::uint32_t, std::uint32_t, std::int32_t) override {}
+    void applyToTexture(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) override {}
     void setDesc(const SamplerDesc&) override {}
 };
 

@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 using namespace ZEPH;
 
@@ -59,19 +61,26 @@ struct ImportResult
 std::string writtenByTool(const std::string& json)
 {
     const char* tmp = std::getenv("TEST_TMPDIR");
-    const std::string folder = tmp != nullptr ? tmp : "/tmp/";
-    // Named for the test: tests that run side by side never share the files.
-    const std::string stem = folder + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string description = stem + ".json";
-    const std::string output = stem + ".effect";
+    // A folder of its own: other checkouts and builds run the same test at the same time.
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/effect-writer-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    const std::filesystem::path folder(pattern);
+    const std::string description = (folder / "description.json").string();
+    const std::string output = (folder / "written.effect").string();
     std::ofstream(description) << json;
     const std::string command = "python3 '" + std::string(PELORIN_EFFECT_WRITER) + "' '" + description + "' '" + output + "'";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    std::ifstream in(output, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
+    std::string content;
+    if (std::system(command.c_str()) == 0)
+    {
+        std::ifstream in(output, std::ios::binary);
+        std::stringstream read;
+        read << in.rdbuf();
+        content = read.str();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return content;
 }
 
 std::size_t countNew(const char* part, std::size_t before) { return LogCapture::countContaining(part) - before; }

@@ -480,7 +480,7 @@ TEST_F(GLES2RenderTargetTest, ATextureBoundAgainAfterADepthPassAttachmentIsBound
         {"a sampler applied to another texture on the unit",
          [&] {
              std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(SamplerState::SamplerDesc());
-             sampler->applyToTexture(1, depth->getColourTexture(0)->getDeviceName(), 0);
+             sampler->applyToTexture(1, depth->getColourTexture(0)->getDeviceName(), 0, 1);
          }},
     };
     for (const Case& c : cases)

@@ -239,7 +239,7 @@ TEST_F(GLES2RendererTest, SamplerUnitsLeaveTheActiveUnitAsTheRulesSay)
     desc.maxLOD = 4;
     std::shared_ptr<SamplerState> sampler = m_pRenderer->createSamplerState(desc);
 
-    sampler->applyToTexture(1, textures[0], 3);
+    sampler->applyToTexture(1, textures[0], 3, 5);
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE0);
@@ -253,7 +253,7 @@ TEST_F(GLES2RendererTest, SamplerUnitsLeaveTheActiveUnitAsTheRulesSay)
     EXPECT_EQ(value, 4);
 
     glActiveTexture(GL_TEXTURE5);
-    sampler->applyToTexture(1, textures[1], -1);
+    sampler->applyToTexture(1, textures[1], -1, 5);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE5);
     GLint bound = 0;

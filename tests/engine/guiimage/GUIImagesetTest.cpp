@@ -205,7 +205,7 @@ class HostImageSampler : public SamplerState
 {
 public:
     HostImageSampler() : SamplerState(SamplerDesc{}) {}
-    void applyToTexture(std::uint32_t, std::uint32_t, std::int32_t) override {}
+    void applyToTexture(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) override {}
     void setDesc(const SamplerDesc&) override {}
 };
 }

@@ -115,7 +115,8 @@ const std::set<std::string> kCheckedWithTheirPasses = {
     "mcSkined_Solid", "mcSkined_Transparent", "mcSkined_Enchant", "mcItem", "mcItemEnchant",
     "Tess_Fx",        "Tess_Snow",            "Tess_Line",        "Tess_Widget",   "Tess_Gizmo",
     "HelperForEditor", "Tess_PureColorBlock", "Primitive", "PrimitiveTexture", "Tess_Sky", "Tess_Cloud", "Tess_Glow",
-    "Tess_Sun", "Tess_Skybox", "Tess_VolumetricCloud", "Tess_VolumetricCloudBlend"};
+    "Tess_Sun", "Tess_Skybox", "Tess_VolumetricCloud", "Tess_VolumetricCloudBlend",
+    "IndicatorMesh"};
 
 struct Contract
 {

@@ -2,7 +2,7 @@
 
 #include "client/render/world/RenderWorldCamera.h"
 #include "engine/config/GlobalProperty.h"
-#include "logic/world/PlayerControl.h"
+#include "client/entity/PlayerControl.h"
 #include "tests/client/world/QuadronPickSupport.h"
 
 #include <memory>

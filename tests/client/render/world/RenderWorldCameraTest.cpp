@@ -3,7 +3,7 @@
 #include "client/world/PersonViews.h"
 #include "engine/config/GlobalProperty.h"
 #include "engine/root/Root.h"
-#include "logic/world/PlayerControl.h"
+#include "client/entity/PlayerControl.h"
 #include "tests/client/render/world/CameraFixture.h"
 
 #include <cmath>
@@ -195,9 +195,11 @@ TEST_F(CameraFixture, TheWalkBobbingSwaysAndRollsByThePhaseOfTheWalkedDistance)
 {
     QUADRON::EntityClient* entity = addEntity(Vector3(0.5f, RowY, 0.5f));
     QUADRON::PlayerControl* control = playerControl();
-    control->setPlayer(entity);
-    control->walkedDistance = {0.4f, 0.6f};
-    control->bobAmount = {1.0f, 1.0f};
+    control->attach(entity);
+    control->m_prevDistanceWalked = 0.4f;
+    control->m_distanceWalked = 0.6f;
+    control->m_prevBobAmount = 1.0f;
+    control->m_bobAmount = 1.0f;
     struct Case
     {
         float range;

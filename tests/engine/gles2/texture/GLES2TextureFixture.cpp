@@ -118,7 +118,8 @@ GLuint compileTestShader(GLenum kind, const char* source)
 }
 }
 
-std::vector<std::uint8_t> GLES2TextureTest::drawnPixels(GLuint name, std::uint32_t width, std::uint32_t height)
+std::vector<std::uint8_t> GLES2TextureTest::drawnPixels(GLuint name, std::uint32_t width, std::uint32_t height,
+                                                        Filters filters)
 {
     static const char* vertex = "#version 300 es\n"
                                 "const vec2 corners[4] = vec2[](vec2(-1,-1), vec2(1,-1), vec2(-1,1), vec2(1,1));\n"
@@ -151,8 +152,11 @@ std::vector<std::uint8_t> GLES2TextureTest::drawnPixels(GLuint name, std::uint32
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (filters == Filters::Nearest)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glUniform1i(glGetUniformLocation(program, "tex"), 0);
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);

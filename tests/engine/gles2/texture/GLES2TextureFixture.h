@@ -42,9 +42,16 @@ protected:
     void pumpFor(int milliseconds);
     void stopStreamThread();
 
+    // How drawnPixels samples: point filters set on the texture, or the filters it has.
+    enum class Filters
+    {
+        Nearest,
+        TheTexturesOwn
+    };
     // RGBA8 of the texture as drawn by a plain sampling shader into a frame buffer of its size,
     // row 0 being the texture's first row.
-    std::vector<std::uint8_t> drawnPixels(GLuint name, std::uint32_t width, std::uint32_t height);
+    std::vector<std::uint8_t> drawnPixels(GLuint name, std::uint32_t width, std::uint32_t height,
+                                          Filters filters = Filters::Nearest);
     static std::vector<std::uint8_t> readBack(Texture& texture);
     std::size_t countLogged(const std::string& part);
 

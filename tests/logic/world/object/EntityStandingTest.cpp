@@ -238,4 +238,27 @@ TEST_F(EntityStanding, ColliderMassAndMoveNode)
     EXPECT_EQ(controller->getParent(), entity);
 }
 }
+
+// The refresh after a move that ended with the underfoot test reuses it while the collider has
+// not moved in the same tick; a move or a new tick tests again.
+TEST_F(EntityStanding, TheUnderfootRefreshTestsAgainOnlyAfterAMoveOrInANewTick)
+{
+    TestEntity* entity = entityAt("", Vector3(2.5f, 1.02f, 7.5f));
+    entity->updateCollidableUnderfoot();
+    ASSERT_EQ(entity->collidableUnderfoot.target.getKind(), TestTarget::Block);
+    // The floor goes from under it: only a test finds that out.
+    setBlock({2, 0, 7}, Air);
+    entity->refreshCollidableUnderfoot();
+    EXPECT_EQ(entity->collidableUnderfoot.target.getKind(), TestTarget::Block);
+    entity->move(Vector3(0.0f, 0.001f, 0.0f));
+    entity->refreshCollidableUnderfoot();
+    EXPECT_EQ(entity->collidableUnderfoot.target.getKind(), TestTarget::Nothing);
+
+    setBlock({2, 0, 7}, ObjectWorldTest::SolidBlock);
+    entity->updateCollidableUnderfoot();
+    setBlock({2, 0, 7}, Air);
+    world->tick();
+    entity->refreshCollidableUnderfoot();
+    EXPECT_EQ(entity->collidableUnderfoot.target.getKind(), TestTarget::Nothing);
+}
 }

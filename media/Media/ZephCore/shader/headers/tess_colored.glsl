@@ -1,5 +1,6 @@
 #pragma once
 // Lines, widget quads and the GUI's filled polygons ("Irregular"): the vertex colour, unlit.
+// COLOURED_TINT (the camera indicator's meshes, "IndicatorMesh"): times the tint customColor.
 [VS]
 #define TESS_VARYING out
 [PS]
@@ -18,9 +19,16 @@ void main()
     gl_Position = matWVP * vec4(inPosition, 1.0);
 }
 [PS]
+#ifdef COLOURED_TINT
+uniform vec4 customColor;
+#endif
 out vec4 fragColor;
 
 void main()
 {
+#ifdef COLOURED_TINT
+    fragColor = vColor * customColor;
+#else
     fragColor = vColor;
+#endif
 }
