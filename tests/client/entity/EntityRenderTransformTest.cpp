@@ -1,5 +1,6 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
+#include "client/entity/ControlBase.h"
 #include "engine/scene/SceneNode.h"
 #include "logic/instance/Scene.h"
 #include "logic/world/BlockConfigManager.h"
@@ -359,6 +360,32 @@ TEST_F(EntityRenderTransform, OnALadderTheBodyFacesTheLadderAndAForcedClimbItsOw
     EXPECT_FLOAT_EQ(entity->climbYaw, 90.0f);
     EXPECT_FLOAT_EQ(entity->getBodyYaw(), 90.0f);
     entity->setMapID(0);
+}
+}
+}
+
+namespace EntityClientTest
+{
+namespace
+{
+TEST_F(EntityRenderTransform, ARevivedEntityStartsStillAtTheOriginAndItsControlForgetsItsInput)
+{
+    EntityClient* entity = make();
+    QUADRON::ControlBase control;
+    control.attach(entity);
+    entity->setControl(&control);
+    control.setMove(1.0f, -1.0f);
+    entity->setMove(0, Vector3(3.0f, 0.0f, 0.0f), 0.0f, 0.0f, 4.0f, 0.0f, false);
+    entity->m_baseAction = "run";
+
+    entity->resetData();
+    EXPECT_EQ(control.getForward(), 0.0f);
+    EXPECT_EQ(control.getStrafe(), 0.0f);
+    EXPECT_EQ(entity->m_moveStartTick, 0.0f);
+    expectVectorNear(entity->m_prevPosition, Vector3(0.0f, 0.0f, 0.0f));
+    expectVectorNear(entity->motion, Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(entity->m_baseAction, "idle");
+    entity->setControl(nullptr);
 }
 }
 }
