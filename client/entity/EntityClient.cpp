@@ -2,7 +2,7 @@
 
 #include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityRender.h"
-#include "client/scene/SceneClient.h"
+#include "client/scene/TwinSceneMembership.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -17,12 +17,8 @@ namespace QUADRON
 {
 namespace
 {
-// The notifications of a node entering and leaving the tree, and of its box changing.
-constexpr std::int32_t EnteredTree = 1;
-constexpr std::int32_t LeftTree = 2;
-constexpr std::int32_t Moved = 3;
+// The notification of the node's scale being set.
 constexpr std::int32_t ScaleSet = 4;
-constexpr std::int32_t Transformed = 23;
 }
 
 const ZEPH::StringName& EntityClientRenderable::getClassName() const
@@ -127,28 +123,9 @@ void EntityClient::handleNotification(std::int32_t code)
     // In play the entity is drawn and picked through its actor alone; the editor's tools pick
     // it in the client scene.
     World* world = getWorld();
-    auto* scene = dynamic_cast<SceneClient*>(getScene());
-    if (world == nullptr || !world->checkEditor(-1) || scene == nullptr)
+    if (world == nullptr || !world->checkEditor(-1))
         return;
-    if (code == EnteredTree && !m_bAddedToScene)
-    {
-        scene->addRenderable(this, getWorldAABB(false));
-        m_bAddedToScene = true;
-    }
-    else if (code == LeftTree && m_bAddedToScene)
-    {
-        scene->removeRenderable(this);
-        m_bAddedToScene = false;
-    }
-    else if ((code == Moved || code == Transformed) && m_bAddedToScene)
-        scene->updateRenderable(this, getWorldAABB(false));
-}
-
-const ZEPH::Vector3& EntityClient::getRenderPosition()
-{
-    static ZEPH::Vector3 s_position;
-    s_position = getInterpolatedPosition(EntityClientHost::current().partialTick());
-    return s_position;
+    TwinSceneMembership::follow(*this, *this, m_bInClientScene, code, TwinSceneMembership::PlainCodes);
 }
 
 const ZEPH::Quaternion& EntityClient::getRenderRotation()
@@ -189,6 +166,8 @@ void EntityClient::resetData()
     m_deadTick = 0;
     motion = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
     m_prevPosition = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    if (m_control != nullptr)
+        m_control->reset();
     m_baseAction = "idle";
 }
 

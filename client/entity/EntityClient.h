@@ -2,6 +2,7 @@
 
 #include "client/objectrender/HeadHpRenderer.h"
 #include "client/objectrender/HeadTextRenderer.h"
+#include "client/entity/VisitedEntities.h"
 #include "client/scene/RenderableBase.h"
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/math/Color.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -140,18 +142,57 @@ public:
     // The actor's release callback: forgets an actor the actor manager no longer keeps.
     void onActorReleased(EntityRender& render);
 
-    // Smoothing of moves and angles (EntityClientMotion.cpp).
-    ZEPH::Vector3 getInterpolatedPosition(float partialTick) const;
+    // The render transform: smoothed server moves, seats, hitches and parts stood on
+    // (EntityClientMotion.cpp), angles and rotations (EntityClientRotation.cpp), the body and head
+    // yaw (EntityClientBodyYaw.cpp). Times are the world's tick count plus the partial tick.
+    // "getRenderPosition": camera mode, a seat, a part stood on, the entity stood on, else the
+    // smoothed move. visited may be null; a chain that loops back ends in the smoothed move.
+    ZEPH::Vector3 getInterpolatedPosition(float partialTick, VisitedEntities* visited, bool skipCameraMode) const;
+    ZEPH::Vector3 getInterpolatedPosition(float partialTick) const
+    {
+        return getInterpolatedPosition(partialTick, nullptr, false);
+    }
     float getRenderYaw(float partialTick) const;
     float getRenderPitch(float partialTick) const;
     float getRenderRoll(float partialTick) const;
+    // "getRenderRotation": render pitch, minus render yaw and render roll as Euler degrees.
     ZEPH::Quaternion getRenderRotation(float partialTick) const;
-    // A move from the server: position (relative to the vehicle when its id is not 0), angles,
-    // the ticks it is smoothed over and the frame's partial tick.
-    void setMove(std::int32_t vehicleId, const ZEPH::Vector3& position, float yaw, float pitch, float smoothTicks,
+    float getRenderBodyYaw(float partialTick) const;
+    float getRenderHeadYaw(float partialTick) const;
+    // "getActorRotateQ": the body's render rotation without the locked axes, or the object's
+    // axis rotation with the configuration's "useAxisRotation".
+    ZEPH::Quaternion getActorRotateQ(float partialTick) const;
+    // The eye: the eye height (0.2 less while sneaking) turned by the actor rotation of the entity
+    // or of the entity it rides, above the render position or the seat of its mount point.
+    ZEPH::Vector3 getRenderEyePos(float partialTick) const;
+    // The three of a frame at once, each worked out once: what the renderer and the camera read.
+    struct RenderPlacement
+    {
+        ZEPH::Vector3 position;
+        ZEPH::Quaternion actorRotation;
+        ZEPH::Vector3 eye;
+    };
+    RenderPlacement getRenderPlacement(float partialTick) const;
+    // A move from the server: position (relative to the hitching entity when its id is not 0),
+    // angles, the ticks it is smoothed over and the frame's partial tick.
+    void setMove(std::int32_t hitchingId, const ZEPH::Vector3& position, float yaw, float pitch, float smoothTicks,
                  float partialTick, bool keepBodyYaw);
-    // Turns body and head towards the yaw or the walking direction, once per tick.
+    // Turns body and head towards the yaw, the walking direction or the ladder, once per tick.
     void updateBodyYaw();
+    // keep false: the previous body yaw moves by the same turn, so the change is not smoothed.
+    void setBodyYaw(float yaw, bool keep);
+    float getBodyYaw() const { return m_bodyYaw; }
+    // The smoothing starts where the entity is.
+    void resetPrevPosition() { m_prevPosition = getPosition(); }
+    bool isOnRide() const { return rideOnId > 0; }
+    // The frames a rider is drawn behind its mount: negative changes nothing, 0 empties the queue.
+    void setRideOnRenderPosQueueSize(std::int32_t size);
+    // Once a drawn frame: the position of the actor that carries this one's, the oldest dropped
+    // once the queue is full.
+    void pushRidePosition();
+    // The seat of a mount point: its part, the mount point and the seat's rotation rows and
+    // offset relative to the part (nine values, then three); a null part for none.
+    void setMountTransform(BasePart* part, MountPointClient* mountPoint, const float transform[12]);
 
     // Upper actions (EntityClientActions.cpp): the ticks until the action ends.
     std::int32_t updateUpperAction(const ZEPH::String& action, std::int32_t ticks, bool refreshBase,
@@ -195,9 +236,6 @@ public:
     void setPlayerFlag(bool player) { m_bPlayerFlag = player; }
     // On another actor line than the game settings' current one: not ticked, not drawn.
     bool isOnOtherActorLine() const;
-
-    // Interpolated eye position for rendering.
-    ZEPH::Vector3 getRenderEyePos(float /*partialTick*/) const { return getPosition() + ZEPH::Vector3(0.0f, eyeHeight, 0.0f); }
 
     float renderDistanceSq = 0.0f;
     float eyeHeight = 1.62f;
@@ -293,10 +331,13 @@ public:
     ZEPH::Color m_naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::map<std::int64_t, ZEPH::Quaternion> m_attachedParts;
     BasePart* m_mountObject = nullptr;
-    float m_mountTransform[12] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    // The seat's rotation rows, then its offset.
+    float m_mountTransform[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     MountPointClient* m_mountPoint = nullptr;
     // The world tick the entity died at; 0 while alive.
     std::int32_t m_deadTick = 0;
+    // Where camera mode's target was at the last tick; the main player's tick moves it on.
+    ZEPH::Vector3 m_prevCameraModePos{0.0f, 0.0f, 0.0f};
 
     // Placing and drawing the actor (EntityRenderPlace.cpp, EntityRenderDraw.cpp).
     // Non-zero freezes the entity: it leaves the ticked objects and its actor stops updating.
@@ -352,12 +393,24 @@ private:
     // The current world tick plus the partial tick, less the move's start.
     float moveElapsed(float partialTick) const;
     float smoothAngle(float start, float current, float partialTick) const;
+    // How much of the current move is done at the partial tick, 0 to 1.
+    float moveShare(float partialTick) const;
+    // from, moved by the share of delta that the current move has reached.
+    ZEPH::Vector3 lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const;
+    ZEPH::Vector3 plainLerp(float partialTick) const;
+    ZEPH::Vector3 plainLerpAt(float share) const;
+    // Most entities ride, stand on and follow nothing.
+    bool followsNothing() const { return rideOnId <= 0 && hitchingToId == 0 && standingPartId == 0; }
+    ZEPH::Quaternion actorRotation(float partialTick, float share) const;
+    // The position relative to the hitching entity, smoothed as the move is.
+    ZEPH::Vector3 hitchRelativePosition(float partialTick) const;
+    // The ridden entity as a client entity, with the seat, when the entity rides a valid seat.
+    const EntityClient* riddenClient(EntityRidePos* seat) const;
+    float renderBodyYaw(float partialTick, VisitedEntities& visited) const;
+    // The eye over the render position, with the entity's own actor rotation.
+    ZEPH::Vector3 eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ownRotation, float partialTick) const;
 
     bool m_bPlayerFlag = false;
-    bool m_bAddedToScene = false;
-    // The vehicle of the last move and the position relative to it.
-    std::int32_t m_lastVehicleId = 0;
-    ZEPH::Vector3 m_lastVehiclePos{0.0f, 0.0f, 0.0f};
 };
 
 // The local player: reports leaving and touching the ground, jumps and death to the scripts'

@@ -29,6 +29,9 @@ public:
     // The partial tick of the frame being drawn, in [0, 1).
     virtual float partialTick() const { return 0.0f; }
     virtual float tickRate() const { return 20.0f; }
+    // The main camera controller's follow flag: the camera turns the body, and the local
+    // player's yaw and pitch reach the camera.
+    virtual bool isCameraFollowingBody() const { return false; }
     // The person view: 0 the first-person view.
     virtual std::int32_t viewMode() const { return 1; }
     virtual bool isFirstPersonViewEnabled() const { return false; }

@@ -1,6 +1,10 @@
 #include "client/entity/EntityClient.h"
 
-#include "logic/instance/Scene.h"
+#include "client/entity/EntityClientHost.h"
+#include "client/entity/EntityClientTransforms.h"
+#include "engine/actor/ActorObject.h"
+#include "engine/scene/SceneNode.h"
+#include "logic/world/BasePart.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -11,41 +15,22 @@ namespace QUADRON
 {
 namespace
 {
-// Into [-180, 180).
-float wrapDegrees(float degrees)
-{
-    float wrapped = std::fmod(degrees, 360.0f);
-    if (wrapped >= 180.0f)
-        wrapped -= 360.0f;
-    if (wrapped < -180.0f)
-        wrapped += 360.0f;
-    return wrapped;
-}
-
+// Never placed: unset, or where an object without a position waits.
 bool isUnset(const ZEPH::Vector3& position)
 {
     return position.x == Object::UnsetComponent || position.y == Object::UnsetComponent ||
-           position.z == Object::UnsetComponent;
+           position.z == Object::UnsetComponent ||
+           (position.x == Object::ParkingComponent && position.y == Object::ParkingComponent &&
+            position.z == Object::ParkingComponent);
 }
 
-// Turns from towards target by at most step, not at all within the dead zone; wrapped.
-float turnTowards(float from, float target, float deadZone, float step)
+ZEPH::Vector3 interpolatedPositionOf(const Entity& entity, float partialTick, VisitedEntities& visited,
+                                     bool skipCameraMode)
 {
-    const float error = wrapDegrees(target - from);
-    float turned = from;
-    if (error > deadZone)
-        turned += std::min(error, step);
-    else if (error < -deadZone)
-        turned -= std::min(-error, step);
-    return wrapDegrees(turned);
+    const auto* client = dynamic_cast<const EntityClient*>(&entity);
+    return client != nullptr ? client->getInterpolatedPosition(partialTick, &visited, skipCameraMode)
+                             : entity.getPosition();
 }
-
-// The previous angle at most half a turn from the current one.
-float nearPrevious(float previous, float current) { return current + wrapDegrees(previous - current); }
-
-constexpr float DegreesPerRadian = 57.29577f;
-// The squared horizontal distance below which a move gives no walking direction.
-constexpr float StillDistanceSq = 0.0025f;
 }
 
 float EntityClient::moveElapsed(float partialTick) const
@@ -53,89 +38,114 @@ float EntityClient::moveElapsed(float partialTick) const
     return static_cast<float>(getTickCount()) + partialTick - m_moveStartTick;
 }
 
-ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick) const
+float EntityClient::moveShare(float partialTick) const
+{
+    // A move smoothed over no ticks is at its end at once.
+    if (!(m_moveSmoothTicks > 0.0f))
+        return 1.0f;
+    const float elapsed = moveElapsed(partialTick);
+    if (elapsed <= 0.0f)
+        return 0.0f;
+    return elapsed >= m_moveSmoothTicks ? 1.0f : elapsed / m_moveSmoothTicks;
+}
+
+ZEPH::Vector3 EntityClient::lerpMove(const ZEPH::Vector3& from, const ZEPH::Vector3& delta, float partialTick) const
+{
+    return from + delta * moveShare(partialTick);
+}
+
+ZEPH::Vector3 EntityClient::plainLerp(float partialTick) const { return plainLerpAt(moveShare(partialTick)); }
+
+ZEPH::Vector3 EntityClient::plainLerpAt(float share) const
 {
     const ZEPH::Vector3& position = getPosition();
-    // A move smoothed over no ticks is where it went at once, and so is an entity the server
-    // never moved.
-    if (isUnset(position) || !(m_moveSmoothTicks > 0.0f))
+    // An entity the server never moved is drawn where it is.
+    if (isUnset(position))
         return position;
-    const float elapsed = moveElapsed(partialTick);
-    if (elapsed <= 0.0f)
-        return m_prevPosition;
-    if (elapsed >= m_moveSmoothTicks)
-        return position;
-    return m_prevPosition + (position - m_prevPosition) * (elapsed / m_moveSmoothTicks);
+    return m_prevPosition + (position - m_prevPosition) * share;
 }
 
-float EntityClient::smoothAngle(float start, float current, float partialTick) const
+ZEPH::Vector3 EntityClient::hitchRelativePosition(float partialTick) const
 {
-    const float turn = wrapDegrees(current - start);
-    const float elapsed = moveElapsed(partialTick);
-    if (elapsed <= 0.0f)
-        return start;
-    if (elapsed >= m_moveSmoothTicks)
-        return start + turn;
-    return start + turn * elapsed / m_moveSmoothTicks;
+    const ZEPH::Vector3 pending = getPosition() - m_prevPosition;
+    return lerpMove(hitchingPos - pending, pending, partialTick);
 }
 
-float EntityClient::getRenderYaw(float partialTick) const
+const EntityClient* EntityClient::riddenClient(EntityRidePos* seat) const
 {
-    return smoothAngle(m_renderYawStart, getRotationYaw(), partialTick);
+    return rideOnId > 0 ? dynamic_cast<const EntityClient*>(getRideOnEntity(seat)) : nullptr;
 }
 
-float EntityClient::getRenderPitch(float partialTick) const
+ZEPH::Vector3 EntityClient::getInterpolatedPosition(float partialTick, VisitedEntities* visited,
+                                                    bool skipCameraMode) const
 {
-    return smoothAngle(m_renderPitchStart, getRotationPitch(), partialTick);
+    if (cameraMode && !skipCameraMode)
+        return lerpMove(m_prevCameraModePos, cameraModePos - m_prevCameraModePos, partialTick);
+
+    if (followsNothing())
+        return plainLerp(partialTick);
+    VisitedEntities local;
+    VisitedEntities& passed = visited != nullptr ? *visited : local;
+    EntityRidePos seat;
+    if (const EntityClient* ridden = riddenClient(&seat))
+    {
+        if (!passed.visit(getObjID()))
+            return plainLerp(partialTick);
+        const float bodyYaw = ridden->renderBodyYaw(partialTick, passed) * EntityClientTransforms::RadiansPerDegree;
+        const ZEPH::Vector3& s = seat.position;
+        const float c = std::cos(bodyYaw);
+        const float n = std::sin(bodyYaw);
+        return ridden->getInterpolatedPosition(partialTick, &passed, skipCameraMode) +
+               ZEPH::Vector3(s.x * c - s.z * n, s.y, s.x * n + s.z * c);
+    }
+
+    const Entity* carrier = getHitchingTarget();
+    if (carrier == nullptr)
+    {
+        if (standingPartId != 0)
+            if (BasePart* part = BasePart::fromInstance(Instance::getByInstanceId(standingPartId)))
+                return EntityClientTransforms::partFrame(*part, partialTick)
+                    .xformPoint(lerpMove(prevHitchingPos, hitchingPos - prevHitchingPos, partialTick));
+        return plainLerp(partialTick);
+    }
+    if (!passed.visit(getObjID()))
+        return plainLerp(partialTick);
+    return interpolatedPositionOf(*carrier, partialTick, passed, skipCameraMode) + hitchRelativePosition(partialTick);
 }
 
-float EntityClient::getRenderRoll(float partialTick) const
+const ZEPH::Vector3& EntityClient::getRenderPosition()
 {
-    return smoothAngle(m_renderRollStart, getRotationRoll(), partialTick);
+    static ZEPH::Vector3 s_position;
+    s_position = getInterpolatedPosition(EntityClientHost::current().partialTick());
+    return s_position;
 }
 
-ZEPH::Quaternion EntityClient::getRenderRotation(float partialTick) const
-{
-    return ZEPH::Quaternion::fromEulerAngles(getRenderPitch(partialTick), -getRenderYaw(partialTick),
-                                             getRenderRoll(partialTick));
-}
-
-void EntityClient::setMove(std::int32_t vehicleId, const ZEPH::Vector3& position, float yaw, float pitch,
+void EntityClient::setMove(std::int32_t hitchingId, const ZEPH::Vector3& position, float yaw, float pitch,
                            float smoothTicks, float partialTick, bool keepBodyYaw)
 {
     World* world = getWorld();
-    Entity* vehicle = vehicleId != 0 && world != nullptr ? world->getEntity(vehicleId) : nullptr;
-    const ZEPH::Vector3 vehiclePosition = vehicle != nullptr ? vehicle->getPosition() : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    Entity* carrier = hitchingId != 0 && world != nullptr ? world->getEntity(hitchingId) : nullptr;
+    const ZEPH::Vector3 carrierPosition = carrier != nullptr ? carrier->getPosition() : ZEPH::Vector3::ZERO;
     // A script's negative or undefined count smooths nothing.
     if (!(smoothTicks >= 0.0f))
         smoothTicks = 0.0f;
 
-    const ZEPH::Vector3& current = getPosition();
-    if (isUnset(current))
-        m_prevPosition = position + vehiclePosition;
-    else if (vehicle != nullptr && vehicleId == m_lastVehicleId)
-    {
-        // The origin moves with the vehicle: what is left of the last move, relative to it.
-        const ZEPH::Vector3 pending = current - m_prevPosition;
-        ZEPH::Vector3 relative = m_lastVehiclePos - pending;
-        const float elapsed = moveElapsed(partialTick);
-        if (elapsed >= m_moveSmoothTicks)
-            relative = m_lastVehiclePos;
-        else if (elapsed > 0.0f)
-            relative = relative + pending * (elapsed / m_moveSmoothTicks);
-        m_prevPosition = relative + vehiclePosition;
-    }
+    if (isUnset(getPosition()))
+        m_prevPosition = position + carrierPosition;
+    else if (carrier != nullptr && hitchingId == hitchingToId)
+        // The start moves with the carrier: what is left of the last move, relative to it.
+        m_prevPosition = hitchRelativePosition(partialTick) + carrierPosition;
     else
         m_prevPosition = getInterpolatedPosition(partialTick);
 
     m_renderYawStart = getRenderYaw(partialTick);
     m_renderPitchStart = getRenderPitch(partialTick);
-    m_lastVehicleId = vehicleId;
-    if (vehicleId != 0)
-        m_lastVehiclePos = position;
+    hitchingToId = hitchingId;
+    if (hitchingId != 0)
+        hitchingPos = position;
 
-    setPosition(position + vehiclePosition);
-    motion = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    setPosition(position + carrierPosition);
+    motion = ZEPH::Vector3::ZERO;
     Object::setRotation(yaw, pitch, 0.0f);
     if (config->movementUpdateBodyYaw && !config->enableAI && !keepBodyYaw)
     {
@@ -149,73 +159,31 @@ void EntityClient::setMove(std::int32_t vehicleId, const ZEPH::Vector3& position
     m_moveSmoothTicks = smoothTicks;
 }
 
-void EntityClient::setRotation(const ZEPH::Vector3& degrees)
+void EntityClient::setRideOnRenderPosQueueSize(std::int32_t size)
 {
-    if (degrees == getRotation())
+    if (size < 0)
         return;
-    rotate(-getRotationYaw(), -getRotationPitch(), -getRotationRoll(), false);
-    MovableNode::setRotation(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
-    Object::setRotation(degrees.y, degrees.x, degrees.z);
+    if (size == 0)
+        m_rideOnRenderPosQueue.clear();
+    m_rideOnRenderPosQueueSize = size;
 }
 
-void EntityClient::setRotationYaw(float degrees, bool keep)
+void EntityClient::pushRidePosition()
 {
-    Object::setRotationYaw(degrees);
-    if (!keep)
-        m_renderYawStart = getRotationYaw();
+    if (isStaticEntity || m_rideOnRenderPosQueueSize <= 0 || rideOnId == 0 || m_actor == nullptr)
+        return;
+    const ZEPH::ActorObject* carrier = m_actor->m_pParentActor;
+    if (carrier == nullptr || carrier->getSceneNode() == nullptr)
+        return;
+    while (m_rideOnRenderPosQueue.size() >= static_cast<std::size_t>(m_rideOnRenderPosQueueSize))
+        m_rideOnRenderPosQueue.pop_front();
+    m_rideOnRenderPosQueue.push_back(carrier->getSceneNode()->getWorldPosition());
 }
 
-void EntityClient::setRotationPitch(float degrees, bool keep)
+void EntityClient::setMountTransform(BasePart* part, MountPointClient* mountPoint, const float transform[12])
 {
-    Object::setRotationPitch(degrees);
-    if (!keep)
-        m_renderPitchStart = getRotationPitch();
-}
-
-void EntityClient::setRotationRoll(float degrees, bool keep)
-{
-    Object::setRotationRoll(degrees);
-    if (!keep)
-        m_renderRollStart = getRotationRoll();
-}
-
-void EntityClient::updateBodyYaw()
-{
-    const float yaw = getRotationYaw();
-    float target = yaw;
-    float deadZone = 0.0f;
-    const ZEPH::Vector3 climbPoint = isClimbing();
-    if (climbPoint == ZEPH::Vector3(0.0f, 0.0f, 0.0f))
-    {
-        const Scene* scene = getScene();
-        deadZone = scene != nullptr && scene->isEditor() ? 0.0f : prop.bodyTurnMin;
-        const bool walking = isMoving || !onGround;
-        const bool mayTurn = !isHurting() || prop.enableMovementWhenHurt != 0;
-        if (walking && mayTurn && prop.calcYawBySpeedDir != 0 && !(m_prevPosition == ZEPH::Vector3(0.0f, 0.0f, 0.0f)))
-        {
-            const ZEPH::Vector3 moved = getPosition() - m_prevPosition;
-            const bool far = moved.x * moved.x + moved.z * moved.z > StillDistanceSq;
-            const float direction = far || prop.forceUpdateRenderRotationYaw != 0
-                                        ? std::atan2(moved.z, moved.x) * DegreesPerRadian - 90.0f
-                                        : m_bodyYaw;
-            const float limit = std::fabs(prop.bodyTurnMax);
-            target = yaw + std::clamp(wrapDegrees(direction - yaw), -limit, limit);
-            deadZone = 0.0f;
-        }
-    }
-    else
-    {
-        // On a ladder the body faces the climb: the forced climb's stored yaw, or the yaw the
-        // climb started with.
-        target = climbYaw;
-        climbYaw = target;
-    }
-
-    m_prevBodyYaw = m_bodyYaw;
-    m_bodyYaw = turnTowards(m_bodyYaw, target, deadZone, prop.bodyTurnSpeed);
-    m_prevBodyYaw = nearPrevious(m_prevBodyYaw, m_bodyYaw);
-    m_prevHeadYaw = m_headYaw;
-    m_headYaw = turnTowards(m_headYaw, yaw, 0.0f, prop.headTurnSpeed);
-    m_prevHeadYaw = nearPrevious(m_prevHeadYaw, m_headYaw);
+    m_mountObject = part;
+    m_mountPoint = mountPoint;
+    std::copy(transform, transform + 12, m_mountTransform);
 }
 }

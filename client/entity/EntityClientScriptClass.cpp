@@ -50,6 +50,15 @@ void EntityClient::registerClass()
             method("isDead", &EntityClient::isDead),
             method("startAutoMove", &EntityClient::startAutoMove),
             method("stopAutoMove", &EntityClient::stopAutoMove),
+            method("getRenderPosition", static_cast<ZEPH::Vector3 (EntityClient::*)(float) const>(
+                                            &EntityClient::getInterpolatedPosition)),
+            method("getActorRotateQ", &EntityClient::getActorRotateQ),
+            method("getRenderEyePos", &EntityClient::getRenderEyePos),
+            method("setBodyYaw", &EntityClient::setBodyYaw),
+            method("getBodyYaw", &EntityClient::getBodyYaw),
+            method("resetPrevPosition", &EntityClient::resetPrevPosition),
+            method("isOnRide", &EntityClient::isOnRide),
+            method("setRideOnRenderPosQueueSize", &EntityClient::setRideOnRenderPosQueueSize),
         });
 }
 

@@ -85,14 +85,16 @@ LUA_REGISTER::AutoRunner::Entry methodEntry(const char* luaName, const char* met
 }
 
 // Registers twin T once its parent's registrar has run. The class entry opens the script class
-// and links the script name of the parent's class under "__parent0"; the method entries follow
-// it in the AutoRunner list, in the order given.
+// luaName and links the script name of the parent's class under "__parent0"; the method entries
+// follow it in the AutoRunner list, in the order given. The class database reports scriptName
+// for T, and a creatable twin is made by that name: a twin of a logic class passes the logic
+// class's name, so that creating the logic class by name on the client builds the twin.
 template <typename T, typename Parent>
-void registerTwin(void (*parentRegistrar)(), const char* luaName, bool creatable,
+void registerTwin(void (*parentRegistrar)(), const char* luaName, const char* scriptName, bool creatable,
                   std::initializer_list<LUA_REGISTER::AutoRunner::Entry> methods)
 {
     parentRegistrar();
-    INSTANCE_BINDER::registerInstanceCreator<T>(T::staticTypeName().str(), Parent::staticTypeName().str(), luaName,
+    INSTANCE_BINDER::registerInstanceCreator<T>(T::staticTypeName().str(), Parent::staticTypeName().str(), scriptName,
                                                 creatable, [luaName](lua_State* L) {
                                                     const ZEPH::String parent =
                                                         ClassDB::getScriptName(Parent::staticTypeName().str());
@@ -101,5 +103,13 @@ void registerTwin(void (*parentRegistrar)(), const char* luaName, bool creatable
                                                 });
     for (const LUA_REGISTER::AutoRunner::Entry& method : methods)
         LUA_REGISTER::AutoRunner::add(method);
+}
+
+// A client-only class, or a twin whose script name is its own.
+template <typename T, typename Parent>
+void registerTwin(void (*parentRegistrar)(), const char* luaName, bool creatable,
+                  std::initializer_list<LUA_REGISTER::AutoRunner::Entry> methods)
+{
+    registerTwin<T, Parent>(parentRegistrar, luaName, luaName, creatable, methods);
 }
 }

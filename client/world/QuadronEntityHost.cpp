@@ -7,6 +7,7 @@
 #include "engine/gui/TouchManager.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/scenerender/ShadowMap.h"
+#include "logic/world/GameSettings.h"
 
 namespace QUADRON
 {
@@ -25,6 +26,11 @@ public:
     {
         const Quadron* game = Quadron::Instance();
         return game != nullptr ? game->tickRate : EntityClientHost::tickRate();
+    }
+    bool isCameraFollowingBody() const override
+    {
+        const Quadron* game = Quadron::Instance();
+        return game != nullptr && game->gameSettings != nullptr && game->gameSettings->cameraFollowBodyYaw;
     }
     ZEPH::Vector3 cameraPosition() const override
     {

@@ -331,6 +331,9 @@ public:
     std::int32_t hitchingToId = 0;
     std::int64_t standingPartId = 0;
     ZEPH::Vector3 hitchingPos{0.0f, 0.0f, 0.0f};
+    // hitchingPos before its last change on the same part: where the client's drawing on the
+    // part starts its smoothing.
+    ZEPH::Vector3 prevHitchingPos{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 standingPartAnchor{0.0f, 0.0f, 0.0f};
     bool isFlying = false;
     ZEPH::Vector3 forceTargetPos{0.0f, 0.0f, 0.0f};

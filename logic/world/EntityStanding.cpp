@@ -140,6 +140,7 @@ void Entity::refreshCollidableUnderfoot()
 
 void Entity::updateStandingTarget()
 {
+    const std::int64_t previousPartId = standingPartId;
     standingPartId = 0;
     const TestTarget& underfoot = collidableUnderfoot.target;
     if (underfoot.getKind() == TestTarget::Nothing)
@@ -154,7 +155,9 @@ void Entity::updateStandingTarget()
         else if (BasePart* part = BasePart::fromInstance(instance))
         {
             standingPartId = part->getInstanceID();
-            hitchingPos = part->toLocalPosition(getPosition(), true);
+            const ZEPH::Vector3 local = part->toLocalPosition(getPosition(), true);
+            prevHitchingPos = previousPartId == standingPartId ? hitchingPos : local;
+            hitchingPos = local;
             const TestTarget& last = lastCollidableUnderfoot.target;
             const bool cameFromOtherPart = last.getKind() == TestTarget::InstanceTarget && last.getInstanceId() >= 1 &&
                                            last.getInstanceId() != standingPartId;

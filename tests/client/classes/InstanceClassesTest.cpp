@@ -254,3 +254,20 @@ TEST(InstanceClasses, ATwinHearsANotificationAfterItsParentOrFirstWhenReversed)
     lamp.markRemoved();
 }
 }
+
+namespace
+{
+TEST_F(InstanceClassScripts, ScriptsReadAndSetTheEntitysRenderTransform)
+{
+    entity->setPosition(ZEPH::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(eval("entity:isOnRide()"), "false");
+    EXPECT_EQ(eval("(function() entity:setBodyYaw(45, false) return entity:getBodyYaw() end)()"), "45.0");
+    EXPECT_EQ(eval("entity:getRenderPosition(0.5).y"), "2.0");
+    EXPECT_EQ(eval("entity:getRenderEyePos(0.5).y > 2"), "true");
+    EXPECT_EQ(eval("(function() entity:setRideOnRenderPosQueueSize(3) return 0 end)()"), "0");
+    EXPECT_EQ(entity->m_rideOnRenderPosQueueSize, 3);
+    EXPECT_EQ(eval("(function() entity:resetPrevPosition() return 0 end)()"), "0");
+    EXPECT_FLOAT_EQ(entity->m_prevPosition.z, 3.0f);
+    EXPECT_EQ(eval("type(entity:getActorRotateQ(0))"), "table");
+}
+}

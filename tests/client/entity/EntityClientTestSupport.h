@@ -35,6 +35,7 @@ class TestHost final : public QUADRON::EntityClientHost
 public:
     float partialTick() const override { return partial; }
     float tickRate() const override { return rate; }
+    bool isCameraFollowingBody() const override { return cameraFollowsBody; }
     std::int32_t viewMode() const override { return view; }
     bool isFirstPersonViewEnabled() const override { return firstPersonView; }
     bool isFirstPersonActorEnabled() const override { return firstPersonActors; }
@@ -61,6 +62,7 @@ public:
 
     float partial = 0.0f;
     float rate = 20.0f;
+    bool cameraFollowsBody = false;
     std::int32_t view = 1;
     bool firstPersonView = false;
     bool firstPersonActors = false;

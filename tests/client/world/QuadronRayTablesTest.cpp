@@ -87,7 +87,7 @@ TEST_F(QuadronRayTables, TheHeadIsTheBandAroundTheEyeHeight)
                          Case{-0.251f, false}})
     {
         SCOPED_TRACE(c.eyeOffset);
-        entity->eyeHeight = hitY + c.eyeOffset - 9.0f;
+        entity->prop.eyeHeight = hitY + c.eyeOffset - 9.0f;
         rayTrace(0.0f);
         EXPECT_EQ(eval("t.hitHead"), c.head ? "true" : "false");
     }
