@@ -13,7 +13,10 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace ZEPH
 {
@@ -56,32 +59,29 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
     EffectRenderable* renderable = requestQuadRenderable(*this, false);
     if (renderable == nullptr)
         return;
-    // The particle's orientation, then the self-rotation about the effect's Z axis.
-    const float turnDegrees = std::fabs(m_fSelfRotation) > 1.0f ? m_fSelfRotation : 0.0f;
-    Matrix4 rotation;
-    rotation.fromQuaternion(quadTurn(Vector3::UNIT_Z, turnDegrees) * m_qOrientation);
-    Matrix4 placement;
-    placement.makeScale(Vector3(m_fScale));
-    placement = placement * rotation;
-    placement.setTranslation(placement.getTranslation() + m_vPosition);
-    placement = placement * m_pEffect->getParentSceneNode()->getWorldMatrix();
+    PlacementInputs inputs;
+    inputs.turnDegrees = std::fabs(m_fSelfRotation) > 1.0f ? m_fSelfRotation : 0.0f;
+    inputs.scale = m_fScale;
+    inputs.orientation = m_qOrientation;
+    inputs.position = m_vPosition;
+    std::copy(std::begin(m_corners), std::end(m_corners), inputs.corners);
+    inputs.world = m_pEffect->getParentSceneNode()->getWorldMatrix();
+    static_assert(sizeof(PlacementInputs) == 37 * sizeof(float), "compared bit for bit: no padding");
+    if (!m_bPlaced || std::memcmp(&inputs, &m_placedFrom, sizeof(inputs)) != 0)
+        placeCorners(inputs);
 
     // The renderable copies the quad; one scratch quad spares an allocation per layer and frame.
     static thread_local std::vector<EffectVertexFmt, SA<EffectVertexFmt>> quad(4);
     const std::uint32_t colour = m_colour.getAsABGR();
-    Vector3 centre(0.0f);
     for (int i = 0; i < 4; ++i)
     {
-        const Vector3 placed = placement.transformAffine(m_corners[i]);
-        centre += placed;
-        quad[i].x = placed.x;
-        quad[i].y = placed.y;
-        quad[i].z = placed.z;
+        quad[i].x = m_placed[i].x;
+        quad[i].y = m_placed[i].y;
+        quad[i].z = m_placed[i].z;
         quad[i].colour = colour;
     }
     writeQuadTextureCorners(*this, quad.data());
-    centre *= 0.25f;
-    Vector3 toQuad = centre - camera->getPosition();
+    Vector3 toQuad = m_placedCentre - camera->getPosition();
     float depth = toQuad.length();
     toQuad.normalise();
     const Vector3 forward = camera->getDirection().normalisedCopy();
@@ -89,6 +89,27 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
         depth = kOutOfViewDistance;
     m_fSortDistance = depth;
     renderable->setVertexInfo(depth, quad);
+}
+
+void EffectLayer3DBillBoard::placeCorners(const PlacementInputs& inputs)
+{
+    // The particle's orientation, then the self-rotation about the effect's Z axis.
+    Matrix4 rotation;
+    rotation.fromQuaternion(quadTurn(Vector3::UNIT_Z, inputs.turnDegrees) * inputs.orientation);
+    Matrix4 placement;
+    placement.makeScale(Vector3(inputs.scale));
+    placement = placement * rotation;
+    placement.setTranslation(placement.getTranslation() + inputs.position);
+    placement = placement * inputs.world;
+    Vector3 centre(0.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        m_placed[i] = placement.transformAffine(inputs.corners[i]);
+        centre += m_placed[i];
+    }
+    m_placedCentre = centre * 0.25f;
+    m_placedFrom = inputs;
+    m_bPlaced = true;
 }
 
 void EffectLayer3DBillBoard::mergeBoundingBox(Box& box)
