@@ -59,16 +59,10 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
     EffectRenderable* renderable = requestQuadRenderable(*this, false);
     if (renderable == nullptr)
         return;
-    PlacementInputs inputs;
-    inputs.turnDegrees = std::fabs(m_fSelfRotation) > 1.0f ? m_fSelfRotation : 0.0f;
-    inputs.scale = m_fScale;
-    inputs.orientation = m_qOrientation;
-    inputs.position = m_vPosition;
-    std::copy(std::begin(m_corners), std::end(m_corners), inputs.corners);
-    inputs.world = m_pEffect->getParentSceneNode()->getWorldMatrix();
-    static_assert(sizeof(PlacementInputs) == 37 * sizeof(float), "compared bit for bit: no padding");
-    if (!m_bPlaced || std::memcmp(&inputs, &m_placedFrom, sizeof(inputs)) != 0)
-        placeCorners(inputs);
+    const float turnDegrees = std::fabs(m_fSelfRotation) > 1.0f ? m_fSelfRotation : 0.0f;
+    const Matrix4& world = m_pEffect->getParentSceneNode()->getWorldMatrix();
+    if (!isPlacedFrom(turnDegrees, world))
+        placeCorners(turnDegrees, world);
 
     // The renderable copies the quad; one scratch quad spares an allocation per layer and frame.
     static thread_local std::vector<EffectVertexFmt, SA<EffectVertexFmt>> quad(4);
@@ -91,24 +85,38 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
     renderable->setVertexInfo(depth, quad);
 }
 
-void EffectLayer3DBillBoard::placeCorners(const PlacementInputs& inputs)
+bool EffectLayer3DBillBoard::isPlacedFrom(float turnDegrees, const Matrix4& world) const
+{
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    const PlacementInputs& from = m_placedFrom;
+    return m_bPlaced && same(from.turnDegrees, turnDegrees) && same(from.scale, m_fScale) &&
+           same(from.orientation, m_qOrientation) && same(from.position, m_vPosition) &&
+           same(from.corners, m_corners) && same(from.world, world);
+}
+
+void EffectLayer3DBillBoard::placeCorners(float turnDegrees, const Matrix4& world)
 {
     // The particle's orientation, then the self-rotation about the effect's Z axis.
     Matrix4 rotation;
-    rotation.fromQuaternion(quadTurn(Vector3::UNIT_Z, inputs.turnDegrees) * inputs.orientation);
+    rotation.fromQuaternion(quadTurn(Vector3::UNIT_Z, turnDegrees) * m_qOrientation);
     Matrix4 placement;
-    placement.makeScale(Vector3(inputs.scale));
+    placement.makeScale(Vector3(m_fScale));
     placement = placement * rotation;
-    placement.setTranslation(placement.getTranslation() + inputs.position);
-    placement = placement * inputs.world;
+    placement.setTranslation(placement.getTranslation() + m_vPosition);
+    placement = placement * world;
     Vector3 centre(0.0f);
     for (int i = 0; i < 4; ++i)
     {
-        m_placed[i] = placement.transformAffine(inputs.corners[i]);
+        m_placed[i] = placement.transformAffine(m_corners[i]);
         centre += m_placed[i];
     }
     m_placedCentre = centre * 0.25f;
-    m_placedFrom = inputs;
+    m_placedFrom.turnDegrees = turnDegrees;
+    m_placedFrom.scale = m_fScale;
+    m_placedFrom.orientation = m_qOrientation;
+    m_placedFrom.position = m_vPosition;
+    std::copy(std::begin(m_corners), std::end(m_corners), m_placedFrom.corners);
+    m_placedFrom.world = world;
     m_bPlaced = true;
 }
 

@@ -43,7 +43,8 @@ private:
         Vector3 corners[4];
         Matrix4 world;
     };
-    void placeCorners(const PlacementInputs& inputs);
+    bool isPlacedFrom(float turnDegrees, const Matrix4& world) const;
+    void placeCorners(float turnDegrees, const Matrix4& world);
 
     // Bottom left, top left, bottom right, top right, in the particle's frame.
     Vector3 m_corners[4];
