@@ -13,7 +13,10 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace ZEPH
 {
@@ -56,32 +59,23 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
     EffectRenderable* renderable = requestQuadRenderable(*this, false);
     if (renderable == nullptr)
         return;
-    // The particle's orientation, then the self-rotation about the effect's Z axis.
     const float turnDegrees = std::fabs(m_fSelfRotation) > 1.0f ? m_fSelfRotation : 0.0f;
-    Matrix4 rotation;
-    rotation.fromQuaternion(quadTurn(Vector3::UNIT_Z, turnDegrees) * m_qOrientation);
-    Matrix4 placement;
-    placement.makeScale(Vector3(m_fScale));
-    placement = placement * rotation;
-    placement.setTranslation(placement.getTranslation() + m_vPosition);
-    placement = placement * m_pEffect->getParentSceneNode()->getWorldMatrix();
+    const Matrix4& world = m_pEffect->getParentSceneNode()->getWorldMatrix();
+    if (!isPlacedFrom(turnDegrees, world))
+        placeCorners(turnDegrees, world);
 
     // The renderable copies the quad; one scratch quad spares an allocation per layer and frame.
     static thread_local std::vector<EffectVertexFmt, SA<EffectVertexFmt>> quad(4);
     const std::uint32_t colour = m_colour.getAsABGR();
-    Vector3 centre(0.0f);
     for (int i = 0; i < 4; ++i)
     {
-        const Vector3 placed = placement.transformAffine(m_corners[i]);
-        centre += placed;
-        quad[i].x = placed.x;
-        quad[i].y = placed.y;
-        quad[i].z = placed.z;
+        quad[i].x = m_placed[i].x;
+        quad[i].y = m_placed[i].y;
+        quad[i].z = m_placed[i].z;
         quad[i].colour = colour;
     }
     writeQuadTextureCorners(*this, quad.data());
-    centre *= 0.25f;
-    Vector3 toQuad = centre - camera->getPosition();
+    Vector3 toQuad = m_placedCentre - camera->getPosition();
     float depth = toQuad.length();
     toQuad.normalise();
     const Vector3 forward = camera->getDirection().normalisedCopy();
@@ -89,6 +83,41 @@ void EffectLayer3DBillBoard::_updateRenderQueue()
         depth = kOutOfViewDistance;
     m_fSortDistance = depth;
     renderable->setVertexInfo(depth, quad);
+}
+
+bool EffectLayer3DBillBoard::isPlacedFrom(float turnDegrees, const Matrix4& world) const
+{
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    const PlacementInputs& from = m_placedFrom;
+    return m_bPlaced && same(from.turnDegrees, turnDegrees) && same(from.scale, m_fScale) &&
+           same(from.orientation, m_qOrientation) && same(from.position, m_vPosition) &&
+           same(from.corners, m_corners) && same(from.world, world);
+}
+
+void EffectLayer3DBillBoard::placeCorners(float turnDegrees, const Matrix4& world)
+{
+    // The particle's orientation, then the self-rotation about the effect's Z axis.
+    Matrix4 rotation;
+    rotation.fromQuaternion(quadTurn(Vector3::UNIT_Z, turnDegrees) * m_qOrientation);
+    Matrix4 placement;
+    placement.makeScale(Vector3(m_fScale));
+    placement = placement * rotation;
+    placement.setTranslation(placement.getTranslation() + m_vPosition);
+    placement = placement * world;
+    Vector3 centre(0.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        m_placed[i] = placement.transformAffine(m_corners[i]);
+        centre += m_placed[i];
+    }
+    m_placedCentre = centre * 0.25f;
+    m_placedFrom.turnDegrees = turnDegrees;
+    m_placedFrom.scale = m_fScale;
+    m_placedFrom.orientation = m_qOrientation;
+    m_placedFrom.position = m_vPosition;
+    std::copy(std::begin(m_corners), std::end(m_corners), m_placedFrom.corners);
+    m_placedFrom.world = world;
+    m_bPlaced = true;
 }
 
 void EffectLayer3DBillBoard::mergeBoundingBox(Box& box)

@@ -31,7 +31,27 @@ public:
     float m_fCentreHeight = 0.5f;
 
 private:
+    // What the placed corners are made from, compared bit for bit: a quad that has not moved,
+    // turned or grown under an unmoved node keeps last frame's corners and skips its rotation
+    // and its two matrix products.
+    struct PlacementInputs
+    {
+        float turnDegrees = 0.0f;
+        float scale = 0.0f;
+        Quaternion orientation;
+        Vector3 position;
+        Vector3 corners[4];
+        Matrix4 world;
+    };
+    bool isPlacedFrom(float turnDegrees, const Matrix4& world) const;
+    void placeCorners(float turnDegrees, const Matrix4& world);
+
     // Bottom left, top left, bottom right, top right, in the particle's frame.
     Vector3 m_corners[4];
+    PlacementInputs m_placedFrom;
+    bool m_bPlaced = false;
+    // The corners in world space, and their centre.
+    Vector3 m_placed[4];
+    Vector3 m_placedCentre;
 };
 }

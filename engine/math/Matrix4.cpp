@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ZEPH
 {
+#if !defined(__SSE2__)
 namespace
 {
 bool elementsEqual(float a, float b)
@@ -15,13 +21,36 @@ bool elementsEqual(float a, float b)
     return diff < 0.0001f || diff <= 0.0001f * std::min(std::fabs(a), std::fabs(b));
 }
 }
+#endif
 
 bool Matrix4::equals(const Matrix4& o) const
 {
+#if defined(__SSE2__)
+    // Every entity compares its cached matrices each frame: a row at a time, the tolerance only
+    // for a row that is not exactly equal. A NaN fails every comparison, as one element alone does.
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 tolerance = _mm_set1_ps(0.0001f);
+    for (int i = 0; i < 16; i += 4)
+    {
+        const __m128 a = _mm_loadu_ps(m + i);
+        const __m128 b = _mm_loadu_ps(o.m + i);
+        const __m128 same = _mm_cmpeq_ps(a, b);
+        if (_mm_movemask_ps(same) == 0xF)
+            continue;
+        const __m128 diff = _mm_and_ps(_mm_sub_ps(a, b), magnitude);
+        const __m128 smaller = _mm_min_ps(_mm_and_ps(b, magnitude), _mm_and_ps(a, magnitude));
+        const __m128 close = _mm_or_ps(_mm_cmplt_ps(diff, tolerance),
+                                       _mm_cmple_ps(diff, _mm_mul_ps(tolerance, smaller)));
+        if (_mm_movemask_ps(_mm_or_ps(same, close)) != 0xF)
+            return false;
+    }
+    return true;
+#else
     for (int i = 0; i < 16; ++i)
         if (!elementsEqual(m[i], o.m[i]))
             return false;
     return true;
+#endif
 }
 
 void Matrix4::makeLookAt(const Vector3& eye, const Vector3& target, const Vector3& up)

@@ -12,6 +12,7 @@
 #include "engine/memory/String.h"
 #include "engine/model/MaterialTextureSlot.h"
 #include "engine/rendercore/Material.h"
+#include "engine/rendercore/Renderable.h"
 #include "engine/render/RenderInput.h"
 #include "engine/resource/Resource.h"
 
@@ -29,7 +30,6 @@ class Frustum;
 class GPUBuffer;
 class Mesh;
 class RenderQueue;
-class Renderable;
 class SceneNode;
 class Texture;
 class TextureLoadEvent;
@@ -47,15 +47,19 @@ public:
     // own shader parameters of the same meaning are bound to these fields too.
     struct DrawValues
     {
+        // The values the per-frame update writes and the queueing reads, first.
+        Matrix4 worldViewProjection;
+        Vector4 alphaColor{1.0f, 1.0f, 1.0f, 1.0f};
+        float shadow = 0.0f;
+        float useBakePointLight = 0.0f;
+        float bakeShadowIntensity = 0.5f;
         Vector4 naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
         Vector4 customColor{1.0f, 1.0f, 1.0f, 1.0f};
         float customThreshold = 1.0f;
-        Vector4 alphaColor{1.0f, 1.0f, 1.0f, 1.0f};
         float alpha = 1.0f;
         float discardAlpha = 0.0f;
         // Above 0.5 the texture's alpha is used.
         float textureAlpha = 1.0f;
-        Matrix4 worldViewProjection;
         Vector4 specularColor{1.0f, 1.0f, 1.0f, 1.0f};
         float specularCoef = 0.0f;
         float specularStrength = 0.0f;
@@ -66,7 +70,6 @@ public:
         std::int32_t edge = 0;
         Vector4 edgeColor{0.0f, 0.0f, 0.0f, 1.0f};
         std::int32_t originalColor = 0;
-        float shadow = 0.0f;
         bool bloom = false;
         Vector3 uvParam;
         Vector4 skinUVParam;
@@ -85,8 +88,6 @@ public:
         float metalness = 0.0f;
         Vector2 bakeScale{1.0f, 1.0f};
         Vector2 bakeOffset;
-        float useBakePointLight = 0.0f;
-        float bakeShadowIntensity = 0.5f;
         Vector3 scale{1.0f, 1.0f, 1.0f};
         Vector2 emissiveInfos{0.0f, 1.0f};
         Vector3 emissiveColor;
@@ -365,8 +366,19 @@ protected:
     void destroyEdgeDepthRenderables();
     void destroyGhosts();
     void destroyXrayRenderables();
-    // Sorting depth and viewport-LOD key from the main camera.
-    void placeForSorting(Renderable& renderable) const;
+    // Sorting depth and viewport-LOD key from the main camera: the same for every renderable of
+    // the entity, so found once a queueing and handed to each.
+    struct SortPlace
+    {
+        float depth = 0.0f;
+        std::int32_t key = 0;
+    };
+    SortPlace findSortPlace() const;
+    static void placeForSorting(Renderable& renderable, const SortPlace& place)
+    {
+        renderable.depth = place.depth;
+        renderable.key = place.key;
+    }
     void appendToNamedQueue(const char* name, const RenderableList& list);
     // A renderable of a pass: a clone of the template, an input over the sub-mesh's buffers.
     Renderable* makePassRenderable(Material* passTemplate, const char* prefix, std::size_t subMesh,
@@ -387,22 +399,40 @@ protected:
     // Deletes the renderables and inputs of the three lists (each object once).
     void deleteBuiltRenderables();
 
+    // What every frame reads and writes, together at the front: updateFrame and addToRenderQueue
+    // touch a few cache lines of each entity, not one for every member.
     SceneNode* m_pSceneNode = nullptr;
-    Ref<Material> m_material;
+    Mesh* m_pMesh = nullptr;
+    Matrix4 m_worldMatrix = Matrix4::ZERO;
+    Matrix4 m_viewProjMatrix = Matrix4::ZERO;
+    RenderableList m_renderables;
+    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
     std::int32_t m_nRenderType = 0;
-    DrawValues m_drawValues;
-
-    bool m_bXrayOn = false;
+    std::int32_t m_nLodLevel = 0;
+    std::int32_t m_nBatchIndex = -1;
+    std::uint32_t m_nFrameCounter = 0;
+    std::int32_t m_nGhostCount = 0;
+    std::int32_t m_nGhostInterval = 0;
+    std::int64_t m_nBakeIndex = -1;
+    float m_fIgnoreMainLight = 0.0f;
+    bool m_bMatricesValid = false;
+    bool m_bHasUvParam = false;
+    bool m_bGhostOn = false;
+    bool m_bUseBloom = false;
+    bool m_bMaterialsDirty = false;
     bool m_bEdgeOn = false;
     bool m_bEdgeDepthOn = false;
+    bool m_bForceBakePointLight = false;
+    DrawValues m_drawValues;
+
+    Ref<Material> m_material;
+
+    bool m_bXrayOn = false;
     bool m_bShaderRefreshFlag = false;
-    bool m_bUseBloom = false;
     bool m_bBloomApplied = false;
-    bool m_bMaterialsDirty = false;
     std::int32_t m_nIsUiActor = 0;
     std::int32_t m_nMeshType = 0;
     std::int32_t m_nQualityLevel = 0;
-    Mesh* m_pMesh = nullptr;
     Mesh* m_pLodMesh1 = nullptr;
     Mesh* m_pLodMesh2 = nullptr;
     Vector2 m_factor{0.0f, 1.0f};
@@ -412,8 +442,6 @@ protected:
     Vector4 m_edgeDepthColor{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fEdgeWidth = 0.02f;
     Vector4 m_ambientColor{1.0f, 1.0f, 1.0f, 1.0f};
-    Matrix4 m_worldMatrix = Matrix4::ZERO;
-    Matrix4 m_viewProjMatrix = Matrix4::ZERO;
     Vector4 m_brightness{0.6f, 0.6f, 0.6f, 1.0f};
     float m_fAmbientOffset = 0.0f;
     Vector4 m_colourFactor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -426,19 +454,12 @@ protected:
     std::int32_t m_nOverlayReplaceMode = 0;
     float m_fShininess = 32.0f;
     float m_fCastRealShadow = 0.0f;
-    std::vector<ModelGhost, SA<ModelGhost>> m_ghosts;
-    bool m_bGhostOn = false;
     Vector4 m_ghostColor;
-    std::int32_t m_nGhostInterval = 0;
-    std::int32_t m_nGhostCount = 0;
-    std::uint32_t m_nFrameCounter = 0;
     bool m_bGhostColorReset = false;
     bool m_bUseNoiseEdge = false;
     bool m_bUseAOMap = false;
     Vector4 m_uvParam;
-    bool m_bHasUvParam = false;
     Vector2 m_edgeParam{1.0f, 0.0f};
-    RenderableList m_renderables;
     RenderableList m_lodRenderables1;
     RenderableList m_lodRenderables2;
     InputList m_inputs;
@@ -452,16 +473,10 @@ protected:
     // Deques: materials hold the elements' addresses while later builds add elements.
     std::deque<Vector3, SA<Vector3>> m_lightMapScales;
     std::deque<Vector4, SA<Vector4>> m_lightMapUVs;
-    bool m_bMatricesValid = false;
-    std::int64_t m_nBakeIndex = -1;
     mutable Box m_worldBox;
     mutable bool m_bBoxDirty = true;
-    bool m_bForceBakePointLight = false;
-    float m_fIgnoreMainLight = 0.0f;
-    std::int32_t m_nLodLevel = 0;
     std::int32_t m_nMaterialKind = 0;
     std::int32_t m_nBatchType = -1;
-    std::int32_t m_nBatchIndex = -1;
     String m_strBatchTextureName;
     std::int32_t m_nBatchSubIndex = 0;
     RenderInput* m_pLastInput = nullptr;

@@ -116,13 +116,16 @@ void ModelEntity::updateFrame(const Matrix4* viewProj, bool flag, bool transform
         return;
     }
     updateMatrices(viewProj);
-    updateUvParam(flag);
+    if (m_bHasUvParam)
+        updateUvParam(flag);
     ++m_nFrameCounter;
-    updateGhostSnapshots();
+    if (m_bGhostOn)
+        updateGhostSnapshots();
     const SceneManager* scene = SceneManager::Instance();
     m_fIgnoreMainLight =
         m_bUseBloom && scene != nullptr && scene->sceneSettings().useBloomToIgnoreMainLight ? 1.0f : 0.0f;
-    for (std::int32_t i = 0; i < getSubMeshCount(); ++i)
+    const std::int32_t subMeshCount = std::int32_t(m_pMesh->getSubMeshCount());
+    for (std::int32_t i = 0; i < subMeshCount; ++i)
     {
         bindShadowTexture(i);
         updateBakeLight(i);

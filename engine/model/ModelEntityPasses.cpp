@@ -16,6 +16,7 @@
 #include "engine/scenerender/SceneManager.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ZEPH
 {
@@ -72,12 +73,14 @@ void ModelEntity::appendToNamedQueue(const char* name, const RenderableList& lis
         appendAll(*queue, list);
 }
 
-void ModelEntity::placeForSorting(Renderable& renderable) const
+ModelEntity::SortPlace ModelEntity::findSortPlace() const
 {
     const SceneManager* scene = SceneManager::Instance();
     const CameraMain* camera = scene != nullptr ? scene->getMainCamera() : nullptr;
-    renderable.depth = camera != nullptr ? getViewDepth(camera->getViewMatrix()) : 0.0f;
-    renderable.key = SceneManager::getViewportLodKey(renderable.depth);
+    SortPlace place;
+    place.depth = camera != nullptr ? getViewDepth(camera->getViewMatrix()) : 0.0f;
+    place.key = SceneManager::getViewportLodKey(place.depth);
+    return place;
 }
 
 void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool plain, bool prepare)
@@ -91,11 +94,14 @@ void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool 
     const RenderableList& chosen = chooseLodRenderables();
     const bool skipPlain = (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape()) ||
                            (std::fabs(m_drawValues.alphaColor.w) < 1.1920929e-7f && m_nRenderType != 0);
+    std::optional<SortPlace> place;
     for (Renderable* renderable : chosen)
     {
         if (skipPlain && dynamic_cast<DecalRenderable*>(renderable) == nullptr)
             continue;
-        placeForSorting(*renderable);
+        if (!place)
+            place = findSortPlace();
+        placeForSorting(*renderable, *place);
         renderable->flag = value;
         queue->addRenderable(renderable);
         if (!plain && renderable->getMaterial() != nullptr)
@@ -105,7 +111,8 @@ void ModelEntity::addToRenderQueue(RenderQueue* queue, std::uint8_t value, bool 
         appendToNamedQueue("Edge", m_edgeRenderables);
     if (!m_bGhostOn || m_nGhostCount == 0)
     {
-        destroyGhosts();
+        if (!m_ghosts.empty())
+            destroyGhosts();
         return;
     }
     for (const ModelGhost& ghost : m_ghosts)
@@ -117,11 +124,14 @@ void ModelEntity::render()
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return;
+    std::optional<SortPlace> place;
     for (Renderable* renderable : chooseLodRenderables())
     {
         if (m_pSceneNode != nullptr && m_pSceneNode->isCSGShape() && dynamic_cast<DecalRenderable*>(renderable) == nullptr)
             continue;
-        placeForSorting(*renderable);
+        if (!place)
+            place = findSortPlace();
+        placeForSorting(*renderable, *place);
         renderable->flag = 0;
         renderable->render(*renderer);
     }

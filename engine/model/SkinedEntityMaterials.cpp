@@ -269,9 +269,11 @@ void SkinedEntity::addSkinToRenderQueue(RenderQueue* queue)
         return;
     updateBloom();
     // Chosen, not swapped in: the entity's own lists stay as they are.
-    for (Renderable* renderable : chooseLodRenderables())
+    const RenderableList& chosen = chooseLodRenderables();
+    const SortPlace place = chosen.empty() ? SortPlace() : findSortPlace();
+    for (Renderable* renderable : chosen)
     {
-        placeForSorting(*renderable);
+        placeForSorting(*renderable, place);
         queue->addRenderable(renderable);
     }
     if (m_bEdgeOn && !m_bEdgeDepthOn)

@@ -222,10 +222,8 @@ void SceneNode::updateFromParent()
     getWorldMatrix();
 }
 
-const Matrix4& SceneNode::getWorldMatrix()
+const Matrix4& SceneNode::rebuildWorldMatrix()
 {
-    if (!m_bMatrixDirty)
-        return m_worldMatrix;
     if (m_bNeedUpdate)
         update(false);
     // update rebuilt it on the way.

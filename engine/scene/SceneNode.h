@@ -44,7 +44,8 @@ public:
     // Marks this node and every descendant out of date.
     void needUpdate();
     void update(bool updateChildren);
-    const Matrix4& getWorldMatrix();
+    // Inline while clean: every drawable asks each frame.
+    const Matrix4& getWorldMatrix() { return m_bMatrixDirty ? rebuildWorldMatrix() : m_worldMatrix; }
     // For renderers that compute the world matrix themselves; the next mark rebuilds it from the
     // world components again.
     void setWorldMatrix(const Matrix4& matrix);
@@ -81,6 +82,7 @@ public:
     void setIgnoreParentOrientation(bool ignore);
 
 private:
+    const Matrix4& rebuildWorldMatrix();
     void updateFromDirtyAncestors();
     void updateFromParent();
 
@@ -89,7 +91,10 @@ private:
     bool m_bIgnoreParentOrientation = false;
     bool m_bNeedUpdate = true;
     bool m_bMatrixDirty = true;
+    bool m_bIsCSGShape = false;
     SceneNode* m_pParent = nullptr;
+    // Beside the flags: every drawable reads it each frame.
+    Matrix4 m_worldMatrix;
     std::set<SceneNode*> m_children;
     Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
@@ -98,10 +103,8 @@ private:
     Quaternion m_worldOrientation;
     Quaternion m_localOrientation;
     Vector3 m_instanceVector{1.0f, 1.0f, 1.0f};
-    Matrix4 m_worldMatrix;
     Matrix4 m_inverseTransposeWorldMatrix;
     Matrix4 m_normalMatrix;
-    bool m_bIsCSGShape = false;
     // Owns nothing; only its expiry is read.
     mutable std::shared_ptr<const SceneNode> m_pLifetime;
 };

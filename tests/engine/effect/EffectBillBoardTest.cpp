@@ -5,6 +5,7 @@
 #include "engine/effect/EffectLayer2DBillBoard.h"
 #include "engine/effect/EffectLayer3DBillBoard.h"
 #include "engine/effect/EffectMaterial.h"
+#include "engine/scene/SceneNode.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,33 @@ TEST_F(EffectLayer3DBillBoardTest, CornersComeFromTheCacheThatOnlyPrepareRebuild
     effect.updateRenderQueue();
     expectCorners(queuedQuads(onlyRenderable())[0].second,
                   {p + Vector3(0, -2, 1), p + Vector3(0, -2, -1), p + Vector3(0, 6, 1), p + Vector3(0, 6, -1)});
+}
+
+TEST_F(EffectLayer3DBillBoardTest, KeptCornersFollowTheLayerAndItsNodeAcrossFrames)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EffectSystem& effect = play(effectFile({{2, billBoardBlock(2, 1, 0.25f, 0.5f)}}, false));
+    effect.update(1);
+    auto* layer = static_cast<EffectLayer3DBillBoard*>(effect.getLayers().at(0));
+    const auto queueOnce = [&]() {
+        effect.updateRenderQueue();
+        const std::vector<Vector3> corners = queuedQuads(onlyRenderable()).at(0).second;
+        m_pManager->prepareRenderLists();
+        return corners;
+    };
+    const std::vector<Vector3> first = queueOnce();
+    expectCorners(queueOnce(), first);
+
+    layer->m_vPosition = Vector3(0.0f, 3.0f, 0.0f);
+    const std::vector<Vector3> moved = queueOnce();
+    for (std::size_t i = 0; i < 4; ++i)
+        expectNear(moved[i], first[i] + Vector3(0.0f, 3.0f, 0.0f));
+
+    SceneNode* node = effect.getParentSceneNode();
+    node->setLocalPosition(node->getLocalPosition() + Vector3(5.0f, 0.0f, 0.0f));
+    const std::vector<Vector3> carried = queueOnce();
+    for (std::size_t i = 0; i < 4; ++i)
+        expectNear(carried[i], moved[i] + Vector3(5.0f, 0.0f, 0.0f));
 }
 
 TEST_F(EffectLayer3DBillBoardTest, QuadsInFrontSortByDepthAndOthersAt1000)

@@ -3,6 +3,7 @@
 #include "tests/engine/math/MathTestUtil.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace ZEPH;
 using MathTest::near;
@@ -103,6 +104,47 @@ TEST(Matrix4, InverseAndEquals)
     Matrix4 larger = large;
     larger.m[13] = 100005.0f;
     EXPECT_TRUE(large.equals(larger));
+}
+
+TEST(Matrix4, EqualsJudgesEachElementInEveryPosition)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float a;
+        float b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, true},
+        {0.0f, -0.0f, true},
+        {0.0f, 0.00009f, true},
+        {0.0f, 0.00011f, false},
+        {100000.0f, 100005.0f, true},
+        {100000.0f, 100020.0f, false},
+        {-100000.0f, -100005.0f, true},
+        {-100000.0f, 100000.0f, false},
+        {nan, nan, false},
+        {nan, 1.0f, false},
+        {inf, inf, true},
+        {-inf, -inf, true},
+        // The infinite difference is within a ten-thousandth of the infinite magnitudes.
+        {inf, -inf, true},
+        {inf, std::numeric_limits<float>::max(), false},
+        {std::numeric_limits<float>::denorm_min(), 0.0f, true},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i < 16; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b << " at " << i);
+            Matrix4 a = Matrix4::IDENTITY;
+            Matrix4 b = Matrix4::IDENTITY;
+            a.m[i] = c.a;
+            b.m[i] = c.b;
+            EXPECT_EQ(a.equals(b), c.equal);
+            EXPECT_EQ(b.equals(a), c.equal);
+        }
 }
 
 TEST(Matrix4, PreMultiplyAndConcatenate)
