@@ -17,7 +17,7 @@ struct AutoOrbitParams : MutatorParamsBase
 };
 
 // Circles the follow instance about the world up.
-class AutoOrbit : public ParamsMutator<AutoOrbitParams>
+class AutoOrbit final : public ParamsMutator<AutoOrbitParams>
 {
 public:
     bool canMutate() override { return findFollowInstance() != nullptr; }

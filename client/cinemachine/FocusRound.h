@@ -17,7 +17,7 @@ struct FocusRoundParams : MutatorParamsBase
 
 // Orbits a focus point on the follow instance at the distance, along the view direction the
 // aim stage gave this frame (so it asks for the aim to run first).
-class FocusRound : public ParamsMutator<FocusRoundParams>
+class FocusRound final : public ParamsMutator<FocusRoundParams>
 {
 public:
     bool canMutate() override { return findFollowInstance() != nullptr; }

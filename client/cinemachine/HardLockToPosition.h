@@ -12,7 +12,7 @@ struct HardLockToPositionParams : MutatorParamsBase
 };
 
 // Puts the camera at a fixed world position.
-class HardLockToPosition : public ParamsMutator<HardLockToPositionParams>
+class HardLockToPosition final : public ParamsMutator<HardLockToPositionParams>
 {
 public:
     bool canMutate() override { return m_pOwner != nullptr; }

@@ -15,7 +15,7 @@ struct HardLockToTargetParams : MutatorParamsBase
 };
 
 // Follows the follow instance at an offset, damped; the first frame starts at the target.
-class HardLockToTarget : public ParamsMutator<HardLockToTargetParams>
+class HardLockToTarget final : public ParamsMutator<HardLockToTargetParams>
 {
 public:
     bool canMutate() override { return findFollowInstance() != nullptr; }

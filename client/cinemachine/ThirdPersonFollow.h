@@ -18,7 +18,7 @@ struct ThirdPersonFollowParams : MutatorParamsBase
 };
 
 // A shoulder rig behind the follow instance; the view direction comes from the aim stage.
-class ThirdPersonFollow : public ParamsMutator<ThirdPersonFollowParams>
+class ThirdPersonFollow final : public ParamsMutator<ThirdPersonFollowParams>
 {
 public:
     static constexpr float MinDistance = 0.1f;
