@@ -23,6 +23,12 @@ public:
     LuaFunctionRef getField(const char* name) const;
     // Element i of the referenced table; empty when it is absent or the value is no table.
     LuaFunctionRef getIndex(lua_Integer i) const;
+    // When the field (or the 1-based element) of the referenced table is not nil, writes it as
+    // a number (0 for a value that is no number) and answers true; else leaves out as it is.
+    bool getNumberField(const char* name, float& out) const;
+    bool getNumberAt(lua_Integer index, float& out) const;
+    // When the field is not nil: a boolean's truth, else its number compared with 0.
+    bool getFlagField(const char* name, bool& out) const;
 
     // Of one state, and the same registry slot or raw-equal values. Empty references are equal
     // to each other only.

@@ -1,5 +1,6 @@
 #include "client/render/world/RenderWorld.h"
 
+#include "client/cinemachine/Brain.h"
 #include "client/debug/DebugDraw.h"
 #include "client/entity/EntityClient.h"
 #include "client/render/global/RenderGlobal.h"
@@ -73,9 +74,15 @@ void RenderWorld::updateCameraAndRender(float frameSeconds, float partialTick)
 void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64_t timeStamp)
 {
     // The root's per-frame profile counters are zeroed here once the root keeps them.
-    // The virtual-camera brain, once it places cameras, takes the main camera before this.
-    note("(GT)setupCameraTransform");
-    setupCameraTransform(frameSeconds, partialTick);
+    // A virtual camera with something to show drives the main camera instead of the viewer.
+    Cinemachine::Brain* brain = Cinemachine::Brain::Instance();
+    if (brain != nullptr && brain->isEnabled() && brain->getCurrentState() != nullptr)
+        brain->update(frameSeconds);
+    else
+    {
+        note("(GT)setupCameraTransform");
+        setupCameraTransform(frameSeconds, partialTick);
+    }
     {
         ZEPH_PROFILE_NAMED("(GT)handle_render_tick");
         note("(GT)handle_render_tick");

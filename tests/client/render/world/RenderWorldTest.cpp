@@ -1,3 +1,5 @@
+#include "client/cinemachine/Brain.h"
+#include "client/cinemachine/VirtualCamera.h"
 #include "client/render/global/RenderGlobal.h"
 #include "client/render/sectiongrid/PrepareRenderBlocks.h"
 #include "client/render/world/ActiveRenderInfo.h"
@@ -6,6 +8,8 @@
 #include "engine/image/ImageCodec.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
+#include "engine/scene/Camera.h"
+#include "engine/script/LuaFunctionRef.h"
 #include "engine/scenerender/SceneManager.h"
 #include "tests/client/world/QuadronPickSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
@@ -411,5 +415,30 @@ TEST(ActiveRenderInfo, AxesFollowTheCameraAngles)
         EXPECT_NEAR(Info::verticalY, c.vertical.y, 1e-6f);
         EXPECT_NEAR(Info::verticalZ, c.vertical.z, 1e-6f);
     }
+}
+
+TEST_F(RenderWorldFixture, ABrainWithAStateDrivesTheCameraAndTheViewerInsteadOfTheViewerSetUp)
+{
+    ZEPH::Camera camera(ZEPH::Camera::Perspective, false);
+    camera.setActive();
+    Cinemachine::Brain* brain = ZEPH::Singleton<Cinemachine::Brain>::create();
+    brain->createVirtualCamera("main");
+    recordSteps();
+    renderWorld().updateCameraAndRender(0.02f, 0.5f);
+    quadron->finishAsync();
+    EXPECT_EQ(steps_.front(), "(GT)setupCameraTransform");  // no camera can act yet
+
+    lua_State* L = quadron->world->getLuaState();
+    ASSERT_EQ(luaL_dostring(L, "return {type = 'HardLockToPosition', position = {1, 2, 3}}"), LUA_OK);
+    brain->getVirtualCamera("main")->setMutator(
+        Cinemachine::Body, Cinemachine::VirtualCamera::createMutator(LUA_REGISTER::LuaFunctionRef(L, -1)));
+    lua_settop(L, 0);
+    steps_.clear();
+    renderWorld().updateCameraAndRender(0.02f, 0.5f);
+    quadron->finishAsync();
+    EXPECT_EQ(steps_.front(), "(GT)handle_render_tick");
+    EXPECT_EQ(camera.getPosition(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(quadron->getViewerPos(), Vector3(1.0f, 2.0f, 3.0f));
+    ZEPH::Singleton<Cinemachine::Brain>::destroy();
 }
 }

@@ -1,0 +1,18 @@
+#include "client/cinemachine/MutatorBase.h"
+
+#include "client/cinemachine/VirtualCamera.h"
+#include "logic/instance/Instance.h"
+
+namespace Cinemachine
+{
+void MutatorBase::setParams(const MutatorParamsBase*) {}
+
+void MutatorBase::applyZoom(float) {}
+
+bool MutatorBase::needsAimFirst() const { return false; }
+
+QUADRON::Instance* MutatorBase::findFollowInstance() const
+{
+    return m_pOwner != nullptr ? QUADRON::Instance::getByInstanceId(m_pOwner->followId) : nullptr;
+}
+}
