@@ -12,8 +12,9 @@ namespace ScriptTest
 {
 namespace
 {
-std::mutex g_mutex;
-std::vector<Platform::LogMessage> g_records;
+// Never destroyed: the log worker thread may still deliver while the process's statics go.
+std::mutex& g_mutex = *new std::mutex;
+std::vector<Platform::LogMessage>& g_records = *new std::vector<Platform::LogMessage>;
 
 class CaptureSink : public Platform::LogSink
 {
