@@ -91,10 +91,12 @@ void EntityClient::updateBodyYaw()
     m_headYaw = turnTowards(m_headYaw, yaw, 0.0f, prop.headTurnSpeed);
     m_prevHeadYaw = nearPrevious(m_prevHeadYaw, m_headYaw);
 
-    // An entity steered here faces where its body turned, unless the camera turns the body.
+    // An entity steered here faces where its body turned, unless the camera turns the body. The
+    // entity's own call: the main player's override would hand the lagging body yaw back to the
+    // viewer every tick and drag a turned view back.
     if (!cameraFollows && !config->carMove && isControl())
     {
-        setRotationYaw(m_bodyYaw, false);
+        EntityClient::setRotationYaw(m_bodyYaw, false);
         m_bodyYaw = getRotationYaw();
     }
 }

@@ -147,6 +147,16 @@ TEST_F(MainPlayers, TheLockedBodyRotationCarriesTheViewerAlong)
     EXPECT_FLOAT_EQ(host.viewerPitch, -20.0f);
 }
 
+TEST_F(MainPlayers, TheBodysOwnTurnLeavesAViewTurnedByAScriptAlone)
+{
+    host.settings.setLockBodyRotation(true);
+    player->setRotationYaw(0.0f, false);
+    // A script turns the view; the body's turn in the tick must not hand its yaw back.
+    host.viewerYaw = 90.0f;
+    player->updateBodyYaw();
+    EXPECT_FLOAT_EQ(host.viewerYaw, 90.0f);
+}
+
 TEST_F(MainPlayers, WithoutPlayerEventTheFailureIsReportedAndTheTickGoesOn)
 {
     ZEPH::MessageRecorder recorder;
