@@ -23,7 +23,7 @@
 // 10,000 objects of one map, each tick moved by move, its box brought up to date and re-filed by
 // lateTick, against as many plain Bullet collision objects of the same box in the same map physics
 // world, each with the node record, box index and cell hash a user's engine would keep beside it.
-// The objects walk back and forth inside their block cells.
+// The objects walk back and forth across block cell borders, so half the ticks re-file every object.
 // 1,000 objects walking over a 64 x 64 floor of blocks, each tick one moveUntilCollide that
 // presses them down onto it, against the same boxes swept by convexSweepTest over 4,096 static
 // unit boxes in a plain collision world and moved by the free part of the sweep.
@@ -42,8 +42,9 @@ public:
 
 ZEPH::Vector3 startOf(int i) { return ZEPH::Vector3(float(i % 100) * 2.0f + 0.25f, 1.0f, float(i / 100) * 2.0f); }
 
-// Out and back: 0.5 to the right on even ticks, 0.5 to the left on odd ones.
-float stepOf(std::int64_t tick) { return tick % 2 == 0 ? 0.5f : -0.5f; }
+// Out and back in four ticks, two 0.5 to the right and two to the left: from 0.25 inside a cell the
+// second and third steps cross its border.
+float stepOf(std::int64_t tick) { return tick % 4 < 2 ? 0.5f : -0.5f; }
 
 void ours(benchmark::State& state)
 {
