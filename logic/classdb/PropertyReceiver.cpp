@@ -6,22 +6,21 @@ namespace QUADRON
 {
 void PropertyReceiver::ensureValueStorage()
 {
-    if (!m_modified.empty())
+    if (!m_flags.empty())
         return;
     const std::size_t count = ClassDB::getPropertyCount(getTypeName().str());
-    m_modified.assign(count, true);
-    m_stale.assign(count, true);
+    m_flags.assign(count, Modified | Stale);
     m_values.resize(count);
 }
 
 bool PropertyReceiver::isModified(std::uint8_t index) const
 {
-    return index < m_modified.size() && m_modified[index];
+    return index < m_flags.size() && (m_flags[index] & Modified) != 0;
 }
 
 bool PropertyReceiver::isValueStale(std::uint8_t index) const
 {
-    return index < m_stale.size() && m_stale[index];
+    return index < m_flags.size() && (m_flags[index] & Stale) != 0;
 }
 
 ZEPH::String PropertyReceiver::getCachedValue(std::uint8_t index) const
@@ -32,10 +31,9 @@ ZEPH::String PropertyReceiver::getCachedValue(std::uint8_t index) const
 void PropertyReceiver::markChanged(std::uint8_t index)
 {
     ensureValueStorage();
-    if (index >= m_modified.size())
+    if (index >= m_flags.size())
         return;
-    m_modified[index] = true;
-    m_stale[index] = true;
+    m_flags[index] |= Modified | Stale;
 }
 
 void PropertyReceiver::cacheValue(std::uint8_t index, const ZEPH::String& text)
@@ -44,6 +42,6 @@ void PropertyReceiver::cacheValue(std::uint8_t index, const ZEPH::String& text)
     if (index >= m_values.size())
         return;
     m_values[index] = text;
-    m_stale[index] = false;
+    m_flags[index] &= static_cast<std::uint8_t>(~Stale);
 }
 }

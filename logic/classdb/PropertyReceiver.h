@@ -33,8 +33,15 @@ public:
     void cacheValue(std::uint8_t index, const ZEPH::String& text);
 
 private:
+    enum FlagBits : std::uint8_t
+    {
+        Modified = 0x01,
+        Stale = 0x02,
+    };
+
     std::vector<ZEPH::String, ZEPH::SA<ZEPH::String>> m_values;
-    std::vector<bool, ZEPH::SA<bool>> m_modified;
-    std::vector<bool, ZEPH::SA<bool>> m_stale;
+    // Both bits of a property in one byte: a mark, on every move of thousands of nodes, writes one
+    // line of the store, not one of each of two bit arrays.
+    std::vector<std::uint8_t, ZEPH::SA<std::uint8_t>> m_flags;
 };
 }

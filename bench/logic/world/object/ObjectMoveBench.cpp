@@ -13,14 +13,17 @@
 #include <btBulletCollisionCommon.h>
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Two measures against plain Bullet in the same run.
 // 10,000 objects of one map, each tick moved by move, its box brought up to date and re-filed by
-// lateTick, against as many plain Bullet collision objects of the same box in the same kind of
-// physics world, moved by setWorldTransform and updateSingleAabb. The objects walk back and forth
-// across cell borders, so half the ticks re-file every object.
+// lateTick, against as many plain Bullet collision objects of the same box in the same map physics
+// world, each with the node record, box index and cell hash a user's engine would keep beside it.
+// The objects walk back and forth across block cell borders, so half the ticks re-file every object.
 // 1,000 objects walking over a 64 x 64 floor of blocks, each tick one moveUntilCollide that
 // presses them down onto it, against the same boxes swept by convexSweepTest over 4,096 static
 // unit boxes in a plain collision world and moved by the free part of the sweep.
@@ -39,8 +42,9 @@ public:
 
 ZEPH::Vector3 startOf(int i) { return ZEPH::Vector3(float(i % 100) * 2.0f + 0.25f, 1.0f, float(i / 100) * 2.0f); }
 
-// Out and back: 0.5 to the right on even ticks, 0.5 to the left on odd ones.
-float stepOf(std::int64_t tick) { return tick % 2 == 0 ? 0.5f : -0.5f; }
+// Out and back in four ticks, two 0.5 to the right and two to the left: from 0.25 inside a cell the
+// second and third steps cross its border.
+float stepOf(std::int64_t tick) { return tick % 4 < 2 ? 0.5f : -0.5f; }
 
 void ours(benchmark::State& state)
 {
@@ -58,7 +62,11 @@ void ours(benchmark::State& state)
         object->setScene(&scene);
         objects.push_back(object);
     }
+    // Filed where they stand, as the reference files its nodes before it starts.
+    for (QUADRON::Object* object : objects)
+        object->lateTick();
     std::int64_t tick = 0;
+    std::int64_t refiled = 0;
     for (auto _ : state)
     {
         const ZEPH::Vector3 step(stepOf(tick++), 0.0f, 0.0f);
@@ -67,9 +75,11 @@ void ours(benchmark::State& state)
             object->move(step);
             object->updateAabb();
             object->lateTick();
+            refiled += object->isMovedCell() ? 1 : 0;
         }
         benchmark::ClobberMemory();
     }
+    state.counters["refiled"] = double(refiled) / double(tick);
     for (QUADRON::Object* object : objects)
     {
         object->setMapID(0);
@@ -77,11 +87,34 @@ void ours(benchmark::State& state)
     }
 }
 
+// What a user's own engine keeps beside each body: the node's position and world box, and the
+// block cell the box is filed under.
+struct PlainNode
+{
+    ZEPH::Vector3 position;
+    btVector3 low;
+    btVector3 high;
+    std::int64_t cell = 0;
+};
+
+std::int64_t cellKey(const ZEPH::Vector3& position)
+{
+    const auto axis = [](float value) { return std::int64_t(std::floor(value)) & 0x1fffff; };
+    return axis(position.x) << 42 | axis(position.y) << 21 | axis(position.z);
+}
+
+// The same moves through the same map physics world, plus the plain work any engine does for a
+// moved object and ours does too: the node's position stored and its world box recomputed once,
+// for the broadphase and for a flat box index, and the object re-filed in a cell hash when it
+// crosses a block cell border.
 void plain(benchmark::State& state)
 {
     QUADRON::MapInstance map(1, nullptr);
-    const auto shape = std::make_shared<btBoxShape>(btVector3(0.495f, 0.9f, 0.495f));
+    const btVector3 halfExtents(0.495f, 0.9f, 0.495f);
+    const auto shape = std::make_shared<btBoxShape>(halfExtents);
     std::vector<std::unique_ptr<btCollisionObject>> bodies;
+    std::vector<PlainNode> nodes(kObjects);
+    std::unordered_map<std::int64_t, std::vector<int>> cells;
     for (int i = 0; i < kObjects; ++i)
     {
         auto body = std::make_unique<btCollisionObject>();
@@ -90,20 +123,36 @@ void plain(benchmark::State& state)
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(start.x, start.y + 0.9f, start.z)));
         map.getPhysicsWorld().addObject(body.get(), 132, -1);
         bodies.push_back(std::move(body));
+        nodes[i].position = start;
+        nodes[i].cell = cellKey(start);
+        cells[nodes[i].cell].push_back(i);
     }
     std::int64_t tick = 0;
+    std::int64_t refiled = 0;
     for (auto _ : state)
     {
-        const btVector3 step(stepOf(tick++), 0.0f, 0.0f);
-        for (const auto& body : bodies)
+        const float step = stepOf(tick++);
+        for (int i = 0; i < kObjects; ++i)
         {
-            btTransform transform = body->getWorldTransform();
-            transform.setOrigin(transform.getOrigin() + step);
-            body->setWorldTransform(transform);
-            map.getPhysicsWorld().updateSingleAabb(body.get());
+            btCollisionObject& body = *bodies[i];
+            PlainNode& node = nodes[i];
+            btTransform& transform = body.getWorldTransform();
+            transform.setOrigin(transform.getOrigin() + btVector3(step, 0.0f, 0.0f));
+            node.position.x += step;
+            shape->getAabb(transform, node.low, node.high);
+            map.getPhysicsWorld().updateSingleAabb(&body, node.low, node.high);
+            const std::int64_t cell = cellKey(node.position);
+            if (cell == node.cell)
+                continue;
+            std::vector<int>& from = cells[node.cell];
+            from.erase(std::find(from.begin(), from.end(), i));
+            cells[cell].push_back(i);
+            node.cell = cell;
+            ++refiled;
         }
         benchmark::ClobberMemory();
     }
+    state.counters["refiled"] = double(refiled) / double(tick);
     for (const auto& body : bodies)
         map.getPhysicsWorld().removeObject(body.get());
 }
