@@ -66,6 +66,8 @@ void EntityClientMainPlayer::tick()
     ZEPH_PROFILE_NAMED("MainPlayertTick");
     if (isCameraMode())
     {
+        // The frame smooths camera mode's target from where this tick starts it.
+        m_prevCameraModePos = cameraModePos;
         setPosition(cameraModePos);
         cameraSavedPos = cameraModePos;
     }

@@ -157,6 +157,17 @@ TEST_F(MainPlayers, TheBodysOwnTurnLeavesAViewTurnedByAScriptAlone)
     EXPECT_FLOAT_EQ(host.viewerYaw, 90.0f);
 }
 
+TEST_F(MainPlayers, CameraModeSmoothsFromWhereTheTickStartedItsTarget)
+{
+    player->cameraMode = true;
+    player->cameraModePos = ZEPH::Vector3(4.0f, 5.0f, 6.0f);
+    player->tick();
+    // The control moves the target on after the tick began: the frame starts from the old one.
+    player->cameraModePos = ZEPH::Vector3(6.0f, 5.0f, 6.0f);
+    EXPECT_EQ(player->m_prevCameraModePos, ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(player->getPosition(), ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+}
+
 TEST_F(MainPlayers, WithoutPlayerEventTheFailureIsReportedAndTheTickGoesOn)
 {
     ZEPH::MessageRecorder recorder;
