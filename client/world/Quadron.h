@@ -461,6 +461,10 @@ public:
     ZEPH::Vector2 screenCentre{0.0f, 0.0f};
 
 private:
+    // The player's control of the kind its "moveNodeMode" asks for (0 the walking control, 1 and
+    // 2 the body-driven one), replacing the control of the other kind; attached to the player, or
+    // to none for any other mode, which leaves it unmoved by the input.
+    void attachPlayerControl(EntityClientMainPlayer& created);
     bool isHalted() const;
     // Deletes the world, letting go of what points into it (its players, the shown map).
     void deleteWorld();

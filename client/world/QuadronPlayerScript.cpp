@@ -35,9 +35,7 @@ EntityClientMainPlayer* Quadron::createMainPlayer(std::int32_t configId, std::in
     if (hooks.platformUserId)
         created->platformUserId = hooks.platformUserId();
     created->onHpVpChanged();
-    playerControl->attach(created);
-    // The editor's player is not moved by the input.
-    playerControl->setEnable(!world->checkEditor(-1));
+    attachPlayerControl(*created);
     if (hooks.playerCreated)
         hooks.playerCreated(*created);
     onGameReady();

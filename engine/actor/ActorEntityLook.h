@@ -14,8 +14,8 @@ inline Vector4 toVector4(const Color& color)
     return Vector4(color.r, color.g, color.b, color.a);
 }
 
-// The actor's stored appearance on an entity it builds: colours, brightness, shadow, and the
-// edge, edge-with-depth and x-ray switches. Its alpha colour takes the actor's rgb and
+// The actor's stored appearance on an entity it builds: colours, brightness, shadow, voxel light,
+// and the edge, edge-with-depth and x-ray switches. Its alpha colour takes the actor's rgb and
 // alphaFactor x the effective alpha.
 void applyActorLook(const ActorObject& actor, ModelEntity& entity, float alphaFactor);
 

@@ -219,12 +219,9 @@ public:
     void SetActorAlpha(float alpha, const std::set<String>& excluded);
     void RefreshAlpha(bool force);
     void SetLightFactor(const Color& color);
-    // The voxel light around the actor and the block light alone, kept for its entities' shading.
-    void SetVoxelLight(const Color& light, const Color& blockLight)
-    {
-        m_voxelLightColor = light;
-        m_blockLightColor = blockLight;
-    }
+    // The voxel light around the actor and the block light alone, pushed to every entity for its
+    // lit programs; entities built later take the stored colours.
+    void SetVoxelLight(const Color& light, const Color& blockLight);
     const Color& GetVoxelLightColor() const { return m_voxelLightColor; }
     const Color& GetBlockLightColor() const { return m_blockLightColor; }
     void SetBrightness(float brightness);

@@ -68,6 +68,24 @@ void ActorObject::SetLightFactor(const Color& color)
                 skin.entity->setBrightness(toVector4(color));
 }
 
+void ActorObject::SetVoxelLight(const Color& light, const Color& blockLight)
+{
+    m_voxelLightColor = light;
+    m_blockLightColor = blockLight;
+    const auto apply = [&](ModelEntity& entity) { entity.setVoxelLight(toVector4(light), toVector4(blockLight)); };
+    forEachStaticEntity(*this, apply);
+    for (const auto& [master, part] : m_bodyParts)
+        for (Skin_Mesh& skin : part->skins)
+        {
+            if (skin.entity != nullptr)
+                apply(*skin.entity);
+            if (skin.secondEntity != nullptr)
+                apply(*skin.secondEntity);
+        }
+    if (m_pMergedSkinEntity != nullptr)
+        apply(*m_pMergedSkinEntity);
+}
+
 void ActorObject::SetBrightness(float brightness)
 {
     if (brightness == m_fBrightness)

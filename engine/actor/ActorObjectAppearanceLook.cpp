@@ -17,6 +17,7 @@ void applyActorLook(const ActorObject& actor, ModelEntity& entity, float alphaFa
     entity.setColourFactor(toVector4(actor.m_colorScale));
     entity.setColourOffset(toVector4(actor.m_colorBias));
     entity.setReceiveRealShadow(actor.m_fReceiveShadow);
+    entity.setVoxelLight(toVector4(actor.m_voxelLightColor), toVector4(actor.m_blockLightColor));
     entity.updateFinalColor();
     if (actor.m_bEdge)
         entity.setEdge(true, toVector4(actor.m_edgeColor));

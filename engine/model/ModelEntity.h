@@ -97,6 +97,10 @@ public:
         // The mesh's material type is the sky or the ambient-occlusion type.
         bool skyMaterial = false;
         bool aoMaterial = false;
+        // The voxel light around the owning actor and its block light alone; neutral until an
+        // actor placed in a lit world sets them.
+        Vector4 voxelLightColor{1.0f, 1.0f, 1.0f, 1.0f};
+        Vector4 blockLightColor{0.0f, 0.0f, 0.0f, 1.0f};
     };
 
     using RenderableList = std::vector<Renderable*, SA<Renderable*>>;
@@ -252,6 +256,12 @@ public:
     void updateFinalColor();
     void setBrightness(const Vector4& value);
     const Vector4& getBrightness() const { return m_brightness; }
+    // Read by the lit programs at drawing time: no final-colour work.
+    void setVoxelLight(const Vector4& light, const Vector4& blockLight)
+    {
+        m_drawValues.voxelLightColor = light;
+        m_drawValues.blockLightColor = blockLight;
+    }
     void setNaturalColor(const Vector4& value);
     const Vector4& getNaturalColor() const { return m_drawValues.naturalColor; }
     void setCustomColor(const Vector4& value);

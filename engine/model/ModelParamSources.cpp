@@ -67,6 +67,10 @@ bool ModelParamSources::bind(Material& material, const std::string& name, ModelE
         params.ref(n, SPT_VEC4, &v.multiCalColor);
     else if (is("naturalColor"))
         params.ref(n, SPT_VEC4, &v.naturalColor);
+    else if (is("voxelLightColor"))
+        params.ref(n, SPT_VEC4, &v.voxelLightColor);
+    else if (is("blockLightColor"))
+        params.ref(n, SPT_VEC4, &v.blockLightColor);
     else if (is("customColor") || is("color"))
         params.ref(n, SPT_VEC4, &v.customColor);
     else if (is("alphaColor"))

@@ -63,6 +63,8 @@ void SkinMaterial::copyFromEntity(const ModelEntity::DrawValues& entity)
     originalColor = entity.originalColor != 0 ? 1 : 0;
     useShadow = entity.shadow;
     naturalColor = entity.naturalColor;
+    voxelLightColor = entity.voxelLightColor;
+    blockLightColor = entity.blockLightColor;
     uvScale = entity.uvScale;
 }
 
@@ -162,6 +164,8 @@ void SkinMaterial::appendLitSet(MeshParamWriter& params, ModelEntity& entity)
         params.ref("alphaColor", SPT_VEC4, &alphaColor);
     params.ref("multiCalColor", SPT_VEC4, &multiCalColor);
     params.ref("discardAlpha", SPT_FLOAT, &discardAlpha);
+    params.ref("voxelLightColor", SPT_VEC4, &voxelLightColor);
+    params.ref("blockLightColor", SPT_VEC4, &blockLightColor);
     if (set == LitSet::Sky)
     {
         params.ref("uvParam", SPT_VEC4, &uvParam);

@@ -55,6 +55,8 @@ public:
     std::int32_t originalColor = 0;
     float useShadow = 0.0f;
     Vector4 naturalColor;
+    Vector4 voxelLightColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 blockLightColor{0.0f, 0.0f, 0.0f, 1.0f};
     Vector2 uvScale;
 
 private:

@@ -10,6 +10,8 @@ using C = ModelMaterialVariant::Condition;
 #define SKIN_SPECULAR                                                                                                  \
     "specularColor specularCoef specularStrength useReflect useOriginalcolor useEdge edgeColor reflectScale "        \
     "useReflectMaskTexture"
+// The voxel light of the actor, for whichever program of render types 0 and 3 draws it.
+#define SKIN_VOXEL_LIGHT " voxelLightColor blockLightColor"
 #define SKIN_PBR_CPU                                                                                                   \
     "matWVP matWorld matNormal discardAlpha material.roughness material.metalness material.useBloom " SKIN_UI_LIGHTS \
     " " SKIN_SPECULAR " useShadow isUiActor naturalColor customColor alphaColor multiCalColor"
@@ -28,35 +30,42 @@ const std::vector<SkinMaterialVariant>& skinMaterialVariants()
         {6, false, C::Always, "naturalColor ui:fogParam ui:litParam matWVP matWorld boneMatRows"},
         {2, true, C::Always, "matWVP"},
         {2, false, C::Always, "matWVP boneMatRows"},
-        {0, true, C::NoiseEdge, "matWVP matWorld ui:fogParam ui:viewPos multiCalColor discardAlpha uvParam edgeParam"},
-        {0, true, C::NotFullLighting, "matWVP matWorld ui:fogParam multiCalColor customColor discardAlpha"},
-        {0, true, C::PbrAndFullLighting, SKIN_PBR_CPU},
+        {0, true, C::NoiseEdge, "matWVP matWorld ui:fogParam ui:viewPos multiCalColor discardAlpha uvParam edgeParam"
+         SKIN_VOXEL_LIGHT},
+        {0, true, C::NotFullLighting,
+         "matWVP matWorld ui:fogParam multiCalColor customColor discardAlpha" SKIN_VOXEL_LIGHT},
+        {0, true, C::PbrAndFullLighting, SKIN_PBR_CPU SKIN_VOXEL_LIGHT},
         {0, true, C::FullLighting,
          "matWVP matWorld " SKIN_UI_LIGHTS " naturalColor customColor discardAlpha " SKIN_SPECULAR
-         " isUiActor multiCalColor"},
+         " isUiActor multiCalColor" SKIN_VOXEL_LIGHT},
         {0, false, C::NoiseEdge,
-         "matWVP matWorld ui:fogParam ui:viewPos boneMatRows multiCalColor discardAlpha uvParam edgeParam"},
-        {0, false, C::NotFullLighting, "matWVP matWorld ui:fogParam boneMatRows multiCalColor customColor discardAlpha"},
+         "matWVP matWorld ui:fogParam ui:viewPos boneMatRows multiCalColor discardAlpha uvParam edgeParam"
+         SKIN_VOXEL_LIGHT},
+        {0, false, C::NotFullLighting,
+         "matWVP matWorld ui:fogParam boneMatRows multiCalColor customColor discardAlpha" SKIN_VOXEL_LIGHT},
         {0, false, C::PbrAndFullLighting,
          "matWVP matWorld matNormal discardAlpha " SKIN_UI_LIGHTS
          " material.roughness material.metalness material.useBloom " SKIN_SPECULAR
-         " useShadow isUiActor naturalColor customColor multiCalColor boneMatRows"},
+         " useShadow isUiActor naturalColor customColor multiCalColor boneMatRows" SKIN_VOXEL_LIGHT},
         {0, false, C::FullLighting,
          "matWVP matWorld discardAlpha " SKIN_UI_LIGHTS " " SKIN_SPECULAR
-         " useShadow isUiActor naturalColor customColor multiCalColor boneMatRows"},
+         " useShadow isUiActor naturalColor customColor multiCalColor boneMatRows" SKIN_VOXEL_LIGHT},
         {3, true, C::NoiseEdge,
-         "matWVP matWorld ui:fogParam ui:viewPos multiCalColor alphaColor discardAlpha uvParam edgeParam"},
-        {3, true, C::PbrAndFullLighting, SKIN_PBR_TYPE3},
+         "matWVP matWorld ui:fogParam ui:viewPos multiCalColor alphaColor discardAlpha uvParam edgeParam"
+         SKIN_VOXEL_LIGHT},
+        {3, true, C::PbrAndFullLighting, SKIN_PBR_TYPE3 SKIN_VOXEL_LIGHT},
         {3, true, C::Always,
-         "matWVP matWorld " SKIN_UI_LIGHTS " naturalColor customColor alphaColor useShadow discardAlpha multiCalColor"},
+         "matWVP matWorld " SKIN_UI_LIGHTS " naturalColor customColor alphaColor useShadow discardAlpha multiCalColor"
+         SKIN_VOXEL_LIGHT},
         {3, false, C::NoiseEdge,
-         "matWVP matWorld ui:fogParam ui:viewPos boneMatRows multiCalColor alphaColor discardAlpha uvParam edgeParam"},
+         "matWVP matWorld ui:fogParam ui:viewPos boneMatRows multiCalColor alphaColor discardAlpha uvParam edgeParam"
+         SKIN_VOXEL_LIGHT},
         {3, false, C::NotFullLighting,
-         "matWVP matWorld ui:fogParam boneMatRows alphaColor multiCalColor customColor discardAlpha"},
-        {3, false, C::PbrAndFullLighting, SKIN_PBR_TYPE3 " boneMatRows"},
+         "matWVP matWorld ui:fogParam boneMatRows alphaColor multiCalColor customColor discardAlpha" SKIN_VOXEL_LIGHT},
+        {3, false, C::PbrAndFullLighting, SKIN_PBR_TYPE3 " boneMatRows" SKIN_VOXEL_LIGHT},
         {3, false, C::FullLighting,
          "matWVP matWorld " SKIN_UI_LIGHTS
-         " boneMatRows naturalColor customColor alphaColor useShadow discardAlpha multiCalColor"},
+         " boneMatRows naturalColor customColor alphaColor useShadow discardAlpha multiCalColor" SKIN_VOXEL_LIGHT},
     };
     return rows;
 }

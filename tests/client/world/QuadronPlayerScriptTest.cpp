@@ -2,7 +2,10 @@
 #include "client/world/bindings/QuadronScriptClass.h"
 #include "engine/resource/ResourceDownloadManager.h"
 #include "logic/world/BasePart.h"
+#include "logic/world/ObjectConfigManagers.h"
 #include "client/entity/ControlBase.h"
+#include "client/entity/DynamicPlayerControl.h"
+#include "client/entity/PlayerControl.h"
 #include "tests/client/world/QuadronTestSupport.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
@@ -83,6 +86,34 @@ TEST_F(QuadronPlayerScript, AnEditorWorldLeavesTheControlOffAndTheWorldsEndForge
     EXPECT_EQ(quadron->getEditorPlayer(), nullptr);
     EXPECT_EQ(quadron->control()->getEntity(), nullptr);
     EXPECT_EQ(quadron->createMainPlayer(0, 6, "none"), nullptr);
+}
+
+TEST_F(QuadronPlayerScript, ThePlayersMoveNodeModeChoosesTheKindOfItsOneControl)
+{
+    struct Case
+    {
+        std::int32_t moveNodeMode;
+        bool dynamic;
+        bool attached;
+    };
+    const Case cases[] = {{1, true, true}, {0, false, true}, {2, true, true}, {2, true, true}, {7, false, false},
+                          {0, false, true}, {-1, false, false}};
+    auto& configs = quadron->world->getEntityConfigManager().configs;
+    std::int32_t objectId = 20;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.moveNodeMode);
+        configs.push_back(std::make_shared<QUADRON::EntityConfig>());
+        configs.back()->moveNodeMode = c.moveNodeMode;
+        EntityClientMainPlayer* player =
+            quadron->createMainPlayer(std::int32_t(configs.size() - 1), ++objectId, "mover");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(quadron->control(), nullptr);
+        EXPECT_EQ(dynamic_cast<QUADRON::DynamicPlayerControl*>(quadron->control()) != nullptr, c.dynamic);
+        EXPECT_EQ(dynamic_cast<QUADRON::PlayerControl*>(quadron->control()) != nullptr, !c.dynamic);
+        EXPECT_EQ(quadron->control()->getEntity(), c.attached ? player : nullptr);
+        EXPECT_TRUE(quadron->control()->isEnabled());
+    }
 }
 
 TEST_F(QuadronPlayerScript, SaveMainPlayerKeepsTheFirst)

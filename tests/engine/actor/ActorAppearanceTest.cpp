@@ -43,6 +43,30 @@ TEST(ActorAppearance, AlphaMultipliesTheTemplateAlphaAndReachesTheChildren)
     ActorWorld::destroyActor(actor);
 }
 
+TEST(ActorAppearance, TheVoxelLightReachesEveryEntityAndThoseBuiltLater)
+{
+    SuitWorld world;
+    ActorObject* actor = world.suited();
+    const Color light(1.1f, 0.1f, 0.1f, 2.0f);
+    const Color blockLight(1.0f, 0.0f, 0.0f, 1.0f);
+    actor->SetVoxelLight(light, blockLight);
+    const auto expectLit = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<ModelEntity*> entities = {hatOf(*actor), cuffOf(*actor)};
+        for (SkinedEntity* skin : suitSkins(*actor))
+            entities.push_back(skin);
+        for (ModelEntity* entity : entities)
+        {
+            expectColor(entity->drawValues().voxelLightColor, light);
+            expectColor(entity->drawValues().blockLightColor, blockLight);
+        }
+    };
+    expectLit("set");
+    actor->CreateActorFadeEntity();
+    expectLit("rebuilt faded");
+    ActorWorld::destroyActor(actor);
+}
+
 TEST(ActorAppearance, FullAlphaWithASeeThroughSkinKeepsLocalTransparency)
 {
     SuitWorld world;

@@ -2,9 +2,12 @@
 // passes, mid-stride, against its golden image compared by ImageMagick. The sample ships no
 // "player.png", so the figure is its dark untextured silhouette.
 //
-// To regenerate the golden after a deliberate change of the picture: run the test, look at
-// build/tests/engine/actor/actor-walk.ppm, and if it is right
-//     convert build/tests/engine/actor/actor-walk.ppm tests/engine/actor/golden/actor-walk.png
+// The same player, light grey under the classic lights, in the voxel light of full daylight and of
+// a cave lit by a red emitter.
+//
+// To regenerate a golden after a deliberate change of the picture: run the test, look at
+// build/tests/engine/actor/<name>.ppm, and if it is right
+//     convert build/tests/engine/actor/<name>.ppm tests/engine/actor/golden/<name>.png
 #include "tests/media/shader/MediaShaderTest.h"
 #include "tests/support/GoldenImageCompare.h"
 
@@ -15,13 +18,18 @@
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/SkeletonManager.h"
+#include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
+#include "engine/model/SubMesh.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/stream/Buffer.h"
+#include "engine/texture/Texture.h"
+#include "engine/texture/TextureManager.h"
 
 #include <GLES3/gl3.h>
 #include <glm/glm.hpp>
@@ -29,6 +37,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +59,17 @@ const glm::vec3 kEye{4.0f, 0.9f, 0.0f};
 const glm::vec3 kTarget{0.0f, 0.9f, 0.0f};
 constexpr float kFovRadians = 0.8f;
 const Color kBackground(0.25f, 0.5f, 0.75f, 1.0f);
+
+// The light and block-light colours the entity renderer gives an actor: none sampled, full sky
+// light, and a cave without sky light beside a red emitter of level 15.
+struct VoxelLight
+{
+    Color light;
+    Color blockLight;
+};
+const VoxelLight kNoVoxelLight{Color(1.0f, 1.0f, 1.0f, 1.0f), Color(0.0f, 0.0f, 0.0f, 1.0f)};
+const VoxelLight kDaylight{Color(1.1f, 1.1f, 1.1f, 2.0f), Color(0.0f, 0.0f, 0.0f, 1.0f)};
+const VoxelLight kRedCave{Color(1.1f, 0.1f, 0.1f, 2.0f), Color(1.0f, 0.0f, 0.0f, 1.0f)};
 
 // A point of a bone's box in the sample skin, with the bone's pivot and the walk's key at 0 ms.
 struct SwungPoint
@@ -175,9 +195,10 @@ protected:
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     }
 
-    // The player made through the manager, its blender on the walk at kWalkMs, drawn by one
-    // frame of the manager's passes and the scene's; the RGBA rows from the bottom.
-    std::vector<std::uint8_t> drawPlayer(bool hardwareSkinning)
+    // The player made through the manager, its blender on the walk at kWalkMs, in the voxel light
+    // given, drawn by one frame of the manager's passes and the scene's; the RGBA rows from the
+    // bottom.
+    std::vector<std::uint8_t> drawPlayer(bool hardwareSkinning, const VoxelLight& light = kNoVoxelLight)
     {
         m_pRoot->setHardwareSkinning(hardwareSkinning);
         ActorManager& actors = *ActorManager::Instance();
@@ -191,6 +212,9 @@ protected:
         for (const SkinedEntity* skin : player->m_skinnedEntities)
             EXPECT_EQ(skin->getCpuSkinning(), !hardwareSkinning);
         player->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+        player->SetVoxelLight(light.light, light.blockLight);
+        if (m_pSkinTexture != nullptr)
+            paintSkins(*player);
         Animation* walk = nullptr;
         for (Animation* animation : player->m_animations)
             if (animation->getName() == "player_walk.anim")
@@ -227,6 +251,20 @@ protected:
         return rgba;
     }
 
+    // The sample ships no "player.png": every sub-mesh of the player's skins, and the materials
+    // built from them, take m_pSkinTexture instead.
+    void paintSkins(ActorObject& player)
+    {
+        for (SkinedEntity* skin : player.m_skinnedEntities)
+        {
+            for (std::int32_t i = 0; i < skin->getSubMeshCount(); ++i)
+                if (Mesh* mesh = skin->getMesh(0); mesh != nullptr && std::size_t(i) < mesh->getSubMeshCount())
+                    mesh->getSubMesh(i)->setTexture(0, m_pSkinTexture);
+            for (Renderable* renderable : skin->getRenderables())
+                renderable->getMaterial()->setTexture(0, m_pSkinTexture);
+        }
+    }
+
     static bool isBackground(const std::vector<std::uint8_t>& rgba, glm::ivec2 at)
     {
         const std::uint8_t* pixel = &rgba[(std::size_t(at.y) * kSide + at.x) * 4];
@@ -249,6 +287,7 @@ protected:
 
     Root* m_pRoot = nullptr;
     SceneManager* m_pScene = nullptr;
+    Texture* m_pSkinTexture = nullptr;
     GLuint m_frameBuffer = 0;
     GLuint m_renderBuffers[2] = {};
 };
@@ -279,5 +318,45 @@ TEST_F(ActorRenderGolden, ThePlayerMidStrideIsDrawnAsItsGoldenAlikeSkinnedOnTheG
             ADD_FAILURE() << "pixel " << i / 4 % kSide << ", " << i / 4 / kSide << " channel " << i % 4 << ": "
                           << int(onCpu[i]) << " on the CPU for " << int(onGpu[i]) << " on the GPU";
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ActorRenderGolden, ThePlayerInDaylightAndInARedLitCaveIsDrawnAsItsGoldens)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    // A light grey skin, so that the light shows on it.
+    Buffer pixel(4);
+    std::memset(pixel.getData(), 204, 4);
+    m_pSkinTexture = TextureManager::Instance()->createManual("ActorLightGrey", Texture::TT_2D, PF_RGBA8_UNORM, 6, 1,
+                                                              1, 1, 1, pixel, true);
+    ASSERT_NE(m_pSkinTexture, nullptr);
+    // The classic lights: a sun behind the camera and a grey ambient.
+    const float grey[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_pScene->setAmbientColor(grey);
+    m_pScene->setMainLightColor(white);
+    m_pScene->setMainLightDir(-0.8f, -0.6f, 0.0f);
+    m_pRoot->getRenderSettings().world().enableNewLighting = false;
+    const std::vector<std::uint8_t> day = drawPlayer(true, kDaylight);
+    const std::vector<std::uint8_t> cave = drawPlayer(true, kRedCave);
+    ASSERT_EQ(day.size(), std::size_t(kSide) * kSide * 4);
+    ASSERT_EQ(cave.size(), day.size());
+    expectGolden(day, "actor-daylight");
+    expectGolden(cave, "actor-red-cave");
+    // Where the figure is drawn, the cave's red emitter outshines its green and blue.
+    int figure = 0;
+    int redLit = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            if (isBackground(cave, {x, y}))
+                continue;
+            ++figure;
+            const std::uint8_t* pixel = &cave[(std::size_t(y) * kSide + x) * 4];
+            if (pixel[0] > pixel[1] + 20 && pixel[0] > pixel[2] + 20)
+                ++redLit;
+        }
+    EXPECT_GT(figure, 200);
+    EXPECT_GT(redLit, figure * 9 / 10);
 }
 }

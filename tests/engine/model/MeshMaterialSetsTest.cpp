@@ -108,13 +108,17 @@ TEST_F(MeshMaterialSets, PartSetsFollowRenderTypeLevelAndLighting)
 
 TEST_F(MeshMaterialSets, SkinSetsFollowRenderTypeSkinningSkyAndLighting)
 {
-    const char* lowSet = "matWVP:m matWorld:m customColor:4 multiCalColor:4 discardAlpha:f";
-    const char* skySet = "matWVP:m matWorld:m multiCalColor:4 discardAlpha:f uvParam:4 edgeParam:f";
-    const char* classic0 = "matWVP:m matWorld:m naturalColor:4 customColor:4 multiCalColor:4 discardAlpha:f";
+    // Every set of render types 0 and 3 carries the actor's voxel light.
+    const char* lowSet = "matWVP:m matWorld:m customColor:4 multiCalColor:4 discardAlpha:f voxelLightColor:4 "
+                         "blockLightColor:4";
+    const char* skySet = "matWVP:m matWorld:m multiCalColor:4 discardAlpha:f uvParam:4 edgeParam:f "
+                         "voxelLightColor:4 blockLightColor:4";
+    const char* classic0 = "matWVP:m matWorld:m naturalColor:4 customColor:4 multiCalColor:4 discardAlpha:f "
+                           "voxelLightColor:4 blockLightColor:4";
     const char* classic3 = "matWVP:m matWorld:m useShadow:f naturalColor:4 customColor:4 alphaColor:4 "
-                           "multiCalColor:4 discardAlpha:f";
+                           "multiCalColor:4 discardAlpha:f voxelLightColor:4 blockLightColor:4";
     const char* newSet = "matWVP:m matWorld:m matNormal:m useShadow:f naturalColor:4 customColor:4 multiCalColor:4 "
-                         "discardAlpha:f";
+                         "discardAlpha:f voxelLightColor:4 blockLightColor:4";
     const char* bones = "boneMatRows:4x6";
     const std::vector<SetCase> cases = {
         {"strip", {6}, entries({"matWVP:m matWorld:m naturalColor:4", bones})},

@@ -165,7 +165,8 @@ LitContract meshValues()
                    {"dirLight.color", GL_FLOAT_VEC3},    {"dirLight.intensity", GL_FLOAT},
                    {"blinn", GL_INT},                    {"hdr", GL_INT},
                    {"reinhard", GL_INT},                 {"exposure", GL_FLOAT},
-                   {"gamma", GL_FLOAT}});
+                   {"gamma", GL_FLOAT},                  {"voxelLightColor", GL_FLOAT_VEC4},
+                   {"blockLightColor", GL_FLOAT_VEC4}});
     for (int i = 0; i < 4; ++i)
     {
         const std::string light = "pointLights[" + std::to_string(i) + "]";
@@ -259,6 +260,8 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     if (!lit)
         return needed;
     needed.insert({"fogParam", "inNormal"});
+    if (has("MESH_VOXEL_LIGHT"))
+        needed.insert({"voxelLightColor", "blockLightColor"});
     const bool shadowed = !has("MESH_AO_UV");
     if (has("MESH_QUALITY_LOW") && has("MESH_INSTANCED"))
         needed.insert({"uLightDirection", "uLightStrength", "uAmbientStrength", "uAmbientFactor"});

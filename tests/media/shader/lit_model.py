@@ -527,6 +527,13 @@ def blended(point, bones, weights):
     return tuple(sum(w * dot(BONES[b][row], point + (1.0,)) for b, w in zip(bones[:3], weights)) for row in (0, 1))
 
 
+# The actor's voxel light: the scene light (half the albedo) scaled by the sky part, plus the block
+# light on the albedo alone.
+SKIN_VOXEL_LIGHT = (0.9, 0.6, 0.5, 2.0)
+SKIN_BLOCK_LIGHT = (0.3, 0.1, 0.0, 1.0)
+SKIN_VOXEL_SCALE = tuple(0.5 * (a - b) + b for a, b in zip(SKIN_VOXEL_LIGHT[:3], SKIN_BLOCK_LIGHT[:3]))
+
+
 def skinned_case(lines):
     data = b""
     for left, right in ((0, 1), (1, 2)):
@@ -540,8 +547,10 @@ def skinned_case(lines):
                                matrix_line("matWorld", IDENTITY), param("boneMatRows", "vec4", *rows),
                                Texture(0, 16, 1, 0, STRIP_TEXTURE).line(), param("texSampler", "int", 0),
                                param("customColor", "vec4", 1, 1, 1, 1),
-                               param("fogParam", "vec4", *[0.0] * 12), param("ambient", "vec4", 1, 1, 1, 1),
-                               param("mainLightColor", "vec4", 0, 0, 0, 0), param("mainLightDir", "vec3", 0, 0, -1)]
+                               param("fogParam", "vec4", *[0.0] * 12), param("ambient", "vec4", 0.5, 0.5, 0.5, 1),
+                               param("mainLightColor", "vec4", 0, 0, 0, 0), param("mainLightDir", "vec3", 0, 0, -1),
+                               param("voxelLightColor", "vec4", *SKIN_VOXEL_LIGHT),
+                               param("blockLightColor", "vec4", *SKIN_BLOCK_LIGHT)]
     # Each column moves to its x and half height; the quads between are symmetric trapezoids
     # whose u follows x alone.
     moved = [blended((x, 1.0, 0.0), bones, weights) + (u,) for x, u, bones, weights in STRIP_COLUMNS]
@@ -554,7 +563,7 @@ def skinned_case(lines):
                 along = (x - x0) / (x1 - x0)
                 if abs(y) >= h0 + (h1 - h0) * along:
                     return None
-                return texture.sample(u0 + (u1 - u0) * along, 0.5)[:3] + (1.0,)
+                return vmul(texture.sample(u0 + (u1 - u0) * along, 0.5)[:3], SKIN_VOXEL_SCALE) + (1.0,)
         return None
     mesh_case(lines, "skinned-two-bone-strip", "SkinedMeshForActorLow", body, [image(shade, CLEAR)])
 

@@ -1,3 +1,4 @@
 #version 310 es
 #define MESH_SKINNED
+#define MESH_VOXEL_LIGHT
 #include "headers/mesh_lit.glsl"

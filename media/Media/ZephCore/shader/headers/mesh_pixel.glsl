@@ -23,6 +23,9 @@
 //                        specularColor (exponent specularCoef, times specularStrength) towards viewPos.
 //   BAKE_LIGHT: the light map (unit 6) at the second UV set * bakeScale + bakeOffset, times
 //   lightMapIntensity, stands for the main light.
+//   MESH_VOXEL_LIGHT: the lit colour times voxelLightColor less blockLightColor, plus the albedo
+//   times blockLightColor (the actor's cells: the sky part dims the scene light, the emitters
+//   light it from every side); (1, 1, 1) and (0, 0, 0) leave it as it is.
 #if defined(MESH_ES3_LIGHTING) && !defined(MESH_QUALITY_LOW)
 #define LIGHTING_SCENE_ENTRIES
 #define SHADOW_CASCADE_BOUNDS
@@ -87,6 +90,10 @@ layout(binding = 6) uniform sampler2D lightMap;
 uniform float lightMapIntensity;
 uniform vec2 bakeScale;
 uniform vec2 bakeOffset;
+#endif
+#ifdef MESH_VOXEL_LIGHT
+uniform vec4 voxelLightColor;
+uniform vec4 blockLightColor;
 #endif
 #ifdef MESH_DEFERRED
 layout(location = 0) out vec4 gNormalRough;
@@ -195,6 +202,9 @@ void main()
     gAlbedoMetal = vec4(albedo.rgb, metalness);
 #else
     vec3 colour = litColour(albedo.rgb, normal);
+#ifdef MESH_VOXEL_LIGHT
+    colour = colour * max(voxelLightColor.rgb - blockLightColor.rgb, 0.0) + albedo.rgb * blockLightColor.rgb;
+#endif
 #ifdef MESH_V4
     colour += vEmissiveColor * texture(vEmissiveSampler, vUV).rgb;
 #endif
