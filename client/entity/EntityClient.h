@@ -65,7 +65,7 @@ public:
     // The actor's length of an action that loops for ever.
     static constexpr std::int32_t EndlessActionMs = 99999999;
 
-    // A child actor at a socket: its action and the ticks its base and upper actions end.
+    // A child actor at a socket: its action and the ticks its base and upper actions replay it.
     struct ChildActor
     {
         ZEPH::String action;
@@ -123,8 +123,14 @@ public:
     void tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput) override;
     // The entity's own operations.
     virtual void setDead(bool dead);
-    // The per-tick action choice; nothing for a frozen entity.
-    virtual void updateActions();
+    // The action state (EntityClientActionState.cpp), ticked unless "disableActionStateAutoUpdate"
+    // is set; nothing for a static entity: the base action chosen from how the entity moves,
+    // the passengers' mapping, child actors replaying, the timed upper action ending and the
+    // upper action taking over the whole body.
+    virtual void updateActionState();
+    // The logic's ride, with the actor moved from the old mount's to the new mount's attach
+    // point for the seat (EntityClientRiding.cpp).
+    void setRideOn(std::int32_t id, std::int32_t idx) override;
     virtual bool isMainPlayer() const { return false; }
 
     // keep: the render start angle stays, so the change is smoothed.
@@ -378,8 +384,22 @@ private:
     // A static entity fades out between the configuration's "alphaDistance" and its view
     // distance from the camera, while the global "EnableEntityDistanceAlpha" is on.
     void fadeByDistance();
-    // A rider plays its action table's entry for the ridden entity's base action.
+    // A rider plays its ride actions' entry (or "base") for the ridden entity's base action,
+    // the ridden entity's own for an empty entry, unless its own action is an ignored one.
     void followRiddenBaseAction();
+    // The steps of the base action choice (EntityClientActionState.cpp).
+    void chooseBaseAction();
+    void chooseClimbAction(bool moving);
+    void chooseGroundedAction(bool moving);
+    void chooseAirborneAction(bool moving);
+    // A loaded actor plays the upper action, not "idle", on the whole body: where its template
+    // separates the upper and the lower body, only for a skill without a channel of its own.
+    bool upperActionTakesWholeBody() const;
+    bool isIgnoredBaseAction(const ZEPH::String& action) const;
+    // The ride actions' entry of the action, else of "base"; null without either.
+    const ZEPH::String* rideActionFor(const ZEPH::String& action) const;
+    // Child records whose replay tick is now play their own action again.
+    void replayChildActions();
     // The pass that applies pending appearance requests; a later change fills it.
     void applyAppearance() {}
     // The holder and actor again through the current entity renderer, with the creation flag.
@@ -390,6 +410,8 @@ private:
     std::int32_t actionLengthMs(const ZEPH::String& action) const;
     // Child actors at the socket leave the actor and go.
     void dropChildActors(const ZEPH::String& socket);
+    // A loaded actor the view changes to takes over the look of the loaded one it replaces.
+    static void takeOverActorState(const ZEPH::ActorObject& from, ZEPH::ActorObject& to);
     // The current world tick plus the partial tick, less the move's start.
     float moveElapsed(float partialTick) const;
     float smoothAngle(float start, float current, float partialTick) const;
@@ -450,7 +472,8 @@ public:
     using EntityClient::setRotationPitch;
     using EntityClient::setRotationYaw;
     void setDead(bool dead) override;
-    void updateActions() override;
+    // The action state, then the eating particles.
+    void updateActionState() override;
     // 25 "item" particles on eating ticks 8, 12, 16, ...
     void spawnEatParticles();
     std::int32_t getLastJumpHeight() const { return m_lastJumpHeight; }

@@ -32,20 +32,6 @@ void EntityClient::lateTick()
         ++(isStaticEntity ? world->staticEntityLateTickCount : world->normalEntityLateTickCount);
 }
 
-void EntityClient::followRiddenBaseAction()
-{
-    World* world = getWorld();
-    if (rideOnId <= 0 || world == nullptr)
-        return;
-    const auto* ridden = dynamic_cast<const EntityClient*>(world->getEntity(rideOnId));
-    if (ridden == nullptr)
-        return;
-    auto found = m_actions.find(ridden->m_baseAction);
-    if (found == m_actions.end())
-        found = m_actions.find("base");
-    m_baseAction = found != m_actions.end() && !found->second.empty() ? found->second : ridden->m_baseAction;
-}
-
 void EntityClient::tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput)
 {
     ZEPH::Vector3 move = wishMove;

@@ -47,7 +47,7 @@ void EntityClient::tick()
         updateBodyYaw();
     followForcedMove();
     if (prop.disableActionStateAutoUpdate == 0)
-        updateActions();
+        updateActionState();
     fadeAlpha();
     applyAppearance();
     if (World* world = getWorld())
