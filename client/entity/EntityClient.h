@@ -387,8 +387,8 @@ private:
     // A rider plays its ride actions' entry (or "base") for the ridden entity's base action,
     // the ridden entity's own for an empty entry, unless its own action is an ignored one.
     void followRiddenBaseAction();
-    // The steps of the base action choice (EntityClientActionState.cpp).
-    void chooseBaseAction();
+    // The steps of the base action choice at the tick now (EntityClientActionState.cpp).
+    void chooseBaseAction(std::int32_t now, bool hurt);
     void chooseClimbAction(bool moving);
     void chooseGroundedAction(bool moving);
     void chooseAirborneAction(bool moving);
@@ -399,7 +399,7 @@ private:
     // The ride actions' entry of the action, else of "base"; null without either.
     const ZEPH::String* rideActionFor(const ZEPH::String& action) const;
     // Child records whose replay tick is now play their own action again.
-    void replayChildActions();
+    void replayChildActions(std::int32_t now);
     // The pass that applies pending appearance requests; a later change fills it.
     void applyAppearance() {}
     // The holder and actor again through the current entity renderer, with the creation flag.

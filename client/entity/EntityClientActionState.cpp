@@ -10,6 +10,7 @@
 #include "logic/world/World.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace QUADRON
@@ -46,6 +47,13 @@ const ZEPH::String Fly = "fly";
 const ZEPH::String BaseKey = "base";
 }
 
+// A test against a literal that compiles to a length and a word compare.
+template <std::size_t N>
+bool isNamed(const ZEPH::String& value, const char (&name)[N])
+{
+    return value.size() == N - 1 && std::memcmp(value.data(), name, N - 1) == 0;
+}
+
 float cutOff(float value) { return std::fabs(value) < ClimbAxisCutOff ? 0.0f : value; }
 
 bool groundedChoiceFrozen()
@@ -59,7 +67,9 @@ void EntityClient::updateActionState()
 {
     if (isStaticEntity)
         return;
-    chooseBaseAction();
+    const std::int32_t now = static_cast<std::int32_t>(getTickCount());
+    const bool hurt = isHurting();
+    chooseBaseAction(now, hurt);
     if (!m_passengers.empty() && !isIgnoredBaseAction(m_baseAction))
     {
         // An empty mapping leaves the entity's own action.
@@ -67,24 +77,24 @@ void EntityClient::updateActionState()
         if (mapped != nullptr && !mapped->empty())
             m_baseAction = *mapped;
     }
-    replayChildActions();
-    const std::int32_t now = static_cast<std::int32_t>(getTickCount());
+    if (!m_childActors.empty())
+        replayChildActions(now);
     if (m_upperActionEndTick > 0 && m_upperActionEndTick < now)
     {
         m_upperAction = Action::Idle;
         m_upperActionEndTick = 0;
         m_upperActionElapsedMs = 0;
     }
-    if ((isControl() || !isHurting()) && upperActionTakesWholeBody())
+    if (!isNamed(m_upperAction, "idle") && upperActionTakesWholeBody() && (!hurt || isControl()))
         m_baseAction = m_upperAction;
     if (config->enableActionUpdateToScript)
         entityScriptEvent("onUpdateActionState");
 }
 
-void EntityClient::chooseBaseAction()
+void EntityClient::chooseBaseAction(std::int32_t now, bool hurt)
 {
     // While a server move is smoothed its own flags count too.
-    const bool smoothing = moveElapsed(0.0f) < m_moveSmoothTicks;
+    const bool smoothing = static_cast<float>(now) - m_moveStartTick < m_moveSmoothTicks;
     const bool moving = smoothing ? (m_serverIsMoving || isMoving) : isMoving;
     const bool grounded = smoothing ? (m_serverOnGround && onGround) : onGround;
     if (grounded)
@@ -114,7 +124,7 @@ void EntityClient::chooseBaseAction()
     }
     else if (const ZEPH::Vector3 climbPoint = isClimbing(); climbPoint != ZEPH::Vector3::ZERO)
         chooseClimbAction(moving);
-    else if (isHurting())
+    else if (hurt)
     {
         if (prop.disableHurtAction == 0)
             m_baseAction = Action::Hurt;
@@ -144,7 +154,7 @@ void EntityClient::chooseClimbAction(bool moving)
 
 void EntityClient::chooseGroundedAction(bool moving)
 {
-    if (m_prevBaseAction == Action::Jump2 || m_baseAction == Action::JumpFall || isFalling)
+    if (isNamed(m_prevBaseAction, "jump2") || isNamed(m_baseAction, "jump_fall") || isFalling)
     {
         m_baseAction = Action::Jump3;
         return;
@@ -171,8 +181,8 @@ void EntityClient::chooseGroundedAction(bool moving)
     default:
         break;
     }
-    if (EntityClientHost::current().isCameraFollowingBody() && config->enableBackMovementAction &&
-        forwardInput < 0.0f && prop.bodyTurnMax <= 90.0f)
+    if (config->enableBackMovementAction && forwardInput < 0.0f && prop.bodyTurnMax <= 90.0f &&
+        EntityClientHost::current().isCameraFollowingBody())
         m_baseAction = config->backMovementAction;
 }
 
@@ -196,7 +206,7 @@ void EntityClient::chooseAirborneAction(bool moving)
 
 bool EntityClient::upperActionTakesWholeBody() const
 {
-    if (m_upperAction == Action::Idle || m_actor == nullptr || !m_actor->IsActorPrepared())
+    if (isNamed(m_upperAction, "idle") || m_actor == nullptr || !m_actor->IsActorPrepared())
         return false;
     const ZEPH::ActorTemplateData* data = m_actor->GetTemplateData();
     return data == nullptr || !data->SeparateUpperLower || m_actor->GetActionChannel(m_upperAction).empty();
@@ -227,12 +237,13 @@ void EntityClient::followRiddenBaseAction()
         m_baseAction = mapped->empty() ? ridden->m_baseAction : *mapped;
 }
 
-void EntityClient::replayChildActions()
+void EntityClient::replayChildActions(std::int32_t now)
 {
-    EntityRender* render = EntityRender::current();
-    if (m_childActors.empty() || m_actor == nullptr || render == nullptr)
+    if (m_childActors.empty() || m_actor == nullptr)
         return;
-    const std::int32_t now = static_cast<std::int32_t>(getTickCount());
+    EntityRender* render = EntityRender::current();
+    if (render == nullptr)
+        return;
     std::vector<ZEPH::ActorObject*> children;
     for (const auto& [socket, record] : m_childActors)
     {
