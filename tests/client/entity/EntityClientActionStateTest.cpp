@@ -286,7 +286,7 @@ TEST_F(EntityActionStates, ADeadEntityKeepsItsActionAndDropsTheTimeOfItsUpperAct
     EXPECT_EQ(entity->getBaseAction(), "fall_over");
 }
 
-TEST_F(EntityActionStates, AStaticEntityChoosesNothing)
+TEST_F(EntityActionStates, AStaticEntityChoosesNothingAndTheAttributeStopsTheTicksChoice)
 {
     EntityClient* entity = makeInMap();
     entity->isStaticEntity = true;
@@ -295,6 +295,14 @@ TEST_F(EntityActionStates, AStaticEntityChoosesNothing)
     entity->updateActionState();
     EXPECT_EQ(entity->getBaseAction(), "");
     EXPECT_EQ(events(), "");
+
+    EntityClient* held = makeInMap();
+    held->prop.disableActionStateAutoUpdate = 1;
+    held->tick();
+    EXPECT_EQ(held->getBaseAction(), "");
+    held->prop.disableActionStateAutoUpdate = 0;
+    held->tick();
+    EXPECT_EQ(held->getBaseAction(), "idle");
 }
 
 TEST_F(EntityActionStates, ATimedUpperActionEndsAfterItsEndTickAndTakesOverTheBaseActionWhileItRuns)

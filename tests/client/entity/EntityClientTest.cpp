@@ -454,6 +454,14 @@ TEST_F(EntityClients, ARiderPlaysItsActionTableEntryForTheRiddenEntitysBaseActio
     walker->m_actions = {{"base", "ride"}};
     walker->lateTick();
     EXPECT_EQ(walker->getBaseAction(), "");
+    // An action of its own the rider is told to keep.
+    EntityClient* sitter = make();
+    sitter->rideOnId = horse->getObjID();
+    sitter->m_actions = {{"gallop", "ride_fast"}};
+    sitter->m_ignoreCheckSelfBaseActions = {{"wave_hat", ""}};
+    sitter->setBaseAction("wave_hat");
+    sitter->lateTick();
+    EXPECT_EQ(sitter->getBaseAction(), "wave_hat");
 }
 
 TEST_F(EntityClients, SwimmersAndFliersMoveAlongTheCamerasPitch)
