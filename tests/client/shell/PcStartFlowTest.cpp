@@ -282,12 +282,13 @@ TEST_F(Flow, GameAddressesSplitAtTheirLastColonIntoHostAndPort)
     }
 }
 
-// Outside values reach the body as JSON values: quotes and backslashes cannot break it.
+// Outside values reach the body as JSON values (quotes and backslashes cannot break it) and the
+// query percent-encoded.
 TEST_F(Flow, TheDispatchBodyHoldsHostileNamesAndAnEmptyEngineVersionAsJson)
 {
     Pelorin::pcArgs.nickName = R"(Ni"ck\", "pioneer":false)";
     Pelorin::pcArgs.gameAttr = R"({"team":"red \"A\""})";
-    Pelorin::pcArgs.targetId = "007";
+    Pelorin::pcArgs.targetId = "007&x=1 ";
     Pelorin::pcArgs.testEnv = true;
     m_record.testVersion = "";
     ASSERT_TRUE(Pelorin::runPcStartFlow(m_record));
@@ -296,10 +297,11 @@ TEST_F(Flow, TheDispatchBodyHoldsHostileNamesAndAnEmptyEngineVersionAsJson)
     EXPECT_EQ(jq(body, ".attributesJson | fromjson | .team"), "\"red \\\"A\\\"\"\n");
     EXPECT_EQ(jq(body, ".pioneer"), "true\n");
     EXPECT_EQ(jq(body, ".ever"), "\"\"\n");
-    EXPECT_EQ(jq(body, ".targetId"), "\"007\"\n");
+    EXPECT_EQ(jq(body, ".targetId"), "\"007&x=1 \"\n");
     EXPECT_EQ(jq(body, "keys_unsorted"),
               "[\"clz\",\"name\",\"pioneer\",\"ever\",\"rid\",\"targetId\",\"resVersion\",\"attributesJson\"]\n");
-    EXPECT_EQ(m_server.received(kAuth).at(0).target, std::string(kAuth) + "?typeId=g1&targetId=007&gameVersion");
+    EXPECT_EQ(m_server.received(kAuth).at(0).target,
+              std::string(kAuth) + "?typeId=g1&targetId=007%26x%3D1%20&gameVersion");
 }
 
 TEST_F(Flow, TheEngineVersionAndTheServiceFollowTheLauncherSwitches)
