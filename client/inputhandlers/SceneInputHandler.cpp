@@ -151,13 +151,12 @@ void SceneInputHandler::began(TouchScreenInput& input)
 
 void SceneInputHandler::moved(TouchScreenInput& input)
 {
-    ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
-    if (touches == nullptr)
-        return;
+    // Without a touch manager no finger has a record; the cursor is followed all the same.
+    const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
     for (const Finger& finger : input.touches)
     {
         guardFingerStep("SceneInputHandler", "moved", [&] {
-            if (ZEPH::Touch* touch = touches->getTouch(finger.id))
+            if (ZEPH::Touch* touch = touches != nullptr ? touches->getTouch(finger.id) : nullptr)
             {
                 if (!moveRecorded(input, finger, *touch))
                     return;
