@@ -142,9 +142,9 @@ void LegacyUIInputHandler::moved(TouchScreenInput& input)
         if (touch == nullptr || insideDeadZone(*touch, finger.position))
             continue;
         guardFingerStep("LegacyUIInputHandler", "moved", [&] {
-            const ZEPH::Vector2 point = GUI::GUIManager::adaptPos(finger.position);
             if (touch->getType() == ZEPH::Touch::TypeGUI)
             {
+                const ZEPH::Vector2 point = GUI::GUIManager::adaptPos(finger.position);
                 moveTouch(*touch, point);
                 if (touch->getWindow() == nullptr)
                 {
