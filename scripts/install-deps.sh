@@ -84,6 +84,8 @@ packages=(
   xauth
   x11-apps
   x11-utils
+  # the pointer read from outside the process in the mouse-look test
+  xdotool
 )
 
 SUDO=""
