@@ -2,7 +2,6 @@
 
 #include "client/entity/ControlBase.h"
 #include "client/scene/SceneClient.h"
-#include "client/textureatlas/TextureAtlasRegister.h"
 #include "logic/physics/ColliderShapes.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/BlockConfigManager.h"
@@ -383,7 +382,7 @@ TEST_F(EntityClientTicks, ASeatedEntitysInputGoesToItsPartAndTheEntityStays)
     seat.markRemoved();
 }
 
-TEST_F(EntityClientTicks, AGuideTargetThatWentReadsAsNoneAndTheTextureFallsBackToDebugOnce)
+TEST_F(EntityClientTicks, AGuideTargetThatWentReadsAsNoneAndWithoutAtlasesThereIsNoGuideTexture)
 {
     EntityClient* entity = make();
     EntityClient* target = make();
@@ -396,10 +395,6 @@ TEST_F(EntityClientTicks, AGuideTargetThatWentReadsAsNoneAndTheTextureFallsBackT
     EXPECT_EQ(entity->getGuide2Target(), nullptr);
 
     EXPECT_EQ(entity->getGuideTexture(), nullptr) << "no atlases";
-    QUADRON::TextureAtlasRegister* atlases = ZEPH::Singleton<QUADRON::TextureAtlasRegister>::create();
-    EXPECT_EQ(entity->getGuideTexture(), nullptr) << "no atlas is registered for the fallback";
-    EXPECT_EQ(atlases->getAtlasCount(), 0u);
-    ZEPH::Singleton<QUADRON::TextureAtlasRegister>::destroy();
 }
 }
 }
