@@ -41,6 +41,8 @@ packages=(
   rocksdb-tools
   mpg123
   imagemagick
+  # the start flow's tests read the dispatch body with it
+  jq
   # libraries
   zlib1g-dev
   libdeflate-dev
