@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/audio/ObjectSoundList.h"
 #include "client/objectrender/HeadHpRenderer.h"
 #include "client/objectrender/HeadTextRenderer.h"
 #include "client/entity/VisitedEntities.h"
@@ -383,6 +384,8 @@ public:
     // The guide line's texture, "debug.png" of the atlases (none registered for it) while none
     // is set; loaded before it is given. Null without atlases.
     ZEPH::Texture* getGuideTexture();
+    // The sounds the entity plays, which follow it each tick.
+    ObjectSoundList m_sounds;
     // The head text's height offset; the tick lays the text out again while its text and font
     // (m_nameText, m_nameFont) are pending.
     float m_nameOffset = 0.0f;

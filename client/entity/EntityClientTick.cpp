@@ -49,6 +49,7 @@ void EntityClient::tick()
     if (prop.disableActionStateAutoUpdate == 0)
         updateActions();
     fadeAlpha();
+    m_sounds.updatePosition(getPosition());
     applyAppearance();
     if (World* world = getWorld())
         ++(isStaticEntity ? world->staticEntityTickCount : world->normalEntityTickCount);
