@@ -56,10 +56,10 @@ class RecordingPlayer final : public EntityClientMainPlayer
 {
 public:
     using EntityClientMainPlayer::EntityClientMainPlayer;
-    void updateActions() override
+    void updateActionState() override
     {
         seen->push_back({"actions", host->blurStrength, getPosition(), m_prevBodyYaw, pendingAlpha(*this)});
-        EntityClientMainPlayer::updateActions();
+        EntityClientMainPlayer::updateActionState();
     }
     std::vector<Seen>* seen = nullptr;
     const TestHost* host = nullptr;
