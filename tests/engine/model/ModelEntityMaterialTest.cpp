@@ -75,16 +75,18 @@ TEST_F(ModelEntityMaterialTest, UiOnlyParametersAppearOnlyForUiActorsAndTheAOMap
     const std::vector<std::string> scene = paramNames(*e.createModelMaterial(false, false));
     const std::vector<std::string> ui = paramNames(*e.createModelMaterial(true, false));
     EXPECT_EQ(scene, (std::vector<std::string>{"matWVP", "matVP", "matWorld", "useShadow", "alphaColor",
-                                                "multiCalColor", "naturalColor", "customColor", "discardAlpha"}));
+                                                "multiCalColor", "naturalColor", "customColor", "discardAlpha",
+                                                "voxelLightColor", "blockLightColor"}));
     EXPECT_EQ(ui, (std::vector<std::string>{"matWVP", "matVP", "matWorld", "fogParam", "useShadow", "alphaColor",
-                                             "multiCalColor", "naturalColor", "customColor", "discardAlpha"}))
+                                             "multiCalColor", "naturalColor", "customColor", "discardAlpha",
+                                             "voxelLightColor", "blockLightColor"}))
         << "fog but no lights for a UI actor without full lighting";
 
     e.setUseAOMap(true);
     e.setUseNoiseEdge(true);
     const std::vector<std::string> both = paramNames(*e.createModelMaterial(true, true));
     EXPECT_EQ(both, (std::vector<std::string>{"aoSampler", "matWVP", "matWorld", "multiCalColor", "discardAlpha",
-                                               "fogParam"}));
+                                               "fogParam", "voxelLightColor", "blockLightColor"}));
 }
 
 TEST_F(ModelEntityMaterialTest, RenderType7AlphaReadsTheNaturalColour)
