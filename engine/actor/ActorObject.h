@@ -516,14 +516,16 @@ public:
     bool m_bXRay = false;
     // 0 normal, 1 fade, 2 local transparency.
     std::int32_t m_nRenderMode = 0;
-    // 0 opaque.
-    std::int32_t m_nMaterialKind = 0;
+    // 0 the high-quality entries, 1 the low ones (quality level 0, or a far LOD without reflection
+    // or edge). The low ones at first: lit at every quality level, where the high ones of the new
+    // lighting read scene lights that quality level 0 does not bind.
+    std::int32_t m_nMaterialKind = 1;
     // 0 the main meshes, 1 the medium, 2 and above the low.
     std::int32_t m_nLodLevel = 0;
 
     // Entities and render (ActorObjectEntities*.cpp, ActorObjectRender.cpp).
     // The material kind and the root's render-configuration word the entities were built for.
-    std::int32_t m_nAppliedMaterialKind = 0;
+    std::int32_t m_nAppliedMaterialKind = 1;
     std::uint64_t m_renderSettingsStamp = 0;
     // -1: drawn in every view.
     std::int32_t m_nViewId = -1;

@@ -353,6 +353,9 @@ public:
     // Materials.
     Ref<Material> createModelMaterial(bool isUiActor, bool fullLighting);
     Ref<Material> createNewModelMaterial(bool isUiActor, bool fullLighting);
+    // The scene entries of the program's shared material, set up again when the root's quality
+    // level differs from the one they were set up at (they differ by level).
+    void prepareSceneParams(ShaderProgram* program, bool fullLighting);
     void initSceneParams(Material& shared, bool fullLighting);
 
     DrawValues& drawValues() { return m_drawValues; }

@@ -199,9 +199,7 @@ Ref<Material> ModelEntity::createModelMaterial(bool isUiActor, bool fullLighting
     if (!material)
         return {};
     material->uiActor = isUiActor;
-    if (ShaderProgram* program = material->getShaderProgram())
-        if (Material* shared = program->getSharedMaterial(); shared != nullptr && !shared->paramsInitialised)
-            initSceneParams(*shared, fullLighting);
+    prepareSceneParams(material->getShaderProgram(), fullLighting);
     ModelMaterialFlags flags;
     flags.aoMap = m_bUseAOMap;
     flags.noiseEdge = m_bUseNoiseEdge;
@@ -229,11 +227,25 @@ Ref<Material> ModelEntity::createNewModelMaterial(bool isUiActor, bool fullLight
         return createModelMaterial(isUiActor, fullLighting);
     // The template brings its own parameters.
     Ref<Material> material = m_material->clone("MaterialModelTemplate-" + m_pMesh->getName());
-    if (material && material->getShaderProgram() != nullptr)
-        if (Material* shared = material->getShaderProgram()->getSharedMaterial();
-            shared != nullptr && !shared->paramsInitialised)
-            initSceneParams(*shared, fullLighting);
+    if (material)
+        prepareSceneParams(material->getShaderProgram(), fullLighting);
     return material;
+}
+
+void ModelEntity::prepareSceneParams(ShaderProgram* program, bool fullLighting)
+{
+    Material* shared = program != nullptr ? program->getSharedMaterial() : nullptr;
+    if (shared == nullptr)
+        return;
+    const Root* root = Root::Instance();
+    const std::int32_t level = root != nullptr ? root->getRenderSettings().getCurQualityLevel() : 0;
+    if (shared->paramsInitialised && shared->paramsQualityLevel == level)
+        return;
+    // Set up at level 0, an ES3 lit program had no scene lights bound, and drew black above it.
+    shared->clearShaderParams(0);
+    initSceneParams(*shared, fullLighting);
+    shared->paramsQualityLevel = level;
+    program->rebindSharedMaterial();
 }
 
 void ModelEntity::initSceneParams(Material& shared, bool fullLighting)

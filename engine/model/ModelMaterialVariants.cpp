@@ -9,6 +9,9 @@ namespace
 using C = ModelMaterialVariant::Condition;
 
 constexpr const char* UiPrefix = "ui:";
+// The voxel light of an actor's static meshes, for whichever program of render types 0 and 3
+// draws them; the defaults leave a model of the scene as it is.
+#define MODEL_VOXEL_LIGHT " voxelLightColor blockLightColor"
 constexpr const char* UiLightsName = "ui:lights";
 const char* const UiLights[] = {"viewPos", "ambient", "mainLightDir", "mainLightColor", "subLightDir", "subLightColor"};
 }
@@ -32,33 +35,38 @@ const std::vector<ModelMaterialVariant>& modelMaterialVariants()
 {
     // The AO map is tried before the noise edge; both matter only for render types 0 and 3.
     static const std::vector<ModelMaterialVariant> rows = {
-        {0, C::AOMap, false, "aoSampler matWVP matWorld multiCalColor discardAlpha ui:fogParam"},
-        {0, C::NoiseEdge, true, "matWVP matWorld multiCalColor discardAlpha uvParam edgeParam ui:fogParam ui:viewPos"},
+        {0, C::AOMap, false, "aoSampler matWVP matWorld multiCalColor discardAlpha ui:fogParam" MODEL_VOXEL_LIGHT},
+        {0, C::NoiseEdge, true,
+         "matWVP matWorld multiCalColor discardAlpha uvParam edgeParam ui:fogParam ui:viewPos" MODEL_VOXEL_LIGHT},
         {0, C::NotFullLighting, false,
-         "matWVP matVP matWorld ui:fogParam useShadow alphaColor multiCalColor naturalColor customColor discardAlpha"},
+         "matWVP matVP matWorld ui:fogParam useShadow alphaColor multiCalColor naturalColor customColor discardAlpha"
+         MODEL_VOXEL_LIGHT},
         {0, C::Pbr, false,
          "matWVP matWorld matNormal discardAlpha material.roughness material.metalness material.useBloom ui:fogParam "
          "ui:lights specularColor specularCoef specularStrength useReflect useOriginalcolor useEdge edgeColor "
-         "reflectScale useReflectMaskTexture useShadow isUiActor naturalColor customColor multiCalColor"},
+         "reflectScale useReflectMaskTexture useShadow isUiActor naturalColor customColor multiCalColor"
+         MODEL_VOXEL_LIGHT},
         {0, C::Always, false,
          "matWVP matWorld discardAlpha ui:fogParam ui:lights specularColor specularCoef specularStrength useReflect "
          "useOriginalcolor useEdge edgeColor reflectScale useReflectMaskTexture useShadow isUiActor naturalColor "
-         "customColor alphaColor multiCalColor"},
-        {3, C::AOMap, false, "aoSampler matWVP matWorld alphaColor multiCalColor discardAlpha useShadow ui:fogParam"},
+         "customColor alphaColor multiCalColor" MODEL_VOXEL_LIGHT},
+        {3, C::AOMap, false,
+         "aoSampler matWVP matWorld alphaColor multiCalColor discardAlpha useShadow ui:fogParam" MODEL_VOXEL_LIGHT},
         {3, C::NoiseEdge, true,
-         "matWVP matWorld multiCalColor alphaColor discardAlpha uvParam edgeParam ui:fogParam ui:viewPos"},
+         "matWVP matWorld multiCalColor alphaColor discardAlpha uvParam edgeParam ui:fogParam ui:viewPos"
+         MODEL_VOXEL_LIGHT},
         {3, C::NotFullLighting, false,
          "matWVP matVP matWorld ui:fogParam ui:lights alphaColor multiCalColor naturalColor customColor discardAlpha "
-         "useShadow"},
+         "useShadow" MODEL_VOXEL_LIGHT},
         {3, C::Pbr, false,
          "matWVP matVP matWorld material.roughness material.metalness material.useBloom ui:fogParam ui:lights "
          "naturalColor customColor alphaColor useShadow useReflect useOriginalcolor useEdge edgeColor reflectScale "
          "useReflectMaskTexture specularColor specularCoef specularStrength isUiActor discardAlpha multiCalColor "
-         "uvParam"},
+         "uvParam" MODEL_VOXEL_LIGHT},
         {3, C::Always, false,
          "matWVP matVP matWorld ui:fogParam ui:lights naturalColor customColor alphaColor useShadow useReflect "
          "useOriginalcolor useEdge edgeColor reflectScale useReflectMaskTexture specularColor specularCoef "
-         "specularStrength isUiActor discardAlpha multiCalColor uvParam"},
+         "specularStrength isUiActor discardAlpha multiCalColor uvParam" MODEL_VOXEL_LIGHT},
         {4, C::Always, false, "LMSampler factor UVScale LMScale LMUV naturalColor matWorld matWVP"},
         {5, C::Always, false, "factor UVScale naturalColor matWVP"},
         {6, C::Always, false, "UVScale matWVP"},

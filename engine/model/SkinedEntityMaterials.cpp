@@ -115,9 +115,7 @@ ShaderProgram* SkinedEntity::beginSkinMeshBuild(bool isUiActor, bool fullLightin
 {
     m_nIsUiActor = isUiActor ? 1 : 0;
     ShaderProgram* program = m_material->getShaderProgram();
-    if (program != nullptr)
-        if (Material* shared = program->getSharedMaterial(); shared != nullptr && !shared->paramsInitialised)
-            initSceneParams(*shared, fullLighting);
+    prepareSceneParams(program, fullLighting);
     if (m_bCpuSkinning)
     {
         if (m_nRenderType == 6)

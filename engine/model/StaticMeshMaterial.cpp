@@ -183,6 +183,8 @@ void StaticMeshMaterial::appendMeshSet(MeshParamWriter& params, ModelEntity& ent
         params.ref("alphaColor", SPT_VEC4, &alphaColor);
     params.ref("multiCalColor", SPT_VEC4, &multiCalColor);
     params.ref("discardAlpha", SPT_FLOAT, &discardAlpha);
+    params.ref("voxelLightColor", SPT_VEC4, &values.voxelLightColor);
+    params.ref("blockLightColor", SPT_VEC4, &values.blockLightColor);
     if (skySet || set == StaticMeshSet::Classic3 || set == StaticMeshSet::New3)
         params.ref("uvParam", SPT_VEC4, &uvParam);
     if (skySet)

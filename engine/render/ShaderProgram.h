@@ -180,6 +180,8 @@ public:
     // The program's own material "ShaderSharedMaterial", made by the back end; drawing code that
     // has no material of its own puts parameters there.
     Material* getSharedMaterial() const { return m_pSharedMaterial; }
+    // The shared material's parameter list was rebuilt: the next bind takes the new one.
+    void rebindSharedMaterial() { m_bSharedMaterialBound = false; }
     std::size_t getUniformNameCount() const { return m_uniformNameList.size(); }
     // The name table in index order.
     const std::vector<String, SA<String>>& getUniformNames() const { return m_uniformNameList; }

@@ -232,8 +232,10 @@ private:
 public:
     // Values owners set and read.
     String renderQueue = "auto";
-    // Owners that set up a shared material once skip the set-up when it is set.
+    // Owners that set up a shared material once skip the set-up when it is set, while the
+    // root's quality level is still the one it ran at.
     bool paramsInitialised = false;
+    std::int32_t paramsQualityLevel = -1;
     std::uint64_t bakeKey = 0;
     std::int32_t textureIndex = -1;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

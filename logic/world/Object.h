@@ -209,6 +209,10 @@ public:
     // The set-up of a player that a dynamic body moves.
     void prepareDynamicCollider();
     void placeDynamicCollider();
+    // The collision object moved to the node's position plus the collider's offset (scaled, in
+    // the body's basis), which the physics step's copy-back takes off again: placeDynamicCollider
+    // alone leaves the body at the world's origin, where the copy-back would carry the node.
+    void syncColliderTransform();
     const ZEPH::Vector3& getNegColliderOffset() const { return m_negColliderOffset; }
     void setColliderDebugColor(const ZEPH::Color& color);
     virtual btCollisionObject* getCollisionObject() const;

@@ -268,6 +268,20 @@ void Object::placeDynamicCollider()
     m_pCollisionObject->setWorldTransform(btTransform(local.getBasis(), origin + local.getBasis() * scaled));
 }
 
+void Object::syncColliderTransform()
+{
+    const ZEPH::Vector3& position = getPosition();
+    // An unset position parks the collider, which setPosition brings back.
+    if (m_pCollisionObject == nullptr || position.x == UnsetComponent || position.y == UnsetComponent ||
+        position.z == UnsetComponent)
+        return;
+    btTransform transform = m_pCollisionObject->getWorldTransform();
+    const btVector3 offset = transform.getBasis() * (toBullet(getScale()) * toBullet(-m_negColliderOffset));
+    transform.setOrigin(toBullet(position) + offset);
+    m_pCollisionObject->setWorldTransform(transform);
+    markAabbDirty();
+}
+
 void Object::setColliderDebugColor(const ZEPH::Color& color)
 {
     if (m_pCollisionObject != nullptr)

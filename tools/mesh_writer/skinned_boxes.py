@@ -3,7 +3,8 @@
   "boxes": [{"bone": 3, "min": [x, y, z], "max": [x, y, z]}]
 
 Each box becomes 24 vertices (four a face, with the face's normal and a unit square of texture
-coordinates) and 12 triangles, every vertex bound to its one bone with weight 1. The palette is
+coordinates) and 12 triangles, clockwise seen from outside (the engine's front side, with back
+faces culled), every vertex bound to its one bone with weight 1. The palette is
 the sub-mesh's "palette" when given (every box's bone must be in it), else the boxes' bones in
 ascending order; a vertex's blend index is its bone's place in the palette.
 """
@@ -34,7 +35,8 @@ def box_vertices(box, slot):
             position = [high[axis] if corner[axis] else low[axis] for axis in range(3)]
             vertices.append({"position": position, "normal": list(normal), "uv": list(uv),
                              "blend_indices": [slot, 0, 0, 0], "blend_weights": [1, 0, 0]})
-        triangles += [[first, first + 1, first + 2], [first, first + 2, first + 3]]
+        # The corners run counter-clockwise: the triangles take them backwards.
+        triangles += [[first, first + 2, first + 1], [first, first + 3, first + 2]]
     return vertices, triangles
 
 

@@ -6,9 +6,11 @@
 #include "client/entity/ControlBase.h"
 #include "client/entity/DynamicPlayerControl.h"
 #include "client/entity/PlayerControl.h"
+#include "logic/physics/InstanceRigidBody.h"
 #include "tests/client/world/QuadronTestSupport.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 namespace QuadronTest
 {
@@ -113,6 +115,48 @@ TEST_F(QuadronPlayerScript, ThePlayersMoveNodeModeChoosesTheKindOfItsOneControl)
         EXPECT_EQ(dynamic_cast<QUADRON::PlayerControl*>(quadron->control()) != nullptr, !c.dynamic);
         EXPECT_EQ(quadron->control()->getEntity(), c.attached ? player : nullptr);
         EXPECT_TRUE(quadron->control()->isEnabled());
+    }
+}
+
+// Moved by its body, a player gets a dynamic body of mass 1 set up for contacts, which stays with
+// the player's collider: placing the dynamic collider had carried it to the world's origin.
+TEST_F(QuadronPlayerScript, ABodyDrivenPlayersBodyIsDynamicAndStaysWithThePlayer)
+{
+    const btVector3 offset(0.0f, 0.9f, 0.0f);
+    auto& configs = quadron->world->getEntityConfigManager().configs;
+    std::int32_t objectId = 40;
+    for (const std::int32_t mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(mode);
+        auto config = std::make_shared<QUADRON::EntityConfig>();
+        config->moveNodeMode = mode;
+        config->collider = QUADRON::ColliderConfig(std::make_shared<btBoxShape>(btVector3(0.3f, 0.9f, 0.3f)),
+                                                   btTransform(btQuaternion::getIdentity(), offset));
+        configs.push_back(config);
+        EntityClientMainPlayer* player =
+            quadron->createMainPlayer(std::int32_t(configs.size() - 1), ++objectId, "mover");
+        ASSERT_NE(player, nullptr);
+        QUADRON::InstanceRigidBody* body = player->getRigidBody();
+        ASSERT_NE(body, nullptr);
+        const bool dynamic = mode != 0;
+        EXPECT_FLOAT_EQ(body->getInvMass(), dynamic ? 1.0f : 0.0f);
+        EXPECT_EQ(body->isStaticObject(), !dynamic);
+        if (dynamic)
+        {
+            EXPECT_EQ(body->getAngularFactor(), btVector3(0.0f, 0.0f, 0.0f));
+            EXPECT_FLOAT_EQ(body->getFriction(), 0.5f);
+            EXPECT_FLOAT_EQ(body->getCcdMotionThreshold(), 0.1f);
+            EXPECT_EQ(player->getNegColliderOffset(), ZEPH::Vector3(0.0f, -0.9f, 0.0f));
+        }
+        player->setPosition(ZEPH::Vector3(3.0f, 5.0f, -2.0f));
+        const btVector3 origin = body->getWorldTransform().getOrigin();
+        EXPECT_EQ(origin, btVector3(3.0f, 5.0f, -2.0f) + offset) << "the body stays with the player";
+        // Synchronised again from a set position, the body stays put.
+        player->syncColliderTransform();
+        if (dynamic)
+        {
+            EXPECT_EQ(body->getWorldTransform().getOrigin(), origin);
+        }
     }
 }
 

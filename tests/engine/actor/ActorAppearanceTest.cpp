@@ -83,9 +83,11 @@ TEST(ActorAppearance, FullAlphaWithASeeThroughSkinKeepsLocalTransparency)
 TEST(ActorAppearance, AnExcludedBodyPartKeepsItsAlphaWhileTheSkinsChange)
 {
     SuitWorld world;
-    // At quality 1 the material kind stays opaque: only the alpha changes the entities.
+    // At quality 1 the material kind, once its first check has left the low one an actor starts
+    // with, stays opaque: only the alpha changes the entities.
     Root::Instance()->getRenderSettings().setCurQualityLevel(1);
     ActorObject* actor = world.suited();
+    EXPECT_TRUE(actor->CheckMaterialRefresh());
     actor->SetActorAlpha(0.5f, {"arm"});
     actor->CheckMaterialRefresh();
     EXPECT_EQ(actor->m_nRenderMode, 1);

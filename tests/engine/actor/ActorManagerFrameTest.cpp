@@ -4,6 +4,7 @@
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/math/Box.h"
 #include "engine/math/Ray.h"
+#include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 
@@ -177,9 +178,12 @@ TEST_F(ActorFrame, TheTimeScaleSlowsSceneActorsButNeverUIActorsAndRefusesNonsens
 }
 
 // The nearest actor that needs it rebuilds, one a frame; out of view or fully hidden scene actors
-// are not asked, a UI actor is whatever its hide state.
+// are not asked, a UI actor is whatever its hide state. At quality level 1 every actor's first
+// check finds its kind changed from the low one it starts with.
 TEST_F(ActorFrame, AtMostOneActorRefreshesItsMaterialsAFrameNearestFirst)
 {
+    RenderSettings& settings = Root::Instance()->getRenderSettings();
+    settings.setCurQualityLevel(1);
     ActorObject* far = add(false);
     ActorObject* near = add(false);
     ActorObject* middle = add(false);
@@ -214,6 +218,7 @@ TEST_F(ActorFrame, AtMostOneActorRefreshesItsMaterialsAFrameNearestFirst)
     frame();
     frame();
     EXPECT_EQ(pending(), (std::vector<bool>{false, false, false, true, true, false}));
+    settings.setCurQualityLevel(0);
 }
 
 TEST_F(ActorFrame, RayPickingTakesTheNearestHitNeverAHiddenOrAUIActor)

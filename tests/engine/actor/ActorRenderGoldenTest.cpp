@@ -1,9 +1,11 @@
 // The sample's player drawn on headless Mesa through the actor manager's frame and the scene's
-// passes, mid-stride, against its golden image compared by ImageMagick. The sample ships no
-// "player.png", so the figure is its dark untextured silhouette.
+// passes, mid-stride, against its golden images compared by ImageMagick. The sample ships no
+// "player.png": the figure wears a light grey skin, so that the light shows on it, and a sun
+// behind the camera lights the side it sees.
 //
-// The same player, light grey under the classic lights, in the voxel light of full daylight and of
-// a cave lit by a red emitter.
+// Mid-stride under the new lighting at quality level 0, the level every game starts at; under the
+// classic lights the sample game uses, in the voxel light of full daylight and of a cave lit by a
+// red emitter; and under the new lighting's scene lights at quality level 1.
 //
 // To regenerate a golden after a deliberate change of the picture: run the test, look at
 // build/tests/engine/actor/<name>.ppm, and if it is right
@@ -59,6 +61,10 @@ const glm::vec3 kEye{4.0f, 0.9f, 0.0f};
 const glm::vec3 kTarget{0.0f, 0.9f, 0.0f};
 constexpr float kFovRadians = 0.8f;
 const Color kBackground(0.25f, 0.5f, 0.75f, 1.0f);
+// Where the sun's light goes: from behind the camera down onto the figure's side, or from behind
+// the figure.
+constexpr float kSunBehindTheCamera[3] = {-0.8f, -0.6f, 0.0f};
+constexpr float kSunBehindTheFigure[3] = {0.8f, -0.6f, 0.0f};
 
 // The light and block-light colours the entity renderer gives an actor: none sampled, full sky
 // light, and a cave without sky light beside a red emitter of level 15.
@@ -196,9 +202,11 @@ protected:
     }
 
     // The player made through the manager, its blender on the walk at kWalkMs, in the voxel light
-    // given, drawn by one frame of the manager's passes and the scene's; the RGBA rows from the
-    // bottom.
-    std::vector<std::uint8_t> drawPlayer(bool hardwareSkinning, const VoxelLight& light = kNoVoxelLight)
+    // given, drawn by the frames given of the manager's passes and the scene's; the RGBA rows of
+    // the last from the bottom. An actor starts with the low materials: the second frame's
+    // material check gives it the high ones above quality level 0.
+    std::vector<std::uint8_t> drawPlayer(bool hardwareSkinning, const VoxelLight& light = kNoVoxelLight,
+                                         int frames = 1)
     {
         m_pRoot->setHardwareSkinning(hardwareSkinning);
         ActorManager& actors = *ActorManager::Instance();
@@ -226,6 +234,20 @@ protected:
         state.setTimePosition(kWalkMs);
         player->GetAnimBlender()->setAnimState(&state, 0);
 
+        for (int frame = 0; frame < frames; ++frame)
+            drawFrame(actors, *player);
+
+        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        actors.DestroyActor(player);
+        actors.preUpdateActors();
+        actors.DestroyDelayActors(true);
+        return rgba;
+    }
+
+    void drawFrame(ActorManager& actors, ActorObject& player)
+    {
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
         glViewport(0, 0, kSide, kSide);
         glDepthMask(GL_TRUE);
@@ -240,15 +262,46 @@ protected:
         glViewport(0, 0, kSide, kSide);
         m_pScene->renderScene();
         actors.RenderEnd();
-        EXPECT_TRUE(player->m_bVisibleThisFrame);
+        EXPECT_TRUE(player.m_bVisibleThisFrame);
+    }
 
-        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        actors.DestroyActor(player);
-        actors.preUpdateActors();
-        actors.DestroyDelayActors(true);
-        return rgba;
+    // A light grey skin for the player, and a grey ambient with a paler sun, so that no face is
+    // lit past white, for both lighting models: the classic lights and the new lighting's scene
+    // lights.
+    void paintAndLight(const float (&sun)[3])
+    {
+        if (m_pSkinTexture == nullptr)
+        {
+            Buffer pixel(4);
+            std::memset(pixel.getData(), 204, 4);
+            m_pSkinTexture = TextureManager::Instance()->createManual("ActorLightGrey", Texture::TT_2D,
+                                                                      PF_RGBA8_UNORM, 6, 1, 1, 1, 1, pixel, true);
+        }
+        ASSERT_NE(m_pSkinTexture, nullptr);
+        const float grey[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+        const float sunColour[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+        m_pScene->setAmbientColor(grey);
+        m_pScene->setActorAmbientColor(grey);
+        m_pScene->setMainLightColor(sunColour);
+        m_pScene->setMainLightDir(sun[0], sun[1], sun[2]);
+        m_pScene->setAmbientLightColor(grey);
+        m_pScene->setDirLightColor(sunColour);
+        m_pScene->setDirLightDir(sun[0], sun[1], sun[2]);
+    }
+
+    // The mean red of the figure's pixels; 0 when nothing but the background is drawn.
+    static int figureRed(const std::vector<std::uint8_t>& rgba)
+    {
+        int figure = 0;
+        long red = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (!isBackground(rgba, {x, y}))
+                {
+                    ++figure;
+                    red += rgba[(std::size_t(y) * kSide + x) * 4];
+                }
+        return figure == 0 ? 0 : int(red / figure);
     }
 
     // The sample ships no "player.png": every sub-mesh of the player's skins, and the materials
@@ -297,6 +350,7 @@ TEST_F(ActorRenderGolden, ThePlayerMidStrideIsDrawnAsItsGoldenAlikeSkinnedOnTheG
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
+    paintAndLight(kSunBehindTheCamera);
     const std::vector<std::uint8_t> onGpu = drawPlayer(true);
     ASSERT_EQ(onGpu.size(), std::size_t(kSide) * kSide * 4);
     for (const SwungPoint& point : kSwung)
@@ -324,18 +378,7 @@ TEST_F(ActorRenderGolden, ThePlayerInDaylightAndInARedLitCaveIsDrawnAsItsGoldens
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
-    // A light grey skin, so that the light shows on it.
-    Buffer pixel(4);
-    std::memset(pixel.getData(), 204, 4);
-    m_pSkinTexture = TextureManager::Instance()->createManual("ActorLightGrey", Texture::TT_2D, PF_RGBA8_UNORM, 6, 1,
-                                                              1, 1, 1, pixel, true);
-    ASSERT_NE(m_pSkinTexture, nullptr);
-    // The classic lights: a sun behind the camera and a grey ambient.
-    const float grey[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    m_pScene->setAmbientColor(grey);
-    m_pScene->setMainLightColor(white);
-    m_pScene->setMainLightDir(-0.8f, -0.6f, 0.0f);
+    paintAndLight(kSunBehindTheCamera);
     m_pRoot->getRenderSettings().world().enableNewLighting = false;
     const std::vector<std::uint8_t> day = drawPlayer(true, kDaylight);
     const std::vector<std::uint8_t> cave = drawPlayer(true, kRedCave);
@@ -358,5 +401,29 @@ TEST_F(ActorRenderGolden, ThePlayerInDaylightAndInARedLitCaveIsDrawnAsItsGoldens
         }
     EXPECT_GT(figure, 200);
     EXPECT_GT(redLit, figure * 9 / 10);
+}
+
+// Under the new lighting above quality level 0 the skin takes the ES3 program and its scene lights:
+// the figure was drawn black while the scene lights were bound only at level 0's entries. The
+// sun behind the camera lights the side it sees, behind the figure only the ambient does. Between
+// the two the level goes down to 0 and back, which sets the scene entries up again each time (and
+// the other program drawn between them sends the changed sun).
+TEST_F(ActorRenderGolden, UnderTheNewLightingAtQualityOneTheSceneLightsLightThePlayer)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    RenderSettings& settings = m_pRoot->getRenderSettings();
+    settings.setCurQualityLevel(1);
+    paintAndLight(kSunBehindTheCamera);
+    const std::vector<std::uint8_t> lit = drawPlayer(true, kDaylight, 2);
+    ASSERT_EQ(lit.size(), std::size_t(kSide) * kSide * 4);
+    expectGolden(lit, "actor-es3-daylight");
+    settings.setCurQualityLevel(0);
+    paintAndLight(kSunBehindTheFigure);
+    EXPECT_GT(figureRed(drawPlayer(true, kDaylight)), 40);
+    settings.setCurQualityLevel(1);
+    const int backLit = figureRed(drawPlayer(true, kDaylight, 2));
+    EXPECT_GT(backLit, 40) << "the ambient light alone";
+    EXPECT_GT(figureRed(lit), backLit + 40);
 }
 }

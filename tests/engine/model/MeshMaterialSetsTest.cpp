@@ -170,12 +170,15 @@ TEST_F(MeshMaterialSets, SkinSetsFollowRenderTypeSkinningSkyAndLighting)
 
 TEST_F(MeshMaterialSets, StaticSetsFollowRenderTypeLevelVariantAndLighting)
 {
-    const char* aoSet = "aoSampler:s matWVP:m matWorld:m multiCalColor:4 discardAlpha:f";
-    const char* skySet = "matWVP:m matWorld:m multiCalColor:4 discardAlpha:f uvParam:4 edgeParam:f";
+    // Every set of render types 0 and 3 carries the actor's voxel light.
+    const char* aoSet = "aoSampler:s matWVP:m matWorld:m multiCalColor:4 discardAlpha:f voxelLightColor:4 "
+                        "blockLightColor:4";
+    const char* skySet = "matWVP:m matWorld:m multiCalColor:4 discardAlpha:f uvParam:4 edgeParam:f "
+                         "voxelLightColor:4 blockLightColor:4";
     const char* classic0 = "matWVP:m matWorld:m useShadow:f naturalColor:4 customColor:4 alphaColor:4 "
-                           "multiCalColor:4 discardAlpha:f";
+                           "multiCalColor:4 discardAlpha:f voxelLightColor:4 blockLightColor:4";
     const char* level1 = "matWVP:m matVP:m matWorld:m useShadow:f naturalColor:4 customColor:4 alphaColor:4 "
-                         "multiCalColor:4 discardAlpha:f";
+                         "multiCalColor:4 discardAlpha:f voxelLightColor:4 blockLightColor:4";
     const char* partLike = "matWVP:m matVP:m matWorld:m scale:3 isCube:f naturalColor:4 customColor:4 alphaColor:4 "
                            "useShadow:f discardAlpha:f multiCalColor:4 uvParam:3 alpha:f subMeshAlpha:f "
                            "subMeshColor:4 subMeshUVParam:3 subMeshOffsetParam:3 isSubMesh:f customThreshold:f "

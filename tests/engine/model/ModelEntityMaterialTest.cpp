@@ -75,16 +75,18 @@ TEST_F(ModelEntityMaterialTest, UiOnlyParametersAppearOnlyForUiActorsAndTheAOMap
     const std::vector<std::string> scene = paramNames(*e.createModelMaterial(false, false));
     const std::vector<std::string> ui = paramNames(*e.createModelMaterial(true, false));
     EXPECT_EQ(scene, (std::vector<std::string>{"matWVP", "matVP", "matWorld", "useShadow", "alphaColor",
-                                                "multiCalColor", "naturalColor", "customColor", "discardAlpha"}));
+                                                "multiCalColor", "naturalColor", "customColor", "discardAlpha",
+                                                "voxelLightColor", "blockLightColor"}));
     EXPECT_EQ(ui, (std::vector<std::string>{"matWVP", "matVP", "matWorld", "fogParam", "useShadow", "alphaColor",
-                                             "multiCalColor", "naturalColor", "customColor", "discardAlpha"}))
+                                             "multiCalColor", "naturalColor", "customColor", "discardAlpha",
+                                             "voxelLightColor", "blockLightColor"}))
         << "fog but no lights for a UI actor without full lighting";
 
     e.setUseAOMap(true);
     e.setUseNoiseEdge(true);
     const std::vector<std::string> both = paramNames(*e.createModelMaterial(true, true));
     EXPECT_EQ(both, (std::vector<std::string>{"aoSampler", "matWVP", "matWorld", "multiCalColor", "discardAlpha",
-                                               "fogParam"}));
+                                               "fogParam", "voxelLightColor", "blockLightColor"}));
 }
 
 TEST_F(ModelEntityMaterialTest, RenderType7AlphaReadsTheNaturalColour)
@@ -98,7 +100,9 @@ TEST_F(ModelEntityMaterialTest, RenderType7AlphaReadsTheNaturalColour)
     EXPECT_FLOAT_EQ(material->getShaderParamFloat("alpha"), 0.25f) << "bound by address";
 }
 
-TEST_F(ModelEntityMaterialTest, SceneParametersAreBoundOncePerProgram)
+// Set up at quality level 0, the shared entries lack the scene lights of the ES3 programs: a
+// program first used there drew black once the level rose. Each set-up empties the list first.
+TEST_F(ModelEntityMaterialTest, SceneParametersAreBoundOncePerProgramAndAgainForAnotherQualityLevel)
 {
     if (m_pRenderer == nullptr)
         GTEST_SKIP();
@@ -112,6 +116,16 @@ TEST_F(ModelEntityMaterialTest, SceneParametersAreBoundOncePerProgram)
     EXPECT_TRUE(hasParamNamed(*shared, "texSamplerMapArray"));
     entity(quad).createRenderable(false, true, 0, -1);
     EXPECT_EQ(shared->getShaderParamCount(), count);
+    for (const std::int32_t level : {1, 1, 0})
+    {
+        SCOPED_TRACE(level);
+        m_pRoot->getRenderSettings().setCurQualityLevel(level);
+        entity(quad).createRenderable(false, true, 0, -1);
+        EXPECT_EQ(hasParamNamed(*shared, "gamma"), level != 0);
+        EXPECT_EQ(hasParamNamed(*shared, "ambientLight.skyColor"), level != 0);
+        const std::vector<std::string> names = paramNames(*shared);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "viewPos"), 1);
+    }
 }
 
 TEST_F(ModelEntityMaterialTest, BuildingTurnsTheXrayOffAndVoxelModeKeepsTheTemplatesUnits)

@@ -437,6 +437,19 @@ def mesh_params(textured=True, lights=True, quality="high"):
     return body
 
 
+# A static body part's voxel light: the scene light scaled by the sky part, plus the block light on
+# the albedo alone.
+STATIC_VOXEL_LIGHT = (0.8, 0.9, 0.6, 2.0)
+STATIC_BLOCK_LIGHT = (0.2, 0.0, 0.1, 1.0)
+STATIC_VOXEL_PARAMS = [param("voxelLightColor", "vec4", *STATIC_VOXEL_LIGHT),
+                       param("blockLightColor", "vec4", *STATIC_BLOCK_LIGHT)]
+
+
+def voxel_lit(colour, albedo):
+    return tuple(c * max(v - b, 0.0) + a * b
+                 for c, a, v, b in zip(colour, albedo, STATIC_VOXEL_LIGHT[:3], STATIC_BLOCK_LIGHT[:3]))
+
+
 CLEAR = bytes([10, 20, 30, 40])
 
 
@@ -481,7 +494,8 @@ def cube_case(lines, label, program, quality):
         vertices = [static_vertex(p, normal, uv) for p, uv in zip(corners, uvs)]
         data += quad_triangles([vertices[i] for i in (0, 3, 2, 1)])
     body = STATIC_ELEMENTS + [f"vertices 40 {data.hex()}", matrix_line("matWVP", wvp),
-                              matrix_line("matWorld", ROTATION)] + mesh_params(quality=quality)
+                              matrix_line("matWorld", ROTATION)]
+    body += mesh_params(quality=quality) + STATIC_VOXEL_PARAMS
     texture = Texture(0, 4, 4, 0, MESH_TEXTURE)
 
     def shade(s, t):
@@ -502,7 +516,7 @@ def cube_case(lines, label, program, quality):
                 continue
             position = vadd(vadd(world[0], smul(vsub(world[1], world[0]), a)), smul(vsub(world[3], world[0]), b))
             albedo = vmul(texture.sample(a, b), CUSTOM)
-            colour = ui_light(albedo[:3], world_normal, position, quality)
+            colour = voxel_lit(ui_light(albedo[:3], world_normal, position, quality), albedo[:3])
             return mix(colour, MESH_FOG[1][:3], fog_at(position)) + (1.0,)
         return None
     mesh_case(lines, label, program, body, [image(shade, CLEAR)], cull="back")
@@ -621,18 +635,18 @@ def variant_cases(lines):
 
     def lit(s, t):
         world = (2 * s - 1, 2 * t - 1, 0.0)
-        colour = ui_light(albedo(s, t)[:3], (0, 0, 1), world, "high")
+        colour = voxel_lit(ui_light(albedo(s, t)[:3], (0, 0, 1), world, "high"), albedo(s, t)[:3])
         return mix(colour, MESH_FOG[1][:3], fog_at(world))
     threshold = 0.5
     mesh_case(lines, "alpha-test", "StaticMeshForActorHighAlphaTest",
-              base + mesh_params() + [param("discardAlpha", "float", threshold)],
+              base + mesh_params() + STATIC_VOXEL_PARAMS + [param("discardAlpha", "float", threshold)],
               [image(lambda s, t: lit(s, t) + (1.0,) if albedo(s, t)[3] >= threshold else None, CLEAR)])
 
     def over(s, t):
         a = albedo(s, t)[3]
         return tuple(c * a + d / 255.0 * (1 - a) for c, d in zip(lit(s, t), CLEAR[:3])) + (1.0 * a + 0 * (1 - a),)
-    mesh_case(lines, "transparent", "StaticMeshForActorTransparent", base + mesh_params(), [image(over, CLEAR)],
-              blend="alpha")
+    mesh_case(lines, "transparent", "StaticMeshForActorTransparent", base + mesh_params() + STATIC_VOXEL_PARAMS,
+              [image(over, CLEAR)], blend="alpha")
     depth_base = STATIC_ELEMENTS + [f"vertices 40 {screen_quad(-0.5, 0.5).hex()}", matrix_line("matWVP", IDENTITY),
                                     matrix_line("matWorld", IDENTITY)]
     window_depth = lambda s, t: (-0.5 + s) * 0.5 + 0.5

@@ -1,2 +1,3 @@
 #version 310 es
+#define MESH_VOXEL_LIGHT
 #include "headers/mesh_lit.glsl"

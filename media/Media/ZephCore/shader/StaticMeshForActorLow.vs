@@ -1,3 +1,4 @@
 #version 310 es
+#define MESH_VOXEL_LIGHT
 #define MESH_QUALITY_LOW
 #include "headers/mesh_lit.glsl"

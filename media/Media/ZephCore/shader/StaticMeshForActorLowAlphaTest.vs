@@ -1,4 +1,5 @@
 #version 310 es
+#define MESH_VOXEL_LIGHT
 #define MESH_ALPHA_TEST
 #define MESH_QUALITY_LOW
 #include "headers/mesh_lit.glsl"
