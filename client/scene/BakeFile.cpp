@@ -13,67 +13,84 @@
 //                   page; read split at commas and blanks, exactly two pieces or (0, 0);
 //                   missing: the largest float twice
 //     "scale"       as "offset": the region's size on the page
-// Elements of "bake" that are not objects are skipped; members of another type read as missing.
+// Elements of "bake" that are not objects are skipped; members of another type read as missing;
+// a raw NUL anywhere makes the file invalid.
 #include "client/scene/BakeFile.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace QUADRON
 {
 namespace
 {
-std::uint64_t readId(const rapidjson::Value& record)
+std::uint64_t readId(const rapidjson::Value& value)
 {
-    const auto found = record.FindMember("id");
-    if (found == record.MemberEnd())
-        return ~std::uint64_t(0);
-    if (found->value.IsUint64())
-        return found->value.GetUint64();
-    if (found->value.IsInt64())
-        return static_cast<std::uint64_t>(found->value.GetInt64());
+    if (value.IsUint64())
+        return value.GetUint64();
+    if (value.IsInt64())
+        return static_cast<std::uint64_t>(value.GetInt64());
     return ~std::uint64_t(0);
 }
 
-std::int64_t readTemplateId(const rapidjson::Value& record)
+std::int64_t readTemplateId(const rapidjson::Value& value)
 {
-    const auto found = record.FindMember("templateId");
-    if (found == record.MemberEnd())
-        return -1;
-    if (found->value.IsInt64())
-        return found->value.GetInt64();
-    if (found->value.IsUint64())
-        return static_cast<std::int64_t>(found->value.GetUint64());
+    if (value.IsInt64())
+        return value.GetInt64();
+    if (value.IsUint64())
+        return static_cast<std::int64_t>(value.GetUint64());
     return -1;
 }
 
-std::uint32_t readMeshId(const rapidjson::Value& record)
+std::uint32_t readMeshId(const rapidjson::Value& value)
 {
-    const auto found = record.FindMember("meshId");
-    if (found == record.MemberEnd())
-        return 0;
-    if (found->value.IsUint())
-        return found->value.GetUint();
-    if (found->value.IsInt())
-        return static_cast<std::uint32_t>(found->value.GetInt());
+    if (value.IsUint())
+        return value.GetUint();
+    if (value.IsInt())
+        return static_cast<std::uint32_t>(value.GetInt());
     return 0;
 }
 
-const char* readString(const rapidjson::Value& record, const char* name)
+ZEPH::Vector2 readVector(const rapidjson::Value& value)
 {
-    const auto found = record.FindMember(name);
-    return found != record.MemberEnd() && found->value.IsString() ? found->value.GetString() : nullptr;
+    return value.IsString() ? parseBakeVector(value.GetString())
+                            : ZEPH::Vector2(BakeRecord::NoValue, BakeRecord::NoValue);
 }
 
-ZEPH::Vector2 readVector(const rapidjson::Value& record, const char* name)
+bool named(const rapidjson::Value& name, const char* text, rapidjson::SizeType length)
 {
-    const char* text = readString(record, name);
-    return text != nullptr ? parseBakeVector(text) : ZEPH::Vector2(BakeRecord::NoValue, BakeRecord::NoValue);
+    return name.GetStringLength() == length && std::memcmp(name.GetString(), text, length) == 0;
+}
+
+// One pass over the members: a later member of the same name wins, as a look-up of the last
+// would.
+BakeRecord readRecord(const rapidjson::Value& element)
+{
+    BakeRecord record;
+    for (const auto& member : element.GetObject())
+    {
+        const rapidjson::Value& name = member.name;
+        const rapidjson::Value& value = member.value;
+        if (named(name, "id", 2))
+            record.id = readId(value);
+        else if (named(name, "templateId", 10))
+            record.templateId = readTemplateId(value);
+        else if (named(name, "meshId", 6))
+            record.meshId = readMeshId(value);
+        else if (named(name, "imageName", 9))
+            record.imageName = value.IsString() ? ZEPH::String(value.GetString(), value.GetStringLength()) : "";
+        else if (named(name, "offset", 6))
+            record.offset = readVector(value);
+        else if (named(name, "scale", 5))
+            record.scale = readVector(value);
+    }
+    record.valid = true;
+    return record;
 }
 
 bool isSeparator(char c) { return c == ',' || c == ' '; }
@@ -100,8 +117,8 @@ ZEPH::Vector2 parseBakeVector(const char* text)
         const char* end = cursor;
         while (*end != '\0' && !isSeparator(*end))
             ++end;
-        if (pieces < 2)
-            values[pieces] = std::strtof(ZEPH::String(cursor, end).c_str(), nullptr);
+        if (pieces < 2 && std::from_chars(cursor, end, values[pieces]).ec != std::errc())
+            values[pieces] = 0.0f;
         ++pieces;
         cursor = end;
     }
@@ -139,13 +156,17 @@ ZEPH::String writeBakeFileText(const std::vector<const BakeRecord*>& records)
     return ZEPH::String(buffer.GetString(), buffer.GetSize());
 }
 
-bool readBakeFileText(const ZEPH::String& text, std::vector<BakeRecord>& records)
+bool readBakeFileText(ZEPH::String& text, std::vector<BakeRecord>& records)
 {
     std::size_t start = 0;
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
         start = 3;
+    // Valid JSON holds no raw NUL, and the in-place parse below would take one for the end.
+    if (std::memchr(text.data() + start, '\0', text.size() - start) != nullptr)
+        return false;
     rapidjson::Document document;
-    document.Parse(text.data() + start, text.size() - start);
+    // In place: the strings are read where they stand instead of copied out.
+    document.ParseInsitu(text.data() + start);
     if (document.HasParseError())
         return false;
     if (!document.IsObject())
@@ -156,17 +177,8 @@ bool readBakeFileText(const ZEPH::String& text, std::vector<BakeRecord>& records
     records.reserve(records.size() + bake->value.Size());
     for (const rapidjson::Value& element : bake->value.GetArray())
     {
-        if (!element.IsObject())
-            continue;
-        BakeRecord& record = records.emplace_back();
-        record.id = readId(element);
-        record.templateId = readTemplateId(element);
-        record.meshId = readMeshId(element);
-        if (const char* image = readString(element, "imageName"))
-            record.imageName = image;
-        record.offset = readVector(element, "offset");
-        record.scale = readVector(element, "scale");
-        record.valid = true;
+        if (element.IsObject())
+            records.push_back(readRecord(element));
     }
     return true;
 }

@@ -111,13 +111,20 @@ void LightBakeManagerClient::loadBakeFile(const ZEPH::String& requested, bool ap
         return;
     }
     std::unique_lock lock(m_lock);
+    m_records.reserve(m_records.size() + loaded.size());
     for (BakeRecord& record : loaded)
     {
         const std::uint64_t key = record.id;
         m_records.insert_or_assign(key, std::move(record));
     }
+    // Records of one page follow each other: a name like the last one is in the set already.
+    const ZEPH::String* last = nullptr;
     for (const auto& [key, record] : m_records)
-        m_imageNames.insert(record.imageName);
+    {
+        if (last == nullptr || *last != record.imageName)
+            m_imageNames.insert(record.imageName);
+        last = &record.imageName;
+    }
     m_lightMaps.assign(m_imageNames.size(), nullptr);
 }
 }

@@ -9,12 +9,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<QUADRON::BakeRecord> records;
-    if (!QUADRON::readBakeFileText(ZEPH::String(reinterpret_cast<const char*>(data), size), records))
+    ZEPH::String text(reinterpret_cast<const char*>(data), size);
+    if (!QUADRON::readBakeFileText(text, records))
         return 0;
     std::vector<const QUADRON::BakeRecord*> written;
     for (const QUADRON::BakeRecord& record : records)
         written.push_back(&record);
     std::vector<QUADRON::BakeRecord> again;
-    QUADRON::readBakeFileText(QUADRON::writeBakeFileText(written), again);
+    ZEPH::String writtenText = QUADRON::writeBakeFileText(written);
+    QUADRON::readBakeFileText(writtenText, again);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "client/scene/LightBakeManagerClient.h"
 #include "engine/resource/FileResourceManager.h"
+#include "engine/resource/ResourceRootPaths.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
@@ -9,6 +10,9 @@
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace LightBakeTest
 {
@@ -20,7 +24,12 @@ public:
 
 protected:
     bool prepareImpl() override { return true; }
-    bool loadImpl() override;
+    bool loadImpl() override
+    {
+        const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
+        return roots != nullptr &&
+               std::filesystem::exists(std::string(roots->getGamePath().c_str()) + "/" + getName().c_str());
+    }
     bool createDevice2D(ZEPH::PixelFormat, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, ZEPH::Buffer&,
                         bool) override
     {
