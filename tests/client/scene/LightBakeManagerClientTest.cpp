@@ -266,3 +266,24 @@ TEST_F(LightBakeManagerClientTest, BakeLightsAreTheNearestPlacedOnes)
     EXPECT_TRUE(std::equal(farthestFirst, farthestFirst + 4, scene->lights().openPointLightIds));
 }
 }
+
+namespace QUADRON
+{
+TEST_F(LightBakeManagerClientTest, WhileBakingEachFrameStartsAFreshTableAndReportsTheParts)
+{
+    bake->boundsReporter().setPartSource([](const LightBakeClient::PartVisitor& visit) {
+        visit(7, ZEPH::Box({0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}));
+        visit(8, ZEPH::Box({4.0f, 0.0f, 0.0f}, {6.0f, 2.0f, 2.0f}));
+    });
+    bake->registerRecord(7, 1);
+    bake->update();
+    EXPECT_EQ(bake->recordCount(), 1u);
+    EXPECT_FALSE(bake->getBakeBounds().isValid);
+
+    scene->sceneSettings().enableLightBake = true;
+    bake->update();
+    EXPECT_EQ(bake->recordCount(), 0u);
+    EXPECT_FLOAT_EQ(bake->getBakeBounds().vMin.x, 1.0f);
+    EXPECT_FLOAT_EQ(bake->getBakeBounds().vMax.x, 5.0f);
+}
+}
