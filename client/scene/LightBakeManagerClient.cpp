@@ -164,8 +164,11 @@ ZEPH::Texture* LightBakeManagerClient::getLightMap(std::uint64_t index)
         return black;
     const ZEPH::String& name = *std::next(m_imageNames.begin(), static_cast<std::ptrdiff_t>(index));
     ZEPH::Texture* texture = textures->createTexture(name, LightMapUsage, 0, false, false);
+    if (texture == nullptr)
+        return black;
+    texture->setFullResolution(true);
     // Not cached on failure: the next request tries again.
-    if (texture == nullptr || !texture->load())
+    if (!texture->load())
         return black;
     m_lightMaps[index] = texture;
     return texture;

@@ -223,6 +223,7 @@ TEST_F(LightBakeManagerClientTest, LightMapsLoadOnceAndOnlyWhileSwitchedOn)
     ZEPH::Texture* page = bake->getLightMap(0);
     ASSERT_NE(page, black);
     EXPECT_EQ(page->getName(), "asset/bake/level_0.png");
+    EXPECT_TRUE(page->isKeepOriginalSize());
     EXPECT_EQ(bake->getLightMapByName("asset/bake/level_0.png"), page);
     scene->sceneSettings().enableLightMap = false;
     EXPECT_EQ(bake->getLightMap(0), black);
