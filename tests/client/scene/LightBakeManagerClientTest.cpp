@@ -288,3 +288,20 @@ TEST_F(LightBakeManagerClientTest, WhileBakingEachFrameStartsAFreshTableAndRepor
     EXPECT_FLOAT_EQ(bake->getBakeBounds().vMax.x, 5.0f);
 }
 }
+
+namespace QUADRON
+{
+TEST_F(LightBakeManagerClientTest, AReplacementStaysTheEnginesManagerAndScriptsLoadThroughIt)
+{
+    LightBakeManagerClient* replacement = ZEPH::Singleton<LightBakeManagerClient>::replace();
+    EXPECT_EQ(ZEPH::LightBakeManager::Instance(), replacement);
+    bake = replacement;
+    writeBakeFile("level.json", recordText("12", ""));
+    scene->loadBakeFile("level.json", false);
+    EXPECT_TRUE(bake->getRecord(12).valid);
+    ZEPH::Singleton<LightBakeManagerClient>::destroy();
+    EXPECT_EQ(ZEPH::LightBakeManager::Instance(), nullptr);
+    // Without a manager the script call does nothing.
+    scene->loadBakeFile("level.json", false);
+}
+}
