@@ -115,6 +115,9 @@ void LightManager::addLight(Light* light)
             if (map != nullptr && old != map->end() && old->second == light)
                 map->erase(old);
         }
+        // Its slot under the old id is handed out again without it.
+        if (hasSlot(light))
+            resetSlots(light);
     }
     m_registeredIds[light] = key;
     m_allLights[key] = light;

@@ -195,6 +195,16 @@ TEST_F(LightManagerTest, ALightLeavesUnderTheIdItWasRegisteredWith)
     EXPECT_FLOAT_EQ(engine().activePointLights[0].intensity, 6.0f);
 }
 
+TEST_F(LightManagerTest, ALightAddedAgainUnderANewIdHoldsOneSlot)
+{
+    LightClient& light = make(1, PointLight, 4.0f);
+    light.setLightActived(true);
+    light.setID(9);
+    light.setLightActived(true);
+    EXPECT_EQ(manager().slotsOf(PointLight), std::vector<std::int32_t>{9});
+    EXPECT_FLOAT_EQ(engine().activePointLights[0].intensity, 4.0f);
+}
+
 TEST_F(LightManagerTest, ALightSharingAnIdLeavesTheOtherInPlace)
 {
     LightClient& kept = make(3, PointLight, 4.0f);
