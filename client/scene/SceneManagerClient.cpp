@@ -1,5 +1,6 @@
 #include "client/scene/SceneManagerClient.h"
 
+#include "client/scene/LightBakeManagerClient.h"
 #include "client/scene/NodeRenderTicks.h"
 #include "client/scene/SceneClient.h"
 #include "engine/debug/CPUTimer.h"
@@ -99,7 +100,8 @@ void SceneManagerClient::renderScenes(float frameTime, float partialTick)
 
     NodeRenderTicks::runAll(frameTime);
     ZEPH::MeshBatchRenderer::update();
-    // The light-bake data updates here once it exists.
+    if (LightBakeManagerClient* bake = LightBakeManagerClient::Instance())
+        bake->update();
     if (m_gizmo != nullptr && m_gizmo->isVisible())
     {
         m_gizmo->render(partialTick);

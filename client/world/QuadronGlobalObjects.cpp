@@ -3,6 +3,8 @@
 #include "client/blockrender/GlobalRenderers.h"
 #include "client/debug/DebugDraw.h"
 #include "client/editor/EditorRenderer.h"
+#include "client/light/LightManager.h"
+#include "client/scene/LightBakeManagerClient.h"
 #include "client/entity/bindings/ControlScriptClasses.h"
 #include "client/objectrender/ObjectRenderManager.h"
 #include "client/textureatlas/AtlasSprite.h"
@@ -68,7 +70,8 @@ void Quadron::createGlobalObjects()
         ZEPH::Singleton<TextureArrayRegister>::replace();
     ZEPH::Singleton<TextureAtlasRegister>::replace();
     ZEPH::Singleton<TessellationTables>::replace();
-    // The light-bake manager and the light manager join here with the client's lights.
+    ZEPH::Singleton<LightBakeManagerClient>::replace();
+    ZEPH::Singleton<LightManager>::replace();
 }
 
 void Quadron::destroyGlobalObjects()
@@ -89,6 +92,8 @@ void Quadron::destroyGlobalObjects()
     ZEPH::Singleton<ObjectRenderManager>::destroy();
     ZEPH::Singleton<TextureAtlasRegister>::destroy();
     ZEPH::Singleton<TessellationTables>::destroy();
+    ZEPH::Singleton<LightManager>::destroy();
+    ZEPH::Singleton<LightBakeManagerClient>::destroy();
     // The texture-array register outlives this: the application's tear-down deletes it.
 }
 }

@@ -129,7 +129,7 @@ void GLES2Texture::limitTextureSize(Image* image)
     {
         std::uint32_t width = image->getWidth();
         std::uint32_t height = image->getHeight();
-        if (root != nullptr && root->getRenderSettings().world().useHalfImageSize && !target->m_bKeepOriginalSize)
+        if (root != nullptr && root->getRenderSettings().world().useHalfImageSize && !target->isKeepOriginalSize())
         {
             if (target->isBatched())
             {

@@ -488,6 +488,12 @@ void SceneManager::refreshVirtualLights()
     refreshSpotSlot();
 }
 
+void SceneManager::setFirstVirtualPointLightId(std::int32_t id)
+{
+    m_lights.openPointLightIds[0] = id;
+    refreshPointSlots();
+}
+
 void SceneManager::refreshPointSlots()
 {
     for (std::int32_t i = 0; i < PointLightSlotCount; ++i)

@@ -256,6 +256,8 @@ public:
     // Slots 1 to 3 move down one; the new id goes into slot 3.
     void pushVirtualPointLightId(std::int32_t id);
     void refreshVirtualLights();
+    // Replaces the id open in the first point-light slot.
+    void setFirstVirtualPointLightId(std::int32_t id);
     // Set indices outside the three sets are ignored.
     void openVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids);
     void closeVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids);
@@ -336,9 +338,8 @@ public:
     // every shader program, or on every actor shader program.
     std::function<void(const String& macro, bool set)> programMacroHook;
     std::function<void(const String& macro, bool set)> actorMacroHook;
-    // Set by the client's light-bake manager while it exists.
-    std::function<void(const String& file, std::int32_t first, std::int32_t second)> loadBakeFileHook;
-    void loadBakeFile(const String& file, std::int32_t first, std::int32_t second);
+    // Forwards to the light-bake manager while one exists.
+    void loadBakeFile(const String& file, bool append);
 
     LightBlock& lights() override { return m_lights; }
     const LightBlock& lights() const { return m_lights; }

@@ -1,5 +1,6 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/math/Math.h"
+#include "engine/render/LightBakeManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scenerender/SceneManager.h"
@@ -282,9 +283,9 @@ String SceneManager::getBakeFilename() const
     return name;
 }
 
-void SceneManager::loadBakeFile(const String& file, std::int32_t first, std::int32_t second)
+void SceneManager::loadBakeFile(const String& file, bool append)
 {
-    if (loadBakeFileHook)
-        loadBakeFileHook(file, first, second);
+    if (LightBakeManager* bake = LightBakeManager::Instance())
+        bake->loadBakeFile(file, append);
 }
 }

@@ -110,7 +110,9 @@ public:
 
     const String& getBaseName() const { return m_strBaseName; }
     const String& getFilePath() const { return m_strFilePath; }
-    bool isKeepOriginalSize() const { return m_bKeepOriginalSize; }
+    bool isKeepOriginalSize() const { return m_bKeepOriginalSize || m_bFullResolution; }
+    // Exempts the texture from the size reduction whatever its name.
+    void setFullResolution(bool on) { m_bFullResolution = on; }
     bool isAutoLod() const { return m_bAutoLod; }
     Texture* getAutoLodTexture() const { return m_pAutoLodTexture; }
     bool isHalfSize() const { return m_bHalfSize; }
@@ -180,6 +182,7 @@ protected:
     String m_strFilePath;
     String m_strBaseName;
     bool m_bKeepOriginalSize = false;
+    bool m_bFullResolution = false;
     bool m_bFlag = false;
 };
 }

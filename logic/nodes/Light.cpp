@@ -1,0 +1,59 @@
+#include "logic/nodes/Light.h"
+
+#include <algorithm>
+
+namespace QUADRON
+{
+namespace
+{
+std::int32_t& lightIdCounter()
+{
+    static std::int32_t s_counter = 0;
+    return s_counter;
+}
+}
+
+const ZEPH::StringName& Light::staticTypeName()
+{
+    static const ZEPH::StringName s_name("Light");
+    return s_name;
+}
+
+const Instance::TypeKeys& Light::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& Light::getTypeName() const { return staticTypeName(); }
+
+bool Light::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool Light::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || MovableNode::isA(className);
+}
+
+SweepResult Light::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
+{
+    SweepResult result;
+    result.collided = false;
+    result.moveRatio = 1.0f;
+    result.targetKind = 0;
+    return result;
+}
+
+void Light::setID(std::int32_t id)
+{
+    std::int32_t& counter = lightIdCounter();
+    if (id == 0)
+    {
+        m_nID = ++counter;
+        return;
+    }
+    m_nID = id;
+    counter = std::max(counter, id);
+}
+
+std::int32_t Light::getLightID() { return ++lightIdCounter(); }
+}
