@@ -5,6 +5,7 @@
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/root/Root.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/texture/Texture.h"
@@ -177,7 +178,9 @@ void MeshBatchRenderer::updateSlot(TextureSetInfo& slot, BatchType, std::int32_t
     const Root* root = Root::Instance();
     slot.batchEntity->setReceiveRealShadow(root != nullptr ? root->getRenderSettings().shadow().getEnableRealtimeShadow()
                                                            : 0.0f);
-    slot.batchEntity->updateFrame(nullptr, false, false);
+    // The per-frame update reads the entity's node and the active camera.
+    if (slot.batchEntity->getSceneNode() != nullptr && Camera::getActiveCamera() != nullptr)
+        slot.batchEntity->updateFrame(nullptr, false, false);
 }
 
 void MeshBatchRenderer::updateRenderQueues()
