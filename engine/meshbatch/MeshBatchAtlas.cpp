@@ -12,6 +12,7 @@
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
+#include <bit>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
@@ -153,8 +154,15 @@ bool MeshBatchRenderer::appendSubTex(DynamicSubTex& request)
 {
     if (!isEnabled(static_cast<BatchType>(request.batchType)))
         return false;
-    const auto type = static_cast<BatchType>(request.batchType);
     if (!readTextureSize(request.name, request.width, request.height))
+        return false;
+    return placeSubTex(request);
+}
+
+bool MeshBatchRenderer::placeSubTex(DynamicSubTex& request)
+{
+    const auto type = static_cast<BatchType>(request.batchType);
+    if (!isEnabled(type) || request.width <= 0 || request.height <= 0)
         return false;
     const std::int32_t region = m_nRegionSize;
     if (region <= 0)
@@ -175,6 +183,13 @@ bool MeshBatchRenderer::appendSubTex(DynamicSubTex& request)
     const SubTexPageGeometry geometry = geometryOf(type);
     {
         std::unique_lock<SharedMutex> lock(m_pageLock);
+        const std::int32_t cellLog = std::countr_zero(std::uint32_t(cell));
+        if (request.textureKind < 0 || request.textureKind >= TextureKindCount)
+            return false;
+        auto& names = m_placedNames[index(type)][std::size_t(request.textureKind)];
+        PlacedName& known = names[request.name];
+        if ((known.cellBits & (1u << cellLog)) != 0)
+            return true;
         bool placed = false;
         const auto& pages = m_pages[index(type)];
         for (std::size_t page = 0; page < pages.size() && !placed; ++page)
@@ -186,27 +201,27 @@ bool MeshBatchRenderer::appendSubTex(DynamicSubTex& request)
             if (!owner.fixedRegions || !owner.subTexTable)
                 continue;
             FixedSubRegionList& regions = *owner.fixedRegions;
+            std::int32_t& open = regions.openRegion[std::size_t(cellLog)];
             std::int32_t regionIndex = -1;
             std::int32_t cellIndex = -1;
-            for (std::size_t at = 0; at < regions.size() && regionIndex < 0; ++at)
+            if (open >= 0)
             {
-                FixedSubRegion& candidate = regions[at];
-                if (candidate.cellSize != cell)
-                    continue;
-                if (std::find(candidate.names.begin(), candidate.names.end(), request.name) != candidate.names.end())
-                    return true;
-                if (std::int32_t(candidate.names.size()) < geometry.cellsPerRegion(cell))
-                {
-                    candidate.names.push_back(request.name);
-                    regionIndex = std::int32_t(at);
-                    cellIndex = std::int32_t(candidate.names.size() - 1);
-                }
+                FixedSubRegion& candidate = regions.regions[std::size_t(open)];
+                candidate.names.push_back(request.name);
+                regionIndex = open;
+                cellIndex = std::int32_t(candidate.names.size() - 1);
             }
-            if (regionIndex < 0 && std::int32_t(regions.size()) < geometry.maxRegions())
+            else if (std::int32_t(regions.regions.size()) < geometry.maxRegions())
             {
-                regions.push_back({cell, {request.name}});
-                regionIndex = std::int32_t(regions.size() - 1);
+                regions.regions.push_back({cell, {request.name}});
+                regionIndex = std::int32_t(regions.regions.size() - 1);
                 cellIndex = 0;
+            }
+            if (regionIndex >= 0)
+            {
+                known.cellBits |= 1u << cellLog;
+                const bool full = cellIndex + 1 >= geometry.cellsPerRegion(cell);
+                open = full ? -1 : regionIndex;
             }
             if (regionIndex < 0)
                 continue;
@@ -214,13 +229,19 @@ bool MeshBatchRenderer::appendSubTex(DynamicSubTex& request)
             request.regionIndex = regionIndex;
             request.cellIndex = cellIndex;
             const SubTexPageGeometry::Point origin = geometry.rectangleOrigin(regionIndex, cellIndex, cell);
-            owner.subTexTable->emplace(request.name, SubTex{0, 0, request.width, request.height, request.width,
-                                                            request.height, origin.x, origin.y, geometry.pageSize,
-                                                            geometry.pageSize});
+            const bool inserted =
+                owner.subTexTable
+                    ->emplace(request.name, SubTex{0, 0, request.width, request.height, request.width, request.height,
+                                                   origin.x, origin.y, geometry.pageSize, geometry.pageSize})
+                    .second;
+            if (inserted && (known.firstTablePage < 0 || std::int32_t(page) < known.firstTablePage))
+                known.firstTablePage = std::int32_t(page);
             placed = true;
         }
         if (!placed)
         {
+            if (known.cellBits == 0 && known.firstTablePage < 0)
+                names.erase(request.name);
             ZEPH_LOG_ERROR("[appendSubTex] Can't append at last !! %s, width %d, height %d", request.name.c_str(),
                            request.width, request.height);
             return false;
@@ -258,20 +279,12 @@ void MeshBatchRenderer::getTextureBatchIndex(TextureBatchIndex& out, BatchType t
 std::int32_t MeshBatchRenderer::findSubTex(const String& name, BatchType type, std::int32_t kind, std::int32_t slot)
 {
     ZEPH_PROFILE_NAMED("MeshBatchRenderer::findSubTex");
-    if (!isStorageKind(type) || slot < 0 || slot >= SlotCount)
+    if (!isStorageKind(type) || slot < 0 || slot >= SlotCount || kind < 0 || kind >= TextureKindCount)
         return -1;
     std::shared_lock<SharedMutex> lock(m_pageLock);
-    const auto& pages = m_pages[index(type)];
-    for (std::size_t page = 0; page < pages.size(); ++page)
-    {
-        const PageKind* slots = findPageKind(type, std::int32_t(page), kind);
-        if (slots == nullptr)
-            continue;
-        const std::shared_ptr<SubTexTable>& table = (*slots)[std::size_t(slot)].subTexTable;
-        if (table && table->count(name) != 0)
-            return std::int32_t(page);
-    }
-    return -1;
+    const auto& placed = m_placedNames[index(type)][std::size_t(kind)];
+    const auto found = placed.find(name);
+    return found != placed.end() ? found->second.firstTablePage : -1;
 }
 
 SubTex MeshBatchRenderer::getSubTex(BatchType type, const TextureBatchIndex& record, std::int32_t kind,
@@ -357,6 +370,8 @@ void MeshBatchRenderer::uploadPending()
 void MeshBatchRenderer::freeSubTexTables()
 {
     std::unique_lock<SharedMutex> lock(m_pageLock);
+    for (PlacedNames& placed : m_placedNames)
+        placed = {};
     for (auto& pages : m_pages)
     {
         for (const std::unique_ptr<Page>& page : pages)

@@ -56,6 +56,7 @@ bool MeshBatchRenderer::initialize()
     for (std::size_t kind = 0; kind < StorageKinds; ++kind)
     {
         m_pages[kind].clear();
+        m_placedNames[kind] = {};
         m_initialisedNames[kind].clear();
     }
     return true;
@@ -248,6 +249,7 @@ bool MeshBatchRenderer::uninitByBatchType(BatchType type)
     releaseSlots(type);
     std::unique_lock<SharedMutex> pages(m_pageLock);
     m_pages[index(type)].clear();
+    m_placedNames[index(type)] = {};
     m_initialisedNames[index(type)].clear();
     return true;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,7 +46,23 @@ struct FixedSubRegion
 };
 
 using SubTexTable = std::map<String, SubTex>;
-using FixedSubRegionList = std::vector<FixedSubRegion>;
+
+// The regions of a run-time page kind, and for each cell size 2^k the one region that still has
+// room (a new region is only opened when all of its size are full), so that placing needs no
+// scan of the regions.
+struct FixedSubRegionList
+{
+    FixedSubRegionList() { openRegion.fill(-1); }
+
+    std::vector<FixedSubRegion> regions;
+    std::array<std::int32_t, 32> openRegion;
+
+    void clear()
+    {
+        regions.clear();
+        openRegion.fill(-1);
+    }
+};
 
 struct TextureSetInfo;
 
@@ -142,6 +159,8 @@ public:
     void createDynamicPage(BatchType type);
     Texture* createBigTexture(BatchType type, const String& name);
     bool appendSubTex(DynamicSubTex& request);
+    // appendSubTex after the size read: the request's width and height are the texture's.
+    bool placeSubTex(DynamicSubTex& request);
     static bool readTextureSize(const String& name, std::int32_t& width, std::int32_t& height);
     void getTextureBatchIndex(TextureBatchIndex& out, BatchType type, const String& textureName, std::int32_t kind,
                               std::int32_t slot);
@@ -195,6 +214,17 @@ private:
     std::int64_t m_nQualityChangeCount = 0;
     std::array<std::vector<std::unique_ptr<Page>>, StorageKinds> m_pages;
     std::array<std::map<String, bool>, StorageKinds> m_initialisedNames;
+    // What scans of every page would find, by kind, texture kind position and name, kept as the
+    // pages fill: the cell sizes the name was placed with on any page (bit k for 2^k; pages only
+    // fill up, so a name placed on a later page can never find room on an earlier one), and the
+    // first page whose table holds it. Every insertion into a page kind's table goes through it.
+    struct PlacedName
+    {
+        std::uint32_t cellBits = 0;
+        std::int32_t firstTablePage = -1;
+    };
+    using PlacedNames = std::array<std::map<String, PlacedName, std::less<>>, TextureKindCount>;
+    std::array<PlacedNames, StorageKinds> m_placedNames;
     mutable SharedMutex m_pageLock;
     std::map<String, DynamicSubTex> m_pendingSubTex;
     mutable SharedMutex m_pendingLock;
