@@ -154,6 +154,10 @@ TEST_F(MeshBatchAtlas, ANameIsPlacedOnceAndLookedUpByItsFileName)
     ASSERT_TRUE(append("d.png"));
     EXPECT_EQ(placed("d.png").x, 32);
     EXPECT_EQ(pageOf("C.png"), -1);
+    // A kind without run-time pages is only looked up.
+    batches->getTextureBatchIndex(index, BatchType::None, "a/b/c.png", 0, 0);
+    EXPECT_EQ(index.index, -1);
+    EXPECT_EQ(index.name, "c.png");
 }
 
 TEST_F(MeshBatchAtlas, FullPagesOverflowToTheNextAndThenFail)
