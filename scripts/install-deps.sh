@@ -41,6 +41,8 @@ packages=(
   rocksdb-tools
   mpg123
   imagemagick
+  # the start flow's tests read the dispatch body with it
+  jq
   # libraries
   zlib1g-dev
   libdeflate-dev
@@ -82,6 +84,8 @@ packages=(
   xauth
   x11-apps
   x11-utils
+  # the pointer read from outside the process in the mouse-look test
+  xdotool
 )
 
 SUDO=""

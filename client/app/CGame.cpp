@@ -109,7 +109,7 @@ void CGame::SetMaxFps(std::uint32_t fps)
     m_frameTime = fps == 0 ? -1 : static_cast<std::int32_t>(1000 / fps);
 }
 
-void CGame::setMouseLocked(bool locked)
+void CGame::putCursorAt(std::int32_t x, std::int32_t y)
 {
     const MouseCursorHooks& cursor = m_hooks.cursor;
     std::int32_t originX = 0;
@@ -117,7 +117,17 @@ void CGame::setMouseLocked(bool locked)
     if (cursor.clientOrigin)
         cursor.clientOrigin(originX, originY);
     if (cursor.setCursorPos)
-        cursor.setCursorPos(originX + m_wndWidth / 2, originY + m_wndHeight / 2);
+        cursor.setCursorPos(originX + x, originY + y);
+}
+
+void CGame::setMouseLocked(bool locked)
+{
+    const MouseCursorHooks& cursor = m_hooks.cursor;
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    if (cursor.clientOrigin)
+        cursor.clientOrigin(originX, originY);
+    putCursorAt(m_wndWidth / 2, m_wndHeight / 2);
 
     // The display count is a counter of the window system: one call moves it by one, so a
     // cursor shown or hidden several times over needs as many calls. Bounded against a

@@ -30,6 +30,7 @@ namespace QUADRON
 {
 class ClientNetwork;
 class InputStateRecorder;
+struct SceneInputApplication;
 class Quadron;
 }
 
@@ -93,6 +94,12 @@ public:
     void hideMouse();
     std::int32_t getMouseMode() const { return m_mouseMode; }
     bool isMouseHidden() const { return m_bMouseHidden; }
+    // The system cursor on a point of the window's client area.
+    void putCursorAt(std::int32_t x, std::int32_t y);
+    // The scene input's factor of its touch thresholds, and the mode value under which the cursor
+    // can lock for mouse look.
+    float getScaleValue() const { return m_fScaleValue; }
+    std::int32_t getModeValue() const { return m_nModeValue; }
 
     // The game setting file: the two GUI switches come in with the caller's defaults.
     void loadGameSetting(const StartParameter& startParameter, bool& useNewUI, bool& useNewUIPool);
@@ -314,6 +321,8 @@ private:
                          const char* caller);
     void initGameSteps(StartParameter& startParameter);
     void createInputSystem();
+    // What the scene input handler reads of the application.
+    QUADRON::SceneInputApplication sceneInputApplication();
     void subscribeGameEvents();
     void onLoadTimeReport();
     void showLoadingProgress(float progress, float speed);
@@ -367,6 +376,8 @@ private:
     std::uint32_t m_mainThreadId = 0;
     std::int32_t m_mouseMode = MouseFree;
     bool m_bMouseHidden = false;
+    float m_fScaleValue = 1.0f;
+    std::int32_t m_nModeValue = 1;
     std::int32_t m_ping = 999;
     ZEPH::String m_strLastStatus;
     // Whether the game made the GLES2 renderer (no renderer hook).

@@ -14,6 +14,8 @@
 #include "client/inputhandlers/DefaultInputHandler.h"
 #include "client/inputhandlers/EditorInputHandler.h"
 #include "client/inputhandlers/GizmoInputHandler.h"
+#include "client/inputhandlers/LegacyUIInputHandler.h"
+#include "client/inputhandlers/SceneInputHandler.h"
 #include "client/script/ClientLuaEngine.h"
 #include "client/script/UiEventHook.h"
 #include "client/shellinterface/ShellInterface.h"
@@ -265,8 +267,20 @@ void CGame::createInputSystem()
     input->addHandler(std::make_shared<GizmoInputHandler>(), InputSystem::GizmoPriority);
     input->addHandler(std::make_shared<CEGUIInputHandler>(), InputSystem::CEGUIPriority);
     input->addHandler(std::make_shared<LegacyUIInputHandler>(), InputSystem::LegacyUIPriority);
-    input->addHandler(std::make_shared<SceneInputHandler>(), InputSystem::ScenePriority);
+    input->addHandler(std::make_shared<SceneInputHandler>(sceneInputApplication()), InputSystem::ScenePriority);
     input->addHandler(std::make_shared<DefaultInputHandler>(), InputSystem::DefaultPriority);
+}
+
+QUADRON::SceneInputApplication CGame::sceneInputApplication()
+{
+    QUADRON::SceneInputApplication application;
+    application.mouseState = [this] { return getMouseMode(); };
+    application.windowSize = [this] { return getWndSize(); };
+    application.scale = [this] { return getScaleValue(); };
+    application.mode = [this] { return getModeValue(); };
+    application.debugging = [this] { return isDebuging(); };
+    application.moveCursor = [this](std::int32_t x, std::int32_t y) { putCursorAt(x, y); };
+    return application;
 }
 
 void CGame::subscribeGameEvents()

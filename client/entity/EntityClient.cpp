@@ -183,14 +183,6 @@ void EntityClient::onCarMove(float speed, float speedChange, float turnRate, flo
 
 void EntityClient::setDead(bool dead) { m_deadTick = dead ? static_cast<std::int32_t>(getTickCount()) : 0; }
 
-void EntityClient::updateActions()
-{
-    if (isStaticEntity)
-        return;
-    if (config->enableActionUpdateToScript)
-        entityScriptEvent("onUpdateActionState");
-}
-
 void EntityClient::setActorScale(const ZEPH::Vector3& scale)
 {
     if (m_actor != nullptr && (scale.x > 0.0f || scale.y > 0.0f || scale.z > 0.0f))

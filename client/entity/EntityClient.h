@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/audio/ObjectSoundList.h"
 #include "client/objectrender/HeadHpRenderer.h"
 #include "client/objectrender/HeadTextRenderer.h"
 #include "client/entity/VisitedEntities.h"
@@ -65,7 +66,7 @@ public:
     // The actor's length of an action that loops for ever.
     static constexpr std::int32_t EndlessActionMs = 99999999;
 
-    // A child actor at a socket: its action and the ticks its base and upper actions end.
+    // A child actor at a socket: its action and the ticks its base and upper actions replay it.
     struct ChildActor
     {
         ZEPH::String action;
@@ -105,7 +106,7 @@ public:
     void setRotation(const ZEPH::Vector3& degrees) override;
     void tick() override;
     // After the move of a tick: the walking flag once the server's move is over, the ridden
-    // entity's base action, what stands underfoot after a server move.
+    // entity's base action, what stands underfoot after a server move, the drop shadow.
     void lateTick() override;
     void staticTick() override;
     std::int32_t getTypeCode() const override { return 3; }
@@ -119,12 +120,19 @@ public:
     void resetData() override;
     bool isControl() const override;
     void onCarMove(float speed, float speedChange, float turnRate, float centripetal) override;
-    // Swimmers and fliers follow the camera's pitch.
+    // Swimmers and fliers follow the camera's pitch; a seated entity's input goes to its seat's
+    // part and the entity does not move.
     void tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput) override;
     // The entity's own operations.
     virtual void setDead(bool dead);
-    // The per-tick action choice; nothing for a frozen entity.
-    virtual void updateActions();
+    // The action state (EntityClientActionState.cpp), ticked unless "disableActionStateAutoUpdate"
+    // is set; nothing for a static entity: the base action chosen from how the entity moves,
+    // the passengers' mapping, child actors replaying, the timed upper action ending and the
+    // upper action taking over the whole body.
+    virtual void updateActionState();
+    // The logic's ride, with the actor moved from the old mount's to the new mount's attach
+    // point for the seat (EntityClientRiding.cpp).
+    void setRideOn(std::int32_t id, std::int32_t idx) override;
     virtual bool isMainPlayer() const { return false; }
 
     // keep: the render start angle stays, so the change is smoothed.
@@ -255,14 +263,15 @@ public:
     // Owned by the entity renderer's holder of this entity.
     ZEPH::ActorObject* m_actor = nullptr;
     std::unordered_map<ZEPH::Vector3, std::int32_t, CarriedBlockHash> m_blocks;
-    EntityClient* m_guideTarget = nullptr;
+    // The guide targets by their entity ids, looked up at each read: a removed one reads as none.
+    std::int32_t m_guideTargetId = 0;
     ZEPH::Vector3 m_guideTargetPos = ZEPH::Vector3::INVALID;
     float m_guideSpeed = 1.0f;
     ZEPH::Texture* m_guideTexture = nullptr;
     std::map<std::int32_t, std::int32_t> m_passengers;
     std::map<ZEPH::String, ZEPH::String> m_actions;
     bool m_drawGuide = false;
-    EntityClient* m_guide2Target = nullptr;
+    std::int32_t m_guide2TargetId = 0;
     float m_guide2LineSpeed = 0.0f;
     std::map<ZEPH::String, ZEPH::String> m_ignoreCheckSelfBaseActions;
     ZEPH::Vector3 m_handItemRenderOffset{0.0f, 0.0f, 0.0f};
@@ -364,11 +373,41 @@ public:
     CharacterInfoList m_nameInfos;
     CharacterInfoList m_messageInfos;
 
+    // Visibility, the drop shadow and the guide line (EntityClientVisibility.cpp,
+    // EntityClientShadow.cpp, EntityClientGuide.cpp).
+    // The actor's shadow height that hides its drop shadow.
+    static constexpr float HiddenShadowHeight = -10000000.0f;
+    // Shown by the renderers: not invisible and within view range.
+    bool isVisible() const;
+    // Within the map's limit for its kind and its own view distance of the main camera, active,
+    // in a map at a set position, and alive or dead no longer than "deathHideTime".
+    bool isWithinViewRange() const;
+    // The guide line's targets; null for none, or for a target that has gone.
+    void setGuideTarget(const EntityClient* target) { m_guideTargetId = target != nullptr ? target->getObjID() : 0; }
+    EntityClient* getGuideTarget() const { return guideEntity(m_guideTargetId); }
+    void setGuide2Target(const EntityClient* target) { m_guide2TargetId = target != nullptr ? target->getObjID() : 0; }
+    EntityClient* getGuide2Target() const { return guideEntity(m_guide2TargetId); }
+    // The guide line's texture, "debug.png" of the atlases (none registered for it) while none
+    // is set; loaded before it is given. Null without atlases.
+    ZEPH::Texture* getGuideTexture();
+    // The sounds the entity plays, which follow it each tick.
+    ObjectSoundList m_sounds;
+    // The head text's height offset; the tick lays the text out again while its text and font
+    // (m_nameText, m_nameFont) are pending.
+    float m_nameOffset = 0.0f;
+
 protected:
     // Adds the entity's renderable to the client scene, updates or removes it.
     void handleNotification(std::int32_t code);
 
 private:
+    EntityClient* guideEntity(std::int32_t id) const;
+    // The drop shadow's height on the actor; false when a ray to a collision object placed it,
+    // which ends the late tick before its counter.
+    bool updateShadowHeight();
+    bool castsShadow() const;
+    // The pending head text laid out again.
+    void layOutPendingHeadText();
     // The control forgets the entity, and the entity its control.
     void detachControl();
     // The tick's steps after the line-number test (EntityClientTick.cpp).
@@ -378,8 +417,22 @@ private:
     // A static entity fades out between the configuration's "alphaDistance" and its view
     // distance from the camera, while the global "EnableEntityDistanceAlpha" is on.
     void fadeByDistance();
-    // A rider plays its action table's entry for the ridden entity's base action.
+    // A rider plays its ride actions' entry (or "base") for the ridden entity's base action,
+    // the ridden entity's own for an empty entry, unless its own action is an ignored one.
     void followRiddenBaseAction();
+    // The steps of the base action choice at the tick now (EntityClientActionState.cpp).
+    void chooseBaseAction(std::int32_t now, bool hurt);
+    void chooseClimbAction(bool moving);
+    void chooseGroundedAction(bool moving);
+    void chooseAirborneAction(bool moving);
+    // A loaded actor plays the upper action, not "idle", on the whole body: where its template
+    // separates the upper and the lower body, only for a skill without a channel of its own.
+    bool upperActionTakesWholeBody() const;
+    bool isIgnoredBaseAction(const ZEPH::String& action) const;
+    // The ride actions' entry of the action, else of "base"; null without either.
+    const ZEPH::String* rideActionFor(const ZEPH::String& action) const;
+    // Child records whose replay tick is now play their own action again.
+    void replayChildActions(std::int32_t now);
     // The pass that applies pending appearance requests; a later change fills it.
     void applyAppearance() {}
     // The holder and actor again through the current entity renderer, with the creation flag.
@@ -390,6 +443,8 @@ private:
     std::int32_t actionLengthMs(const ZEPH::String& action) const;
     // Child actors at the socket leave the actor and go.
     void dropChildActors(const ZEPH::String& socket);
+    // A loaded actor the view changes to takes over the look of the loaded one it replaces.
+    static void takeOverActorState(const ZEPH::ActorObject& from, ZEPH::ActorObject& to);
     // The current world tick plus the partial tick, less the move's start.
     float moveElapsed(float partialTick) const;
     float smoothAngle(float start, float current, float partialTick) const;
@@ -450,7 +505,8 @@ public:
     using EntityClient::setRotationPitch;
     using EntityClient::setRotationYaw;
     void setDead(bool dead) override;
-    void updateActions() override;
+    // The action state, then the eating particles.
+    void updateActionState() override;
     // 25 "item" particles on eating ticks 8, 12, 16, ...
     void spawnEatParticles();
     std::int32_t getLastJumpHeight() const { return m_lastJumpHeight; }

@@ -47,8 +47,8 @@ std::int32_t EntityClient::updateUpperAction1(const ZEPH::String& action, std::i
     m_upperAction = action;
     if (m_actor == nullptr)
         return 0;
-    if (action != "idle" && m_actor->GetActionChannel(action).empty())
-        m_baseAction = action;
+    if (upperActionTakesWholeBody())
+        m_baseAction = m_upperAction;
 
     const std::int32_t lengthMs = actionLengthMs(action);
     m_upperActionLoop = lengthMs == EndlessActionMs && loop;

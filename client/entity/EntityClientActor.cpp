@@ -56,10 +56,10 @@ bool EntityClient::doChangeFirstPRVActor(const ZEPH::String& name, bool clearApp
     return doChangeActor(m_actorName + "_temp", clearAppearance);
 }
 
-void EntityClient::viewChange(std::int32_t /*mode*/, std::int32_t toThirdPerson)
+void EntityClient::viewChange(std::int32_t mode, std::int32_t toThirdPerson)
 {
     EntityRender* render = EntityRender::current();
-    if (render == nullptr || !EntityClientHost::current().isFirstPersonActorEnabled())
+    if (render == nullptr || !EntityClientHost::current().isFirstPersonViewEnabled() || (toThirdPerson != 0 && mode != 0))
         return;
     ZEPH::ActorObject* next = nullptr;
     if (toThirdPerson != 0)
@@ -74,18 +74,49 @@ void EntityClient::viewChange(std::int32_t /*mode*/, std::int32_t toThirdPerson)
             return;
         }
     }
-    if (next == nullptr || next == m_actor)
-        return;
-    if (m_actor != nullptr)
+    ZEPH::ActorObject* previous = m_actor;
+    if (next != nullptr && next != previous)
     {
-        next->m_bHidden = m_actor->m_bHidden;
-        m_actor->m_bHidden = true;
+        if (previous != nullptr)
+        {
+            if (previous->IsActorPrepared() && next->IsActorPrepared())
+                takeOverActorState(*previous, *next);
+            next->m_bHidden = previous->m_bHidden;
+            previous->m_bHidden = true;
+        }
+        m_actor = next;
     }
-    m_actor = next;
-    m_prevBaseAction.clear();
-    m_prevUpperAction.clear();
     m_upperActionDirty = true;
     m_baseActionDirty = true;
+    m_prevBaseAction.clear();
+    m_prevUpperAction.clear();
+    onGround = true;
+    if (previous != nullptr)
+        previous->m_bPositionDirty = true;
+}
+
+void EntityClient::takeOverActorState(const ZEPH::ActorObject& from, ZEPH::ActorObject& to)
+{
+    to.m_bHidden2 = from.m_bHidden2;
+    to.m_bHidden3 = from.m_bHidden3;
+    to.m_bMirrorX = from.m_bMirrorX;
+    const float actorAlpha = from.m_fPendingAlpha >= 0.0f ? from.m_fPendingAlpha : from.m_fAlpha;
+    if (actorAlpha > 0.0f)
+        to.SetActorAlpha(actorAlpha, {});
+    if (from.m_fAlpha > 0.0f)
+        to.SetAlpha(from.m_fAlpha, {});
+    to.m_bPaused = from.m_bPaused;
+    to.m_bAnimRewind = from.m_bAnimRewind;
+    to.m_bEffectRewind = from.m_bEffectRewind;
+    to.m_nHideState = from.m_nHideState;
+    to.SetScale(from.getScale());
+    to.SetTimeScale(from.m_fTimeScale, false);
+    // The rest of what scripts set on the look of the actor.
+    to.m_abKeyFrameRepeats = from.m_abKeyFrameRepeats;
+    to.SetNaturalColor(from.m_naturalColor, false);
+    to.SetActorCustomColor(from.m_customColor);
+    to.SetBrightness(from.m_fBrightness);
+    to.SetLightFactor(from.m_lightFactor);
 }
 
 void EntityClient::onActorReleased(EntityRender& render)

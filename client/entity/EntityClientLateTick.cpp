@@ -1,6 +1,7 @@
 #include "client/entity/EntityClient.h"
 
 #include "client/entity/EntityClientHost.h"
+#include "logic/world/BasePart.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
@@ -28,22 +29,10 @@ void EntityClient::lateTick()
         updateCollidableUnderfoot();
         m_positionSetByServer = false;
     }
+    if (m_actor != nullptr && !updateShadowHeight())
+        return;
     if (world != nullptr)
         ++(isStaticEntity ? world->staticEntityLateTickCount : world->normalEntityLateTickCount);
-}
-
-void EntityClient::followRiddenBaseAction()
-{
-    World* world = getWorld();
-    if (rideOnId <= 0 || world == nullptr)
-        return;
-    const auto* ridden = dynamic_cast<const EntityClient*>(world->getEntity(rideOnId));
-    if (ridden == nullptr)
-        return;
-    auto found = m_actions.find(ridden->m_baseAction);
-    if (found == m_actions.end())
-        found = m_actions.find("base");
-    m_baseAction = found != m_actions.end() && !found->second.empty() ? found->second : ridden->m_baseAction;
 }
 
 void EntityClient::tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& moveInput)
@@ -58,6 +47,12 @@ void EntityClient::tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& m
             move.y = -(pitchSine * SwimPitchShare * moveInput.z);
         else if (fly > 0.0f)
             move.y = -(pitchSine * fly * moveInput.z);
+    }
+    // A seated entity's input drives the vehicle of its seat, which reads it from the part.
+    if (m_mountObject != nullptr)
+    {
+        m_mountObject->setMountEntityTryMoveDir(moveInput);
+        return;
     }
     Entity::tryMove(move, moveInput);
 }

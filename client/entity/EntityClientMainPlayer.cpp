@@ -121,9 +121,9 @@ void EntityClientMainPlayer::setDead(bool dead)
     playerEvent("dead", dead);
 }
 
-void EntityClientMainPlayer::updateActions()
+void EntityClientMainPlayer::updateActionState()
 {
-    EntityClient::updateActions();
+    EntityClient::updateActionState();
     spawnEatParticles();
 }
 

@@ -34,11 +34,11 @@ void EntityClient::tick()
 {
     if (isOnOtherActorLine())
         return;
+    if (isMainPlayer())
+        publishRadialBlur();
     // The control moves the entity first; one that moved on to another entity is not this one's.
     if (m_control != nullptr && m_control->getEntity() == this)
         m_control->tick();
-    if (isMainPlayer())
-        publishRadialBlur();
     updateRideSeat();
     Entity::tick();
     if (prop.stopChangeYaw != 0)
@@ -47,11 +47,23 @@ void EntityClient::tick()
         updateBodyYaw();
     followForcedMove();
     if (prop.disableActionStateAutoUpdate == 0)
-        updateActions();
+        updateActionState();
     fadeAlpha();
+    m_sounds.updatePosition(getPosition());
     applyAppearance();
     if (World* world = getWorld())
         ++(isStaticEntity ? world->staticEntityTickCount : world->normalEntityTickCount);
+    layOutPendingHeadText();
+}
+
+void EntityClient::layOutPendingHeadText()
+{
+    if (m_nameText.empty() || m_nameFont.empty())
+        return;
+    // The layout empties the pending pair once it succeeds, so it reads copies.
+    const ZEPH::String text = m_nameText;
+    const ZEPH::String font = m_nameFont;
+    HeadTextRenderer::renderHeadText(text, m_nameText, m_nameFont, m_nameInfos, font, m_nameOffset);
 }
 
 void EntityClient::publishRadialBlur()

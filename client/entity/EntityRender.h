@@ -82,6 +82,10 @@ public:
     void playBaseAction(EntityClientHolder& holder, const ZEPH::String& name, bool force, bool timed, bool value);
     void playUpperAction(EntityClientHolder& holder, const ZEPH::String& name, bool force);
 
+    // A child actor attached to an entity's actor plays the action again, on the whole body or
+    // on the upper body (EntityRenderChildActions.cpp).
+    void playChildAction(ZEPH::ActorObject& child, const ZEPH::String& action, bool upper);
+
     // Whether the actor source still keeps the actor alive.
     bool isLive(const ZEPH::ActorObject* actor) const { return actor != nullptr && m_actors->isLive(actor); }
     EntityClientHolder* findHolder(const EntityClient& entity) const;

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "engine/math/Vector2.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
+
+namespace ZEPH
+{
+struct Touch;
+}
 
 namespace GUI
 {
@@ -33,6 +39,13 @@ public:
     std::int32_t getWidth() const { return m_nWidth; }
     std::int32_t getHeight() const { return m_nHeight; }
     float getElapsedMs() const { return m_fElapsedMs; }
+
+    // Screen pixels to the interface's logic points and back. The library is not run, so these
+    // are the engine GUI's own conversions; without a GUI system the point stays as it is.
+    static ZEPH::Vector2 adaptPos(const ZEPH::Vector2& screen);
+    static ZEPH::Vector2 logicPosToScreenPos(const ZEPH::Vector2& logic);
+    // A finger's release handed to the library: false, as no library window takes fingers.
+    bool injectTouchEnd(ZEPH::Touch* touch);
 
 private:
     bool m_bUseNewUI;

@@ -4,9 +4,7 @@
 
 namespace QUADRON
 {
-// The built-in handlers behind the recorder. Until their own behaviour is built they pass every
-// event on, so the chain already has its final shape and order.
+// The GUI library's handler. Until its own behaviour is built it passes every event on, so the
+// chain already has its final shape and order.
 class CEGUIInputHandler : public InputHandler {};
-class LegacyUIInputHandler : public InputHandler {};
-class SceneInputHandler : public InputHandler {};
 }

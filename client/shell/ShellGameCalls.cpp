@@ -24,6 +24,7 @@ ShellGameCalls ShellGameCalls::gameInterface()
     calls.onFocusLost = &GameInterface::onFocusLost;
     calls.showConsole = &GameInterface::showConsole;
     calls.exitGame = [](const ZEPH::String& reason) { GameClient::CGame::Instance()->exitGame(reason); };
+    calls.setUserInfo = &GameInterface::setUserInfo;
     return calls;
 }
 

@@ -30,6 +30,8 @@ struct ShellGameCalls
     std::function<void(std::int32_t)> showConsole;
     // Leaves the game the way a script does, with the reason.
     std::function<void(const ZEPH::String& reason)> exitGame;
+    // The platform start flow's player token and base address, before the game starts.
+    std::function<void(const ZEPH::String& userToken, const ZEPH::String& baseUrl, std::uint64_t inviter)> setUserInfo;
 
     // The real game interface.
     static ShellGameCalls gameInterface();

@@ -9,7 +9,9 @@
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/QuadronScriptClass.h"
+#include "client/mappackage/MapManager.h"
 #include "client/shell/LauncherArguments.h"
+#include "client/shell/PcStartFlow.h"
 #include "client/shell/RunArguments.h"
 #include "client/shell/ShellConfigFiles.h"
 #include "client/shell/ShellCursorHooks.h"
@@ -18,6 +20,7 @@
 #include "client/shell/ShellInterfaceWin32.h"
 #include "client/shell/ShellLog.h"
 #include "client/shell/ShellLoop.h"
+#include "client/shell/ShellMessageBox.h"
 #include "client/shell/ShellNetworkHooks.h"
 #include "client/shell/ShellRunOptions.h"
 #include "client/shell/ShellScreenshot.h"
@@ -31,7 +34,6 @@
 #include "logic/world/bindings/GameSettingsScriptClass.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
-#include "platform/window/Desktop.h"
 #include "platform/window/GameWindow.h"
 
 #include <chrono>
@@ -55,10 +57,6 @@ namespace
 #define PELORIN_CRASHREPORT_APP_ID ""
 #endif
 
-constexpr const char* kFriendlyTipsTitle = "Friendly Tips";
-constexpr const char* kNoLocalConfigText =
-    "No readable gameconfig.json was found. This build starts a game from its local configuration only.";
-
 std::string versionText(const ZEPH::String& text) { return std::string(text.data(), text.size()); }
 
 void startAnalytics(const std::string& version)
@@ -81,18 +79,6 @@ void startCrashReporter(const std::string& version)
         Platform::Analytics::addErrorEvent(5, "korvex:crashReporterInit:start failed");
 }
 
-// A counted run has nobody to close a message box: it goes to both logs instead, as does one
-// that could not be shown.
-// True when the box was shown.
-bool showOrLogMessageBox(const char* title, const char* text)
-{
-    if (g_runOptions.frames == 0 && Platform::Desktop::showMessageBox(title, text))
-        return true;
-    writeShellLogLine(std::string("[INFO] message box ") + title + ": " + text);
-    ZEPH_LOG_ERROR("%s: %s", title, text);
-    return false;
-}
-
 // The engine's boxes (load errors in the editing mode) answer OK, the one button they have.
 constexpr int kMessageBoxOk = 1;
 
@@ -101,15 +87,6 @@ void installEngineMessageBox()
     ZEPH::Root::setMessageBoxPresenter([](const ZEPH::String& text, const ZEPH::String& caption) {
         return showOrLogMessageBox(caption.c_str(), text.c_str()) ? kMessageBoxOk : 0;
     });
-}
-
-// The start flow with the platform is not in this build: without a local configuration the
-// player is told so and the program ends.
-bool runStartFlow()
-{
-    writeShellLogLine(std::string("[ERROR] ") + kNoLocalConfigText);
-    showOrLogMessageBox(kFriendlyTipsTitle, kNoLocalConfigText);
-    return false;
 }
 
 void createDocumentFolder()
@@ -129,6 +106,7 @@ void deleteShellObjects()
     }
     delete g_shellInterface;
     g_shellInterface = nullptr;
+    GameClient::MapManager::destroy();
     g_startParam.soundEngine = nullptr;
     g_startParam.shellInterface = nullptr;
     g_startParam.hwnd = nullptr;
@@ -161,7 +139,7 @@ std::int32_t runGameWindow()
     if (!g_isEditor)
     {
         writeShellLogLine("[INFO] pc start type, begin to call setPcStartParam");
-        if (!g_configFromFile && !runStartFlow())
+        if (!g_configFromFile && !runPcStartFlow(g_startParam))
         {
             g_logStream.flush();
             deleteShellObjects();

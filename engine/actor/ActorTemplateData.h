@@ -155,6 +155,9 @@ public:
     String UpperRootBone = "b_spine";
     String UpperRootParentBone = "b_pelvis";
     std::int32_t ThreadPriority = 1;
+    // The upper and the lower body play separate channels: a skill with a channel of its own
+    // never takes over the whole body. No file attribute sets it yet.
+    bool SeparateUpperLower = false;
     std::atomic<bool> IsLoaded{false};
     std::mutex LoadMutex;
 

@@ -264,6 +264,9 @@ void GLES2ShaderProgram::updateUniformInfo()
         delete slot;
         slot = uniform;
     }
+    m_nSendableRecords = static_cast<std::size_t>(
+        std::count_if(m_uniforms.begin(), m_uniforms.end(),
+                      [](const Uniform* uniform) { return uniform != nullptr && uniform->m_type != SPT_UNKNOWN; }));
 }
 
 void GLES2ShaderProgram::scanAttributes()
@@ -413,6 +416,12 @@ void GLES2ShaderProgram::uploadRecords(bool skipSentThisPass)
 {
     if (!m_bUniformsDirty && !m_bForceUpload)
         return;
+    if (skipSentThisPass && m_nSentThisPass == m_nSendableRecords)
+    {
+        m_bForceUpload = false;
+        m_bUniformsDirty = false;
+        return;
+    }
     for (Uniform* uniform : m_uniforms)
     {
         if (uniform == nullptr || (!uniform->dirty && !m_bForceUpload) || uniform->m_type == SPT_UNKNOWN)
@@ -442,6 +451,7 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
     const bool wholeCache = m_bForceUpload;
     if (wholeCache && ++m_nUploadPass == 0)
         m_nUploadPass = 1;
+    m_nSentThisPass = 0;
     for (const ShaderParam& param : params)
     {
         // Negative indices and locations become huge and fail the bounds checks.
@@ -484,6 +494,8 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         if (wholeCache)
         {
             uniform->dirty = false;
+            if (uniform->uploadPass != m_nUploadPass && uniform->m_type != SPT_UNKNOWN)
+                ++m_nSentThisPass;
             uniform->uploadPass = m_nUploadPass;
         }
         sendUniform(*uniform);

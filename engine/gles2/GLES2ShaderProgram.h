@@ -69,6 +69,10 @@ private:
     bool m_bForceUpload = false;
     // The number of the current full upload; records note the pass they were last sent in.
     std::uint32_t m_nUploadPass = 0;
+    // Records a draw can send (known type), counted when the table is built, and how many of them
+    // the parameters sent in this upload pass: when all were, the pass has nothing left to walk.
+    std::size_t m_nSendableRecords = 0;
+    std::size_t m_nSentThisPass = 0;
     bool m_bPrepareFailed = false;
 };
 }

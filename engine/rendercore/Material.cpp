@@ -7,6 +7,7 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -66,6 +67,7 @@ Material::Material(const Material& source)
         if (m_pTextures[unit] != nullptr)
             m_pTextures[unit]->addRef();
     }
+    m_nTextureUnitEnd = source.m_nTextureUnitEnd;
     updateSortKey();
 }
 
@@ -127,6 +129,7 @@ void Material::setTexture(std::int32_t unit, Texture* texture)
     texture->addRef();
     TextureManager::giveBack(m_pTextures[unit]);
     m_pTextures[unit] = texture;
+    m_nTextureUnitEnd = std::max(m_nTextureUnitEnd, unit + 1);
     updateSortKey();
 }
 
@@ -143,6 +146,8 @@ void Material::clearTexture(std::int32_t unit)
     if (!unitInRange(unit))
         return;
     TextureManager::giveBack(std::exchange(m_pTextures[unit], nullptr));
+    while (m_nTextureUnitEnd > 0 && m_pTextures[m_nTextureUnitEnd - 1] == nullptr)
+        --m_nTextureUnitEnd;
 }
 
 Texture* Material::getTexture(std::int32_t unit) const { return unitInRange(unit) ? m_pTextures[unit] : nullptr; }
@@ -150,7 +155,7 @@ Texture* Material::getTexture(std::int32_t unit) const { return unitInRange(unit
 bool Material::checkTextureSamplerState()
 {
     bool unchanged = true;
-    for (std::int32_t unit = 0; unit < UnitCount; ++unit)
+    for (std::int32_t unit = 0; unit < m_nTextureUnitEnd; ++unit)
     {
         Texture* texture = m_pTextures[unit];
         if (texture == nullptr)
@@ -440,7 +445,7 @@ bool Material::active()
         renderer->setRasterizerState(m_pRasterizerState.get());
         renderer->setBlendState(m_pBlendState.get());
         checkTextureSamplerState();
-        for (std::int32_t unit = 0; unit < UnitCount; ++unit)
+        for (std::int32_t unit = 0; unit < m_nTextureUnitEnd; ++unit)
         {
             if (const Texture* texture = m_pTextures[unit])
                 renderer->bindTexture(unit, texture->getType(), texture->getDeviceName());

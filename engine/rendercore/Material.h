@@ -216,6 +216,8 @@ private:
     std::map<String, std::int32_t, std::less<>, SA<std::pair<const String, std::int32_t>>> m_pendingTextures;
     std::uint32_t m_nSortKey = 0;
     Texture* m_pTextures[UnitCount] = {};
+    // One past the highest unit holding a texture: activation walks no further.
+    std::int32_t m_nTextureUnitEnd = 0;
     ShaderProgram::ShaderParams m_params;
     std::unique_ptr<BlendState> m_pBlendState;
     std::unique_ptr<DepthStencilState> m_pDepthState;

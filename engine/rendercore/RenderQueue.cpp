@@ -126,6 +126,28 @@ void RenderQueue::clearRenderables()
     m_renderables.clear();
 }
 
+// The keys are read once into a packed list, so that the sort does not chase every renderable
+// and its material at each comparison; the comparisons answer as `compare` does (a destroyed
+// material sorts as key 0 and is never less), so the order is the same.
+void RenderQueue::sortByMaterial()
+{
+    m_sortScratch.clear();
+    m_sortScratch.reserve(m_renderables.size());
+    for (Renderable* renderable : m_renderables)
+    {
+        const Material* material = renderable->getMaterial();
+        const bool destroyed = material != nullptr && material->isDestroyed();
+        if (destroyed)
+            ZEPH_LOG_ERROR("RenderQueue::compare renderable invalid");
+        const std::uint32_t key = material != nullptr && !destroyed ? material->getSortKey() : 0u;
+        m_sortScratch.push_back({key, destroyed, renderable});
+    }
+    std::sort(m_sortScratch.begin(), m_sortScratch.end(),
+              [](const SortEntry& a, const SortEntry& b) { return !b.destroyed && a.key < b.key; });
+    for (std::size_t i = 0; i < m_sortScratch.size(); ++i)
+        m_renderables[i] = m_sortScratch[i].renderable;
+}
+
 void RenderQueue::removeByKey(std::int32_t key)
 {
     if (!keyFiltered)
@@ -151,7 +173,7 @@ void RenderQueue::renderByKey(std::int32_t key, bool flag)
         beginListener->onRender(flag);
     if (!m_renderables.empty() && sortEnabled)
     {
-        std::sort(m_renderables.begin(), m_renderables.end(), compare);
+        sortByMaterial();
         if (m_strName == "Scene")
             std::sort(m_renderables.begin(), m_renderables.end(),
                       [](const Renderable* a, const Renderable* b) { return a->depth > b->depth; });

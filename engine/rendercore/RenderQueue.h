@@ -34,6 +34,8 @@ public:
     // Erases the first entry equal to it.
     void removeRenderable(Renderable* renderable);
     void clearRenderables();
+    // Sorts the renderables into the queue's order (`compare`).
+    void sortByMaterial();
     // With keyFiltered, removes the renderables of that key (the others keep their order);
     // without it, clears all.
     void removeByKey(std::int32_t key);
@@ -82,6 +84,13 @@ private:
     static inline RenderQueue* s_pCurrent = nullptr;
 
     std::vector<Renderable*> m_renderables;
+    struct SortEntry
+    {
+        std::uint32_t key;
+        bool destroyed;
+        Renderable* renderable;
+    };
+    std::vector<SortEntry> m_sortScratch;
     String m_strName;
     // Owns nothing; only its expiry is read.
     std::shared_ptr<const RenderQueue> m_pLifetime{this, [](const RenderQueue*) {}, SA<const RenderQueue>()};

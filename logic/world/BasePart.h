@@ -193,6 +193,8 @@ public:
     const ZEPH::Vector3& getShapeOffset() const { return m_shapeOffset; }
     void setShapeOffset(const ZEPH::Vector3& offset) { m_shapeOffset = offset; }
     const ZEPH::Vector3& getMountEntityTryMoveDir() const { return m_mountEntityTryMoveDir; }
+    // The move input of the entity seated on the part, which the part's vehicle control reads.
+    void setMountEntityTryMoveDir(const ZEPH::Vector3& direction) { m_mountEntityTryMoveDir = direction; }
 
     // The body and its shapes.
     // The collision object that simulates the part (a static root's or the join root's body),

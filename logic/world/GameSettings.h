@@ -234,6 +234,8 @@ public:
     bool freeDebugCamera = false;
     // No box over the block under the mouse.
     bool hideSelectionBox = false;
+    // Grounded entities keep their base action instead of choosing one from how they move.
+    bool freezeGroundedAction = false;
 
 private:
     void createKeyBindings();

@@ -231,6 +231,9 @@ public:
     };
     float getViewDistance(ViewDistanceKind kind) const;
     bool isViewDistanceSet(ViewDistanceKind kind) const { return m_viewDistanceSet[kind]; }
+    // The distances of the settings table's "mapViewDisCfg" at index ("player", "monster",
+    // "effect", "scene"); each one given is set.
+    void readViewDistanceConfig(lua_State* L, int index);
 
     // Settings tables of the scripts (the table at index); an absent key keeps the field.
     // Builds the grid scene, and with its terrain the proxy and the map collider; false when
@@ -301,7 +304,6 @@ private:
     template <typename Visit>
     void forEachInBox(const BlockPos& min, const BlockPos& max, Visit&& visit);
     void markEntitiesStandingIn(const BlockPos& pos);
-    void readViewDistanceConfig(lua_State* L, int index);
     void checkObjectSpheres();
     void sendSphereEvents();
 

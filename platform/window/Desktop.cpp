@@ -11,11 +11,12 @@
 
 namespace Platform::Desktop
 {
-bool showMessageBox(const std::string& title, const std::string& text)
+bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || GameWindow::isOffscreen())
         return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0;
+    const Uint32 flags = icon == MessageBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    return SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 bool setClipboardText(const std::string& text)

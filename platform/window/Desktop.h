@@ -9,9 +9,16 @@ namespace Platform
 // starting programs. Main thread only.
 namespace Desktop
 {
-// A modal message box; false when it was not shown (the offscreen driver, where nobody could
-// close it, or no display): the caller logs the text instead.
-bool showMessageBox(const std::string& title, const std::string& text);
+enum class MessageBoxIcon
+{
+    Information,
+    Warning
+};
+
+// A modal message box with an OK button; false when it was not shown (the offscreen driver,
+// where nobody could close it, or no display): the caller logs the text instead.
+bool showMessageBox(const std::string& title, const std::string& text,
+                    MessageBoxIcon icon = MessageBoxIcon::Information);
 
 // UTF-8 text on the system clipboard; false when there is none to take it.
 bool setClipboardText(const std::string& text);

@@ -132,6 +132,14 @@ TEST_F(SampleMainScript, RunsToTheEndWithoutErrors)
     EXPECT_EQ(quadron->player->getPosition(), ZEPH::Vector3(0, 64, 0));
 }
 
+TEST_F(SampleMainScript, TheLoadingPageTableIsCalledForItsPagesAndToCloseAPopUp)
+{
+    LUA_REGISTER::LuaEngine* scripts = quadron->world->getScriptEngine();
+    EXPECT_TRUE(scripts->callFunction("loadingUiPage", static_cast<const char*>("close_pop_win")));
+    EXPECT_TRUE(scripts->callTableFunction("loadingUiPage", "edit_mode"));
+    EXPECT_EQ(sampleMessagesAt(Platform::LogLevels::Error), std::vector<std::string>{});
+}
+
 TEST_F(SampleMainScript, EveryBlockHasItsTexturesInTheFirstTextureArray)
 {
     const auto file = [](const char* name) { return "Media/Textures/Block/" + std::string(name) + ".png"; };

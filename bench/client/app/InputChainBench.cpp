@@ -14,6 +14,8 @@
 #include "client/inputhandlers/DefaultInputHandler.h"
 #include "client/inputhandlers/EditorInputHandler.h"
 #include "client/inputhandlers/GizmoInputHandler.h"
+#include "client/inputhandlers/LegacyUIInputHandler.h"
+#include "client/inputhandlers/SceneInputHandler.h"
 
 #include "bench/engine/script/PairedRuns.h"
 

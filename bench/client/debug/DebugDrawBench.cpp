@@ -3,8 +3,7 @@
 // (with no world: the physics, overlays and scripts add nothing), against the same segments
 // through a renderer's drawLine, upload and queue directly. The segments lie inside one pixel,
 // so that the CPU side is measured, not llvmpipe's fill. Target: at most 1.1.
-#include "bench/support/EngineShaderFolder.h"
-#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/LineBenchScene.h"
 #include "bench/support/SideBySideTiming.h"
 #include "client/debug/DebugDraw.h"
 #include "engine/helpergeometry/SimpleGeometryRenderer.h"
@@ -12,8 +11,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/Camera.h"
-#include "engine/scenerender/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,34 +18,11 @@ namespace
 {
 using namespace ZEPH;
 
-constexpr int kSegments = 100000;
 constexpr std::uint32_t kColour = 0xFF8000FF;
-
-// The renderer, the engine's shaders and a scene manager with the queue "DebugDraw".
-RenderQueue* debugDrawQueue()
-{
-    static RenderQueue* queue = []() -> RenderQueue* {
-        if (Bench::headlessRenderer() == nullptr)
-            return nullptr;
-        static Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "debugdraw-bench");
-        SceneManager* scene = Singleton<SceneManager>::create();
-        auto* made = new RenderQueue(QUADRON::DebugDraw::QueueName);
-        scene->getRenderQueues().push_back(made);
-        Camera& camera = *Camera::getActiveCamera();
-        camera.setPosition(Vector3(0.0f, 0.0f, 0.0f));
-        camera.setDirection(Vector3(0.0f, 0.0f, -1.0f));
-        camera.setUp(Vector3(0.0f, 1.0f, 0.0f));
-        camera.update();
-        return made;
-    }();
-    return queue;
-}
-
-Vector3 segmentStart(int i) { return Vector3(0.0001f * float(i % 10), 0.0f, -5.0f); }
 
 void DebugDrawLinesVersusTheRendererDirectly(benchmark::State& state)
 {
-    RenderQueue* queue = debugDrawQueue();
+    RenderQueue* queue = Bench::lineBenchQueue(QUADRON::DebugDraw::QueueName, PELORIN_ENGINE_SHADERS, "debugdraw-bench");
     if (queue == nullptr)
     {
         state.SkipWithError("no EGL display");
@@ -64,15 +38,15 @@ void DebugDrawLinesVersusTheRendererDirectly(benchmark::State& state)
         GPUBuffer::flushDelayRelease();
     };
     const auto ours = [&](int) {
-        for (int i = 0; i < kSegments; ++i)
-            debug->drawLine(segmentStart(i), segmentStart(i) + step, kColour);
+        for (int i = 0; i < Bench::kLineSegments; ++i)
+            debug->drawLine(Bench::lineSegmentStart(i), Bench::lineSegmentStart(i) + step, kColour);
         debug->render();
         drawQueue();
     };
     SimpleGeometryRenderer lines(QUADRON::DebugDraw::QueueName, 0, RenderInput::LineList);
     const auto reference = [&](int) {
-        for (int i = 0; i < kSegments; ++i)
-            lines.drawLine(segmentStart(i), segmentStart(i) + step, kColour);
+        for (int i = 0; i < Bench::kLineSegments; ++i)
+            lines.drawLine(Bench::lineSegmentStart(i), Bench::lineSegmentStart(i) + step, kColour);
         lines.upload();
         lines.render();
         drawQueue();

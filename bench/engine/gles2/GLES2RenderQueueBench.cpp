@@ -153,7 +153,7 @@ void RenderQueueVersusRawGL(benchmark::State& state)
         const auto start = Clock::now();
         for (const auto& renderable : renderables)
             queue.addRenderable(renderable.get());
-        std::sort(queue.getRenderables().begin(), queue.getRenderables().end(), compare);
+        queue.sortByMaterial();
         queue.renderQueue(false);
         queue.clearRenderables();
         glFinish();

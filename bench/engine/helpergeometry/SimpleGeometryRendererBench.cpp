@@ -3,8 +3,7 @@
 // 100,000 segments through drawLine, upload and the queue's draw, against filling a vertex
 // array by hand, uploading it with glBufferData and drawing it. The segments lie inside one
 // pixel, so that the CPU side is measured, not llvmpipe's fill. Target: at most 1.3.
-#include "bench/support/EngineShaderFolder.h"
-#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/LineBenchScene.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
 #include "engine/helpergeometry/SimpleGeometryRenderer.h"
@@ -12,8 +11,6 @@
 #include "engine/render/ShaderProgramManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
-#include "engine/scene/Camera.h"
-#include "engine/scenerender/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,39 +22,15 @@ namespace
 {
 using namespace ZEPH;
 
-constexpr int kSegments = 100000;
-
 struct HandVertex
 {
     float position[3];
     std::uint8_t colour[4];
 };
 
-// The renderer, the engine's shaders and a scene manager with the queue "DebugDraw".
-RenderQueue* debugDrawQueue()
-{
-    static RenderQueue* queue = []() -> RenderQueue* {
-        if (Bench::headlessRenderer() == nullptr)
-            return nullptr;
-        static Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "helpergeometry-bench");
-        SceneManager* scene = Singleton<SceneManager>::create();
-        auto* made = new RenderQueue("DebugDraw");
-        scene->getRenderQueues().push_back(made);
-        Camera& camera = *Camera::getActiveCamera();
-        camera.setPosition(Vector3(0.0f, 0.0f, 0.0f));
-        camera.setDirection(Vector3(0.0f, 0.0f, -1.0f));
-        camera.setUp(Vector3(0.0f, 1.0f, 0.0f));
-        camera.update();
-        return made;
-    }();
-    return queue;
-}
-
-Vector3 segmentStart(int i) { return Vector3(0.0001f * float(i % 10), 0.0f, -5.0f); }
-
 void DrawLinesVersusHandWrittenArray(benchmark::State& state)
 {
-    RenderQueue* queue = debugDrawQueue();
+    RenderQueue* queue = Bench::lineBenchQueue("DebugDraw", PELORIN_ENGINE_SHADERS, "helpergeometry-bench");
     ShaderProgram* program = queue != nullptr ? ShaderProgramManager::current()->getShaderProgram("Tess_Line") : nullptr;
     if (program == nullptr || !program->bind())
     {
@@ -68,8 +41,8 @@ void DrawLinesVersusHandWrittenArray(benchmark::State& state)
     SimpleGeometryRenderer lines("DebugDraw", 0, RenderInput::LineList);
     const Vector3 step(0.0001f, 0.0f, 0.0f);
     const auto ours = [&](int) {
-        for (int i = 0; i < kSegments; ++i)
-            lines.drawLine(segmentStart(i), segmentStart(i) + step, 0xFF8000FF);
+        for (int i = 0; i < Bench::kLineSegments; ++i)
+            lines.drawLine(Bench::lineSegmentStart(i), Bench::lineSegmentStart(i) + step, 0xFF8000FF);
         lines.upload();
         lines.render();
         queue->renderQueue(false);
@@ -86,9 +59,9 @@ void DrawLinesVersusHandWrittenArray(benchmark::State& state)
     std::vector<HandVertex> vertices;
     const auto reference = [&](int) {
         vertices.clear();
-        for (int i = 0; i < kSegments; ++i)
+        for (int i = 0; i < Bench::kLineSegments; ++i)
         {
-            const Vector3 from = segmentStart(i);
+            const Vector3 from = Bench::lineSegmentStart(i);
             const Vector3 to = from + step;
             vertices.push_back({{from.x, from.y, from.z}, {0xFF, 0x80, 0x00, 0xFF}});
             vertices.push_back({{to.x, to.y, to.z}, {0xFF, 0x80, 0x00, 0xFF}});

@@ -26,3 +26,7 @@ end
 
 function loadingUiPage.edit_mode()
 end
+
+-- The table is called as a function too: a press outside the pop-up's windows asks it to close
+-- the open pop-up page ("close_pop_win"). The sample opens none, so there is nothing to close.
+setmetatable(loadingUiPage, {__call = function(_, command) end})

@@ -10,6 +10,8 @@
 #include "client/inputhandlers/DefaultInputHandler.h"
 #include "client/inputhandlers/EditorInputHandler.h"
 #include "client/inputhandlers/GizmoInputHandler.h"
+#include "client/inputhandlers/LegacyUIInputHandler.h"
+#include "client/inputhandlers/SceneInputHandler.h"
 #include "client/world/Quadron.h"
 #include "engine/exception/Exception.h"
 #include "engine/gui/EventSet.h"

@@ -251,6 +251,7 @@ TEST_F(EntityClients, UpperActionsLastTheirTicksAtTheSpeedThatFillsThem)
 
 TEST_F(EntityClients, TheMainPlayersFirstPersonActorTakesActionLengthsFromItsThirdPersonOne)
 {
+    host.firstPersonView = true;
     host.firstPersonActors = true;
     actors->skillless.insert("hands.actor");
     auto config = configOf("knight.actor");
@@ -271,7 +272,7 @@ TEST_F(EntityClients, TheMainPlayersFirstPersonActorTakesActionLengthsFromItsThi
     player->updateUpperAction("wave", 10, false, 0);
     EXPECT_FLOAT_EQ(player->m_upperActionSpeed, 0.0f);
 
-    player->viewChange(1, 1);
+    player->viewChange(0, 1);
     EXPECT_EQ(player->m_actor, thirdPerson);
     EXPECT_FALSE(thirdPerson->m_bHidden);
 
@@ -436,7 +437,7 @@ TEST_F(EntityClients, ARiderPlaysItsActionTableEntryForTheRiddenEntitysBaseActio
         {"its entry", {{"gallop", "ride_fast"}, {"base", "ride"}}, "ride_fast"},
         {"the base entry", {{"trot", "ride_slow"}, {"base", "ride"}}, "ride"},
         {"an empty entry", {{"gallop", ""}}, "gallop"},
-        {"no table", {}, "gallop"},
+        {"no table", {}, ""},
     };
     for (const Case& c : cases)
     {
@@ -453,6 +454,14 @@ TEST_F(EntityClients, ARiderPlaysItsActionTableEntryForTheRiddenEntitysBaseActio
     walker->m_actions = {{"base", "ride"}};
     walker->lateTick();
     EXPECT_EQ(walker->getBaseAction(), "");
+    // An action of its own the rider is told to keep.
+    EntityClient* sitter = make();
+    sitter->rideOnId = horse->getObjID();
+    sitter->m_actions = {{"gallop", "ride_fast"}};
+    sitter->m_ignoreCheckSelfBaseActions = {{"wave_hat", ""}};
+    sitter->setBaseAction("wave_hat");
+    sitter->lateTick();
+    EXPECT_EQ(sitter->getBaseAction(), "wave_hat");
 }
 
 TEST_F(EntityClients, SwimmersAndFliersMoveAlongTheCamerasPitch)

@@ -1,7 +1,9 @@
+#include "client/shell/PlatformServices.h"
 #include "client/shell/ShellGlobals.h"
 #include "client/shell/ShellMain.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
+#include "tests/platform/http/LocalHttpServers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,9 @@ bool hasCall(const std::string& line)
 }
 }
 
-// A play run without "gameconfig.json": the platform's start flow is not in this build, so
-// the tip is logged (nobody could close a dialog offscreen) and the program ends normally.
-TEST(ShellMain, APlayRunWithoutLocalConfigurationEndsAfterTheTip)
+// A play run without "gameconfig.json" signs in with the platform; when that fails the tip is
+// logged (nobody could close a dialog offscreen) and the program ends normally.
+TEST(ShellMain, APlayRunWhoseSignInFailsEndsAfterTheTip)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const char* tmp = std::getenv("TEST_TMPDIR");
@@ -34,6 +36,8 @@ TEST(ShellMain, APlayRunWithoutLocalConfigurationEndsAfterTheTip)
     std::ofstream("korvexVersion.json") << R"({"korvexVersion": 321})";
     Platform::Analytics::clearCalls();
     Platform::CrashReporter::reset();
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(HttpTest::closedLocalPort());
+    platformServiceAddresses() = {nobody, nobody, nobody, nobody, nobody};
 
     const int code = WinMain({"pelorin", "--pc", "\"x?userId=77&gameType=g9&token=secret\""});
 
@@ -42,6 +46,7 @@ TEST(ShellMain, APlayRunWithoutLocalConfigurationEndsAfterTheTip)
     EXPECT_TRUE(hasCall("configureUserId:77"));
     EXPECT_TRUE(hasCall("configureGameEngineVersion:g9"));
     EXPECT_TRUE(hasCall("addDesignEvent:korvex:init"));
+    EXPECT_TRUE(hasCall("addErrorEvent:5,korvex:requestGameAuth:auth http error, code: 7"));
     EXPECT_TRUE(hasCall("addDesignEvent:korvex:exit"));
     EXPECT_TRUE(hasCall("endSession"));
     for (const std::string& call : Platform::Analytics::calls())

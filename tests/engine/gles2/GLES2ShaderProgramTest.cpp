@@ -247,9 +247,12 @@ TEST_F(GLES2ShaderProgramTest, ParametersAfterActivationSendEveryRecordOnce)
     }
 
     // A list that names a uniform twice leaves the last value in GL and in the cache.
+    // Named twice it still counts once: the sampler no parameter names goes out.
     const float last[4] = {0.5f, 0.5f, 0.75f, 1.0f};
+    GLCallCounter counter;
     program->active();
     program->bindUniformsFromParams({{SPT_VEC4, tintIndex, 1, oldTint}, {SPT_VEC4, tintIndex, 1, last}});
+    EXPECT_EQ(counter.count("Uniform1i"), 1);
     GLfloat sent[4] = {};
     glGetUniformfv(program->getGLHandle(), record(*program, "tint")->location, sent);
     EXPECT_FLOAT_EQ(sent[2], 0.75f);

@@ -1,0 +1,328 @@
+#include "client/inputhandlers/SceneInputHandler.h"
+
+#include "client/cinemachine/Brain.h"
+#include "client/gui/GUIManager.h"
+#include "client/input/MouseAsTouch.h"
+#include "client/inputhandlers/SceneTouchEvents.h"
+#include "client/inputhandlers/TouchHandlerContext.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/KeyEventDispatcher.h"
+#include "engine/gui/TouchManager.h"
+#include "engine/log/Log.h"
+#include "logic/world/GameSettings.h"
+
+#include <utility>
+#include <vector>
+
+namespace QUADRON
+{
+namespace
+{
+using Finger = TouchScreenInput::SingleTouch;
+
+constexpr std::int32_t UserActionClick = 1;
+constexpr std::int32_t UserActionTouchBegin = 2;
+constexpr std::int32_t UserActionTouchEnd = 3;
+// A cancelled scene touch stops being a click this far from where it started.
+constexpr float CancelMovedDistance = 10.0f;
+constexpr float ZoomFactor = -0.002f;
+
+SceneInputHandler::Offset& offsetStore()
+{
+    static SceneInputHandler::Offset offset;
+    return offset;
+}
+
+bool gameExists() { return Quadron::Instance() != nullptr; }
+
+bool worldIsEdited()
+{
+    const WorldClient* world = currentWorld();
+    return world != nullptr && world->checkEditor(-1);
+}
+
+ZEPH::Vector2 engineLogicPoint(const ZEPH::Vector2& screen)
+{
+    const ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
+    return gui != nullptr ? gui->AdaptPosition(screen) : screen;
+}
+
+void releaseInEngineGUI(ZEPH::Touch& touch)
+{
+    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
+        gui->handleTouchUp(&touch, ZEPH::GUISystem::TouchPhaseUp);
+}
+}
+
+SceneInputHandler::SceneInputHandler(SceneInputApplication application) : m_application(std::move(application)) {}
+
+SceneInputHandler::Offset SceneInputHandler::lockedCursorOffset() { return offsetStore(); }
+
+float SceneInputHandler::beginThreshold() const
+{
+    static const float threshold = 10.0f * m_application.getScale();
+    return threshold;
+}
+
+float SceneInputHandler::moveThreshold() const
+{
+    static const float threshold = 8.0f * m_application.getScale();
+    return threshold;
+}
+
+float SceneInputHandler::endThreshold() const
+{
+    static const float threshold = 10.0f * m_application.getScale();
+    return threshold;
+}
+
+bool SceneInputHandler::isMouseLookLocked() const
+{
+    return m_application.getMode() == 1 && !worldIsEdited() &&
+           m_application.getMouseState() == SceneInputApplication::MouseLocked;
+}
+
+bool SceneInputHandler::handleTouch(TouchScreenInput& input)
+{
+    switch (input.subtype)
+    {
+    case TouchScreenInput::Begin:
+        began(input);
+        break;
+    case TouchScreenInput::End:
+        ended(input);
+        break;
+    case TouchScreenInput::Move:
+        moved(input);
+        break;
+    case TouchScreenInput::Cancel:
+        cancelled(input);
+        break;
+    case TouchScreenInput::Zoom:
+        zoom(input);
+        break;
+    default:
+        return false;
+    }
+    return input.removeConsumedTouches();
+}
+
+bool SceneInputHandler::handleMouse(MouseInput& input)
+{
+    return handleMouseAsTouch(input, MouseTouchRows::All, [this](TouchScreenInput& touch) { handleTouch(touch); });
+}
+
+void SceneInputHandler::began(TouchScreenInput& input)
+{
+    ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+    if (touches == nullptr)
+        return;
+    for (const Finger& finger : input.touches)
+    {
+        if (touches->getTouch(finger.id) != nullptr)
+            continue;
+        if (touches->getSceneTouchCount() > 0)
+        {
+            ZEPH_LOG_INFO("handleTouchesBegin, sceneTouchCount > 0");
+            return;
+        }
+        guardFingerStep("SceneInputHandler", "began", [&] {
+            ZEPH::Touch* touch = touches->createTouch(finger.id, ZEPH::Touch::TypeScene, touchClockMilliseconds());
+            if (touch == nullptr)
+                return;
+            input.consumeTouch(finger);
+            touch->setTouchPoint(finger.position, beginThreshold());
+            touch->setRawPoint(finger.position);
+            if (!gameExists())
+                return;
+            if (GameSettings* settings = currentGameSettings())
+            {
+                if (!isMouseLookLocked())
+                    settings->beginMouseMove(finger.position.x, finger.position.y);
+                else
+                    settings->endMouseMove();
+            }
+            sendSceneEvent("scene_touch_begin", GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f), 0);
+        });
+    }
+}
+
+void SceneInputHandler::moved(TouchScreenInput& input)
+{
+    // Without a touch manager no finger has a record; the cursor is followed all the same.
+    const ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+    for (const Finger& finger : input.touches)
+    {
+        guardFingerStep("SceneInputHandler", "moved", [&] {
+            if (ZEPH::Touch* touch = touches != nullptr ? touches->getTouch(finger.id) : nullptr)
+            {
+                if (!moveRecorded(input, finger, *touch))
+                    return;
+            }
+            else if (ZEPH::KeyEventDispatcher* keys = ZEPH::KeyEventDispatcher::Instance())
+                keys->mouseMove(static_cast<std::int32_t>(finger.position.x), static_cast<std::int32_t>(finger.position.y));
+            followCursor(finger.position);
+        });
+    }
+}
+
+bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& finger, ZEPH::Touch& touch)
+{
+    if (insideDeadZone(touch, finger.position))
+        return false;
+    ZEPH::TouchManager& touches = *ZEPH::TouchManager::Instance();
+    if (touch.getType() == ZEPH::Touch::TypeGUI)
+    {
+        // A finger slid off an engine GUI window: released there, it goes on as the scene finger
+        // with this very move.
+        input.consumeTouch(finger);
+        releaseInEngineGUI(touch);
+        if (touches.getSceneTouchCount() == 0)
+            touch.setTouchType(ZEPH::Touch::TypeScene);
+    }
+    else if (touch.getType() == ZEPH::Touch::TypeSceneWindow)
+    {
+        // Off a scene window's GUI: the move itself counts from the next one on.
+        input.consumeTouch(finger);
+        releaseInEngineGUI(touch);
+        if (GUI::GUIManager* library = GUI::GUIManager::Instance())
+            library->injectTouchEnd(&touch);
+        if (touches.getSceneTouchCount() == 0)
+            touch.setTouchType(ZEPH::Touch::TypeScene);
+        return true;
+    }
+    if (touch.getType() != ZEPH::Touch::TypeScene)
+        return true;
+    touch.setTimeStamp(touchClockMilliseconds());
+    touch.setRawPoint(finger.position);
+    touch.setTouchPoint(finger.position, moveThreshold());
+    if (!gameExists())
+        return true;
+    if (!isMouseLookLocked())
+        if (GameSettings* settings = currentGameSettings())
+            settings->setMousePos(finger.position.x, finger.position.y, false);
+    sendSceneEvent("scene_touch_move", GUI::GUIManager::adaptPos(finger.position), engineLogicPoint(touch.getPrevPoint()),
+                   0);
+    return true;
+}
+
+void SceneInputHandler::followCursor(const ZEPH::Vector2& position)
+{
+    GameSettings* settings = currentGameSettings();
+    if (worldIsEdited() || m_application.getMouseState() != SceneInputApplication::MouseLocked)
+    {
+        if (settings != nullptr)
+        {
+            settings->setMousePos(position.x, position.y, true);
+            settings->setLastMousePos(position.x, position.y);
+        }
+        return;
+    }
+    if (!gameExists())
+        return;
+    const ZEPH::Vector2 size = m_application.getWindowSize();
+    const auto dx = static_cast<std::int32_t>(position.x - size.x / 2.0f);
+    const auto dy = static_cast<std::int32_t>(position.y - size.y / 2.0f);
+    if (dx == 0 && dy == 0)
+        return;
+    Offset& offset = offsetStore();
+    offset.x += dx;
+    offset.y += dy;
+    if (settings != nullptr)
+        settings->beginMouseMove(static_cast<float>(offset.x), static_cast<float>(offset.y));
+    if (m_application.moveCursor)
+        m_application.moveCursor(static_cast<std::int32_t>(size.x / 2.0f), static_cast<std::int32_t>(size.y / 2.0f));
+}
+
+void SceneInputHandler::ended(TouchScreenInput& input)
+{
+    ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+    if (touches == nullptr)
+        return;
+    std::vector<std::int64_t, ZEPH::SA<std::int64_t>> finished;
+    bool moved = false;
+    for (const Finger& finger : input.touches)
+    {
+        ZEPH::Touch* touch = touches->getTouch(finger.id);
+        if (touch == nullptr)
+            continue;
+        touch->setRawPoint(finger.position);
+        if (touch->getType() != ZEPH::Touch::TypeScene)
+            continue;
+        input.consumeTouch(finger);
+        finished.push_back(finger.id);
+        touch->setTouchPoint(finger.position, endThreshold());
+        moved = !touch->isClick();
+        guardFingerStep("SceneInputHandler", "ended", [&] {
+            if (!gameExists())
+                return;
+            if (GameSettings* settings = currentGameSettings())
+                settings->endMouseMove();
+            sendSceneEvent("scene_touch_end", GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
+                           finger.id);
+        });
+    }
+    GameSettings* settings = currentGameSettings();
+    if (finished.size() == 1 && touches->getSceneTouchCount() == 1 && settings != nullptr)
+    {
+        if (moved)
+        {
+            if (settings->userAction == UserActionTouchBegin)
+                settings->userAction = UserActionTouchEnd;
+        }
+        else
+        {
+            settings->userAction = UserActionClick;
+            settings->userActionParam = input.touches.back().id;
+        }
+    }
+    for (std::int64_t id : finished)
+        touches->destroyTouch(id);
+}
+
+void SceneInputHandler::cancelled(TouchScreenInput& input)
+{
+    ZEPH::TouchManager* touches = ZEPH::TouchManager::Instance();
+    if (touches == nullptr)
+        return;
+    std::vector<std::int64_t, ZEPH::SA<std::int64_t>> finished;
+    for (const Finger& finger : input.touches)
+    {
+        ZEPH::Touch* touch = touches->getTouch(finger.id);
+        if (touch == nullptr || touch->getType() != ZEPH::Touch::TypeScene)
+            continue;
+        input.consumeTouch(finger);
+        finished.push_back(finger.id);
+        touch->setRawPoint(finger.position);
+        touch->setTouchPoint(finger.position, CancelMovedDistance);
+        guardFingerStep("SceneInputHandler", "cancelled", [&] {
+            if (!gameExists())
+                return;
+            if (GameSettings* settings = currentGameSettings())
+                settings->endMouseMove();
+            sendSceneEvent("scene_touch_cancel", GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
+                           0);
+        });
+    }
+    if (GameSettings* settings = currentGameSettings())
+        settings->userAction = 0;
+    for (std::int64_t id : finished)
+        touches->destroyTouch(id);
+}
+
+void SceneInputHandler::zoom(TouchScreenInput& input)
+{
+    Quadron* game = Quadron::Instance();
+    const WorldClient* world = currentWorld();
+    if (game == nullptr || world == nullptr || world->getSceneManager() == nullptr || input.touches.empty() ||
+        !m_application.isDebugging())
+        return;
+    const float amount = input.touches.front().position.y;
+    game->changeCameraDistance(amount);
+    input.consumeTouch(input.touches.front());
+    if (Cinemachine::Brain* brain = Cinemachine::Brain::Instance())
+        brain->zoom(amount * ZoomFactor);
+}
+}

@@ -1,0 +1,38 @@
+#include "client/inputhandlers/SceneTouchEvents.h"
+
+#include "client/entity/EntityClient.h"
+#include "client/world/MapInstanceClient.h"
+#include "client/world/Quadron.h"
+#include "client/world/WorldClient.h"
+#include "engine/script/LuaEngine.h"
+#include "logic/world/Entity.h"
+
+namespace QUADRON
+{
+namespace
+{
+// The world's editor type with this bit edits a map.
+constexpr std::int32_t MapEditorMask = 1;
+}
+
+void sendSceneEvent(const char* name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number)
+{
+    const Quadron* game = Quadron::Instance();
+    WorldClient* world = game != nullptr ? game->world : nullptr;
+    LUA_REGISTER::LuaEngine* scripts = world != nullptr ? world->getScriptEngine() : nullptr;
+    if (scripts == nullptr)
+        return;
+    const auto x = static_cast<double>(point.x);
+    const auto y = static_cast<double>(point.y);
+    const auto secondX = static_cast<double>(second.x);
+    const auto secondY = static_cast<double>(second.y);
+    if (world->checkEditor(MapEditorMask))
+    {
+        if (game->curMap != nullptr)
+            scripts->callFunction("map_event", static_cast<std::int64_t>(game->curMap->getMapId()), name, x, y, secondX,
+                                  secondY, number);
+    }
+    else if (game->player != nullptr)
+        scripts->callFunction("player_event", static_cast<Entity*>(game->player), name, x, y, secondX, secondY, number);
+}
+}

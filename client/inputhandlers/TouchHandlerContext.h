@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/log/Log.h"
+#include "engine/math/Vector2.h"
+
+#include <cstdint>
+#include <exception>
+
+namespace ZEPH
+{
+struct Touch;
+}
+
+namespace QUADRON
+{
+class GameSettings;
+class WorldClient;
+
+// What the finger handlers read of the game around them; null when it is not there.
+GameSettings* currentGameSettings();
+WorldClient* currentWorld();
+// Engine time in milliseconds, the clock of touch time stamps; 0 without an engine root.
+std::int32_t touchClockMilliseconds();
+// A move that the settings' dead zone swallows: nearer to the touch's last raw point than the
+// zone on both axes. Without settings the zone is its default.
+bool insideDeadZone(const ZEPH::Touch& touch, const ZEPH::Vector2& position);
+
+// Runs one finger's step of a handler's routine; whatever it raises is logged and stays inside.
+template <typename Step>
+void guardFingerStep(const char* handler, const char* routine, Step&& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const std::exception& error)
+    {
+        ZEPH_LOG_ERROR("%s %s: %s", handler, routine, error.what());
+    }
+    catch (...)
+    {
+        ZEPH_LOG_ERROR("%s %s: unknown exception", handler, routine);
+    }
+}
+
+// A touch of the engine GUI stops being a click once it lies this far from where it started.
+constexpr float GUITouchMovedDistance = 10.0f;
+}

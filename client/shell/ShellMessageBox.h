@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/window/Desktop.h"
+
+namespace Pelorin
+{
+// The shell's message boxes, without owner window. A counted run has nobody to close one: it
+// goes to both logs instead, as does one that could not be shown (the offscreen driver).
+// True when the box was shown.
+bool showOrLogMessageBox(const char* title, const char* text,
+                         Platform::Desktop::MessageBoxIcon icon = Platform::Desktop::MessageBoxIcon::Information);
+}

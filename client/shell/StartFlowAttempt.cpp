@@ -1,0 +1,79 @@
+#include "client/shell/StartFlowAttempt.h"
+
+#include "client/shell/ShellGlobals.h"
+#include "client/shell/ShellMessageBox.h"
+#include "platform/analytics/Analytics.h"
+
+#include <thread>
+#include <utility>
+
+namespace Pelorin
+{
+namespace
+{
+constexpr const char* kFriendlyTipsTitle = "Friendly Tips";
+constexpr std::int32_t kCriticalSeverity = 5;
+
+StartFlowSleeper& installedSleeper()
+{
+    static StartFlowSleeper sleeper;
+    return sleeper;
+}
+}
+
+namespace StartFlowAttempt
+{
+Platform::HttpRequest makeRequest(Platform::HttpMethod method, std::string url)
+{
+    Platform::HttpRequest request;
+    request.method = method;
+    request.url = std::move(url);
+    request.connectTimeout = ConnectTimeout;
+    request.timeout = RequestTimeout;
+    return request;
+}
+
+void markCredential(Platform::HttpRequest& request, const char* header, const std::string& value)
+{
+    request.headers.set(header, value);
+    request.originBoundHeaders.emplace_back(header);
+}
+
+bool readFrame(std::string_view body, Frame& frame, bool& notJson)
+{
+    frame.document.Parse(body.data(), body.size());
+    notJson = frame.document.HasParseError();
+    if (notJson || !frame.document.IsObject())
+        return false;
+    const auto code = frame.document.FindMember("code");
+    const auto data = frame.document.FindMember("data");
+    if (code == frame.document.MemberEnd() || data == frame.document.MemberEnd() ||
+        !frame.document.HasMember("message"))
+        return false;
+    frame.codeIsInt = code->value.IsInt();
+    frame.code = frame.codeIsInt ? code->value.GetInt() : 0;
+    frame.data = &data->value;
+    return true;
+}
+
+void giveUp(const std::string& failureText, const std::string& eventText)
+{
+    showOrLogMessageBox(kFriendlyTipsTitle, failureText.c_str(), Platform::Desktop::MessageBoxIcon::Warning);
+    if (!g_isEditor)
+        Platform::Analytics::addErrorEvent(kCriticalSeverity, eventText);
+}
+}
+
+void setStartFlowSleeper(StartFlowSleeper sleeper)
+{
+    installedSleeper() = std::move(sleeper);
+}
+
+void pauseStartFlow(std::chrono::milliseconds pause)
+{
+    if (installedSleeper())
+        installedSleeper()(pause);
+    else
+        std::this_thread::sleep_for(pause);
+}
+}
