@@ -182,10 +182,10 @@ bool MeshBatchRenderer::placeSubTex(DynamicSubTex& request)
 
     const SubTexPageGeometry geometry = geometryOf(type);
     {
-        std::unique_lock<SharedMutex> lock(m_pageLock);
-        const std::int32_t cellLog = std::countr_zero(std::uint32_t(cell));
         if (request.textureKind < 0 || request.textureKind >= TextureKindCount)
             return false;
+        std::unique_lock<SharedMutex> lock(m_pageLock);
+        const std::int32_t cellLog = std::countr_zero(std::uint32_t(cell));
         auto& names = m_placedNames[index(type)][std::size_t(request.textureKind)];
         PlacedName& known = names[request.name];
         if ((known.cellBits & (1u << cellLog)) != 0)
@@ -217,14 +217,10 @@ bool MeshBatchRenderer::placeSubTex(DynamicSubTex& request)
                 regionIndex = std::int32_t(regions.regions.size() - 1);
                 cellIndex = 0;
             }
-            if (regionIndex >= 0)
-            {
-                known.cellBits |= 1u << cellLog;
-                const bool full = cellIndex + 1 >= geometry.cellsPerRegion(cell);
-                open = full ? -1 : regionIndex;
-            }
             if (regionIndex < 0)
                 continue;
+            known.cellBits |= 1u << cellLog;
+            open = cellIndex + 1 >= geometry.cellsPerRegion(cell) ? -1 : regionIndex;
             request.owner = &owner;
             request.regionIndex = regionIndex;
             request.cellIndex = cellIndex;
