@@ -7,8 +7,8 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/gizmo/GizmoLight.h"
 #include "engine/log/Log.h"
+#include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/root/Root.h"
-#include "engine/texture/MeshBatchRenderer.h"
 #include "logic/csg/BrushObjWriter.h"
 #include "logic/csg/CSGBrushOperation.h"
 #include "logic/csg/CSGShape.h"
@@ -69,8 +69,11 @@ void SceneManagerClient::setCurScene(SceneClient* scene)
     if (scene == m_curScene)
         return;
     m_curScene = scene;
-    for (std::int32_t type = FirstBatchType; type <= LastBatchType; ++type)
-        ZEPH::MeshBatchRenderer::initBatchType(type);
+    if (ZEPH::MeshBatchRenderer* batches = ZEPH::MeshBatchRenderer::Instance())
+    {
+        for (std::int32_t type = FirstBatchType; type <= LastBatchType; ++type)
+            batches->initBatchType(static_cast<ZEPH::BatchType>(type));
+    }
 }
 
 void SceneManagerClient::renderScenes(float frameTime, float partialTick)
@@ -87,7 +90,8 @@ void SceneManagerClient::renderScenes(float frameTime, float partialTick)
         if (qualityLevel != m_lastQualityLevel || switchCount != m_lastRenderSwitchCount)
         {
             m_curScene->onQualityChanged();
-            ZEPH::MeshBatchRenderer::refreshMaterials();
+            if (ZEPH::MeshBatchRenderer* batches = ZEPH::MeshBatchRenderer::Instance())
+                batches->refreshMaterials();
             if (const VoxelQualityListener& listener = voxelQualityListener())
                 listener(qualityLevel);
         }
@@ -99,7 +103,8 @@ void SceneManagerClient::renderScenes(float frameTime, float partialTick)
     m_lastRenderSwitchCount = switchCount;
 
     NodeRenderTicks::runAll(frameTime);
-    ZEPH::MeshBatchRenderer::update();
+    if (ZEPH::MeshBatchRenderer* batches = ZEPH::MeshBatchRenderer::Instance())
+        batches->updateRenderQueues();
     if (LightBakeManagerClient* bake = LightBakeManagerClient::Instance())
         bake->update();
     if (m_gizmo != nullptr && m_gizmo->isVisible())

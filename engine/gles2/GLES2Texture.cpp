@@ -13,7 +13,7 @@
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/root/Root.h"
 #include "engine/stream/Buffer.h"
-#include "engine/texture/MeshBatchRenderer.h"
+#include "engine/texture/BatchSubTexSink.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
@@ -82,7 +82,7 @@ std::uint64_t GLES2Texture::getMemorySize() const
     return size;
 }
 
-bool GLES2Texture::isBatched() const { return MeshBatchRenderer::isValidBatchType(m_nBatchIndex); }
+bool GLES2Texture::isBatched() const { return BatchSubTexSink::isValidBatchType(m_nBatchIndex); }
 
 bool GLES2Texture::streamThreadAvailable()
 {
@@ -283,13 +283,13 @@ bool GLES2Texture::create2DProcess(Texture2D& record)
         }
         if (!record.batched)
             record.levels.push_back(std::move(info));
-        else if (level == 0)
+        else if (BatchSubTexSink* sink = BatchSubTexSink::current(); sink != nullptr && level == 0)
         {
             const std::uint32_t larger = std::max(width, height);
             std::uint32_t power = 1;
             while (power < larger)
                 power <<= 1;
-            if (!info.data.empty() && std::int32_t(power) == MeshBatchRenderer::getSubTexRegionSize() &&
+            if (!info.data.empty() && std::int32_t(power) == sink->getRegionSize() &&
                 PixelUtil::getNumElemBytes(substitution.target) == 4)
             {
                 // Four pixels of each edge repeated outwards, so that filtering at the sub-texture's
@@ -316,11 +316,10 @@ bool GLES2Texture::create2DProcess(Texture2D& record)
                     std::memcpy(bordered.data() + (border + height + y) * rowBytes,
                                 bordered.data() + (border + height - 1) * rowBytes, rowBytes);
                 }
-                MeshBatchRenderer::appendSubTexture(record.loadName, 0, bordered.data(), outWidth, outHeight);
+                sink->setSubTexPixels(record.loadName, 0, bordered.data(), bordered.size());
             }
             else
-                MeshBatchRenderer::appendSubTexture(record.loadName, 0, info.data.empty() ? nullptr : info.data.data(),
-                                                    width, height);
+                sink->setSubTexPixels(record.loadName, 0, info.data.data(), info.data.size());
         }
         offset += sourceBytes;
         record.deviceBytes += sourceBytes;

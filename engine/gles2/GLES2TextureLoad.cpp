@@ -10,7 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/stream/Buffer.h"
-#include "engine/texture/MeshBatchRenderer.h"
+#include "engine/texture/BatchSubTexSink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,11 +133,12 @@ void GLES2Texture::limitTextureSize(Image* image)
         {
             if (target->isBatched())
             {
-                if (MeshBatchRenderer::isSizeLimited())
+                const BatchSubTexSink* sink = BatchSubTexSink::current();
+                if (sink != nullptr && sink->isDownscaleLargeSubTex())
                 {
                     const std::uint32_t power = gles2LoadNextPowerOfTwo(std::max(width, height));
-                    const std::int32_t region = MeshBatchRenderer::getSubTexRegionSize();
-                    if (std::int32_t(power) >= MeshBatchRenderer::getSubTexHalfSize() && region > 0)
+                    const std::int32_t region = sink->getRegionSize();
+                    if (std::int32_t(power) >= sink->getSubTexHalfSize() && region > 0)
                     {
                         const std::uint32_t factor = power / std::uint32_t(region);
                         if (factor > 1)

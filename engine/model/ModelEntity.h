@@ -315,6 +315,12 @@ public:
     std::int32_t getBatchIndex() const { return m_nBatchIndex; }
     void setBatchType(std::int32_t type) { m_nBatchType = type; }
     std::int32_t getBatchType() const { return m_nBatchType; }
+    // A batch slot entity's alpha-test weight and low-quality flag, which the batch drawing turns
+    // into shader options.
+    void setBatchAlphaTestWeight(float weight) { m_fBatchAlphaTestWeight = weight; }
+    float getBatchAlphaTestWeight() const { return m_fBatchAlphaTestWeight; }
+    void setBatchLowQuality(bool on) { m_bBatchLowQuality = on; }
+    bool isBatchLowQuality() const { return m_bBatchLowQuality; }
     void setBakeIndex(std::int64_t index) { m_nBakeIndex = index; }
     void setForceBakePointLight(bool on) { m_bForceBakePointLight = on; }
     float getUseBakePointLight() const { return m_drawValues.useBakePointLight; }
@@ -490,6 +496,8 @@ protected:
     mutable bool m_bBoxDirty = true;
     std::int32_t m_nMaterialKind = 0;
     std::int32_t m_nBatchType = -1;
+    float m_fBatchAlphaTestWeight = 0.0f;
+    bool m_bBatchLowQuality = false;
     String m_strBatchTextureName;
     std::int32_t m_nBatchSubIndex = 0;
     RenderInput* m_pLastInput = nullptr;

@@ -394,6 +394,8 @@ bool Root::onSize(std::uint32_t width, std::uint32_t height)
 
 bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
 {
+    if (m_pSubsystems)
+        m_pSubsystems->createBatchRenderer();
     if (!renderer.initialize(config))
         return false;
     // The renderer made the texture manager.
@@ -427,7 +429,10 @@ bool Root::initRenderer(Renderer& renderer, const RendererConfig& config)
 void Root::destroy()
 {
     if (m_pSubsystems)
+    {
         m_pSubsystems->releaseRenderer();
+        m_pSubsystems->destroyBatchRenderer();
+    }
     if (m_partBatchDestroy)
         m_partBatchDestroy();
     if (m_primitiveRelease)

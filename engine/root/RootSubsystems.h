@@ -30,6 +30,10 @@ public:
     virtual bool initRenderer(Root& root, Renderer& renderer) = 0;
     // The first steps of the root's destruction, while the renderer still lives.
     virtual void releaseRenderer() = 0;
+    // The mesh batch renderer: made anew and initialised before the graphics back end is, and
+    // deleted with the root.
+    virtual void createBatchRenderer() = 0;
+    virtual void destroyBatchRenderer() = 0;
 
     virtual void onSize(std::uint32_t width, std::uint32_t height) = 0;
     // The engine GUI: its managers with the window size when the renderer is set up, its update

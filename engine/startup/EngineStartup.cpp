@@ -4,6 +4,7 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
+#include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/guiimage/GUIRenderIrregular.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/root/Root.h"
@@ -64,6 +65,14 @@ public:
             tess->destroyRenderQueues();
         destroyRenderStages();
     }
+
+    void createBatchRenderer() override
+    {
+        if (MeshBatchRenderer* batches = Singleton<MeshBatchRenderer>::create())
+            batches->initialize();
+    }
+
+    void destroyBatchRenderer() override { Singleton<MeshBatchRenderer>::destroy(); }
 
     void onSize(std::uint32_t width, std::uint32_t height) override
     {

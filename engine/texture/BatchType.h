@@ -6,9 +6,17 @@
 
 namespace ZEPH
 {
-// How a mesh takes part in batching.
+// How a mesh takes part in batching: the mesh batch renderer's kinds 0 to 7, then how a
+// mesh is marked for the batchers.
 enum class BatchType : std::int32_t
 {
+    SceneStaticTP = 0,
+    SceneStatic = 1,
+    Actor = 2,
+    MeshPartOpaque = 3,
+    MeshPartAlphaTest = 4,
+    MeshPartTransparent = 5,
+    Shadow = 6,
     None = 8,
     Static = 9,
     Dynamic = 10,

@@ -2,12 +2,33 @@
 
 #include "client/scene/NodeRenderTicks.h"
 #include "engine/root/Root.h"
-#include "engine/texture/MeshBatchRenderer.h"
+#include "engine/meshbatch/MeshBatchRenderer.h"
+
+#include <functional>
+#include <memory>
 
 namespace SceneManagerClientTest
 {
 namespace
 {
+// A batch renderer that only tells which of its frame operations ran.
+class RecordingBatchRenderer final : public ZEPH::MeshBatchRenderer
+{
+public:
+    explicit RecordingBatchRenderer(std::function<void(const std::string&)> note) : m_note(std::move(note)) {}
+
+    bool initBatchType(ZEPH::BatchType type) override
+    {
+        m_note("initBatchType " + std::to_string(static_cast<std::int32_t>(type)));
+        return true;
+    }
+    void updateRenderQueues() override { m_note("update 0"); }
+    void refreshMaterials() override { m_note("refreshMaterials 0"); }
+
+private:
+    std::function<void(const std::string&)> m_note;
+};
+
 // Every collaborator of the frame records into one log: the scene, the node kinds' render
 // ticks, the mesh batch renderer, the voxel render manager and the gizmos.
 class RenderScenesTest : public ManagerFixture
@@ -22,8 +43,7 @@ protected:
             QUADRON::NodeRenderTicks::install(static_cast<QUADRON::NodeRenderTicks::Slot>(slot),
                                               [this, slot](float) { calls.push_back("tick " + std::to_string(slot)); });
         }
-        ZEPH::MeshBatchRenderer::setCallRecorder([this](const char* operation, std::int32_t type)
-                                                 { calls.push_back(operation + std::string(" ") + std::to_string(type)); });
+        batches = std::make_unique<RecordingBatchRenderer>([this](const std::string& call) { calls.push_back(call); });
         QUADRON::SceneManagerClient::setVoxelQualityListener(
             [this](std::int32_t level) { calls.push_back("voxel quality " + std::to_string(level)); });
         scene = std::make_unique<RecordingScene>(world.get(), &calls);
@@ -35,7 +55,7 @@ protected:
         scene.reset();
         for (std::size_t slot = 0; slot < QUADRON::NodeRenderTicks::SlotCount; ++slot)
             QUADRON::NodeRenderTicks::install(static_cast<QUADRON::NodeRenderTicks::Slot>(slot), nullptr);
-        ZEPH::MeshBatchRenderer::setCallRecorder(nullptr);
+        batches.reset();
         QUADRON::SceneManagerClient::setVoxelQualityListener(nullptr);
         ZEPH::Singleton<ZEPH::Root>::destroy();
         ManagerFixture::TearDown();
@@ -58,6 +78,7 @@ protected:
     std::size_t count(const std::string& call) const { return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call)); }
 
     ZEPH::Root* root = nullptr;
+    std::unique_ptr<RecordingBatchRenderer> batches;
     CallLog calls;
     std::unique_ptr<RecordingScene> scene;
 };

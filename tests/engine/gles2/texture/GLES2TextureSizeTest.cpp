@@ -1,18 +1,35 @@
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
 
-#include "engine/texture/MeshBatchRenderer.h"
+#include "engine/texture/BatchSubTexSink.h"
+
+#include <vector>
 
 using namespace ZEPH;
 
 namespace
 {
+// Keeps every hand-over of batched pixels; the default downscaling rule.
+class RecordingSink final : public BatchSubTexSink
+{
+public:
+    bool isDownscaleLargeSubTex() const override { return true; }
+    std::int32_t getSubTexHalfSize() const override { return 512; }
+    std::int32_t getRegionSize() const override { return 256; }
+    bool setSubTexPixels(const String&, std::uint32_t, const std::uint8_t* pixels, std::size_t bytes) override
+    {
+        appends.emplace_back(pixels, pixels + bytes);
+        return true;
+    }
+
+    std::vector<std::vector<std::uint8_t>> appends;
+};
+
 class GLES2TextureSize : public GLES2TextureTest
 {
 protected:
     void TearDown() override
     {
-        MeshBatchRenderer::setBatching(false);
-        MeshBatchRenderer::setAppendRecorder(nullptr);
+        BatchSubTexSink::install(nullptr);
         GLES2TextureTest::TearDown();
     }
 
@@ -77,18 +94,8 @@ TEST_F(GLES2TextureSize, LowEndDevicesHalveLargeImages)
 
 TEST_F(GLES2TextureSize, BatchedTexturesGoToTheAtlasBorderedWhenTheyFillARegion)
 {
-    struct Append
-    {
-        std::uint32_t width;
-        std::uint32_t height;
-        std::vector<std::uint8_t> pixels;
-    };
-    std::vector<Append> appends;
-    MeshBatchRenderer::setBatching(true);
-    MeshBatchRenderer::setAppendRecorder([&](const String&, std::uint32_t, const std::uint8_t* pixels,
-                                             std::uint32_t width, std::uint32_t height) {
-        appends.push_back({width, height, std::vector<std::uint8_t>(pixels, pixels + width * height * 4)});
-    });
+    RecordingSink sink;
+    BatchSubTexSink::install(&sink);
     ASSERT_TRUE(convert("-size 120x100 gradient:red-blue -depth 8 " + gamePath("small.png")));
     ASSERT_TRUE(convert("-size 180x200 gradient:red-blue -rotate 90 -depth 8 " + gamePath("region.png")));
     GLCallCounter calls;
@@ -98,14 +105,13 @@ TEST_F(GLES2TextureSize, BatchedTexturesGoToTheAtlasBorderedWhenTheyFillARegion)
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(calls.count("GenTextures"), 0);
     EXPECT_TRUE(small->isCreatedOnDevice());
-    ASSERT_EQ(appends.size(), 2u);
-    EXPECT_EQ(appends[0].width, 120u);
-    EXPECT_EQ(appends[0].height, 100u);
-    const Append& bordered = appends[1];
-    ASSERT_EQ(bordered.width, 208u);
-    ASSERT_EQ(bordered.height, 188u);
+    ASSERT_EQ(sink.appends.size(), 2u);
+    EXPECT_EQ(sink.appends[0].size(), 120u * 100u * 4u);
+    const std::vector<std::uint8_t>& bordered = sink.appends[1];
+    const std::uint32_t borderedWidth = 208;
+    ASSERT_EQ(bordered.size(), std::size_t(borderedWidth) * 188u * 4u);
     auto pixel = [&](std::uint32_t x, std::uint32_t y) {
-        const std::uint8_t* at = bordered.pixels.data() + (std::size_t(y) * bordered.width + x) * 4;
+        const std::uint8_t* at = bordered.data() + (std::size_t(y) * borderedWidth + x) * 4;
         return std::vector<std::uint8_t>(at, at + 4);
     };
     // The gradient runs along x after the rotation: the left and right edges differ.

@@ -1,0 +1,232 @@
+#pragma once
+
+#include "engine/memory/String.h"
+#include "engine/render/RenderInput.h"
+#include "engine/rendercore/Material.h"
+#include "engine/texture/BatchSubTexSink.h"
+#include "engine/texture/BatchType.h"
+#include "engine/texture/SubTexPageGeometry.h"
+#include "engine/thread/SharedMutex.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ZEPH
+{
+class ModelEntity;
+class Texture;
+
+// A texture's rectangle in an atlas page, in texels.
+struct SubTex
+{
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t sourceWidth = 0;
+    std::int32_t sourceHeight = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t atlasWidth = 0;
+    std::int32_t atlasHeight = 0;
+
+    bool operator==(const SubTex&) const = default;
+};
+
+// A square region of a run-time page: its cell size and the names in its cells, in placement
+// order (a name's position is its cell index).
+struct FixedSubRegion
+{
+    std::int32_t cellSize = 0;
+    std::vector<String> names;
+};
+
+using SubTexTable = std::map<String, SubTex>;
+
+// The regions of a run-time page kind, and for each cell size 2^k the one region that still has
+// room (a new region is only opened when all of its size are full), so that placing needs no
+// scan of the regions.
+struct FixedSubRegionList
+{
+    FixedSubRegionList() { openRegion.fill(-1); }
+
+    std::vector<FixedSubRegion> regions;
+    std::array<std::int32_t, 32> openRegion;
+
+    void clear()
+    {
+        regions.clear();
+        openRegion.fill(-1);
+    }
+};
+
+struct TextureSetInfo;
+
+// A texture appended at run time, waiting for its decoded pixels.
+struct DynamicSubTex
+{
+    String name;
+    std::int32_t batchType = 0;
+    std::int32_t textureKind = 0;
+    std::int32_t slot = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t formatTag = 0;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> pixels;
+    TextureSetInfo* owner = nullptr;
+    std::int32_t regionIndex = -1;
+    std::int32_t cellIndex = -1;
+};
+
+// One batch slot: for mesh parts the light-map index, for scene statics and actors alpha-tested
+// (1) or opaque (0).
+struct TextureSetInfo
+{
+    struct VertexLayout
+    {
+        std::int32_t stride = 0;
+        std::int32_t indexSize = 0;
+        RenderInput::VertexElements elements;
+    };
+
+    Texture* bigTexture = nullptr;
+    Ref<Material> batchMaterial;
+    ModelEntity* batchEntity = nullptr;
+    VertexLayout vertexLayout;
+    std::shared_ptr<SubTexTable> subTexTable;
+    std::shared_ptr<FixedSubRegionList> fixedRegions;
+};
+
+// The page and texture name of a texture: index -1 when no page holds it.
+struct TextureBatchIndex
+{
+    std::int32_t index = -1;
+    String name;
+};
+
+// The engine's batch renderer of many small static meshes: per batch kind its atlas pages of 32
+// slots, each with a batch entity and material, and the packing of textures into the pages' big
+// textures. Main thread, except the atlas placement and lookups and the pixel hand-over, which
+// the stream thread calls too.
+class MeshBatchRenderer : public BatchSubTexSink
+{
+public:
+    static constexpr std::int32_t KindCount = 8;
+    static constexpr std::int32_t StorageKinds = 11;
+    static constexpr std::int32_t SlotCount = 32;
+    static constexpr std::int32_t TextureKindCount = 5;
+    static const char* const TextureKindNames[TextureKindCount];
+
+    // A texture kind of a page: 32 slots sharing one atlas texture and its tables.
+    using PageKind = std::array<TextureSetInfo, SlotCount>;
+    using Page = std::vector<PageKind>;
+
+    MeshBatchRenderer();
+    virtual ~MeshBatchRenderer();
+    MeshBatchRenderer(const MeshBatchRenderer&) = delete;
+    MeshBatchRenderer& operator=(const MeshBatchRenderer&) = delete;
+
+    // The living renderer (made by the engine root).
+    static MeshBatchRenderer* Instance() { return s_pInstance; }
+
+    bool initialize();
+    virtual bool initBatchType(BatchType type);
+    bool initBatchTypeSceneStatic() { return initBatchType(BatchType::SceneStatic); }
+    bool initBatchTypeActor() { return initBatchType(BatchType::Actor); }
+    bool initBatchTypeMeshPartOpaque() { return initBatchType(BatchType::MeshPartOpaque); }
+    bool initBatchTypeMeshPartAlphaTest() { return initBatchType(BatchType::MeshPartAlphaTest); }
+    bool initBatchTypeMeshPartTransparent() { return initBatchType(BatchType::MeshPartTransparent); }
+    bool initBatchTypeShadow() { return initBatchType(BatchType::Shadow); }
+
+    bool setupModelEntity(ModelEntity& entity, BatchType type, const String& materialName, std::int32_t page,
+                          std::int32_t slot);
+    bool Update(BatchType type);
+    virtual void updateRenderQueues();
+    virtual void refreshMaterials();
+    bool uninitByBatchType(BatchType type);
+    void destroy();
+    const TextureSetInfo::VertexLayout* getVertexLayout(BatchType type, std::int32_t page, std::int32_t kind,
+                                                        std::int32_t slot) const;
+    void setVertexLayout(BatchType type, std::int32_t page, std::int32_t kind,
+                         const TextureSetInfo::VertexLayout& layout);
+
+    // Atlas pages.
+    bool initDirectory(const String& directory, BatchType type);
+    void createDynamicPage(BatchType type);
+    Texture* createBigTexture(BatchType type, const String& name);
+    bool appendSubTex(DynamicSubTex& request);
+    // appendSubTex after the size read: the request's width and height are the texture's.
+    bool placeSubTex(DynamicSubTex& request);
+    static bool readTextureSize(const String& name, std::int32_t& width, std::int32_t& height);
+    void getTextureBatchIndex(TextureBatchIndex& out, BatchType type, const String& textureName, std::int32_t kind,
+                              std::int32_t slot);
+    std::int32_t findSubTex(const String& name, BatchType type, std::int32_t kind, std::int32_t slot);
+    SubTex getSubTex(BatchType type, const TextureBatchIndex& record, std::int32_t kind, std::int32_t slot);
+    bool setSubTexPixels(const String& textureName, std::uint32_t level, const std::uint8_t* pixels,
+                         std::size_t bytes) override;
+    bool uploadDynamicSubTex(DynamicSubTex& entry);
+    void freeSubTexTables();
+
+    // The texture loader's downscaling rule.
+    bool isDownscaleLargeSubTex() const override { return m_bDownscaleLargeSubTex; }
+    std::int32_t getSubTexHalfSize() const override { return m_nSubTexHalfSize; }
+    std::int32_t getRegionSize() const override { return m_nRegionSize; }
+
+    bool isEnabled(BatchType type) const;
+    std::int32_t getPageCount(BatchType type) const;
+    std::int32_t getBigTextureSize(BatchType type) const;
+    bool getNoTransparentPartBatch() const { return m_bNoTransparentPartBatch; }
+    // The main thread's view of a kind's pages.
+    const std::vector<std::unique_ptr<Page>>& getPages(BatchType type) const;
+    std::size_t getPendingCount() const;
+
+private:
+    static std::size_t index(BatchType type) { return static_cast<std::size_t>(type); }
+    static bool isStorageKind(BatchType type)
+    {
+        return static_cast<std::int32_t>(type) >= 0 && static_cast<std::int32_t>(type) < StorageKinds;
+    }
+    SubTexPageGeometry geometryOf(BatchType type) const;
+    PageKind* findPageKind(BatchType type, std::int32_t page, std::int32_t kind);
+    void buildSlots(PageKind& slots, BatchType type, std::int32_t page, std::int32_t kind, Texture* texture,
+                    const std::shared_ptr<SubTexTable>& table);
+    // The entity's model material by "useNewMaterial", of the last seen quality.
+    Ref<Material> createSlotMaterial(ModelEntity& entity) const;
+    void updateSlot(TextureSetInfo& slot, BatchType type, std::int32_t slotIndex);
+    void uploadPending();
+    void releaseSlots(BatchType type);
+    void forgetPendingOf(BatchType type);
+
+    static inline MeshBatchRenderer* s_pInstance = nullptr;
+
+    std::array<bool, KindCount> m_enabled{};
+    std::array<std::int32_t, KindCount> m_pageCount{};
+    std::array<std::int32_t, KindCount> m_bigTextureSize{};
+    bool m_bNoTransparentPartBatch = false;
+    bool m_bDownscaleLargeSubTex = true;
+    std::int32_t m_nSubTexHalfSize = 512;
+    std::int32_t m_nRegionSize = 256;
+    std::int32_t m_nQualityLevel = 0;
+    std::int64_t m_nQualityChangeCount = 0;
+    std::array<std::vector<std::unique_ptr<Page>>, StorageKinds> m_pages;
+    std::array<std::map<String, bool>, StorageKinds> m_initialisedNames;
+    // What scans of every page would find, by kind, texture kind position and name, kept as the
+    // pages fill: the cell sizes the name was placed with on any page (bit k for 2^k; pages only
+    // fill up, so a name placed on a later page can never find room on an earlier one), and the
+    // first page whose table holds it. Every insertion into a page kind's table goes through it.
+    struct PlacedName
+    {
+        std::uint32_t cellBits = 0;
+        std::int32_t firstTablePage = -1;
+    };
+    using PlacedNames = std::array<std::map<String, PlacedName, std::less<>>, TextureKindCount>;
+    std::array<PlacedNames, StorageKinds> m_placedNames;
+    mutable SharedMutex m_pageLock;
+    std::map<String, DynamicSubTex> m_pendingSubTex;
+    mutable SharedMutex m_pendingLock;
+};
+}

@@ -1,0 +1,67 @@
+#include "tests/engine/gles2/GLES2TestSupport.h"
+
+#include "engine/meshbatch/MeshBatchRenderer.h"
+#include "engine/render/RendererConfig.h"
+#include "engine/root/Root.h"
+#include "engine/startup/EngineStartup.h"
+#include "engine/texture/BatchSubTexSink.h"
+
+namespace ZEPH
+{
+namespace
+{
+// The root makes the mesh batch renderer with the renderer's set-up, from its settings, and
+// deletes it with itself.
+class MeshBatchRoot : public GLES2RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES2RendererTest::SetUp();
+        if (IsSkipped())
+            return;
+        releaseRenderer();
+        m_pRoot = Singleton<Root>::create();
+        installEngineStartup(*m_pRoot);
+    }
+    void TearDown() override
+    {
+        Singleton<MeshBatchRenderer>::destroy();
+        GLES2RendererTest::TearDown();
+        Singleton<Root>::destroy();
+    }
+    bool setUpRenderer()
+    {
+        m_pRenderer = Singleton<GLES2Renderer>::create();
+        RendererConfig config;
+        config.width = Width;
+        config.height = Height;
+        return m_pRoot->initRenderer(*m_pRenderer, config);
+    }
+
+    Root* m_pRoot = nullptr;
+};
+
+TEST_F(MeshBatchRoot, TheRendererSetUpMakesItFromTheSettingsAndTheRootDeletesIt)
+{
+    if (IsSkipped())
+        return;
+    m_pRoot->getClientSettings().meshPartBatch = true;
+    m_pRoot->getClientSettings().meshPartSubTexRegionSize = 128;
+    EXPECT_EQ(MeshBatchRenderer::Instance(), nullptr);
+    ASSERT_TRUE(setUpRenderer());
+    const MeshBatchRenderer* first = MeshBatchRenderer::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Singleton<MeshBatchRenderer>::Instance(), first);
+    EXPECT_TRUE(first->isEnabled(BatchType::MeshPartOpaque));
+    EXPECT_EQ(first->getRegionSize(), 128);
+    EXPECT_EQ(BatchSubTexSink::current(), first);
+
+    // The engine shuts down after the graphics back end went.
+    releaseRenderer();
+    m_pRoot->destroy();
+    EXPECT_EQ(MeshBatchRenderer::Instance(), nullptr);
+    EXPECT_EQ(BatchSubTexSink::current(), nullptr);
+}
+}
+}
