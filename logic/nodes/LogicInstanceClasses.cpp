@@ -12,6 +12,7 @@
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/world/BasePart.h"
+#include "logic/world/DropItem.h"
 #include "logic/world/DynamicCustomPlayerMove.h"
 #include "logic/world/MapInstanceProxy.h"
 #include "logic/world/MoveBase.h"
@@ -42,6 +43,7 @@ void registerLogicInstanceClasses()
     Rigidbody::registerLuaClass();
     Object::registerLuaClass();
     registerEntityScriptClass();
+    DropItem::registerLuaClass();
     MoveBase::registerClass();
     PlayerMove::registerClass();
     DynamicPlayerMove::registerClass();
