@@ -58,6 +58,8 @@ EntityClient::~EntityClient()
 {
     // A script may remove the entity its control drives: the control must not reach it after.
     detachControl();
+    // A looping sound must not outlive its entity.
+    m_sounds.stopAll();
     EntityRender* render = EntityRender::current();
     if (render != nullptr)
     {
