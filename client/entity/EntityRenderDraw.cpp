@@ -45,7 +45,7 @@ ZEPH::Quaternion aboutAxis(float degrees, const ZEPH::Vector3& axis)
 // The natural colour of a dying or hurt entity, else its own.
 ZEPH::Color naturalColourOf(const EntityClient& entity)
 {
-    if (entity.m_deadTick > 0)
+    if (entity.isDead())
         return entity.config->dieInColor;
     const World* world = entity.getWorld();
     if (world != nullptr && world->getTickCount() < entity.m_flashEndTick)
