@@ -94,6 +94,23 @@ bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t
     return false;
 }
 
+// The comparison before every upload, as the copy: one float, vector or matrix compares inline,
+// the rest through memcmp's call, which took a quarter of a draw's parameter pass.
+bool uniformBytesEqual(const void* a, const void* b, std::size_t bytes)
+{
+    switch (bytes)
+    {
+    case 4:
+        return std::memcmp(a, b, 4) == 0;
+    case 16:
+        return std::memcmp(a, b, 16) == 0;
+    case 64:
+        return std::memcmp(a, b, 64) == 0;
+    default:
+        return std::memcmp(a, b, bytes) == 0;
+    }
+}
+
 // The copy into the cache at every upload: the sizes of one float, vector and matrix are copied
 // inline, the rest through memcpy's call.
 void copyUniformBytes(std::uint8_t* to, const void* from, std::size_t bytes)
@@ -325,7 +342,7 @@ void GLES2ShaderProgram::sendChangedBorrowedRecords()
             continue;
         const auto bytes = static_cast<std::size_t>(uniform.byteSize);
         std::uint8_t* sent = m_borrowedSent.data() + borrowed.sentAt;
-        if (std::memcmp(sent, uniform.value, bytes) == 0)
+        if (uniformBytesEqual(sent, uniform.value, bytes))
             continue;
         const bool floats = uniform.m_type >= SPT_FLOAT && uniform.m_type <= SPT_VEC4;
         const bool changed = !floats || uniformFloatsDiffer(reinterpret_cast<const float*>(sent),
@@ -540,7 +557,7 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         std::uint8_t* cached = fresh ? uniform->ownValue() : uniform->value;
         if (!fresh && !wholeCache)
         {
-            if (std::memcmp(cached, param.values, bytes) == 0)
+            if (uniformBytesEqual(cached, param.values, bytes))
                 continue;
             // Integers, samplers and matrices compare by their bytes; floats as numbers.
             const bool floats = uniform->m_type >= SPT_FLOAT && uniform->m_type <= SPT_VEC4;
