@@ -1,5 +1,6 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "logic/classdb/ClassDB.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/csg/Part.h"
 #include "tests/engine/log/MessageRecorder.h"
 #include "tests/logic/csg/PrimitiveTestSupport.h"
@@ -281,4 +282,33 @@ TEST_F(PrimitivePartTest, PartsOfAKindShareTheFirstBrushWhileItLives)
     second->notification(QUADRON::CSGShape::GeometryChanged, false);
     EXPECT_EQ(second->getBrush(), first->getBrush());
     EXPECT_EQ(first->getBrush()->faces.size(), 288u);
+}
+
+TEST_F(PrimitivePartTest, ScriptsReachThePartsMethodsAndOtherInstancesAreLeftAlone)
+{
+    Part* part = addPart(Shapes::Box, V3(2, 3, 4));
+    LUA_REGISTER::pushInstance(L, part);
+    lua_setglobal(L, "part");
+    ASSERT_EQ(luaL_dostring(L, R"(
+        part:setShape(3.9)
+        part:setSizeY(5)
+        part:setSizeX(1.5)
+        part:setProperty("sides", "12")
+    )"), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_EQ(part->shape(), kind(Shapes::Cylinder));
+    PrimitiveTest::expectNear(part->getSize(), V3(1.5f, 5, 1.5f));
+    EXPECT_EQ(part->sides(), 12);
+    EXPECT_EQ(part->getProperty("shape"), "3");
+
+    CSGShapeTest::TestShape* other = addShape();
+    const V3 before = other->getSize();
+    LUA_REGISTER::pushInstance(L, other);
+    lua_setglobal(L, "other");
+    lua_getglobal(L, "part");
+    lua_getfield(L, -1, "setSizeX");
+    lua_getglobal(L, "other");
+    lua_pushnumber(L, 7);
+    ASSERT_EQ(lua_pcall(L, 2, 0, 0), LUA_OK) << lua_tostring(L, -1);
+    lua_settop(L, 0);
+    EXPECT_EQ(other->getSize(), before);
 }
