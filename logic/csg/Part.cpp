@@ -2,6 +2,7 @@
 
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/log/Log.h"
+#include "logic/physics/AlignedAllocator.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -15,13 +16,6 @@ namespace
 constexpr float kPi = 3.14f;
 constexpr float kSphereFactor = 4.186667f;
 constexpr float kConeFactor = 1.0466667f;
-
-// One allocation for the shape and its control block, aligned as the shape class declares.
-template <typename T, typename... Args>
-std::shared_ptr<btCollisionShape> alignedShape(Args&&... args)
-{
-    return std::make_shared<T>(std::forward<Args>(args)...);
-}
 
 ZEPH::Box unitBox() { return ZEPH::Box(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f)); }
 }
@@ -237,12 +231,12 @@ void Part::createCollisionShape(std::shared_ptr<btCollisionShape>& shape)
     const btVector3 half(0.5f, 0.5f, 0.5f);
     switch (static_cast<Shapes>(m_nShape))
     {
-    case Shapes::Box: shape = alignedShape<btBoxShape>(half); break;
-    case Shapes::Sphere: shape = alignedShape<btSphereShape>(btScalar(0.5f)); break;
-    case Shapes::Cylinder: shape = alignedShape<btCylinderShape>(half); break;
-    case Shapes::Cone: shape = alignedShape<btConeShape>(btScalar(0.5f), btScalar(1.0f)); break;
-    case Shapes::CylinderX: shape = alignedShape<btCylinderShapeX>(half); break;
-    case Shapes::CylinderZ: shape = alignedShape<btCylinderShapeZ>(half); break;
+    case Shapes::Box: shape = makeAlignedShared<btBoxShape>(half); break;
+    case Shapes::Sphere: shape = makeAlignedShared<btSphereShape>(btScalar(0.5f)); break;
+    case Shapes::Cylinder: shape = makeAlignedShared<btCylinderShape>(half); break;
+    case Shapes::Cone: shape = makeAlignedShared<btConeShape>(btScalar(0.5f), btScalar(1.0f)); break;
+    case Shapes::CylinderX: shape = makeAlignedShared<btCylinderShapeX>(half); break;
+    case Shapes::CylinderZ: shape = makeAlignedShared<btCylinderShapeZ>(half); break;
     default: shape.reset(); break;
     }
 }

@@ -1,7 +1,7 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "logic/classdb/ClassDB.h"
-#include "logic/instance/InstanceReference.h"
 #include "logic/csg/Part.h"
+#include "logic/instance/InstanceReference.h"
 #include "tests/engine/log/MessageRecorder.h"
 #include "tests/logic/csg/PrimitiveTestSupport.h"
 
