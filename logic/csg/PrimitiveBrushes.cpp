@@ -86,9 +86,10 @@ void handOverBatchMesh(std::int32_t meshId, const PrimitiveMesh& mesh)
     std::vector<std::uint16_t> indices(count);
     for (std::size_t i = 0; i < count; ++i)
         indices[i] = static_cast<std::uint16_t>(i);
-    std::vector<std::uint16_t> shapeIndices = indices;
     batch->prepareShapeMesh(meshId, mesh.positions, mesh.normals, flatten(mesh.tangents), flatten(mesh.binormals),
-                            shapeIndices, flatten(mesh.atlasUvs));
+                            indices, flatten(mesh.atlasUvs));
+    // The shape mesh took the index list over: the instanced mesh is drawn unindexed, which gives
+    // the same triangles since the indices run 0, 1, 2, ...
     batch->createMeshGeometry(meshId, mesh.positions, mesh.normals, flatten(mesh.uvs), indices);
 }
 
