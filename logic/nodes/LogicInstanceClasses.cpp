@@ -15,6 +15,7 @@
 #include "logic/nodes/RegionPart.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/world/BasePart.h"
+#include "logic/world/DropItem.h"
 #include "logic/world/DynamicCustomPlayerMove.h"
 #include "logic/world/MapInstanceProxy.h"
 #include "logic/world/MoveBase.h"
@@ -45,6 +46,7 @@ void registerLogicInstanceClasses()
     Rigidbody::registerLuaClass();
     Object::registerLuaClass();
     registerEntityScriptClass();
+    DropItem::registerLuaClass();
     MoveBase::registerClass();
     PlayerMove::registerClass();
     DynamicPlayerMove::registerClass();
