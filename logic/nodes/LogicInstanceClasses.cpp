@@ -38,8 +38,11 @@ void registerLogicInstanceClasses()
     Folder::registerClass();
     Instance::registerClass();
     MapInstanceProxy::registerClass();
+    Model::registerClass();
     MovableNode::registerClass();
+    Part::registerClass();
     PartStorage::registerClass();
+    RegionPart::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
     CollisionObject::registerLuaClass();
@@ -54,8 +57,5 @@ void registerLogicInstanceClasses()
     Trigger::registerTypes();
     registerTriggerScriptClass();
     registerSceneManagerScriptClass();
-    Part::registerClass();
-    Model::registerClass();
-    RegionPart::registerClass();
 }
 }
