@@ -1,3 +1,5 @@
+#include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceProperty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/Model.h"
 #include "tests/logic/movable/MovableTestSupport.h"
@@ -62,6 +64,10 @@ TEST_F(ModelTest, IsCreatedByNameWithItsBatchType)
     EXPECT_TRUE(model->canAutoBatch());
     EXPECT_EQ(model->getBatchType(), ZEPH::BatchType::Static);
     EXPECT_EQ(model->getBaseRotation(), ZEPH::Quaternion(0, 0, 0, 0));
+    const QUADRON::InstanceProperty* declared = ClassDB::getClassProperty("Model", "batchType");
+    ASSERT_NE(declared, nullptr);
+    EXPECT_EQ(declared->getTypeName(), "BatchType");
+    EXPECT_EQ(declared->getDefaultText(), "None");
     struct Case
     {
         const char* text;
