@@ -3,6 +3,7 @@
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
@@ -10,6 +11,8 @@
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
+#include "logic/nodes/Model.h"
+#include "logic/nodes/RegionPart.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/DropItem.h"
@@ -35,8 +38,11 @@ void registerLogicInstanceClasses()
     Folder::registerClass();
     Instance::registerClass();
     MapInstanceProxy::registerClass();
+    Model::registerClass();
     MovableNode::registerClass();
+    Part::registerClass();
     PartStorage::registerClass();
+    RegionPart::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
     CollisionObject::registerLuaClass();
