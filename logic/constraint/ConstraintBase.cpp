@@ -2,115 +2,457 @@
 
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintInterface.h"
+#include "logic/constraint/ConstraintPivot.h"
+#include "logic/constraint/OrderedCompare.h"
+#include "logic/instance/Scene.h"
+#include "logic/physics/PhysicsWorld.h"
 
-#include <set>
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <cmath>
 
 namespace QUADRON
 {
 namespace
 {
-// Constraints whose parts are not both in the physics world yet.
-std::set<ConstraintBase*>& pendingBodyConstraints()
-{
-    static std::set<ConstraintBase*> s_pending;
-    return s_pending;
-}
-
 ConstraintHost* hostOf(Instance* instance) { return dynamic_cast<ConstraintHost*>(instance); }
+
+ConstraintPivot* makePivot()
+{
+    Instance* made = Instance::createInstance("ConstraintPivot");
+    auto* pivot = dynamic_cast<ConstraintPivot*>(made);
+    if (made != nullptr && pivot == nullptr)
+    {
+        made->markRemoved();
+        delete made;
+    }
+    return pivot;
+}
 }
 
-ConstraintBase::ConstraintBase() = default;
+ConstraintBase::ConstraintBase() { createPivots(m_masterAnchor, m_slaveAnchor); }
 
-// The derived destructor has deleted the Bullet side already.
-ConstraintBase::~ConstraintBase() { leaveParts(); }
-
-void ConstraintBase::releaseBulletSide()
+ConstraintBase::~ConstraintBase()
 {
-    if (!m_bBuilt || m_bReleasing)
-        return;
-    m_bReleasing = true;
-    deleteBulletSide();
-    m_bBuilt = false;
-    m_bReleasing = false;
+    leaveParts();
+    dropPendingConstraint(this);
+    // Pivots of a constraint that never left a scene are still ours.
+    releasePivots();
+}
+
+const ZEPH::StringName& ConstraintBase::staticTypeName()
+{
+    static const ZEPH::StringName s_name("ConstraintBase");
+    return s_name;
+}
+
+const Instance::TypeKeys& ConstraintBase::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Instance::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& ConstraintBase::getTypeName() const { return staticTypeName(); }
+
+bool ConstraintBase::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool ConstraintBase::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || Instance::isA(className);
 }
 
 ConstraintHost* ConstraintBase::getMasterPart() const { return hostOf(getParent()); }
 
-ConstraintHost* ConstraintBase::getSlavePart() const
-{
-    return m_nSlaveId != 0 ? hostOf(Instance::getByInstanceId(m_nSlaveId)) : nullptr;
-}
+ConstraintHost* ConstraintBase::getSlavePart() const { return hostOf(Instance::getByInstanceId(m_slavePartID)); }
 
-bool ConstraintBase::isPending() const { return pendingBodyConstraints().count(const_cast<ConstraintBase*>(this)) != 0; }
-
-void ConstraintBase::build()
+bool ConstraintBase::isLoaded() const
 {
-    if (getRemoved())
-        return;
     ConstraintHost* master = getMasterPart();
     ConstraintHost* slave = getSlavePart();
-    if (master != nullptr)
+    return master != nullptr && master->isReadyForConstraints() && slave != nullptr && slave->isReadyForConstraints();
+}
+
+void ConstraintBase::createPivots(const ZEPH::Vector3& masterPos, const ZEPH::Vector3& slavePos)
+{
+    m_pMasterPivot = makePivot();
+    m_pSlavePivot = makePivot();
+    const std::pair<ConstraintPivot*, const Signal*> relays[] = {{m_pMasterPivot, &Signals::master_pivot_pos},
+                                                                 {m_pSlavePivot, &Signals::slave_pivot_pos}};
+    for (const auto& [pivot, relay] : relays)
+    {
+        if (pivot == nullptr)
+            continue;
+        // The pivot is ours and goes before us: the handler never outlives this.
+        pivot->connect(Signals::position, [this, pivot = pivot, relay = relay](const ZEPH::String&, const Variant* const*, std::int32_t) {
+            emitSignal(*relay, Variant(pivot->getPosition()));
+        });
+    }
+    if (m_pMasterPivot != nullptr)
+        m_pMasterPivot->setPosition(masterPos);
+    if (m_pSlavePivot != nullptr)
+    {
+        m_pSlavePivot->setPosition(slavePos);
+        m_pSlavePivot->setPartID(m_slavePartID);
+    }
+}
+
+void ConstraintBase::releasePivots()
+{
+    for (ConstraintPivot* pivot : {m_pMasterPivot, m_pSlavePivot})
+    {
+        if (pivot == nullptr)
+            continue;
+        pivot->markRemoved();
+        delete pivot;
+    }
+    m_pMasterPivot = nullptr;
+    m_pSlavePivot = nullptr;
+}
+
+std::int64_t ConstraintBase::getMasterPivotID() const
+{
+    return m_pMasterPivot != nullptr ? m_pMasterPivot->getInstanceID() : 0;
+}
+
+std::int64_t ConstraintBase::getSlavePivotID() const
+{
+    return m_pSlavePivot != nullptr ? m_pSlavePivot->getInstanceID() : 0;
+}
+
+PhysicsWorld* ConstraintBase::physicsWorld() const
+{
+    return getScene() != nullptr ? getScene()->getPhysicsWorld() : nullptr;
+}
+
+bool ConstraintBase::tryAddConstrain()
+{
+    ConstraintHost* master = getMasterPart();
+    if (master == nullptr || !master->isSimulatedLocally())
+        return false;
+    if (getParent()->getScene() != nullptr && getParent()->getScene()->isEditor())
+        return false;
+    if (isLoaded())
+    {
+        onLoaded();
+        return true;
+    }
+    addPendingConstraint(this);
+    return true;
+}
+
+bool ConstraintBase::rebuildConstrain()
+{
+    if (m_bTakingDown)
+        return false;
+    takeDown();
+    return tryAddConstrain();
+}
+
+void ConstraintBase::takeDown()
+{
+    const bool outer = !m_bTakingDown;
+    m_bTakingDown = true;
+    delConstrain();
+    if (outer)
+        m_bTakingDown = false;
+}
+
+void ConstraintBase::addTypedConstraint(std::shared_ptr<btTypedConstraint> constraint,
+                                        bool disableCollisionsBetweenLinkedBodies)
+{
+    btRigidBody& a = constraint->getRigidBodyA();
+    btRigidBody& b = constraint->getRigidBodyB();
+    if (a.getBroadphaseHandle() != nullptr && b.getBroadphaseHandle() != nullptr)
+    {
+        // Both ends joined into one body: nothing to hold.
+        if (&a == &b)
+            return;
+        if (PhysicsWorld* world = physicsWorld())
+        {
+            world->addConstraint(constraint.get(), disableCollisionsBetweenLinkedBodies);
+            m_constraints.push_back(std::move(constraint));
+        }
+    }
+    if (ConstraintHost* master = getMasterPart())
         master->getConstraintSet().addConstraint(this);
-    if (slave != nullptr)
+    if (ConstraintHost* slave = getSlavePart())
         slave->getConstraintSet().addConstraint(this);
-    addToWorldOrQueue();
 }
 
-void ConstraintBase::rebuildConstrain()
+void ConstraintBase::addCollisionObject(std::shared_ptr<btCollisionObject> object)
 {
-    if (m_bReleasing)
-        return;
-    releaseBulletSide();
-    addToWorldOrQueue();
+    m_collisionObjects.push_back(std::move(object));
 }
 
-void ConstraintBase::addToWorldOrQueue()
+void ConstraintBase::delConstrain()
 {
-    ConstraintHost* master = getMasterPart();
-    ConstraintHost* slave = getSlavePart();
-    if (master != nullptr && slave != nullptr && master->isReadyForConstraints() && slave->isReadyForConstraints() &&
-        createBulletSide(*master, *slave))
+    PhysicsWorld* world = physicsWorld();
+    for (std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
     {
-        m_bBuilt = true;
-        pendingBodyConstraints().erase(this);
-        return;
+        // A removal during a step runs when the step ends: the world holds it until then.
+        if (world != nullptr)
+            world->delConstraint(constraint.get(), constraint);
     }
-    pendingBodyConstraints().insert(this);
-}
-
-void ConstraintBase::retryPendingConstraints()
-{
-    // Building may queue again or change the list: walk a copy.
-    const std::set<ConstraintBase*> pending = pendingBodyConstraints();
-    for (ConstraintBase* constraint : pending)
+    m_constraints.clear();
+    for (const std::shared_ptr<btCollisionObject>& object : m_collisionObjects)
     {
-        ConstraintHost* master = constraint->getMasterPart();
-        ConstraintHost* slave = constraint->getSlavePart();
-        if (master != nullptr && slave != nullptr && master->isReadyForConstraints() && slave->isReadyForConstraints())
-            constraint->addToWorldOrQueue();
+        if (world != nullptr)
+            world->removeObject(object.get());
     }
-}
-
-void ConstraintBase::notification(std::int32_t code, bool reversed)
-{
-    Instance::notification(code, reversed);
-    // Marked for removal: the parts forget it now, while they are still alive.
-    if (code == 20)
-        detach();
-}
-
-void ConstraintBase::detach()
-{
-    releaseBulletSide();
+    m_collisionObjects.clear();
     leaveParts();
 }
 
 void ConstraintBase::leaveParts()
 {
-    pendingBodyConstraints().erase(this);
+    // The part of the scene entry, the current parent (a re-parented constraint told it at its
+    // last build) and the slave part, each looked up now.
+    if (ConstraintHost* recorded = hostOf(Instance::getByInstanceId(m_nMasterPartId)))
+        recorded->getConstraintSet().removeConstraint(this);
     if (ConstraintHost* master = getMasterPart())
         master->getConstraintSet().removeConstraint(this);
     if (ConstraintHost* slave = getSlavePart())
         slave->getConstraintSet().removeConstraint(this);
+}
+
+void ConstraintBase::notification(std::int32_t code, bool reversed)
+{
+    if (reversed)
+        handleNotification(code);
+    Instance::notification(code, reversed);
+    if (!reversed)
+        handleNotification(code);
+}
+
+void ConstraintBase::handleNotification(std::int32_t code)
+{
+    switch (code)
+    {
+    case 1:
+        enterScene();
+        break;
+    case 2:
+        leaveScene();
+        break;
+    case 20:
+        // Marked for removal: the parts forget it now, while they are still alive.
+        takeDown();
+        break;
+    default:
+        break;
+    }
+}
+
+void ConstraintBase::enterScene()
+{
+    Instance* parent = getParent();
+    m_nMasterPartId = hostOf(parent) != nullptr ? parent->getInstanceID() : 0;
+    if (m_pMasterPivot == nullptr && m_pSlavePivot == nullptr)
+        createPivots(m_masterAnchor, m_slaveAnchor);
+    connectPartSignals();
+    tryAddConstrain();
+    if (m_pMasterPivot != nullptr)
+        m_pMasterPivot->setPartID(parent != nullptr ? parent->getInstanceID() : 0);
+}
+
+void ConstraintBase::leaveScene()
+{
+    disconnectAll(m_masterConnections);
+    disconnectAll(m_slaveConnections);
+    // Marked for removal, it was taken down then.
+    if (!getRemoved())
+        takeDown();
+    setDebugGraphShow(false);
+    m_masterAnchor = getMasterLocalPos();
+    m_slaveAnchor = getSlaveLocalPos();
+    for (ConstraintPivot* pivot : {m_pMasterPivot, m_pSlavePivot})
+    {
+        if (pivot != nullptr)
+            pivot->destroy();
+    }
+    m_pMasterPivot = nullptr;
+    m_pSlavePivot = nullptr;
+    dropPendingConstraint(this);
+}
+
+void ConstraintBase::connectPartSignals()
+{
+    Instance* parent = getParent();
+    if (hostOf(parent) == nullptr || getScene() == nullptr || !getScene()->isEditor())
+        return;
+    if (m_masterConnections.empty())
+        connectEditorSignals(parent, m_masterConnections);
+    Instance* slave = Instance::getByInstanceId(m_slavePartID);
+    if (hostOf(slave) != nullptr && m_slaveConnections.empty())
+        connectEditorSignals(slave, m_slaveConnections);
+}
+
+void ConstraintBase::connectEditorSignals(Instance* part, ConnectionList& records)
+{
+    for (const Signal* signal : {&Signals::rotation, &Signals::position, &Signals::size})
+    {
+        // Disconnected when the constraint leaves its scene, or gone with the part.
+        const std::int32_t id =
+            part->connect(*signal, [this](const ZEPH::String&, const Variant* const*, std::int32_t) {
+                calcAndUpdateParams();
+            });
+        records.push_back({signal, id, part->getInstanceID()});
+    }
+}
+
+void ConstraintBase::disconnectAll(ConnectionList& records)
+{
+    for (const ConstraintSignalConnection& record : records)
+    {
+        if (Instance* part = Instance::getByInstanceId(record.partId))
+            part->disconnect(*record.signal, record.connectionId);
+    }
+    records.clear();
+}
+
+void ConstraintBase::copyProperties(Instance* source, const CloneMap& clones)
+{
+    Instance::copyProperties(source, clones);
+    Instance* slave = Instance::getByInstanceId(m_slavePartID);
+    const auto copied = slave != nullptr ? clones.find(slave) : clones.end();
+    if (copied == clones.end() || copied->second.first == nullptr)
+        return;
+    const std::int64_t id = copied->second.first->getInstanceID();
+    if (m_pSlavePivot != nullptr)
+        m_pSlavePivot->setPartID(id);
+    m_slavePartID = id;
+}
+
+void ConstraintBase::setDebugGraphShow(bool show)
+{
+    m_bDebugGraphShow = show;
+    if (m_pSlavePivot != nullptr)
+        m_pSlavePivot->setVisible(show);
+    if (m_pMasterPivot != nullptr)
+        m_pMasterPivot->setVisible(show);
+}
+
+void ConstraintBase::setEnable(bool on)
+{
+    for (const std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
+        constraint->setEnabled(on);
+    setVisible(on);
+}
+
+void ConstraintBase::setParam1(float cfm)
+{
+    for (const std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
+    {
+        for (int axis = 0; axis < 6; ++axis)
+            constraint->setParam(BT_CONSTRAINT_STOP_CFM, cfm, axis);
+    }
+}
+
+void ConstraintBase::setParam2(float erp)
+{
+    for (const std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
+    {
+        for (int axis = 0; axis < 6; ++axis)
+            constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, axis);
+    }
+}
+
+void ConstraintBase::setParam3(std::int32_t iterations)
+{
+    for (const std::shared_ptr<btTypedConstraint>& constraint : m_constraints)
+        constraint->setOverrideNumSolverIterations(iterations);
+}
+
+ZEPH::Vector3 ConstraintBase::calcPerpendicular(const ZEPH::Vector3& v)
+{
+    // A NaN component counts as zero; the zero vector has no perpendicular and answers itself.
+    ZEPH::Vector3 w;
+    if (v.x < 0.0f || v.x > 0.0f)
+        w = ZEPH::Vector3((-v.z - v.y) / v.x, 1.0f, 1.0f);
+    else if (v.y < 0.0f || v.y > 0.0f)
+        w = ZEPH::Vector3(1.0f, (-v.z - v.x) / v.y, 1.0f);
+    else if (v.z < 0.0f || v.z > 0.0f)
+        w = ZEPH::Vector3(1.0f, 1.0f, (-v.x - v.y) / v.z);
+    else
+        return ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+    const float length = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+    if (length > 1e-8f)
+        w = ZEPH::Vector3(w.x / length, w.y / length, w.z / length);
+    return w;
+}
+
+void ConstraintBase::setVisible(bool visible)
+{
+    if (visible == m_bVisible)
+        return;
+    m_bVisible = visible;
+    onDisplayChanged();
+    markPropertyChanged("visible");
+    notifyPropertyChanged("visible", "");
+}
+
+void ConstraintBase::setSlavePartID(std::int64_t id)
+{
+    if (m_pSlavePivot != nullptr)
+        m_pSlavePivot->setPartID(id);
+    m_slavePartID = id;
+}
+
+ZEPH::Vector3 ConstraintBase::getMasterLocalPos() const
+{
+    return m_pMasterPivot != nullptr ? m_pMasterPivot->getPosition() : m_masterAnchor;
+}
+
+ZEPH::Vector3 ConstraintBase::getSlaveLocalPos() const
+{
+    return m_pSlavePivot != nullptr ? m_pSlavePivot->getPosition() : m_slaveAnchor;
+}
+
+void ConstraintBase::setPivotPos(ConstraintPivot* pivot, const ZEPH::Vector3& position, const char* property)
+{
+    if (pivot == nullptr || !differs(position, pivot->getPosition()))
+        return;
+    pivot->setPosition(position);
+    markPropertyChanged(property);
+    notifyPropertyChanged(property, "");
+}
+
+void ConstraintBase::setMasterLocalPos(const ZEPH::Vector3& position)
+{
+    setPivotPos(m_pMasterPivot, position, "masterLocalPos");
+}
+
+void ConstraintBase::setSlaveLocalPos(const ZEPH::Vector3& position)
+{
+    setPivotPos(m_pSlavePivot, position, "slaveLocalPos");
+}
+
+void ConstraintBase::setCollision(bool collision)
+{
+    if (collision == m_bCollision)
+        return;
+    m_bCollision = collision;
+    markPropertyChanged("collision");
+    notifyPropertyChanged("collision", "");
+}
+
+void ConstraintBase::setBreakThreshold(float threshold)
+{
+    if (!differs(threshold, m_breakThreshold))
+        return;
+    m_breakThreshold = threshold;
+    markPropertyChanged("breakThreshold");
+    notifyPropertyChanged("breakThreshold", "");
+}
+
+void ConstraintBase::setColor(const ZEPH::Color& color)
+{
+    if (!differs(color, m_color))
+        return;
+    m_color = color;
+    onDisplayChanged();
+    markPropertyChanged("color");
+    notifyPropertyChanged("color", "");
 }
 }

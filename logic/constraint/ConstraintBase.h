@@ -1,63 +1,150 @@
 #pragma once
 
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "logic/instance/Instance.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class btCollisionObject;
+class btTypedConstraint;
 
 namespace QUADRON
 {
 class ConstraintHost;
+class ConstraintPivot;
+class PhysicsWorld;
 
 // The base of every constraint instance. Its master part is its parent, its slave part the
-// part of its slave id. It enters the constraint sets of both parts when it is built; its
-// Bullet side is made once both parts' colliders are in the physics world, and until then it
-// waits in the pending list that a part retries when it enters the world.
+// part of its slave id; each end has an anchor held by a pivot in that part's frame. A kind
+// builds its Bullet constraints in addConstrain and hands them to addTypedConstraint; the base
+// owns them, puts them into the scene's physics world and takes them out again. A constraint
+// whose parts are not both in the physics world waits in the instance tree's pending table.
+// Constraints are built only by the program that simulates the master part, never in an
+// editor scene.
 class ConstraintBase : public Instance
 {
 public:
     ConstraintBase();
     ~ConstraintBase() override;
 
-    ConstraintHost* getMasterPart() const;
-    ConstraintHost* getSlavePart() const;
-    std::int64_t getSlaveId() const { return m_nSlaveId; }
-    void setSlaveId(std::int64_t id) { m_nSlaveId = id; }
+    // Declares the class "ConstraintBase", not creatable, once per process.
+    static void registerLuaClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
 
-    // 0: never breaks.
-    float getBreakThreshold() const { return m_fBreakThreshold; }
-    void setBreakThreshold(float threshold) { m_fBreakThreshold = threshold; }
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    // Both parts exist and are in the physics world.
+    bool isLoaded() const override;
+    void onLoaded() override { addConstrain(); }
+    void notification(std::int32_t code, bool reversed) override;
+    // Joins the copy to the copied slave part when the clone holds it.
+    void copyProperties(Instance* source, const CloneMap& clones) override;
+
+    virtual void setDebugGraphShow(bool show);
+    virtual void onDisplayChanged() {}
+    virtual void calcAndUpdateParams() {}
+    // Builds the kind's Bullet constraints; false when the constraint is in no scene.
+    virtual bool addConstrain() { return true; }
+    // Takes the Bullet side out of the world and the constraint out of both parts' sets.
+    virtual void delConstrain();
+
     virtual bool isFixed() const { return false; }
     // A weld made by merging its parts into one body rather than by a Bullet constraint.
     virtual bool isMergedWeld() const { return false; }
 
-    // Registers with both parts, then makes the Bullet side or waits for the parts.
-    void build();
-    // Deletes the Bullet side and adds it again (or waits). Nothing while the side is being
-    // deleted: undoing a merged weld rebuilds the welds around it, this one among them.
-    void rebuildConstrain();
-    bool hasBulletSide() const { return m_bBuilt; }
-    bool isPending() const;
+    ConstraintHost* getMasterPart() const;
+    ConstraintHost* getSlavePart() const;
+    // Builds now, or files the constraint as pending; false when refused (no master part, a
+    // master part simulated elsewhere, an editor scene).
+    bool tryAddConstrain();
+    // delConstrain, then tryAddConstrain. Nothing while the constraint is being taken down:
+    // undoing a merged weld rebuilds the welds around it, this one among them.
+    bool rebuildConstrain();
+    bool isPending() const { return isPendingConstraint(this); }
 
-    // Builds every pending constraint whose parts are now both ready.
-    static void retryPendingConstraints();
+    static ZEPH::Vector3 calcPerpendicular(const ZEPH::Vector3& v);
+    void setEnable(bool on);
+    void setParam1(float cfm);
+    void setParam2(float erp);
+    void setParam3(std::int32_t iterations);
+    std::int64_t getMasterPivotID() const;
+    std::int64_t getSlavePivotID() const;
+    ConstraintPivot* getMasterPivot() const { return m_pMasterPivot; }
+    ConstraintPivot* getSlavePivot() const { return m_pSlavePivot; }
 
-    void notification(std::int32_t code, bool reversed) override;
+    void setVisible(bool visible);
+    bool isVisible() const { return m_bVisible; }
+    void setSlavePartID(std::int64_t id);
+    std::int64_t getSlavePartID() const { return m_slavePartID; }
+    void setMasterLocalPos(const ZEPH::Vector3& position);
+    ZEPH::Vector3 getMasterLocalPos() const;
+    void setSlaveLocalPos(const ZEPH::Vector3& position);
+    ZEPH::Vector3 getSlaveLocalPos() const;
+    void setCollision(bool collision);
+    bool getCollision() const { return m_bCollision; }
+    // 0: never breaks.
+    void setBreakThreshold(float threshold);
+    float getBreakThreshold() const { return m_breakThreshold; }
+    void setColor(const ZEPH::Color& color);
+    const ZEPH::Color& getColor() const { return m_color; }
+    bool getDebugGraphShow() const { return m_bDebugGraphShow; }
+    std::size_t getTypedConstraintCount() const { return m_constraints.size(); }
+    btTypedConstraint* getTypedConstraint(std::size_t index) const { return m_constraints[index].get(); }
 
 protected:
-    // Makes the Bullet side between the two bodies; false when it could not.
-    virtual bool createBulletSide(ConstraintHost& master, ConstraintHost& slave) = 0;
-    virtual void deleteBulletSide() = 0;
-    // For the destructors of derived kinds, which must delete their side themselves.
-    void releaseBulletSide();
+    // Puts one Bullet constraint into the physics world, unless both ends are one body, and
+    // tells both parts; one whose bodies are not in a world is dropped, the parts told all the
+    // same.
+    void addTypedConstraint(std::shared_ptr<btTypedConstraint> constraint, bool disableCollisionsBetweenLinkedBodies);
+    // A body a kind's build placed in the physics world, taken out with the constraints.
+    void addCollisionObject(std::shared_ptr<btCollisionObject> object);
+    // delConstrain with the rebuild guard up.
+    void takeDown();
 
 private:
-    void addToWorldOrQueue();
-    void detach();
+    struct ConstraintSignalConnection
+    {
+        const Signal* signal = nullptr;
+        std::int32_t connectionId = 0;
+        std::int64_t partId = 0;
+    };
+    using ConnectionList = std::vector<ConstraintSignalConnection>;
+
+    void handleNotification(std::int32_t code);
+    void enterScene();
+    void leaveScene();
+    void createPivots(const ZEPH::Vector3& masterPos, const ZEPH::Vector3& slavePos);
+    void releasePivots();
+    void connectPartSignals();
+    void connectEditorSignals(Instance* part, ConnectionList& records);
+    static void disconnectAll(ConnectionList& records);
+    void setPivotPos(ConstraintPivot* pivot, const ZEPH::Vector3& position, const char* property);
+    PhysicsWorld* physicsWorld() const;
     void leaveParts();
 
-    std::int64_t m_nSlaveId = 0;
-    float m_fBreakThreshold = 0.0f;
-    bool m_bBuilt = false;
-    bool m_bReleasing = false;
+    std::vector<std::shared_ptr<btTypedConstraint>> m_constraints;
+    std::vector<std::shared_ptr<btCollisionObject>> m_collisionObjects;
+    // The parent part of the scene entry, by id: a script may re-parent the constraint and
+    // delete that part before the constraint leaves.
+    std::int64_t m_nMasterPartId = 0;
+    ConnectionList m_masterConnections;
+    ConnectionList m_slaveConnections;
+    std::int64_t m_slavePartID = 0;
+    ConstraintPivot* m_pMasterPivot = nullptr;
+    ConstraintPivot* m_pSlavePivot = nullptr;
+    // The anchors while there are no pivots: kept for a new scene entry.
+    ZEPH::Vector3 m_masterAnchor{0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_slaveAnchor{0.0f, 0.0f, 0.0f};
+    bool m_bCollision = false;
+    bool m_bDebugGraphShow = false;
+    bool m_bVisible = false;
+    ZEPH::Color m_color{26.0f / 255.0f, 1.0f, 169.0f / 255.0f, 1.0f};
+    float m_breakThreshold = 0.0f;
+    bool m_bTakingDown = false;
 };
 }

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <memory>
-
 class btRigidBody;
-class btTypedConstraint;
 
 namespace QUADRON
 {
 class ConstraintInterface;
 
 // What a constraint needs of the parts it joins: their constraint sets, the bodies that
-// simulate them and the physics world of their scene. The parts implement it.
+// simulate them, whether this program simulates them, and the merging of welds. The parts
+// implement it; a constraint finds its parts' frames through their movable nodes.
 class ConstraintHost
 {
 public:
@@ -19,11 +17,8 @@ public:
     virtual btRigidBody* getConstraintBody() = 0;
     // The part's collider is in the physics world: constraints on it can be built.
     virtual bool isReadyForConstraints() const = 0;
-    // False when the part has no physics world to take it.
-    virtual bool addConstraintToWorld(btTypedConstraint* constraint) = 0;
-    // keepAlive holds the constraint until the world lets go of it (a removal during a step
-    // runs when the step ends).
-    virtual void removeConstraintFromWorld(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive) = 0;
+    // No other peer simulates the part: constraints on it are built here.
+    virtual bool isSimulatedLocally() = 0;
     // Welds between two parts that both say so are made by merging them into one body.
     virtual bool weldsByMerging() const = 0;
     // This part (the weld's slave) and master become one body.

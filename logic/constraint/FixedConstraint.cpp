@@ -1,59 +1,161 @@
 #include "logic/constraint/FixedConstraint.h"
 
+#include "engine/log/Log.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
 #include "logic/constraint/ConstraintHost.h"
+#include "logic/constraint/ConstraintInterface.h"
+#include "logic/constraint/OrderedCompare.h"
+#include "logic/classdb/InstanceBinder.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/movable/MovableNode.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 namespace QUADRON
 {
-FixedConstraint::FixedConstraint() = default;
-
-FixedConstraint::~FixedConstraint()
+namespace
 {
-    // The base cannot reach this side from its destructor.
-    releaseBulletSide();
+MovableNode* nodeOf(ConstraintHost* part) { return MovableNode::fromInstance(dynamic_cast<Instance*>(part)); }
 }
 
-bool FixedConstraint::createBulletSide(ConstraintHost& master, ConstraintHost& slave)
+void FixedConstraint::registerLuaClass()
 {
-    if (master.weldsByMerging() && slave.weldsByMerging())
-    {
-        m_bMerged = true;
-        slave.mergeWeld(master);
-        return true;
-    }
-    btRigidBody* a = master.getConstraintBody();
-    btRigidBody* b = slave.getConstraintBody();
-    if (a == nullptr || b == nullptr || a == b)
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    ConstraintBase::registerLuaClass();
+    const ZEPH::String& className = staticTypeName().str();
+    INSTANCE_BINDER::registerInstanceCreator<FixedConstraint>(
+        className, ConstraintBase::staticTypeName().str(), "FixedConstraint", true, [](lua_State* L) {
+            LUA_REGISTER::setLuaClassName(typeid(FixedConstraint), "FixedConstraint");
+            LUA_REGISTER::class_def<FixedConstraint>("FixedConstraint", L).parent<ConstraintBase>("ConstraintBase");
+        });
+    using INSTANCE_BINDER::bindProperty;
+    bindProperty<FixedConstraint>(className, "offsetPos", &FixedConstraint::setOffsetPos, &FixedConstraint::getOffsetPos,
+                                  std::any(ZEPH::Vector3(0.0f, 0.0f, 0.0f)));
+    bindProperty<FixedConstraint>(className, "RotateQuaternion", &FixedConstraint::setRotateQuaternion,
+                                  &FixedConstraint::getRotateQuaternion, std::any(ZEPH::Quaternion(1.0f, 0.0f, 0.0f, 0.0f)));
+}
+
+const ZEPH::StringName& FixedConstraint::staticTypeName()
+{
+    static const ZEPH::StringName s_name("FixedConstraint");
+    return s_name;
+}
+
+const Instance::TypeKeys& FixedConstraint::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& FixedConstraint::getTypeName() const { return staticTypeName(); }
+
+bool FixedConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool FixedConstraint::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || ConstraintBase::isA(className);
+}
+
+btFixedConstraint* FixedConstraint::getBulletConstraint() const
+{
+    return getTypedConstraintCount() != 0 ? static_cast<btFixedConstraint*>(getTypedConstraint(0)) : nullptr;
+}
+
+bool FixedConstraint::addConstrain()
+{
+    if (getScene() == nullptr)
         return false;
-    // The slave's frame in the master's body: the pose of the moment holds.
-    const btTransform frameInA = a->getWorldTransform().inverse() * b->getWorldTransform();
-    auto constraint = std::make_shared<btFixedConstraint>(*a, *b, frameInA, btTransform::getIdentity());
-    if (!master.addConstraintToWorld(constraint.get()))
-        return false;
-    m_pConstraint = std::move(constraint);
-    m_pWorldHost = &master;
+    m_isRemoved = false;
+    addConstrainVersion1();
     return true;
 }
 
-void FixedConstraint::deleteBulletSide()
+void FixedConstraint::addConstrainVersion1()
 {
-    if (m_bMerged)
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    if (slave == nullptr)
     {
-        // Once: the split rebuilds the welds around it and must not meet this one again.
-        m_bMerged = false;
-        ConstraintHost* master = getMasterPart();
-        ConstraintHost* slave = getSlavePart();
-        if (master != nullptr && slave != nullptr)
-            master->splitWeld(*slave);
+        ZEPH_LOG_ERROR("addConstrainVersion1 !slave");
         return;
     }
-    if (m_pConstraint == nullptr)
+    // A part welded to itself holds nothing.
+    if (master == nullptr || master == slave)
         return;
-    if (m_pWorldHost != nullptr)
-        m_pWorldHost->removeConstraintFromWorld(m_pConstraint.get(), m_pConstraint);
-    m_pConstraint.reset();
-    m_pWorldHost = nullptr;
+    if (master->weldsByMerging() && slave->weldsByMerging())
+    {
+        m_joinedByMerge = true;
+        slave->mergeWeld(*master);
+        master->getConstraintSet().addConstraint(this);
+        slave->getConstraintSet().addConstraint(this);
+        return;
+    }
+    m_joinedByMerge = false;
+    btRigidBody* a = master->getConstraintBody();
+    btRigidBody* b = slave->getConstraintBody();
+    if (a == nullptr || b == nullptr)
+        return;
+    // The master body's pose in the slave body's frame: the pose of the moment holds.
+    const btTransform frameInB = b->getWorldTransform().inverse() * a->getWorldTransform();
+    std::shared_ptr<btTypedConstraint> constraint(
+        new btFixedConstraint(*a, *b, btTransform::getIdentity(), frameInB));
+    btTypedConstraint* added = constraint.get();
+    addTypedConstraint(std::move(constraint), true);
+    added->setOverrideNumSolverIterations(20);
+}
+
+void FixedConstraint::delConstrain()
+{
+    ConstraintBase::delConstrain();
+    if (m_isRemoved)
+    {
+        ZEPH_LOG_INFO("isRemoved error! delConstrain");
+        return;
+    }
+    // Flagged first: the split rebuilds the welds around these parts.
+    m_isRemoved = true;
+    const bool merged = m_joinedByMerge;
+    m_joinedByMerge = false;
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    // Only a join this weld made is undone: another weld may hold the same parts.
+    if (merged && master != nullptr && slave != nullptr)
+        master->splitWeld(*slave);
+}
+
+void FixedConstraint::calcAndUpdateParams()
+{
+    MovableNode* master = nodeOf(getMasterPart());
+    MovableNode* slave = nodeOf(getSlavePart());
+    if (master == nullptr || slave == nullptr)
+        return;
+    const ZEPH::Quaternion qM = master->getWorldQuaternion();
+    const ZEPH::Quaternion qS = slave->getWorldQuaternion();
+    m_rotateQuaternion = qS.inverse() * qM;
+    const ZEPH::Vector3 v = qM.inverse().rotate(master->getPosition() - slave->getPosition());
+    m_offsetPos = m_rotateQuaternion.rotate(v);
+}
+
+void FixedConstraint::setOffsetPos(const ZEPH::Vector3& offset)
+{
+    if (!differs(offset, m_offsetPos))
+        return;
+    m_offsetPos = offset;
+    markPropertyChanged("offsetPos");
+    notifyPropertyChanged("offsetPos", "");
+}
+
+void FixedConstraint::setRotateQuaternion(const ZEPH::Quaternion& rotation)
+{
+    if (!differs(rotation, m_rotateQuaternion))
+        return;
+    m_rotateQuaternion = rotation;
+    markPropertyChanged("RotateQuaternion");
+    notifyPropertyChanged("RotateQuaternion", "");
 }
 }

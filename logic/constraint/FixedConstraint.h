@@ -1,34 +1,51 @@
 #pragma once
 
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "logic/constraint/ConstraintBase.h"
-
-#include <memory>
 
 class btFixedConstraint;
 
 namespace QUADRON
 {
-// Holds two parts in the pose they had when it was built. Between two parts that both weld by
-// merging it merges them into one body; otherwise a Bullet fixed constraint between their
-// colliders holds them. Deleting a merged weld splits the parts once.
+// Holds two parts in the pose they had when it was built. Between two colliding parts it
+// merges them into one body; otherwise a Bullet fixed constraint between their bodies holds
+// them. RotateQuaternion and offsetPos are the master's pose in the slave's frame, for tools:
+// the weld never reads them.
 class FixedConstraint : public ConstraintBase
 {
 public:
-    FixedConstraint();
-    ~FixedConstraint() override;
+    FixedConstraint() = default;
+
+    // Declares the class "FixedConstraint" with its two properties, once per process.
+    static void registerLuaClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    void calcAndUpdateParams() override;
+    bool addConstrain() override;
+    // The base's removal, then one split of merged parts.
+    void delConstrain() override;
 
     bool isFixed() const override { return true; }
-    bool isMergedWeld() const override { return m_bMerged; }
-    btFixedConstraint* getBulletConstraint() const { return m_pConstraint.get(); }
+    bool isMergedWeld() const override { return m_joinedByMerge; }
+    bool isWeldRemoved() const { return m_isRemoved; }
+    btFixedConstraint* getBulletConstraint() const;
 
-protected:
-    bool createBulletSide(ConstraintHost& master, ConstraintHost& slave) override;
-    void deleteBulletSide() override;
+    void setOffsetPos(const ZEPH::Vector3& offset);
+    const ZEPH::Vector3& getOffsetPos() const { return m_offsetPos; }
+    void setRotateQuaternion(const ZEPH::Quaternion& rotation);
+    const ZEPH::Quaternion& getRotateQuaternion() const { return m_rotateQuaternion; }
 
 private:
-    std::shared_ptr<btFixedConstraint> m_pConstraint;
-    // The part whose physics world holds the Bullet side.
-    ConstraintHost* m_pWorldHost = nullptr;
-    bool m_bMerged = false;
+    void addConstrainVersion1();
+
+    ZEPH::Quaternion m_rotateQuaternion{1.0f, 0.0f, 0.0f, 0.0f};
+    ZEPH::Vector3 m_offsetPos{0.0f, 0.0f, 0.0f};
+    bool m_isRemoved = false;
+    bool m_joinedByMerge = false;
 };
 }

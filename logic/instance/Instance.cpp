@@ -415,17 +415,21 @@ void Instance::markRemoved()
 void Instance::setLoaded()
 {
     m_bLoaded = true;
+    // A build may file or drop other pending constraints: walk the keys of the moment and
+    // look each up again.
     InstanceMap& pending = pendingConstraints();
-    for (auto entry = pending.begin(); entry != pending.end();)
+    std::vector<std::int64_t> keys;
+    keys.reserve(pending.size());
+    for (const auto& entry : pending)
+        keys.push_back(entry.first);
+    for (std::int64_t key : keys)
     {
-        if (entry->second->isLoaded())
-        {
-            Instance* constraint = entry->second;
-            entry = pending.erase(entry);
-            constraint->onLoaded();
-        }
-        else
-            ++entry;
+        const auto entry = pending.find(key);
+        if (entry == pending.end() || !entry->second->isLoaded())
+            continue;
+        Instance* constraint = entry->second;
+        pending.erase(entry);
+        constraint->onLoaded();
     }
 }
 
@@ -436,6 +440,12 @@ void Instance::addPendingConstraint(Instance* constraint)
 
 void Instance::dropPendingConstraint(Instance* constraint)
 {
-    pendingConstraints().erase(constraint->getInstanceID());
+    eraseIfNamed(pendingConstraints(), constraint->getInstanceID(), constraint);
+}
+
+bool Instance::isPendingConstraint(const Instance* constraint)
+{
+    const auto found = pendingConstraints().find(constraint->getInstanceID());
+    return found != pendingConstraints().end() && found->second == constraint;
 }
 }

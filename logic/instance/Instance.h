@@ -170,6 +170,7 @@ public:
     // Constraints that wait for their parts, by their instance id.
     static void addPendingConstraint(Instance* constraint);
     static void dropPendingConstraint(Instance* constraint);
+    static bool isPendingConstraint(const Instance* constraint);
     bool getArchivable() const { return m_bArchivable; }
     void setArchivable(bool archivable) { m_bArchivable = archivable; }
     bool getIsVisibleInEditor() const { return m_bVisibleInEditor; }

@@ -2,6 +2,9 @@
 
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
+#include "logic/constraint/ConstraintBase.h"
+#include "logic/constraint/ConstraintPivot.h"
+#include "logic/constraint/FixedConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
@@ -57,5 +60,8 @@ void registerLogicInstanceClasses()
     Trigger::registerTypes();
     registerTriggerScriptClass();
     registerSceneManagerScriptClass();
+    ConstraintPivot::registerLuaClass();
+    ConstraintBase::registerLuaClass();
+    FixedConstraint::registerLuaClass();
 }
 }

@@ -155,7 +155,7 @@ public:
 
     // Network ownership: the join root's owner decides who simulates the part.
     // True when the join root has no owner or belongs to this client.
-    bool isSimulatedLocally();
+    bool isSimulatedLocally() override;
     // True when the join root belongs to this client.
     bool isOwnedLocally();
     // Milliseconds since 1970 until which this client holds the part.
@@ -243,8 +243,6 @@ public:
     btRigidBody* getConstraintBody() override;
     // In the world with a body of its own or with its shape in a join root's compound.
     bool isReadyForConstraints() const override;
-    bool addConstraintToWorld(btTypedConstraint* constraint) override;
-    void removeConstraintFromWorld(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive) override;
     bool weldsByMerging() const override { return m_bUseCollide; }
     void mergeWeld(ConstraintHost& master) override;
     void splitWeld(ConstraintHost& slave) override;

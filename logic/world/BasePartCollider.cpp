@@ -1,5 +1,4 @@
 #include "engine/config/WorldConfig.h"
-#include "logic/constraint/ConstraintBase.h"
 #include "logic/instance/Scene.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/CollisionKinds.h"
@@ -260,7 +259,7 @@ void BasePart::addToPhysicsWorld()
     body.setLinearVelocity(toBullet(m_lineVelocity));
     body.setAngularVelocity(toBullet(m_angleVelocity) * DegreesToRadians);
     m_bInPhysicsWorld = true;
-    ConstraintBase::retryPendingConstraints();
+    setLoaded();
 }
 
 BasePart* BasePart::createStaticRoot(PhysicsWorld& world, int index)
@@ -501,20 +500,5 @@ ZEPH::Vector3 BasePart::getCurAngleVelocity()
 {
     btRigidBody* body = getConstraintBody();
     return body != nullptr ? fromBullet(body->getAngularVelocity()) : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
-}
-
-bool BasePart::addConstraintToWorld(btTypedConstraint* constraint)
-{
-    PhysicsWorld* world = getPhysicsWorld();
-    if (world == nullptr)
-        return false;
-    world->addConstraint(constraint, true);
-    return true;
-}
-
-void BasePart::removeConstraintFromWorld(btTypedConstraint* constraint, std::shared_ptr<void> keepAlive)
-{
-    if (PhysicsWorld* world = getPhysicsWorld())
-        world->delConstraint(constraint, std::move(keepAlive));
 }
 }

@@ -105,14 +105,14 @@ protected:
         return compound != nullptr ? compound->getNumChildShapes() : 0;
     }
 
-    // A fixed constraint of master, joining slave, built.
+    // A fixed constraint of master, joining slave, built as it enters the scene.
     QUADRON::FixedConstraint* weld(QUADRON::BasePart* master, QUADRON::BasePart* slave, float threshold = 0.0f)
     {
+        QUADRON::FixedConstraint::registerLuaClass();
         auto* constraint = make<QUADRON::FixedConstraint>();
-        constraint->setParent(master);
-        constraint->setSlaveId(slave->getInstanceID());
+        constraint->setSlavePartID(slave->getInstanceID());
         constraint->setBreakThreshold(threshold);
-        constraint->build();
+        constraint->setParent(master);
         return constraint;
     }
 
