@@ -2,13 +2,13 @@
 #include "engine/config/WorldConfig.h"
 #include "logic/constraint/FixedConstraint.h"
 #include "logic/instance/Scene.h"
-#include "logic/instance/SceneManager.h"
 #include "logic/instance/Workspace.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
+#include "tests/logic/instance/PlainSceneManager.h"
 
 #include <benchmark/benchmark.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
@@ -38,25 +38,10 @@ protected:
     }
 };
 
-class PlainSceneManager : public QUADRON::SceneManager
-{
-public:
-    using SceneManager::SceneManager;
-    QUADRON::Scene* createScene(QUADRON::MapInstance* map) override
-    {
-        return recordScene(std::make_unique<QUADRON::Scene>(takeNextSceneId(), map, getWorld()));
-    }
-    QUADRON::Scene* getOrCreateScene(QUADRON::MapInstance* map) override
-    {
-        QUADRON::Scene* scene = findSceneOfMap(map);
-        return scene != nullptr ? scene : createScene(map);
-    }
-};
-
 // Our side: the parts in a map's scene, welded pair by pair.
 struct WeldedPairs
 {
-    PlainSceneManager sceneManager;
+    InstanceTest::PlainSceneManager sceneManager;
     std::unique_ptr<QUADRON::World> world;
     std::unique_ptr<QUADRON::MapInstance> map;
     QUADRON::Scene* scene = nullptr;
