@@ -35,6 +35,9 @@ ConstraintBase::ConstraintBase() { createPivots(m_masterAnchor, m_slaveAnchor); 
 
 ConstraintBase::~ConstraintBase()
 {
+    // Normally empty: leaving the scene or the removal mark took the Bullet side down.
+    if (!m_constraints.empty() || !m_collisionObjects.empty())
+        ConstraintBase::delConstrain();
     leaveParts();
     dropPendingConstraint(this);
     // Pivots of a constraint that never left a scene are still ours.

@@ -303,3 +303,33 @@ TEST_F(ConstraintBaseTest, TheScriptClassesAreRegistered)
 }
 }
 }
+
+namespace ConstraintTest
+{
+namespace
+{
+TEST_F(ConstraintBaseTest, ScriptsDriveAConstraintThroughItsClass)
+{
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0), ZEPH::Vector3(1, 1, 1), passThrough);
+    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0), ZEPH::Vector3(1, 1, 1), passThrough);
+    QUADRON::FixedConstraint* joint = join(a, b->getInstanceID());
+    joint->setVisible(true);
+    LUA_REGISTER::pushInstance(L, joint);
+    lua_setglobal(L, "joint");
+    LUA_REGISTER::pushInstance(L, a);
+    lua_setglobal(L, "part");
+    EXPECT_EQ(eval(("joint:getSlavePartID() == " + std::to_string(b->getInstanceID())).c_str()), "true");
+    EXPECT_EQ(eval("joint:getMasterPart() == part"), "true");
+    EXPECT_EQ(eval(("joint:getMasterPivotID() == " + std::to_string(joint->getMasterPivotID())).c_str()), "true");
+    ASSERT_EQ(luaL_dostring(L, "joint:setEnable(0) joint:setParam3(9) joint:setBreakThreshold(2.5)"), LUA_OK)
+        << lua_tostring(L, -1);
+    EXPECT_FALSE(joint->getBulletConstraint()->isEnabled());
+    EXPECT_FALSE(joint->isVisible());
+    EXPECT_EQ(joint->getBulletConstraint()->getOverrideNumSolverIterations(), 9);
+    EXPECT_EQ(joint->getBreakThreshold(), 2.5f);
+    // A call on another class finds no receiver.
+    EXPECT_NE(luaL_dostring(L, "joint.setEnable(part, true)"), LUA_OK);
+    lua_settop(L, 0);
+}
+}
+}
