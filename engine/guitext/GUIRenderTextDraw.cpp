@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -105,6 +106,59 @@ private:
     std::array<std::int32_t, Slots> m_codePoints;
     std::array<const GUIImageset*, Slots> m_pages;
 };
+
+// The pages of a buffer just built, each quad's own: its glyph was found a moment ago and nothing
+// has changed it since. Asked again only when the page changes, which in a sorted buffer is
+// rarely.
+class BuiltPages
+{
+public:
+    const GUIImageset* find(const FontBuffer& quad)
+    {
+        if (quad.imageset != m_pLast)
+        {
+            m_pLast = quad.imageset;
+            m_pAnswer = quad.imageset != nullptr && quad.imageset->GetTexture() != nullptr &&
+                                quad.imageset->GetTexture()->isCreatedOnDevice()
+                            ? quad.imageset
+                            : nullptr;
+        }
+        return m_pAnswer;
+    }
+
+private:
+    const GUIImageset* m_pLast = nullptr;
+    const GUIImageset* m_pAnswer = nullptr;
+};
+
+// The identity bit for bit. Through it a finite corner (every quad is clipped to its window)
+// comes out as itself plus zero: unchanged, but for a negative zero, which becomes positive.
+bool isExactIdentity(const Matrix4& m) { return std::memcmp(m.m, Matrix4::IDENTITY.m, sizeof m.m) == 0; }
+
+// Hands on the quads through the matrix, each on the page findPage answers (null: left out).
+template <typename FindPage>
+void submitQuads(const FontBufferList& glyphs, const Matrix4& m, FindPage&& findPage)
+{
+    GlyphQuadDrawer drawer;
+    const bool identity = isExactIdentity(m);
+    for (const FontBuffer& quad : glyphs)
+    {
+        // A page still being made is drawn from a later frame on.
+        const GUIImageset* imageset = findPage(quad);
+        if (imageset == nullptr)
+            continue;
+        QuadCorners corners;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+        {
+            const Vector3& p = quad.corners[i];
+            corners[i] = identity ? Vector3(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f)
+                                  : Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                                            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        }
+        drawer.draw(*imageset, corners, quad);
+    }
+}
 }
 
 void GUIRenderText::DrawGUIText(const Rect& rect, GUIWindow* window, bool useCornerColours,
@@ -132,7 +186,7 @@ void GUIRenderText::DrawGUIText(const Rect& rect, GUIWindow* window, bool useCor
     m_glyphs.clear();
     m_bDirty = false;
     buildGlyphs(rect, clip, target, useCornerColours, cornerColours, rotation);
-    SubmitBuffer(target);
+    submitBuilt(target);
 }
 
 void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours,
@@ -223,25 +277,16 @@ void GUIRenderText::SubmitBuffer(GUIWindow* window) const
 {
     if (window == nullptr || m_pFont == nullptr)
         return;
-    const Matrix4& m = window->GetActionMatrix();
     DrawnPages pages(*m_pFont);
-    GlyphQuadDrawer drawer;
-    for (const FontBuffer& quad : m_glyphs)
-    {
-        // A page still being made is drawn from a later frame on.
-        const GUIImageset* imageset = pages.find(quad.codePoint);
-        if (imageset == nullptr)
-            continue;
-        QuadCorners corners;
-        for (std::size_t i = 0; i < corners.size(); ++i)
-        {
-            const Vector3& p = quad.corners[i];
-            corners[i] = Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-                                 m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
-        }
-        drawer.draw(*imageset, corners, quad);
-    }
+    submitQuads(m_glyphs, window->GetActionMatrix(), [&](const FontBuffer& quad) { return pages.find(quad.codePoint); });
+}
+
+void GUIRenderText::submitBuilt(GUIWindow* window) const
+{
+    if (window == nullptr)
+        return;
+    BuiltPages pages;
+    submitQuads(m_glyphs, window->GetActionMatrix(), [&](const FontBuffer& quad) { return pages.find(quad); });
 }
 
 void GUIRenderText::QueueTextBuffer(GUIFont* font, const FontBufferList& glyphs)
