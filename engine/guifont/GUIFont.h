@@ -156,6 +156,10 @@ protected:
     bool processMarkup(std::uint16_t unit, const GUITextWindow* window);
     // Draws the line with the interpreter's colour or corner colours, set by the two callers.
     void RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args);
+    // RenderTextImpl's units from from on while they are glyphs outside markup, for a line into
+    // a list, clipped, unscaled, unturned, without shadow, border, gradient or clicked link:
+    // answers the first unit it left (end at the end).
+    const std::uint16_t* drawPlainRun(const std::uint16_t* from, const std::uint16_t* end, const GUITextDrawArgs& args);
     // At a link's end: registers the link and draws its underline.
     void finishLink(const GUITextWindow& window);
 

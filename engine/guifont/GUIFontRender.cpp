@@ -27,6 +27,35 @@ void GUIFont::RenderTextCornerColours(const GUIString& text, const GUITextDrawAr
     RenderTextImpl(text, args);
 }
 
+const std::uint16_t* GUIFont::drawPlainRun(const std::uint16_t* from, const std::uint16_t* end,
+                                           const GUITextDrawArgs& args)
+{
+    // What RenderTextImpl does with these units, its colour fixed until markup changes it.
+    const ColourRect colours = m_bUseCornerColours ? m_cornerColours : ColourRect(m_currentColour);
+    const float gy = args.y + m_fBaseline;
+    float pen = m_penPosition.x;
+    const std::uint16_t* next = from;
+    for (; next != end; ++next)
+    {
+        const std::uint16_t unit = *next;
+        if ((m_nRichTextFlags & (RTF_READING_COLOUR | RTF_IN_LINK | RTF_READING_EMOTICON)) != 0 ||
+            (unit >= RTC_COLOUR && unit <= RTC_GRADIENT_MARK))
+            break;
+        const GUIFontGlyph* glyph = FindGlyph(unit);
+        if (glyph == nullptr)
+            continue;
+        const float gx = pen;
+        pen = gx + glyph->GetAdvance() * args.scale.x;
+        const GUIImage* image = glyph->GetImage();
+        if (image == nullptr || image->GetWidth() <= 0.0f || image->GetHeight() <= 0.0f)
+            continue;
+        image->DrawUnscaledFontImage(unit, Rect(gx, gy, gx + image->GetWidth(), gy + image->GetHeight()), *args.clip,
+                                     colours, *args.output);
+    }
+    m_penPosition.x = pen;
+    return next;
+}
+
 void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
 {
     const GUISystem* system = GUISystem::Instance();
@@ -38,9 +67,24 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
     m_penPosition = Vector2(args.x, args.y);
     const bool clickedLink = links != nullptr && system != nullptr && links->IsClickedLink();
     const Rect* outerRect = args.window != nullptr ? &args.window->outerRect : nullptr;
+    // Most text: into a list, clipped, neither scaled nor turned.
+    const bool flatAndUnscaled = args.output != nullptr && args.clip != nullptr && args.scale.x == 1.0f &&
+                                 args.scale.y == 1.0f && args.rotation.x == 0.0f && args.rotation.y == 0.0f &&
+                                 args.rotation.z == 0.0f;
 
-    for (const std::uint16_t unit : text)
+    // Plain glyphs in runs through the lean loop, the rest one unit at a time below.
+    const bool plainRuns = flatAndUnscaled && !args.shadowed && !args.bordered && !clickedLink &&
+                           (args.runs == nullptr || args.runs->empty());
+    const std::uint16_t* const end = text.end();
+    for (const std::uint16_t* next = text.begin(); next != end; ++next)
     {
+        if (plainRuns && !m_bInGradient)
+        {
+            next = drawPlainRun(next, end, args);
+            if (next == end)
+                break;
+        }
+        const std::uint16_t unit = *next;
         if (ProcessControlCode(unit, args.window))
             continue;
         // A mark is never drawn, also when it opens no run.
@@ -64,7 +108,10 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
         const float h = image->GetHeight();
         // Inlined, as the glyph drawing it calls is.
         const auto draw = [&](const Rect& box, const ColourRect& colours) __attribute__((always_inline)) {
-            image->DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
+            if (flatAndUnscaled)
+                image->DrawUnscaledFontImage(unit, box, *args.clip, colours, *args.output);
+            else
+                image->DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
         };
 
         if (args.shadowed)

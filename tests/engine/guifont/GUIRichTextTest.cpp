@@ -136,6 +136,35 @@ TEST(GUIRichText, ABorderedGlyphIsNineQuadsAndAShadowedOneTwo)
     EXPECT_EQ(bordered[8].corners[QC_BOTTOM_RIGHT], Vector3(14.0f, 23.0f, 0.0f));
 }
 
+// A clipped line is drawn in runs of plain glyphs between its markup; unit by unit (as inside a
+// gradient without runs, where nothing blends) it gives the same quads.
+TEST(GUIRichText, PlainRunsBetweenMarkupDrawWhatUnitByUnitDrawingDoes)
+{
+    FixedAdvanceFont font;
+    const Rect clip(0.0f, 0.0f, 95.0f, 100.0f);
+    GUITextDrawArgs args;
+    args.x = 3.3f;
+    args.y = 7.6f;
+    args.clip = &clip;
+    const std::string text = "ab c\u25A2" "FFFF0000de\u25A5f\u25A3{x}gh\u25A4ijklmno";
+    const FontBufferList runs = draw(font, text, args);
+    font.m_bInGradient = true;
+    const FontBufferList units = draw(font, text, args);
+    font.m_bInGradient = false;
+    ASSERT_EQ(runs.size(), 9u) << "the space draws nothing and the clip ends the line at the ninth glyph";
+    ASSERT_EQ(units.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].corners, units[i].corners);
+        EXPECT_EQ(runs[i].uv, units[i].uv);
+        EXPECT_EQ(runs[i].colours, units[i].colours);
+        EXPECT_EQ(runs[i].codePoint, units[i].codePoint);
+    }
+    expectColour(runs[3].colours.topLeft, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    expectColour(runs[5].colours.topLeft, Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 TEST(GUIRichText, GradientCornersBlendLeftToRightAcrossEachGlyph)
 {
     FixedAdvanceFont font;
