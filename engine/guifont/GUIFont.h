@@ -101,6 +101,8 @@ public:
     // Gradient notation "&$[colours]$text$&" becomes the text between two gradient marks and a
     // run in runs; a text without "&$[" is kept as it is.
     static GUIString ParseRichText(const GUIString& text, GradientRunQueue& runs);
+    // Whether ParseRichText changes the text: whether it has "&$[".
+    static bool HasGradientNotation(const GUIString& text);
     // Colours RRGGBBAA separated by "-"; a part that is no number reads as 0.
     static ColourList ParseColourList(const String& text);
     // Appends a run of count + 1 colours through the colours, none for no colours or more than

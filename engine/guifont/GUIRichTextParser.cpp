@@ -179,13 +179,18 @@ void GUIFont::ResetParseState()
     m_defaultColour = Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-GUIString GUIFont::ParseRichText(const GUIString& text, GradientRunQueue& runs)
+bool GUIFont::HasGradientNotation(const GUIString& text)
 {
-    // Looked for in the units first: most texts have no notation and need no conversion.
     bool notation = false;
     for (std::size_t i = 0; i + 2 < text.length() && !notation; ++i)
         notation = text[i] == '&' && text[i + 1] == '$' && text[i + 2] == '[';
-    if (!notation)
+    return notation;
+}
+
+GUIString GUIFont::ParseRichText(const GUIString& text, GradientRunQueue& runs)
+{
+    // Looked for in the units first: most texts have no notation and need no conversion.
+    if (!HasGradientNotation(text))
         return text;
     const String utf8(text.c_str());
     runs.clear();

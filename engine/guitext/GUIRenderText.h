@@ -88,6 +88,8 @@ public:
     static GUIString ConvertColourEscapes(const GUIString& text);
 
 private:
+    // Whether ConvertColourEscapes changes the text: whether it has a "^" or a "#".
+    static bool hasColourEscapes(const GUIString& text);
     void recomputeTextWidth();
     void relayout();
     void relayoutAndMeasure();
