@@ -12,6 +12,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <vector>
@@ -158,9 +159,20 @@ protected:
     bool processMarkup(std::uint16_t unit, const GUITextWindow* window);
     // Draws the line with the interpreter's colour or corner colours, set by the two callers.
     void RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args);
-    // RenderTextImpl's units from from on while they are glyphs outside markup, for a line into
-    // a list, clipped, unscaled, unturned, without shadow, border, gradient or clicked link:
-    // answers the first unit it left (end at the end).
+    // The units below it have the glyph FindGlyph answers inline in the table, while no markup is
+    // being read: 0 when only a call answers.
+    std::size_t plainGlyphTableSize() const
+    {
+        if (!m_bTableAnswersDrawnGlyphs ||
+            (m_nRichTextFlags & (RTF_READING_COLOUR | RTF_IN_LINK | RTF_READING_EMOTICON)) != 0)
+            return 0;
+        return std::min<std::size_t>(std::size_t(m_nHighestCodeUnit) + 1, m_glyphs.size());
+    }
+    // A unit of markup or a gradient mark, neither measured nor drawn as a glyph.
+    static constexpr bool isControlUnit(std::uint16_t unit) { return unit >= RTC_COLOUR && unit <= RTC_GRADIENT_MARK; }
+    // RenderTextImpl's units from from on while they are glyphs the table answers outside
+    // markup, for a line into a list, clipped, unscaled, unturned, without shadow, border,
+    // gradient or clicked link: answers the first unit it left (end at the end).
     const std::uint16_t* drawPlainRun(const std::uint16_t* from, const std::uint16_t* end, const GUITextDrawArgs& args);
     // At a link's end: registers the link and draws its underline.
     void finishLink(const GUITextWindow& window);

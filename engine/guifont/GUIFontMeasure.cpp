@@ -12,16 +12,31 @@ float GUIFont::GetTextExtent(const GUIString& text, float scale)
     float running = 0.0f;
     float farthest = 0.0f;
     m_penPosition.x = 0.0f;
-    for (const std::uint16_t unit : text)
+    const auto measure = [&](const GUIFontGlyph& glyph) {
+        const float rightEdge = glyph.GetRenderedAdvance() * scale + running;
+        running += glyph.GetAdvance() * scale;
+        farthest = std::max(farthest, rightEdge);
+    };
+    const std::uint16_t* const end = text.end();
+    for (const std::uint16_t* next = text.begin(); next != end; ++next)
     {
+        // Plain units whose glyph the table answers, without a call: around one the sums would
+        // be kept in memory, and every unit would wait for the last one's to be read back.
+        const std::size_t tableSize = plainGlyphTableSize();
+        for (; next != end && tableSize != 0; ++next)
+        {
+            const GUIFontGlyph* glyph = *next < tableSize && !isControlUnit(*next) ? m_glyphs[*next] : nullptr;
+            if (glyph == nullptr || !glyph->HasBitmap())
+                break;
+            measure(*glyph);
+        }
+        if (next == end)
+            break;
+        const std::uint16_t unit = *next;
         if (ProcessControlCode(unit, nullptr) || unit == RTC_GRADIENT_MARK)
             continue;
-        const GUIFontGlyph* glyph = FindGlyph(unit);
-        if (glyph == nullptr)
-            continue;
-        const float rightEdge = glyph->GetRenderedAdvance() * scale + running;
-        running += glyph->GetAdvance() * scale;
-        farthest = std::max(farthest, rightEdge);
+        if (const GUIFontGlyph* glyph = FindGlyph(unit))
+            measure(*glyph);
     }
     ResetParseState();
     // The pen has moved by the emoticons only.

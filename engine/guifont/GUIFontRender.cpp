@@ -30,27 +30,34 @@ void GUIFont::RenderTextCornerColours(const GUIString& text, const GUITextDrawAr
 const std::uint16_t* GUIFont::drawPlainRun(const std::uint16_t* from, const std::uint16_t* end,
                                            const GUITextDrawArgs& args)
 {
-    // What RenderTextImpl does with these units, its colour fixed until markup changes it.
+    // Only glyphs the table answers (FindGlyph's inline path): a call in the loop would have
+    // every value it keeps in registers saved and read back around it, for every glyph.
+    const std::size_t tableSize = plainGlyphTableSize();
+    if (tableSize == 0)
+        return from;
+    GUIFontGlyph* const* const table = m_glyphs.data();
+    // What RenderTextImpl does with these units, its colour fixed until markup changes it. Held
+    // in copies, which the glyphs stored cannot overwrite, so that they stay in registers.
     const ColourRect colours = m_bUseCornerColours ? m_cornerColours : ColourRect(m_currentColour);
+    const Rect clip = *args.clip;
+    const float scaleX = args.scale.x;
     const float gy = args.y + m_fBaseline;
+    FontBufferList& output = *args.output;
     float pen = m_penPosition.x;
     const std::uint16_t* next = from;
-    for (; next != end; ++next)
+    for (; next != end && !isControlUnit(*next); ++next)
     {
         const std::uint16_t unit = *next;
-        if ((m_nRichTextFlags & (RTF_READING_COLOUR | RTF_IN_LINK | RTF_READING_EMOTICON)) != 0 ||
-            (unit >= RTC_COLOUR && unit <= RTC_GRADIENT_MARK))
+        const GUIFontGlyph* glyph = unit < tableSize ? table[unit] : nullptr;
+        if (glyph == nullptr || !glyph->HasBitmap())
             break;
-        const GUIFontGlyph* glyph = FindGlyph(unit);
-        if (glyph == nullptr)
-            continue;
         const float gx = pen;
-        pen = gx + glyph->GetAdvance() * args.scale.x;
+        pen = gx + glyph->GetAdvance() * scaleX;
         const GUIImage* image = glyph->GetImage();
         if (image == nullptr || image->GetWidth() <= 0.0f || image->GetHeight() <= 0.0f)
             continue;
-        image->DrawUnscaledFontImage(unit, Rect(gx, gy, gx + image->GetWidth(), gy + image->GetHeight()), *args.clip,
-                                     colours, *args.output);
+        image->DrawUnscaledFontImage(unit, Rect(gx, gy, gx + image->GetWidth(), gy + image->GetHeight()), clip,
+                                     colours, output);
     }
     m_penPosition.x = pen;
     return next;

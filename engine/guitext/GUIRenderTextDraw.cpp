@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <optional>
 
@@ -135,6 +137,27 @@ private:
 // comes out as itself plus zero: unchanged, but for a negative zero, which becomes positive.
 bool isExactIdentity(const Matrix4& m) { return std::memcmp(m.m, Matrix4::IDENTITY.m, sizeof m.m) == 0; }
 
+// The corners through the matrix, the GUI's way: x' = m0 x + m4 y + m8 z + m12 and so on.
+QuadCorners transformed(const QuadCorners& corners, const Matrix4& m)
+{
+    const auto through = [&](const Vector3& p) {
+        return Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                       m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+    };
+    return {through(corners[0]), through(corners[1]), through(corners[2]), through(corners[3])};
+}
+
+// Every coordinate plus zero, four at a time: what the identity does to a finite corner.
+QuadCorners plusZero(const QuadCorners& corners)
+{
+    static_assert(sizeof(QuadCorners) == 3 * sizeof(__m128));
+    std::array<__m128, 3> lanes;
+    std::memcpy(lanes.data(), corners.data(), sizeof lanes);
+    for (__m128& lane : lanes)
+        lane = _mm_add_ps(lane, _mm_setzero_ps());
+    return std::bit_cast<QuadCorners>(lanes);
+}
+
 // Hands on the quads through the matrix, each on the page findPage answers (null: left out).
 template <typename FindPage>
 void submitQuads(const FontBufferList& glyphs, const Matrix4& m, FindPage&& findPage)
@@ -147,16 +170,7 @@ void submitQuads(const FontBufferList& glyphs, const Matrix4& m, FindPage&& find
         const GUIImageset* imageset = findPage(quad);
         if (imageset == nullptr)
             continue;
-        QuadCorners corners;
-        for (std::size_t i = 0; i < corners.size(); ++i)
-        {
-            const Vector3& p = quad.corners[i];
-            corners[i] = identity ? Vector3(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f)
-                                  : Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-                                            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                                            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
-        }
-        drawer.draw(*imageset, corners, quad);
+        drawer.draw(*imageset, identity ? plusZero(quad.corners) : transformed(quad.corners, m), quad);
     }
 }
 }

@@ -37,7 +37,11 @@ public:
             m_glyphs[unit] = new GUIFontGlyph(m_images.back().get(), Advance, true);
         }
         m_glyphs['\n'] = new GUIFontGlyph(m_images.front().get(), 0.0f, false);
+        m_bTableAnswersDrawnGlyphs = true;
     }
+    // Whether glyphs are found in the table inline (the default, as FreeType fonts do) or each
+    // through a call, the path every other kind of font takes.
+    void AnswerFromTable(bool answer) { m_bTableAnswersDrawnGlyphs = answer; }
     ~FixedAdvanceFont() override { resetGlyphTable(0); }
 
     GUIFontGlyph* GetGlyphData(std::uint16_t unit) override

@@ -136,9 +136,9 @@ TEST(GUIRichText, ABorderedGlyphIsNineQuadsAndAShadowedOneTwo)
     EXPECT_EQ(bordered[8].corners[QC_BOTTOM_RIGHT], Vector3(14.0f, 23.0f, 0.0f));
 }
 
-// A clipped line is drawn in runs of plain glyphs between its markup; unit by unit (as inside a
-// gradient without runs, where nothing blends) it gives the same quads.
-TEST(GUIRichText, PlainRunsBetweenMarkupDrawWhatUnitByUnitDrawingDoes)
+// Glyphs the table answers are measured and drawn in runs between the markup; found through a
+// call one unit at a time they measure and draw the same, quad for quad.
+TEST(GUIRichText, GlyphsFromTheTableMeasureAndDrawAsGlyphsFromACall)
 {
     FixedAdvanceFont font;
     const Rect clip(0.0f, 0.0f, 95.0f, 100.0f);
@@ -148,9 +148,11 @@ TEST(GUIRichText, PlainRunsBetweenMarkupDrawWhatUnitByUnitDrawingDoes)
     args.clip = &clip;
     const std::string text = "ab c\u25A2" "FFFF0000de\u25A5f\u25A3{x}gh\u25A4ijklmno";
     const FontBufferList runs = draw(font, text, args);
-    font.m_bInGradient = true;
+    const float runsWidth = font.GetTextExtent(GUIString(text.c_str()), 1.5f);
+    font.AnswerFromTable(false);
     const FontBufferList units = draw(font, text, args);
-    font.m_bInGradient = false;
+    EXPECT_EQ(font.GetTextExtent(GUIString(text.c_str()), 1.5f), runsWidth);
+    EXPECT_EQ(runsWidth, 1.5f * (FixedAdvanceFont::Advance * 16.0f)) << "the link data is not measured";
     ASSERT_EQ(runs.size(), 9u) << "the space draws nothing and the clip ends the line at the ninth glyph";
     ASSERT_EQ(units.size(), runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i)
