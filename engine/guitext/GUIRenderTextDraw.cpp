@@ -70,9 +70,8 @@ public:
             material = &m_pRenderManager->GetMaterial(atlasPage ? GUIMaterial_Font : GUIMaterial_CullBack);
         }
         // What the imageset's DrawQuad does with an unmirrored quad; the page has a texture.
-        m_pRenderManager->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT],
-                                  corners[QC_TOP_RIGHT], quad.uv, quad.colours, kNoBrightness, imageset.GetTexture(),
-                                  nullptr, *material);
+        m_pRenderManager->AddQuad(corners, quad.uv, quad.colours, kNoBrightness, imageset.GetTexture(), nullptr,
+                                  *material);
     }
 
 private:
