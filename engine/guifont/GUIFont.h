@@ -170,10 +170,30 @@ protected:
     }
     // A unit of markup or a gradient mark, neither measured nor drawn as a glyph.
     static constexpr bool isControlUnit(std::uint16_t unit) { return unit >= RTC_COLOUR && unit <= RTC_GRADIENT_MARK; }
+    // A unit FindGlyph answered through a call while one line is measured or drawn, with the
+    // answer: nothing changes it before the line is done, so the loops without calls take it
+    // again (a space, mostly, whose glyph has no bitmap).
+    struct CalledGlyph
+    {
+        std::uint32_t unit = 0x10000;
+        const GUIFontGlyph* glyph = nullptr;
+    };
+    // The glyph FindGlyph answers for a plain unit, from the table below tableSize or the one
+    // remembered: false when only a call answers.
+    static bool knownGlyph(std::uint16_t unit, std::size_t tableSize, GUIFontGlyph* const* table,
+                           const CalledGlyph& called, const GUIFontGlyph*& glyph)
+    {
+        glyph = unit < tableSize ? table[unit] : nullptr;
+        if (glyph != nullptr && glyph->HasBitmap())
+            return true;
+        glyph = called.glyph;
+        return unit == called.unit;
+    }
     // RenderTextImpl's units from from on while they are glyphs the table answers outside
     // markup, for a line into a list, clipped, unscaled, unturned, without shadow, border,
     // gradient or clicked link: answers the first unit it left (end at the end).
-    const std::uint16_t* drawPlainRun(const std::uint16_t* from, const std::uint16_t* end, const GUITextDrawArgs& args);
+    const std::uint16_t* drawPlainRun(const std::uint16_t* from, const std::uint16_t* end, const GUITextDrawArgs& args,
+                                      const CalledGlyph& called);
     // At a link's end: registers the link and draws its underline.
     void finishLink(const GUITextWindow& window);
 

@@ -17,25 +17,30 @@ float GUIFont::GetTextExtent(const GUIString& text, float scale)
         running += glyph.GetAdvance() * scale;
         farthest = std::max(farthest, rightEdge);
     };
+    CalledGlyph called;
     const std::uint16_t* const end = text.end();
     for (const std::uint16_t* next = text.begin(); next != end; ++next)
     {
-        // Plain units whose glyph the table answers, without a call: around one the sums would
-        // be kept in memory, and every unit would wait for the last one's to be read back.
+        // Plain units whose glyph is known, without a call: around one the sums would be kept in
+        // memory, and every unit would wait for the last one's to be read back.
         const std::size_t tableSize = plainGlyphTableSize();
-        for (; next != end && tableSize != 0; ++next)
+        GUIFontGlyph* const* const table = m_glyphs.data();
+        for (; next != end && tableSize != 0 && !isControlUnit(*next); ++next)
         {
-            const GUIFontGlyph* glyph = *next < tableSize && !isControlUnit(*next) ? m_glyphs[*next] : nullptr;
-            if (glyph == nullptr || !glyph->HasBitmap())
+            const GUIFontGlyph* glyph = nullptr;
+            if (!knownGlyph(*next, tableSize, table, called, glyph))
                 break;
-            measure(*glyph);
+            if (glyph != nullptr)
+                measure(*glyph);
         }
         if (next == end)
             break;
         const std::uint16_t unit = *next;
         if (ProcessControlCode(unit, nullptr) || unit == RTC_GRADIENT_MARK)
             continue;
-        if (const GUIFontGlyph* glyph = FindGlyph(unit))
+        const GUIFontGlyph* glyph = FindGlyph(unit);
+        called = CalledGlyph{unit, glyph};
+        if (glyph != nullptr)
             measure(*glyph);
     }
     ResetParseState();

@@ -28,7 +28,7 @@ void GUIFont::RenderTextCornerColours(const GUIString& text, const GUITextDrawAr
 }
 
 const std::uint16_t* GUIFont::drawPlainRun(const std::uint16_t* from, const std::uint16_t* end,
-                                           const GUITextDrawArgs& args)
+                                           const GUITextDrawArgs& args, const CalledGlyph& called)
 {
     // Only glyphs the table answers (FindGlyph's inline path): a call in the loop would have
     // every value it keeps in registers saved and read back around it, for every glyph.
@@ -48,9 +48,11 @@ const std::uint16_t* GUIFont::drawPlainRun(const std::uint16_t* from, const std:
     for (; next != end && !isControlUnit(*next); ++next)
     {
         const std::uint16_t unit = *next;
-        const GUIFontGlyph* glyph = unit < tableSize ? table[unit] : nullptr;
-        if (glyph == nullptr || !glyph->HasBitmap())
+        const GUIFontGlyph* glyph = nullptr;
+        if (!knownGlyph(unit, tableSize, table, called, glyph))
             break;
+        if (glyph == nullptr)
+            continue;
         const float gx = pen;
         pen = gx + glyph->GetAdvance() * scaleX;
         const GUIImage* image = glyph->GetImage();
@@ -82,12 +84,13 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
     // Plain glyphs in runs through the lean loop, the rest one unit at a time below.
     const bool plainRuns = flatAndUnscaled && !args.shadowed && !args.bordered && !clickedLink &&
                            (args.runs == nullptr || args.runs->empty());
+    CalledGlyph called;
     const std::uint16_t* const end = text.end();
     for (const std::uint16_t* next = text.begin(); next != end; ++next)
     {
         if (plainRuns && !m_bInGradient)
         {
-            next = drawPlainRun(next, end, args);
+            next = drawPlainRun(next, end, args, called);
             if (next == end)
                 break;
         }
@@ -102,6 +105,7 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
             continue;
         }
         const GUIFontGlyph* glyph = FindGlyph(unit);
+        called = CalledGlyph{unit, glyph};
         if (glyph == nullptr)
             continue;
         const float gx = m_penPosition.x;

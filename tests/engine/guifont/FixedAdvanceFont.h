@@ -37,6 +37,10 @@ public:
             m_glyphs[unit] = new GUIFontGlyph(m_images.back().get(), Advance, true);
         }
         m_glyphs['\n'] = new GUIFontGlyph(m_images.front().get(), 0.0f, false);
+        // A tab's entry has no bitmap, and the call answers another glyph for it, four
+        // advances wide, as a FreeType font answers its fallback font's.
+        m_glyphs['\t'] = new GUIFontGlyph(m_images.front().get(), 0.0f, false);
+        m_tab = std::make_unique<GUIFontGlyph>(m_images.front().get(), 4.0f * Advance, true);
         m_bTableAnswersDrawnGlyphs = true;
     }
     // Whether glyphs are found in the table inline (the default, as FreeType fonts do) or each
@@ -46,10 +50,13 @@ public:
 
     GUIFontGlyph* GetGlyphData(std::uint16_t unit) override
     {
+        if (unit == '\t')
+            return m_tab.get();
         return unit < m_glyphs.size() ? m_glyphs[unit] : nullptr;
     }
 
 private:
     std::vector<std::unique_ptr<GUIImage>> m_images;
+    std::unique_ptr<GUIFontGlyph> m_tab;
 };
 }

@@ -136,23 +136,26 @@ TEST(GUIRichText, ABorderedGlyphIsNineQuadsAndAShadowedOneTwo)
     EXPECT_EQ(bordered[8].corners[QC_BOTTOM_RIGHT], Vector3(14.0f, 23.0f, 0.0f));
 }
 
-// Glyphs the table answers are measured and drawn in runs between the markup; found through a
-// call one unit at a time they measure and draw the same, quad for quad.
+// Glyphs the table answers, and those a call answered once, are measured and drawn in runs
+// between the markup; found through a call one unit at a time they measure and draw the same,
+// quad for quad.
 TEST(GUIRichText, GlyphsFromTheTableMeasureAndDrawAsGlyphsFromACall)
 {
     FixedAdvanceFont font;
-    const Rect clip(0.0f, 0.0f, 95.0f, 100.0f);
+    const Rect clip(0.0f, 0.0f, 215.0f, 100.0f);
     GUITextDrawArgs args;
     args.x = 3.3f;
     args.y = 7.6f;
     args.clip = &clip;
-    const std::string text = "ab c\u25A2" "FFFF0000de\u25A5f\u25A3{x}gh\u25A4ijklmno";
+    // Line feeds and tabs (glyphs without a bitmap) and "\u00e9" (none) are answered by a call,
+    // again and again; a tab by another glyph than its own.
+    const std::string text = "a\tb\nc\u00e9 \u25A2" "FFFF0000\nd\te\u25A5f\u00e9\u25A3{x}gh\u25A4\tij\nklmno";
     const FontBufferList runs = draw(font, text, args);
     const float runsWidth = font.GetTextExtent(GUIString(text.c_str()), 1.5f);
     font.AnswerFromTable(false);
     const FontBufferList units = draw(font, text, args);
     EXPECT_EQ(font.GetTextExtent(GUIString(text.c_str()), 1.5f), runsWidth);
-    EXPECT_EQ(runsWidth, 1.5f * (FixedAdvanceFont::Advance * 16.0f)) << "the link data is not measured";
+    EXPECT_EQ(runsWidth, 1.5f * (FixedAdvanceFont::Advance * 28.0f)) << "the link data is not measured";
     ASSERT_EQ(runs.size(), 9u) << "the space draws nothing and the clip ends the line at the ninth glyph";
     ASSERT_EQ(units.size(), runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i)
