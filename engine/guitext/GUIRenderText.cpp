@@ -43,10 +43,7 @@ void GUIRenderText::SetText(const GUIString& text)
 
 bool GUIRenderText::hasColourEscapes(const GUIString& text)
 {
-    bool escapes = false;
-    for (const std::uint16_t unit : text)
-        escapes = escapes || unit == '^' || unit == '#';
-    return escapes;
+    return HasEitherUnit(text.data(), text.length(), '^', '#');
 }
 
 GUIString GUIRenderText::ConvertColourEscapes(const GUIString& text)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ZEPH
 {
@@ -26,6 +27,24 @@ FontBufferList draw(GUIFont& font, const std::string& text, GUITextDrawArgs args
     font.RenderText(GUIString(text.c_str()), args, colour);
     return glyphs;
 }
+}
+
+// Found at every place of texts of every length around the eight compared at once, and not
+// mistaken for a unit that shares its low byte.
+TEST(GUIRichText, EitherUnitIsFoundWhereverItStands)
+{
+    for (std::size_t length = 0; length <= 19; ++length)
+    {
+        std::vector<std::uint16_t> units(length, 0x265E);
+        EXPECT_FALSE(HasEitherUnit(units.data(), units.size(), '^', '#')) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const std::uint16_t wanted : {std::uint16_t('^'), std::uint16_t('#')})
+            {
+                units.assign(length, 0x265E);
+                units[at] = wanted;
+                EXPECT_TRUE(HasEitherUnit(units.data(), units.size(), '^', '#')) << length << " at " << at;
+            }
+    }
 }
 
 TEST(GUIRichText, AColourCodeReadsAlphaRedGreenBlue)
