@@ -71,7 +71,10 @@ TEST(GUIImageGeometry, PixelsRoundHalfAwayFromZero)
 TEST(GUIImageGeometry, LanesRoundBitForBitAsOnePixelDoes)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const float values[] = {0.0f,        -0.0f,        0.5f,        -0.5f,       0.49999997f, -0.49999997f,
+    // Four lanes at a time: the first eight all above zero and below 2^23, the rest mixed.
+    const float values[] = {0.49999997f, 1.5f,         2.5f,        8388607.5f,  1e-40f,      0.5f,
+                            1234.5f,     8388607.0f,   0.0f,        -0.0f,       0.5f,        -0.5f,
+                            0.49999997f, -0.49999997f,
                             -0.3f,       1.5f,         2.5f,        -2.5f,       1e-40f,      -1e-40f,
                             8388607.5f,  -8388607.5f,  8388608.0f,  -8388609.0f, 2147483520.0f, -2147483648.0f,
                             3e9f,        -3e9f,        inf,         -inf,        std::nanf("")};
