@@ -149,11 +149,11 @@ QuadCorners transformed(const QuadCorners& corners, const Matrix4& m)
 // Every coordinate plus zero, four at a time: what the identity does to a finite corner.
 QuadCorners plusZero(const QuadCorners& corners)
 {
-    static_assert(sizeof(QuadCorners) == 3 * sizeof(__m128));
-    std::array<__m128, 3> lanes;
-    std::memcpy(lanes.data(), corners.data(), sizeof lanes);
-    for (__m128& lane : lanes)
-        lane = _mm_add_ps(lane, _mm_setzero_ps());
+    static_assert(sizeof(QuadCorners) == 12 * sizeof(float));
+    const float* coordinates = reinterpret_cast<const float*>(corners.data());
+    const std::array<__m128, 3> lanes{_mm_add_ps(_mm_loadu_ps(coordinates), _mm_setzero_ps()),
+                                      _mm_add_ps(_mm_loadu_ps(coordinates + 4), _mm_setzero_ps()),
+                                      _mm_add_ps(_mm_loadu_ps(coordinates + 8), _mm_setzero_ps())};
     return std::bit_cast<QuadCorners>(lanes);
 }
 
