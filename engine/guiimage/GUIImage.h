@@ -224,7 +224,7 @@ private:
     const int fits = (_mm_movemask_ps(_mm_cmpge_ps(placedLanes, clipLanes)) & 0x3) |
                      (_mm_movemask_ps(_mm_cmple_ps(placedLanes, clipLanes)) & 0xC) |
                      (_mm_movemask_ps(_mm_cmpeq_ps(size, ownSize)) & 0x3) << 4;
-    if (fits == 0x3F)
+    if (fits == 0x3F) [[likely]]
     {
         glyphs.emplace_back(GUIImageGeometry::UnturnedGlyph{placed, m_ownSizeUV, colours, codePoint, m_pImageset});
         return;

@@ -29,7 +29,7 @@ inline __m128 roundLanes(__m128 x)
     // Above zero and below 2^23 in every lane, as pixels mostly are: x + 0.5 truncated, which
     // integers do exactly there.
     const __m128 whole = _mm_set1_ps(8388608.0f);
-    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()), _mm_cmplt_ps(x, whole))) == 0xF)
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()), _mm_cmplt_ps(x, whole))) == 0xF) [[likely]]
         return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(x, _mm_set1_ps(0.5f))));
     const __m128 sign = _mm_set1_ps(-0.0f);
     // +0.5 above zero, -0.5 for the rest, zero and not-a-number included.
