@@ -1,5 +1,8 @@
 #include "client/bindings/CEGUIValues.h"
 #include "engine/gui/GUIStringScript.h"
+#include "engine/gui/Touch.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/script/LuaValue.h"
 
 #include <gtest/gtest.h>
@@ -264,5 +267,25 @@ TEST_F(ScriptValueConversionTest, SetTableStringStoresIntoTheTableOnTop)
     EXPECT_FALSE(LUA_REGISTER::setTableString(L, -1, nullptr, ZEPH::String("x")));
     EXPECT_EQ(1, lua_gettop(L));
     EXPECT_EQ(std::string("a\0b", 3), inspect("v.GameName"));
+}
+}
+
+namespace
+{
+TEST(ScriptCallArguments, NullWindowsAndTouchesArriveAsNilInTheirPlaces)
+{
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    lua_State* L = engine.getState();
+    ASSERT_EQ(LUA_OK, luaL_dostring(L, "function ui_event(name, set, window, touch, n)\n"
+                                       "  got = #name .. name .. tostring(set) .. tostring(window) .. tostring(touch) .. n\n"
+                                       "end"));
+    const ZEPH::GUIString name(ZEPH::GUIString().assign("ab\0c", 4));
+    EXPECT_TRUE(engine.callFunction("ui_event", name, static_cast<ZEPH::GUIWindow*>(nullptr),
+                                    static_cast<ZEPH::GUIWindow*>(nullptr), static_cast<const ZEPH::Touch*>(nullptr), 7));
+    lua_getglobal(L, "got");
+    EXPECT_STREQ("2abnilnilnil7", lua_tostring(L, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(0, lua_gettop(L));
 }
 }
