@@ -360,4 +360,18 @@ struct LuaValue<std::map<ZEPH::String, std::uint32_t>>
 {
     static void push(lua_State* L, const std::map<ZEPH::String, std::uint32_t>& value) { pushUIntMap(L, value); }
 };
+
+// A raw object parameter: the pointer that a non-owning proxy was pushed as. An owning proxy is
+// refused at every position, self's included; a value that is no proxy raises the proxy errors.
+template <>
+struct LuaValue<void*>
+{
+    static void* read(lua_State* L, int idx)
+    {
+        ProxyImpl* proxy = ProxyImpl::check(L, idx);
+        if (proxy->ownsObject())
+            luaL_error(L, "ProxyDataToCpp error: need pure ptr get shared_ptr");
+        return proxy->declaredObject();
+    }
+};
 }

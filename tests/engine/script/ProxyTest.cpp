@@ -123,6 +123,14 @@ protected:
         lua_register(L, "topAsCounted", (&convert<Counted, -1>));
         lua_register(L, "asRefObject", (&convert<RefObject, 1>));
         lua_register(L, "windowOf", &windowOf);
+        lua_register(L, "rawSecond", [](lua_State* state) {
+            lua_pushlightuserdata(state, LuaValue<void*>::read(state, 2));
+            return 1;
+        });
+        lua_register(L, "rawFirst", [](lua_State* state) {
+            lua_pushlightuserdata(state, LuaValue<void*>::read(state, 1));
+            return 1;
+        });
     }
 
     // The light userdata that the script expression gives.
@@ -194,6 +202,31 @@ TEST_F(ProxyTest, RefusesWhatIsNoProxyOfTheClass)
         {"asWidget(io.stdout)", "type does not match. stack index 1"},
         // A foreign userdata wearing a class table is still refused.
         {"asWidget(debug.setmetatable(io.stdout, Widget))", "type does not match. stack index 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        EXPECT_THAT(run(c.call), HasSubstr(c.error));
+    }
+}
+
+TEST_F(ProxyTest, RawObjectsComeFromNonOwningProxiesOnly)
+{
+    pushPtrProxy<Named>(L, &m_widget);
+    lua_setglobal(L, "named");
+    pushValProxy(L, Shape());
+    lua_setglobal(L, "owned");
+    EXPECT_EQ(pointerOf("rawSecond(nil, named)"), static_cast<Named*>(&m_widget));
+    struct Case
+    {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"rawSecond(nil, owned)", "ProxyDataToCpp error: need pure ptr get shared_ptr"},
+        {"rawFirst(owned)", "ProxyDataToCpp error: need pure ptr get shared_ptr"},
+        {"rawSecond(nil, io.stdout)", "type does not match. stack index 2"},
+        {"rawSecond(nil, 3)", "no class at first argument"},
     };
     for (const Case& c : cases)
     {
