@@ -374,4 +374,28 @@ struct LuaValue<void*>
         return proxy->declaredObject();
     }
 };
+
+// A list of copies of the objects that its elements (proxies of the element class, owning or
+// not) stand for, 1 to the length; an element that is no such proxy raises the proxy errors.
+template <typename List>
+List readObjectCopies(lua_State* L, int idx)
+{
+    using Element = typename List::value_type;
+    idx = lua_absindex(L, idx);
+    const lua_Integer length = luaL_len(L, idx);
+    List copies;
+    if (length > 0)
+        copies.reserve(static_cast<std::size_t>(length));
+    for (lua_Integer i = 1; i <= length; ++i)
+    {
+        lua_geti(L, idx, i);
+        const int element = lua_gettop(L);
+        void* object = ProxyImpl::check(L, element)->castTo(ClassInfo::of<Element>());
+        if (object == nullptr)
+            ProxyImpl::raiseTypeMismatch(L, element);
+        copies.push_back(*static_cast<const Element*>(object));
+        lua_pop(L, 1);
+    }
+    return copies;
+}
 }

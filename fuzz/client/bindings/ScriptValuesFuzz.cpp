@@ -6,6 +6,7 @@
 // never a crash.
 #include "client/bindings/CEGUIValues.h"
 #include "engine/gui/GUIStringScript.h"
+#include "engine/guiimage/ImageBufferScript.h"
 #include "engine/script/LuaValue.h"
 
 #include <lua.hpp>
@@ -47,6 +48,7 @@ const lua_CFunction ValueReaders[] = {
     &readOnly<std::vector<std::int32_t>>, &readAndPushBack<std::vector<float>>, &readAndPushBack<std::vector<std::int64_t>>,
     &readAndPushBack<std::vector<ZEPH::GUIString>>,
     &readOnly<std::vector<ZEPH::String>>, &readOnly<std::vector<std::vector<ZEPH::String>>>,
+    &readOnly<ZEPH::ImageBufferList>,
 };
 
 template <std::size_t N>

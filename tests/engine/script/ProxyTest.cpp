@@ -127,6 +127,14 @@ protected:
             lua_pushlightuserdata(state, LuaValue<void*>::read(state, 2));
             return 1;
         });
+        lua_register(L, "sidesOfCopies", [](lua_State* state) {
+            const auto shapes = readObjectCopies<std::vector<Shape>>(state, 1);
+            lua_Integer total = 0;
+            for (const Shape& shape : shapes)
+                total = total * 10 + shape.m_nSides;
+            lua_pushinteger(state, total);
+            return 1;
+        });
         lua_register(L, "rawFirst", [](lua_State* state) {
             lua_pushlightuserdata(state, LuaValue<void*>::read(state, 1));
             return 1;
@@ -233,6 +241,25 @@ TEST_F(ProxyTest, RawObjectsComeFromNonOwningProxiesOnly)
         SCOPED_TRACE(c.call);
         EXPECT_THAT(run(c.call), HasSubstr(c.error));
     }
+}
+
+TEST_F(ProxyTest, ObjectListsAreCopiedFromOwningAndNonOwningProxies)
+{
+    m_widget.m_nSides = 3;
+    pushPtrProxy(L, &m_widget);
+    lua_setglobal(L, "widget");
+    Shape five;
+    five.m_nSides = 5;
+    pushValProxy(L, five);
+    lua_setglobal(L, "owned");
+    Unrelated other;
+    pushPtrProxy(L, &other);
+    lua_setglobal(L, "unrelated");
+    EXPECT_EQ(eval("sidesOfCopies({widget, owned, widget})"), "353");
+    EXPECT_EQ(eval("sidesOfCopies({})"), "0");
+    EXPECT_THAT(run("sidesOfCopies({widget, 3})"), HasSubstr("no class at first argument"));
+    EXPECT_THAT(run("sidesOfCopies({unrelated})"), HasSubstr("type does not match. stack index 2"));
+    EXPECT_THAT(run("sidesOfCopies(nil)"), HasSubstr("attempt to get length"));
 }
 
 TEST_F(ProxyTest, NonUserdataRaisesTheNoClassErrorWithATraceback)
