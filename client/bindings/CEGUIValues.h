@@ -11,6 +11,9 @@
 #include <CEGUI/Vector.h>
 #include <lua.hpp>
 
+#include <cstddef>
+#include <string>
+
 namespace LUA_REGISTER
 {
 // The GUI library's values as plain script values, in the forms of the engine GUI's geometry
@@ -28,9 +31,27 @@ struct LuaValue<CEGUI::String>
         const char* bytes = lua_tolstring(L, idx, &length);
         if (bytes == nullptr || length == 0)
             return CEGUI::String();
-        return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(bytes), length);
+        if (!mayEndInsideASequence(bytes, length))
+            return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(bytes), length);
+        // The library's decoder reads a sequence whole, up to three bytes past the length when
+        // the text ends inside one: those bytes must be there, and zero.
+        std::string padded(bytes, length);
+        padded.append(3, '\0');
+        return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(padded.data()), length);
     }
     static void push(lua_State* L, const CEGUI::String& value) { lua_pushstring(L, value.c_str()); }
+
+private:
+    // Whether one of the last three bytes starts or continues a multi-byte sequence.
+    static bool mayEndInsideASequence(const char* bytes, std::size_t length)
+    {
+        for (std::size_t i = length > 3 ? length - 3 : 0; i < length; ++i)
+        {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+                return true;
+        }
+        return false;
+    }
 };
 
 template <>
