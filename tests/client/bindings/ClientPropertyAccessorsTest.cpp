@@ -6,6 +6,7 @@
 #include "logic/instance/Workspace.h"
 #include "logic/nodes/Folder.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,7 @@ protected:
         lua_setglobal(L, "m");
     }
 
-    std::string run(const std::string& code)
-    {
-        if (luaL_dostring(L, code.c_str()) == LUA_OK)
-            return "";
-        std::string error = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return error;
-    }
+    std::string run(const std::string& code) { return TestSupport::runLua(L, code); }
 
     Members members;
 };
