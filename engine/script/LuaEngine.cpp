@@ -269,6 +269,18 @@ int LuaEngine::pushCallee(const char* table, const char* name)
     return top;
 }
 
+int LuaEngine::pushCallee(const LuaKeptString& name)
+{
+    lua_State* L = m_pState;
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, TracebackSlot);
+    // Read as lua_getglobal reads, metamethods of the globals included.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    name.push(L);
+    lua_gettable(L, -2);
+    return top;
+}
+
 void LuaEngine::limitLoaders(PathFilter filter)
 {
     m_bTextChunksOnly = true;

@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "engine/script/LuaDebug.h"
+#include "engine/script/LuaKeptString.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ScriptCallScope.h"
 
@@ -70,6 +71,17 @@ public:
         return protectedCall(top, static_cast<int>(sizeof...(Args)));
     }
 
+    // The same for a global whose name the state keeps: called on every event, it reads the
+    // global without measuring or hashing its name.
+    template <typename... Args>
+    bool callFunction(const LuaKeptString& name, const Args&... args)
+    {
+        ScriptCallScope scope(name.c_str());
+        const int top = pushCallee(name);
+        (LuaValue<Args>::push(m_pState, args), ...);
+        return protectedCall(top, static_cast<int>(sizeof...(Args)));
+    }
+
     // The same for the function in the field of a global table ("loadingUiPage"."loading_page");
     // a missing table is a failed call like a missing function.
     template <typename... Args>
@@ -134,6 +146,8 @@ private:
     // Pushes the traceback handler and the callee (nil when the table is missing); answers the
     // stack top before them.
     int pushCallee(const char* table, const char* name);
+    // The same for a kept global name; the globals table stays under the callee.
+    int pushCallee(const LuaKeptString& name);
     // Runs and drops the close callbacks, then closes the state.
     void closeState();
     bool protectedCall(int top, int argumentCount);
