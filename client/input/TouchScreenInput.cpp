@@ -15,6 +15,9 @@ bool TouchScreenInput::removeConsumedTouches()
     // Equal counts leave the event whole: a handler that took every finger stops the chain.
     if (touches.size() == m_consumedIds.size())
         return true;
+    // Nothing taken: the event goes on as it is.
+    if (m_consumedIds.empty())
+        return false;
     std::erase_if(touches, [this](const SingleTouch& touch) {
         return std::find(m_consumedIds.begin(), m_consumedIds.end(), touch.id) != m_consumedIds.end();
     });
