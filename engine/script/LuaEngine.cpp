@@ -283,6 +283,18 @@ bool callPushedFunction(lua_State* L, int top, int argumentCount)
     return status == LUA_OK;
 }
 
+int LuaEngine::pushCallee(const LuaKeptString& name)
+{
+    lua_State* L = m_pState;
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, TracebackSlot);
+    // Read as lua_getglobal reads, metamethods of the globals included.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    name.push(L);
+    lua_gettable(L, -2);
+    return top;
+}
+
 void LuaEngine::limitLoaders(PathFilter filter)
 {
     m_bTextChunksOnly = true;

@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "engine/script/LuaDebug.h"
+#include "engine/script/LuaKeptString.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ScriptCallScope.h"
 
@@ -87,6 +88,18 @@ public:
         return pcallFunction(m_pState, 0, name, args...);
     }
 
+    // The same for a global whose name the state keeps: called on every event, it reads the
+    // global without measuring or hashing its name.
+    template <typename... Args>
+    bool callFunction(const LuaKeptString& name, const Args&... args)
+    {
+        static ScriptCallScope::TagSlot s_luaTag = nullptr;
+        ScriptCallScope scope(name.c_str(), s_luaTag);
+        const int top = pushCallee(name);
+        (LuaValue<Args>::push(m_pState, args), ...);
+        return callPushedFunction(m_pState, top, static_cast<int>(sizeof...(Args)));
+    }
+
     // The same for the function in the field of a global table ("loadingUiPage"."loading_page");
     // a missing table is a failed call like a missing function.
     template <typename... Args>
@@ -150,6 +163,9 @@ public:
     static constexpr lua_Integer StringGsubSlot = -4;
 
 private:
+    // Pushes the traceback handler and the kept global's callee; answers the stack top before
+    // them. The globals table stays under the callee.
+    int pushCallee(const LuaKeptString& name);
     // Runs and drops the close callbacks, then closes the state.
     void closeState();
     // Whether the loaders of L's engine may read the disk file.
