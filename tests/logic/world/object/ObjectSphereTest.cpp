@@ -98,7 +98,7 @@ TEST_F(ObjectSpheres, EnterAtTheEnterRadiusAndLeaveBeyondTheLeaveRadius)
     {
         walker->setPosition({0, 0, step.distance});
         EXPECT_EQ(sphere->checkInside(walker), step.changed) << step.distance;
-        EXPECT_EQ(sphere->getInside().count(2) != 0, step.inside) << step.distance;
+        EXPECT_EQ(sphere->isInside(2), step.inside) << step.distance;
     }
     EXPECT_EQ(sphere->getChanges().at(2), 2);
     EXPECT_EQ(sphere->getMemorySize(), 4 * (0 + 2 * 1 + 22));
@@ -116,9 +116,9 @@ TEST_F(ObjectSpheres, TheTypeMaskChoosesTheKindsTested)
     owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
     QUADRON::ObjectSphere* entities = owner->getObjectSphere(1);
     EXPECT_FALSE(entities->checkInside(item));
-    EXPECT_EQ(entities->getInside().count(3), 1u); // tested when made; the owner itself too
+    EXPECT_TRUE(entities->isInside(3)); // tested when made; the owner itself too
     owner->createObjectSphere(2, 5.0f, 6.0f, 1 << 6, ZEPH::Vector3::ZERO);
-    EXPECT_EQ(owner->getObjectSphere(2)->getInside(), (std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>>{2}));
+    EXPECT_EQ(owner->getObjectSphere(2)->getInside(), (QUADRON::ObjectSphere::InsideIds{2}));
     (void)entity;
 }
 
@@ -199,7 +199,7 @@ TEST_F(ObjectSpheres, ALeavingObjectLeavesTheSpheresOfEveryOwnerHoweverItBecameO
     ASSERT_TRUE(former->removeObjectSphere(1, false));
     before->getObjectSphere(1)->updateInside();
     for (Object* owner : {static_cast<Object*>(before), static_cast<Object*>(after)})
-        ASSERT_EQ(owner->getObjectSphere(1)->getInside().count(2), 1u) << owner->getObjID();
+        ASSERT_TRUE(owner->getObjectSphere(1)->isInside(2)) << owner->getObjID();
 
     map->leaveObject(walker);
     joined.erase(std::find(joined.begin(), joined.end(), walker));
@@ -357,7 +357,7 @@ TEST_F(ObjectSpheres, OnlyObjectsStillInTheirFiledCellAreCheckedAgainstTheQueued
     owner->setPosition({0.5f, 0, 0.5f});
     map->queueObjectSphereCheck(walker);
     map->tick();
-    EXPECT_EQ(owner->getObjectSphere(1)->getInside().count(2), 1u);
+    EXPECT_TRUE(owner->getObjectSphere(1)->isInside(2));
 }
 }
 }
