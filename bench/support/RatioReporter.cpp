@@ -54,8 +54,13 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     {
         std::string group;
         std::string kind;
-        if (run.run_type == Run::RT_Iteration && m_classify(run.benchmark_name(), group, kind))
+        // The name without an aggregate's suffix.
+        if (!m_classify(run.run_name.str(), group, kind))
+            continue;
+        if (run.run_type == Run::RT_Iteration)
             m_times[group][kind].push_back(run.GetAdjustedRealTime());
+        else if (run.aggregate_name == "median")
+            m_medians[group][kind] = run.GetAdjustedRealTime();
     }
 }
 
@@ -74,6 +79,15 @@ void RatioReporter::Finalize()
         if (referenceBest > 0 && referenceMedian > 0)
             std::printf("  %-18s %.2fx / %.2fx\n", group.c_str(), bestOfRatioRuns(ours->second) / referenceBest,
                         medianOfRatioRuns(ours->second) / referenceMedian);
+    }
+    // With --benchmark_report_aggregates_only the single runs never reach a reporter: only the
+    // medians can be compared.
+    for (const auto& [group, medians] : m_medians)
+    {
+        const auto ours = medians.find(m_strOurs);
+        const auto reference = medians.find(m_strReference);
+        if (m_times.count(group) == 0 && ours != medians.end() && reference != medians.end() && reference->second > 0)
+            std::printf("  %-18s median %.2fx\n", group.c_str(), ours->second / reference->second);
     }
 }
 

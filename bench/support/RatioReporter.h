@@ -37,6 +37,8 @@ private:
     Classifier m_classify;
     // Real time of every repetition, by group and kind.
     std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
+    // Real time of the median aggregate, by group and kind.
+    std::map<std::string, std::map<std::string, double>> m_medians;
 };
 
 // The usual benchmark main, reporting through the given reporter.

@@ -58,6 +58,8 @@ EntityClient::~EntityClient()
 {
     // A script may remove the entity its control drives: the control must not reach it after.
     detachControl();
+    // A looping sound must not outlive its entity.
+    m_sounds.stopAll();
     EntityRender* render = EntityRender::current();
     if (render != nullptr)
     {
@@ -163,7 +165,7 @@ void EntityClient::resetData()
     Entity::resetData();
     m_moveStartTick = 0.0f;
     m_moveSmoothTicks = 0.0f;
-    m_deadTick = 0;
+    m_deadTick = AliveTick;
     motion = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
     m_prevPosition = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
     if (m_control != nullptr)
@@ -181,7 +183,7 @@ void EntityClient::onCarMove(float speed, float speedChange, float turnRate, flo
     m_carAngularAcceleration = centripetal;
 }
 
-void EntityClient::setDead(bool dead) { m_deadTick = dead ? static_cast<std::int32_t>(getTickCount()) : 0; }
+void EntityClient::setDead(bool dead) { m_deadTick = dead ? static_cast<std::int32_t>(getTickCount()) : AliveTick; }
 
 void EntityClient::setActorScale(const ZEPH::Vector3& scale)
 {

@@ -217,7 +217,7 @@ public:
     void setBaseAction(const ZEPH::String& action) { m_baseAction = action; }
     // ticks 0 or less: at once; else faded over that many ticks.
     void setAlpha(float alpha, std::int32_t ticks);
-    bool isDead() const { return m_deadTick > 0; }
+    bool isDead() const { return m_deadTick != AliveTick; }
     // The control that moves the entity, or null; either way the entity stops walking
     // (EntityClientControl.cpp).
     void setControl(ControlBase* control);
@@ -343,8 +343,9 @@ public:
     // The seat's rotation rows, then its offset.
     float m_mountTransform[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     MountPointClient* m_mountPoint = nullptr;
-    // The world tick the entity died at; 0 while alive.
-    std::int32_t m_deadTick = 0;
+    // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
+    static constexpr std::int32_t AliveTick = -1;
+    std::int32_t m_deadTick = AliveTick;
     // Where camera mode's target was at the last tick; the main player's tick moves it on.
     ZEPH::Vector3 m_prevCameraModePos{0.0f, 0.0f, 0.0f};
 

@@ -45,7 +45,7 @@ ZEPH::Quaternion aboutAxis(float degrees, const ZEPH::Vector3& axis)
 // The natural colour of a dying or hurt entity, else its own.
 ZEPH::Color naturalColourOf(const EntityClient& entity)
 {
-    if (entity.m_deadTick > 0)
+    if (entity.isDead())
         return entity.config->dieInColor;
     const World* world = entity.getWorld();
     if (world != nullptr && world->getTickCount() < entity.m_flashEndTick)
@@ -132,7 +132,8 @@ void EntityRender::updateThirdPerson(EntityClientHolder& holder, float partialTi
     ZEPH::ActorObject& actor = *holder.actor;
     actor.m_bVisibleThisFrame = true;
     const EntityClientHost& host = EntityClientHost::current();
-    if (hiddenByState(entity) || entity.m_invisible || (host.isEditorRunning() && !entity.m_bEditorVisible))
+    // An entity out of sight hides its actor: it would otherwise go on drawing as last shown.
+    if (hiddenByState(entity) || !entity.isVisible() || (host.isEditorRunning() && !entity.m_bEditorVisible))
     {
         actor.m_bHidden = true;
         return;
@@ -163,7 +164,7 @@ void EntityRender::updateFirstPersonActor(EntityClientHolder& holder, float /*pa
     EntityClient& entity = *holder.entity;
     actor->m_bVisibleThisFrame = true;
     updateActorActions(holder);
-    actor->m_bHidden = hiddenByState(entity) || entity.m_invisible || holder.heldModelId != 0;
+    actor->m_bHidden = hiddenByState(entity) || !entity.isVisible() || holder.heldModelId != 0;
     if (!actor->m_bHidden)
         colourActor(entity, *actor);
 }
@@ -172,7 +173,7 @@ void EntityRender::renderHeadInfo(EntityClientHolder& holder)
 {
     EntityClient& entity = *holder.entity;
     const ZEPH::ActorObject& actor = *holder.actor;
-    if (entity.m_invisible)
+    if (!entity.isVisible())
         return;
     const EntityConfig& config = *entity.config;
     const float actorScale = entity.getScale().y;

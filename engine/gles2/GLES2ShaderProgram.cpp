@@ -94,6 +94,23 @@ bool uniformFloatsDiffer(const float* cached, const float* incoming, std::size_t
     return false;
 }
 
+// The comparison before every upload, as the copy: one float, vector or matrix compares inline,
+// the rest through memcmp's call, which took a quarter of a draw's parameter pass.
+bool uniformBytesEqual(const void* a, const void* b, std::size_t bytes)
+{
+    switch (bytes)
+    {
+    case 4:
+        return std::memcmp(a, b, 4) == 0;
+    case 16:
+        return std::memcmp(a, b, 16) == 0;
+    case 64:
+        return std::memcmp(a, b, 64) == 0;
+    default:
+        return std::memcmp(a, b, bytes) == 0;
+    }
+}
+
 // The copy into the cache at every upload: the sizes of one float, vector and matrix are copied
 // inline, the rest through memcpy's call.
 void copyUniformBytes(std::uint8_t* to, const void* from, std::size_t bytes)
@@ -247,6 +264,9 @@ void GLES2ShaderProgram::updateUniformInfo()
         found.push_back(uniform);
     }
 
+    // The records go; the shared material's next binding collects the new ones.
+    m_borrowedRecords.clear();
+    m_borrowedSent.clear();
     clearUniformTable();
     beginUniformTableRebuild();
     m_bUniformsDirty = true;
@@ -289,7 +309,57 @@ bool GLES2ShaderProgram::bindSharedMaterial()
     if (m_pSharedMaterial == nullptr || m_pSharedMaterial->getShaderParamCount() == 0)
         return false;
     m_pSharedMaterial->bindShaderParamsToProgram(true);
+    collectBorrowedRecords();
     return true;
+}
+
+void GLES2ShaderProgram::collectBorrowedRecords()
+{
+    m_borrowedRecords.clear();
+    m_borrowedSent.clear();
+    for (Uniform* uniform : m_uniforms)
+    {
+        if (uniform == nullptr || !uniform->borrowed || uniform->value == nullptr || uniform->byteSize <= 0 ||
+            uniform->m_type == SPT_UNKNOWN)
+            continue;
+        const std::size_t at = m_borrowedSent.size();
+        m_borrowedRecords.push_back({uniform, at});
+        m_borrowedSent.insert(m_borrowedSent.end(), uniform->value, uniform->value + uniform->byteSize);
+        // Bound to a program already current, the values would otherwise wait for its next
+        // activation; right after one the full upload sends them.
+        if (!m_bForceUpload)
+            sendUniform(*uniform);
+    }
+}
+
+void GLES2ShaderProgram::sendChangedBorrowedRecords()
+{
+    for (const BorrowedRecord& borrowed : m_borrowedRecords)
+    {
+        Uniform& uniform = *borrowed.record;
+        // A material parameter that named the uniform since has given it a value of its own.
+        if (!uniform.borrowed)
+            continue;
+        const auto bytes = static_cast<std::size_t>(uniform.byteSize);
+        std::uint8_t* sent = m_borrowedSent.data() + borrowed.sentAt;
+        if (uniformBytesEqual(sent, uniform.value, bytes))
+            continue;
+        const bool floats = uniform.m_type >= SPT_FLOAT && uniform.m_type <= SPT_VEC4;
+        const bool changed = !floats || uniformFloatsDiffer(reinterpret_cast<const float*>(sent),
+                                                            reinterpret_cast<const float*>(uniform.value),
+                                                            bytes / sizeof(float));
+        std::memcpy(sent, uniform.value, bytes);
+        if (changed)
+            sendUniform(uniform);
+    }
+}
+
+void GLES2ShaderProgram::noteBorrowedRecordsSent()
+{
+    for (const BorrowedRecord& borrowed : m_borrowedRecords)
+        if (borrowed.record->borrowed)
+            std::memcpy(m_borrowedSent.data() + borrowed.sentAt, borrowed.record->value,
+                        static_cast<std::size_t>(borrowed.record->byteSize));
 }
 
 void GLES2ShaderProgram::prepare()
@@ -414,8 +484,13 @@ void GLES2ShaderProgram::bindUniforms() { uploadRecords(false); }
 
 void GLES2ShaderProgram::uploadRecords(bool skipSentThisPass)
 {
-    if (!m_bUniformsDirty && !m_bForceUpload)
+    const bool whole = m_bForceUpload;
+    if (!whole && !m_borrowedRecords.empty())
+        sendChangedBorrowedRecords();
+    if (!m_bUniformsDirty && !whole)
         return;
+    if (whole && !m_borrowedRecords.empty())
+        noteBorrowedRecordsSent();
     if (skipSentThisPass && m_nSentThisPass == m_nSendableRecords)
     {
         m_bForceUpload = false;
@@ -482,7 +557,7 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
         std::uint8_t* cached = fresh ? uniform->ownValue() : uniform->value;
         if (!fresh && !wholeCache)
         {
-            if (std::memcmp(cached, param.values, bytes) == 0)
+            if (uniformBytesEqual(cached, param.values, bytes))
                 continue;
             // Integers, samplers and matrices compare by their bytes; floats as numbers.
             const bool floats = uniform->m_type >= SPT_FLOAT && uniform->m_type <= SPT_VEC4;
@@ -502,6 +577,8 @@ void GLES2ShaderProgram::bindUniformsFromParams(const ShaderParams& params)
     }
     if (wholeCache)
         uploadRecords(true);
+    else if (!m_borrowedRecords.empty())
+        sendChangedBorrowedRecords();
 }
 
 void GLES2ShaderProgram::clearShadersChanged()

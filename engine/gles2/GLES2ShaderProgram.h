@@ -64,6 +64,12 @@ private:
     // The upload pass of bindUniforms; with skipSentThisPass, the records the parameters already
     // sent in the current full upload are left out.
     void uploadRecords(bool skipSentThisPass);
+    // The records that read the shared material's memory, and a copy of what each last sent:
+    // that memory changes without telling the program (a scene light between two draws), so it
+    // is compared at every upload, as a material's parameters are.
+    void collectBorrowedRecords();
+    void sendChangedBorrowedRecords();
+    void noteBorrowedRecordsSent();
 
     GLuint m_program = 0;
     bool m_bForceUpload = false;
@@ -74,5 +80,13 @@ private:
     std::size_t m_nSendableRecords = 0;
     std::size_t m_nSentThisPass = 0;
     bool m_bPrepareFailed = false;
+    struct BorrowedRecord
+    {
+        Uniform* record;
+        // Where its last sent bytes start in m_borrowedSent.
+        std::size_t sentAt;
+    };
+    std::vector<BorrowedRecord, SA<BorrowedRecord>> m_borrowedRecords;
+    std::vector<std::uint8_t, SA<std::uint8_t>> m_borrowedSent;
 };
 }

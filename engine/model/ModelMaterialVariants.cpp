@@ -12,6 +12,12 @@ constexpr const char* UiPrefix = "ui:";
 // The voxel light of an actor's static meshes, for whichever program of render types 0 and 3
 // draws them; the defaults leave a model of the scene as it is.
 #define MODEL_VOXEL_LIGHT " voxelLightColor blockLightColor"
+// The physically based entries of ordinary meshes, which the version-4 program reads at every
+// level: its lighting is the new one whatever the flags.
+#define MODEL_PBR_TYPE0                                                                                                \
+    "matWVP matWorld matNormal discardAlpha material.roughness material.metalness material.useBloom ui:fogParam "     \
+    "ui:lights specularColor specularCoef specularStrength useReflect useOriginalcolor useEdge edgeColor "            \
+    "reflectScale useReflectMaskTexture useShadow isUiActor naturalColor customColor multiCalColor" MODEL_VOXEL_LIGHT
 constexpr const char* UiLightsName = "ui:lights";
 const char* const UiLights[] = {"viewPos", "ambient", "mainLightDir", "mainLightColor", "subLightDir", "subLightColor"};
 }
@@ -41,15 +47,14 @@ const std::vector<ModelMaterialVariant>& modelMaterialVariants()
         {0, C::NotFullLighting, false,
          "matWVP matVP matWorld ui:fogParam useShadow alphaColor multiCalColor naturalColor customColor discardAlpha"
          MODEL_VOXEL_LIGHT},
-        {0, C::Pbr, false,
-         "matWVP matWorld matNormal discardAlpha material.roughness material.metalness material.useBloom ui:fogParam "
-         "ui:lights specularColor specularCoef specularStrength useReflect useOriginalcolor useEdge edgeColor "
-         "reflectScale useReflectMaskTexture useShadow isUiActor naturalColor customColor multiCalColor"
-         MODEL_VOXEL_LIGHT},
+        {0, C::Pbr, false, MODEL_PBR_TYPE0},
         {0, C::Always, false,
          "matWVP matWorld discardAlpha ui:fogParam ui:lights specularColor specularCoef specularStrength useReflect "
          "useOriginalcolor useEdge edgeColor reflectScale useReflectMaskTexture useShadow isUiActor naturalColor "
          "customColor alphaColor multiCalColor" MODEL_VOXEL_LIGHT},
+        // A body part of a version-4 mesh: without a row it would bind neither its transforms nor
+        // its voxel light.
+        {1, C::Always, false, MODEL_PBR_TYPE0},
         {3, C::AOMap, false,
          "aoSampler matWVP matWorld alphaColor multiCalColor discardAlpha useShadow ui:fogParam" MODEL_VOXEL_LIGHT},
         {3, C::NoiseEdge, true,

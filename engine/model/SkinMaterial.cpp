@@ -8,6 +8,8 @@ namespace ZEPH
 namespace
 {
 constexpr std::int32_t kSkinRenderTypeOrdinary = 0;
+// A skin of a version-4 mesh, whose program is lit the new way at every level.
+constexpr std::int32_t kSkinRenderTypeVersion4 = 1;
 constexpr std::int32_t kSkinRenderTypeBonesOnly = 2;
 constexpr std::int32_t kSkinRenderTypeTranslucent = 3;
 constexpr std::int32_t kSkinRenderTypeStrip = 6;
@@ -117,7 +119,8 @@ bool SkinMaterial::setupShaderParams()
 void SkinMaterial::appendLitSet(MeshParamWriter& params, ModelEntity& entity)
 {
     const bool translucent = renderType == kSkinRenderTypeTranslucent;
-    if (!translucent && renderType != kSkinRenderTypeOrdinary)
+    const bool version4 = renderType == kSkinRenderTypeVersion4;
+    if (!translucent && !version4 && renderType != kSkinRenderTypeOrdinary)
         return;
     enum class LitSet
     {
@@ -131,7 +134,7 @@ void SkinMaterial::appendLitSet(MeshParamWriter& params, ModelEntity& entity)
     LitSet set = LitSet::Low;
     if (sky)
         set = LitSet::Sky;
-    else if (fullLevel && meshNewLightingOn())
+    else if (version4 || (fullLevel && meshNewLightingOn()))
         set = LitSet::New;
     else if (translucent && (cpuSkinning || fullLevel))
         set = LitSet::Classic3;

@@ -15,6 +15,12 @@ using C = ModelMaterialVariant::Condition;
 #define SKIN_PBR_CPU                                                                                                   \
     "matWVP matWorld matNormal discardAlpha material.roughness material.metalness material.useBloom " SKIN_UI_LIGHTS \
     " " SKIN_SPECULAR " useShadow isUiActor naturalColor customColor alphaColor multiCalColor"
+// The GPU-skinned physically based entries of ordinary skins, which the version-4 program reads
+// at every level: its lighting is the new one whatever the flags.
+#define SKIN_PBR_GPU                                                                                                   \
+    "matWVP matWorld matNormal discardAlpha " SKIN_UI_LIGHTS " material.roughness material.metalness "               \
+    "material.useBloom " SKIN_SPECULAR " useShadow isUiActor naturalColor customColor multiCalColor boneMatRows"      \
+    SKIN_VOXEL_LIGHT
 #define SKIN_PBR_TYPE3                                                                                                 \
     "matWVP matWorld matNormal discardAlpha " SKIN_UI_LIGHTS                                                         \
     " material.roughness material.metalness material.useBloom " SKIN_SPECULAR                                          \
@@ -43,13 +49,14 @@ const std::vector<SkinMaterialVariant>& skinMaterialVariants()
          SKIN_VOXEL_LIGHT},
         {0, false, C::NotFullLighting,
          "matWVP matWorld ui:fogParam boneMatRows multiCalColor customColor discardAlpha" SKIN_VOXEL_LIGHT},
-        {0, false, C::PbrAndFullLighting,
-         "matWVP matWorld matNormal discardAlpha " SKIN_UI_LIGHTS
-         " material.roughness material.metalness material.useBloom " SKIN_SPECULAR
-         " useShadow isUiActor naturalColor customColor multiCalColor boneMatRows" SKIN_VOXEL_LIGHT},
+        {0, false, C::PbrAndFullLighting, SKIN_PBR_GPU},
         {0, false, C::FullLighting,
          "matWVP matWorld discardAlpha " SKIN_UI_LIGHTS " " SKIN_SPECULAR
          " useShadow isUiActor naturalColor customColor multiCalColor boneMatRows" SKIN_VOXEL_LIGHT},
+        // A body part of a version-4 mesh: without a row it would bind neither its transforms,
+        // its bones nor its voxel light.
+        {1, true, C::Always, SKIN_PBR_CPU SKIN_VOXEL_LIGHT},
+        {1, false, C::Always, SKIN_PBR_GPU},
         {3, true, C::NoiseEdge,
          "matWVP matWorld ui:fogParam ui:viewPos multiCalColor alphaColor discardAlpha uvParam edgeParam"
          SKIN_VOXEL_LIGHT},

@@ -10,6 +10,8 @@ namespace ZEPH
 namespace
 {
 constexpr std::int32_t kStaticRenderTypeOrdinary = 0;
+// A body part of a version-4 mesh, whose program is lit the new way at every level.
+constexpr std::int32_t kStaticRenderTypeVersion4 = 1;
 constexpr std::int32_t kStaticRenderTypeTranslucent = 3;
 constexpr std::int32_t kStaticRenderTypePartLike = 8;
 constexpr std::int32_t kStaticRenderTypeDepth = 10;
@@ -126,12 +128,15 @@ bool StaticMeshMaterial::setupShaderParams()
 void StaticMeshMaterial::appendMeshSet(MeshParamWriter& params, ModelEntity& entity)
 {
     const bool translucent = renderType == kStaticRenderTypeTranslucent;
-    if (!translucent && renderType != kStaticRenderTypeOrdinary)
+    const bool version4 = renderType == kStaticRenderTypeVersion4;
+    if (!translucent && !version4 && renderType != kStaticRenderTypeOrdinary)
         return;
     const bool newLighting = meshNewLightingOn();
     const std::int32_t level = getRenderLevel();
     StaticMeshSet set = StaticMeshSet::None;
-    if (ambientOcclusion)
+    if (version4)
+        set = StaticMeshSet::New0;
+    else if (ambientOcclusion)
         set = StaticMeshSet::AmbientOcclusion;
     else if (sky)
         set = StaticMeshSet::Sky;

@@ -7,9 +7,9 @@ namespace ZEPH
 void SharedMutex::lock_shared()
 {
     std::unique_lock<std::mutex> guard(m_mutex);
-    m_changed.wait(guard, [this] {
-        return m_state != State::Exclusive && !(m_state == State::Shared && m_nWaitingWriters > 0);
-    });
+    // Also while the lock is free: a writer woken by the last reader must not lose it to a reader
+    // that arrives at the same time.
+    m_changed.wait(guard, [this] { return m_state != State::Exclusive && m_nWaitingWriters == 0; });
     ++m_nSharedOwners;
     m_state = State::Shared;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "logic/instance/CanTick.h"
-#include "logic/movable/SweepResult.h"
 
 #include <cstdint>
 
@@ -12,14 +11,4 @@ inline constexpr std::int32_t EnteredScene = 1;
 inline constexpr std::int32_t LeavingScene = 2;
 inline constexpr std::int32_t TickGroup = 0;
 inline constexpr std::int32_t Tick = CanTick::TickNotificationBase + TickGroup;
-
-// The bodies never move by themselves: a movement test runs the whole way.
-inline SweepResult unobstructedSweep()
-{
-    SweepResult result;
-    result.collided = false;
-    result.moveRatio = 1.0f;
-    result.targetKind = 0;
-    return result;
-}
 }

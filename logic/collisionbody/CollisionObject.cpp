@@ -28,7 +28,7 @@ bool initiallyActive()
 
 SweepResult CollisionObject::CollideObjNode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
 {
-    return unobstructedSweep();
+    return SweepResult::unobstructed();
 }
 
 CollisionObject::CollisionObject() : m_bPhysicsActive(initiallyActive()) {}
@@ -74,7 +74,7 @@ CollisionObject* CollisionObject::fromCollider(const btCollisionObject* collider
     return dynamic_cast<CollisionObject*>(static_cast<Instance*>(collider->getUserPointer()));
 }
 
-SweepResult CollisionObject::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return unobstructedSweep(); }
+SweepResult CollisionObject::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 
 PhysicsWorld* CollisionObject::physicsWorld() const
 {

@@ -68,7 +68,7 @@ Rigidbody* Rigidbody::fromCollider(const btCollisionObject* collider)
     return dynamic_cast<Rigidbody*>(static_cast<Instance*>(collider->getUserPointer()));
 }
 
-SweepResult Rigidbody::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return unobstructedSweep(); }
+SweepResult Rigidbody::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 
 PhysicsWorld* Rigidbody::physicsWorld() const
 {

@@ -190,6 +190,8 @@ public:
     static std::int32_t getMaterialMapping(const ZEPH::String& path);
     // The texture table that getMaterialMapping reads, path to index.
     static std::map<ZEPH::String, std::int32_t>& materialTextureTable();
+    // Whether the current world is the client's, where shapes are drawn.
+    static bool inClientWorld();
 
     // Brush services.
     // The shape's own triangles in place of the kind's; no vertices gives the kind's back on the

@@ -1,3 +1,4 @@
+#include "logic/classdb/BatchTypeProperty.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/classdb/InstanceProperty.h"
 #include "logic/classdb/PropertySet.h"
@@ -9,34 +10,6 @@ namespace QUADRON
 {
 template <> struct PropertyTypeName<BooleanOperation> { static constexpr const char* value = "BooleanOperation"; };
 template <> struct PropertyTypeName<CollisionFidelity> { static constexpr const char* value = "CollisionFidelity"; };
-
-namespace
-{
-// "batchType" travels as the batch type's name, not as its number.
-class BatchTypeProperty final : public InstanceProperty
-{
-public:
-    explicit BatchTypeProperty(const ZEPH::String& className)
-        : InstanceProperty(className, "batchType", "BatchType", ZEPH::batchTypeText(ZEPH::BatchType::None), 1)
-    {
-    }
-
-    ZEPH::String get(PropertySet* object) override
-    {
-        if (!object->isValueStale(getIndex()))
-            return getValueString(object);
-        ZEPH::String text(ZEPH::batchTypeText(static_cast<CSGShape*>(object)->getBatchType()));
-        object->cacheValue(getIndex(), text);
-        return text;
-    }
-
-    void set(PropertySet* object, const ZEPH::String& text) override
-    {
-        static_cast<CSGShape*>(object)->setBatchType(ZEPH::batchTypeFromText(text));
-        object->markChanged(getIndex());
-    }
-};
-}
 
 void CSGShape::registerClass()
 {
@@ -71,8 +44,6 @@ void CSGShape::registerClass()
                            &CSGShape::getCollisionUniqueKey, std::any(ZEPH::String()));
     bindProperty<CSGShape>(className, "bloom", &CSGShape::setBloom, &CSGShape::getBloom, std::any(false));
     bindProperty<CSGShape>(className, "customColor", &CSGShape::setCustomColor, &CSGShape::getColor, std::any(white));
-    auto batchType = std::make_unique<BatchTypeProperty>(className);
-    ClassDB::addClassProperty(batchType->getName(), batchType.get());
-    ClassDB::retainProperty(std::move(batchType));
+    BatchTypeProperty<CSGShape, &CSGShape::getBatchType, &CSGShape::setBatchType>::bind(className);
 }
 }

@@ -36,12 +36,12 @@ CSGShape::SideFrame sideFrame(const ZEPH::Vector3& outward, const ZEPH::Vector3&
     frame.scale = scale;
     return frame;
 }
+}
 
-bool inClientWorld()
+bool CSGShape::inClientWorld()
 {
     const World* world = World::get();
     return world != nullptr && world->isClient();
-}
 }
 
 CSGShape::SideFrames CSGShape::computeSideFrames(const ZEPH::Box& bounds, const ZEPH::Vector3& size)

@@ -130,6 +130,9 @@ public:
     ZEPH::Box getWorldAABBOfClass(bool includeChildren, const ZEPH::String& className);
     // Marks the boxes of the node and of its movable ancestors stale.
     void markAncestorsBoundsDirty();
+    // The box carried by the transform and boxed again (per world axis, the smaller and the
+    // larger products of basis and bounds, plus the translation).
+    static ZEPH::Box transformBox(const ZEPH::Box& box, const ZEPH::Transform& transform);
 
     // The movement test as a script table {collisionTarget, collided, moveRatio, normal,
     // outNormal} in the world's script state; none without a world.
@@ -158,6 +161,14 @@ protected:
     ZEPH::Box m_aabb;
     // Whether the client scene holds the node's renderable; kept by the client kinds.
     bool m_bInClientScene = false;
+    // The cached oriented box for kinds that compute their own.
+    bool isOrientedBoxStale() const { return (m_nDirtyFlags & OrientedBoxStale) != 0; }
+    void storeOrientedBox(const ZEPH::OrientedBox& box)
+    {
+        m_obb = box;
+        m_nDirtyFlags &= ~OrientedBoxStale;
+    }
+    const ZEPH::OrientedBox& cachedOrientedBox() const { return m_obb; }
 
 private:
     // The descriptors of "position", "rotation" and "scale" in that order, set by registerClass.

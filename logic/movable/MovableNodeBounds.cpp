@@ -15,13 +15,19 @@ void MovableNode::markAncestorsBoundsDirty()
         node->m_nDirtyFlags |= BoxStale | OrientedBoxStale;
 }
 
+ZEPH::Box MovableNode::transformBox(const ZEPH::Box& box, const ZEPH::Transform& transform)
+{
+    const auto& b = transform.basis.m;
+    const ZEPH::Vector3& o = transform.origin;
+    const float affine[12] = {b[0][0], b[0][1], b[0][2], b[1][0], b[1][1], b[1][2],
+                              b[2][0], b[2][1], b[2][2], o.x,     o.y,     o.z};
+    return box.transformAffine(affine);
+}
+
 void MovableNode::recalculateAABB()
 {
-    const ZEPH::Transform& world = getWorldTransform();
-    const auto& b = world.basis.m;
-    const float affine[12] = {b[0][0], b[0][1], b[0][2], b[1][0], b[1][1], b[1][2],
-                              b[2][0], b[2][1], b[2][2], world.origin.x, world.origin.y, world.origin.z};
-    m_aabb = ZEPH::Box(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f)).transformAffine(affine);
+    m_aabb = transformBox(ZEPH::Box(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f)),
+                          getWorldTransform());
 }
 
 ZEPH::Box MovableNode::getWorldAABB(bool includeChildren)

@@ -13,6 +13,14 @@ struct SweepResult
     // The target kind that carries the instance id of the instance that was hit.
     static constexpr std::int32_t TargetInstance = 2;
 
+    // The answer of a node without a body: no hit, the whole way free, every other field 0.
+    static SweepResult unobstructed()
+    {
+        SweepResult result;
+        result.targetKind = 0;
+        return result;
+    }
+
     bool collided = false;
     float moveRatio = 1.0f; // the part of the displacement that can be travelled
     std::int64_t targetPayload = 0;

@@ -67,11 +67,7 @@ void Empty::setWorldTransform(const ZEPH::Transform& transform, bool, bool drive
 
 SweepResult Empty::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
 {
-    SweepResult result;
-    result.collided = false;
-    result.moveRatio = 1.0f;
-    result.targetKind = 0;
-    return result;
+    return SweepResult::unobstructed();
 }
 
 void Empty::move(const ZEPH::Vector3& offset)

@@ -3,6 +3,7 @@
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
@@ -10,8 +11,11 @@
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
+#include "logic/nodes/Model.h"
+#include "logic/nodes/RegionPart.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/world/BasePart.h"
+#include "logic/world/DropItem.h"
 #include "logic/world/DynamicCustomPlayerMove.h"
 #include "logic/world/MapInstanceProxy.h"
 #include "logic/world/MoveBase.h"
@@ -34,14 +38,18 @@ void registerLogicInstanceClasses()
     Folder::registerClass();
     Instance::registerClass();
     MapInstanceProxy::registerClass();
+    Model::registerClass();
     MovableNode::registerClass();
+    Part::registerClass();
     PartStorage::registerClass();
+    RegionPart::registerClass();
     Workspace::registerClass();
     Empty::registerClass();
     CollisionObject::registerLuaClass();
     Rigidbody::registerLuaClass();
     Object::registerLuaClass();
     registerEntityScriptClass();
+    DropItem::registerLuaClass();
     MoveBase::registerClass();
     PlayerMove::registerClass();
     DynamicPlayerMove::registerClass();

@@ -86,6 +86,9 @@ public:
     void move(const ZEPH::Vector3& displacement) override;
     // Moves by the part of the displacement that the sweep allows.
     void moveUntilCollide(const ZEPH::Vector3& displacement) override;
+    // moveUntilCollide of this class, answering the part of the displacement travelled (0 when
+    // the sweep blocked it at once), for the kinds that wait after a blocked step.
+    float moveUntilCollideRatio(const ZEPH::Vector3& displacement);
     // Queues the object for deletion after the current tick (the world deletes it).
     void destroy() override;
 

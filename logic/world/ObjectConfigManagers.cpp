@@ -52,7 +52,7 @@ bool MissileConfigManager::loadMissileConfig(lua_State* L, std::int64_t id, int 
     return true;
 }
 
-bool DropItemConfigManager::loadDropItemConfig(lua_State* L, std::int64_t id, int tableIndex)
+bool DropItemConfigManager::parse(lua_State* L, std::int64_t id, int tableIndex)
 {
     const ConfigTableReader table(L, tableIndex);
     std::shared_ptr<DropItemConfig> config = resetEntry(id, "loadDropItemConfig");

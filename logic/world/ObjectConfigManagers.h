@@ -70,6 +70,8 @@ public:
 class DropItemConfigManager : public ObjectConfigTable<DropItemConfig>
 {
 public:
-    bool loadDropItemConfig(lua_State* L, std::int64_t id, int tableIndex);
+    // The world's "loadDropItemConfig": (id, table at tableIndex of L) reset in place and read.
+    // False, logged, for a refused id.
+    bool parse(lua_State* L, std::int64_t id, int tableIndex);
 };
 }

@@ -54,9 +54,9 @@ void ObjectConfig::readTriggers(const ConfigTableReader& table)
 
 void DropItemConfig::readKeys(const ConfigTableReader& table)
 {
+    table.read("pickedRadius", pickedRadius);
     readObjectKeys(table);
     readCollider(table);
-    table.read("pickedRadius", pickedRadius);
     readTriggers(table);
 }
 

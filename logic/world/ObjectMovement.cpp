@@ -238,12 +238,15 @@ SweepResult Object::sweepCollider(const ZEPH::Vector3& displacement, const ZEPH:
     return result;
 }
 
-void Object::moveUntilCollide(const ZEPH::Vector3& displacement)
+void Object::moveUntilCollide(const ZEPH::Vector3& displacement) { moveUntilCollideRatio(displacement); }
+
+float Object::moveUntilCollideRatio(const ZEPH::Vector3& displacement)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Object::moveUntilCollide");
     const SweepResult result = sweepCollider(displacement, ZEPH::Vector3::ZERO, m_lastMoveTarget);
     if (result.moveRatio > 0.0f)
         move(displacement * result.moveRatio);
+    return result.moveRatio;
 }
 
 bool Object::canCollideWith(const Object& other) const

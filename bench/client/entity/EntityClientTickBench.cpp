@@ -101,11 +101,12 @@ BENCHMARK(BM_ClientEntityTick)->Unit(benchmark::kMicrosecond);
 
 constexpr int RenderedEntities = 500;
 
-// The voxel light of the bench's map.
+// The voxel light of the bench's map, and a camera amid its entities, all within their sight.
 class LitMapHost final : public QUADRON::EntityClientHost
 {
 public:
     QUADRON::MapInstance* currentMap() const override { return map; }
+    ZEPH::Vector3 cameraPosition() const override { return ZEPH::Vector3(32.0f, 10.0f, 28.0f); }
     QUADRON::MapInstance* map = nullptr;
 };
 
@@ -125,6 +126,7 @@ void BM_EntityRenderFrame(benchmark::State& state)
     {
         drawn[i]->setPosition(ZEPH::Vector3(static_cast<float>(i % 64), 10.0f, static_cast<float>(i / 64 * 8)));
         drawn[i]->m_baseAction = i % 2 == 0 ? "walk" : "idle";
+        map.joinObject(drawn[i]);
     }
     QUADRON::EntityRender* render = QUADRON::EntityRender::current();
     ScriptBench::timePairedRuns(state, 1, "placement", [&](bool ours) {
@@ -144,6 +146,8 @@ void BM_EntityRenderFrame(benchmark::State& state)
         }
     });
     state.counters["frame_ms"] = state.counters["ours_ns"] / 1e6;
+    for (QUADRON::EntityClient* entity : drawn)
+        entity->setMapID(0);
     QUADRON::EntityClientHost::install(nullptr);
 }
 BENCHMARK(BM_EntityRenderFrame)->Unit(benchmark::kMicrosecond);

@@ -218,7 +218,7 @@ void openWorldScriptClass(lua_State* L)
                   &worldLoadObjectConfig<MissileConfigManager, &MissileConfigManager::loadMissileConfig,
                                          &World::getMissileConfigManager>)
         .function("loadDropItemConfig",
-                  &worldLoadObjectConfig<DropItemConfigManager, &DropItemConfigManager::loadDropItemConfig,
+                  &worldLoadObjectConfig<DropItemConfigManager, &DropItemConfigManager::parse,
                                          &World::getDropItemConfigManager>)
         .function("filterWord", &worldFilterWord)
         .function("isContainSensitiveWord", &worldIsContainSensitiveWord)

@@ -614,3 +614,27 @@ TEST_F(EntityClients, OnlyTheEditorFindsEntitiesInTheClientScene)
 }
 }
 }
+
+namespace EntityClientTest
+{
+namespace
+{
+// A death at the world's first tick is a death: tick 0 is no "alive" mark.
+TEST_F(EntityClients, DeathIsKeptFromTheFirstTickOnUntilTheEntityLivesAgain)
+{
+    EntityClient* entity = make();
+    EXPECT_FALSE(entity->isDead());
+    ASSERT_EQ(entity->getTickCount(), 0u);
+    entity->setDead(true);
+    EXPECT_TRUE(entity->isDead());
+    EXPECT_EQ(entity->m_deadTick, 0);
+    entity->setDead(false);
+    EXPECT_FALSE(entity->isDead());
+    advanceTicks(3);
+    entity->setDead(true);
+    EXPECT_EQ(entity->m_deadTick, 3);
+    entity->resetData();
+    EXPECT_FALSE(entity->isDead());
+}
+}
+}

@@ -6,6 +6,7 @@
 #include "logic/instance/InstanceReference.h"
 #include "tests/support/LuaEval.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ protected:
             end
         )"),
                   LUA_OK);
+    }
+
+    void TearDown() override
+    {
+        for (QUADRON::Object* object : made)
+            object->setMapID(0);
+        EntityWorldFixture::TearDown();
+    }
+
+    // Entities are made in the lit map, where the renderers find them within sight.
+    template <typename T = QUADRON::EntityClient>
+    T* make(std::shared_ptr<QUADRON::EntityConfig> config = configOf("knight.actor"))
+    {
+        T* entity = EntityWorldFixture::make<T>(std::move(config));
+        map.joinObject(entity);
+        return entity;
     }
 
     std::string events() { return TestSupport::evalLua(world->getLuaState(), "table.concat(events, ';')"); }
@@ -199,6 +216,51 @@ TEST_F(EntityRenders, HidingSwitchesStatesAndFirstPersonDecideWhatIsShown)
     EXPECT_TRUE(self->m_actor->m_bHidden);
 }
 
+TEST_F(EntityRenders, AnEntityOutOfSightDrawsNothingAndItsActorIsHiddenUntilItIsBackInSight)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QUADRON::EntityClient&)> set;
+    };
+    const Case cases[] = {
+        {"beyond its view distance", [this](QUADRON::EntityClient&) { host.camera = ZEPH::Vector3(70.0f, 0.0f, 0.0f); }},
+        {"invisible", [](QUADRON::EntityClient& e) { e.m_invisible = true; }},
+        {"out of its map", [](QUADRON::EntityClient& e) { e.setMapID(0); }},
+        {"dead past its hide time", [this](QUADRON::EntityClient& e) {
+             e.setDead(true);
+             advanceTicks(e.prop.deathHideTime + 1);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QUADRON::EntityClient* entity = make();
+        entity->m_baseAction = "walk";
+        host.camera = ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+        render->renderEntity(*entity, 0.02f, 0.0f, false);
+        ASSERT_FALSE(entity->m_actor->m_bHidden);
+        clearRecords();
+
+        c.set(*entity);
+        render->renderEntity(*entity, 0.02f, 0.0f, false);
+        EXPECT_TRUE(entity->m_actor->m_bHidden) << "not left shown as the frame before drew it";
+        EXPECT_EQ(plays(), "") << "nothing of it is updated";
+    }
+
+    // Back within its view distance it is shown and played again.
+    QUADRON::EntityClient* walker = make();
+    walker->m_baseAction = "walk";
+    host.camera = ZEPH::Vector3(70.0f, 0.0f, 0.0f);
+    render->renderEntity(*walker, 0.02f, 0.0f, false);
+    EXPECT_TRUE(walker->m_actor->m_bHidden);
+    clearRecords();
+    host.camera = ZEPH::Vector3(60.0f, 0.0f, 0.0f);
+    render->renderEntity(*walker, 0.02f, 0.0f, false);
+    EXPECT_FALSE(walker->m_actor->m_bHidden);
+    EXPECT_EQ(plays(), "skill walk 1 0;stopUpper");
+}
+
 TEST_F(EntityRenders, RenderModeOneDrawsOnlyTheHeadInformation)
 {
     QUADRON::EntityClient* entity = make();
@@ -224,6 +286,13 @@ TEST_F(EntityRenders, TheFirstPersonActorIsHiddenWhileAnItemIsHeld)
     EXPECT_FALSE(arms->m_bHidden);
     EXPECT_TRUE(arms->m_bVisibleThisFrame);
     player->m_holdModelId = 3;
+    render->renderEntity(*player, 0.02f, 0.0f, true);
+    EXPECT_TRUE(arms->m_bHidden);
+    // Empty-handed it is shown again, unless the player is out of sight.
+    player->m_holdModelId = 0;
+    render->renderEntity(*player, 0.02f, 0.0f, true);
+    EXPECT_FALSE(arms->m_bHidden);
+    player->m_invisible = true;
     render->renderEntity(*player, 0.02f, 0.0f, true);
     EXPECT_TRUE(arms->m_bHidden);
 }

@@ -524,3 +524,57 @@ TEST_F(GLES2ShaderProgramTest, AdoptedNamesKeepTheirIndices)
     EXPECT_EQ(index, tint);
 }
 }
+
+namespace ZEPH
+{
+// A scene light lives in the shared material's memory: nothing marks it changed, so two draws of
+// one program without another between them used to leave the first light in GL.
+TEST_F(GLES2ShaderProgramTest, ASharedValueChangedBetweenTwoDrawsOfOneProgramReachesGL)
+{
+    GLES2ShaderProgram* program = uniformsProgram();
+    ASSERT_NE(program, nullptr);
+    float light[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    program->getSharedMaterial()->addShaderParam("light[0].color", SPT_VEC4, light, 1, 0);
+    const float fade = 0.5f;
+    const ShaderProgram::ShaderParams params{{SPT_FLOAT, program->getUniformLocation("fade"), 1, &fade}};
+    const GLint location = record(*program, "light[0].color")->location;
+    const auto sentRed = [&] {
+        GLfloat sent[4] = {};
+        glGetUniformfv(program->getGLHandle(), location, sent);
+        return sent[0];
+    };
+
+    // Each draw binds the program and sends the material's parameters, in both upload paths.
+    for (const bool byParams : {true, false})
+    {
+        SCOPED_TRACE(byParams ? "material parameters" : "dirty uniforms");
+        const auto draw = [&] {
+            ASSERT_TRUE(program->bind());
+            if (byParams)
+                program->bindUniformsFromParams(params);
+            else
+                program->bindUniforms();
+        };
+        program->active();
+        light[0] = 1.0f;
+        draw();
+        EXPECT_FLOAT_EQ(sentRed(), 1.0f);
+        light[0] = 0.25f;
+        GLCallCounter counter;
+        draw();
+        EXPECT_FLOAT_EQ(sentRed(), 0.25f) << "the changed light of the second draw";
+        EXPECT_EQ(counter.count("Uniform4fv"), 1);
+        counter.reset();
+        draw();
+        EXPECT_EQ(counter.total(), 0) << "an unchanged light is not sent again";
+    }
+
+    // A material that names the uniform itself decides its value from then on.
+    const float own[4] = {0.75f, 0.0f, 0.0f, 1.0f};
+    program->bindUniformsFromParams({{SPT_VEC4, program->getUniformLocation("light[0].color"), 1, own}});
+    light[0] = 0.5f;
+    program->bindUniforms();
+    EXPECT_FLOAT_EQ(sentRed(), 0.75f);
+    EXPECT_EQ(light[0], 0.5f) << "the shared memory is left alone";
+}
+}

@@ -144,7 +144,10 @@ TEST_F(MeshMaterialSets, SkinSetsFollowRenderTypeSkinningSkyAndLighting)
         {"classic, GPU", {0, 0}, entries({classic0, kSpecular, "useShadow:f", bones})},
         {"classic, CPU", {0, 0, 3, false, false, true}, entries({classic0, kSpecular})},
         {"classic, level 1, UI", {0, 1, 3, false, true}, entries({lowSet, bones, "fogParam:4x3"})},
-        {"type 1", {1}, {}},
+        // A version-4 skin's program is lit the new way at every level.
+        {"version 4", {1}, entries({newSet, kPhysical, kSpecular, bones})},
+        {"version 4, CPU, level 1", {1, 1, 3, false, false, true},
+         entries({newSet, kPhysical, kSpecular, "alphaColor:4"})},
         {"type 4", {4}, {}},
         {"type 5", {5}, {}},
         {"type 7", {7}, {}},
@@ -211,7 +214,9 @@ TEST_F(MeshMaterialSets, StaticSetsFollowRenderTypeLevelVariantAndLighting)
          entries({partLike, "matNormal:m", kPhysical, kSurfaceMaps, "fogParam:4x3 viewPos:3"})},
         {"batched at level 1", {8, 1, 3, true}, entries({partLike, classic8, kSurfaceMaps})},
         {"batched, classic, UI", {8, 0, 3, false, true}, entries({partLike, classic8, kSurfaceMaps, kUiLights})},
-        {"type 1", {1}, {}},
+        // A version-4 body part's program is lit the new way at every level.
+        {"version 4", {1}, entries({classic0, kSpecular, kSurfaceMaps, kPhysical, "matNormal:m"})},
+        {"version 4 at level 2", {1, 2}, entries({classic0, kSpecular, kSurfaceMaps, kPhysical, "matNormal:m"})},
         {"type 2", {2}, {}},
     };
     expectSets<StaticMeshMaterial>(cases, [](StaticMeshMaterial& mesh, const Switches& s) {

@@ -66,6 +66,34 @@ TEST_F(ModelEntityMaterialTest, EveryRowOfTheVariantTableBindsItsNamesInOrder)
     EXPECT_EQ(findModelMaterialVariant(2, ModelMaterialFlags()), nullptr);
 }
 
+// A version-4 body part's program is lit the new way at every level: whatever the flags, its
+// material binds its transforms and the actor's voxel light.
+TEST_F(ModelEntityMaterialTest, AVersionFourBodyPartBindsItsTransformsAndVoxelLightUnderEveryFlag)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Mesh* quad = mesh();
+    for (const int bits : {0, 1, 2, 4, 8, 15})
+    {
+        ModelMaterialFlags flags;
+        flags.aoMap = (bits & 1) != 0;
+        flags.noiseEdge = (bits & 2) != 0;
+        flags.fullLighting = (bits & 4) != 0;
+        flags.pbr = (bits & 8) != 0;
+        SCOPED_TRACE(bits);
+        ASSERT_NE(findModelMaterialVariant(1, flags), nullptr);
+        usePbr(flags.pbr);
+        TestModelEntity& part = entity(quad, 1);
+        part.setUseAOMap(flags.aoMap);
+        part.setUseNoiseEdge(flags.noiseEdge);
+        Ref<Material> material = part.createModelMaterial(false, flags.fullLighting);
+        ASSERT_TRUE(material);
+        for (const char* name : {"matWVP", "matWorld", "material.roughness", "voxelLightColor", "blockLightColor"})
+            EXPECT_TRUE(hasParamNamed(*material, name)) << name;
+        EXPECT_EQ(material->getShaderParam("voxelLightColor").values, &part.drawValues().voxelLightColor);
+    }
+}
+
 TEST_F(ModelEntityMaterialTest, UiOnlyParametersAppearOnlyForUiActorsAndTheAOMapWinsOverTheNoiseEdge)
 {
     if (m_pRenderer == nullptr)

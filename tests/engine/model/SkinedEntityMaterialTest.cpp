@@ -96,6 +96,27 @@ TEST_F(SkinedEntityMaterialTest, EveryRowBindsItsNamesInOrderForAUiActor)
     }
 }
 
+// A version-4 skin's program is lit the new way at every level: skinned on either side, at either
+// lighting, its material binds its transforms, its bones where the GPU skins it, and the actor's
+// voxel light.
+TEST_F(SkinedEntityMaterialTest, AVersionFourSkinBindsItsTransformsBonesAndVoxelLightEitherWay)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP() << "no EGL";
+    for (const bool cpu : {false, true})
+        for (const bool full : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (cpu ? "CPU" : "GPU") << (full ? ", full lighting" : ""));
+            SkinedEntity& entity = skin(1, cpu);
+            entity.createRenderable(false, full);
+            ASSERT_EQ(entity.getRenderables().size(), 1u);
+            const Material& made = material(entity);
+            for (const char* name : {"matWVP", "matWorld", "material.roughness", "voxelLightColor", "blockLightColor"})
+                EXPECT_TRUE(hasParamNamed(made, name)) << name;
+            EXPECT_EQ(hasParamNamed(made, "boneMatRows"), !cpu);
+        }
+}
+
 TEST_F(SkinedEntityMaterialTest, AUiActorOfType6OnTheGpuGetsTheFixedFogAndLightBlocks)
 {
     if (m_pRenderer == nullptr)

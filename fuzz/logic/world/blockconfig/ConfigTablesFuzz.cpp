@@ -28,7 +28,7 @@ int loadConfigTables(lua_State* L)
         blocks.loadBlockConfig(L, 7, 1, round == 1);
         entities.loadEntityConfig(L, 7, 1);
         missiles.loadMissileConfig(L, 7, 1);
-        items.loadDropItemConfig(L, 7, 1);
+        items.parse(L, 7, 1);
         buffs.loadBuffConfig(L, 7, 1);
     }
     blocks.getConfig(8, true);

@@ -1,5 +1,7 @@
 #include "logic/world/ObjectConfigManagers.h"
 
+#include "logic/configtable/ConfigTableReader.h"
+
 #include "engine/script/LuaEngine.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
@@ -155,5 +157,40 @@ TEST_F(ObjectConfigTest, IdsOutOfRangeAreRefused)
     }
     EXPECT_TRUE(world->getEntityConfigManager().configs.empty());
     EXPECT_GE(LogCapture::countContaining("loadEntityConfig: configuration id"), 3u);
+}
+
+TEST_F(ObjectConfigTest, DropItemParseGrowsTheTableAndResetsTheHeldConfiguration)
+{
+    QUADRON::DropItemConfigManager& items = world->getDropItemConfigManager();
+    ASSERT_TRUE(run("return w:loadDropItemConfig(5, {pickedRadius = 0.5, collision = 1, pushable = 0,"
+                    " viewDistance = 9})"));
+    EXPECT_EQ(items.configs.size(), 12u);
+    const std::shared_ptr<QUADRON::DropItemConfig> held = items.getConfig(5);
+    ASSERT_NE(held, nullptr);
+    EXPECT_FLOAT_EQ(held->pickedRadius, 0.5f);
+    // A number where a flag is expected is true when it is not 0.
+    EXPECT_TRUE(held->collision);
+    EXPECT_FALSE(held->pushable);
+    EXPECT_EQ(held->viewDistance, 9);
+
+    ASSERT_TRUE(run("return w:loadDropItemConfig(5, {checkBlockCollision = 0})"));
+    EXPECT_EQ(items.getConfig(5), held);
+    EXPECT_EQ(items.configs.size(), 12u);
+    EXPECT_FALSE(held->checkBlockCollision);
+    EXPECT_FLOAT_EQ(held->pickedRadius, 2.0f);
+    EXPECT_FALSE(held->collision);
+    EXPECT_EQ(held->viewDistance, 64);
+    ASSERT_TRUE(run("return w:loadDropItemConfig(5, {})"));
+    EXPECT_TRUE(held->checkBlockCollision);
+    EXPECT_FLOAT_EQ(held->scaleY, 1.0f);
+
+    const std::string limit = std::to_string(QUADRON::ConfigTableReader::MaxConfigId);
+    for (const std::string& id : {std::string("-1"), limit})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(run(("return w:loadDropItemConfig(" + id + ", {})").c_str()));
+    }
+    EXPECT_EQ(items.configs.size(), 12u);
+    EXPECT_EQ(LogCapture::countContaining("loadDropItemConfig: configuration id"), 2u);
 }
 }

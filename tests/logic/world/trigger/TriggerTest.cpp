@@ -265,7 +265,7 @@ TEST_F(Triggers, EveryReaderReplacesItsTableAtEachLoad)
         load(chunk, [&](lua_State* s) { return blocks->loadBlockConfig(s, 4, -1, false); });
         load(chunk, [&](lua_State* s) { return entities.loadEntityConfig(s, 4, -1); });
         load(chunk, [&](lua_State* s) { return missiles.loadMissileConfig(s, 4, -1); });
-        load(chunk, [&](lua_State* s) { return items.loadDropItemConfig(s, 4, -1); });
+        load(chunk, [&](lua_State* s) { return items.parse(s, 4, -1); });
     };
     auto tables = [&] {
         return std::vector<const TriggerTable*>{blocks->getConfig(4, false)->triggers.get(),

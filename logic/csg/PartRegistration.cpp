@@ -1,0 +1,27 @@
+#include "logic/classdb/InstanceBinder.h"
+#include "logic/csg/Part.h"
+#include "logic/csg/bindings/PartScriptClass.h"
+#include "logic/instance/InstanceRegistrar.h"
+
+namespace QUADRON
+{
+void Part::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    CSGShape::registerClass();
+    const ZEPH::String& className = staticTypeName().str();
+    INSTANCE_BINDER::registerInstanceCreator<Part>(className, CSGShape::staticTypeName().str(), "Part", true,
+                                                   &openPartScriptClass);
+    using INSTANCE_BINDER::bindProperty;
+    // The declared defaults of "sides" and "sideStack" are not the values a new part holds
+    // (24 and 5): peers compare against the declared ones.
+    bindProperty<Part>(className, "shape", &Part::setShape, &Part::shape, std::any(std::int32_t(1)), 1, "Shapes");
+    bindProperty<Part>(className, "sides", &Part::setSides, &Part::sides, std::any(std::int32_t(8)));
+    bindProperty<Part>(className, "sideStack", &Part::setSideStack, &Part::sideStack, std::any(std::int32_t(1)));
+    bindProperty<Part>(className, "sphereDivision", &Part::setSphereDivision, &Part::sphereDivision,
+                       std::any(std::int32_t(3)));
+}
+}

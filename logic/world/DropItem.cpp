@@ -1,0 +1,137 @@
+#include "logic/world/DropItem.h"
+
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
+#include "logic/world/FinitePosition.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/World.h"
+
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+// A step blocked at once, or a rest on a block, waits this many ticks before the next check.
+constexpr std::int32_t RestTicks = 10;
+
+// Neither NaN, infinite nor the unset marker that a script's "no vector" reads as.
+bool isUsableVector(const ZEPH::Vector3& v)
+{
+    return isFinitePosition(v) && v.x != Object::UnsetComponent && v.y != Object::UnsetComponent &&
+           v.z != Object::UnsetComponent;
+}
+
+std::shared_ptr<DropItemConfig> configOrDefault(std::shared_ptr<DropItemConfig> config)
+{
+    return config != nullptr ? std::move(config) : std::make_shared<DropItemConfig>();
+}
+}
+
+DropItem::DropItem(World* world, std::int32_t objID, std::shared_ptr<DropItemConfig> config)
+    : Object(configOrDefault(std::move(config)), world, objID)
+    , m_dropItemConfig(std::static_pointer_cast<DropItemConfig>(getObjectConfig()))
+    , m_birthTick(static_cast<std::int32_t>(getTickCount()))
+{
+}
+
+const ZEPH::StringName& DropItem::staticTypeName()
+{
+    static const ZEPH::StringName s_name("DropItem");
+    return s_name;
+}
+
+const Instance::TypeKeys& DropItem::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), Object::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& DropItem::getTypeName() const { return staticTypeName(); }
+
+bool DropItem::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool DropItem::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || Object::isA(className);
+}
+
+void DropItem::spreadMove(const ZEPH::Vector3& motion, std::int32_t ticks)
+{
+    if (!isUsableVector(motion))
+    {
+        ZEPH_LOG_ERROR("DropItem %d spreadMove refused a motion that is no vector", getObjID());
+        return;
+    }
+    m_spreadMotion = motion;
+    m_spreadTicks = ticks;
+    m_spreadFlipTick = ticks / 2;
+}
+
+void DropItem::tick()
+{
+    ZEPH_PROFILE_NAMED("QUADRON::DropItem::tick");
+    Object::tick();
+    tickSpread();
+    World* world = getWorld();
+    if (getMap() != nullptr && (world == nullptr || !world->checkEditor(-1)))
+        tickFall();
+    if (m_targetId != 0 && world != nullptr)
+        tickAttraction();
+}
+
+void DropItem::tickSpread()
+{
+    if (m_spreadTicks > 0)
+    {
+        if (m_spreadTicks == m_spreadFlipTick)
+            m_spreadMotion.y = -m_spreadMotion.y;
+        --m_spreadTicks;
+    }
+    else
+        m_spreadMotion = ZEPH::Vector3::ZERO;
+}
+
+void DropItem::tickFall()
+{
+    const ZEPH::Vector3 step(m_spreadMotion.x, m_spreadMotion.y - dropSpeed, m_spreadMotion.z);
+    const std::int32_t countdown = m_fallCheckCountdown;
+    m_fallCheckCountdown = countdown - 1;
+    if (countdown != 0)
+        return;
+    // Resting on a block that is still there: look again later.
+    const TestTarget& last = getLastMoveTarget();
+    if (last.getKind() == TestTarget::Block && getMap()->getBlockId(last.getBlockPos()) != 0)
+    {
+        m_fallCheckCountdown = RestTicks;
+        return;
+    }
+    m_fallCheckCountdown = 1;
+    if (moveUntilCollideRatio(step) == 0.0f)
+        m_fallCheckCountdown = RestTicks;
+}
+
+void DropItem::tickAttraction()
+{
+    if (const Object* target = getWorld()->getObject(m_targetId))
+    {
+        const ZEPH::Vector3 to = target->getPosition();
+        const ZEPH::Vector3 here = getPosition();
+        const ZEPH::Vector3 offset = to - here;
+        if (offset.length() > m_attractSpeed)
+        {
+            const double length = std::sqrt(static_cast<double>(offset.x) * offset.x +
+                                            static_cast<double>(offset.y) * offset.y +
+                                            static_cast<double>(offset.z) * offset.z);
+            m_attractDir = length > 1e-8 ? offset / static_cast<float>(length) : offset;
+        }
+        else
+        {
+            setPosition(to);
+            m_attractDir = ZEPH::Vector3::ZERO;
+        }
+    }
+    if (m_attractSpeed > 0.0f && m_attractDir != ZEPH::Vector3::ZERO)
+        move(m_attractDir * m_attractSpeed);
+}
+}

@@ -1,0 +1,36 @@
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+#include "logic/classdb/ClassDB.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/world/DropItem.h"
+
+namespace QUADRON
+{
+namespace
+{
+void openDropItemScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(DropItem), "DropItem");
+    const ZEPH::String parent = ClassDB::getScriptName(Object::staticTypeName().str());
+    LUA_REGISTER::class_def<DropItem>("DropItem", L)
+        .parent<Object>(parent.c_str())
+        .variable("dropSpeed", &DropItem::dropSpeed)
+        .variable("attractedLv", &DropItem::attractedLv)
+        .method("setTargetId", &DropItem::setTargetId)
+        .method("spreadMove", &DropItem::spreadMove)
+        .method("setARGBStrength", &DropItem::setARGBStrength)
+        .method("getARGBStrength", &DropItem::getARGBStrength);
+}
+}
+
+void DropItem::registerLuaClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    Object::registerLuaClass();
+    INSTANCE_BINDER::registerInstanceCreator<DropItem>(staticTypeName().str(), Object::staticTypeName().str(),
+                                                       "DropItem", false, &openDropItemScriptClass);
+}
+}
