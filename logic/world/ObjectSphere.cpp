@@ -90,9 +90,13 @@ bool ObjectSphere::updateInside()
     // The owner stands still while the map's objects are tested.
     const ZEPH::Vector3 centre = getCentre();
     const std::vector<Object*>& objects = map->getObjects();
+    constexpr std::size_t Ahead = 4;
     for (std::size_t i = 1; i < objects.size(); ++i)
     {
         Object* object = objects[i];
+        // The objects lie apart in memory: the next ones' first lines are asked for early.
+        if (i + Ahead < objects.size())
+            __builtin_prefetch(objects[i + Ahead]);
         // A kind the sphere does not count is never inside it.
         if (counts(object->getTypeCode()))
             changed |= checkInsideAround(object, centre);
