@@ -1,5 +1,6 @@
 #include "client/bindings/GUIScriptClasses.h"
 
+#include "client/script/UiEventHook.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
@@ -56,6 +57,8 @@ int addChildWindow(lua_State* L)
     window->AddChildWindow(child, guiText(L, 3), index);
     return 0;
 }
+
+GUIWindow* windowOfEventSet(ZEPH::EventSet* set) { return dynamic_cast<GUIWindow*>(set); }
 }
 
 void openGUIScriptClasses(lua_State* L)
@@ -78,5 +81,11 @@ void registerGUIScriptClasses()
         return;
     s_registered = true;
     LUA_REGISTER::AutoRunner::addOnce(&openGUIScriptClasses);
+    // With the window class bound, "ui_event" receives windows as their script objects. Touch
+    // records stay nil until their script class is bound.
+    UiEventScriptObjects objects = UiEventScriptObjects::current();
+    objects.windowOf = &windowOfEventSet;
+    objects.pushWindow = [](lua_State* L, GUIWindow* window) { LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, window); };
+    UiEventScriptObjects::install(objects);
 }
 }
