@@ -3,6 +3,7 @@
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/csg/Decal.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
@@ -57,5 +58,6 @@ void registerLogicInstanceClasses()
     Trigger::registerTypes();
     registerTriggerScriptClass();
     registerSceneManagerScriptClass();
+    Decal::registerClass();
 }
 }
