@@ -10,6 +10,7 @@
 #include "logic/instance/Workspace.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
+#include "logic/nodes/EffectPart.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/Model.h"
@@ -59,5 +60,6 @@ void registerLogicInstanceClasses()
     registerTriggerScriptClass();
     registerSceneManagerScriptClass();
     Decal::registerClass();
+    EffectPart::registerClass();
 }
 }
