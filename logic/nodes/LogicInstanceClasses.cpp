@@ -4,6 +4,7 @@
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
+#include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
@@ -61,5 +62,6 @@ void registerLogicInstanceClasses()
     registerSceneManagerScriptClass();
     Decal::registerClass();
     EffectPart::registerClass();
+    MountPoint::registerClass();
 }
 }
