@@ -220,6 +220,26 @@ TEST_F(MountPointTest, TheExclusionFollowsThePartIntoItsWeldRootsBody)
     EXPECT_FALSE(touchAfterStep());
 }
 
+TEST_F(MountPointTest, LeavingTheSceneStopsTheTickAndEnteringAgainRestoresIt)
+{
+    CountingMountPoint* mountPoint = mountPointOn(part);
+    mountPoint->setMountId(entity->getInstanceID());
+    mountPoint->setParent(nullptr);
+    EXPECT_EQ(mountPoint->detached, 1);
+    EXPECT_EQ(mountPoint->getTickIndex(0), -1);
+    EXPECT_EQ(mountPoint->getMountId(), entity->getInstanceID());
+    mountPoint->setParent(part);
+    EXPECT_GE(mountPoint->getTickIndex(0), 0);
+    EXPECT_EQ(ignoredCount(part->getCollider()), 1u);
+    EXPECT_EQ(ignoredCount(entity->getCollisionObject()), 1u);
+
+    // A mount point that goes takes its exclusion with it.
+    mountPoint->destroy();
+    sceneManager.processRemoveList();
+    EXPECT_EQ(ignoredCount(part->getCollider()), 0u);
+    EXPECT_EQ(ignoredCount(entity->getCollisionObject()), 0u);
+}
+
 TEST_F(MountPointTest, AttachTakesAMovableNodesIdAndRefusesAnythingElse)
 {
     auto* mountPoint = mountPointOn(part);
