@@ -3,12 +3,15 @@
 #include "logic/collisionbody/CollisionObject.h"
 #include "logic/collisionbody/Rigidbody.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/csg/Decal.h"
+#include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
+#include "logic/nodes/EffectPart.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/Model.h"
@@ -57,5 +60,8 @@ void registerLogicInstanceClasses()
     Trigger::registerTypes();
     registerTriggerScriptClass();
     registerSceneManagerScriptClass();
+    Decal::registerClass();
+    EffectPart::registerClass();
+    MountPoint::registerClass();
 }
 }
