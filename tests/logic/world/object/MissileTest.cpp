@@ -3,6 +3,7 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/TableVisitor.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/world/LegacyCollisionBits.h"
 #include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
@@ -282,6 +283,89 @@ TEST_F(Missiles, TheCandidateFilter)
         target->setRemoved(false);
         retire(target);
     }
+}
+
+TEST_F(Missiles, EntityModes)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t mode;
+        std::function<void(Entity&)> prepare;
+        bool aimed;
+        bool listed;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"2, the target", 2, [](Entity&) {}, true, false, true},
+        {"2, another", 2, [](Entity&) {}, false, false, false},
+        {"3, no rebound", 3, [](Entity&) {}, false, false, true},
+        {"4, a player", 4, [](Entity& e) { e.isPlayer = true; }, false, false, true},
+        {"4, no player", 4, [](Entity&) {}, false, false, false},
+        {"5, can be hit", 5, [](Entity& e) { e.config->canHitByMissile = true; }, false, false, true},
+        {"5, cannot", 5, [](Entity&) {}, false, false, false},
+        {"6, listed", 6, [](Entity&) {}, false, true, true},
+        {"6, not listed", 6, [](Entity&) {}, false, false, false},
+    };
+    float y = 30.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        y += 5.0f;
+        Entity* target = entityAt(Vector3(2.5f, y, 0.5f));
+        c.prepare(*target);
+        auto config = missileConfig();
+        config->collideEntity = c.mode;
+        const std::string id = std::to_string(target->getObjID());
+        Missile* missile = launch("{moveSpeed = 1, targetDir = {x = 1, y = 0, z = 0}, startPos = {x = 0.5, y = " +
+                                      std::to_string(y) + ", z = 0.5}, targetID = " + (c.aimed ? id : "0") +
+                                      ", canHitEntityVector = {" + (c.listed ? id : "") + "}}",
+                                  config);
+        world->tick();
+        world->tick();
+        EXPECT_EQ(events(), c.hit ? "onStart onHitEntity" : "onStart");
+        retire(missile);
+        retire(target);
+    }
+
+    Entity* rebounding = entityAt(Vector3(2.5f, 20.0f, 0.5f));
+    rebounding->config->reboundMissile = true;
+    auto config = missileConfig();
+    config->collideEntity = 3;
+    Missile* missile = launch("{moveSpeed = 1, targetDir = {x = 1, y = 0, z = 0}, startPos = {x = 0.5, y = 20, z = 0.5}}",
+                              config);
+    world->tick();
+    world->tick();
+    EXPECT_EQ(events(), "onStart");
+    expectNear(missile->motion, Vector3(-1, 0, 0), 1e-4f);
+    expectNear(missile->getTargetDir(), Vector3(-1, 0, 0), 1e-4f);
+    EXPECT_LT(missile->getPosition().x, 2.1f);
+}
+
+TEST_F(Missiles, APartMetVanishesTheMissileAndIsForgottenOnceDeleted)
+{
+    PhysicsTest::TestPart* part = partWithBody(0, btVector3(2.5f, 30.0f, 0.5f));
+    objects.back()->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(QUADRON::LegacyCollisionBits::Parts);
+    Missile* missile = launch("{moveSpeed = 1, targetDir = {x = 1, y = 0, z = 0}, startPos = {x = 0.5, y = 30, z = 0.5}}");
+    world->tick();
+    world->tick();
+    EXPECT_EQ(events(), "onStart onHitPart onVanish");
+    EXPECT_EQ(missile->lastHitPart(), part);
+    part->destroy();
+    sceneManager.processRemoveList();
+    EXPECT_EQ(missile->lastHitPart(), nullptr);
+}
+
+TEST_F(Missiles, SweepResultsAreOrderedByTheDistanceToTheirPoints)
+{
+    // Two entities in one step: the nearer is hit first whatever order the sweep gave.
+    Entity* nearer = entityAt(Vector3(1.5f, 25.0f, 0.5f));
+    Entity* farther = entityAt(Vector3(3.0f, 25.0f, 0.5f));
+    Missile* missile = launch("{moveSpeed = 3, targetDir = {x = 1, y = 0, z = 0}, startPos = {x = 0, y = 25, z = 0.5}}");
+    world->tick();
+    EXPECT_EQ(events(), "onStart onHitEntity onHitEntity");
+    EXPECT_NE(missile->lastHitEntity(), nearer);
+    EXPECT_EQ(missile->lastHitEntity(), farther);
 }
 
 TEST_F(Missiles, BlockActionsStopAndRebound)
