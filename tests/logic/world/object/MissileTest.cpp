@@ -10,6 +10,8 @@
 #include "tests/logic/world/object/ObjectWorldSupport.h"
 #include "tests/logic/world/object/TestEntity.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -368,6 +370,41 @@ TEST_F(Missiles, SweepResultsAreOrderedByTheDistanceToTheirPoints)
     EXPECT_EQ(missile->lastHitEntity(), farther);
 }
 
+// The distance from (2, 30.5, 0.5) to the point where a plain Bullet sweep of the missile's box
+// by (1, 0, 0) meets the unit cube of the block (3, 30, 0).
+float bulletHitDistance()
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld plain(&dispatcher, &broadphase, &configuration);
+    btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+    btCollisionObject wall;
+    wall.setCollisionShape(&cube);
+    wall.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(3.5f, 30.5f, 0.5f)));
+    plain.addCollisionObject(&wall);
+    btBoxShape box(btVector3(0.05f, 0.05f, 0.05f));
+    const btVector3 from(2.0f, 30.5f, 0.5f);
+    const btVector3 to(3.0f, 30.5f, 0.5f);
+    btCollisionWorld::ClosestConvexResultCallback sweep(from, to);
+    plain.convexSweepTest(&box, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                          sweep);
+    EXPECT_TRUE(sweep.hasHit());
+    const float distance = sweep.m_hitPointWorld.distance(from);
+    plain.removeCollisionObject(&wall);
+    return distance;
+}
+
+TEST_F(Missiles, AnErrorInTheHandlerIsReportedAndTheTickGoesOn)
+{
+    ASSERT_TRUE(run("function missile_event(m, name) error('no ' .. name) end"));
+    const std::size_t before = LogCapture::countContaining("no onStart");
+    Missile* missile = launch("{moveSpeed = 0.5, targetDir = {x = 1, y = 0, z = 0}, startPos = {x = 0.5, y = 50, z = 0.5}}");
+    world->tick();
+    EXPECT_EQ(LogCapture::countContaining("no onStart"), before + 1);
+    EXPECT_NEAR(missile->getPosition().x, 1.0f, 1e-5f);
+}
+
 TEST_F(Missiles, BlockActionsStopAndRebound)
 {
     setBlock({3, 30, 0}, SolidBlock);
@@ -377,10 +414,10 @@ TEST_F(Missiles, BlockActionsStopAndRebound)
                               stopping);
     world->tick();
     EXPECT_EQ(events(), "onStart onTouchBlock");
-    // The advance factor is the distance to the hit point on the wall at 3, about 1, not the
-    // sweep's fraction 0.95; the skin is kept back.
-    const float x = stopped->getPosition().x;
-    EXPECT_NEAR(x, 2.0f + 1.0f - 0.02f, 3e-3f);
+    // The advance factor is the distance to the hit point on the wall at 3 (about 1, not the
+    // sweep's fraction 0.95), the point as Bullet's own sweep of the same box finds it; the skin
+    // is kept back.
+    EXPECT_NEAR(stopped->getPosition().x, 2.0f + bulletHitDistance() - 0.02f, 1e-4f);
     expectNear(stopped->motion, Vector3::ZERO);
     expectNear(stopped->getTargetDir(), Vector3(1, 0, 0));
     world->tick();
@@ -474,6 +511,20 @@ TEST_F(Missiles, PhysicalReboundAttenuatesAndComesToRest)
     expectNear(missile.motion, Vector3::ZERO);
     expectNear(missile.getTargetDir(), Vector3::ZERO);
     EXPECT_EQ(missile.getMoveSpeed(), 0.0f);
+}
+
+TEST_F(Missiles, WithThePhysicalSimulationAContactIsOneReboundAndTheNewMotionIsMoved)
+{
+    floorOfBlocks(3, 20);
+    auto config = missileConfig();
+    config->enablePhysicalSimulation = true;
+    Missile* missile = launch("{moveSpeed = 1, targetDir = {x = 0, y = -1, z = 0}, startPos = {x = 1.5, y = 21.5, z = 1.5}}",
+                              config);
+    world->tick();
+    EXPECT_EQ(events(), "onStart");
+    expectNear(missile->motion, Vector3(0, 0.9f, 0));
+    expectNear(missile->getPosition(), Vector3(1.5f, 22.4f, 1.5f), 1e-4f);
+    EXPECT_EQ(missile->lastHitBlock()[1], 0);
 }
 
 TEST_F(Missiles, ScriptClassAndLaunchVectorsThatAreNoTables)
