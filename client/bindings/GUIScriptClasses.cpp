@@ -60,6 +60,8 @@ int addChildWindow(lua_State* L)
 
 void openGUIScriptClasses(lua_State* L)
 {
+    // In the order of the client's list.
+    LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L).function("AddChildWindow", &addChildWindow);
     LUA_REGISTER::class_def<GUIWindowManager>("GUIWindowManager", L)
         .staticFunction("Instance", &windowManager)
         .function("LoadWindowFromFile", &loadWindowFromFile)
@@ -67,7 +69,6 @@ void openGUIScriptClasses(lua_State* L)
     LUA_REGISTER::class_def<ZEPH::GUISystem>("GUISystem", L)
         .staticFunction("Instance", &guiSystem)
         .function("GetRootWindow", &getRootWindow);
-    LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L).function("AddChildWindow", &addChildWindow);
 }
 
 void registerGUIScriptClasses()
@@ -76,6 +77,6 @@ void registerGUIScriptClasses()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openGUIScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&openGUIScriptClasses);
 }
 }
