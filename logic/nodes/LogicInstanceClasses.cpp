@@ -21,6 +21,7 @@
 #include "logic/world/DropItem.h"
 #include "logic/world/DynamicCustomPlayerMove.h"
 #include "logic/world/MapInstanceProxy.h"
+#include "logic/world/Missile.h"
 #include "logic/world/MoveBase.h"
 #include "logic/world/Object.h"
 #include "logic/world/PlayerMove.h"
@@ -53,6 +54,7 @@ void registerLogicInstanceClasses()
     Object::registerLuaClass();
     registerEntityScriptClass();
     DropItem::registerLuaClass();
+    Missile::registerLuaClass();
     MoveBase::registerClass();
     PlayerMove::registerClass();
     DynamicPlayerMove::registerClass();
