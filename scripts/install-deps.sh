@@ -48,6 +48,8 @@ packages=(
   libdeflate-dev
   libssl-dev
   liblua5.3-dev
+  # the GUI library whose value types scripts exchange (CEGUIBase only)
+  libcegui-mk2-dev
   lua-cjson
   lua-cjson-dev
   lua-filesystem

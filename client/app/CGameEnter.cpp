@@ -178,7 +178,7 @@ void CGame::onDownloadMapSuccess()
     // exist yet.
 
     if (start.isEditor && start.editorType != 2 && world->getScriptEngine() != nullptr)
-        world->getScriptEngine()->callTableFunction("loadingUiPage", "edit_mode");
+        world->getScriptEngine()->callFunction("loadingUiPage", static_cast<const char*>("edit_mode"));
     pointEngineLogAt(world);
 }
 

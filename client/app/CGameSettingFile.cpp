@@ -24,6 +24,9 @@ namespace GameClient
 {
 namespace
 {
+// The script global "loadingUiPage" is called with the command first, then its arguments.
+const char* const LoadingPageCommand = "loading_page";
+
 // Only the JSON value true counts; a missing member leaves the flag as it came.
 void readTrueSwitch(const rapidjson::Document& document, const char* key, bool& flag)
 {
@@ -194,7 +197,7 @@ bool CGame::showLoadingPage(std::int32_t page)
     if (m_pQuadron != nullptr && m_pQuadron->world != nullptr)
         engine = m_pQuadron->world->getScriptEngine();
     if (engine != nullptr)
-        engine->callTableFunction("loadingUiPage", "loading_page", page);
+        engine->callFunction("loadingUiPage", LoadingPageCommand, page);
     return true;
 }
 
@@ -202,6 +205,6 @@ void CGame::showLoadingProgress(float progress, float speed)
 {
     // The download runs before the world exists: always the client engine.
     if (m_luaEngine)
-        m_luaEngine->callTableFunction("loadingUiPage", "loading_page", 15, progress, speed);
+        m_luaEngine->callFunction("loadingUiPage", LoadingPageCommand, 15, progress, speed);
 }
 }

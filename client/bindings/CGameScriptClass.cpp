@@ -94,6 +94,6 @@ void registerCGameScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openCGameScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openCGameScriptClass);
 }
 }

@@ -1,5 +1,6 @@
 #include "client/bindings/GUIScriptClasses.h"
 
+#include "client/script/UiEventHook.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
@@ -56,10 +57,14 @@ int addChildWindow(lua_State* L)
     window->AddChildWindow(child, guiText(L, 3), index);
     return 0;
 }
+
+GUIWindow* windowOfEventSet(ZEPH::EventSet* set) { return dynamic_cast<GUIWindow*>(set); }
 }
 
 void openGUIScriptClasses(lua_State* L)
 {
+    // In the order of the client's list.
+    LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L).function("AddChildWindow", &addChildWindow);
     LUA_REGISTER::class_def<GUIWindowManager>("GUIWindowManager", L)
         .staticFunction("Instance", &windowManager)
         .function("LoadWindowFromFile", &loadWindowFromFile)
@@ -67,7 +72,6 @@ void openGUIScriptClasses(lua_State* L)
     LUA_REGISTER::class_def<ZEPH::GUISystem>("GUISystem", L)
         .staticFunction("Instance", &guiSystem)
         .function("GetRootWindow", &getRootWindow);
-    LUA_REGISTER::class_def<GUIWindow>("GUIWindow", L).function("AddChildWindow", &addChildWindow);
 }
 
 void registerGUIScriptClasses()
@@ -76,6 +80,12 @@ void registerGUIScriptClasses()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openGUIScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&openGUIScriptClasses);
+    // With the window class bound, "ui_event" receives windows as their script objects. Touch
+    // records stay nil until their script class is bound.
+    UiEventScriptObjects objects = UiEventScriptObjects::current();
+    objects.windowOf = &windowOfEventSet;
+    objects.pushWindow = [](lua_State* L, GUIWindow* window) { LUA_REGISTER::ObjectConversion<GUIWindow>::push(L, window); };
+    UiEventScriptObjects::install(objects);
 }
 }

@@ -33,7 +33,6 @@ namespace QUADRON
 class BasePart;
 class ControlBase;
 class EntityRender;
-class MountPointClient;
 class World;
 
 // The client scene's view of a client entity: it draws nothing, since the entity renderer
@@ -200,7 +199,7 @@ public:
     void pushRidePosition();
     // The seat of a mount point: its part, the mount point and the seat's rotation rows and
     // offset relative to the part (nine values, then three); a null part for none.
-    void setMountTransform(BasePart* part, MountPointClient* mountPoint, const float transform[12]);
+    void setMountTransform(BasePart* part, Instance* mountPoint, const float transform[12]);
 
     // Upper actions (EntityClientActions.cpp): the ticks until the action ends.
     std::int32_t updateUpperAction(const ZEPH::String& action, std::int32_t ticks, bool refreshBase,
@@ -339,10 +338,12 @@ public:
     float m_renderModeDistance = 0.0f;
     ZEPH::Color m_naturalColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::map<std::int64_t, ZEPH::Quaternion> m_attachedParts;
-    BasePart* m_mountObject = nullptr;
+    // The seat's part and mount point by runtime id, found again at each use: either may go
+    // while the entity sits, and a gone one is no seat.
+    std::int64_t m_nMountObjectId = 0;
     // The seat's rotation rows, then its offset.
     float m_mountTransform[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-    MountPointClient* m_mountPoint = nullptr;
+    std::int64_t m_nMountPointId = 0;
     // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
     static constexpr std::int32_t AliveTick = -1;
     std::int32_t m_deadTick = AliveTick;
@@ -403,6 +404,8 @@ protected:
 
 private:
     EntityClient* guideEntity(std::int32_t id) const;
+    // The part of the seat while it lives; null for none.
+    BasePart* mountObject() const;
     // The drop shadow's height on the actor; false when a ray to a collision object placed it,
     // which ends the late tick before its counter.
     bool updateShadowHeight();

@@ -67,8 +67,9 @@ void EntityClient::updateActionState()
 {
     if (isStaticEntity)
         return;
-    const std::int32_t now = static_cast<std::int32_t>(getTickCount());
-    const bool hurt = isHurting();
+    const std::uint32_t tick = getTickCount();
+    const auto now = static_cast<std::int32_t>(tick);
+    const bool hurt = isHurtingAt(tick);
     chooseBaseAction(now, hurt);
     if (!m_passengers.empty() && !isIgnoredBaseAction(m_baseAction))
     {
@@ -99,6 +100,7 @@ void EntityClient::chooseBaseAction(std::int32_t now, bool hurt)
     const bool grounded = smoothing ? (m_serverOnGround && onGround) : onGround;
     if (grounded)
         isFalling = false;
+    const bool inMap = getMap() != nullptr;
 
     if (!m_alwaysAction.empty())
         m_baseAction = m_alwaysAction;
@@ -115,14 +117,15 @@ void EntityClient::chooseBaseAction(std::int32_t now, bool hurt)
     }
     else if (rideOnId >= 1)
         m_baseAction = Action::Idle;
-    else if (isSwimming())
+    // Water, walls and ladders are only in a map: without one their checks answer no.
+    else if (inMap && isSwimming())
     {
         m_baseAction = moving ? Action::Swim : Action::SwimIdle;
         const ZEPH::String& swimUp = config->swimUpAction;
         if (motion.y > 0.0f && !swimUp.empty() && m_actor != nullptr && m_actor->HasSkill(swimUp))
             m_baseAction = swimUp;
     }
-    else if (const ZEPH::Vector3 climbPoint = isClimbing(); climbPoint != ZEPH::Vector3::ZERO)
+    else if (inMap && isClimbing() != ZEPH::Vector3::ZERO)
         chooseClimbAction(moving);
     else if (hurt)
     {
@@ -131,7 +134,7 @@ void EntityClient::chooseBaseAction(std::int32_t now, bool hurt)
     }
     else if (grounded)
         chooseGroundedAction(moving);
-    else if (!isOnLadder(LadderDepth))
+    else if (!inMap || !isOnLadder(LadderDepth))
         chooseAirborneAction(moving);
 }
 

@@ -49,9 +49,9 @@ void EntityClient::tryMove(const ZEPH::Vector3& wishMove, const ZEPH::Vector3& m
             move.y = -(pitchSine * fly * moveInput.z);
     }
     // A seated entity's input drives the vehicle of its seat, which reads it from the part.
-    if (m_mountObject != nullptr)
+    if (BasePart* mount = mountObject())
     {
-        m_mountObject->setMountEntityTryMoveDir(moveInput);
+        mount->setMountEntityTryMoveDir(moveInput);
         return;
     }
     Entity::tryMove(move, moveInput);

@@ -180,10 +180,18 @@ void EntityClient::pushRidePosition()
     m_rideOnRenderPosQueue.push_back(carrier->getSceneNode()->getWorldPosition());
 }
 
-void EntityClient::setMountTransform(BasePart* part, MountPointClient* mountPoint, const float transform[12])
+BasePart* EntityClient::mountObject() const
 {
-    m_mountObject = part;
-    m_mountPoint = mountPoint;
+    if (m_nMountObjectId == 0)
+        return nullptr;
+    Instance* part = getByRuntimeId(m_nMountObjectId);
+    return part != nullptr && !part->getRemoved() ? BasePart::fromInstance(part) : nullptr;
+}
+
+void EntityClient::setMountTransform(BasePart* part, Instance* mountPoint, const float transform[12])
+{
+    m_nMountObjectId = part != nullptr ? part->getRuntimeID() : 0;
+    m_nMountPointId = mountPoint != nullptr ? mountPoint->getRuntimeID() : 0;
     std::copy(transform, transform + 12, m_mountTransform);
 }
 }

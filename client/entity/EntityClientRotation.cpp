@@ -105,13 +105,13 @@ ZEPH::Vector3 EntityClient::eyeAbove(ZEPH::Vector3 position, ZEPH::Quaternion ow
                                                                                           : nullptr))
             rotation = ridden->getActorRotateQ(partialTick);
     ZEPH::Vector3 base = position;
-    if (m_mountObject != nullptr)
+    if (BasePart* mount = mountObject())
     {
         // The seat, rows of its rotation and its offset, on the part's place at the partial tick.
         const float* m = m_mountTransform;
         const ZEPH::Transform seat(ZEPH::Matrix3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]),
                                    ZEPH::Vector3(m[9], m[10], m[11]));
-        const ZEPH::Transform frame = EntityClientTransforms::partFrame(*m_mountObject, partialTick).xform(seat);
+        const ZEPH::Transform frame = EntityClientTransforms::partFrame(*mount, partialTick).xform(seat);
         base = frame.origin;
         rotation = frame.basis.getRotationQuaternion();
     }

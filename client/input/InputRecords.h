@@ -3,6 +3,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/memory/StlAllocator.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -81,8 +83,14 @@ struct TouchScreenInput
     Touches touches;
 
 private:
-    // The ids taken during the current handler call; a handful at most, so a plain sequence
-    // without repeats, which costs nothing until a finger is taken.
-    std::vector<std::int32_t, ZEPH::SA<std::int32_t>> m_consumedIds;
+    static constexpr std::size_t InlineConsumedIds = 4;
+
+    bool isConsumed(std::int32_t id) const;
+
+    // The ids taken during the current handler call, without repeats; a handful at most, so the
+    // first few sit in the record itself and taking a finger allocates nothing.
+    std::array<std::int32_t, InlineConsumedIds> m_inlineConsumedIds{};
+    std::size_t m_nConsumed = 0;
+    std::vector<std::int32_t, ZEPH::SA<std::int32_t>> m_moreConsumedIds;
 };
 }

@@ -4,21 +4,35 @@
 
 namespace QUADRON
 {
+bool TouchScreenInput::isConsumed(std::int32_t id) const
+{
+    const auto inlineEnd = m_inlineConsumedIds.begin() + std::min(m_nConsumed, InlineConsumedIds);
+    return std::find(m_inlineConsumedIds.begin(), inlineEnd, id) != inlineEnd ||
+           std::find(m_moreConsumedIds.begin(), m_moreConsumedIds.end(), id) != m_moreConsumedIds.end();
+}
+
 void TouchScreenInput::consumeTouch(const SingleTouch& touch)
 {
-    if (std::find(m_consumedIds.begin(), m_consumedIds.end(), touch.id) == m_consumedIds.end())
-        m_consumedIds.push_back(touch.id);
+    if (isConsumed(touch.id))
+        return;
+    if (m_nConsumed < InlineConsumedIds)
+        m_inlineConsumedIds[m_nConsumed] = touch.id;
+    else
+        m_moreConsumedIds.push_back(touch.id);
+    ++m_nConsumed;
 }
 
 bool TouchScreenInput::removeConsumedTouches()
 {
     // Equal counts leave the event whole: a handler that took every finger stops the chain.
-    if (touches.size() == m_consumedIds.size())
+    if (touches.size() == m_nConsumed)
         return true;
-    std::erase_if(touches, [this](const SingleTouch& touch) {
-        return std::find(m_consumedIds.begin(), m_consumedIds.end(), touch.id) != m_consumedIds.end();
-    });
-    m_consumedIds.clear();
+    // Nothing taken: the event goes on as it is.
+    if (m_nConsumed == 0)
+        return false;
+    std::erase_if(touches, [this](const SingleTouch& touch) { return isConsumed(touch.id); });
+    m_nConsumed = 0;
+    m_moreConsumedIds.clear();
     return touches.empty();
 }
 }

@@ -10,7 +10,16 @@ namespace QUADRON
 {
 namespace
 {
-void emit(const char* event, const TouchScreenInput::SingleTouch& finger)
+using LUA_REGISTER::LuaKeptString;
+
+// Kept in the world's state: every finger of every event pushes them.
+const LuaKeptString ClientEvent("client_event");
+const LuaKeptString EmitEvent("emit_event");
+const LuaKeptString ScreenTouchBegin("EVENT_SCREEN_TOUCH_BEGIN");
+const LuaKeptString ScreenTouchMove("EVENT_SCREEN_TOUCH_MOVE");
+const LuaKeptString ScreenTouchEnd("EVENT_SCREEN_TOUCH_END");
+
+void emit(const LuaKeptString& event, const TouchScreenInput::SingleTouch& finger)
 {
     const Quadron* game = Quadron::Instance();
     LUA_REGISTER::LuaEngine* scripts =
@@ -18,7 +27,7 @@ void emit(const char* event, const TouchScreenInput::SingleTouch& finger)
     if (scripts == nullptr)
         return;
     // A script's failure is logged by the engine; the chain goes on.
-    scripts->callFunction("client_event", static_cast<const char*>("emit_event"), event,
+    scripts->callFunction(ClientEvent, EmitEvent, event,
                           static_cast<double>(finger.position.x), static_cast<double>(finger.position.y), finger.id);
 }
 
@@ -57,7 +66,7 @@ bool ClientEventSender::handleMouse(MouseInput& input)
 void ClientEventSender::onTouchBegin(const TouchScreenInput& input)
 {
     for (const TouchScreenInput::SingleTouch& finger : input.touches)
-        emit("EVENT_SCREEN_TOUCH_BEGIN", finger);
+        emit(ScreenTouchBegin, finger);
 }
 
 void ClientEventSender::onTouchMove(const TouchScreenInput& input)
@@ -65,14 +74,14 @@ void ClientEventSender::onTouchMove(const TouchScreenInput& input)
     for (const TouchScreenInput::SingleTouch& finger : input.touches)
     {
         if (hasRecord(finger))
-            emit("EVENT_SCREEN_TOUCH_MOVE", finger);
+            emit(ScreenTouchMove, finger);
     }
 }
 
 void ClientEventSender::onTouchEnd(const TouchScreenInput& input)
 {
     for (const TouchScreenInput::SingleTouch& finger : input.touches)
-        emit("EVENT_SCREEN_TOUCH_END", finger);
+        emit(ScreenTouchEnd, finger);
 }
 
 void ClientEventSender::onTouchCancel(const TouchScreenInput& /*input*/) {}

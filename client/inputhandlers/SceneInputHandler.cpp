@@ -29,6 +29,11 @@ constexpr std::int32_t UserActionTouchEnd = 3;
 constexpr float CancelMovedDistance = 10.0f;
 constexpr float ZoomFactor = -0.002f;
 
+const LUA_REGISTER::LuaKeptString SceneTouchBegin("scene_touch_begin");
+const LUA_REGISTER::LuaKeptString SceneTouchMove("scene_touch_move");
+const LUA_REGISTER::LuaKeptString SceneTouchEnd("scene_touch_end");
+const LUA_REGISTER::LuaKeptString SceneTouchCancel("scene_touch_cancel");
+
 SceneInputHandler::Offset& offsetStore()
 {
     static SceneInputHandler::Offset offset;
@@ -144,7 +149,7 @@ void SceneInputHandler::began(TouchScreenInput& input)
                 else
                     settings->endMouseMove();
             }
-            sendSceneEvent("scene_touch_begin", GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f), 0);
+            sendSceneEvent(SceneTouchBegin, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f), 0);
         });
     }
 }
@@ -203,7 +208,7 @@ bool SceneInputHandler::moveRecorded(TouchScreenInput& input, const Finger& fing
     if (!isMouseLookLocked())
         if (GameSettings* settings = currentGameSettings())
             settings->setMousePos(finger.position.x, finger.position.y, false);
-    sendSceneEvent("scene_touch_move", GUI::GUIManager::adaptPos(finger.position), engineLogicPoint(touch.getPrevPoint()),
+    sendSceneEvent(SceneTouchMove, GUI::GUIManager::adaptPos(finger.position), engineLogicPoint(touch.getPrevPoint()),
                    0);
     return true;
 }
@@ -260,7 +265,7 @@ void SceneInputHandler::ended(TouchScreenInput& input)
                 return;
             if (GameSettings* settings = currentGameSettings())
                 settings->endMouseMove();
-            sendSceneEvent("scene_touch_end", GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
+            sendSceneEvent(SceneTouchEnd, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
                            finger.id);
         });
     }
@@ -302,7 +307,7 @@ void SceneInputHandler::cancelled(TouchScreenInput& input)
                 return;
             if (GameSettings* settings = currentGameSettings())
                 settings->endMouseMove();
-            sendSceneEvent("scene_touch_cancel", GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
+            sendSceneEvent(SceneTouchCancel, GUI::GUIManager::adaptPos(finger.position), ZEPH::Vector2(0.0f, 0.0f),
                            0);
         });
     }

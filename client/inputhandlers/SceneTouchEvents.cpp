@@ -13,9 +13,12 @@ namespace
 {
 // The world's editor type with this bit edits a map.
 constexpr std::int32_t MapEditorMask = 1;
+
+const LUA_REGISTER::LuaKeptString MapEvent("map_event");
+const LUA_REGISTER::LuaKeptString PlayerEvent("player_event");
 }
 
-void sendSceneEvent(const char* name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number)
+void sendSceneEvent(const LUA_REGISTER::LuaKeptString& name, const ZEPH::Vector2& point, const ZEPH::Vector2& second, std::int64_t number)
 {
     const Quadron* game = Quadron::Instance();
     WorldClient* world = game != nullptr ? game->world : nullptr;
@@ -29,10 +32,10 @@ void sendSceneEvent(const char* name, const ZEPH::Vector2& point, const ZEPH::Ve
     if (world->checkEditor(MapEditorMask))
     {
         if (game->curMap != nullptr)
-            scripts->callFunction("map_event", static_cast<std::int64_t>(game->curMap->getMapId()), name, x, y, secondX,
+            scripts->callFunction(MapEvent, static_cast<std::int64_t>(game->curMap->getMapId()), name, x, y, secondX,
                                   secondY, number);
     }
     else if (game->player != nullptr)
-        scripts->callFunction("player_event", static_cast<Entity*>(game->player), name, x, y, secondX, secondY, number);
+        scripts->callFunction(PlayerEvent, static_cast<Entity*>(game->player), name, x, y, secondX, secondY, number);
 }
 }

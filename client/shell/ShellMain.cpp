@@ -2,13 +2,7 @@
 
 #include "client/app/CGame.h"
 #include "client/app/ConsoleStop.h"
-#include "client/audio/bindings/TdAudioEngineScriptClass.h"
-#include "client/bindings/CGameScriptClass.h"
-#include "client/bindings/GUIScriptClasses.h"
-#include "client/entity/bindings/EntityRenderScriptClass.h"
-#include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
-#include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
-#include "client/world/bindings/QuadronScriptClass.h"
+#include "client/bindings/ClientScriptEntries.h"
 #include "client/mappackage/MapManager.h"
 #include "client/shell/LauncherArguments.h"
 #include "client/shell/PcStartFlow.h"
@@ -31,7 +25,6 @@
 #include "engine/root/Root.h"
 #include "engine/sound/Win32SoundEngine.h"
 #include "logic/scriptlib/limits/GameScriptLimits.h"
-#include "logic/world/bindings/GameSettingsScriptClass.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/crashreport/CrashReporter.h"
 #include "platform/window/GameWindow.h"
@@ -150,15 +143,7 @@ std::int32_t runGameWindow()
 
     // The client's script classes join every script state the game makes, ahead of the
     // engine's and the logic's.
-    GameClient::registerCGameScriptClass();
-    GameClient::registerGUIScriptClasses();
-    QUADRON::registerQuadronScriptClass();
-    // The game settings that the client's top object owns.
-    QUADRON::registerGameSettingsScriptClass();
-    QUADRON::registerTdAudioEngineScriptClass();
-    QUADRON::registerTextureAtlasRegisterScriptClass();
-    QUADRON::registerObjectRenderScriptClasses();
-    QUADRON::registerEntityRenderScriptClass();
+    GameClient::addClientScriptEntries();
 
     GameClient::CGameHooks& hooks = GameClient::CGame::Instance()->getHooks();
     hooks.network = makeClientNetworkHooks();

@@ -99,7 +99,8 @@ std::int32_t CPUTimer::StartNewFrame(std::int64_t frameStart)
     if (s_bActive)
     {
         // The next frame shows what closing this one cost, and its total starts at frameStart.
-        list.push_back({"CPUTimer::StartNewFrame", frameStart});
+        const char* name = "CPUTimer::StartNewFrame";
+        list.push_back({internName(name), frameStart});
         list.push_back({nullptr, TimeStamp::now()});
     }
     return recordCount;
@@ -111,6 +112,12 @@ std::uint64_t CPUTimer::GetLastFrameRecordTotalTime()
     if (!s_bActive || root.getFilled() == 0)
         return 0;
     return root.current().time;
+}
+
+const char* CPUTimer::GetRecordName(std::size_t index)
+{
+    const auto& list = records();
+    return index < list.size() ? list[index].name : nullptr;
 }
 
 void CPUTimer::ClearRecords()

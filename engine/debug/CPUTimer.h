@@ -2,6 +2,7 @@
 
 #include "engine/debug/TimerTree.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
@@ -33,6 +34,13 @@ public:
     static void PrintTree(std::ostream& stream, int frameCount, TimerTree::NodePrinter printer);
 
     static const TimerTree& getTree();
+
+    // The process-wide copy of the name's text (up to its first zero byte): equal texts give one
+    // pointer, valid until the process ends, so a record may keep it past the caller's buffer.
+    // The table only grows and has no lock: main-loop thread only.
+    static const char* internName(const char*& name);
+    // The name of the open frame's record at index: null for an end record or past the end.
+    static const char* GetRecordName(std::size_t index);
 
 private:
     static inline bool s_bRequested = false;

@@ -12,6 +12,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <vector>
@@ -101,6 +102,8 @@ public:
     // Gradient notation "&$[colours]$text$&" becomes the text between two gradient marks and a
     // run in runs; a text without "&$[" is kept as it is.
     static GUIString ParseRichText(const GUIString& text, GradientRunQueue& runs);
+    // Whether ParseRichText changes the text: whether it has "&$[".
+    static bool HasGradientNotation(const GUIString& text);
     // Colours RRGGBBAA separated by "-"; a part that is no number reads as 0.
     static ColourList ParseColourList(const String& text);
     // Appends a run of count + 1 colours through the colours, none for no colours or more than
@@ -156,6 +159,41 @@ protected:
     bool processMarkup(std::uint16_t unit, const GUITextWindow* window);
     // Draws the line with the interpreter's colour or corner colours, set by the two callers.
     void RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args);
+    // The units below it have the glyph FindGlyph answers inline in the table, while no markup is
+    // being read: 0 when only a call answers.
+    std::size_t plainGlyphTableSize() const
+    {
+        if (!m_bTableAnswersDrawnGlyphs ||
+            (m_nRichTextFlags & (RTF_READING_COLOUR | RTF_IN_LINK | RTF_READING_EMOTICON)) != 0)
+            return 0;
+        return std::min<std::size_t>(std::size_t(m_nHighestCodeUnit) + 1, m_glyphs.size());
+    }
+    // A unit of markup or a gradient mark, neither measured nor drawn as a glyph.
+    static constexpr bool isControlUnit(std::uint16_t unit) { return unit >= RTC_COLOUR && unit <= RTC_GRADIENT_MARK; }
+    // A unit FindGlyph answered through a call while one line is measured or drawn, with the
+    // answer: nothing changes it before the line is done, so the loops without calls take it
+    // again (a space, mostly, whose glyph has no bitmap).
+    struct CalledGlyph
+    {
+        std::uint32_t unit = 0x10000;
+        const GUIFontGlyph* glyph = nullptr;
+    };
+    // The glyph FindGlyph answers for a plain unit, from the table below tableSize or the one
+    // remembered: false when only a call answers.
+    static bool knownGlyph(std::uint16_t unit, std::size_t tableSize, GUIFontGlyph* const* table,
+                           const CalledGlyph& called, const GUIFontGlyph*& glyph)
+    {
+        glyph = unit < tableSize ? table[unit] : nullptr;
+        if (glyph != nullptr && glyph->HasBitmap())
+            return true;
+        glyph = called.glyph;
+        return unit == called.unit;
+    }
+    // RenderTextImpl's units from from on while they are glyphs the table answers outside
+    // markup, for a line into a list, clipped, unscaled, unturned, without shadow, border,
+    // gradient or clicked link: answers the first unit it left (end at the end).
+    const std::uint16_t* drawPlainRun(const std::uint16_t* from, const std::uint16_t* end, const GUITextDrawArgs& args,
+                                      const CalledGlyph& called);
     // At a link's end: registers the link and draws its underline.
     void finishLink(const GUITextWindow& window);
 

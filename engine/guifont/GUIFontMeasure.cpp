@@ -12,16 +12,36 @@ float GUIFont::GetTextExtent(const GUIString& text, float scale)
     float running = 0.0f;
     float farthest = 0.0f;
     m_penPosition.x = 0.0f;
-    for (const std::uint16_t unit : text)
+    const auto measure = [&](const GUIFontGlyph& glyph) {
+        const float rightEdge = glyph.GetRenderedAdvance() * scale + running;
+        running += glyph.GetAdvance() * scale;
+        farthest = std::max(farthest, rightEdge);
+    };
+    CalledGlyph called;
+    const std::uint16_t* const end = text.end();
+    for (const std::uint16_t* next = text.begin(); next != end; ++next)
     {
+        // Plain units whose glyph is known, without a call: around one the sums would be kept in
+        // memory, and every unit would wait for the last one's to be read back.
+        const std::size_t tableSize = plainGlyphTableSize();
+        GUIFontGlyph* const* const table = m_glyphs.data();
+        for (; next != end && tableSize != 0 && !isControlUnit(*next); ++next)
+        {
+            const GUIFontGlyph* glyph = nullptr;
+            if (!knownGlyph(*next, tableSize, table, called, glyph))
+                break;
+            if (glyph != nullptr)
+                measure(*glyph);
+        }
+        if (next == end)
+            break;
+        const std::uint16_t unit = *next;
         if (ProcessControlCode(unit, nullptr) || unit == RTC_GRADIENT_MARK)
             continue;
         const GUIFontGlyph* glyph = FindGlyph(unit);
-        if (glyph == nullptr)
-            continue;
-        const float rightEdge = glyph->GetRenderedAdvance() * scale + running;
-        running += glyph->GetAdvance() * scale;
-        farthest = std::max(farthest, rightEdge);
+        called = CalledGlyph{unit, glyph};
+        if (glyph != nullptr)
+            measure(*glyph);
     }
     ResetParseState();
     // The pen has moved by the emoticons only.

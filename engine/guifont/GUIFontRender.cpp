@@ -27,6 +27,44 @@ void GUIFont::RenderTextCornerColours(const GUIString& text, const GUITextDrawAr
     RenderTextImpl(text, args);
 }
 
+const std::uint16_t* GUIFont::drawPlainRun(const std::uint16_t* from, const std::uint16_t* end,
+                                           const GUITextDrawArgs& args, const CalledGlyph& called)
+{
+    // Only glyphs the table answers (FindGlyph's inline path): a call in the loop would have
+    // every value it keeps in registers saved and read back around it, for every glyph.
+    const std::size_t tableSize = plainGlyphTableSize();
+    if (tableSize == 0)
+        return from;
+    GUIFontGlyph* const* const table = m_glyphs.data();
+    // What RenderTextImpl does with these units, its colour fixed until markup changes it. Held
+    // in copies, which the glyphs stored cannot overwrite, so that they stay in registers.
+    const ColourRect colours = m_bUseCornerColours ? m_cornerColours : ColourRect(m_currentColour);
+    const Rect clip = *args.clip;
+    const float scaleX = args.scale.x;
+    const float gy = args.y + m_fBaseline;
+    FontBufferList& output = *args.output;
+    float pen = m_penPosition.x;
+    const std::uint16_t* next = from;
+    for (; next != end && !isControlUnit(*next); ++next)
+    {
+        const std::uint16_t unit = *next;
+        const GUIFontGlyph* glyph = nullptr;
+        if (!knownGlyph(unit, tableSize, table, called, glyph))
+            break;
+        if (glyph == nullptr)
+            continue;
+        const float gx = pen;
+        pen = gx + glyph->GetAdvance() * scaleX;
+        const GUIImage* image = glyph->GetImage();
+        if (image == nullptr || image->GetWidth() <= 0.0f || image->GetHeight() <= 0.0f)
+            continue;
+        image->DrawUnscaledFontImage(unit, Rect(gx, gy, gx + image->GetWidth(), gy + image->GetHeight()), clip,
+                                     colours, output);
+    }
+    m_penPosition.x = pen;
+    return next;
+}
+
 void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
 {
     const GUISystem* system = GUISystem::Instance();
@@ -38,9 +76,25 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
     m_penPosition = Vector2(args.x, args.y);
     const bool clickedLink = links != nullptr && system != nullptr && links->IsClickedLink();
     const Rect* outerRect = args.window != nullptr ? &args.window->outerRect : nullptr;
+    // Most text: into a list, clipped, neither scaled nor turned.
+    const bool flatAndUnscaled = args.output != nullptr && args.clip != nullptr && args.scale.x == 1.0f &&
+                                 args.scale.y == 1.0f && args.rotation.x == 0.0f && args.rotation.y == 0.0f &&
+                                 args.rotation.z == 0.0f;
 
-    for (const std::uint16_t unit : text)
+    // Plain glyphs in runs through the lean loop, the rest one unit at a time below.
+    const bool plainRuns = flatAndUnscaled && !args.shadowed && !args.bordered && !clickedLink &&
+                           (args.runs == nullptr || args.runs->empty());
+    CalledGlyph called;
+    const std::uint16_t* const end = text.end();
+    for (const std::uint16_t* next = text.begin(); next != end; ++next)
     {
+        if (plainRuns && !m_bInGradient)
+        {
+            next = drawPlainRun(next, end, args, called);
+            if (next == end)
+                break;
+        }
+        const std::uint16_t unit = *next;
         if (ProcessControlCode(unit, args.window))
             continue;
         // A mark is never drawn, also when it opens no run.
@@ -51,6 +105,7 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
             continue;
         }
         const GUIFontGlyph* glyph = FindGlyph(unit);
+        called = CalledGlyph{unit, glyph};
         if (glyph == nullptr)
             continue;
         const float gx = m_penPosition.x;
@@ -64,7 +119,10 @@ void GUIFont::RenderTextImpl(const GUIString& text, const GUITextDrawArgs& args)
         const float h = image->GetHeight();
         // Inlined, as the glyph drawing it calls is.
         const auto draw = [&](const Rect& box, const ColourRect& colours) __attribute__((always_inline)) {
-            image->DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
+            if (flatAndUnscaled)
+                image->DrawUnscaledFontImage(unit, box, *args.clip, colours, *args.output);
+            else
+                image->DrawFontImage(unit, box, args.clip, colours, args.output, args.scale, args.rotation, outerRect);
         };
 
         if (args.shadowed)

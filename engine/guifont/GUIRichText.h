@@ -29,6 +29,10 @@ enum GUIRichTextCode : std::uint16_t
     RTC_GRADIENT_MARK = 0x25A8,   // opens or closes a gradient run
 };
 
+// Whether any of the count units is a or b, eight compared at a time: every text set is looked
+// through for markup this way.
+bool HasEitherUnit(const std::uint16_t* units, std::size_t count, std::uint16_t a, std::uint16_t b);
+
 // A gradient run: one colour more than it has characters; glyph i blends colour i into i + 1.
 using GradientRun = std::deque<Color, SA<Color>>;
 using GradientRunQueue = std::deque<GradientRun, SA<GradientRun>>;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace ZEPH
 {
@@ -179,13 +180,38 @@ void GUIFont::ResetParseState()
     m_defaultColour = Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-GUIString GUIFont::ParseRichText(const GUIString& text, GradientRunQueue& runs)
+bool HasEitherUnit(const std::uint16_t* units, std::size_t count, std::uint16_t a, std::uint16_t b)
 {
-    // Looked for in the units first: most texts have no notation and need no conversion.
+    const __m128i wantedA = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i wantedB = _mm_set1_epi16(static_cast<short>(b));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, wantedA), _mm_cmpeq_epi16(eight, wantedB))) != 0)
+            return true;
+    }
+    for (; i < count; ++i)
+        if (units[i] == a || units[i] == b)
+            return true;
+    return false;
+}
+
+bool GUIFont::HasGradientNotation(const GUIString& text)
+{
+    // Most texts have no "&" at all.
+    if (!HasEitherUnit(text.data(), text.length(), '&', '&'))
+        return false;
     bool notation = false;
     for (std::size_t i = 0; i + 2 < text.length() && !notation; ++i)
         notation = text[i] == '&' && text[i + 1] == '$' && text[i + 2] == '[';
-    if (!notation)
+    return notation;
+}
+
+GUIString GUIFont::ParseRichText(const GUIString& text, GradientRunQueue& runs)
+{
+    // Looked for in the units first: most texts have no notation and need no conversion.
+    if (!HasGradientNotation(text))
         return text;
     const String utf8(text.c_str());
     runs.clear();

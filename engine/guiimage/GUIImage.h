@@ -76,6 +76,10 @@ public:
     void DrawFontImage(std::int32_t codePoint, const Rect& destination, const Rect* clip, const ColourRect& colours,
                        FontBufferList* glyphs, const Vector2& scale, const Vector4& rotation,
                        const Rect* windowOuterRect) const;
+    // DrawFontImage at scale 1, unturned, clipped and into a list, as text draws most glyphs:
+    // the same quad, its corners rounded in vector lanes.
+    void DrawUnscaledFontImage(std::int32_t codePoint, const Rect& destination, const Rect& clip,
+                               const ColourRect& colours, FontBufferList& glyphs) const;
     // Nine patches (three by three), or three side by side (LR) or stacked (TB); the insets cut
     // both the destination and the image's area. Clipped-away patches are left out.
     void DrawStretchImage(ImageBufferList& quads, const Rect& destination, std::uint32_t colour, float angleZ,
@@ -154,6 +158,10 @@ private:
     Vector2 m_roundedOffset;
     float m_fUPerPixel = 0.0f;
     float m_fVPerPixel = 0.0f;
+    // The image's width and height, and the texture coordinates the clip works out for a glyph
+    // of that size inside it.
+    Vector2 m_ownSize;
+    Rect m_ownSizeUV;
 };
 
 // Inline: text draws thousands of glyphs a frame, and the call was a good part of each.
@@ -188,5 +196,46 @@ private:
         return;
     }
     drawTurnedOrAtOnce(codePoint, placed, area, uv, colours, glyphs, scale, rotation, windowOuterRect);
+}
+
+[[gnu::always_inline]] inline void GUIImage::DrawUnscaledFontImage(std::int32_t codePoint, const Rect& destination,
+                                                                   const Rect& clip, const ColourRect& colours,
+                                                                   FontBufferList& glyphs) const
+{
+    using GUIImageGeometry::roundLanes;
+    static_assert(sizeof(Rect) == 4 * sizeof(float));
+    // scaledDestination's left and top, then its right and bottom from them, at scale 1; each
+    // pair twice, so that no lane is left without a pixel.
+    const __m128 leftTop =
+        roundLanes(_mm_setr_ps(destination.left, destination.top, destination.left, destination.top));
+    const float width = destination.getWidth();
+    const float height = destination.getHeight();
+    const __m128 rightBottom = roundLanes(_mm_add_ps(leftTop, _mm_setr_ps(width, height, width, height)));
+    const __m128 offset = _mm_setr_ps(m_roundedOffset.x, m_roundedOffset.y, m_roundedOffset.x, m_roundedOffset.y);
+    const __m128 placedLanes = _mm_add_ps(_mm_movelh_ps(leftTop, rightBottom), offset);
+    Rect placed;
+    _mm_storeu_ps(&placed.left, placedLanes);
+    // At the image's own size and inside the clip, as most glyphs are, the clip keeps the quad
+    // and its texture coordinates as they were worked out for the image. Width and height are
+    // right - left and bottom - top, as Rect works them out.
+    const __m128 clipLanes = _mm_loadu_ps(&clip.left);
+    const __m128 size = _mm_sub_ps(_mm_movehl_ps(placedLanes, placedLanes), placedLanes);
+    const __m128 ownSize = _mm_setr_ps(m_ownSize.x, m_ownSize.y, 0.0f, 0.0f);
+    const int fits = (_mm_movemask_ps(_mm_cmpge_ps(placedLanes, clipLanes)) & 0x3) |
+                     (_mm_movemask_ps(_mm_cmple_ps(placedLanes, clipLanes)) & 0xC) |
+                     (_mm_movemask_ps(_mm_cmpeq_ps(size, ownSize)) & 0x3) << 4;
+    if (fits == 0x3F) [[likely]]
+    {
+        glyphs.emplace_back(GUIImageGeometry::UnturnedGlyph{placed, m_ownSizeUV, colours, codePoint, m_pImageset});
+        return;
+    }
+    const float placedWidth = placed.getWidth();
+    const float placedHeight = placed.getHeight();
+    const float uPerPixel = placedWidth == m_area.getWidth() ? m_fUPerPixel : m_uv.getWidth() / placedWidth;
+    const float vPerPixel = placedHeight == m_area.getHeight() ? m_fVPerPixel : m_uv.getHeight() / placedHeight;
+    Rect area;
+    Rect uv;
+    if (GUIImageGeometry::clipWithRatios(placed, m_uv, uPerPixel, vPerPixel, clip, area, uv))
+        glyphs.emplace_back(GUIImageGeometry::UnturnedGlyph{area, uv, colours, codePoint, m_pImageset});
 }
 }

@@ -90,6 +90,11 @@ void GUIImage::deriveGlyphPlacing()
     m_roundedOffset = Vector2(round(m_offset.x), round(m_offset.y));
     m_fUPerPixel = m_uv.getWidth() / m_area.getWidth();
     m_fVPerPixel = m_uv.getHeight() / m_area.getHeight();
+    m_ownSize = Vector2(m_area.getWidth(), m_area.getHeight());
+    // clipWithRatios' sums for a clip that cuts nothing off: the far edges one own width or
+    // height on, the near ones zero.
+    m_ownSizeUV = Rect(m_uv.left + 0.0f * m_fUPerPixel, m_uv.top + 0.0f * m_fVPerPixel,
+                       m_uv.left + m_area.getWidth() * m_fUPerPixel, m_uv.top + m_area.getHeight() * m_fVPerPixel);
 }
 
 void GUIImage::drawTurnedOrAtOnce(std::int32_t codePoint, Rect placed, Rect area, Rect uv, const ColourRect& colours,

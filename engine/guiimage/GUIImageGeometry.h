@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace ZEPH
 {
@@ -20,6 +21,24 @@ namespace GUIImageGeometry
 
 // Half away from zero: the integer part of x + 0.5 above 0, else of x - 0.5.
 inline float round(float x) { return x > 0.0f ? std::trunc(x + 0.5f) : std::trunc(x - 0.5f); }
+// round of each lane, bit for bit, SSE2 having no rounding instruction: two lanes cost what one
+// did. Truncated through integers with the sign put back (a zero keeps it); from 2^23 on, and for
+// not-a-number, a float is whole already and is kept.
+inline __m128 roundLanes(__m128 x)
+{
+    // Above zero and below 2^23 in every lane, as pixels mostly are: x + 0.5 truncated, which
+    // integers do exactly there.
+    const __m128 whole = _mm_set1_ps(8388608.0f);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()), _mm_cmplt_ps(x, whole))) == 0xF) [[likely]]
+        return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(x, _mm_set1_ps(0.5f))));
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    // +0.5 above zero, -0.5 for the rest, zero and not-a-number included.
+    const __m128 half = _mm_or_ps(_mm_set1_ps(0.5f), _mm_andnot_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()), sign));
+    const __m128 shifted = _mm_add_ps(x, half);
+    const __m128 truncated = _mm_or_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(shifted)), _mm_and_ps(shifted, sign));
+    const __m128 kept = _mm_cmpnlt_ps(_mm_andnot_ps(sign, shifted), whole);
+    return _mm_or_ps(_mm_and_ps(kept, shifted), _mm_andnot_ps(kept, truncated));
+}
 // Left and top rounded, then the scaled width and height added and rounded.
 inline Rect scaledDestination(const Rect& destination, const Vector2& scale)
 {

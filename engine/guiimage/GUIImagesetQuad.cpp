@@ -4,6 +4,9 @@
 
 namespace ZEPH
 {
+// Quads go to the render manager whole: a record lists its corners in this order too.
+static_assert(QC_TOP_LEFT == 0 && QC_BOTTOM_RIGHT == 1 && QC_BOTTOM_LEFT == 2 && QC_TOP_RIGHT == 3);
+
 void GUIImageset::DrawQuad(const QuadCorners& corners, const Rect& uv, const ColourRect& colours,
                            const Ref<Material>& material, Texture* texture1, const ColourRect& brightness,
                            std::int32_t mirrorType) const
@@ -13,17 +16,14 @@ void GUIImageset::DrawQuad(const QuadCorners& corners, const Rect& uv, const Col
         return;
     if (mirrorType != MWT_HORIZONTAL && mirrorType != MWT_VERTICAL)
     {
-        renderManager->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT],
-                               corners[QC_TOP_RIGHT], uv, colours, brightness, m_pTexture, texture1, material);
+        renderManager->AddQuad(corners, uv, colours, brightness, m_pTexture, texture1, material);
         return;
     }
     std::array<GUIImageGeometry::TexturedQuad, 2> quads;
     const std::size_t count = GUIImageGeometry::mirroredQuads(corners, uv, mirrorType, quads);
     for (std::size_t i = 0; i < count; ++i)
     {
-        const QuadCorners& c = quads[i].corners;
-        renderManager->AddQuad(c[QC_TOP_LEFT], c[QC_BOTTOM_RIGHT], c[QC_BOTTOM_LEFT], c[QC_TOP_RIGHT], quads[i].uv,
-                               colours, brightness, m_pTexture, texture1, material);
+        renderManager->AddQuad(quads[i].corners, quads[i].uv, colours, brightness, m_pTexture, texture1, material);
     }
 }
 

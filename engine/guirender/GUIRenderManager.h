@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,18 +117,28 @@ public:
         bool isCustomTriangles = false;
         Vertices vertices;
 
-        // A textured quad, made in its place: text queues thousands a frame.
-        DrawInfo(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
-                 const Rect& uv, const Rect& clip, const ColourRect& quadColours, const ColourRect& quadBrightness,
-                 Texture* quadTexture0, Texture* quadTexture1, const Ref<Material>& quadMaterial)
-            : corners{corner0, corner1, corner2, corner3}
-            , uvRect(uv)
+        // A textured quad, made in its place: text and window trees queue thousands a frame. The
+        // corners are copied in one go, over zeros the compiler keeps: given one by one they were
+        // copied piece by piece, the larger part of making the record.
+        DrawInfo(const std::array<Vector3, 4>& quadCorners, const Rect& uv, const Rect& clip,
+                 const ColourRect& quadColours, const ColourRect& quadBrightness, Texture* quadTexture0,
+                 Texture* quadTexture1, const Ref<Material>& quadMaterial)
+            : uvRect(uv)
             , clipRect(clip)
             , colours(quadColours)
             , brightness(quadBrightness)
             , texture0(quadTexture0)
             , texture1(quadTexture1)
             , material(quadMaterial.get())
+        {
+            static_assert(sizeof(corners) == sizeof(quadCorners));
+            std::memcpy(corners, quadCorners.data(), sizeof(corners));
+        }
+        DrawInfo(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
+                 const Rect& uv, const Rect& clip, const ColourRect& quadColours, const ColourRect& quadBrightness,
+                 Texture* quadTexture0, Texture* quadTexture1, const Ref<Material>& quadMaterial)
+            : DrawInfo(std::array<Vector3, 4>{corner0, corner1, corner2, corner3}, uv, clip, quadColours,
+                       quadBrightness, quadTexture0, quadTexture1, quadMaterial)
         {
         }
     };
@@ -201,9 +212,17 @@ public:
     bool IsClipEnabled() const { return m_bClipEnabled; }
     const Rect& GetClipRect() const { return m_clipRect; }
 
+    // The corners in the order of a record's; producers that hold them in that order in an array
+    // hand it on whole.
+    void AddQuad(const std::array<Vector3, 4>& corners, const Rect& uvRect, const ColourRect& colours,
+                 const ColourRect& brightness, Texture* texture0, Texture* texture1, const Ref<Material>& material);
     void AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
                  const Rect& uvRect, const ColourRect& colours, const ColourRect& brightness, Texture* texture0,
-                 Texture* texture1, const Ref<Material>& material);
+                 Texture* texture1, const Ref<Material>& material)
+    {
+        AddQuad(std::array<Vector3, 4>{corner0, corner1, corner2, corner3}, uvRect, colours, brightness, texture0,
+                texture1, material);
+    }
     // Takes the vertices over; the caller's list is left empty.
     void AddTriangles(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2, const Vector3& corner3,
                       Vertices& vertices, Texture* texture0, Texture* texture1, const Ref<Material>& material);
@@ -304,15 +323,13 @@ inline bool GUIRenderManager::admitGeometry(const Vector3& corner0, const Vector
     return true;
 }
 
-[[gnu::always_inline]] inline void GUIRenderManager::AddQuad(const Vector3& corner0, const Vector3& corner1, const Vector3& corner2,
-                                      const Vector3& corner3, const Rect& uvRect, const ColourRect& colours,
-                                      const ColourRect& brightness, Texture* texture0, Texture* texture1,
-                                      const Ref<Material>& material)
+[[gnu::always_inline]] inline void GUIRenderManager::AddQuad(const std::array<Vector3, 4>& corners, const Rect& uvRect,
+                                                             const ColourRect& colours, const ColourRect& brightness,
+                                                             Texture* texture0, Texture* texture1,
+                                                             const Ref<Material>& material)
 {
     Rect clip;
-    if (!admitGeometry(corner0, corner1, corner2, corner3, texture0, texture1, material, clip))
-        return;
-    m_front.records.emplace_back(corner0, corner1, corner2, corner3, uvRect, clip, colours, brightness, texture0,
-                                 texture1, material);
+    if (admitGeometry(corners[0], corners[1], corners[2], corners[3], texture0, texture1, material, clip))
+        m_front.records.emplace_back(corners, uvRect, clip, colours, brightness, texture0, texture1, material);
 }
 }

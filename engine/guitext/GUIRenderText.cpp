@@ -27,19 +27,28 @@ void GUIRenderText::SetText(const GUIString& text)
         return;
     m_sourceText = text;
     m_runs.clear();
-    m_text = ConvertColourEscapes(GUIFont::ParseRichText(text, m_runs));
+    // A text neither conversion changes, as most are, is copied into the stored text's own
+    // storage: a conversion makes a new string.
+    if (GUIFont::HasGradientNotation(text))
+        m_text = ConvertColourEscapes(GUIFont::ParseRichText(text, m_runs));
+    else if (hasColourEscapes(text))
+        m_text = ConvertColourEscapes(text);
+    else
+        m_text = text;
     m_bHasLinks = false;
     for (const std::uint16_t unit : m_text)
         m_bHasLinks = m_bHasLinks || unit == RTC_LINK_START;
     relayoutAndMeasure();
 }
 
+bool GUIRenderText::hasColourEscapes(const GUIString& text)
+{
+    return HasEitherUnit(text.data(), text.length(), '^', '#');
+}
+
 GUIString GUIRenderText::ConvertColourEscapes(const GUIString& text)
 {
-    bool escapes = false;
-    for (const std::uint16_t unit : text)
-        escapes = escapes || unit == '^' || unit == '#';
-    if (!escapes)
+    if (!hasColourEscapes(text))
         return text;
     GUIString result;
     const std::size_t length = text.length();

@@ -88,12 +88,16 @@ public:
     static GUIString ConvertColourEscapes(const GUIString& text);
 
 private:
+    // Whether ConvertColourEscapes changes the text: whether it has a "^" or a "#".
+    static bool hasColourEscapes(const GUIString& text);
     void recomputeTextWidth();
     void relayout();
     void relayoutAndMeasure();
     // The rebuild of DrawGUIText: lines drawn into the glyph buffer, sorted by page.
     void buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours,
                      const ColourRect& cornerColours, const Vector4& rotation);
+    // SubmitBuffer right after a rebuild, taking each quad's page from the buffer.
+    void submitBuilt(GUIWindow* window) const;
 
     std::int32_t m_vertAlign = VA_TOP;
     std::int32_t m_horzAlign = HA_LEFT;

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <optional>
 
@@ -67,9 +70,8 @@ public:
             material = &m_pRenderManager->GetMaterial(atlasPage ? GUIMaterial_Font : GUIMaterial_CullBack);
         }
         // What the imageset's DrawQuad does with an unmirrored quad; the page has a texture.
-        m_pRenderManager->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT],
-                                  corners[QC_TOP_RIGHT], quad.uv, quad.colours, kNoBrightness, imageset.GetTexture(),
-                                  nullptr, *material);
+        m_pRenderManager->AddQuad(corners, quad.uv, quad.colours, kNoBrightness, imageset.GetTexture(), nullptr,
+                                  *material);
     }
 
 private:
@@ -105,6 +107,71 @@ private:
     std::array<std::int32_t, Slots> m_codePoints;
     std::array<const GUIImageset*, Slots> m_pages;
 };
+
+// The pages of a buffer just built, each quad's own: its glyph was found a moment ago and nothing
+// has changed it since. Asked again only when the page changes, which in a sorted buffer is
+// rarely.
+class BuiltPages
+{
+public:
+    const GUIImageset* find(const FontBuffer& quad)
+    {
+        if (quad.imageset != m_pLast)
+        {
+            m_pLast = quad.imageset;
+            m_pAnswer = quad.imageset != nullptr && quad.imageset->GetTexture() != nullptr &&
+                                quad.imageset->GetTexture()->isCreatedOnDevice()
+                            ? quad.imageset
+                            : nullptr;
+        }
+        return m_pAnswer;
+    }
+
+private:
+    const GUIImageset* m_pLast = nullptr;
+    const GUIImageset* m_pAnswer = nullptr;
+};
+
+// The identity bit for bit. Through it a finite corner (every quad is clipped to its window)
+// comes out as itself plus zero: unchanged, but for a negative zero, which becomes positive.
+bool isExactIdentity(const Matrix4& m) { return std::memcmp(m.m, Matrix4::IDENTITY.m, sizeof m.m) == 0; }
+
+// The corners through the matrix, the GUI's way: x' = m0 x + m4 y + m8 z + m12 and so on.
+QuadCorners transformed(const QuadCorners& corners, const Matrix4& m)
+{
+    const auto through = [&](const Vector3& p) {
+        return Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                       m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+    };
+    return {through(corners[0]), through(corners[1]), through(corners[2]), through(corners[3])};
+}
+
+// Every coordinate plus zero, four at a time: what the identity does to a finite corner.
+QuadCorners plusZero(const QuadCorners& corners)
+{
+    static_assert(sizeof(QuadCorners) == 12 * sizeof(float));
+    const float* coordinates = reinterpret_cast<const float*>(corners.data());
+    const std::array<__m128, 3> lanes{_mm_add_ps(_mm_loadu_ps(coordinates), _mm_setzero_ps()),
+                                      _mm_add_ps(_mm_loadu_ps(coordinates + 4), _mm_setzero_ps()),
+                                      _mm_add_ps(_mm_loadu_ps(coordinates + 8), _mm_setzero_ps())};
+    return std::bit_cast<QuadCorners>(lanes);
+}
+
+// Hands on the quads through the matrix, each on the page findPage answers (null: left out).
+template <typename FindPage>
+void submitQuads(const FontBufferList& glyphs, const Matrix4& m, FindPage&& findPage)
+{
+    GlyphQuadDrawer drawer;
+    const bool identity = isExactIdentity(m);
+    for (const FontBuffer& quad : glyphs)
+    {
+        // A page still being made is drawn from a later frame on.
+        const GUIImageset* imageset = findPage(quad);
+        if (imageset == nullptr)
+            continue;
+        drawer.draw(*imageset, identity ? plusZero(quad.corners) : transformed(quad.corners, m), quad);
+    }
+}
 }
 
 void GUIRenderText::DrawGUIText(const Rect& rect, GUIWindow* window, bool useCornerColours,
@@ -132,7 +199,7 @@ void GUIRenderText::DrawGUIText(const Rect& rect, GUIWindow* window, bool useCor
     m_glyphs.clear();
     m_bDirty = false;
     buildGlyphs(rect, clip, target, useCornerColours, cornerColours, rotation);
-    SubmitBuffer(target);
+    submitBuilt(target);
 }
 
 void GUIRenderText::buildGlyphs(const Rect& rect, const Rect& clip, GUIWindow* window, bool useCornerColours,
@@ -223,25 +290,16 @@ void GUIRenderText::SubmitBuffer(GUIWindow* window) const
 {
     if (window == nullptr || m_pFont == nullptr)
         return;
-    const Matrix4& m = window->GetActionMatrix();
     DrawnPages pages(*m_pFont);
-    GlyphQuadDrawer drawer;
-    for (const FontBuffer& quad : m_glyphs)
-    {
-        // A page still being made is drawn from a later frame on.
-        const GUIImageset* imageset = pages.find(quad.codePoint);
-        if (imageset == nullptr)
-            continue;
-        QuadCorners corners;
-        for (std::size_t i = 0; i < corners.size(); ++i)
-        {
-            const Vector3& p = quad.corners[i];
-            corners[i] = Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-                                 m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
-        }
-        drawer.draw(*imageset, corners, quad);
-    }
+    submitQuads(m_glyphs, window->GetActionMatrix(), [&](const FontBuffer& quad) { return pages.find(quad.codePoint); });
+}
+
+void GUIRenderText::submitBuilt(GUIWindow* window) const
+{
+    if (window == nullptr)
+        return;
+    BuiltPages pages;
+    submitQuads(m_glyphs, window->GetActionMatrix(), [&](const FontBuffer& quad) { return pages.find(quad); });
 }
 
 void GUIRenderText::QueueTextBuffer(GUIFont* font, const FontBufferList& glyphs)

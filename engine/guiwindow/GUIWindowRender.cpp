@@ -108,8 +108,7 @@ void GUIWindow::DrawBackground()
             corner = m_actionMatrix.transformAffine(corner);
     // What the imageset's DrawQuad does with an unmirrored quad, without its mirror split.
     if (Texture* texture = m_materialImageset->GetTexture())
-        render->AddQuad(corners[QC_TOP_LEFT], corners[QC_BOTTOM_RIGHT], corners[QC_BOTTOM_LEFT], corners[QC_TOP_RIGHT],
-                        built.uv, ColourRect(m_backgroundColor), noBrightness, texture, m_maskTexture,
+        render->AddQuad(corners, built.uv, ColourRect(m_backgroundColor), noBrightness, texture, m_maskTexture,
                         render->GetBackgroundMaterial());
 }
 

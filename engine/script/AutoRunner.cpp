@@ -15,6 +15,17 @@ void AutoRunner::add(Entry entry)
     list().push_back(std::move(entry));
 }
 
+void AutoRunner::addOnce(void (*entry)(lua_State*))
+{
+    for (const Entry& present : list())
+    {
+        const auto* function = present.target<void (*)(lua_State*)>();
+        if (function != nullptr && *function == entry)
+            return;
+    }
+    list().push_back(entry);
+}
+
 const std::vector<AutoRunner::Entry>& AutoRunner::getList()
 {
     return list();

@@ -22,6 +22,9 @@ public:
     explicit AutoRunner(Entry entry) { add(std::move(entry)); }
 
     static void add(Entry entry);
+    // Appends a class's registration function unless the list holds it already: a class that
+    // several start-ups register keeps the place the first gave it and runs once.
+    static void addOnce(void (*entry)(lua_State*));
     static const std::vector<Entry>& getList();
 
     // Runs every entry once on the state. Nothing is caught: an entry's error ends the run.

@@ -152,27 +152,64 @@ Member pushInheritedMember(lua_State* L)
 // that Lua makes (always two arguments) spends no call on the arguments. Methods are returned
 // from wherever the search left them; an inherited class variable is moved down to just above
 // the class table first, so its accessor has the stack room an indexer starts with.
+// This one serves the indexers of an object metatable, whose last upvalue is the class table:
+// the key is read straight from the upvalue, and the class table pushed only for a parent search.
+inline Member pushObjectMember(lua_State* L)
+{
+    lua_pushvalue(L, 2);
+    const int ownType = lua_rawget(L, ClassTableUpvalue);
+    if (ownType != LUA_TNIL)
+        return {ownType, classVariable(L, ownType), 0};
+    lua_pushvalue(L, ClassTableUpvalue);
+    lua_replace(L, -2);
+    lua_pushnil(L);
+    return pushInheritedMember(L);
+}
+
+// pushObjectMember for the other indexers.
 inline Member pushMember(lua_State* L)
 {
-    // The indexers of an object metatable know the class table; others find it from the
-    // metatable, which is the class table or names it as "__metatable".
-    if (lua_type(L, ClassTableUpvalue) == LUA_TTABLE)
-        lua_pushvalue(L, ClassTableUpvalue);
-    else if (!lua_getmetatable(L, 1))
+    // They find the class table from the metatable, which is the class table or names it as
+    // "__metatable".
+    if (!lua_getmetatable(L, 1))
         return {LUA_TNIL, nullptr, 0};
+    lua_pushliteral(L, "__metatable");
+    if (lua_rawget(L, -2) == LUA_TTABLE)
+        lua_remove(L, -2);
     else
-    {
-        lua_pushliteral(L, "__metatable");
-        if (lua_rawget(L, -2) == LUA_TTABLE)
-            lua_remove(L, -2);
-        else
-            lua_pop(L, 1);
-    }
+        lua_pop(L, 1);
     lua_pushvalue(L, 2);
     const int ownType = lua_rawget(L, -2);
     if (ownType != LUA_TNIL)
         return {ownType, classVariable(L, ownType), 0};
     return pushInheritedMember(L);
+}
+
+template <Member (*Push)(lua_State*)>
+int indexMember(lua_State* L)
+{
+    const Member member = Push(L);
+    if (member.type != LUA_TNIL)
+    {
+        if (member.pVariable != nullptr)
+            member.pVariable->get(L);
+        return 1;
+    }
+    // Back to the arguments as they came, then to exactly (object, key) for the dump.
+    lua_pop(L, member.nLeftovers);
+    lua_settop(L, 2);
+    LuaDebug::enumArguments(L);
+    return luaL_error(L, "can't find '%s' class variable. (forgot registering class variable ?)", lua_tostring(L, 2));
+}
+
+template <Member (*Push)(lua_State*)>
+int assignMember(lua_State* L)
+{
+    lua_settop(L, 3);
+    if (var_base* variable = Push(L).pVariable)
+        variable->set(L);
+    lua_settop(L, 3);
+    return 0;
 }
 
 void pushParentKeys(lua_State* L)
@@ -246,9 +283,9 @@ void createObjectMetatable(lua_State* L, int classTable, const char* name, lua_C
     luaL_getsubtable(L, LUA_REGISTRYINDEX, ObjectMetatablesKey);
     lua_createtable(L, 0, 5);
     setBindingFields(L, name, collector);
-    pushObjectIndexer(L, &classIndex, classTable);
+    pushObjectIndexer(L, &indexMember<&pushObjectMember>, classTable);
     lua_setfield(L, -2, "__index");
-    pushObjectIndexer(L, &classNewIndex, classTable);
+    pushObjectIndexer(L, &assignMember<&pushObjectMember>, classTable);
     lua_setfield(L, -2, "__newindex");
     lua_pushvalue(L, classTable);
     lua_setfield(L, -2, "__metatable");
@@ -276,26 +313,11 @@ bool pushObjectMetatable(lua_State* L, const char* name)
 
 int classIndex(lua_State* L)
 {
-    const Member member = pushMember(L);
-    if (member.type != LUA_TNIL)
-    {
-        if (member.pVariable != nullptr)
-            member.pVariable->get(L);
-        return 1;
-    }
-    // Back to the arguments as they came, then to exactly (object, key) for the dump.
-    lua_pop(L, member.nLeftovers);
-    lua_settop(L, 2);
-    LuaDebug::enumArguments(L);
-    return luaL_error(L, "can't find '%s' class variable. (forgot registering class variable ?)", lua_tostring(L, 2));
+    return indexMember<&pushMember>(L);
 }
 
 int classNewIndex(lua_State* L)
 {
-    lua_settop(L, 3);
-    if (var_base* variable = pushMember(L).pVariable)
-        variable->set(L);
-    lua_settop(L, 3);
-    return 0;
+    return assignMember<&pushMember>(L);
 }
 }

@@ -87,6 +87,8 @@ void readIntVector(std::vector<std::int32_t>& out, lua_State* L, int idx)
 {
     idx = lua_absindex(L, idx);
     const lua_Integer length = luaL_len(L, idx);
+    if (length > 0)
+        out.reserve(out.size() + static_cast<std::size_t>(length));
     for (lua_Integer i = 1; i <= length; ++i)
     {
         lua_geti(L, idx, i);
@@ -163,12 +165,23 @@ void pushStringMap(lua_State* L, std::map<ZEPH::String, ZEPH::String> map)
 
 void pushIntMap(lua_State* L, std::map<ZEPH::String, std::int32_t> map)
 {
-    lua_createtable(L, 0, static_cast<int>(map.size()));
-    for (const auto& [key, value] : map)
-    {
-        lua_pushlstring(L, key.data(), key.size());
-        lua_pushinteger(L, value);
-        lua_rawset(L, -3);
-    }
+    pushIntegerMap(L, map);
+}
+
+void pushUIntMap(lua_State* L, std::map<ZEPH::String, std::uint32_t> map)
+{
+    pushIntegerMap(L, map);
+}
+
+bool setTableString(lua_State* L, int idx, const char* name, ZEPH::String value)
+{
+    if (name == nullptr)
+        return false;
+    const int top = lua_gettop(L);
+    idx = lua_absindex(L, idx);
+    lua_pushlstring(L, value.data(), value.size());
+    lua_setfield(L, idx, name);
+    lua_settop(L, top);
+    return true;
 }
 }

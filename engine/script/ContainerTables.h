@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-struct lua_State;
+#include <lua.hpp>
 
 namespace LUA_REGISTER
 {
@@ -44,4 +45,42 @@ void pushStringArrays(lua_State* L, std::vector<std::vector<ZEPH::String>> lists
 void pushStringMap(lua_State* L, std::map<ZEPH::String, ZEPH::String> map);
 // A table with one integer field per entry.
 void pushIntMap(lua_State* L, std::map<ZEPH::String, std::int32_t> map);
+void pushUIntMap(lua_State* L, std::map<ZEPH::String, std::uint32_t> map);
+
+// Stores the string as the field of the table at idx (a negative idx counts from the top); false,
+// storing nothing, for a null name. The stack is left as it was.
+bool setTableString(lua_State* L, int idx, const char* name, ZEPH::String value);
+
+// Elements as numbers (a value without one gives 0; integers only from exact integer values).
+template <typename Number>
+std::vector<Number> readNumberVector(lua_State* L, int idx)
+{
+    idx = lua_absindex(L, idx);
+    const lua_Integer length = luaL_len(L, idx);
+    std::vector<Number> values;
+    if (length > 0)
+        values.reserve(static_cast<std::size_t>(length));
+    for (lua_Integer i = 1; i <= length; ++i)
+    {
+        lua_geti(L, idx, i);
+        if constexpr (std::is_integral_v<Number>)
+            values.push_back(static_cast<Number>(lua_tointegerx(L, -1, nullptr)));
+        else
+            values.push_back(static_cast<Number>(lua_tonumberx(L, -1, nullptr)));
+        lua_pop(L, 1);
+    }
+    return values;
+}
+
+template <typename Map>
+void pushIntegerMap(lua_State* L, const Map& map)
+{
+    lua_createtable(L, 0, static_cast<int>(map.size()));
+    for (const auto& [key, value] : map)
+    {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_pushinteger(L, static_cast<lua_Integer>(value));
+        lua_rawset(L, -3);
+    }
+}
 }

@@ -251,21 +251,47 @@ bool LuaEngine::doFile(const char* name)
     return status == LUA_OK;
 }
 
-int LuaEngine::pushCallee(const char* table, const char* name)
+int pushFunction(lua_State* L, int tableIndex, const char* name)
+{
+    const int top = lua_gettop(L);
+    if (tableIndex != 0)
+        tableIndex = lua_absindex(L, tableIndex);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaEngine::TracebackSlot);
+    if (tableIndex == 0)
+        lua_getglobal(L, name);
+    else if (lua_istable(L, tableIndex))
+    {
+        // A raw read: a script's __index must not raise where no protected call catches it.
+        lua_pushstring(L, name);
+        lua_rawget(L, tableIndex);
+    }
+    else
+        lua_pushnil(L);
+    return top;
+}
+
+bool callPushedFunction(lua_State* L, int top, int argumentCount)
+{
+    const int status = lua_pcall(L, argumentCount, 0, top + 1);
+    if (status != LUA_OK)
+    {
+        const char* error = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1)
+                                                                                          : luaL_typename(L, -1);
+        LuaDebug::scriptException(L, "%s", error);
+    }
+    lua_settop(L, top);
+    return status == LUA_OK;
+}
+
+int LuaEngine::pushCallee(const LuaKeptString& name)
 {
     lua_State* L = m_pState;
     const int top = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, TracebackSlot);
-    if (table == nullptr)
-    {
-        lua_getglobal(L, name);
-        return top;
-    }
-    if (lua_getglobal(L, table) == LUA_TTABLE)
-        lua_getfield(L, -1, name);
-    else
-        lua_pushnil(L);
-    lua_remove(L, -2);
+    // Read as lua_getglobal reads, metamethods of the globals included.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    name.push(L);
+    lua_gettable(L, -2);
     return top;
 }
 
@@ -301,19 +327,6 @@ bool LuaEngine::refusesPrecompiled(lua_State* L, const ZEPH::String& text, std::
         return false;
     ZEPH_LOG_ERROR("Refused the precompiled chunk %s: this script state loads source text only", name);
     return true;
-}
-
-bool LuaEngine::protectedCall(int top, int argumentCount)
-{
-    lua_State* L = m_pState;
-    const int status = lua_pcall(L, argumentCount, 0, top + 1);
-    if (status != LUA_OK)
-    {
-        const char* error = lua_tostring(L, -1);
-        LuaDebug::scriptException(L, "%s", error != nullptr ? error : luaL_typename(L, -1));
-    }
-    lua_settop(L, top);
-    return status == LUA_OK;
 }
 
 void LuaEngine::setScriptArchive(const ScriptArchive* archive)

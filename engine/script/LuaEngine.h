@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "engine/script/LuaDebug.h"
+#include "engine/script/LuaKeptString.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ScriptCallScope.h"
 
@@ -13,6 +14,24 @@
 namespace LUA_REGISTER
 {
 class ScriptArchive;
+
+// Pushes the traceback handler, then the callee: the global of that name when tableIndex is 0,
+// else the field of the table at tableIndex (a negative index counts from the top before the
+// pushes; nil when the value there is no table). Answers that top.
+int pushFunction(lua_State* L, int tableIndex, const char* name);
+// Calls what pushFunction pushed with the argumentCount values above it, dropping the results;
+// a failure goes to the script exception report (an error value without text is named by its
+// type) and answers false. The stack is set back to top.
+bool callPushedFunction(lua_State* L, int top, int argumentCount);
+
+// callFunction's call without its timing and profiler scope, for callers that keep their own.
+template <typename... Args>
+bool pcallFunction(lua_State* L, int tableIndex, const char* name, const Args&... args)
+{
+    const int top = pushFunction(L, tableIndex, name);
+    (LuaValue<Args>::push(L, args), ...);
+    return callPushedFunction(L, top, static_cast<int>(sizeof...(Args)));
+}
 
 // Owns one Lua state and gives it the engine's globals: the print hook, perror, the script
 // loaders, the tracebacks, the 64-bit integer types and every registered class.
@@ -57,17 +76,28 @@ public:
     // compile or run error is logged as the print hook would. False when missing or failed.
     bool doFile(const char* name);
 
-    // Calls the global function with the arguments under the traceback handler, in a profiler
-    // scope named after it (the CPU timer keeps the name until the frame ends: pass a literal);
-    // a failure (also a global that is no function) raises the script exception report and
-    // answers false. Results are dropped.
+    // Calls the global function with the arguments under the traceback handler, in a CPU timer
+    // section and a profiler scope named after it (tagged "Lua"); a failure (also a global that
+    // is no function) raises the script exception report and answers false. Results are dropped
+    // and the stack is left as it was.
     template <typename... Args>
     bool callFunction(const char* name, const Args&... args)
     {
-        ScriptCallScope scope(name);
-        const int top = pushCallee(nullptr, name);
+        static ScriptCallScope::TagSlot s_luaTag = nullptr;
+        ScriptCallScope scope(name, s_luaTag);
+        return pcallFunction(m_pState, 0, name, args...);
+    }
+
+    // The same for a global whose name the state keeps: called on every event, it reads the
+    // global without measuring or hashing its name.
+    template <typename... Args>
+    bool callFunction(const LuaKeptString& name, const Args&... args)
+    {
+        static ScriptCallScope::TagSlot s_luaTag = nullptr;
+        ScriptCallScope scope(name.c_str(), s_luaTag);
+        const int top = pushCallee(name);
         (LuaValue<Args>::push(m_pState, args), ...);
-        return protectedCall(top, static_cast<int>(sizeof...(Args)));
+        return callPushedFunction(m_pState, top, static_cast<int>(sizeof...(Args)));
     }
 
     // The same for the function in the field of a global table ("loadingUiPage"."loading_page");
@@ -75,10 +105,12 @@ public:
     template <typename... Args>
     bool callTableFunction(const char* table, const char* name, const Args&... args)
     {
-        ScriptCallScope scope(name);
-        const int top = pushCallee(table, name);
-        (LuaValue<Args>::push(m_pState, args), ...);
-        return protectedCall(top, static_cast<int>(sizeof...(Args)));
+        static ScriptCallScope::TagSlot s_luaTag = nullptr;
+        ScriptCallScope scope(name, s_luaTag);
+        lua_getglobal(m_pState, table);
+        const bool succeeded = pcallFunction(m_pState, -1, name, args...);
+        lua_pop(m_pState, 1);
+        return succeeded;
     }
 
     // A file on disk outside what the filter allows counts as missing for the loaders of a
@@ -131,12 +163,11 @@ public:
     static constexpr lua_Integer StringGsubSlot = -4;
 
 private:
-    // Pushes the traceback handler and the callee (nil when the table is missing); answers the
-    // stack top before them.
-    int pushCallee(const char* table, const char* name);
+    // Pushes the traceback handler and the kept global's callee; answers the stack top before
+    // them. The globals table stays under the callee.
+    int pushCallee(const LuaKeptString& name);
     // Runs and drops the close callbacks, then closes the state.
     void closeState();
-    bool protectedCall(int top, int argumentCount);
     // Whether the loaders of L's engine may read the disk file.
     static bool diskFileAllowed(lua_State* L, const ZEPH::String& path, const char* function);
     // True, with the refusal logged, for a precompiled text in a limited state.

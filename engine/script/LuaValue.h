@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "engine/math/ERect.h"
+#include "engine/math/URect.h"
 #include "engine/script/ContainerTables.h"
+#include "engine/script/GUIGeometryTables.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ScriptFloat.h"
 #include "engine/script/TableVisitor.h"
@@ -285,4 +288,114 @@ struct LuaValue<std::vector<ZEPH::Vector3>>
     }
     static void push(lua_State* L, const std::vector<ZEPH::Vector3>& value) { pushArray(L, value); }
 };
+
+// The engine GUI's geometry: a unified dimension is {scale, offset}, a vector {x, y} of them, a
+// rectangle {min = vector, max = vector}, and an ERect the array {left, top, right, bottom}.
+template <>
+struct LuaValue<ZEPH::UDim>
+{
+    static ZEPH::UDim read(lua_State* L, int idx)
+    {
+        const auto dim = readUDimArray(L, idx);
+        return {dim[0], dim[1]};
+    }
+    static void push(lua_State* L, const ZEPH::UDim& value) { pushUDimArray(L, value.scale, value.offset); }
+};
+
+template <>
+struct LuaValue<ZEPH::UVector2>
+{
+    static void push(lua_State* L, const ZEPH::UVector2& value)
+    {
+        pushUVector2Array(L, {value.x.scale, value.x.offset, value.y.scale, value.y.offset});
+    }
+};
+
+template <>
+struct LuaValue<ZEPH::URect>
+{
+    static ZEPH::URect read(lua_State* L, int idx)
+    {
+        const auto d = readURectRecord(L, idx);
+        return {{d[0], d[1]}, {d[2], d[3]}, {d[4], d[5]}, {d[6], d[7]}};
+    }
+    static void push(lua_State* L, const ZEPH::URect& value)
+    {
+        pushURectRecord(L, {value.min.x.scale, value.min.x.offset, value.min.y.scale, value.min.y.offset,
+                            value.max.x.scale, value.max.x.offset, value.max.y.scale, value.max.y.offset});
+    }
+};
+
+template <>
+struct LuaValue<ZEPH::ERect>
+{
+    static ZEPH::ERect read(lua_State* L, int idx)
+    {
+        const auto values = readFloat4Array(L, idx);
+        return ZEPH::ERect(values[0], values[1], values[2], values[3]);
+    }
+    static void push(lua_State* L, const ZEPH::ERect& value)
+    {
+        pushFloat4Array(L, value.left, value.top, value.right, value.bottom);
+    }
+};
+
+// Lists of numbers and of 64-bit integers, read from the length; elements as their rules give.
+template <>
+struct LuaValue<std::vector<float>>
+{
+    static std::vector<float> read(lua_State* L, int idx) { return readNumberVector<float>(L, idx); }
+    static void push(lua_State* L, const std::vector<float>& value) { pushArray(L, value); }
+};
+
+template <>
+struct LuaValue<std::vector<std::int64_t>>
+{
+    static std::vector<std::int64_t> read(lua_State* L, int idx) { return readNumberVector<std::int64_t>(L, idx); }
+    static void push(lua_State* L, const std::vector<std::int64_t>& value) { pushArray(L, value); }
+};
+
+template <>
+struct LuaValue<std::map<ZEPH::String, std::uint32_t>>
+{
+    static void push(lua_State* L, const std::map<ZEPH::String, std::uint32_t>& value) { pushUIntMap(L, value); }
+};
+
+// A raw object parameter: the pointer that a non-owning proxy was pushed as. An owning proxy is
+// refused at every position, self's included; a value that is no proxy raises the proxy errors.
+template <>
+struct LuaValue<void*>
+{
+    static void* read(lua_State* L, int idx)
+    {
+        ProxyImpl* proxy = ProxyImpl::check(L, idx);
+        if (proxy->ownsObject())
+            luaL_error(L, "ProxyDataToCpp error: need pure ptr get shared_ptr");
+        return proxy->declaredObject();
+    }
+};
+
+// A list of copies of the objects that its elements (proxies of the element class, owning or
+// not) stand for, 1 to the length; an element that is no such proxy raises the proxy errors.
+template <typename List>
+List readObjectCopies(lua_State* L, int idx)
+{
+    using Element = typename List::value_type;
+    idx = lua_absindex(L, idx);
+    const lua_Integer length = luaL_len(L, idx);
+    List copies;
+    if (length > 0)
+        copies.reserve(static_cast<std::size_t>(length));
+    for (lua_Integer i = 1; i <= length; ++i)
+    {
+        lua_geti(L, idx, i);
+        const int element = lua_gettop(L);
+        void* object = ProxyImpl::check(L, element)->castTo(ClassInfo::of<Element>());
+        if (object == nullptr)
+            ProxyImpl::raiseTypeMismatch(L, element);
+        copies.push_back(*static_cast<const Element*>(object));
+        lua_pop(L, 1);
+    }
+    return copies;
+}
 }

@@ -15,7 +15,7 @@ template <typename T>
 T* ProxyDataToCpp(lua_State* L, int idx)
 {
     ProxyImpl* proxy = ProxyImpl::check(L, idx);
-    if (proxy->ownsObject() && idx != 1)
+    if (idx != 1 && proxy->ownsObject())
         luaL_error(L, "ProxyDataToCpp error: need pure ptr get shared_ptr");
     void* object = proxy->castTo(ClassInfo::of<T>());
     if (object == nullptr)

@@ -44,6 +44,8 @@ public:
         return castToOtherClass(target);
     }
 
+    // The pointer the object was pushed as: what a raw object parameter receives.
+    void* declaredObject() const { return m_pDeclaredObject; }
     // The Lua class name of the object's dynamic type.
     const char* dynamicClassName() const;
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 namespace LUA_REGISTER
 {
@@ -141,6 +142,15 @@ public:
     class_def& property(const char* name, R (T::*getter)() const)
     {
         var_base::push<prop_var<T, R>>(m_pState, name, getter);
+        setField(name);
+        return *this;
+    }
+
+    // A class variable of an accessor of its own (a var_base made from args).
+    template <typename V, typename... Args>
+    class_def& accessor(const char* name, Args&&... args)
+    {
+        var_base::push<V>(m_pState, std::forward<Args>(args)...);
         setField(name);
         return *this;
     }

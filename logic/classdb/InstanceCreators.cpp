@@ -31,9 +31,9 @@ const Creator* findCreator(const ZEPH::String& scriptName)
     return found == creators().end() ? nullptr : &found->second;
 }
 
-void recordClassOrder(const ZEPH::String& scriptName)
+void recordClassOrder(const ZEPH::String& className)
 {
-    classOrder()[scriptName] = ++g_classOrderCounter;
+    classOrder()[className] = ++g_classOrderCounter;
 }
 
 ClassOrderMap getClassOrder()

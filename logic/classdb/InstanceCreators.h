@@ -12,7 +12,7 @@ class Instance;
 }
 
 // The creators of the instance classes by script name, and the order in which the classes
-// registered. Both only grow, and are used on the main thread during start-up and creation.
+// registered, by class name. Both only grow, and are used on the main thread during start-up and creation.
 namespace INSTANCE_BINDER
 {
 using Creator = std::function<QUADRON::Instance*()>;
@@ -23,6 +23,6 @@ void addCreator(const ZEPH::String& scriptName, Creator creator);
 // Null when the name has no creator.
 const Creator* findCreator(const ZEPH::String& scriptName);
 // Gives the name the next order number, the first class 1; a repeated name is renumbered.
-void recordClassOrder(const ZEPH::String& scriptName);
+void recordClassOrder(const ZEPH::String& className);
 ClassOrderMap getClassOrder();
 }

@@ -11,7 +11,8 @@
 namespace INSTANCE_BINDER
 {
 // Registers instance class T once: the class database record with its script name, T's script
-// class entry, its order number and, when bound creatable, its creator. Every class but
+// class entry, its order number (under its class name: a twin that takes its logic class's
+// script name must not renumber that class) and, when bound creatable, its creator. Every class but
 // Instance makes sure Instance is registered first.
 template <typename T>
 void registerInstanceCreator(const ZEPH::String& className, const ZEPH::String& parentName,
@@ -23,7 +24,7 @@ void registerInstanceCreator(const ZEPH::String& className, const ZEPH::String& 
     ClassDB::setScriptName(className, scriptName);
     if (scriptEntry)
         LUA_REGISTER::AutoRunner::add(std::move(scriptEntry));
-    recordClassOrder(scriptName);
+    recordClassOrder(className);
     if (!creatable)
         return;
     if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)

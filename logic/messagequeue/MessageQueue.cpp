@@ -2,10 +2,6 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
-#include "engine/script/AutoRunner.h"
-#include "engine/script/CallWrapper.h"
-#include "engine/script/LuaClassName.h"
-#include "engine/script/class_def.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/SceneManager.h"
 
@@ -178,24 +174,4 @@ std::uint32_t MessageQueue::getUsed() const
     std::lock_guard<std::mutex> guard(m_lock);
     return m_nUsed;
 }
-}
-
-namespace
-{
-// The script class "MessageQueue": the static "Instance" gives the global queue.
-const LUA_REGISTER::AutoRunner s_scriptClass([](lua_State* L) {
-    LUA_REGISTER::setLuaClassName(typeid(QUADRON::MessageQueue), "MessageQueue");
-    LUA_REGISTER::class_def<QUADRON::MessageQueue> def("MessageQueue", L);
-    lua_getglobal(L, "MessageQueue");
-    if (lua_istable(L, -1))
-    {
-        lua_pushstring(L, "Instance");
-        LUA_REGISTER::pushStaticFunction(L, &QUADRON::MessageQueue::getGlobal);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "setMsgNumPerFrame");
-        LUA_REGISTER::pushMethod<QUADRON::MessageQueue>(L, &QUADRON::MessageQueue::setMsgNumPerFrame);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-});
 }

@@ -6,12 +6,15 @@
 #include "logic/constraint/ConstraintPivot.h"
 #include "logic/constraint/FixedConstraint.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/csg/Decal.h"
+#include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
+#include "logic/nodes/EffectPart.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/Model.h"
@@ -21,6 +24,7 @@
 #include "logic/world/DropItem.h"
 #include "logic/world/DynamicCustomPlayerMove.h"
 #include "logic/world/MapInstanceProxy.h"
+#include "logic/world/Missile.h"
 #include "logic/world/MoveBase.h"
 #include "logic/world/Object.h"
 #include "logic/world/PlayerMove.h"
@@ -53,6 +57,7 @@ void registerLogicInstanceClasses()
     Object::registerLuaClass();
     registerEntityScriptClass();
     DropItem::registerLuaClass();
+    Missile::registerLuaClass();
     MoveBase::registerClass();
     PlayerMove::registerClass();
     DynamicPlayerMove::registerClass();
@@ -63,5 +68,8 @@ void registerLogicInstanceClasses()
     ConstraintPivot::registerLuaClass();
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();
+    Decal::registerClass();
+    EffectPart::registerClass();
+    MountPoint::registerClass();
 }
 }

@@ -2,8 +2,8 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
-#include "logic/world/FinitePosition.h"
 #include "logic/world/MapInstance.h"
+#include "logic/world/ObjectVectorRules.h"
 #include "logic/world/World.h"
 
 #include <cmath>
@@ -14,13 +14,6 @@ namespace
 {
 // A step blocked at once, or a rest on a block, waits this many ticks before the next check.
 constexpr std::int32_t RestTicks = 10;
-
-// Neither NaN, infinite nor the unset marker that a script's "no vector" reads as.
-bool isUsableVector(const ZEPH::Vector3& v)
-{
-    return isFinitePosition(v) && v.x != Object::UnsetComponent && v.y != Object::UnsetComponent &&
-           v.z != Object::UnsetComponent;
-}
 
 std::shared_ptr<DropItemConfig> configOrDefault(std::shared_ptr<DropItemConfig> config)
 {
@@ -119,12 +112,7 @@ void DropItem::tickAttraction()
         const ZEPH::Vector3 here = getPosition();
         const ZEPH::Vector3 offset = to - here;
         if (offset.length() > m_attractSpeed)
-        {
-            const double length = std::sqrt(static_cast<double>(offset.x) * offset.x +
-                                            static_cast<double>(offset.y) * offset.y +
-                                            static_cast<double>(offset.z) * offset.z);
-            m_attractDir = length > 1e-8 ? offset / static_cast<float>(length) : offset;
-        }
+            m_attractDir = homingDirection(offset);
         else
         {
             setPosition(to);

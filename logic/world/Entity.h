@@ -225,7 +225,12 @@ public:
     bool isOnLadder(std::int32_t depth) const;
     // Hurt for ticks (-1: "hurtTime"), knocked back by the motion unless a car.
     void doHurtInC(const ZEPH::Vector3& knockback, std::int32_t ticks);
-    bool isHurting() const;
+    bool isHurting() const { return isHurtingAt(getTickCount()); }
+    // The same at a tick the caller has read already.
+    bool isHurtingAt(std::uint32_t tick) const
+    {
+        return hurtUntilTick > 0 && static_cast<std::int64_t>(tick) < hurtUntilTick;
+    }
     // The position moved by offset, or by offset and the nearest free cell step within rings
     // shells around, when the entity overlaps something there.
     ZEPH::Vector3 seekRoundDroppablePos(const ZEPH::Vector3& offset, std::int32_t rings);

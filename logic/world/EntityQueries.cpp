@@ -77,11 +77,6 @@ void Entity::doHurtInC(const ZEPH::Vector3& knockback, std::int32_t ticks)
         motion = knockback;
 }
 
-bool Entity::isHurting() const
-{
-    return hurtUntilTick > 0 && static_cast<std::int64_t>(getTickCount()) < hurtUntilTick;
-}
-
 ZEPH::Vector3 Entity::seekRoundDroppablePos(const ZEPH::Vector3& offset, std::int32_t rings)
 {
     const ZEPH::Vector3 wanted = getPosition() + offset;

@@ -340,8 +340,8 @@ void MapInstance::leaveObject(Object* object)
 {
     m_sphereOwners.erase(object);
     for (Object* owner : m_sphereOwners)
-        object->removeInsideObjectSphere(owner);
-    object->clearInsideObjectSpheres();
+        owner->removeInsideObjectSphere(object);
+    object->removeAllInsideObjectSphere();
     if (object->getMap() == this)
         object->setMap(nullptr);
 

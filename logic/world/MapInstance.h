@@ -90,6 +90,9 @@ public:
     virtual void tick();
     virtual void joinObject(Object* object);
     virtual void leaveObject(Object* object);
+    // Files the object under newId instead of its id (before the object takes it); another object
+    // of newId leaves the map, as on a join.
+    void refileObject(Object* object, std::int32_t newId);
     virtual void setViewDistances(float monster, float player, float scene, float effect);
     // The derived kind makes the map's grid scene and answers its height-map terrain; the logic
     // map has none.
@@ -176,6 +179,8 @@ public:
     void queueObjectSphereCheck(Object* object);
     // Objects whose sphere enter or leave events wait for the next tick.
     void addSphereEventObject(Object* object) { m_sphereEventObjects.insert(object); }
+    // Takes the object out of those; whether it was among them.
+    bool takeSphereEventObject(Object* object) { return m_sphereEventObjects.erase(object) != 0; }
     // An object of the map made its first sphere, or lost its last: a leaving object is taken out
     // of the spheres of the owners alone, not looked for in every object's.
     void noteSphereOwner(Object* object);

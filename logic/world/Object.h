@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+struct lua_State;
+
 namespace LUA_REGISTER
 {
 class TableVisitor;
@@ -126,6 +128,9 @@ public:
 
     // World and map membership.
     std::int32_t getObjID() const { return objID; }
+    // The world and the map file the object under the new id; false, with nothing changed, when
+    // another object of the world holds it.
+    bool changeObjID(std::int32_t id);
     World* getWorld() const { return m_pWorld; }
     MapInstance* getMap() const { return m_pMapInstance; }
     std::int32_t getMapID() const;
@@ -301,6 +306,15 @@ public:
     // it has none), turned to the object's rotation again.
     void setBoundingVolume(const LUA_REGISTER::TableVisitor& table);
 
+    // The script forms whose extra argument is read and not used.
+    void scriptRotateBoundingBox(const ZEPH::Vector3& /*unused*/, const ZEPH::Vector3& axis, float radians)
+    {
+        rotateBoundingBox(axis, radians);
+    }
+    void scriptSetRotationYaw(float degrees, bool /*unused*/) { setRotationYaw(degrees); }
+    void scriptSetRotationPitch(float degrees, bool /*unused*/) { setRotationPitch(degrees); }
+    void scriptSetRotationRoll(float degrees, bool /*unused*/) { setRotationRoll(degrees); }
+
     // Object spheres: trigger spheres of this object by id. Creating refuses an id in use and
     // tests the map's objects at once; removing with notify first reports every object leaving.
     bool createObjectSphere(std::int32_t id, float enterRadius, float leaveRadius, std::int32_t typeMask,
@@ -315,18 +329,28 @@ public:
         for (const auto& entry : m_objectSpheres)
             visit(*entry.second);
     }
-    void updateObjectSphereAll();
-    // The map's sphere phases: this object's spheres test other; this object leaves the
-    // spheres of sphereOwner; this object's spheres empty; the pending changes are reported.
-    // A change queues the sphere's owner for the map's next report.
+    // The live objects inside the sphere, by ascending id; none for an id without a sphere.
+    std::vector<Object*> getObjectSphereInside(std::int32_t id) const;
+    // Re-checks this object's spheres against the map's objects and this object against every
+    // sphere of the map; false without a map, else whether own events waited (they are sent now).
+    bool updateObjectSphereAll();
+    // After a move to another cell: this object's spheres re-check the map's objects, and a
+    // change waits for the map's next report.
+    void refreshOwnObjectSpheres();
+    // The map's sphere phases: this object's spheres test other (or drop it when it is in another
+    // map); they drop other; they drop everybody; the pending changes are reported. A change
+    // queues this object for the map's next report.
     virtual void checkInsideObjectSphere(Object* other);
     virtual void sendObjectSphereEvent();
-    virtual void removeInsideObjectSphere(Object* sphereOwner);
-    virtual void clearInsideObjectSpheres();
+    virtual void removeInsideObjectSphere(Object* other);
+    virtual void removeAllInsideObjectSphere();
 
     // Parts moved by game code or the editor are stopped by this object only while it is set.
     bool getCollideWithMovingParts() const { return m_bCollideWithMovingParts; }
     void setCollideWithMovingParts(bool collide) { m_bCollideWithMovingParts = collide; }
+
+    // The script class binds the members "world" and "ownerId".
+    friend void openObjectScriptClass(lua_State* L);
 
 protected:
     // An entity names itself once its own part is built.
@@ -363,6 +387,8 @@ private:
     void takeCollisionFilter(std::int32_t group, std::int32_t mask);
     void dropCollisionObject();
     void queueSphereEvent();
+    // Whether any own sphere recorded a change while re-checking the map's objects.
+    bool recheckOwnObjectSpheres();
     // Reports the memory estimate again while the statistics are registered.
     void reportMemorySize();
 

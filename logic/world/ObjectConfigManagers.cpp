@@ -42,7 +42,7 @@ bool BuffConfigManager::loadBuffConfig(lua_State* L, std::int64_t id, int tableI
     return BuffConfig::parse(*this, id, ConfigTableReader(L, tableIndex));
 }
 
-bool MissileConfigManager::loadMissileConfig(lua_State* L, std::int64_t id, int tableIndex)
+bool MissileConfigManager::parse(lua_State* L, std::int64_t id, int tableIndex)
 {
     const ConfigTableReader table(L, tableIndex);
     std::shared_ptr<MissileConfig> config = resetEntry(id, "loadMissileConfig");

@@ -64,7 +64,9 @@ public:
 class MissileConfigManager : public ObjectConfigTable<MissileConfig>
 {
 public:
-    bool loadMissileConfig(lua_State* L, std::int64_t id, int tableIndex);
+    // The world's "loadMissileConfig": (id, table at tableIndex of L) reset in place and read.
+    // False, logged, for a refused id.
+    bool parse(lua_State* L, std::int64_t id, int tableIndex);
 };
 
 class DropItemConfigManager : public ObjectConfigTable<DropItemConfig>

@@ -63,7 +63,6 @@ void DropItemConfig::readKeys(const ConfigTableReader& table)
 void MissileConfig::readKeys(const ConfigTableReader& table)
 {
     readObjectKeys(table);
-    readCollider(table);
     table.read("moveAcc", moveAcc);
     table.read("rotateSpeed", rotateSpeed);
     table.read("followTarget", followTarget);
@@ -85,5 +84,6 @@ void MissileConfig::readKeys(const ConfigTableReader& table)
     table.read("physicalFriction", physicalFriction);
     table.read("physicalCollisionAttenuationCoefficient", physicalCollisionAttenuationCoefficient);
     readTriggers(table);
+    readCollider(table);
 }
 }

@@ -231,7 +231,7 @@ void Object::lateTick()
     m_blockCell[2] = cell[2];
     // Others' spheres test this object in the map's next sphere phase; its own re-check now.
     m_pMapInstance->queueObjectSphereCheck(this);
-    updateObjectSphereAll();
+    refreshOwnObjectSpheres();
 }
 
 bool Object::hasMoved()

@@ -7,6 +7,7 @@
 #include "logic/world/Object.h"
 #include "logic/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <lua.hpp>
 
@@ -37,24 +38,26 @@ ZEPH::Vector3 ObjectSphere::getCentre() const
 bool ObjectSphere::checkInside(Object* object)
 {
     ZEPH_PROFILE_NAMED("QUADRON::ObjectSphere::checkInside");
-    const std::int32_t type = object->getTypeCode();
-    if (type < 1 || type > 32 || (m_nTypeMask & (1u << (type - 1))) == 0)
-        return false;
-    const ZEPH::Vector3 d = object->getPosition() - getCentre();
+    return counts(object->getTypeCode()) && checkInsideAround(object, getCentre());
+}
+
+bool ObjectSphere::checkInsideAround(Object* object, const ZEPH::Vector3& centre)
+{
+    const ZEPH::Vector3 d = object->getPosition() - centre;
     const float distanceSq = d.x * d.x + d.y * d.y + d.z * d.z;
     const std::int32_t objId = object->getObjID();
-    if (m_inside.count(objId) == 0)
-    {
-        if (distanceSq > m_fEnterRadiusSq)
-            return false;
-        m_inside.insert(objId);
-    }
+    const auto place = insidePlace(objId);
+    const bool wasInside = place != m_inside.end() && *place == objId;
+    if (!wasInside && distanceSq > m_fEnterRadiusSq)
+        return false;
+    // Read only near the sphere: a removed object never enters, and leaves when it was inside.
+    const bool inside = !object->isRemoved() && distanceSq <= (wasInside ? m_fLeaveRadiusSq : m_fEnterRadiusSq);
+    if (inside == wasInside)
+        return false;
+    if (inside)
+        m_inside.insert(place, objId);
     else
-    {
-        if (distanceSq <= m_fLeaveRadiusSq)
-            return false;
-        m_inside.erase(objId);
-    }
+        m_inside.erase(place);
     recordChange(objId);
     return true;
 }
@@ -62,7 +65,7 @@ bool ObjectSphere::checkInside(Object* object)
 bool ObjectSphere::removeInside(Object* object)
 {
     ZEPH_PROFILE_NAMED("QUADRON::ObjectSphere::removeInside");
-    if (m_inside.erase(object->getObjID()) == 0)
+    if (!takeInside(object->getObjID()))
         return false;
     recordChange(object->getObjID());
     return true;
@@ -84,11 +87,19 @@ bool ObjectSphere::updateInside()
     if (map == nullptr)
         return false;
     bool changed = false;
+    // The owner stands still while the map's objects are tested.
+    const ZEPH::Vector3 centre = getCentre();
     const std::vector<Object*>& objects = map->getObjects();
+    constexpr std::size_t Ahead = 4;
     for (std::size_t i = 1; i < objects.size(); ++i)
     {
         Object* object = objects[i];
-        changed |= object->isRemoved() ? removeInside(object) : checkInside(object);
+        // The objects lie apart in memory: the next ones' first lines are asked for early.
+        if (i + Ahead < objects.size())
+            __builtin_prefetch(objects[i + Ahead]);
+        // A kind the sphere does not count is never inside it.
+        if (counts(object->getTypeCode()))
+            changed |= checkInsideAround(object, centre);
     }
     return changed;
 }
@@ -115,7 +126,7 @@ void ObjectSphere::callSphereChange()
         lua_createtable(L, 3, 0);
         LUA_REGISTER::LuaValue<Object*>::push(L, object);
         lua_rawseti(L, -2, 1);
-        lua_pushboolean(L, m_inside.count(objId) != 0);
+        lua_pushboolean(L, isInside(objId));
         lua_rawseti(L, -2, 2);
         lua_pushinteger(L, count);
         lua_rawseti(L, -2, 3);
@@ -125,6 +136,25 @@ void ObjectSphere::callSphereChange()
     const LUA_REGISTER::TableVisitor list(L, -1, true);
     if (n > 0)
         engine->callFunction("object_call", m_pOwner, static_cast<const char*>("call_sphereChange"), m_nId, list);
+}
+
+ObjectSphere::InsideIds::iterator ObjectSphere::insidePlace(std::int32_t objId)
+{
+    // Most objects of a map lie beyond the ids inside: no search for them.
+    if (m_inside.empty() || objId > m_inside.back())
+        return m_inside.end();
+    if (objId <= m_inside.front())
+        return m_inside.begin();
+    return std::lower_bound(m_inside.begin(), m_inside.end(), objId);
+}
+
+bool ObjectSphere::takeInside(std::int32_t objId)
+{
+    const auto place = insidePlace(objId);
+    if (place == m_inside.end() || *place != objId)
+        return false;
+    m_inside.erase(place);
+    return true;
 }
 
 std::int64_t ObjectSphere::getMemorySize() const

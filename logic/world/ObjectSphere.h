@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <map>
-#include <set>
+#include <vector>
 
 namespace QUADRON
 {
@@ -22,7 +23,8 @@ public:
     ObjectSphere(Object* owner, std::int32_t id, float enterRadius, float leaveRadius, std::int32_t typeMask,
                  const ZEPH::Vector3& offset);
 
-    // Each answers whether a state changed (was inside, for removeInside).
+    // Each answers whether a state changed (was inside, for removeInside). A removed object is
+    // never inside.
     bool checkInside(Object* object);
     bool removeInside(Object* object);
     bool removeAllInside();
@@ -37,7 +39,10 @@ public:
     const ZEPH::Vector3& getOffset() const { return m_offset; }
     // Where the sphere is now: the owner's position plus the offset turned by its yaw.
     ZEPH::Vector3 getCentre() const;
-    const std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>>& getInside() const { return m_inside; }
+    // Ascending: a sorted array, searched for every object of the map at each full check.
+    using InsideIds = std::vector<std::int32_t, ZEPH::SA<std::int32_t>>;
+    const InsideIds& getInside() const { return m_inside; }
+    bool isInside(std::int32_t objId) const { return std::binary_search(m_inside.begin(), m_inside.end(), objId); }
     const std::map<std::int32_t, std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::pair<const std::int32_t, std::int32_t>>>&
     getChanges() const
     {
@@ -45,9 +50,21 @@ public:
     }
 
 private:
+    // Whether objects of the type code are tested at all (the type mask).
+    bool counts(std::int32_t typeCode) const
+    {
+        return typeCode >= 1 && typeCode <= 32 && (m_nTypeMask & (1u << (typeCode - 1))) != 0;
+    }
+    // checkInside of an object of a counted kind, with the sphere's centre given.
+    bool checkInsideAround(Object* object, const ZEPH::Vector3& centre);
     void recordChange(std::int32_t objId) { ++m_changes[objId]; }
 
-    std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>> m_inside;
+    // Where the id stands or would stand in m_inside.
+    InsideIds::iterator insidePlace(std::int32_t objId);
+    // Whether the id was inside (and is taken out).
+    bool takeInside(std::int32_t objId);
+
+    InsideIds m_inside;
     Object* m_pOwner;
     std::int32_t m_nId;
     float m_fEnterRadiusSq;

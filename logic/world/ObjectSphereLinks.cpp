@@ -1,6 +1,8 @@
+#include "engine/debug/SwitchableProfiler.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/Object.h"
 #include "logic/world/ObjectSphere.h"
+#include "logic/world/World.h"
 
 #include <vector>
 
@@ -30,12 +32,12 @@ bool Object::removeObjectSphere(std::int32_t id, bool notify)
     m_objectSpheres.erase(found);
     if (m_objectSpheres.empty() && m_pMapInstance != nullptr)
         m_pMapInstance->forgetSphereOwner(this);
-    reportMemorySize();
     if (notify)
     {
         sphere->removeAllInside();
         sphere->callSphereChange();
     }
+    reportMemorySize();
     return true;
 }
 
@@ -45,17 +47,59 @@ ObjectSphere* Object::getObjectSphere(std::int32_t id) const
     return found == m_objectSpheres.end() ? nullptr : found->second;
 }
 
-void Object::updateObjectSphereAll()
+std::vector<Object*> Object::getObjectSphereInside(std::int32_t id) const
+{
+    std::vector<Object*> inside;
+    const ObjectSphere* sphere = getObjectSphere(id);
+    if (sphere == nullptr || m_pWorld == nullptr)
+        return inside;
+    for (const std::int32_t objId : sphere->getInside())
+        if (Object* object = m_pWorld->getObject(objId))
+            inside.push_back(object);
+    return inside;
+}
+
+bool Object::recheckOwnObjectSpheres()
 {
     bool changed = false;
     for (const auto& [id, sphere] : m_objectSpheres)
         changed |= sphere->updateInside();
-    if (changed)
+    return changed;
+}
+
+void Object::refreshOwnObjectSpheres()
+{
+    if (recheckOwnObjectSpheres())
         queueSphereEvent();
+}
+
+bool Object::updateObjectSphereAll()
+{
+    MapInstance* map = m_pMapInstance;
+    if (map == nullptr)
+        return false;
+    recheckOwnObjectSpheres();
+    const std::vector<Object*>& objects = map->getObjects();
+    for (std::size_t i = 1; i < objects.size(); ++i)
+        objects[i]->checkInsideObjectSphere(this);
+    const bool waiting = map->takeSphereEventObject(this);
+    if (waiting)
+        sendObjectSphereEvent();
+    reportMemorySize();
+    return waiting;
 }
 
 void Object::checkInsideObjectSphere(Object* other)
 {
+    // Most objects of a map own no sphere: the map asks every one of them.
+    if (m_objectSpheres.empty())
+        return;
+    ZEPH_PROFILE_NAMED("QUADRON::Object::checkInsideObjectSphere");
+    if (m_pMapInstance == nullptr || other->getMap() != m_pMapInstance)
+    {
+        removeInsideObjectSphere(other);
+        return;
+    }
     bool changed = false;
     for (const auto& [id, sphere] : m_objectSpheres)
         changed |= sphere->checkInside(other);
@@ -63,29 +107,37 @@ void Object::checkInsideObjectSphere(Object* other)
         queueSphereEvent();
 }
 
-void Object::removeInsideObjectSphere(Object* sphereOwner)
+void Object::removeInsideObjectSphere(Object* other)
 {
-    if (sphereOwner == nullptr || sphereOwner == this)
-        return;
+    ZEPH_PROFILE_NAMED("QUADRON::Object::removeInsideObjectSphere");
     bool changed = false;
-    for (const auto& [id, sphere] : sphereOwner->m_objectSpheres)
-        changed |= sphere->removeInside(this);
+    for (const auto& [id, sphere] : m_objectSpheres)
+        changed |= sphere->removeInside(other);
     if (changed)
-        sphereOwner->queueSphereEvent();
+        queueSphereEvent();
+    reportMemorySize();
 }
 
-void Object::clearInsideObjectSpheres()
+void Object::removeAllInsideObjectSphere()
 {
+    bool changed = false;
     for (const auto& [id, sphere] : m_objectSpheres)
-        sphere->removeAllInside();
+        changed |= sphere->removeAllInside();
+    if (changed)
+        queueSphereEvent();
+    reportMemorySize();
 }
 
 void Object::sendObjectSphereEvent()
 {
-    // A script called from one report may remove spheres of this object.
+    if (m_objectSpheres.empty())
+        return;
+    ZEPH_PROFILE_NAMED("QUADRON::Object::sendObjectSphereEvent");
+    // A script called from one report may remove spheres of this object: each is looked up again.
     std::vector<std::int32_t> ids;
     for (const auto& [id, sphere] : m_objectSpheres)
-        ids.push_back(id);
+        if (!sphere->getChanges().empty())
+            ids.push_back(id);
     for (const std::int32_t id : ids)
         if (ObjectSphere* sphere = getObjectSphere(id))
             sphere->callSphereChange();

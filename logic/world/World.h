@@ -75,6 +75,9 @@ public:
     // An object being deleted leaves the object table and sets, so that no entry outlives it
     // (one the world removed is out already).
     void releaseObject(Object* object);
+    // Files the object under newId instead of its id (before the object takes it); false, with the
+    // double spawn reported, when another object holds newId.
+    bool refileObject(Object* object, std::int32_t newId);
     // One logic tick.
     virtual void tick();
 

@@ -137,6 +137,7 @@ TEST_F(SampleMainScript, TheLoadingPageTableIsCalledForItsPagesAndToCloseAPopUp)
     LUA_REGISTER::LuaEngine* scripts = quadron->world->getScriptEngine();
     EXPECT_TRUE(scripts->callFunction("loadingUiPage", static_cast<const char*>("close_pop_win")));
     EXPECT_TRUE(scripts->callTableFunction("loadingUiPage", "edit_mode"));
+    EXPECT_TRUE(scripts->callFunction("loadingUiPage", static_cast<const char*>("edit_mode")));
     EXPECT_EQ(sampleMessagesAt(Platform::LogLevels::Error), std::vector<std::string>{});
 }
 

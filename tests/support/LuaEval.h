@@ -16,4 +16,14 @@ inline std::string evalLua(lua_State* L, const std::string& expression)
     lua_settop(L, 0);
     return result;
 }
+
+// Runs the code in the state: "" when it ran, else the error text. The stack is left empty.
+inline std::string runLua(lua_State* L, const std::string& code)
+{
+    const bool ran = luaL_dostring(L, code.c_str()) == LUA_OK;
+    const char* text = lua_tostring(L, -1);
+    std::string error = ran ? std::string() : std::string(text != nullptr ? text : "?");
+    lua_settop(L, 0);
+    return error;
+}
 }

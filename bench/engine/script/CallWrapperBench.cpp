@@ -1,4 +1,5 @@
-// A bound member call, a bound static call and a bound property read, each against a
+// A bound member call, a bound static call and bound property reads (an integer and a float
+// member), each against a
 // hand-written lua_CFunction doing the same work (the same self conversion, argument read and
 // result push) called the same way from the same Lua loop. The paired runs time both in every
 // iteration, so the ratio holds on a busy machine; "ratio" is ours over the hand-written.
@@ -24,6 +25,7 @@ struct Counter
     std::int64_t add(std::int64_t step) { return m_nTotal += step; }
     static std::int64_t twice(std::int64_t value) { return value * 2; }
     std::int64_t m_nTotal = 0;
+    float m_fScale = 1.5f;
 };
 
 int handAdd(lua_State* L)
@@ -49,13 +51,19 @@ int handIndex(lua_State* L)
         lua_pushinteger(L, ProxyDataToCpp<Counter>(L, 1)->m_nTotal);
         return 1;
     }
+    if (key != nullptr && std::strcmp(key, "scale") == 0)
+    {
+        lua_pushnumber(L, ProxyDataToCpp<Counter>(L, 1)->m_fScale);
+        return 1;
+    }
     lua_rawget(L, lua_upvalueindex(1));
     return 1;
 }
 
 const char* const Loops = "function memberLoop(o, n) for i = 1, n do o:add(1) end end\n"
                           "function staticLoop(f, n) for i = 1, n do f(i) end end\n"
-                          "function propertyLoop(o, n) for i = 1, n do local t = o.total end end\n";
+                          "function propertyLoop(o, n) for i = 1, n do local t = o.total end end\n"
+                          "function floatPropertyLoop(o, n) for i = 1, n do local s = o.scale end end\n";
 
 // One state with both forms: "ours" bound through class_def, "hand" through hand-written
 // functions on a proxy of the same object.
@@ -69,7 +77,8 @@ public:
         class_def<Counter>("Counter", L)
             .method("add", &Counter::add)
             .staticFunction("twice", &Counter::twice)
-            .variable("total", &Counter::m_nTotal);
+            .variable("total", &Counter::m_nTotal)
+            .variable("scale", &Counter::m_fScale);
         luaL_dostring(L, Loops);
         LuaValue<Counter*>::push(L, &m_counter);
         lua_setglobal(L, "ours");
@@ -117,6 +126,7 @@ const Form Forms[] = {
     {"memberLoop", "ours", "hand"},
     {"staticLoop", "oursTwice", "handTwice"},
     {"propertyLoop", "ours", "hand"},
+    {"floatPropertyLoop", "ours", "hand"},
 };
 
 void BM_BoundVersusHandWritten(benchmark::State& state)
@@ -129,4 +139,4 @@ void BM_BoundVersusHandWritten(benchmark::State& state)
 }
 }
 
-BENCHMARK(BM_BoundVersusHandWritten)->DenseRange(0, 2)->MinTime(1.0);
+BENCHMARK(BM_BoundVersusHandWritten)->DenseRange(0, 3)->MinTime(1.0);

@@ -47,6 +47,6 @@ void registerTdAudioEngineScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openTdAudioEngineScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openTdAudioEngineScriptClass);
 }
 }

@@ -93,6 +93,6 @@ void registerDebugDrawScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openDebugDrawScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openDebugDrawScriptClass);
 }
 }

@@ -35,6 +35,6 @@ void registerControlScriptClasses()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openControlScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&openControlScriptClasses);
 }
 }

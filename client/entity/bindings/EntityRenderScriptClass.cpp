@@ -44,6 +44,6 @@ void registerEntityRenderScriptClass()
         return;
     s_registered = true;
     registerObjectRenderScriptClasses();
-    LUA_REGISTER::AutoRunner::add(&openEntityRenderScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openEntityRenderScriptClass);
 }
 }

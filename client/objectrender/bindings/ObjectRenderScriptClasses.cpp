@@ -32,12 +32,15 @@ int createModelFromPicture(lua_State* L)
 }
 }
 
-void openObjectRenderScriptClasses(lua_State* L)
+void openObjectRenderManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::setLuaClassName(typeid(ObjectRenderManager), "ObjectRenderManager");
     LUA_REGISTER::class_def<ObjectRenderManager>("ObjectRenderManager", L)
         .staticFunction("Instance", &objectRenderManager);
+}
 
+void openModelScriptClasses(lua_State* L)
+{
     LUA_REGISTER::setLuaClassName(typeid(ModelManager), "ModelManager");
     LUA_REGISTER::class_def<ModelManager>("ModelManager", L)
         .staticFunction("Instance", &modelManager)
@@ -64,6 +67,7 @@ void registerObjectRenderScriptClasses()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openObjectRenderScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&openModelScriptClasses);
+    LUA_REGISTER::AutoRunner::addOnce(&openObjectRenderManagerScriptClass);
 }
 }

@@ -7,7 +7,8 @@ namespace QUADRON
 // The script classes "ObjectRenderManager" (static "Instance"), "ModelManager" (static
 // "Instance" and its model methods) and "ObjectModel". The entity renderer's script class adds
 // "getEntityRender" to "ObjectRenderManager", where the renderer's type is known.
-void openObjectRenderScriptClasses(lua_State* L);
+void openObjectRenderManagerScriptClass(lua_State* L);
+void openModelScriptClasses(lua_State* L);
 // Adds the classes to the registration entries of every new Lua state; once.
 void registerObjectRenderScriptClasses();
 }

@@ -43,6 +43,6 @@ void registerTextureAtlasRegisterScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openTextureAtlasRegisterScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openTextureAtlasRegisterScriptClass);
 }
 }

@@ -29,6 +29,6 @@ void registerCameraIndicatorScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openCameraIndicatorScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openCameraIndicatorScriptClass);
 }
 }

@@ -30,6 +30,6 @@ void registerQuadronScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openQuadronScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openQuadronScriptClass);
 }
 }

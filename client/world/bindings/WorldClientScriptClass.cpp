@@ -35,7 +35,7 @@ void registerWorldClientScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openWorldClientScriptClass);
-    LUA_REGISTER::AutoRunner::add(&openMapInstanceClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openWorldClientScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openMapInstanceClientScriptClass);
 }
 }

@@ -42,6 +42,6 @@ void registerActorManagerScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openActorManagerScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openActorManagerScriptClass);
 }
 }

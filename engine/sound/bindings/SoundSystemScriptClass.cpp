@@ -27,6 +27,6 @@ void registerSoundSystemScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openSoundSystemScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openSoundSystemScriptClass);
 }
 }

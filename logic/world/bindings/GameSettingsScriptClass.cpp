@@ -104,6 +104,6 @@ void registerGameSettingsScriptClass()
     if (s_registered)
         return;
     s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openGameSettingsScriptClass);
+    LUA_REGISTER::AutoRunner::addOnce(&openGameSettingsScriptClass);
 }
 }

@@ -4,7 +4,6 @@ struct lua_State;
 
 namespace QUADRON
 {
-// Opens the script class "Object" under the script class of MovableNode, with its typed
-// property methods.
+// Opens the script class "Object" under the script class of MovableNode with its 48 names.
 void openObjectScriptClass(lua_State* L);
 }

@@ -215,7 +215,7 @@ void openWorldScriptClass(lua_State* L)
                   &worldLoadObjectConfig<EntityConfigManager, &EntityConfigManager::loadEntityConfig,
                                          &World::getEntityConfigManager>)
         .function("loadMissileConfig",
-                  &worldLoadObjectConfig<MissileConfigManager, &MissileConfigManager::loadMissileConfig,
+                  &worldLoadObjectConfig<MissileConfigManager, &MissileConfigManager::parse,
                                          &World::getMissileConfigManager>)
         .function("loadDropItemConfig",
                   &worldLoadObjectConfig<DropItemConfigManager, &DropItemConfigManager::parse,

@@ -27,6 +27,12 @@ end
 function loadingUiPage.edit_mode()
 end
 
--- The table is called as a function too: a press outside the pop-up's windows asks it to close
--- the open pop-up page ("close_pop_win"). The sample opens none, so there is nothing to close.
-setmetatable(loadingUiPage, {__call = function(_, command) end})
+-- The client calls the table as a function with the command first ("loading_page" with the page
+-- and the progress, "edit_mode", and "close_pop_win" for a press outside the pop-up's windows);
+-- the call goes to the field of that name. The sample opens no pop-up: "close_pop_win" has none.
+setmetatable(loadingUiPage, {__call = function(self, command, ...)
+    local hook = rawget(self, command)
+    if type(hook) == "function" then
+        return hook(...)
+    end
+end})

@@ -85,7 +85,7 @@ TEST_F(CGameEnterTest, ProgressLogsOneLinePerThreeHundredCalls)
 TEST_F(CGameEnterTest, AnUnusableFailureShowsPageFourteenAndAUsableOneIsASuccess)
 {
     start(multiplayer());
-    run(*game->getLuaEngine(), "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
+    run(*game->getLuaEngine(), "pages = {} function loadingUiPage(command, p) if command == 'loading_page' then pages[#pages + 1] = p end end");
     game->onDownloadMapFailure(false);
     EXPECT_EQ(eval(*game->getLuaEngine(), "table.concat(pages, ',')"), "14");
     EXPECT_EQ(shellCallsWith("report:korvex_game_error_code_new:g1 3"), 1u);
@@ -192,7 +192,7 @@ TEST_F(CGameEnterTest, AfterTheSuccessTheWorldsEngineTakesTheLoadingPagesAndTheC
     QUADRON::World* world = game->getQuadron()->world;
     ASSERT_NE(world, nullptr);
     LUA_REGISTER::LuaEngine& engine = *world->getScriptEngine();
-    run(engine, "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
+    run(engine, "pages = {} function loadingUiPage(command, p) if command == 'loading_page' then pages[#pages + 1] = p end end");
     frame();
     frame();
     EXPECT_EQ(eval(engine, "ticks"), "1") << "\"handle_tick\" is no longer called";
@@ -223,7 +223,7 @@ TEST_F(CGameEnterTest, TheEnterGameCheckTimesOutOnceAfterTheLoginWaitingTime)
         int timeouts = 0;
         auto subscription = QUADRON::NETWORK::NetworkConnectionTimeoutEvent::subscribe([&timeouts] { ++timeouts; });
         run(*game->getLuaEngine(),
-            "pages = {} loadingUiPage = { loading_page = function(p) pages[#pages + 1] = p end }");
+            "pages = {} function loadingUiPage(command, p) if command == 'loading_page' then pages[#pages + 1] = p end end");
         game->getQuadron()->gameSettings->loginWaitingTs = 15;
 
         // No connection has succeeded yet: never a time-out.

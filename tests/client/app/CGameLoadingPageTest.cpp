@@ -12,8 +12,8 @@
 
 namespace
 {
-const char* const RecordPages = "pages = {} loadingUiPage = { loading_page = function(...) "
-                                "pages[#pages + 1] = table.concat({...}, ',') end }";
+const char* const RecordPages = "pages = {} function loadingUiPage(command, ...) if command == 'loading_page' then "
+                                "pages[#pages + 1] = table.concat({...}, ',') end end";
 
 struct PageCase
 {

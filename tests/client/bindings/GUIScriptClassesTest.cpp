@@ -1,4 +1,6 @@
 #include "client/bindings/GUIScriptClasses.h"
+#include "client/script/UiEventHook.h"
+#include "engine/gui/EventSet.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/script/LuaEngine.h"
@@ -67,4 +69,19 @@ TEST_F(GUIScriptClasses, AScriptLoadsALayoutUnderTheRootWindow)
     m_pManager->CleanDeadPool();
     EXPECT_EQ(eval("GUISystem.Instance():GetRootWindow():AddChildWindow(page, \"\", -1)").rfind("error: ", 0), 0u);
     EXPECT_EQ(root->GetChildCount(), 0);
+}
+
+// With the window class bound, a GUI event's windows reach "ui_event" as script windows.
+TEST_F(GUIScriptClasses, UiEventsHandWindowsToScriptsAsTheirScriptObjects)
+{
+    const GameClient::UiEventScriptObjects& objects = GameClient::UiEventScriptObjects::current();
+    ASSERT_NE(objects.windowOf, nullptr);
+    ASSERT_NE(objects.pushWindow, nullptr);
+    EXPECT_EQ(objects.windowOf(root), root);
+    EventSet notAWindow;
+    EXPECT_EQ(objects.windowOf(&notAWindow), nullptr);
+    lua_State* L = lua.getState();
+    objects.pushWindow(L, root);
+    lua_setglobal(L, "pushed");
+    EXPECT_EQ(eval("type(pushed) == 'userdata' and pushed.AddChildWindow ~= nil"), "true");
 }

@@ -371,14 +371,15 @@ TEST_F(EntityClientTicks, ASeatedEntitysInputGoesToItsPartAndTheEntityStays)
 {
     QUADRON::RootStaticPart seat;
     EntityClient* rider = make();
-    rider->m_mountObject = &seat;
+    const float place[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    rider->setMountTransform(&seat, nullptr, place);
     host.pitch = 30.0f;
     rider->lastWishMove = Vector3(0.0f, 0.0f, 0.0f);
     rider->tryMove(Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f));
     expectVectorNear(seat.getMountEntityTryMoveDir(), Vector3(0.0f, 0.0f, 1.0f));
     expectVectorNear(rider->lastWishMove, Vector3(0.0f, 0.0f, 0.0f));
     expectVectorNear(rider->getPosition(), Vector3(0.0f, 0.0f, 0.0f));
-    rider->m_mountObject = nullptr;
+    rider->setMountTransform(nullptr, nullptr, place);
     seat.markRemoved();
 }
 

@@ -219,6 +219,18 @@ TEST_F(EntityRenderTransform, ASeatedEntitysEyeIsOnItsMountPointsSeat)
     expectVectorNear(entity->getRenderEyePos(0.0f), Vector3(0.0f, entity->prop.eyeHeight, 0.0f));
 }
 
+TEST_F(EntityRenderTransform, ASeatWhosePartIsGoneIsNoSeat)
+{
+    QUADRON::RootStaticPart* part = makePart(Vector3(10.0f, 0.0f, 0.0f), 90.0f, 3.0f, 0x147000003);
+    EntityClient* entity = make();
+    entity->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    const float seat[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+    entity->setMountTransform(part, nullptr, seat);
+    // Freed while the entity still sits on it: the entity falls back to its own place.
+    destroy(part);
+    expectVectorNear(entity->getRenderEyePos(0.0f), Vector3(0.0f, entity->prop.eyeHeight, 0.0f));
+}
+
 TEST_F(EntityRenderTransform, TheBodyTurnsTowardsTheYawOrTheWalkingDirection)
 {
     struct Case

@@ -33,6 +33,9 @@ TEST(TouchScreenInput, RemovingConsumedTouchesKeepsTheRestInOrderOrAnEventTakenW
         {"none of two", {3, 5}, {}, false, {3, 5}},
         {"no fingers", {}, {}, true, {}},
         {"taken twice", {3, 5}, {5, 5}, false, {3}},
+        // More fingers taken than the record holds in itself.
+        {"six of seven", {1, 2, 3, 4, 5, 6, 7}, {7, 5, 3, 1, 2, 4}, false, {6}},
+        {"seven, one twice", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 6, 7}, true, {1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases)
     {
@@ -57,6 +60,15 @@ TEST(TouchScreenInput, TheConsumedSetIsClearedForTheNextHandler)
     input.consumeTouch(input.touches[0]);
     EXPECT_FALSE(input.removeConsumedTouches());
     EXPECT_EQ(idsOf(input), (std::vector<std::int32_t>{3}));
+
+    // Past the ids the record holds in itself too.
+    input.touches = {{1, {}}, {2, {}}, {3, {}}, {4, {}}, {5, {}}, {6, {}}};
+    for (std::int32_t id : {1, 2, 3, 4, 5})
+        input.consumeTouch({id, {}});
+    EXPECT_FALSE(input.removeConsumedTouches());
+    input.touches.push_back({5, {}});
+    EXPECT_FALSE(input.removeConsumedTouches());
+    EXPECT_EQ(idsOf(input), (std::vector<std::int32_t>{6, 5}));
 }
 
 TEST(MouseAsTouch, EachSubTypeGivesItsFingersAndOnlyTheHandlersRowsRun)

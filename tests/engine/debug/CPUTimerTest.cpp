@@ -116,3 +116,31 @@ TEST_F(CPUTimerTest, ClearRecordsDropsTheOpenFrame)
     EXPECT_EQ(root().current().count, 1);
 }
 }
+
+TEST(CPUTimerNames, OneNameOnePointerThatOutlivesTheCallersText)
+{
+    char buffer[] = "handle_tick";
+    const char* name = buffer;
+    const char* first = CPUTimer::internName(name);
+    buffer[0] = 'X';
+    char other[] = "handle_tick";
+    const char* again = other;
+    EXPECT_EQ(first, CPUTimer::internName(again));
+    EXPECT_STREQ("handle_tick", first);
+
+    const char* different = "ui_event";
+    EXPECT_NE(first, CPUTimer::internName(different));
+    const char* empty = "";
+    EXPECT_STREQ("", CPUTimer::internName(empty));
+}
+
+TEST_F(CPUTimerTest, TheFrameSectionOfTheTimerItselfIsInterned)
+{
+    CPUTimer::SetEnabled(true);
+    endFrame();
+    endFrame();
+    const char* name = "CPUTimer::StartNewFrame";
+    EXPECT_EQ(CPUTimer::internName(name), CPUTimer::GetRecordName(0));
+    EXPECT_EQ(nullptr, CPUTimer::GetRecordName(1));
+    EXPECT_EQ(nullptr, CPUTimer::GetRecordName(2));
+}

@@ -37,15 +37,26 @@ public:
             m_glyphs[unit] = new GUIFontGlyph(m_images.back().get(), Advance, true);
         }
         m_glyphs['\n'] = new GUIFontGlyph(m_images.front().get(), 0.0f, false);
+        // A tab's entry has no bitmap, and the call answers another glyph for it, four
+        // advances wide, as a FreeType font answers its fallback font's.
+        m_glyphs['\t'] = new GUIFontGlyph(m_images.front().get(), 0.0f, false);
+        m_tab = std::make_unique<GUIFontGlyph>(m_images.front().get(), 4.0f * Advance, true);
+        m_bTableAnswersDrawnGlyphs = true;
     }
+    // Whether glyphs are found in the table inline (the default, as FreeType fonts do) or each
+    // through a call, the path every other kind of font takes.
+    void AnswerFromTable(bool answer) { m_bTableAnswersDrawnGlyphs = answer; }
     ~FixedAdvanceFont() override { resetGlyphTable(0); }
 
     GUIFontGlyph* GetGlyphData(std::uint16_t unit) override
     {
+        if (unit == '\t')
+            return m_tab.get();
         return unit < m_glyphs.size() ? m_glyphs[unit] : nullptr;
     }
 
 private:
     std::vector<std::unique_ptr<GUIImage>> m_images;
+    std::unique_ptr<GUIFontGlyph> m_tab;
 };
 }

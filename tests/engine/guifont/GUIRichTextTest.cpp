@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ZEPH
 {
@@ -26,6 +27,24 @@ FontBufferList draw(GUIFont& font, const std::string& text, GUITextDrawArgs args
     font.RenderText(GUIString(text.c_str()), args, colour);
     return glyphs;
 }
+}
+
+// Found at every place of texts of every length around the eight compared at once, and not
+// mistaken for a unit that shares its low byte.
+TEST(GUIRichText, EitherUnitIsFoundWhereverItStands)
+{
+    for (std::size_t length = 0; length <= 19; ++length)
+    {
+        std::vector<std::uint16_t> units(length, 0x265E);
+        EXPECT_FALSE(HasEitherUnit(units.data(), units.size(), '^', '#')) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const std::uint16_t wanted : {std::uint16_t('^'), std::uint16_t('#')})
+            {
+                units.assign(length, 0x265E);
+                units[at] = wanted;
+                EXPECT_TRUE(HasEitherUnit(units.data(), units.size(), '^', '#')) << length << " at " << at;
+            }
+    }
 }
 
 TEST(GUIRichText, AColourCodeReadsAlphaRedGreenBlue)
@@ -134,6 +153,40 @@ TEST(GUIRichText, ABorderedGlyphIsNineQuadsAndAShadowedOneTwo)
     EXPECT_EQ(bordered[0].corners[QC_TOP_LEFT], Vector3(5.0f, 10.0f, 0.0f));
     EXPECT_EQ(bordered[0].corners[QC_BOTTOM_RIGHT], Vector3(14.0f, 23.0f, 0.0f)) << "one pixel wider and higher";
     EXPECT_EQ(bordered[8].corners[QC_BOTTOM_RIGHT], Vector3(14.0f, 23.0f, 0.0f));
+}
+
+// Glyphs the table answers, and those a call answered once, are measured and drawn in runs
+// between the markup; found through a call one unit at a time they measure and draw the same,
+// quad for quad.
+TEST(GUIRichText, GlyphsFromTheTableMeasureAndDrawAsGlyphsFromACall)
+{
+    FixedAdvanceFont font;
+    const Rect clip(0.0f, 0.0f, 215.0f, 100.0f);
+    GUITextDrawArgs args;
+    args.x = 3.3f;
+    args.y = 7.6f;
+    args.clip = &clip;
+    // Line feeds and tabs (glyphs without a bitmap) and "\u00e9" (none) are answered by a call,
+    // again and again; a tab by another glyph than its own.
+    const std::string text = "a\tb\nc\u00e9 \u25A2" "FFFF0000\nd\te\u25A5f\u00e9\u25A3{x}gh\u25A4\tij\nklmno";
+    const FontBufferList runs = draw(font, text, args);
+    const float runsWidth = font.GetTextExtent(GUIString(text.c_str()), 1.5f);
+    font.AnswerFromTable(false);
+    const FontBufferList units = draw(font, text, args);
+    EXPECT_EQ(font.GetTextExtent(GUIString(text.c_str()), 1.5f), runsWidth);
+    EXPECT_EQ(runsWidth, 1.5f * (FixedAdvanceFont::Advance * 28.0f)) << "the link data is not measured";
+    ASSERT_EQ(runs.size(), 9u) << "the space draws nothing and the clip ends the line at the ninth glyph";
+    ASSERT_EQ(units.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].corners, units[i].corners);
+        EXPECT_EQ(runs[i].uv, units[i].uv);
+        EXPECT_EQ(runs[i].colours, units[i].colours);
+        EXPECT_EQ(runs[i].codePoint, units[i].codePoint);
+    }
+    expectColour(runs[3].colours.topLeft, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    expectColour(runs[5].colours.topLeft, Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 TEST(GUIRichText, GradientCornersBlendLeftToRightAcrossEachGlyph)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace ZEPH
@@ -63,6 +66,34 @@ TEST(GUIImageGeometry, PixelsRoundHalfAwayFromZero)
     const float cases[][2] = {{10.5f, 11}, {20.4f, 20}, {-0.5f, -1}, {-2.4f, -2}, {0, 0}, {2.5f, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(GUIImageGeometry::round(c[0]), c[1]) << c[0];
+}
+
+TEST(GUIImageGeometry, LanesRoundBitForBitAsOnePixelDoes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    // Four lanes at a time: the first eight all above zero and below 2^23, the rest mixed.
+    const float values[] = {0.49999997f, 1.5f,         2.5f,        8388607.5f,  1e-40f,      0.5f,
+                            1234.5f,     8388607.0f,   0.0f,        -0.0f,       0.5f,        -0.5f,
+                            0.49999997f, -0.49999997f,
+                            -0.3f,       1.5f,         2.5f,        -2.5f,       1e-40f,      -1e-40f,
+                            8388607.5f,  -8388607.5f,  8388608.0f,  -8388609.0f, 2147483520.0f, -2147483648.0f,
+                            3e9f,        -3e9f,        inf,         -inf,        std::nanf("")};
+    for (std::size_t i = 0; i < std::size(values); i += 4)
+    {
+        float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        std::memcpy(lanes, values + i, sizeof(float) * std::min<std::size_t>(4, std::size(values) - i));
+        float rounded[4];
+        _mm_storeu_ps(rounded, GUIImageGeometry::roundLanes(_mm_loadu_ps(lanes)));
+        for (std::size_t lane = 0; lane < 4; ++lane)
+        {
+            const float expected = GUIImageGeometry::round(lanes[lane]);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(rounded[lane]));
+            else
+                EXPECT_EQ(std::memcmp(&rounded[lane], &expected, sizeof(float)), 0)
+                    << lanes[lane] << " gave " << rounded[lane] << ", not " << expected;
+        }
+    }
 }
 
 TEST(GUIImageGeometry, MirroredQuadsSplitInHalvesWithTheSecondFlipped)
@@ -277,5 +308,50 @@ TEST_F(GUIImageDraw, AGlyphAtItsOwnSizeIsClippedOverTheImagesCurrentCoordinates)
     expectRect(glyphs[1].uv, Rect(0, 0, 0.6f, 0.4f));
     expectRect(rectOf(glyphs[2].corners), Rect(0, 0, 16, 32));
     expectRect(glyphs[2].uv, Rect(0, 0.64f, 0.16f, 0.96f));
+}
+}
+
+namespace ZEPH
+{
+// Text's own path for its glyphs gives the general one's quads exactly: inside the clip, cut by it
+// on any side, outside it, against a clip of no area or of not-a-number, at half pixels and
+// below zero.
+TEST_F(GUIImageDraw, AnUnscaledGlyphIsTheGeneralPathsQuadBitForBit)
+{
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto sameRect = [&](const Rect& a, const Rect& b) {
+        return same(a.left, b.left) && same(a.top, b.top) && same(a.right, b.right) && same(a.bottom, b.bottom);
+    };
+    const float nan = std::nanf("");
+    const Rect clips[] = {Rect(0, 0, 300, 200), Rect(15.5f, 0, 300, 200), Rect(0, 12, 300, 200),
+                          Rect(0, 0, 31, 200),  Rect(0, 0, 300, 30.25f), Rect(100, 100, 100, 150),
+                          Rect(nan, 0, 300, 200), Rect(-50, -50, 0, 0)};
+    const Rect destinations[] = {Rect(10, 10, 50, 50),       Rect(10.5f, 9.5f, 50.5f, 49.5f),
+                                 Rect(-0.3f, -0.4f, 39.7f, 39.6f), Rect(-20.5f, -3, 19.5f, 37),
+                                 Rect(12.37f, 8.91f, 52.37f, 48.91f), Rect(0, 0, 40, 40)};
+    const ColourRect colours(Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 1, 0.5f));
+    for (const Rect& clip : clips)
+        for (const Rect& destination : destinations)
+        {
+            SCOPED_TRACE(testing::Message() << "clip " << clip.left << "," << clip.top << "," << clip.right << ","
+                                            << clip.bottom << " at " << destination.left << "," << destination.top);
+            FontBufferList general;
+            FontBufferList unscaled;
+            button->DrawFontImage(65, destination, &clip, colours, &general, Vector2(1, 1), Vector4(), nullptr);
+            button->DrawUnscaledFontImage(65, destination, clip, colours, unscaled);
+            ASSERT_EQ(unscaled.size(), general.size());
+            if (general.empty())
+                continue;
+            const FontBuffer& a = unscaled[0];
+            const FontBuffer& b = general[0];
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_TRUE(same(a.corners[i].x, b.corners[i].x) && same(a.corners[i].y, b.corners[i].y) &&
+                            same(a.corners[i].z, b.corners[i].z))
+                    << "corner " << i;
+            EXPECT_TRUE(sameRect(a.uv, b.uv));
+            EXPECT_EQ(a.colours, b.colours);
+            EXPECT_EQ(a.codePoint, b.codePoint);
+            EXPECT_EQ(a.imageset, b.imageset);
+        }
 }
 }

@@ -9,6 +9,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstring>
 
 namespace ZEPH
@@ -111,6 +112,59 @@ TEST_F(GUIRenderManagerTest, QuadsAreClippedQueuedOrDroppedByTheClipRectangle)
     gui().AddTriangles(Vector3(0, 0, 0), Vector3(4, 4, 0), Vector3(0, 4, 0), Vector3(4, 0, 0), none, white, nullptr,
                        material(GUIMaterial_CullBack));
     EXPECT_TRUE(gui().GetFrontList().records.empty()) << "no triangles queue nothing";
+}
+
+// Corners given in one array queue the record four corners give, clipped and dropped alike.
+TEST_F(GUIRenderManagerTest, CornersInAnArrayQueueTheRecordOfFourCorners)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Texture* white = plainTexture(255, 255, 255, 255);
+    Texture* mask = plainTexture(0, 0, 0, 255);
+    const ColourRect colours(Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 1, 0.5f));
+    const ColourRect brightness(Color(0.25f, 0.5f, 0.75f, 1.0f));
+    const Rect uv(0.125f, 0.25f, 0.5f, 0.75f);
+    const std::array<Vector3, 4> corners{Vector3(4, 10, 1), Vector3(20, 20, 2), Vector3(4, 20, 3), Vector3(20, 10, 4)};
+    struct Case
+    {
+        const char* label;
+        bool clipping;
+        std::array<Vector3, 4> corners;
+    };
+    const std::array<Vector3, 4> outside{Vector3(0, 0, 0), Vector3(4, 4, 0), Vector3(0, 4, 0), Vector3(4, 0, 0)};
+    const Case cases[] = {{"no clip", false, corners}, {"cut by the clip", true, corners}, {"outside it", true, outside}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        if (c.clipping)
+            gui().SetClipRect(Rect(8.0f, 8.0f, 24.0f, 24.0f));
+        else
+            gui().ClearClipRect();
+        const std::array<Vector3, 4>& q = c.corners;
+        gui().AddQuad(q[0], q[1], q[2], q[3], uv, colours, brightness, white, mask, material(GUIMaterial_CullBack));
+        gui().AddQuad(q, uv, colours, brightness, white, mask, material(GUIMaterial_CullBack));
+        const std::vector<GUIRenderManager::DrawInfo>& records = gui().GetFrontList().records;
+        ASSERT_EQ(records.size(), c.corners == outside ? 0u : 2u);
+        if (!records.empty())
+        {
+            const GUIRenderManager::DrawInfo& four = records[0];
+            const GUIRenderManager::DrawInfo& array = records[1];
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(array.corners[i], four.corners[i]);
+            EXPECT_EQ(array.uvRect, four.uvRect);
+            EXPECT_EQ(array.clipRect, four.clipRect);
+            EXPECT_EQ(array.colours, four.colours);
+            EXPECT_EQ(array.brightness, four.brightness);
+            EXPECT_EQ(array.texture0.get(), white);
+            EXPECT_EQ(array.texture1.get(), mask);
+            EXPECT_EQ(array.material.get(), four.material.get());
+            EXPECT_FALSE(array.isCustomTriangles);
+            EXPECT_FALSE(static_cast<bool>(array.task));
+            EXPECT_TRUE(array.vertices.empty());
+        }
+        gui().GetFrontList().clear();
+    }
+    gui().ClearClipRect();
 }
 
 TEST_F(GUIRenderManagerTest, QueuedRecordsKeepTheirTexturesUntilTheListEmpties)

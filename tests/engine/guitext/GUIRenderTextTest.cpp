@@ -232,6 +232,57 @@ TEST_F(GUIRenderTextTest, QuadsGoToTheBatchesOfATouchableWindowSortedByPage)
     EXPECT_EQ(submitted(), 6u);
 }
 
+TEST_F(GUIRenderTextTest, QuadsGoThroughTheActionMatrixWhetherRebuiltOrKept)
+{
+    GUIWindow* window = windowAt(100.0f, 50.0f, 300.0f, 40.0f);
+    const Rect rect(100.0f, 50.0f, 400.0f, 90.0f);
+    text.SetText(GUIString("aB"));
+    const auto expectTransformed = [&](const Matrix4& m) {
+        const std::vector<GUIRenderManager::DrawInfo>& records = GUIRenderManager::Instance()->GetFrontList().records;
+        ASSERT_EQ(records.size(), text.GetGlyphBuffer().size());
+        for (std::size_t q = 0; q < records.size(); ++q)
+            for (std::size_t i = 0; i < 4; ++i)
+            {
+                const Vector3& p = text.GetGlyphBuffer()[q].corners[i];
+                const Vector3 expected(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                       m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                                       m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+                EXPECT_EQ(records[q].corners[i], expected) << "quad " << q << " corner " << i;
+            }
+        clearSubmitted();
+    };
+    struct Case
+    {
+        const char* name;
+        Matrix4 matrix;
+    };
+    Matrix4 moved = Matrix4::IDENTITY;
+    moved.m[12] = 7.5f;
+    moved.m[13] = -3.0f;
+    Matrix4 scaled = Matrix4::IDENTITY;
+    scaled.makeScale(Vector3(2.0f, 0.5f, 1.0f));
+    const Case cases[] = {{"identity", Matrix4::IDENTITY}, {"moved", moved}, {"scaled", scaled}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        window->SetActionMatrixScale(Vector3(1.0f, 1.0f, 1.0f), false, c.matrix);
+        text.SetTextHorzAlign(text.GetTextHorzAlign() == GUIRenderText::HA_LEFT ? GUIRenderText::HA_RIGHT
+                                                                                : GUIRenderText::HA_LEFT);
+        drawIn(rect, window);
+        expectTransformed(c.matrix);
+        ASSERT_FALSE(text.IsDirty());
+        drawIn(rect, window);
+        expectTransformed(c.matrix);
+    }
+
+    // A rebuild while a page is still being made leaves its quads out as well.
+    upperTexture.setCreated(false);
+    text.SetText(GUIString("aBc"));
+    drawIn(rect, window);
+    EXPECT_EQ(submitted(), 2u);
+    upperTexture.setCreated(true);
+}
+
 TEST_F(GUIRenderTextTest, AWindowWithoutATouchableAncestorGetsNothingSubmitted)
 {
     GUIWindow* window = windowAt(0.0f, 0.0f, 300.0f, 40.0f, false);

@@ -52,4 +52,21 @@ TEST_F(AutoRunnerTest, EverySecondStateGetsItsOwnClassTables)
     lua_pop(second, 1);
     EXPECT_STREQ(LUA_REGISTER::getLuaClassName(typeid(testengine::SceneManager)), "EngineSceneManager");
 }
+
+void openOnceWidget(lua_State* L)
+{
+    lua_pushinteger(L, 1);
+    lua_setglobal(L, "OnceWidget");
+}
+
+TEST_F(AutoRunnerTest, AFunctionAddedOnceKeepsItsFirstPlace)
+{
+    const std::size_t before = LUA_REGISTER::AutoRunner::getList().size();
+    LUA_REGISTER::AutoRunner::addOnce(&openOnceWidget);
+    LUA_REGISTER::AutoRunner::add([](lua_State*) {});
+    LUA_REGISTER::AutoRunner::addOnce(&openOnceWidget);
+    const auto& list = LUA_REGISTER::AutoRunner::getList();
+    ASSERT_EQ(list.size(), before + 2);
+    EXPECT_NE(list[before].target<void (*)(lua_State*)>(), nullptr);
+}
 }

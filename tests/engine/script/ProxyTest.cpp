@@ -123,6 +123,22 @@ protected:
         lua_register(L, "topAsCounted", (&convert<Counted, -1>));
         lua_register(L, "asRefObject", (&convert<RefObject, 1>));
         lua_register(L, "windowOf", &windowOf);
+        lua_register(L, "rawSecond", [](lua_State* state) {
+            lua_pushlightuserdata(state, LuaValue<void*>::read(state, 2));
+            return 1;
+        });
+        lua_register(L, "sidesOfCopies", [](lua_State* state) {
+            const auto shapes = readObjectCopies<std::vector<Shape>>(state, 1);
+            lua_Integer total = 0;
+            for (const Shape& shape : shapes)
+                total = total * 10 + shape.m_nSides;
+            lua_pushinteger(state, total);
+            return 1;
+        });
+        lua_register(L, "rawFirst", [](lua_State* state) {
+            lua_pushlightuserdata(state, LuaValue<void*>::read(state, 1));
+            return 1;
+        });
     }
 
     // The light userdata that the script expression gives.
@@ -200,6 +216,50 @@ TEST_F(ProxyTest, RefusesWhatIsNoProxyOfTheClass)
         SCOPED_TRACE(c.call);
         EXPECT_THAT(run(c.call), HasSubstr(c.error));
     }
+}
+
+TEST_F(ProxyTest, RawObjectsComeFromNonOwningProxiesOnly)
+{
+    pushPtrProxy<Named>(L, &m_widget);
+    lua_setglobal(L, "named");
+    pushValProxy(L, Shape());
+    lua_setglobal(L, "owned");
+    EXPECT_EQ(pointerOf("rawSecond(nil, named)"), static_cast<Named*>(&m_widget));
+    struct Case
+    {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"rawSecond(nil, owned)", "ProxyDataToCpp error: need pure ptr get shared_ptr"},
+        {"rawFirst(owned)", "ProxyDataToCpp error: need pure ptr get shared_ptr"},
+        {"rawSecond(nil, io.stdout)", "type does not match. stack index 2"},
+        {"rawSecond(nil, 3)", "no class at first argument"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        EXPECT_THAT(run(c.call), HasSubstr(c.error));
+    }
+}
+
+TEST_F(ProxyTest, ObjectListsAreCopiedFromOwningAndNonOwningProxies)
+{
+    m_widget.m_nSides = 3;
+    pushPtrProxy(L, &m_widget);
+    lua_setglobal(L, "widget");
+    Shape five;
+    five.m_nSides = 5;
+    pushValProxy(L, five);
+    lua_setglobal(L, "owned");
+    Unrelated other;
+    pushPtrProxy(L, &other);
+    lua_setglobal(L, "unrelated");
+    EXPECT_EQ(eval("sidesOfCopies({widget, owned, widget})"), "353");
+    EXPECT_EQ(eval("sidesOfCopies({})"), "0");
+    EXPECT_THAT(run("sidesOfCopies({widget, 3})"), HasSubstr("no class at first argument"));
+    EXPECT_THAT(run("sidesOfCopies({unrelated})"), HasSubstr("type does not match. stack index 2"));
+    EXPECT_THAT(run("sidesOfCopies(nil)"), HasSubstr("attempt to get length"));
 }
 
 TEST_F(ProxyTest, NonUserdataRaisesTheNoClassErrorWithATraceback)

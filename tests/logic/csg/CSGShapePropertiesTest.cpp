@@ -2,6 +2,7 @@
 #include "logic/classdb/InstanceProperty.h"
 #include "logic/instance/InstanceReference.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
+#include "tests/logic/instance/DeferredSignalQueue.h"
 
 #include <cmath>
 #include <string>
@@ -17,35 +18,19 @@ protected:
     void SetUp() override
     {
         ShapeFixture::SetUp();
-        QUADRON::Instance::setDeferredSignalSink(
-            [this](std::int64_t runtimeId, std::int32_t signalId, const QUADRON::Variant* const*, std::int32_t) {
-                queued.push_back({runtimeId, signalId});
-            });
-    }
-
-    void TearDown() override
-    {
-        QUADRON::Instance::setDeferredSignalSink(nullptr);
-        ShapeFixture::TearDown();
+        deferred.install();
     }
 
     // Delivers what the deferred queue holds, as the next tick would.
-    void deliverQueued()
-    {
-        const QUADRON::Variant none = QUADRON::Variant::none();
-        const QUADRON::Variant* const args[5] = {&none, &none, &none, &none, &none};
-        const auto pending = std::move(queued);
-        queued.clear();
-        for (const auto& [runtimeId, signalId] : pending)
-            QUADRON::Instance::dispatchDeferredSignal(runtimeId, signalId, args, 5);
-    }
+    void deliverQueued() { deferred.deliver(); }
 
     static int count(const std::vector<int>& codes, int code)
     {
         return static_cast<int>(std::count(codes.begin(), codes.end(), code));
     }
 
-    std::vector<std::pair<std::int64_t, std::int32_t>> queued;
+    InstanceTest::DeferredSignalQueue deferred;
+    std::vector<std::pair<std::int64_t, std::int32_t>>& queued = deferred.queued;
 };
 
 TEST_F(CSGShapePropertiesTest, TwelvePropertiesFollowTheBasePartsWithTheirDeclaredDefaults)

@@ -1,4 +1,5 @@
 #include "logic/messagequeue/MessageQueue.h"
+#include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
 
 #include "tests/logic/instance/InstanceTestSupport.h"
 
@@ -17,6 +18,7 @@ class MessageQueueTest : public InstanceTest::InstanceFixture
 protected:
     void SetUp() override
     {
+        QUADRON::registerMessageQueueScriptClass();
         InstanceFixture::SetUp();
         MessageQueue::install(std::make_unique<MessageQueue>());
         queue = MessageQueue::getGlobal();

@@ -88,6 +88,30 @@ TEST(NodeClassRegistration, ARegistrarRunsItsParentsFirstAndOnlyOnce)
     EXPECT_NE(INSTANCE_BINDER::findCreator("Widget"), nullptr);
 }
 
+// A twin of Gadget: its own class name, the script name of the class it stands for.
+class GadgetTwin : public Gadget
+{
+public:
+    static const ZEPH::StringName& staticTypeName()
+    {
+        static const ZEPH::StringName s_name("GadgetTwin");
+        return s_name;
+    }
+    const ZEPH::StringName& getTypeName() const override { return staticTypeName(); }
+};
+
+TEST(NodeClassRegistration, TheClassOrderIsKeptByClassNameSoATwinLeavesItsOriginalsNumber)
+{
+    Gadget::registerClass();
+    const std::int32_t gadget = INSTANCE_BINDER::getClassOrder().at("Gadget");
+    INSTANCE_BINDER::registerInstanceCreator<GadgetTwin>("GadgetTwin", "Gadget", "Gadget", false, nullptr);
+    const INSTANCE_BINDER::ClassOrderMap order = INSTANCE_BINDER::getClassOrder();
+    EXPECT_EQ(order.at("Gadget"), gadget);
+    ASSERT_EQ(order.count("GadgetTwin"), 1u);
+    EXPECT_GT(order.at("GadgetTwin"), gadget);
+    EXPECT_EQ(ClassDB::getScriptName("GadgetTwin"), "Gadget");
+}
+
 // A node kind with a colour, reached through the node-method closures.
 class Lamp : public Instance
 {

@@ -27,7 +27,7 @@ int loadConfigTables(lua_State* L)
     {
         blocks.loadBlockConfig(L, 7, 1, round == 1);
         entities.loadEntityConfig(L, 7, 1);
-        missiles.loadMissileConfig(L, 7, 1);
+        missiles.parse(L, 7, 1);
         items.parse(L, 7, 1);
         buffs.loadBuffConfig(L, 7, 1);
     }

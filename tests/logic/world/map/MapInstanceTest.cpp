@@ -141,7 +141,7 @@ TEST_F(MapInstanceTest, SphereCheckBudgetDependsOnObjectCount)
         int objects;
         std::size_t takenPerTick;
     };
-    for (const Case& c : {Case{10000, 1}, Case{2000, 2}})
+    for (const Case& c : {Case{10000, 1}, Case{2000, 2}, Case{100, 50}})
     {
         TestMap map(1, world.get());
         std::vector<std::unique_ptr<CountingObject>> objects;

@@ -98,7 +98,7 @@ TEST_F(ObjectSpheres, EnterAtTheEnterRadiusAndLeaveBeyondTheLeaveRadius)
     {
         walker->setPosition({0, 0, step.distance});
         EXPECT_EQ(sphere->checkInside(walker), step.changed) << step.distance;
-        EXPECT_EQ(sphere->getInside().count(2) != 0, step.inside) << step.distance;
+        EXPECT_EQ(sphere->isInside(2), step.inside) << step.distance;
     }
     EXPECT_EQ(sphere->getChanges().at(2), 2);
     EXPECT_EQ(sphere->getMemorySize(), 4 * (0 + 2 * 1 + 22));
@@ -116,9 +116,9 @@ TEST_F(ObjectSpheres, TheTypeMaskChoosesTheKindsTested)
     owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
     QUADRON::ObjectSphere* entities = owner->getObjectSphere(1);
     EXPECT_FALSE(entities->checkInside(item));
-    EXPECT_EQ(entities->getInside().count(3), 1u); // tested when made; the owner itself too
+    EXPECT_TRUE(entities->isInside(3)); // tested when made; the owner itself too
     owner->createObjectSphere(2, 5.0f, 6.0f, 1 << 6, ZEPH::Vector3::ZERO);
-    EXPECT_EQ(owner->getObjectSphere(2)->getInside(), (std::set<std::int32_t, std::less<std::int32_t>, ZEPH::SA<std::int32_t>>{2}));
+    EXPECT_EQ(owner->getObjectSphere(2)->getInside(), (QUADRON::ObjectSphere::InsideIds{2}));
     (void)entity;
 }
 
@@ -199,7 +199,7 @@ TEST_F(ObjectSpheres, ALeavingObjectLeavesTheSpheresOfEveryOwnerHoweverItBecameO
     ASSERT_TRUE(former->removeObjectSphere(1, false));
     before->getObjectSphere(1)->updateInside();
     for (Object* owner : {static_cast<Object*>(before), static_cast<Object*>(after)})
-        ASSERT_EQ(owner->getObjectSphere(1)->getInside().count(2), 1u) << owner->getObjID();
+        ASSERT_TRUE(owner->getObjectSphere(1)->isInside(2)) << owner->getObjID();
 
     map->leaveObject(walker);
     joined.erase(std::find(joined.begin(), joined.end(), walker));
@@ -221,6 +221,143 @@ TEST_F(ObjectSpheres, RemovingWithNotifyReportsEveryObjectLeaving)
     EXPECT_TRUE(owner->removeObjectSphere(2, false));
     EXPECT_FALSE(owner->removeObjectSphere(2, false));
     EXPECT_EQ(evaluate("#calls"), "1");
+}
+
+// The script names on a dropped item "owner" and an entity "walker" of the map.
+class ObjectSphereScripts : public ObjectSpheres
+{
+protected:
+    void SetUp() override
+    {
+        ObjectSpheres::SetUp();
+        owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
+        walker = spawn<ObjectTestKinds::TestEntity>(2, {1, 0, 0});
+        for (Object* object : {owner, walker})
+        {
+            LUA_REGISTER::LuaValue<Object*>::push(L, object);
+            lua_setglobal(L, object == owner ? "owner" : "walker");
+        }
+    }
+
+    Object* owner = nullptr;
+    Object* walker = nullptr;
+};
+
+TEST_F(ObjectSphereScripts, ASphereKeepsItsIdAndReportsWhoWasInsideAtTheNextSend)
+{
+    EXPECT_EQ(evaluate("tostring(owner:createObjectSphere(1, 5, 6, 2, {x = 0, y = 0, z = 0}))"), "true");
+    EXPECT_EQ(evaluate("tostring(owner:createObjectSphere(1, 0.5, 0.5, 2, {x = 0, y = 0, z = 0}))"), "false");
+    EXPECT_EQ(owner->getObjectSphere(1)->getEnterRadiusSq(), 25.0f);
+    EXPECT_EQ(evaluate("#calls"), "0");
+    map->tick();
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"), "call_sphereChange:1:1 true/1");
+    EXPECT_EQ(evaluate("#owner:getObjectSphereInside(1) .. ' ' .. tostring(owner:getObjectSphereInside(1)[1] == walker)"),
+              "1 true");
+    EXPECT_EQ(evaluate("#owner:getObjectSphereInside(9)"), "0");
+}
+
+TEST_F(ObjectSphereScripts, RemovalSendsLeavesBeforeTheSphereGoesOrDropsThemUnsent)
+{
+    ASSERT_EQ(evaluate("tostring(owner:createObjectSphere(1, 5, 6, 2, {}) and owner:createObjectSphere(2, 5, 6, 2, {}))"),
+              "true");
+    // The handler sees the sphere gone already: it asks for what is inside and finds nothing.
+    ASSERT_EQ(evaluate(R"(tostring(pcall(load([[
+        local record = object_call
+        function object_call(o, name, id, list)
+            record(o, name, id, list)
+            calls[#calls] = calls[#calls] .. ":" .. #o:getObjectSphereInside(id)
+        end]]))))"),
+              "true");
+    EXPECT_EQ(evaluate("tostring(owner:removeObjectSphere(1, true))"), "true");
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"),
+              "call_sphereChange:1:1:0 false/2");
+    EXPECT_EQ(evaluate("tostring(owner:removeObjectSphere(2, false)) .. tostring(owner:removeObjectSphere(2, true))"),
+              "truefalse");
+    map->tick();
+    EXPECT_EQ(evaluate("#calls"), "1");
+    EXPECT_EQ(owner->getObjectSphereCount(), 0u);
+}
+
+TEST_F(ObjectSphereScripts, AHandlerRemovingAnotherSphereOfTheOwnerSkipsIt)
+{
+    ASSERT_EQ(evaluate("tostring(owner:createObjectSphere(1, 5, 6, 2, {}) and owner:createObjectSphere(2, 5, 6, 2, {}))"),
+              "true");
+    ASSERT_EQ(evaluate(R"(tostring(pcall(load([[
+        local record = object_call
+        function object_call(o, name, id, list)
+            record(o, name, id, list)
+            o:removeObjectSphere(2, false)
+        end]]))))"),
+              "true");
+    map->tick();
+    EXPECT_EQ(evaluate("table.concat(calls, ',')"), "call_sphereChange:1:1");
+    EXPECT_EQ(owner->getObjectSphere(2), nullptr);
+}
+
+TEST_F(ObjectSphereScripts, UpdateAllChecksBothWaysAndSendsItsOwnEventsAtOnce)
+{
+    auto* stray = spawn<QUADRON::DropItem>(3, {0, 0, 0}, false);
+    LUA_REGISTER::LuaValue<Object*>::push(L, stray);
+    lua_setglobal(L, "stray");
+    ASSERT_TRUE(stray->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    EXPECT_EQ(evaluate("tostring(stray:updateObjectSphereAll()) .. #calls"), "false0");
+
+    // Both find the other when their spheres are made; the walker's events go out at once.
+    ASSERT_TRUE(owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    ASSERT_TRUE(walker->createObjectSphere(4, 5.0f, 6.0f, 1 << 6, ZEPH::Vector3::ZERO));
+    EXPECT_EQ(evaluate("tostring(walker:updateObjectSphereAll()) .. ' ' .. table.concat(calls, ',')"),
+              "true call_sphereChange:4:1");
+
+    // Far away: the walker leaves the owner's sphere, which marks the owner alone.
+    walker->setPosition({20, 0, 0});
+    EXPECT_EQ(evaluate("tostring(walker:updateObjectSphereAll()) .. #calls"), "false1");
+    EXPECT_TRUE(owner->getObjectSphere(1)->getInside().empty());
+    EXPECT_TRUE(walker->getObjectSphere(4)->getInside().empty());
+    map->tick();
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"),
+              "call_sphereChange:4:1,call_sphereChange:1:1 true/1,false/2");
+    EXPECT_EQ(walker->getObjectSphere(4)->getChanges().at(1), 1); // until the walker is marked
+}
+
+TEST_F(ObjectSphereScripts, AnObjectLeavingTheMapLeavesEverySphereAndEmptiesItsOwn)
+{
+    ASSERT_TRUE(owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO));
+    ASSERT_TRUE(walker->createObjectSphere(1, 5.0f, 6.0f, 1 << 6, ZEPH::Vector3::ZERO));
+    map->tick();
+    map->leaveObject(walker);
+    joined.erase(std::find(joined.begin(), joined.end(), walker));
+    EXPECT_TRUE(owner->getObjectSphere(1)->getInside().empty());
+    EXPECT_TRUE(walker->getObjectSphere(1)->getInside().empty());
+    EXPECT_EQ(walker->getObjectSphere(1)->getChanges().at(1), 1);
+    map->tick();
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"),
+              "call_sphereChange:1:1,call_sphereChange:1:1,call_sphereChange:1:1 true/1,true/1,false/1");
+}
+
+TEST_F(ObjectSpheres, OnlyObjectsStillInTheirFiledCellAreCheckedAgainstTheQueuedObject)
+{
+    auto* owner = spawn<QUADRON::DropItem>(1, {0, 0, 0});
+    auto* walker = spawn<ObjectTestKinds::TestEntity>(2, {20, 0, 0});
+    owner->createObjectSphere(1, 5.0f, 6.0f, 2, ZEPH::Vector3::ZERO);
+    owner->lateTick();
+    walker->lateTick();
+    map->tick();
+    walker->setPosition({1, 0, 0});
+    walker->lateTick();
+    owner->setMovedCell(true); // as if the owner changed cell in this tick too
+    map->tick();
+    EXPECT_TRUE(owner->getObjectSphere(1)->getInside().empty());
+
+    owner->setMovedCell(false);
+    owner->setPosition({0, 0, 3}); // another cell than the filed one
+    map->queueObjectSphereCheck(walker);
+    map->tick();
+    EXPECT_TRUE(owner->getObjectSphere(1)->getInside().empty());
+
+    owner->setPosition({0.5f, 0, 0.5f});
+    map->queueObjectSphereCheck(walker);
+    map->tick();
+    EXPECT_TRUE(owner->getObjectSphere(1)->isInside(2));
 }
 }
 }

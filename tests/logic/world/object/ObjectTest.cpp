@@ -523,6 +523,19 @@ TEST_F(Objects, MemoryEstimateCountsIgnoredBlocksAndSpheres)
     object->removeObjectSphere(4, false);
     EXPECT_EQ(object->getReportedSize(), 12u);
     EXPECT_EQ(profiler.getMemorySize(TestObject::StatKind), 12u);
+
+    // Two objects inside and one change waiting: 16 + 4 x (22 + 2 + 2 x 1) more.
+    TestObject* first = spawn(2);
+    TestObject* second = spawn(3);
+    ASSERT_TRUE(object->createObjectSphere(5, 2.0f, 3.0f, -1, Vector3::ZERO));
+    ASSERT_EQ(object->getObjectSphere(5)->getInside().size(), 3u);
+    object->sendObjectSphereEvent();
+    object->removeInsideObjectSphere(first);
+    EXPECT_EQ(profiler.getMemorySize(TestObject::StatKind), 12u + 16u + 4u * 26u);
+    object->removeObjectSphere(5, false);
+    EXPECT_EQ(profiler.getMemorySize(TestObject::StatKind), 12u);
+    delete first;
+    delete second;
     delete object;
     EXPECT_EQ(profiler.getCount(TestObject::StatKind), 0);
     EXPECT_EQ(profiler.getMemorySize(TestObject::StatKind), 0u);

@@ -264,7 +264,7 @@ TEST_F(Triggers, EveryReaderReplacesItsTableAtEachLoad)
     auto loadAll = [&](const char* chunk) {
         load(chunk, [&](lua_State* s) { return blocks->loadBlockConfig(s, 4, -1, false); });
         load(chunk, [&](lua_State* s) { return entities.loadEntityConfig(s, 4, -1); });
-        load(chunk, [&](lua_State* s) { return missiles.loadMissileConfig(s, 4, -1); });
+        load(chunk, [&](lua_State* s) { return missiles.parse(s, 4, -1); });
         load(chunk, [&](lua_State* s) { return items.parse(s, 4, -1); });
     };
     auto tables = [&] {

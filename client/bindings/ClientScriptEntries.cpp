@@ -1,0 +1,132 @@
+#include "client/bindings/ClientScriptEntries.h"
+
+#include "client/audio/bindings/TdAudioEngineScriptClass.h"
+#include "client/bindings/CGameScriptClass.h"
+#include "client/bindings/GUIScriptClasses.h"
+#include "client/cinemachine/Brain.h"
+#include "client/cinemachine/VirtualCamera.h"
+#include "client/debug/bindings/DebugDrawScriptClass.h"
+#include "client/entity/bindings/ControlScriptClasses.h"
+#include "client/entity/bindings/EntityRenderScriptClass.h"
+#include "client/input/InputRecords.h"
+#include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
+#include "client/world/bindings/CameraIndicatorScriptClass.h"
+#include "client/world/bindings/MapInstanceClientScriptClass.h"
+#include "client/world/bindings/QuadronScriptClass.h"
+#include "client/world/bindings/WorldClientScriptClass.h"
+#include "engine/actor/bindings/ActorManagerScriptClass.h"
+#include "engine/script/AutoRunner.h"
+#include "engine/script/LuaClassName.h"
+#include "engine/sound/bindings/SoundSystemScriptClass.h"
+#include "logic/messagequeue/bindings/MessageQueueScriptClass.h"
+#include "logic/world/bindings/GameSettingsScriptClass.h"
+
+namespace GameClient
+{
+namespace
+{
+template <typename T>
+ClientScriptRow typeNameRow(const char* luaClassName)
+{
+    return {luaClassName, nullptr, &typeid(T)};
+}
+}
+
+const std::vector<ClientScriptRow>& clientScriptRows()
+{
+    // The client's run order. A class not built yet joins at its place when its issue adds it;
+    // a name marked * comes with the type-name row that directly precedes its class row.
+    static const std::vector<ClientScriptRow> s_rows = {
+        // Not built yet: GUIEditBoxImpl, EditBoxImplWin, CWin32InputBox, WIN32INPUTBOX_PARAM,
+        // GUIAction, GUIActionKeyFrame, GUIAnimate, GUIAnimateController, GUIAnimateWindow,
+        // GUIAnimatMgr, BoundSlot, ElemInfo, GUIBubbleContain, GUIBubbleContainEx, GUIButton,
+        // GUICell, GUICheckBox, CoordConverter, GUIEditBox, the globals __createSystemEditBox and
+        // __destroySystemEditBox, EventArgs, MouseEventArgs, TouchEventArgs, EditInputArgs,
+        // WindowEventArgs, GUIFlyAnimateController, GUIFont, GUIFontGlyph, GUIFontManager,
+        // GUIGridView, GUIHyperlinkManager, FontBuffer, GUIImage, ImageBuffer, GUIImageset,
+        // GUIImagesetManager, GUIInputBox, GUILayout, GUIListBox, GUIListHorizontalBox,
+        // GUIMultiLineEdit, GUIMutualNonoverlappingGroup, GUIPageView, GUIPixmapFont,
+        // GUIProgressBar, GUIRadioButton, GUIRenderTargetManager, GUIRenderText, GUISceneMap,
+        // GUIScrollablePane, GUIScrollCard, GUIScrolledContainer, GUISlider, GUIStaticImage,
+        // GUIIrregular, GUIStaticText, GUITableView.
+        // also "GUIWindowManager" and "GUISystem", in their order
+        {"GUIWindow", &GameClient::openGUIScriptClasses, nullptr},
+        // Not built yet: GUIWindowFactory, TouchManager, Touch, GUIActorWindow, CEGUIQuaternion*,
+        // CEGUICoordConverter*, CEGUIScheme*, CEGUIEvent*, CEGUIEventSet*, CEGUIPropertySet*,
+        // CEGUIElement*, CEGUIElementCachedRectf*, CEGUINamedElement*, CEGUISystem*, CEGUIContext*,
+        // CEGUITooltip*, CEGUIResourceProvider*, CEGUIDefaultResourceProvider*, CEGUIImage*,
+        // CEGUIBasicImage*, CEGUIImageManager*, CEGUIWindow*, CEGUIButtonBase*, CEGUIPushButton*,
+        // CEGUIListbox*, CEGUIThumb*, CEGUITabButton*, CEGUIToggleButton*, CEGUIRadioButton*,
+        // CEGUISlider*, CEGUICustomSlider*, CEGUIEditbox*, CEGUIProgressBar*, CEGUILayoutContainer*,
+        // CEGUIHorizontalLayoutContainer*, CEGUIVerticalLayoutContainer*, CEGUIGridLayoutContainer*,
+        // CEGUIScrollbar*, CEGUIScrollableView*, CEGUIGridView*, CEGUIScrollablePane*,
+        // CEGUIScrolledContainer*, CEGUIActorWindow*, CEGUIEffectWindow*, SceneUI, SceneUIClient,
+        // SceneWindow, CEGUIFrameWindow*, CEGUIDefaultWindow*, CEGUIWindowManager*, CEGUIEventArgs*,
+        // CEGUIWindowEventArgs*, CEGUIMouseEventArgs*, CEGUINamedElementEventArgs*,
+        // CEGUIElementEventArgs*, CEGUIDisplayEventArgs*, CEGUIActivationEventArgs*,
+        // CEGUIWidgetLookFeel*, CEGUIWindowRenderer*, CEGUIFalagardStatic*,
+        // CEGUIFalagardStaticText*, CEGUIFalagardStaticImage*, CEGUIFalagardButton*,
+        // CEGUISliderWindowRenderer*, CEGUIFalagardSlider*, CEGUICustomSliderWindowRenderer*,
+        // CEGUIFalagardCustomSlider*, CEGUIEditboxWindowRenderer*, CEGUIFalagardEditbox*,
+        // CEGUIFalagardProgressBar*, CEGUIScrollablePaneWindowRenderer*,
+        // CEGUIFalagardScrollablePane*, CEGUIFont*, GUIManager, DragContainer*, ActorEditable,
+        // WorldEffectManager, SimpleEffect, EffectSystem, SceneNode.
+        {"MessageQueue", &QUADRON::openMessageQueueScriptClass, nullptr},
+        {"CameraIndicator", &QUADRON::openCameraIndicatorScriptClass, nullptr},
+        // Not built yet: Camera, CameraManager, CameraMain.
+        typeNameRow<Cinemachine::Brain>("CinemachineBrain"),
+        // Not built yet: CinemachineBrain.
+        typeNameRow<Cinemachine::VirtualCamera>("VirtualCamera"),
+        // Not built yet: VirtualCamera, RenderExperimentSwitch, PerformanceStatistics,
+        // SwitchableProfiler.
+        {"Quadron", &QUADRON::openQuadronScriptClass, nullptr},
+        {"DebugDraw", &QUADRON::openDebugDrawScriptClass, nullptr},
+        // Not built yet: SimpleGeometryRenderer, DrawRender, GridRender, WorldImage,
+        // WorldImageRender, WallTextRenderer.
+        {"GameSettings", &QUADRON::openGameSettingsScriptClass, nullptr},
+        {"WorldClient", &QUADRON::openWorldClientScriptClass, nullptr},
+        // also "PlayerControl" and "DynamicPlayerControl"
+        {"ControlBase", &QUADRON::openControlScriptClasses, nullptr},
+        {"CGame", &GameClient::openCGameScriptClass, nullptr},
+        // Not built yet: ShellInterface.
+        {"TextureAtlasRegister", &QUADRON::openTextureAtlasRegisterScriptClass, nullptr},
+        // also "ObjectModel"
+        {"ModelManager", &QUADRON::openModelScriptClasses, nullptr},
+        // Not built yet: MeshModel, PartModel.
+        {"TdAudioEngine", &QUADRON::openTdAudioEngineScriptClass, nullptr},
+        {"SoundSystem", &ZEPH::openSoundSystemScriptClass, nullptr},
+        // Not built yet: ObjectPicture.
+        {"ActorManager", &ZEPH::openActorManagerScriptClass, nullptr},
+        {"MapInstanceClient", &QUADRON::openMapInstanceClientScriptClass, nullptr},
+        {"EntityRender", &QUADRON::openEntityRenderScriptClass, nullptr},
+        {"ObjectRenderManager", &QUADRON::openObjectRenderManagerScriptClass, nullptr},
+        // Not built yet: ImageComparer, SkinSetting, InputSystem, MouseInput, KeyboardInput.
+        typeNameRow<QUADRON::TouchScreenInput::SingleTouch>("SingleTouch"),
+        // Not built yet: SingleTouch, TouchScreenInput, SceneManagerClient, SceneClient,
+        // CSGShapeClient, GizmoTransformBase, GizmoTransformMove, GizmoTransformScale,
+        // GizmoTransformRotate, GizmoTransformAlign, PartMaterialManager, GizmoLight,
+        // GUIRenderEffect*, CPUTimer.
+    };
+    return s_rows;
+}
+
+void addClientScriptEntries()
+{
+    static bool s_added = false;
+    if (s_added)
+        return;
+    s_added = true;
+    for (const ClientScriptRow& row : clientScriptRows())
+    {
+        if (row.openClass != nullptr)
+        {
+            LUA_REGISTER::AutoRunner::addOnce(row.openClass);
+            continue;
+        }
+        const std::type_info* type = row.nativeType;
+        const char* name = row.luaClassName;
+        LUA_REGISTER::AutoRunner::add([type, name](lua_State*) { LUA_REGISTER::setLuaClassName(*type, name); });
+    }
+}
+}

@@ -1,0 +1,52 @@
+// A missile's launch table as a game script hands it to "init": the input is the script text of
+// one chunk that returns the table, run in a bare state without libraries and with a step limit.
+// The launched missile flies a few ticks in a world without maps.
+#include "engine/script/TableVisitor.h"
+#include "logic/world/Missile.h"
+#include "logic/world/World.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+constexpr int kStepLimit = 100000;
+
+void stopLongRuns(lua_State* L, lua_Debug*) { luaL_error(L, "step limit"); }
+
+QUADRON::World& fuzzWorld()
+{
+    static QUADRON::World s_world("fuzz");
+    return s_world;
+}
+
+int launchMissile(lua_State* L)
+{
+    QUADRON::World& world = fuzzWorld();
+    auto* missile = new QUADRON::Missile(nullptr, &world, 1);
+    missile->initFromTable(LUA_REGISTER::TableVisitor(L, 1));
+    for (int i = 0; i < 3; ++i)
+        missile->tick();
+    missile->vanish();
+    world.removeObject(missile);
+    world.tick();
+    return 0;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    lua_State* L = luaL_newstate();
+    lua_sethook(L, &stopLongRuns, LUA_MASKCOUNT, kStepLimit);
+    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(data), size, "launch", "t") == LUA_OK &&
+        lua_pcall(L, 0, 1, 0) == LUA_OK)
+    {
+        lua_pushcfunction(L, &launchMissile);
+        lua_insert(L, -2);
+        lua_pcall(L, 1, 0, 0);
+    }
+    lua_close(L);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "logic/classdb/InstanceBinder.h"
+#include "logic/csg/MountPoint.h"
+#include "logic/csg/bindings/MountPointScriptClass.h"
+#include "logic/instance/InstanceRegistrar.h"
+
+namespace QUADRON
+{
+void MountPoint::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    Instance::registerClass();
+    const ZEPH::String& className = staticTypeName().str();
+    INSTANCE_BINDER::registerInstanceCreator<MountPoint>(className, Instance::staticTypeName().str(), "MountPoint", true,
+                                                         &openMountPointScriptClass);
+    using INSTANCE_BINDER::bindProperty;
+    const ZEPH::Vector3 zero(0.0f, 0.0f, 0.0f);
+    bindProperty<MountPoint>(className, "pos", &MountPoint::setPos, &MountPoint::getPos, std::any(zero));
+    bindProperty<MountPoint>(className, "rotation", &MountPoint::setRotation, &MountPoint::getRotation,
+                             std::any(zero));
+    bindProperty<MountPoint>(className, "mountId", &MountPoint::setMountId, &MountPoint::getMountId,
+                             std::any(std::int64_t(0)));
+}
+}
