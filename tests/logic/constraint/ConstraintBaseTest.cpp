@@ -330,6 +330,13 @@ TEST_F(ConstraintBaseTest, ScriptsDriveAConstraintThroughItsClass)
     // A call on another class finds no receiver.
     EXPECT_NE(luaL_dostring(L, "joint.setEnable(part, true)"), LUA_OK);
     lua_settop(L, 0);
+    joint->setSlaveLocalPos(ZEPH::Vector3(0, 0.5f, 0));
+    LUA_REGISTER::pushInstance(L, joint->getSlavePivot());
+    lua_setglobal(L, "pivot");
+    EXPECT_EQ(eval("pivot:position().y"), "0.5");
+    ASSERT_EQ(luaL_dostring(L, "pivot:setWorldPos({x = 4})"), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_EQ(joint->getSlaveLocalPos().x, 0.0f) << "the logic pivot leaves it to the client";
+    lua_settop(L, 0);
 }
 }
 }
