@@ -125,9 +125,17 @@ TEST_F(ConstraintBaseTest, SettersChangeOnlyOnARealChange)
     EXPECT_EQ(joint->getSlavePivot()->getPartID(), 77);
     joint->setCollision(true);
     EXPECT_TRUE(joint->isPropertyDirty("collision"));
+    // A pivot's move reaches the constraint's relay with the new position.
+    std::vector<ZEPH::Vector3> relayed;
+    joint->connect(QUADRON::Signals::master_pivot_pos,
+                   [&](const ZEPH::String&, const QUADRON::Variant* const* args, std::int32_t) {
+                       relayed.push_back(args[0]->getVector3());
+                   });
     joint->setMasterLocalPos(ZEPH::Vector3(0, 0.5f, 0));
     EXPECT_TRUE(joint->isPropertyDirty("masterLocalPos"));
     EXPECT_EQ(joint->getMasterPivot()->getPosition().y, 0.5f);
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0].y, 0.5f);
 }
 
 TEST_F(ConstraintBaseTest, DisablingActsOnWhatExistsAndARebuildStartsEnabled)
