@@ -1,7 +1,6 @@
 #include "engine/config/WorldConfig.h"
 #include "logic/csg/PartCollisionCache.h"
 #include "logic/csg/PartCollisionStream.h"
-#include "platform/log/LogLevelTable.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +125,6 @@ class PartCollisionCacheFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Platform::LogLevelTable::disableAll();
         m_root = std::filesystem::temp_directory_path() /
                  ("part-collision-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
