@@ -261,10 +261,14 @@ public:
     const ZEPH::Vector3& getCentreOffset() const { return m_centreOffset; }
     void setCentreOffset(const ZEPH::Vector3& offset) { m_centreOffset = offset; }
 
-private:
-    void handleNotification(std::int32_t code);
+protected:
     // Queues one "update_material" while none is pending.
     void notifyMaterialChanged();
+    // A kind that makes its brush outside buildBrush (a part operation's merge) installs it here.
+    void setShapeBrush(std::shared_ptr<CSGBrush> brush) { m_pBrush = std::move(brush); }
+
+private:
+    void handleNotification(std::int32_t code);
     // The asynchronous path: a box body around the brush now, the surfaces later.
     void usePlaceholderBody();
     // Before the part's body is dropped: the constraints leave it and wait for the new one.
