@@ -12,6 +12,7 @@
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/Model.h"
+#include "logic/nodes/PartOperation.h"
 #include "logic/nodes/RegionPart.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/world/BasePart.h"
@@ -41,6 +42,7 @@ void registerLogicInstanceClasses()
     Model::registerClass();
     MovableNode::registerClass();
     Part::registerClass();
+    PartOperation::registerClass();
     PartStorage::registerClass();
     RegionPart::registerClass();
     Workspace::registerClass();

@@ -93,6 +93,9 @@ public:
     // "tillBaseScale" (else the current scale) and, for the CSG children, their placements: the
     // stored texts when there is one a child, else the children's own less the first's origin.
     void loadAdditionalData(const LUA_REGISTER::TableVisitor& table);
+    // "basicShapesData", "brushData" and "additionalData" on the table; nothing without a brush.
+    void writeMergeShapesData(const std::shared_ptr<CSGBrush>& brush, const std::vector<CSGShape*>& shapes,
+                              const LUA_REGISTER::TableVisitor& table);
     // Makes a key when there is none and sends "saveMergeShapesData" to the scripts.
     void saveMergeShapesData(const std::shared_ptr<CSGBrush>& brush, const std::vector<CSGShape*>& shapes);
 

@@ -1,5 +1,6 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/nodes/PartOperation.h"
+#include "logic/nodes/bindings/PartOperationScriptClass.h"
 #include "logic/instance/InstanceRegistrar.h"
 
 namespace QUADRON
@@ -13,7 +14,8 @@ void PartOperation::registerClass()
     CSGShape::registerClass();
     const ZEPH::String& className = staticTypeName().str();
     INSTANCE_BINDER::registerInstanceCreator<PartOperation>(className, CSGShape::staticTypeName().str(),
-                                                            "PartOperation", true, nullptr);
+                                                            "PartOperation", true,
+                                                            &openPartOperationScriptClass);
     INSTANCE_BINDER::bindProperty<PartOperation>(className, "mergeShapesDataKey",
                                                  &PartOperation::setMergeShapesDataKey,
                                                  &PartOperation::getMergeShapesDataKey, std::any(ZEPH::String()));

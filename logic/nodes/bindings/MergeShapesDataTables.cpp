@@ -69,6 +69,21 @@ void setShapeAndAdditionalFields(lua_State* L, const std::vector<CSGShape*>& sha
 }
 }
 
+void PartOperation::writeMergeShapesData(const std::shared_ptr<CSGBrush>& brush, const std::vector<CSGShape*>& shapes,
+                                         const LUA_REGISTER::TableVisitor& table)
+{
+    if (brush == nullptr)
+        return;
+    lua_State* L = table.getState();
+    table.push(L);
+    setShapeAndAdditionalFields(L, shapes, m_localTransforms, m_tillBaseScale);
+    lua_newtable(L);
+    const LUA_REGISTER::TableVisitor brushData(L, -1);
+    exportBrushToTable(*brush, brushData);
+    lua_setfield(L, -2, "brushData");
+    lua_pop(L, 1);
+}
+
 void PartOperation::saveMergeShapesData(const std::shared_ptr<CSGBrush>& brush, const std::vector<CSGShape*>& shapes)
 {
     if (m_strMergeShapesDataKey.empty())
@@ -77,18 +92,8 @@ void PartOperation::saveMergeShapesData(const std::shared_ptr<CSGBrush>& brush, 
     LUA_REGISTER::LuaEngine* engine = world != nullptr ? world->getScriptEngine() : nullptr;
     if (engine == nullptr)
         return;
-    lua_State* L = engine->getState();
-    const LUA_REGISTER::TableVisitor table = LUA_REGISTER::TableVisitor::newTable(L);
-    if (brush != nullptr)
-    {
-        table.push(L);
-        setShapeAndAdditionalFields(L, shapes, m_localTransforms, m_tillBaseScale);
-        lua_newtable(L);
-        const LUA_REGISTER::TableVisitor brushData(L, -1);
-        exportBrushToTable(*brush, brushData);
-        lua_setfield(L, -2, "brushData");
-        lua_pop(L, 1);
-    }
+    const LUA_REGISTER::TableVisitor table = LUA_REGISTER::TableVisitor::newTable(engine->getState());
+    writeMergeShapesData(brush, shapes, table);
     const ZEPH::String event("saveMergeShapesData");
     engine->callFunction("part_operation_event", event, m_strMergeShapesDataKey, table);
 }

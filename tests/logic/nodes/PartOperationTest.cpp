@@ -230,3 +230,37 @@ TEST_F(PartOperationLoadTest, TransformsComeFromTheChildrenWhenTheTextsDoNotMatc
     EXPECT_EQ(two->getLocalTransforms()[1].basis.getScale().y, 1.0f);
 }
 }
+
+namespace
+{
+std::string objectOf(QUADRON::Instance* instance)
+{
+    return "Instance.getByRuntimeId(" + std::to_string(instance->getRuntimeID()) + ")";
+}
+
+TEST_F(PartOperationTest, ScriptsMergeAndReadTheDataBack)
+{
+    QUADRON::Instance* made = QUADRON::Instance::createInstance("PartOperation");
+    ASSERT_NE(made, nullptr);
+    owned.push_back(made->getRuntimeID());
+    PartOperation* operation = PartOperation::castToPartOperation(made);
+    ASSERT_NE(operation, nullptr);
+    operation->setParent(scene->getRoot());
+    TestShape* box = child(V3(3, 0, 0));
+    const std::string self = objectOf(operation);
+    const std::string chunk = "local op = " + self + "\n"
+                              "op:setCSGChildren({" + objectOf(box) + ", 5, 'x'})\n"
+                              "assert(op:mergeShapes() ~= nil)\n"
+                              "assert(op:mergeShapes() == nil)\n"
+                              "local data = {}\n"
+                              "op:getMergeShapesDataAsTable({" + objectOf(box) + "}, data)\n"
+                              "assert(#data.brushData.vertices == 36)\n"
+                              "assert(data.basicShapesData[1].class ~= nil)\n"
+                              "assert(data.additionalData.local_transform[1] == '1 0 0 0 1 0 0 0 1 0 0 0')\n"
+                              "assert(op:getFixedPosition().x == 3)\n"
+                              "return op:getMergeShapesDataKey()";
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tostring(L, -1), operation->getMergeShapesDataKey());
+    lua_pop(L, 1);
+}
+}
