@@ -1,6 +1,8 @@
 #include "engine/config/WorldConfig.h"
 #include "logic/csg/PartCollisionCache.h"
 #include "logic/csg/PartCollisionStream.h"
+#include "logic/instance/SceneManager.h"
+#include "tests/logic/csg/CSGShapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -221,5 +223,20 @@ TEST_F(PartCollisionCacheFiles, AnIndependentStructReaderReadsOurFile)
     const std::string command =
         "python3 -c \"" + program + "\" '" + (m_root / "part_collision" / "7").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+}
+
+namespace
+{
+class PartCollisionCacheLife : public CSGShapeTest::ShapeFixture
+{
+};
+
+TEST_F(PartCollisionCacheLife, ANewSceneManagerStartsAnEmptyCache)
+{
+    QUADRON::PartCollisionCache::get().setHullShapeData("memory", oneHull());
+    ASSERT_EQ(QUADRON::PartCollisionCache::get().getHullShapeData("memory").hulls.size(), 1u);
+    InstanceTest::PlainSceneManager another(world.get());
+    EXPECT_TRUE(QUADRON::PartCollisionCache::get().getHullShapeData("memory").hulls.empty());
 }
 }
