@@ -51,6 +51,7 @@ void setShapeAndAdditionalFields(lua_State* L, const std::vector<CSGShape*>& sha
         lua_pushstring(L, ClassDB::getScriptName(shape->getTypeName().str()).c_str());
         lua_setfield(L, -2, "class");
         lua_newtable(L);
+        shape->getAllPropertiesAsTable(LUA_REGISTER::TableVisitor(L, lua_gettop(L)), false);
         lua_setfield(L, -2, "properties");
         lua_rawseti(L, -2, ++index);
     }

@@ -247,6 +247,7 @@ TEST_F(PartOperationTest, ScriptsMergeAndReadTheDataBack)
     ASSERT_NE(operation, nullptr);
     operation->setParent(scene->getRoot());
     TestShape* box = child(V3(3, 0, 0));
+    box->setProperty("useAnchor", "true");
     const std::string self = objectOf(operation);
     const std::string chunk = "local op = " + self + "\n"
                               "op:setCSGChildren({" + objectOf(box) + ", 5, 'x'})\n"
@@ -256,6 +257,7 @@ TEST_F(PartOperationTest, ScriptsMergeAndReadTheDataBack)
                               "op:getMergeShapesDataAsTable({" + objectOf(box) + "}, data)\n"
                               "assert(#data.brushData.vertices == 36)\n"
                               "assert(data.basicShapesData[1].class ~= nil)\n"
+                              "assert(data.basicShapesData[1].properties.useAnchor == 'true')\n"
                               "assert(data.additionalData.local_transform[1] == '1 0 0 0 1 0 0 0 1 0 0 0')\n"
                               "assert(op:getFixedPosition().x == 3)\n"
                               "return op:getMergeShapesDataKey()";
