@@ -134,7 +134,9 @@ Platform::DecompositionParameters CSGShape::decompositionParameters(std::size_t 
     if (!subtracting)
         return parameters;
     const float volume = boxVolume(getWorldAABB(false));
-    const float x = std::clamp(static_cast<float>(count) / volume, 1.0f, 10.0f);
+    const float ratio = static_cast<float>(count) / volume;
+    // No indices in a flat box (0 / 0) count as the default resolution.
+    const float x = std::isnan(ratio) ? 1.0f : std::clamp(ratio, 1.0f, 10.0f);
     parameters.resolution = static_cast<std::uint32_t>(100000.0f * x);
     if (x != 1.0f)
         parameters.planeDownsampling = static_cast<std::uint32_t>(x);

@@ -288,7 +288,7 @@ TEST_F(CSGShapeCollisionTest, DenseMeshesWithASubtractingChildGetAFinerResolutio
         std::uint32_t resolution;
         std::uint32_t planeDownsampling;
     };
-    for (const Case& c : {Case{10.0f, 500000u, 5u}, Case{std::cbrt(10000.0f), 100000u, 4u}})
+    for (const Case& c : {Case{10.0f, 500000u, 5u}, Case{std::cbrt(10000.0f), 100000u, 4u}, Case{0.0f, 100000u, 4u}})
     {
         FidelityShape* shape = addFidelityShape(CollisionFidelity::Box);
         shape->setScale(ZEPH::Vector3(c.side, c.side, c.side));
@@ -296,7 +296,7 @@ TEST_F(CSGShapeCollisionTest, DenseMeshesWithASubtractingChildGetAFinerResolutio
         TestShape* hole = make<TestShape>();
         hole->setBooleanOperation(QUADRON::Subtraction);
         hole->setParent(shape);
-        const Platform::DecompositionParameters parameters = shape->decompositionParameters(5000);
+        const Platform::DecompositionParameters parameters = shape->decompositionParameters(c.side > 0 ? 5000 : 0);
         EXPECT_EQ(parameters.resolution, c.resolution) << c.side;
         EXPECT_EQ(parameters.planeDownsampling, c.planeDownsampling) << c.side;
     }
