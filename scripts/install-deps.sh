@@ -63,6 +63,8 @@ packages=(
   libfreetype-dev
   librocksdb-dev
   libbullet-dev
+  libbullet-extras-dev
+  qhull-bin
   libsparsehash-dev
   libfreeimage-dev
   libreaderwriterqueue-dev

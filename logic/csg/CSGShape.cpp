@@ -38,9 +38,13 @@ CSGShape::CSGShape()
         notification(MaterialChanged, false);
         m_bMaterialNotifyPending = false;
     });
+    connect(Signals::on_vacd_ready, [this](const ZEPH::String&, const Variant* const* args, std::int32_t count) {
+        if (count > 0)
+            onDecompositionReady(args[0]->getInteger());
+    });
 }
 
-CSGShape::~CSGShape() = default;
+CSGShape::~CSGShape() { releaseDecomposition(); }
 
 const ZEPH::StringName& CSGShape::staticTypeName()
 {

@@ -9,17 +9,37 @@
 #include "logic/csg/BooleanOperation.h"
 #include "logic/csg/CSGBrush.h"
 #include "logic/csg/CollisionFidelity.h"
+#include "logic/csg/HullShapeData.h"
 #include "logic/world/BasePart.h"
+#include "platform/decomposition/ConvexDecomposition.h"
 
 #include <array>
 #include <cfloat>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+class btTriangleIndexVertexArray;
 
 namespace QUADRON
 {
+// A running convex decomposition of a shape. Its worker writes only result, under the lock;
+// the shape's main thread takes it when "on_vacd_ready" names this generation.
+struct VHACDHolder
+{
+    struct Result
+    {
+        std::mutex lock;
+        bool done = false;
+        HullShapeData record;
+    };
+    std::shared_ptr<Platform::ConvexDecomposition> instance;
+    std::shared_ptr<Result> result = std::make_shared<Result>();
+    std::int64_t generation = 0;
+};
+
 // The abstract base of every part whose geometry is a CSG brush. The concrete kind builds the
 // brush; the shape turns it into render surfaces (one per brush material and a combined one),
 // keeps the material settings the client's renderer reads, the boolean operation with which it
@@ -216,13 +236,39 @@ public:
     bool isMaterialNotifyPending() const { return m_bMaterialNotifyPending; }
     bool getBatchAfterBuild() const { return m_bBatchAfterBuild; }
     std::int32_t getNavObstacleId() const { return m_nNavObstacleId; }
+    // Collision geometry by collisionFidelity: empty, box, sphere, the exact triangle mesh or a
+    // compound of convex hulls from a decomposition that runs off the main thread. Null for 4.
+    std::shared_ptr<btCollisionShape> createShapeByFidelity();
+    std::shared_ptr<btCollisionShape> createBoundsBoxShape();
+    std::shared_ptr<btCollisionShape> createBodyBoundsBoxShape(const ZEPH::Vector3& position);
+    std::shared_ptr<btCollisionShape> createTriangleMeshShape();
+    // The cached hull compound, or a placeholder box while a decomposition runs.
+    std::shared_ptr<btCollisionShape> createDecompositionShape();
+    std::shared_ptr<btCollisionShape> buildHullCompound(const HullShapeData& record);
+    void setDecomposedVolume(float volume);
+    // Cancels a running decomposition without waiting for it; its completion is then dropped.
+    void releaseDecomposition();
+    // The hulls of a finished decomposition, each point kept once; the centre the mean of the
+    // hull centres, or -centreOffset when that is not finite (no hull).
+    static HullShapeData collectDecomposition(const Platform::ConvexDecomposition& instance,
+                                              const ZEPH::Vector3& centreOffset);
+    // The parameters for count triangle indices: with a subtracting CSG child last among the CSG
+    // children, up to ten times the resolution for dense meshes in small boxes.
+    Platform::DecompositionParameters decompositionParameters(std::size_t count);
+    bool isPreciseCollision() const { return m_bPreciseCollision; }
+    float getDecomposedVolume() const { return m_fDecomposedVolume; }
+    const VHACDHolder* getDecompositionHolder() const { return m_pDecompositionHolder.get(); }
     const ZEPH::Vector3& getCentreOffset() const { return m_centreOffset; }
     void setCentreOffset(const ZEPH::Vector3& offset) { m_centreOffset = offset; }
 
-private:
-    void handleNotification(std::int32_t code);
+protected:
     // Queues one "update_material" while none is pending.
     void notifyMaterialChanged();
+    // A kind that makes its brush outside buildBrush (a part operation's merge) installs it here.
+    void setShapeBrush(std::shared_ptr<CSGBrush> brush) { m_pBrush = std::move(brush); }
+
+private:
+    void handleNotification(std::int32_t code);
     // The asynchronous path: a box body around the brush now, the surfaces later.
     void usePlaceholderBody();
     // Before the part's body is dropped: the constraints leave it and wait for the new one.
@@ -255,5 +301,12 @@ private:
     bool m_bBatchAfterBuild = false;
     ZEPH::Vector3 m_centreOffset{0.0f, 0.0f, 0.0f};
     std::int32_t m_nNavObstacleId = 0;
+    // Collision geometry.
+    void onDecompositionReady(std::int64_t generation);
+    std::unique_ptr<VHACDHolder> m_pDecompositionHolder;
+    std::int64_t m_nDecompositionGeneration = 0;
+    std::shared_ptr<btTriangleIndexVertexArray> m_pTriangleMesh;
+    bool m_bPreciseCollision = false;
+    float m_fDecomposedVolume = 0.0f;
 };
 }

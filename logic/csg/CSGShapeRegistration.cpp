@@ -3,6 +3,8 @@
 #include "logic/classdb/InstanceProperty.h"
 #include "logic/classdb/PropertySet.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/csg/PartCollisionCache.h"
+#include "logic/instance/SceneManager.h"
 #include "logic/csg/bindings/CSGShapeScriptClass.h"
 #include "logic/instance/InstanceRegistrar.h"
 
@@ -18,6 +20,7 @@ void CSGShape::registerClass()
         return;
     s_registered = true;
     BasePart::registerClass();
+    SceneManager::addConstructionHook([] { PartCollisionCache::reset(); });
     const ZEPH::String& className = staticTypeName().str();
     // Abstract: only the part kinds are created by name.
     INSTANCE_BINDER::registerInstanceCreator<CSGShape>(className, BasePart::staticTypeName().str(), "CSGShape", false,

@@ -222,6 +222,9 @@ public:
                             const Variant& a2 = Variant::none(), const Variant& a3 = Variant::none(),
                             const Variant& a4 = Variant::none(), const Variant& a5 = Variant::none());
     static void setDeferredSignalSink(DeferredSignalSink sink);
+    // The queue entry of emitSignalDeferred for the instance of that runtime id, for a worker
+    // thread that must not touch the instance itself.
+    static void emitSignalDeferredTo(std::int64_t runtimeId, const Signal& signal, const Variant& a1 = Variant::none());
     // The queue's delivery: dropped when the instance is gone.
     static void dispatchDeferredSignal(std::int64_t runtimeId, std::int32_t signalId, const Variant* const* args,
                                        std::int32_t count);

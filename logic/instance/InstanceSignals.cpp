@@ -67,6 +67,19 @@ void Instance::emitSignalDeferred(const Signal& signal, const Variant& a1, const
     sink(m_nRuntimeId, signal.getId(), args, Variant::countArgs(args, ArgumentPlaces));
 }
 
+void Instance::emitSignalDeferredTo(std::int64_t runtimeId, const Signal& signal, const Variant& a1)
+{
+    const DeferredSignalSink& sink = deferredSignalSink();
+    if (!sink)
+    {
+        ZEPH_LOG_ERROR("Instance::emitSignalDeferredTo: no message queue for signal %s", signal.getName().c_str());
+        return;
+    }
+    const Variant none = Variant::none();
+    const Variant* const args[ArgumentPlaces] = {&a1, &none, &none, &none, &none};
+    sink(runtimeId, signal.getId(), args, Variant::countArgs(args, ArgumentPlaces));
+}
+
 void Instance::setDeferredSignalSink(DeferredSignalSink sink)
 {
     deferredSignalSink() = std::move(sink);

@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include <cinttypes>
+#include <vector>
 
 namespace QUADRON
 {
@@ -29,6 +30,12 @@ SceneManager::Hook& sceneCollisionDispatchHook()
     return s_hook;
 }
 
+std::vector<SceneManager::Hook>& sceneConstructionHooks()
+{
+    static std::vector<SceneManager::Hook> s_hooks;
+    return s_hooks;
+}
+
 void tellMapOfScene(MapInstance* map, Scene* scene, Instance* terrain)
 {
     const SceneMapLink& link = Scene::getMapLink();
@@ -41,6 +48,8 @@ SceneManager::SceneManager(World* world) : m_pWorld(world)
 {
     // The mesh-part manager and the part collision-data cache join here with their classes.
     m_pPartStorage = new PartStorage();
+    for (const Hook& hook : sceneConstructionHooks())
+        hook();
 }
 
 SceneManager::~SceneManager()
@@ -199,6 +208,8 @@ void SceneManager::lateTick()
 }
 
 void SceneManager::setTickStartHook(Hook hook) { sceneTickStartHook() = std::move(hook); }
+
+void SceneManager::addConstructionHook(Hook hook) { sceneConstructionHooks().push_back(std::move(hook)); }
 
 void SceneManager::setCollisionDispatchHook(Hook hook) { sceneCollisionDispatchHook() = std::move(hook); }
 }

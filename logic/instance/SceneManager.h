@@ -76,6 +76,9 @@ public:
     // Run in lateTick between the late phase's removals and the scenes' late ticks: the
     // dispatch of the collision objects' and rigid bodies' pending collision events.
     static void setCollisionDispatchHook(Hook hook);
+    // Run by every new scene manager, in the order added: the caches that live as long as one
+    // (the part collision cache) start empty there.
+    static void addConstructionHook(Hook hook);
 
 protected:
     std::int64_t takeNextSceneId() { return m_nNextSceneId++; }

@@ -18,6 +18,7 @@
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
 #include "logic/nodes/Model.h"
+#include "logic/nodes/PartOperation.h"
 #include "logic/nodes/RegionPart.h"
 #include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/world/BasePart.h"
@@ -48,6 +49,7 @@ void registerLogicInstanceClasses()
     Model::registerClass();
     MovableNode::registerClass();
     Part::registerClass();
+    PartOperation::registerClass();
     PartStorage::registerClass();
     RegionPart::registerClass();
     Workspace::registerClass();

@@ -90,7 +90,10 @@ void exportBrushToTable(const CSGBrush& brush, const LUA_REGISTER::TableVisitor&
     for (const CSGBrush::Face& face : brush.faces)
     {
         vertices.insert(vertices.end(), std::begin(face.vertices), std::end(face.vertices));
-        colours.push_back(face.colorIndex);
+        // The colour value, not its index: the reader rebuilds the indices from the values, so
+        // a brush whose list is not 0, 1, 2, ... keeps its colours.
+        const bool listed = face.colorIndex >= 0 && static_cast<std::size_t>(face.colorIndex) < brush.colors.size();
+        colours.push_back(listed ? brush.colors[static_cast<std::size_t>(face.colorIndex)] : face.colorIndex);
     }
     const auto pushPair = [](lua_State* state, const ZEPH::Vector2& pair) { LUA_REGISTER::pushVector2Table(state, pair); };
     setListField(L, at, "vertices", vertices,

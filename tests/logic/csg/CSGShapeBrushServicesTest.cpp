@@ -94,12 +94,14 @@ TEST_F(CSGShapeBrushServicesTest, ABrushTravelsThroughAScriptTableUnchanged)
     EXPECT_EQ(eval("#exported.vertices"), "3");
     EXPECT_EQ(eval("exported.vertices[3].z"), "0.5");
     EXPECT_EQ(eval("getmetatable(exported.uvs[1]) == Vector2"), "true");
-    EXPECT_EQ(eval("exported.colors[1]"), "0");
+    // The colour value itself, so that it survives the reader's renumbering.
+    EXPECT_EQ(eval("exported.colors[1]"), "9");
     EXPECT_EQ(eval("exported.uv3s[2].y"), "21.0");
 
     QUADRON::CSGBrush imported;
     ASSERT_TRUE(QUADRON::importBrushFromTable(imported, exported));
     ASSERT_EQ(imported.faces.size(), 1u);
+    EXPECT_EQ(imported.colors, brush->colors);
     const QUADRON::CSGBrush::Face& a = brush->faces[0];
     const QUADRON::CSGBrush::Face& b = imported.faces[0];
     for (int k = 0; k < 3; ++k)

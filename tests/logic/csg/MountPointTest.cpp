@@ -208,10 +208,10 @@ TEST_F(MountPointTest, TheExclusionFollowsThePartIntoItsWeldRootsBody)
     mountPoint->setMountId(entity->getInstanceID());
     const btCollisionObject* before = part->getCollider();
     PartTest::BoxPart* root = addPart(V3(2.5f, 4.0f, 2.5f));
+    // Built as it enters the scene.
     auto* constraint = make<QUADRON::FixedConstraint>();
+    constraint->setSlavePartID(part->getInstanceID());
     constraint->setParent(root);
-    constraint->setSlaveId(part->getInstanceID());
-    constraint->build();
     ASSERT_NE(part->getCollider(), before);
     runTick();
     EXPECT_EQ(mountPoint->getExcludedBody(), part->getCollider());

@@ -1,0 +1,270 @@
+#include "logic/nodes/PartOperation.h"
+
+#include "engine/debug/MemoryProfiler.h"
+#include "logic/instance/Scene.h"
+#include "logic/instance/Workspace.h"
+
+#include <string>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr float MergeSnap = 0.001f;
+
+ZEPH::Box operationUnitBox() { return ZEPH::Box(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f)); }
+}
+
+std::map<ZEPH::String, PartOperation::MergeShapesData>& PartOperation::mergeShapesDataCache()
+{
+    static std::map<ZEPH::String, MergeShapesData> cache;
+    return cache;
+}
+
+ZEPH::String PartOperation::makeMergeShapesDataKey(std::uint64_t microseconds)
+{
+    return ZEPH::String(std::to_string(Instance::allocateId(microseconds)).c_str());
+}
+
+ZEPH::String PartOperation::makeMergeShapesDataKey() { return ZEPH::String(std::to_string(Instance::allocateId()).c_str()); }
+
+PartOperation::PartOperation() : m_shapeBox(operationUnitBox())
+{
+    setStatKind(ZEPH::MemoryProfiler::PartOperation);
+    updateStatSize();
+}
+
+PartOperation::~PartOperation() = default;
+
+const ZEPH::StringName& PartOperation::staticTypeName()
+{
+    static const ZEPH::StringName s_name("PartOperation");
+    return s_name;
+}
+
+const Instance::TypeKeys& PartOperation::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), CSGShape::getTypeKeys());
+    return s_keys;
+}
+
+PartOperation* PartOperation::castToPartOperation(Instance* instance)
+{
+    if (instance == nullptr || !instance->isKindOf(staticTypeName()))
+        return nullptr;
+    return static_cast<PartOperation*>(instance);
+}
+
+const ZEPH::StringName& PartOperation::getTypeName() const { return staticTypeName(); }
+
+bool PartOperation::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool PartOperation::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || CSGShape::isA(className);
+}
+
+std::uint64_t PartOperation::getMemorySize() const
+{
+    return sizeof(PartOperation) + getMemoryUsage() + m_localTransforms.size() * 12 * sizeof(float);
+}
+
+void PartOperation::buildBrush(std::shared_ptr<CSGBrush>& brush)
+{
+    if (m_strMergeShapesDataKey.empty())
+    {
+        brush = CSGBrush::create();
+        return;
+    }
+    if ((findMergeShapesData() || loadBrushData()) && getBrush() != nullptr)
+    {
+        setOriginSize(getBrush()->aabb.vMax - getBrush()->aabb.vMin);
+        m_shapeBox = getBrush()->aabb;
+        brush = getBrush();
+        return;
+    }
+    std::shared_ptr<CSGBrush> merged = mergeShapes();
+    if (merged == nullptr)
+        merged = CSGBrush::create();
+    mergeShapesDataCache()[m_strMergeShapesDataKey] = MergeShapesData{merged, m_localTransforms, m_tillBaseScale};
+    brush = merged;
+}
+
+bool PartOperation::findMergeShapesData()
+{
+    const auto found = mergeShapesDataCache().find(m_strMergeShapesDataKey);
+    if (found == mergeShapesDataCache().end())
+        return false;
+    m_localTransforms = found->second.localTransforms;
+    setShapeBrush(found->second.brush);
+    m_tillBaseScale = found->second.tillBaseScale;
+    return true;
+}
+
+std::shared_ptr<CSGBrush> PartOperation::mergeShapes()
+{
+    if (m_csgChildren.empty())
+        return nullptr;
+    const ZEPH::Transform first = m_csgChildren.front()->getWorldTransform();
+    const ZEPH::Transform toFirst = first.affineInverse();
+    for (CSGShape* child : m_csgChildren)
+        child->setWorldTransform(toFirst.xform(child->getWorldTransform()), false, false, false);
+    setWorldTransform(getWorldTransform().xform(first), false, true, false);
+    setInnerShapes(m_csgChildren, first.getScale());
+    recenterShape();
+    m_tillBaseScale = getScale();
+    saveMergeShapesData(getBrush(), m_csgChildren);
+    m_csgChildren.clear();
+    updateStatSize();
+    return getBrush();
+}
+
+std::shared_ptr<CSGBrush> PartOperation::setInnerShapes(const std::vector<CSGShape*>& shapes,
+                                                        const ZEPH::Vector3& uvScale)
+{
+    if (shapes.empty())
+        return nullptr;
+    m_localTransforms.clear();
+    std::vector<std::shared_ptr<CSGBrush>> operands;
+    for (CSGShape* shape : shapes)
+    {
+        std::shared_ptr<CSGBrush> own;
+        shape->buildBrush(own);
+        const ZEPH::Transform placement = shape->getWorldTransform();
+        m_localTransforms.push_back(placement);
+        // A shape without a brush has nothing to combine.
+        if (own == nullptr)
+            continue;
+        auto copy = CSGBrush::create();
+        *copy = *own;
+        copy->transform = placement;
+        copy->operation = shape->getBooleanOperation();
+        operands.push_back(std::move(copy));
+    }
+    setShapeBrush(combineOperandBrushes(operands, ZEPH::Transform(), MergeSnap, uvScale));
+    if (getBrush() != nullptr)
+        setOriginSize(getBrush()->aabb.vMax - getBrush()->aabb.vMin);
+    m_bShapeChanged = true;
+    recalculateAABB();
+    m_bShapeChanged = false;
+    return getBrush();
+}
+
+void PartOperation::recenterShape()
+{
+    const ZEPH::Vector3 offset = -(m_shapeBox.vMin + m_shapeBox.vMax) * 0.5f;
+    if (offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f)
+        return;
+    m_shapeBox = ZEPH::Box(m_shapeBox.vMin + offset, m_shapeBox.vMax + offset);
+    if (const std::shared_ptr<CSGBrush>& brush = getBrush())
+    {
+        for (CSGBrush::Face& face : brush->faces)
+        {
+            for (ZEPH::Vector3& corner : face.vertices)
+                corner += offset;
+        }
+        brush->aabb = m_shapeBox;
+    }
+    setPosition(toWorldPosition(-offset, true));
+    for (ZEPH::Transform& local : m_localTransforms)
+        local.origin += offset;
+}
+
+void PartOperation::splitShapes(const std::vector<CSGShape*>& shapes)
+{
+    if (shapes.empty())
+        return;
+    Scene* scene = getScene();
+    if (!isInScene() || scene == nullptr)
+    {
+        for (CSGShape* shape : shapes)
+            shape->destroy();
+        return;
+    }
+    for (CSGShape* shape : shapes)
+    {
+        shape->setWorldTransform(getWorldTransform().xform(shape->getWorldTransform()), false, true, false);
+        shape->setParent(scene->getRoot());
+    }
+    destroy();
+}
+
+std::vector<ZEPH::Transform> PartOperation::splitShapesForEditor()
+{
+    std::vector<ZEPH::Transform> placements;
+    for (const ZEPH::Transform& local : m_localTransforms)
+        placements.push_back(getWorldTransform().xform(local));
+    return placements;
+}
+
+void PartOperation::setWorldTransform(const ZEPH::Transform& transform, bool fromPhysics, bool drive, bool silent)
+{
+    CSGShape::setWorldTransform(transform, fromPhysics, drive, silent);
+    notifyMaterialChanged();
+}
+
+void PartOperation::setSize(const ZEPH::Vector3& size)
+{
+    CSGShape::setSize(size);
+    notifyMaterialChanged();
+}
+
+void PartOperation::setSizeX(float value)
+{
+    const ZEPH::Vector3 size = getSize();
+    const float k = value / size.x;
+    setSize(ZEPH::Vector3(value, size.y * k, size.z * k));
+}
+
+void PartOperation::setSizeY(float value)
+{
+    const ZEPH::Vector3 size = getSize();
+    const float k = value / size.y;
+    setSize(ZEPH::Vector3(size.x * k, value, size.z * k));
+}
+
+void PartOperation::setSizeZ(float value)
+{
+    const ZEPH::Vector3 size = getSize();
+    const float k = value / size.z;
+    setSize(ZEPH::Vector3(size.x * k, size.y * k, value));
+}
+
+void PartOperation::recalculateAABB()
+{
+    if (m_bShapeChanged)
+    {
+        if (getBrush() != nullptr)
+            m_shapeBox = getBrush()->aabb;
+        if (!m_shapeBox.isValid)
+            m_shapeBox = operationUnitBox();
+    }
+    m_aabb = transformBox(m_shapeBox, getWorldTransform());
+}
+
+bool PartOperation::isReadyForConstraints() const
+{
+    return !isBuildInFlight() && CSGShape::isReadyForConstraints();
+}
+
+ZEPH::Vector3 PartOperation::getMaterialScale()
+{
+    const ZEPH::Vector3& scale = getScale();
+    return ZEPH::Vector3(scale.x / m_tillBaseScale.x, scale.y / m_tillBaseScale.y, scale.z / m_tillBaseScale.z);
+}
+
+void PartOperation::setMergeShapesDataKey(const ZEPH::String& key)
+{
+    if (key == m_strMergeShapesDataKey)
+        return;
+    m_strMergeShapesDataKey = key;
+    markPropertyChanged("mergeShapesDataKey");
+    notifyPropertyChanged("mergeShapesDataKey", ZEPH::String());
+}
+
+void PartOperation::addCSGChild(Instance* shape)
+{
+    if (CSGShape* csg = castToCSGShape(shape))
+        m_csgChildren.push_back(csg);
+}
+}

@@ -1,0 +1,268 @@
+#include "logic/nodes/PartOperation.h"
+#include "tests/logic/csg/CSGShapeTestSupport.h"
+
+#include "engine/script/TableVisitor.h"
+
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using CSGShapeTest::TestShape;
+using QUADRON::PartOperation;
+using V3 = ZEPH::Vector3;
+
+class PartOperationTest : public CSGShapeTest::ShapeFixture
+{
+protected:
+    void SetUp() override
+    {
+        PartOperation::registerClass();
+        ShapeFixture::SetUp();
+        // The scripts' side: every event is counted by name, its key kept.
+        ASSERT_EQ(luaL_dostring(L, "events = {} keys = {} tables = {}\n"
+                                   "function part_operation_event(name, key, t)\n"
+                                   "  events[name] = (events[name] or 0) + 1 keys[#keys + 1] = key tables[#tables + 1] = t\n"
+                                   "end"),
+                  LUA_OK);
+    }
+
+    int eventCount(const char* name)
+    {
+        lua_getglobal(L, "events");
+        lua_getfield(L, -1, name);
+        const int count = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 2);
+        return count;
+    }
+
+    PartOperation* addOperation(const V3& position = V3(0, 0, 0))
+    {
+        PartOperation* operation = make<PartOperation>();
+        operation->setPosition(position);
+        operation->setParent(scene->getRoot());
+        return operation;
+    }
+
+    TestShape* child(const V3& position, QUADRON::BooleanOperation operation = QUADRON::Union)
+    {
+        TestShape* shape = make<TestShape>();
+        shape->setPosition(position);
+        shape->setBooleanOperation(operation);
+        return shape;
+    }
+};
+
+TEST_F(PartOperationTest, OneUnitBoxChildIsMergedWhereItStands)
+{
+    PartOperation* operation = addOperation();
+    TestShape* box = child(V3(3, 0, 0));
+    operation->addCSGChild(box);
+    ASSERT_NE(operation->mergeShapes(), nullptr);
+    EXPECT_EQ(operation->getBrush()->faces.size(), 12u);
+    EXPECT_EQ(box->getWorldTransform(), ZEPH::Transform());
+    EXPECT_EQ(operation->getPosition(), V3(3, 0, 0));
+    ASSERT_EQ(operation->getLocalTransforms().size(), 1u);
+    EXPECT_EQ(operation->getLocalTransforms()[0], ZEPH::Transform());
+    const ZEPH::Box model = operation->getModelBox();
+    EXPECT_NEAR(model.vMin.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(model.vMax.y, 0.5f, 1e-5f);
+    EXPECT_FALSE(operation->getMergeShapesDataKey().empty());
+    EXPECT_EQ(eventCount("saveMergeShapesData"), 1);
+    EXPECT_TRUE(operation->getCSGChildren().empty());
+}
+
+TEST_F(PartOperationTest, OnlySubtractingChildrenGiveNoBrushButStillSave)
+{
+    PartOperation* operation = addOperation();
+    operation->setCSGChildren({child(V3(0, 0, 0), QUADRON::Subtraction), child(V3(1, 0, 0), QUADRON::Subtraction)});
+    EXPECT_EQ(operation->mergeShapes(), nullptr);
+    EXPECT_EQ(operation->getBrush(), nullptr);
+    EXPECT_EQ(eventCount("saveMergeShapesData"), 1);
+    EXPECT_EQ(addOperation()->mergeShapes(), nullptr);
+    EXPECT_EQ(eventCount("saveMergeShapesData"), 1);
+}
+
+TEST_F(PartOperationTest, RecentringMovesTheOriginToTheSolidsCentre)
+{
+    PartOperation* operation = addOperation();
+    TestShape* box = child(V3(0, 0, 0));
+    box->nextBrush = CSGShapeTest::boxBrush(V3(0, 0, 0), V3(2, 2, 2));
+    operation->setInnerShapes({box}, V3(1, 1, 1));
+    operation->recenterShape();
+    EXPECT_EQ(operation->getModelBox().vMin, V3(-1, -1, -1));
+    EXPECT_EQ(operation->getModelBox().vMax, V3(1, 1, 1));
+    EXPECT_EQ(operation->getPosition(), V3(1, 1, 1));
+    EXPECT_EQ(operation->getLocalTransforms()[0].origin, V3(-1, -1, -1));
+    for (const QUADRON::CSGBrush::Face& face : operation->getBrush()->faces)
+    {
+        for (const V3& corner : face.vertices)
+            EXPECT_TRUE(corner.x >= -1 && corner.x <= 1 && corner.y >= -1 && corner.y <= 1);
+    }
+    operation->recenterShape();
+    EXPECT_EQ(operation->getPosition(), V3(1, 1, 1));
+}
+
+TEST_F(PartOperationTest, SizeSettersKeepTheProportions)
+{
+    PartOperation* operation = addOperation();
+    operation->setSize(V3(2, 1, 3));
+    operation->setSizeX(4);
+    EXPECT_EQ(operation->getSize(), V3(4, 2, 6));
+    operation->setSize(V3(2, 1, 3));
+    operation->setSizeZ(6);
+    EXPECT_EQ(operation->getSize(), V3(4, 2, 6));
+}
+
+TEST_F(PartOperationTest, ASecondOperationOfTheKeySharesTheBrushWithoutAnEvent)
+{
+    PartOperation* first = addOperation();
+    first->addCSGChild(child(V3(0, 0, 0)));
+    first->mergeShapes();
+    const ZEPH::String key = first->getMergeShapesDataKey();
+    PartOperation::mergeShapesDataCache()[key] = {first->getBrush(), first->getLocalTransforms(), V3(1, 1, 1)};
+
+    PartOperation* second = addOperation(V3(0, 10, 0));
+    second->setMergeShapesDataKey(key);
+    std::shared_ptr<QUADRON::CSGBrush> built;
+    second->buildBrush(built);
+    EXPECT_EQ(built, first->getBrush());
+    EXPECT_EQ(second->getLocalTransforms(), first->getLocalTransforms());
+    EXPECT_EQ(eventCount("saveMergeShapesData"), 1);
+}
+
+TEST(PartOperationKeys, KeysFollowTheClockAndTheSequence)
+{
+    // 2026-01-01 and 2020-01-01 in microseconds since 1970.
+    const std::uint64_t in2026 = 1767225600000000ull;
+    const std::uint64_t in2020 = 1577836800000000ull;
+    EXPECT_EQ(PartOperation::makeMergeShapesDataKey(in2026).front(), '-');
+    EXPECT_NE(PartOperation::makeMergeShapesDataKey(in2020).front(), '-');
+    const std::int64_t a = std::stoll(PartOperation::makeMergeShapesDataKey(in2020 + 7).c_str());
+    const std::int64_t b = std::stoll(PartOperation::makeMergeShapesDataKey(in2020 + 7).c_str());
+    EXPECT_EQ(a & 0x3FFF, 1);
+    EXPECT_EQ(b, a + 1);
+}
+}
+
+namespace
+{
+class PartOperationLoadTest : public PartOperationTest
+{
+protected:
+    void SetUp() override
+    {
+        PartOperationTest::SetUp();
+        ASSERT_EQ(luaL_dostring(L, "loads = 0\n"
+                                   "function part_operation_event(name, key, brush, extra)\n"
+                                   "  if name ~= 'loadBrushData' then return end\n"
+                                   "  loads = loads + 1\n"
+                                   "  if key == 'raising' then\n"
+                                   "    local raising = setmetatable({}, {__index = function() error('no') end})\n"
+                                   "    brush.vertices = {raising, raising, raising}\n"
+                                   "    return\n"
+                                   "  end\n"
+                                   "  brush.vertices = {{x = 0, y = 0, z = 0}, {x = 0, y = 1, z = 0}, {x = 1, y = 0, z = 0}}\n"
+                                   "  extra.tillBaseScale = {x = 2, y = 3}\n"
+                                   "end"),
+                  LUA_OK);
+    }
+
+    int loads()
+    {
+        lua_getglobal(L, "loads");
+        const int count = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        return count;
+    }
+};
+
+TEST_F(PartOperationLoadTest, TheScriptsGiveTheBrushOfAnUncachedKey)
+{
+    PartOperation* operation = addOperation();
+    operation->setMergeShapesDataKey("loaded-key");
+    std::shared_ptr<QUADRON::CSGBrush> built;
+    operation->buildBrush(built);
+    EXPECT_EQ(loads(), 1);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->faces.size(), 1u);
+    EXPECT_EQ(operation->getTillBaseScale(), V3(2, 3, 0));
+    const auto cached = PartOperation::mergeShapesDataCache().find("loaded-key");
+    ASSERT_NE(cached, PartOperation::mergeShapesDataCache().end());
+    EXPECT_EQ(cached->second.brush, built);
+}
+
+TEST_F(PartOperationLoadTest, ARaisingTableIsRefusedAndTheChildrenMergedInstead)
+{
+    PartOperation* operation = addOperation();
+    operation->setMergeShapesDataKey("raising");
+    operation->addCSGChild(child(V3(0, 0, 0)));
+    std::shared_ptr<QUADRON::CSGBrush> built;
+    operation->buildBrush(built);
+    EXPECT_EQ(loads(), 1);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->faces.size(), 12u);
+}
+
+TEST_F(PartOperationLoadTest, TransformsComeFromTheChildrenWhenTheTextsDoNotMatchThem)
+{
+    PartOperation* operation = addOperation();
+    operation->setCSGChildren({child(V3(1, 0, 0)), child(V3(2, 0, 0)), child(V3(4, 1, 0))});
+    ASSERT_EQ(luaL_dostring(L, "return {local_transform = {'1 0 0 0 1 0 0 0 1 5 6 7', '1 0 0 0 1 0 0 0 1 0 0 0'}}"),
+              LUA_OK);
+    operation->loadAdditionalData(LUA_REGISTER::TableVisitor(L, -1, true));
+    const std::vector<ZEPH::Transform>& locals = operation->getLocalTransforms();
+    ASSERT_EQ(locals.size(), 3u);
+    EXPECT_EQ(locals[0].origin, V3(0, 0, 0));
+    EXPECT_EQ(locals[1].origin, V3(1, 0, 0));
+    EXPECT_EQ(locals[2].origin, V3(3, 1, 0));
+    EXPECT_EQ(operation->getTillBaseScale(), V3(1, 1, 1));
+
+    // One text a child: the texts, a short one filled from the identity.
+    PartOperation* two = addOperation();
+    two->setCSGChildren({child(V3(1, 0, 0)), child(V3(2, 0, 0))});
+    ASSERT_EQ(luaL_dostring(L, "return {local_transform = {'1 0 0 0 1 0 0 0 1 5 6 7', '2 0'}}"), LUA_OK);
+    two->loadAdditionalData(LUA_REGISTER::TableVisitor(L, -1, true));
+    ASSERT_EQ(two->getLocalTransforms().size(), 2u);
+    EXPECT_EQ(two->getLocalTransforms()[0].origin, V3(5, 6, 7));
+    EXPECT_EQ(two->getLocalTransforms()[1].origin, V3(0, 0, 0));
+    EXPECT_EQ(two->getLocalTransforms()[1].basis.getScale().y, 1.0f);
+}
+}
+
+namespace
+{
+std::string objectOf(QUADRON::Instance* instance)
+{
+    return "Instance.getByRuntimeId(" + std::to_string(instance->getRuntimeID()) + ")";
+}
+
+TEST_F(PartOperationTest, ScriptsMergeAndReadTheDataBack)
+{
+    QUADRON::Instance* made = QUADRON::Instance::createInstance("PartOperation");
+    ASSERT_NE(made, nullptr);
+    owned.push_back(made->getRuntimeID());
+    PartOperation* operation = PartOperation::castToPartOperation(made);
+    ASSERT_NE(operation, nullptr);
+    operation->setParent(scene->getRoot());
+    TestShape* box = child(V3(3, 0, 0));
+    box->setProperty("useAnchor", "true");
+    const std::string self = objectOf(operation);
+    const std::string chunk = "local op = " + self + "\n"
+                              "op:setCSGChildren({" + objectOf(box) + ", 5, 'x'})\n"
+                              "assert(op:mergeShapes() ~= nil)\n"
+                              "assert(op:mergeShapes() == nil)\n"
+                              "local data = {}\n"
+                              "op:getMergeShapesDataAsTable({" + objectOf(box) + "}, data)\n"
+                              "assert(#data.brushData.vertices == 36)\n"
+                              "assert(data.basicShapesData[1].class ~= nil)\n"
+                              "assert(data.basicShapesData[1].properties.useAnchor == 'true')\n"
+                              "assert(data.additionalData.local_transform[1] == '1 0 0 0 1 0 0 0 1 0 0 0')\n"
+                              "assert(op:getFixedPosition().x == 3)\n"
+                              "return op:getMergeShapesDataKey()";
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+    EXPECT_EQ(lua_tostring(L, -1), operation->getMergeShapesDataKey());
+    lua_pop(L, 1);
+}
+}
