@@ -1,5 +1,7 @@
 #include "platform/decomposition/ConvexDecomposition.h"
 
+#include "platform/decomposition/HacdDecomposition.h"
+
 #include <mutex>
 
 namespace Platform
@@ -14,7 +16,7 @@ std::mutex& factoryMutex()
 
 ConvexDecomposition::Factory& installedFactory()
 {
-    static ConvexDecomposition::Factory factory;
+    static ConvexDecomposition::Factory factory = [] { return std::make_shared<HacdDecomposition>(); };
     return factory;
 }
 }

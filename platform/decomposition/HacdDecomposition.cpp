@@ -1,0 +1,182 @@
+#include "platform/decomposition/HacdDecomposition.h"
+
+#include "platform/decomposition/HullMeasure.h"
+#include "platform/decomposition/WeldedMesh.h"
+
+#include <HACD/hacdHACD.h>
+#include <HACD/hacdICHull.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+namespace Platform
+{
+namespace
+{
+double boundingDiagonal(const std::vector<double>& points)
+{
+    if (points.empty())
+        return 0.0;
+    double low[3] = {points[0], points[1], points[2]}, high[3] = {points[0], points[1], points[2]};
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        low[i % 3] = std::min(low[i % 3], points[i]);
+        high[i % 3] = std::max(high[i % 3], points[i]);
+    }
+    return std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
+                     (high[2] - low[2]) * (high[2] - low[2]));
+}
+
+DecompositionHull makeHull(const std::vector<HACD::Vec3<HACD::Real>>& points,
+                           const std::vector<HACD::Vec3<long>>& triangles)
+{
+    DecompositionHull hull;
+    for (const auto& point : points)
+        hull.points.insert(hull.points.end(), {point.X(), point.Y(), point.Z()});
+    for (const auto& triangle : triangles)
+        hull.triangles.insert(hull.triangles.end(), {static_cast<std::uint32_t>(triangle.X()),
+                                                     static_cast<std::uint32_t>(triangle.Y()),
+                                                     static_cast<std::uint32_t>(triangle.Z())});
+    measureHull(hull);
+    return hull;
+}
+
+std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionParameters& parameters, double diagonal)
+{
+    std::vector<HACD::Vec3<HACD::Real>> points;
+    for (std::size_t i = 0; i + 2 < mesh.points.size(); i += 3)
+        points.emplace_back(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
+    std::vector<HACD::Vec3<long>> triangles;
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+        triangles.emplace_back(mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]);
+
+    HACD::HACD hacd;
+    hacd.SetPoints(points.data());
+    hacd.SetNPoints(points.size());
+    hacd.SetTriangles(triangles.data());
+    hacd.SetNTriangles(triangles.size());
+    hacd.SetCompacityWeight(parameters.alpha);
+    hacd.SetVolumeWeight(parameters.beta);
+    hacd.SetNClusters(1);
+    hacd.SetNVerticesPerCH(std::max<std::uint32_t>(parameters.maxVerticesPerHull, 4));
+    hacd.SetConcavity(parameters.concavity * diagonal);
+    hacd.SetConnectDist(diagonal);
+    hacd.SetAddExtraDistPoints(true);
+    hacd.SetAddFacesPoints(true);
+    hacd.SetAddNeighboursDistPoints(false);
+    std::vector<DecompositionHull> hulls;
+    if (!hacd.Compute())
+        return hulls;
+    for (std::size_t c = 0; c < hacd.GetNClusters(); ++c)
+    {
+        std::vector<HACD::Vec3<HACD::Real>> hullPoints(hacd.GetNPointsCH(c));
+        std::vector<HACD::Vec3<long>> hullTriangles(hacd.GetNTrianglesCH(c));
+        if (!hullPoints.empty() && hacd.GetCH(c, hullPoints.data(), hullTriangles.data()))
+            hulls.push_back(makeHull(hullPoints, hullTriangles));
+    }
+    return hulls;
+}
+
+std::vector<DecompositionHull> hullOfAllPoints(const WeldedMesh& mesh, std::uint32_t maxVertices)
+{
+    std::vector<DecompositionHull> hulls;
+    std::vector<HACD::Vec3<HACD::Real>> points;
+    for (std::size_t i = 0; i + 2 < mesh.points.size(); i += 3)
+        points.emplace_back(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
+    if (points.size() < 4)
+        return hulls;
+    HACD::ICHull convexHull;
+    convexHull.AddPoints(points.data(), points.size());
+    if (convexHull.Process(std::max<std::uint32_t>(maxVertices, 4)) != HACD::ICHullErrorOK)
+        return hulls;
+    HACD::TMMesh& hullMesh = convexHull.GetMesh();
+    std::vector<HACD::Vec3<HACD::Real>> hullPoints(hullMesh.GetNVertices());
+    std::vector<HACD::Vec3<long>> hullTriangles(hullMesh.GetNTriangles());
+    hullMesh.GetIFS(hullPoints.data(), hullTriangles.data());
+    hulls.push_back(makeHull(hullPoints, hullTriangles));
+    return hulls;
+}
+
+std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionParameters& parameters,
+                                         const std::atomic<bool>& cancelled)
+{
+    const double diagonal = boundingDiagonal(mesh.points);
+    std::vector<DecompositionHull> hulls;
+    if (mesh.triangles.empty() || !(diagonal > 0.0))
+        return hulls;
+    hulls = runHacd(mesh, parameters, diagonal);
+    if (cancelled)
+        return {};
+    if (hulls.empty())
+        hulls = hullOfAllPoints(mesh, parameters.maxVerticesPerHull);
+    if (hulls.size() > parameters.maxConvexHulls)
+    {
+        std::sort(hulls.begin(), hulls.end(),
+                  [](const DecompositionHull& a, const DecompositionHull& b) { return a.volume > b.volume; });
+        hulls.resize(parameters.maxConvexHulls);
+    }
+    return hulls;
+}
+}
+
+bool HacdDecomposition::start(const float* points, std::uint32_t pointCount, const std::uint32_t* triangles,
+                              std::uint32_t triangleCount, const DecompositionParameters& parameters,
+                              Completion completion)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (running)
+            return false;
+        running = true;
+        hulls.clear();
+    }
+    cancelled = false;
+    std::vector<float> floats(points, points + 3 * static_cast<std::size_t>(pointCount));
+    double extent = 0.0;
+    for (float value : floats)
+        extent = std::max(extent, std::fabs(static_cast<double>(value)));
+    const double cells = std::cbrt(static_cast<double>(std::max<std::uint32_t>(parameters.resolution, 1)));
+    const double tolerance = std::max(extent, 1.0) / (100.0 * cells);
+    WeldedMesh mesh = weldVertices(floats.data(), pointCount, triangles, triangleCount, tolerance);
+    try
+    {
+        std::thread([self = shared_from_this(), mesh = std::move(mesh), parameters,
+                     completion = std::move(completion)]() mutable {
+            std::vector<DecompositionHull> result = decompose(std::move(mesh), parameters, self->cancelled);
+            {
+                std::lock_guard<std::mutex> lock(self->mutex);
+                self->hulls = self->cancelled ? std::vector<DecompositionHull>{} : std::move(result);
+                self->running = false;
+            }
+            if (completion)
+                completion(*self);
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = false;
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t HacdDecomposition::hullCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<std::uint32_t>(hulls.size());
+}
+
+DecompositionHull HacdDecomposition::hull(std::uint32_t index) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return index < hulls.size() ? hulls[index] : DecompositionHull{};
+}
+
+void HacdDecomposition::cancel()
+{
+    cancelled = true;
+}
+}

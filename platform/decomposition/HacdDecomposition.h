@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/decomposition/ConvexDecomposition.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace Platform
+{
+// The default backend: Bullet's HACD on a detached worker. The mapping of the settings:
+// concavity is a fraction of the mesh's bounding diagonal; vertices closer than the largest
+// coordinate (at least 1) divided by 100 times the cube root of resolution are welded; at most maxVerticesPerHull
+// vertices a hull and maxConvexHulls hulls (the largest kept); alpha and beta weigh
+// compactness and volume. When HACD yields no hull, the result is one hull of all points.
+class HacdDecomposition : public ConvexDecomposition, public std::enable_shared_from_this<HacdDecomposition>
+{
+public:
+    bool start(const float* points, std::uint32_t pointCount, const std::uint32_t* triangles,
+               std::uint32_t triangleCount, const DecompositionParameters& parameters,
+               Completion completion) override;
+    std::uint32_t hullCount() const override;
+    DecompositionHull hull(std::uint32_t index) const override;
+    void cancel() override;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<DecompositionHull> hulls;
+    bool running = false;
+    std::atomic<bool> cancelled{false};
+};
+}
