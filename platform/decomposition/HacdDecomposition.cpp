@@ -106,11 +106,19 @@ std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionPar
     std::vector<DecompositionHull> hulls;
     if (mesh.triangles.empty() || !(diagonal > 0.0))
         return hulls;
+    // A flat patch gives HACD a hull without volume, which holds nothing.
+    const auto dropFlat = [flat = 1e-9 * diagonal * diagonal * diagonal](std::vector<DecompositionHull>& found) {
+        std::erase_if(found, [flat](const DecompositionHull& hull) { return hull.volume <= flat; });
+    };
     hulls = runHacd(mesh, parameters, diagonal);
+    dropFlat(hulls);
     if (cancelled)
         return {};
     if (hulls.empty())
+    {
         hulls = hullOfAllPoints(mesh, parameters.maxVerticesPerHull);
+        dropFlat(hulls);
+    }
     if (hulls.size() > parameters.maxConvexHulls)
     {
         std::sort(hulls.begin(), hulls.end(),

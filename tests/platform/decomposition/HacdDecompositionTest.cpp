@@ -130,3 +130,12 @@ TEST(HacdDecomposition, LShapedSolidSplitsIntoConvexHulls)
     EXPECT_GE(hulls.size(), 2u);
     expectCoversSolid(hulls, lShape);
 }
+
+TEST(HacdDecomposition, MeshWithoutVolumeCompletesWithNoHull)
+{
+    Solid flat; // one square, and a triangle naming a missing vertex
+    flat.points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    flat.triangles = {0, 1, 2, 0, 2, 3, 0, 1, 9};
+    EXPECT_TRUE(decompose(flat).empty());
+    EXPECT_TRUE(decompose(Solid{}).empty());
+}
