@@ -1,52 +1,52 @@
 #pragma once
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace GameClient
 {
-// An X server of our own on the first free display, stopped at the end.
+// An X server of our own, stopped at the end. The server picks a free display itself and
+// reports it (-displayfd): tests that start servers at the same time never share one.
 class XvfbServer
 {
 public:
     bool start()
     {
-        for (int display = 90; display < 140; ++display)
+        int report[2];
+        if (pipe(report) != 0)
+            return false;
+        m_pid = fork();
+        if (m_pid == 0)
         {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-                continue;
-            const std::string name = ":" + std::to_string(display);
-            m_pid = fork();
-            if (m_pid == 0)
-            {
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            if (m_pid < 0)
-                return false;
-            for (int tries = 0; tries < 100; ++tries)
-            {
-                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-                {
-                    m_name = name;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            stop();
+            close(report[0]);
+            const std::string fd = std::to_string(report[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
         }
-        return false;
+        close(report[1]);
+        if (m_pid < 0)
+        {
+            close(report[0]);
+            return false;
+        }
+        std::string number;
+        pollfd readable{report[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&readable, 1, 10000) == 1 && read(report[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(report[0]);
+        if (number.empty() || c != '\n')
+        {
+            stop();
+            return false;
+        }
+        m_name = ":" + number;
+        return true;
     }
     void stop()
     {
