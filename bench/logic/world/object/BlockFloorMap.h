@@ -28,4 +28,15 @@ inline std::unique_ptr<PhysicsTest::BlockMap> makeBlockFloorMap(QUADRON::World& 
             map->setBlockIdSimple({x, 0, z}, 1);
     return map;
 }
+
+// Takes the benchmark's objects out of their scene, their map and the world, in that order.
+template <typename Objects> void leaveWorld(QUADRON::World& world, const Objects& objects)
+{
+    for (auto* object : objects)
+    {
+        object->setScene(nullptr);
+        object->setMapID(0);
+        world.removeObject(object);
+    }
+}
 }

@@ -61,12 +61,7 @@ void ours(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["y"] = items.back()->getPosition().y;
-    for (QUADRON::DropItem* item : items)
-    {
-        item->setScene(nullptr);
-        item->setMapID(0);
-        world.removeObject(item);
-    }
+    ObjectBench::leaveWorld(world, items);
 }
 
 struct PlainItem

@@ -100,12 +100,7 @@ public:
 
     ~PlayerMap()
     {
-        for (QUADRON::Entity* entity : entities)
-        {
-            entity->setScene(nullptr);
-            entity->setMapID(0);
-            m_world.removeObject(entity);
-        }
+        ObjectBench::leaveWorld(m_world, entities);
         m_sceneManager.processRemoveList();
         m_pScene.reset();
         m_pMap.reset();

@@ -114,12 +114,7 @@ void ours(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["x"] = missiles.back()->getPosition().x;
-    for (QUADRON::Object* object : objects)
-    {
-        object->setScene(nullptr);
-        object->setMapID(0);
-        world.removeObject(object);
-    }
+    ObjectBench::leaveWorld(world, objects);
 }
 
 struct PlainHit

@@ -1,3 +1,4 @@
+#include "bench/logic/world/object/BlockFloorMap.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/instance/Scene.h"
@@ -208,12 +209,7 @@ void walkOurs(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["y"] = objects.front()->getPosition().y;
-    for (QUADRON::Object* object : objects)
-    {
-        object->setScene(nullptr);
-        object->setMapID(0);
-        world.removeObject(object);
-    }
+    ObjectBench::leaveWorld(world, objects);
 }
 
 void walkPlain(benchmark::State& state)
