@@ -151,6 +151,7 @@ struct Cars : PartScene
             cars.push_back(addPart(ZEPH::Vector3(float(i % 10) * 8 - 40, 0.65f, float(i / 10) * 8 - 40),
                                    ZEPH::Vector3(2, 1, 4), false));
             vehicles.push_back(attach<Throttled>(cars.back()));
+            vehicles.back()->setEnableMove(true);
         }
         for (int i = 0; i < 5; ++i)
         {
@@ -216,6 +217,11 @@ void vehiclesOurs(benchmark::State& state)
     Cars cars;
     for (auto _ : state)
         cars.scene->tick();
+    int wheelsDown = 0;
+    for (const Throttled* vehicle : cars.vehicles)
+        for (const QUADRON::VehicleControl::Wheel& wheel : vehicle->getWheels())
+            wheelsDown += wheel.onGround ? 1 : 0;
+    state.counters["wheelsDown"] = double(wheelsDown);
     state.counters["onGround"] = double(cars.vehicles.front()->getOnGround());
 }
 
