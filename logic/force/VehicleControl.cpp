@@ -82,7 +82,8 @@ void VehicleControl::updateVehicle()
         m_bInited = false;
         return;
     }
-    if (part->getConstraintBody() == nullptr)
+    btRigidBody* body = nullptr;
+    if (drivenPart(body) == nullptr)
         return;
     if (!m_bInited)
     {
@@ -129,6 +130,10 @@ BasePart* VehicleControl::drivenPart(btRigidBody*& body)
 {
     BasePart* part = BasePart::fromInstance(getParent());
     body = part != nullptr && part->isSimulatedLocally() ? part->getConstraintBody() : nullptr;
+    // An anchored part's body is the static root that every anchored part of its kind shares:
+    // driving it would move them all.
+    if (body != nullptr && body->isStaticObject())
+        body = nullptr;
     return body != nullptr ? part : nullptr;
 }
 

@@ -119,7 +119,7 @@ private:
     };
 
     void handleNotification(std::int32_t code);
-    // The parent part when this program simulates it and it has a rigid body, else null.
+    // The parent part when this program simulates it and it has a rigid body that moves, else null.
     BasePart* drivenPart(btRigidBody*& body);
     // Down the ray length from origin, past the own part and every block.
     RayHit castRay(BasePart& part, const btRigidBody& body, const ZEPH::Vector3& origin,

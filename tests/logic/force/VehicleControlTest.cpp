@@ -284,5 +284,24 @@ TEST_F(VehicleControlTest, AWheelOverABlockIgnoresTheBlock)
     EXPECT_TRUE(wheel.onGround);
     EXPECT_NEAR(wheel.hitDistance, 1.5f, 1e-3f) << "the part floor, not the block's top";
 }
+
+TEST_F(VehicleControlTest, OnAnAnchoredPartTheSharedStaticBodyIsLeftAlone)
+{
+    PartTest::BoxPart* anchored =
+        addPart(V3(0, 3, 0), V3(2, 1, 4), [](PartTest::BoxPart& p) { p.setUseAnchor(true); });
+    auto* vehicle = childOf<DrivenVehicle>(anchored);
+    vehicle->setEnableMove(true);
+    vehicle->input = V3(1, 0, 1);
+    btRigidBody* shared = bodyOf(anchored);
+    ASSERT_NE(shared, nullptr);
+    const btTransform before = shared->getWorldTransform();
+    tick(3);
+    vehicle->setBodyPosition(V3(5, 5, 5));
+    expectNear(shared->getLinearVelocity(), btVector3(0, 0, 0));
+    expectNear(shared->getAngularVelocity(), btVector3(0, 0, 0));
+    expectNear(shared->getWorldTransform().getOrigin(), before.getOrigin());
+    EXPECT_NE(shared->getActivationState(), DISABLE_DEACTIVATION);
+    EXPECT_EQ(anchored->getFriction(), 0.5f) << "no wheels were set up";
+}
 }
 }
