@@ -3,8 +3,8 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
 #include "logic/constraint/OrderedCompare.h"
-#include "logic/force/UsableVector.h"
 #include "logic/world/BasePart.h"
+#include "logic/world/ObjectVectorRules.h"
 
 namespace QUADRON
 {

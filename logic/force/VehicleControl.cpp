@@ -2,9 +2,9 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "logic/constraint/OrderedCompare.h"
-#include "logic/force/UsableVector.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/world/BasePart.h"
+#include "logic/world/ObjectVectorRules.h"
 
 #include <btBulletDynamicsCommon.h>
 
