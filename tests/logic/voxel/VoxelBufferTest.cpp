@@ -201,13 +201,23 @@ TEST_F(VoxelBufferTest, UsedTypesAreCollectedOnlyInEditingMode)
     EXPECT_EQ(types, (std::set<std::uint8_t>{3, 9}));
 }
 
-TEST(VoxelBufferWithoutPool, ArraysComeFromAndGoBackToTheEngineAllocator)
+TEST(VoxelBufferWithoutPool, ArraysOutlivingThePoolGoBackToTheEngineAllocator)
 {
-    ASSERT_EQ(VoxelMemoryPool::get(), nullptr);
-    auto buffer = newBuffer();
-    buffer->put_voxel(1, 0, 0, 0, 0);
-    EXPECT_EQ(buffer->voxel_at(0, 0, 0, 0), 1u);
-    // The sanitizer build reports a leak if the release forgot the array.
+    VoxelMemoryPool::install(std::make_unique<VoxelMemoryPool>());
+    auto fromPool = newBuffer();
+    fromPool->put_voxel(1, 0, 0, 0, 0);
+    VoxelMemoryPool::install(nullptr);
+    fromPool.reset();
+
+    auto withoutPool = newBuffer();
+    withoutPool->put_voxel(1, 0, 0, 0, 0);
+    EXPECT_EQ(withoutPool->voxel_at(0, 0, 0, 0), 1u);
+    // A pool installed meanwhile adopts the array it never handed out.
+    VoxelMemoryPool::install(std::make_unique<VoxelMemoryPool>());
+    withoutPool.reset();
+    EXPECT_EQ(VoxelMemoryPool::get()->memory_total(), 4096u);
+    EXPECT_EQ(VoxelMemoryPool::get()->memory_in_use(), 0u);
+    VoxelMemoryPool::install(nullptr);
 }
 }
 }
