@@ -179,7 +179,15 @@ TEST_F(VoxelDataMapTest, BlocksNeedABufferOfTheBlockSize)
 
     auto block = VoxelDataBlock::create(ZEPH::Vector3i(3), small, 8);
     ASSERT_NE(block, nullptr);
-    EXPECT_THROW(map->set_block(ZEPH::Vector3i(4), std::move(block)), VoxelFatalError);
+    try
+    {
+        map->set_block(ZEPH::Vector3i(4), std::move(block));
+        ADD_FAILURE() << "a block stored under another position was taken";
+    }
+    catch (const VoxelFatalError& error)
+    {
+        EXPECT_EQ(error.code(), 1);
+    }
     map->set_block(ZEPH::Vector3i(4), nullptr);
     EXPECT_EQ(map->get_block_count(), 0u);
 }
