@@ -1,0 +1,42 @@
+#include "engine/math/Math.h"
+#include "logic/world/Entity.h"
+#include "logic/world/PathEntity.h"
+#include "logic/world/PathFinder.h"
+
+namespace QUADRON
+{
+void Entity::generateNavigateToPos(const ZEPH::Vector3& target)
+{
+    navPath.reset();
+    if (getMap() == nullptr)
+        return;
+    PathFinder::FinderVariable finder;
+    PathFinder::fillFromEntity(finder, *this);
+    const BlockPos cell{ZEPH::Math::FloorToInt(target.x), ZEPH::Math::FloorToInt(target.y),
+                        ZEPH::Math::FloorToInt(target.z)};
+    navPath = PathFinder::createPathTo(finder, cell);
+}
+
+bool Entity::checkNavigateHasPath() const
+{
+    return navPath != nullptr && navPath->length() > 0 && navPath->currentIndex < navPath->length();
+}
+
+ZEPH::Vector3 Entity::getCurNavigatePos() const
+{
+    return navPath != nullptr ? navPath->pointPos(navPath->currentIndex) : ZEPH::Vector3::ZERO;
+}
+
+void Entity::incrementNavigate()
+{
+    if (navPath != nullptr && navPath->currentIndex < navPath->length())
+        ++navPath->currentIndex;
+}
+
+std::int32_t Entity::getCurrentPathLength() const { return navPath != nullptr ? navPath->length() : 0; }
+
+ZEPH::Vector3 Entity::getPathPointPos(std::int32_t index) const
+{
+    return navPath != nullptr ? navPath->pointPos(index) : ZEPH::Vector3::ZERO;
+}
+}
