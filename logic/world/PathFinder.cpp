@@ -125,11 +125,12 @@ std::int32_t PathFinder::findWalkNeighbours(FinderVariable& finder, PathNode* cu
 {
     collectCollideBoxes(finder, current);
     std::int32_t count = 0;
+    // Answers whether the walker can stand there: a closed or distant straight neighbour is
+    // no corner, so it leaves the diagonal beside it open.
     const auto take = [&](PathNode* candidate) {
-        if (!accepts(finder, candidate, start))
-            return false;
-        finder.neighbours[static_cast<std::size_t>(count++)] = candidate;
-        return true;
+        if (accepts(finder, candidate, start))
+            finder.neighbours[static_cast<std::size_t>(count++)] = candidate;
+        return candidate != nullptr;
     };
     const auto walk = [&](std::int32_t dx, std::int32_t dy, std::int32_t dz) {
         return take(getWalkPoint(finder, offset(*current, dx, dy, dz), current, goal));
@@ -151,15 +152,14 @@ std::int32_t PathFinder::findFlyNeighbours(FinderVariable& finder, PathNode* cur
                                            const PathNode* goal)
 {
     const auto fly = [&](std::int32_t dx, std::int32_t dy, std::int32_t dz) {
-        PathNode* candidate = getFlyPoint(finder, offset(*current, dx, dy, dz), current, goal);
-        return accepts(finder, candidate, start) ? candidate : nullptr;
+        return getFlyPoint(finder, offset(*current, dx, dy, dz), current, goal);
     };
     PathNode* const straight[] = {fly(0, 0, 1), fly(-1, 0, 0), fly(1, 0, 0), fly(0, 0, -1)};
     PathNode* const up = fly(0, 1, 0);
     PathNode* const down = fly(0, -1, 0);
     std::int32_t count = 0;
     const auto add = [&](PathNode* node) {
-        if (node != nullptr)
+        if (accepts(finder, node, start))
             finder.neighbours[static_cast<std::size_t>(count++)] = node;
     };
     for (PathNode* node : straight)
@@ -175,9 +175,11 @@ PathNode* PathFinder::getWalkPoint(FinderVariable& finder, const BlockPos& cell,
                                    const PathNode* goal)
 {
     PathNode* known = nullptr;
-    if (knownPoint(finder, cell, current, goal, known))
+    const bool decided = knownPoint(finder, cell, current, goal, known);
+    if (decided && known != nullptr)
         return known;
-    if (isCellFree(finder, cell))
+    // A cell marked blocked may still be a ledge to step onto from this node.
+    if (!decided && isCellFree(finder, cell))
     {
         if (isSwimmable(finder, cell))
             return finder.canSwim ? openNode(finder, cell) : nullptr;

@@ -4,6 +4,7 @@
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/LegacyCollisionBits.h"
 #include "logic/world/PathEntity.h"
+#include "logic/world/bindings/EntityScriptClass.h"
 #include "tests/logic/world/object/EntityWorldSupport.h"
 
 #include <lua.hpp>
@@ -30,6 +31,7 @@ class NavigateWorld : public EntityTest::EntityWorldFixture
 protected:
     void SetUp() override
     {
+        QUADRON::registerEntityScriptClass();
         EntityWorldFixture::SetUp();
         defineKind(Air, "{collidableWithObj = false}");
         defineKind(Water, "{canSwim = true, collidableWithObj = false}");
