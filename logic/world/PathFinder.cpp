@@ -10,6 +10,8 @@ namespace QUADRON
 {
 namespace
 {
+constexpr std::size_t ExpectedCells = 2048;
+
 BlockPos offset(const PathNode& node, std::int32_t dx, std::int32_t dy, std::int32_t dz)
 {
     return BlockPos{node.x + dx, node.y + dy, node.z + dz};
@@ -39,6 +41,11 @@ std::shared_ptr<PathEntity> PathFinder::createPathTo(FinderVariable& finder, con
             ++start.y;
     if (start == target)
         return nullptr;
+    // A search of the default budget meets about this many cells; growing the tables from
+    // their first size would rehash them again and again.
+    finder.nodes.reserve(ExpectedCells);
+    finder.blockCache.reserve(ExpectedCells * 2);
+    finder.made.reserve(ExpectedCells);
     PathNode* startNode = openNode(finder, start);
     PathNode* goalNode = openNode(finder, target);
     return searchPath(finder, startNode, goalNode);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,7 @@ namespace QUADRON
 class Entity;
 class MapInstance;
 class PathEntity;
+struct BlockConfig;
 
 // The A* search over a map's block grid for one entity: walking with steps up and drops down
 // within limits, swimming when allowed, or flying; every candidate cell is tested with the
@@ -32,6 +34,9 @@ public:
         ZEPH::Vector3 min;
         ZEPH::Vector3 max;
     };
+
+    // The first block of a search's arena, in bytes.
+    static constexpr std::size_t ArenaStart = 64 * 1024;
 
     // The state of one search. It owns every node it made until a path takes its own.
     struct FinderVariable
@@ -54,12 +59,18 @@ public:
         MapInstance* map = nullptr;
         Entity* entity = nullptr;
         PathHeap open;
+        // The tables' entries come from one arena of the search, freed with it.
+        std::pmr::monotonic_buffer_resource arena{ArenaStart};
         // Every cell met; a null entry marks a blocked cell.
-        std::unordered_map<BlockPos, PathNode*, PathCellHasher> nodes;
-        std::unordered_map<BlockPos, bool, PathCellHasher> blockCache;
+        std::pmr::unordered_map<BlockPos, PathNode*, PathCellHasher> nodes{&arena};
+        std::pmr::unordered_map<BlockPos, bool, PathCellHasher> blockCache{&arena};
         std::array<PathNode*, 32> neighbours{};
         // The nodes themselves, whether nodes still lists them or a blocked mark replaced them.
         std::vector<std::unique_ptr<PathNode>> made;
+        // The block configurations met so far, by id: one table look-up per id and search.
+        std::vector<std::shared_ptr<BlockConfig>> blockConfigs;
+        // The last configuration of an id beyond that table, held while its caller reads it.
+        std::shared_ptr<BlockConfig> largeIdConfig;
     };
 
     // Fills the finder variable from the entity's navigation properties, configuration, flags,
@@ -92,6 +103,8 @@ public:
     static std::shared_ptr<PathEntity> buildPath(FinderVariable& finder, PathNode* goal);
 
 private:
+    // The configuration of the block id; a plain one without a world.
+    static const BlockConfig& blockConfigOf(FinderVariable& finder, std::uint32_t id);
     static bool isSwimmable(FinderVariable& finder, const BlockPos& cell);
     // The cell's own block is not air and collides with objects.
     static bool blocksFlight(FinderVariable& finder, const BlockPos& cell);

@@ -31,17 +31,8 @@ constexpr float FootprintReach = 0.01f;
 // Steps and drops beyond the height of a map would only test empty cells.
 constexpr std::int32_t MaxClimbOrDrop = 256;
 
-std::shared_ptr<BlockConfig> blockConfigOf(MapInstance& map, std::uint32_t id)
-{
-    World* world = map.getWorld();
-    BlockConfigManager* configs = world != nullptr ? world->getBlockConfigManager() : nullptr;
-    std::shared_ptr<BlockConfig> config =
-        configs != nullptr ? configs->getConfig(static_cast<std::int32_t>(id), false) : nullptr;
-    if (config != nullptr)
-        return config;
-    static const std::shared_ptr<BlockConfig> s_plain = std::make_shared<BlockConfig>();
-    return s_plain;
-}
+// Ids below this are kept in the search's table; others are looked up each time.
+constexpr std::uint32_t CachedBlockIds = 4096;
 
 // What the shape test counts: no block, no object; a part the entity collides with that
 // collides itself; anything else but a region.
@@ -80,9 +71,29 @@ bool overlaps(const PathFinder::CollideBox& a, const PathFinder::CollideBox& b)
 }
 }
 
+const BlockConfig& PathFinder::blockConfigOf(FinderVariable& finder, std::uint32_t id)
+{
+    static const BlockConfig s_plain;
+    World* world = finder.map != nullptr ? finder.map->getWorld() : nullptr;
+    BlockConfigManager* configs = world != nullptr ? world->getBlockConfigManager() : nullptr;
+    if (configs == nullptr)
+        return s_plain;
+    if (id >= CachedBlockIds)
+    {
+        finder.largeIdConfig = configs->getConfig(static_cast<std::int32_t>(id), false);
+        return finder.largeIdConfig != nullptr ? *finder.largeIdConfig : s_plain;
+    }
+    if (id >= finder.blockConfigs.size())
+        finder.blockConfigs.resize(id + 1);
+    std::shared_ptr<BlockConfig>& entry = finder.blockConfigs[id];
+    if (entry == nullptr)
+        entry = configs->getConfig(static_cast<std::int32_t>(id), false);
+    return entry != nullptr ? *entry : s_plain;
+}
+
 bool PathFinder::isSwimmable(FinderVariable& finder, const BlockPos& cell)
 {
-    return finder.map != nullptr && blockConfigOf(*finder.map, finder.map->getBlockId(cell))->canSwim;
+    return finder.map != nullptr && blockConfigOf(finder, finder.map->getBlockId(cell)).canSwim;
 }
 
 bool PathFinder::blocksFlight(FinderVariable& finder, const BlockPos& cell)
@@ -90,7 +101,7 @@ bool PathFinder::blocksFlight(FinderVariable& finder, const BlockPos& cell)
     if (finder.map == nullptr)
         return false;
     const std::uint32_t id = finder.map->getBlockId(cell);
-    return id != 0 && blockConfigOf(*finder.map, id)->collidableWithObj;
+    return id != 0 && blockConfigOf(finder, id).collidableWithObj;
 }
 
 bool PathFinder::isCellFree(FinderVariable& finder, const BlockPos& cell)
@@ -158,7 +169,7 @@ bool PathFinder::isBlockBlocking(FinderVariable& finder, const BlockPos& cell)
         if (finder.cannotMoveToBlocks.contains(id))
             blocking = true;
         else
-            blocking = id != 0 && blockConfigOf(*finder.map, static_cast<std::uint32_t>(id))->collidableWithObj &&
+            blocking = id != 0 && blockConfigOf(finder, static_cast<std::uint32_t>(id)).collidableWithObj &&
                        !finder.canMoveToBlocks.contains(id);
     }
     finder.blockCache.emplace(cell, blocking);
