@@ -3,14 +3,13 @@
 #include "engine/math/Math.h"
 #include "logic/world/PathEntity.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace QUADRON
 {
 namespace
 {
-constexpr std::size_t ExpectedCells = 2048;
+constexpr std::size_t ExpectedCells = 512;
 
 BlockPos offset(const PathNode& node, std::int32_t dx, std::int32_t dy, std::int32_t dz)
 {
@@ -123,8 +122,9 @@ bool PathFinder::knownPoint(const FinderVariable& finder, const BlockPos& cell, 
 
 bool PathFinder::accepts(const FinderVariable& finder, const PathNode* candidate, const PathNode* start)
 {
-    return candidate != nullptr && !candidate->closed &&
-           std::sqrt(pathDistanceSquared(*candidate, *start)) < finder.searchRange;
+    // The distance below the range, compared squared.
+    return candidate != nullptr && !candidate->closed && finder.searchRange > 0.0f &&
+           pathDistanceSquared(*candidate, *start) < finder.searchRange * finder.searchRange;
 }
 
 std::int32_t PathFinder::findWalkNeighbours(FinderVariable& finder, PathNode* current, const PathNode* start,
@@ -231,19 +231,19 @@ PathNode* PathFinder::getFlyPoint(FinderVariable& finder, const BlockPos& cell, 
 
 std::shared_ptr<PathEntity> PathFinder::buildPath(FinderVariable& finder, PathNode* goal)
 {
-    std::vector<PathNode*> chain;
+    finder.open.clear();
+    // While the path is taken out, heapIndex holds -2 - (steps from the goal) on its nodes.
+    std::int32_t steps = 0;
     for (PathNode* node = goal; node != nullptr; node = node->parent)
-        chain.push_back(node);
-    std::vector<PathNode*> sorted = chain;
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<std::unique_ptr<PathNode>> points(chain.size());
+        node->heapIndex = -2 - steps++;
+    std::vector<std::unique_ptr<PathNode>> points(static_cast<std::size_t>(steps));
     for (std::unique_ptr<PathNode>& owned : finder.made)
     {
-        const auto at = std::lower_bound(sorted.begin(), sorted.end(), owned.get());
-        if (at == sorted.end() || *at != owned.get())
+        if (owned == nullptr || owned->heapIndex > -2)
             continue;
-        const auto step = std::find(chain.begin(), chain.end(), owned.get()) - chain.begin();
-        points[points.size() - 1 - static_cast<std::size_t>(step)] = std::move(owned);
+        const std::int32_t fromGoal = -2 - owned->heapIndex;
+        owned->heapIndex = -1;
+        points[static_cast<std::size_t>(steps - 1 - fromGoal)] = std::move(owned);
     }
     freeNodes(finder);
     return std::make_shared<PathEntity>(std::move(points));

@@ -35,6 +35,12 @@ public:
         ZEPH::Vector3 max;
     };
 
+    struct BlockVerdict
+    {
+        bool blocking = false;
+        bool swimmable = false;
+    };
+
     // The first block of a search's arena, in bytes.
     static constexpr std::size_t ArenaStart = 64 * 1024;
 
@@ -63,7 +69,8 @@ public:
         std::pmr::monotonic_buffer_resource arena{ArenaStart};
         // Every cell met; a null entry marks a blocked cell.
         std::pmr::unordered_map<BlockPos, PathNode*, PathCellHasher> nodes{&arena};
-        std::pmr::unordered_map<BlockPos, bool, PathCellHasher> blockCache{&arena};
+        // The block test per cell, with whether the cell's block is swimmable.
+        std::pmr::unordered_map<BlockPos, BlockVerdict, PathCellHasher> blockCache{&arena};
         std::array<PathNode*, 32> neighbours{};
         // The nodes themselves, whether nodes still lists them or a blocked mark replaced them.
         std::vector<std::unique_ptr<PathNode>> made;
@@ -106,6 +113,8 @@ private:
     // The configuration of the block id; a plain one without a world.
     static const BlockConfig& blockConfigOf(FinderVariable& finder, std::uint32_t id);
     static bool isSwimmable(FinderVariable& finder, const BlockPos& cell);
+    // The cell's entry in blockCache, made on first use.
+    static const BlockVerdict& blockVerdict(FinderVariable& finder, const BlockPos& cell);
     // The cell's own block is not air and collides with objects.
     static bool blocksFlight(FinderVariable& finder, const BlockPos& cell);
     // The answer the nodes table already gives for the cell: true with answer set when the cell

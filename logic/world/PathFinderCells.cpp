@@ -93,7 +93,7 @@ const BlockConfig& PathFinder::blockConfigOf(FinderVariable& finder, std::uint32
 
 bool PathFinder::isSwimmable(FinderVariable& finder, const BlockPos& cell)
 {
-    return finder.map != nullptr && blockConfigOf(finder, finder.map->getBlockId(cell)).canSwim;
+    return blockVerdict(finder, cell).swimmable;
 }
 
 bool PathFinder::blocksFlight(FinderVariable& finder, const BlockPos& cell)
@@ -159,21 +159,23 @@ bool PathFinder::getPosCollide(FinderVariable& finder, const BlockPos& cell)
 
 bool PathFinder::isBlockBlocking(FinderVariable& finder, const BlockPos& cell)
 {
-    const auto cached = finder.blockCache.find(cell);
-    if (cached != finder.blockCache.end())
-        return cached->second;
-    bool blocking = false;
-    if (finder.map != nullptr)
-    {
-        const auto id = static_cast<std::int32_t>(finder.map->getBlockId(cell));
-        if (finder.cannotMoveToBlocks.contains(id))
-            blocking = true;
-        else
-            blocking = id != 0 && blockConfigOf(finder, static_cast<std::uint32_t>(id)).collidableWithObj &&
-                       !finder.canMoveToBlocks.contains(id);
-    }
-    finder.blockCache.emplace(cell, blocking);
-    return blocking;
+    return blockVerdict(finder, cell).blocking;
+}
+
+const PathFinder::BlockVerdict& PathFinder::blockVerdict(FinderVariable& finder, const BlockPos& cell)
+{
+    const auto [entry, fresh] = finder.blockCache.try_emplace(cell);
+    BlockVerdict& verdict = entry->second;
+    if (!fresh || finder.map == nullptr)
+        return verdict;
+    const auto id = static_cast<std::int32_t>(finder.map->getBlockId(cell));
+    const BlockConfig& config = blockConfigOf(finder, static_cast<std::uint32_t>(id));
+    verdict.swimmable = config.canSwim;
+    if (finder.cannotMoveToBlocks.contains(id))
+        verdict.blocking = true;
+    else
+        verdict.blocking = id != 0 && config.collidableWithObj && !finder.canMoveToBlocks.contains(id);
+    return verdict;
 }
 
 void PathFinder::collectCollideBoxes(FinderVariable& finder, const PathNode* current)
