@@ -1,7 +1,11 @@
 #include "logic/nodes/RegionPart.h"
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/world/LegacyCollisionBits.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/world/navigate/NavigateTestSupport.h"
+
+#include <cmath>
+#include <limits>
 
 #include <functional>
 #include <string>
@@ -190,6 +194,25 @@ TEST_F(EntityNavigate, EdgeCasesOfTheSearch)
         bystander = nullptr;
         retire(walker);
     }
+}
+
+TEST_F(EntityNavigate, TargetsBeyondTheCellRangeAreRefused)
+{
+    LogCapture::install();
+    floorAt(0, 14, 0, 14);
+    TestEntity* walker = walkerAt({5, 1, 5});
+    walker->generateNavigateToPos(ZEPH::Vector3(6.5f, 1.5f, 5.5f));
+    ASSERT_TRUE(walker->checkNavigateHasPath());
+    const float huge = 3.0e9f;
+    const float cases[][3] = {{std::nanf(""), 1.5f, 5.5f}, {huge, 1.5f, 5.5f}, {6.5f, -huge, 5.5f},
+                              {6.5f, 1.5f, std::numeric_limits<float>::infinity()}};
+    for (const auto& target : cases)
+    {
+        walker->generateNavigateToPos(ZEPH::Vector3(target[0], target[1], target[2]));
+        EXPECT_FALSE(walker->checkNavigateHasPath());
+        EXPECT_EQ(walker->getCurrentPathLength(), 0);
+    }
+    EXPECT_EQ(LogCapture::countContaining("generateNavigateToPos: no path"), 4u);
 }
 }
 }
