@@ -11,7 +11,7 @@
 namespace ConstraintTest
 {
 // A plain Bullet world with our world's gravity and solver settings, stepped as our logic tick
-// steps, holding copies of our bodies.
+// steps, holding copies of our bodies. Tests and benchmarks measure ours against it.
 struct PlainBulletWorld
 {
     btDefaultCollisionConfiguration configuration;
@@ -21,6 +21,8 @@ struct PlainBulletWorld
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btTypedConstraint*> constraints;
+    // Constraints the world owns, for those who make them on the heap.
+    std::vector<std::unique_ptr<btTypedConstraint>> owned;
 
     explicit PlainBulletWorld(btDiscreteDynamicsWorld& ours)
     {
@@ -54,7 +56,10 @@ struct PlainBulletWorld
         body.setLinearVelocity(source.getLinearVelocity());
         body.setAngularVelocity(source.getAngularVelocity());
         body.setActivationState(source.getActivationState());
-        world.addRigidBody(&body);
+        if (const btBroadphaseProxy* proxy = source.getBroadphaseHandle())
+            world.addRigidBody(&body, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+        else
+            world.addRigidBody(&body);
         body.setGravity(source.getGravity());
         return body;
     }
@@ -63,6 +68,12 @@ struct PlainBulletWorld
     {
         world.addConstraint(&constraint, disableCollisions);
         constraints.push_back(&constraint);
+    }
+
+    void adopt(btTypedConstraint* constraint, bool disableCollisions)
+    {
+        owned.emplace_back(constraint);
+        add(*constraint, disableCollisions);
     }
 
     void tick()
