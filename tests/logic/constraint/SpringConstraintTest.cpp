@@ -2,6 +2,7 @@
 #include "tests/logic/constraint/PlainBulletWorld.h"
 
 #include "logic/constraint/SpringConstraint.h"
+#include "logic/physics/IteratorInvalidationChecker.h"
 
 #include <BulletDynamics/ConstraintSolver/btHinge2Constraint.h>
 
@@ -281,6 +282,24 @@ TEST_F(LinkedSpringTest, WithoutCollisionThePartsNeverTouchInEitherBuild)
         EXPECT_FALSE(bodyOf(a)->checkCollideWith(bodyOf(b)));
         EXPECT_FALSE(bodyOf(b)->checkCollideWith(bodyOf(a)));
     }
+}
+
+TEST_F(LinkedSpringTest, ARebuildDuringAStepKeepsTheOldBodiesUntilTheyLeaveTheWorld)
+{
+    BoxPart* a = free(ZEPH::Vector3(0, 50, 0));
+    BoxPart* b = free(ZEPH::Vector3(0, 47, 0));
+    SpringConstraint* held = spring(a, b, 2.0f, false);
+    const int objects = dynamics().getNumCollisionObjects();
+    {
+        // As a script or a contact callback inside the step would: the removals wait.
+        QUADRON::IteratorInvalidationChecker::Scope walking;
+        ASSERT_TRUE(held->rebuildConstrain());
+    }
+    EXPECT_EQ(dynamics().getNumCollisionObjects(), objects);
+    held->destroy();
+    endTick();
+    EXPECT_EQ(dynamics().getNumCollisionObjects(), objects - 2);
+    physics().tick();
 }
 }
 }
