@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/logic/world/part/BenchBoxPart.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
@@ -19,17 +20,7 @@
 // bodies into a plain Bullet world (tests/logic/constraint/PlainBulletWorld.h).
 namespace ConstraintBench
 {
-class BoxPart : public QUADRON::BasePart
-{
-public:
-    float getVolume() override { return 1.0f; }
-
-protected:
-    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
-    {
-        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-    }
-};
+using BoxPart = Bench::BenchUnitBoxPart;
 
 struct OurParts
 {
