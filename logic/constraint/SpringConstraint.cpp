@@ -193,10 +193,35 @@ void SpringConstraint::buildLinkedSpring()
     joinToIntermediate(*p, *first, getMasterLocalPos(), endP);
     joinToIntermediate(*q, *second, getSlaveLocalPos(), endQ);
     if (!getCollision())
+        ignoreCollisions(*p, *q, true);
+}
+
+void SpringConstraint::ignoreCollisions(ConstraintHost& p, ConstraintHost& q, bool ignore)
+{
+    btRigidBody* bodyP = p.getConstraintBody();
+    btRigidBody* bodyQ = q.getConstraintBody();
+    if (bodyP == nullptr || bodyQ == nullptr)
+        return;
+    bodyP->setIgnoreCollisionCheck(bodyQ, ignore);
+    bodyQ->setIgnoreCollisionCheck(bodyP, ignore);
+    for (int i = 0; i < 2; ++i)
     {
-        bodyP->setIgnoreCollisionCheck(bodyQ, true);
-        bodyQ->setIgnoreCollisionCheck(bodyP, true);
+        auto* instance = dynamic_cast<Instance*>(i == 0 ? &p : &q);
+        m_ignoringPartIds[i] = ignore && instance != nullptr ? instance->getInstanceID() : 0;
     }
+}
+
+void SpringConstraint::delConstrain()
+{
+    ConstraintBase::delConstrain();
+    if (m_ignoringPartIds[0] == 0)
+        return;
+    // Each part looked up now: either may be gone.
+    auto* p = dynamic_cast<ConstraintHost*>(Instance::getByInstanceId(m_ignoringPartIds[0]));
+    auto* q = dynamic_cast<ConstraintHost*>(Instance::getByInstanceId(m_ignoringPartIds[1]));
+    m_ignoringPartIds[0] = m_ignoringPartIds[1] = 0;
+    if (p != nullptr && q != nullptr)
+        ignoreCollisions(*p, *q, false);
 }
 
 btRigidBody* SpringConstraint::addIntermediateBody(float mass, const btVector3& position)

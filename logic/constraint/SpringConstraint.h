@@ -32,6 +32,8 @@ public:
     bool isKindOf(const ZEPH::StringName& key) const override;
     bool isA(const ZEPH::String& className) const override;
     bool addConstrain() override;
+    // The base's removal, then the parts may collide again if this spring kept them apart.
+    void delConstrain() override;
 
     // The distance between the two world ends now; 0 without both parts.
     float getSuitableLength() const;
@@ -58,6 +60,7 @@ private:
     void joinToIntermediate(ConstraintHost& part, btRigidBody& intermediate, const ZEPH::Vector3& localPos,
                             const ZEPH::Vector3& worldEnd);
     void warnNoDirection() const;
+    void ignoreCollisions(ConstraintHost& p, ConstraintHost& q, bool ignore);
 
     float m_length = 0.0f;
     float m_stiffness = 1.0f;
@@ -66,6 +69,8 @@ private:
     float m_thickness = 0.02f;
     float m_coil = 5.0f;
     bool m_fixedJustify = true;
+    // The parts whose bodies the linked build told to ignore each other, by instance id.
+    std::int64_t m_ignoringPartIds[2] = {0, 0};
     // Shared with the intermediate bodies, which hold it until they have left the world.
     std::shared_ptr<btBoxShape> m_boxShape;
 };

@@ -269,7 +269,7 @@ TEST_F(LinkedSpringTest, AMasslessSlaveChangesRolesButThePivotsDoNot)
     EXPECT_EQ(&held->getTypedConstraint(2)->getRigidBodyA(), bodyOf(a));
 }
 
-TEST_F(LinkedSpringTest, WithoutCollisionThePartsNeverTouchInEitherBuild)
+TEST_F(LinkedSpringTest, WithoutCollisionThePartsNeverTouchInEitherBuildUntilItIsTakenDown)
 {
     for (bool direct : {true, false})
     {
@@ -281,6 +281,9 @@ TEST_F(LinkedSpringTest, WithoutCollisionThePartsNeverTouchInEitherBuild)
         EXPECT_FALSE(held->getCollision());
         EXPECT_FALSE(bodyOf(a)->checkCollideWith(bodyOf(b)));
         EXPECT_FALSE(bodyOf(b)->checkCollideWith(bodyOf(a)));
+        held->delConstrain();
+        EXPECT_TRUE(bodyOf(a)->checkCollideWith(bodyOf(b)));
+        EXPECT_TRUE(bodyOf(b)->checkCollideWith(bodyOf(a)));
     }
 }
 
