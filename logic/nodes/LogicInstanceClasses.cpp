@@ -5,6 +5,9 @@
 #include "logic/constraint/ConstraintBase.h"
 #include "logic/constraint/ConstraintPivot.h"
 #include "logic/constraint/FixedConstraint.h"
+#include "logic/constraint/RodConstraint.h"
+#include "logic/constraint/RopeConstraint.h"
+#include "logic/constraint/SpringConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
 #include "logic/csg/MountPoint.h"
@@ -73,6 +76,9 @@ void registerLogicInstanceClasses()
     ConstraintPivot::registerLuaClass();
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();
+    RodConstraint::registerLuaClass();
+    RopeConstraint::registerLuaClass();
+    SpringConstraint::registerLuaClass();
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
