@@ -49,21 +49,11 @@ void VoxelMeshBlock::saveTypeChannelWithPadding(const ZEPH::Ref<VoxelBuffer>& vo
         std::memcpy(copy, data.data(), static_cast<std::size_t>(length));
         m_typeData = copy;
         m_typeDataSize = static_cast<std::uint32_t>(length);
+        m_nTypeElementBytes = VoxelBuffer::depth_bits(voxels->channel_depth(VoxelBuffer::TYPE_CHANNEL)) / 8;
     }
     else if (voxels->are_type_and_distance_compressed())
         m_uniformType = static_cast<std::uint8_t>(voxels->channel_default(VoxelBuffer::TYPE_CHANNEL));
     else
         ZEPH_LOG_ERROR("invalid state");
-}
-
-std::uint8_t VoxelMeshBlock::type_at(const ZEPH::Vector3i& p) const
-{
-    if (m_typeData == nullptr)
-        return m_uniformType;
-    // A type channel deeper than 8 bits keeps its low byte first (little-endian).
-    const std::size_t volume = static_cast<std::size_t>(m_typeSize.x) * static_cast<std::size_t>(m_typeSize.y) *
-                               static_cast<std::size_t>(m_typeSize.z);
-    const std::size_t width = m_typeDataSize / volume;
-    return m_typeData[p.linear_index(m_typeSize) * width];
 }
 }

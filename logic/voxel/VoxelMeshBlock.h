@@ -25,8 +25,13 @@ public:
     // type and distance are both single-valued; a single type beside a distance array is an
     // "invalid state" and keeps no array.
     void saveTypeChannelWithPadding(const ZEPH::Ref<VoxelBuffer>& voxels);
-    // The kept type of voxel p of the padded area; p must lie inside m_typeSize.
-    std::uint8_t type_at(const ZEPH::Vector3i& p) const;
+    // The kept type of voxel p of the padded area; p must lie inside m_typeSize. A type channel
+    // deeper than 8 bits gives its low byte (little-endian).
+    std::uint8_t type_at(const ZEPH::Vector3i& p) const
+    {
+        return m_typeData != nullptr ? m_typeData[p.linear_index(m_typeSize) * m_nTypeElementBytes] : m_uniformType;
+    }
+    std::uint32_t type_element_bytes() const { return m_nTypeElementBytes; }
 
     ZEPH::Vector3i m_position;
     std::int32_t m_lodIndex = 0;
@@ -41,5 +46,7 @@ public:
 private:
     VoxelMeshBlock() = default;
     void releaseTypeData();
+
+    std::uint32_t m_nTypeElementBytes = 1;
 };
 }

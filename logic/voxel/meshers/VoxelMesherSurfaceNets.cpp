@@ -5,6 +5,7 @@
 #include "logic/voxel/meshers/SurfaceNetsEdgeMasks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -19,6 +20,47 @@ constexpr std::uint8_t ClassEmpty = 0;
 constexpr std::uint8_t ClassWater = 1;
 constexpr std::uint8_t ClassSolid = 2;
 
+
+// Each cell edge as its start corner and its direction, for the crossings A + (B - A) f.
+struct CellEdgeVectors
+{
+    ZEPH::Vector3 starts[12];
+    ZEPH::Vector3 directions[12];
+};
+
+constexpr CellEdgeVectors buildCellEdgeVectors()
+{
+    CellEdgeVectors vectors{};
+    for (int k = 0; k < 12; ++k)
+    {
+        const auto& a = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][0]];
+        const auto& b = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][1]];
+        vectors.starts[k] = ZEPH::Vector3(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
+        vectors.directions[k] =
+            ZEPH::Vector3(static_cast<float>(b[0] - a[0]), static_cast<float>(b[1] - a[1]), static_cast<float>(b[2] - a[2]));
+    }
+    return vectors;
+}
+
+constexpr CellEdgeVectors EdgeVectors = buildCellEdgeVectors();
+constexpr const ZEPH::Vector3* EdgeStarts = EdgeVectors.starts;
+constexpr const ZEPH::Vector3* EdgeDirections = EdgeVectors.directions;
+
+// The inside weight -d of each 8-bit distance r, d = (r - 127) × 0.007874016 (0 outside).
+struct DistanceWeights
+{
+    float weights[256];
+};
+
+DistanceWeights buildDistanceWeights()
+{
+    DistanceWeights table{};
+    for (std::uint32_t raw = 0; raw <= 127; ++raw)
+        table.weights[raw] = -VoxelBuffer::stored_to_real(raw, VoxelBuffer::DEPTH_8);
+    return table;
+}
+
+const DistanceWeights Weights = buildDistanceWeights();
 
 std::uint8_t materialClass(std::uint8_t material)
 {
@@ -194,51 +236,47 @@ void VoxelMesherSurfaceNets::readVoxels(const VoxelBuffer& voxels, std::uint32_t
     for (std::int32_t cell : m_netCells)
         m_cellVertex[static_cast<std::size_t>(cell)] = -1;
     m_netCells.clear();
-    m_materials.resize(count);
     m_materialClasses.resize(count);
     m_distanceClasses.resize(count);
-    m_weights.resize(count);
     if (m_cellVertex.size() != count)
         m_cellVertex.assign(count, -1);
 
+    // 8-bit arrays are read where they lie; other forms are first copied into 8-bit scratch.
     std::span<std::uint8_t> data;
     if (voxels.channel_depth(VoxelBuffer::TYPE_CHANNEL) == VoxelBuffer::DEPTH_8 &&
         voxels.channel_data(VoxelBuffer::TYPE_CHANNEL, data))
-        std::memcpy(m_materials.data(), data.data(), count);
-    else if (voxels.is_channel_compressed(VoxelBuffer::TYPE_CHANNEL))
-        std::fill(m_materials.begin(), m_materials.end(),
-                  static_cast<std::uint8_t>(voxels.channel_default(VoxelBuffer::TYPE_CHANNEL)));
+        m_pMaterials = data.data();
     else
     {
-        for (std::int32_t z = 0; z < size.z; ++z)
-            for (std::int32_t x = 0; x < size.x; ++x)
-                for (std::int32_t y = 0; y < size.y; ++y)
-                    m_materials[voxelIndex(x, y, z)] =
-                        static_cast<std::uint8_t>(voxels.voxel_at(x, y, z, VoxelBuffer::TYPE_CHANNEL));
-    }
-
-    // An 8-bit distance r reads as (r - 127) × 0.007874016; above 0 is outside.
-    const std::uint8_t* distances = nullptr;
-    std::uint8_t uniformDistance = 0;
-    if (voxels.channel_data(channel, data))
-        distances = data.data();
-    else
-        uniformDistance = static_cast<std::uint8_t>(voxels.channel_default(channel));
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t material = m_materials[i];
-        const std::uint8_t raw = distances != nullptr ? distances[i] : uniformDistance;
-        m_materialClasses[i] = materialClass(material);
-        if (raw > 127)
-        {
-            m_distanceClasses[i] = ClassEmpty;
-            m_weights[i] = 0.0f;
-        }
+        m_materials.resize(count);
+        if (voxels.is_channel_compressed(VoxelBuffer::TYPE_CHANNEL))
+            std::fill(m_materials.begin(), m_materials.end(),
+                      static_cast<std::uint8_t>(voxels.channel_default(VoxelBuffer::TYPE_CHANNEL)));
         else
         {
-            m_distanceClasses[i] = material == MaterialWater ? ClassWater : ClassSolid;
-            m_weights[i] = -VoxelBuffer::stored_to_real(raw, VoxelBuffer::DEPTH_8);
+            for (std::int32_t z = 0; z < size.z; ++z)
+                for (std::int32_t x = 0; x < size.x; ++x)
+                    for (std::int32_t y = 0; y < size.y; ++y)
+                        m_materials[voxelIndex(x, y, z)] =
+                            static_cast<std::uint8_t>(voxels.voxel_at(x, y, z, VoxelBuffer::TYPE_CHANNEL));
         }
+        m_pMaterials = m_materials.data();
+    }
+    if (voxels.channel_data(channel, data))
+        m_pDistances = data.data();
+    else
+    {
+        m_distances.assign(count, static_cast<std::uint8_t>(voxels.channel_default(channel)));
+        m_pDistances = m_distances.data();
+    }
+
+    // A distance r above 127 is outside; inside, the material decides water or solid.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uint8_t material = m_pMaterials[i];
+        const std::uint8_t solidOrWater = material == MaterialWater ? ClassWater : ClassSolid;
+        m_materialClasses[i] = material == 0 ? ClassEmpty : solidOrWater;
+        m_distanceClasses[i] = m_pDistances[i] > 127 ? ClassEmpty : solidOrWater;
     }
 }
 
@@ -278,26 +316,19 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
     for (int c = 0; c < 8; ++c)
     {
         corner[c] = voxelIndex(x + SurfaceNetsCellCorners[c][0], y + SurfaceNetsCellCorners[c][1], z + SurfaceNetsCellCorners[c][2]);
-        materials[c] = m_materials[corner[c]];
+        materials[c] = m_pMaterials[corner[c]];
     }
 
     ZEPH::Vector3 p(0.0f);
     std::uint32_t crossings = 0;
-    for (int k = 0; k < 12; ++k)
+    for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
     {
-        if ((mask & (1u << k)) == 0)
-            continue;
-        const std::uint8_t a = SurfaceNetsCellEdges[k][0];
-        const std::uint8_t b = SurfaceNetsCellEdges[k][1];
-        const std::uint8_t classA = m_distanceClasses[corner[a]];
-        const std::uint8_t classB = m_distanceClasses[corner[b]];
-        const float f = classA > classB ? m_weights[corner[a]] : 1.0f - m_weights[corner[b]];
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            const float from = static_cast<float>(SurfaceNetsCellCorners[a][axis]);
-            const float to = static_cast<float>(SurfaceNetsCellCorners[b][axis]);
-            p[axis] += from + (to - from) * f;
-        }
+        const int k = std::countr_zero(bits);
+        const std::size_t a = corner[SurfaceNetsCellEdges[k][0]];
+        const std::size_t b = corner[SurfaceNetsCellEdges[k][1]];
+        const float f = m_distanceClasses[a] > m_distanceClasses[b] ? Weights.weights[m_pDistances[a]]
+                                                                     : 1.0f - Weights.weights[m_pDistances[b]];
+        p += EdgeStarts[k] + EdgeDirections[k] * f;
         ++crossings;
     }
     p /= static_cast<float>(crossings);
@@ -335,7 +366,8 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
     ZEPH::Vector3 v(static_cast<float>(x) + p.x, static_cast<float>(y) + p.y, static_cast<float>(z) + p.z);
     for (int axis = 0; axis < 3; ++axis)
     {
-        if (std::floor(v[axis]) != static_cast<float>(cell[axis]))
+        const float lower = static_cast<float>(cell[axis]);
+        if (v[axis] < lower || v[axis] >= lower + 1.0f)
             v[axis] -= 0.0001f;
     }
 
@@ -445,11 +477,13 @@ void VoxelMesherSurfaceNets::postProcess()
         const std::size_t c = static_cast<std::size_t>(t.c);
         if (!m_netInterior[a] || !m_netInterior[b] || !m_netInterior[c])
             continue;
+        // The layer of positions that floor to 1 belongs to the neighbouring block.
+        const auto inFirstLayer = [](float coordinate) { return coordinate >= 1.0f && coordinate < 2.0f; };
         bool neighbourLayer = false;
         for (int axis = 0; axis < 3 && !neighbourLayer; ++axis)
         {
-            neighbourLayer = std::floor(m_netPositions[a][axis]) == 1.0f && std::floor(m_netPositions[b][axis]) == 1.0f &&
-                             std::floor(m_netPositions[c][axis]) == 1.0f;
+            neighbourLayer = inFirstLayer(m_netPositions[a][axis]) && inFirstLayer(m_netPositions[b][axis]) &&
+                             inFirstLayer(m_netPositions[c][axis]);
         }
         if (neighbourLayer)
             continue;

@@ -68,14 +68,17 @@ private:
     std::vector<std::int32_t> m_indices;
     std::uint8_t m_kind = 0;
 
-    // The input, one byte a voxel in the buffer's own order (y fastest, then x, then z).
+    // The input, one byte a voxel in the buffer's own order (y fastest, then x, then z): the
+    // buffer's own 8-bit arrays during a build, or copies in the scratch beside them.
     std::int32_t m_nSizeX = 0;
     std::int32_t m_nSizeY = 0;
     std::int32_t m_nSizeZ = 0;
+    const std::uint8_t* m_pMaterials = nullptr;
+    const std::uint8_t* m_pDistances = nullptr;
     std::vector<std::uint8_t> m_materials;
+    std::vector<std::uint8_t> m_distances;
     std::vector<std::uint8_t> m_materialClasses;
     std::vector<std::uint8_t> m_distanceClasses;
-    std::vector<float> m_weights;
 
     // The net.
     std::vector<ZEPH::Vector3> m_netPositions;

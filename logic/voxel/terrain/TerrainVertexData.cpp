@@ -13,8 +13,6 @@ namespace QUADRON
 {
 namespace
 {
-constexpr std::uint8_t MaterialNotComputed = 255;
-
 struct MaterialVote
 {
     float weight = 0.0f;
@@ -93,22 +91,44 @@ std::uint8_t pick_material(const VoxelMeshBlock& block, const ZEPH::Vector3& p)
 
     MaterialVote votes[8];
     std::size_t count = 0;
-    for (std::int32_t dx = 0; dx < 2; ++dx)
-        for (std::int32_t dy = 0; dy < 2; ++dy)
-            for (std::int32_t dz = 0; dz < 2; ++dz)
-            {
-                const ZEPH::Vector3i v = i + ZEPH::Vector3i(dx, dy, dz);
-                if (v.x < 0 || v.y < 0 || v.z < 0 || v.x >= size.x || v.y >= size.y || v.z >= size.z)
-                    continue;
-                const std::uint8_t type = block.type_at(v);
-                if (type == 0)
-                    continue;
-                // The lower voxel weighs the fraction, the upper one its complement.
-                const float wx = dx == 0 ? f.x : 1.0f - f.x;
-                const float wy = dy == 0 ? f.y : 1.0f - f.y;
-                const float wz = dz == 0 ? f.z : 1.0f - f.z;
-                votes[count++] = {wz * (wy * wx), type};
-            }
+    const auto vote = [&](std::int32_t dx, std::int32_t dy, std::int32_t dz, std::uint8_t type) {
+        if (type == 0)
+            return;
+        // The lower voxel weighs the fraction, the upper one its complement.
+        const float wx = dx == 0 ? f.x : 1.0f - f.x;
+        const float wy = dy == 0 ? f.y : 1.0f - f.y;
+        const float wz = dz == 0 ? f.z : 1.0f - f.z;
+        votes[count++] = {wz * (wy * wx), type};
+    };
+    const bool wholeCubeKept = block.m_typeData != nullptr && i.x >= 0 && i.y >= 0 && i.z >= 0 && i.x + 1 < size.x &&
+                               i.y + 1 < size.y && i.z + 1 < size.z;
+    if (wholeCubeKept)
+    {
+        // The common case, read straight from the array: y is its fastest axis, then x, then z.
+        const std::size_t strideX = static_cast<std::size_t>(size.y);
+        const std::size_t strideZ = strideX * static_cast<std::size_t>(size.x);
+        const std::size_t width = block.type_element_bytes();
+        const std::uint8_t* at = block.m_typeData + i.linear_index(size) * width;
+        for (std::int32_t dx = 0; dx < 2; ++dx)
+            for (std::int32_t dy = 0; dy < 2; ++dy)
+                for (std::int32_t dz = 0; dz < 2; ++dz)
+                {
+                    const std::size_t offset = static_cast<std::size_t>(dy) + strideX * static_cast<std::size_t>(dx) +
+                                               strideZ * static_cast<std::size_t>(dz);
+                    vote(dx, dy, dz, at[offset * width]);
+                }
+    }
+    else
+    {
+        for (std::int32_t dx = 0; dx < 2; ++dx)
+            for (std::int32_t dy = 0; dy < 2; ++dy)
+                for (std::int32_t dz = 0; dz < 2; ++dz)
+                {
+                    const ZEPH::Vector3i v = i + ZEPH::Vector3i(dx, dy, dz);
+                    if (v.x >= 0 && v.y >= 0 && v.z >= 0 && v.x < size.x && v.y < size.y && v.z < size.z)
+                        vote(dx, dy, dz, block.type_at(v));
+                }
+    }
     if (count == 0)
         return 0;
     const MaterialVote r = combineVotes(combineVotes(votes[0], votes[1]), combineVotes(votes[2], votes[3]));
@@ -130,16 +150,24 @@ std::vector<TerrainVertexDataInfo> build_render_vertices(const VoxelMeshBlock& b
         ZEPH_LOG_ERROR("build_render_vertices: %zu normals for %zu positions", surface.normals.size(), vertexCount);
         return records;
     }
-    std::vector<std::uint8_t> materialCache(vertexCount, MaterialNotComputed);
+    // Everything a record takes from one vertex, worked out on the vertex's first use: the
+    // vertices are shared by about six triangles each.
+    struct VertexFields
+    {
+        std::uint16_t position[3];
+        std::uint8_t normal[3];
+        std::uint8_t material = 0;
+        std::uint8_t direction = 0;
+        std::uint8_t noise = 0;
+        bool computed = false;
+    };
+    std::vector<VertexFields> cache(vertexCount);
     records.reserve(indexCount);
     const ZEPH::Vector3 base = block.m_origin.to_vector3() + block.m_meshOffset;
 
     for (std::size_t t = 0; t + 2 < indexCount; t += 3)
     {
-        std::size_t vertex[3];
-        std::uint8_t materials[3];
-        std::uint8_t directions[3];
-        std::uint8_t noise[3];
+        const VertexFields* corners[3];
         for (std::size_t c = 0; c < 3; ++c)
         {
             const std::int32_t index = surface.indices[t + c];
@@ -149,28 +177,39 @@ std::vector<TerrainVertexDataInfo> build_render_vertices(const VoxelMeshBlock& b
                 return {};
             }
             const std::size_t v = static_cast<std::size_t>(index);
-            vertex[c] = v;
-            if (materialCache[v] == MaterialNotComputed)
-                materialCache[v] = slope_material(surface.normals[v], pick_material(block, surface.positions[v]));
-            materials[c] = materialCache[v];
-            directions[c] = direction_index(surface.normals[v]);
-            noise[c] = vertex_noise(base + surface.positions[v]);
+            VertexFields& fields = cache[v];
+            if (!fields.computed)
+            {
+                fields.computed = true;
+                const ZEPH::Vector3& position = surface.positions[v];
+                const ZEPH::Vector3& normal = surface.normals[v];
+                fields.material = slope_material(normal, pick_material(block, position));
+                fields.direction = direction_index(normal);
+                fields.noise = vertex_noise(base + position);
+                fields.position[0] = pack_position_coordinate(position.x);
+                fields.position[1] = pack_position_coordinate(position.y);
+                fields.position[2] = pack_position_coordinate(position.z);
+                const std::array<std::uint8_t, 3> packed = pack_normal(normal);
+                std::memcpy(fields.normal, packed.data(), 3);
+            }
+            corners[c] = &fields;
         }
         for (std::size_t c = 0; c < 3; ++c)
         {
-            const ZEPH::Vector3& position = surface.positions[vertex[c]];
-            const std::array<std::uint8_t, 3> normal = pack_normal(surface.normals[vertex[c]]);
+            const VertexFields& own = *corners[c];
             TerrainVertexDataInfo& record = records.emplace_back();
-            record.position[0] = pack_position_coordinate(position.x);
-            record.position[1] = pack_position_coordinate(position.y);
-            record.position[2] = pack_position_coordinate(position.z);
+            std::memcpy(record.position, own.position, sizeof record.position);
             record.corner = static_cast<std::uint16_t>(c);
-            std::memcpy(record.normal, normal.data(), 3);
-            record.noise0 = noise[0];
-            std::memcpy(record.materials, materials, 3);
-            record.noise1 = noise[1];
-            std::memcpy(record.directions, directions, 3);
-            record.noise2 = noise[2];
+            std::memcpy(record.normal, own.normal, 3);
+            record.noise0 = corners[0]->noise;
+            record.materials[0] = corners[0]->material;
+            record.materials[1] = corners[1]->material;
+            record.materials[2] = corners[2]->material;
+            record.noise1 = corners[1]->noise;
+            record.directions[0] = corners[0]->direction;
+            record.directions[1] = corners[1]->direction;
+            record.directions[2] = corners[2]->direction;
+            record.noise2 = corners[2]->noise;
         }
     }
     return records;
