@@ -62,13 +62,6 @@ DistanceWeights buildDistanceWeights()
 
 const DistanceWeights Weights = buildDistanceWeights();
 
-std::uint8_t materialClass(std::uint8_t material)
-{
-    if (material == 0)
-        return ClassEmpty;
-    return material == MaterialWater ? ClassWater : ClassSolid;
-}
-
 bool isSmooth(std::uint8_t kind)
 {
     return kind == VoxelMesherSurfaceNets::KIND_PLAIN || kind == VoxelMesherSurfaceNets::KIND_WATER;

@@ -123,6 +123,13 @@ TEST_F(VoxelMesherSurfaceNetsTest, TheCasesOfOnePaddedBlock)
         // Another material wins over jitter.
         {"floor of materials 6 and 1", [] { return makeFloor([](int x, int z) { return std::uint8_t((x + z) % 2 ? 6 : 1); }); },
          0, nullptr, expectFloorOfPlainVertices},
+        // Solid material on both sides of the distance's sign change: no cell has a vertex, so
+        // every quad of the crossing edges lacks its ring and is left out.
+        {"material everywhere, the surface only in the distances",
+         [] {
+             return makeField([](int, int y, int) { return FieldVoxel{1, y <= 9 ? -0.5f : 1.0f}; });
+         },
+         0, nullptr, nothing},
         {"too small a buffer", [] { return makeField([](int, int, int) { return FieldVoxel{1, -1.0f}; }, 2); }, 0,
          "VoxelMesherSurfaceNets::build_internal_with_water block_size (= (2, 2, 2)) too small, not support.", nothing},
     };
