@@ -233,6 +233,8 @@ void VoxelMesherSurfaceNets::readVoxels(const VoxelBuffer& voxels, std::uint32_t
     m_distanceClasses.resize(count);
     if (m_cellVertex.size() != count)
         m_cellVertex.assign(count, -1);
+    for (std::size_t c = 0; c < 8; ++c)
+        m_cornerOffsets[c] = voxelIndex(SurfaceNetsCellCorners[c][0], SurfaceNetsCellCorners[c][1], SurfaceNetsCellCorners[c][2]);
 
     // 8-bit arrays are read where they lie; other forms are first copied into 8-bit scratch.
     std::span<std::uint8_t> data;
@@ -304,11 +306,12 @@ void VoxelMesherSurfaceNets::buildVertices()
 
 void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask)
 {
+    const std::size_t cellIndex = voxelIndex(x, y, z);
     std::size_t corner[8];
     std::uint8_t materials[8];
     for (int c = 0; c < 8; ++c)
     {
-        corner[c] = voxelIndex(x + SurfaceNetsCellCorners[c][0], y + SurfaceNetsCellCorners[c][1], z + SurfaceNetsCellCorners[c][2]);
+        corner[c] = cellIndex + m_cornerOffsets[static_cast<std::size_t>(c)];
         materials[c] = m_pMaterials[corner[c]];
     }
 
@@ -365,7 +368,6 @@ void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::
     }
 
     const auto inside = [](std::int32_t c, std::int32_t axisSize) { return c != 0 && c != axisSize - 2; };
-    const std::size_t cellIndex = voxelIndex(x, y, z);
     m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netPositions.size());
     m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
     m_netPositions.push_back(v);

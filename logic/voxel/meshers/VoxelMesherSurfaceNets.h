@@ -2,6 +2,7 @@
 
 #include "logic/voxel/meshers/VoxelMesher.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,8 @@ private:
     std::vector<std::uint8_t> m_distances;
     std::vector<std::uint8_t> m_materialClasses;
     std::vector<std::uint8_t> m_distanceClasses;
+    // Voxel index of each cell corner less the cell's own.
+    std::array<std::size_t, 8> m_cornerOffsets{};
 
     // The net.
     std::vector<ZEPH::Vector3> m_netPositions;
