@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <memory>
 
 namespace
 {
@@ -16,12 +17,13 @@ std::vector<Platform::DecompositionHull> decompose(const Solid& solid)
 {
     auto decomposition = Platform::ConvexDecomposition::create();
     EXPECT_NE(decomposition, nullptr);
-    std::promise<void> done;
+    // Shared with the worker, which may still complete after a test that gave up waiting.
+    auto done = std::make_shared<std::promise<void>>();
     EXPECT_TRUE(decomposition->start(solid.points.data(), std::uint32_t(solid.points.size() / 3),
                                      solid.triangles.data(), std::uint32_t(solid.triangles.size() / 3),
                                      Platform::DecompositionParameters{},
-                                     [&](Platform::ConvexDecomposition&) { done.set_value(); }));
-    EXPECT_EQ(done.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+                                     [done](Platform::ConvexDecomposition&) { done->set_value(); }));
+    EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     std::vector<Platform::DecompositionHull> hulls;
     for (std::uint32_t i = 0; i < decomposition->hullCount(); ++i)
         hulls.push_back(decomposition->hull(i));
