@@ -1,5 +1,6 @@
 #include "platform/decomposition/HacdDecomposition.h"
 
+#include "platform/decomposition/HullMeasure.h"
 #include "platform/decomposition/HullMerge.h"
 #include "platform/decomposition/PointHull.h"
 #include "platform/decomposition/WeldedMesh.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -65,6 +67,16 @@ std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionPara
     return hulls;
 }
 
+double enclosedVolume(const WeldedMesh& mesh)
+{
+    DecompositionHull surface;
+    surface.points = mesh.points;
+    for (long corner : mesh.triangles)
+        surface.triangles.push_back(static_cast<std::uint32_t>(corner));
+    measureHull(surface);
+    return surface.volume;
+}
+
 std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionParameters& parameters,
                                          const std::atomic<bool>& cancelled)
 {
@@ -76,14 +88,21 @@ std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionPar
     const auto dropFlat = [flat = 1e-9 * diagonal * diagonal * diagonal](std::vector<DecompositionHull>& found) {
         std::erase_if(found, [flat](const DecompositionHull& hull) { return hull.volume <= flat; });
     };
+    std::optional<DecompositionHull> all = convexHullOfPoints(mesh.points, parameters.maxVerticesPerHull);
+    // A surface enclosing as much as the hull of its points is that hull: HACD would find the
+    // same one hull at far greater cost.
+    if (all && std::fabs(all->volume - enclosedVolume(mesh)) <= 1e-9 * all->volume)
+    {
+        hulls.push_back(std::move(*all));
+        return hulls;
+    }
     hulls = runHacd(mesh, parameters);
     dropFlat(hulls);
     if (cancelled)
         return {};
-    if (hulls.empty())
+    if (hulls.empty() && all)
     {
-        if (auto all = convexHullOfPoints(mesh.points, parameters.maxVerticesPerHull))
-            hulls.push_back(std::move(*all));
+        hulls.push_back(std::move(*all));
         dropFlat(hulls);
     }
     double total = 0.0;

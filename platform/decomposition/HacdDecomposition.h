@@ -14,7 +14,8 @@ namespace Platform
 // of resolution are welded; at most maxVerticesPerHull vertices a hull and maxConvexHulls
 // hulls (the largest kept); alpha weighs compactness (HACD ignores its volume weight, beta).
 // Touching hulls are then joined while each joint hull adds at most a hundredth of the hulls'
-// volume. When HACD yields no hull, the result is one hull of all points.
+// volume. A convex mesh (one enclosing as much as the hull of its points) is that one hull
+// without HACD; when HACD yields no hull, the result is one hull of all points.
 class HacdDecomposition : public ConvexDecomposition, public std::enable_shared_from_this<HacdDecomposition>
 {
 public:
