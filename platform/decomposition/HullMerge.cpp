@@ -63,7 +63,9 @@ void mergeOverlappingHulls(std::vector<DecompositionHull>& hulls, double allowan
         std::vector<double> points = kept[a]->points;
         points.insert(points.end(), kept[b]->points.begin(), kept[b]->points.end());
         std::optional<DecompositionHull> joint = convexHullOfPoints(points, maxVertices);
-        if (!joint)
+        // A joint hull at the vertex limit may have left out corners of the two, and would
+        // seem cheap for the volume it lost.
+        if (!joint || joint->points.size() / 3 >= maxVertices)
             return;
         const double cost = joint->volume - kept[a]->volume - kept[b]->volume;
         if (cost <= allowance)
