@@ -7,6 +7,7 @@
 #include "logic/constraint/FixedConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
+#include "logic/csg/MeshPart.h"
 #include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
 #include "logic/instance/Instance.h"
@@ -73,5 +74,6 @@ void registerLogicInstanceClasses()
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
+    MeshPart::registerClass();
 }
 }
