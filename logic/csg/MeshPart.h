@@ -12,6 +12,7 @@
 namespace ZEPH
 {
 class Material;
+class ModelEntity;
 }
 
 namespace QUADRON
@@ -76,6 +77,8 @@ public:
     virtual float getDiscardAlpha() const { return m_fDiscardAlpha; }
     virtual void onMeshRefreshed() {}
     virtual void onMeshRemoving() {}
+    // The entity that draws the mesh; the render side's part has one, the logic part none.
+    virtual ZEPH::ModelEntity* getModelEntity() { return nullptr; }
 
     // An empty name detaches the part (its parent remembered) and keeps the name; the same name
     // again re-attaches it; another name loads that mesh.
