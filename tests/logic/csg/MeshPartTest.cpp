@@ -1,4 +1,5 @@
 #include "engine/model/MeshManager.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceProperty.h"
@@ -6,11 +7,13 @@
 #include "logic/csg/MeshPartCollisionStream.h"
 #include "logic/csg/MeshPartManager.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
+#include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/logic/instance/PropertyChangeScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -246,6 +249,54 @@ TEST_F(MeshPartTest, AFailedLoadAsksForTheDownloadAndItsEndLoadsTheMesh)
     EXPECT_EQ(part->getSurfaces().size(), 1u);
     EXPECT_EQ(eval("events[1].name"), "on_downloaded");
     ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+    ZEPH::Singleton<ZEPH::Root>::destroy();
+}
+
+// Two triangles in two sub-meshes of a mesh file the mesh writer makes, flat on z.
+constexpr const char* TwoSubMeshes = R"({"version": 2, "sub_meshes": [
+    {"name": "a", "texture": "a.png", "triangles": [[0, 1, 2]],
+     "vertices": [{"position": [1, 2, 0], "normal": [0, 0, 1], "uv": [0, 0]},
+                  {"position": [3, 2, 0], "normal": [0, 0, 1], "uv": [1, 0]},
+                  {"position": [3, 4, 0], "normal": [0, 0, 1], "uv": [1, 1]}]},
+    {"name": "b", "texture": "b.png", "triangles": [[0, 2, 1]],
+     "vertices": [{"position": [1, 2, 0], "normal": [0, 0, 1], "uv": [0, 0]},
+                  {"position": [3, 4, 0], "normal": [0, 0, 1], "uv": [1, 1]},
+                  {"position": [1, 4, 0], "normal": [0, 0, 1], "uv": [0, 1]}]}]})";
+
+TEST_F(MeshPartTest, TheClientJoinsTheSubMeshesCentresThemAndKeepsTheRecord)
+{
+    const std::filesystem::path game = m_root / "game";
+    std::filesystem::create_directories(game);
+    std::ofstream(m_root / "two.json") << TwoSubMeshes;
+    const std::string command = "python3 '" + std::string(PELORIN_MESH_WRITER) + "' '" + (m_root / "two.json").string() +
+                                "' '" + (game / "two.mesh").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ZEPH::Root* root = ZEPH::Singleton<ZEPH::Root>::create();
+    root->setClient(true);
+    {
+        TestRootPaths paths(game.c_str(), (m_root.string() + "/").c_str(), (m_root / "cache").c_str());
+        ZEPH::FileResourceManager files("game");
+        ZEPH::Singleton<ZEPH::MeshManager>::create();
+
+        MeshPart* part = addMeshPart("two.mesh");
+        ASSERT_EQ(part->getSurfaces().size(), 1u);
+        const QUADRON::CSGShape::SurfaceData& surface = part->getSurfaces().back();
+        ASSERT_EQ(surface.positions.size(), 6u);
+        expectNear(surface.positions[0], V3(-1, -1, 0));
+        expectNear(surface.positions[5], V3(-1, 1, 0));
+        EXPECT_EQ(surface.indices, (std::vector<std::int32_t>{0, 1, 2, 3, 5, 4}));
+        EXPECT_EQ(surface.normals.size(), 6u);
+        EXPECT_EQ(surface.uvs.size(), 6u);
+        expectNear(part->getOriginSize(), V3(2.2f, 2.2f, 0.2f));
+        expectNear(part->getMeshOffset(), V3(-2, -3, 0));
+        const CollisionInfo& record = manager->getCollisionInfo("two.mesh");
+        EXPECT_TRUE(record.loaded);
+        EXPECT_EQ(record.vertices, surface.positions);
+        expectNear(record.boxVMin, V3(1, 2, 0));
+        expectNear(record.boxVMax, V3(3, 4, 0));
+        EXPECT_TRUE(part->pendingMesh().empty());
+        ZEPH::Singleton<ZEPH::MeshManager>::destroy();
+    }
     ZEPH::Singleton<ZEPH::Root>::destroy();
 }
 
