@@ -6,6 +6,7 @@
 #include "logic/csg/MeshPart.h"
 #include "logic/csg/MeshPartCollisionStream.h"
 #include "logic/csg/MeshPartManager.h"
+#include "logic/csg/Part.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/logic/instance/PropertyChangeScene.h"
@@ -250,6 +251,19 @@ TEST_F(MeshPartTest, AFailedLoadAsksForTheDownloadAndItsEndLoadsTheMesh)
     EXPECT_EQ(eval("events[1].name"), "on_downloaded");
     ZEPH::Singleton<ZEPH::MeshManager>::destroy();
     ZEPH::Singleton<ZEPH::Root>::destroy();
+}
+
+TEST_F(MeshPartTest, TheEditorNeverTreatsAMeshPartAsStaticallyBatched)
+{
+    QUADRON::Part::registerClass();
+    MeshPart* part = addMeshPart("flat.mesh");
+    auto* plain = make<QUADRON::Part>();
+    world->setEditor(true);
+    part->setStaticBatchNo("1");
+    plain->setStaticBatchNo("1");
+    EXPECT_TRUE(plain->canStaticBatch());
+    EXPECT_FALSE(part->canStaticBatch());
+    world->setEditor(false);
 }
 
 // Two triangles in two sub-meshes of a mesh file the mesh writer makes, flat on z.
