@@ -48,17 +48,6 @@ std::shared_ptr<btCollisionShape> scaledShapeOver(const StaticMeshShapeInfo& inf
     auto* scaled = new btScaledBvhTriangleMeshShape(info.shape.get(), toBullet(scale));
     return std::shared_ptr<btCollisionShape>(scaled, [info](btCollisionShape* shape) { delete shape; });
 }
-
-// The mesh's name inside its resource location: the path after the location's folder.
-ZEPH::String meshNameOf(const ZEPH::ResourceChangeEvent& event)
-{
-    const ZEPH::String folder = event.folder.empty() || ZEPH::PathUtil::EndsWithSeparator(event.folder)
-                                    ? event.folder
-                                    : event.folder + "/";
-    if (!folder.empty() && event.name.compare(0, folder.size(), folder) == 0)
-        return event.name.substr(folder.size());
-    return event.fileName;
-}
 }
 
 MeshPartManager::MeshPartManager(ZEPH::String rootPath) : m_strRootPath(std::move(rootPath))
@@ -72,10 +61,12 @@ void MeshPartManager::onResourceChange(const ZEPH::ResourceChangeEvent& event)
     MeshPartManager* manager = Instance();
     if (manager == nullptr)
         return;
+    // The monitor reports files that lie directly in a resource location, whose mesh name is
+    // their file name.
     if (event.type == ZEPH::Removed)
-        manager->onMeshFileRemoved(meshNameOf(event));
+        manager->onMeshFileRemoved(event.fileName);
     else
-        manager->onMeshFileChanged(event.name, meshNameOf(event));
+        manager->onMeshFileChanged(event.name, event.fileName);
 }
 
 StaticMeshShapeInfo& MeshPartManager::getShapeInfo(const ZEPH::String& mesh) { return m_shapes[mesh]; }

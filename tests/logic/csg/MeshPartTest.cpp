@@ -1,4 +1,5 @@
 #include "engine/model/MeshManager.h"
+#include "engine/monitor/ResourceMonitor.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "logic/classdb/ClassDB.h"
@@ -14,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -228,6 +231,36 @@ TEST_F(MeshPartTest, ARemovedFileUnloadsItsPartsAndDeletesTheCacheFile)
     EXPECT_EQ(eval("events[1].name .. ' ' .. events[1].args[1]"), "mesh_remove flat.mesh");
     EXPECT_FALSE(std::filesystem::exists(path.c_str()));
     EXPECT_FALSE(manager->getCollisionInfo("flat.mesh").loaded);
+}
+
+// The engine's hot reload hands a removed ".mesh" of a watched location to the manager made after
+// the monitor: every part of that mesh is unloaded.
+TEST_F(MeshPartTest, TheResourceMonitorReportsARemovedMeshFile)
+{
+    const std::filesystem::path models = m_root / "models";
+    std::filesystem::create_directories(models);
+    std::filesystem::create_directories(m_root / "engine");
+    std::ofstream(models / "oak.mesh") << "mesh";
+    ZEPH::ResourceMonitor monitor;
+    ZEPH::ResourceMonitor::WatchedFolders folders;
+    folders["General"].insert(ZEPH::String(models.string().c_str()));
+    monitor.start(ZEPH::String((m_root / "engine").string().c_str()) + "/", folders);
+    ASSERT_TRUE(monitor.isWatching());
+    MeshPartManager::destroy();
+    manager = MeshPartManager::replace("");
+    manager->addLocalCollisionInfo("oak.mesh", flatQuad());
+    MeshPart* part = addMeshPart("oak.mesh");
+    ASSERT_TRUE(part->isMeshRefreshed());
+
+    std::filesystem::remove(models / "oak.mesh");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (part->isMeshRefreshed() && std::chrono::steady_clock::now() < deadline)
+    {
+        monitor.dispatchChanges();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(part->isMeshRefreshed());
+    EXPECT_EQ(part->getParent(), nullptr);
 }
 
 TEST_F(MeshPartTest, AFailedLoadAsksForTheDownloadAndItsEndLoadsTheMesh)
