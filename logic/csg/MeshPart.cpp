@@ -250,7 +250,7 @@ void MeshPart::reloadMeshData()
     std::vector<SurfaceData>& surfaces = mutableSurfaces();
     surfaces.clear();
     MeshPartManager* manager = MeshPartManager::Instance();
-    if (manager == nullptr)
+    if (manager == nullptr || m_strMesh.empty())
         return;
     const CollisionInfo& record = manager->getCollisionInfo(m_strMesh);
     if (!record.loaded)

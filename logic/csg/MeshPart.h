@@ -43,6 +43,7 @@ public:
     bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     std::uint64_t getMemorySize() const override;
+    // Sizes keep the mesh's proportions: one factor for all axes, the one nearest 1.
     void setSize(const ZEPH::Vector3& size) override;
     void setSizeX(float value) override;
     void setSizeY(float value) override;
