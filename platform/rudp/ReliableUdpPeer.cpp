@@ -5,6 +5,7 @@
 #include "platform/net/Ipv4Address.h"
 #include "platform/rudp/BitStream.h"
 #include "platform/rudp/PeerDatagram.h"
+#include "platform/rudp/PeerServiceThread.h"
 #include "platform/rudp/PeerTestHooks.h"
 
 #include <enet/enet.h>
@@ -108,12 +109,12 @@ StartupResult ReliableUdpPeer::Startup(unsigned int maxConnections, const Socket
     // One more byte than a message: its padding byte.
     m_pHost->maximumPacketSize = PeerDatagram::MaxMessageBytes + 1;
     m_pHost->intercept = &ReliableUdpPeer::intercept;
-    m_nSocket = m_pHost->socket;
     ENetAddress bound{};
     enet_socket_get_address(m_pHost->socket, &bound);
     m_boundAddress = SystemAddress{local.host == ENET_HOST_ANY ? 0 : ntohl(local.host), bound.port};
-    m_bServicing.store(true);
-    m_serviceThread = std::thread(&ReliableUdpPeer::serviceLoop, this);
+    // Outside the lock: the service thread takes its own lock before this peer's.
+    lock.unlock();
+    PeerServiceThread::add(this);
     return RAKNET_STARTED;
 }
 
@@ -196,12 +197,23 @@ Packet* ReliableUdpPeer::Receive()
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_pHost == nullptr)
         return nullptr;
-    if (m_incoming.empty() && !m_bSilent.load())
-        serviceLocked();
     if (m_incoming.empty())
-        return nullptr;
+    {
+        // The caller has just taken the last of what a service brought: that service found the
+        // socket drained, so nothing waits yet and another system call would only say so.
+        if (m_bHandedOutAll)
+        {
+            m_bHandedOutAll = false;
+            return nullptr;
+        }
+        if (!m_bSilent.load())
+            serviceLocked();
+        if (m_incoming.empty())
+            return nullptr;
+    }
     Packet* packet = m_incoming.front();
     m_incoming.pop_front();
+    m_bHandedOutAll = m_incoming.empty();
     return packet;
 }
 
@@ -307,9 +319,7 @@ void ReliableUdpPeer::Shutdown(unsigned int, unsigned char, PacketPriority)
         if (m_pHost == nullptr)
             return;
     }
-    m_bServicing.store(false);
-    if (m_serviceThread.joinable())
-        m_serviceThread.join();
+    PeerServiceThread::remove(this);
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bSilent.load())
         enet_host_flush(m_pHost);
@@ -318,11 +328,11 @@ void ReliableUdpPeer::Shutdown(unsigned int, unsigned char, PacketPriority)
     m_connections.clear();
     enet_host_destroy(m_pHost);
     m_pHost = nullptr;
-    m_nSocket = -1;
     m_boundAddress = UNASSIGNED_SYSTEM_ADDRESS;
     for (Packet* packet : m_incoming)
         DeallocatePacket(packet);
     m_incoming.clear();
+    m_bHandedOutAll = false;
 }
 
 RakNetGUID ReliableUdpPeer::GetMyGUID() const
@@ -347,21 +357,25 @@ void ReliableUdpPeer::SetSilentForTesting(bool silent)
     m_bSilent.store(silent);
 }
 
-void ReliableUdpPeer::serviceLoop()
+// A caller that polls Receive keeps the host going itself; the service thread then finds
+// nothing due.
+std::chrono::steady_clock::time_point ReliableUdpPeer::serviceIfDue(std::chrono::steady_clock::time_point now)
 {
-    while (m_bServicing.load())
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto interval = std::chrono::milliseconds(ServiceIntervalMilliseconds);
+    if (m_pHost != nullptr && now >= m_lastService + interval)
     {
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-        // The socket lives until Shutdown has joined this thread.
-        enet_socket_wait(m_nSocket, &condition, ServiceIntervalMilliseconds);
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_bSilent.load())
+        if (m_bSilent.load())
+            m_lastService = now;
+        else
             serviceLocked();
     }
+    return m_lastService + interval;
 }
 
 void ReliableUdpPeer::serviceLocked()
 {
+    m_lastService = std::chrono::steady_clock::now();
     t_servicingPeer = this;
     ENetEvent event;
     int result = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rudp/PeerServiceThread.h"
 #include "platform/rudp/RakPeerInterface.h"
 
 #include <atomic>
@@ -8,7 +9,6 @@
 #include <deque>
 #include <mutex>
 #include <random>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -20,11 +20,12 @@ struct _ENetPacket;
 namespace RakNet
 {
 // The peer over ENet: one ENet host with seven channels (the game's 0 to 5, the kit's own 6),
-// its own GUID, and a service thread that keeps acknowledgements, resends and pings going at
-// least every 5 ms while it is started. One lock guards the host. A connection counts from the
+// its own GUID, and the process's service thread keeps acknowledgements, resends and pings
+// going at least every 5 ms while it is started (Receive services the host too, whenever it has nothing
+// queued). One lock guards the host. A connection counts from the
 // other side's hello (PeerDatagram.h): 16 on the side that connected, 19 on the side that
 // accepted; a notice of closing gives 21 on the other side, a lost or timed-out connection 22.
-class ReliableUdpPeer : public RakPeerInterface
+class ReliableUdpPeer : public RakPeerInterface, private ServicedHost
 {
 public:
     ReliableUdpPeer();
@@ -75,7 +76,7 @@ private:
         std::vector<Packet*> early;
     };
 
-    void serviceLoop();
+    std::chrono::steady_clock::time_point serviceIfDue(std::chrono::steady_clock::time_point now) override;
     // Takes every event ENet has; the lock is held.
     void serviceLocked();
     void handleConnect(_ENetPeer* peer);
@@ -98,12 +99,12 @@ private:
     std::mutex m_lifecycleMutex;
     mutable std::mutex m_mutex;
     _ENetHost* m_pHost = nullptr;
-    int m_nSocket = -1;
-    std::thread m_serviceThread;
-    std::atomic<bool> m_bServicing{false};
+    std::chrono::steady_clock::time_point m_lastService;
     std::atomic<bool> m_bSilent{false};
     std::unordered_map<_ENetPeer*, Connection> m_connections;
     std::deque<Packet*> m_incoming;
+    // Receive emptied the queue: its next call answers null without servicing.
+    bool m_bHandedOutAll = false;
     RakNetGUID m_myGuid;
     SystemAddress m_boundAddress;
     unsigned short m_nMaxIncoming = 0;
