@@ -10,6 +10,7 @@ namespace
 {
 std::atomic<double> g_timeScale{1.0};
 std::atomic<double> g_lossRate{0.0};
+std::atomic<std::uint64_t> g_dropped{0};
 }
 
 void PeerTestHooks::setTimeScale(double scale)
@@ -36,5 +37,15 @@ void PeerTestHooks::setLossRate(double rate)
 double PeerTestHooks::lossRate()
 {
     return g_lossRate.load(std::memory_order_relaxed);
+}
+
+std::uint64_t PeerTestHooks::droppedDatagrams()
+{
+    return g_dropped.load(std::memory_order_relaxed);
+}
+
+void PeerTestHooks::countDroppedDatagram()
+{
+    g_dropped.fetch_add(1, std::memory_order_relaxed);
 }
 }

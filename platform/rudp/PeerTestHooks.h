@@ -19,5 +19,8 @@ public:
     // 0 to 1; outside values are clamped.
     static void setLossRate(double rate);
     static double lossRate();
+    // How many datagrams the peers of the process have dropped for a loss rate so far.
+    static std::uint64_t droppedDatagrams();
+    static void countDroppedDatagram();
 };
 }

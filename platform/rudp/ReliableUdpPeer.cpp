@@ -586,8 +586,11 @@ int ReliableUdpPeer::intercept(ENetHost*, ENetEvent*)
     const double rate = self->m_lossRate >= 0.0 ? self->m_lossRate : PeerTestHooks::lossRate();
     if (rate <= 0.0)
         return 0;
-    // 1: ENet takes the datagram as handled and drops it.
-    return std::uniform_real_distribution<double>(0.0, 1.0)(self->m_lossRandom) < rate ? 1 : 0;
+    if (std::uniform_real_distribution<double>(0.0, 1.0)(self->m_lossRandom) >= rate)
+        return 0;
+    PeerTestHooks::countDroppedDatagram();
+    // ENet takes the datagram as handled and drops it.
+    return 1;
 }
 }
 

@@ -148,6 +148,7 @@ TEST_F(ReliableUdpPeerTest, AThousandMessagesArriveCompleteAndInOrderUnderLoss)
     auto client = startClient();
     RakNetGUID serverSeen, clientSeen;
     connectPair(*client, *server, serverSeen, clientSeen);
+    const std::uint64_t droppedBefore = PeerTestHooks::droppedDatagrams();
     PeerTestHooks::setLossRate(0.2);
     constexpr std::uint32_t Count = 1000;
     for (std::uint32_t i = 0; i < Count; ++i)
@@ -163,6 +164,7 @@ TEST_F(ReliableUdpPeerTest, AThousandMessagesArriveCompleteAndInOrderUnderLoss)
         ASSERT_EQ((message.bytes[1] << 8) | message.bytes[2], static_cast<int>(i));
     }
     PeerTestHooks::setLossRate(0.0);
+    EXPECT_GT(PeerTestHooks::droppedDatagrams() - droppedBefore, 20u) << "the loss was there";
     EXPECT_EQ(receive(*client, 100ms).identifier, 0);
 }
 
