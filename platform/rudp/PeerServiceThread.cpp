@@ -10,20 +10,11 @@ namespace RakNet
 {
 namespace
 {
+// Never destroyed: a peer may shut down while statics are destroyed at exit, and the thread
+// waits without work once no host is left.
 class Registry
 {
 public:
-    ~Registry()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_bStop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
     void add(ServicedHost* host)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -44,7 +35,7 @@ private:
     void run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_bStop)
+        while (true)
         {
             if (m_hosts.empty())
             {
@@ -63,13 +54,12 @@ private:
     std::condition_variable m_wake;
     std::vector<ServicedHost*> m_hosts;
     std::thread m_thread;
-    bool m_bStop = false;
 };
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 }
 

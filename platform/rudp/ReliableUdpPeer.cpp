@@ -298,6 +298,9 @@ void ReliableUdpPeer::CloseConnection(const AddressOrGUID& target, bool sendDisc
     freePackets(connection.early);
     // After what is still queued on the connection has been acknowledged.
     enet_peer_disconnect_later(peer, NoticeWord);
+    // An attempt not yet answered ends at once, without an event to forget it by.
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED)
+        m_connections.erase(peer);
     if (!m_bSilent.load())
         enet_host_flush(m_pHost);
 }

@@ -184,6 +184,21 @@ TEST_F(ReliableUdpPeerTest, AClosedPortFailsOnceAfterTheScaledDeadline)
     EXPECT_EQ(receive(*client, 300ms).identifier, 0) << "one message for the outcome";
 }
 
+TEST_F(ReliableUdpPeerTest, ClosingAnAttemptEndsItWithoutAnOutcome)
+{
+    auto unused = startClient();
+    const std::uint16_t closedPort = unused->GetMyBoundAddress().port;
+    unused->Shutdown(0, 0, LOW_PRIORITY);
+    auto client = startClient();
+    ASSERT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_STARTED);
+    EXPECT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS);
+    client->CloseConnection(AddressOrGUID{UNASSIGNED_RAKNET_GUID, SystemAddress{0x7F000001, closedPort}}, true, 0,
+                            LOW_PRIORITY);
+    EXPECT_EQ(receive(*client, 700ms).identifier, 0) << "past the deadline, and nothing";
+    ASSERT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_STARTED) << "the slot is free again";
+    EXPECT_EQ(receive(*client).identifier, ID_CONNECTION_ATTEMPT_FAILED);
+}
+
 TEST_F(ReliableUdpPeerTest, ACloseWithNoticeRaisesOneDisconnectionOnTheOtherSide)
 {
     auto server = startServer();
