@@ -28,6 +28,10 @@ constexpr enet_uint32 NoticeWord = 1;
 // The word of a connection this peer refuses.
 constexpr enet_uint32 RefusedWord = 2;
 constexpr int ServiceIntervalMilliseconds = 5;
+// How long a peer that connected here has to greet: the kit's usual connect window.
+constexpr std::uint32_t IncomingHelloWindow = 30 * 300;
+// Messages kept for a connection whose hello is still on its way.
+constexpr std::size_t MaxEarlyMessages = 256;
 
 // The peer whose host is being serviced on this thread: ENet's intercept callback has no
 // user pointer of its own.
@@ -420,6 +424,8 @@ void ReliableUdpPeer::handleConnect(ENetPeer* peer)
         }
         found = m_connections.emplace(peer, Connection{}).first;
         found->second.timeoutMilliseconds = m_nDefaultTimeout;
+        found->second.helloDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerTestHooks::scaled(IncomingHelloWindow));
     }
     applyTimeouts(peer, found->second);
     const std::vector<std::uint8_t> hello = PeerDatagram::encodeHello(m_myGuid.g);
@@ -452,8 +458,19 @@ void ReliableUdpPeer::handleReceive(ENetPeer* peer, std::uint8_t channel, ENetPa
                 message->guid = connection.guid;
                 if (connection.greeted)
                     m_incoming.push_back(message);
-                else
+                else if (connection.early.size() < MaxEarlyMessages)
                     connection.early.push_back(message);
+                else
+                {
+                    DeallocatePacket(message);
+                    RUDP_LOG_ERROR("reliable UDP: a peer sends %zu messages without a hello; connection dropped",
+                                   connection.early.size());
+                    if (connection.outgoing)
+                        raise(ID_CONNECTION_ATTEMPT_FAILED, peer, UNASSIGNED_RAKNET_GUID);
+                    enet_peer_disconnect_now(peer, RefusedWord);
+                    freePackets(connection.early);
+                    m_connections.erase(found);
+                }
             }
         }
     }
@@ -511,12 +528,20 @@ void ReliableUdpPeer::failOverdueAttempts()
     const auto now = std::chrono::steady_clock::now();
     std::vector<ENetPeer*> overdue;
     for (const auto& [peer, connection] : m_connections)
-        if (connection.outgoing && !connection.greeted && !connection.closing && now >= connection.helloDeadline)
+        if (!connection.greeted && !connection.closing && now >= connection.helloDeadline)
             overdue.push_back(peer);
     for (ENetPeer* peer : overdue)
     {
-        raise(ID_CONNECTION_ATTEMPT_FAILED, peer, UNASSIGNED_RAKNET_GUID);
-        dropConnection(peer);
+        if (m_connections[peer].outgoing)
+        {
+            raise(ID_CONNECTION_ATTEMPT_FAILED, peer, UNASSIGNED_RAKNET_GUID);
+            dropConnection(peer);
+            continue;
+        }
+        // A peer that connected here and never greeted was never raised: it goes unannounced.
+        freePackets(m_connections[peer].early);
+        m_connections.erase(peer);
+        enet_peer_disconnect_now(peer, RefusedWord);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/rudp/PeerTestHooks.h"
 #include "platform/rudp/ReliableUdpPeer.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -242,6 +243,35 @@ TEST_F(ReliableUdpPeerTest, AClientRefusesAConnectionMadeToIt)
     ASSERT_EQ(connect(*other, client->GetMyBoundAddress().port), CONNECTION_ATTEMPT_STARTED);
     EXPECT_EQ(receive(*other).identifier, ID_CONNECTION_ATTEMPT_FAILED);
     EXPECT_EQ(receive(*client, 300ms).identifier, 0);
+}
+
+TEST_F(ReliableUdpPeerTest, APeerThatNeverGreetsIsDroppedUnannounced)
+{
+    auto server = startServer();
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = server->GetMyBoundAddress().port;
+    ENetHost* mute = enet_host_create(nullptr, 1, 7, 0, 0);
+    ASSERT_NE(mute, nullptr);
+    ASSERT_NE(enet_host_connect(mute, &address, 7, 0), nullptr);
+    bool connected = false;
+    bool dropped = false;
+    const auto until = Clock::now() + 3s;
+    while (!dropped && Clock::now() < until)
+    {
+        ENetEvent event;
+        while (enet_host_service(mute, &event, 1) > 0)
+        {
+            connected = connected || event.type == ENET_EVENT_TYPE_CONNECT;
+            dropped = dropped || event.type == ENET_EVENT_TYPE_DISCONNECT;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+    }
+    enet_host_destroy(mute);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(dropped) << "no hello within the scaled window";
+    EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "never raised, so never ended";
 }
 
 TEST_F(ReliableUdpPeerTest, AMessageOverTheLimitIsRefusedAndTheConnectionStays)
