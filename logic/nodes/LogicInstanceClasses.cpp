@@ -9,6 +9,9 @@
 #include "logic/csg/Decal.h"
 #include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
+#include "logic/force/Force.h"
+#include "logic/force/Torque.h"
+#include "logic/force/VehicleControl.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
@@ -73,5 +76,8 @@ void registerLogicInstanceClasses()
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
+    Force::registerLuaClass();
+    Torque::registerLuaClass();
+    VehicleControl::registerLuaClass();
 }
 }

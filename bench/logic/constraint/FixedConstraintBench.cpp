@@ -1,3 +1,4 @@
+#include "bench/logic/world/part/BenchBoxPart.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/constraint/FixedConstraint.h"
@@ -26,17 +27,7 @@ namespace
 constexpr int kPairs = 1000;
 constexpr int kTicks = 200;
 
-class BoxPart : public QUADRON::BasePart
-{
-public:
-    float getVolume() override { return 1.0f; }
-
-protected:
-    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
-    {
-        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-    }
-};
+using BoxPart = Bench::BenchUnitBoxPart;
 
 // Our side: the parts in a map's scene, welded pair by pair.
 struct WeldedPairs
