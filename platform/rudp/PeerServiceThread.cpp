@@ -1,5 +1,8 @@
 #include "platform/rudp/PeerServiceThread.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -34,6 +37,10 @@ public:
 private:
     void run()
     {
+        // A batch thread does not preempt the thread it wakes beside: the caller that keeps its
+        // host going itself is not interrupted every few milliseconds to be told so.
+        const sched_param parameters{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &parameters);
         std::unique_lock<std::mutex> lock(m_mutex);
         while (true)
         {

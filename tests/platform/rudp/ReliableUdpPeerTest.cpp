@@ -236,6 +236,20 @@ TEST_F(ReliableUdpPeerTest, ASilentPeerIsLostAfterTheScaledTimeOut)
     EXPECT_EQ(client->GetTimeoutTime(UNASSIGNED_SYSTEM_ADDRESS), 4000u) << "as set, before the scale";
 }
 
+TEST_F(ReliableUdpPeerTest, APeerThatNobodyPollsStillAnswers)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    client->SetTimeoutTime(4000, UNASSIGNED_SYSTEM_ADDRESS);
+    ASSERT_NE(sendBits(*client, serverSeen, {0x87, 0x04}, 16), 0u);
+    // Three scaled time-outs without a Receive on the server: its service thread acknowledges.
+    EXPECT_EQ(receive(*client, 600ms).identifier, 0) << "still connected";
+    EXPECT_GE(client->GetLastPing(toGuid(serverSeen)), 0);
+    EXPECT_EQ(receive(*server).bytes, (std::vector<unsigned char>{0x87, 0x04}));
+}
+
 TEST_F(ReliableUdpPeerTest, AClientRefusesAConnectionMadeToIt)
 {
     auto client = startClient();
