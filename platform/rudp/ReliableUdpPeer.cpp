@@ -13,7 +13,9 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #define RUDP_LOG_ERROR(format, ...)                                                                    \
     ::Platform::AsyncLogger::capture(__FILE__, __LINE__, __func__, ::Platform::LogLevels::Error, format \
@@ -57,10 +59,12 @@ SystemAddress addressOf(const ENetAddress& address)
     return SystemAddress{ntohl(address.host), address.port};
 }
 
+// The message and its bytes in one block, freed by DeallocatePacket.
 Packet* newPacket(std::uint32_t length)
 {
-    auto* packet = new Packet;
-    packet->data = new unsigned char[length == 0 ? 1 : length];
+    auto* block = new unsigned char[sizeof(Packet) + length];
+    auto* packet = new (block) Packet;
+    packet->data = block + sizeof(Packet);
     packet->length = length;
     packet->bitSize = length * 8;
     return packet;
@@ -225,8 +229,8 @@ void ReliableUdpPeer::DeallocatePacket(Packet* packet)
 {
     if (packet == nullptr)
         return;
-    delete[] packet->data;
-    delete packet;
+    static_assert(std::is_trivially_destructible_v<Packet>);
+    delete[] reinterpret_cast<unsigned char*>(packet);
 }
 
 std::uint32_t ReliableUdpPeer::Send(const BitStream* stream, PacketPriority, PacketReliability, char orderingChannel,
@@ -248,26 +252,22 @@ std::uint32_t ReliableUdpPeer::Send(const BitStream* stream, PacketPriority, Pac
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_pHost == nullptr)
         return 0;
-    std::vector<ENetPeer*> targets;
-    if (broadcast)
-    {
-        const ENetPeer* excluded = findTarget(target, false);
-        for (const auto& [peer, connection] : m_connections)
-            if (connection.greeted && !connection.closing && peer != excluded)
-                targets.push_back(peer);
-    }
-    else if (ENetPeer* peer = findTarget(target, false))
-        targets.push_back(peer);
-    if (targets.empty())
+    ENetPeer* const single = findTarget(target, false);
+    if (!broadcast && single == nullptr)
         return 0;
     const std::uint32_t bits = stream->GetNumberOfBitsUsed();
     ENetPacket* packet = enet_packet_create(nullptr, PeerDatagram::messageSize(bits), ENET_PACKET_FLAG_RELIABLE);
     if (packet == nullptr)
         return 0;
     PeerDatagram::writeMessage(stream->GetData(), bits, packet->data);
+    const auto channel = static_cast<enet_uint8>(orderingChannel);
     bool sent = false;
-    for (ENetPeer* peer : targets)
-        sent = enet_peer_send(peer, static_cast<enet_uint8>(orderingChannel), packet) == 0 || sent;
+    if (!broadcast)
+        sent = enet_peer_send(single, channel, packet) == 0;
+    else
+        for (const auto& [peer, connection] : m_connections)
+            if (connection.greeted && !connection.closing && peer != single)
+                sent = enet_peer_send(peer, channel, packet) == 0 || sent;
     if (!sent)
     {
         enet_packet_destroy(packet);
