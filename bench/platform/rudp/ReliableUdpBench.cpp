@@ -15,7 +15,8 @@
 // The kit against raw ENet on loopback, both ends in one process and one thread that sends and
 // polls both: one-way 450-byte messages (throughput) and a 10-byte ping-pong (round trip, with
 // its p50 and p99). Raw ENet sends each payload as one reliable packet on channel 1 and flushes
-// at once, as the kit does.
+// at once, as the kit does; its payloads are one byte longer, as the kit's padding byte makes
+// them on the wire.
 namespace
 {
 using Clock = std::chrono::steady_clock;
