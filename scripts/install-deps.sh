@@ -71,6 +71,7 @@ packages=(
   libfreeimage-dev
   libreaderwriterqueue-dev
   libcurl4-openssl-dev
+  libenet-dev
   libjpeg62-turbo-dev
   libturbojpeg0-dev
   libcpp-httplib-dev
