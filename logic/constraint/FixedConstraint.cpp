@@ -15,11 +15,6 @@
 
 namespace QUADRON
 {
-namespace
-{
-MovableNode* nodeOf(ConstraintHost* part) { return MovableNode::fromInstance(dynamic_cast<Instance*>(part)); }
-}
-
 void FixedConstraint::registerLuaClass()
 {
     static bool s_registered = false;
@@ -130,8 +125,8 @@ void FixedConstraint::delConstrain()
 
 void FixedConstraint::calcAndUpdateParams()
 {
-    MovableNode* master = nodeOf(getMasterPart());
-    MovableNode* slave = nodeOf(getSlavePart());
+    MovableNode* master = partNode(getMasterPart());
+    MovableNode* slave = partNode(getSlavePart());
     if (master == nullptr || slave == nullptr)
         return;
     const ZEPH::Quaternion qM = master->getWorldQuaternion();

@@ -5,6 +5,7 @@
 #include "logic/constraint/ConstraintBase.h"
 #include "logic/constraint/ConstraintPivot.h"
 #include "logic/constraint/FixedConstraint.h"
+#include "logic/constraint/HingeConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
 #include "logic/csg/MountPoint.h"
@@ -70,6 +71,7 @@ void registerLogicInstanceClasses()
     ConstraintPivot::registerLuaClass();
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();
+    HingeConstraint::registerLuaClass();
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
