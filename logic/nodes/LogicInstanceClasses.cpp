@@ -6,6 +6,7 @@
 #include "logic/constraint/ConstraintPivot.h"
 #include "logic/constraint/FixedConstraint.h"
 #include "logic/constraint/HingeConstraint.h"
+#include "logic/constraint/SliderConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
 #include "logic/csg/MountPoint.h"
@@ -72,6 +73,7 @@ void registerLogicInstanceClasses()
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();
     HingeConstraint::registerLuaClass();
+    SliderConstraint::registerLuaClass();
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
