@@ -250,6 +250,27 @@ public:
     float renderYaw = 0.0f;
     float renderPitch = 0.0f;
 
+    // What every tick's action choice reads, kept together so that choosing touches few cache
+    // lines across many entities.
+    // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
+    static constexpr std::int32_t AliveTick = -1;
+    std::int32_t m_deadTick = AliveTick;
+    std::int32_t m_upperActionEndTick = 0;
+    float m_moveStartTick = 0.0f;
+    float m_moveSmoothTicks = 0.0f;
+    bool m_serverIsMoving = false;
+    bool m_serverOnGround = true;
+    // Owned by the entity renderer's holder of this entity.
+    ZEPH::ActorObject* m_actor = nullptr;
+    ControlBase* m_control = nullptr;
+    ZEPH::String m_prevBaseAction;
+    ZEPH::String m_baseAction;
+    ZEPH::String m_alwaysAction;
+    ZEPH::String m_upperAction = "idle";
+    std::map<std::int32_t, std::int32_t> m_passengers;
+    std::map<ZEPH::String, ChildActor> m_childActors;
+    std::map<ZEPH::String, ZEPH::String> m_actions;
+
     // Fields, in their order; the entity renderer, the render global and the head-text layout
     // read them directly.
     std::int64_t m_headMessageTime = 0;
@@ -259,35 +280,25 @@ public:
     ZEPH::String m_editorHideHp;
     std::unordered_map<ZEPH::String, std::pair<ZEPH::String, bool>, ZEPH::Fnv1aHash, std::equal_to<>> m_actionMapping;
     ZEPH::Vector3 m_fishingHookPos = ZEPH::Vector3::INVALID;
-    // Owned by the entity renderer's holder of this entity.
-    ZEPH::ActorObject* m_actor = nullptr;
     std::unordered_map<ZEPH::Vector3, std::int32_t, CarriedBlockHash> m_blocks;
     // The guide targets by their entity ids, looked up at each read: a removed one reads as none.
     std::int32_t m_guideTargetId = 0;
     ZEPH::Vector3 m_guideTargetPos = ZEPH::Vector3::INVALID;
     float m_guideSpeed = 1.0f;
     ZEPH::Texture* m_guideTexture = nullptr;
-    std::map<std::int32_t, std::int32_t> m_passengers;
-    std::map<ZEPH::String, ZEPH::String> m_actions;
     bool m_drawGuide = false;
     std::int32_t m_guide2TargetId = 0;
     float m_guide2LineSpeed = 0.0f;
     std::map<ZEPH::String, ZEPH::String> m_ignoreCheckSelfBaseActions;
     ZEPH::Vector3 m_handItemRenderOffset{0.0f, 0.0f, 0.0f};
-    ZEPH::String m_prevBaseAction;
-    ZEPH::String m_baseAction;
-    ZEPH::String m_alwaysAction;
     ZEPH::String m_prevUpperAction;
-    ZEPH::String m_upperAction = "idle";
     bool m_upperActionDirty = false;
     bool m_baseActionDirty = false;
     std::int32_t m_upperActionElapsedMs = 0;
     std::int32_t m_upperActionTicks = 0;
-    std::int32_t m_upperActionEndTick = 0;
     float m_upperActionSpeed = 1.0f;
     bool m_upperActionLoop = false;
     std::unordered_map<ZEPH::String, float, ZEPH::Fnv1aHash, std::equal_to<>> m_actionTimeScales;
-    ControlBase* m_control = nullptr;
     ZEPH::String m_actorName;
     ZEPH::String m_firstPersonActorName;
     std::int32_t m_holdModelId = 0;
@@ -299,10 +310,6 @@ public:
     float m_headYaw = 0.0f;
     float m_bodyYaw = 0.0f;
     float m_prevBodyYaw = 0.0f;
-    float m_moveStartTick = 0.0f;
-    float m_moveSmoothTicks = 0.0f;
-    bool m_serverIsMoving = false;
-    bool m_serverOnGround = true;
     bool m_invisible = false;
     bool m_headMessageDone = true;
     std::int64_t m_headMessageDurationMs = 5000;
@@ -313,7 +320,6 @@ public:
     std::map<ZEPH::String, ZEPH::String> m_attachModels;
     std::map<ZEPH::String, ZEPH::Color> m_bodyPartColors;
     std::map<ZEPH::String, bool> m_bodyPartBloom;
-    std::map<ZEPH::String, ChildActor> m_childActors;
     std::map<ZEPH::String, ZEPH::Vector3> m_bodyPartScales;
     std::map<ZEPH::String, ZEPH::Vector3> m_bodyPartOffsets;
     std::int32_t m_showHpColor = -1;
@@ -344,9 +350,6 @@ public:
     // The seat's rotation rows, then its offset.
     float m_mountTransform[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     std::int64_t m_nMountPointId = 0;
-    // The world tick the entity died at; AliveTick while alive, for a death at tick 0 is one.
-    static constexpr std::int32_t AliveTick = -1;
-    std::int32_t m_deadTick = AliveTick;
     // Where camera mode's target was at the last tick; the main player's tick moves it on.
     ZEPH::Vector3 m_prevCameraModePos{0.0f, 0.0f, 0.0f};
 

@@ -15,7 +15,6 @@ namespace QUADRON
 {
 class ConstraintHost;
 class ConstraintPivot;
-class MovableNode;
 class PhysicsWorld;
 
 // The base of every constraint instance. Its master part is its parent, its slave part the
@@ -106,14 +105,19 @@ protected:
     void addCollisionObject(std::shared_ptr<btCollisionObject> object);
     // delConstrain with the rebuild guard up.
     void takeDown();
-    // The part's movable node, which holds its frame; null without a part.
-    static MovableNode* partNode(ConstraintHost* part);
     // The world positions of the master's and the slave's ends, each part's scale left out;
     // false without both parts.
     bool getWorldEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd) const;
     // Whether an axis runs between the two ends; two ends at one point (or not finite) give
     // none, which is logged with the constraint's name.
     bool endsApart(const ZEPH::Vector3& masterEnd, const ZEPH::Vector3& slaveEnd) const;
+
+    // A kind's property setters: store a value that differs (never NaN), call onDisplayChanged
+    // when the value is drawn, then mark and notify the property.
+    void storeNumber(float& field, float value, const char* property, bool drawn);
+    void storeFlag(bool& field, bool value, const char* property);
+    // The distance between the two parts' world ends now; 0 without both parts.
+    float measureEndDistance() const;
 
 private:
     struct ConstraintSignalConnection

@@ -28,6 +28,11 @@ public:
     // The part's body never falls asleep while keep holds (a motor drives it).
     virtual void setKeepAwake(bool keep) = 0;
 
+    // The part's own mass, whatever body simulates it.
+    virtual float getConstraintMass() const = 0;
+    // The part may give its shape to a static root's compound instead of a body of its own.
+    virtual bool isConstraintRootStatic() const = 0;
+
 protected:
     ~ConstraintHost() = default;
 };

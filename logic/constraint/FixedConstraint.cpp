@@ -15,6 +15,11 @@
 
 namespace QUADRON
 {
+namespace
+{
+MovableNode* nodeOf(ConstraintHost* part) { return MovableNode::fromInstance(dynamic_cast<Instance*>(part)); }
+}
+
 void FixedConstraint::registerLuaClass()
 {
     static bool s_registered = false;
@@ -125,8 +130,8 @@ void FixedConstraint::delConstrain()
 
 void FixedConstraint::calcAndUpdateParams()
 {
-    MovableNode* master = partNode(getMasterPart());
-    MovableNode* slave = partNode(getSlavePart());
+    MovableNode* master = nodeOf(getMasterPart());
+    MovableNode* slave = nodeOf(getSlavePart());
     if (master == nullptr || slave == nullptr)
         return;
     const ZEPH::Quaternion qM = master->getWorldQuaternion();

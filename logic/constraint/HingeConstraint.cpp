@@ -2,7 +2,6 @@
 
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/ConstraintHost.h"
-#include "logic/constraint/OrderedCompare.h"
 #include "logic/constraint/bindings/HingeConstraintScriptClass.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/physics/BulletMath.h"
@@ -103,7 +102,8 @@ void HingeConstraint::buildHinge()
     // turned to the zero angle for the construction only.
     const btTransform kept = b->getWorldTransform();
     const btMatrix3x3 turn(btQuaternion(axis, m_springTargetAngle * DegreesToRadians + HingeZeroAngleOffset));
-    b->setWorldTransform(btTransform(turn * btMatrix3x3(kept.getRotation()), anchor + turn * (kept.getOrigin() - anchor)));
+    b->setWorldTransform(
+        btTransform(turn * btMatrix3x3(kept.getRotation()), anchor + turn * (kept.getOrigin() - anchor)));
     std::shared_ptr<btHinge2Constraint> hinge(new btHinge2Constraint(*a, *b, anchor, axis, secondAxis));
     b->setWorldTransform(kept);
 
@@ -167,47 +167,35 @@ void HingeConstraint::setUseMotor(bool on)
     notifyPropertyChanged("useMotor", "");
 }
 
-void HingeConstraint::changeFlag(bool& flag, bool value, const char* property)
-{
-    if (value == flag)
-        return;
-    flag = value;
-    markPropertyChanged(property);
-    notifyPropertyChanged(property, "");
-}
+void HingeConstraint::setUseSpring(bool on) { storeFlag(m_bUseSpring, on, "useSpring"); }
 
-void HingeConstraint::changeNumber(float& number, float value, const char* property)
-{
-    if (!differs(value, number))
-        return;
-    number = value;
-    markPropertyChanged(property);
-    notifyPropertyChanged(property, "");
-}
+void HingeConstraint::setStiffness(float stiffness) { storeNumber(m_stiffness, stiffness, "stiffness", false); }
 
-void HingeConstraint::setUseSpring(bool on) { changeFlag(m_bUseSpring, on, "useSpring"); }
-
-void HingeConstraint::setStiffness(float stiffness) { changeNumber(m_stiffness, stiffness, "stiffness"); }
-
-void HingeConstraint::setDamping(float damping) { changeNumber(m_damping, damping, "damping"); }
+void HingeConstraint::setDamping(float damping) { storeNumber(m_damping, damping, "damping", false); }
 
 void HingeConstraint::setSpringTargetAngle(float degrees)
 {
-    changeNumber(m_springTargetAngle, degrees, "springTargetAngle");
+    storeNumber(m_springTargetAngle, degrees, "springTargetAngle", false);
 }
 
 void HingeConstraint::setMotorAngleVelocity(float degreesPerSecond)
 {
-    changeNumber(m_motorTargetAngleVelocity, degreesPerSecond, "motorTargetAngleVelocity");
+    storeNumber(m_motorTargetAngleVelocity, degreesPerSecond, "motorTargetAngleVelocity", false);
 }
 
-void HingeConstraint::setMotorForce(float force) { changeNumber(m_motorForce, force, "motorForce"); }
+void HingeConstraint::setMotorForce(float force) { storeNumber(m_motorForce, force, "motorForce", false); }
 
-void HingeConstraint::setAngleUpperLimit(float degrees) { changeNumber(m_angleUpperLimit, degrees, "angleUpperLimit"); }
+void HingeConstraint::setAngleUpperLimit(float degrees)
+{
+    storeNumber(m_angleUpperLimit, degrees, "angleUpperLimit", false);
+}
 
-void HingeConstraint::setAngleLowerLimit(float degrees) { changeNumber(m_angleLowerLimit, degrees, "angleLowerLimit"); }
+void HingeConstraint::setAngleLowerLimit(float degrees)
+{
+    storeNumber(m_angleLowerLimit, degrees, "angleLowerLimit", false);
+}
 
-void HingeConstraint::setUseLimiter(bool on) { changeFlag(m_bUseLimiter, on, "useLimiter"); }
+void HingeConstraint::setUseLimiter(bool on) { storeFlag(m_bUseLimiter, on, "useLimiter"); }
 
-void HingeConstraint::setUseAngleLimit(bool on) { changeFlag(m_bUseAngleLimit, on, "useAngleLimit"); }
+void HingeConstraint::setUseAngleLimit(bool on) { storeFlag(m_bUseAngleLimit, on, "useAngleLimit"); }
 }

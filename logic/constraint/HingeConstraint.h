@@ -54,8 +54,6 @@ public:
     bool isUseAngleLimit() const { return m_bUseAngleLimit; }
 
 private:
-    void changeFlag(bool& flag, bool value, const char* property);
-    void changeNumber(float& number, float value, const char* property);
     void keepPartsAwake();
 
     bool m_bUseSpring = false;

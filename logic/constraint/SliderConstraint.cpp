@@ -2,7 +2,6 @@
 
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/constraint/ConstraintHost.h"
-#include "logic/constraint/OrderedCompare.h"
 #include "logic/constraint/bindings/SliderConstraintScriptClass.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/physics/BulletMath.h"
@@ -28,8 +27,8 @@ void SliderConstraint::registerLuaClass()
     s_registered = true;
     ConstraintBase::registerLuaClass();
     const ZEPH::String& className = staticTypeName().str();
-    INSTANCE_BINDER::registerInstanceCreator<SliderConstraint>(className, ConstraintBase::staticTypeName().str(),
-                                                               "SliderConstraint", true, &openSliderConstraintScriptClass);
+    INSTANCE_BINDER::registerInstanceCreator<SliderConstraint>(
+        className, ConstraintBase::staticTypeName().str(), "SliderConstraint", true, &openSliderConstraintScriptClass);
     using INSTANCE_BINDER::bindProperty;
     // Declared "-100" and "100" though a new slider's limits are 0: saved files rely on the texts.
     bindProperty<SliderConstraint>(className, "upperLimit", &SliderConstraint::setUpperLimit,
@@ -96,25 +95,9 @@ void SliderConstraint::buildSlider()
     added->setParam(BT_CONSTRAINT_STOP_CFM, SliderLimitSoftness, 0);
 }
 
-float SliderConstraint::getSuitableLength() const
-{
-    ZEPH::Vector3 masterEnd;
-    ZEPH::Vector3 slaveEnd;
-    if (!getWorldEnds(masterEnd, slaveEnd))
-        return 0.0f;
-    return (masterEnd - slaveEnd).length();
-}
+float SliderConstraint::getSuitableLength() const { return measureEndDistance(); }
 
-void SliderConstraint::changeLimit(float& limit, float value, const char* property)
-{
-    if (!differs(value, limit))
-        return;
-    limit = value;
-    markPropertyChanged(property);
-    notifyPropertyChanged(property, "");
-}
+void SliderConstraint::setUpperLimit(float limit) { storeNumber(m_upperLimit, limit, "upperLimit", false); }
 
-void SliderConstraint::setUpperLimit(float limit) { changeLimit(m_upperLimit, limit, "upperLimit"); }
-
-void SliderConstraint::setLowerLimit(float limit) { changeLimit(m_lowerLimit, limit, "lowerLimit"); }
+void SliderConstraint::setLowerLimit(float limit) { storeNumber(m_lowerLimit, limit, "lowerLimit", false); }
 }

@@ -31,8 +31,6 @@ public:
     float getLowerLimit() const { return m_lowerLimit; }
 
 private:
-    void changeLimit(float& limit, float value, const char* property);
-
     float m_upperLimit = 0.0f;
     float m_lowerLimit = 0.0f;
 };

@@ -5,12 +5,18 @@
 #include "logic/constraint/ConstraintBase.h"
 #include "logic/constraint/ConstraintPivot.h"
 #include "logic/constraint/FixedConstraint.h"
+#include "logic/constraint/RodConstraint.h"
+#include "logic/constraint/RopeConstraint.h"
+#include "logic/constraint/SpringConstraint.h"
 #include "logic/constraint/HingeConstraint.h"
 #include "logic/constraint/SliderConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
 #include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
+#include "logic/force/Force.h"
+#include "logic/force/Torque.h"
+#include "logic/force/VehicleControl.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
@@ -72,10 +78,16 @@ void registerLogicInstanceClasses()
     ConstraintPivot::registerLuaClass();
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();
+    RodConstraint::registerLuaClass();
+    RopeConstraint::registerLuaClass();
+    SpringConstraint::registerLuaClass();
     HingeConstraint::registerLuaClass();
     SliderConstraint::registerLuaClass();
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
+    Force::registerLuaClass();
+    Torque::registerLuaClass();
+    VehicleControl::registerLuaClass();
 }
 }

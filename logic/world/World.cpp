@@ -7,6 +7,8 @@
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
 #include "logic/messagequeue/MessageQueue.h"
+#include "logic/voxel/VoxelEditingMode.h"
+#include "logic/voxel/VoxelMemoryPool.h"
 #include "logic/wordfilter/SensitiveWordFilter.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
@@ -82,7 +84,9 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     MessageQueue::install(std::make_unique<MessageQueue>());
     m_pMessageQueue = MessageQueue::getGlobal();
     readGameSetting();
-    // The voxel server and its memory pool are created here once voxel terrain exists.
+    // The voxel server is created here once voxel terrain exists.
+    VoxelMemoryPool::install(std::make_unique<VoxelMemoryPool>());
+    setVoxelEditingModeQuery([] { return g_pWorld != nullptr && g_pWorld->checkEditor(-1); });
     if (SensitiveWordFilter::Instance() == nullptr)
         SensitiveWordFilter::create();
 }
@@ -129,7 +133,11 @@ World::~World()
     SensitiveWordFilter::destroy();
 
     if (g_pWorld == this)
+    {
         g_pWorld = nullptr;
+        // Buffers that outlive the world give their arrays straight back to the engine allocator.
+        VoxelMemoryPool::install(nullptr);
+    }
     m_packetStats.clear();
     m_strName.clear();
 

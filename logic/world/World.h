@@ -241,7 +241,8 @@ private:
     static ZEPH::String bookkeepingReport(const char* operation, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
 
-    // The voxel server and the voxel memory pool join the message queue here with voxel terrain.
+    // The voxel server joins the message queue here with voxel terrain; the voxel memory pool
+    // lives in its own holder, filled at construction and emptied at destruction.
     MessageQueue* m_pMessageQueue = nullptr;
     VoxelServer* m_pVoxelServer = nullptr;
     // Created empty and released at destruction; its user lies outside the world.

@@ -1,13 +1,10 @@
-#include "bench/logic/constraint/PartScene.h"
+#include "bench/logic/constraint/PartPairWorld.h"
+#include "tests/logic/constraint/PlainBulletWorld.h"
 #include "bench/support/RatioReporter.h"
 #include "logic/constraint/FixedConstraint.h"
-#include "logic/physics/QDDiscreteDynamicsWorld.h"
-#include "tests/logic/constraint/PlainBulletWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
-
-#include <memory>
 
 // 1,000 pairs of falling parts, each held by a fixed constraint with one part of the pair not
 // colliding (so a Bullet constraint holds it, not a merge), against the same bodies and
@@ -18,42 +15,40 @@ namespace
 constexpr int kPairs = 1000;
 constexpr int kTicks = 200;
 
+using ConstraintBench::BoxPart;
+
 // Our side: the parts in a map's scene, welded pair by pair.
-struct WeldedPairs : ConstraintBench::PartScene
+struct WeldedPairs : ConstraintBench::OurParts
 {
-    WeldedPairs()
+    WeldedPairs() : OurParts(&QUADRON::FixedConstraint::registerLuaClass)
     {
-        QUADRON::FixedConstraint::registerLuaClass();
         for (int i = 0; i < kPairs; ++i)
         {
             const float x = float(i % 32) * 4.0f;
             const float z = float(i / 32) * 4.0f;
-            ConstraintBench::BoxPart* master = addPart(ZEPH::Vector3(x, 50, z), true, false);
-            ConstraintBench::BoxPart* slave = addPart(ZEPH::Vector3(x + 1, 50.5f, z), false, false);
+            BoxPart* master = addPart(ZEPH::Vector3(x, 50, z), true);
+            BoxPart* slave = addPart(ZEPH::Vector3(x + 1, 50.5f, z), false);
             master->setAngleVelocity(ZEPH::Vector3(0, 90, 45));
-            auto* weld = keep(new QUADRON::FixedConstraint());
-            weld->setSlavePartID(slave->getInstanceID());
-            weld->setParent(master);
+            join<QUADRON::FixedConstraint>(master, slave);
         }
     }
 };
 
 // The reference: copies of our bodies and welds in a plain Bullet world.
-struct PlainPairs
+struct PlainPairs : ConstraintTest::PlainBulletWorld
 {
-    ConstraintTest::PlainBulletWorld plain;
-
-    explicit PlainPairs(WeldedPairs& ours) : plain(*ours.physics().getDynamicsWorld())
+    explicit PlainPairs(WeldedPairs& ours) : PlainBulletWorld(*ours.physics().getDynamicsWorld())
     {
         btDiscreteDynamicsWorld& source = *ours.physics().getDynamicsWorld();
         for (int i = 0; i < source.getNumConstraints(); ++i)
         {
             btTypedConstraint* held = source.getConstraint(i);
-            btRigidBody& a = plain.copyOf(held->getRigidBodyA());
-            btRigidBody& b = plain.copyOf(held->getRigidBodyB());
-            const btTransform frameInB = b.getWorldTransform().inverse() * a.getWorldTransform();
-            plain.add(std::make_unique<btFixedConstraint>(a, b, btTransform::getIdentity(), frameInB), true)
-                .setOverrideNumSolverIterations(20);
+            btRigidBody* a = &copy(held->getRigidBodyA());
+            btRigidBody* b = &copy(held->getRigidBodyB());
+            const btTransform frameInB = b->getWorldTransform().inverse() * a->getWorldTransform();
+            auto* weld = new btFixedConstraint(*a, *b, btTransform::getIdentity(), frameInB);
+            weld->setOverrideNumSolverIterations(20);
+            adopt(weld, true);
         }
     }
 };
@@ -72,8 +67,8 @@ void stock(benchmark::State& state)
     WeldedPairs pairs;
     PlainPairs plain(pairs);
     for (auto _ : state)
-        plain.plain.tick();
-    state.counters["constraints"] = double(plain.plain.world.getNumConstraints());
+        plain.tick();
+    state.counters["constraints"] = double(plain.world.getNumConstraints());
 }
 }
 

@@ -1,4 +1,4 @@
-#include "bench/logic/constraint/PartScene.h"
+#include "bench/logic/constraint/PartPairWorld.h"
 #include "bench/support/RatioReporter.h"
 #include "logic/constraint/HingeConstraint.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
@@ -23,20 +23,21 @@ constexpr float kSpacing = 1.5f;
 constexpr float kLimitDegrees = 60.0f;
 
 // Our side: the chains in a map's scene, each hinge built as it enters the scene.
-struct HingedChains : ConstraintBench::PartScene
+struct HingedChains : ConstraintBench::OurParts
 {
-    HingedChains()
+    HingedChains() : OurParts(&QUADRON::HingeConstraint::registerLuaClass)
     {
-        QUADRON::HingeConstraint::registerLuaClass();
         for (int chain = 0; chain < kChains; ++chain)
         {
             const float x = float(chain % 10) * 20.0f;
             const float z = float(chain / 10) * 3.0f;
-            ConstraintBench::BoxPart* previous = addPart(ZEPH::Vector3(x, 50, z), true, true);
+            ConstraintBench::BoxPart* previous = addPart(ZEPH::Vector3(x, 50, z), true);
+            previous->setUseAnchor(true);
             for (int link = 1; link < kLinks; ++link)
             {
-                ConstraintBench::BoxPart* next = addPart(ZEPH::Vector3(x + float(link) * kSpacing, 50, z), true, false);
-                auto* hinge = keep(new QUADRON::HingeConstraint());
+                ConstraintBench::BoxPart* next = addPart(ZEPH::Vector3(x + float(link) * kSpacing, 50, z), true);
+                auto* hinge = new QUADRON::HingeConstraint();
+                made.push_back(hinge);
                 hinge->setSlavePartID(next->getInstanceID());
                 // The axis +z through the middle of the gap between the two parts.
                 hinge->setMasterLocalPos(ZEPH::Vector3(kSpacing / 2, 0, -0.5f));
@@ -72,8 +73,11 @@ struct PlainChains
             btVector3 second = held->getAxis2();
             const btTransform kept = b.getWorldTransform();
             const btMatrix3x3 turn(btQuaternion(axis, 0.01f));
-            b.setWorldTransform(btTransform(turn * btMatrix3x3(kept.getRotation()), anchor + turn * (kept.getOrigin() - anchor)));
-            auto& hinge = plain.add(std::make_unique<btHinge2Constraint>(a, b, anchor, axis, second), true);
+            b.setWorldTransform(
+                btTransform(turn * btMatrix3x3(kept.getRotation()), anchor + turn * (kept.getOrigin() - anchor)));
+            auto* made = new btHinge2Constraint(a, b, anchor, axis, second);
+            plain.adopt(made, true);
+            btHinge2Constraint& hinge = *made;
             b.setWorldTransform(kept);
             hinge.setLinearLowerLimit(btVector3(0, 0, 0));
             hinge.setLinearUpperLimit(btVector3(0, 0, 0));
@@ -90,7 +94,7 @@ struct PlainChains
     {
         auto [found, added] = copies.try_emplace(&source, nullptr);
         if (added)
-            found->second = &plain.copyOf(source);
+            found->second = &plain.copy(source);
         return *found->second;
     }
 };

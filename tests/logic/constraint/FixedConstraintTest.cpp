@@ -102,12 +102,13 @@ TEST_F(FixedConstraintTest, ABulletWeldFallsAsThePlainBulletConstraintDoes)
     btRigidBody& bodyB = *btRigidBody::upcast(b->getCollider());
 
     PlainBulletWorld plain(dynamics());
-    btRigidBody& refA = plain.copyOf(bodyA);
-    btRigidBody& refB = plain.copyOf(bodyB);
+    btRigidBody& refA = plain.copy(bodyA);
+    btRigidBody& refB = plain.copy(bodyB);
     // Frame A the identity, frame B the master's pose in the slave's frame.
     const btTransform frameInB = refB.getWorldTransform().inverse() * refA.getWorldTransform();
-    plain.add(std::make_unique<btFixedConstraint>(refA, refB, btTransform::getIdentity(), frameInB), true)
-        .setOverrideNumSolverIterations(20);
+    auto* reference = new btFixedConstraint(refA, refB, btTransform::getIdentity(), frameInB);
+    reference->setOverrideNumSolverIterations(20);
+    plain.adopt(reference, true);
 
     for (int tick = 0; tick < 120; ++tick)
     {

@@ -282,8 +282,8 @@ TEST_F(HingeConstraintTest, AHingedPendulumMovesAsThePlainBulletHingeDoes)
     ASSERT_NE(built(joint), nullptr);
 
     PlainBulletWorld plain(dynamics());
-    btRigidBody& a = plain.copyOf(*bodyOf(master));
-    btRigidBody& b = plain.copyOf(*bodyOf(slave));
+    btRigidBody& a = plain.copy(*bodyOf(master));
+    btRigidBody& b = plain.copy(*bodyOf(slave));
     // Worked out by hand: the ends (0, 10, 0) and (0, 10, 1); the perpendicular of +z.
     btVector3 anchor(0, 10, 0.5f);
     btVector3 axis(0, 0, 1);
@@ -291,7 +291,9 @@ TEST_F(HingeConstraintTest, AHingedPendulumMovesAsThePlainBulletHingeDoes)
     const btTransform kept = b.getWorldTransform();
     const btQuaternion turn(axis, 20 * k + 0.01f);
     b.setWorldTransform(btTransform(turn * kept.getRotation(), anchor + quatRotate(turn, kept.getOrigin() - anchor)));
-    auto& reference = plain.add(std::make_unique<btHinge2Constraint>(a, b, anchor, axis, second), true);
+    auto* hinge = new btHinge2Constraint(a, b, anchor, axis, second);
+    plain.adopt(hinge, true);
+    btHinge2Constraint& reference = *hinge;
     b.setWorldTransform(kept);
     reference.setLinearLowerLimit(btVector3(0, 0, 0));
     reference.setLinearUpperLimit(btVector3(0, 0, 0));

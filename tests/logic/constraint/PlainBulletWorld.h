@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/physics/PhysicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -9,43 +10,47 @@
 
 namespace ConstraintTest
 {
-// A plain Bullet world with the gravity and solver settings of a project's world, holding
-// copies of its bodies and constraints built by hand: the reference a constraint is measured
-// against. Each step is one logic tick in the project's substeps.
-class PlainBulletWorld
+// A plain Bullet world with our world's gravity and solver settings, stepped as our logic tick
+// steps, holding copies of our bodies. Tests and benchmarks measure ours against it.
+struct PlainBulletWorld
 {
-public:
-    explicit PlainBulletWorld(btDiscreteDynamicsWorld& source)
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btTypedConstraint*> constraints;
+    // Constraints the world owns, for those who make them on the heap.
+    std::vector<std::unique_ptr<btTypedConstraint>> owned;
+
+    explicit PlainBulletWorld(btDiscreteDynamicsWorld& ours)
     {
-        world.setGravity(source.getGravity());
-        world.getSolverInfo() = source.getSolverInfo();
+        world.setGravity(ours.getGravity());
+        world.getSolverInfo() = ours.getSolverInfo();
     }
 
     ~PlainBulletWorld()
     {
-        for (const auto& constraint : m_constraints)
-            world.removeConstraint(constraint.get());
-        for (const auto& body : m_bodies)
+        for (btTypedConstraint* constraint : constraints)
+            world.removeConstraint(constraint);
+        for (const auto& body : bodies)
             world.removeRigidBody(body.get());
     }
 
-    PlainBulletWorld(const PlainBulletWorld&) = delete;
-    PlainBulletWorld& operator=(const PlainBulletWorld&) = delete;
-
-    // A body with the pose, shape, mass, inertia, damping, sleeping thresholds, factors,
-    // velocities, gravity and broadphase filter of the source.
-    btRigidBody& copyOf(const btRigidBody& source)
+    // A body with the mass, inertia, damping, factors, velocities, sleeping and gravity of ours.
+    btRigidBody& copy(const btRigidBody& source)
     {
         const btScalar mass = source.getInvMass() != 0 ? 1 / source.getInvMass() : 0;
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, const_cast<btCollisionShape*>(source.getCollisionShape()),
-                                                      source.getLocalInertia());
+        btRigidBody::btRigidBodyConstructionInfo info(
+            mass, nullptr, const_cast<btCollisionShape*>(source.getCollisionShape()), source.getLocalInertia());
         info.m_startWorldTransform = source.getWorldTransform();
         info.m_linearDamping = source.getLinearDamping();
         info.m_angularDamping = source.getAngularDamping();
         info.m_linearSleepingThreshold = source.getLinearSleepingThreshold();
         info.m_angularSleepingThreshold = source.getAngularSleepingThreshold();
-        m_bodies.push_back(std::make_unique<btRigidBody>(info));
-        btRigidBody& body = *m_bodies.back();
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody& body = *bodies.back();
         body.setLinearFactor(source.getLinearFactor());
         body.setAngularFactor(source.getAngularFactor());
         body.setLinearVelocity(source.getLinearVelocity());
@@ -59,13 +64,16 @@ public:
         return body;
     }
 
-    template <typename Kind>
-    Kind& add(std::unique_ptr<Kind> constraint, bool disableCollisionsBetweenLinkedBodies)
+    void add(btTypedConstraint& constraint, bool disableCollisions)
     {
-        Kind& added = *constraint;
-        world.addConstraint(&added, disableCollisionsBetweenLinkedBodies);
-        m_constraints.push_back(std::move(constraint));
-        return added;
+        world.addConstraint(&constraint, disableCollisions);
+        constraints.push_back(&constraint);
+    }
+
+    void adopt(btTypedConstraint* constraint, bool disableCollisions)
+    {
+        owned.emplace_back(constraint);
+        add(*constraint, disableCollisions);
     }
 
     void tick()
@@ -73,15 +81,16 @@ public:
         const QUADRON::PhysicsWorld::StepParameters step = QUADRON::PhysicsWorld::stepParameters();
         world.stepSimulation(QUADRON::PhysicsWorld::TickSeconds, step.substepLimit, step.fixedStep);
     }
-
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-
-private:
-    std::vector<std::unique_ptr<btRigidBody>> m_bodies;
-    std::vector<std::unique_ptr<btTypedConstraint>> m_constraints;
 };
+
+// The origin of b's centre of mass in a's frame.
+inline btVector3 originIn(const btRigidBody& a, const btRigidBody& b)
+{
+    return a.getCenterOfMassTransform().inverse() * b.getCenterOfMassTransform().getOrigin();
+}
+
+inline btVector3 worldPoint(const btRigidBody& body, const btVector3& local)
+{
+    return body.getCenterOfMassTransform() * local;
+}
 }

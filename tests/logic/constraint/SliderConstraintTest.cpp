@@ -160,8 +160,8 @@ TEST_F(SliderConstraintTest, ASliderMovesAsThePlainBulletSliderDoes)
     bodyOf(slave)->setAngularVelocity(btVector3(1, -1, 0.5f));
 
     PlainBulletWorld plain(dynamics());
-    btRigidBody& a = plain.copyOf(*bodyOf(master));
-    btRigidBody& b = plain.copyOf(*bodyOf(slave));
+    btRigidBody& a = plain.copy(*bodyOf(master));
+    btRigidBody& b = plain.copy(*bodyOf(slave));
     // Worked out by hand: X = +y from the slave's end to the master's, Z the perpendicular of
     // +y, (1, 0, 1) / sqrt 2, and Y = Z x X; the frame at the master's end (0, 10, 0).
     const btScalar r = btSqrt(btScalar(0.5));
@@ -170,9 +170,10 @@ TEST_F(SliderConstraintTest, ASliderMovesAsThePlainBulletSliderDoes)
     const btVector3 y(-r, 0, r);
     const btTransform frame(btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()),
                             btVector3(0, 10, 0));
-    auto& reference = plain.add(std::make_unique<btSliderConstraint>(a, b, a.getWorldTransform().inverse() * frame,
-                                                                     b.getWorldTransform().inverse() * frame, false),
-                                true);
+    auto* slider = new btSliderConstraint(a, b, a.getWorldTransform().inverse() * frame,
+                                          b.getWorldTransform().inverse() * frame, false);
+    plain.adopt(slider, true);
+    btSliderConstraint& reference = *slider;
     reference.setLowerLinLimit(2 - 3);
     reference.setUpperLinLimit(5 - 3 + 0.1f);
     reference.setParam(BT_CONSTRAINT_STOP_ERP, 0.1f, 0);

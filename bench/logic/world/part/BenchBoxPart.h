@@ -25,4 +25,11 @@ protected:
         shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     }
 };
+
+// The same box weighing its unit volume, for benchmarks whose bodies are pushed or jointed.
+class BenchUnitBoxPart : public BenchBoxPart
+{
+public:
+    float getVolume() override { return 1.0f; }
+};
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "bench/logic/world/part/BenchBoxPart.h"
 #include "engine/config/WorldConfig.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/Workspace.h"
 #include "logic/physics/PhysicsWorld.h"
+#include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
@@ -14,23 +16,13 @@
 #include <memory>
 #include <vector>
 
+// Our side of a constraint benchmark: parts in a map's scene. The reference side copies their
+// bodies into a plain Bullet world (tests/logic/constraint/PlainBulletWorld.h).
 namespace ConstraintBench
 {
-class BoxPart : public QUADRON::BasePart
-{
-public:
-    float getVolume() override { return 1.0f; }
+using BoxPart = Bench::BenchUnitBoxPart;
 
-protected:
-    void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override
-    {
-        shape = std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-    }
-};
-
-// A map's scene stepped at 120 Hz, with unit box parts in its physics world; what is made in
-// it is destroyed with it.
-struct PartScene
+struct OurParts
 {
     InstanceTest::PlainSceneManager sceneManager;
     std::unique_ptr<QUADRON::World> world;
@@ -38,17 +30,19 @@ struct PartScene
     QUADRON::Scene* scene = nullptr;
     std::vector<QUADRON::Instance*> made;
 
-    PartScene()
+    // The kind's class registers before the world opens its script classes.
+    explicit OurParts(void (*registerKind)())
     {
         ZEPH::WorldConfig::Load(R"({"phyHz": 120, "phyMaxSubTick": 6})");
         QUADRON::BasePart::registerClass();
+        registerKind();
         world = std::make_unique<QUADRON::World>("bench");
         world->setSceneManager(&sceneManager);
         map = std::make_unique<QUADRON::MapInstance>(1, world.get());
         scene = map->obtainScene();
     }
 
-    ~PartScene()
+    ~OurParts()
     {
         for (QUADRON::Instance* instance : made)
             instance->destroy();
@@ -58,27 +52,28 @@ struct PartScene
         world.reset();
     }
 
-    PartScene(const PartScene&) = delete;
-    PartScene& operator=(const PartScene&) = delete;
-
-    BoxPart* addPart(const ZEPH::Vector3& position, bool collides, bool anchored)
+    BoxPart* addPart(const ZEPH::Vector3& position, bool collides)
     {
-        auto* part = keep(new BoxPart());
+        auto* part = new BoxPart();
+        made.push_back(part);
         part->setPosition(position);
         part->setParent(scene->getRoot());
         part->setNetworkOwner(QUADRON::BasePart::NoOwner);
         part->setUseCollide(collides);
-        part->setUseAnchor(anchored);
         part->buildCollider(true);
         part->addToPhysicsWorld();
         return part;
     }
 
+    // A constraint of the kind on master, joining slave, built as it enters the scene.
     template <typename Kind>
-    Kind* keep(Kind* instance)
+    Kind* join(BoxPart* master, BoxPart* slave)
     {
-        made.push_back(instance);
-        return instance;
+        auto* constraint = new Kind();
+        made.push_back(constraint);
+        constraint->setSlavePartID(slave->getInstanceID());
+        constraint->setParent(master);
+        return constraint;
     }
 
     QUADRON::PhysicsWorld& physics() { return map->getPhysicsWorld(); }

@@ -1,0 +1,64 @@
+#include "logic/constraint/ConstraintBase.h"
+
+#include "engine/log/Log.h"
+#include "logic/constraint/ConstraintHost.h"
+#include "logic/constraint/ConstraintWorldEnds.h"
+#include "logic/constraint/OrderedCompare.h"
+
+#include <cmath>
+
+namespace QUADRON
+{
+void ConstraintBase::storeNumber(float& field, float value, const char* property, bool drawn)
+{
+    if (!differs(value, field))
+        return;
+    field = value;
+    if (drawn)
+        onDisplayChanged();
+    markPropertyChanged(property);
+    notifyPropertyChanged(property, "");
+}
+
+void ConstraintBase::storeFlag(bool& field, bool value, const char* property)
+{
+    if (value == field)
+        return;
+    field = value;
+    markPropertyChanged(property);
+    notifyPropertyChanged(property, "");
+}
+
+float ConstraintBase::measureEndDistance() const
+{
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    if (master == nullptr || slave == nullptr)
+        return 0.0f;
+    return constraintWorldEnd(*master, getMasterLocalPos()).distance(constraintWorldEnd(*slave, getSlaveLocalPos()));
+}
+
+bool ConstraintBase::getWorldEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd) const
+{
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    if (master == nullptr || slave == nullptr)
+        return false;
+    masterEnd = constraintWorldEnd(*master, getMasterLocalPos());
+    slaveEnd = constraintWorldEnd(*slave, getSlaveLocalPos());
+    return true;
+}
+
+bool ConstraintBase::endsApart(const ZEPH::Vector3& masterEnd, const ZEPH::Vector3& slaveEnd) const
+{
+    // Shorter than this, the line between two ends has no direction Bullet could use.
+    constexpr float shortest = 1e-8f;
+    const float length = (slaveEnd - masterEnd).length();
+    if (length > shortest && std::isfinite(length))
+        return true;
+    ZEPH_LOG_WARNING("%s '%s' (id %lld): its two ends are at one point or not finite, so no axis runs between "
+                     "them; nothing is built",
+                     getTypeName().c_str(), getName().c_str(), static_cast<long long>(getInstanceID()));
+    return false;
+}
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "logic/force/BodyPush.h"
+
+namespace QUADRON
+{
+// A child of a part that pushes the part's body at every logic tick: a force is pushed at the body's centre of mass, and only a part simulated here starts it ticking.
+class Force : public BodyPush
+{
+public:
+    Force();
+
+    // Declares the class "Force" (after Instance), its two properties and script class once.
+    static void registerLuaClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+
+    ZEPH::Vector3 getForce() const { return vector(); }
+    void setForce(const ZEPH::Vector3& force) { storeVector(force); }
+    bool isUseRelativeForce() const { return isRelative(); }
+    void setUseRelativeForce(bool relative) { storeRelative(relative); }
+
+protected:
+    bool ticksUnder(Instance* parent) override;
+    void push(BasePart& part, const ZEPH::Vector3& worldVector) override;
+};
+}
