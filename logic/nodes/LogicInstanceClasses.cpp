@@ -12,6 +12,7 @@
 #include "logic/constraint/SliderConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
+#include "logic/csg/MeshPart.h"
 #include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
 #include "logic/force/Force.h"
@@ -86,6 +87,7 @@ void registerLogicInstanceClasses()
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
+    MeshPart::registerClass();
     Force::registerLuaClass();
     Torque::registerLuaClass();
     VehicleControl::registerLuaClass();
