@@ -8,6 +8,8 @@
 #include "logic/constraint/RodConstraint.h"
 #include "logic/constraint/RopeConstraint.h"
 #include "logic/constraint/SpringConstraint.h"
+#include "logic/constraint/HingeConstraint.h"
+#include "logic/constraint/SliderConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
 #include "logic/csg/MeshPart.h"
@@ -80,6 +82,8 @@ void registerLogicInstanceClasses()
     RodConstraint::registerLuaClass();
     RopeConstraint::registerLuaClass();
     SpringConstraint::registerLuaClass();
+    HingeConstraint::registerLuaClass();
+    SliderConstraint::registerLuaClass();
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
