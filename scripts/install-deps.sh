@@ -35,6 +35,8 @@ packages=(
   gzip
   python3
   python3-bitstring
+  # the independent LZ4 decoder and encoder of the voxel block tests
+  python3-lz4
   # the judges of the FreeType font tests: FreeType's own metrics and a tiny test font
   python3-freetype
   python3-fonttools
@@ -57,6 +59,8 @@ packages=(
   lua-socket
   lua-socket-dev
   libzip-dev
+  # the voxel terrain's block records
+  liblz4-dev
   rapidjson-dev
   libtinyxml2-dev
   librapidxml-dev
