@@ -27,8 +27,10 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace QUADRON
 {
@@ -66,46 +68,47 @@ std::uint32_t readSizePrefix(const std::uint8_t* in)
 }
 }
 
-std::uint64_t VoxelBlockSerializerInternal::get_size_in_bytes(const VoxelBuffer& buffer, std::uint32_t channel)
-{
-    const std::uint8_t depth = buffer.channel_depth(channel);
-    if (buffer.is_channel_compressed(channel))
-        return valueBytes(depth);
-    return VoxelBuffer::bytes_for_volume(buffer.get_size(), depth);
-}
-
 std::uint64_t VoxelBlockSerializerInternal::largest_serialized_size(const VoxelBuffer& buffer)
 {
-    std::uint64_t total = sizeof(Trailer);
-    for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
-    {
-        const std::uint8_t depth = buffer.channel_depth(c);
-        total += 1 + std::max<std::uint64_t>(VoxelBuffer::bytes_for_volume(buffer.get_size(), depth), valueBytes(depth));
-    }
+    return largestSize(buffer.get_size(), channelWidths(buffer));
+}
+
+std::uint64_t VoxelBlockSerializerInternal::largestSize(const ZEPH::Vector3i& size,
+                                                        const ChannelWidths& widths)
+{
+    const std::uint64_t volume = VoxelBuffer::bytes_for_volume(size, VoxelBuffer::DEPTH_8);
+    std::uint64_t total = sizeof(Trailer) + VoxelBuffer::MAX_CHANNELS;
+    for (const std::uint32_t width : widths)
+        total += std::max<std::uint64_t>(volume, 1) * width;
     return total;
 }
 
 std::span<const std::uint8_t> VoxelBlockSerializerInternal::serialize(const VoxelBuffer& buffer)
 {
-    std::uint64_t total = sizeof(Trailer);
+    // One look at each channel: the buffer's accessors are calls into another library.
+    std::array<std::span<std::uint8_t>, VoxelBuffer::MAX_CHANNELS> arrays;
+    ChannelWidths widths;
+    std::size_t total = sizeof(Trailer) + VoxelBuffer::MAX_CHANNELS;
     for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
-        total += 1 + get_size_in_bytes(buffer, c);
+    {
+        widths[c] = valueBytes(buffer.channel_depth(c));
+        total += buffer.channel_data(c, arrays[c]) ? arrays[c].size() : widths[c];
+    }
     m_serialized.resize(total);
 
     std::uint8_t* out = m_serialized.data();
     for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
     {
-        std::span<std::uint8_t> array;
-        if (buffer.channel_data(c, array))
+        if (!arrays[c].empty())
         {
             *out++ = ArrayRecord;
-            std::memcpy(out, array.data(), array.size());
-            out += array.size();
+            std::memcpy(out, arrays[c].data(), arrays[c].size());
+            out += arrays[c].size();
         }
         else
         {
             *out++ = UniformRecord;
-            out = writeBigEndianValue(out, buffer.voxel_at(0, 0, 0, c), valueBytes(buffer.channel_depth(c)));
+            out = writeBigEndianValue(out, buffer.channel_default(c), widths[c]);
         }
     }
     writeBigEndianValue(out, Trailer, sizeof(Trailer));
@@ -113,6 +116,20 @@ std::span<const std::uint8_t> VoxelBlockSerializerInternal::serialize(const Voxe
 }
 
 bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> bytes, VoxelBuffer& buffer)
+{
+    return deserialize(bytes, buffer, channelWidths(buffer));
+}
+
+VoxelBlockSerializerInternal::ChannelWidths VoxelBlockSerializerInternal::channelWidths(const VoxelBuffer& buffer)
+{
+    ChannelWidths widths;
+    for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
+        widths[c] = valueBytes(buffer.channel_depth(c));
+    return widths;
+}
+
+bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> bytes, VoxelBuffer& buffer,
+                                               const ChannelWidths& widths)
 {
     const std::uint8_t* in = bytes.data();
     const std::uint8_t* const end = in + bytes.size();
@@ -126,11 +143,10 @@ bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> byt
         const std::uint8_t compression = *in++;
         if (compression == UniformRecord)
         {
-            const std::uint32_t size = valueBytes(buffer.channel_depth(c));
-            if (static_cast<std::size_t>(end - in) < size)
+            if (static_cast<std::size_t>(end - in) < widths[c])
                 return false;
-            buffer.reset_channel(c, readBigEndianValue(in, size));
-            in += size;
+            buffer.reset_channel(c, readBigEndianValue(in, widths[c]));
+            in += widths[c];
             continue;
         }
         if (compression != ArrayRecord)
@@ -150,6 +166,12 @@ bool VoxelBlockSerializerInternal::deserialize(std::span<const std::uint8_t> byt
     return end - in >= 4 && readSizePrefix(in) == Trailer;
 }
 
+VoxelBlockSerializerInternal::VoxelBlockSerializerInternal() : m_lz4(LZ4_createStream(), LZ4_freeStream)
+{
+    if (!m_lz4)
+        throw std::bad_alloc();
+}
+
 std::span<const std::uint8_t> VoxelBlockSerializerInternal::pack_block(const VoxelBuffer& buffer)
 {
     const std::span<const std::uint8_t> plain = serialize(buffer);
@@ -157,8 +179,13 @@ std::span<const std::uint8_t> VoxelBlockSerializerInternal::pack_block(const Vox
     const int bound = LZ4_compressBound(plainSize);
     m_compressed.resize(static_cast<std::size_t>(bound) + 4);
     writeBigEndianValue(m_compressed.data(), plain.size(), 4);
-    const int written = LZ4_compress_default(reinterpret_cast<const char*>(plain.data()),
-                                             reinterpret_cast<char*>(m_compressed.data() + 4), plainSize, bound);
+    // A stream reset for each block compresses it on its own, as LZ4_compress_default does,
+    // without clearing 16 KiB of hash table first: that clearing is most of the cost of a
+    // small block.
+    LZ4_resetStream_fast(m_lz4.get());
+    const int written = LZ4_compress_fast_continue(m_lz4.get(), reinterpret_cast<const char*>(plain.data()),
+                                                   reinterpret_cast<char*>(m_compressed.data() + 4), plainSize, bound,
+                                                   1);
     if (written <= 0)
         raiseVoxelFatalError("VoxelBlockSerializerInternal::pack_block compression failed");
     m_compressed.resize(static_cast<std::size_t>(written) + 4);
@@ -172,7 +199,8 @@ bool VoxelBlockSerializerInternal::unpack_block(std::span<const std::uint8_t> by
     // A stated size is trusted only as far as the buffer could ever need: a block from a file
     // may claim 4 GiB.
     const std::uint32_t stated = readSizePrefix(bytes.data());
-    if (stated == 0 || stated > largest_serialized_size(buffer))
+    const ChannelWidths widths = channelWidths(buffer);
+    if (stated == 0 || stated > largestSize(buffer.get_size(), widths))
         return false;
     m_serialized.resize(stated);
     const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(bytes.data() + 4),
@@ -180,7 +208,7 @@ bool VoxelBlockSerializerInternal::unpack_block(std::span<const std::uint8_t> by
                                             static_cast<int>(bytes.size() - 4), static_cast<int>(stated));
     if (decoded < 0 || static_cast<std::uint32_t>(decoded) != stated)
         return false;
-    return deserialize(m_serialized, buffer);
+    return deserialize(m_serialized, buffer, widths);
 }
 
 bool VoxelBlockSerializerInternal::unpack_block(ZEPH::DataStream& stream, std::uint32_t byteCount, VoxelBuffer& buffer)

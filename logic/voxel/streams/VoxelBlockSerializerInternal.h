@@ -2,9 +2,13 @@
 
 #include "logic/voxel/VoxelBuffer.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
+
+union LZ4_stream_u;
 
 namespace ZEPH
 {
@@ -22,6 +26,8 @@ class VoxelBlockSerializerInternal
 public:
     static constexpr std::uint32_t Trailer = 0x900DF00D;
 
+    VoxelBlockSerializerInternal();
+
     std::span<const std::uint8_t> serialize(const VoxelBuffer& buffer);
     // False on a bad compression byte, a short read or a wrong trailer; the channels read
     // before the fault keep what they read.
@@ -33,13 +39,19 @@ public:
     // stream's end is refused before anything is read.
     bool unpack_block(ZEPH::DataStream& stream, std::uint32_t byteCount, VoxelBuffer& buffer);
 
-    // The payload of one channel record as the buffer holds it now.
-    static std::uint64_t get_size_in_bytes(const VoxelBuffer& buffer, std::uint32_t channel);
     // The largest serialized form a buffer of this size and these depths can have.
     static std::uint64_t largest_serialized_size(const VoxelBuffer& buffer);
 
 private:
+    using ChannelWidths = std::array<std::uint32_t, VoxelBuffer::MAX_CHANNELS>;
+
+    // The bytes of each channel's value.
+    static ChannelWidths channelWidths(const VoxelBuffer& buffer);
+    static std::uint64_t largestSize(const ZEPH::Vector3i& size, const ChannelWidths& widths);
+    bool deserialize(std::span<const std::uint8_t> bytes, VoxelBuffer& buffer, const ChannelWidths& widths);
+
     std::vector<std::uint8_t> m_serialized;
     std::vector<std::uint8_t> m_compressed;
+    std::unique_ptr<LZ4_stream_u, int (*)(LZ4_stream_u*)> m_lz4;
 };
 }
