@@ -2,6 +2,7 @@
 
 #include "engine/stream/MemoryDataStream.h"
 #include "tests/logic/voxel/streams/VoxelStreamFixture.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,11 @@ TEST_F(VoxelBlockSerializerTest, DamagedBlocksAreRefused)
     // A size no 16³ buffer can have: refused before anything is sized.
     std::vector<std::uint8_t> huge = vectorOf(serializer.pack_block(*source));
     setStatedSize(huge, 0xFFFFFFFFu);
-    EXPECT_FALSE(serializer.unpack_block(huge, *target));
+    EXPECT_WITHIN_ADDRESS_SPACE(std::size_t(256) << 20, {
+        EXPECT_FALSE(serializer.unpack_block(huge, *target));
+        ZEPH::MemoryDataStream stream(huge.data(), huge.size());
+        EXPECT_FALSE(serializer.unpack_block(stream, 0xFFFFFFFFu, *target));
+    });
     setStatedSize(huge, static_cast<std::uint32_t>(VoxelBlockSerializerInternal::largest_serialized_size(*target) + 1));
     EXPECT_FALSE(serializer.unpack_block(huge, *target));
     EXPECT_FALSE(serializer.unpack_block(std::span(huge.data(), 3), *target));
