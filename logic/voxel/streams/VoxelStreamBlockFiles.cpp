@@ -250,8 +250,10 @@ void VoxelStreamBlockFiles::loadChunkData(const ZEPH::Vector3i& chunk)
             return;
         records[ZEPH::Vector3i(x, y, z)] = std::move(bytes);
     }
+    // A block already held is newer than the file: either read from it before or stored since
+    // and not yet written.
     for (auto& [position, bytes] : records)
-        entry[position] = std::move(bytes);
+        entry.try_emplace(position, std::move(bytes));
     stream->close();
 }
 

@@ -156,6 +156,23 @@ TEST_F(VoxelStreamBlockFilesTest, ADamagedRecordAbandonsItsWholeChunkFile)
     EXPECT_EQ(serializedOf(*emerged(*gameStream(), third)), serializedOf(*patternBlock(3)));
 }
 
+TEST_F(VoxelStreamBlockFilesTest, ReloadingAChunkFileKeepsTheBlocksStoredSince)
+{
+    auto original = patternBlock(4);
+    write("game/terrain/island/meta.vxbm", EightBitMeta);
+    write("game/terrain/island/blocks/lod0/0.0.0.chunk", bigEndian(1) + blockRecord(ZEPH::Vector3i(0), packedOf(*original)));
+    auto editor = editorStream();
+    EXPECT_EQ(serializedOf(*emerged(*editor, ZEPH::Vector3i(0))), serializedOf(*original));
+
+    auto edited = patternBlock(5);
+    editor->store_block(edited, ZEPH::Vector3i(0), 0);
+    // A block the file lacks makes the stream read the chunk file again.
+    emerged(*editor, ZEPH::Vector3i(1, 0, 0));
+    EXPECT_EQ(serializedOf(*emerged(*editor, ZEPH::Vector3i(0))), serializedOf(*edited));
+    editor->saveAllChunks();
+    EXPECT_EQ(read("cache/1/blocks/lod0/0.0.0.chunk"), bigEndian(1) + blockRecord(ZEPH::Vector3i(0), packedOf(*edited)));
+}
+
 TEST_F(VoxelStreamBlockFilesTest, BlocksOfAnotherSizeOrDepthAreNeitherLoadedNorSaved)
 {
     auto stream = editorStream();
