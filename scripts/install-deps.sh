@@ -37,6 +37,8 @@ packages=(
   python3-bitstring
   # the independent LZ4 decoder and encoder of the voxel block tests
   python3-lz4
+  # sums the terrain mesher's floor area in its test
+  python3-numpy
   # the judges of the FreeType font tests: FreeType's own metrics and a tiny test font
   python3-freetype
   python3-fonttools

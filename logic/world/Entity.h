@@ -299,6 +299,17 @@ public:
     void addCannotMoveToBlock(std::int32_t blockId) { cannotMoveToBlocks.insert(blockId); }
     void removeCannotMoveToBlock(std::int32_t blockId);
 
+    // The block-grid path (EntityNavigate.cpp): a new search towards the target's cell replaces
+    // navPath, which stays null without a path. Reads without a path or outside it answer the
+    // zero vector and 0.
+    void generateNavigateToPos(const ZEPH::Vector3& target);
+    void resetNavigate() { navPath.reset(); }
+    bool checkNavigateHasPath() const;
+    ZEPH::Vector3 getCurNavigatePos() const;
+    void incrementNavigate();
+    std::int32_t getCurrentPathLength() const;
+    ZEPH::Vector3 getPathPointPos(std::int32_t index) const;
+
     // Raises the scripts' "entity_event" (entity, eventName, args...) in the world's script
     // state, with the entity's profiling around the call; the result is dropped, so a failed
     // event changes nothing here.

@@ -18,7 +18,18 @@ void openEntityScriptClass(lua_State* L)
         .function("GetAllCfg", &entityGetAllCfg)
         .function("GetAllProp", &entityGetAllProp)
         .function("GetAllPropType", &entityGetAllPropType)
-        .function("GetAllPropIndex", &entityGetAllPropIndex);
+        .function("GetAllPropIndex", &entityGetAllPropIndex)
+        .method("generateNavigateToPos", &Entity::generateNavigateToPos)
+        .method("resetNavigate", &Entity::resetNavigate)
+        .method("checkNavigateHasPath", &Entity::checkNavigateHasPath)
+        .method("getCurNavigatePos", &Entity::getCurNavigatePos)
+        .method("incrementNavigate", &Entity::incrementNavigate)
+        .method("getCurrentPathLength", &Entity::getCurrentPathLength)
+        .method("getPathPointPos", &Entity::getPathPointPos)
+        .method("addCanMoveToBlock", &Entity::addCanMoveToBlock)
+        .method("removeCanMoveToBlock", &Entity::removeCanMoveToBlock)
+        .method("addCannotMoveToBlock", &Entity::addCannotMoveToBlock)
+        .method("removeCannotMoveToBlock", &Entity::removeCannotMoveToBlock);
 }
 }
 
