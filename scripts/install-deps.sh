@@ -35,6 +35,8 @@ packages=(
   gzip
   python3
   python3-bitstring
+  # sums the terrain mesher's floor area in its test
+  python3-numpy
   # the judges of the FreeType font tests: FreeType's own metrics and a tiny test font
   python3-freetype
   python3-fonttools

@@ -200,8 +200,9 @@ void ConstraintBase::delConstrain()
     m_constraints.clear();
     for (const std::shared_ptr<btCollisionObject>& object : m_collisionObjects)
     {
+        // A removal put off until a step ends holds the body until then.
         if (world != nullptr)
-            world->removeObject(object.get());
+            world->removeObject(object.get(), object);
     }
     m_collisionObjects.clear();
     leaveParts();

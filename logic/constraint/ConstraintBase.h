@@ -106,6 +106,13 @@ protected:
     // delConstrain with the rebuild guard up.
     void takeDown();
 
+    // A kind's property setters: store a value that differs (never NaN), call onDisplayChanged
+    // when the value is drawn, then mark and notify the property.
+    void storeNumber(float& field, float value, const char* property, bool drawn);
+    void storeFlag(bool& field, bool value, const char* property);
+    // The distance between the two parts' world ends now; 0 without both parts.
+    float measureEndDistance() const;
+
 private:
     struct ConstraintSignalConnection
     {

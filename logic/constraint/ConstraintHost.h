@@ -26,6 +26,11 @@ public:
     // One merged weld between this part (the master) and slave is undone.
     virtual void splitWeld(ConstraintHost& slave) = 0;
 
+    // The part's own mass, whatever body simulates it.
+    virtual float getConstraintMass() const = 0;
+    // The part may give its shape to a static root's compound instead of a body of its own.
+    virtual bool isConstraintRootStatic() const = 0;
+
 protected:
     ~ConstraintHost() = default;
 };

@@ -5,8 +5,12 @@
 #include "logic/constraint/ConstraintBase.h"
 #include "logic/constraint/ConstraintPivot.h"
 #include "logic/constraint/FixedConstraint.h"
+#include "logic/constraint/RodConstraint.h"
+#include "logic/constraint/RopeConstraint.h"
+#include "logic/constraint/SpringConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
+#include "logic/csg/MeshPart.h"
 #include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
 #include "logic/force/Force.h"
@@ -73,9 +77,13 @@ void registerLogicInstanceClasses()
     ConstraintPivot::registerLuaClass();
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();
+    RodConstraint::registerLuaClass();
+    RopeConstraint::registerLuaClass();
+    SpringConstraint::registerLuaClass();
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
+    MeshPart::registerClass();
     Force::registerLuaClass();
     Torque::registerLuaClass();
     VehicleControl::registerLuaClass();

@@ -246,6 +246,8 @@ public:
     bool weldsByMerging() const override { return m_bUseCollide; }
     void mergeWeld(ConstraintHost& master) override;
     void splitWeld(ConstraintHost& slave) override;
+    float getConstraintMass() const override { return m_fMass; }
+    bool isConstraintRootStatic() const override { return m_bJoinRootStatic; }
 
     // Touches. Only a part that checks touch events records them; the first new node since the
     // last check puts the part into its scene's touch set.

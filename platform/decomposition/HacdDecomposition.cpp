@@ -1,13 +1,15 @@
 #include "platform/decomposition/HacdDecomposition.h"
 
 #include "platform/decomposition/HullMeasure.h"
+#include "platform/decomposition/HullMerge.h"
+#include "platform/decomposition/PointHull.h"
 #include "platform/decomposition/WeldedMesh.h"
 
 #include <HACD/hacdHACD.h>
-#include <HACD/hacdICHull.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -29,21 +31,7 @@ double boundingDiagonal(const std::vector<double>& points)
                      (high[2] - low[2]) * (high[2] - low[2]));
 }
 
-DecompositionHull makeHull(const std::vector<HACD::Vec3<HACD::Real>>& points,
-                           const std::vector<HACD::Vec3<long>>& triangles)
-{
-    DecompositionHull hull;
-    for (const auto& point : points)
-        hull.points.insert(hull.points.end(), {point.X(), point.Y(), point.Z()});
-    for (const auto& triangle : triangles)
-        hull.triangles.insert(hull.triangles.end(), {static_cast<std::uint32_t>(triangle.X()),
-                                                     static_cast<std::uint32_t>(triangle.Y()),
-                                                     static_cast<std::uint32_t>(triangle.Z())});
-    measureHull(hull);
-    return hull;
-}
-
-std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionParameters& parameters, double diagonal)
+std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionParameters& parameters)
 {
     std::vector<HACD::Vec3<HACD::Real>> points;
     for (std::size_t i = 0; i + 2 < mesh.points.size(); i += 3)
@@ -61,8 +49,8 @@ std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionPara
     hacd.SetVolumeWeight(parameters.beta);
     hacd.SetNClusters(1);
     hacd.SetNVerticesPerCH(std::max<std::uint32_t>(parameters.maxVerticesPerHull, 4));
-    hacd.SetConcavity(parameters.concavity * diagonal);
-    hacd.SetConnectDist(diagonal);
+    hacd.SetConcavity(parameters.concavity * 2.0 * hacd.GetScaleFactor());
+    hacd.SetConnectDist(2.0 * hacd.GetScaleFactor());
     hacd.SetAddExtraDistPoints(true);
     hacd.SetAddFacesPoints(true);
     hacd.SetAddNeighboursDistPoints(false);
@@ -74,29 +62,19 @@ std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionPara
         std::vector<HACD::Vec3<HACD::Real>> hullPoints(hacd.GetNPointsCH(c));
         std::vector<HACD::Vec3<long>> hullTriangles(hacd.GetNTrianglesCH(c));
         if (!hullPoints.empty() && hacd.GetCH(c, hullPoints.data(), hullTriangles.data()))
-            hulls.push_back(makeHull(hullPoints, hullTriangles));
+            hulls.push_back(hullFromHacd(hullPoints, hullTriangles));
     }
     return hulls;
 }
 
-std::vector<DecompositionHull> hullOfAllPoints(const WeldedMesh& mesh, std::uint32_t maxVertices)
+double enclosedVolume(const WeldedMesh& mesh)
 {
-    std::vector<DecompositionHull> hulls;
-    std::vector<HACD::Vec3<HACD::Real>> points;
-    for (std::size_t i = 0; i + 2 < mesh.points.size(); i += 3)
-        points.emplace_back(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
-    if (points.size() < 4)
-        return hulls;
-    HACD::ICHull convexHull;
-    convexHull.AddPoints(points.data(), points.size());
-    if (convexHull.Process(std::max<std::uint32_t>(maxVertices, 4)) != HACD::ICHullErrorOK)
-        return hulls;
-    HACD::TMMesh& hullMesh = convexHull.GetMesh();
-    std::vector<HACD::Vec3<HACD::Real>> hullPoints(hullMesh.GetNVertices());
-    std::vector<HACD::Vec3<long>> hullTriangles(hullMesh.GetNTriangles());
-    hullMesh.GetIFS(hullPoints.data(), hullTriangles.data());
-    hulls.push_back(makeHull(hullPoints, hullTriangles));
-    return hulls;
+    DecompositionHull surface;
+    surface.points = mesh.points;
+    for (long corner : mesh.triangles)
+        surface.triangles.push_back(static_cast<std::uint32_t>(corner));
+    measureHull(surface);
+    return surface.volume;
 }
 
 std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionParameters& parameters,
@@ -110,15 +88,27 @@ std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionPar
     const auto dropFlat = [flat = 1e-9 * diagonal * diagonal * diagonal](std::vector<DecompositionHull>& found) {
         std::erase_if(found, [flat](const DecompositionHull& hull) { return hull.volume <= flat; });
     };
-    hulls = runHacd(mesh, parameters, diagonal);
+    std::optional<DecompositionHull> all = convexHullOfPoints(mesh.points, parameters.maxVerticesPerHull);
+    // A surface enclosing as much as the hull of its points is that hull: HACD would find the
+    // same one hull at far greater cost.
+    if (all && std::fabs(all->volume - enclosedVolume(mesh)) <= 1e-9 * all->volume)
+    {
+        hulls.push_back(std::move(*all));
+        return hulls;
+    }
+    hulls = runHacd(mesh, parameters);
     dropFlat(hulls);
     if (cancelled)
         return {};
-    if (hulls.empty())
+    if (hulls.empty() && all)
     {
-        hulls = hullOfAllPoints(mesh, parameters.maxVerticesPerHull);
+        hulls.push_back(std::move(*all));
         dropFlat(hulls);
     }
+    double total = 0.0;
+    for (const auto& hull : hulls)
+        total += hull.volume;
+    mergeOverlappingHulls(hulls, 0.01 * total, parameters.maxVerticesPerHull);
     if (hulls.size() > parameters.maxConvexHulls)
     {
         std::sort(hulls.begin(), hulls.end(),

@@ -1,72 +1,29 @@
 #include "platform/decomposition/ConvexDecomposition.h"
+#include "tests/platform/decomposition/support/QconvexVolume.h"
+#include "tests/platform/decomposition/support/ReferenceSolids.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <condition_variable>
+#include <cmath>
 #include <future>
-#include <mutex>
+#include <memory>
 
 namespace
 {
-struct Solid
-{
-    std::vector<float> points;
-    std::vector<std::uint32_t> triangles;
-    double volume = 0.0;
-};
-
-// The surface of a union of unit cubes: every face between a cube and empty space, each with
-// its own four corners, so the decomposer only sees a closed mesh once corners are welded.
-Solid cubeUnion(const std::vector<std::array<int, 3>>& cubes)
-{
-    Solid solid;
-    auto filled = [&](std::array<int, 3> cell) {
-        for (const auto& cube : cubes)
-            if (cube == cell)
-                return true;
-        return false;
-    };
-    for (const auto& cube : cubes)
-    {
-        solid.volume += 1.0;
-        for (int axis = 0; axis < 3; ++axis)
-            for (int side = 0; side < 2; ++side)
-            {
-                std::array<int, 3> neighbour = cube;
-                neighbour[axis] += side ? 1 : -1;
-                if (filled(neighbour))
-                    continue;
-                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-                const auto base = static_cast<std::uint32_t>(solid.points.size() / 3);
-                for (auto [du, dv] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-                {
-                    std::array<float, 3> corner{float(cube[0]), float(cube[1]), float(cube[2])};
-                    corner[axis] += float(side);
-                    corner[u] += float(du);
-                    corner[v] += float(dv);
-                    solid.points.insert(solid.points.end(), corner.begin(), corner.end());
-                }
-                if (side)
-                    solid.triangles.insert(solid.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-                else
-                    solid.triangles.insert(solid.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-            }
-    }
-    return solid;
-}
+using DecompositionFixtures::Solid;
 
 std::vector<Platform::DecompositionHull> decompose(const Solid& solid)
 {
     auto decomposition = Platform::ConvexDecomposition::create();
     EXPECT_NE(decomposition, nullptr);
-    std::promise<void> done;
+    // Shared with the worker, which may still complete after a test that gave up waiting.
+    auto done = std::make_shared<std::promise<void>>();
     EXPECT_TRUE(decomposition->start(solid.points.data(), std::uint32_t(solid.points.size() / 3),
                                      solid.triangles.data(), std::uint32_t(solid.triangles.size() / 3),
                                      Platform::DecompositionParameters{},
-                                     [&](Platform::ConvexDecomposition&) { done.set_value(); }));
-    EXPECT_EQ(done.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+                                     [done](Platform::ConvexDecomposition&) { done->set_value(); }));
+    EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     std::vector<Platform::DecompositionHull> hulls;
     for (std::uint32_t i = 0; i < decomposition->hullCount(); ++i)
         hulls.push_back(decomposition->hull(i));
@@ -74,7 +31,7 @@ std::vector<Platform::DecompositionHull> decompose(const Solid& solid)
 }
 
 // Every hull point lies on the inner side of every hull face's plane.
-bool isConvex(const Platform::DecompositionHull& hull)
+bool everyPointInsideEveryFace(const Platform::DecompositionHull& hull)
 {
     const auto& p = hull.points;
     for (std::size_t t = 0; t + 2 < hull.triangles.size(); t += 3)
@@ -97,38 +54,81 @@ bool isConvex(const Platform::DecompositionHull& hull)
     return !hull.triangles.empty();
 }
 
-void expectCoversSolid(const std::vector<Platform::DecompositionHull>& hulls, const Solid& solid)
+// Each hull is convex (its faces bound all its points, and they enclose the volume qconvex
+// finds for the convex hull of those points: a dent would enclose less), keeps at most 64
+// vertices, and the hulls together hold the solid's volume within a tenth.
+void expectConvexCover(const std::vector<Platform::DecompositionHull>& hulls, const Solid& solid)
 {
     double volume = 0.0;
     for (const auto& hull : hulls)
     {
-        EXPECT_TRUE(isConvex(hull));
+        EXPECT_TRUE(everyPointInsideEveryFace(hull));
+        const double judged = DecompositionFixtures::qconvexVolume(hull.points);
+        ASSERT_GT(judged, 0.0) << "qconvex refused a hull";
+        EXPECT_NEAR(hull.volume, judged, 1e-6 * std::max(1.0, judged));
         EXPECT_LE(hull.points.size() / 3, 64u);
         volume += hull.volume;
     }
     EXPECT_NEAR(volume, solid.volume, 0.1 * solid.volume);
 }
+
+struct SolidCase
+{
+    Solid solid;
+    std::size_t minimumHulls;
+};
+
+void PrintTo(const SolidCase& solidCase, std::ostream* out)
+{
+    *out << solidCase.solid.name;
 }
 
-TEST(HacdDecomposition, BoxIsOneHullOfItsVolumeAndCentre)
+class HacdDecompositionOfSolid : public testing::TestWithParam<SolidCase>
 {
-    const Solid box = cubeUnion({{0, 0, 0}, {1, 0, 0}});
-    const auto hulls = decompose(box);
+};
+
+// HACD's hulls wrap surface patches, so neighbouring hulls overlap inside the solid: the L's
+// arms by a wedge of half a cube at the corner, which arms of three cubes keep within a tenth
+// of the solid. A box around a hole needs at least four hulls not to fill the hole.
+INSTANTIATE_TEST_SUITE_P(
+    Solids, HacdDecompositionOfSolid,
+    testing::Values(SolidCase{DecompositionFixtures::referenceSolids()[0], 1},
+                    SolidCase{DecompositionFixtures::referenceSolids()[1], 2},
+                    SolidCase{DecompositionFixtures::referenceSolids()[2], 4},
+                    SolidCase{DecompositionFixtures::referenceSolids()[3], 2}),
+    [](const testing::TestParamInfo<SolidCase>& info) { return info.param.solid.name; });
+}
+
+TEST_P(HacdDecompositionOfSolid, SplitsIntoConvexHullsHoldingItsVolume)
+{
+    const SolidCase& solidCase = GetParam();
+    const auto hulls = decompose(solidCase.solid);
+    EXPECT_GE(hulls.size(), solidCase.minimumHulls);
+    expectConvexCover(hulls, solidCase.solid);
+}
+
+TEST(HacdDecomposition, BoxIsOneHullAtItsCentre)
+{
+    const auto hulls = decompose(DecompositionFixtures::cubeUnion("Box", {{0, 0, 0}, {1, 0, 0}}));
     ASSERT_EQ(hulls.size(), 1u);
-    expectCoversSolid(hulls, box);
     EXPECT_NEAR(hulls[0].centre[0], 1.0, 1e-6);
     EXPECT_NEAR(hulls[0].centre[1], 0.5, 1e-6);
     EXPECT_NEAR(hulls[0].centre[2], 0.5, 1e-6);
 }
 
-TEST(HacdDecomposition, LShapedSolidSplitsIntoConvexHulls)
+TEST(HacdDecomposition, FlatPatchesBecomeOneHullOfAllPoints)
 {
-    // HACD's hulls wrap surface patches, so the two arms' hulls overlap by a wedge of half a
-    // cube at the corner: arms of three cubes keep that within a tenth of the solid.
-    const Solid lShape = cubeUnion({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}});
-    const auto hulls = decompose(lShape);
-    EXPECT_GE(hulls.size(), 2u);
-    expectCoversSolid(hulls, lShape);
+    // Two unit squares facing each other across a unit gap: joining them would wrap the gap,
+    // so HACD keeps two flat patches, which hold nothing.
+    Solid facing;
+    facing.name = "FacingSquares";
+    facing.points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    facing.triangles = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+    facing.volume = 1.0;
+    const auto hulls = decompose(facing);
+    ASSERT_EQ(hulls.size(), 1u);
+    expectConvexCover(hulls, facing);
+    EXPECT_NEAR(hulls[0].volume, 1.0, 1e-9);
 }
 
 TEST(HacdDecomposition, MeshWithoutVolumeCompletesWithNoHull)

@@ -1,0 +1,147 @@
+#include "logic/constraint/RodConstraint.h"
+
+#include "engine/log/Log.h"
+#include "logic/classdb/InstanceBinder.h"
+#include "logic/constraint/ConstraintHost.h"
+#include "logic/constraint/ConstraintWorldEnds.h"
+#include "logic/constraint/DistanceConstraint.h"
+#include "logic/constraint/bindings/RodConstraintScriptClass.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/movable/MovableNode.h"
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+namespace QUADRON
+{
+void RodConstraint::registerLuaClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    ConstraintBase::registerLuaClass();
+    const ZEPH::String& className = staticTypeName().str();
+    INSTANCE_BINDER::registerInstanceCreator<RodConstraint>(className, ConstraintBase::staticTypeName().str(),
+                                                            "RodConstraint", true, &openRodConstraintScriptClass);
+    using INSTANCE_BINDER::bindProperty;
+    bindProperty<RodConstraint>(className, "length", &RodConstraint::setLength, &RodConstraint::getLength,
+                                std::any(0.0f));
+    bindProperty<RodConstraint>(className, "fixedJustify", &RodConstraint::setFixedJustify,
+                                &RodConstraint::isFixedJustify, std::any(true));
+    bindProperty<RodConstraint>(className, "radius", &RodConstraint::setRadius, &RodConstraint::getRadius,
+                                std::any(0.1f));
+    bindProperty<RodConstraint>(className, "color", &RodConstraint::setColor, &RodConstraint::getColor,
+                                std::any(ZEPH::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+}
+
+const ZEPH::StringName& RodConstraint::staticTypeName()
+{
+    static const ZEPH::StringName s_name("RodConstraint");
+    return s_name;
+}
+
+const Instance::TypeKeys& RodConstraint::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), ConstraintBase::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& RodConstraint::getTypeName() const { return staticTypeName(); }
+
+bool RodConstraint::isKindOf(const ZEPH::StringName& key) const { return containsTypeKey(getTypeKeys(), key); }
+
+bool RodConstraint::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || ConstraintBase::isA(className);
+}
+
+void RodConstraint::calcAndUpdateParams()
+{
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    MovableNode* masterNode = constraintNodeOf(master);
+    MovableNode* slaveNode = constraintNodeOf(slave);
+    if (masterNode == nullptr || slaveNode == nullptr)
+        return;
+    const ZEPH::Quaternion qM = masterNode->getWorldQuaternion();
+    const ZEPH::Quaternion qS = slaveNode->getWorldQuaternion();
+    m_relativeRotation = qS.inverse() * qM;
+    const ZEPH::Vector3 d =
+        constraintWorldEnd(*slave, getSlaveLocalPos()) - constraintWorldEnd(*master, getMasterLocalPos());
+    m_suitableLength = d.length();
+    // Ends at one point have no direction: no offset.
+    m_offset = m_suitableLength > 0.0f ? qS.inverse().rotate(d / m_suitableLength * m_length)
+                                       : ZEPH::Vector3(0.0f, 0.0f, 0.0f);
+}
+
+bool RodConstraint::addConstrain()
+{
+    if (getScene() == nullptr)
+        return false;
+    calcAndUpdateParams();
+    if (m_fixedJustify)
+        buildFixedRod();
+    else
+        buildDistanceRod();
+    return true;
+}
+
+void RodConstraint::buildFixedRod()
+{
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    MovableNode* slaveNode = constraintNodeOf(slave);
+    btRigidBody* a = master != nullptr ? master->getConstraintBody() : nullptr;
+    btRigidBody* b = slave != nullptr ? slave->getConstraintBody() : nullptr;
+    if (a == nullptr || b == nullptr || slaveNode == nullptr)
+        return;
+    if (m_suitableLength <= 0.0f && m_length != 0.0f)
+    {
+        ZEPH_LOG_WARNING("RodConstraint %s: both ends at one point, no direction to hold; nothing built",
+                         getName().c_str());
+        return;
+    }
+    const btVector3 pivotA = pivotInBody(*a, constraintWorldEnd(*master, getMasterLocalPos()));
+    const btVector3 pivotB = pivotInBody(*b, constraintWorldEnd(*slave, getSlaveLocalPos()));
+    // Bullet holds frame B's origin at the limit in frame A's axes, and frame B's axes on frame
+    // A's: both are taken from the bodies' poses now, so the rod keeps the pose it is built in.
+    const btMatrix3x3& basisA = a->getCenterOfMassTransform().getBasis();
+    const btMatrix3x3& basisB = b->getCenterOfMassTransform().getBasis();
+    const btVector3 offsetInA =
+        basisA.transpose() * toBullet(slaveNode->getWorldQuaternion().rotate(m_offset));
+    const btTransform frameInA(btMatrix3x3::getIdentity(), pivotA);
+    const btTransform frameInB(basisB.transpose() * basisA, pivotB);
+    // Through Bullet's aligned allocator.
+    std::shared_ptr<btGeneric6DofConstraint> rod(new btGeneric6DofConstraint(*a, *b, frameInA, frameInB, true));
+    rod->setAngularLowerLimit(btVector3(0, 0, 0));
+    rod->setAngularUpperLimit(btVector3(0, 0, 0));
+    rod->setLinearLowerLimit(offsetInA);
+    rod->setLinearUpperLimit(offsetInA);
+    addTypedConstraint(std::move(rod), !getCollision());
+}
+
+void RodConstraint::buildDistanceRod()
+{
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    btRigidBody* a = master != nullptr ? master->getConstraintBody() : nullptr;
+    btRigidBody* b = slave != nullptr ? slave->getConstraintBody() : nullptr;
+    if (a == nullptr || b == nullptr)
+        return;
+    std::shared_ptr<DistanceConstraint> rod(
+        new DistanceConstraint(*a, *b, pivotInBody(*a, constraintWorldEnd(*master, getMasterLocalPos())),
+                               pivotInBody(*b, constraintWorldEnd(*slave, getSlaveLocalPos())), m_length, true));
+    rod->m_rowCfm = 0.5f;
+    rod->setOverrideNumSolverIterations(50);
+    rod->m_rowDamping = 1.0f;
+    rod->m_rowErp = 0.02f;
+    addTypedConstraint(std::move(rod), !getCollision());
+}
+
+void RodConstraint::setLength(float length) { storeNumber(m_length, length, "length", true); }
+
+void RodConstraint::setFixedJustify(bool fixedJustify) { storeFlag(m_fixedJustify, fixedJustify, "fixedJustify"); }
+
+void RodConstraint::setRadius(float radius) { storeNumber(m_radius, radius, "radius", true); }
+}

@@ -1,0 +1,588 @@
+#include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
+
+#include "engine/log/Log.h"
+#include "logic/voxel/VoxelBuffer.h"
+#include "logic/voxel/meshers/SurfaceNetsEdgeMasks.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+namespace QUADRON
+{
+namespace
+{
+constexpr std::size_t NetReserve = 1680;
+constexpr std::uint8_t MaterialWater = 3;
+constexpr std::uint8_t ClassEmpty = 0;
+constexpr std::uint8_t ClassWater = 1;
+constexpr std::uint8_t ClassSolid = 2;
+
+
+// Each cell edge as its start corner and its direction, for the crossings A + (B - A) f.
+struct CellEdgeVectors
+{
+    ZEPH::Vector3 starts[12];
+    ZEPH::Vector3 directions[12];
+};
+
+constexpr CellEdgeVectors buildCellEdgeVectors()
+{
+    CellEdgeVectors vectors{};
+    for (int k = 0; k < 12; ++k)
+    {
+        const auto& a = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][0]];
+        const auto& b = SurfaceNetsCellCorners[SurfaceNetsCellEdges[k][1]];
+        vectors.starts[k] = ZEPH::Vector3(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
+        vectors.directions[k] =
+            ZEPH::Vector3(static_cast<float>(b[0] - a[0]), static_cast<float>(b[1] - a[1]), static_cast<float>(b[2] - a[2]));
+    }
+    return vectors;
+}
+
+constexpr CellEdgeVectors EdgeVectors = buildCellEdgeVectors();
+constexpr const ZEPH::Vector3* EdgeStarts = EdgeVectors.starts;
+constexpr const ZEPH::Vector3* EdgeDirections = EdgeVectors.directions;
+
+// The inside weight -d of each 8-bit distance r, d = (r - 127) × 0.007874016 (0 outside).
+struct DistanceWeights
+{
+    float weights[256];
+};
+
+DistanceWeights buildDistanceWeights()
+{
+    DistanceWeights table{};
+    for (std::uint32_t raw = 0; raw <= 127; ++raw)
+        table.weights[raw] = -VoxelBuffer::stored_to_real(raw, VoxelBuffer::DEPTH_8);
+    return table;
+}
+
+const DistanceWeights Weights = buildDistanceWeights();
+
+bool isSmooth(std::uint8_t kind)
+{
+    return kind == VoxelMesherSurfaceNets::KIND_PLAIN || kind == VoxelMesherSurfaceNets::KIND_WATER;
+}
+
+ZEPH::Vector3 normalisedIfLong(ZEPH::Vector3 v)
+{
+    v.normalise();
+    return v;
+}
+
+// Kind and shaping parameter of a cell from its corner materials, c0 to c7.
+std::uint8_t cellKind(const std::uint8_t (&materials)[8], float& parameter)
+{
+    std::uint8_t kind = VoxelMesherSurfaceNets::KIND_PLAIN;
+    parameter = 1.0f;
+    std::uint32_t others = 0;
+    for (std::uint8_t material : materials)
+    {
+        switch (material)
+        {
+        case 0:
+            break;
+        case MaterialWater:
+            parameter = 1.0f;
+            return VoxelMesherSurfaceNets::KIND_WATER;
+        case 11:
+        case 12:
+            kind = VoxelMesherSurfaceNets::KIND_FIXED;
+            parameter = 1.0f;
+            break;
+        case 6:
+        case 20:
+            if (kind != VoxelMesherSurfaceNets::KIND_FIXED)
+            {
+                kind = VoxelMesherSurfaceNets::KIND_JITTERED;
+                parameter = 0.2f;
+            }
+            break;
+        case 9:
+        case 14:
+        case 15:
+            if (kind == VoxelMesherSurfaceNets::KIND_PLAIN)
+            {
+                kind = VoxelMesherSurfaceNets::KIND_SNAPPED;
+                parameter = 0.5f;
+            }
+            break;
+        default:
+            ++others;
+            break;
+        }
+    }
+    if (kind <= VoxelMesherSurfaceNets::KIND_JITTERED && others > 0)
+    {
+        kind = VoxelMesherSurfaceNets::KIND_PLAIN;
+        parameter = 1.0f;
+    }
+    return kind;
+}
+
+float snapped(float p, float parameter)
+{
+    const double q = std::round((static_cast<double>(p) - 0.5) / static_cast<double>(parameter));
+    const float g = static_cast<float>(q * static_cast<double>(parameter) + 0.5);
+    return g >= p ? std::min(p + 1.0f, g) : p;
+}
+
+std::uint64_t wrapToBlock(std::int32_t c)
+{
+    c -= 2;
+    if (c < 0)
+        c += 16;
+    else if (c >= 16)
+        c -= 16;
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(c));
+}
+}
+
+VoxelMesherSurfaceNets::VoxelMesherSurfaceNets()
+{
+    set_minimum_padding(2);
+    set_maximum_padding(2);
+    // Complete before any build, whichever thread builds first.
+    surface_nets_edge_masks();
+    m_netPositions.reserve(NetReserve);
+    m_netKinds.reserve(NetReserve);
+    m_netInterior.reserve(NetReserve);
+    m_netCells.reserve(NetReserve);
+    m_vertexNormals.reserve(NetReserve);
+    m_rawTriangles.reserve(NetReserve);
+    m_rawWater.reserve(NetReserve);
+    m_terrainTriangles.reserve(NetReserve);
+    m_waterTriangles.reserve(NetReserve);
+    m_remap.reserve(NetReserve);
+}
+
+ZEPH::Ref<VoxelMesher> VoxelMesherSurfaceNets::clone_mesher() const
+{
+    return ZEPH::Ref<VoxelMesher>(new VoxelMesherSurfaceNets());
+}
+
+std::uint64_t VoxelMesherSurfaceNets::cell_hash(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    const std::uint64_t key = (wrapToBlock(z) << 24) | (wrapToBlock(x) << 8) | wrapToBlock(y);
+    std::uint64_t h = key + 0x9E3779B9ull;
+    h += ~(h << 15);
+    h ^= h >> 10;
+    h += h << 3;
+    h ^= h >> 6;
+    h += ~(h << 11);
+    h ^= h >> 16;
+    return h;
+}
+
+void VoxelMesherSurfaceNets::build(std::vector<VoxelMeshSurface>& output, const MeshBuildInput& input)
+{
+    if (static_cast<std::uint32_t>(input.lod) > 4)
+    {
+        ZEPH_LOG_ERROR("VoxelMesherSurfaceNets::build input.lod (= %d) not support", input.lod);
+        return;
+    }
+    clearSurfaceArrays();
+    m_kind = 0;
+    if (input.voxels.channel_depth(VoxelBuffer::DISTANCE_CHANNEL) != VoxelBuffer::DEPTH_8)
+        return;
+    build_internal_with_water(output, input.voxels, VoxelBuffer::DISTANCE_CHANNEL, input.lod);
+}
+
+void VoxelMesherSurfaceNets::build_internal_with_water(std::vector<VoxelMeshSurface>& output, const VoxelBuffer& voxels,
+                                                       std::uint32_t channel, std::int32_t /*lod: positions stay in voxels*/)
+{
+    const ZEPH::Vector3i& size = voxels.get_size();
+    if (size.x < 3 || size.y < 3 || size.z < 3)
+    {
+        ZEPH_LOG_ERROR("VoxelMesherSurfaceNets::build_internal_with_water block_size (= (%d, %d, %d)) too small, not support.",
+                       size.x, size.y, size.z);
+        return;
+    }
+    clearNet();
+    readVoxels(voxels, channel);
+    buildVertices();
+    buildQuads();
+    if (!m_rawTriangles.empty())
+        postProcess();
+    if (m_netPositions.size() >= 3 && !(m_terrainTriangles.empty() && m_waterTriangles.empty()))
+    {
+        m_remap.assign(m_netPositions.size(), -1);
+        emitTerrain(output);
+        clearSurfaceArrays();
+        std::fill(m_remap.begin(), m_remap.end(), -1);
+        emitWater(output);
+    }
+}
+
+void VoxelMesherSurfaceNets::readVoxels(const VoxelBuffer& voxels, std::uint32_t channel)
+{
+    const ZEPH::Vector3i& size = voxels.get_size();
+    m_nSizeX = size.x;
+    m_nSizeY = size.y;
+    m_nSizeZ = size.z;
+    const std::size_t count = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) *
+                              static_cast<std::size_t>(size.z);
+    // Only the cells of the last build hold a vertex.
+    for (std::int32_t cell : m_netCells)
+        m_cellVertex[static_cast<std::size_t>(cell)] = -1;
+    m_netCells.clear();
+    m_materialClasses.resize(count);
+    m_distanceClasses.resize(count);
+    if (m_cellVertex.size() != count)
+        m_cellVertex.assign(count, -1);
+    for (std::size_t c = 0; c < 8; ++c)
+        m_cornerOffsets[c] = voxelIndex(SurfaceNetsCellCorners[c][0], SurfaceNetsCellCorners[c][1], SurfaceNetsCellCorners[c][2]);
+
+    // 8-bit arrays are read where they lie; other forms are first copied into 8-bit scratch.
+    std::span<std::uint8_t> data;
+    if (voxels.channel_depth(VoxelBuffer::TYPE_CHANNEL) == VoxelBuffer::DEPTH_8 &&
+        voxels.channel_data(VoxelBuffer::TYPE_CHANNEL, data))
+        m_pMaterials = data.data();
+    else
+    {
+        m_materials.resize(count);
+        if (voxels.is_channel_compressed(VoxelBuffer::TYPE_CHANNEL))
+            std::fill(m_materials.begin(), m_materials.end(),
+                      static_cast<std::uint8_t>(voxels.channel_default(VoxelBuffer::TYPE_CHANNEL)));
+        else
+        {
+            for (std::int32_t z = 0; z < size.z; ++z)
+                for (std::int32_t x = 0; x < size.x; ++x)
+                    for (std::int32_t y = 0; y < size.y; ++y)
+                        m_materials[voxelIndex(x, y, z)] =
+                            static_cast<std::uint8_t>(voxels.voxel_at(x, y, z, VoxelBuffer::TYPE_CHANNEL));
+        }
+        m_pMaterials = m_materials.data();
+    }
+    if (voxels.channel_data(channel, data))
+        m_pDistances = data.data();
+    else
+    {
+        m_distances.assign(count, static_cast<std::uint8_t>(voxels.channel_default(channel)));
+        m_pDistances = m_distances.data();
+    }
+
+    // A distance r above 127 is outside; inside, the material decides water or solid.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uint8_t material = m_pMaterials[i];
+        const std::uint8_t solidOrWater = material == MaterialWater ? ClassWater : ClassSolid;
+        m_materialClasses[i] = material == 0 ? ClassEmpty : solidOrWater;
+        m_distanceClasses[i] = m_pDistances[i] > 127 ? ClassEmpty : solidOrWater;
+    }
+}
+
+void VoxelMesherSurfaceNets::buildVertices()
+{
+    const SurfaceNetsEdgeMaskTable& masks = surface_nets_edge_masks();
+    const std::size_t strideX = static_cast<std::size_t>(m_nSizeY);
+    const std::size_t strideZ = strideX * static_cast<std::size_t>(m_nSizeX);
+    const std::uint8_t* classes = m_materialClasses.data();
+    const auto faceCode = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(classes[i] + 3 * classes[i + strideZ] + 9 * classes[i + 1] +
+                                          27 * classes[i + strideZ + 1]);
+    };
+    for (std::int32_t y = 0; y < m_nSizeY - 1; ++y)
+    {
+        for (std::int32_t z = 0; z < m_nSizeZ - 1; ++z)
+        {
+            std::size_t i = voxelIndex(0, y, z);
+            std::uint32_t lower = faceCode(i);
+            for (std::int32_t x = 0; x < m_nSizeX - 1; ++x)
+            {
+                i += strideX;
+                const std::uint32_t upper = faceCode(i);
+                const std::uint16_t mask = masks[upper * SurfaceNetsFaceCodes + lower];
+                if (mask != 0)
+                    addCellVertex(x, y, z, mask);
+                lower = upper;
+            }
+        }
+    }
+}
+
+void VoxelMesherSurfaceNets::addCellVertex(std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t mask)
+{
+    const std::size_t cellIndex = voxelIndex(x, y, z);
+    std::size_t corner[8];
+    std::uint8_t materials[8];
+    for (int c = 0; c < 8; ++c)
+    {
+        corner[c] = cellIndex + m_cornerOffsets[static_cast<std::size_t>(c)];
+        materials[c] = m_pMaterials[corner[c]];
+    }
+
+    ZEPH::Vector3 p(0.0f);
+    std::uint32_t crossings = 0;
+    for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+    {
+        const int k = std::countr_zero(bits);
+        const std::size_t a = corner[SurfaceNetsCellEdges[k][0]];
+        const std::size_t b = corner[SurfaceNetsCellEdges[k][1]];
+        const float f = m_distanceClasses[a] > m_distanceClasses[b] ? Weights.weights[m_pDistances[a]]
+                                                                     : 1.0f - Weights.weights[m_pDistances[b]];
+        p += EdgeStarts[k] + EdgeDirections[k] * f;
+        ++crossings;
+    }
+    p /= static_cast<float>(crossings);
+
+    float parameter = 1.0f;
+    const std::uint8_t kind = cellKind(materials, parameter);
+    switch (kind)
+    {
+    case KIND_SNAPPED:
+        for (int axis = 0; axis < 3; ++axis)
+            p[axis] = snapped(p[axis], parameter);
+        break;
+    case KIND_JITTERED:
+    {
+        const std::uint64_t h = cell_hash(x, y, z);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float b = static_cast<float>((h >> (8 * axis)) & 0xFF);
+            p[axis] = std::clamp(p[axis] + (b * 0.007843138f - 1.0f) * parameter, 0.0f, 1.0f);
+        }
+        break;
+    }
+    case KIND_FIXED:
+        p = ZEPH::Vector3(0.8f, 0.8f, 0.8f);
+        break;
+    case KIND_WATER:
+        if (p.y < 0.5f)
+            p.y += 0.5f;
+        break;
+    default:
+        break;
+    }
+
+    const std::int32_t cell[3] = {x, y, z};
+    ZEPH::Vector3 v(static_cast<float>(x) + p.x, static_cast<float>(y) + p.y, static_cast<float>(z) + p.z);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float lower = static_cast<float>(cell[axis]);
+        if (v[axis] < lower || v[axis] >= lower + 1.0f)
+            v[axis] -= 0.0001f;
+    }
+
+    const auto inside = [](std::int32_t c, std::int32_t axisSize) { return c != 0 && c != axisSize - 2; };
+    m_cellVertex[cellIndex] = static_cast<std::int32_t>(m_netPositions.size());
+    m_netCells.push_back(static_cast<std::int32_t>(cellIndex));
+    m_netPositions.push_back(v);
+    m_netKinds.push_back(kind);
+    m_netInterior.push_back(inside(x, m_nSizeX) && inside(y, m_nSizeY) && inside(z, m_nSizeZ) ? 1 : 0);
+}
+
+void VoxelMesherSurfaceNets::buildQuads()
+{
+    const std::size_t strideX = static_cast<std::size_t>(m_nSizeY);
+    const std::size_t strideZ = strideX * static_cast<std::size_t>(m_nSizeX);
+    const std::uint8_t* classes = m_distanceClasses.data();
+    for (std::int32_t y = 1; y < m_nSizeY - 1; ++y)
+    {
+        for (std::int32_t z = 1; z < m_nSizeZ - 1; ++z)
+        {
+            std::size_t i = voxelIndex(1, y, z);
+            for (std::int32_t x = 1; x < m_nSizeX - 1; ++x, i += strideX)
+            {
+                const std::uint8_t c = classes[i];
+                const std::uint8_t cX = classes[i + strideX];
+                const std::uint8_t cY = classes[i + 1];
+                const std::uint8_t cZ = classes[i + strideZ];
+                if (c != cX)
+                    addQuad(i - 1, i - 1 - strideZ, i - strideZ, i, c > cX);
+                if (c != cY)
+                    addQuad(i - strideX, i - strideX - strideZ, i - strideZ, i, c < cY);
+                if (c != cZ)
+                    addQuad(i - strideX, i - strideX - 1, i - 1, i, c > cZ);
+            }
+        }
+    }
+}
+
+void VoxelMesherSurfaceNets::addQuad(std::size_t q0, std::size_t q1, std::size_t q2, std::size_t q3, bool flip)
+{
+    const std::int32_t r0 = m_cellVertex[q0];
+    const std::int32_t r1 = m_cellVertex[q1];
+    const std::int32_t r2 = m_cellVertex[q2];
+    const std::int32_t r3 = m_cellVertex[q3];
+    // Where the material classes and the distance signs disagree a ring cell may have no
+    // vertex; such a quad is left out rather than joined to a vertex of another cell.
+    if (r0 < 0 || r1 < 0 || r2 < 0 || r3 < 0)
+        return;
+    const auto kind = [this](std::int32_t r) { return m_netKinds[static_cast<std::size_t>(r)]; };
+    const bool diagonal13 = kind(r1) == kind(r3) && (kind(r2) == kind(r1) || kind(r0) == kind(r1));
+    if (diagonal13)
+    {
+        if (flip)
+        {
+            m_rawTriangles.push_back({r0, r1, r3});
+            m_rawTriangles.push_back({r3, r1, r2});
+        }
+        else
+        {
+            m_rawTriangles.push_back({r0, r3, r1});
+            m_rawTriangles.push_back({r1, r3, r2});
+        }
+    }
+    else if (flip)
+    {
+        m_rawTriangles.push_back({r1, r2, r0});
+        m_rawTriangles.push_back({r0, r2, r3});
+    }
+    else
+    {
+        m_rawTriangles.push_back({r1, r0, r2});
+        m_rawTriangles.push_back({r2, r0, r3});
+    }
+}
+
+ZEPH::Vector3 VoxelMesherSurfaceNets::faceNormal(const Triangle& t) const
+{
+    const ZEPH::Vector3& a = m_netPositions[static_cast<std::size_t>(t.a)];
+    return (m_netPositions[static_cast<std::size_t>(t.b)] - a).cross(m_netPositions[static_cast<std::size_t>(t.c)] - a);
+}
+
+void VoxelMesherSurfaceNets::postProcess()
+{
+    m_vertexNormals.assign(m_netPositions.size(), ZEPH::Vector3(0.0f));
+    m_rawWater.resize(m_rawTriangles.size());
+    for (std::size_t j = 0; j < m_rawTriangles.size(); ++j)
+    {
+        const Triangle& t = m_rawTriangles[j];
+        const ZEPH::Vector3 n = normalisedIfLong(faceNormal(t));
+        bool water = false;
+        for (std::int32_t v : {t.a, t.b, t.c})
+        {
+            m_vertexNormals[static_cast<std::size_t>(v)] += n;
+            water = water || m_netKinds[static_cast<std::size_t>(v)] == KIND_WATER;
+        }
+        m_rawWater[j] = water ? 1 : 0;
+    }
+    for (ZEPH::Vector3& n : m_vertexNormals)
+        n.normalise();
+
+    for (std::size_t j = 0; j < m_rawTriangles.size(); ++j)
+    {
+        const Triangle& t = m_rawTriangles[j];
+        const std::size_t a = static_cast<std::size_t>(t.a);
+        const std::size_t b = static_cast<std::size_t>(t.b);
+        const std::size_t c = static_cast<std::size_t>(t.c);
+        if (!m_netInterior[a] || !m_netInterior[b] || !m_netInterior[c])
+            continue;
+        // The layer of positions that floor to 1 belongs to the neighbouring block.
+        const auto inFirstLayer = [](float coordinate) { return coordinate >= 1.0f && coordinate < 2.0f; };
+        bool neighbourLayer = false;
+        for (int axis = 0; axis < 3 && !neighbourLayer; ++axis)
+        {
+            neighbourLayer = inFirstLayer(m_netPositions[a][axis]) && inFirstLayer(m_netPositions[b][axis]) &&
+                             inFirstLayer(m_netPositions[c][axis]);
+        }
+        if (neighbourLayer)
+            continue;
+        if (m_rawWater[j])
+            m_waterTriangles.push_back(t);
+        else
+        {
+            m_terrainTriangles.push_back(t);
+            if (m_rawWater[j ^ 1])
+                m_terrainTriangles.push_back({t.a, t.c, t.b});
+        }
+    }
+}
+
+void VoxelMesherSurfaceNets::emitTerrain(std::vector<VoxelMeshSurface>& output)
+{
+    if (m_terrainTriangles.empty())
+        return;
+    for (const Triangle& t : m_terrainTriangles)
+    {
+        const ZEPH::Vector3 face = normalisedIfLong(faceNormal(t));
+        for (std::int32_t v : {t.a, t.c, t.b})
+        {
+            const std::size_t vertex = static_cast<std::size_t>(v);
+            const bool smooth = isSmooth(m_netKinds[vertex]);
+            if (m_remap[vertex] >= 0 && smooth)
+            {
+                m_indices.push_back(m_remap[vertex]);
+                continue;
+            }
+            const std::int32_t index = static_cast<std::int32_t>(m_positions.size());
+            if (m_remap[vertex] < 0)
+            {
+                const ZEPH::Vector3& n = m_vertexNormals[vertex];
+                m_normals.push_back(n == ZEPH::Vector3(0.0f) || !smooth ? face : n);
+                m_remap[vertex] = index;
+            }
+            else
+                m_normals.push_back(face);
+            m_positions.push_back(m_netPositions[vertex]);
+            m_indices.push_back(index);
+        }
+    }
+    m_kind = VoxelMeshSurface::KIND_TERRAIN;
+    appendSurface(output);
+}
+
+void VoxelMesherSurfaceNets::emitWater(std::vector<VoxelMeshSurface>& output)
+{
+    if (m_waterTriangles.empty())
+        return;
+    for (const Triangle& t : m_waterTriangles)
+    {
+        const ZEPH::Vector3 face = faceNormal(t);
+        for (std::int32_t v : {t.a, t.c, t.b})
+        {
+            const std::size_t vertex = static_cast<std::size_t>(v);
+            if (m_remap[vertex] < 0)
+            {
+                m_remap[vertex] = static_cast<std::int32_t>(m_positions.size());
+                m_positions.push_back(m_netPositions[vertex]);
+                m_normals.push_back(m_vertexNormals[vertex]);
+            }
+            const std::size_t kept = static_cast<std::size_t>(m_remap[vertex]);
+            if (m_normals[kept] != ZEPH::Vector3(0.0f) && isSmooth(m_netKinds[vertex]))
+                m_indices.push_back(m_remap[vertex]);
+            else
+            {
+                m_indices.push_back(static_cast<std::int32_t>(m_positions.size()));
+                m_positions.push_back(m_netPositions[vertex]);
+                m_normals.push_back(face);
+            }
+        }
+    }
+    m_kind = VoxelMeshSurface::KIND_WATER;
+    appendSurface(output);
+}
+
+void VoxelMesherSurfaceNets::appendSurface(std::vector<VoxelMeshSurface>& output)
+{
+    // Copied rather than moved, so the scratch arrays keep their capacity for the next build.
+    VoxelMeshSurface& surface = output.emplace_back();
+    surface.positions.assign(m_positions.begin(), m_positions.end());
+    surface.normals.assign(m_normals.begin(), m_normals.end());
+    surface.indices.assign(m_indices.begin(), m_indices.end());
+    surface.kind = m_kind;
+}
+
+void VoxelMesherSurfaceNets::clearSurfaceArrays()
+{
+    m_positions.clear();
+    m_normals.clear();
+    m_indices.clear();
+}
+
+void VoxelMesherSurfaceNets::clearNet()
+{
+    m_netPositions.clear();
+    m_netKinds.clear();
+    m_netInterior.clear();
+    m_vertexNormals.clear();
+    m_rawTriangles.clear();
+    m_rawWater.clear();
+    m_terrainTriangles.clear();
+    m_waterTriangles.clear();
+}
+}
