@@ -7,7 +7,8 @@
 
 #include <vector>
 
-// The merged collision mesh of a terrain of 8 × 8 blocks, simplified as a terrain save does it
+// The merged collision mesh of a terrain of 8 × 8 blocks of rolling ground from the surface-nets
+// mesher, simplified as a terrain save does it
 // (weld, threshold 0.001, up to 9,999 passes, outline kept), against meshoptimizer's simplifier
 // on the same mesh: its weld by position, its simplification to a target error of 0.001 with the
 // border locked, and its compaction of the vertices left.
@@ -17,7 +18,7 @@ using QUADRON::Testing::TriangleMesh;
 
 const TriangleMesh& terrain()
 {
-    static const TriangleMesh mesh = QUADRON::Testing::terrainSurface(8, 8, QUADRON::Testing::rollingHeight);
+    static const TriangleMesh mesh = QUADRON::Testing::meshedTerrain(8, 8, QUADRON::Testing::rollingHeight);
     return mesh;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
+#include "logic/voxel/VoxelBuffer.h"
+#include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/terrain/CollisionMeshSimplifier.h"
 
 #include <algorithm>
@@ -55,6 +57,48 @@ inline TriangleMesh terrainSurface(std::int32_t blocksX, std::int32_t blocksZ, c
     for (std::int32_t bz = 0; bz < blocksZ; ++bz)
         for (std::int32_t bx = 0; bx < blocksX; ++bx)
             appendBlockSurface(mesh, bx * 16, bz * 16, 16, height);
+    return mesh;
+}
+
+// The merged terrain surface that the surface-nets mesher makes of blocksX × blocksZ blocks of
+// ground below the height function, each block's terrain surface moved to its place in the world.
+inline TriangleMesh meshedTerrain(std::int32_t blocksX, std::int32_t blocksZ, const HeightFunction& height)
+{
+    VoxelMesherSurfaceNets mesher;
+    const std::int32_t padding = mesher.get_minimum_padding();
+    const std::int32_t side = 16 + padding + mesher.get_maximum_padding();
+    TriangleMesh mesh;
+    std::vector<VoxelMeshSurface> surfaces;
+    for (std::int32_t bz = 0; bz < blocksZ; ++bz)
+        for (std::int32_t bx = 0; bx < blocksX; ++bx)
+        {
+            const ZEPH::Vector3 origin(static_cast<float>(bx * 16 - padding), static_cast<float>(-padding),
+                                       static_cast<float>(bz * 16 - padding));
+            VoxelBuffer voxels;
+            voxels.create(side, side, side);
+            for (std::int32_t z = 0; z < side; ++z)
+                for (std::int32_t x = 0; x < side; ++x)
+                    for (std::int32_t y = 0; y < side; ++y)
+                    {
+                        const ZEPH::Vector3 p = origin + ZEPH::Vector3(static_cast<float>(x), static_cast<float>(y),
+                                                                       static_cast<float>(z));
+                        const float distance = std::clamp(p.y - height(p.x, p.z), -1.0f, 1.0f);
+                        voxels.put_voxel(distance < 0.0f ? 1 : 0, x, y, z, VoxelBuffer::TYPE_CHANNEL);
+                        voxels.put_voxel_f(distance, x, y, z, VoxelBuffer::DISTANCE_CHANNEL);
+                    }
+            surfaces.clear();
+            mesher.build(surfaces, {voxels, 0});
+            for (const VoxelMeshSurface& surface : surfaces)
+            {
+                if (surface.kind != VoxelMeshSurface::KIND_TERRAIN)
+                    continue;
+                const std::int32_t base = static_cast<std::int32_t>(mesh.positions.size());
+                for (const ZEPH::Vector3& p : surface.positions)
+                    mesh.positions.push_back(origin + p);
+                for (const std::int32_t index : surface.indices)
+                    mesh.indices.push_back(base + index);
+            }
+        }
     return mesh;
 }
 
