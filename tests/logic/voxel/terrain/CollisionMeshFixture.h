@@ -50,16 +50,6 @@ inline void appendBlockSurface(TriangleMesh& mesh, std::int32_t originX, std::in
         }
 }
 
-// The merged surface of blocksX × blocksZ blocks of 16 × 16 quads, block after block.
-inline TriangleMesh terrainSurface(std::int32_t blocksX, std::int32_t blocksZ, const HeightFunction& height)
-{
-    TriangleMesh mesh;
-    for (std::int32_t bz = 0; bz < blocksZ; ++bz)
-        for (std::int32_t bx = 0; bx < blocksX; ++bx)
-            appendBlockSurface(mesh, bx * 16, bz * 16, 16, height);
-    return mesh;
-}
-
 // The merged terrain surface that the surface-nets mesher makes of blocksX × blocksZ blocks of
 // ground below the height function, each block's terrain surface moved to its place in the world.
 inline TriangleMesh meshedTerrain(std::int32_t blocksX, std::int32_t blocksZ, const HeightFunction& height)
@@ -102,11 +92,11 @@ inline TriangleMesh meshedTerrain(std::int32_t blocksX, std::int32_t blocksZ, co
     return mesh;
 }
 
-// Rolling ground: a plain at height 8 with smooth hills and hollows a few blocks wide.
+// Rolling ground: a plain at height 8.3 (between voxel layers) with smooth hills and hollows a few blocks wide.
 inline float rollingHeight(float x, float z)
 {
     const float hills = 3.0f * std::sin(x * 0.09f) * std::cos(z * 0.07f) + 1.5f * std::sin((x + 2.0f * z) * 0.05f);
-    return 8.0f + std::max(0.0f, std::fabs(hills) - 1.5f) * (hills < 0.0f ? -1.0f : 1.0f);
+    return 8.3f + std::max(0.0f, std::fabs(hills) - 1.5f) * (hills < 0.0f ? -1.0f : 1.0f);
 }
 
 // Hands a mesh to a simplifier through objects this holder owns, and reads the result back in

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -92,16 +93,27 @@ void expectCompact(const TriangleMesh& mesh)
     EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
 }
 
-// The height of the grid mesh that appendBlockSurface builds, between its vertices.
-float gridHeightAt(const QUADRON::Testing::HeightFunction& height, float x, float z)
+// The height of the mesh's surface straight below or above (x, z) nearest to y: the vertical
+// distance bounds the distance to the surface.
+float surfaceHeightNear(const TriangleMesh& mesh, float x, float y, float z)
 {
-    const float i = std::floor(x - 0.5f), k = std::floor(z - 0.5f);
-    const float u = x - 0.5f - i, v = z - 0.5f - k;
-    const float h00 = height(i + 0.5f, k + 0.5f), h10 = height(i + 1.5f, k + 0.5f);
-    const float h01 = height(i + 0.5f, k + 1.5f), h11 = height(i + 1.5f, k + 1.5f);
-    if (u + v <= 1.0f)
-        return h00 + u * (h10 - h00) + v * (h01 - h00);
-    return h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
+    float best = std::numeric_limits<float>::infinity();
+    for (std::size_t t = 0; t < mesh.triangleCount(); ++t)
+    {
+        const Vector3 a = corner(mesh, t, 0), b = corner(mesh, t, 1), c = corner(mesh, t, 2);
+        const float det = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+        if (std::fabs(det) < 1e-9f)
+            continue;
+        const float u = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / det;
+        const float v = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / det;
+        constexpr float Edge = -1e-4f;
+        if (u < Edge || v < Edge || u + v > 1.0f - Edge)
+            continue;
+        const float h = a.y + u * (b.y - a.y) + v * (c.y - a.y);
+        if (std::fabs(h - y) < std::fabs(best - y))
+            best = h;
+    }
+    return best;
 }
 
 std::vector<std::string> passLines(ZEPH::MessageRecorder& recorder)
@@ -199,10 +211,9 @@ TEST(CollisionMeshSimplifier, WeldKeepsOneTriangleOfEachCyclicOrder)
     EXPECT_EQ(input.result().indices, (std::vector<std::int32_t>{0, 2, 1, 0, 2, 3}));
 }
 
-TEST(CollisionMeshSimplifier, RollingTerrainStaysOnItsSurfaceWithItsOutline)
+TEST(CollisionMeshSimplifier, MeshedRollingGroundStaysOnItsSurfaceWithItsOutline)
 {
-    const QUADRON::Testing::HeightFunction height = QUADRON::Testing::rollingHeight;
-    const TriangleMesh terrain = QUADRON::Testing::terrainSurface(3, 3, height);
+    const TriangleMesh terrain = QUADRON::Testing::meshedTerrain(2, 2, QUADRON::Testing::rollingHeight);
     TriangleMesh welded;
     {
         SimplifierInput input(terrain);
@@ -212,16 +223,20 @@ TEST(CollisionMeshSimplifier, RollingTerrainStaysOnItsSurfaceWithItsOutline)
     const TriangleMesh result = simplified(terrain);
     expectCompact(result);
 
-    EXPECT_LT(result.triangleCount(), welded.triangleCount() / 2);
+    EXPECT_LT(result.triangleCount(), welded.triangleCount() * 2 / 3);
     EXPECT_EQ(outline(result), outline(welded));
     // The collapses keep each moved vertex within a few hundredths of the surface it came from.
     constexpr float Tolerance = 0.02f;
     float worst = 0;
     for (const Vector3& p : result.positions)
-        worst = std::max(worst, std::fabs(p.y - gridHeightAt(height, p.x, p.z)));
+        worst = std::max(worst, std::fabs(p.y - surfaceHeightNear(welded, p.x, p.y, p.z)));
     EXPECT_LT(worst, Tolerance);
-    for (const float area : upwardAreas(result))
-        EXPECT_GT(area, 0.0f);
+    // The mesher winds the ground's triangles clockwise seen from above; none turns over or
+    // loses its area.
+    const auto notFacingDown = [](float area) { return area >= 0.0f; };
+    const std::vector<float> before = upwardAreas(welded), after = upwardAreas(result);
+    ASSERT_EQ(std::count_if(before.begin(), before.end(), notFacingDown), 0);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), notFacingDown), 0);
 }
 
 TEST(CollisionMeshSimplifier, NoPassOnlyCompacts)
