@@ -38,7 +38,10 @@ void ours(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
-void meshoptimizer(benchmark::State& state)
+// meshoptimizer's target error is relative to the mesh's extent (0.001 of this terrain's 128
+// units allows 0.13 units of error); the absolute run scales it down to 0.001 units, for a view
+// of its triangle count at an error bound as strict as a lossless simplifier's.
+void meshoptimizer(benchmark::State& state, bool absoluteError)
 {
     const TriangleMesh& mesh = terrain();
     std::size_t triangles = 0;
@@ -54,9 +57,12 @@ void meshoptimizer(benchmark::State& state)
         meshopt_remapIndexBuffer(indices.data(), indices.data(), indexCount, remap.data());
         meshopt_remapVertexBuffer(positions.data(), mesh.positions.data(), mesh.positions.size(),
                                   sizeof(ZEPH::Vector3), remap.data());
+        const float error =
+            absoluteError ? 0.001f / meshopt_simplifyScale(&positions[0].x, vertexCount, sizeof(ZEPH::Vector3))
+                          : 0.001f;
         std::vector<unsigned int> simplified(indexCount);
         simplified.resize(meshopt_simplify(simplified.data(), indices.data(), indexCount, &positions[0].x,
-                                           vertexCount, sizeof(ZEPH::Vector3), 0, 0.001f,
+                                           vertexCount, sizeof(ZEPH::Vector3), 0, error,
                                            meshopt_SimplifyLockBorder, nullptr));
         positions.resize(meshopt_optimizeVertexFetch(positions.data(), simplified.data(), simplified.size(),
                                                      positions.data(), vertexCount, sizeof(ZEPH::Vector3)));
@@ -68,8 +74,11 @@ void meshoptimizer(benchmark::State& state)
 }
 }
 
-BENCHMARK(meshoptimizer)->Name("Terrain8x8/meshoptimizer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(meshoptimizer, relative, false)->Name("Terrain8x8/meshoptimizer")->Unit(benchmark::kMillisecond);
 BENCHMARK(ours)->Name("Terrain8x8/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(meshoptimizer, absolute, true)
+    ->Name("Terrain8x8/meshoptimizer_absolute_error")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
