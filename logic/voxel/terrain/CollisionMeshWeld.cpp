@@ -63,7 +63,7 @@ bool sameBytes(const WeldKey& a, const WeldKey& b)
 // For each queue number, the first number holding the same bytes.
 std::vector<std::int32_t> firstOfEqualKeys(std::vector<WeldKey>& keys)
 {
-    std::sort(keys.begin(), keys.end(), weldKeyLess);
+    std::sort(keys.begin(), keys.end(), [](const WeldKey& a, const WeldKey& b) { return weldKeyLess(a, b); });
     std::vector<std::int32_t> first(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
