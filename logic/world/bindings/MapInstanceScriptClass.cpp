@@ -1,6 +1,7 @@
 #include "logic/world/bindings/MapInstanceScriptClass.h"
 
 #include "engine/script/LuaClassName.h"
+#include "engine/script/SharedObjectArgument.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Scene.h"
@@ -185,6 +186,22 @@ int mapScriptGetPhysicsWorld(lua_State* L)
     return 1;
 }
 
+// A shared plane or nil, which does nothing.
+int mapScriptSpawnPlaneObject(lua_State* L)
+{
+    MapInstance* map = mapSelf(L);
+    if (std::shared_ptr<ZEPH::PlaneObject> plane = LUA_REGISTER::readSharedObject<ZEPH::PlaneObject>(L, 2))
+        map->spawnPlaneObject(plane);
+    return 0;
+}
+
+int mapScriptRemovePlaneObject(lua_State* L)
+{
+    MapInstance* map = mapSelf(L);
+    map->removePlaneObject(LUA_REGISTER::readSharedObject<ZEPH::PlaneObject>(L, 2).get());
+    return 0;
+}
+
 int mapScriptClearBlockIdChanges(lua_State* L)
 {
     mapSelf(L)->getBlockIdChanges().clear();
@@ -222,7 +239,9 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("loadTouchupUnlimited", &mapScriptLoadTouchupUnlimited)
         .method("setCollisionGroupAndMask", &MapInstance::setCollisionGroupAndMask)
         .method("resetCollisionGroupAndMask", &MapInstance::resetCollisionGroupAndMask)
-        .method("updateAllEntitiesViewDistance", &MapInstance::updateAllEntitiesViewDistance);
+        .method("updateAllEntitiesViewDistance", &MapInstance::updateAllEntitiesViewDistance)
+        .function("spawnPlaneObject", &mapScriptSpawnPlaneObject)
+        .function("removePlaneObject", &mapScriptRemovePlaneObject);
     openMapInstanceQueryScripts(L);
     openMapInstanceChunkScripts(L);
 }

@@ -1,5 +1,7 @@
 #include "logic/world/BlockConfigManager.h"
+#include "engine/planeobject/PlaneObject.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/ProxyPush.h"
 #include "tests/logic/world/map/MapTestSupport.h"
 
 #include <string>
@@ -100,6 +102,36 @@ TEST_F(MapSceneScriptForms, ABatchStopsAtTheFirstElementThatIsNoTable)
     EXPECT_EQ(map->getBlockId({4, 1, 0}), 0u);
     EXPECT_EQ(map->getBlockId({14, 1, 0}), 0u);
     EXPECT_EQ(map->getBlockId({0, 0, 0}), 6u);
+}
+
+TEST_F(MapSceneScriptForms, PlaneObjectsAreTakenAsSharedObjectsOrNil)
+{
+    const auto plane = std::make_shared<ZEPH::PlaneObject>();
+    LUA_REGISTER::LuaValue<std::shared_ptr<ZEPH::PlaneObject>>::push(L, plane);
+    lua_setglobal(L, "plane");
+    LUA_REGISTER::pushPtrProxy(L, plane.get());
+    lua_setglobal(L, "pointer");
+    run("map:spawnPlaneObject(nil) map:removePlaneObject(nil) map:spawnPlaneObject(plane) map:spawnPlaneObject(plane)");
+    EXPECT_TRUE(map->showsPlaneObject(*plane));
+    const struct
+    {
+        const char* call;
+        const char* error;
+    } refusals[] = {
+        {"map:spawnPlaneObject(pointer)", "ProxyDataToCpp error: need shared_ptr get pure ptr"},
+        {"map:removePlaneObject(pointer)", "ProxyDataToCpp error: need shared_ptr get pure ptr"},
+        {"map:spawnPlaneObject(5)", "\n no class at first argument. (forgot ':' expression ?)\nstack traceback"},
+        {"map:spawnPlaneObject()", "\n no class at first argument. (forgot ':' expression ?)\nstack traceback"},
+    };
+    for (const auto& r : refusals)
+    {
+        const std::string error = eval(std::string("select(2, pcall(function() ") + r.call + " end))");
+        EXPECT_NE(error.find(r.error), std::string::npos) << r.call << ": " << error;
+    }
+    EXPECT_TRUE(map->showsPlaneObject(*plane));
+    run("map:removePlaneObject(plane)");
+    EXPECT_FALSE(map->showsPlaneObject(*plane));
+    EXPECT_EQ(plane->getManager(), nullptr);
 }
 
 TEST_F(MapSceneScriptForms, ScenesAndTheirNodeLists)
