@@ -1,7 +1,7 @@
+#include "bench/logic/world/map/BenchMaps.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/script/LuaValue.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
-#include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -14,25 +14,6 @@
 // driven by the same Lua loop that flips one block between two ids.
 namespace
 {
-class BenchChunk : public QUADRON::Chunk
-{
-public:
-    using Chunk::Chunk;
-    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
-    void onBlockChanged(QUADRON::PackedBlockPos, std::int32_t, std::int32_t) override {}
-    void onBlockChangedQuietly(QUADRON::PackedBlockPos) override {}
-};
-
-class BenchMap : public QUADRON::MapInstance
-{
-public:
-    explicit BenchMap(QUADRON::World* world) : MapInstance(1, world) {}
-    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
-    {
-        return std::make_unique<BenchChunk>(pos, QUADRON::ChunkSectionData{});
-    }
-};
-
 constexpr int kCalls = 10000;
 
 std::int32_t field(lua_State* L, int idx, const char* name)
@@ -60,7 +41,7 @@ void run(benchmark::State& state, bool ours)
     QUADRON::addEngineLogicScriptEntries();
     QUADRON::World world("bench");
     lua_State* L = world.getLuaState();
-    BenchMap map(&world);
+    Bench::QuietMap map(&world);
     if (ours)
         LUA_REGISTER::LuaValue<QUADRON::MapInstance*>::push(L, &map);
     else
