@@ -6,6 +6,7 @@
 #include "logic/bindings/EngineSaveParamsScriptClass.h"
 #include "logic/bindings/FilterWordScriptClass.h"
 #include "logic/bindings/InstanceBaseScriptClasses.h"
+#include "logic/bindings/SceneManagerScriptClass.h"
 #include "logic/bindings/WorldConfigScriptClass.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
 #include "logic/instance/Instance.h"
@@ -58,7 +59,7 @@ void addEngineLogicScriptEntries()
     registerPathFind2DScriptClasses();
     // Trigger, Bitwise32, Bitwise64.
     AutoRunner::add(AutoRunner::typeNameEntry<SceneManager>("SceneManager"));
-    // SceneManager.
+    AutoRunner::add(&openSceneManagerScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<Scene>("Scene"));
     AutoRunner::add(&openSceneWithMapScriptClass);
     AutoRunner::add(&openPropertySetScriptClass);
