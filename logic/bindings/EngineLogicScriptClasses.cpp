@@ -3,8 +3,11 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/render/SamplerState.h"
 #include "engine/script/AutoRunner.h"
+#include "logic/bindings/EngineSaveParamsScriptClass.h"
 #include "logic/bindings/FilterWordScriptClass.h"
 #include "logic/bindings/InstanceBaseScriptClasses.h"
+#include "logic/bindings/SceneManagerScriptClass.h"
+#include "logic/bindings/WorldConfigScriptClass.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
 #include "logic/csg/bindings/MeshPartManagerScriptClass.h"
 #include "logic/instance/Instance.h"
@@ -38,15 +41,17 @@ void addEngineLogicScriptEntries()
     s_added = true;
     using LUA_REGISTER::AutoRunner;
     // Each comment names the classes that join at that place once they are built.
-    // PhysicsWorld, NVector2, NVector3, NVector4, NQuaternion, WorldConfig, Root, FrameState,
-    // GlobalProperty, LogUtil.
+    // PhysicsWorld, NVector2, NVector3, NVector4, NQuaternion.
+    AutoRunner::add(&openWorldConfigScriptClass);
+    // Root, FrameState, GlobalProperty, LogUtil.
     AutoRunner::add(&openFilterWordScriptClass);
     // Matrix4, Transform, ActorResourceUtil, PlaneObject, the name "EngineSceneManager" and its
     // class.
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::MemoryProfiler>("MemoryProfiler"));
     // MemoryProfiler, ResourceGroupManager, ResourceMD5Maker, Resource, Texture,
     // ResourceManager, TextureManager, FillColorTexture, SystemInfo, ZipSystemArchive,
-    // ZipResourceManager, FileResourceManager, AutoStaticBatch, EngineSaveParams,
+    // ZipResourceManager, FileResourceManager, AutoStaticBatch.
+    AutoRunner::add(&openEngineSaveParamsScriptClass);
     // GenAtlasParams, GenAtlas, VoxelRenderManager, UUID.
     registerCollisionUtilScriptClass();
     // PlatformUtil, EngineVersionSetting.
@@ -55,7 +60,7 @@ void addEngineLogicScriptEntries()
     registerPathFind2DScriptClasses();
     // Trigger, Bitwise32, Bitwise64.
     AutoRunner::add(AutoRunner::typeNameEntry<SceneManager>("SceneManager"));
-    // SceneManager.
+    AutoRunner::add(&openSceneManagerScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<Scene>("Scene"));
     AutoRunner::add(&openSceneWithMapScriptClass);
     AutoRunner::add(&openPropertySetScriptClass);

@@ -5,10 +5,12 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/SceneManager.h"
+#include "logic/voxel/EngineSaveParams.h"
 #include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,19 @@ TEST_F(RegistrationFrame, ObjectsArePushedByTheirMostDerivedRegisteredClass)
     // The derived class has no Lua class: the declared one serves.
     EXPECT_EQ(eval("getmetatable(UnregisteredLeftHolder.instance()) == Left"), "true");
     EXPECT_EQ(eval("UnregisteredLeftHolder.instance():left()"), "1");
+}
+
+TEST_F(RegistrationFrame, SavedItemsReachScriptsAsCopiesOfTheirOwn)
+{
+    const QUADRON::EngineSaveParams saved{(std::int64_t{1} << 40) + 3, "batch", "7"};
+    LUA_REGISTER::pushValProxy(L, saved);
+    lua_setglobal(L, "saved");
+    EXPECT_EQ(eval("getmetatable(saved) == EngineSaveParams"), "true");
+    EXPECT_EQ(eval("saved.instanceID .. saved.key .. saved.value"), "1099511627779batch7");
+    EXPECT_EQ(eval("(function() saved.key = 'other' saved.instanceID = -2 return saved.key .. saved.instanceID end)()"),
+              "other-2");
+    EXPECT_EQ(saved.key, "batch");
+    EXPECT_EQ(saved.instanceID, (std::int64_t{1} << 40) + 3);
 }
 
 TEST_F(RegistrationFrame, NativeTypesAreNamedBeforeTheirClassesAskForTheName)
