@@ -9,6 +9,7 @@
 #include "logic/bindings/InstanceBaseScriptClasses.h"
 #include "logic/bindings/LogUtilScriptClass.h"
 #include "logic/bindings/MathScriptClasses.h"
+#include "logic/bindings/ParamEveryFrameScriptClass.h"
 #include "logic/bindings/PlatformUtilScriptClass.h"
 #include "logic/bindings/UUIDScriptClass.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
@@ -81,7 +82,8 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openInstanceGroupInfoScriptClass);
     // Transform (its second part), MeshPartManager.
     registerCSGBrushScriptClass();
-    // CurveCfg, BulletCfg, paramEveryFrame.
+    // CurveCfg, BulletCfg.
+    AutoRunner::add(&openParamEveryFrameScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SamplerState::SamplerDesc>("SamplerDesc"));
     // SamplerDesc, SamplerState, Material, ModelEntity.
 }
