@@ -13,6 +13,7 @@
 #include "logic/bindings/PlatformUtilScriptClass.h"
 #include "logic/bindings/UUIDScriptClass.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
+#include "logic/csg/bindings/MeshPartManagerScriptClass.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
@@ -80,7 +81,8 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openPropertySetScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<Instance::GroupInfo>("InstanceGroupInfo"));
     AutoRunner::add(&openInstanceGroupInfoScriptClass);
-    // Transform (its second part), MeshPartManager.
+    // Transform (its second part).
+    registerMeshPartManagerScriptClass();
     registerCSGBrushScriptClass();
     // CurveCfg, BulletCfg.
     AutoRunner::add(&openParamEveryFrameScriptClass);
