@@ -12,6 +12,7 @@
 #include "logic/instance/SceneManager.h"
 #include "logic/voxel/EngineSaveParams.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/bindings/EngineLogicScriptFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -94,15 +95,12 @@ const LUA_REGISTER::AutoRunner s_clientRow([](lua_State* L) {
         .function("clientOnly", &clientOnly);
 });
 
-class RegistrationFrame : public ::testing::Test
+class RegistrationFrame : public EngineLogicScriptFixture
 {
 protected:
     void SetUp() override
     {
-        LogCapture::install();
-        QUADRON::addEngineLogicScriptEntries();
-        engine.init();
-        L = engine.getState();
+        EngineLogicScriptFixture::SetUp();
         LUA_REGISTER::class_def<ConversionProbe>("ConversionProbe", L)
             .staticFunction("asBool", &ConversionProbe::asBool)
             .staticFunction("asInt", &ConversionProbe::asInt)
@@ -122,23 +120,6 @@ protected:
         LUA_REGISTER::class_def<UnregisteredLeft>("UnregisteredLeftHolder", L)
             .staticFunction("instance", &UnregisteredLeft::instance);
     }
-
-    std::string eval(const char* expression)
-    {
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        if (luaL_dostring(L, chunk.c_str()) != LUA_OK)
-        {
-            std::string error = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return error;
-        }
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
-
-    LUA_REGISTER::LuaEngine engine;
-    lua_State* L = nullptr;
 };
 
 TEST_F(RegistrationFrame, ArgumentsAndResultsConvertByTheirKind)
