@@ -204,7 +204,8 @@ bool TemplateManager::unzipGameFile(const String& archivePath, const String& des
                 ZEPH_LOG_ERROR("template %s: cannot create the folder %s", archivePath.c_str(), target.c_str());
             continue;
         }
-        if (!PathUtil::IsDirExist(PathUtil::GetFileDirPath(target)))
+        const String folder = PathUtil::GetFileDirPath(target);
+        if (!folder.empty() && !PathUtil::IsDirExist(folder))
             continue;
         if (!writeTemplateEntry(zip, i, target))
             ZEPH_LOG_ERROR("template %s: cannot write %s", archivePath.c_str(), target.c_str());

@@ -157,7 +157,8 @@ bool SignedArtUploader::readBatchAnswer(const String& answer, const StringVector
     document.Parse(answer.c_str(), answer.size());
     if (document.HasParseError())
     {
-        ZEPH_LOG_ERROR("Gen urls parse json error: %s", answer.c_str());
+        // The answer may hold signed addresses: its size, not its text, goes to the log.
+        ZEPH_LOG_ERROR("Gen urls parse json error: %u bytes", static_cast<unsigned>(answer.size()));
         return false;
     }
     if (!document.IsArray())
@@ -214,7 +215,8 @@ void SignedArtUploader::signBatch(const StringVector& keys, std::size_t firstPos
     const String answer(response.body.c_str(), response.body.size());
     if (response.status != 200)
     {
-        ZEPH_LOG_ERROR("Gen urls error, code: %u, data: %s", static_cast<unsigned>(response.status), answer.c_str());
+        ZEPH_LOG_ERROR("Gen urls error, code: %u, data: %u bytes", static_cast<unsigned>(response.status),
+                       static_cast<unsigned>(answer.size()));
         return;
     }
     readBatchAnswer(answer, keys, passThroughs, records);
