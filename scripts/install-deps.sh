@@ -35,6 +35,8 @@ packages=(
   gzip
   python3
   python3-bitstring
+  # the independent LZ4 decoder and encoder of the voxel block tests
+  python3-lz4
   # sums the terrain mesher's floor area in its test
   python3-numpy
   # the judges of the FreeType font tests: FreeType's own metrics and a tiny test font
@@ -59,6 +61,8 @@ packages=(
   lua-socket
   lua-socket-dev
   libzip-dev
+  # the voxel terrain's block records
+  liblz4-dev
   rapidjson-dev
   libtinyxml2-dev
   librapidxml-dev
@@ -71,6 +75,7 @@ packages=(
   libfreeimage-dev
   libreaderwriterqueue-dev
   libcurl4-openssl-dev
+  libenet-dev
   libjpeg62-turbo-dev
   libturbojpeg0-dev
   libcpp-httplib-dev

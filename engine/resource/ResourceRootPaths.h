@@ -15,6 +15,8 @@ public:
     virtual String getGamePath() const = 0;
     virtual String getRootPath() const = 0;
     virtual String getResourceCachePath() const = 0;
+    // The folder that holds the game's map package (ending with '/'); empty when unknown.
+    virtual String getGamePackagePath() const { return String(); }
 
     static ResourceRootPaths* current() { return s_pCurrent; }
     static void setCurrent(ResourceRootPaths* paths) { s_pCurrent = paths; }

@@ -6,6 +6,7 @@
 #include "logic/bindings/FilterWordScriptClass.h"
 #include "logic/bindings/InstanceBaseScriptClasses.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
+#include "logic/csg/bindings/MeshPartManagerScriptClass.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/Scene.h"
 #include "logic/instance/SceneManager.h"
@@ -60,7 +61,8 @@ void addEngineLogicScriptEntries()
     AutoRunner::add(&openPropertySetScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<Instance::GroupInfo>("InstanceGroupInfo"));
     AutoRunner::add(&openInstanceGroupInfoScriptClass);
-    // Transform (its second part), MeshPartManager.
+    // Transform (its second part).
+    registerMeshPartManagerScriptClass();
     registerCSGBrushScriptClass();
     // CurveCfg, BulletCfg, paramEveryFrame.
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SamplerState::SamplerDesc>("SamplerDesc"));

@@ -105,6 +105,12 @@ protected:
     void addCollisionObject(std::shared_ptr<btCollisionObject> object);
     // delConstrain with the rebuild guard up.
     void takeDown();
+    // The world positions of the master's and the slave's ends, each part's scale left out;
+    // false without both parts.
+    bool getWorldEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd) const;
+    // Whether an axis runs between the two ends; two ends at one point (or not finite) give
+    // none, which is logged with the constraint's name.
+    bool endsApart(const ZEPH::Vector3& masterEnd, const ZEPH::Vector3& slaveEnd) const;
 
     // A kind's property setters: store a value that differs (never NaN), call onDisplayChanged
     // when the value is drawn, then mark and notify the property.

@@ -25,6 +25,8 @@ public:
     virtual void mergeWeld(ConstraintHost& master) = 0;
     // One merged weld between this part (the master) and slave is undone.
     virtual void splitWeld(ConstraintHost& slave) = 0;
+    // The part's body never falls asleep while keep holds (a motor drives it).
+    virtual void setKeepAwake(bool keep) = 0;
 
     // The part's own mass, whatever body simulates it.
     virtual float getConstraintMass() const = 0;

@@ -1,7 +1,11 @@
 #include "logic/constraint/ConstraintBase.h"
+
+#include "engine/log/Log.h"
 #include "logic/constraint/ConstraintHost.h"
 #include "logic/constraint/ConstraintWorldEnds.h"
 #include "logic/constraint/OrderedCompare.h"
+
+#include <cmath>
 
 namespace QUADRON
 {
@@ -32,5 +36,29 @@ float ConstraintBase::measureEndDistance() const
     if (master == nullptr || slave == nullptr)
         return 0.0f;
     return constraintWorldEnd(*master, getMasterLocalPos()).distance(constraintWorldEnd(*slave, getSlaveLocalPos()));
+}
+
+bool ConstraintBase::getWorldEnds(ZEPH::Vector3& masterEnd, ZEPH::Vector3& slaveEnd) const
+{
+    ConstraintHost* master = getMasterPart();
+    ConstraintHost* slave = getSlavePart();
+    if (master == nullptr || slave == nullptr)
+        return false;
+    masterEnd = constraintWorldEnd(*master, getMasterLocalPos());
+    slaveEnd = constraintWorldEnd(*slave, getSlaveLocalPos());
+    return true;
+}
+
+bool ConstraintBase::endsApart(const ZEPH::Vector3& masterEnd, const ZEPH::Vector3& slaveEnd) const
+{
+    // Shorter than this, the line between two ends has no direction Bullet could use.
+    constexpr float shortest = 1e-8f;
+    const float length = (slaveEnd - masterEnd).length();
+    if (length > shortest && std::isfinite(length))
+        return true;
+    ZEPH_LOG_WARNING("%s '%s' (id %lld): its two ends are at one point or not finite, so no axis runs between "
+                     "them; nothing is built",
+                     getTypeName().c_str(), getName().c_str(), static_cast<long long>(getInstanceID()));
+    return false;
 }
 }

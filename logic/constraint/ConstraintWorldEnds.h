@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
+#include "logic/physics/BulletMath.h"
 
 #include <LinearMath/btVector3.h>
 
@@ -17,6 +18,4 @@ MovableNode* constraintNodeOf(ConstraintHost* part);
 ZEPH::Vector3 constraintWorldEnd(ConstraintHost& part, const ZEPH::Vector3& localPos);
 // A world point in the frame of a body's centre of mass.
 btVector3 pivotInBody(const btRigidBody& body, const ZEPH::Vector3& worldPoint);
-
-inline btVector3 toBullet(const ZEPH::Vector3& v) { return btVector3(v.x, v.y, v.z); }
 }

@@ -241,7 +241,7 @@ public:
     std::shared_ptr<btCollisionShape> createShapeByFidelity();
     std::shared_ptr<btCollisionShape> createBoundsBoxShape();
     std::shared_ptr<btCollisionShape> createBodyBoundsBoxShape(const ZEPH::Vector3& position);
-    std::shared_ptr<btCollisionShape> createTriangleMeshShape();
+    virtual std::shared_ptr<btCollisionShape> createTriangleMeshShape();
     // The cached hull compound, or a placeholder box while a decomposition runs.
     std::shared_ptr<btCollisionShape> createDecompositionShape();
     std::shared_ptr<btCollisionShape> buildHullCompound(const HullShapeData& record);
@@ -266,6 +266,8 @@ protected:
     void notifyMaterialChanged();
     // A kind that makes its brush outside buildBrush (a part operation's merge) installs it here.
     void setShapeBrush(std::shared_ptr<CSGBrush> brush) { m_pBrush = std::move(brush); }
+    // A kind whose geometry is not a brush (a mesh part) fills the surfaces itself.
+    std::vector<SurfaceData>& mutableSurfaces() { return m_surfaces; }
 
 private:
     void handleNotification(std::int32_t code);

@@ -77,7 +77,7 @@ bool readFromArchives(const ZEPH::String& path, std::string& bytes)
     if (resources == nullptr)
         return false;
     std::unique_ptr<ZEPH::DataStream> stream = resources->openResource(resources->stripRootPrefix(path, false));
-    if (!stream || stream->size() > PartCollisionDataStream::MaxFileSize)
+    if (!stream || stream->size() > MaxCollisionFileSize)
         return false;
     bytes.resize(static_cast<std::size_t>(stream->size()));
     bytes.resize(stream->read(bytes.data(), bytes.size()));
@@ -125,6 +125,26 @@ bool CollisionByteReader::readLittleEndianVector(ZEPH::Vector3& value)
     return true;
 }
 
+bool CollisionByteReader::readLittleEndian32(std::uint32_t& value)
+{
+    if (m_left < 4)
+        return false;
+    value = fromLittleEndian(m_data);
+    m_data += 4;
+    m_left -= 4;
+    return true;
+}
+
+bool CollisionByteReader::readBigEndianVector(ZEPH::Vector3& value)
+{
+    if (m_left < PointBytes)
+        return false;
+    readBigEndianFloat(value.x);
+    readBigEndianFloat(value.y);
+    readBigEndianFloat(value.z);
+    return true;
+}
+
 void CollisionByteWriter::writeBigEndian32(std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -133,14 +153,22 @@ void CollisionByteWriter::writeBigEndian32(std::uint32_t value)
 
 void CollisionByteWriter::writeBigEndianFloat(float value) { writeBigEndian32(std::bit_cast<std::uint32_t>(value)); }
 
+void CollisionByteWriter::writeLittleEndian32(std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        writeByte(static_cast<std::uint8_t>(value >> shift));
+}
+
 void CollisionByteWriter::writeLittleEndianVector(const ZEPH::Vector3& value)
 {
     for (const float component : {value.x, value.y, value.z})
-    {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(component);
-        for (int shift = 0; shift < 32; shift += 8)
-            writeByte(static_cast<std::uint8_t>(bits >> shift));
-    }
+        writeLittleEndian32(std::bit_cast<std::uint32_t>(component));
+}
+
+void CollisionByteWriter::writeBigEndianVector(const ZEPH::Vector3& value)
+{
+    for (const float component : {value.x, value.y, value.z})
+        writeBigEndianFloat(component);
 }
 
 bool StreamAlgorithmV1::read(CollisionByteReader& reader, HullShapeData& record)
@@ -196,17 +224,34 @@ std::string PartCollisionDataStream::encode(const HullShapeData& record)
     return writer.bytes();
 }
 
-bool PartCollisionDataStream::readData(HullShapeData& record)
+bool readCollisionFile(const ZEPH::String& path, std::string& bytes)
 {
     std::uint64_t size = 0;
-    std::string bytes;
-    const bool onDisk = ZEPH::PathUtil::IsFileExist(m_strPath);
-    if (onDisk && ZEPH::PathUtil::GetFileSize(m_strPath, size) && size > MaxFileSize)
+    const bool onDisk = ZEPH::PathUtil::IsFileExist(path);
+    if (onDisk && ZEPH::PathUtil::GetFileSize(path, size) && size > MaxCollisionFileSize)
     {
-        ZEPH_LOG_ERROR("part collision file %s is larger than %zu bytes", m_strPath.c_str(), MaxFileSize);
+        ZEPH_LOG_ERROR("collision file %s is larger than %zu bytes", path.c_str(), MaxCollisionFileSize);
         return false;
     }
-    if (!(onDisk ? readWholeFile(m_strPath, bytes) : readFromArchives(m_strPath, bytes)))
+    return onDisk ? readWholeFile(path, bytes) : readFromArchives(path, bytes);
+}
+
+bool writeCollisionFile(const ZEPH::String& path, const std::string& bytes)
+{
+    const ZEPH::String folder = ZEPH::PathUtil::GetFileDirPath(path);
+    if ((!folder.empty() && !ZEPH::PathUtil::IsDirExist(folder) && !ZEPH::PathUtil::CreateDir(folder)) ||
+        !Platform::DurableFile::replace(std::string_view(path.data(), path.size()), bytes.data(), bytes.size()))
+    {
+        ZEPH_LOG_ERROR("could not write the collision file %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PartCollisionDataStream::readData(HullShapeData& record)
+{
+    std::string bytes;
+    if (!readCollisionFile(m_strPath, bytes))
         return false;
     if (!decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), record))
     {
@@ -218,14 +263,6 @@ bool PartCollisionDataStream::readData(HullShapeData& record)
 
 bool PartCollisionDataStream::writeData(const HullShapeData& record)
 {
-    const std::string bytes = encode(record);
-    const ZEPH::String folder = ZEPH::PathUtil::GetFileDirPath(m_strPath);
-    if ((!folder.empty() && !ZEPH::PathUtil::IsDirExist(folder) && !ZEPH::PathUtil::CreateDir(folder)) ||
-        !Platform::DurableFile::replace(std::string_view(m_strPath.data(), m_strPath.size()), bytes.data(), bytes.size()))
-    {
-        ZEPH_LOG_ERROR("could not write the part collision file %s", m_strPath.c_str());
-        return false;
-    }
-    return true;
+    return writeCollisionFile(m_strPath, encode(record));
 }
 }

@@ -20,6 +20,8 @@ public:
     bool readBigEndian32(std::uint32_t& value);
     bool readBigEndianFloat(float& value);
     bool readLittleEndianVector(ZEPH::Vector3& value);
+    bool readLittleEndian32(std::uint32_t& value);
+    bool readBigEndianVector(ZEPH::Vector3& value);
 
 private:
     const std::uint8_t* m_data;
@@ -33,6 +35,8 @@ public:
     void writeBigEndian32(std::uint32_t value);
     void writeBigEndianFloat(float value);
     void writeLittleEndianVector(const ZEPH::Vector3& value);
+    void writeLittleEndian32(std::uint32_t value);
+    void writeBigEndianVector(const ZEPH::Vector3& value);
     const std::string& bytes() const { return m_bytes; }
 
 private:
@@ -67,6 +71,16 @@ public:
     void write(CollisionByteWriter& writer, const HullShapeData& record) override;
 };
 
+// Files above this size are refused unread.
+inline constexpr std::size_t MaxCollisionFileSize = 64u << 20;
+
+// A collision file's bytes from disk, else, when no file is there, from the game's packed
+// archives under its path without the root path. False when neither has it or it is too large.
+bool readCollisionFile(const ZEPH::String& path, std::string& bytes);
+// Through a temporary file renamed into place, folders made as needed: a crash never leaves a
+// truncated file. False with a logged error.
+bool writeCollisionFile(const ZEPH::String& path, const std::string& bytes);
+
 template <typename Record>
 class DataStreamBase
 {
@@ -81,9 +95,6 @@ public:
 class PartCollisionDataStream : public DataStreamBase<HullShapeData>
 {
 public:
-    // Files above this size are refused unread.
-    static constexpr std::size_t MaxFileSize = 64u << 20;
-
     explicit PartCollisionDataStream(const ZEPH::String& path) : m_strPath(path) {}
     // False with a logged error for a missing, unknown-version, truncated or oversized file.
     bool readData(HullShapeData& record) override;

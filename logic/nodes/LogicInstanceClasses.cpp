@@ -8,8 +8,11 @@
 #include "logic/constraint/RodConstraint.h"
 #include "logic/constraint/RopeConstraint.h"
 #include "logic/constraint/SpringConstraint.h"
+#include "logic/constraint/HingeConstraint.h"
+#include "logic/constraint/SliderConstraint.h"
 #include "logic/csg/CSGShape.h"
 #include "logic/csg/Decal.h"
+#include "logic/csg/MeshPart.h"
 #include "logic/csg/MountPoint.h"
 #include "logic/csg/Part.h"
 #include "logic/force/Force.h"
@@ -79,9 +82,12 @@ void registerLogicInstanceClasses()
     RodConstraint::registerLuaClass();
     RopeConstraint::registerLuaClass();
     SpringConstraint::registerLuaClass();
+    HingeConstraint::registerLuaClass();
+    SliderConstraint::registerLuaClass();
     Decal::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
+    MeshPart::registerClass();
     Force::registerLuaClass();
     Torque::registerLuaClass();
     VehicleControl::registerLuaClass();

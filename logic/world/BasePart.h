@@ -187,7 +187,7 @@ public:
     void applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relativePosition);
     void applyTorque(const ZEPH::Vector3& torque);
     // Never deactivated while kept awake; else left to sleep.
-    void setKeepAwake(bool keep);
+    void setKeepAwake(bool keep) override;
 
     // The node origin relative to the centre of the collision shape, in unscaled local units.
     const ZEPH::Vector3& getShapeOffset() const { return m_shapeOffset; }

@@ -15,6 +15,7 @@
 #include "logic/world/MapManager.h"
 #include "logic/world/Object.h"
 #include "logic/world/ObjectConfigManagers.h"
+#include "logic/world/StaticBatchManager.h"
 #include "logic/world/WorldReleaseHooks.h"
 #include "logic/world/WorldTickClock.h"
 #include "logic/world/bindings/WorldScriptClass.h"
@@ -69,6 +70,7 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     m_pBuffConfigManager = std::make_unique<BuffConfigManager>();
     m_pMissileConfigManager = std::make_unique<MissileConfigManager>();
     m_pDropItemConfigManager = std::make_unique<DropItemConfigManager>();
+    m_pStaticBatchManager = std::make_unique<StaticBatchManager>();
     // The terrain mesh and vertex managers, the static batch manager and the atlas manager are
     // created here once their subsystems exist.
     registerWorldScriptClass();
@@ -194,6 +196,11 @@ void World::setBlockConfigManager(std::unique_ptr<BlockConfigManager> manager)
 void World::setTickClock(std::unique_ptr<WorldTickClock> clock)
 {
     m_pTickClock = std::move(clock);
+}
+
+void World::setStaticBatchManager(std::unique_ptr<StaticBatchManager> manager)
+{
+    m_pStaticBatchManager = std::move(manager);
 }
 
 std::int64_t World::currentSyncTick() const

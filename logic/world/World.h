@@ -33,6 +33,7 @@ class MessageQueue;
 class MissileConfigManager;
 class Object;
 class SceneManager;
+class StaticBatchManager;
 class VoxelServer;
 class WorldTickClock;
 
@@ -155,6 +156,9 @@ public:
     void setBlockConfigManager(std::unique_ptr<BlockConfigManager> manager);
     WorldTickClock* getTickClock() const { return m_pTickClock.get(); }
     void setTickClock(std::unique_ptr<WorldTickClock> clock);
+    // Made by the world; replaced by tests that record what batches are given.
+    StaticBatchManager& getStaticBatchManager() const { return *m_pStaticBatchManager; }
+    void setStaticBatchManager(std::unique_ptr<StaticBatchManager> manager);
     EntityConfigManager& getEntityConfigManager() const { return *m_pEntityConfigManager; }
     BuffConfigManager& getBuffConfigManager() const { return *m_pBuffConfigManager; }
     MissileConfigManager& getMissileConfigManager() const { return *m_pMissileConfigManager; }
@@ -273,8 +277,8 @@ private:
     std::unique_ptr<SceneManager> m_pOwnedSceneManager;
     SceneManager* m_pSceneManager = nullptr;
     std::unique_ptr<WorldTickClock> m_pTickClock;
-    // The terrain mesh and vertex managers, the static batch manager and the atlas manager join
-    // here with their subsystems.
+    // The terrain mesh and vertex managers and the atlas manager join here with their subsystems.
+    std::unique_ptr<StaticBatchManager> m_pStaticBatchManager;
     std::int32_t m_nTickCount = 0;
     std::int32_t m_nLocalIdCounter = DefaultLocalIdBase;
     bool m_bScriptLoaded = false;

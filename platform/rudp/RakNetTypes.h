@@ -16,7 +16,9 @@ struct SystemAddress
 
 inline constexpr SystemAddress UNASSIGNED_SYSTEM_ADDRESS{};
 
-// The identity of a remote peer for the whole of its connection.
+// The identity of a peer for the whole of its connection: a random 64-bit value each peer draws
+// at start-up, and the index of the connection's slot on the peer that reports it. All bits set
+// is the unassigned GUID.
 struct RakNetGUID
 {
     std::uint64_t g = ~std::uint64_t{0};
@@ -74,14 +76,32 @@ enum PacketReliability
 enum StartupResult
 {
     RAKNET_STARTED = 0,
-    // No transport behind the peer: nothing can be bound.
-    TRANSPORT_UNAVAILABLE,
+    RAKNET_ALREADY_STARTED,
+    INVALID_SOCKET_DESCRIPTORS,
+    INVALID_MAX_CONNECTIONS,
+    SOCKET_FAILED_TO_BIND,
 };
 
 enum ConnectionAttemptResult
 {
     CONNECTION_ATTEMPT_STARTED = 0,
-    // The peer is not started.
-    NOT_STARTED,
+    // Not started, port 0, no attempts, or no free connection slot.
+    INVALID_PARAMETER,
+    CANNOT_RESOLVE_DOMAIN_NAME,
+    ALREADY_CONNECTED_TO_ENDPOINT,
+    CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS,
+};
+
+// The first byte of a message the peer raises itself; a message of the game starts with its
+// own identifier from ID_USER_PACKET_ENUM on.
+enum DefaultMessageIDTypes : unsigned char
+{
+    ID_CONNECTION_REQUEST_ACCEPTED = 16,
+    ID_CONNECTION_ATTEMPT_FAILED = 17,
+    // On a peer that accepts connections: a remote peer connected to it.
+    ID_NEW_INCOMING_CONNECTION = 19,
+    ID_DISCONNECTION_NOTIFICATION = 21,
+    ID_CONNECTION_LOST = 22,
+    ID_USER_PACKET_ENUM = 134,
 };
 }

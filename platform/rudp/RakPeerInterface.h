@@ -9,8 +9,8 @@ namespace RakNet
 {
 class BitStream;
 
-// One reliable-UDP peer: what the game's transport asks of the kit. Every call is made from one
-// thread at a time; which thread is the caller's business.
+// One reliable-UDP peer: what the game's transport and the test server ask of the kit. Any
+// thread may call in at any time; after Shutdown every call does nothing and answers "nothing".
 class RakPeerInterface
 {
 public:
@@ -21,10 +21,18 @@ public:
 
     virtual ~RakPeerInterface() = default;
 
-    // RAKNET_STARTED once the sockets are bound and the peer runs.
+    // RAKNET_STARTED once the socket is bound and the peer runs. maxConnections is the number of
+    // connection slots, outgoing and incoming together.
     virtual StartupResult Startup(unsigned int maxConnections, const SocketDescriptor* descriptors,
                                   unsigned int descriptorCount, int threadPriority) = 0;
-    // CONNECTION_ATTEMPT_STARTED when the attempt began; its outcome arrives as a message.
+    // How many remote peers may connect to this one; 0 (the start) makes it a client that
+    // refuses every connection made to it.
+    virtual void SetMaximumIncomingConnections(unsigned short count) = 0;
+    // Accepted for the transport's sake; a socket that fails is not bound again.
+    virtual void SetSocketRebind(bool rebind) = 0;
+    // CONNECTION_ATTEMPT_STARTED when the attempt began; its outcome arrives as a message: 16,
+    // or 17 when the remote peer did not greet within attempts times the interval. The host is
+    // an IPv4 address or a name.
     virtual ConnectionAttemptResult Connect(const char* host, std::uint16_t port, const char* password,
                                             int passwordLength, const void* publicKey,
                                             unsigned int connectionSocketIndex, unsigned int attemptCount,
@@ -39,7 +47,10 @@ public:
     virtual Packet* Receive() = 0;
     virtual void DeallocatePacket(Packet* packet) = 0;
 
-    // Sends the stream's bits with their exact length; 0 when nothing was sent.
+    // Sends the stream's bits with their exact length on the ordering channel (0 to 5) to the
+    // target, or with broadcast to every connection but the target; every reliability is
+    // delivered reliably and in order per channel. 0 when nothing was sent: not connected, an
+    // empty stream, or more than 4 MiB.
     virtual std::uint32_t Send(const BitStream* stream, PacketPriority priority, PacketReliability reliability,
                                char orderingChannel, const AddressOrGUID& target, bool broadcast,
                                std::uint32_t forceReceiptNumber) = 0;
@@ -47,7 +58,13 @@ public:
                                  unsigned char orderingChannel, PacketPriority priority) = 0;
     // The last round trip to the target in milliseconds; -1 without a connection.
     virtual int GetLastPing(const AddressOrGUID& target) const = 0;
+    // Sends what is queued once, without waiting for acknowledgements, and closes the socket.
     virtual void Shutdown(unsigned int blockMilliseconds, unsigned char orderingChannel,
                           PacketPriority priority) = 0;
+
+    // This peer's own GUID, drawn when it is made.
+    virtual RakNetGUID GetMyGUID() const = 0;
+    // The address and port the socket is bound to; unassigned while not started.
+    virtual SystemAddress GetMyBoundAddress() const = 0;
 };
 }

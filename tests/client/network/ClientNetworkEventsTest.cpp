@@ -25,13 +25,14 @@ protected:
         network->handlePackets();
     }
 
-    // A failed connection through the transport, the way the application connects.
+    // A failed connection through the transport, the way the application connects: a name that
+    // never resolves makes the connect fail at once.
     void connectAndFail(std::shared_ptr<QUADRON::DataPacket> login = nullptr)
     {
         trace.clear();
         shell.reports.clear();
         runScript("events = {}");
-        network->connect("127.0.0.1", 19130, std::move(login));
+        network->connect("gameserver.invalid", 19130, std::move(login));
         network->handlePackets();
     }
 };

@@ -64,7 +64,7 @@ TEST_F(ClientNetworkSend, DestructionReleasesEveryPacket)
 {
     auto login = std::make_shared<QUADRON::C2SPacketLogin>();
     std::vector<std::weak_ptr<QUADRON::DataPacket>> held{login};
-    network->connect("127.0.0.1", 19130, std::move(login));
+    network->connect("gameserver.invalid", 19130, std::move(login));
     for (int i = 0; i < 3; ++i)
     {
         std::shared_ptr<QUADRON::DataPacket> packet = scriptPacket();

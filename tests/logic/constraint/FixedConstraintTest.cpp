@@ -1,4 +1,5 @@
 #include "tests/logic/constraint/ConstraintTestSupport.h"
+#include "tests/logic/constraint/PlainBulletWorld.h"
 
 #include "logic/physics/PhysicsWorld.h"
 
@@ -90,23 +91,6 @@ TEST_F(FixedConstraintTest, TheParametersAreTheMastersPoseInTheSlavesFrame)
     EXPECT_NEAR(joint->getRotateQuaternion().w, 1.0f, 1e-6f);
 }
 
-// A body of the plain world with the mass, inertia, damping, factors, velocities and gravity
-// of the part's body.
-std::unique_ptr<btRigidBody> copyOf(const btRigidBody& source, btCollisionShape* shape)
-{
-    const btScalar mass = source.getInvMass() != 0 ? 1 / source.getInvMass() : 0;
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, source.getLocalInertia());
-    info.m_startWorldTransform = source.getWorldTransform();
-    info.m_linearDamping = source.getLinearDamping();
-    info.m_angularDamping = source.getAngularDamping();
-    auto body = std::make_unique<btRigidBody>(info);
-    body->setLinearFactor(source.getLinearFactor());
-    body->setAngularFactor(source.getAngularFactor());
-    body->setLinearVelocity(source.getLinearVelocity());
-    body->setAngularVelocity(source.getAngularVelocity());
-    return body;
-}
-
 TEST_F(FixedConstraintTest, ABulletWeldFallsAsThePlainBulletConstraintDoes)
 {
     BoxPart* a = addPart(ZEPH::Vector3(0, 50, 0), ZEPH::Vector3(1, 1, 1), passThrough);
@@ -117,40 +101,26 @@ TEST_F(FixedConstraintTest, ABulletWeldFallsAsThePlainBulletConstraintDoes)
     btRigidBody& bodyA = *btRigidBody::upcast(a->getCollider());
     btRigidBody& bodyB = *btRigidBody::upcast(b->getCollider());
 
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld plain(&dispatcher, &broadphase, &solver, &configuration);
-    plain.setGravity(dynamics().getGravity());
-    plain.getSolverInfo() = dynamics().getSolverInfo();
-    std::unique_ptr<btRigidBody> refA = copyOf(bodyA, bodyA.getCollisionShape());
-    std::unique_ptr<btRigidBody> refB = copyOf(bodyB, bodyB.getCollisionShape());
-    plain.addRigidBody(refA.get());
-    plain.addRigidBody(refB.get());
-    refA->setGravity(bodyA.getGravity());
-    refB->setGravity(bodyB.getGravity());
+    PlainBulletWorld plain(dynamics());
+    btRigidBody& refA = plain.copy(bodyA);
+    btRigidBody& refB = plain.copy(bodyB);
     // Frame A the identity, frame B the master's pose in the slave's frame.
-    const btTransform frameInB = refB->getWorldTransform().inverse() * refA->getWorldTransform();
-    btFixedConstraint reference(*refA, *refB, btTransform::getIdentity(), frameInB);
-    reference.setOverrideNumSolverIterations(20);
-    plain.addConstraint(&reference, true);
+    const btTransform frameInB = refB.getWorldTransform().inverse() * refA.getWorldTransform();
+    auto* reference = new btFixedConstraint(refA, refB, btTransform::getIdentity(), frameInB);
+    reference->setOverrideNumSolverIterations(20);
+    plain.adopt(reference, true);
 
-    const QUADRON::PhysicsWorld::StepParameters step = QUADRON::PhysicsWorld::stepParameters();
     for (int tick = 0; tick < 120; ++tick)
     {
         physics().tick();
-        plain.stepSimulation(QUADRON::PhysicsWorld::TickSeconds, step.substepLimit, step.fixedStep);
+        plain.tick();
     }
-    for (const auto& [ours, theirs] : {std::pair{&bodyA, refA.get()}, std::pair{&bodyB, refB.get()}})
+    for (const auto& [ours, theirs] : {std::pair{&bodyA, &refA}, std::pair{&bodyB, &refB}})
     {
         const btVector3 gap = ours->getWorldTransform().getOrigin() - theirs->getWorldTransform().getOrigin();
         EXPECT_LT(gap.length(), 1e-3f);
     }
     EXPECT_LT(bodyA.getWorldTransform().getOrigin().y(), 0.0f) << "it fell";
-    plain.removeConstraint(&reference);
-    plain.removeRigidBody(refA.get());
-    plain.removeRigidBody(refB.get());
 }
 }
 }

@@ -4,6 +4,8 @@
 #include "logic/instance/SceneManager.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 
+#include "tests/logic/csg/CollisionFileFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,25 +124,8 @@ TEST(PartCollisionStream, ShortFilesBadCountsAndUnknownVersionsLeaveTheRecord)
     }
 }
 
-class PartCollisionCacheFiles : public ::testing::Test
+class PartCollisionCacheFiles : public CSGShapeTest::CollisionFileFixture
 {
-protected:
-    void SetUp() override
-    {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("part-collision-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        ZEPH::WorldConfig::Load("{\"forceWriteVHACDData\": true}");
-    }
-    void TearDown() override
-    {
-        ZEPH::WorldConfig::Load("{\"forceWriteVHACDData\": false}");
-        std::filesystem::remove_all(m_root);
-    }
-    ZEPH::String root() const { return ZEPH::String((m_root.string() + "/").c_str()); }
-    std::filesystem::path m_root;
 };
 
 TEST_F(PartCollisionCacheFiles, WritesUnderPartCollisionAndReadsItBack)

@@ -47,7 +47,7 @@ TEST_F(RaknetInstanceTest, AConnectThatCannotStartReportsTheFailureBeforeItRetur
         });
     auto first = std::make_shared<QUADRON::C2SPacketLogout>();
     std::weak_ptr<QUADRON::DataPacket> firstHeld = first;
-    transport.connect("127.0.0.1", 19130, std::move(first));
+    transport.connect("gameserver.invalid", 19130, std::move(first));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, ConnEvent::emConnectFailed);
     EXPECT_EQ(events[0].guid, ~std::uint64_t{0});
@@ -62,7 +62,7 @@ TEST_F(RaknetInstanceTest, AConnectThatCannotStartReportsTheFailureBeforeItRetur
 TEST_F(RaknetInstanceTest, WithoutACallbackTheEventIsDropped)
 {
     RaknetInstance transport("", 0, 0);
-    transport.connect("127.0.0.1", 19130, nullptr);
+    transport.connect("gameserver.invalid", 19130, nullptr);
     transport.setPacketCallback([](const std::shared_ptr<QUADRON::DataPacket>&) { FAIL() << "a late delivery"; });
 }
 

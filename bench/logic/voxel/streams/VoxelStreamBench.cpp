@@ -1,0 +1,101 @@
+#include "logic/voxel/VoxelBuffer.h"
+#include "logic/voxel/VoxelMemoryPool.h"
+#include "logic/voxel/streams/VoxelBlockSerializerInternal.h"
+
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+
+#include <memory>
+#include <vector>
+
+// Packing and unpacking typical terrain blocks (all uniform; a distance array; type and
+// distance arrays) against calling LZ4 directly on the same serialized bytes.
+namespace
+{
+using QUADRON::VoxelBuffer;
+
+enum BlockKind
+{
+    AllUniform,
+    DistanceArray,
+    TypeAndDistanceArrays,
+};
+
+// A hillside: distance falls with height, types change in bands.
+ZEPH::Ref<VoxelBuffer> typicalBlock(std::int64_t kind)
+{
+    ZEPH::Ref<VoxelBuffer> buffer(new VoxelBuffer());
+    buffer->create(16, 16, 16);
+    buffer->set_channel_depth(2, VoxelBuffer::DEPTH_8);
+    buffer->reset_channel(0, 3);
+    if (kind == AllUniform)
+        return buffer;
+    for (std::int32_t z = 0; z < 16; ++z)
+        for (std::int32_t x = 0; x < 16; ++x)
+            for (std::int32_t y = 0; y < 16; ++y)
+            {
+                const std::int32_t surface = 6 + (x + z) / 4;
+                buffer->put_voxel(static_cast<std::uint64_t>(std::clamp(127 + (y - surface) * 24, 0, 254)), x, y, z, 1);
+                if (kind == TypeAndDistanceArrays)
+                    buffer->put_voxel(static_cast<std::uint64_t>(y < surface - 3 ? 2 : (y < surface ? 1 : 0)), x, y, z, 0);
+            }
+    return buffer;
+}
+
+struct PoolScope
+{
+    PoolScope() { QUADRON::VoxelMemoryPool::install(std::make_unique<QUADRON::VoxelMemoryPool>()); }
+    ~PoolScope() { QUADRON::VoxelMemoryPool::install(nullptr); }
+};
+
+void packBlock(benchmark::State& state)
+{
+    PoolScope pool;
+    ZEPH::Ref<VoxelBuffer> block = typicalBlock(state.range(0));
+    QUADRON::VoxelBlockSerializerInternal serializer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(serializer.pack_block(*block).data());
+}
+
+void lz4CompressDirectly(benchmark::State& state)
+{
+    PoolScope pool;
+    ZEPH::Ref<VoxelBuffer> block = typicalBlock(state.range(0));
+    QUADRON::VoxelBlockSerializerInternal serializer;
+    const std::span<const std::uint8_t> plain = serializer.serialize(*block);
+    std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(plain.size()))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LZ4_compress_default(reinterpret_cast<const char*>(plain.data()), out.data(),
+                                                      static_cast<int>(plain.size()), static_cast<int>(out.size())));
+}
+
+void unpackBlock(benchmark::State& state)
+{
+    PoolScope pool;
+    QUADRON::VoxelBlockSerializerInternal writer;
+    const std::span<const std::uint8_t> packedSpan = writer.pack_block(*typicalBlock(state.range(0)));
+    const std::vector<std::uint8_t> packed(packedSpan.begin(), packedSpan.end());
+    ZEPH::Ref<VoxelBuffer> target = typicalBlock(AllUniform);
+    QUADRON::VoxelBlockSerializerInternal reader;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reader.unpack_block(packed, *target));
+}
+
+void lz4DecompressDirectly(benchmark::State& state)
+{
+    PoolScope pool;
+    QUADRON::VoxelBlockSerializerInternal writer;
+    const std::span<const std::uint8_t> packedSpan = writer.pack_block(*typicalBlock(state.range(0)));
+    const std::vector<std::uint8_t> packed(packedSpan.begin(), packedSpan.end());
+    const std::size_t plainSize = writer.serialize(*typicalBlock(state.range(0))).size();
+    std::vector<char> out(plainSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data() + 4), out.data(),
+                                                     static_cast<int>(packed.size() - 4), static_cast<int>(out.size())));
+}
+
+BENCHMARK(packBlock)->DenseRange(AllUniform, TypeAndDistanceArrays);
+BENCHMARK(lz4CompressDirectly)->DenseRange(AllUniform, TypeAndDistanceArrays);
+BENCHMARK(unpackBlock)->DenseRange(AllUniform, TypeAndDistanceArrays);
+BENCHMARK(lz4DecompressDirectly)->DenseRange(AllUniform, TypeAndDistanceArrays);
+}

@@ -1,0 +1,231 @@
+#include "logic/csg/MeshPartManager.h"
+
+#include "engine/config/WorldConfig.h"
+#include "engine/log/Log.h"
+#include "engine/monitor/ResourceMonitor.h"
+#include "engine/util/PathUtil.h"
+#include "logic/csg/MeshPart.h"
+#include "logic/csg/MeshPartCollisionStream.h"
+#include "logic/physics/AlignedAllocator.h"
+#include "logic/physics/BulletMath.h"
+#include "logic/world/World.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <vector>
+
+namespace QUADRON
+{
+namespace
+{
+bool writingAllowed()
+{
+    const World* world = World::get();
+    return (world != nullptr && world->checkEditor(-1)) || ZEPH::WorldConfig::get().forceWriteVHACDData;
+}
+
+void replaceAll(ZEPH::String& text, const ZEPH::String& from, const ZEPH::String& to)
+{
+    for (std::size_t at = text.find(from); at != ZEPH::String::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+bool indicesNameVertices(const CollisionInfo& record)
+{
+    for (const std::int32_t index : record.indices)
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= record.vertices.size())
+            return false;
+    }
+    return true;
+}
+
+// A btScaledBvhTriangleMeshShape that keeps the shared shape, its array and its record alive.
+std::shared_ptr<btCollisionShape> scaledShapeOver(const StaticMeshShapeInfo& info, const ZEPH::Vector3& scale)
+{
+    auto* scaled = new btScaledBvhTriangleMeshShape(info.shape.get(), toBullet(scale));
+    return std::shared_ptr<btCollisionShape>(scaled, [info](btCollisionShape* shape) { delete shape; });
+}
+}
+
+MeshPartManager::MeshPartManager(ZEPH::String rootPath) : m_strRootPath(std::move(rootPath))
+{
+    if (ZEPH::ResourceMonitor* monitor = ZEPH::ResourceMonitor::Instance())
+        monitor->addListener("mesh", &MeshPartManager::onResourceChange);
+}
+
+void MeshPartManager::onResourceChange(const ZEPH::ResourceChangeEvent& event)
+{
+    MeshPartManager* manager = Instance();
+    if (manager == nullptr)
+        return;
+    // The monitor reports files that lie directly in a resource location, whose mesh name is
+    // their file name.
+    if (event.type == ZEPH::Removed)
+        manager->onMeshFileRemoved(event.fileName);
+    else
+        manager->onMeshFileChanged(event.name, event.fileName);
+}
+
+StaticMeshShapeInfo& MeshPartManager::getShapeInfo(const ZEPH::String& mesh) { return m_shapes[mesh]; }
+
+std::shared_ptr<CollisionInfo>& MeshPartManager::recordOf(const ZEPH::String& mesh)
+{
+    std::shared_ptr<CollisionInfo>& record = m_collisionInfos[mesh];
+    if (!record)
+        record = std::make_shared<CollisionInfo>();
+    return record;
+}
+
+const CollisionInfo& MeshPartManager::getCollisionInfo(const ZEPH::String& mesh)
+{
+    std::shared_ptr<CollisionInfo>& record = recordOf(mesh);
+    if (!record->loaded)
+    {
+        const ZEPH::String path = collisionFilePath(mesh);
+        CollisionInfo read;
+        // A record a shape may read is never written into: the file's data makes a new one.
+        if (!path.empty() && MeshPartCollisionDataStream(path).readData(read))
+            record = std::make_shared<CollisionInfo>(std::move(read));
+        record->loaded = !record->vertices.empty();
+    }
+    return *record;
+}
+
+void MeshPartManager::saveCollisionInfo(const ZEPH::String& mesh, const CollisionInfo& record)
+{
+    if (!record.loaded)
+    {
+        deleteCacheFile(mesh);
+        return;
+    }
+    std::shared_ptr<CollisionInfo>& stored = recordOf(mesh);
+    auto replaced = std::make_shared<CollisionInfo>(record);
+    replaced->loaded = stored->loaded;
+    stored = std::move(replaced);
+    const ZEPH::String path = collisionFilePath(mesh);
+    if (!path.empty() && writingAllowed())
+        MeshPartCollisionDataStream(path).writeData(record);
+}
+
+void MeshPartManager::addLocalCollisionInfo(const ZEPH::String& mesh, CollisionInfo record)
+{
+    std::shared_ptr<CollisionInfo>& stored = m_collisionInfos[mesh];
+    if (stored)
+        return;
+    record.reserved = 0.0f;
+    record.loaded = true;
+    stored = std::make_shared<CollisionInfo>(std::move(record));
+}
+
+std::shared_ptr<btCollisionShape> MeshPartManager::createScaledMeshShape(const ZEPH::String& mesh,
+                                                                         const ZEPH::Box& meshBox,
+                                                                         const ZEPH::Vector3& scale)
+{
+    StaticMeshShapeInfo& info = getShapeInfo(mesh);
+    if (!info.shape)
+    {
+        getCollisionInfo(mesh);
+        const std::shared_ptr<const CollisionInfo> record = recordOf(mesh);
+        if (record->indices.size() < 3)
+            return nullptr;
+        if (!indicesNameVertices(*record))
+        {
+            ZEPH_LOG_ERROR("collision data of mesh %s has indices past its %zu vertices", mesh.c_str(),
+                           record->vertices.size());
+            return nullptr;
+        }
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(record->indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(record->indices.data());
+        part.m_triangleIndexStride = 12;
+        part.m_numVertices = static_cast<int>(record->vertices.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(record->vertices.data());
+        part.m_vertexStride = 12;
+        part.m_indexType = PHY_INTEGER;
+        part.m_vertexType = PHY_FLOAT;
+        auto meshInterface = makeAlignedShared<btTriangleIndexVertexArray>();
+        meshInterface->addIndexedMesh(part, PHY_INTEGER);
+        const ZEPH::Vector3 centre = (meshBox.vMin + meshBox.vMax) * 0.5f;
+        meshInterface->setPremadeAabb(toBullet(meshBox.vMin - centre), toBullet(meshBox.vMax - centre));
+        // Stock Bullet casts rays only against a built hierarchy: build it with the shape.
+        info.shape = makeAlignedShared<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
+        info.meshInterface = std::move(meshInterface);
+        info.record = record;
+    }
+    return scaledShapeOver(info, scale);
+}
+
+void MeshPartManager::registerMeshPart(MeshPart* part)
+{
+    if (part != nullptr)
+        m_liveParts.insert(part);
+}
+
+void MeshPartManager::unregisterMeshPart(MeshPart* part) { m_liveParts.erase(part); }
+
+void MeshPartManager::onMeshFileChanged(const ZEPH::String& path, const ZEPH::String& mesh)
+{
+    if (!ZEPH::PathUtil::IsFileExist(path))
+    {
+        onMeshFileRemoved(mesh);
+        return;
+    }
+    eraseMeshCaches(mesh);
+    // A refresh may destroy or create parts: walk a copy and skip the ones gone meanwhile.
+    const std::vector<MeshPart*> parts(m_liveParts.begin(), m_liveParts.end());
+    for (MeshPart* part : parts)
+    {
+        if (m_liveParts.count(part) != 0 && part->mesh() == mesh)
+        {
+            part->setReloadRequested(true);
+            part->refreshMeshData();
+        }
+    }
+}
+
+void MeshPartManager::onMeshFileRemoved(const ZEPH::String& mesh)
+{
+    bool used = false;
+    const std::vector<MeshPart*> parts(m_liveParts.begin(), m_liveParts.end());
+    for (MeshPart* part : parts)
+    {
+        if (m_liveParts.count(part) != 0 && part->mesh() == mesh)
+        {
+            part->unloadMesh();
+            used = true;
+        }
+    }
+    if (used)
+        deleteCacheFile(mesh);
+    eraseMeshCaches(mesh);
+}
+
+void MeshPartManager::eraseMeshCaches(const ZEPH::String& mesh)
+{
+    m_collisionInfos.erase(mesh);
+    m_shapes.erase(mesh);
+}
+
+ZEPH::String MeshPartManager::collisionFilePath(const ZEPH::String& mesh) const
+{
+    if (mesh.size() > MaxMeshNameLength || mesh.find("..") != ZEPH::String::npos ||
+        mesh.find('\\') != ZEPH::String::npos || mesh.find('\0') != ZEPH::String::npos)
+        return ZEPH::String();
+    ZEPH::String name = mesh;
+    replaceAll(name, "/", "_");
+    replaceAll(name, ".mesh", "");
+    if (name.empty())
+        return ZEPH::String();
+    return ZEPH::PathUtil::Join(m_strRootPath, "meshpart_collision/", name);
+}
+
+void MeshPartManager::deleteCacheFile(const ZEPH::String& mesh) const
+{
+    const ZEPH::String path = collisionFilePath(mesh);
+    if (!path.empty() && ZEPH::PathUtil::IsFileExist(path))
+        ZEPH::PathUtil::DelFile(path);
+}
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace QUADRON
+{
+// Registers the script class "MeshPartManager" (once).
+void registerMeshPartManagerScriptClass();
+}

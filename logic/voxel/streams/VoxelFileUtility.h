@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/memory/String.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZEPH
+{
+class DataStream;
+}
+
+namespace QUADRON
+{
+enum VoxelFileMode : std::int32_t
+{
+    VOXEL_FILE_READ = 1,
+    VOXEL_FILE_WRITE = 2,
+};
+
+// The answers of check_record_header and open_data_file.
+enum VoxelFileError : std::int32_t
+{
+    VOXEL_FILE_OK = 0,
+    VOXEL_FILE_SHORT_HEADER = 3,
+    VOXEL_FILE_WRONG_MAGIC = 4,
+    VOXEL_FILE_WRONG_VERSION = 5,
+    VOXEL_FILE_MISSING = 7,
+    VOXEL_FILE_CANNOT_OPEN = 12,
+};
+
+// Reads a record's four-letter magic and version byte: 0 when both match, 3 when fewer than 4
+// bytes could be read, 4 for another magic, 5 for another version (reported in versionRead).
+std::int32_t check_record_header(ZEPH::DataStream& stream, std::uint8_t version, const char (&magic)[5],
+                                 std::uint8_t& versionRead);
+
+// Opens a file for reading (a missing one answers 7) or for writing, truncated, creating it
+// with its folders when missing; 12 when the file does not open. The packed game resources
+// count as holding a file that exists.
+std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, VoxelFileMode mode, std::int32_t& error);
+// The same without the error code and without the packed resources.
+std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, VoxelFileMode mode);
+
+// 0 when the folder (ending with a separator) exists or was made level by level, else 1.
+std::int32_t check_directory_created(const ZEPH::String& path);
+}

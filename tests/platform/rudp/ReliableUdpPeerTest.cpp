@@ -1,0 +1,333 @@
+#include "platform/rudp/BitStream.h"
+#include "platform/rudp/PeerTestHooks.h"
+#include "platform/rudp/ReliableUdpPeer.h"
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace RakNet;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Every time-out and deadline at a twentieth: the 9 s connect deadline is 450 ms.
+constexpr double TimeScale = 0.05;
+
+AddressOrGUID toGuid(const RakNetGUID& guid)
+{
+    return AddressOrGUID{guid, UNASSIGNED_SYSTEM_ADDRESS};
+}
+
+struct Message
+{
+    unsigned char identifier = 0;
+    std::vector<unsigned char> bytes;
+    std::uint32_t bitSize = 0;
+    RakNetGUID guid;
+};
+
+// The next message within the wait; identifier 0 when none came.
+Message receive(RakPeerInterface& peer, Clock::duration wait = 3s)
+{
+    const auto until = Clock::now() + wait;
+    do
+    {
+        if (Packet* packet = peer.Receive())
+        {
+            Message message{packet->data[0], std::vector<unsigned char>(packet->data, packet->data + packet->length),
+                            packet->bitSize, packet->guid};
+            peer.DeallocatePacket(packet);
+            return message;
+        }
+        std::this_thread::sleep_for(1ms);
+    } while (Clock::now() < until);
+    return Message{};
+}
+
+class ReliableUdpPeerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PeerTestHooks::setTimeScale(TimeScale); }
+    void TearDown() override
+    {
+        PeerTestHooks::setTimeScale(1.0);
+        PeerTestHooks::setLossRate(0.0);
+    }
+
+    // A server on 127.0.0.1 that takes up to four clients.
+    std::shared_ptr<ReliableUdpPeer> startServer()
+    {
+        auto server = std::make_shared<ReliableUdpPeer>();
+        const SocketDescriptor socket(0, "127.0.0.1");
+        EXPECT_EQ(server->Startup(4, &socket, 1, RakPeerInterface::DefaultThreadPriority), RAKNET_STARTED);
+        server->SetMaximumIncomingConnections(4);
+        return server;
+    }
+
+    std::shared_ptr<ReliableUdpPeer> startClient()
+    {
+        auto client = std::make_shared<ReliableUdpPeer>();
+        const SocketDescriptor socket;
+        EXPECT_EQ(client->Startup(1, &socket, 1, RakPeerInterface::DefaultThreadPriority), RAKNET_STARTED);
+        return client;
+    }
+
+    static ConnectionAttemptResult connect(RakPeerInterface& client, std::uint16_t port)
+    {
+        return client.Connect("127.0.0.1", port, nullptr, 0, nullptr, 0, 30, 300, 0);
+    }
+
+    // Connects both; the client's view of the server and the server's of the client.
+    void connectPair(RakPeerInterface& client, RakPeerInterface& server, RakNetGUID& serverSeen,
+                     RakNetGUID& clientSeen)
+    {
+        ASSERT_EQ(connect(client, server.GetMyBoundAddress().port), CONNECTION_ATTEMPT_STARTED);
+        const Message accepted = receive(client);
+        ASSERT_EQ(accepted.identifier, ID_CONNECTION_REQUEST_ACCEPTED);
+        const Message incoming = receive(server);
+        ASSERT_EQ(incoming.identifier, ID_NEW_INCOMING_CONNECTION);
+        serverSeen = accepted.guid;
+        clientSeen = incoming.guid;
+    }
+
+    static std::uint32_t sendBits(RakPeerInterface& peer, const RakNetGUID& to, const std::vector<unsigned char>& bytes,
+                                  std::uint32_t bits, char channel = 1)
+    {
+        BitStream stream;
+        stream.WriteBits(bytes.data(), bits, false);
+        return peer.Send(&stream, HIGH_PRIORITY, RELIABLE_ORDERED, channel, toGuid(to), false, 0);
+    }
+};
+
+TEST_F(ReliableUdpPeerTest, ConnectingRaisesTheOtherSidesGuidOnBothSides)
+{
+    auto server = startServer();
+    auto client = startClient();
+    EXPECT_EQ(client->GetLastPing(toGuid(server->GetMyGUID())), -1) << "no connection yet";
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    EXPECT_EQ(serverSeen.g, server->GetMyGUID().g);
+    EXPECT_EQ(clientSeen.g, client->GetMyGUID().g);
+    EXPECT_NE(serverSeen.g, clientSeen.g);
+    EXPECT_NE(serverSeen.g, UNASSIGNED_RAKNET_GUID.g);
+    EXPECT_NE(clientSeen.g, UNASSIGNED_RAKNET_GUID.g);
+    EXPECT_GE(client->GetLastPing(toGuid(serverSeen)), 0);
+    EXPECT_GE(server->GetLastPing(toGuid(clientSeen)), 0);
+    EXPECT_EQ(client->GetLastPing(toGuid(RakNetGUID{12345, 0})), -1);
+}
+
+TEST_F(ReliableUdpPeerTest, MessagesArriveWithTheirExactBitSizesAndBytes)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    for (const std::uint32_t bits : {1u, 9u, 105u, 3601u})
+    {
+        SCOPED_TRACE(bits);
+        std::vector<unsigned char> bytes((bits + 7) / 8);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(0x87 + i * 31);
+        bytes.back() &= static_cast<unsigned char>(0xFF << ((8 - bits % 8) % 8));
+        ASSERT_NE(sendBits(*client, serverSeen, bytes, bits), 0u);
+        const Message message = receive(*server);
+        EXPECT_EQ(message.bitSize, bits);
+        EXPECT_EQ(message.bytes, bytes);
+        EXPECT_EQ(message.guid.g, clientSeen.g);
+    }
+}
+
+TEST_F(ReliableUdpPeerTest, AThousandMessagesArriveCompleteAndInOrderUnderLoss)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    const std::uint64_t droppedBefore = PeerTestHooks::droppedDatagrams();
+    PeerTestHooks::setLossRate(0.2);
+    constexpr std::uint32_t Count = 1000;
+    for (std::uint32_t i = 0; i < Count; ++i)
+    {
+        const std::vector<unsigned char> bytes{ID_USER_PACKET_ENUM + 1, static_cast<unsigned char>(i >> 8),
+                                               static_cast<unsigned char>(i)};
+        ASSERT_NE(sendBits(*server, clientSeen, bytes, 24), 0u);
+    }
+    for (std::uint32_t i = 0; i < Count; ++i)
+    {
+        const Message message = receive(*client, 20s);
+        ASSERT_EQ(message.identifier, ID_USER_PACKET_ENUM + 1) << "message " << i;
+        ASSERT_EQ((message.bytes[1] << 8) | message.bytes[2], static_cast<int>(i));
+    }
+    PeerTestHooks::setLossRate(0.0);
+    EXPECT_GT(PeerTestHooks::droppedDatagrams() - droppedBefore, 20u) << "the loss was there";
+    EXPECT_EQ(receive(*client, 100ms).identifier, 0);
+}
+
+TEST_F(ReliableUdpPeerTest, AClosedPortFailsOnceAfterTheScaledDeadline)
+{
+    auto unused = startClient();
+    const std::uint16_t closedPort = unused->GetMyBoundAddress().port;
+    unused->Shutdown(0, 0, LOW_PRIORITY);
+    auto client = startClient();
+    const auto start = Clock::now();
+    ASSERT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_STARTED);
+    const Message failed = receive(*client, 5s);
+    const auto waited = Clock::now() - start;
+    EXPECT_EQ(failed.identifier, ID_CONNECTION_ATTEMPT_FAILED);
+    EXPECT_GE(waited, std::chrono::milliseconds(static_cast<int>(9000 * TimeScale)) - 20ms);
+    EXPECT_LT(waited, 3s);
+    EXPECT_EQ(receive(*client, 300ms).identifier, 0) << "one message for the outcome";
+}
+
+TEST_F(ReliableUdpPeerTest, ClosingAnAttemptEndsItWithoutAnOutcome)
+{
+    auto unused = startClient();
+    const std::uint16_t closedPort = unused->GetMyBoundAddress().port;
+    unused->Shutdown(0, 0, LOW_PRIORITY);
+    auto client = startClient();
+    ASSERT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_STARTED);
+    EXPECT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS);
+    client->CloseConnection(AddressOrGUID{UNASSIGNED_RAKNET_GUID, SystemAddress{0x7F000001, closedPort}}, true, 0,
+                            LOW_PRIORITY);
+    EXPECT_EQ(receive(*client, 700ms).identifier, 0) << "past the deadline, and nothing";
+    ASSERT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_STARTED) << "the slot is free again";
+    EXPECT_EQ(receive(*client).identifier, ID_CONNECTION_ATTEMPT_FAILED);
+}
+
+TEST_F(ReliableUdpPeerTest, ACloseWithNoticeRaisesOneDisconnectionOnTheOtherSide)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    ASSERT_NE(sendBits(*server, clientSeen, {0x87, 0x04}, 16), 0u);
+    server->CloseConnection(toGuid(clientSeen), true, 0, LOW_PRIORITY);
+    const Message last = receive(*client);
+    EXPECT_EQ(last.bytes, (std::vector<unsigned char>{0x87, 0x04})) << "what was sent before the close";
+    const Message closed = receive(*client);
+    EXPECT_EQ(closed.identifier, ID_DISCONNECTION_NOTIFICATION);
+    EXPECT_EQ(closed.guid.g, serverSeen.g);
+    EXPECT_EQ(receive(*client, 300ms).identifier, 0);
+    EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "the closing side hears nothing";
+    EXPECT_EQ(client->GetLastPing(toGuid(serverSeen)), -1);
+}
+
+TEST_F(ReliableUdpPeerTest, ASilentPeerIsLostAfterTheScaledTimeOut)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    client->SetTimeoutTime(4000, UNASSIGNED_SYSTEM_ADDRESS);
+    const auto start = Clock::now();
+    server->SetSilentForTesting(true);
+    const Message lost = receive(*client, 5s);
+    const auto waited = Clock::now() - start;
+    EXPECT_EQ(lost.identifier, ID_CONNECTION_LOST);
+    EXPECT_EQ(lost.guid.g, serverSeen.g);
+    EXPECT_GE(waited, std::chrono::milliseconds(static_cast<int>(4000 * TimeScale)) - 20ms);
+    EXPECT_EQ(receive(*client, 300ms).identifier, 0);
+    EXPECT_EQ(client->GetTimeoutTime(UNASSIGNED_SYSTEM_ADDRESS), 4000u) << "as set, before the scale";
+}
+
+TEST_F(ReliableUdpPeerTest, APeerThatNobodyPollsStillAnswers)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    client->SetTimeoutTime(4000, UNASSIGNED_SYSTEM_ADDRESS);
+    ASSERT_NE(sendBits(*client, serverSeen, {0x87, 0x04}, 16), 0u);
+    // Three scaled time-outs without a Receive on the server: its service thread acknowledges.
+    EXPECT_EQ(receive(*client, 600ms).identifier, 0) << "still connected";
+    EXPECT_GE(client->GetLastPing(toGuid(serverSeen)), 0);
+    EXPECT_EQ(receive(*server).bytes, (std::vector<unsigned char>{0x87, 0x04}));
+}
+
+TEST_F(ReliableUdpPeerTest, AClientRefusesAConnectionMadeToIt)
+{
+    auto client = startClient();
+    auto other = startClient();
+    ASSERT_EQ(connect(*other, client->GetMyBoundAddress().port), CONNECTION_ATTEMPT_STARTED);
+    EXPECT_EQ(receive(*other).identifier, ID_CONNECTION_ATTEMPT_FAILED);
+    EXPECT_EQ(receive(*client, 300ms).identifier, 0);
+}
+
+TEST_F(ReliableUdpPeerTest, APeerThatNeverGreetsIsDroppedUnannounced)
+{
+    auto server = startServer();
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = server->GetMyBoundAddress().port;
+    ENetHost* mute = enet_host_create(nullptr, 1, 7, 0, 0);
+    ASSERT_NE(mute, nullptr);
+    ASSERT_NE(enet_host_connect(mute, &address, 7, 0), nullptr);
+    bool connected = false;
+    bool dropped = false;
+    const auto until = Clock::now() + 3s;
+    while (!dropped && Clock::now() < until)
+    {
+        ENetEvent event;
+        while (enet_host_service(mute, &event, 1) > 0)
+        {
+            connected = connected || event.type == ENET_EVENT_TYPE_CONNECT;
+            dropped = dropped || event.type == ENET_EVENT_TYPE_DISCONNECT;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+    }
+    enet_host_destroy(mute);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(dropped) << "no hello within the scaled window";
+    EXPECT_EQ(receive(*server, 100ms).identifier, 0) << "never raised, so never ended";
+}
+
+TEST_F(ReliableUdpPeerTest, AMessageOverTheLimitIsRefusedAndTheConnectionStays)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    const std::vector<unsigned char> huge(4 * 1024 * 1024 + 1, 0x87);
+    EXPECT_EQ(sendBits(*client, serverSeen, huge, static_cast<std::uint32_t>(huge.size() * 8)), 0u);
+    EXPECT_EQ(sendBits(*client, serverSeen, {0x87, 0x04}, 16, 6), 0u) << "channel 6 is the kit's";
+    ASSERT_NE(sendBits(*client, serverSeen, {0x87, 0x04}, 16), 0u);
+    const Message after = receive(*server);
+    EXPECT_EQ(after.bytes, (std::vector<unsigned char>{0x87, 0x04}));
+}
+
+TEST_F(ReliableUdpPeerTest, ConnectRefusesWhatItCannotReach)
+{
+    auto client = startClient();
+    EXPECT_EQ(client->Connect("nohost.invalid", 4000, nullptr, 0, nullptr, 0, 30, 300, 0), CANNOT_RESOLVE_DOMAIN_NAME);
+    EXPECT_EQ(client->Connect("", 4000, nullptr, 0, nullptr, 0, 30, 300, 0), CANNOT_RESOLVE_DOMAIN_NAME);
+    EXPECT_EQ(client->Connect("127.0.0.1", 0, nullptr, 0, nullptr, 0, 30, 300, 0), INVALID_PARAMETER);
+    ReliableUdpPeer notStarted;
+    EXPECT_EQ(notStarted.Connect("127.0.0.1", 4000, nullptr, 0, nullptr, 0, 30, 300, 0), INVALID_PARAMETER);
+    const SocketDescriptor badAddress(0, "not-an-address");
+    EXPECT_EQ(notStarted.Startup(1, &badAddress, 1, RakPeerInterface::DefaultThreadPriority),
+              INVALID_SOCKET_DESCRIPTORS);
+    EXPECT_EQ(receive(*client, 100ms).identifier, 0);
+}
+
+TEST_F(ReliableUdpPeerTest, EveryCallAfterShutdownDoesNothing)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    client->Shutdown(0, 0, LOW_PRIORITY);
+    EXPECT_EQ(sendBits(*client, serverSeen, {0x87}, 8), 0u);
+    client->CloseConnection(toGuid(serverSeen), true, 0, LOW_PRIORITY);
+    EXPECT_EQ(client->GetLastPing(toGuid(serverSeen)), -1);
+    EXPECT_EQ(client->Receive(), nullptr);
+    client->Shutdown(0, 0, LOW_PRIORITY);
+    EXPECT_EQ(client->GetMyBoundAddress(), UNASSIGNED_SYSTEM_ADDRESS);
+}
+}
