@@ -1,114 +1,10 @@
-#include "client/filetransfer/FileTransfer.h"
+#include "tests/client/filetransfer/FileTransferFixture.h"
 
-#include "engine/http/HttpPromise.h"
-#include "engine/thread/SafeWorkerThread.h"
-#include "tests/client/filetransfer/TransferServer.h"
-#include "tests/engine/stream/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
+using FileTransferTest::FileTransferFixture;
+using FileTransferTest::progressOf;
+using FileTransferTest::zipNames;
 using GameClient::FileTransfer;
-using FileTransferTest::TransferServer;
-
-namespace
-{
 namespace fs = std::filesystem;
-
-// The entry names of a zip as Python's zipfile lists them, sorted.
-std::vector<std::string> zipNames(const std::string& zipBytes, const fs::path& scratch)
-{
-    {
-        std::ofstream out(scratch, std::ios::binary);
-        out << zipBytes;
-    }
-    const std::string command =
-        "python3 -c \"import sys,zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))\" '" +
-        scratch.string() + "'";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::vector<std::string> names;
-    if (pipe == nullptr)
-        return names;
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe) != nullptr)
-    {
-        std::string name(line);
-        while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
-            name.pop_back();
-        if (!name.empty())
-            names.push_back(name);
-    }
-    ::pclose(pipe);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Pumps the promises until the handler saw the end.
-bool waitForEnd(const std::optional<bool>& finished)
-{
-    for (int i = 0; i < 2000 && !finished; ++i)
-    {
-        ZEPH::HttpPromise::tickAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return finished.has_value();
-}
-
-double progressOf(const ZEPH::HttpPromise& promise)
-{
-    std::lock_guard<std::mutex> guard(promise.data()->mutex);
-    return promise.data()->progress;
-}
-
-class FileTransferFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_folder.write("Game/a/b.txt", "b");
-        m_folder.write("Game/c.txt", "c");
-        m_folder.write("Game/big.bin", FileTransferTest::noiseBytes(3 * 1024 * 1024));
-        m_folder.write("Game/.hidden", "h");
-        m_folder.write("Game/a/.dot.txt", "d");
-        m_folder.write("Game/.git/config", "g");
-        m_folder.write("Game/.git/objects/o", "o");
-        m_archive = (m_folder.path() / "Game.zip").string();
-    }
-    void TearDown() override
-    {
-        m_server.release();
-        FileTransfer::destroyInstance();
-        ZEPH::WorkerThread::destroyDefault();
-        ZEPH::HttpPromise::tickAll();
-    }
-
-    // Starts the upload with the fixture's handlers; true when it ended.
-    bool uploadAndWait(const std::string& path, const std::string& urlPath, std::int32_t mode)
-    {
-        FileTransfer* transfer = FileTransfer::getInstance();
-        transfer->setUploadParams(ZEPH::String(path.c_str()), ZEPH::String(m_server.url(urlPath).c_str()), "Game", mode);
-        m_finished.reset();
-        EXPECT_TRUE(transfer->upload([this](double progress, float) { m_progress.push_back(progress); },
-                                     [this](bool success) { m_finished = success; }));
-        return waitForEnd(m_finished);
-    }
-
-    static inline std::atomic<ZEPH::HttpPromise*> s_pWatched{nullptr};
-    ZEPH::TempFolder m_folder;
-    TransferServer m_server;
-    std::string m_archive;
-    std::vector<double> m_progress;
-    std::optional<bool> m_finished;
-};
-}
 
 TEST_F(FileTransferFixture, PackingSendsTheGameUnderItsNameAndDeletesTheArchiveWhateverTheAnswer)
 {
@@ -188,30 +84,6 @@ TEST_F(FileTransferFixture, PackingReportsAFifthByListedEntriesAndModeZeroSendsT
     ASSERT_GT(seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_LT(seen.front(), 0.5);
-}
-
-TEST_F(FileTransferFixture, TheUploadStateStopsARunningUploadAndTheHandlerHearsFalse)
-{
-    m_folder.write("big.bin", FileTransferTest::noiseBytes(16 * 1024 * 1024));
-    const std::string path = (m_folder.path() / "big.bin").string();
-    FileTransfer* transfer = FileTransfer::getInstance();
-    transfer->setUploadParams(path.c_str(), m_server.url("/stall").c_str(), "Game", 0);
-    ZEPH::HttpPromise promise = transfer->startUpload();
-    bool failed = false;
-    promise.setFailureCallback([&failed](const ZEPH::String&) { failed = true; });
-    ASSERT_TRUE(m_server.waitUntilStalled());
-    transfer->setUploadState(1);
-    for (int i = 0; i < 2000 && !failed; ++i)
-    {
-        ZEPH::HttpPromise::tickAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(promise.data()->message, ZEPH::String(("failed to upload: " + path).c_str()));
-    // The state stays until the next upload's parameters clear it.
-    EXPECT_EQ(transfer->getUploadState(), 1);
-    transfer->setUploadParams(path.c_str(), m_server.url("/up/200").c_str(), "Game", 0);
-    EXPECT_EQ(transfer->getUploadState(), 0);
 }
 
 TEST_F(FileTransferFixture, APackingFailureSendsNothing)
