@@ -15,7 +15,8 @@
 namespace ZEPH
 {
 // The scene passes' fixture with the engine's own "Blend_UI", "FilterAdditional" and
-// "DeferredLighting" programs, the queues a frame draws, and a stage manager made by the test.
+// "DeferredLighting" programs and the bloom's, the queues a frame draws, and a stage manager
+// made by the test.
 class RenderStageFrameTest : public ScenePassTest
 {
 protected:
@@ -37,7 +38,9 @@ protected:
         std::ostringstream definitions;
         definitions << "{\"ShderDefineGroup\": {";
         const char* separator = "";
-        for (const char* name : {"Blend_UI", "FilterAdditional", "DeferredLighting"})
+        for (const char* name : {"Blend_UI", "FilterAdditional", "DeferredLighting", "GaussianBlur",
+                                 "DualKawaseBlurDownSample", "DualKawaseBlurUpSample", "PPBrightPass",
+                                 "PPBrightPassES3", "PPLDRComposition", "FetchBloomBlock"})
         {
             definitions << separator << "\"" << name << "\": {\"shader\": {\"vs\": \"" << name << ".vs\", \"ps\": \""
                         << name << ".ps\"}}";
