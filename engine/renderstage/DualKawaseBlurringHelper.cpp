@@ -1,5 +1,6 @@
 #include "engine/renderstage/DualKawaseBlurringHelper.h"
 
+#include "engine/math/Vector2.h"
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetIds.h"
@@ -97,7 +98,6 @@ void DualKawaseBlurringHelper::renderPass(std::uint32_t source, std::uint32_t ta
     targets->endRenderTarget(target);
 }
 
-const Vector2& DualKawaseBlurringHelper::getResolution() { return kawaseState().resolution; }
-const Vector2& DualKawaseBlurringHelper::getOffset() { return kawaseState().offset; }
-const Vector2& DualKawaseBlurringHelper::getHalfPixel() { return kawaseState().halfPixel; }
+Material* DualKawaseBlurringHelper::getDownSampleMaterial() { return kawaseState().down.material.get(); }
+Material* DualKawaseBlurringHelper::getUpSampleMaterial() { return kawaseState().up.material.get(); }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/math/Vector2.h"
-
 #include <cstdint>
 
 namespace ZEPH
@@ -25,9 +23,6 @@ public:
     static std::uint32_t render(std::int32_t iterations, std::int32_t offset);
     static void renderPass(std::uint32_t source, std::uint32_t target, Material* material, std::int32_t offset);
 
-    // The values both materials read: resolution, offset and half pixel.
-    static const Vector2& getResolution();
-    static const Vector2& getOffset();
-    static const Vector2& getHalfPixel();
-};
+    static Material* getDownSampleMaterial();
+    static Material* getUpSampleMaterial();};
 }

@@ -7,6 +7,7 @@
 #include "engine/startup/EngineStartup.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,6 +67,23 @@ protected:
     }
 
     RenderSwitches& switches() { return m_pRoot->getRenderSettings().switches(); }
+
+    // The ids of the targets begun while the work runs, in order; each begin stamps its target
+    // with the frame counter, which reads the id just made current.
+    std::vector<std::uint32_t> begunTargets(const std::function<void()>& work,
+                                            const std::function<void()>& atEachBegin = nullptr)
+    {
+        std::vector<std::uint32_t> begun;
+        targets().switches().frameCounter = [&] {
+            begun.push_back(targets().getCurrentTarget());
+            if (atEachBegin)
+                atEachBegin();
+            return 0u;
+        };
+        work();
+        targets().switches().frameCounter = nullptr;
+        return begun;
+    }
 
     // The RGBA bytes of the whole back buffer, rows from the bottom.
     std::vector<std::uint8_t> backBuffer()
