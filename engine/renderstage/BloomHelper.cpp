@@ -99,11 +99,9 @@ void BloomHelper::render(bool fromUI)
     RenderTargetManager* targets = RenderTargetManager::current();
     if (targets == nullptr)
         return;
-    if (!m_bTargetsReady)
-        m_bTargetsReady = targets->initBloomRT();
     RenderQueue* queue = bloomQueue();
     // Without its targets the frame keeps its picture; the queue is still emptied.
-    if (m_bTargetsReady)
+    if (ensureTargets(*targets))
     {
         std::uint32_t source = RTI_LDRSceneColorMap;
         if (fromUI || (!fullscreenBloom() && !deferredRendering()))
@@ -158,10 +156,20 @@ void BloomHelper::renderComposite(std::uint32_t sourceId, std::uint32_t baseId, 
     RenderTargetManager* targets = RenderTargetManager::current();
     if (targets == nullptr)
         return;
+    // The blur's targets may not exist yet when no full-screen bloom ran before.
+    if (!ensureTargets(*targets))
+        return;
     const std::uint32_t blurred = renderBlur(sourceId);
     targets->beginRenderTarget(targetId, false, Color(), false, 1.0f, false, 0);
     drawComposition(baseId, blurred);
     targets->endRenderTarget(targetId);
+}
+
+bool BloomHelper::ensureTargets(RenderTargetManager& targets)
+{
+    if (!m_bTargetsReady)
+        m_bTargetsReady = targets.initBloomRT();
+    return m_bTargetsReady;
 }
 
 void BloomHelper::drawComposition(std::uint32_t baseId, std::uint32_t blurredId)

@@ -9,6 +9,8 @@
 
 namespace ZEPH
 {
+class RenderTargetManager;
+
 // The bloom of the post-process, UI and block-bloom stages: a bright pass at a quarter of the
 // screen keeps the bright parts of a source, a Gaussian or dual Kawase blur spreads them, and a
 // composition adds the blur to a base picture. The stage manager hands it the root's parameters
@@ -61,6 +63,8 @@ public:
     Material* getCompositionMaterial() const { return m_composition.material.get(); }
 
 private:
+    // Makes the bloom targets when they are not ready; a failure is tried again next time.
+    bool ensureTargets(RenderTargetManager& targets);
     void drawComposition(std::uint32_t baseId, std::uint32_t blurredId);
 
     bool m_bTargetsReady = false;
