@@ -40,11 +40,10 @@ struct GaussianState
     std::uint64_t rebuilds = 0;
 };
 
-GaussianState& gaussianState()
-{
-    static GaussianState s_state;
-    return s_state;
-}
+// Reached without a guard: a frame asks for the filter twice, and the hit is the common case.
+GaussianState s_gaussian;
+
+GaussianState& gaussianState() { return s_gaussian; }
 
 const std::int32_t kGaussianSourceUnitValue = kGaussianSourceUnit;
 
@@ -117,9 +116,14 @@ float GaussianBlurringHelper::gaussian(float x, float mean, float deviation)
 void GaussianBlurringHelper::calculateBlurringFilter(std::uint32_t width, std::uint32_t height,
                                                      const FilterParam& requested)
 {
-    GaussianState& filters = gaussianState();
-    if (matchesCache(filters.cache, width, height, requested))
+    if (matchesCache(gaussianState().cache, width, height, requested))
         return;
+    computeFilter(width, height, requested);
+}
+
+void GaussianBlurringHelper::computeFilter(std::uint32_t width, std::uint32_t height, const FilterParam& requested)
+{
+    GaussianState& filters = gaussianState();
     FilterParam param = requested;
     const float centre = gaussian(0.0f, param.mean, param.deviation);
     if (!std::isfinite(centre) || !std::isfinite(param.multiplier) || param.samples > MaxSamples)

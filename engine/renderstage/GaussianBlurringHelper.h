@@ -43,5 +43,9 @@ public:
     static const Vector4* verticalFilter();
     // How often the pixel shader was set to be rebuilt for a new filter.
     static std::uint64_t getShaderRebuildCount();
+
+private:
+    // Out of line, so that the cached request stays a few compares.
+    [[gnu::noinline]] static void computeFilter(std::uint32_t width, std::uint32_t height, const FilterParam& param);
 };
 }
