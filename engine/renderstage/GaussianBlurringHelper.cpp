@@ -67,7 +67,7 @@ void rebuildPixelShader(std::uint64_t samples)
     ++gaussian.rebuilds;
 }
 
-void drawPass(std::uint32_t source, std::uint32_t target, const Vector4* filter,
+void drawGaussianPass(std::uint32_t source, std::uint32_t target, const Vector4* filter,
               const GaussianBlurringHelper::FilterParam& param)
 {
     RenderTargetManager* targets = RenderTargetManager::current();
@@ -165,8 +165,8 @@ std::uint32_t GaussianBlurringHelper::render(const FilterParam& param)
     if (RenderTargetManager::current() == nullptr)
         return RTI_BrightPassMap_HBlur;
     GaussianState& gaussian = gaussianState();
-    drawPass(RTI_BrightPassMap, RTI_BrightPassMap_VBlur, gaussian.horizontal, param);
-    drawPass(RTI_BrightPassMap_VBlur, RTI_BrightPassMap_HBlur, gaussian.vertical, param);
+    drawGaussianPass(RTI_BrightPassMap, RTI_BrightPassMap_VBlur, gaussian.horizontal, param);
+    drawGaussianPass(RTI_BrightPassMap_VBlur, RTI_BrightPassMap_HBlur, gaussian.vertical, param);
     return RTI_BrightPassMap_HBlur;
 }
 
