@@ -8,9 +8,9 @@
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpContentRange.h"
 #include "platform/zip/ZipFile.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -40,21 +40,6 @@ void failTemplate(ZEPH::HttpPromise& promise, const String& message)
 bool isTemplateSuccess(long status)
 {
     return status >= 200 && status <= 299;
-}
-
-// Whether a 206 continues the local file: its "Content-Range" is "bytes <start>-..." from the
-// local size exactly. Anything else would splice foreign bytes into the partial copy.
-bool continuesLocalFile(const Platform::HttpResponse& response, std::uint64_t localSize)
-{
-    const std::string* range = response.headers.find("Content-Range");
-    constexpr std::string_view kUnit = "bytes ";
-    if (response.status != 206 || range == nullptr || range->compare(0, kUnit.size(), kUnit) != 0)
-        return false;
-    const char* first = range->data() + kUnit.size();
-    const char* last = range->data() + range->size();
-    std::uint64_t start = 0;
-    const auto [end, error] = std::from_chars(first, last, start);
-    return error == std::errc() && end != last && *end == '-' && start == localSize;
 }
 
 bool storeTemplateBody(const String& localPath, const std::string& body, bool append)
@@ -144,7 +129,7 @@ bool TemplateManager::downloadJob(const Job& job, ZEPH::HttpPromise promise)
         const std::uint64_t have = PathUtil::GetFileLength(job.localPath);
         request.headers.set("Range", StringUtil::Format("bytes=%llu-", static_cast<unsigned long long>(have)).c_str());
         response = Platform::HttpClient::perform(request);
-        append = continuesLocalFile(response, have);
+        append = response.status == 206 && Platform::contentRangeStartsAt(response, have);
         answered = response.status == 200 || append;
         request.headers.remove("Range");
     }
