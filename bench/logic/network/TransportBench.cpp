@@ -88,6 +88,7 @@ struct TransportPair
                 {
                     answeredAt = Clock::now();
                     delivered.fetch_add(1, std::memory_order_release);
+                    delivered.notify_one();
                 }
             });
         client.connect("127.0.0.1", server.GetMyBoundAddress().port, nullptr);
@@ -263,9 +264,9 @@ void transportRoundTrip(benchmark::State& state)
         const int before = pair.delivered.load(std::memory_order_acquire);
         const auto start = Clock::now();
         pair.client.sendPacket(std::make_shared<QUADRON::C2SPacketSntp>(), session);
-        while (pair.delivered.load(std::memory_order_acquire) == before)
-        {
-        }
+        // Blocks, as raw ENet's client blocks in its service: a spinning caller would take the
+        // core from the transport's thread.
+        pair.delivered.wait(before, std::memory_order_acquire);
         const double microseconds = std::chrono::duration<double, std::micro>(pair.answeredAt - start).count();
         trips.push_back(microseconds);
         state.SetIterationTime(microseconds / 1e6);
