@@ -157,7 +157,13 @@ protected:
         EXPECT_TRUE(waitForEvents(1));
         EXPECT_TRUE(server.waitUntil([this] { return !server.clients().empty(); }, 5s));
         const std::vector<ConnEvent> seen = events();
-        return seen.empty() ? RaknetInstance::NoSession : seen[0].guid;
+        const std::uint64_t session = seen.empty() ? RaknetInstance::NoSession : seen[0].guid;
+        // Logged right after the event.
+        const std::string accepted = "ID_CONNECTION_REQUEST_ACCEPTED, sessionId=" + guidText(session);
+        const auto until = Clock::now() + 5s;
+        while (LogCapture::countContaining(accepted) == 0 && Clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        return session;
     }
     std::uint64_t clientGuid() { return server.clients().empty() ? 0 : server.clients()[0]; }
 
