@@ -78,7 +78,7 @@ void RaknetInstance::sendPacket(std::shared_ptr<DataPacket> packet, std::uint64_
 {
     if (!m_bThreadRunning || packet == nullptr)
         return;
-    m_pSendQueue->requests.enqueue(SendQueue::Request{session, std::move(packet)});
+    m_pSendQueue->push(SendQueue::Request{session, std::move(packet)});
     m_pPeer->InterruptWait();
 }
 

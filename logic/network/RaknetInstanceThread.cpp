@@ -178,7 +178,7 @@ bool RaknetInstance::flushSendQueue(unsigned int limit)
 {
     unsigned int appended = 0;
     SendQueue::Request request;
-    while (appended < limit && m_pSendQueue->requests.try_dequeue(request))
+    while (appended < limit && m_pSendQueue->pop(request))
     {
         const auto found = m_sessions.find(request.session);
         if (found == m_sessions.end())
