@@ -1,5 +1,6 @@
 #include "logic/voxel/server/VoxelServer.h"
 
+#include "engine/log/Log.h"
 #include "logic/voxel/server/VoxelServerRequests.h"
 
 #include "tests/engine/log/MessageRecorder.h"
@@ -91,6 +92,22 @@ protected:
     int meshResultsOffMainThread = 0;
     std::unique_ptr<VoxelServer> server;
 };
+
+TEST(VoxelServerLifetime, ConstructionAndDestructionAreLoggedAtDebugLevel)
+{
+    for (const bool enabled : {false, true})
+    {
+        SCOPED_TRACE(enabled);
+        ZEPH::MessageRecorder recorder;
+        std::make_unique<VoxelServer>(enabled).reset();
+        const auto messages = recorder.messages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].text, std::string("[VoxelServer] VoxelServer created! isEnableVoxelTerrain? ") + (enabled ? "1" : "0"));
+        EXPECT_EQ(messages[1].text, "VoxelServer::~VoxelServer()");
+        for (const Platform::LogMessage& message : messages)
+            EXPECT_EQ(message.level, ZEPH::LogLevels::Debug);
+    }
+}
 
 TEST_F(VoxelServerTest, SavesRunBeforeLoadsOnTheStreamingPool)
 {

@@ -20,9 +20,9 @@
 
 namespace QUADRON
 {
-// A clock that moves only when told; the waits' sleeps are counted and sleep for real, so that
-// workers get on meanwhile. Installed for its lifetime: declare it before the pools and
-// servers that read it.
+// A clock that moves only when told, or by a set amount at each of the waits' sleeps; those
+// are counted and sleep for real, so that workers get on meanwhile. Installed for its
+// lifetime: declare it before the pools and servers that read it.
 class TestVoxelClock : public VoxelClock
 {
 public:
@@ -41,16 +41,19 @@ public:
     void sleepMilliseconds(std::uint32_t milliseconds) override
     {
         m_nSleeps.fetch_add(1);
+        advanceMicroseconds(m_nSleepAdvanceMicroseconds.load());
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
     void advanceMicroseconds(std::uint64_t microseconds) { m_nMicroseconds.fetch_add(microseconds); }
+    void advanceAtEachSleep(std::uint32_t milliseconds) { m_nSleepAdvanceMicroseconds = std::uint64_t(milliseconds) * 1000; }
     std::uint32_t sleeps() const { return m_nSleeps.load(); }
     std::uint64_t reads() const { return m_nReads.load(); }
 
 private:
     std::atomic<std::uint64_t> m_nMicroseconds;
     std::atomic<std::uint32_t> m_nSleeps{0};
+    std::atomic<std::uint64_t> m_nSleepAdvanceMicroseconds{0};
     std::atomic<std::uint64_t> m_nReads{0};
 };
 

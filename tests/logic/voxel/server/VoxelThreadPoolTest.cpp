@@ -170,6 +170,44 @@ TEST(VoxelThreadPool, WaitingOnAnIdlePoolSleepsOnce)
     EXPECT_EQ(clock.sleeps(), settled + 1);
 }
 
+TEST(VoxelThreadPool, EachPhaseOfALongWaitIsReportedOnce)
+{
+    const std::string Picked = "Waiting for all tasks to be picked is taking too long";
+    const std::string Completed = "Waiting for all tasks to be completed is taking too long";
+    TestVoxelClock clock(1000);
+    clock.advanceAtEachSleep(2000);
+    CallLog log;
+    Gate first;
+    Gate second;
+    ZEPH::MessageRecorder recorder;
+    const auto logged = [&](const std::string& text) {
+        std::size_t count = 0;
+        for (const Platform::LogMessage& message : recorder.messages())
+            count += message.text == text;
+        return count;
+    };
+    VoxelThreadPool pool;
+    pool.set_worker_count(1);
+    pool.submit(std::make_unique<RecordingTask>(log, "first", 0, &first));
+    first.waitForArrivals(1);
+    pool.submit(std::make_unique<RecordingTask>(log, "second", 0, &second));
+    // The second task is picked once the first has ended, and ends once that wait is reported.
+    std::thread opener([&] {
+        while (logged(Picked) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        first.open();
+        while (logged(Completed) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        second.open();
+    });
+    pool.wait_for_all_tasks();
+    opener.join();
+    EXPECT_EQ(logged(Picked), 1u);
+    EXPECT_EQ(logged(Completed), 1u);
+    EXPECT_EQ(log.count("second run on 0"), 1u);
+    pool.take_completed_tasks([](IVoxelTask&) {});
+}
+
 TEST(VoxelThreadPool, IdleWorkersSleepOnTheSemaphore)
 {
     TestVoxelClock clock(1000);
