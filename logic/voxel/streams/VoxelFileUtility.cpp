@@ -99,9 +99,9 @@ std::unique_ptr<ZEPH::DataStream> memory_stream_over(const ZEPH::String& name, c
 
 std::unique_ptr<ZEPH::DataStream> open_game_file(const ZEPH::String& path)
 {
+    if (std::unique_ptr<ZEPH::DataStream> stream = ZEPH::FileResourceManager::ReadFileAsStream(path))
+        return stream;
     ZEPH::String bytes;
-    if (ZEPH::FileResourceManager::ReadFileAsText(path, bytes))
-        return memory_stream_over(path, bytes);
     const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
     const ZEPH::String gamePath = roots != nullptr ? roots->getGamePath() : ZEPH::String();
     ZEPH::String relative = path;

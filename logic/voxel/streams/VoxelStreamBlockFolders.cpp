@@ -126,14 +126,21 @@ bool VoxelStreamBlockFiles::hasEntries(const ZEPH::String& folder)
 
 std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFile(const ZEPH::String& path) const
 {
-    ZEPH::String bytes;
     if (m_bUseCache || !m_bUseZip)
-        return ZEPH::FileResourceManager::ReadFileAsText(path, bytes) ? memory_stream_over(path, bytes) : nullptr;
+        return ZEPH::FileResourceManager::ReadFileAsStream(path);
+    ZEPH::String bytes;
     ZEPH::String relative = path;
     if (const std::size_t at = relative.find(m_strGamePath); !m_strGamePath.empty() && at != ZEPH::String::npos)
         relative.erase(at, m_strGamePath.size());
     const ZEPH::ZipResourceManager* zips = ZEPH::ZipResourceManager::Instance();
     return zips != nullptr && zips->readGameZipFile(relative, bytes) ? memory_stream_over(path, bytes) : nullptr;
+}
+
+std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFileStream(const ZEPH::String& path) const
+{
+    if (m_bUseCache || !m_bUseZip)
+        return open_data_file(path, VOXEL_FILE_READ);
+    return openStorageFile(path);
 }
 
 void VoxelStreamBlockFiles::setCachePath(const ZEPH::String& path)

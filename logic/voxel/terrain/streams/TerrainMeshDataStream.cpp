@@ -25,7 +25,7 @@ bool TerrainMeshDataStream::readData(TerrainMeshData& entry, Scene* scene)
 
 bool TerrainMeshDataStream::readData(TerrainMeshData& entry, const VoxelStreamBlockFiles& files)
 {
-    std::unique_ptr<ZEPH::DataStream> stream = files.openStorageFile(m_strPath);
+    std::unique_ptr<ZEPH::DataStream> stream = files.openStorageFileStream(m_strPath);
     if (!stream)
     {
         ZEPH_LOG_ERROR("TerrainCollisionDataStream::readData open file failed!! %s, error code: %d", m_strPath.c_str(),

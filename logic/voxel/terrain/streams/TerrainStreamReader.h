@@ -12,11 +12,15 @@ namespace QUADRON
 {
 // Reads the terrain files' fields from a data stream and refuses, once, what the file cannot
 // hold: a negative count, or data running past the end. After a refusal every read fails, and
-// failure() names the first field that was refused.
+// failure() names the first field that was refused. The stream's position is asked once: a
+// file stream answers it with a system call.
 class TerrainStreamReader
 {
 public:
-    explicit TerrainStreamReader(ZEPH::DataStream& stream) : m_stream(stream) {}
+    explicit TerrainStreamReader(ZEPH::DataStream& stream)
+        : m_stream(stream), m_nPosition(stream.tell()), m_nSize(stream.size())
+    {
+    }
 
     bool readU8(std::uint8_t& value) { return readBytes(&value, 1, "a byte"); }
     bool readI8(std::int8_t& value) { return readBytes(&value, 1, "a byte"); }
@@ -82,11 +86,7 @@ public:
     bool failed() const { return !m_failure.empty(); }
     const std::string& failure() const { return m_failure; }
 
-    std::uint64_t remaining()
-    {
-        const std::uint64_t position = m_stream.tell();
-        return position < m_stream.size() ? m_stream.size() - position : 0;
-    }
+    std::uint64_t remaining() const { return m_nPosition < m_nSize ? m_nSize - m_nPosition : 0; }
 
 private:
     bool readBytes(void* buffer, std::size_t count, const char* what)
@@ -95,10 +95,13 @@ private:
             return false;
         if (count > remaining() || m_stream.read(buffer, count) != count)
             return refuse(what, "runs past the end of the file");
+        m_nPosition += count;
         return true;
     }
 
     ZEPH::DataStream& m_stream;
+    std::uint64_t m_nPosition;
+    std::uint64_t m_nSize;
     std::vector<std::uint8_t> m_scratch;
     std::string m_failure;
 };
