@@ -203,6 +203,8 @@ bool MeshStreamAlgorithmV4::readColumns(std::vector<ZEPH::Vector3>& values, std:
     if (static_cast<std::uint64_t>(count) * VectorBytes > m_reader.remaining())
         return m_reader.refuse(what, "runs past the end of the file");
     values.resize(static_cast<std::size_t>(count));
+    if (count == 0)
+        return true;
     constexpr std::size_t Stride = sizeof(ZEPH::Vector3) / sizeof(float);
     static_assert(sizeof(ZEPH::Vector3) == 3 * sizeof(float));
     float* first = &values.data()->x;
