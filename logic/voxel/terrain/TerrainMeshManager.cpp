@@ -57,7 +57,7 @@ void TerrainMeshManager::loadTerrainMesh(const ZEPH::String& key, Scene* scene)
     if (found == m_entries.end())
     {
         found = m_entries.emplace(key, TerrainMeshData()).first;
-        TerrainMeshDataStream(filePath(files->getGamePath(), key)).readData(found->second, *files);
+        TerrainMeshDataStream(filePath(files->getGamePath(), key)).readData(found->second, scene);
         ZEPH_LOG_DEBUG("TerrainMeshManager::loadTerrainMesh load mesh file success");
     }
     TerrainMeshData& entry = found->second;
