@@ -39,6 +39,8 @@ packages=(
   python3-lz4
   # sums the terrain mesher's floor area in its test
   python3-numpy
+  # reads the screenshots back in the post-process stage's test
+  python3-pil
   # the judges of the FreeType font tests: FreeType's own metrics and a tiny test font
   python3-freetype
   python3-fonttools

@@ -2,6 +2,8 @@
 
 #include "client/audio/TdAudioEngine.h"
 #include "client/cinemachine/Brain.h"
+#include "client/filetransfer/FileTransfer.h"
+#include "client/filetransfer/TemplateManager.h"
 #include "client/gui/GUIManager.h"
 #include "client/input/InputStateRecorder.h"
 #include "client/input/InputSystem.h"
@@ -64,6 +66,10 @@ void CGame::DestroyGame()
     m_inputStateRecorder.reset();
     notifyDestroyStep("InputSystem");
 
+    // Their running jobs stop at the next progress call, so the worker's end need not wait for
+    // a transfer to run its course.
+    FileTransfer::destroyInstance();
+    TemplateManager::destroyInstance();
     ZEPH::WorkerThread::destroyDefault();
     notifyDestroyStep("DefaultWorkerThread");
 

@@ -1,6 +1,8 @@
 #include "client/app/CGame.h"
 
 #include "client/app/GameFileConfinement.h"
+#include "client/filetransfer/TemplateManager.h"
+#include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "engine/util/PathUtil.h"
 
@@ -48,6 +50,14 @@ bool CGame::downTemplate(const ZEPH::String& url, const ZEPH::String& path)
     if (!confineGameFile(path, "CGame::downTemplate"))
         return false;
     const FileTransferCalls& transfer = m_scriptHooks.fileTransfer;
-    return transfer.downTemplate ? transfer.downTemplate(url, path) : false;
+    if (transfer.downTemplate)
+        return transfer.downTemplate(url, path);
+    TemplateManager* templates = TemplateManager::getInstance();
+    templates->setDownloadParams(url, path);
+    return templates->download(
+        [](double progress, float speed) {
+            ZEPH_LOG_INFO("onDownloadMapProgress  %.4f %.2f", progress, static_cast<double>(speed));
+        },
+        nullptr);
 }
 }

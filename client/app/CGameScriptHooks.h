@@ -12,8 +12,8 @@ namespace GameClient
 using ErrorReportPost = std::function<void(const ZEPH::String& url, const ZEPH::String& fields, const char* data,
                                            std::int32_t dataLength, const ZEPH::String& fileName)>;
 
-// The file transfer's upload and template download as the application starts them. The
-// transfer service plugs in here; until it does, these record what was asked.
+// The file transfer's upload and template download as the application starts them. Unset:
+// GameClient::FileTransfer and GameClient::TemplateManager.
 struct FileTransferCalls
 {
     // The upload: local file, address, name, mode; then the upload state and the start.

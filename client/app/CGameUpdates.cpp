@@ -2,6 +2,7 @@
 
 #include "client/app/ConsoleStop.h"
 #include "client/app/ReportKeys.h"
+#include "client/filetransfer/FileTransfer.h"
 #include "client/network/ClientNetwork.h"
 #include "client/shellinterface/ShellInterface.h"
 #include "client/util/LanguageManager.h"
@@ -73,6 +74,8 @@ void CGame::setUploadState(std::int32_t state)
 {
     if (m_scriptHooks.fileTransfer.setUploadState)
         m_scriptHooks.fileTransfer.setUploadState(state);
+    else
+        FileTransfer::getInstance()->setUploadState(state);
 }
 
 std::uint32_t CGame::getConsoleThreadId() { return s_consoleThreadId.load(); }
@@ -114,13 +117,30 @@ std::int32_t CGame::upload(const ZEPH::String& first, const ZEPH::String& second
     FileTransferCalls& transfer = m_scriptHooks.fileTransfer;
     if (!confineGameFile(second, "CGame::upload"))
         return 0;
+    // Mode 3 packs and sends the folder named by the game name beside the file: a script's path
+    // as much as the file is.
+    if (number == FileTransfer::kPackMode &&
+        !confineGameFile(FileTransfer::packedFolderOf(second, third), "CGame::upload"))
+        return 0;
     if (transfer.setUploadParams)
         transfer.setUploadParams(second, first, third, number);
+    else
+        FileTransfer::getInstance()->setUploadParams(second, first, third, number);
     if (transfer.setUploadState)
         transfer.setUploadState(0);
     if (transfer.startUpload)
         transfer.startUpload([](float progress, float speed) { ZEPH_LOG_DEBUG("onUploadProgress  %.4f %.2f", progress, speed); },
                              [](bool success) { ZEPH_LOG_INFO("CGame::upload finished: %d", success ? 1 : 0); });
+    else
+        FileTransfer::getInstance()->upload(
+            [](double progress, float total) {
+                if (CGame* game = CGame::Instance())
+                    game->onUploadProgress(progress, total);
+            },
+            [](bool success) {
+                if (CGame* game = CGame::Instance())
+                    game->onUploadFinished(success);
+            });
     return 0;
 }
 }

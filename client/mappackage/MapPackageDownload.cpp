@@ -8,6 +8,7 @@
 #include "engine/util/StringUtil.h"
 #include "platform/fs/DurableFile.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpContentRange.h"
 
 #include <chrono>
 #include <cstdio>
@@ -146,10 +147,11 @@ bool MapPackageDownload::fetch(Answer& answer) const
         const unsigned long long have = PathUtil::GetFileLength(downloadFile);
         request.headers.set("Range", StringUtil::Format("bytes=%llu-", have).c_str());
         answer.response = Platform::HttpClient::perform(request);
-        // 416 and failures fall back to the whole package; a 200 is the whole package already.
+        // 416 and failures fall back to the whole package; a 200 is the whole package already. A
+        // 206 continues the file only from its own end: one starting elsewhere is fetched whole.
         const long status = mapAnswerStatus(answer.response);
-        bFullNeeded = !isSuccessfulMapAnswer(status);
-        answer.bContinuesFile = status == 206;
+        answer.bContinuesFile = status == 206 && Platform::contentRangeStartsAt(answer.response, have);
+        bFullNeeded = !isSuccessfulMapAnswer(status) || (status == 206 && !answer.bContinuesFile);
     }
     if (bFullNeeded && managerAlive())
     {

@@ -48,7 +48,8 @@ public:
     static void setMobileEditorMode(bool on, const String& url);
     static bool checkLogicVersionFiles();
 
-    // The upload service; null uploads nothing (every art file counts as failed).
+    // The upload service (the engine root installs SignedArtUploader); null uploads nothing (every
+    // art file counts as failed).
     static void setArtResourceUploader(ArtResourceUploader* uploader);
 
     // For the uploader.

@@ -31,7 +31,7 @@ GPUBuffer* makeFilledOnceBuffer(Renderer& renderer, std::uint32_t type, const vo
 
 RenderInput::VertexElements ScreenQuad::vertexElements() { return {{0, PF_RGB32_FLOAT}, {4, PF_RG32_FLOAT}}; }
 
-bool ScreenQuad::build(const RenderInput::VertexElements& elements, Material* material)
+bool ScreenQuad::buildBuffers()
 {
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
@@ -39,12 +39,31 @@ bool ScreenQuad::build(const RenderInput::VertexElements& elements, Material* ma
     vertices.reset(
         makeFilledOnceBuffer(*renderer, GPUBuffer::Vertex, kScreenQuadVertices, sizeof(kScreenQuadVertices)));
     indices.reset(makeFilledOnceBuffer(*renderer, GPUBuffer::Index, kScreenQuadIndices, sizeof(kScreenQuadIndices)));
-    input.reset(renderer->createRenderInput(elements, material->getShaderProgram()));
-    if (!vertices || !indices || !input)
-        return false;
-    input->setBuffers(vertices.get(), sizeof(kScreenQuadVertices[0]), indices.get(), sizeof(std::uint16_t));
+    return vertices && indices;
+}
+
+std::unique_ptr<RenderInput> ScreenQuad::makeInput(const RenderInput::VertexElements& elements,
+                                                   ShaderProgram* program, GPUBuffer* vertices, GPUBuffer* indices)
+{
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr)
+        return nullptr;
+    std::unique_ptr<RenderInput> input(renderer->createRenderInput(elements, program));
+    if (!input)
+        return nullptr;
+    input->setBuffers(vertices, sizeof(kScreenQuadVertices[0]), indices, sizeof(std::uint16_t));
     input->vertexCount = 4;
     input->indexCount = 6;
+    return input;
+}
+
+bool ScreenQuad::build(const RenderInput::VertexElements& elements, Material* material)
+{
+    if (!buildBuffers())
+        return false;
+    input = makeInput(elements, material->getShaderProgram(), vertices.get(), indices.get());
+    if (!input)
+        return false;
     renderable = std::make_unique<Renderable>(nullptr);
     renderable->renderInput = input.get();
     renderable->setMaterial(material);

@@ -9,6 +9,7 @@
 namespace ZEPH
 {
 class Material;
+class ShaderProgram;
 
 // A quad covering the frame, (-1, -1) to (1, 1) with texture coordinates 0 to 1, as two
 // triangles in buffers filled once (20-byte vertices, 16-bit indices), drawn through a
@@ -24,5 +25,10 @@ struct ScreenQuad
     static RenderInput::VertexElements vertexElements();
     // False without a renderer or when a buffer or the input cannot be made.
     bool build(const RenderInput::VertexElements& elements, Material* material);
+    // Only the two buffers, for owners whose passes each draw them through an input of their own.
+    bool buildBuffers();
+    // An input over quad buffers for the program (which may be null); null without a renderer.
+    static std::unique_ptr<RenderInput> makeInput(const RenderInput::VertexElements& elements, ShaderProgram* program,
+                                                  GPUBuffer* vertices, GPUBuffer* indices);
 };
 }

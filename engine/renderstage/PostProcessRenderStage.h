@@ -1,14 +1,43 @@
 #pragma once
 
+#include "engine/math/Vector2.h"
+#include "engine/rendercore/ScreenQuad.h"
+#include "engine/renderstage/PostProcessPassSteps.h"
 #include "engine/renderstage/RenderStage.h"
 
 namespace ZEPH
 {
-// The post-processing chain over the scene colour; its work comes with the post-process passes. Until then it holds its place in the list and draws nothing.
-class PostProcessRenderStage : public StatelessRenderStage
+// The post-processing chain over the scene colour, after the scene, the scene UI and the block
+// bloom and before the UI: anti-aliasing, the bloom, diffusion, motion and radial blur,
+// vignette, edge outline, the screenshots, then glitch, colour lookup, torch, speed lines, cover
+// and the script materials, each as the root's settings ask. Every pass leaves its result in
+// the scene colour. It owns the screen quad the blurs and the passes draw.
+class PostProcessRenderStage : public RenderStage
 {
 public:
-    PostProcessRenderStage() : StatelessRenderStage(5) {}
-    void render() override {}
+    static constexpr std::int32_t ID = 5;
+
+    PostProcessRenderStage() : RenderStage(ID) {}
+    ~PostProcessRenderStage() override;
+
+    void render() override;
+    // Builds the quad, the blurs and every pass once; always true.
+    bool initialize() override;
+    // Releases what initialize built; the next initialize builds it again.
+    void destroy() override;
+
+    PostProcessPassSteps& passes() { return m_passes; }
+    const ScreenQuad& getQuad() const { return m_quad; }
+    const Vector2& getScreenSize() const { return m_screenSize; }
+    float getGlitchTimer() const { return m_fGlitchTimer; }
+
+private:
+    void renderComposition();
+
+    ScreenQuad m_quad;
+    PostProcessPassSteps m_passes;
+    Vector2 m_screenSize;
+    // Seconds the glitch pass animates by; it runs whether or not the pass draws.
+    float m_fGlitchTimer = 0.0f;
 };
 }

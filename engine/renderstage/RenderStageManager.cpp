@@ -178,7 +178,7 @@ void RenderStageManager::bloomRender(bool fromUI)
     const RenderSwitches& switches = root->getRenderSettings().switches();
     if (!switches.enableBloom)
         return;
-    m_pBloomHelper->setBloomParam(switches.bloomThreshold, switches.bloomSaturation, switches.bloomIntensity);
+    m_pBloomHelper->setBloomParam(Vector3(switches.bloomThreshold, switches.bloomSaturation, switches.bloomIntensity));
     if (switches.bloomBlurType == kBloomBlurDualKawase)
         m_pBloomHelper->setDualKawaseBlurParam(switches.bloomDualKawaseBlurParam[0], switches.bloomDualKawaseBlurParam[1]);
     else

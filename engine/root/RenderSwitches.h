@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/memory/String.h"
+
 #include <cstdint>
 
 namespace ZEPH
@@ -37,6 +39,10 @@ struct RenderSwitches
     float motionBlurStrength = 0.0f;
     bool enableRadialBlur = false;
     float radialBlurStrength = 0.012f;
+    // Where the radial blur centres on the screen (0 to 1 each way); the player's motion sets it.
+    float radialBlurCenter[2] = {0.5f, 0.5f};
+    // The colour-lookup pass runs while a texture is named.
+    String lutTextureName;
     bool enableGlitch = false;
     float patternTorchStrength = 0.0f;
     float patternSpeedLine[2] = {0.0f, 0.3f};

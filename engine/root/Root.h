@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -41,6 +42,8 @@ class Texture;
 class Timer;
 class ZipResourceManager;
 
+// One screenshot request: the file name, then the width and the height (0 for the picture as it
+// is; a negative one saves nothing).
 struct ScreenShotInfo
 {
     String fileName;
@@ -227,6 +230,8 @@ public:
     String screenShotFileName;
     void pushScreenShotInfo(const String& fileName, std::int32_t first, std::int32_t second);
     void clearScreenShotInfo() { m_screenShots.clear(); }
+    // Hands the waiting requests over, in the order pushed; none wait afterwards.
+    std::vector<ScreenShotInfo, SA<ScreenShotInfo>> takeScreenShotInfo() { return std::exchange(m_screenShots, {}); }
     std::size_t getScreenShotInfoSize() const { return m_screenShots.size(); }
 
     // Watching the start-up and shut-down order; and the clock of the frame stamps, the game

@@ -11,6 +11,7 @@
 #include "engine/imagecache/ImageManager.h"
 #include "engine/monitor/ResourceMonitor.h"
 #include "engine/pack/ResourceMD5Maker.h"
+#include "engine/pack/SignedArtUploader.h"
 #include "engine/resource/ArchiveManager.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/FileSystemArchiveFactory.h"
@@ -84,7 +85,13 @@ void destroyThreadEventManager(Root&) { Singleton<ThreadEventManager>::destroy()
 void createAsyncImageLoader(Root&, const RootConfig&) { Singleton<AsyncImageLoader>::create(); }
 void destroyAsyncImageLoader(Root&) { Singleton<AsyncImageLoader>::destroy(); }
 
-void setSignUrl(Root&, const RootConfig& config) { ResourceMD5Maker::setSignUrl(config.signUrl); }
+// The packer's art files go to the signing service's storage while the root lives.
+void setSignUrl(Root&, const RootConfig& config)
+{
+    ResourceMD5Maker::setSignUrl(config.signUrl);
+    ResourceMD5Maker::setArtResourceUploader(&SignedArtUploader::instance());
+}
+void removeArtResourceUploader(Root&) { ResourceMD5Maker::setArtResourceUploader(nullptr); }
 }
 
 // Creations and destructions that keep the root's own pointers.
@@ -227,7 +234,7 @@ const RootStartup::Step kSteps[] = {
     {"ResourceDownloadManager", &createResourceDownloadManager, &destroyResourceDownloadManager},
     {"ResourceMonitor", &A::createResourceMonitor, &A::destroyResourceMonitor},
     {"KVTResourceLoader", nullptr, nullptr},
-    {"ResourceMD5Maker::setSignUrl", &setSignUrl, nullptr},
+    {"ResourceMD5Maker::setSignUrl", &setSignUrl, &removeArtResourceUploader},
     {"EffectSystemManager", nullptr, nullptr},
     {"TessManager", nullptr, nullptr},
     {"WorldConfig::ReLoad", &reloadWorldConfig, nullptr},

@@ -7,6 +7,7 @@
 #include "engine/guisystem/GUISystemOperations.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/renderstage/GaussianBlurringHelper.h"
 #include "engine/renderstage/RenderStage.h"
 #include "engine/renderstage/RenderStageManager.h"
 #include "engine/root/Root.h"
@@ -23,6 +24,7 @@ bool initRenderStages(Root& root, Renderer& renderer)
         return false;
     }
     ZEPH_LOG_INFO("Initialize RenderStageManager Success !");
+    GaussianBlurringHelper::resetFilterCache();
     renderer.setRenderStagesHook([] {
         if (RenderStageManager* manager = RenderStageManager::Instance())
             manager->render();

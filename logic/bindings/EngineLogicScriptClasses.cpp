@@ -3,8 +3,18 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/render/SamplerState.h"
 #include "engine/script/AutoRunner.h"
+#include "logic/bindings/BitwiseScriptClasses.h"
+#include "logic/bindings/EngineInfoScriptClasses.h"
+#include "logic/bindings/EngineSaveParamsScriptClass.h"
 #include "logic/bindings/FilterWordScriptClass.h"
 #include "logic/bindings/InstanceBaseScriptClasses.h"
+#include "logic/bindings/LogUtilScriptClass.h"
+#include "logic/bindings/MathScriptClasses.h"
+#include "logic/bindings/ParamEveryFrameScriptClass.h"
+#include "logic/bindings/PlatformUtilScriptClass.h"
+#include "logic/bindings/SceneManagerScriptClass.h"
+#include "logic/bindings/UUIDScriptClass.h"
+#include "logic/bindings/WorldConfigScriptClass.h"
 #include "logic/csg/bindings/CSGBrushScriptClass.h"
 #include "logic/csg/bindings/MeshPartManagerScriptClass.h"
 #include "logic/instance/Instance.h"
@@ -38,24 +48,39 @@ void addEngineLogicScriptEntries()
     s_added = true;
     using LUA_REGISTER::AutoRunner;
     // Each comment names the classes that join at that place once they are built.
-    // PhysicsWorld, NVector2, NVector3, NVector4, NQuaternion, WorldConfig, Root, FrameState,
-    // GlobalProperty, LogUtil.
+    // PhysicsWorld.
+    AutoRunner::add(&openNVector2ScriptClass);
+    AutoRunner::add(&openNVector3ScriptClass);
+    AutoRunner::add(&openNVector4ScriptClass);
+    AutoRunner::add(&openNQuaternionScriptClass);
+    AutoRunner::add(&openWorldConfigScriptClass);
+    // Root.
+    AutoRunner::add(&openFrameStateScriptClass);
+    // GlobalProperty.
+    AutoRunner::add(&openLogUtilScriptClass);
     AutoRunner::add(&openFilterWordScriptClass);
-    // Matrix4, Transform, ActorResourceUtil, PlaneObject, the name "EngineSceneManager" and its
-    // class.
+    AutoRunner::add(&openMatrix4ScriptClass);
+    // Transform, ActorResourceUtil, PlaneObject, the name "EngineSceneManager" and its class.
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::MemoryProfiler>("MemoryProfiler"));
-    // MemoryProfiler, ResourceGroupManager, ResourceMD5Maker, Resource, Texture,
-    // ResourceManager, TextureManager, FillColorTexture, SystemInfo, ZipSystemArchive,
-    // ZipResourceManager, FileResourceManager, AutoStaticBatch, EngineSaveParams,
-    // GenAtlasParams, GenAtlas, VoxelRenderManager, UUID.
+    AutoRunner::add(&openMemoryProfilerScriptClass);
+    // ResourceGroupManager, ResourceMD5Maker, Resource, Texture, ResourceManager,
+    // TextureManager, FillColorTexture.
+    AutoRunner::add(&openSystemInfoScriptClass);
+    // ZipSystemArchive, ZipResourceManager, FileResourceManager, AutoStaticBatch.
+    AutoRunner::add(&openEngineSaveParamsScriptClass);
+    // GenAtlasParams, GenAtlas, VoxelRenderManager.
+    AutoRunner::add(&openUUIDScriptClass);
     registerCollisionUtilScriptClass();
-    // PlatformUtil, EngineVersionSetting.
+    AutoRunner::add(&openPlatformUtilScriptClass);
+    // EngineVersionSetting.
     registerWorldScriptClass();
     AutoRunner::add(&openMapInstanceScriptClass);
     registerPathFind2DScriptClasses();
-    // Trigger, Bitwise32, Bitwise64.
+    // Trigger.
+    AutoRunner::add(&openBitwise32ScriptClass);
+    AutoRunner::add(&openBitwise64ScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<SceneManager>("SceneManager"));
-    // SceneManager.
+    AutoRunner::add(&openSceneManagerScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<Scene>("Scene"));
     AutoRunner::add(&openSceneWithMapScriptClass);
     AutoRunner::add(&openPropertySetScriptClass);
@@ -64,7 +89,8 @@ void addEngineLogicScriptEntries()
     // Transform (its second part).
     registerMeshPartManagerScriptClass();
     registerCSGBrushScriptClass();
-    // CurveCfg, BulletCfg, paramEveryFrame.
+    // CurveCfg, BulletCfg.
+    AutoRunner::add(&openParamEveryFrameScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SamplerState::SamplerDesc>("SamplerDesc"));
     // SamplerDesc, SamplerState, Material, ModelEntity.
 }

@@ -29,7 +29,6 @@
 #include "logic/nodes/Model.h"
 #include "logic/nodes/PartOperation.h"
 #include "logic/nodes/RegionPart.h"
-#include "logic/nodes/bindings/SceneManagerScriptClass.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/DynamicCustomPlayerMove.h"
@@ -75,7 +74,6 @@ void registerLogicInstanceClasses()
     DynamicCustomPlayerMove::registerClass();
     Trigger::registerTypes();
     registerTriggerScriptClass();
-    registerSceneManagerScriptClass();
     ConstraintPivot::registerLuaClass();
     ConstraintBase::registerLuaClass();
     FixedConstraint::registerLuaClass();

@@ -3,6 +3,7 @@
 #include "engine/math/Box.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/planeobject/PlaneObjectManager.h"
 #include "logic/mapstorage/BlockPos.h"
 #include "logic/physics/CollisionTestResults.h"
 #include "logic/physics/PhysicsWorld.h"
@@ -68,6 +69,11 @@ public:
     PhysicsWorld& getPhysicsWorld() { return m_physicsWorld; }
     // The map's 2-D path finder, over its own physics world, for the map's whole life.
     PathFind2D* get2dPathFinder() { return &m_pathFinder2d; }
+    // Plane objects that scripts show in the map, kept under their ids; a plane already shown
+    // (here or in another map) is not placed again, one not shown here is left alone.
+    void spawnPlaneObject(const std::shared_ptr<ZEPH::PlaneObject>& plane) { m_planeObjects.addPlaneObject(plane); }
+    void removePlaneObject(ZEPH::PlaneObject* plane) { m_planeObjects.removePlaneObject(plane); }
+    bool showsPlaneObject(const ZEPH::PlaneObject& plane) const { return m_planeObjects.holds(plane); }
 
     const std::shared_ptr<MapStorage>& getStorage() const { return m_pStorage; }
     // True when the map was created with exclusive (writable) access to its storage.
@@ -323,6 +329,7 @@ private:
     std::int32_t m_nCacheTimeout = kDefaultCacheTimeout;
     PhysicsWorld m_physicsWorld;
     PathFind2D m_pathFinder2d{&m_physicsWorld};
+    ZEPH::PlaneObjectManager m_planeObjects;
     World* m_pWorld;
     std::vector<Object*> m_objects{nullptr};
     std::vector<ObjectBox> m_objectBoxes{ObjectBox{}};

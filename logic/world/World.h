@@ -184,6 +184,7 @@ public:
     bool isClient() const { return m_bClient; }
     bool isEditor() const { return m_bEditor; }
     void setEditor(bool isEditor) { m_bEditor = isEditor; }
+    std::int32_t getEditorType() const { return m_nEditorType; }
     void setEditorType(std::int32_t editorType) { m_nEditorType = editorType; }
     // While not 0 a moving node does not move its children.
     std::int32_t getOpType() const { return m_nOpType; }

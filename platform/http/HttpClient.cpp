@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace Platform
@@ -37,6 +38,7 @@ using HttpClock = std::chrono::steady_clock;
 struct HttpHopState
 {
     std::string* body = nullptr;
+    HttpHeaders* headers = nullptr;
     const HttpProgress* progress = nullptr;
     const TaskPool* pool = nullptr;
 };
@@ -45,6 +47,28 @@ size_t appendHttpBody(char* data, size_t size, size_t count, void* user)
 {
     auto* state = static_cast<HttpHopState*>(user);
     state->body->append(data, size * count);
+    return size * count;
+}
+
+// A status line starts the headers of a new answer; header lines without a colon are ignored.
+size_t collectHttpHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* state = static_cast<HttpHopState*>(user);
+    const std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0)
+    {
+        *state->headers = HttpHeaders();
+        return size * count;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return size * count;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    state->headers->set(line.substr(0, colon), value);
     return size * count;
 }
 
@@ -155,7 +179,8 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
         curl_easy_reset(easy);
         errorText[0] = '\0';
         response.body.clear();
-        HttpHopState state{&response.body, &request.progress, pool};
+        response.headers = HttpHeaders();
+        HttpHopState state{&response.body, &response.headers, &request.progress, pool};
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -164,6 +189,8 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendHttpBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &collectHttpHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &reportHttpProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);

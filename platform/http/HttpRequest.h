@@ -47,7 +47,8 @@ struct HttpRequest
     std::string url;
     std::vector<HttpParameter> parameters;
     HttpHeaders headers;
-    // The body of a POST or PUT; a PUT may send an open file instead, its length announced.
+    // The body of a POST or PUT; a PUT may send an open file instead, its length announced
+    // (-1: not announced, the body goes out chunked).
     std::string body;
     std::FILE* uploadFile = nullptr;
     std::int64_t uploadFileSize = 0;
@@ -71,5 +72,7 @@ struct HttpResponse
     int curlCode = 0; // CURLE_OK
     std::string curlMessage;
     std::string finalUrl; // after redirects
+    // The headers of the last answer (of the last hop, after any interim "100 Continue").
+    HttpHeaders headers;
 };
 }

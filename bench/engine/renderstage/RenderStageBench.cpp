@@ -1,10 +1,11 @@
 // One frame through the render stage list (empty queues, forward scene colour, straight UI)
 // against a hand-written sequence of the same work: the scene colour begun with its clears, the
-// scene's empty pass, the depth clear and the empty UI queue, the copy to the back buffer. The
-// dispatch's GL calls are switched off, so that the engine's side is measured; before timing,
-// both frames are run once with them on and must copy the scene colour over the whole back
-// buffer. Target: at most 1.15. The second benchmark counts the heap allocations (operator new) of a frame with CPU
-// timing on, after a first frame that stores the labels: target 0.
+// scene's empty pass, the post-processing chain's frame size and bloom queue, the depth clear and
+// the empty UI queue, the copy to the back buffer. The dispatch's GL calls are switched off, so
+// that the engine's side is measured; before timing, both frames are run once with them on and
+// must copy the scene colour over the whole back buffer. Target: at most 1.15. The second
+// benchmark counts the heap allocations (operator new) of a frame with CPU timing on, after a
+// first frame that stores the labels: target 0.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
@@ -12,6 +13,7 @@
 #include "engine/debug/TimeStamp.h"
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/rendercore/RenderQueue.h"
+#include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/renderstage/RenderStageManager.h"
@@ -96,6 +98,11 @@ struct StageBench
         targets.releasePendingRenderTargets();
         targets.beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 0.0f, 1.0f), true, 1.0f, false, 0);
         scene->renderScene();
+        // The post-processing chain with every pass off still reads the frame's size and
+        // empties the bloom queue.
+        benchmark::DoNotOptimize(targets.findRenderTarget(RTI_LDRSceneColorMap)->getWidth());
+        if (RenderQueue* bloom = scene->getRenderQueue("Bloom"))
+            bloom->clearRenderables();
         targets.beginRenderTarget(RTI_LDRSceneColorMap, false, Color(), true, 1.0f, false, 0);
         RenderQueue* ui = scene->getRenderQueue("UI");
         ui->renderQueue(false);

@@ -89,22 +89,31 @@ int getWorldAABB(lua_State* L)
     return 1;
 }
 
-// {center = ..., halfExtents = ..., axes = {axis 0, axis 1, axis 2}}.
+// {half extents, minimum corner, maximum corner, centre, axis 0, axis 1, axis 2}, or nil for a
+// box without extent.
 int getWorldOBB(lua_State* L)
 {
     const ZEPH::OrientedBox box = Scene::getWorldOBB(readSelection(L, 1), readMovableNode(L, 2));
-    lua_createtable(L, 0, 3);
-    LUA_REGISTER::pushVector3Table(L, box.centre);
-    lua_setfield(L, -2, "center");
-    LUA_REGISTER::pushVector3Table(L, box.halfExtents);
-    lua_setfield(L, -2, "halfExtents");
-    lua_createtable(L, 3, 0);
-    for (int i = 0; i < 3; ++i)
+    const ZEPH::Vector3& half = box.halfExtents;
+    if (half.x == 0 && half.y == 0 && half.z == 0)
     {
-        LUA_REGISTER::pushVector3Table(L, box.axes.getRow(i));
+        lua_pushnil(L);
+        return 1;
+    }
+    const ZEPH::Vector3 reach = box.axes.getRow(0) * half.x + box.axes.getRow(1) * half.y + box.axes.getRow(2) * half.z;
+    const ZEPH::Vector3 values[7] = {half,
+                                     box.centre - reach,
+                                     box.centre + reach,
+                                     box.centre,
+                                     box.axes.getRow(0),
+                                     box.axes.getRow(1),
+                                     box.axes.getRow(2)};
+    lua_createtable(L, 7, 0);
+    for (int i = 0; i < 7; ++i)
+    {
+        LUA_REGISTER::pushVector3Table(L, values[i]);
         lua_rawseti(L, -2, i + 1);
     }
-    lua_setfield(L, -2, "axes");
     return 1;
 }
 }

@@ -1,6 +1,9 @@
 #include "logic/scriptlib/misc/PlatformUtil.h"
 
+#include "platform/window/Desktop.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace QUADRON
 {
@@ -13,11 +16,17 @@ int terminalColor(unsigned bits)
 }
 }
 
+std::string PlatformUtil::clipboardText(const char* text, std::int32_t length)
+{
+    if (text == nullptr || length <= 0)
+        return std::string();
+    // A length past the text's end would read beyond it.
+    return std::string(text, strnlen(text, static_cast<std::size_t>(length)));
+}
+
 bool PlatformUtil::copyToClipboard(const char* text, std::int32_t length)
 {
-    (void)text;
-    (void)length;
-    return false;
+    return Platform::Desktop::setClipboardText(clipboardText(text, length));
 }
 
 std::string PlatformUtil::colorSequence(std::uint16_t attributes)

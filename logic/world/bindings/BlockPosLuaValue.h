@@ -15,6 +15,22 @@ struct MapEventChunkPos
 {
     const BlockPos* pos;
 };
+
+// A block position as the map's script methods take it: fields read as exact integers (a
+// missing or non-integral field gives 0); a value that cannot be indexed raises Lua's error.
+inline BlockPos readMapBlockPos(lua_State* L, int idx)
+{
+    idx = lua_absindex(L, idx);
+    BlockPos pos;
+    lua_getfield(L, idx, "x");
+    pos.x = static_cast<std::int32_t>(lua_tointegerx(L, -1, nullptr));
+    lua_getfield(L, idx, "y");
+    pos.y = static_cast<std::int32_t>(lua_tointegerx(L, -1, nullptr));
+    lua_getfield(L, idx, "z");
+    pos.z = static_cast<std::int32_t>(lua_tointegerx(L, -1, nullptr));
+    lua_pop(L, 3);
+    return pos;
+}
 }
 
 namespace LUA_REGISTER

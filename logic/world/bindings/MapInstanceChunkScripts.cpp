@@ -3,6 +3,8 @@
 #include "engine/script/class_def.h"
 #include "logic/chunk/MapError.h"
 #include "logic/world/MapInstance.h"
+#include "logic/world/MapManager.h"
+#include "logic/world/World.h"
 #include "logic/world/ScriptChunkData.h"
 
 #include <lua.hpp>
@@ -131,10 +133,42 @@ int mapScriptDeserializerChunkData(lua_State* L)
 }
 }
 
+namespace
+{
+MapManager* chunkMapManager(MapInstance& map)
+{
+    World* world = map.getWorld();
+    return world != nullptr ? world->getMapManager() : nullptr;
+}
+
+// copyStorageWithMemoryMap(other map): every chunk and named blob of its storage into ours.
+int mapScriptCopyStorageWithMemoryMap(lua_State* L)
+{
+    MapInstance* map = chunkMapSelf(L);
+    MapInstance* source = LUA_REGISTER::LuaValue<MapInstance*>::read(L, 2);
+    MapManager* manager = chunkMapManager(*map);
+    if (manager != nullptr && source != nullptr && source->getStorage() && map->getStorage())
+        manager->copyStorageContent(*source->getStorage(), *map->getStorage());
+    return 0;
+}
+
+// copyStorageWithMemoryType(path): the storage at the path into ours; the path is checked there.
+int mapScriptCopyStorageWithMemoryType(lua_State* L)
+{
+    MapInstance* map = chunkMapSelf(L);
+    const ZEPH::String path = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
+    if (MapManager* manager = chunkMapManager(*map); manager != nullptr && map->getStorage())
+        manager->copyStorageFromPath(*map->getStorage(), path);
+    return 0;
+}
+}
+
 void openMapInstanceChunkScripts(lua_State* L)
 {
     LUA_REGISTER::class_def<MapInstance>("MapInstance", L)
         .function("serializerChunkData", &mapScriptSerializerChunkData)
-        .function("deserializerChunkData", &mapScriptDeserializerChunkData);
+        .function("deserializerChunkData", &mapScriptDeserializerChunkData)
+        .function("copyStorageWithMemoryMap", &mapScriptCopyStorageWithMemoryMap)
+        .function("copyStorageWithMemoryType", &mapScriptCopyStorageWithMemoryType);
 }
 }

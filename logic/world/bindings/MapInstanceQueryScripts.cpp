@@ -43,9 +43,8 @@ int pushQueryList(lua_State* L, const std::vector<T*>& list)
 
 int mapScriptSetRegion(lua_State* L)
 {
-    using BlockPosValue = LUA_REGISTER::LuaValue<BlockPos>;
-    queryMapSelf(L)->setRegion(static_cast<std::int32_t>(lua_tointegerx(L, 2, nullptr)), BlockPosValue::read(L, 3),
-                               BlockPosValue::read(L, 4), queryScriptBool(L, 5));
+    queryMapSelf(L)->setRegion(static_cast<std::int32_t>(lua_tointegerx(L, 2, nullptr)), readMapBlockPos(L, 3),
+                               readMapBlockPos(L, 4), queryScriptBool(L, 5));
     return 0;
 }
 

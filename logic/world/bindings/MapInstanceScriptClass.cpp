@@ -1,6 +1,7 @@
 #include "logic/world/bindings/MapInstanceScriptClass.h"
 
 #include "engine/script/LuaClassName.h"
+#include "engine/script/SharedObjectArgument.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/Scene.h"
@@ -39,70 +40,67 @@ std::uint32_t readMapScriptId(lua_State* L, int idx) { return static_cast<std::u
 
 int mapScriptGetBlockConfigId(lua_State* L)
 {
-    lua_pushinteger(L, mapSelf(L)->getBlockId(BlockPosValue::read(L, 2)));
+    lua_pushinteger(L, mapSelf(L)->getBlockId(readMapBlockPos(L, 2)));
     return 1;
 }
 
 int mapScriptSetBlockConfigId(lua_State* L)
 {
-    lua_pushboolean(L, mapSelf(L)->setBlockId(BlockPosValue::read(L, 2), readMapScriptId(L, 3)));
+    lua_pushboolean(L, mapSelf(L)->setBlockId(readMapBlockPos(L, 2), readMapScriptId(L, 3)));
     return 1;
 }
 
 int mapScriptSetBlockConfigIdSimple(lua_State* L)
 {
-    lua_pushboolean(L, mapSelf(L)->setBlockIdSimple(BlockPosValue::read(L, 2), readMapScriptId(L, 3)));
+    lua_pushboolean(L, mapSelf(L)->setBlockIdSimple(readMapBlockPos(L, 2), readMapScriptId(L, 3)));
     return 1;
 }
 
+// Up to the first element that is not a table; a missing "pos" is 0, 0, 0.
 int mapScriptBatchSetBlockConfigs(lua_State* L)
 {
     MapInstance* map = mapSelf(L);
     if (!lua_istable(L, 2))
         return 0;
-    for (lua_Integer n = 1;; ++n)
+    for (lua_Integer n = 1; lua_rawgeti(L, 2, n) == LUA_TTABLE; ++n)
     {
-        if (lua_rawgeti(L, 2, n) == LUA_TNIL)
-        {
-            lua_pop(L, 1);
-            return 0;
-        }
-        lua_getfield(L, -1, "pos");
-        const BlockPos pos = BlockPosValue::read(L, -1);
+        const BlockPos pos = lua_getfield(L, -1, "pos") == LUA_TNIL ? BlockPos() : readMapBlockPos(L, -1);
         lua_getfield(L, -2, "id");
         const std::uint32_t id = readMapScriptId(L, -1);
         lua_pop(L, 3);
         map->setBlockId(pos, id);
     }
+    lua_pop(L, 1);
+    return 0;
 }
 
 int mapScriptFillBlocksConfigId(lua_State* L)
 {
-    mapSelf(L)->fillBlocks(BlockPosValue::read(L, 2), BlockPosValue::read(L, 3), readMapScriptId(L, 4));
+    mapSelf(L)->fillBlocks(readMapBlockPos(L, 2), readMapBlockPos(L, 3), readMapScriptId(L, 4));
     return 0;
 }
 
 int mapScriptClearBlocksConfigId(lua_State* L)
 {
-    mapSelf(L)->clearBlocksWithIds(BlockPosValue::read(L, 2), BlockPosValue::read(L, 3), readMapScriptIds(L, 4));
+    mapSelf(L)->clearBlocksWithIds(readMapBlockPos(L, 2), readMapBlockPos(L, 3), readMapScriptIds(L, 4));
     return 0;
 }
 
 int mapScriptClearBlocks(lua_State* L)
 {
-    mapSelf(L)->clearBlocks(BlockPosValue::read(L, 2), BlockPosValue::read(L, 3), lua_toboolean(L, 4) != 0);
+    mapSelf(L)->clearBlocks(readMapBlockPos(L, 2), readMapBlockPos(L, 3), lua_toboolean(L, 4) != 0);
     return 0;
 }
 
 int mapScriptCheckBlockFall(lua_State* L)
 {
-    BlockPosValue::push(L, mapSelf(L)->checkBlockFall(BlockPosValue::read(L, 2)));
+    BlockPosValue::push(L, mapSelf(L)->checkBlockFall(readMapBlockPos(L, 2)));
     return 1;
 }
 
 int mapScriptSaveBlocks(lua_State* L)
 {
-    const std::string data = mapSelf(L)->saveBlocks(BlockPosValue::read(L, 2), BlockPosValue::read(L, 3), lua_toboolean(L, 4) != 0);
+    const std::string data = mapSelf(L)->saveBlocks(readMapBlockPos(L, 2), readMapBlockPos(L, 3), lua_toboolean(L, 4) != 0);
     lua_pushlstring(L, data.data(), data.size());
     return 1;
 }
@@ -112,27 +110,27 @@ int mapScriptLoadBlocks(lua_State* L)
     std::size_t length = 0;
     const char* data = lua_isstring(L, 4) ? lua_tolstring(L, 4, &length) : nullptr;
     lua_pushboolean(L, data != nullptr &&
-                           mapSelf(L)->loadBlocks(BlockPosValue::read(L, 2), BlockPosValue::read(L, 3),
+                           mapSelf(L)->loadBlocks(readMapBlockPos(L, 2), readMapBlockPos(L, 3),
                                                   std::string_view(data, length)));
     return 1;
 }
 
 int mapScriptGetBlockMask(lua_State* L)
 {
-    lua_pushinteger(L, mapSelf(L)->getBlockMask(BlockPosValue::read(L, 2)));
+    lua_pushinteger(L, mapSelf(L)->getBlockMask(readMapBlockPos(L, 2)));
     return 1;
 }
 
 int mapScriptSetBlockMask(lua_State* L)
 {
-    lua_pushboolean(L, mapSelf(L)->setBlockMask(BlockPosValue::read(L, 2),
+    lua_pushboolean(L, mapSelf(L)->setBlockMask(readMapBlockPos(L, 2),
                                                 static_cast<std::int32_t>(lua_tointegerx(L, 3, nullptr))));
     return 1;
 }
 
 int mapScriptFillBlockMask(lua_State* L)
 {
-    mapSelf(L)->fillBlockMask(BlockPosValue::read(L, 2), BlockPosValue::read(L, 3),
+    mapSelf(L)->fillBlockMask(readMapBlockPos(L, 2), readMapBlockPos(L, 3),
                               static_cast<std::int32_t>(lua_tointegerx(L, 4, nullptr)));
     return 0;
 }
@@ -140,7 +138,7 @@ int mapScriptFillBlockMask(lua_State* L)
 int mapScriptGetPosArrayWithIdsInArea(lua_State* L)
 {
     const std::vector<BlockPos> found =
-        mapSelf(L)->getPosArrayWithIdsInArea(BlockPosValue::read(L, 2), BlockPosValue::read(L, 3), readMapScriptIds(L, 4));
+        mapSelf(L)->getPosArrayWithIdsInArea(readMapBlockPos(L, 2), readMapBlockPos(L, 3), readMapScriptIds(L, 4));
     lua_createtable(L, static_cast<int>(found.size()), 0);
     lua_Integer n = 0;
     for (const BlockPos& pos : found)
@@ -182,6 +180,28 @@ int mapScriptLoadTouchupUnlimited(lua_State* L)
     return 0;
 }
 
+int mapScriptGetPhysicsWorld(lua_State* L)
+{
+    LUA_REGISTER::LuaValue<PhysicsWorld*>::push(L, &mapSelf(L)->getPhysicsWorld());
+    return 1;
+}
+
+// A shared plane or nil, which does nothing.
+int mapScriptSpawnPlaneObject(lua_State* L)
+{
+    MapInstance* map = mapSelf(L);
+    if (std::shared_ptr<ZEPH::PlaneObject> plane = LUA_REGISTER::readSharedObject<ZEPH::PlaneObject>(L, 2))
+        map->spawnPlaneObject(plane);
+    return 0;
+}
+
+int mapScriptRemovePlaneObject(lua_State* L)
+{
+    MapInstance* map = mapSelf(L);
+    map->removePlaneObject(LUA_REGISTER::readSharedObject<ZEPH::PlaneObject>(L, 2).get());
+    return 0;
+}
+
 int mapScriptClearBlockIdChanges(lua_State* L)
 {
     mapSelf(L)->getBlockIdChanges().clear();
@@ -211,6 +231,7 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("addStaticCollisionBox", &mapScriptAddStaticCollisionBox)
         .function("getPosArrayWithIdsInArea", &mapScriptGetPosArrayWithIdsInArea)
         .function("clearBlockIdChanges", &mapScriptClearBlockIdChanges)
+        .function("getPhysicsWorld", &mapScriptGetPhysicsWorld)
         .method("get2dPathFinder", &MapInstance::get2dPathFinder)
         .function("createGridTerraria", &mapScriptCreateGridTerraria)
         .function("loadMoveCfg", &mapScriptLoadMoveCfg)
@@ -218,7 +239,9 @@ void openMapInstanceScriptClass(lua_State* L)
         .function("loadTouchupUnlimited", &mapScriptLoadTouchupUnlimited)
         .method("setCollisionGroupAndMask", &MapInstance::setCollisionGroupAndMask)
         .method("resetCollisionGroupAndMask", &MapInstance::resetCollisionGroupAndMask)
-        .method("updateAllEntitiesViewDistance", &MapInstance::updateAllEntitiesViewDistance);
+        .method("updateAllEntitiesViewDistance", &MapInstance::updateAllEntitiesViewDistance)
+        .function("spawnPlaneObject", &mapScriptSpawnPlaneObject)
+        .function("removePlaneObject", &mapScriptRemovePlaneObject);
     openMapInstanceQueryScripts(L);
     openMapInstanceChunkScripts(L);
 }

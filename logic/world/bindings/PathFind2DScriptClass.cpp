@@ -88,7 +88,9 @@ int PathFind2D::luaGetPathInfo(lua_State* L)
     TileMap2d::PosT tile;
     if (!map->worldToPos(position, tile))
         return 0;
-    const lua_Integer range = std::min(lua_tointegerx(L, 4, nullptr), kMaxPathInfoRange);
+    // A negative range reaches as far as its size does; either way at most 16 cells, so the
+    // table's size and the limit never overflow.
+    const lua_Integer range = std::clamp(lua_tointegerx(L, 4, nullptr), -kMaxPathInfoRange, kMaxPathInfoRange);
     const float radius = map->getRadius();
     const float reach = 2.0f * radius * float(range);
     const float limit = reach * reach;

@@ -13,7 +13,10 @@
 #include "logic/world/Entity.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/ObjectConfigManagers.h"
+#include "logic/world/EntityOriginalName.h"
+#include "logic/world/MapInstanceProxy.h"
 #include "logic/world/World.h"
+#include "logic/world/bindings/WorldScriptAccessors.h"
 
 #include <lua.hpp>
 
@@ -159,6 +162,27 @@ int worldSetEnableNewLighting(lua_State* L)
         root->getRenderSettings().world().enableNewLighting = lua_toboolean(L, 2) != 0;
     return 0;
 }
+
+// A missing mask reads as 0, and so answers false.
+int worldCheckEditor(lua_State* L)
+{
+    lua_pushboolean(L, worldSelf(L)->checkEditor(readTruncatedInt32(L, 2)));
+    return 1;
+}
+
+// Called with '.': the name is the first argument.
+int worldGetEntityOriginalName(lua_State* L)
+{
+    const ZEPH::String original = entityOriginalName(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 1));
+    lua_pushlstring(L, original.data(), original.size());
+    return 1;
+}
+
+int worldGetMapInstanceProxy(lua_State* L)
+{
+    LUA_REGISTER::pushInstance(L, worldSelf(L)->getMapInstanceProxy());
+    return 1;
+}
 }
 
 void openWorldScriptClass(lua_State* L)
@@ -166,7 +190,7 @@ void openWorldScriptClass(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(World), "World");
     LUA_REGISTER::class_def<World>("World", L)
         .variable("isEditor", &World::m_bEditor)
-        .variable("editorType", &World::m_nEditorType)
+        .accessor<EditorTypeAccessor>("editorType")
         .variable("isEditorEnvironment", &World::isEditorEnvironment)
         .variable("disableGetMouseOver", &World::disableGetMouseOver)
         .variable("isForTest", &World::isForTest)
@@ -179,33 +203,25 @@ void openWorldScriptClass(lua_State* L)
         .variable("disableDrawSelectionBox", &World::disableDrawSelectionBox)
         .variable("disableCameraCollision", &World::disableCameraCollision)
         .variable("disableStaticEntityTick", &World::disableStaticEntityTick)
-        .variable("enableMapEvent", &World::enableMapEvent)
-        .variable("enableBatchSceneStatic", &World::enableBatchSceneStatic)
         .variable("normalEntityTickCount", &World::normalEntityTickCount)
         .variable("staticEntityTickCount", &World::staticEntityTickCount)
         .variable("normalEntityLateTickCount", &World::normalEntityLateTickCount)
         .variable("staticEntityLateTickCount", &World::staticEntityLateTickCount)
+        .variable("enableMapEvent", &World::enableMapEvent)
+        .variable("enableBatchSceneStatic", &World::enableBatchSceneStatic)
         .variable("opType", &World::m_nOpType)
         .method("isTimeStopped", &World::isTimeStopped)
         .method("setTimeStopped", &World::setTimeStopped)
+        .method("setWorldTimeSpeed", &World::setWorldTimeSpeed)
+        .method("getWorldTimeSpeed", &World::getWorldTimeSpeed)
         .method("getWorldTime", &World::getWorldTime)
         .method("setWorldTime", &World::setWorldTime)
-        .method("getWorldTimeSpeed", &World::getWorldTimeSpeed)
-        .method("setWorldTimeSpeed", &World::setWorldTimeSpeed)
-        .method("isGamePause", &World::isGamePause)
-        .method("setGamePause", &World::setGamePause)
         .method("getObject", &World::getObject)
         .method("getEntity", &World::getEntity)
         .method("getDropItem", &World::getDropItem)
         .function("getAllObject", &worldGetAllObject)
         .function("getAllEntity", &worldGetAllEntity)
         .function("getAllDropItem", &worldGetAllDropItem)
-        .method("nextLocalID", &World::nextLocalID)
-        .method("checkEditor", &World::checkEditor)
-        .method("createMap", &World::createMap)
-        .method("httpGetResource", &World::httpGetResource)
-        .function("getPacketCount", &worldGetPacketCount)
-        .method("clearPacketCount", &World::clearPacketCount)
         .method("removeObject", &World::removeObject)
         .method("getTickCount", &World::getTickCount)
         .function("loadBlockConfig", &worldLoadBlockConfig)
@@ -220,19 +236,29 @@ void openWorldScriptClass(lua_State* L)
         .function("loadDropItemConfig",
                   &worldLoadObjectConfig<DropItemConfigManager, &DropItemConfigManager::parse,
                                          &World::getDropItemConfigManager>)
+        .method("nextLocalID", &World::nextLocalID)
+        .method("clearPacketCount", &World::clearPacketCount)
+        .function("getPacketCount", &worldGetPacketCount)
         .function("filterWord", &worldFilterWord)
         .function("isContainSensitiveWord", &worldIsContainSensitiveWord)
         .function("addSensitiveWord", &worldAddSensitiveWord)
-        .function("registerBlockIds", &worldRegisterBlockIds)
+        .function("regInstanceWriter", &worldRegInstanceWriter)
+        .method("createMap", &World::createMap)
+        .method("isGamePause", &World::isGamePause)
+        .method("setGamePause", &World::setGamePause)
         .method("getSceneManager", &World::getSceneManager)
+        .function("checkEditor", &worldCheckEditor)
+        .function("registerBlockIds", &worldRegisterBlockIds)
+        .function("getEntityOriginalName", &worldGetEntityOriginalName)
+        .method("httpGetResource", &World::httpGetResource)
         .method("setNeedShowLuaErrorMessage", &World::setNeedShowLuaErrorMessage)
         .method("getNeedShowLuaErrorMessage", &World::getNeedShowLuaErrorMessage)
         .method("setEnableCollision", &World::setEnableCollision)
         .method("currentSyncTick", &World::currentSyncTick)
+        .function("getMapInstanceProxy", &worldGetMapInstanceProxy)
         .method("setWorldDisableShadow", &World::setWorldDisableShadow)
         .function("getEnableNewLighting", &worldGetEnableNewLighting)
-        .function("setEnableNewLighting", &worldSetEnableNewLighting)
-        .function("regInstanceWriter", &worldRegInstanceWriter);
+        .function("setEnableNewLighting", &worldSetEnableNewLighting);
 }
 
 void registerWorldScriptClass()

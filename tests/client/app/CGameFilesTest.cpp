@@ -88,6 +88,8 @@ TEST_F(CGameFiles, TransfersTakeOnlyConfinedPathsAndOtherwiseReachTheTransfer)
     EXPECT_FALSE(game->downTemplate("https://t.example/a.zip", path("outside/a.zip")));
     EXPECT_FALSE(game->downTemplate("https://t.example/a.zip", "../a.zip"));
     EXPECT_EQ(game->upload("https://u.example", path("outside/secret.txt"), "name", 3), 0);
+    // Mode 3 packs and sends the folder the game name names beside the file.
+    EXPECT_EQ(game->upload("https://u.example", "games/g1/file.txt", "../../outside", 3), 0);
     EXPECT_TRUE(calls.empty());
 
     EXPECT_TRUE(game->downTemplate("https://t.example/a.zip", path("tmp/a.zip")));

@@ -6,8 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,24 +13,11 @@ namespace
 {
 using ::testing::IsEmpty;
 
-// Every names file of the folder, in name order.
-std::vector<std::string> namesFiles()
-{
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_NAMES_DIR))
-    {
-        if (entry.path().extension() == ".names")
-            files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 TEST(ClientBindingNames, EveryListedClassTableHoldsExactlyItsNames)
 {
     QUADRON::registerTdAudioEngineScriptClass();
     GameClient::registerCGameScriptClass();
-    const std::vector<std::string> files = namesFiles();
+    const std::vector<std::string> files = ScriptTest::BindingNames::namesFilesIn(CLIENT_NAMES_DIR);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
     {

@@ -14,6 +14,13 @@ namespace
 {
 using MapManagerTest = MapManagerFixture;
 
+// The header line of a 206 carrying the package from start on.
+std::string contentRange(std::size_t start, std::size_t size)
+{
+    return "Content-Range: bytes " + std::to_string(start) + "-" + std::to_string(size - 1) + "/" +
+           std::to_string(size) + "\r\n";
+}
+
 TEST_F(MapManagerTest, AFreshDownloadUnpacksAPackageWithoutFolderEntriesAndRecordsItsVersion)
 {
     serveWhole(packageBytes());
@@ -36,14 +43,16 @@ TEST_F(MapManagerTest, APartialDownloadResumesOrIsReplacedAsTheServerAnswers)
     {
         const char* label;
         int rangedStatus; // the answer to "bytes=1000-"
+        std::size_t rangeStart; // where a 206's Content-Range starts
         bool partialIsPackagePrefix;
         std::vector<std::string> expectedRanges;
     };
     const Case cases[] = {
-        {"206 continues the file", 206, true, {"bytes=1000-"}},
-        {"416 falls back to the whole package", 416, false, {"bytes=1000-", ""}},
-        {"200 replaces the partial bytes", 200, false, {"bytes=1000-"}},
-        {"500 falls back to the whole package", 500, false, {"bytes=1000-", ""}},
+        {"206 continues the file", 206, 1000, true, {"bytes=1000-"}},
+        {"206 from another start falls back to the whole package", 206, 0, false, {"bytes=1000-", ""}},
+        {"416 falls back to the whole package", 416, 0, false, {"bytes=1000-", ""}},
+        {"200 replaces the partial bytes", 200, 0, false, {"bytes=1000-"}},
+        {"500 falls back to the whole package", 500, 0, false, {"bytes=1000-", ""}},
     };
     const std::string package = packageBytes();
     ASSERT_GT(package.size(), 2000u);
@@ -57,13 +66,12 @@ TEST_F(MapManagerTest, APartialDownloadResumesOrIsReplacedAsTheServerAnswers)
                                   c.partialIsPackagePrefix ? package.substr(0, 1000) : std::string(1000, 'x'));
         const std::size_t before = m_server.ranges().size();
         const int rangedStatus = c.rangedStatus;
-        m_server.setHandler([package, rangedStatus](const std::string& range) {
+        const std::size_t rangeStart = c.rangeStart;
+        m_server.setHandler([package, rangedStatus, rangeStart](const std::string& range) {
             if (range.empty())
                 return Reply{200, package, "", std::string::npos};
             if (rangedStatus == 206)
-                return Reply{206, package.substr(1000),
-                             "Content-Range: bytes 1000-" + std::to_string(package.size() - 1) + "/" +
-                                 std::to_string(package.size()) + "\r\n",
+                return Reply{206, package.substr(rangeStart), contentRange(rangeStart, package.size()),
                              std::string::npos};
             return Reply{rangedStatus, rangedStatus == 200 ? package : std::string("no"), "", std::string::npos};
         });
@@ -106,9 +114,10 @@ TEST_F(MapManagerTest, ADroppedTransferKeepsWhatArrivedAndTheNextCallResumesIt)
     const std::string secondRange = "bytes=" + std::to_string(threeQuarters) + "-";
     m_server.setHandler([&](const std::string& range) {
         if (range == firstRange)
-            return Reply{206, package.substr(half), "", threeQuarters - half};
+            return Reply{206, package.substr(half), contentRange(half, package.size()), threeQuarters - half};
         if (range == secondRange)
-            return Reply{206, package.substr(threeQuarters), "", std::string::npos};
+            return Reply{206, package.substr(threeQuarters), contentRange(threeQuarters, package.size()),
+                         std::string::npos};
         return Reply{400, "unexpected", "", std::string::npos};
     });
     EXPECT_EQ(runJob().success, std::optional<bool>(false));

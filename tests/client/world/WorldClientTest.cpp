@@ -144,4 +144,13 @@ TEST(WorldProvider, CelestialAngleSunriseAndFog)
     const ZEPH::Color midnight = provider.getFogColor(0.5f, 0.0f);
     expectColour(midnight, 0.04517647f, 0.05082353f, 0.09f, 1.0f);
 }
+
+// Scripts see the world and the maps it makes with the class of their most derived registered
+// type.
+TEST_F(WorldClientFixture, ResultsCarryTheClassOfTheirMostDerivedRegisteredType)
+{
+    EXPECT_EQ(eval("getmetatable(World.CurWorld) == WorldClient"), "true");
+    run("map = World.CurWorld:createMap(7, 'derived#MEMORY#', false)");
+    EXPECT_EQ(eval("getmetatable(map) == MapInstanceClient"), "true");
+}
 }

@@ -141,26 +141,30 @@ TEST_F(RenderStageManagerTest, BloomHandsTheHelperTheRootsParametersOfTheChosenB
 {
     RenderStageManager& stages = makeStages();
     const BloomHelper::Params& params = stages.getBloomHelper()->getParams();
+    switches().bloomThreshold = 0.25f;
     stages.bloomRender(true);
-    EXPECT_EQ(params.threshold, 0.0f) << "bloom is off by default";
+    EXPECT_FLOAT_EQ(params.bloom.x, 0.5f) << "bloom is off by default";
+    EXPECT_FALSE(stages.getBloomHelper()->isLastFromUI());
 
     switches().enableBloom = true;
     switches().bloomBlurType = 1;
     stages.bloomRender(true);
-    EXPECT_FLOAT_EQ(params.threshold, 0.5f);
-    EXPECT_FLOAT_EQ(params.saturation, 0.6f);
-    EXPECT_FLOAT_EQ(params.intensity, 1.0f);
+    EXPECT_FLOAT_EQ(params.bloom.x, 0.25f);
+    EXPECT_FLOAT_EQ(params.bloom.y, 0.6f);
+    EXPECT_FLOAT_EQ(params.bloom.z, 1.0f);
+    EXPECT_EQ(params.blurType, BloomHelper::BT_DUAL_KAWASE);
     EXPECT_EQ(params.iterations, 1);
     EXPECT_EQ(params.offset, 3);
-    EXPECT_EQ(params.samples, 0u) << "no Gaussian parameters for dual Kawase";
     EXPECT_TRUE(stages.getBloomHelper()->isLastFromUI());
 
     switches().bloomBlurType = 0;
     switches().bloomBlurDeviation = 5.0f;
+    switches().bloomBlurSampler = 4;
     stages.bloomRender(false);
+    EXPECT_EQ(params.blurType, BloomHelper::BT_GAUSSIAN);
     EXPECT_FLOAT_EQ(params.deviation, 5.0f);
     EXPECT_FLOAT_EQ(params.multiplier, 1.0f);
-    EXPECT_EQ(params.samples, 7u);
+    EXPECT_EQ(params.samples, 4u);
     EXPECT_FALSE(stages.getBloomHelper()->isLastFromUI());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/startup/EngineStartup.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,7 +16,8 @@
 namespace ZEPH
 {
 // The scene passes' fixture with the engine's own "Blend_UI", "FilterAdditional" and
-// "DeferredLighting" programs, the queues a frame draws, and a stage manager made by the test.
+// "DeferredLighting" programs and the bloom's, the queues a frame draws, and a stage manager
+// made by the test.
 class RenderStageFrameTest : public ScenePassTest
 {
 protected:
@@ -37,7 +39,9 @@ protected:
         std::ostringstream definitions;
         definitions << "{\"ShderDefineGroup\": {";
         const char* separator = "";
-        for (const char* name : {"Blend_UI", "FilterAdditional", "DeferredLighting"})
+        for (const char* name : {"Blend_UI", "FilterAdditional", "DeferredLighting", "GaussianBlur",
+                                 "DualKawaseBlurDownSample", "DualKawaseBlurUpSample", "PPBrightPass",
+                                 "PPBrightPassES3", "PPLDRComposition", "FetchBloomBlock"})
         {
             definitions << separator << "\"" << name << "\": {\"shader\": {\"vs\": \"" << name << ".vs\", \"ps\": \""
                         << name << ".ps\"}}";
@@ -63,6 +67,23 @@ protected:
     }
 
     RenderSwitches& switches() { return m_pRoot->getRenderSettings().switches(); }
+
+    // The ids of the targets begun while the work runs, in order; each begin stamps its target
+    // with the frame counter, which reads the id just made current.
+    std::vector<std::uint32_t> begunTargets(const std::function<void()>& work,
+                                            const std::function<void()>& atEachBegin = nullptr)
+    {
+        std::vector<std::uint32_t> begun;
+        targets().switches().frameCounter = [&] {
+            begun.push_back(targets().getCurrentTarget());
+            if (atEachBegin)
+                atEachBegin();
+            return 0u;
+        };
+        work();
+        targets().switches().frameCounter = nullptr;
+        return begun;
+    }
 
     // The RGBA bytes of the whole back buffer, rows from the bottom.
     std::vector<std::uint8_t> backBuffer()

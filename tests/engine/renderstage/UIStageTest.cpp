@@ -13,6 +13,7 @@ TEST_F(UIStageTest, TheUIQueueIsDrawnStraightAfterADepthClearAndBloomFollowsFrom
 {
     RenderStageManager& stages = makeStages();
     switches().enableBloom = true;
+    switches().bloomThreshold = 0.25f;
     // The scene's quad is nearer than the UI's: only the depth clear lets the UI through.
     Material* scene = colourMaterial(Color(0.0f, 0.0f, 1.0f, 1.0f));
     quad("Scene", scene, -1.0f, -1.0f, 1.0f, 1.0f, -0.5f)->addToRenderQueue();
@@ -21,7 +22,7 @@ TEST_F(UIStageTest, TheUIQueueIsDrawnStraightAfterADepthClearAndBloomFollowsFrom
     EXPECT_TRUE(backBufferIs("ui_straight"));
     EXPECT_TRUE(m_pScene->getRenderQueue("UI")->getRenderables().empty());
     EXPECT_TRUE(stages.getBloomHelper()->isLastFromUI());
-    EXPECT_FLOAT_EQ(stages.getBloomHelper()->getParams().threshold, 0.5f);
+    EXPECT_FLOAT_EQ(stages.getBloomHelper()->getParams().bloom.x, 0.25f);
 }
 
 TEST_F(UIStageTest, BlendedTheUIIsDrawnAt1280By720AndLaidOverTheSceneCopy)
@@ -45,7 +46,7 @@ TEST_F(UIStageTest, WithoutAUIQueueTheStageDrawsNothingAndRunsNoBloom)
     RenderStageManager& stages = makeStages();
     switches().enableBloom = true;
     stages.render();
-    EXPECT_EQ(stages.getBloomHelper()->getParams().threshold, 0.0f);
+    EXPECT_FALSE(stages.getBloomHelper()->isLastFromUI());
 }
 
 TEST_F(UIStageTest, TheSceneUIStageDrawsEntityThenSceneGUIUnlessTheNewUIIsOn)

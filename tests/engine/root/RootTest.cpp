@@ -103,6 +103,7 @@ TEST_F(RootTest, StartsUpAndShutsDownInItsFixedOrder)
         "Destroy:GUISystem",
         "Destroy:TessManager",
         "Destroy:EffectSystemManager",
+        "Destroy:ResourceMD5Maker::setSignUrl",
         "Empty:KVTResourceLoader",
         "Destroy:ResourceMonitor",
         "Destroy:ResourceDownloadManager",

@@ -5,11 +5,14 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/ProxyPush.h"
 #include "engine/script/class_def.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
 #include "logic/instance/Instance.h"
 #include "logic/instance/SceneManager.h"
+#include "logic/voxel/EngineSaveParams.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/bindings/EngineLogicScriptFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -92,15 +95,12 @@ const LUA_REGISTER::AutoRunner s_clientRow([](lua_State* L) {
         .function("clientOnly", &clientOnly);
 });
 
-class RegistrationFrame : public ::testing::Test
+class RegistrationFrame : public EngineLogicScriptFixture
 {
 protected:
     void SetUp() override
     {
-        LogCapture::install();
-        QUADRON::addEngineLogicScriptEntries();
-        engine.init();
-        L = engine.getState();
+        EngineLogicScriptFixture::SetUp();
         LUA_REGISTER::class_def<ConversionProbe>("ConversionProbe", L)
             .staticFunction("asBool", &ConversionProbe::asBool)
             .staticFunction("asInt", &ConversionProbe::asInt)
@@ -120,23 +120,6 @@ protected:
         LUA_REGISTER::class_def<UnregisteredLeft>("UnregisteredLeftHolder", L)
             .staticFunction("instance", &UnregisteredLeft::instance);
     }
-
-    std::string eval(const char* expression)
-    {
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        if (luaL_dostring(L, chunk.c_str()) != LUA_OK)
-        {
-            std::string error = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return error;
-        }
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
-
-    LUA_REGISTER::LuaEngine engine;
-    lua_State* L = nullptr;
 };
 
 TEST_F(RegistrationFrame, ArgumentsAndResultsConvertByTheirKind)
@@ -191,6 +174,19 @@ TEST_F(RegistrationFrame, ObjectsArePushedByTheirMostDerivedRegisteredClass)
     // The derived class has no Lua class: the declared one serves.
     EXPECT_EQ(eval("getmetatable(UnregisteredLeftHolder.instance()) == Left"), "true");
     EXPECT_EQ(eval("UnregisteredLeftHolder.instance():left()"), "1");
+}
+
+TEST_F(RegistrationFrame, SavedItemsReachScriptsAsCopiesOfTheirOwn)
+{
+    const QUADRON::EngineSaveParams saved{(std::int64_t{1} << 40) + 3, "batch", "7"};
+    LUA_REGISTER::pushValProxy(L, saved);
+    lua_setglobal(L, "saved");
+    EXPECT_EQ(eval("getmetatable(saved) == EngineSaveParams"), "true");
+    EXPECT_EQ(eval("saved.instanceID .. saved.key .. saved.value"), "1099511627779batch7");
+    EXPECT_EQ(eval("(function() saved.key = 'other' saved.instanceID = -2 return saved.key .. saved.instanceID end)()"),
+              "other-2");
+    EXPECT_EQ(saved.key, "batch");
+    EXPECT_EQ(saved.instanceID, (std::int64_t{1} << 40) + 3);
 }
 
 TEST_F(RegistrationFrame, NativeTypesAreNamedBeforeTheirClassesAskForTheName)

@@ -295,8 +295,8 @@ TEST_F(SceneSelection, ScriptsReachTheStaticFunctions)
     EXPECT_EQ(b->getPosition(), Vector3(3.5f, 0.5f, 0.5f));
     EXPECT_EQ(eval("Scene.getWorldAABB({a, b}, true)[3].x"), "4.0");
     EXPECT_EQ(eval("Scene.getWorldAABB({}, true)"), "nil");
-    EXPECT_EQ(eval("Scene.getWorldOBB({a, b}).halfExtents.x"), "1.5");
-    EXPECT_EQ(eval("Scene.getWorldOBB({a, b}, b).center.x"), "2.5");
+    EXPECT_EQ(eval("Scene.getWorldOBB({a, b})[1].x"), "1.5");
+    EXPECT_EQ(eval("Scene.getWorldOBB({a, b}, b)[4].x"), "2.5");
     // The form without a centre: the angle is the third argument.
     ASSERT_EQ(publishAndRun("Scene.rotateAround({a}, {y = 1}, 90)"), "ok");
     EXPECT_EQ(rounded(a->getRotation()), "(0 90 0)");

@@ -78,6 +78,12 @@ std::map<std::string, GLenum> programValueTypes()
         {"inTexCoord1", GL_FLOAT_VEC2},
         {"distortionUVScaleOffset", GL_FLOAT_VEC4},
         {"a_threshold_time", GL_FLOAT_VEC4},
+        {"gaussianFilter", GL_FLOAT_VEC4},
+        {"resolution", GL_FLOAT_VEC2},
+        {"offset", GL_FLOAT_VEC2},
+        {"halfPixel", GL_FLOAT_VEC2},
+        {"bloomParam", GL_FLOAT_VEC3},
+        {"isAttenuation", GL_FLOAT},
     };
     types.merge(deferredLightingTypes());
     return types;
@@ -108,6 +114,8 @@ const std::map<std::string, GLint> kSamplerUnits = {
     {"texSSAO", 4},
     {"scSampler", 1},
     {"noiseSampler", 2},
+    {"bloomFlagTexture", 1},
+    {"texSampler2", 1},
 };
 
 // The programs whose contracts sit with the passes that draw them.
@@ -149,6 +157,13 @@ std::map<std::string, Contract> contracts()
         {"ActorFaceTexture",
          copy({"texSamplerEye", "texSamplerMouse", "texSamplerCosmetics", "texSamplerTattoo", "texSamplerModel"})},
         {"Irregular", {{"inPosition", "inColor", "matWVP"}, {"inPosition", "inColor", "matWVP"}}},
+        {"GaussianBlur", copy({"texSampler", "gaussianFilter"})},
+        {"DualKawaseBlurDownSample", copy({"texSampler", "resolution", "offset", "halfPixel"})},
+        {"DualKawaseBlurUpSample", copy({"texSampler", "resolution", "offset", "halfPixel"})},
+        {"PPBrightPass", copy({"texSampler", "bloomParam"})},
+        {"PPBrightPassES3", copy({"texSampler", "bloomFlagTexture", "bloomParam"})},
+        {"PPLDRComposition", copy({"texSampler", "texSampler2", "bloomParam", "isAttenuation"})},
+        {"FetchBloomBlock", copy({"texSampler"})},
     };
     Contract lighting{quad,
                       with(quad, {"texGNormalRough", "texGAlbedoMetal", "texGDepth", "inverseVPMatrix", "viewPos",

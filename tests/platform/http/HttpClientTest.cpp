@@ -194,6 +194,23 @@ TEST_F(HttpClientTest, AnAnswerThatBreaksOffKeepsItsBytesAndStatusApart)
     EXPECT_NE(response.curlCode, 0);
 }
 
+TEST_F(HttpClientTest, TheAnswersHeadersAreTheFinalAnswersNamesIgnoringCase)
+{
+    // An interim "100 Continue" has headers of its own that are not the answer's.
+    HttpTest::RawHttpResponder responder("HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n"
+                                         "HTTP/1.1 200 OK\r\nETag:  \"abc\" \r\ncontent-range: bytes 3-5/6\r\n"
+                                         "Content-Length: 2\r\n\r\nok");
+    HttpRequest request;
+    request.url = responder.url("/headers");
+    const HttpResponse response = HttpClient::perform(request);
+    ASSERT_EQ(response.status, 200);
+    ASSERT_NE(response.headers.find("etag"), nullptr);
+    EXPECT_EQ(*response.headers.find("etag"), "\"abc\"");
+    ASSERT_NE(response.headers.find("Content-Range"), nullptr);
+    EXPECT_EQ(*response.headers.find("Content-Range"), "bytes 3-5/6");
+    EXPECT_FALSE(response.headers.has("X-Interim"));
+}
+
 TEST_F(HttpClientTest, ANonZeroProgressAnswerAbortsTheTransfer)
 {
     HttpTest::RawHttpResponder silent("");

@@ -1,5 +1,4 @@
-#include "logic/world/MapInstance.h"
-
+#include "bench/logic/world/map/BenchMaps.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -16,25 +15,6 @@
 // second thread while the main thread moves the window.
 namespace
 {
-class BenchChunk : public QUADRON::Chunk
-{
-public:
-    using Chunk::Chunk;
-    bool loadSections(const QUADRON::ChunkSectionData&) override { return true; }
-    void onBlockChanged(QUADRON::PackedBlockPos, std::int32_t, std::int32_t) override {}
-    void onBlockChangedQuietly(QUADRON::PackedBlockPos) override {}
-};
-
-class BenchMap : public QUADRON::MapInstance
-{
-public:
-    BenchMap() : MapInstance(1, nullptr) {}
-    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
-    {
-        return std::make_unique<BenchChunk>(pos, QUADRON::ChunkSectionData{});
-    }
-};
-
 constexpr int kLookups = 4096;
 
 std::vector<QUADRON::ChunkPos> benchPositions(std::int32_t offset)
@@ -49,7 +29,7 @@ std::vector<QUADRON::ChunkPos> benchPositions(std::int32_t offset)
 
 void getChunkOurs(benchmark::State& state, std::int32_t offset)
 {
-    BenchMap map;
+    Bench::QuietMap map;
     const auto positions = benchPositions(offset);
     for (const auto& p : positions)
         map.getChunk(p);
@@ -61,10 +41,10 @@ void getChunkOurs(benchmark::State& state, std::int32_t offset)
 
 void getChunkReference(benchmark::State& state, std::int32_t offset)
 {
-    std::unordered_map<QUADRON::ChunkKey, std::unique_ptr<BenchChunk>> chunks;
+    std::unordered_map<QUADRON::ChunkKey, std::unique_ptr<Bench::QuietChunk>> chunks;
     const auto positions = benchPositions(offset);
     for (const auto& p : positions)
-        chunks.try_emplace(p.key(), std::make_unique<BenchChunk>(p, QUADRON::ChunkSectionData{}));
+        chunks.try_emplace(p.key(), std::make_unique<Bench::QuietChunk>(p, QUADRON::ChunkSectionData{}));
     for (auto _ : state)
         for (const auto& p : positions)
         {
@@ -83,11 +63,11 @@ void outsideReference(benchmark::State& state) { getChunkReference(state, 1000);
 // recentres the window.
 void neighbourhoodWhileMoving(benchmark::State& state)
 {
-    std::unique_ptr<BenchMap> map;
+    std::unique_ptr<Bench::QuietMap> map;
     std::atomic<bool> ready{false};
     std::atomic<bool> stop{false};
     std::thread mainThread([&] {
-        map = std::make_unique<BenchMap>();
+        map = std::make_unique<Bench::QuietMap>();
         ready = true;
         std::int32_t step = 0;
         while (!stop.load(std::memory_order_relaxed))

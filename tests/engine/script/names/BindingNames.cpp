@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -172,5 +173,17 @@ std::vector<std::string> BindingNames::checkFile(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return check(text.str(), path);
+}
+
+std::vector<std::string> BindingNames::namesFilesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.path().extension() == ".names")
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 }

@@ -28,5 +28,7 @@ public:
     static std::vector<std::string> check(const std::string& text, const std::string& source);
     // The same for the text of a file; a file that cannot be read is a difference.
     static std::vector<std::string> checkFile(const std::string& path);
+    // The names files (".names") of a folder, in name order.
+    static std::vector<std::string> namesFilesIn(const std::string& folder);
 };
 }

@@ -1,7 +1,11 @@
 #include "logic/scriptlib/misc/PlatformUtil.h"
 #include "logic/scriptlib/misc/ThreadSafe.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/GameWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 TEST(PlatformUtil, ConsoleAttributesBecomeTerminalColours)
 {
@@ -25,9 +29,40 @@ TEST(PlatformUtil, ConsoleAttributesBecomeTerminalColours)
     }
 }
 
-TEST(PlatformUtil, NoClipboardWithoutAWindow)
+TEST(PlatformUtil, TheClipboardTakesAtMostTheTextsOwnBytes)
 {
-    EXPECT_FALSE(QUADRON::PlatformUtil::copyToClipboard("text", 4));
+    using QUADRON::PlatformUtil;
+    EXPECT_FALSE(PlatformUtil::copyToClipboard("text", 4)); // no video system, no clipboard
+    // SDL's offscreen driver keeps a clipboard of its own.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(Platform::GameWindow::startVideo());
+    struct Case
+    {
+        const char* text;
+        std::int32_t length;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"hello", 100, "hello"}, // the length runs past the text's end
+        {"hello", 3, "hel"},
+        {"hello", 0, ""},
+        {"hello", -4, ""},
+        {nullptr, 5, ""}, // a script's text that was no string
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        EXPECT_TRUE(PlatformUtil::copyToClipboard(c.text, c.length));
+        EXPECT_EQ(Platform::Desktop::getClipboardText(), c.copied);
+    }
+    Platform::GameWindow::stopVideo();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(PlatformUtil, ScriptsSeeTheDesktopPlatformTheyKnow)
+{
+    EXPECT_TRUE(QUADRON::PlatformUtil::isPlatformWindows());
+    EXPECT_EQ(QUADRON::PlatformUtil::getZephPlatform(), 1);
 }
 
 TEST(ThreadSafe, OwnsAMutexOfItsOwn)

@@ -113,10 +113,13 @@ TEST_F(PathFind2DScriptTest, GetPathInfoListsTheFreeCentresWithinRange)
     EXPECT_EQ(eval("#list"), std::to_string(2 * within));
     EXPECT_GT(within, 20);
 
-    // Range 20 lists as range 16 does.
-    run("a = pf:getPathInfo(1, {x = 0.5, z = 0.2}, 20) b = pf:getPathInfo(1, {x = 0.5, z = 0.2}, 16) "
-        "same = #a == #b for i = 1, #a do same = same and a[i] == b[i] end");
-    EXPECT_EQ(eval("same and #a > 0"), "true");
+    // Range 100 lists as range 16 does, and so does the most negative range.
+    run("b = pf:getPathInfo(1, {x = 0.5, z = 0.2}, 16) same = #b > 0 "
+        "for _, range in ipairs({100, math.mininteger}) do "
+        "  local a = pf:getPathInfo(1, {x = 0.5, z = 0.2}, range) "
+        "  same = same and #a == #b for i = 1, #a do same = same and a[i] == b[i] end "
+        "end");
+    EXPECT_EQ(eval("same"), "true");
 
     EXPECT_EQ(eval("select('#', pf:getPathInfo(1, 'here', 3))"), "0");
     EXPECT_EQ(eval("select('#', pf:getPathInfo(1, {x = 500, z = 0}, 3))"), "0");

@@ -1,6 +1,5 @@
-#include "logic/nodes/bindings/SceneManagerScriptClass.h"
+#include "logic/bindings/SceneManagerScriptClass.h"
 
-#include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 #include "logic/instance/PartStorage.h"
@@ -9,8 +8,6 @@
 #include "logic/world/MapInstance.h"
 
 namespace QUADRON
-{
-namespace
 {
 void openSceneManagerScriptClass(lua_State* L)
 {
@@ -23,15 +20,5 @@ void openSceneManagerScriptClass(lua_State* L)
         .method("getScene", &SceneManager::getScene)
         .method("releaseScene", static_cast<void (SceneManager::*)(Scene*)>(&SceneManager::releaseScene))
         .method("releaseSceneByID", static_cast<void (SceneManager::*)(std::int64_t)>(&SceneManager::releaseScene));
-}
-}
-
-void registerSceneManagerScriptClass()
-{
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    s_registered = true;
-    LUA_REGISTER::AutoRunner::add(&openSceneManagerScriptClass);
 }
 }

@@ -1,0 +1,201 @@
+#include "client/filetransfer/TemplateManager.h"
+
+#include "client/filetransfer/TransferHandlers.h"
+#include "client/mappackage/MapPackageArchive.h"
+#include "engine/log/Log.h"
+#include "engine/thread/SafeWorkerThread.h"
+#include "engine/util/PathUtil.h"
+#include "engine/util/Singleton.h"
+#include "engine/util/StringUtil.h"
+#include "platform/http/HttpClient.h"
+#include "platform/http/HttpContentRange.h"
+#include "platform/zip/ZipFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace GameClient
+{
+using ZEPH::PathUtil;
+using ZEPH::String;
+using ZEPH::StringUtil;
+
+namespace
+{
+struct TemplateFileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TemplateFileHandle = std::unique_ptr<std::FILE, TemplateFileCloser>;
+
+void failTemplate(ZEPH::HttpPromise& promise, const String& message)
+{
+    ZEPH_LOG_ERROR("%s", message.c_str());
+    promise.reject(message);
+}
+
+bool isTemplateSuccess(long status)
+{
+    return status >= 200 && status <= 299;
+}
+
+bool storeTemplateBody(const String& localPath, const std::string& body, bool append)
+{
+    std::FILE* raw = std::fopen(PathUtil::toSystemEncoding(localPath).c_str(), append ? "ab" : "wb");
+    if (raw == nullptr)
+        return false;
+    TemplateFileHandle file(raw);
+    const bool written = body.empty() || std::fwrite(body.data(), 1, body.size(), file.get()) == body.size();
+    return std::fclose(file.release()) == 0 && written;
+}
+
+// False when a byte of the entry did not reach the file.
+bool writeTemplateEntry(const Platform::ZipFile& zip, std::uint64_t index, const String& target)
+{
+    std::FILE* raw = std::fopen(PathUtil::toSystemEncoding(target).c_str(), "wb");
+    if (raw == nullptr)
+        return false;
+    TemplateFileHandle file(raw);
+    const bool copied =
+        zip.readPieces(index, TemplateManager::kUnpackPieceSize, [&file](const char* data, std::size_t size) {
+            return std::fwrite(data, 1, size, file.get()) == size;
+        });
+    return std::fclose(file.release()) == 0 && copied;
+}
+}
+
+TemplateManager::TemplateManager()
+{
+    m_job.gone = std::make_shared<std::atomic<bool>>(false);
+}
+
+TemplateManager::~TemplateManager()
+{
+    m_job.gone->store(true, std::memory_order_release);
+}
+
+TemplateManager* TemplateManager::getInstance()
+{
+    TemplateManager* manager = ZEPH::Singleton<TemplateManager>::Instance();
+    return manager != nullptr ? manager : ZEPH::Singleton<TemplateManager>::create();
+}
+
+void TemplateManager::destroyInstance()
+{
+    ZEPH::Singleton<TemplateManager>::destroy();
+}
+
+void TemplateManager::setDownloadParams(const String& url, const String& localPath)
+{
+    m_job.url = url;
+    m_job.localPath = localPath;
+}
+
+bool TemplateManager::download(ProgressHandler onProgress, CompletionHandler onFinished)
+{
+    ZEPH::HttpPromise promise = startDownload();
+    bindTransferHandlers(promise, std::move(onProgress), std::move(onFinished));
+    return true;
+}
+
+ZEPH::HttpPromise TemplateManager::startDownload()
+{
+    ZEPH::HttpPromise promise;
+    ZEPH::WorkerThread::getDefault()->postJob([job = m_job, promise] { downloadJob(job, promise); });
+    return promise;
+}
+
+bool TemplateManager::downloadJob(const Job& job, ZEPH::HttpPromise promise)
+{
+    Platform::HttpRequest request;
+    request.url = std::string(job.url.c_str());
+    request.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMs);
+    request.timeout = std::chrono::milliseconds(kTotalTimeoutMs);
+    const Platform::HttpProgress report = promise.progressReporter();
+    request.progress = [report, gone = job.gone](std::int64_t total, std::int64_t received, std::int64_t sendTotal,
+                                                 std::int64_t sent) {
+        report(total, received, sendTotal, sent);
+        return gone->load(std::memory_order_acquire) ? 1 : 0;
+    };
+
+    Platform::HttpResponse response;
+    bool answered = false;
+    bool append = false;
+    if (PathUtil::IsFileExist(job.localPath))
+    {
+        const std::uint64_t have = PathUtil::GetFileLength(job.localPath);
+        request.headers.set("Range", StringUtil::Format("bytes=%llu-", static_cast<unsigned long long>(have)).c_str());
+        response = Platform::HttpClient::perform(request);
+        append = response.status == 206 && Platform::contentRangeStartsAt(response, have);
+        answered = response.status == 200 || append;
+        request.headers.remove("Range");
+    }
+    if (!answered)
+        response = Platform::HttpClient::perform(request);
+
+    // Nothing is written before the answer is known to be whole.
+    if (response.curlCode != 0)
+    {
+        failTemplate(promise, StringUtil::Format("Error occured: code: %d, msg: %s", response.curlCode,
+                                                 response.curlMessage.c_str()));
+        return false;
+    }
+    if (!isTemplateSuccess(response.status))
+    {
+        failTemplate(promise, StringUtil::Format("Failed to download the template. HTTP status code: %d",
+                                                 static_cast<int>(response.status)));
+        return false;
+    }
+    if (!storeTemplateBody(job.localPath, response.body, append))
+    {
+        PathUtil::DelFile(job.localPath);
+        failTemplate(promise, StringUtil::Format("failed to write downloaded map to file: %s", job.localPath.c_str()));
+        return false;
+    }
+    const bool unpacked = unzipGameFile(job.localPath, PathUtil::GetFileDirPath(job.localPath));
+    PathUtil::DelFile(job.localPath);
+    if (!unpacked)
+    {
+        failTemplate(promise, StringUtil::Format("failed to unzipGameGile, path:%s", job.localPath.c_str()));
+        return false;
+    }
+    promise.resolve();
+    return true;
+}
+
+bool TemplateManager::unzipGameFile(const String& archivePath, const String& destination)
+{
+    Platform::ZipFile zip;
+    // The zip layer makes an empty archive of a missing file; a missing template is no zip.
+    if (!PathUtil::IsFileExist(archivePath) || !zip.open(std::string_view(archivePath.data(), archivePath.size())))
+        return false;
+    const std::uint64_t count = zip.entryCount();
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        const std::string name = zip.entryName(i);
+        if (!MapPackageArchive::isSafeEntryName(name))
+        {
+            ZEPH_LOG_ERROR("template %s: entry %s would land outside %s, skipped", archivePath.c_str(), name.c_str(),
+                           destination.c_str());
+            continue;
+        }
+        const String target = PathUtil::Join(destination, StringUtil::ReplaceChar(String(name.c_str()), '\\', '/'));
+        if (name.back() == '/' || name.back() == '\\')
+        {
+            if (!PathUtil::IsDirExist(target) && !PathUtil::CreateDir(target))
+                ZEPH_LOG_ERROR("template %s: cannot create the folder %s", archivePath.c_str(), target.c_str());
+            continue;
+        }
+        const String folder = PathUtil::GetFileDirPath(target);
+        if (!folder.empty() && !PathUtil::IsDirExist(folder))
+            continue;
+        if (!writeTemplateEntry(zip, i, target))
+            ZEPH_LOG_ERROR("template %s: cannot write %s", archivePath.c_str(), target.c_str());
+    }
+    zip.discard();
+    return true;
+}
+}

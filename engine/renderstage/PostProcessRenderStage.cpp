@@ -1,0 +1,122 @@
+#include "engine/renderstage/PostProcessRenderStage.h"
+
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/RenderTargetIds.h"
+#include "engine/rendercore/RenderTargetManager.h"
+#include "engine/renderstage/DualKawaseBlurringHelper.h"
+#include "engine/renderstage/GaussianBlurringHelper.h"
+#include "engine/renderstage/RenderStageManager.h"
+#include "engine/renderstage/ScreenShotTask.h"
+#include "engine/renderstage/StageTiming.h"
+#include "engine/root/Root.h"
+#include "engine/scenerender/SceneManager.h"
+
+namespace ZEPH
+{
+namespace
+{
+void runPassStep(const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
+
+void drawPassTimed(const char* label, const PostProcessPassSteps::Pass& pass)
+{
+    StageTiming timing(label);
+    runPassStep(pass.draw);
+}
+}
+
+PostProcessRenderStage::~PostProcessRenderStage() { destroy(); }
+
+bool PostProcessRenderStage::initialize()
+{
+    if (m_bInitialised)
+        return true;
+    m_quad.buildBuffers();
+    GaussianBlurringHelper::initialize(m_quad.vertices.get(), m_quad.indices.get());
+    DualKawaseBlurringHelper::initialize(m_quad.vertices.get(), m_quad.indices.get());
+    for (PostProcessPassSteps::Pass* pass :
+         {&m_passes.diffusion, &m_passes.vignette, &m_passes.edge, &m_passes.motionBlur, &m_passes.radialBlur,
+          &m_passes.glitch, &m_passes.scriptMaterials, &m_passes.torch, &m_passes.speedLine, &m_passes.cover,
+          &m_passes.colourLookup, &m_passes.antiAliasing})
+        runPassStep(pass->setUp);
+    m_bInitialised = true;
+    return true;
+}
+
+void PostProcessRenderStage::destroy()
+{
+    if (!m_bInitialised)
+        return;
+    ZEPH_PROFILE_NAMED("ZEPH::PostProcessRenderStage::destroy");
+    GaussianBlurringHelper::destroy();
+    DualKawaseBlurringHelper::destroy();
+    for (PostProcessPassSteps::Pass* pass :
+         {&m_passes.diffusion, &m_passes.vignette, &m_passes.edge, &m_passes.motionBlur, &m_passes.radialBlur,
+          &m_passes.glitch, &m_passes.scriptMaterials, &m_passes.torch, &m_passes.speedLine, &m_passes.cover,
+          &m_passes.colourLookup, &m_passes.antiAliasing})
+        runPassStep(pass->release);
+    m_quad = ScreenQuad();
+    m_bInitialised = false;
+}
+
+void PostProcessRenderStage::render()
+{
+    ZEPH_PROFILE_NAMED("ZEPH::PostProcessRenderStage::render");
+    Root* root = Root::Instance();
+    RenderTargetManager* targets = RenderTargetManager::current();
+    if (root == nullptr || targets == nullptr)
+        return;
+    if (const RenderTarget* scene = targets->findRenderTarget(RTI_LDRSceneColorMap))
+        m_screenSize = Vector2(static_cast<float>(scene->getWidth()), static_cast<float>(scene->getHeight()));
+    const RenderSettings& settings = root->getRenderSettings();
+    const RenderSwitches& switches = settings.switches();
+
+    if (switches.enableAntiAliasing)
+        drawPassTimed("FXAA", m_passes.antiAliasing);
+    if (RenderStageManager* stages = RenderStageManager::Instance())
+        stages->bloomRender(false);
+    if (switches.enableDiffusion)
+        drawPassTimed("DiffusionStage", m_passes.diffusion);
+    if (switches.enableMotionBlur)
+        drawPassTimed("MotionBlurHelper", m_passes.motionBlur);
+    if (switches.enableRadialBlur)
+        drawPassTimed("BlurStage", m_passes.radialBlur);
+    if (settings.getVignetteStrength() > 0.0f)
+        drawPassTimed("VignetteStage", m_passes.vignette);
+    if (switches.enableRenderEdge)
+        drawPassTimed("EdgeStage", m_passes.edge);
+    if (root->getScreenShotInfoSize() > 0)
+        captureScreenShots(*root, *targets);
+    renderComposition();
+}
+
+void PostProcessRenderStage::renderComposition()
+{
+    StageTiming timing("composition");
+    Root& root = *Root::Instance();
+    const RenderSwitches& switches = root.getRenderSettings().switches();
+    if (SceneManager* scene = SceneManager::Instance())
+    {
+        if (RenderQueue* bloom = scene->getRenderQueue("Bloom"))
+            bloom->clearRenderables();
+    }
+    m_fGlitchTimer += static_cast<float>(root.getFrameStatistics().getLastFrameTime()) * 0.001f;
+    if (switches.enableGlitch)
+        runPassStep(m_passes.glitch.draw);
+    if (!switches.lutTextureName.empty())
+        runPassStep(m_passes.colourLookup.draw);
+    if (switches.patternTorchStrength > 0.0f)
+        runPassStep(m_passes.torch.draw);
+    if (switches.patternSpeedLine[0] > 0.0f)
+        runPassStep(m_passes.speedLine.draw);
+    if (switches.topBottomCoverHeight > 0.0f)
+        runPassStep(m_passes.cover.draw);
+    if (m_passes.hasActiveScriptMaterials && m_passes.hasActiveScriptMaterials())
+        runPassStep(m_passes.scriptMaterials.draw);
+}
+}

@@ -1,0 +1,15 @@
+#include "logic/bindings/EngineSaveParamsScriptClass.h"
+
+#include "engine/script/class_def.h"
+#include "logic/voxel/EngineSaveParams.h"
+
+namespace QUADRON
+{
+void openEngineSaveParamsScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<EngineSaveParams>("EngineSaveParams", L)
+        .variable("instanceID", &EngineSaveParams::instanceID)
+        .variable("key", &EngineSaveParams::key)
+        .variable("value", &EngineSaveParams::value);
+}
+}

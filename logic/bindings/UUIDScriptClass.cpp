@@ -1,0 +1,14 @@
+#include "logic/bindings/UUIDScriptClass.h"
+
+#include "engine/script/class_def.h"
+#include "logic/scriptlib/misc/UUID.h"
+
+namespace QUADRON
+{
+void openUUIDScriptClass(lua_State* L)
+{
+    LUA_REGISTER::class_def<UUID>("UUID", L)
+        .staticFunction("randomUUID", &UUID::randomUUID)
+        .method("toString", &UUID::toString);
+}
+}

@@ -1,0 +1,3 @@
+#version 310 es
+#define BLOOM_BRIGHT_PASS
+#include "headers/bloom.glsl"

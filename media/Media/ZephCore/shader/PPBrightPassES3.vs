@@ -1,0 +1,4 @@
+#version 310 es
+#define BLOOM_BRIGHT_PASS
+#define BLOOM_FLAGS
+#include "headers/bloom.glsl"

@@ -1,0 +1,3 @@
+#version 310 es
+#define BLOOM_COMPOSITION
+#include "headers/bloom.glsl"
