@@ -10,6 +10,8 @@
 #include "logic/voxel/VoxelEditingMode.h"
 #include "logic/voxel/VoxelMemoryPool.h"
 #include "logic/voxel/server/VoxelServer.h"
+#include "logic/voxel/terrain/TerrainMeshManager.h"
+#include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/wordfilter/SensitiveWordFilter.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
@@ -72,8 +74,9 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     m_pMissileConfigManager = std::make_unique<MissileConfigManager>();
     m_pDropItemConfigManager = std::make_unique<DropItemConfigManager>();
     m_pStaticBatchManager = std::make_unique<StaticBatchManager>();
-    // The terrain mesh and vertex managers, the static batch manager and the atlas manager are
-    // created here once their subsystems exist.
+    m_pTerrainMeshManager = std::make_unique<TerrainMeshManager>();
+    m_pTerrainVertexManager = std::make_unique<TerrainVertexManager>();
+    // The atlas manager is created here once its subsystem exists.
     registerWorldScriptClass();
     if (!m_pLuaEngine)
     {
@@ -151,6 +154,8 @@ World::~World()
     m_pOwnedSceneManager.reset();
     m_pSceneManager = nullptr;
     m_pMapManager.reset();
+    m_pTerrainMeshManager.reset();
+    m_pTerrainVertexManager.reset();
     m_pLuaEngine.reset();
     m_pBlockConfigManager.reset();
     m_tickObjects.clear();

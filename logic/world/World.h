@@ -35,6 +35,8 @@ class Object;
 class SceneManager;
 class StaticBatchManager;
 class VoxelServer;
+class TerrainMeshManager;
+class TerrainVertexManager;
 class WorldTickClock;
 
 struct PacketStat
@@ -167,6 +169,10 @@ public:
     // another may be set in its place (kept alive by whoever sets it), the own one stays owned.
     VoxelServer* getVoxelServer() const { return m_pVoxelServer; }
     void setVoxelServer(VoxelServer* server) { m_pVoxelServer = server; }
+    // The smooth terrain's stores of block meshes and vertex data, made with the world and
+    // freed after its maps (the block colliders are then out of every physics world).
+    TerrainMeshManager* getTerrainMeshManager() const { return m_pTerrainMeshManager.get(); }
+    TerrainVertexManager* getTerrainVertexManager() const { return m_pTerrainVertexManager.get(); }
     MapInstanceProxy* getMapInstanceProxy() const { return m_pMapInstanceProxy; }
     void setMapInstanceProxy(MapInstanceProxy* proxy) { m_pMapInstanceProxy = proxy; }
 
@@ -281,8 +287,10 @@ private:
     std::unique_ptr<SceneManager> m_pOwnedSceneManager;
     SceneManager* m_pSceneManager = nullptr;
     std::unique_ptr<WorldTickClock> m_pTickClock;
-    // The terrain mesh and vertex managers and the atlas manager join here with their subsystems.
+    // The atlas manager joins here with its subsystem.
     std::unique_ptr<StaticBatchManager> m_pStaticBatchManager;
+    std::unique_ptr<TerrainMeshManager> m_pTerrainMeshManager;
+    std::unique_ptr<TerrainVertexManager> m_pTerrainVertexManager;
     std::int32_t m_nTickCount = 0;
     std::int32_t m_nLocalIdCounter = DefaultLocalIdBase;
     bool m_bScriptLoaded = false;
