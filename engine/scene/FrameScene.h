@@ -6,10 +6,12 @@ namespace ZEPH
 {
 // The engine scene being shown, as the scene manager drives it: once a tick it collects,
 // culls and queues its objects, and after the frame's passes it resets for the next frame.
-class Scene
+// The engine scene itself (zones, objects, visibility data) is built above the scene manager
+// and implements it.
+class FrameScene
 {
 public:
-    virtual ~Scene() = default;
+    virtual ~FrameScene() = default;
     virtual void updateRenderQueue(bool collect, std::int32_t flags) = 0;
     virtual void beginRender() = 0;
 };
