@@ -147,10 +147,9 @@ String StaticMeshObject_Normal::imposterName(const String& resource)
 
 StaticMeshObject_Normal* StaticMeshObject_Normal::ofScreenRatioKind(GameObject* object)
 {
-    if (object->getKind() == KindStaticMesh)
-        return static_cast<StaticMeshObject_Normal*>(object);
     // Kind 0x8000 is treated like a static mesh where it is one.
-    return (object->getKind() & 0x8000) != 0 ? dynamic_cast<StaticMeshObject_Normal*>(object) : nullptr;
+    const std::int32_t kind = object->getKind();
+    return kind == KindStaticMesh || kind == 0x8000 ? dynamic_cast<StaticMeshObject_Normal*>(object) : nullptr;
 }
 
 bool StaticMeshObject_Normal::setProperty(const String& key, const String& value)

@@ -60,6 +60,7 @@ public:
 
     void setBox(const Box& box) { m_worldBox = box; }
     void forcePrepared() { m_nPrepareState = Prepared; }
+    void setMesh(Mesh* mesh) { m_pMesh = mesh; }
 
     int loads = 0;
     int prepares = 0;
