@@ -29,9 +29,10 @@ bool GameObject::setProperty(const String& key, const String& value)
 {
     if (GameObjectData::setProperty(key, value))
         return true;
-    if (key == SceneObjectKeys::KEY_OBJ_PIROR)
+    const std::string_view name(key.data(), key.size());
+    if (name == SceneObjectKeys::KEY_OBJ_PIROR)
         m_nPriority = std::int32_t(StringUtil::ParseUInt(value));
-    else if (key == SceneObjectKeys::KEY_OBJ_REFLECTOBJ)
+    else if (name == SceneObjectKeys::KEY_OBJ_REFLECTOBJ)
         m_strReflectObject = value;
     else
         return false;

@@ -11,8 +11,9 @@ namespace ZEPH
 {
 using namespace SceneObjectKeys;
 
-bool GameObjectData::setProperty(const String& key, const String& value)
+bool GameObjectData::setProperty(const String& text, const String& value)
 {
+    const std::string_view key(text.data(), text.size());
     if (key == KEY_OBJ_RESOURCE)
         setResource(value);
     else if (key == KEY_OBJ_POSITION)

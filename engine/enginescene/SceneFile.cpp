@@ -27,7 +27,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEPH
@@ -107,13 +108,11 @@ void Scene::loadSceneFromXml()
     }
     try
     {
-        String buffer = stream->readAllAsString();
+        // Parsed in place: the string's own terminating zero ends the text.
+        String xml = stream->readAllAsString();
         stream.reset();
-        std::vector<char> xml(buffer.begin(), buffer.end());
-        xml.push_back('\0');
-        buffer.clear();
         char* start = xml.data();
-        if (xml.size() >= 4 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0)
+        if (xml.size() >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0)
             start += 3;
         rapidxml::xml_document<char> document;
         document.parse<rapidxml::parse_default>(start);
@@ -121,6 +120,7 @@ void Scene::loadSceneFromXml()
             return;
         mergeRepeatedResources();
         xml.clear();
+        xml.shrink_to_fit();
 
         std::unique_ptr<DataStream> nav = files->openResource(m_strDirectory + m_strName + ".nav");
         if (nav != nullptr && m_pNavigation != nullptr)
@@ -385,17 +385,19 @@ void Scene::loadGrassData(const String& fileName)
 
 void Scene::mergeRepeatedResources()
 {
-    std::map<String, std::vector<GameObject*>> groups;
+    // Keys view the objects' own resource names, which outlive the grouping.
+    std::unordered_map<std::string_view, std::vector<GameObject*>> groups;
     for (GameObject* object : m_objects)
         if (!object->getResource().empty())
-            groups[object->getResource()].push_back(object);
+            groups[std::string_view(object->getResource().data(), object->getResource().size())].push_back(object);
     for (auto& [resource, objects] : groups)
     {
         if (objects.size() < 3)
             continue;
+        const String name(resource.data(), resource.size());
         for (GameObject* object : objects)
         {
-            const std::int32_t index = mergeGameObject(resource, object->getWorldMatrix(), object);
+            const std::int32_t index = mergeGameObject(name, object->getWorldMatrix(), object);
             if (index >= 0)
                 object->setMerged(index);
         }

@@ -156,7 +156,8 @@ bool StaticMeshObject_Normal::setProperty(const String& key, const String& value
 {
     if (GameObject::setProperty(key, value))
         return true;
-    if (key == SceneObjectKeys::KEY_SM_UVSCALE)
+    const std::string_view name(key.data(), key.size());
+    if (name == SceneObjectKeys::KEY_SM_UVSCALE)
     {
         m_scrollSpeed = StringUtil::ParseVec2(value);
         if (m_scrollSpeed.x == 0.0f && m_scrollSpeed.y == 0.0f && m_pMainEntity != nullptr)
@@ -165,7 +166,7 @@ bool StaticMeshObject_Normal::setProperty(const String& key, const String& value
                     entity->setTextureOffset(Vector2(0.0f, 0.0f));
         return true;
     }
-    if (key == SceneObjectKeys::KEY_SM_VISIBLE)
+    if (name == SceneObjectKeys::KEY_SM_VISIBLE)
     {
         m_bVisible = StringUtil::ParseBool(value);
         return true;
