@@ -88,6 +88,7 @@ public:
     // The per-frame pass and the zones.
     void updateRenderQueue(bool collect, std::int32_t flags) override;
     void beginRender() override;
+    void reAttachGameObject(GameObject* object) override;
     void checkObjectUnprepare();
     std::vector<std::int32_t> BuildZoomIdxsUnprepare() const;
     void reAttachZoom(GameObject* object);

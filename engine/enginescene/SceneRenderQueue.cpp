@@ -147,6 +147,12 @@ void Scene::reAttachZoom(GameObject* object)
         }
 }
 
+void Scene::reAttachGameObject(GameObject* object)
+{
+    removeUnzonedGameObject(object);
+    reAttachZoom(object);
+}
+
 bool Scene::isCulledByPVS(const GameObject* object) const
 {
     if (!m_bPvsEnabled || !m_bPvsLoaded || object->getPvsType() == 0)

@@ -47,6 +47,12 @@ void SceneManager::updateScene()
         m_pCurrentScene->updateRenderQueue(true, 0);
 }
 
+void SceneManager::reAttachGameObject(GameObject* object)
+{
+    if (m_pCurrentScene != nullptr && object != nullptr)
+        m_pCurrentScene->reAttachGameObject(object);
+}
+
 void SceneManager::unsetCurrentScene(FrameScene* scene)
 {
     if (m_pCurrentScene == scene)

@@ -23,6 +23,7 @@ class CameraMain;
 class ManualRenderListener;
 class RenderQueue;
 class FrameScene;
+class GameObject;
 class SceneNode;
 class ShadowMap;
 class Texture;
@@ -143,6 +144,8 @@ public:
     FrameScene* getCurrentScene() const { return m_pCurrentScene; }
     // Clears the current scene only when it is that one.
     void unsetCurrentScene(FrameScene* scene);
+    // Back from the current scene's unzoned objects into its zones (ocean objects that moved).
+    void reAttachGameObject(GameObject* object);
     void setAbstractScene(AbstractScene* scene) { m_pAbstractScene = scene; }
     AbstractScene* getAbstractScene() const { return m_pAbstractScene; }
 

@@ -2,6 +2,8 @@
 
 #include "engine/debug/RenderInfo.h"
 #include "engine/enginescene/SceneFrame.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,14 @@ TEST_F(SceneZones, UnzonedObjectsAreDrawnWithoutCulling)
     EXPECT_EQ(drawn, std::vector<GameObject*>{behind});
     scene->removeUnzonedGameObject(behind);
     EXPECT_EQ(scene->getUnzonedGameObjects(), std::vector<GameObject*>{unprepared});
+
+    // The scene manager moves an unzoned object back into the zones of the current scene.
+    SceneManager manager;
+    manager.setCurrentScene(scene.get());
+    manager.reAttachGameObject(unprepared);
+    EXPECT_TRUE(scene->getUnzonedGameObjects().empty());
+    EXPECT_EQ(zonesOf("unprepared"), std::vector<String>{"0,0"});
+    manager.setCurrentScene(nullptr);
 }
 }
 
