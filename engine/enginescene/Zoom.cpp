@@ -8,6 +8,7 @@
 #include "engine/enginescene/StaticMeshObject_Normal.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ZEPH
 {
@@ -33,7 +34,10 @@ void Zoom::collectGameObject(SceneFrame& frame, std::int32_t kindMask, bool isCa
         m_pendingNames.clear();
         m_pendingNames.shrink_to_fit();
     }
-    for (GameObject* object : m_objects)
+    // Preparing an object moves it between zones (this one included): walk a copy.
+    thread_local std::vector<GameObject*> objects;
+    objects.assign(m_objects.begin(), m_objects.end());
+    for (GameObject* object : objects)
     {
         const std::int32_t kind = object->getKind();
         if ((kind & kindMask) == 0 || !object->isZoneVisible() || (kind & SkippedKinds) != 0)

@@ -153,4 +153,32 @@ TEST_F(StaticMeshScene, AMovedStaticMeshGoesBackIntoTheZones)
     EXPECT_EQ(found->second->getX(), 2);
     EXPECT_EQ(found->second->getZ(), 0);
 }
+
+TEST_F(StaticMeshScene, AZoneThatPreparesAStaticMeshLetsItMoveBetweenZones)
+{
+    files.write("z.scene", "<BlockSize>128, 0</BlockSize><BlockCount>4, 0</BlockCount><GameObjectRoot>"
+                           "<O t=\"1\" n=\"far\"><Property k=\"obj_resource\" v=\"rock.mesh\"/>"
+                           "<Property k=\"obj_position\" v=\"200, 0, -20\"/></O>"
+                           "<O t=\"1\" n=\"near\"><Property k=\"obj_resource\" v=\"lone.mesh\"/>"
+                           "<Property k=\"obj_position\" v=\"2, 0, -20\"/></O></GameObjectRoot>"
+                           "<ZoomRoot v=\"2\"><L n=\"1\"><Z c=\"2\" at=\"0, 0\"><o n=\"far\"/><o n=\"near\"/></Z>"
+                           "</L></ZoomRoot>");
+    TestScene zoned("", "z", 0.0f);
+    zoned.factory = [](Scene* owner, std::uint32_t type) -> GameObject* {
+        return type == 1 ? new ExposedStaticMesh(owner) : nullptr;
+    };
+    zoned.loadSceneFromXml();
+    auto camera = cameraAt(Vector3(0, 1, 0));
+    zoned.updateRenderQueue(true, 0);
+    GameObject* far = zoned.getGameObject("far");
+    ASSERT_NE(far, nullptr);
+    EXPECT_TRUE(far->isPrepared());
+    EXPECT_TRUE(zoned.getGameObject("near")->isPrepared());
+    // Its box put it into zone (1, 0) and out of the one that listed it.
+    const auto found = zoned.getZonesByObjectName().find("far");
+    ASSERT_NE(found, zoned.getZonesByObjectName().end());
+    EXPECT_EQ(found->second->getX(), 1);
+    EXPECT_EQ(zoned.getZones()[std::size_t(zoned.zoneIndex(0, 0))]->getObjects().count(far), 0u);
+    zoned.updateRenderQueue(true, 0);
+}
 }
