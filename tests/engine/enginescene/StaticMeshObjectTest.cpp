@@ -122,21 +122,28 @@ TEST_F(StaticMeshScene, AQualityChangeRebuildsTheEntitiesOnce)
     rock->setPosition(Vector3(10.0f, 0.0f, 20.0f));
     rock->prepare();
     ASSERT_TRUE(rock->isPrepared());
-    ModelEntity* first = rock->getMainEntity();
+    // A mark on the built entities: entities built anew start without it.
+    const auto mark = [&] {
+        for (ModelEntity* entity : {rock->getMainEntity(), rock->getSecondEntity(), rock->getLowEntity()})
+            entity->setTextureOffset(Vector2(0.5f, 0.0f));
+    };
+    const auto marked = [&] { return rock->getMainEntity()->getTextureOffset().x == 0.5f; };
+    mark();
     // Quality 0 asks for low-quality shaders, as the first build did: nothing to rebuild.
-    rock->render();
-    EXPECT_EQ(rock->getMainEntity(), first);
+    EXPECT_TRUE(rock->render());
+    EXPECT_TRUE(marked());
 
     RenderSettings& settings = Root::Instance()->getRenderSettings();
     settings.setCurQualityLevel(1);
     settings.onQualityChanged();
     EXPECT_TRUE(rock->render());
-    ModelEntity* rebuilt = rock->getMainEntity();
-    EXPECT_NE(rebuilt, nullptr);
-    EXPECT_EQ(rock->getCurrentEntity(), rebuilt);
-    EXPECT_NE(rock->getLowEntity(), nullptr);
-    rock->render();
-    EXPECT_EQ(rock->getMainEntity(), rebuilt) << "the next frame builds nothing";
+    EXPECT_FALSE(marked()) << "rebuilt";
+    ASSERT_NE(rock->getLowEntity(), nullptr);
+    EXPECT_EQ(rock->getLowEntity()->getTextureOffset().x, 0.0f);
+    EXPECT_EQ(rock->getCurrentEntity(), rock->getMainEntity());
+    mark();
+    EXPECT_TRUE(rock->render());
+    EXPECT_TRUE(marked()) << "the next frame builds nothing";
 }
 
 TEST_F(StaticMeshScene, AMovedStaticMeshGoesBackIntoTheZones)
