@@ -181,7 +181,25 @@ void CSGShape::updateNavigationObstacle(bool remove)
         return;
     }
     const ZEPH::OrientedBox box = getWorldOBB();
-    manager->addBoxObstacle(box.centre, box.halfExtents, getRotation().y * ShapeDegreesToRadians, m_nNavObstacleId);
+    manager->addObstacle(box.centre, box.halfExtents, getRotation().y * ShapeDegreesToRadians, m_nNavObstacleId);
+}
+
+NavigationShape::MeshList CSGShape::getNavigationMeshes()
+{
+    MeshList meshes;
+    meshes.reserve(m_surfaces.size());
+    for (const SurfaceData& surface : m_surfaces)
+        meshes.push_back({surface.positions.data(), surface.positions.size(),
+                          surface.indices.empty() ? nullptr : surface.indices.data(), surface.indices.size()});
+    return meshes;
+}
+
+NavigationShape::Placement CSGShape::getNavigationPlacement() { return {getScale(), getRotation(), getPosition()}; }
+
+void CSGShape::reRegisterNavigationObstacle()
+{
+    updateNavigationObstacle(true);
+    updateNavigationObstacle(false);
 }
 
 std::uint64_t CSGShape::getMemoryUsage() const
