@@ -32,9 +32,17 @@ bool areTileCountsSound(const dtMeshHeader& header)
     for (int k = 0; k < 3; ++k)
         if (!std::isfinite(header.bmin[k]) || !std::isfinite(header.bmax[k]) || header.bmax[k] < header.bmin[k])
             return false;
+    // Detour quantises positions in the tile to 16 bits for its bounding-volume search.
+    if (header.bvNodeCount > 0)
+    {
+        if (!std::isfinite(header.bvQuantFactor) || header.bvQuantFactor <= 0.0f)
+            return false;
+        for (int k = 0; k < 3; ++k)
+            if ((header.bmax[k] - header.bmin[k]) * header.bvQuantFactor > 65535.0f)
+                return false;
+    }
     return header.offMeshBase >= 0 && header.offMeshBase <= header.polyCount &&
-           header.offMeshConCount <= header.polyCount - header.offMeshBase && header.vertCount <= 0xFFFF &&
-           std::isfinite(header.bvQuantFactor);
+           header.offMeshConCount <= header.polyCount - header.offMeshBase && header.vertCount <= 0xFFFF;
 }
 
 bool arePolygonsSound(const dtMeshHeader& header, const dtPoly* polys, const dtPolyDetail* details,
@@ -62,7 +70,9 @@ bool arePolygonsSound(const dtMeshHeader& header, const dtPoly* polys, const dtP
         if (poly.vertCount < 3 || i >= header.detailMeshCount)
             return false;
         const dtPolyDetail& detail = details[i];
-        if (std::int64_t(detail.vertBase) + detail.vertCount > header.detailVertCount ||
+        // Detour's nearest-point search reads a triangle of every ground polygon.
+        if (detail.triCount == 0 ||
+            std::int64_t(detail.vertBase) + detail.vertCount > header.detailVertCount ||
             std::int64_t(detail.triBase) + detail.triCount > header.detailTriCount)
             return false;
         for (int t = 0; t < detail.triCount; ++t)
