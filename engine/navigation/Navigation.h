@@ -93,9 +93,10 @@ public:
     // Frees the mesh and the tile cache; the query, the crowd and the companions stay.
     void releaseMesh();
 
-    const dtNavMesh* getNavMesh() const { return m_pNavMesh; }
+    // Raw access for measuring and checking against Detour itself.
+    dtNavMesh* getNavMesh() const { return m_pNavMesh; }
     dtNavMeshQuery* getQuery() const { return m_pQuery; }
-    const dtTileCache* getTileCache() const { return m_pTileCache; }
+    dtTileCache* getTileCache() const { return m_pTileCache; }
     const dtCrowd* getCrowd() const { return m_pCrowd; }
     const dtQueryFilter& getFilter() const { return m_filter; }
     const LinearAllocator& getAllocator() const { return *m_pAllocator; }

@@ -186,12 +186,12 @@ void CSGShape::updateNavigationObstacle(bool remove)
 
 NavigationShape::MeshList CSGShape::getNavigationMeshes()
 {
-    MeshList meshes;
-    meshes.reserve(m_surfaces.size());
-    for (const SurfaceData& surface : m_surfaces)
-        meshes.push_back({surface.positions.data(), surface.positions.size(),
-                          surface.indices.empty() ? nullptr : surface.indices.data(), surface.indices.size()});
-    return meshes;
+    // The combined surface, last, holds every triangle once, as the collider reads them.
+    if (m_surfaces.empty())
+        return {};
+    const SurfaceData& combined = m_surfaces.back();
+    return {{combined.positions.data(), combined.positions.size(),
+             combined.indices.empty() ? nullptr : combined.indices.data(), combined.indices.size()}};
 }
 
 NavigationShape::Placement CSGShape::getNavigationPlacement() { return {getScale(), getRotation(), getPosition()}; }
