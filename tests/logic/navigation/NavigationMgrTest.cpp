@@ -2,7 +2,10 @@
 
 #include "engine/navigation/Navigation.h"
 #include "engine/navigation/NavigationGeometry.h"
+#include "logic/classdb/ClassDB.h"
+#include "logic/classdb/InstanceProperty.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 namespace
 {
 using CSGShapeTest::TestShape;
+using QUADRON::Instance;
 using QUADRON::NavigationMgr;
 using ZEPH::Vector3;
 
@@ -39,9 +43,12 @@ class NavigationMgrTest : public CSGShapeTest::ShapeFixture
 protected:
     void SetUp() override
     {
-        ShapeFixture::SetUp();
+        // Before the world: its script state opens the classes registered by then.
         NavigationMgr::registerClass();
+        ShapeFixture::SetUp();
     }
+
+    std::string eval(const std::string& expression) { return TestSupport::evalLua(L, expression); }
 
     // A slab from -10 to 10 on X and Z whose top is at height 0, marked as navigation geometry.
     TestShape* addFloor()
@@ -130,6 +137,35 @@ TEST_F(NavigationMgrTest, PathsAcrossTheFloor)
     path.clear();
     ASSERT_TRUE(manager->getStraightPath(Vector3(0, 0, 0), Vector3(0, 0, 30), path));
     EXPECT_TRUE(path.empty());
+}
+
+TEST_F(NavigationMgrTest, ScriptsGetPathsAsVectorLists)
+{
+    addFloor();
+    NavigationMgr* manager = addManager();
+    const std::string self = "Instance.getByRuntimeId(" + std::to_string(manager->getRuntimeID()) + ")";
+    EXPECT_EQ(eval("(function() local p = " + self +
+                   ":getPath({x = 0, y = 0, z = 0}, {x = 2, y = 0, z = 0}) return #p .. ' ' .. "
+                   "string.format('%.2f %.2f %.2f', p[2].x, p[5].x, p[5].z) end)()"),
+              "5 0.50 2.00 0.00");
+    EXPECT_EQ(eval("#" + self + ":getStraightPath({x = -5, y = 0, z = 0}, {x = 5, y = 0, z = 0})"), "2");
+    EXPECT_EQ(eval("#" + self + ":getPath({x = 0, y = 0, z = 0}, {x = 40, y = 0, z = 0})"), "0");
+}
+
+TEST_F(NavigationMgrTest, TheClassBlockDeclaresItsProperties)
+{
+    for (const char* name : {"agentRadius", "agentMaxClimb", "agentHeight"})
+    {
+        SCOPED_TRACE(name);
+        const QUADRON::InstanceProperty* property = ClassDB::getClassProperty("NavigationMgr", name);
+        ASSERT_NE(property, nullptr);
+        EXPECT_EQ(property->getDefaultText(), "0");
+        EXPECT_EQ(property->getListed(), 1);
+    }
+    Instance* made = Instance::createInstance("NavigationMgr");
+    ASSERT_NE(made, nullptr);
+    owned.push_back(made->getRuntimeID());
+    EXPECT_FLOAT_EQ(NavigationMgr::fromInstance(made)->getAgentHeight(), 2.0f);
 }
 
 TEST_F(NavigationMgrTest, ObstacleIsAddedThenReplaced)
