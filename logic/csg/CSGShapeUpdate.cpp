@@ -198,7 +198,8 @@ NavigationShape::Placement CSGShape::getNavigationPlacement() { return {getScale
 
 void CSGShape::reRegisterNavigationObstacle()
 {
-    updateNavigationObstacle(true);
+    // The old reference names nothing in the new mesh, or another shape's new obstacle.
+    m_nNavObstacleId = 0;
     updateNavigationObstacle(false);
 }
 

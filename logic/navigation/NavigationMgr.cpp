@@ -122,6 +122,9 @@ void NavigationMgr::rebuild()
 {
     if (m_pNavigation == nullptr)
         m_pNavigation = new ZEPH::Navigation();
+    // Nothing of an earlier build outlives this one, so the shapes' old obstacle references
+    // can all be forgotten below, even when this build fails.
+    m_pNavigation->releaseMesh();
     gatherGeometry();
     m_pNavigation->setGeometry(m_pGeometry);
     ZEPH::NavigationSettings settings;

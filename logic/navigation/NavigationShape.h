@@ -40,7 +40,8 @@ public:
     // Valid until the shape changes.
     virtual MeshList getNavigationMeshes() = 0;
     virtual Placement getNavigationPlacement() = 0;
-    // Removes its obstacle from the scene's manager and adds its box anew.
+    // Its obstacle went with the mesh the scene's manager rebuilt: forgets its reference and adds
+    // its box anew.
     virtual void reRegisterNavigationObstacle() = 0;
 };
 }

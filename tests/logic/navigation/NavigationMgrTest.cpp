@@ -187,6 +187,35 @@ TEST_F(NavigationMgrTest, ObstacleIsAddedThenReplaced)
     EXPECT_EQ(live, 1);
 }
 
+TEST_F(NavigationMgrTest, MovingObstaclesStayOneEachOverRebuilds)
+{
+    addFloor();
+    for (float x : {-3.0f, 3.0f})
+    {
+        TestShape* box = newShape();
+        box->setPartNavMeshType(2);
+        box->setPosition(Vector3(x, 0.5f, 0));
+        box->setParent(scene->getRoot());
+    }
+    NavigationMgr* manager = addManager();
+    for (int entry = 0; entry < 2; ++entry)
+    {
+        SCOPED_TRACE(entry);
+        if (entry > 0)
+        {
+            manager->setParent(nullptr);
+            manager->setParent(scene->getRoot());
+        }
+        for (int i = 0; i < 32; ++i)
+            manager->getNavigation()->update();
+        const dtTileCache& cache = *manager->getNavigation()->getTileCache();
+        int live = 0;
+        for (int i = 0; i < cache.getObstacleCount(); ++i)
+            live += cache.getObstacle(i)->state == DT_OBSTACLE_PROCESSED ? 1 : 0;
+        EXPECT_EQ(live, 2);
+    }
+}
+
 TEST_F(NavigationMgrTest, SettingsWaitForTheNextEntryAndEntriesDoNotAddUp)
 {
     addFloor();
