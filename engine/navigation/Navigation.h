@@ -16,6 +16,7 @@ class dtCrowd;
 
 namespace ZEPH
 {
+class ChunkyTriMesh;
 class DataStream;
 class FastLZCompressor;
 class LinearAllocator;
@@ -77,7 +78,8 @@ public:
     void setGeometry(const NavigationGeometry* geometry) { m_pGeometry = geometry; }
 
     bool buildObtaclesMesh();
-    // Gives the number of compressed layers moved into tiles, which own them (dtFree).
+    // Gives the number of compressed layers moved into tiles, which own them (dtFree). Outside a
+    // build it groups the geometry's triangles for this tile alone.
     int rasterizeTileLayers(int tx, int ty, const rcConfig& config, NavigationTileLayer* tiles, int capacity);
     // A little-endian 32-bit size and that many bytes of one Detour tile.
     void importData(DataStream& stream);
@@ -110,6 +112,8 @@ private:
 
     NavigationSettings m_settings;
     const NavigationGeometry* m_pGeometry = nullptr;
+    // The geometry's chunks while buildObtaclesMesh runs, made once for all its tiles.
+    const ChunkyTriMesh* m_pBuildChunks = nullptr;
     dtNavMesh* m_pNavMesh = nullptr;
     dtNavMeshQuery* m_pQuery = nullptr;
     dtCrowd* m_pCrowd = nullptr;

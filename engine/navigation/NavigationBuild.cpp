@@ -108,6 +108,14 @@ bool Navigation::buildObtaclesMesh()
         return false;
     }
 
+    ChunkyTriMesh chunks;
+    if (!chunks.build(*m_pGeometry))
+    {
+        ZEPH_LOG_ERROR("buildTiledNavigation: Failed to build chunky mesh.");
+        return false;
+    }
+    // Grouping every triangle again for each tile would cost the build a sort per tile.
+    m_pBuildChunks = &chunks;
     NavigationTileLayer layers[kMaxLayersPerTile];
     for (int y = 0; y < layout.tilesY; ++y)
         for (int x = 0; x < layout.tilesX; ++x)
@@ -118,6 +126,7 @@ bool Navigation::buildObtaclesMesh()
                                                          nullptr)))
                     dtFree(layers[i].data);
         }
+    m_pBuildChunks = nullptr;
     for (int y = 0; y < layout.tilesY; ++y)
         for (int x = 0; x < layout.tilesX; ++x)
             m_pTileCache->buildNavMeshTilesAt(x, y, m_pNavMesh);
@@ -131,12 +140,13 @@ int Navigation::rasterizeTileLayers(int tx, int ty, const rcConfig& config, Navi
         ZEPH_LOG_ERROR("buildTile: Input mesh is not specified.");
         return 0;
     }
-    ChunkyTriMesh chunky;
-    if (!chunky.build(*m_pGeometry))
+    ChunkyTriMesh ownChunks;
+    if (m_pBuildChunks == nullptr && !ownChunks.build(*m_pGeometry))
     {
         ZEPH_LOG_ERROR("buildTiledNavigation: Failed to build chunky mesh.");
         return 0;
     }
+    const ChunkyTriMesh& chunky = m_pBuildChunks != nullptr ? *m_pBuildChunks : ownChunks;
 
     rcConfig tileConfig = config;
     const float tileWorld = static_cast<float>(config.tileSize) * config.cs;
