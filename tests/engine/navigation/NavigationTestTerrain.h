@@ -8,7 +8,6 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
-#include <cstring>
 #include <vector>
 
 namespace NavigationTest
@@ -16,7 +15,7 @@ namespace NavigationTest
 inline void addQuad(ZEPH::NavigationGeometry& geometry, const ZEPH::Vector3& a, const ZEPH::Vector3& b,
                     const ZEPH::Vector3& c, const ZEPH::Vector3& d)
 {
-    // Counter-clockwise seen from above is how Recast wants an upward face: a, c, b order.
+    // Wound (a, c, b) and (a, d, c), so a quad given with X then Z growing faces up for Recast.
     const std::int32_t first = geometry.getVertexCount();
     geometry.addVertex(a);
     geometry.addVertex(b);
