@@ -3,7 +3,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavigationInputMesh.h"
+#include "engine/navigation/NavigationGeometry.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "logic/instance/Scene.h"
 #include "logic/physics/AlignedAllocator.h"
@@ -259,19 +259,16 @@ void TerrainMeshManager::simplifyCollision(TerrainMeshData& entry)
         entry.collisionIndices.insert(entry.collisionIndices.end(), triangle->m_indices.begin(), triangle->m_indices.end());
 }
 
-bool TerrainMeshManager::fillNavigationGeometry(ZEPH::NavigationInputMesh* mesh, const ZEPH::String& key)
+bool TerrainMeshManager::fillNavigationGeometry(ZEPH::NavigationGeometry* mesh, const ZEPH::String& key)
 {
     const auto found = m_entries.find(key);
     if (found == m_entries.end() || mesh == nullptr)
         return false;
-    std::int32_t vertexCapacity = mesh->getVertexCapacity();
-    std::int32_t triangleCapacity = mesh->getTriangleCapacity();
     const TerrainMeshData& entry = found->second;
     for (const ZEPH::Vector3& vertex : entry.collisionVertices)
-        mesh->addVertex(vertex.x, vertex.y, vertex.z, vertexCapacity);
+        mesh->addVertex(vertex);
     for (std::size_t t = 0; t + 2 < entry.collisionIndices.size(); t += 3)
-        mesh->addTriangle(entry.collisionIndices[t], entry.collisionIndices[t + 2], entry.collisionIndices[t + 1],
-                          triangleCapacity);
+        mesh->addTriangle(entry.collisionIndices[t], entry.collisionIndices[t + 2], entry.collisionIndices[t + 1]);
     return true;
 }
 

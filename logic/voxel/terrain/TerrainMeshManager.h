@@ -13,7 +13,7 @@
 
 namespace ZEPH
 {
-class NavigationInputMesh;
+class NavigationGeometry;
 }
 
 namespace QUADRON
@@ -64,7 +64,7 @@ public:
     static void simplifyCollision(TerrainMeshData& entry);
     // Appends the key's merged collision mesh with each triangle's winding reversed; false when
     // the key has no entry or there is no mesh.
-    bool fillNavigationGeometry(ZEPH::NavigationInputMesh* mesh, const ZEPH::String& key);
+    bool fillNavigationGeometry(ZEPH::NavigationGeometry* mesh, const ZEPH::String& key);
 
     // Null when the key or scene has none; nothing is created.
     TerrainMeshData* findEntry(const ZEPH::String& key);

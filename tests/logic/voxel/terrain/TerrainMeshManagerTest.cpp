@@ -1,4 +1,4 @@
-#include "engine/navigation/NavigationInputMesh.h"
+#include "engine/navigation/NavigationGeometry.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/InstanceCollider.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
@@ -447,7 +447,7 @@ TEST_F(TerrainMeshManagerTest, TheMergedCollisionMeshAndNavigation)
     QUADRON::Scene* scene = sceneWithTerrain(*map);
     writeFile(TerrainFiles::encode(3, entry));
     manager().loadTerrainMesh("hills", scene);
-    ZEPH::NavigationInputMesh navigation;
+    ZEPH::NavigationGeometry navigation;
     EXPECT_FALSE(manager().fillNavigationGeometry(&navigation, "unknown"));
     EXPECT_FALSE(manager().fillNavigationGeometry(nullptr, "hills"));
     ASSERT_TRUE(manager().fillNavigationGeometry(&navigation, "hills"));
