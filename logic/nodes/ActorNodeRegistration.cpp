@@ -11,17 +11,17 @@ namespace QUADRON
 {
 namespace
 {
-ActorNode& self(lua_State* L) { return scriptSelf<ActorNode>(L, "ActorNode"); }
+ActorNode& actorNodeSelf(lua_State* L) { return scriptSelf<ActorNode>(L, "ActorNode"); }
 
 int addToMergeActor(lua_State* L)
 {
-    self(L).setMergeActor(true);
+    actorNodeSelf(L).setMergeActor(true);
     return 0;
 }
 
 int removeFromMergeActor(lua_State* L)
 {
-    self(L).setMergeActor(false);
+    actorNodeSelf(L).setMergeActor(false);
     return 0;
 }
 

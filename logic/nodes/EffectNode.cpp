@@ -208,18 +208,6 @@ void EffectNode::addToRenderList()
 
 void EffectNode::removeFromRenderList() { List::remove(this); }
 
-void EffectNode::updateRender(const ZEPH::Vector3& cameraPosition, std::int32_t milliseconds, float defaultDistance)
-{
-    if (m_pEffect == nullptr)
-        return;
-    const ZEPH::Vector3& position = getPosition();
-    EffectNodeEffects& effects = EffectNodeEffects::get();
-    effects.update(m_pEffect, milliseconds);
-    const float limit = m_fMaxViewDistance >= 0.0f ? m_fMaxViewDistance : defaultDistance;
-    if ((position - cameraPosition).length() <= limit)
-        effects.updateRenderData(m_pEffect);
-}
-
 void EffectNode::RenderTick(float elapsedSeconds)
 {
     if (List::getNodes().empty())
@@ -229,6 +217,15 @@ void EffectNode::RenderTick(float elapsedSeconds)
     EffectNodeEffects& effects = EffectNodeEffects::get();
     const ZEPH::Vector3 camera = effects.cameraPosition();
     const float defaultDistance = effects.defaultViewDistance();
-    List::forEach([&](EffectNode* node) { node->updateRender(camera, milliseconds, defaultDistance); });
+    List::forEach([&](EffectNode* node) {
+        ZEPH::EffectSystem* effect = node->m_pEffect;
+        if (effect == nullptr)
+            return;
+        // Advanced also when too far to be drawn.
+        effects.update(effect, milliseconds);
+        const float limit = node->m_fMaxViewDistance >= 0.0f ? node->m_fMaxViewDistance : defaultDistance;
+        if ((node->getPosition() - camera).length() <= limit)
+            effects.updateRenderData(effect);
+    });
 }
 }

@@ -75,7 +75,6 @@ private:
     void syncSceneNode();
     void addToRenderList();
     void removeFromRenderList();
-    void updateRender(const ZEPH::Vector3& cameraPosition, std::int32_t milliseconds, float defaultDistance);
 
     ZEPH::SceneNode m_sceneNode;
     ZEPH::EffectSystem* m_pEffect = nullptr;

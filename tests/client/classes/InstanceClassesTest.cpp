@@ -1,10 +1,13 @@
 #include "client/classes/InstanceClasses.h"
+#include "client/scene/NodeRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaValue.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceCreators.h"
+#include "logic/nodes/EffectNode.h"
+#include "logic/nodes/EffectNodeEffects.h"
 #include "logic/nodes/Folder.h"
 #include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/ObjectConfigs.h"
@@ -269,5 +272,48 @@ TEST_F(InstanceClassScripts, ScriptsReadAndSetTheEntitysRenderTransform)
     EXPECT_EQ(eval("(function() entity:resetPrevPosition() return 0 end)()"), "0");
     EXPECT_FLOAT_EQ(entity->m_prevPosition.z, 3.0f);
     EXPECT_EQ(eval("type(entity:getActorRotateQ(0))"), "table");
+}
+}
+
+namespace
+{
+// Effects that count the frames they are advanced by.
+class CountingEffects : public QUADRON::EffectNodeEffects
+{
+public:
+    bool hasManager() const override { return true; }
+    ZEPH::EffectSystem* create(const ZEPH::String&, const ZEPH::String&) override
+    {
+        return reinterpret_cast<ZEPH::EffectSystem*>(&m_token);
+    }
+    void destroy(ZEPH::EffectSystem*) override {}
+    void setup(ZEPH::EffectSystem*, ZEPH::SceneNode*) override {}
+    void start(ZEPH::EffectSystem*) override {}
+    void stop(ZEPH::EffectSystem*, bool) override {}
+    void update(ZEPH::EffectSystem*, std::int32_t milliseconds) override { advanced.push_back(milliseconds); }
+    void updateRenderData(ZEPH::EffectSystem*) override {}
+    ZEPH::Vector3 cameraPosition() override { return ZEPH::Vector3(0.0f, 0.0f, 0.0f); }
+    float defaultViewDistance() override { return 50.0f; }
+
+    std::vector<std::int32_t> advanced;
+
+private:
+    char m_token = 0;
+};
+
+TEST(InstanceClasses, TheFrameRunsTheEffectNodesRenderTick)
+{
+    QUADRON::registerInstanceClasses();
+    CountingEffects effects;
+    QUADRON::EffectNodeEffects::install(&effects);
+    {
+        QUADRON::EffectNode node;
+        ASSERT_TRUE(node.load("fire.effect"));
+        node.start();
+        QUADRON::NodeRenderTicks::runAll(0.0166f);
+        node.markRemoved();
+    }
+    QUADRON::EffectNodeEffects::install(nullptr);
+    EXPECT_EQ(effects.advanced, (std::vector<std::int32_t>{16}));
 }
 }
