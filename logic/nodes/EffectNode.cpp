@@ -217,15 +217,17 @@ void EffectNode::RenderTick(float elapsedSeconds)
     EffectNodeEffects& effects = EffectNodeEffects::get();
     const ZEPH::Vector3 camera = effects.cameraPosition();
     const float defaultDistance = effects.defaultViewDistance();
-    List::forEach([&](EffectNode* node) {
+    // Advancing an effect never changes the list, so it is walked as it stands.
+    for (EffectNode* node : List::getNodes())
+    {
         ZEPH::EffectSystem* effect = node->m_pEffect;
         if (effect == nullptr)
-            return;
+            continue;
         // Advanced also when too far to be drawn.
         effects.update(effect, milliseconds);
         const float limit = node->m_fMaxViewDistance >= 0.0f ? node->m_fMaxViewDistance : defaultDistance;
         if ((node->getPosition() - camera).length() <= limit)
             effects.updateRenderData(effect);
-    });
+    }
 }
 }

@@ -1,5 +1,6 @@
 #include "logic/nodes/EffectNode.h"
 #include "logic/nodes/EffectNodeEffects.h"
+#include "tests/logic/nodes/IdleEffects.h"
 
 #include "bench/support/RatioReporter.h"
 
@@ -15,29 +16,15 @@ namespace
 {
 constexpr std::size_t kNodes = 2000;
 
-// Effects that do nothing, out of line as the engine's are.
-class IdleEffects : public QUADRON::EffectNodeEffects
+// Effects that do nothing, advanced and drawn out of line as the engine's are.
+class IdleEffects : public NodesTest::IdleEffects
 {
 public:
-    bool hasManager() const override { return true; }
-    ZEPH::EffectSystem* create(const ZEPH::String&, const ZEPH::String&) override
-    {
-        return reinterpret_cast<ZEPH::EffectSystem*>(&m_token);
-    }
-    void destroy(ZEPH::EffectSystem*) override {}
-    void setup(ZEPH::EffectSystem*, ZEPH::SceneNode*) override {}
-    void start(ZEPH::EffectSystem*) override {}
-    void stop(ZEPH::EffectSystem*, bool) override {}
     [[gnu::noinline]] void update(ZEPH::EffectSystem*, std::int32_t milliseconds) override
     {
         benchmark::DoNotOptimize(milliseconds);
     }
     [[gnu::noinline]] void updateRenderData(ZEPH::EffectSystem* effect) override { benchmark::DoNotOptimize(effect); }
-    ZEPH::Vector3 cameraPosition() override { return ZEPH::Vector3(0.0f, 0.0f, 0.0f); }
-    float defaultViewDistance() override { return 50.0f; }
-
-private:
-    char m_token = 0;
 };
 
 // Half the nodes within the default distance of the camera at the origin.

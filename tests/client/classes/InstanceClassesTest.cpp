@@ -7,13 +7,13 @@
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceCreators.h"
 #include "logic/nodes/EffectNode.h"
-#include "logic/nodes/EffectNodeEffects.h"
 #include "logic/nodes/Folder.h"
 #include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/nodes/IdleEffects.h"
 #include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
@@ -278,27 +278,12 @@ TEST_F(InstanceClassScripts, ScriptsReadAndSetTheEntitysRenderTransform)
 namespace
 {
 // Effects that count the frames they are advanced by.
-class CountingEffects : public QUADRON::EffectNodeEffects
+class CountingEffects : public NodesTest::IdleEffects
 {
 public:
-    bool hasManager() const override { return true; }
-    ZEPH::EffectSystem* create(const ZEPH::String&, const ZEPH::String&) override
-    {
-        return reinterpret_cast<ZEPH::EffectSystem*>(&m_token);
-    }
-    void destroy(ZEPH::EffectSystem*) override {}
-    void setup(ZEPH::EffectSystem*, ZEPH::SceneNode*) override {}
-    void start(ZEPH::EffectSystem*) override {}
-    void stop(ZEPH::EffectSystem*, bool) override {}
     void update(ZEPH::EffectSystem*, std::int32_t milliseconds) override { advanced.push_back(milliseconds); }
-    void updateRenderData(ZEPH::EffectSystem*) override {}
-    ZEPH::Vector3 cameraPosition() override { return ZEPH::Vector3(0.0f, 0.0f, 0.0f); }
-    float defaultViewDistance() override { return 50.0f; }
 
     std::vector<std::int32_t> advanced;
-
-private:
-    char m_token = 0;
 };
 
 TEST(InstanceClasses, TheFrameRunsTheEffectNodesRenderTick)
