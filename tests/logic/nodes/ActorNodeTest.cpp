@@ -178,6 +178,25 @@ TEST_F(ActorNodeTest, AnUnloadableTemplateIsNeverListedAndPlaysNothing)
     EXPECT_TRUE(actors.calls.empty());
 }
 
+TEST_F(ActorNodeTest, EveryEntryTellsTheSceneWithOrWithoutAnActor)
+{
+    struct EnteredScene : InstanceTest::PropertyChangeScene
+    {
+        void onNodeEnter(QUADRON::Instance* node) override { entered.push_back(node); }
+        std::vector<QUADRON::Instance*> entered;
+    } entry;
+    auto* made = make<ActorNode>();
+    made->setActorTemplate("hero.actor");
+    auto* broken = make<ActorNode>();
+    broken->setActorTemplate("broken.actor");
+    made->setParent(entry.getRoot());
+    broken->setParent(entry.getRoot());
+    EXPECT_EQ(entry.entered, (std::vector<QUADRON::Instance*>{made, broken}));
+    EXPECT_EQ(listed(), (std::vector<ActorNode*>{made}));
+    made->setParent(nullptr);
+    broken->setParent(nullptr);
+}
+
 TEST_F(ActorNodeTest, SkillsPlayWithTheDefaultParametersInOrder)
 {
     ActorNode* node = inScene("hero.actor");
