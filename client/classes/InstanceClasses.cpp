@@ -1,5 +1,6 @@
 #include "client/classes/InstanceClasses.h"
 
+#include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "logic/nodes/LogicInstanceClasses.h"
 
@@ -11,5 +12,6 @@ void registerInstanceClasses()
     registerLogicInstanceClasses();
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
+    installEffectActorRenderTicks();
 }
 }

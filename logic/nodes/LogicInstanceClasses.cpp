@@ -24,6 +24,8 @@
 #include "logic/navigation/NavigationMgr.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
+#include "logic/nodes/ActorNode.h"
+#include "logic/nodes/EffectNode.h"
 #include "logic/nodes/EffectPart.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
@@ -49,6 +51,7 @@ void registerLogicInstanceClasses()
     // The fixed order of the logic classes; each registrar runs its parent's first and only
     // once, so the order never meets a missing parent. Classes not built yet join in their
     // places as they are.
+    ActorNode::registerClass();
     BasePart::registerClass();
     CSGShape::registerClass();
     SceneUI::registerClass();
@@ -84,6 +87,7 @@ void registerLogicInstanceClasses()
     HingeConstraint::registerLuaClass();
     SliderConstraint::registerLuaClass();
     Decal::registerClass();
+    EffectNode::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
     MeshPart::registerClass();

@@ -1,16 +1,19 @@
 #include "client/classes/InstanceClasses.h"
+#include "client/scene/NodeRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "client/twin/ClientTwin.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaValue.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceCreators.h"
+#include "logic/nodes/EffectNode.h"
 #include "logic/nodes/Folder.h"
 #include "logic/world/ObjectConfigManagers.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/nodes/IdleEffects.h"
 #include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
@@ -269,5 +272,33 @@ TEST_F(InstanceClassScripts, ScriptsReadAndSetTheEntitysRenderTransform)
     EXPECT_EQ(eval("(function() entity:resetPrevPosition() return 0 end)()"), "0");
     EXPECT_FLOAT_EQ(entity->m_prevPosition.z, 3.0f);
     EXPECT_EQ(eval("type(entity:getActorRotateQ(0))"), "table");
+}
+}
+
+namespace
+{
+// Effects that count the frames they are advanced by.
+class CountingEffects : public NodesTest::IdleEffects
+{
+public:
+    void update(ZEPH::EffectSystem*, std::int32_t milliseconds) override { advanced.push_back(milliseconds); }
+
+    std::vector<std::int32_t> advanced;
+};
+
+TEST(InstanceClasses, TheFrameRunsTheEffectNodesRenderTick)
+{
+    QUADRON::registerInstanceClasses();
+    CountingEffects effects;
+    QUADRON::EffectNodeEffects::install(&effects);
+    {
+        QUADRON::EffectNode node;
+        ASSERT_TRUE(node.load("fire.effect"));
+        node.start();
+        QUADRON::NodeRenderTicks::runAll(0.0166f);
+        node.markRemoved();
+    }
+    QUADRON::EffectNodeEffects::install(nullptr);
+    EXPECT_EQ(effects.advanced, (std::vector<std::int32_t>{16}));
 }
 }

@@ -1,0 +1,39 @@
+#include "engine/script/LuaClassName.h"
+#include "engine/script/class_def.h"
+#include "logic/classdb/ClassDB.h"
+#include "logic/instance/InstanceConversion.h"
+#include "logic/instance/InstanceRegistrar.h"
+#include "logic/nodes/EffectNode.h"
+
+namespace QUADRON
+{
+namespace
+{
+void openEffectNodeScriptClass(lua_State* L)
+{
+    LUA_REGISTER::setLuaClassName(typeid(EffectNode), "EffectNode");
+    const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
+    LUA_REGISTER::class_def<EffectNode>("EffectNode", L)
+        .parent<MovableNode>(parent.c_str())
+        .staticFunction("Load", &EffectNode::Load)
+        .method("load", &EffectNode::load)
+        .method("start", &EffectNode::start)
+        .method("stop", &EffectNode::stop)
+        .method("pause", &EffectNode::pause)
+        .method("resume", &EffectNode::resume)
+        .method("restart", &EffectNode::restart)
+        .method("setMaxViewDistance", &EffectNode::setMaxViewDistance);
+}
+}
+
+void EffectNode::registerClass()
+{
+    static bool s_registered = false;
+    if (s_registered)
+        return;
+    s_registered = true;
+    MovableNode::registerClass();
+    INSTANCE_BINDER::registerInstanceCreator<EffectNode>(staticTypeName().str(), MovableNode::staticTypeName().str(),
+                                                         "EffectNode", true, &openEffectNodeScriptClass);
+}
+}
