@@ -1,5 +1,6 @@
 #include "tests/client/network/ClientNetworkTestSupport.h"
 
+#include "client/entity/ControlBase.h"
 #include "logic/world/WorldTickClock.h"
 #include "platform/rudp/PeerTestHooks.h"
 #include "tests/support/gameserver/TestGameServer.h"
@@ -137,6 +138,58 @@ TEST_F(ClientNetworkServer, TheServersTimeSyncIsAnsweredAndSetsTheClockToTheServ
     EXPECT_EQ(clock.getElapsedMs(), 1025) << "the server's time, not twice the rest behind it";
     EXPECT_EQ(clock.getCurrentTick(), 20);
     EXPECT_EQ(LogCapture::countContaining("SyncTick now tick 20 rtt 50"), 1u);
+}
+
+TEST_F(ClientNetworkServer, MovementCarriesTheServersControlVersionAndAGameOverLogsOut)
+{
+    network->connect("127.0.0.1", server.port(), std::make_shared<QUADRON::C2SPacketLogin>());
+    ASSERT_TRUE(tickUntilState(ClientNetwork::emStateConnected));
+    ASSERT_TRUE(serverReceives(2));
+    QUADRON::ControlBase* control = QUADRON::Quadron::Instance()->playerControl;
+    const auto firstOf = [this](unsigned short id) -> std::shared_ptr<QUADRON::DataPacket>
+    {
+        for (const auto& received : server.packets())
+            if (received.packet->getPacketId() == id)
+                return received.packet;
+        return nullptr;
+    };
+    const auto tickUntilReceived = [&](unsigned short id)
+    {
+        const auto until = Clock::now() + 5s;
+        while (firstOf(id) == nullptr && Clock::now() < until)
+        {
+            network->tick();
+            std::this_thread::sleep_for(1ms);
+        }
+        return firstOf(id);
+    };
+
+    auto version = std::shared_ptr<QUADRON::S2CPacketPlayerCtrlVer>(new QUADRON::S2CPacketPlayerCtrlVer());
+    version->controlVersion = 42;
+    server.sendPackets(server.clients()[0], {version});
+    const auto until = Clock::now() + 5s;
+    while (control->m_controlVersion != 42 && Clock::now() < until)
+    {
+        network->tick();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(control->m_controlVersion, 42);
+
+    control->attach(player.get());
+    player->setPosition(ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+    control->sendMovePacket();
+    control->attach(nullptr);
+    const std::shared_ptr<QUADRON::DataPacket> movement = tickUntilReceived(QUADRON::C2SPacketPlayerMovement().getPacketId());
+    ASSERT_NE(movement, nullptr);
+    const auto& move = static_cast<const QUADRON::C2SPacketPlayerMovement&>(*movement);
+    EXPECT_EQ(move.controlVersion, 42);
+    EXPECT_EQ(move.posY, 5.0f);
+
+    auto over = std::shared_ptr<QUADRON::S2CPacketGameOver>(new QUADRON::S2CPacketGameOver());
+    over->resultCode = 5;
+    server.sendPackets(server.clients()[0], {over});
+    EXPECT_NE(tickUntilReceived(QUADRON::C2SPacketLogout().getPacketId()), nullptr);
+    EXPECT_EQ(playerEvents(), (Trace{"connEvent:0:player", "gameOverEvent:5:player"}));
 }
 }
 }
