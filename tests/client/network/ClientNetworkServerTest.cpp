@@ -124,6 +124,7 @@ TEST_F(ClientNetworkServer, TheServersTimeSyncIsAnsweredAndSetsTheClockToTheServ
     auto sync = std::shared_ptr<QUADRON::S2CPacketSntp>(new QUADRON::S2CPacketSntp());
     sync->timeDelta = 20;
     sync->serverTime = 1000;
+    const std::size_t synced = LogCapture::countContaining("SyncTick now tick 20 rtt 50");
     server.sendPackets(server.clients()[0], {sync});
     const auto until = Clock::now() + 5s;
     while (server.packets().size() < 2 && Clock::now() < until)
@@ -137,7 +138,7 @@ TEST_F(ClientNetworkServer, TheServersTimeSyncIsAnsweredAndSetsTheClockToTheServ
     EXPECT_EQ(reply.clientTime, 1030u);
     EXPECT_EQ(clock.getElapsedMs(), 1025) << "the server's time, not twice the rest behind it";
     EXPECT_EQ(clock.getCurrentTick(), 20);
-    EXPECT_EQ(LogCapture::countContaining("SyncTick now tick 20 rtt 50"), 1u);
+    EXPECT_EQ(LogCapture::countContaining("SyncTick now tick 20 rtt 50"), synced + 1);
 }
 
 TEST_F(ClientNetworkServer, MovementCarriesTheServersControlVersionAndAGameOverLogsOut)

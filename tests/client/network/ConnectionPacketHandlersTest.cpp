@@ -239,10 +239,11 @@ TEST_F(ConnectionPacketHandlers, VersionCheck)
     const std::string line = "recv S2CPacketCheckCSVersionResult, check version fail, cur version = " +
                              std::to_string(QUADRON::EngineVersionSetting::getEngineVersion()) +
                              ", server version = 10250";
+    const std::size_t logged = LogCapture::countContaining(line);
     deliver(refused);
     EXPECT_EQ(trace, Trace{"CheckCSVersionFail"});
     EXPECT_EQ(appShell.reports, statusReport("10"));
-    EXPECT_EQ(LogCapture::countContaining(line), 1u);
+    EXPECT_EQ(LogCapture::countContaining(line), logged + 1);
 }
 
 TEST_F(ConnectionPacketHandlers, ApplicationValuesOtherGameAndControlVersionReachTheirOwners)
