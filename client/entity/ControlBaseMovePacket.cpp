@@ -67,6 +67,8 @@ void ControlBase::sendMovePacket()
 
 std::int32_t ControlBase::getSendDelay(std::shared_ptr<MovePacket>& packet)
 {
+    if (m_pEntity == nullptr)
+        return -1;
     if (m_lastSentPacket == nullptr)
         return 0;
     EntityClient& entity = *m_pEntity;
