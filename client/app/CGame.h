@@ -184,6 +184,8 @@ public:
     bool isMapStarted() const { return m_bMapStarted; }
     std::uint64_t getFrameCount() const { return m_frameCount; }
     std::uint32_t getConnectTime() const { return m_connectTime; }
+    // Any login result ends the wait for entering the game: no enter-game time-out follows.
+    void clearEnterGameWait() { m_connectTime = 0; }
     // The engine's game path as PreInit set it, and the same below the working directory with
     // "./" in front (empty after "./" when it is not below it).
     static const ZEPH::String& getEngineGamePath();

@@ -42,16 +42,34 @@ void CGame::installNetworkGameHooks()
             game->dataReportNotType(eventKey, code, false);
     };
     hooks.enterGameWithTeam = [] { return CGame::Instance() != nullptr && CGame::Instance()->getEnterGameWithTeam(); };
-    hooks.raiseConnEvent = [](std::int32_t type) {
+    hooks.raisePlayerEvent = [](const char* text, std::int32_t value) {
         QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
         QUADRON::Entity* mainPlayer = quadron != nullptr ? quadron->player : nullptr;
-        if (mainPlayer != nullptr)
-            quadron->playerControl->raisePlayerEvent(*mainPlayer, "connEvent", type);
+        if (mainPlayer != nullptr && quadron->playerControl != nullptr)
+            quadron->playerControl->raisePlayerEvent(*mainPlayer, text, value);
     };
-    hooks.worldTickClock = []() -> const QUADRON::WorldTickClock* {
+    hooks.world = []() -> QUADRON::World* {
         QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
-        QUADRON::World* world = quadron != nullptr ? quadron->world : nullptr;
-        return world != nullptr ? world->getTickClock() : nullptr;
+        return quadron != nullptr ? quadron->world : nullptr;
+    };
+    hooks.clearEnterGameWait = [] {
+        if (CGame* game = CGame::Instance())
+            game->clearEnterGameWait();
+    };
+    hooks.setControlVersion = [](std::uint16_t version) {
+        QUADRON::Quadron* quadron = QUADRON::Quadron::Instance();
+        if (quadron != nullptr && quadron->playerControl != nullptr)
+            quadron->playerControl->setControlVersion(version);
+    };
+    hooks.onAppExpResult = [](std::int32_t first, std::int32_t second, std::int32_t third, std::int32_t fourth,
+                              std::int32_t fifth, std::int32_t sixth, std::int32_t seventh) {
+        if (CGame* game = CGame::Instance())
+            game->onAppExpResult(first, second, third, fourth, fifth, sixth, seventh);
+    };
+    hooks.resetGameAddr = [](std::uint64_t targetUserId, const ZEPH::String& gameType, const ZEPH::String& mapId,
+                             const ZEPH::String& addr, const ZEPH::String& attr) {
+        if (CGame* game = CGame::Instance())
+            game->resetGameAddr(targetUserId, gameType, mapId, addr, attr);
     };
     QUADRON::ClientNetwork::setGameHooks(std::move(hooks));
 }

@@ -40,9 +40,13 @@ public:
     // Jumps by the move input turned by the view yaw; false when disabled, without an entity or
     // a move controller, or when the controller refuses. A jump raises "onPlyerJump".
     bool jump();
-    // The movement packet of the tick; single play sends none, so the hook is empty until the
-    // network game needs it.
-    void sendMovePacket() {}
+    // The movement packet of the tick: built from the entity, sent when something the server
+    // must see changed or after the send delay while the player keeps moving or turning.
+    void sendMovePacket();
+    // Ticks to wait since the last send before the packet goes, or -1 when nothing is new (or
+    // there is no entity). At a turning point of the movement the packet becomes the one built
+    // at that point.
+    std::int32_t getSendDelay(std::shared_ptr<MovePacket>& packet);
 
     // The entity going away: a control that moves it forgets it.
     void detachEntity(const EntityClient* entity);

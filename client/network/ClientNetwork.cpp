@@ -8,6 +8,7 @@
 #include "logic/event/NetworkEvents.h"
 #include "logic/network/PacketCatalogue.h"
 #include "logic/network/PacketRegistration.h"
+#include "logic/world/World.h"
 #include "logic/world/WorldTickClock.h"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ struct ClientNetworkEventListsAtStart
         APPLICATION::LoginTargetNotExistEvent::subscriberCount();
         APPLICATION::LoginTokenErrorEvent::subscriberCount();
         APPLICATION::ServerQuittingEvent::subscriberCount();
+        APPLICATION::BeKickedEvent::subscriberCount();
+        APPLICATION::CheckCSVersionSuccEvent::subscriberCount();
+        APPLICATION::CheckCSVersionFailEvent::subscriberCount();
     }
 };
 const ClientNetworkEventListsAtStart clientNetworkEventListsAtStart;
@@ -69,11 +73,14 @@ void clientNetworkReportEnterGameStatus(const char* eventKey, const char* code)
 
 void ClientNetwork::setGameHooks(ClientNetworkGameHooks hooks) { clientNetworkGameHooks() = std::move(hooks); }
 
+const ClientNetworkGameHooks& ClientNetwork::gameHooks() { return clientNetworkGameHooks(); }
+
 ClientNetwork::ClientNetwork()
     : m_pTransport(newTransport())
     , m_pHandlerRegistry(std::make_shared<S2CPacketDispatch>())
 {
     registerPacketTypes();
+    registerPacketHandlers(*m_pHandlerRegistry);
 }
 
 ClientNetwork::~ClientNetwork()
@@ -190,8 +197,8 @@ void ClientNetwork::handlePackets()
 
 void ClientNetwork::handleConnectEvent(const RaknetInstance::ConnEvent& event)
 {
-    if (const auto& raise = clientNetworkGameHooks().raiseConnEvent)
-        raise(event.type);
+    if (const auto& raise = clientNetworkGameHooks().raisePlayerEvent)
+        raise("connEvent", event.type);
 
     switch (event.type)
     {
@@ -279,8 +286,9 @@ void ClientNetwork::logout()
 
 void ClientNetwork::sendSntp()
 {
-    const auto& tickClock = clientNetworkGameHooks().worldTickClock;
-    const WorldTickClock* clock = tickClock ? tickClock() : nullptr;
+    const auto& clientWorld = clientNetworkGameHooks().world;
+    const World* world = clientWorld ? clientWorld() : nullptr;
+    const WorldTickClock* clock = world != nullptr ? world->getTickClock() : nullptr;
     if (clock == nullptr)
         return;
     auto packet = std::shared_ptr<C2SPacketSntp>(new C2SPacketSntp());

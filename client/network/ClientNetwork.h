@@ -16,7 +16,7 @@
 namespace QUADRON
 {
 class DataPacket;
-class WorldTickClock;
+class World;
 
 // What the connection needs of the game above it; the application fills them once it exists.
 // Unset hooks report nothing, raise no player event, retry a first failure and send no time
@@ -28,10 +28,20 @@ struct ClientNetworkGameHooks
     std::function<void(const char* eventKey, const char* code)> reportEnterGameStatus;
     // Whether the player enters with a team, who then answers a first failure instead of a retry.
     std::function<bool()> enterGameWithTeam;
-    // The main player's "connEvent" script event with the connection event's type.
-    std::function<void(std::int32_t type)> raiseConnEvent;
-    // The client world's clock, or null while there is none.
-    std::function<const WorldTickClock*()> worldTickClock;
+    // The main player's script event ("connEvent", "gameOverEvent") with one value; nothing
+    // without a main player.
+    std::function<void(const char* text, std::int32_t value)> raisePlayerEvent;
+    // The client world, or null while there is none.
+    std::function<World*()> world;
+    // What the server's connection-level packets change in the application.
+    std::function<void()> clearEnterGameWait;
+    std::function<void(std::uint16_t version)> setControlVersion;
+    std::function<void(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                       std::int32_t)>
+        onAppExpResult;
+    std::function<void(std::uint64_t targetUserId, const ZEPH::String& gameType, const ZEPH::String& mapId,
+                       const ZEPH::String& addr, const ZEPH::String& attr)>
+        resetGameAddr;
 };
 
 // The connection to the game server as the main thread sees it. Everything the transport
@@ -86,6 +96,9 @@ public:
     std::size_t getQueuedPacketCount() const;
 
     static void setGameHooks(ClientNetworkGameHooks hooks);
+    static const ClientNetworkGameHooks& gameHooks();
+    // The server packets' handlers, in ascending id.
+    static void registerPacketHandlers(S2CPacketDispatch& dispatch);
 
     // Process-wide: they outlive every instance.
     static bool hasRetriedOnce() { return s_bRetriedOnce; }

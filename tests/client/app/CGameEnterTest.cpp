@@ -252,6 +252,28 @@ TEST_F(CGameEnterTest, TheEnterGameCheckTimesOutOnceAfterTheLoginWaitingTime)
     }
 }
 
+TEST_F(CGameEnterTest, ALoginResultEndsTheEnterGameWait)
+{
+    start(multiplayer());
+    networkState = 1;
+    game->getQuadron()->gameSettings->loginWaitingTs = 15;
+    engineUs = 1000LL * 1000;
+    QUADRON::NETWORK::NetworkConnectionSuccessfulEvent::fire();
+    ASSERT_EQ(game->getConnectTime(), 1000u);
+
+    QUADRON::S2CPacketDispatch dispatch;
+    QUADRON::ClientNetwork::registerPacketHandlers(dispatch);
+    auto refused = std::shared_ptr<QUADRON::S2CPacketLoginResult>(new QUADRON::S2CPacketLoginResult());
+    refused->resultCode = 3;
+    std::shared_ptr<QUADRON::DataPacket> packet = std::move(refused);
+    dispatch.handlePacket(packet);
+    EXPECT_EQ(game->getConnectTime(), 0u);
+    engineUs = 100000LL * 1000;
+    game->checkEnterGameStatus();
+    EXPECT_FALSE(game->isEnterGameTimeout());
+    game->DestroyGame();
+}
+
 TEST_F(CGameEnterTest, UploadCallbacksFireTheirEvents)
 {
     start(multiplayer());

@@ -1,5 +1,6 @@
 #include "tests/client/network/ClientNetworkTestSupport.h"
 
+#include "client/entity/ControlBase.h"
 #include "logic/world/WorldTickClock.h"
 #include "platform/rudp/PeerTestHooks.h"
 #include "tests/support/gameserver/TestGameServer.h"
@@ -22,17 +23,13 @@ protected:
     {
         NetworkFixture::SetUp();
         RakNet::PeerTestHooks::setTimeScale(0.02);
-        clock.start();
-        QUADRON::ClientNetworkGameHooks hooks;
-        hooks.worldTickClock = [this] { return &clock; };
-        ClientNetwork::setGameHooks(std::move(hooks));
+        createWorldWithMainPlayer();
         ASSERT_TRUE(server.start());
     }
     void TearDown() override
     {
         ZEPH::Singleton<ClientNetwork>::destroy();
         server.stop();
-        ClientNetwork::setGameHooks({});
         RakNet::PeerTestHooks::setTimeScale(1.0);
         NetworkFixture::TearDown();
     }
@@ -59,7 +56,6 @@ protected:
         return server.waitUntil([&] { return server.packets().size() >= count; }, 5s);
     }
 
-    QUADRON::WorldTickClock clock;
     TestSupport::TestGameServer server;
 };
 
@@ -108,6 +104,93 @@ TEST_F(ClientNetworkServer, ALogoutFollowedAtOnceByTheDestructionReachesTheServe
     network = nullptr;
     ASSERT_TRUE(serverReceives(3));
     EXPECT_EQ(serverPacketIds(), (std::vector<unsigned short>{8, 3, 4}));
+}
+
+TEST_F(ClientNetworkServer, TheServersTimeSyncIsAnsweredAndSetsTheClockToTheServersTime)
+{
+    // No time request of the client's own, whose answer would move the clock first.
+    world->setTickClock(nullptr);
+    network->connect("127.0.0.1", server.port(), std::make_shared<QUADRON::C2SPacketLogin>());
+    ASSERT_TRUE(tickUntilState(ClientNetwork::emStateConnected));
+    ASSERT_TRUE(serverReceives(1));
+
+    // A clock standing at 1030 ms.
+    auto still = std::make_unique<QUADRON::WorldTickClock>([] { return std::int64_t{0}; },
+                                                           QUADRON::WorldTickClock::NsPerSecond);
+    still->resync(0, -1030);
+    QUADRON::WorldTickClock& clock = *still;
+    world->setTickClock(std::move(still));
+
+    auto sync = std::shared_ptr<QUADRON::S2CPacketSntp>(new QUADRON::S2CPacketSntp());
+    sync->timeDelta = 20;
+    sync->serverTime = 1000;
+    const std::size_t synced = LogCapture::countContaining("SyncTick now tick 20 rtt 50");
+    server.sendPackets(server.clients()[0], {sync});
+    const auto until = Clock::now() + 5s;
+    while (server.packets().size() < 2 && Clock::now() < until)
+    {
+        network->tick();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(serverPacketIds(), (std::vector<unsigned short>{3, 9}));
+    const auto& reply = static_cast<const QUADRON::C2SPacketSntpReply&>(*server.packets()[1].packet);
+    EXPECT_EQ(reply.timeDelta, 30u);
+    EXPECT_EQ(reply.clientTime, 1030u);
+    EXPECT_EQ(clock.getElapsedMs(), 1025) << "the server's time, not twice the rest behind it";
+    EXPECT_EQ(clock.getCurrentTick(), 20);
+    EXPECT_EQ(LogCapture::countContaining("SyncTick now tick 20 rtt 50"), synced + 1);
+}
+
+TEST_F(ClientNetworkServer, MovementCarriesTheServersControlVersionAndAGameOverLogsOut)
+{
+    network->connect("127.0.0.1", server.port(), std::make_shared<QUADRON::C2SPacketLogin>());
+    ASSERT_TRUE(tickUntilState(ClientNetwork::emStateConnected));
+    ASSERT_TRUE(serverReceives(2));
+    QUADRON::ControlBase* control = QUADRON::Quadron::Instance()->playerControl;
+    const auto firstOf = [this](unsigned short id) -> std::shared_ptr<QUADRON::DataPacket>
+    {
+        for (const auto& received : server.packets())
+            if (received.packet->getPacketId() == id)
+                return received.packet;
+        return nullptr;
+    };
+    const auto tickUntilReceived = [&](unsigned short id)
+    {
+        const auto until = Clock::now() + 5s;
+        while (firstOf(id) == nullptr && Clock::now() < until)
+        {
+            network->tick();
+            std::this_thread::sleep_for(1ms);
+        }
+        return firstOf(id);
+    };
+
+    auto version = std::shared_ptr<QUADRON::S2CPacketPlayerCtrlVer>(new QUADRON::S2CPacketPlayerCtrlVer());
+    version->controlVersion = 42;
+    server.sendPackets(server.clients()[0], {version});
+    const auto until = Clock::now() + 5s;
+    while (control->m_controlVersion != 42 && Clock::now() < until)
+    {
+        network->tick();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(control->m_controlVersion, 42);
+
+    control->attach(player.get());
+    player->setPosition(ZEPH::Vector3(4.0f, 5.0f, 6.0f));
+    control->sendMovePacket();
+    control->attach(nullptr);
+    const std::shared_ptr<QUADRON::DataPacket> movement = tickUntilReceived(QUADRON::C2SPacketPlayerMovement().getPacketId());
+    ASSERT_NE(movement, nullptr);
+    const auto& move = static_cast<const QUADRON::C2SPacketPlayerMovement&>(*movement);
+    EXPECT_EQ(move.controlVersion, 42);
+    EXPECT_EQ(move.posY, 5.0f);
+
+    auto over = std::shared_ptr<QUADRON::S2CPacketGameOver>(new QUADRON::S2CPacketGameOver());
+    over->resultCode = 5;
+    server.sendPackets(server.clients()[0], {over});
+    EXPECT_NE(tickUntilReceived(QUADRON::C2SPacketLogout().getPacketId()), nullptr);
+    EXPECT_EQ(playerEvents(), (Trace{"connEvent:0:player", "gameOverEvent:5:player"}));
 }
 }
 }
