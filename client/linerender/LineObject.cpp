@@ -1,0 +1,233 @@
+#include "client/linerender/LineObject.h"
+
+#include "engine/image/PixelFormat.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/stream/Buffer.h"
+
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+// Buffers the CPU rewrites.
+constexpr std::uint32_t DynamicUsage = 6;
+
+static_assert(ZEPH::PF_RGBA32_FLOAT == 59 && ZEPH::PF_RGBA8_UNORM == 15);
+
+// Position + u, other end + v, far neighbour + signed width, colour.
+ZEPH::RenderInput::VertexElements lineVertexElements()
+{
+    return {{0, ZEPH::PF_RGBA32_FLOAT}, {11, ZEPH::PF_RGBA32_FLOAT}, {1, ZEPH::PF_RGBA32_FLOAT},
+            {2, ZEPH::PF_RGBA8_UNORM}};
+}
+
+void bindSharedValue(ZEPH::Material& material, const char* name, std::uint32_t type, const void* value)
+{
+    if (material.hasShaderParam(name))
+        material.modifyShaderParam(name, type, value, 1, 0);
+    else
+        material.addShaderParamGetIndex(name, type, value, 1, 0);
+}
+
+void copy3(float* to, const ZEPH::Vector3& from)
+{
+    to[0] = from.x;
+    to[1] = from.y;
+    to[2] = from.z;
+}
+
+ZEPH::RenderQueue* queueNamed(const ZEPH::String& name)
+{
+    ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
+    if (scene == nullptr)
+        return nullptr;
+    for (ZEPH::RenderQueue* queue : scene->getRenderQueues())
+        if (queue != nullptr && queue->getName() == name)
+            return queue;
+    return nullptr;
+}
+}
+
+LineObject::LineObject() = default;
+
+LineObject::~LineObject()
+{
+    m_renderable.renderInput = nullptr;
+    if (m_pDrawMaterial != nullptr)
+        m_pDrawMaterial->release();
+    if (m_pAssignedMaterial != nullptr)
+        m_pAssignedMaterial->release();
+}
+
+ZEPH::Vector2& LineObject::screenSize()
+{
+    static ZEPH::Vector2 s_screenSize;
+    return s_screenSize;
+}
+
+ZEPH::Vector4& LineObject::nearPlaneInfo()
+{
+    static ZEPH::Vector4 s_nearPlaneInfo;
+    return s_nearPlaneInfo;
+}
+
+std::uint8_t LineObject::packChannel(float channel)
+{
+    if (channel >= 1.0f)
+        return 255;
+    if (!(channel > 0.0f))
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<int>(channel * 255.0f + 0.5f));
+}
+
+void LineObject::setMaterial(ZEPH::Material* material)
+{
+    if (material != m_pAssignedMaterial)
+    {
+        if (material != nullptr)
+            material->addRef();
+        if (m_pAssignedMaterial != nullptr)
+            m_pAssignedMaterial->release();
+        m_pAssignedMaterial = material;
+    }
+    if (m_pAssignedMaterial == nullptr)
+        return;
+    bindSharedValue(*m_pAssignedMaterial, "screenSize", ZEPH::SPT_VEC2, &screenSize());
+    bindSharedValue(*m_pAssignedMaterial, "nearPlaneInfo", ZEPH::SPT_VEC4, &nearPlaneInfo());
+}
+
+void LineObject::addPoint(const ZEPH::Vector3& point, const ZEPH::Color& color, float width)
+{
+    if (m_points.empty())
+    {
+        m_fDistanceSoFar = 0.0f;
+    }
+    else if (m_points.size() == 1)
+    {
+        const ZEPH::Vector3 last = m_points.back();
+        pushVertexPair(last * 2.0f - point, last, point, PairKind::Start);
+        m_fDistanceSoFar += (point - last).length();
+    }
+    else
+    {
+        const ZEPH::Vector3 before = m_points.front();
+        const ZEPH::Vector3 last = m_points.back();
+        pushVertexPair(before, last, point, PairKind::End);
+        pushVertexPair(before, last, point, PairKind::Start);
+        m_points.pop_front();
+        m_fDistanceSoFar += (point - last).length();
+    }
+    m_points.push_back(point);
+    m_currentColor = color;
+    m_fCurrentWidth = width;
+}
+
+void LineObject::pushVertexPair(const ZEPH::Vector3& a, const ZEPH::Vector3& at, const ZEPH::Vector3& b, PairKind kind)
+{
+    // A line whose points all coincide has no length to repeat over: u stays 0 rather than NaN.
+    const float u = m_fRepeatLength != 0.0f ? m_fDistanceSoFar / m_fRepeatLength : 0.0f;
+    const bool start = kind == PairKind::Start;
+    LineObjectVertexFormat vertex{};
+    copy3(vertex.position, at);
+    vertex.u = u;
+    copy3(vertex.otherEnd, start ? b : a);
+    copy3(vertex.farNeighbour, start ? a : b);
+    vertex.color[0] = packChannel(m_currentColor.r);
+    vertex.color[1] = packChannel(m_currentColor.g);
+    vertex.color[2] = packChannel(m_currentColor.b);
+    vertex.color[3] = packChannel(m_currentColor.a);
+    vertex.v = start ? 0.0f : 1.0f;
+    vertex.signedWidth = m_fCurrentWidth;
+    m_vertices.push_back(vertex);
+    vertex.v = start ? 1.0f : 0.0f;
+    vertex.signedWidth = -m_fCurrentWidth;
+    m_vertices.push_back(vertex);
+}
+
+void LineObject::finish()
+{
+    if (m_points.size() == 2)
+    {
+        const ZEPH::Vector3 before = m_points.front();
+        const ZEPH::Vector3 last = m_points.back();
+        pushVertexPair(before, last, last * 2.0f - before, PairKind::End);
+    }
+    prepareRenderInput();
+    m_points.clear();
+    ZEPH::Renderer* renderer = ZEPH::Renderer::current();
+    const auto vertexCount = static_cast<std::uint32_t>(m_vertices.size());
+    if (vertexCount == 0 || renderer == nullptr || !m_pRenderInput)
+    {
+        m_bHasGeometry = false;
+        if (m_pRenderInput)
+            m_pRenderInput->clearBuffers();
+        m_pVertexBuffer.reset();
+        m_vertices.clear();
+        return;
+    }
+    m_bHasGeometry = true;
+    ZEPH::Buffer vertexBytes;
+    vertexBytes.wrap(vertexCount * VertexStride, m_vertices.data());
+    m_pRenderInput->clearBuffers();
+    m_pVertexBuffer.reset(renderer->createVertexBuffer(DynamicUsage, vertexBytes));
+    if (!m_bKeepVertices)
+        m_vertices.clear();
+
+    const std::uint32_t quads = vertexCount / 4;
+    m_indices.resize(static_cast<std::size_t>(quads) * 6);
+    for (std::uint32_t q = 0; q < quads; ++q)
+    {
+        const auto b = static_cast<std::uint16_t>(q * 4);
+        std::uint16_t* out = &m_indices[static_cast<std::size_t>(q) * 6];
+        out[0] = b;
+        out[1] = static_cast<std::uint16_t>(b + 1);
+        out[2] = static_cast<std::uint16_t>(b + 2);
+        out[3] = b;
+        out[4] = static_cast<std::uint16_t>(b + 2);
+        out[5] = static_cast<std::uint16_t>(b + 3);
+    }
+    ZEPH::Buffer indexBytes;
+    indexBytes.wrap(static_cast<std::uint32_t>(m_indices.size() * sizeof(std::uint16_t)), m_indices.data());
+    m_pIndexBuffer.reset(renderer->createIndexBuffer(DynamicUsage, indexBytes));
+    m_pRenderInput->setBuffers(m_pVertexBuffer.get(), VertexStride, m_pIndexBuffer.get(), 2);
+    m_pRenderInput->vertexCount = vertexCount;
+    m_pRenderInput->indexCount = quads * 6;
+}
+
+void LineObject::prepareRenderInput()
+{
+    if (m_bRenderInputMade)
+        return;
+    ZEPH::Renderer* renderer = ZEPH::Renderer::current();
+    if (renderer == nullptr)
+        return;
+    m_bRenderInputMade = true;
+    if (m_pAssignedMaterial != nullptr)
+        m_pAssignedMaterial->addRef();
+    if (m_pDrawMaterial != nullptr)
+        m_pDrawMaterial->release();
+    m_pDrawMaterial = m_pAssignedMaterial;
+    m_renderable.setMaterial(m_pDrawMaterial);
+    ZEPH::ShaderProgram* program = m_pDrawMaterial != nullptr ? m_pDrawMaterial->getShaderProgram() : nullptr;
+    m_renderable.renderInput = nullptr;
+    m_pRenderInput.reset(renderer->createRenderInput(lineVertexElements(), program));
+    m_renderable.renderInput = m_pRenderInput.get();
+}
+
+void LineObject::addToRenderQueue()
+{
+    if (!m_bHasGeometry || m_pAssignedMaterial == nullptr)
+        return;
+    const ZEPH::String& name = m_pAssignedMaterial->renderQueue;
+    ZEPH::RenderQueue* queue = queueNamed(name == "auto" ? ZEPH::String("Scene") : name);
+    if (queue != nullptr)
+        queue->addRenderable(&m_renderable);
+}
+}
