@@ -1,6 +1,9 @@
 #include "client/classes/InstanceClasses.h"
 
 #include "client/entity/EntityClient.h"
+#include "client/linerender/LineRenderer.h"
+#include "client/scene/NodeRenderTicks.h"
+#include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
 
 namespace QUADRON
@@ -11,5 +14,9 @@ void registerInstanceClasses()
     registerLogicInstanceClasses();
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
+    LineRenderer::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
+    WorldUINode::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
 }
 }

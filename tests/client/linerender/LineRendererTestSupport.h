@@ -5,7 +5,7 @@
 #include "client/linerender/ICurveGenerator.h"
 #include "client/linerender/LineRenderer.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
-#include "logic/world/World.h"
+#include "tests/support/ClientFlagWorld.h"
 
 #include <GLES3/gl3.h>
 
@@ -15,13 +15,6 @@
 
 namespace QUADRON
 {
-// A world whose client flag is set, as the client's own world sets it.
-class ClientFlagWorld : public World
-{
-public:
-    ClientFlagWorld() { m_bClient = true; }
-};
-
 // A curve of the test: fixed points and version, counting the times its points are asked for,
 // which is once per rebuild.
 class CountingCurve : public ICurveGenerator
