@@ -11,6 +11,7 @@
 #include "engine/stream/Buffer.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace QUADRON
 {
@@ -43,16 +44,6 @@ void copy3(float* to, const ZEPH::Vector3& from)
     to[2] = from.z;
 }
 
-ZEPH::RenderQueue* queueNamed(const ZEPH::String& name)
-{
-    ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
-    if (scene == nullptr)
-        return nullptr;
-    for (ZEPH::RenderQueue* queue : scene->getRenderQueues())
-        if (queue != nullptr && queue->getName() == name)
-            return queue;
-    return nullptr;
-}
 }
 
 LineObject::LineObject() = default;
@@ -103,29 +94,55 @@ void LineObject::setMaterial(ZEPH::Material* material)
     bindSharedValue(*m_pAssignedMaterial, "nearPlaneInfo", ZEPH::SPT_VEC4, &nearPlaneInfo());
 }
 
+void LineObject::setCurrentColor(const ZEPH::Color& color)
+{
+    m_currentColor = color;
+    m_packedColor[0] = packChannel(color.r);
+    m_packedColor[1] = packChannel(color.g);
+    m_packedColor[2] = packChannel(color.b);
+    m_packedColor[3] = packChannel(color.a);
+}
+
+void LineObject::reservePoints(std::size_t count)
+{
+    // Written through a cursor rather than appended: the array is sized once per rebuild.
+    if (count > 1 && m_vertices.size() < m_nVertexCount + 4 * (count - 1))
+        m_vertices.resize(m_nVertexCount + 4 * (count - 1));
+}
+
+void LineObject::clearVertices()
+{
+    m_vertices.clear();
+    m_nVertexCount = 0;
+}
+
 void LineObject::addPoint(const ZEPH::Vector3& point, const ZEPH::Color& color, float width)
 {
-    if (m_points.empty())
+    if (m_nQueuedPoints == 0)
     {
         m_fDistanceSoFar = 0.0f;
+        m_queuedPoints[0] = point;
+        m_nQueuedPoints = 1;
     }
-    else if (m_points.size() == 1)
+    else if (m_nQueuedPoints == 1)
     {
-        const ZEPH::Vector3 last = m_points.back();
+        const ZEPH::Vector3 last = m_queuedPoints[0];
         pushVertexPair(last * 2.0f - point, last, point, PairKind::Start);
         m_fDistanceSoFar += (point - last).length();
+        m_queuedPoints[1] = point;
+        m_nQueuedPoints = 2;
     }
     else
     {
-        const ZEPH::Vector3 before = m_points.front();
-        const ZEPH::Vector3 last = m_points.back();
+        const ZEPH::Vector3 before = m_queuedPoints[0];
+        const ZEPH::Vector3 last = m_queuedPoints[1];
         pushVertexPair(before, last, point, PairKind::End);
         pushVertexPair(before, last, point, PairKind::Start);
-        m_points.pop_front();
         m_fDistanceSoFar += (point - last).length();
+        m_queuedPoints[0] = last;
+        m_queuedPoints[1] = point;
     }
-    m_points.push_back(point);
-    m_currentColor = color;
+    setCurrentColor(color);
     m_fCurrentWidth = width;
 }
 
@@ -134,42 +151,46 @@ void LineObject::pushVertexPair(const ZEPH::Vector3& a, const ZEPH::Vector3& at,
     // A line whose points all coincide has no length to repeat over: u stays 0 rather than NaN.
     const float u = m_fRepeatLength != 0.0f ? m_fDistanceSoFar / m_fRepeatLength : 0.0f;
     const bool start = kind == PairKind::Start;
-    LineObjectVertexFormat vertex{};
-    copy3(vertex.position, at);
-    vertex.u = u;
-    copy3(vertex.otherEnd, start ? b : a);
-    copy3(vertex.farNeighbour, start ? a : b);
-    vertex.color[0] = packChannel(m_currentColor.r);
-    vertex.color[1] = packChannel(m_currentColor.g);
-    vertex.color[2] = packChannel(m_currentColor.b);
-    vertex.color[3] = packChannel(m_currentColor.a);
-    vertex.v = start ? 0.0f : 1.0f;
-    vertex.signedWidth = m_fCurrentWidth;
-    m_vertices.push_back(vertex);
-    vertex.v = start ? 1.0f : 0.0f;
-    vertex.signedWidth = -m_fCurrentWidth;
-    m_vertices.push_back(vertex);
+    const ZEPH::Vector3& other = start ? b : a;
+    const ZEPH::Vector3& far = start ? a : b;
+    if (m_nVertexCount + 2 > m_vertices.size())
+        m_vertices.resize(m_nVertexCount + 2);
+    LineObjectVertexFormat* pair = m_vertices.data() + m_nVertexCount;
+    m_nVertexCount += 2;
+    for (int i = 0; i < 2; ++i)
+    {
+        LineObjectVertexFormat& vertex = pair[i];
+        copy3(vertex.position, at);
+        vertex.u = u;
+        copy3(vertex.otherEnd, other);
+        copy3(vertex.farNeighbour, far);
+        std::memcpy(vertex.color, m_packedColor, 4);
+    }
+    pair[0].v = start ? 0.0f : 1.0f;
+    pair[0].signedWidth = m_fCurrentWidth;
+    pair[1].v = start ? 1.0f : 0.0f;
+    pair[1].signedWidth = -m_fCurrentWidth;
 }
 
 void LineObject::finish()
 {
-    if (m_points.size() == 2)
+    if (m_nQueuedPoints == 2)
     {
-        const ZEPH::Vector3 before = m_points.front();
-        const ZEPH::Vector3 last = m_points.back();
+        const ZEPH::Vector3 before = m_queuedPoints[0];
+        const ZEPH::Vector3 last = m_queuedPoints[1];
         pushVertexPair(before, last, last * 2.0f - before, PairKind::End);
     }
     prepareRenderInput();
-    m_points.clear();
+    m_nQueuedPoints = 0;
     ZEPH::Renderer* renderer = ZEPH::Renderer::current();
-    const auto vertexCount = static_cast<std::uint32_t>(m_vertices.size());
+    const auto vertexCount = static_cast<std::uint32_t>(m_nVertexCount);
     if (vertexCount == 0 || renderer == nullptr || !m_pRenderInput)
     {
         m_bHasGeometry = false;
         if (m_pRenderInput)
             m_pRenderInput->clearBuffers();
         m_pVertexBuffer.reset();
-        m_vertices.clear();
+        clearVertices();
         return;
     }
     m_bHasGeometry = true;
@@ -178,23 +199,28 @@ void LineObject::finish()
     m_pRenderInput->clearBuffers();
     m_pVertexBuffer.reset(renderer->createVertexBuffer(DynamicUsage, vertexBytes));
     if (!m_bKeepVertices)
-        m_vertices.clear();
+        clearVertices();
 
+    // The pattern of the first quads never changes: the array only grows.
     const std::uint32_t quads = vertexCount / 4;
-    m_indices.resize(static_cast<std::size_t>(quads) * 6);
-    for (std::uint32_t q = 0; q < quads; ++q)
+    const std::uint32_t built = static_cast<std::uint32_t>(m_indices.size() / 6);
+    if (quads > built)
     {
-        const auto b = static_cast<std::uint16_t>(q * 4);
-        std::uint16_t* out = &m_indices[static_cast<std::size_t>(q) * 6];
-        out[0] = b;
-        out[1] = static_cast<std::uint16_t>(b + 1);
-        out[2] = static_cast<std::uint16_t>(b + 2);
-        out[3] = b;
-        out[4] = static_cast<std::uint16_t>(b + 2);
-        out[5] = static_cast<std::uint16_t>(b + 3);
+        m_indices.resize(static_cast<std::size_t>(quads) * 6);
+        for (std::uint32_t q = built; q < quads; ++q)
+        {
+            const auto b = static_cast<std::uint16_t>(q * 4);
+            std::uint16_t* out = &m_indices[static_cast<std::size_t>(q) * 6];
+            out[0] = b;
+            out[1] = static_cast<std::uint16_t>(b + 1);
+            out[2] = static_cast<std::uint16_t>(b + 2);
+            out[3] = b;
+            out[4] = static_cast<std::uint16_t>(b + 2);
+            out[5] = static_cast<std::uint16_t>(b + 3);
+        }
     }
     ZEPH::Buffer indexBytes;
-    indexBytes.wrap(static_cast<std::uint32_t>(m_indices.size() * sizeof(std::uint16_t)), m_indices.data());
+    indexBytes.wrap(quads * 6 * static_cast<std::uint32_t>(sizeof(std::uint16_t)), m_indices.data());
     m_pIndexBuffer.reset(renderer->createIndexBuffer(DynamicUsage, indexBytes));
     m_pRenderInput->setBuffers(m_pVertexBuffer.get(), VertexStride, m_pIndexBuffer.get(), 2);
     m_pRenderInput->vertexCount = vertexCount;
@@ -221,13 +247,37 @@ void LineObject::prepareRenderInput()
     m_renderable.renderInput = m_pRenderInput.get();
 }
 
+ZEPH::RenderQueue* LineObject::queueFor(const ZEPH::String& queueName)
+{
+    ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
+    if (scene == nullptr)
+        return nullptr;
+    const std::vector<ZEPH::RenderQueue*>& queues = scene->getRenderQueues();
+    // The queue found last, while the material still names it and the scene still holds it there.
+    if (m_nQueueIndex < queues.size() && queues[m_nQueueIndex] == m_pQueue && m_pQueue != nullptr &&
+        m_strQueueFor == queueName)
+        return m_pQueue;
+    static const ZEPH::String s_scene("Scene");
+    const ZEPH::String& wanted = queueName == "auto" ? s_scene : queueName;
+    m_pQueue = nullptr;
+    for (std::size_t i = 0; i < queues.size(); ++i)
+    {
+        if (queues[i] != nullptr && queues[i]->getName() == wanted)
+        {
+            m_pQueue = queues[i];
+            m_nQueueIndex = i;
+            m_strQueueFor = queueName;
+            break;
+        }
+    }
+    return m_pQueue;
+}
+
 void LineObject::addToRenderQueue()
 {
     if (!m_bHasGeometry || m_pAssignedMaterial == nullptr)
         return;
-    const ZEPH::String& name = m_pAssignedMaterial->renderQueue;
-    ZEPH::RenderQueue* queue = queueNamed(name == "auto" ? ZEPH::String("Scene") : name);
-    if (queue != nullptr)
+    if (ZEPH::RenderQueue* queue = queueFor(m_pAssignedMaterial->renderQueue))
         queue->addRenderable(&m_renderable);
 }
 }

@@ -6,11 +6,12 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/StlAllocator.h"
+#include "engine/memory/String.h"
 #include "engine/rendercore/Renderable.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace ZEPH
 class GPUBuffer;
 class Material;
 class RenderInput;
+class RenderQueue;
 }
 
 namespace QUADRON
@@ -42,6 +44,8 @@ public:
     void setMaterial(ZEPH::Material* material);
     ZEPH::Material* getAssignedMaterial() const { return m_pAssignedMaterial; }
 
+    // Room for the vertices of a line of that many points, before its addPoint calls.
+    void reservePoints(std::size_t count);
     void addPoint(const ZEPH::Vector3& point, const ZEPH::Color& color, float width);
     // Closes the line with its last end pair and uploads vertices and indices.
     void finish();
@@ -70,8 +74,15 @@ private:
     };
     void pushVertexPair(const ZEPH::Vector3& far, const ZEPH::Vector3& at, const ZEPH::Vector3& other, PairKind kind);
     void prepareRenderInput();
+    void setCurrentColor(const ZEPH::Color& color);
+    // The first scene queue of the name ("auto": "Scene"), or null.
+    ZEPH::RenderQueue* queueFor(const ZEPH::String& queueName);
+    // Empties the array; its storage stays for the next rebuild.
+    void clearVertices();
 
     std::vector<LineObjectVertexFormat, ZEPH::SA<LineObjectVertexFormat>> m_vertices;
+    // The vertices written so far; the array may be longer.
+    std::size_t m_nVertexCount = 0;
     ZEPH::Material* m_pDrawMaterial = nullptr;
     std::unique_ptr<ZEPH::GPUBuffer> m_pVertexBuffer;
     std::unique_ptr<ZEPH::RenderInput> m_pRenderInput;
@@ -81,12 +92,20 @@ private:
     bool m_bKeepVertices = false;
     ZEPH::Material* m_pAssignedMaterial = nullptr;
     std::unique_ptr<ZEPH::GPUBuffer> m_pIndexBuffer;
-    std::deque<ZEPH::Vector3> m_points;
+    // The last two points added, oldest first.
+    std::array<ZEPH::Vector3, 2> m_queuedPoints;
+    std::size_t m_nQueuedPoints = 0;
     ZEPH::Color m_currentColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::uint8_t m_packedColor[4] = {0, 0, 0, 0};
     float m_fCurrentWidth = 1.0f;
     float m_fRepeatLength = 0.0f;
     float m_fDistanceSoFar = 0.0f;
     float m_fSegmentLength = 0.0f;
+    // Quad indices of the longest line so far, a prefix of which serves any shorter one.
     std::vector<std::uint16_t> m_indices;
+    // The queue of the last lookup, where it stood in the scene's list and the name it was for.
+    ZEPH::RenderQueue* m_pQueue = nullptr;
+    std::size_t m_nQueueIndex = 0;
+    ZEPH::String m_strQueueFor;
 };
 }

@@ -144,14 +144,15 @@ void LineRenderer::updateRender()
     if (!m_pCurve || m_pMaterial == nullptr || !m_pLineObject)
         return;
     const std::int64_t version = m_pCurve->getVersion();
+    // The transform's basis and origin are the 4 × 4 matrix's varying elements: comparing them
+    // is comparing the matrices element by element.
     const ZEPH::Transform& world = getWorldTransform();
-    const ZEPH::Matrix4 matrix = world.toMatrix4();
-    if (m_bDirty || version != m_nLastVersion || version == -1 || !(matrix == m_lastWorldMatrix))
+    if (m_bDirty || version != m_nLastVersion || version == -1 || !(world == m_lastWorld))
     {
         rebuild(world);
         m_bDirty = false;
         m_nLastVersion = version;
-        m_lastWorldMatrix = matrix;
+        m_lastWorld = world;
     }
     m_pLineObject->getRenderable().setMaterial(m_pLineObject->getAssignedMaterial());
     updateScreenSize();
@@ -178,6 +179,7 @@ void LineRenderer::rebuild(const ZEPH::Transform& world)
         for (std::size_t i = 1; i < points.size(); ++i)
             repeatLength += (points[i] - points[i - 1]).length();
     m_pLineObject->setRepeatLength(repeatLength);
+    m_pLineObject->reservePoints(points.size());
     for (const ZEPH::Vector3& point : points)
         m_pLineObject->addPoint(world.xformPoint(point), m_color, m_fWidth);
     m_pLineObject->finish();

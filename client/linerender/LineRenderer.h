@@ -3,7 +3,7 @@
 #include "client/linerender/ICurveGenerator.h"
 #include "client/linerender/LineObject.h"
 #include "engine/math/Color.h"
-#include "engine/math/Matrix4.h"
+#include "engine/math/Transform.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/RenderList.h"
 
@@ -72,6 +72,7 @@ private:
     bool m_bDirty = false;
     bool m_bCapLogged = false;
     std::int64_t m_nLastVersion = -1;
-    ZEPH::Matrix4 m_lastWorldMatrix;
+    // The world transform at the last rebuild.
+    ZEPH::Transform m_lastWorld;
 };
 }
