@@ -22,9 +22,14 @@ void updateScreenSize()
     const ZEPH::Renderer* renderer = ZEPH::Renderer::current();
     if (renderer == nullptr || renderer->getScreenHeight() == 0)
         return;
-    const auto width = static_cast<float>(renderer->getScreenWidth());
-    const auto height = static_cast<float>(renderer->getScreenHeight());
-    LineObject::screenSize() = ZEPH::Vector2(900.0f * width / height, 900.0f);
+    // Every line writes it every frame: the division only when the renderer's size changed.
+    static std::uint32_t s_width = 0;
+    static std::uint32_t s_height = 0;
+    if (renderer->getScreenWidth() == s_width && renderer->getScreenHeight() == s_height)
+        return;
+    s_width = renderer->getScreenWidth();
+    s_height = renderer->getScreenHeight();
+    LineObject::screenSize() = ZEPH::Vector2(900.0f * static_cast<float>(s_width) / static_cast<float>(s_height), 900.0f);
 }
 
 void updateNearPlaneInfo()
