@@ -96,6 +96,9 @@ void LineObject::setMaterial(ZEPH::Material* material)
 
 void LineObject::setCurrentColor(const ZEPH::Color& color)
 {
+    if (color.r == m_currentColor.r && color.g == m_currentColor.g && color.b == m_currentColor.b &&
+        color.a == m_currentColor.a)
+        return;
     m_currentColor = color;
     m_packedColor[0] = packChannel(color.r);
     m_packedColor[1] = packChannel(color.g);
@@ -112,8 +115,35 @@ void LineObject::reservePoints(std::size_t count)
 
 void LineObject::clearVertices()
 {
-    m_vertices.clear();
+    // The storage stays, written over by the next rebuild without being cleared first.
     m_nVertexCount = 0;
+}
+
+// Inlined into addPoint: it runs twice a point, and the call cost shows in a rebuild.
+[[gnu::always_inline]] inline void LineObject::pushVertexPair(const ZEPH::Vector3& a, const ZEPH::Vector3& at, const ZEPH::Vector3& b, PairKind kind)
+{
+    // A line whose points all coincide has no length to repeat over: u stays 0 rather than NaN.
+    const float u = m_fRepeatLength != 0.0f ? m_fDistanceSoFar / m_fRepeatLength : 0.0f;
+    const bool start = kind == PairKind::Start;
+    const ZEPH::Vector3& other = start ? b : a;
+    const ZEPH::Vector3& far = start ? a : b;
+    if (m_nVertexCount + 2 > m_vertices.size())
+        m_vertices.resize(m_nVertexCount + 2);
+    LineObjectVertexFormat* pair = m_vertices.data() + m_nVertexCount;
+    m_nVertexCount += 2;
+    for (int i = 0; i < 2; ++i)
+    {
+        LineObjectVertexFormat& vertex = pair[i];
+        copy3(vertex.position, at);
+        vertex.u = u;
+        copy3(vertex.otherEnd, other);
+        copy3(vertex.farNeighbour, far);
+        std::memcpy(vertex.color, m_packedColor, 4);
+    }
+    pair[0].v = start ? 0.0f : 1.0f;
+    pair[0].signedWidth = m_fCurrentWidth;
+    pair[1].v = start ? 1.0f : 0.0f;
+    pair[1].signedWidth = -m_fCurrentWidth;
 }
 
 void LineObject::addPoint(const ZEPH::Vector3& point, const ZEPH::Color& color, float width)
@@ -144,32 +174,6 @@ void LineObject::addPoint(const ZEPH::Vector3& point, const ZEPH::Color& color, 
     }
     setCurrentColor(color);
     m_fCurrentWidth = width;
-}
-
-void LineObject::pushVertexPair(const ZEPH::Vector3& a, const ZEPH::Vector3& at, const ZEPH::Vector3& b, PairKind kind)
-{
-    // A line whose points all coincide has no length to repeat over: u stays 0 rather than NaN.
-    const float u = m_fRepeatLength != 0.0f ? m_fDistanceSoFar / m_fRepeatLength : 0.0f;
-    const bool start = kind == PairKind::Start;
-    const ZEPH::Vector3& other = start ? b : a;
-    const ZEPH::Vector3& far = start ? a : b;
-    if (m_nVertexCount + 2 > m_vertices.size())
-        m_vertices.resize(m_nVertexCount + 2);
-    LineObjectVertexFormat* pair = m_vertices.data() + m_nVertexCount;
-    m_nVertexCount += 2;
-    for (int i = 0; i < 2; ++i)
-    {
-        LineObjectVertexFormat& vertex = pair[i];
-        copy3(vertex.position, at);
-        vertex.u = u;
-        copy3(vertex.otherEnd, other);
-        copy3(vertex.farNeighbour, far);
-        std::memcpy(vertex.color, m_packedColor, 4);
-    }
-    pair[0].v = start ? 0.0f : 1.0f;
-    pair[0].signedWidth = m_fCurrentWidth;
-    pair[1].v = start ? 1.0f : 0.0f;
-    pair[1].signedWidth = -m_fCurrentWidth;
 }
 
 void LineObject::finish()
@@ -219,9 +223,14 @@ void LineObject::finish()
             out[5] = static_cast<std::uint16_t>(b + 3);
         }
     }
-    ZEPH::Buffer indexBytes;
-    indexBytes.wrap(quads * 6 * static_cast<std::uint32_t>(sizeof(std::uint16_t)), m_indices.data());
-    m_pIndexBuffer.reset(renderer->createIndexBuffer(DynamicUsage, indexBytes));
+    // The same number of quads means the same indices: the buffer holding them serves again.
+    const std::uint32_t indexBytesSize = quads * 6 * static_cast<std::uint32_t>(sizeof(std::uint16_t));
+    if (!m_pIndexBuffer || m_pIndexBuffer->getSize() != indexBytesSize)
+    {
+        ZEPH::Buffer indexBytes;
+        indexBytes.wrap(indexBytesSize, m_indices.data());
+        m_pIndexBuffer.reset(renderer->createIndexBuffer(DynamicUsage, indexBytes));
+    }
     m_pRenderInput->setBuffers(m_pVertexBuffer.get(), VertexStride, m_pIndexBuffer.get(), 2);
     m_pRenderInput->vertexCount = vertexCount;
     m_pRenderInput->indexCount = quads * 6;

@@ -77,7 +77,7 @@ private:
     void setCurrentColor(const ZEPH::Color& color);
     // The first scene queue of the name ("auto": "Scene"), or null.
     ZEPH::RenderQueue* queueFor(const ZEPH::String& queueName);
-    // Empties the array; its storage stays for the next rebuild.
+    // Empties the array logically; its storage stays for the next rebuild.
     void clearVertices();
 
     std::vector<LineObjectVertexFormat, ZEPH::SA<LineObjectVertexFormat>> m_vertices;

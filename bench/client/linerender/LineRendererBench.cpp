@@ -90,20 +90,31 @@ void RebuildAThousandPointCurveVersusPackingItsVertices(benchmark::State& state)
 
     std::vector<LineObjectVertexFormat> vertices(std::size_t(kPoints - 1) * 4);
     const auto reference = [&](int) {
-        const std::vector<ZEPH::Vector3>& points = curve->points();
+        // The same bytes: u over the whole length, far neighbours mirrored at the two ends.
+        const std::vector<ZEPH::Vector3> points = curve->getPoints(10);
+        const std::size_t n = points.size();
+        float total = 0.0f;
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            total += (points[i + 1] - points[i]).length();
         float distance = 0.0f;
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        for (std::size_t i = 0; i + 1 < n; ++i)
         {
             const ZEPH::Vector3& a = points[i];
             const ZEPH::Vector3& b = points[i + 1];
+            const ZEPH::Vector3 before = i > 0 ? points[i - 1] : a * 2.0f - b;
+            const ZEPH::Vector3 after = i + 2 < n ? points[i + 2] : b * 2.0f - a;
             const float next = distance + (b - a).length();
+            const float u[2] = {distance / total, next / total};
             for (int k = 0; k < 4; ++k)
             {
-                LineObjectVertexFormat& v = vertices[i * 4 + std::size_t(k)];
-                const ZEPH::Vector3& at = k < 2 ? a : b;
-                const ZEPH::Vector3& other = k < 2 ? b : a;
-                v = {{at.x, at.y, at.z}, k < 2 ? distance : next, {other.x, other.y, other.z}, float(k & 1),
-                     {other.x, other.y, other.z}, (k & 1) ? -1.0f : 1.0f, {255, 255, 255, 255}};
+                const bool start = k < 2;
+                const ZEPH::Vector3& at = start ? a : b;
+                const ZEPH::Vector3& other = start ? b : a;
+                const ZEPH::Vector3& far = start ? before : after;
+                const bool second = (k & 1) != 0;
+                vertices[i * 4 + std::size_t(k)] = {{at.x, at.y, at.z}, u[start ? 0 : 1], {other.x, other.y, other.z},
+                                                    float(start == second), {far.x, far.y, far.z},
+                                                    second ? -1.0f : 1.0f, {255, 255, 255, 255}};
             }
             distance = next;
         }
