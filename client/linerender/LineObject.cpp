@@ -262,9 +262,10 @@ ZEPH::RenderQueue* LineObject::queueFor(const ZEPH::String& queueName)
     if (scene == nullptr)
         return nullptr;
     const std::vector<ZEPH::RenderQueue*>& queues = scene->getRenderQueues();
-    // The queue found last, while the material still names it and the scene still holds it there.
-    if (m_nQueueIndex < queues.size() && queues[m_nQueueIndex] == m_pQueue && m_pQueue != nullptr &&
-        m_strQueueFor == queueName)
+    // The queue found last, while it lives, the scene still holds it there and the material still
+    // names it (a queue made later at the same address is another queue: its lifetime is new).
+    if (m_pQueue != nullptr && !m_queueLifetime.expired() && m_nQueueIndex < queues.size() &&
+        queues[m_nQueueIndex] == m_pQueue && m_strQueueFor == queueName)
         return m_pQueue;
     static const ZEPH::String s_scene("Scene");
     const ZEPH::String& wanted = queueName == "auto" ? s_scene : queueName;
@@ -274,6 +275,7 @@ ZEPH::RenderQueue* LineObject::queueFor(const ZEPH::String& queueName)
         if (queues[i] != nullptr && queues[i]->getName() == wanted)
         {
             m_pQueue = queues[i];
+            m_queueLifetime = m_pQueue->getLifetimeHandle();
             m_nQueueIndex = i;
             m_strQueueFor = queueName;
             break;

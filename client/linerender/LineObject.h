@@ -105,6 +105,7 @@ private:
     std::vector<std::uint16_t> m_indices;
     // The queue of the last lookup, where it stood in the scene's list and the name it was for.
     ZEPH::RenderQueue* m_pQueue = nullptr;
+    std::weak_ptr<const ZEPH::RenderQueue> m_queueLifetime;
     std::size_t m_nQueueIndex = 0;
     ZEPH::String m_strQueueFor;
 };

@@ -133,6 +133,24 @@ TEST_F(LineRendererTest, TheMaterialsQueueNameChoosesTheQueueAndAutoMeansScene)
     }
 }
 
+TEST_F(LineRendererTest, ANewQueueNameOfTheMaterialMovesTheLineThereAtTheNextFrame)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    LineRenderer* node = line(threePointCurve());
+    ZEPH::Renderable* renderable = &node->getLineObject()->getRenderable();
+    ZEPH::RenderQueue* scene = m_pScene->getRenderQueue("Scene");
+    ZEPH::RenderQueue* transparent = m_pScene->getRenderQueue("PartModel_Transparent");
+    node->updateRender();
+    EXPECT_EQ(scene->getRenderables(), std::vector<ZEPH::Renderable*>{renderable});
+    scene->clearRenderables();
+    node->getMaterial()->renderQueue = "PartModel_Transparent";
+    node->updateRender();
+    EXPECT_TRUE(scene->getRenderables().empty());
+    EXPECT_EQ(transparent->getRenderables(), std::vector<ZEPH::Renderable*>{renderable});
+    transparent->clearRenderables();
+}
+
 TEST_F(LineRendererTest, NoCurveOrNoMaterialDrawsNothingAndOutsideTheClientWorldNothingIsListed)
 {
     if (m_pRenderer == nullptr)
