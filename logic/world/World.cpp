@@ -9,6 +9,7 @@
 #include "logic/messagequeue/MessageQueue.h"
 #include "logic/voxel/VoxelEditingMode.h"
 #include "logic/voxel/VoxelMemoryPool.h"
+#include "logic/voxel/server/VoxelServer.h"
 #include "logic/wordfilter/SensitiveWordFilter.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
@@ -85,8 +86,8 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     m_pWeakHolder = std::make_unique<std::weak_ptr<void>>();
     MessageQueue::install(std::make_unique<MessageQueue>());
     m_pMessageQueue = MessageQueue::getGlobal();
-    readGameSetting();
-    // The voxel server is created here once voxel terrain exists.
+    m_pOwnedVoxelServer = std::make_unique<VoxelServer>(readGameSetting());
+    m_pVoxelServer = m_pOwnedVoxelServer.get();
     VoxelMemoryPool::install(std::make_unique<VoxelMemoryPool>());
     setVoxelEditingModeQuery([] { return g_pWorld != nullptr && g_pWorld->checkEditor(-1); });
     if (SensitiveWordFilter::Instance() == nullptr)
@@ -134,6 +135,9 @@ World::~World()
     m_pMessageQueue = nullptr;
     SensitiveWordFilter::destroy();
 
+    // Its workers join here, before the memory pool their buffers draw on goes.
+    m_pVoxelServer = nullptr;
+    m_pOwnedVoxelServer.reset();
     if (g_pWorld == this)
     {
         g_pWorld = nullptr;

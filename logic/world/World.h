@@ -163,7 +163,8 @@ public:
     BuffConfigManager& getBuffConfigManager() const { return *m_pBuffConfigManager; }
     MissileConfigManager& getMissileConfigManager() const { return *m_pMissileConfigManager; }
     DropItemConfigManager& getDropItemConfigManager() const { return *m_pDropItemConfigManager; }
-    // The voxel terrain's server: null while the world has no voxel terrain. Not owned.
+    // The voxel terrain's server, made by the construction with the game's "useVoxelTerrain";
+    // another may be set in its place (kept alive by whoever sets it), the own one stays owned.
     VoxelServer* getVoxelServer() const { return m_pVoxelServer; }
     void setVoxelServer(VoxelServer* server) { m_pVoxelServer = server; }
     MapInstanceProxy* getMapInstanceProxy() const { return m_pMapInstanceProxy; }
@@ -233,7 +234,8 @@ protected:
     bool m_bClient = false; // set only by the client world's constructor
 
 private:
-    void readGameSetting();
+    // Whether the game's "setting.json" turns the voxel terrain on.
+    bool readGameSetting();
     void openScriptModules(lua_State* L);
     void setWorldScriptGlobals(lua_State* L, const ZEPH::String& gameName, const ZEPH::String& language);
     // The global script function under the traceback handler; an error is reported and swallowed.
@@ -246,10 +248,11 @@ private:
     static ZEPH::String bookkeepingReport(const char* operation, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
 
-    // The voxel server joins the message queue here with voxel terrain; the voxel memory pool
-    // lives in its own holder, filled at construction and emptied at destruction.
+    // The voxel memory pool lives in its own holder, filled at construction and emptied at
+    // destruction, after the voxel server has joined its workers.
     MessageQueue* m_pMessageQueue = nullptr;
     VoxelServer* m_pVoxelServer = nullptr;
+    std::unique_ptr<VoxelServer> m_pOwnedVoxelServer;
     // Created empty and released at destruction; its user lies outside the world.
     std::unique_ptr<std::weak_ptr<void>> m_pWeakHolder;
     CprFutureList* m_pHttpFutures = nullptr; // the program-wide list; empty until HTTP has one
