@@ -39,8 +39,6 @@ public:
     bool isA(const ZEPH::String& className) const override;
     void notification(std::int32_t code, bool reversed) override;
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
-    // The kind's own hook after the movable node's; nothing to do.
-    virtual void onWorldUIUpdated() {}
 
     // Every listed node's frame update, in list order; the time is not used.
     static void RenderTick(float elapsedSeconds);
