@@ -2,6 +2,9 @@
 
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
+#include "client/linerender/LineRenderer.h"
+#include "client/scene/NodeRenderTicks.h"
+#include "client/worldui/WorldUINode.h"
 #include "logic/nodes/LogicInstanceClasses.h"
 
 namespace QUADRON
@@ -13,5 +16,9 @@ void registerInstanceClasses()
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
     installEffectActorRenderTicks();
+    LineRenderer::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
+    WorldUINode::registerClass();
+    NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
 }
 }

@@ -205,6 +205,17 @@ TEST_F(Lookup, WholeReadsInGameAndMedia)
     EXPECT_EQ(LogCapture::countContaining("ReadFileAsText"), errors);
 }
 
+TEST_F(Lookup, AFolderIsReadAsNoFile)
+{
+    // A folder opens as a file and measures as the largest offset: nothing may try to hold it.
+    String text = "untouched";
+    const std::size_t errors = LogCapture::countContaining("is a folder, not a file");
+    EXPECT_FALSE(FileResourceManager::ReadFileAsText(tree.str("game"), text));
+    EXPECT_EQ(text, "untouched");
+    EXPECT_EQ(FileResourceManager::ReadFileAsStream(tree.str("game")), nullptr);
+    EXPECT_EQ(LogCapture::countContaining("is a folder, not a file"), errors + 2);
+}
+
 TEST_F(Lookup, PathsOfOutsideSourcesStayInsideTheFolders)
 {
     tree.write("secret.txt", "secret");

@@ -1,0 +1,158 @@
+// Line renderer frames on a Mesa surfaceless context, each beside its reference in the same
+// iteration:
+// - a 1,000-point curve rebuilt every frame (version -1) against a plain loop that packs the
+//   same 3,996 52-byte vertices and uploads them in one buffer. Target: at most 1.3 (the node
+//   also transforms the points and uploads its index buffer).
+// - a still line's frame against one render-queue insertion. Target: at most 2.
+#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/SideBySideTiming.h"
+#include "client/linerender/LineRenderer.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/stream/Buffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace QUADRON;
+
+constexpr int kPoints = 1000;
+
+class FixedCurve : public ICurveGenerator
+{
+public:
+    explicit FixedCurve(std::int64_t version) : m_nVersion(version)
+    {
+        for (int i = 0; i < kPoints; ++i)
+            m_points.emplace_back(float(i) * 0.01f, std::sin(float(i) * 0.1f), -5.0f);
+    }
+    std::vector<ZEPH::Vector3> getPoints(int) override { return m_points; }
+    std::int64_t getVersion() override { return m_nVersion; }
+    const std::vector<ZEPH::Vector3>& points() const { return m_points; }
+
+private:
+    std::vector<ZEPH::Vector3> m_points;
+    std::int64_t m_nVersion;
+};
+
+ZEPH::RenderQueue* sceneQueue()
+{
+    static ZEPH::RenderQueue* queue = []() -> ZEPH::RenderQueue* {
+        if (Bench::headlessRenderer() == nullptr)
+            return nullptr;
+        ZEPH::SceneManager* scene = ZEPH::Singleton<ZEPH::SceneManager>::create();
+        auto* made = new ZEPH::RenderQueue("Scene");
+        scene->getRenderQueues().push_back(made);
+        return made;
+    }();
+    return queue;
+}
+
+// A node drawn with a material of no program, outside any scene (its constructor's line object).
+struct BenchLine
+{
+    explicit BenchLine(std::shared_ptr<FixedCurve> curve)
+    {
+        node.setMaterial(material.get());
+        node.setCurve(std::move(curve));
+    }
+    ~BenchLine() { node.markRemoved(); }
+
+    ZEPH::Ref<ZEPH::Material> material{new ZEPH::Material("LineBench")};
+    LineRenderer node;
+};
+
+void RebuildAThousandPointCurveVersusPackingItsVertices(benchmark::State& state)
+{
+    ZEPH::RenderQueue* queue = sceneQueue();
+    if (queue == nullptr)
+    {
+        state.SkipWithError("no EGL display");
+        return;
+    }
+    ZEPH::Renderer& renderer = *ZEPH::Renderer::current();
+    auto curve = std::make_shared<FixedCurve>(-1);
+    BenchLine line(curve);
+    const auto ours = [&](int) {
+        line.node.updateRender();
+        queue->clearRenderables();
+    };
+
+    std::vector<LineObjectVertexFormat> vertices(std::size_t(kPoints - 1) * 4);
+    const auto reference = [&](int) {
+        // The same bytes: u over the whole length, far neighbours mirrored at the two ends.
+        const std::vector<ZEPH::Vector3> points = curve->getPoints(10);
+        const std::size_t n = points.size();
+        float total = 0.0f;
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            total += (points[i + 1] - points[i]).length();
+        float distance = 0.0f;
+        for (std::size_t i = 0; i + 1 < n; ++i)
+        {
+            const ZEPH::Vector3& a = points[i];
+            const ZEPH::Vector3& b = points[i + 1];
+            const ZEPH::Vector3 before = i > 0 ? points[i - 1] : a * 2.0f - b;
+            const ZEPH::Vector3 after = i + 2 < n ? points[i + 2] : b * 2.0f - a;
+            const float next = distance + (b - a).length();
+            const float u[2] = {distance / total, next / total};
+            for (int k = 0; k < 4; ++k)
+            {
+                const bool start = k < 2;
+                const ZEPH::Vector3& at = start ? a : b;
+                const ZEPH::Vector3& other = start ? b : a;
+                const ZEPH::Vector3& far = start ? before : after;
+                const bool second = (k & 1) != 0;
+                vertices[i * 4 + std::size_t(k)] = {{at.x, at.y, at.z}, u[start ? 0 : 1], {other.x, other.y, other.z},
+                                                    float(start == second), {far.x, far.y, far.z},
+                                                    second ? -1.0f : 1.0f, {255, 255, 255, 255}};
+            }
+            distance = next;
+        }
+        ZEPH::Buffer bytes;
+        bytes.wrap(std::uint32_t(vertices.size() * sizeof(LineObjectVertexFormat)), vertices.data());
+        std::unique_ptr<ZEPH::GPUBuffer> buffer(renderer.createVertexBuffer(6, bytes));
+        benchmark::DoNotOptimize(buffer.get());
+    };
+
+    ours(0);
+    reference(0);
+    glFinish();
+    Bench::timeSideBySide(state, 10, ours, reference, [] { glFinish(); });
+}
+
+void AStillLinesFrameVersusOneQueueInsertion(benchmark::State& state)
+{
+    ZEPH::RenderQueue* queue = sceneQueue();
+    if (queue == nullptr)
+    {
+        state.SkipWithError("no EGL display");
+        return;
+    }
+    BenchLine line(std::make_shared<FixedCurve>(7));
+    line.node.updateRender();
+    queue->clearRenderables();
+    ZEPH::Renderable* renderable = &line.node.getLineObject()->getRenderable();
+    const auto ours = [&](int) {
+        line.node.updateRender();
+        queue->clearRenderables();
+    };
+    const auto reference = [&](int) {
+        queue->addRenderable(renderable);
+        queue->clearRenderables();
+    };
+    Bench::timeSideBySide(state, 100, ours, reference, [] {});
+}
+
+BENCHMARK(RebuildAThousandPointCurveVersusPackingItsVertices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AStillLinesFrameVersusOneQueueInsertion)->Unit(benchmark::kNanosecond);
+}

@@ -1,0 +1,192 @@
+#include "client/linerender/LineRenderer.h"
+
+#include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/rendercore/Material.h"
+#include "engine/scene/Camera.h"
+#include "logic/world/World.h"
+
+namespace QUADRON
+{
+namespace
+{
+bool inClientWorld()
+{
+    const World* world = World::get();
+    return world != nullptr && world->isClient();
+}
+
+// 900 units high, as wide as the renderer's aspect makes it.
+void updateScreenSize()
+{
+    const ZEPH::Renderer* renderer = ZEPH::Renderer::current();
+    if (renderer == nullptr || renderer->getScreenHeight() == 0)
+        return;
+    // Every line writes it every frame: the division only when the renderer's size changed.
+    static std::uint32_t s_width = 0;
+    static std::uint32_t s_height = 0;
+    if (renderer->getScreenWidth() == s_width && renderer->getScreenHeight() == s_height)
+        return;
+    s_width = renderer->getScreenWidth();
+    s_height = renderer->getScreenHeight();
+    LineObject::screenSize() = ZEPH::Vector2(900.0f * static_cast<float>(s_width) / static_cast<float>(s_height), 900.0f);
+}
+
+void updateNearPlaneInfo()
+{
+    const ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    if (camera == nullptr)
+        return;
+    const ZEPH::Plane& plane = camera->getFrustumPlanes()[ZEPH::Camera::NearPlane];
+    LineObject::nearPlaneInfo() = ZEPH::Vector4(plane.normal.x, plane.normal.y, plane.normal.z, plane.d);
+}
+}
+
+LineRenderer::LineRenderer() : m_pLineObject(std::make_unique<LineObject>()) {}
+
+LineRenderer::~LineRenderer()
+{
+    List::remove(this);
+    if (m_pMaterial != nullptr)
+        m_pMaterial->release();
+    m_pCurve.reset();
+    m_pLineObject.reset();
+}
+
+const ZEPH::StringName& LineRenderer::staticTypeName()
+{
+    static const ZEPH::StringName s_name("LineRenderer");
+    return s_name;
+}
+
+const Instance::TypeKeys& LineRenderer::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& LineRenderer::getTypeName() const
+{
+    return staticTypeName();
+}
+
+bool LineRenderer::isKindOf(const ZEPH::StringName& key) const
+{
+    return containsTypeKey(getTypeKeys(), key);
+}
+
+bool LineRenderer::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || MovableNode::isA(className);
+}
+
+SweepResult LineRenderer::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
+{
+    return SweepResult::unobstructed();
+}
+
+void LineRenderer::notification(std::int32_t code, bool reversed)
+{
+    if (reversed)
+        handleNotification(code);
+    MovableNode::notification(code, reversed);
+    if (!reversed)
+        handleNotification(code);
+}
+
+void LineRenderer::handleNotification(std::int32_t code)
+{
+    if ((code != 1 && code != 2) || !inClientWorld())
+        return;
+    if (code == 1)
+    {
+        m_pLineObject = std::make_unique<LineObject>();
+        m_pLineObject->setMaterial(m_pMaterial);
+        m_bDirty = true;
+        List::add(this);
+        return;
+    }
+    List::remove(this);
+    m_pLineObject.reset();
+}
+
+void LineRenderer::setMaterial(ZEPH::Material* material)
+{
+    if (material != nullptr)
+        material->addRef();
+    if (m_pMaterial != nullptr)
+        m_pMaterial->release();
+    m_pMaterial = material;
+    if (m_pLineObject)
+        m_pLineObject->setMaterial(material);
+}
+
+void LineRenderer::setColor(const ZEPH::Color& color)
+{
+    m_color = color;
+    m_bDirty = true;
+}
+
+void LineRenderer::setWidth(float width)
+{
+    m_fWidth = width;
+    m_bDirty = true;
+}
+
+void LineRenderer::setSegmentLength(float length)
+{
+    if (m_pLineObject)
+        m_pLineObject->setSegmentLength(length);
+}
+
+void LineRenderer::RenderTick(float)
+{
+    List::forEach([](LineRenderer* node) { node->updateRender(); });
+}
+
+void LineRenderer::updateRender()
+{
+    if (!m_pCurve || m_pMaterial == nullptr || !m_pLineObject)
+        return;
+    const std::int64_t version = m_pCurve->getVersion();
+    // The transform's basis and origin are the 4 × 4 matrix's varying elements: comparing them
+    // is comparing the matrices element by element.
+    const ZEPH::Transform& world = getWorldTransform();
+    if (m_bDirty || version != m_nLastVersion || version == -1 || !(world == m_lastWorld))
+    {
+        rebuild(world);
+        m_bDirty = false;
+        m_nLastVersion = version;
+        m_lastWorld = world;
+    }
+    m_pLineObject->getRenderable().setMaterial(m_pLineObject->getAssignedMaterial());
+    updateScreenSize();
+    updateNearPlaneInfo();
+    if (m_pLineObject->getAssignedMaterial() != nullptr)
+        m_pLineObject->addToRenderQueue();
+}
+
+void LineRenderer::rebuild(const ZEPH::Transform& world)
+{
+    std::vector<ZEPH::Vector3> points = m_pCurve->getPoints(10);
+    if (points.size() < 2)
+        return;
+    if (points.size() > LineObject::MaxPoints)
+    {
+        if (!m_bCapLogged)
+            ZEPH_LOG_ERROR("LineRenderer: a curve of %zu points is drawn with its first %zu", points.size(),
+                           LineObject::MaxPoints);
+        m_bCapLogged = true;
+        points.resize(LineObject::MaxPoints);
+    }
+    float repeatLength = m_pLineObject->getSegmentLength();
+    if (repeatLength == 0.0f)
+        for (std::size_t i = 1; i < points.size(); ++i)
+            repeatLength += (points[i] - points[i - 1]).length();
+    m_pLineObject->setRepeatLength(repeatLength);
+    m_pLineObject->reservePoints(points.size());
+    for (const ZEPH::Vector3& point : points)
+        m_pLineObject->addPoint(world.xformPoint(point), m_color, m_fWidth);
+    m_pLineObject->finish();
+}
+}

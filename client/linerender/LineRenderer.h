@@ -1,0 +1,78 @@
+#pragma once
+
+#include "client/linerender/ICurveGenerator.h"
+#include "client/linerender/LineObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Transform.h"
+#include "logic/movable/MovableNode.h"
+#include "logic/nodes/RenderList.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZEPH
+{
+class Material;
+}
+
+namespace QUADRON
+{
+// A ribbon along a script curve: the curve's points carried through the node's world transform
+// become a strip of quads whose vertices the line material's shader pushes apart to the width.
+// The geometry is rebuilt when the curve's version is new or -1, the node moved, or its colour
+// or width changed. Listed and drawn only in a scene of the client world. Main thread only.
+class LineRenderer : public MovableNode
+{
+public:
+    using List = RenderList<LineRenderer>;
+
+    LineRenderer();
+    ~LineRenderer() override;
+
+    // Declares "LineRenderer" (after MovableNode), its script class and its creator once.
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    void notification(std::int32_t code, bool reversed) override;
+    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
+
+    // Every listed node's frame update, in list order; the time is not used.
+    static void RenderTick(float elapsedSeconds);
+    void updateRender();
+
+    void setCurve(std::shared_ptr<ICurveGenerator> curve) { m_pCurve = std::move(curve); }
+    // Null clears it; the line object, when there is one, binds the shared values to it.
+    void setMaterial(ZEPH::Material* material);
+    ZEPH::Material* getMaterial() const { return m_pMaterial; }
+    const ZEPH::Color& getColor() const { return m_color; }
+    void setColor(const ZEPH::Color& color);
+    float getWidth() const { return m_fWidth; }
+    void setWidth(float width);
+    // Dropped while the node has no line object; shows at the next rebuild.
+    void setSegmentLength(float length);
+    LineObject* getLineObject() const { return m_pLineObject.get(); }
+
+    List::Slot& renderSlot() { return m_listSlot; }
+    std::int32_t getListIndex() const { return m_listSlot.index; }
+
+private:
+    void handleNotification(std::int32_t code);
+    void rebuild(const ZEPH::Transform& world);
+
+    std::unique_ptr<LineObject> m_pLineObject;
+    std::shared_ptr<ICurveGenerator> m_pCurve;
+    ZEPH::Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fWidth = 1.0f;
+    ZEPH::Material* m_pMaterial = nullptr;
+    List::Slot m_listSlot;
+    bool m_bDirty = false;
+    bool m_bCapLogged = false;
+    std::int64_t m_nLastVersion = -1;
+    // The world transform at the last rebuild.
+    ZEPH::Transform m_lastWorld;
+};
+}

@@ -1,0 +1,156 @@
+#include "client/worldui/WorldUINode.h"
+
+#include "client/worldui/WorldUIPlacement.h"
+#include "engine/gui/GUISceneWindowRecords.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Camera.h"
+#include "logic/world/World.h"
+
+#include <cmath>
+
+namespace QUADRON
+{
+namespace
+{
+bool inClientWorld()
+{
+    const World* world = World::get();
+    return world != nullptr && world->isClient();
+}
+
+bool sizeFits(float size)
+{
+    return std::isfinite(size) && size >= 0.0f && size <= WorldUINode::MaxWorldSize;
+}
+}
+
+WorldUINode::~WorldUINode()
+{
+    List::remove(this);
+}
+
+const ZEPH::StringName& WorldUINode::staticTypeName()
+{
+    static const ZEPH::StringName s_name("WorldUINode");
+    return s_name;
+}
+
+const Instance::TypeKeys& WorldUINode::getTypeKeys()
+{
+    static const TypeKeys s_keys = derivedTypeKeys(staticTypeName(), MovableNode::getTypeKeys());
+    return s_keys;
+}
+
+const ZEPH::StringName& WorldUINode::getTypeName() const
+{
+    return staticTypeName();
+}
+
+bool WorldUINode::isKindOf(const ZEPH::StringName& key) const
+{
+    return containsTypeKey(getTypeKeys(), key);
+}
+
+bool WorldUINode::isA(const ZEPH::String& className) const
+{
+    return className == staticTypeName().str() || MovableNode::isA(className);
+}
+
+SweepResult WorldUINode::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
+{
+    return SweepResult::unobstructed();
+}
+
+void WorldUINode::notification(std::int32_t code, bool reversed)
+{
+    if (reversed)
+        handleNotification(code);
+    MovableNode::notification(code, reversed);
+    if (!reversed)
+        handleNotification(code);
+}
+
+void WorldUINode::handleNotification(std::int32_t code)
+{
+    if ((code != 1 && code != 2) || !inClientWorld())
+        return;
+    if (code == 1)
+    {
+        List::add(this);
+        return;
+    }
+    List::remove(this);
+    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
+        gui->GetWorldWindows().erase(m_strKeyName);
+    m_bNeedsRegistration = true;
+}
+
+void WorldUINode::setGUIWindow(ZEPH::GUIWindow* window)
+{
+    m_nWindowHandle = window != nullptr ? window->GetHandle() : ZEPH::HandleSystem::InvalidHandle;
+}
+
+ZEPH::GUIWindow* WorldUINode::getGUIWindow() const
+{
+    // A destroyed window waits in the manager's dead pool until the next GUI render: already gone.
+    ZEPH::GUIWindow* window = ZEPH::HandleSystem::resolve(m_nWindowHandle);
+    return window != nullptr && !window->IsDestroy() ? window : nullptr;
+}
+
+bool WorldUINode::sizeRegistrable()
+{
+    if (sizeFits(m_fWidth) && sizeFits(m_fHeight))
+        return true;
+    if (!m_bSizeLogged)
+        ZEPH_LOG_ERROR("WorldUINode %s: size %f x %f is not registered (0 to %.0f)", m_strKeyName.c_str(),
+                       static_cast<double>(m_fWidth), static_cast<double>(m_fHeight),
+                       static_cast<double>(MaxWorldSize));
+    m_bSizeLogged = true;
+    return false;
+}
+
+void WorldUINode::RenderTick(float)
+{
+    List::forEach([](WorldUINode* node) { node->updateRender(); });
+}
+
+void WorldUINode::updateRender()
+{
+    ZEPH::GUIWindow* window = getGUIWindow();
+    ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance();
+    if (m_strKeyName.empty() || window == nullptr || gui == nullptr)
+        return;
+    const ZEPH::Vector3 position = getPosition();
+    if (m_bNeedsRegistration)
+    {
+        if (!sizeRegistrable())
+            return;
+        gui->CreateWorldWindow(m_strKeyName, window, m_fWidth, m_fHeight, ZEPH::Vector3::ZERO, position, -1);
+        m_bNeedsRegistration = false;
+    }
+    auto& records = gui->GetWorldWindows();
+    const auto found = records.find(m_strKeyName);
+    if (found == records.end())
+        return;
+    ZEPH::WorldGUIWindow& record = found->second;
+    record.position = position;
+    record.width = m_fWidth;
+    record.height = m_fHeight;
+    record.window = window;
+
+    WorldUIPlacement placement;
+    const ZEPH::Camera* camera = ZEPH::Camera::getActiveCamera();
+    placement.cameraOrientation = camera != nullptr ? camera->getOrientation() : ZEPH::Quaternion();
+    placement.localRotation = getLocalRotation();
+    placement.scale = getScale();
+    placement.position = position;
+    placement.width = m_fWidth;
+    placement.height = m_fHeight;
+    placement.textureWidth = record.textureWidth;
+    placement.textureHeight = record.textureHeight;
+    record.worldMatrix = placement.matrix();
+    record.bNeedRedraw = true;
+}
+}

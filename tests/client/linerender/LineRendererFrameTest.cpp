@@ -1,0 +1,189 @@
+#include "tests/client/linerender/LineRendererTestSupport.h"
+
+namespace QUADRON
+{
+namespace
+{
+std::shared_ptr<CountingCurve> threePointCurve()
+{
+    auto curve = std::make_shared<CountingCurve>();
+    curve->points = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}};
+    return curve;
+}
+}
+
+TEST_F(LineRendererTest, AStillLineIsRebuiltOnlyForANewVersionAMoveAColourOrAWidth)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    auto curve = threePointCurve();
+    LineRenderer* node = line(curve);
+    for (int frame = 0; frame < 3; ++frame)
+        node->updateRender();
+    EXPECT_EQ(curve->pointCalls, 1) << "version 7 every frame";
+
+    node->setWidth(2.0f);
+    node->updateRender();
+    node->updateRender();
+    EXPECT_EQ(curve->pointCalls, 2) << "setWidth";
+
+    node->setSegmentLength(0.5f);
+    node->updateRender();
+    EXPECT_EQ(curve->pointCalls, 2) << "setSegmentLength alone";
+
+    auto sameVersion = threePointCurve();
+    node->setCurve(sameVersion);
+    node->updateRender();
+    EXPECT_EQ(sameVersion->pointCalls, 0) << "a new curve of the same version on a still node";
+
+    node->setPosition({0.0f, 1.0f, 0.0f});
+    node->updateRender();
+    node->updateRender();
+    EXPECT_EQ(sameVersion->pointCalls, 1) << "the node moved";
+
+    sameVersion->version = 8;
+    node->updateRender();
+    EXPECT_EQ(sameVersion->pointCalls, 2) << "a new version";
+
+    sameVersion->version = -1;
+    node->updateRender();
+    node->updateRender();
+    EXPECT_EQ(sameVersion->pointCalls, 4) << "version -1 every frame";
+}
+
+TEST_F(LineRendererTest, TooFewPointsKeepTheLastGeometry)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    auto curve = threePointCurve();
+    LineRenderer* node = line(curve);
+    node->updateRender();
+    const std::vector<std::uint8_t> before = vertexBytes(node);
+    ASSERT_EQ(before.size(), 8u * 52u);
+
+    for (std::vector<ZEPH::Vector3> points : {std::vector<ZEPH::Vector3>{{5, 5, 5}}, std::vector<ZEPH::Vector3>{}})
+    {
+        curve->points = points;
+        curve->version += 1;
+        node->updateRender();
+        EXPECT_TRUE(node->getLineObject()->hasGeometry());
+        EXPECT_EQ(vertexBytes(node), before);
+    }
+}
+
+TEST_F(LineRendererTest, LeavingAndEnteringTheSceneRebuildsOnceWithTheSameCurve)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    auto curve = threePointCurve();
+    LineRenderer* node = line(curve);
+    node->updateRender();
+    node->notification(2, false);
+    EXPECT_EQ(node->getLineObject(), nullptr);
+    EXPECT_EQ(node->getListIndex(), -1);
+    node->setSegmentLength(4.0f); // dropped: no line object
+    node->notification(1, false);
+    node->updateRender();
+    node->updateRender();
+    EXPECT_EQ(curve->pointCalls, 2);
+    EXPECT_EQ(node->getLineObject()->getSegmentLength(), 0.0f);
+    EXPECT_TRUE(node->getLineObject()->hasGeometry());
+}
+
+TEST_F(LineRendererTest, TheScreenSizeIsNineHundredHighAtTheRenderersAspect)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    m_pRenderer->setScreenSize(1920, 1080);
+    LineRenderer* node = line(threePointCurve());
+    node->updateRender();
+    EXPECT_FLOAT_EQ(LineObject::screenSize().x, 1600.0f);
+    EXPECT_FLOAT_EQ(LineObject::screenSize().y, 900.0f);
+    // The material reads both shared values by address.
+    ZEPH::Material* material = node->getMaterial();
+    EXPECT_EQ(material->findShaderParamValue("screenSize"), &LineObject::screenSize());
+    EXPECT_EQ(material->findShaderParamValue("nearPlaneInfo"), &LineObject::nearPlaneInfo());
+}
+
+TEST_F(LineRendererTest, TheMaterialsQueueNameChoosesTheQueueAndAutoMeansScene)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    struct Case
+    {
+        const char* queueName;
+        const char* drawnIn;
+    };
+    const Case cases[] = {{"auto", "Scene"}, {"PartModel_Transparent", "PartModel_Transparent"}, {"NoSuchQueue", nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.queueName);
+        ZEPH::Material* material = colourMaterial(ZEPH::Color(1, 1, 1, 1), false);
+        material->renderQueue = c.queueName;
+        LineRenderer* node = line(threePointCurve(), material);
+        node->updateRender();
+        for (const char* name : {"Scene", "PartModel_Transparent"})
+        {
+            ZEPH::RenderQueue* queue = m_pScene->getRenderQueue(name);
+            const auto& drawn = queue->getRenderables();
+            const bool queued = std::find(drawn.begin(), drawn.end(), &node->getLineObject()->getRenderable()) != drawn.end();
+            EXPECT_EQ(queued, c.drawnIn != nullptr && std::string(name) == c.drawnIn) << name;
+            queue->clearRenderables();
+        }
+    }
+}
+
+TEST_F(LineRendererTest, ANewQueueNameOfTheMaterialMovesTheLineThereAtTheNextFrame)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    LineRenderer* node = line(threePointCurve());
+    ZEPH::Renderable* renderable = &node->getLineObject()->getRenderable();
+    ZEPH::RenderQueue* scene = m_pScene->getRenderQueue("Scene");
+    ZEPH::RenderQueue* transparent = m_pScene->getRenderQueue("PartModel_Transparent");
+    node->updateRender();
+    EXPECT_EQ(scene->getRenderables(), std::vector<ZEPH::Renderable*>{renderable});
+    scene->clearRenderables();
+    node->getMaterial()->renderQueue = "PartModel_Transparent";
+    node->updateRender();
+    EXPECT_TRUE(scene->getRenderables().empty());
+    EXPECT_EQ(transparent->getRenderables(), std::vector<ZEPH::Renderable*>{renderable});
+    transparent->clearRenderables();
+}
+
+TEST_F(LineRendererTest, NoCurveOrNoMaterialDrawsNothingAndOutsideTheClientWorldNothingIsListed)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    LineRenderer* node = line(nullptr);
+    node->updateRender();
+    EXPECT_TRUE(m_pScene->getRenderQueue("Scene")->getRenderables().empty());
+    auto curve = threePointCurve();
+    node->setCurve(curve);
+    node->setMaterial(nullptr);
+    node->updateRender();
+    EXPECT_EQ(curve->pointCalls, 0);
+
+    m_pWorld.reset();
+    auto plain = std::make_unique<World>();
+    LineRenderer outside;
+    outside.notification(1, false);
+    EXPECT_EQ(outside.getListIndex(), -1);
+    EXPECT_NE(outside.getLineObject(), nullptr) << "the constructor's line object stays";
+    outside.markRemoved();
+}
+
+TEST_F(LineRendererTest, RemovingTheMiddleOfThreeListedNodesMovesTheLastIntoItsPlace)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    LineRenderer* first = line(threePointCurve());
+    LineRenderer* middle = line(threePointCurve());
+    LineRenderer* last = line(threePointCurve());
+    middle->notification(2, false);
+    EXPECT_EQ(LineRenderer::List::getNodes(), (std::vector<LineRenderer*>{first, last}));
+    EXPECT_EQ(first->getListIndex(), 0);
+    EXPECT_EQ(last->getListIndex(), 1);
+    EXPECT_EQ(middle->getListIndex(), -1);
+}
+}
