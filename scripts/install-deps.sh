@@ -65,6 +65,8 @@ packages=(
   libzip-dev
   # the voxel terrain's block records
   liblz4-dev
+  # navigation meshes, their tile cache and crowd (Recast, Detour)
+  librecast-dev
   rapidjson-dev
   libtinyxml2-dev
   librapidxml-dev

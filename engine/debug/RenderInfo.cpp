@@ -53,6 +53,11 @@ std::int32_t RenderInfo::getAllowCount(std::string_view name)
     return counter(name).allow;
 }
 
+void RenderInfo::setAllowCount(std::string_view name, std::int32_t allow)
+{
+    counter(name).allow = allow;
+}
+
 String RenderInfo::toString()
 {
     // "/n" is written as it stands: the overlay shows it so.

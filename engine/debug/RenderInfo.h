@@ -17,6 +17,7 @@ public:
     static void resetRenderCount(std::string_view name);
     static std::int32_t getRenderCount(std::string_view name);
     static std::int32_t getAllowCount(std::string_view name);
+    static void setAllowCount(std::string_view name, std::int32_t allow);
     // A header, then one line per counter in name order.
     static String toString();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace ZEPH
@@ -25,6 +26,13 @@ public:
             m_pObject->addRef();
     }
     Ref(Ref&& other) noexcept : m_pObject(std::exchange(other.m_pObject, nullptr)) {}
+    // A reference to a derived class is one to its base as well.
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : m_pObject(other.get())
+    {
+        if (m_pObject != nullptr)
+            m_pObject->addRef();
+    }
     ~Ref() { reset(); }
 
     Ref& operator=(const Ref& other)

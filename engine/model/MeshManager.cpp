@@ -12,9 +12,14 @@ Mesh* MeshManager::createWithKind(const String& name, bool skinned, bool editabl
     auto* mesh = static_cast<Mesh*>(createOrRetrieve(name, 0));
     if (mesh == nullptr)
         return nullptr;
-    mesh->setEditableLayout(editableLayout);
-    mesh->setSecondDefaultTexture(false);
-    mesh->setHalfFloat(halfFloat);
+    // A shared mesh may be preparing on the stream thread, which reads these flags: only a
+    // real change is written.
+    if (mesh->isEditableLayout() != editableLayout)
+        mesh->setEditableLayout(editableLayout);
+    if (mesh->isSecondDefaultTexture())
+        mesh->setSecondDefaultTexture(false);
+    if (mesh->isHalfFloat() != halfFloat)
+        mesh->setHalfFloat(halfFloat);
     return mesh;
 }
 

@@ -209,6 +209,9 @@ public:
     Texture* getOverrideTexture() const { return m_pOverrideTexture; }
     // Level 0 the diffuse textures, others their chained low-resolution textures where loaded.
     void setTextureLevel(std::int32_t level);
+    // How far the texture coordinates have scrolled (u, v), kept by the owner that scrolls them.
+    void setTextureOffset(const Vector2& offset) { m_textureOffset = offset; }
+    const Vector2& getTextureOffset() const { return m_textureOffset; }
     void setSubMeshTextureWithSampler(Texture* texture, const SamplerState::SamplerDesc& sampler,
                                       std::int32_t subMesh, std::int32_t unit);
     void setTextureOptions(bool first, bool second)
@@ -514,6 +517,7 @@ protected:
     bool m_bUrgentTextureLoad = true;
     bool m_textureOptions[2] = {false, false};
     std::int32_t m_nTextureLevel = -1;
+    Vector2 m_textureOffset{0.0f, 0.0f};
     std::set<String> m_reportedTextureNames;
 
 private:

@@ -187,6 +187,11 @@ String FileResourceManager::getFullPath(const String& name) const
     return m_strResourceCachePath + "/" + PathUtil::GetFileName(object);
 }
 
+std::unique_ptr<DataStream> FileResourceManager::ReadFileAsStream(const String& path)
+{
+    return streamOfFile(path);
+}
+
 bool FileResourceManager::ReadFileAsText(const String& path, String& text)
 {
     return readMeasuredFile(path, [&text](std::FILE* file, long long size) {

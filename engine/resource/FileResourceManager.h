@@ -40,6 +40,8 @@ public:
 
     // Whole-file reads.
     static bool ReadFileAsText(const String& path, String& text);
+    // The whole file read straight into a memory stream of its own; null when it cannot be read.
+    static std::unique_ptr<DataStream> ReadFileAsStream(const String& path);
     bool readFileInGame(const String& name, String& text) const;
     bool readFileInMedia(const String& name, String& text) const;
     String OpenResourceAsStrInGame(const String& name) const;

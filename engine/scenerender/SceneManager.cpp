@@ -3,7 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/CameraManager.h"
-#include "engine/scene/Scene.h"
+#include "engine/scene/FrameScene.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZEPH
@@ -47,7 +47,13 @@ void SceneManager::updateScene()
         m_pCurrentScene->updateRenderQueue(true, 0);
 }
 
-void SceneManager::unsetCurrentScene(Scene* scene)
+void SceneManager::reAttachGameObject(GameObject* object)
+{
+    if (m_pCurrentScene != nullptr && object != nullptr)
+        m_pCurrentScene->reAttachGameObject(object);
+}
+
+void SceneManager::unsetCurrentScene(FrameScene* scene)
 {
     if (m_pCurrentScene == scene)
         m_pCurrentScene = nullptr;

@@ -22,7 +22,8 @@ class Camera;
 class CameraMain;
 class ManualRenderListener;
 class RenderQueue;
-class Scene;
+class FrameScene;
+class GameObject;
 class SceneNode;
 class ShadowMap;
 class Texture;
@@ -139,10 +140,12 @@ public:
     // Updates every main camera and runs its shake by the last frame time.
     void update(std::uint32_t lastFrameMilliseconds) override;
     void updateScene();
-    void setCurrentScene(Scene* scene) { m_pCurrentScene = scene; }
-    Scene* getCurrentScene() const { return m_pCurrentScene; }
+    void setCurrentScene(FrameScene* scene) { m_pCurrentScene = scene; }
+    FrameScene* getCurrentScene() const { return m_pCurrentScene; }
     // Clears the current scene only when it is that one.
-    void unsetCurrentScene(Scene* scene);
+    void unsetCurrentScene(FrameScene* scene);
+    // Back from the current scene's unzoned objects into its zones (ocean objects that moved).
+    void reAttachGameObject(GameObject* object);
     void setAbstractScene(AbstractScene* scene) { m_pAbstractScene = scene; }
     AbstractScene* getAbstractScene() const { return m_pAbstractScene; }
 
@@ -371,7 +374,7 @@ private:
     Camera* m_pCamera2D = nullptr;
     Camera* m_pGuiCamera = nullptr;
     SceneNode* m_pRootSceneNode = nullptr;
-    Scene* m_pCurrentScene = nullptr;
+    FrameScene* m_pCurrentScene = nullptr;
     Vector3 m_deltaPosition{0.0f, 0.0f, 0.0f};
     LightBlock m_lights;
     std::unordered_map<std::int32_t, PointLight> m_virtualPointLights;

@@ -8,7 +8,7 @@
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
-#include "engine/scene/Scene.h"
+#include "engine/scene/FrameScene.h"
 #include "engine/scenerender/SceneFirstPersonDepth.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/scenerender/ShadowMap.h"

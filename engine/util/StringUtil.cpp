@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace ZEPH
 {
@@ -63,13 +65,87 @@ String formatNumber(T value, unsigned width, char fill)
 template <typename T>
 bool extract(const String& text, T& value)
 {
-    std::istringstream stream(toStdString(text));
-    stream.imbue(std::locale::classic());
+    // One stream per thread: building a stream and its locale costs more than the parse.
+    thread_local std::istringstream stream = [] {
+        std::istringstream made;
+        made.imbue(std::locale::classic());
+        return made;
+    }();
+    stream.clear();
+    stream.str(toStdString(text));
     T read{};
     stream >> read;
     if (stream.fail())
         return false;
     value = read;
+    return true;
+}
+
+// The plain decimal numbers a classic stream reads the same way ("  -1.5e3", "2.", ".5x"): read
+// without building a stream. False for anything else (no digits, a bare exponent, hex, a value
+// out of float range or below its normal range), which the stream then reads.
+bool extractPlainFloat(const String& text, float& value)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const char* const start = p;
+    std::size_t digits = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+        ++digits;
+    if (p != end && *p == '.')
+        for (++p; p != end && *p >= '0' && *p <= '9'; ++p)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (p != end && (*p == 'e' || *p == 'E'))
+    {
+        const char* exponent = p + 1;
+        if (exponent != end && (*exponent == '-' || *exponent == '+'))
+            ++exponent;
+        if (exponent == end || *exponent < '0' || *exponent > '9')
+            return false;
+        for (p = exponent; p != end && *p >= '0' && *p <= '9'; ++p)
+        {
+        }
+    }
+    float read = 0.0f;
+    const std::from_chars_result result = std::from_chars(start, p, read);
+    if (result.ec != std::errc() || result.ptr != p)
+        return false;
+    if (read != 0.0f && !(read >= std::numeric_limits<float>::min()))
+        return false;
+    value = negative ? -read : read;
+    return true;
+}
+
+// The same for whole numbers ("  -12px", "+7"): false for no digits, a value out of the type's
+// range, or a negative text for an unsigned type, which the stream then reads.
+template <typename T>
+bool extractPlainInteger(const String& text, T& value)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    if (negative && std::is_unsigned_v<T>)
+        return false;
+    std::uint64_t magnitude = 0;
+    const std::from_chars_result result = std::from_chars(p, end, magnitude);
+    if (result.ec != std::errc() || result.ptr == p)
+        return false;
+    const std::uint64_t limit = negative ? std::uint64_t(-(std::int64_t(std::numeric_limits<T>::min()) + 1)) + 1
+                                         : std::uint64_t(std::numeric_limits<T>::max());
+    if (magnitude > limit)
+        return false;
+    value = negative ? T(-std::int64_t(magnitude)) : T(magnitude);
     return true;
 }
 
@@ -469,31 +545,36 @@ bool StringUtil::ParseBool(const String& text, bool defaultValue)
 
 float StringUtil::ParseFloat(const String& text, float defaultValue)
 {
-    extract(text, defaultValue);
+    if (!extractPlainFloat(text, defaultValue))
+        extract(text, defaultValue);
     return defaultValue;
 }
 
 std::int32_t StringUtil::ParseInt(const String& text, std::int32_t defaultValue)
 {
-    extract(text, defaultValue);
+    if (!extractPlainInteger(text, defaultValue))
+        extract(text, defaultValue);
     return defaultValue;
 }
 
 std::uint32_t StringUtil::ParseUInt(const String& text, std::uint32_t defaultValue)
 {
-    extract(text, defaultValue);
+    if (!extractPlainInteger(text, defaultValue))
+        extract(text, defaultValue);
     return defaultValue;
 }
 
 std::int16_t StringUtil::ParseShort(const String& text, std::int16_t defaultValue)
 {
-    extract(text, defaultValue);
+    if (!extractPlainInteger(text, defaultValue))
+        extract(text, defaultValue);
     return defaultValue;
 }
 
 std::uint16_t StringUtil::ParseUShort(const String& text, std::uint16_t defaultValue)
 {
-    extract(text, defaultValue);
+    if (!extractPlainInteger(text, defaultValue))
+        extract(text, defaultValue);
     return defaultValue;
 }
 

@@ -10,6 +10,7 @@
 #include "logic/csg/CSGBrush.h"
 #include "logic/csg/CollisionFidelity.h"
 #include "logic/csg/HullShapeData.h"
+#include "logic/navigation/NavigationShape.h"
 #include "logic/world/BasePart.h"
 #include "platform/decomposition/ConvexDecomposition.h"
 
@@ -46,7 +47,7 @@ struct VHACDHolder
 // joins a part operation, its collision choice, static-batch membership, cull distances and its
 // obstacle in the scene's navigation manager. On the client the surfaces are built on a worker:
 // the part collides as a box around its brush until the build is finished on the main thread.
-class CSGShape : public BasePart
+class CSGShape : public BasePart, public NavigationShape
 {
 public:
     // Notification codes the shape sends to itself.
@@ -193,6 +194,10 @@ public:
     // Ends a surface build: collider, body placement, statistics and batching follow.
     void finishShapeBuild();
     void updateNavigationObstacle(bool remove);
+    // Its surfaces as the navigation manager reads them.
+    MeshList getNavigationMeshes() override;
+    Placement getNavigationPlacement() override;
+    void reRegisterNavigationObstacle() override;
     std::uint64_t getMemoryUsage() const;
     std::uint64_t getMemorySize() const override { return getMemoryUsage(); }
 

@@ -181,7 +181,26 @@ void CSGShape::updateNavigationObstacle(bool remove)
         return;
     }
     const ZEPH::OrientedBox box = getWorldOBB();
-    manager->addBoxObstacle(box.centre, box.halfExtents, getRotation().y * ShapeDegreesToRadians, m_nNavObstacleId);
+    manager->addObstacle(box.centre, box.halfExtents, getRotation().y * ShapeDegreesToRadians, m_nNavObstacleId);
+}
+
+NavigationShape::MeshList CSGShape::getNavigationMeshes()
+{
+    // The combined surface, last, holds every triangle once, as the collider reads them.
+    if (m_surfaces.empty())
+        return {};
+    const SurfaceData& combined = m_surfaces.back();
+    return {{combined.positions.data(), combined.positions.size(),
+             combined.indices.empty() ? nullptr : combined.indices.data(), combined.indices.size()}};
+}
+
+NavigationShape::Placement CSGShape::getNavigationPlacement() { return {getScale(), getRotation(), getPosition()}; }
+
+void CSGShape::reRegisterNavigationObstacle()
+{
+    // The old reference names nothing in the new mesh, or another shape's new obstacle.
+    m_nNavObstacleId = 0;
+    updateNavigationObstacle(false);
 }
 
 std::uint64_t CSGShape::getMemoryUsage() const

@@ -20,5 +20,7 @@ struct SceneMapLink
     void (*setGravity)(MapInstance* map, const ZEPH::Vector3& gravity) = nullptr;
     // The path of the map's storage; empty for a map without one.
     ZEPH::String (*storagePath)(MapInstance* map) = nullptr;
+    // The sine of the map's steepest walkable slope.
+    float (*walkableSlopeSin)(MapInstance* map) = nullptr;
 };
 }

@@ -4,22 +4,42 @@
 #include "logic/instance/Instance.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace ZEPH
+{
+class Navigation;
+class NavigationGeometry;
+}
 
 namespace QUADRON
 {
-// The navigation manager of a scene: the node through which parts put box obstacles into the
-// scene's navigation mesh. Parts find it as the first node of the scene group
-// "NavigationManager", which it joins when it enters a scene. Until the navigation mesh
-// exists there is none to change: obstacles are refused and removals do nothing.
+class NavigationShape;
+
+// The node that gives a scene its navigation mesh. On entering a scene it gathers the
+// triangles of the scene's navigation shapes, builds a tiled mesh from them, registers the
+// moving obstacles and from then on applies obstacle changes every tick of group 0. Parts find
+// it as the first node of the scene group "NavigationManager".
 class NavigationMgr : public Instance
 {
 public:
+    NavigationMgr();
+    ~NavigationMgr() override;
+
+    // Declares the class "NavigationMgr" (after Instance), its properties, script class and
+    // creator once.
+    static void registerClass();
     static const ZEPH::StringName& staticTypeName();
     static const TypeKeys& getTypeKeys();
     // The scene group the manager is found by.
     static const ZEPH::String& groupName();
     // The instance as a navigation manager when it is one, else null.
     static NavigationMgr* fromInstance(Instance* instance);
+    // agentMaxSlope in degrees for the sine of a map's steepest walkable slope.
+    static float agentMaxSlopeFor(float walkableSlopeSin);
+    // The shape's vertex in world space.
+    static ZEPH::Vector3 placeVertex(const ZEPH::Vector3& vertex, const ZEPH::Vector3& scale,
+                                     const ZEPH::Vector3& rotationDegrees, const ZEPH::Vector3& position);
 
     const ZEPH::StringName& getTypeName() const override;
     bool isKindOf(const ZEPH::StringName& key) const override;
@@ -28,10 +48,36 @@ public:
 
     // Removes the obstacle obstacleId first when it is not 0, adds a box (half extents grown by
     // the agent radius in x and z, turned by angle radians about the vertical axis) and writes
-    // its id; false without a navigation mesh.
-    virtual bool addBoxObstacle(const ZEPH::Vector3& centre, const ZEPH::Vector3& halfExtents, float angle,
-                                std::int32_t& obstacleId);
+    // its id; true exactly when the mesh took it.
+    virtual bool addObstacle(const ZEPH::Vector3& centre, const ZEPH::Vector3& halfExtents, float angle,
+                             std::int32_t& obstacleId);
     // Nothing for id 0 or without a navigation mesh.
     virtual void removeObstacle(std::int32_t obstacleId);
+    // The smoothed path appended to points; false without a navigation object.
+    bool getSmoothPath(const ZEPH::Vector3& start, const ZEPH::Vector3& end, std::vector<ZEPH::Vector3>& points,
+                       float stepSize, float slop);
+    bool getStraightPath(const ZEPH::Vector3& start, const ZEPH::Vector3& end, std::vector<ZEPH::Vector3>& points);
+
+    // Take effect at the next entry into a scene.
+    void setAgentRadius(float value) { m_fAgentRadius = value; }
+    float getAgentRadius() const { return m_fAgentRadius; }
+    void setAgentMaxClimb(float value) { m_fAgentMaxClimb = value; }
+    float getAgentMaxClimb() const { return m_fAgentMaxClimb; }
+    void setAgentHeight(float value) { m_fAgentHeight = value; }
+    float getAgentHeight() const { return m_fAgentHeight; }
+
+    ZEPH::Navigation* getNavigation() const { return m_pNavigation; }
+    const ZEPH::NavigationGeometry& getGeometry() const { return *m_pGeometry; }
+
+private:
+    void rebuild();
+    void gatherGeometry();
+    void gatherShape(Instance& node, NavigationShape& shape);
+
+    ZEPH::Navigation* m_pNavigation;
+    ZEPH::NavigationGeometry* m_pGeometry;
+    float m_fAgentRadius = 0.6f;
+    float m_fAgentMaxClimb = 0.9f;
+    float m_fAgentHeight = 2.0f;
 };
 }

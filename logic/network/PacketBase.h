@@ -113,7 +113,13 @@ protected:
         static_cast<T*>(this)->*member = Member{};
     }
 
-    void finishRegistration() { s_registered = true; }
+    // Written once only: later constructions, on the transport's thread and the main thread at
+    // once, only read it.
+    void finishRegistration()
+    {
+        if (!s_registered)
+            s_registered = true;
+    }
 
 private:
     template <typename Member>

@@ -1,6 +1,9 @@
 #include "logic/network/RaknetInstance.h"
 
 #include "engine/log/Log.h"
+#include "engine/thread/UThread.h"
+#include "logic/network/RaknetSendQueue.h"
+#include "logic/network/RaknetSession.h"
 #include "platform/rudp/RakPeerInterface.h"
 
 #include <cinttypes>
@@ -9,7 +12,8 @@
 namespace QUADRON
 {
 RaknetInstance::RaknetInstance(const ZEPH::String& localAddress, std::uint16_t localPort, std::int32_t sendInterval)
-    : m_nSendInterval(sendInterval)
+    : m_pSendQueue(std::make_unique<SendQueue>())
+    , m_nSendInterval(sendInterval)
 {
     setup(localAddress, localPort);
 }
@@ -18,6 +22,11 @@ RaknetInstance::~RaknetInstance()
 {
     if (!isStopped())
         shutdown();
+    // The thread has ended: what it left in the queue is released here, unsent.
+    m_pSendQueue.reset();
+    m_pThread.reset();
+    // Each flushes and closes towards a peer that has already shut down.
+    m_sessions.clear();
     m_receiveCallback = nullptr;
     m_pPeer.reset();
     m_pFirstPacket.reset();
@@ -32,6 +41,7 @@ void RaknetInstance::setup(const ZEPH::String& localAddress, std::uint16_t local
     m_nRecvedTimeoutThreshold =
         static_cast<std::int64_t>(m_pPeer->GetTimeoutTime(RakNet::UNASSIGNED_SYSTEM_ADDRESS)) * RecvedTimeoutFactor;
     ZEPH_LOG_INFO("RaknetInstance::m_recvedTimeoutThreshold=%" PRId64, m_nRecvedTimeoutThreshold);
+    m_pThread = std::make_unique<ZEPH::UThread>("Raknetinstance", &RaknetInstance::threadLoop, this);
 }
 
 void RaknetInstance::setPacketCallback(PacketCallback callback)
@@ -50,6 +60,7 @@ void RaknetInstance::connect(const ZEPH::String& host, std::uint16_t port, std::
         pushConnEvent(failed);
         return;
     }
+    m_pPeer->SetSocketRebind(true);
     if (m_pPeer->Connect(host.c_str(), port, nullptr, 0, nullptr, 0, ConnectAttempts, MillisecondsBetweenAttempts, 0) !=
         RakNet::CONNECTION_ATTEMPT_STARTED)
     {
@@ -57,18 +68,27 @@ void RaknetInstance::connect(const ZEPH::String& host, std::uint16_t port, std::
         return;
     }
     m_pPeer->SetOccasionalPing(true);
+    // Without the thread nothing would ever report the attempt's outcome.
+    m_bThreadRunning = m_pThread->start();
+    if (!m_bThreadRunning)
+        pushConnEvent(failed);
 }
 
-void RaknetInstance::sendPacket(std::shared_ptr<DataPacket> packet, std::uint64_t)
+void RaknetInstance::sendPacket(std::shared_ptr<DataPacket> packet, std::uint64_t session)
 {
-    // No transport thread exists to take the request: the packet is released here and now.
-    packet.reset();
+    if (!m_bThreadRunning || packet == nullptr)
+        return;
+    m_pSendQueue->push(SendQueue::Request{session, std::move(packet)});
+    m_pPeer->InterruptWait();
 }
 
 void RaknetInstance::shutdown()
 {
     if (isStopped())
         return;
+    // A thread that never started is logged by the thread object and left alone.
+    m_pThread->stop();
+    m_bThreadRunning = false;
     m_pPeer->Shutdown(0, 0, RakNet::LOW_PRIORITY);
     m_bStopped.store(true, std::memory_order_release);
 }

@@ -7,18 +7,30 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace RakNet
 {
 class RakPeerInterface;
+struct Packet;
+}
+
+namespace ZEPH
+{
+class UThread;
 }
 
 namespace QUADRON
 {
+class RaknetSession;
+
 // The game protocol's transport over one reliable-UDP peer with at most one connection. Its
-// owner calls it from the main thread only; what arrives (packets and connection events) goes
-// to the owner's receive callback.
+// owner calls it from the main thread only. The thread "Raknetinstance" does all the work on
+// the wire: it turns the kit's messages into connection events and batch messages into packets
+// (RaknetSession.h gives the format), both for the owner's receive callback, and sends the
+// queued packets in the session's channel streams.
 class RaknetInstance
 {
 public:
@@ -30,6 +42,10 @@ public:
     static constexpr unsigned int MillisecondsBetweenAttempts = 300;
     static constexpr std::size_t MaxLocalAddressLength = 19;
     static constexpr std::uint64_t NoSession = ~std::uint64_t{0};
+    // What one pass of the thread takes at most of each direction.
+    static constexpr unsigned int MessagesPerPass = 100;
+    static constexpr unsigned int PacketsPerPass = 100;
+    static constexpr unsigned int IdleWaitMilliseconds = 5;
 
     struct ConnEvent
     {
@@ -78,7 +94,8 @@ public:
     // before this returns. firstPacket goes out as soon as the connection is accepted.
     void connect(const ZEPH::String& host, std::uint16_t port, std::shared_ptr<DataPacket> firstPacket);
     // Never blocks, never fails. Only a running transport takes requests: until then they are
-    // dropped at once rather than kept for a thread that never comes.
+    // dropped at once rather than kept for a thread that never comes. A request for a session
+    // that does not exist (yet) is dropped by the thread.
     void sendPacket(std::shared_ptr<DataPacket> packet, std::uint64_t session);
 
     void setSendInterval(std::int32_t milliseconds) { m_nSendInterval.store(milliseconds, std::memory_order_relaxed); }
@@ -88,7 +105,7 @@ public:
     // The last measured round trip in ms: 0 before the transport runs, -1 without a session.
     std::int32_t getPing() const { return m_nPing.load(std::memory_order_relaxed); }
 
-    // Stops the peer, once.
+    // Stops the thread, after a last pass that sends what is queued, then the peer, once.
     void shutdown();
     bool isStopped() const { return m_bStopped.load(std::memory_order_acquire); }
 
@@ -96,12 +113,34 @@ public:
     const ZEPH::String& getLocalAddress() const { return m_strLocalAddress; }
     std::uint16_t getLocalPort() const { return m_nLocalPort; }
 
+    // The transport thread's work, public for the fuzz target and the tests: one batch message
+    // (identifier included) from the session of the GUID value, each packet to the callback.
+    void handleNormalData(std::uint64_t guid, const RakNet::Packet& message);
+
 private:
+    struct SendQueue;
+
+    void threadLoop(const std::atomic<bool>* stopFlag);
+    // True when the kit had no more messages waiting.
+    bool receivePackets(unsigned int limit);
+    void handleConnectionAccepted(const RakNet::Packet& message);
+    // Removes the session and reports its end, under the sessions lock.
+    void endSession(std::uint64_t guid, ConnEvent::Type type);
+    // True when fewer than limit packets were appended.
+    bool flushSendQueue(unsigned int limit);
+    void appendPacket(RaknetSession& session, const DataPacket& packet);
+    void flushSessions();
     // To the receive callback when one is set; dropped otherwise.
     void pushConnEvent(const ConnEvent& event);
 
     std::shared_ptr<RakNet::RakPeerInterface> m_pPeer;
     PacketCallback m_receiveCallback;
+    std::map<std::uint64_t, std::shared_ptr<RaknetSession>> m_sessions;
+    std::mutex m_sessionsMutex;
+    std::unique_ptr<ZEPH::UThread> m_pThread;
+    // Whether the thread was started and not yet stopped; the main thread's.
+    bool m_bThreadRunning = false;
+    std::unique_ptr<SendQueue> m_pSendQueue;
     std::shared_ptr<DataPacket> m_pFirstPacket;
     ZEPH::String m_strLocalAddress;
     std::uint16_t m_nLocalPort = 0;

@@ -21,6 +21,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
+#include "logic/navigation/NavigationMgr.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/EffectPart.h"
@@ -89,5 +90,6 @@ void registerLogicInstanceClasses()
     Force::registerLuaClass();
     Torque::registerLuaClass();
     VehicleControl::registerLuaClass();
+    NavigationMgr::registerClass();
 }
 }

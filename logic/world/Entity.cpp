@@ -3,8 +3,9 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/debug/TimerLabelSet.h"
 #include "engine/util/StringUtil.h"
+#include "logic/instance/Scene.h"
 #include "logic/physics/InstanceRigidBody.h"
-#include "logic/voxel/VoxelServer.h"
+#include "logic/voxel/server/VoxelServer.h"
 #include "logic/world/BlockConfig.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/MoveBase.h"
@@ -160,14 +161,17 @@ void Entity::startViewingVoxels()
     if (server != nullptr && m_nViewerConnection == 0)
     {
         m_nViewerId = getInstanceID();
-        server->addViewer(m_nViewerId, this);
-        server->setViewerDistance(m_nViewerId, VoxelViewerDistance);
-        server->setViewerRequiresVisuals(m_nViewerId, !isStaticEntity);
+        // The terrain of a scene loads around the viewers that name the scene.
+        const Scene* scene = getScene();
+        server->addViewer(static_cast<std::uint64_t>(m_nViewerId),
+                          scene != nullptr ? static_cast<std::uint64_t>(scene->getId()) : 0);
+        server->setViewerDistance(static_cast<std::uint64_t>(m_nViewerId), VoxelViewerDistance);
+        server->setViewerRequiresVisuals(static_cast<std::uint64_t>(m_nViewerId), !isStaticEntity);
         m_nViewerConnection =
             connect(Signals::position, [this](const ZEPH::String&, const Variant* const* args, std::int32_t count) {
                 VoxelServer* viewed = voxelServerToView();
                 if (viewed != nullptr && count > 1 && args[1] != nullptr && args[1]->getKind() == Variant::Vec3)
-                    viewed->setViewerPosition(m_nViewerId, args[1]->getVector3());
+                    viewed->setViewerPosition(static_cast<std::uint64_t>(m_nViewerId), args[1]->getVector3());
             });
     }
 }
@@ -179,7 +183,7 @@ void Entity::stopViewingVoxels()
         disconnect(Signals::position, m_nViewerConnection);
         m_nViewerConnection = 0;
         if (VoxelServer* server = voxelServerToView())
-            server->removeViewer(m_nViewerId);
+            server->removeViewer(static_cast<std::uint64_t>(m_nViewerId));
     }
 }
 

@@ -61,7 +61,7 @@ public:
     };
 
     // The viewing distance of a player in a voxel world.
-    static constexpr float VoxelViewerDistance = 80.0f;
+    static constexpr std::int32_t VoxelViewerDistance = 80;
     // Block cells by x, then y, then z.
     struct BlockCellOrder
     {

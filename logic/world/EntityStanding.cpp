@@ -7,7 +7,6 @@
 #include "logic/physics/InstanceRigidBody.h"
 #include "logic/physics/PhysicsTimingScopes.h"
 #include "logic/physics/PhysicsWorld.h"
-#include "logic/voxel/VoxelServer.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/BlockConfig.h"
 #include "logic/world/ColliderQueryFilter.h"

@@ -35,6 +35,7 @@ void installSceneMapLink()
     link.storagePath = [](MapInstance* map) {
         return map->getStorage() != nullptr ? map->getStorage()->getPath() : ZEPH::String();
     };
+    link.walkableSlopeSin = [](MapInstance* map) { return map->getMaxCanMoveSlopeSin(); };
     Scene::setMapLink(link);
 }
 }

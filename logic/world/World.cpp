@@ -9,6 +9,9 @@
 #include "logic/messagequeue/MessageQueue.h"
 #include "logic/voxel/VoxelEditingMode.h"
 #include "logic/voxel/VoxelMemoryPool.h"
+#include "logic/voxel/server/VoxelServer.h"
+#include "logic/voxel/terrain/TerrainMeshManager.h"
+#include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/wordfilter/SensitiveWordFilter.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/MapInstance.h"
@@ -71,8 +74,9 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     m_pMissileConfigManager = std::make_unique<MissileConfigManager>();
     m_pDropItemConfigManager = std::make_unique<DropItemConfigManager>();
     m_pStaticBatchManager = std::make_unique<StaticBatchManager>();
-    // The terrain mesh and vertex managers, the static batch manager and the atlas manager are
-    // created here once their subsystems exist.
+    m_pTerrainMeshManager = std::make_unique<TerrainMeshManager>();
+    m_pTerrainVertexManager = std::make_unique<TerrainVertexManager>();
+    // The atlas manager is created here once its subsystem exists.
     registerWorldScriptClass();
     if (!m_pLuaEngine)
     {
@@ -85,8 +89,8 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     m_pWeakHolder = std::make_unique<std::weak_ptr<void>>();
     MessageQueue::install(std::make_unique<MessageQueue>());
     m_pMessageQueue = MessageQueue::getGlobal();
-    readGameSetting();
-    // The voxel server is created here once voxel terrain exists.
+    m_pOwnedVoxelServer = std::make_unique<VoxelServer>(readGameSetting());
+    m_pVoxelServer = m_pOwnedVoxelServer.get();
     VoxelMemoryPool::install(std::make_unique<VoxelMemoryPool>());
     setVoxelEditingModeQuery([] { return g_pWorld != nullptr && g_pWorld->checkEditor(-1); });
     if (SensitiveWordFilter::Instance() == nullptr)
@@ -134,6 +138,9 @@ World::~World()
     m_pMessageQueue = nullptr;
     SensitiveWordFilter::destroy();
 
+    // Its workers join here, before the memory pool their buffers draw on goes.
+    m_pVoxelServer = nullptr;
+    m_pOwnedVoxelServer.reset();
     if (g_pWorld == this)
     {
         g_pWorld = nullptr;
@@ -147,6 +154,8 @@ World::~World()
     m_pOwnedSceneManager.reset();
     m_pSceneManager = nullptr;
     m_pMapManager.reset();
+    m_pTerrainMeshManager.reset();
+    m_pTerrainVertexManager.reset();
     m_pLuaEngine.reset();
     m_pBlockConfigManager.reset();
     m_tickObjects.clear();

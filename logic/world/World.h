@@ -35,6 +35,8 @@ class Object;
 class SceneManager;
 class StaticBatchManager;
 class VoxelServer;
+class TerrainMeshManager;
+class TerrainVertexManager;
 class WorldTickClock;
 
 struct PacketStat
@@ -163,9 +165,14 @@ public:
     BuffConfigManager& getBuffConfigManager() const { return *m_pBuffConfigManager; }
     MissileConfigManager& getMissileConfigManager() const { return *m_pMissileConfigManager; }
     DropItemConfigManager& getDropItemConfigManager() const { return *m_pDropItemConfigManager; }
-    // The voxel terrain's server: null while the world has no voxel terrain. Not owned.
+    // The voxel terrain's server, made by the construction with the game's "useVoxelTerrain";
+    // another may be set in its place (kept alive by whoever sets it), the own one stays owned.
     VoxelServer* getVoxelServer() const { return m_pVoxelServer; }
     void setVoxelServer(VoxelServer* server) { m_pVoxelServer = server; }
+    // The smooth terrain's stores of block meshes and vertex data, made with the world and
+    // freed after its maps (the block colliders are then out of every physics world).
+    TerrainMeshManager* getTerrainMeshManager() const { return m_pTerrainMeshManager.get(); }
+    TerrainVertexManager* getTerrainVertexManager() const { return m_pTerrainVertexManager.get(); }
     MapInstanceProxy* getMapInstanceProxy() const { return m_pMapInstanceProxy; }
     void setMapInstanceProxy(MapInstanceProxy* proxy) { m_pMapInstanceProxy = proxy; }
 
@@ -233,7 +240,8 @@ protected:
     bool m_bClient = false; // set only by the client world's constructor
 
 private:
-    void readGameSetting();
+    // Whether the game's "setting.json" turns the voxel terrain on.
+    bool readGameSetting();
     void openScriptModules(lua_State* L);
     void setWorldScriptGlobals(lua_State* L, const ZEPH::String& gameName, const ZEPH::String& language);
     // The global script function under the traceback handler; an error is reported and swallowed.
@@ -246,10 +254,11 @@ private:
     static ZEPH::String bookkeepingReport(const char* operation, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
 
-    // The voxel server joins the message queue here with voxel terrain; the voxel memory pool
-    // lives in its own holder, filled at construction and emptied at destruction.
+    // The voxel memory pool lives in its own holder, filled at construction and emptied at
+    // destruction, after the voxel server has joined its workers.
     MessageQueue* m_pMessageQueue = nullptr;
     VoxelServer* m_pVoxelServer = nullptr;
+    std::unique_ptr<VoxelServer> m_pOwnedVoxelServer;
     // Created empty and released at destruction; its user lies outside the world.
     std::unique_ptr<std::weak_ptr<void>> m_pWeakHolder;
     CprFutureList* m_pHttpFutures = nullptr; // the program-wide list; empty until HTTP has one
@@ -278,8 +287,10 @@ private:
     std::unique_ptr<SceneManager> m_pOwnedSceneManager;
     SceneManager* m_pSceneManager = nullptr;
     std::unique_ptr<WorldTickClock> m_pTickClock;
-    // The terrain mesh and vertex managers and the atlas manager join here with their subsystems.
+    // The atlas manager joins here with its subsystem.
     std::unique_ptr<StaticBatchManager> m_pStaticBatchManager;
+    std::unique_ptr<TerrainMeshManager> m_pTerrainMeshManager;
+    std::unique_ptr<TerrainVertexManager> m_pTerrainVertexManager;
     std::int32_t m_nTickCount = 0;
     std::int32_t m_nLocalIdCounter = DefaultLocalIdBase;
     bool m_bScriptLoaded = false;

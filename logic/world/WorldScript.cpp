@@ -18,17 +18,19 @@ ZEPH::String worldRootPath()
 }
 }
 
-void World::readGameSetting()
+bool World::readGameSetting()
 {
     ZEPH::FileResourceManager* resources = ZEPH::FileResourceManager::Instance();
     ZEPH::Root* root = ZEPH::Root::Instance();
     if (resources == nullptr || root == nullptr)
-        return;
+        return false;
     ZEPH::String text;
     resources->readFileInGame("setting.json", text);
     WorldSettingSwitches switches;
-    if (WorldSettingSwitches::parse(text, switches))
-        root->setUseBlockCollider(switches.applyToBlockColliderSwitch(root->isUseBlockCollider()));
+    if (!WorldSettingSwitches::parse(text, switches))
+        return false;
+    root->setUseBlockCollider(switches.applyToBlockColliderSwitch(root->isUseBlockCollider()));
+    return switches.useVoxelTerrain;
 }
 
 void World::openScriptModules(lua_State* L)

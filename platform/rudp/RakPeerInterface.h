@@ -46,6 +46,12 @@ public:
     // The next waiting message, or null; every message goes back through DeallocatePacket.
     virtual Packet* Receive() = 0;
     virtual void DeallocatePacket(Packet* packet) = 0;
+    // Blocks until a message may be waiting, InterruptWait is called, or the time is up; true
+    // unless the time ran out. An interrupt that comes while nobody waits ends the next wait at
+    // once. One thread waits at a time.
+    virtual bool WaitForIncoming(unsigned int milliseconds) = 0;
+    // Any thread; cheap while an interrupt is already pending.
+    virtual void InterruptWait() = 0;
 
     // Sends the stream's bits with their exact length on the ordering channel (0 to 5) to the
     // target, or with broadcast to every connection but the target; every reliability is

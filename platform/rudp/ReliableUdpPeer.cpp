@@ -11,7 +11,11 @@
 #include <enet/enet.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -80,11 +84,14 @@ ReliableUdpPeer::ReliableUdpPeer()
     : m_lossRandom(static_cast<std::minstd_rand::result_type>(std::random_device{}()))
 {
     m_myGuid.g = drawGuid();
+    m_nWakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 ReliableUdpPeer::~ReliableUdpPeer()
 {
     Shutdown(0, 0, LOW_PRIORITY);
+    if (m_nWakeDescriptor >= 0)
+        close(m_nWakeDescriptor);
 }
 
 StartupResult ReliableUdpPeer::Startup(unsigned int maxConnections, const SocketDescriptor* descriptors,
@@ -233,6 +240,43 @@ void ReliableUdpPeer::DeallocatePacket(Packet* packet)
     delete[] reinterpret_cast<unsigned char*>(packet);
 }
 
+bool ReliableUdpPeer::WaitForIncoming(unsigned int milliseconds)
+{
+    int socket = -1;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_incoming.empty())
+            return true;
+        // A silent peer reads nothing, so its socket would stay readable and never let it wait.
+        if (m_pHost != nullptr && !m_bSilent.load())
+            socket = m_pHost->socket;
+        ++m_nWaiters;
+    }
+    // A negative descriptor is left out by poll.
+    pollfd descriptors[2] = {{m_nWakeDescriptor, POLLIN, 0}, {socket, POLLIN, 0}};
+    const int ready = poll(descriptors, 2, static_cast<int>(std::min(milliseconds, 0x7FFFFFFFu)));
+    if (m_bWakePending.load())
+    {
+        // Taken before the pending mark is cleared: an interrupt between the two comes from work
+        // queued before the caller's next look, so nothing is lost.
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t taken = read(m_nWakeDescriptor, &count, sizeof(count));
+        m_bWakePending.store(false);
+    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_nWaiters == 0)
+        m_waitersGone.notify_all();
+    return ready > 0 || !m_incoming.empty();
+}
+
+void ReliableUdpPeer::InterruptWait()
+{
+    if (m_nWakeDescriptor < 0 || m_bWakePending.exchange(true))
+        return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(m_nWakeDescriptor, &one, sizeof(one));
+}
+
 std::uint32_t ReliableUdpPeer::Send(const BitStream* stream, PacketPriority, PacketReliability, char orderingChannel,
                                     const AddressOrGUID& target, bool broadcast, std::uint32_t forceReceiptNumber)
 {
@@ -327,7 +371,15 @@ void ReliableUdpPeer::Shutdown(unsigned int, unsigned char, PacketPriority)
             return;
     }
     PeerServiceThread::remove(this);
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // A waiter polls the socket about to close: it is let go first.
+    while (m_nWaiters > 0)
+    {
+        lock.unlock();
+        InterruptWait();
+        lock.lock();
+        m_waitersGone.wait_for(lock, std::chrono::milliseconds(1));
+    }
     if (!m_bSilent.load())
         enet_host_flush(m_pHost);
     for (auto& [peer, connection] : m_connections)
@@ -457,7 +509,7 @@ void ReliableUdpPeer::handleReceive(ENetPeer* peer, std::uint8_t channel, ENetPa
                 message->systemAddress = addressOf(peer->address);
                 message->guid = connection.guid;
                 if (connection.greeted)
-                    m_incoming.push_back(message);
+                    queueIncoming(message);
                 else if (connection.early.size() < MaxEarlyMessages)
                     connection.early.push_back(message);
                 else
@@ -501,7 +553,7 @@ void ReliableUdpPeer::handleHello(ENetPeer* peer, Connection& connection, const 
     for (Packet* message : connection.early)
     {
         message->guid = connection.guid;
-        m_incoming.push_back(message);
+        queueIncoming(message);
     }
     connection.early.clear();
 }
@@ -569,7 +621,7 @@ void ReliableUdpPeer::raise(unsigned char identifier, ENetPeer* peer, const RakN
     message->data[0] = identifier;
     message->guid = guid;
     message->systemAddress = addressOf(peer->address);
-    m_incoming.push_back(message);
+    queueIncoming(message);
 }
 
 RakNetGUID ReliableUdpPeer::guidOf(ENetPeer* peer, std::uint64_t value) const
@@ -597,6 +649,13 @@ bool ReliableUdpPeer::guidInUse(std::uint64_t value) const
         if (connection.greeted && connection.guid.g == value)
             return true;
     return false;
+}
+
+void ReliableUdpPeer::queueIncoming(Packet* packet)
+{
+    m_incoming.push_back(packet);
+    if (m_nWaiters > 0)
+        InterruptWait();
 }
 
 void ReliableUdpPeer::freePackets(std::vector<Packet*>& packets)

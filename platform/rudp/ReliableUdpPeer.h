@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -46,6 +47,8 @@ public:
     std::uint32_t GetTimeoutTime(const SystemAddress& target) override;
     Packet* Receive() override;
     void DeallocatePacket(Packet* packet) override;
+    bool WaitForIncoming(unsigned int milliseconds) override;
+    void InterruptWait() override;
     std::uint32_t Send(const BitStream* stream, PacketPriority priority, PacketReliability reliability,
                        char orderingChannel, const AddressOrGUID& target, bool broadcast,
                        std::uint32_t forceReceiptNumber) override;
@@ -93,6 +96,8 @@ private:
     _ENetPeer* findTarget(const AddressOrGUID& target, bool anyState) const;
     bool guidInUse(std::uint64_t value) const;
     void freePackets(std::vector<Packet*>& packets);
+    // Queues a message for Receive and wakes a waiter; the lock is held.
+    void queueIncoming(Packet* packet);
     static int intercept(_ENetHost* host, _ENetEvent* event);
 
     // Startup and Shutdown, one at a time; taken before m_mutex.
@@ -105,6 +110,13 @@ private:
     std::deque<Packet*> m_incoming;
     // Receive emptied the queue: its next call answers null without servicing.
     bool m_bHandedOutAll = false;
+    // WaitForIncoming's wake-up (an event counter; -1 when the system gave none, and a wait
+    // then ends only with data or its time), the pending interrupt, and the waiters in poll,
+    // whom Shutdown lets go before the socket closes.
+    int m_nWakeDescriptor = -1;
+    std::atomic<bool> m_bWakePending{false};
+    int m_nWaiters = 0;
+    std::condition_variable m_waitersGone;
     RakNetGUID m_myGuid;
     SystemAddress m_boundAddress;
     unsigned short m_nMaxIncoming = 0;

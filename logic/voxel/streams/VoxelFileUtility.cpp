@@ -3,8 +3,10 @@
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourcePath.h"
+#include "engine/resource/ResourceRootPaths.h"
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/stream/FileStreamDataStream.h"
+#include "engine/stream/MemoryDataStream.h"
 #include "engine/util/PathUtil.h"
 
 #include <cstring>
@@ -83,6 +85,30 @@ std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, Voxel
 {
     std::int32_t ignored = 0;
     return openData(path, mode, false, ignored);
+}
+
+std::unique_ptr<ZEPH::DataStream> memory_stream_over(const ZEPH::String& name, const ZEPH::String& bytes)
+{
+    if (bytes.empty())
+        return std::make_unique<ZEPH::MemoryDataStream>(name, nullptr, 0, false, true);
+    auto stream = std::make_unique<ZEPH::MemoryDataStream>(bytes.size(), true, true);
+    if (std::uint8_t* data = stream->currentData())
+        std::memcpy(data, bytes.data(), bytes.size());
+    return stream;
+}
+
+std::unique_ptr<ZEPH::DataStream> open_game_file(const ZEPH::String& path)
+{
+    if (std::unique_ptr<ZEPH::DataStream> stream = ZEPH::FileResourceManager::ReadFileAsStream(path))
+        return stream;
+    ZEPH::String bytes;
+    const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
+    const ZEPH::String gamePath = roots != nullptr ? roots->getGamePath() : ZEPH::String();
+    ZEPH::String relative = path;
+    if (!gamePath.empty() && relative.compare(0, gamePath.size(), gamePath) == 0)
+        relative.erase(0, gamePath.size());
+    const ZEPH::ZipResourceManager* zips = ZEPH::ZipResourceManager::Instance();
+    return zips != nullptr && zips->readGameZipFile(relative, bytes) ? memory_stream_over(path, bytes) : nullptr;
 }
 
 std::int32_t check_directory_created(const ZEPH::String& path)

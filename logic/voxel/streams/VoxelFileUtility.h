@@ -41,6 +41,13 @@ std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, Voxel
 // The same without the error code and without the packed resources.
 std::unique_ptr<ZEPH::DataStream> open_data_file(const ZEPH::String& path, VoxelFileMode mode);
 
+// A read-only memory stream holding a copy of the bytes, named for the file they came from.
+std::unique_ptr<ZEPH::DataStream> memory_stream_over(const ZEPH::String& name, const ZEPH::String& bytes);
+
+// The whole file in memory: from disk, or when it is not on disk, the packed game's entry at
+// the path taken relative to the engine root's game path; null when neither holds it.
+std::unique_ptr<ZEPH::DataStream> open_game_file(const ZEPH::String& path);
+
 // 0 when the folder (ending with a separator) exists or was made level by level, else 1.
 std::int32_t check_directory_created(const ZEPH::String& path);
 }

@@ -88,6 +88,9 @@ public:
 
     // The whole storage file, from disk or from the packed game; null when it cannot be read.
     std::unique_ptr<ZEPH::DataStream> openStorageFile(const ZEPH::String& path) const;
+    // The same file to read front to back: a file stream where openStorageFile reads the disk,
+    // so a large file is not first copied whole into memory.
+    std::unique_ptr<ZEPH::DataStream> openStorageFileStream(const ZEPH::String& path) const;
 
     // The steps of emerge_block and of the conversion of single-block files.
     void loadBlockData(VoxelBuffer& buffer, const ZEPH::Vector3i& blockPosition);

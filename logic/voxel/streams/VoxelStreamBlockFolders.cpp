@@ -6,11 +6,10 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/resource/ZipResourceManager.h"
-#include "engine/stream/MemoryDataStream.h"
 #include "engine/util/PathUtil.h"
 #include "logic/voxel/VoxelFatalError.h"
+#include "logic/voxel/streams/VoxelFileUtility.h"
 
-#include <cstring>
 #include <filesystem>
 
 namespace QUADRON
@@ -71,16 +70,6 @@ ZEPH::String siblingFolder(const ZEPH::String& folder, const char* suffix)
     const ZEPH::String name = slash == ZEPH::String::npos ? trimmed : trimmed.substr(slash + 1);
     return parent + "." + name + suffix + "/";
 }
-
-std::unique_ptr<ZEPH::DataStream> streamOver(const ZEPH::String& name, const ZEPH::String& bytes)
-{
-    if (bytes.empty())
-        return std::make_unique<ZEPH::MemoryDataStream>(name, nullptr, 0, false, true);
-    auto stream = std::make_unique<ZEPH::MemoryDataStream>(bytes.size(), true, true);
-    if (std::uint8_t* data = stream->currentData())
-        std::memcpy(data, bytes.data(), bytes.size());
-    return stream;
-}
 }
 
 bool VoxelStreamBlockFiles::isAcceptedTerrainName(const ZEPH::String& terrainName)
@@ -137,14 +126,21 @@ bool VoxelStreamBlockFiles::hasEntries(const ZEPH::String& folder)
 
 std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFile(const ZEPH::String& path) const
 {
-    ZEPH::String bytes;
     if (m_bUseCache || !m_bUseZip)
-        return ZEPH::FileResourceManager::ReadFileAsText(path, bytes) ? streamOver(path, bytes) : nullptr;
+        return ZEPH::FileResourceManager::ReadFileAsStream(path);
+    ZEPH::String bytes;
     ZEPH::String relative = path;
     if (const std::size_t at = relative.find(m_strGamePath); !m_strGamePath.empty() && at != ZEPH::String::npos)
         relative.erase(at, m_strGamePath.size());
     const ZEPH::ZipResourceManager* zips = ZEPH::ZipResourceManager::Instance();
-    return zips != nullptr && zips->readGameZipFile(relative, bytes) ? streamOver(path, bytes) : nullptr;
+    return zips != nullptr && zips->readGameZipFile(relative, bytes) ? memory_stream_over(path, bytes) : nullptr;
+}
+
+std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFileStream(const ZEPH::String& path) const
+{
+    if (m_bUseCache || !m_bUseZip)
+        return open_data_file(path, VOXEL_FILE_READ);
+    return openStorageFile(path);
 }
 
 void VoxelStreamBlockFiles::setCachePath(const ZEPH::String& path)

@@ -1,7 +1,7 @@
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
 #include "engine/scene/CameraMain.h"
-#include "engine/scene/Scene.h"
+#include "engine/scene/FrameScene.h"
 
 namespace ZEPH
 {
@@ -22,7 +22,7 @@ private:
     std::vector<std::string>& m_steps;
 };
 
-class RecordingScene : public Scene
+class RecordingScene : public FrameScene
 {
 public:
     explicit RecordingScene(std::vector<std::string>& steps) : m_steps(steps) {}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
+#include <locale>
+#include <sstream>
 
 namespace ZEPH
 {
@@ -221,6 +224,50 @@ TEST(StringUtil, NumbersAsText)
         EXPECT_EQ(String(c.expected), StringUtil::ToStringFloat(c.value, c.precision, 0, ' ', c.fixed));
     }
     EXPECT_EQ(String("**1.5"), StringUtil::ToStringFloat(1.5f, 6, 5, '*', false));
+}
+
+// Floats read without a stream give exactly what a classic stream reads, fallback included.
+TEST(StringUtil, ParseFloatReadsAsAClassicStream)
+{
+    const char* texts[] = {"0",       "-0",     "+1.25",   "  \t3.5",  "2.",     ".5x",    "1e5x",   "1e",
+                           "1e+",     "-",      ".",       "1.5.2",    "12345678901234567890", "3.4028236e38",
+                           "1e-40",   "1e-50",  "-2.5E-3", "0x1A",     "inf",    "nan",    "7 8",    "1,5",
+                           "0.1",     "16777217", "1.17549435e-38"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        std::istringstream stream(text);
+        stream.imbue(std::locale::classic());
+        float expected = 0.0f;
+        stream >> expected;
+        if (stream.fail())
+            expected = -99.0f;
+        const float parsed = StringUtil::ParseFloat(text, -99.0f);
+        EXPECT_EQ(std::memcmp(&parsed, &expected, sizeof(float)), 0) << parsed << " vs " << expected;
+    }
+}
+
+// Whole numbers read without a stream give exactly what a classic stream reads.
+TEST(StringUtil, ParseIntegersReadAsAClassicStream)
+{
+    const char* texts[] = {"0", "-0", "+7", " \t-12px", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                           "4294967295", "4294967296", "-1", "-4294967295", "32767", "32768", "-32769", "65535",
+                           "65536", "abc", "", "-", "+", "12.5", "0x10", "99999999999999999999999"};
+    const auto streamed = [](const char* text, auto fallback) {
+        std::istringstream stream(text);
+        stream.imbue(std::locale::classic());
+        decltype(fallback) read{};
+        stream >> read;
+        return stream.fail() ? fallback : read;
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(StringUtil::ParseInt(text, 99), streamed(text, std::int32_t(99)));
+        EXPECT_EQ(StringUtil::ParseUInt(text, 99u), streamed(text, std::uint32_t(99)));
+        EXPECT_EQ(StringUtil::ParseShort(text, 99), streamed(text, std::int16_t(99)));
+        EXPECT_EQ(StringUtil::ParseUShort(text, 99), streamed(text, std::uint16_t(99)));
+    }
 }
 
 TEST(StringUtil, ParseScalars)

@@ -101,8 +101,8 @@ public:
         std::int32_t replaced;
     };
 
-    bool addBoxObstacle(const ZEPH::Vector3& centre, const ZEPH::Vector3& halfExtents, float angle,
-                        std::int32_t& obstacleId) override
+    bool addObstacle(const ZEPH::Vector3& centre, const ZEPH::Vector3& halfExtents, float angle,
+                     std::int32_t& obstacleId) override
     {
         added.push_back({centre, halfExtents, angle, obstacleId});
         obstacleId = ++lastId;

@@ -229,7 +229,7 @@ TEST_F(CSGShapeUpdateTest, WithoutANavigationManagerTheObstacleIdStays)
     auto* plain = make<QUADRON::NavigationMgr>();
     plain->setParent(scene->getRoot());
     std::int32_t id = 0;
-    EXPECT_FALSE(plain->addBoxObstacle(ZEPH::Vector3(0, 0, 0), ZEPH::Vector3(1, 1, 1), 0.0f, id));
+    EXPECT_FALSE(plain->addObstacle(ZEPH::Vector3(0, 0, 0), ZEPH::Vector3(1, 1, 1), 0.0f, id));
     EXPECT_EQ(scene->getNodesInGroup("NavigationManager").size(), 1u);
 }
 }

@@ -330,4 +330,70 @@ TEST_F(ReliableUdpPeerTest, EveryCallAfterShutdownDoesNothing)
     client->Shutdown(0, 0, LOW_PRIORITY);
     EXPECT_EQ(client->GetMyBoundAddress(), UNASSIGNED_SYSTEM_ADDRESS);
 }
+
+TEST_F(ReliableUdpPeerTest, AWaitEndsOnInterruptAndOtherwiseRunsItsTime)
+{
+    // Not connected: no datagram of the protocol's own ends a wait early.
+    auto client = startClient();
+    auto start = Clock::now();
+    EXPECT_FALSE(client->WaitForIncoming(30));
+    EXPECT_GE(Clock::now() - start, 30ms);
+
+    client->InterruptWait();
+    client->InterruptWait();
+    start = Clock::now();
+    EXPECT_TRUE(client->WaitForIncoming(2000)) << "an interrupt before the wait ends it";
+    EXPECT_LT(Clock::now() - start, 1000ms);
+    EXPECT_FALSE(client->WaitForIncoming(10)) << "and only that one wait";
+
+    std::thread interrupter(
+        [&]
+        {
+            std::this_thread::sleep_for(20ms);
+            client->InterruptWait();
+        });
+    start = Clock::now();
+    EXPECT_TRUE(client->WaitForIncoming(5000));
+    EXPECT_LT(Clock::now() - start, 2000ms);
+    interrupter.join();
+}
+
+TEST_F(ReliableUdpPeerTest, AWaitEndsWhenAMessageArrives)
+{
+    auto server = startServer();
+    auto client = startClient();
+    RakNetGUID serverSeen, clientSeen;
+    connectPair(*client, *server, serverSeen, clientSeen);
+    while (Packet* packet = client->Receive())
+        client->DeallocatePacket(packet);
+    std::thread sender(
+        [&]
+        {
+            std::this_thread::sleep_for(20ms);
+            sendBits(*server, clientSeen, {0x87, 0x04}, 16);
+        });
+    const auto start = Clock::now();
+    bool arrived = false;
+    while (!arrived && Clock::now() - start < 3s)
+        if (client->WaitForIncoming(5000))
+            if (Packet* packet = client->Receive())
+            {
+                arrived = packet->data[0] == 0x87;
+                client->DeallocatePacket(packet);
+            }
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(Clock::now() - start, 2000ms) << "woken by the message, not by the time";
+    sender.join();
+}
+
+TEST_F(ReliableUdpPeerTest, ShutdownLetsAWaiterGo)
+{
+    auto client = startClient();
+    std::thread waiter([&] { client->WaitForIncoming(10000); });
+    std::this_thread::sleep_for(20ms);
+    const auto start = Clock::now();
+    client->Shutdown(0, 0, LOW_PRIORITY);
+    waiter.join();
+    EXPECT_LT(Clock::now() - start, 5s);
+}
 }

@@ -58,6 +58,11 @@ bool TestGameServer::start(std::uint16_t port)
     return true;
 }
 
+std::uint64_t TestGameServer::guid() const
+{
+    return m_pPeer != nullptr ? m_pPeer->GetMyGUID().g : RakNet::UNASSIGNED_RAKNET_GUID.g;
+}
+
 void TestGameServer::stop()
 {
     if (!m_bRunning.exchange(false))

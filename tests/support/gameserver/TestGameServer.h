@@ -64,6 +64,8 @@ public:
     // Binds 127.0.0.1 at the port (0: any); false when it cannot.
     bool start(std::uint16_t port = 0);
     std::uint16_t port() const { return m_nPort; }
+    // The GUID its clients see; the unassigned one while it is not started.
+    std::uint64_t guid() const;
     void stop();
 
     // Rules; the scenario's login answer and clock start come with it.

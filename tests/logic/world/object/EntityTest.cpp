@@ -1,8 +1,9 @@
 #include "engine/debug/MemoryProfiler.h"
 #include "logic/classdb/InstanceCreators.h"
 #include "logic/nodes/Folder.h"
-#include "logic/voxel/VoxelServer.h"
+#include "logic/instance/Scene.h"
 #include "logic/physics/InstanceRigidBody.h"
+#include "logic/voxel/server/VoxelServer.h"
 #include "logic/world/MoveBase.h"
 #include "tests/logic/world/object/EntityWorldSupport.h"
 
@@ -233,29 +234,6 @@ TEST_F(MoveControllers, LeavingTheWorldDestroysTheControllerAndEmptiesThePartSet
     EXPECT_NE(entity->getMoveNode(), node);
 }
 
-// A voxel server that writes down what its viewers tell it.
-class RecordingVoxelServer : public QUADRON::VoxelServer
-{
-public:
-    void addViewer(std::int64_t id, QUADRON::Instance*) override { note("add", id, ""); }
-    void removeViewer(std::int64_t id) override { note("remove", id, ""); }
-    void setViewerDistance(std::int64_t id, float distance) override { note("distance", id, std::to_string(int(distance))); }
-    void setViewerPosition(std::int64_t id, const Vector3& p) override
-    {
-        note("position", id, std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + "," + std::to_string(int(p.z)));
-    }
-    void setViewerRequiresVisuals(std::int64_t id, bool needsMeshes) override { note("meshes", id, needsMeshes ? "1" : "0"); }
-
-    std::vector<std::string> calls;
-    std::int64_t viewer = 0;
-
-private:
-    void note(const char* what, std::int64_t id, const std::string& value)
-    {
-        calls.push_back(std::string(what) + (id == viewer ? "" : " of another id") + (value.empty() ? "" : " " + value));
-    }
-};
-
 class VoxelViewers : public EntityWorldFixture
 {
 protected:
@@ -269,28 +247,34 @@ protected:
         auto* entity = new TestEntity(world.get(), nextId++, boxConfig());
         entity->isPlayer = true;
         entity->isStaticEntity = isStatic;
-        server.viewer = entity->getInstanceID();
         map->joinObject(entity);
         entity->setScene(map->obtainScene());
         placed.push_back(entity);
         return entity;
     }
+    static std::uint64_t viewerId(const TestEntity* entity) { return static_cast<std::uint64_t>(entity->getInstanceID()); }
 
-    RecordingVoxelServer server; // outlives the world
+    QUADRON::VoxelServer server{true}; // outlives the world
 };
 
-TEST_F(VoxelViewers, APlayerViewsAtEightyAndFeedsItsMoves)
+TEST_F(VoxelViewers, APlayerViewsAtEightyFromItsSceneAndFeedsItsMoves)
 {
     TestEntity* entity = player(false);
     entity->setPosition(Vector3(4.0f, 6.0f, 8.0f));
-    EXPECT_EQ(server.calls, (std::vector<std::string>{"add", "distance 80", "meshes 1", "position 4,6,8"}));
+    ASSERT_TRUE(server.hasViewer(viewerId(entity)));
+    const QUADRON::VoxelServer::Viewer& viewer = server.getViewers().at(viewerId(entity));
+    EXPECT_EQ(viewer.context, static_cast<std::uint64_t>(entity->getScene()->getId()));
+    EXPECT_EQ(viewer.viewDistance, 80);
+    EXPECT_TRUE(viewer.requiresVisuals);
+    EXPECT_EQ(viewer.position, Vector3(4.0f, 6.0f, 8.0f));
 
-    server.calls.clear();
-    player(true);
-    EXPECT_EQ(server.calls, (std::vector<std::string>{"add", "distance 80", "meshes 0"}));
+    TestEntity* still = player(true);
+    ASSERT_TRUE(server.hasViewer(viewerId(still)));
+    EXPECT_EQ(server.getViewers().at(viewerId(still)).viewDistance, 80);
+    EXPECT_FALSE(server.getViewerRequiresVisuals(viewerId(still)));
 }
 
-TEST_F(VoxelViewers, EachStayInTheWorldFeedsOncePerMove)
+TEST_F(VoxelViewers, EachStayInTheWorldFeedsTheViewerOnlyWhileItLasts)
 {
     TestEntity* entity = player(false);
     QUADRON::Scene* scene = entity->getScene();
@@ -300,21 +284,22 @@ TEST_F(VoxelViewers, EachStayInTheWorldFeedsOncePerMove)
         entity->setPosition(Vector3(1.0f, 1.0f, float(stay)));
         entity->setScene(scene);
     }
-    server.calls.clear();
     entity->setPosition(Vector3(3.0f, 3.0f, 3.0f));
-    EXPECT_EQ(server.calls, (std::vector<std::string>{"position 3,3,3"}));
+    EXPECT_EQ(server.getViewers().at(viewerId(entity)).position, Vector3(3.0f, 3.0f, 3.0f));
 
-    server.calls.clear();
     entity->setScene(nullptr);
+    EXPECT_FALSE(server.hasViewer(viewerId(entity)));
+    // Registered by someone else: a feed left over from an earlier stay would move it.
+    server.addViewer(viewerId(entity), 0);
     entity->setPosition(Vector3(5.0f, 5.0f, 5.0f));
-    EXPECT_EQ(server.calls, (std::vector<std::string>{"remove"}));
+    EXPECT_EQ(server.getViewers().at(viewerId(entity)).position, Vector3(0.0f, 0.0f, 0.0f));
 }
 
 TEST_F(VoxelViewers, OthersViewNothing)
 {
     TestEntity* creature = placeEntity(boxConfig());
     creature->setPosition(Vector3(9.0f, 9.0f, 9.0f));
-    EXPECT_TRUE(server.calls.empty());
+    EXPECT_TRUE(server.getViewers().empty());
 }
 
 class PlayerTransforms : public EntityWorldFixture

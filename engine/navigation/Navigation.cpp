@@ -1,0 +1,119 @@
+#include "engine/navigation/Navigation.h"
+
+#include "engine/navigation/FastLZCompressor.h"
+#include "engine/navigation/LinearAllocator.h"
+#include "engine/navigation/MeshProcess.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZEPH
+{
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "path points are handed to Detour as float triples");
+
+Navigation::Navigation()
+    : m_pQuery(dtAllocNavMeshQuery()), m_pCrowd(dtAllocCrowd()), m_pAllocator(new LinearAllocator()),
+      m_pCompressor(new FastLZCompressor()), m_pMeshProcess(new MeshProcess())
+{
+    for (int area = 0; area < DT_MAX_AREAS; ++area)
+        m_filter.setAreaCost(area, 1.0f);
+    m_filter.setIncludeFlags(0xFFFF);
+    m_filter.setExcludeFlags(0);
+}
+
+Navigation::~Navigation()
+{
+    releaseMesh();
+    dtFreeNavMeshQuery(m_pQuery);
+    dtFreeCrowd(m_pCrowd);
+    delete m_pMeshProcess;
+    delete m_pCompressor;
+    delete m_pAllocator;
+}
+
+rcConfig Navigation::makeBuildConfig(const NavigationSettings& settings, const Box& bounds)
+{
+    rcConfig config{};
+    config.cs = settings.cellSize;
+    config.ch = settings.cellHeight;
+    config.walkableSlopeAngle = settings.agentMaxSlope;
+    config.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / config.ch));
+    config.walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / config.ch));
+    config.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / config.cs));
+    config.maxEdgeLen = static_cast<int>(settings.edgeMaxLen / settings.cellSize);
+    config.maxSimplificationError = settings.edgeMaxError;
+    config.minRegionArea = static_cast<int>(settings.regionMinSize * settings.regionMinSize);
+    config.mergeRegionArea = static_cast<int>(settings.regionMergeSize * settings.regionMergeSize);
+    config.maxVertsPerPoly = static_cast<int>(settings.vertsPerPoly);
+    config.tileSize = settings.tileSize;
+    config.borderSize = config.walkableRadius + 3;
+    config.width = config.tileSize + config.borderSize * 2;
+    config.height = config.tileSize + config.borderSize * 2;
+    config.detailSampleDist =
+        settings.detailSampleDist < 0.9f ? 0.0f : settings.cellSize * settings.detailSampleDist;
+    config.detailSampleMaxError = settings.cellHeight * settings.detailSampleMaxError;
+    const float boundsMin[3] = {bounds.vMin.x, bounds.vMin.y, bounds.vMin.z};
+    const float boundsMax[3] = {bounds.vMax.x, bounds.vMax.y, bounds.vMax.z};
+    rcVcopy(config.bmin, boundsMin);
+    rcVcopy(config.bmax, boundsMax);
+    return config;
+}
+
+Navigation::TileLayout Navigation::makeTileLayout(const NavigationSettings& settings, const Box& bounds)
+{
+    const float boundsMin[3] = {bounds.vMin.x, bounds.vMin.y, bounds.vMin.z};
+    const float boundsMax[3] = {bounds.vMax.x, bounds.vMax.y, bounds.vMax.z};
+    int gridWidth = 0;
+    int gridHeight = 0;
+    rcCalcGridSize(boundsMin, boundsMax, settings.cellSize, &gridWidth, &gridHeight);
+    TileLayout layout;
+    layout.tilesX = (gridWidth + settings.tileSize - 1) / settings.tileSize;
+    layout.tilesY = (gridHeight + settings.tileSize - 1) / settings.tileSize;
+    layout.maxCachedTiles = layout.tilesX * layout.tilesY * 4;
+    const unsigned int tiles = static_cast<unsigned int>(layout.tilesX * layout.tilesY);
+    layout.tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(tiles))), 14);
+    layout.maxTiles = 1 << layout.tileBits;
+    layout.maxPolysPerTile = 1 << (22 - layout.tileBits);
+    return layout;
+}
+
+dtStatus Navigation::addObstacle(const Vector3& centre, const Vector3& halfExtents, float yRadians,
+                                 dtObstacleRef& reference)
+{
+    if (m_pTileCache == nullptr)
+        return DT_FAILURE;
+    // The tile cache covers a floor cell only when the box's lowest row is at or below it; an
+    // agent standing there reaches ceil(agentHeight) rows up, so the box reaches that far down.
+    const float reach = std::ceil(m_settings.agentHeight) * m_settings.cellHeight;
+    const float boxCentre[3] = {centre.x, centre.y - reach * 0.5f, centre.z};
+    const float boxHalf[3] = {halfExtents.x + m_settings.agentRadius, halfExtents.y + reach * 0.5f,
+                              halfExtents.z + m_settings.agentRadius};
+    return m_pTileCache->addBoxObstacle(boxCentre, boxHalf, yRadians, &reference);
+}
+
+dtStatus Navigation::removeObstacle(dtObstacleRef reference)
+{
+    if (reference == 0)
+        return DT_SUCCESS;
+    if (m_pTileCache == nullptr)
+        return DT_FAILURE;
+    return m_pTileCache->removeObstacle(reference);
+}
+
+void Navigation::update()
+{
+    if (m_pNavMesh != nullptr && m_pTileCache != nullptr)
+        m_pTileCache->update(0.0f, m_pNavMesh);
+}
+
+void Navigation::releaseMesh()
+{
+    dtFreeNavMesh(m_pNavMesh);
+    m_pNavMesh = nullptr;
+    dtFreeTileCache(m_pTileCache);
+    m_pTileCache = nullptr;
+}
+}

@@ -1,6 +1,0 @@
-#include "logic/voxel/VoxelServer.h"
-
-namespace QUADRON
-{
-VoxelServer::~VoxelServer() = default;
-}

@@ -1,0 +1,74 @@
+#include "logic/voxel/terrain/TerrainBlockShape.h"
+
+#include "logic/physics/AlignedAllocator.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace QUADRON
+{
+namespace
+{
+// The tree of a mesh without triangles: Bullet cannot build one over no leaf, and a shape
+// without a tree cannot answer a ray.
+class EmptyTriangleTree : public btOptimizedBvh
+{
+public:
+    EmptyTriangleTree() { m_curNodeIndex = 0; }
+};
+
+// What the shape reads, kept together and alive as long as the shape.
+ATTRIBUTE_ALIGNED16(struct) ShapeStorage
+{
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    std::vector<ZEPH::Vector3> positions;
+    std::vector<std::int32_t> indices;
+    btTriangleIndexVertexArray vertexArray;
+    EmptyTriangleTree emptyTree;
+};
+}
+
+bool TerrainBlockShape::hasValidIndices(const TerrainSubMesh& mesh)
+{
+    const auto count = static_cast<std::int32_t>(mesh.positions.size());
+    return std::all_of(mesh.indices.begin(), mesh.indices.end(),
+                       [count](std::int32_t index) { return index >= 0 && index < count; });
+}
+
+TerrainBlockShape TerrainBlockShape::create(const TerrainSubMesh& mesh, bool reverseWinding)
+{
+    std::shared_ptr<ShapeStorage> storage = makeAlignedShared<ShapeStorage>();
+    const std::size_t triangles = mesh.indices.size() / 3;
+    storage->positions = mesh.positions;
+    storage->indices.assign(mesh.indices.begin(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(triangles * 3));
+    if (reverseWinding)
+        for (std::size_t t = 0; t < triangles; ++t)
+            std::swap(storage->indices[t * 3 + 1], storage->indices[t * 3 + 2]);
+
+    btIndexedMesh indexed;
+    indexed.m_numTriangles = static_cast<int>(triangles);
+    indexed.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(storage->indices.data());
+    indexed.m_triangleIndexStride = 12;
+    indexed.m_numVertices = static_cast<int>(storage->positions.size());
+    indexed.m_vertexBase = reinterpret_cast<const unsigned char*>(storage->positions.data());
+    indexed.m_vertexStride = 12;
+    indexed.m_indexType = PHY_INTEGER;
+    indexed.m_vertexType = PHY_FLOAT;
+    storage->vertexArray.addIndexedMesh(indexed, PHY_INTEGER);
+
+    const bool buildTree = triangles > 0;
+    auto* shape = new btBvhTriangleMeshShape(&storage->vertexArray, true, buildTree);
+    if (!buildTree)
+        shape->setOptimizedBvh(&storage->emptyTree);
+    TerrainBlockShape made;
+    made.shape = std::shared_ptr<btBvhTriangleMeshShape>(shape, [storage](btBvhTriangleMeshShape* owned) { delete owned; },
+                                                         AlignedAllocator<btBvhTriangleMeshShape>());
+    made.vertexArray = std::shared_ptr<btTriangleIndexVertexArray>(storage, &storage->vertexArray);
+    return made;
+}
+}

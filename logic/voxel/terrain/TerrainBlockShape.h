@@ -1,0 +1,27 @@
+#pragma once
+
+#include "logic/voxel/terrain/TerrainMeshData.h"
+
+#include <memory>
+
+class btBvhTriangleMeshShape;
+class btTriangleIndexVertexArray;
+
+namespace QUADRON
+{
+// The collision shape of one terrain block: a triangle-mesh shape with its bounding-volume tree
+// over a vertex array that reads the shape's own copy of the block's positions and indices.
+// The shape keeps the array and the copy alive, so a collider holding the shape never reads
+// freed memory when the block's meshes are erased or rebuilt.
+struct TerrainBlockShape
+{
+    std::shared_ptr<btBvhTriangleMeshShape> shape;
+    std::shared_ptr<btTriangleIndexVertexArray> vertexArray;
+
+    // The shape of the whole triangles of the sub-mesh; with reverseWinding each triangle's
+    // second and third index are swapped in the copy. The caller has checked the indices.
+    static TerrainBlockShape create(const TerrainSubMesh& mesh, bool reverseWinding);
+    // Whether every index of the sub-mesh names one of its positions.
+    static bool hasValidIndices(const TerrainSubMesh& mesh);
+};
+}

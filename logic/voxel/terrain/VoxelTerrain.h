@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/math/Vector3i.h"
+#include "engine/memory/Ref.h"
+#include "engine/memory/String.h"
+#include "logic/instance/Instance.h"
+#include "logic/voxel/VoxelDataMap.h"
+#include "logic/voxel/meshers/VoxelMesher.h"
+#include "logic/voxel/streams/VoxelStream.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace QUADRON
+{
+// The smooth terrain of a map scene: the node that holds the terrain's name (its folder under
+// "terrain/"), its block stream, its voxel data map and, in a played game, the block meshes
+// loaded from the terrain mesh file instead of being meshed.
+class VoxelTerrain : public Instance
+{
+public:
+    using LoadedMeshes = std::unordered_map<ZEPH::Vector3i, std::vector<VoxelMeshSurface>, ZEPH::BlockPositionHash>;
+
+    explicit VoxelTerrain(const ZEPH::String& name = ZEPH::String());
+    // Its blocks hold the data map: cleared first.
+    ~VoxelTerrain() override;
+
+    // The instance as a voxel terrain when it is one, else null.
+    static VoxelTerrain* fromInstance(Instance* instance) { return dynamic_cast<VoxelTerrain*>(instance); }
+
+    const ZEPH::Ref<VoxelStream>& getStream() const { return m_pStream; }
+    void setStream(ZEPH::Ref<VoxelStream> stream) { m_pStream = std::move(stream); }
+    const ZEPH::Ref<VoxelDataMap>& getDataMap() const { return m_pDataMap; }
+
+    ZEPH::String m_name;
+    // Whether the block meshes come from m_loadedMeshes (by mesh-block position) rather than
+    // from the mesher.
+    bool m_bMeshesLoaded = false;
+    LoadedMeshes m_loadedMeshes;
+
+private:
+    ZEPH::Ref<VoxelStream> m_pStream;
+    ZEPH::Ref<VoxelDataMap> m_pDataMap;
+};
+}
