@@ -20,8 +20,6 @@ namespace
 // A climb yaw's sine or cosine this small counts as none, so a wall along an axis picks one side.
 constexpr float ClimbAxisCutOff = 0.001f;
 constexpr std::int32_t LadderDepth = 3;
-// The fly factor of forced swimming.
-constexpr float ForcedSwimFly = 0.3f;
 
 // Shared names, so that a choice copies a short string instead of measuring a literal.
 namespace Action
@@ -192,7 +190,7 @@ void EntityClient::chooseGroundedAction(bool moving)
 void EntityClient::chooseAirborneAction(bool moving)
 {
     m_baseAction = Action::Jump2;
-    const float fly = forceSwimMode ? ForcedSwimFly : (flyMode != 0.0f ? flyMode : prop.flyModulus);
+    const float fly = getFlyMode();
     if (fly != 0.0f)
         m_baseAction = moving ? Action::Fly : Action::Idle;
     else if (isFalling)

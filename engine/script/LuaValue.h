@@ -233,6 +233,7 @@ struct LuaValue<std::vector<std::int32_t>>
         readIntVector(values, L, idx);
         return values;
     }
+    static void push(lua_State* L, const std::vector<std::int32_t>& values);
 };
 
 template <>
@@ -258,6 +259,11 @@ void pushArray(lua_State* L, const std::vector<Element>& values)
         LuaValue<Element>::push(L, value);
         lua_rawseti(L, -2, ++index);
     }
+}
+
+inline void LuaValue<std::vector<std::int32_t>>::push(lua_State* L, const std::vector<std::int32_t>& values)
+{
+    pushArray(L, values);
 }
 
 template <typename T>

@@ -267,11 +267,12 @@ public:
     void setPropertyInt(std::int32_t index, std::int32_t value);
 
     // Modes and switches.
-    void setMode(std::int32_t value) { mode = value; }
-    std::int32_t getMode() const { return mode; }
-    static std::int32_t getCommonMode() { return CommonMode; }
-    static std::int32_t getObserverMode() { return ObserverMode; }
-    static std::int32_t getFreedomMode() { return FreedomMode; }
+    // Any value is stored; only 1 and 2 count as watching.
+    void setMode(Mode value) { mode = value; }
+    Mode getMode() const { return mode; }
+    Mode getCommonMode() const { return CommonMode; }
+    Mode getObserverMode() const { return ObserverMode; }
+    Mode getFreedomMode() const { return FreedomMode; }
     bool isWatch() const { return mode == ObserverMode || mode == FreedomMode; }
     // Moves this entity's id from the old target's set of entities aiming at it to the new one's.
     void setTargetId(std::int32_t id);
@@ -281,6 +282,11 @@ public:
     void setBodyTurnSpeed(float speed) { prop.bodyTurnSpeed = speed; }
     float getBodyTurnSpeed() const { return prop.bodyTurnSpeed; }
     void setForceSwimMode(bool on) { forceSwimMode = on; }
+    // 0.3 in forced swim mode, else the stored fly mode when set, else "flyModulus".
+    float getFlyMode() const;
+    void setFlyMode(float value) { flyMode = value; }
+    std::int32_t getRideOnId() const { return rideOnId; }
+    std::int32_t getRideOnIdx() const { return rideOnIdx; }
     void setForceClimbMode(bool on, float speed, float value);
     std::vector<std::int32_t> getEnteredEntities() const;
     std::int32_t getMoveStatus() const { return nextMoveStatus; }
@@ -362,7 +368,7 @@ public:
     float curHp = 0.0f;
     float curVp = 0.0f;
     EntityProp prop;
-    std::int32_t movingStyle = Normal;
+    MovingStyle movingStyle = Normal;
     std::int32_t inBlockPos[3] = {0, 0, 0};
     std::int32_t inBlockId = 0;
     // Block cells in contact, each with its stale flag.
@@ -399,7 +405,7 @@ public:
     ZEPH::Vector3 cameraModePos{0.0f, 0.0f, 0.0f};
     std::int64_t interpolationStamp = 0;
     std::int32_t interpolationValue = 0;
-    std::int32_t mode = CommonMode;
+    Mode mode = CommonMode;
     std::int32_t targetId = 0;
     float underfootContactY = 0.0f;
     bool unusedFlag = false;

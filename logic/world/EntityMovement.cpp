@@ -26,6 +26,8 @@ constexpr float RadiansPerDegree = 0.01745329f;
 constexpr float PushOutDistance = 0.02f;
 // A sneaking entity may walk down onto ground this far below.
 constexpr float SneakStairDepth = 0.6f;
+// The fly factor of forced swimming.
+constexpr float ForcedSwimFly = 0.3f;
 
 bool isZeroVector(const ZEPH::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
@@ -100,6 +102,13 @@ float Entity::getSpeed() const
         base *= prop.walkSpeedRate;
     const float speed = controlledRate(std::min(prop.moveFactor * base, blockConfigAt(entityBlockPos())->maxSpeed));
     return speed < 0.0f ? 0.0f : speed;
+}
+
+float Entity::getFlyMode() const
+{
+    if (forceSwimMode)
+        return ForcedSwimFly;
+    return flyMode != 0.0f ? flyMode : prop.flyModulus;
 }
 
 bool Entity::isSwimming() const

@@ -119,10 +119,4 @@ void Entity::fillBlock(std::int32_t x, std::int32_t y, std::int32_t z)
     setBoundingVolume("Box", static_cast<float>(x) - FillBlockShrink, static_cast<float>(y) - FillBlockShrink,
                       static_cast<float>(z) - FillBlockShrink);
 }
-
-std::vector<ZEPH::Vector3> Entity::findPath(const ZEPH::Vector3& /*from*/, const ZEPH::Vector3& /*to*/) const
-{
-    // The scene's navigation manager holds no navigation mesh that paths could be found on.
-    return {};
-}
 }

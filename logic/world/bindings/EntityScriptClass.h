@@ -2,7 +2,8 @@
 
 namespace QUADRON
 {
-// Registers the class "Entity" under "Object" (not creatable) and adds its script class with
-// the static configuration functions to every new script state; later calls do nothing.
+// Registers the class "Entity" under "Object" (not creatable) and adds its script class to
+// every new script state: its properties as field accessors, its methods as closures over the
+// entity's operations and the static configuration functions. Later calls do nothing.
 void registerEntityScriptClass();
 }

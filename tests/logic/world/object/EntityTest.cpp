@@ -133,7 +133,7 @@ TEST_F(Entities, ModesEnteredEntitiesAndWhatIsUnderfoot)
     const bool watching[] = {false, true, true, false};
     for (std::int32_t mode = 0; mode < 4; ++mode)
     {
-        entity->setMode(mode);
+        entity->setMode(static_cast<QUADRON::Entity::Mode>(mode));
         EXPECT_EQ(entity->isWatch(), watching[mode]) << mode;
     }
     entity->enteredEntities = {9, 3, 5};

@@ -4,6 +4,7 @@
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/EntityScriptClass.h"
 #include "tests/logic/world/map/MapTestSupport.h"
+#include "tests/logic/world/object/ScriptChunkResult.h"
 #include "tests/logic/world/object/TestEntity.h"
 
 #include <memory>
@@ -77,18 +78,7 @@ protected:
     }
 
     // The chunk's one result as text ("nil" for nil), or the error text.
-    std::string evaluate(const std::string& chunk)
-    {
-        if (luaL_dostring(L, chunk.c_str()) != LUA_OK)
-        {
-            std::string error = lua_tostring(L, -1);
-            lua_settop(L, 0);
-            return "error: " + error;
-        }
-        std::string text = luaL_tolstring(L, -1, nullptr);
-        lua_settop(L, 0);
-        return text;
-    }
+    std::string evaluate(const std::string& chunk) { return scriptChunkResult(L, chunk); }
 
     lua_State* L = nullptr;
     Object* entity = nullptr;
