@@ -109,4 +109,18 @@ TEST_F(AudioNodeTest, ANodeFollowsItsNewParent)
     node->setParent(second);
     EXPECT_THAT(node->getPosition(), MovableTest::NearVector(ZEPH::Vector3(2, 6, 0)));
 }
+
+TEST_F(AudioNodeTest, ScriptsCreateItByNameUnderTheMovableNode)
+{
+    QUADRON::Instance* made = QUADRON::Instance::createInstance("AudioNode");
+    ASSERT_NE(made, nullptr);
+    owned.push_back(made->getRuntimeID());
+    EXPECT_EQ(made->getTypeName().str(), "AudioNode");
+    EXPECT_TRUE(made->isA("MovableNode"));
+    EXPECT_FALSE(made->isA("Folder"));
+    EXPECT_TRUE(made->isKindOf(QUADRON::MovableNode::staticTypeName()));
+    EXPECT_EQ(eval("AudioNode.__parent0"), "MovableNode");
+    EXPECT_EQ(eval("(function() local o = Instance.Create('AudioNode') local ok = o ~= nil o:destroy() return ok end)()"),
+              "true");
+}
 }

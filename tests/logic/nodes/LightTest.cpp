@@ -279,4 +279,18 @@ TEST_F(LightTest, AColliderAddedWhileEditingLeavesAfterEditingEnded)
     EXPECT_FALSE(light->isColliderInPhysics());
     EXPECT_EQ(dynamics().getNumCollisionObjects(), before);
 }
+
+TEST_F(LightTest, ScriptsCreateItByNameUnderTheMovableNode)
+{
+    QUADRON::Instance* made = QUADRON::Instance::createInstance("Light");
+    ASSERT_NE(made, nullptr);
+    owned.push_back(made->getRuntimeID());
+    EXPECT_EQ(made->getTypeName().str(), "Light");
+    EXPECT_TRUE(made->isA("MovableNode"));
+    EXPECT_FALSE(made->isA("Folder"));
+    EXPECT_TRUE(made->isKindOf(QUADRON::MovableNode::staticTypeName()));
+    EXPECT_EQ(eval("Light.__parent0"), "MovableNode");
+    EXPECT_EQ(eval("(function() local o = Instance.Create('Light') local ok = o ~= nil o:destroy() return ok end)()"),
+              "true");
+}
 }
