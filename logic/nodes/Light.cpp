@@ -17,7 +17,7 @@ std::int32_t& lightIdCounter()
 
 Light::Light() { buildCollider(); }
 
-Light::~Light() { m_pCollider.reset(); }
+Light::~Light() = default;
 
 const ZEPH::StringName& Light::staticTypeName()
 {

@@ -88,8 +88,8 @@ public:
     float getShadowsPresicion() const { return m_fShadowsPresicion; }
     float getShadowsDistance() const { return m_fShadowsDistance; }
 
-    // Editor only, and each only with a scene: into the scene's physics world once, out of it,
-    // and following the light's world transform.
+    // Into the scene's physics world once (editor only), out of it again (also after editing
+    // ended), and following the light's world transform (editor only).
     void addCollider();
     void removeCollider();
     void syncCollider();
