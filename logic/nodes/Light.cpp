@@ -1,5 +1,7 @@
 #include "logic/nodes/Light.h"
 
+#include "logic/physics/InstanceRigidBody.h"
+
 #include <algorithm>
 
 namespace QUADRON
@@ -12,6 +14,10 @@ std::int32_t& lightIdCounter()
     return s_counter;
 }
 }
+
+Light::Light() { buildCollider(); }
+
+Light::~Light() = default;
 
 const ZEPH::StringName& Light::staticTypeName()
 {
@@ -41,6 +47,15 @@ SweepResult Light::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
     result.moveRatio = 1.0f;
     result.targetKind = 0;
     return result;
+}
+
+ZEPH::Box Light::getWorldAABB(bool includeChildren)
+{
+    if (m_nLightType != GlobalLight)
+        return MovableNode::getWorldAABB(includeChildren);
+    ZEPH::Box cleared;
+    cleared.setEmpty();
+    return cleared;
 }
 
 void Light::setID(std::int32_t id)

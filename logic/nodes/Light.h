@@ -4,9 +4,12 @@
 #include "logic/movable/MovableNode.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace QUADRON
 {
+class InstanceRigidBody;
+
 enum LightType : std::int32_t
 {
     SpotLight = 1,
@@ -25,10 +28,16 @@ enum ShadowsType : std::int32_t
 
 // A light source placed in a scene: its kind, colour, reach and shadow settings. The logic
 // class only stores them; the client class overrides the setters to feed the light manager, and
-// each override stores through the setter here first.
+// each override stores through the setter here first. While the world is edited, a box body lets
+// the light be picked by ray tests; the client class adds, moves and removes it.
 class Light : public MovableNode
 {
 public:
+    Light();
+    ~Light() override;
+
+    // Declares the class "Light" (after MovableNode), its properties and its script class once.
+    static void registerClass();
     static const ZEPH::StringName& staticTypeName();
     static const TypeKeys& getTypeKeys();
 
@@ -37,6 +46,8 @@ public:
     bool isA(const ZEPH::String& className) const override;
     // A light never collides: a movement test always runs the whole way.
     SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
+    // A global light lights everything: its box is cleared (not valid).
+    ZEPH::Box getWorldAABB(bool includeChildren) override;
 
     // 0 takes the next id of the counter all lights share; another value becomes the id and
     // raises the counter to it.
@@ -77,7 +88,17 @@ public:
     float getShadowsPresicion() const { return m_fShadowsPresicion; }
     float getShadowsDistance() const { return m_fShadowsDistance; }
 
+    // Into the scene's physics world once (editor only), out of it again (also after editing
+    // ended), and following the light's world transform (editor only).
+    void addCollider();
+    void removeCollider();
+    void syncCollider();
+    const std::shared_ptr<InstanceRigidBody>& getCollider() const { return m_pCollider; }
+    bool isColliderInPhysics() const { return m_bInPhysics; }
+
 private:
+    void buildCollider();
+
     std::int32_t m_nID = 0;
     std::int32_t m_nLightType = 0;
     ZEPH::Color m_skyColor{0.0f, 0.0f, 0.0f, 0.0f};
@@ -94,5 +115,7 @@ private:
     float m_fShadowsOffset = 0.0f;
     float m_fShadowsPresicion = 0.0f;
     float m_fShadowsDistance = 0.0f;
+    std::shared_ptr<InstanceRigidBody> m_pCollider;
+    bool m_bInPhysics = false;
 };
 }

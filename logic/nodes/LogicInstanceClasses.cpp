@@ -25,10 +25,12 @@
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/ActorNode.h"
+#include "logic/nodes/AudioNode.h"
 #include "logic/nodes/EffectNode.h"
 #include "logic/nodes/EffectPart.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
+#include "logic/nodes/Light.h"
 #include "logic/nodes/Model.h"
 #include "logic/nodes/PartOperation.h"
 #include "logic/nodes/RegionPart.h"
@@ -55,6 +57,7 @@ void registerLogicInstanceClasses()
     BasePart::registerClass();
     CSGShape::registerClass();
     SceneUI::registerClass();
+    AudioNode::registerClass();
     Folder::registerClass();
     Instance::registerClass();
     MapInstanceProxy::registerClass();
@@ -95,5 +98,6 @@ void registerLogicInstanceClasses()
     Torque::registerLuaClass();
     VehicleControl::registerLuaClass();
     NavigationMgr::registerClass();
+    Light::registerClass();
 }
 }
