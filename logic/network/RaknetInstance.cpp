@@ -52,6 +52,7 @@ void RaknetInstance::setPacketCallback(PacketCallback callback)
 void RaknetInstance::connect(const ZEPH::String& host, std::uint16_t port, std::shared_ptr<DataPacket> firstPacket)
 {
     m_pFirstPacket = std::move(firstPacket);
+    m_bConnectCalled = true;
     const RakNet::SocketDescriptor socket(m_nLocalPort, m_strLocalAddress.c_str());
     const ConnEvent failed{NoSession, ConnEvent::emConnectFailed, RakNet::UNASSIGNED_SYSTEM_ADDRESS};
     if (m_pPeer->Startup(MaxConnections, &socket, 1, RakNet::RakPeerInterface::DefaultThreadPriority) !=
@@ -86,8 +87,10 @@ void RaknetInstance::shutdown()
 {
     if (isStopped())
         return;
-    // A thread that never started is logged by the thread object and left alone.
-    m_pThread->stop();
+    // A thread that a failed connect never started is logged by the thread object and left
+    // alone; a transport never asked to connect (a game played alone) has nothing to stop.
+    if (m_bThreadRunning || m_bConnectCalled)
+        m_pThread->stop();
     m_bThreadRunning = false;
     m_pPeer->Shutdown(0, 0, RakNet::LOW_PRIORITY);
     m_bStopped.store(true, std::memory_order_release);

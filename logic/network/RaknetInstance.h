@@ -140,6 +140,7 @@ private:
     std::unique_ptr<ZEPH::UThread> m_pThread;
     // Whether the thread was started and not yet stopped; the main thread's.
     bool m_bThreadRunning = false;
+    bool m_bConnectCalled = false;
     std::unique_ptr<SendQueue> m_pSendQueue;
     std::shared_ptr<DataPacket> m_pFirstPacket;
     ZEPH::String m_strLocalAddress;

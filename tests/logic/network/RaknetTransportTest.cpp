@@ -445,6 +445,15 @@ TEST_F(RaknetTransport, ATransportWhoseConnectFailedLogsTheThreadNeverStartedAnd
     EXPECT_EQ(LogCapture::countContaining("Failed to stop UThread: UThread is not started"), logged + 1);
 }
 
+TEST_F(RaknetTransport, ATransportNeverAskedToConnectShutsDownWithoutAnError)
+{
+    // A game played alone makes a transport and never connects it: its exit logs nothing.
+    const std::size_t logged = LogCapture::countContaining("Failed to stop UThread");
+    transport->shutdown();
+    EXPECT_TRUE(transport->isStopped());
+    EXPECT_EQ(LogCapture::countContaining("Failed to stop UThread"), logged);
+}
+
 TEST_F(RaknetTransport, ALogoutRightBeforeTheShutdownReachesTheServer)
 {
     const std::uint64_t session = connect();
