@@ -1,5 +1,6 @@
 #include "client/classes/InstanceClasses.h"
 
+#include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "logic/nodes/LogicInstanceClasses.h"
@@ -13,5 +14,6 @@ void registerInstanceClasses()
     EntityClient::registerClass();
     EntityClientMainPlayer::registerClass();
     installEffectActorRenderTicks();
+    installBulletRenderTicks();
 }
 }

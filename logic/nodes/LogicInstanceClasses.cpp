@@ -26,6 +26,7 @@
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/ActorNode.h"
 #include "logic/nodes/EffectNode.h"
+#include "logic/nodes/Bullet.h"
 #include "logic/nodes/EffectPart.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
@@ -88,6 +89,7 @@ void registerLogicInstanceClasses()
     SliderConstraint::registerLuaClass();
     Decal::registerClass();
     EffectNode::registerClass();
+    Bullet::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
     MeshPart::registerClass();
