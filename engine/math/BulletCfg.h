@@ -2,6 +2,7 @@
 
 #include "engine/math/CurveCfg.h"
 #include "engine/math/Vector3.h"
+#include "engine/memory/String.h"
 
 #include <array>
 #include <cstdint>
@@ -46,5 +47,18 @@ struct BulletCfg
     bool doFollowTarget = false;
     Vector3 bulletInitPos;
     std::array<CurveCfg, CurveSlotCount> curves;
+
+    // Copies the curve into the slot of that script name; any other name changes nothing.
+    void SetCurveCfg(const String& name, const CurveCfg& curve)
+    {
+        for (std::size_t slot = 0; slot < CurveSlotCount; ++slot)
+        {
+            if (name == CurveSlotNames[slot])
+            {
+                curves[slot] = curve;
+                return;
+            }
+        }
+    }
 };
 }

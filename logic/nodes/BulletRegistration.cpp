@@ -1,6 +1,6 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
-#include "logic/bindings/ParamEveryFrameRecords.h"
+#include "logic/bindings/ScriptRecords.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceConversion.h"
 #include "logic/instance/InstanceRegistrar.h"
@@ -17,6 +17,8 @@ void openBulletScriptClass(lua_State* L)
     LUA_REGISTER::class_def<Bullet>("Bullet", L)
         .parent<MovableNode>(parent.c_str())
         .staticFunction("Create", &Bullet::Create)
+        .method("initBattleBullet", &Bullet::initBattleBullet)
+        .method("initCurveHelper", &Bullet::initCurveHelper)
         .method("setEveryFrame", &Bullet::setEveryFrame)
         .method("updateMove", &Bullet::updateMove)
         .method("moveTo", &Bullet::moveTo)

@@ -148,3 +148,31 @@ TEST_F(BulletRayCastTest, ABulletDestroyedBeforeTheFrameIsLeftOut)
 }
 }
 }
+
+namespace BulletTest
+{
+namespace
+{
+TEST_F(BulletRayCastTest, AScriptInitialisesAndFliesABullet)
+{
+    QUADRON::Bullet* b = bullet();
+    publish("b", b);
+    run(R"(
+        cfg = BulletCfg.Create()
+        cfg.isHighSpeedBullet = true
+        cfg.velocityValue = 20
+        cfg.initVelocity = {x = 0, y = -1, z = 0}
+        cfg.bulletInitPos = {x = 0.5, y = 3, z = 0.5}
+        b:initBattleBullet(cfg)
+        BulletCfg.Destroy(cfg)
+        frame = paramEveryFrame.Create()
+        b:setEveryFrame(frame)
+        paramEveryFrame.Destroy(frame)
+        b:updateMove(0.1))");
+    EXPECT_THAT(b->getLocalPosition(), MovableTest::NearVector(ZEPH::Vector3(0.5f, 1, 0.5f)));
+    EXPECT_EQ(eval("b:getVelocity().y"), "-20.0");
+    ASSERT_EQ(QUADRON::BulletRayCasts::pending().size(), 1u);
+    EXPECT_EQ(QUADRON::BulletRayCasts::pending()[0].hits.results.size(), 1u);
+}
+}
+}
