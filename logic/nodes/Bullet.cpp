@@ -26,7 +26,7 @@ Bullet::Bullet() = default;
 Bullet::~Bullet()
 {
     BulletRayCasts::drop(m_nPendingRecord);
-    List::remove(this);
+    leaveList();
     for (auto& curve : m_curves)
         curve.reset();
 }
@@ -66,7 +66,15 @@ void Bullet::handleNotification(std::int32_t code)
     if (code == 1)
         List::add(this);
     else if (code == 2)
-        List::remove(this);
+        leaveList();
+}
+
+void Bullet::leaveList()
+{
+    if (!m_listSlot.listed())
+        return;
+    List::remove(this);
+    ++s_nDepartures;
 }
 
 SweepResult Bullet::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
@@ -151,7 +159,12 @@ void Bullet::updateBulletSpeedPos(float dt)
         v.y += value;
     if (curveValue(ZEPH::BulletCfg::vZCurve, value))
         v.z += value;
-    m_velocity = rotated(ZEPH::Quaternion::fromToRotation(Forward, m_initVelocity), v);
+    if (m_initVelocity != m_launchDirection)
+    {
+        m_launchDirection = m_initVelocity;
+        m_launchRotation = ZEPH::Quaternion::fromToRotation(Forward, m_initVelocity);
+    }
+    m_velocity = rotated(m_launchRotation, v);
 }
 
 void Bullet::updateBulletAnglePos(float dt)
@@ -260,15 +273,28 @@ void Bullet::updateBulletRotation()
 void Bullet::RenderTick(float dt)
 {
     // The list as it stood at the start: a bullet that joins during the walk waits for the next
-    // frame, one that leaves (or is destroyed) is skipped.
-    std::vector<std::int64_t> walk;
+    // frame; one that leaves (or is destroyed) is skipped. Until a bullet leaves, every entry is
+    // still listed and alive; after that each is found again by its runtime id.
+    struct Entry
+    {
+        Bullet* bullet;
+        std::int64_t id;
+    };
+    std::vector<Entry> walk;
     walk.reserve(List::getNodes().size());
     for (Bullet* bullet : List::getNodes())
-        walk.push_back(bullet->getRuntimeID());
-    for (std::int64_t id : walk)
+        walk.push_back({bullet, bullet->getRuntimeID()});
+    const std::uint64_t departures = s_nDepartures;
+    for (const Entry& entry : walk)
     {
-        auto* bullet = static_cast<Bullet*>(Instance::getByRuntimeId(id));
-        if (bullet == nullptr || !bullet->m_listSlot.listed() || !bullet->m_bInitialised)
+        Bullet* bullet = entry.bullet;
+        if (s_nDepartures != departures)
+        {
+            bullet = static_cast<Bullet*>(Instance::getByRuntimeId(entry.id));
+            if (bullet == nullptr || !bullet->m_listSlot.listed())
+                continue;
+        }
+        if (!bullet->m_bInitialised)
             continue;
         bullet->updateMove(dt);
         bullet->updateBulletSize();

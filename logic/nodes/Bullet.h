@@ -2,6 +2,7 @@
 
 #include "engine/math/BulletCfg.h"
 #include "engine/math/curve_speed_helper.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/paramEveryFrame.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/nodes/RenderList.h"
@@ -73,6 +74,7 @@ public:
 
 private:
     void handleNotification(std::int32_t code);
+    void leaveList();
     // The curve of the slot at the bullet's curve clock; 0 when the slot has none.
     bool curveValue(ZEPH::BulletCfg::CurveSlot slot, float& value) const;
     void rayTest(const ZEPH::Vector3& from, const ZEPH::Vector3& direction, float length, std::int32_t mask);
@@ -105,5 +107,11 @@ private:
     float m_fSpiralAngle = -1.0f;
     // The bullet's place among the pending ray-test records; -1 without one.
     std::int32_t m_nPendingRecord = -1;
+    // The turn from +Z onto the launch direction, made again when that direction changes.
+    ZEPH::Vector3 m_launchDirection;
+    ZEPH::Quaternion m_launchRotation = ZEPH::Quaternion::fromToRotation({0.0f, 0.0f, 1.0f}, ZEPH::Vector3::ZERO);
+
+    // Bullets that left the list, counted so that the frame's walk knows when to look again.
+    static inline std::uint64_t s_nDepartures = 0;
 };
 }

@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <span>
 #include <vector>
 
 namespace QUADRON
@@ -40,14 +41,14 @@ void pushRecord(lua_State* L, PendingRayCast& record)
     lua_setfield(L, -2, "sort");
 }
 
-void discardAll(std::vector<PendingRayCast>& list)
+void discardAll(std::span<PendingRayCast> live)
 {
-    for (PendingRayCast& record : list)
+    for (PendingRayCast& record : live)
     {
         if (record.bullet != nullptr)
             record.bullet->forgetPendingRayCast();
+        record.bullet = nullptr;
     }
-    list.clear();
 }
 }
 
@@ -57,14 +58,23 @@ std::vector<PendingRayCast>& BulletRayCasts::records()
     return s_records;
 }
 
+std::size_t& BulletRayCasts::liveCount()
+{
+    static std::size_t s_count = 0;
+    return s_count;
+}
+
 std::int32_t BulletRayCasts::test(PhysicsWorld& world, Bullet& bullet, std::int32_t slot, const ZEPH::Vector3& from,
                                   const ZEPH::Vector3& direction, float length, std::int32_t mask)
 {
     std::vector<PendingRayCast>& list = records();
-    if (slot < 0 || static_cast<std::size_t>(slot) >= list.size())
+    std::size_t& live = liveCount();
+    if (slot < 0 || static_cast<std::size_t>(slot) >= live)
     {
-        slot = static_cast<std::int32_t>(list.size());
-        list.emplace_back();
+        slot = static_cast<std::int32_t>(live);
+        if (live == list.size())
+            list.emplace_back();
+        ++live;
     }
     PendingRayCast& record = list[static_cast<std::size_t>(slot)];
     record.bullet = &bullet;
@@ -84,7 +94,7 @@ std::int32_t BulletRayCasts::test(PhysicsWorld& world, Bullet& bullet, std::int3
 void BulletRayCasts::drop(std::int32_t slot)
 {
     std::vector<PendingRayCast>& list = records();
-    if (slot >= 0 && static_cast<std::size_t>(slot) < list.size())
+    if (slot >= 0 && static_cast<std::size_t>(slot) < liveCount())
         list[static_cast<std::size_t>(slot)].bullet = nullptr;
 }
 
@@ -97,9 +107,9 @@ void BulletRayCasts::notify()
             LUA_REGISTER::pushInstance(L, root);
             lua_pushliteral(L, "bullet_raycast");
             lua_createtable(L, 1, 0);
-            lua_createtable(L, static_cast<int>(records().size()), 0);
+            lua_createtable(L, static_cast<int>(liveCount()), 0);
             lua_Integer n = 0;
-            for (PendingRayCast& record : records())
+            for (PendingRayCast& record : std::span(records().data(), liveCount()))
             {
                 if (record.bullet == nullptr)
                     continue;
@@ -110,7 +120,9 @@ void BulletRayCasts::notify()
             return 3;
         });
     }
-    discardAll(records());
+    // Records a script's moves made during the event are discarded with the others.
+    discardAll({records().data(), liveCount()});
+    liveCount() = 0;
 }
 
 }

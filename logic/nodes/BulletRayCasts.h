@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace QUADRON
@@ -39,9 +40,11 @@ public:
     // "bullet_raycast" on the root collide object while it exists, then every record is
     // discarded.
     static void notify();
-    static const std::vector<PendingRayCast>& pending() { return records(); }
+    static std::span<const PendingRayCast> pending() { return {records().data(), liveCount()}; }
 
 private:
+    // Records past the live count are kept for their collectors' storage.
     static std::vector<PendingRayCast>& records();
+    static std::size_t& liveCount();
 };
 }

@@ -21,7 +21,7 @@ protected:
         setBlock({0, 0, 0}, 1);
     }
 
-    static const auto& pending() { return BulletRayCasts::pending(); }
+    static auto pending() { return BulletRayCasts::pending(); }
 };
 
 TEST_F(BulletRayCastTest, EachMoveOfAHighSpeedBulletLeavesItsLatestRecord)
