@@ -1,5 +1,6 @@
 #include "client/classes/InstanceClasses.h"
 
+#include "client/classes/BulletRenderTicks.h"
 #include "client/classes/EffectActorRenderTicks.h"
 #include "client/entity/EntityClient.h"
 #include "client/linerender/LineRenderer.h"
@@ -20,5 +21,6 @@ void registerInstanceClasses()
     NodeRenderTicks::install(NodeRenderTicks::LineRenderers, &LineRenderer::RenderTick);
     WorldUINode::registerClass();
     NodeRenderTicks::install(NodeRenderTicks::WorldUINodes, &WorldUINode::RenderTick);
+    installBulletRenderTicks();
 }
 }

@@ -4,6 +4,7 @@
 #include "engine/render/SamplerState.h"
 #include "engine/script/AutoRunner.h"
 #include "logic/bindings/BitwiseScriptClasses.h"
+#include "logic/bindings/BulletCfgScriptClasses.h"
 #include "logic/bindings/EngineInfoScriptClasses.h"
 #include "logic/bindings/EngineSaveParamsScriptClass.h"
 #include "logic/bindings/FilterWordScriptClass.h"
@@ -89,7 +90,7 @@ void addEngineLogicScriptEntries()
     // Transform (its second part).
     registerMeshPartManagerScriptClass();
     registerCSGBrushScriptClass();
-    // CurveCfg, BulletCfg.
+    AutoRunner::add(&openBulletCfgScriptClasses);
     AutoRunner::add(&openParamEveryFrameScriptClass);
     AutoRunner::add(AutoRunner::typeNameEntry<ZEPH::SamplerState::SamplerDesc>("SamplerDesc"));
     // SamplerDesc, SamplerState, Material, ModelEntity.

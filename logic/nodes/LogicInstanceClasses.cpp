@@ -27,6 +27,7 @@
 #include "logic/nodes/ActorNode.h"
 #include "logic/nodes/AudioNode.h"
 #include "logic/nodes/EffectNode.h"
+#include "logic/nodes/Bullet.h"
 #include "logic/nodes/EffectPart.h"
 #include "logic/nodes/Empty.h"
 #include "logic/nodes/Folder.h"
@@ -91,6 +92,7 @@ void registerLogicInstanceClasses()
     SliderConstraint::registerLuaClass();
     Decal::registerClass();
     EffectNode::registerClass();
+    Bullet::registerClass();
     EffectPart::registerClass();
     MountPoint::registerClass();
     MeshPart::registerClass();

@@ -1,5 +1,5 @@
 #include "engine/script/class_def.h"
-#include "logic/bindings/ParamEveryFrameRecords.h"
+#include "logic/bindings/ScriptRecords.h"
 #include "tests/logic/bindings/EngineLogicScriptFixture.h"
 
 #include <string>
@@ -56,11 +56,11 @@ TEST_F(ParamEveryFrameScriptClass, CollectingTheObjectFreesNothing)
     run("p = paramEveryFrame.Create() handle = p");
     lua_getglobal(L, "p");
     const ZEPH::paramEveryFrame* record = LUA_REGISTER::ObjectConversion<ZEPH::paramEveryFrame>::tryRead(L, -1);
-    const std::uint32_t handle = QUADRON::ParamEveryFrameRecords::handleOf(*record);
+    const std::uint32_t handle = QUADRON::ScriptRecords<ZEPH::paramEveryFrame>::handleOf(*record);
     lua_pop(L, 1);
     run("p = nil handle = nil collectgarbage() collectgarbage()");
-    EXPECT_EQ(QUADRON::ParamEveryFrameRecords::resolve(handle), record);
-    QUADRON::ParamEveryFrameRecords::destroy(const_cast<ZEPH::paramEveryFrame*>(record));
-    EXPECT_EQ(QUADRON::ParamEveryFrameRecords::resolve(handle), nullptr);
+    EXPECT_EQ(QUADRON::ScriptRecords<ZEPH::paramEveryFrame>::resolve(handle), record);
+    QUADRON::ScriptRecords<ZEPH::paramEveryFrame>::destroy(const_cast<ZEPH::paramEveryFrame*>(record));
+    EXPECT_EQ(QUADRON::ScriptRecords<ZEPH::paramEveryFrame>::resolve(handle), nullptr);
 }
 }

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/math/BulletCfg.h"
+#include "engine/math/curve_speed_helper.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/paramEveryFrame.h"
+#include "logic/movable/MovableNode.h"
+#include "logic/nodes/RenderList.h"
+
+#include <array>
+#include <memory>
+
+namespace QUADRON
+{
+// A projectile whose flight is scripted and drawn: initialised once from a BulletCfg, handed a
+// paramEveryFrame by its script, and moved by the frame's render tick by its speed or spiral,
+// its easing curves, its tracking and its extra displacement. A high-speed bullet ray-tests
+// each move against its scene's physics world; the hits of a frame reach the scripts together
+// in the scene event "bullet_raycast" of the root collide object.
+class Bullet : public MovableNode
+{
+public:
+    using List = RenderList<Bullet>;
+
+    Bullet();
+    ~Bullet() override;
+
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    void notification(std::int32_t code, bool reversed) override;
+    // A bullet has no body: nothing stops it.
+    SweepResult sweep(const ZEPH::Vector3& displacement, const ZEPH::Vector3& offset) override;
+    void move(const ZEPH::Vector3&) override {}
+    void moveUntilCollide(const ZEPH::Vector3&) override {}
+
+    static Bullet* Create();
+    void initBattleBullet(const ZEPH::BulletCfg& cfg);
+    void initCurveHelper(const ZEPH::BulletCfg& cfg);
+    void setEveryFrame(const ZEPH::paramEveryFrame& param);
+    void updateMove(float dt);
+    void moveTo(const ZEPH::Vector3& target);
+    ZEPH::Vector3 getVelocityMoveDis(float dt) const;
+    void updateBulletSpeedPos(float dt);
+    void updateBulletAnglePos(float dt);
+    ZEPH::Vector3 getAttractTargetPos() const { return m_attractTargetPos; }
+    ZEPH::Vector3 getTrackMoveDis() const { return m_trackMoveDis; }
+    ZEPH::Vector3 getVelocity() const { return m_velocity; }
+    void setVelocity(const ZEPH::Vector3& velocity) { m_velocity = velocity; }
+    ZEPH::Vector3 getInitVelocity() const { return m_initVelocity; }
+    void setInitVelocity(const ZEPH::Vector3& velocity) { m_initVelocity = velocity; }
+    float getVelocityAngle() const { return m_fVelocityAngle; }
+    void setVelocityAngle(float angle) { m_fVelocityAngle = angle; }
+    void onLateUpdate(float);
+    void setScaleBySize(float size);
+    void updateBulletSize();
+    void updateBulletRotation();
+
+    // Moves, sizes and turns every initialised bullet of the list, in list order.
+    static void RenderTick(float dt);
+    // Raises "bullet_raycast" with the frame's pending ray-test records while the root collide
+    // object exists, then discards them.
+    static void RayCastNotify();
+
+    bool isInitialised() const { return m_bInitialised; }
+    std::int32_t getListIndex() const { return m_listSlot.index; }
+    List::Slot& renderSlot() { return m_listSlot; }
+    // Its pending ray-test record was discarded.
+    void forgetPendingRayCast() { m_nPendingRecord = -1; }
+
+private:
+    void handleNotification(std::int32_t code);
+    void leaveList();
+    // The curve of the slot at the bullet's curve clock; 0 when the slot has none.
+    bool curveValue(ZEPH::BulletCfg::CurveSlot slot, float& value) const;
+    void rayTest(const ZEPH::Vector3& from, const ZEPH::Vector3& direction, float length, std::int32_t mask);
+
+    List::Slot m_listSlot;
+    std::array<std::unique_ptr<ZEPH::curve_speed_helper>, ZEPH::BulletCfg::CurveSlotCount> m_curves;
+    bool m_bInitialised = false;
+    bool m_bHighSpeed = false;
+    ZEPH::Vector3 m_velocity;
+    ZEPH::Vector3 m_initVelocity;
+    float m_fVelocityValue = 0.0f;
+    float m_fVelocityAngle = 0.0f;
+    ZEPH::Vector3 m_oriVector;
+    float m_fOriY = 0.0f;
+    float m_fOriR = 0.0f;
+    ZEPH::Vector3 m_calcPos;
+    float m_fLifeTime = -1.0f;
+    std::int32_t m_nCollisionGroup = -1;
+    std::int32_t m_nCollisionMask = -1;
+    float m_fBulletScaleFactor = 1.0f;
+    bool m_bRotateSelf = false;
+    bool m_bDoFollowTarget = false;
+    ZEPH::Vector3 m_attractTargetPos;
+    ZEPH::Vector3 m_trackMoveDis;
+    float m_fLifeTimeCounter = 0.0f;
+    float m_fVelocityFactor = 1.0f;
+    ZEPH::Vector3 m_accSum;
+    float m_fSpiralScale = -1.0f;
+    float m_fSpiralStep = -1.0f;
+    float m_fSpiralAngle = -1.0f;
+    // The bullet's place among the pending ray-test records; -1 without one.
+    std::int32_t m_nPendingRecord = -1;
+    // The turn from +Z onto the launch direction, made again when that direction changes.
+    ZEPH::Vector3 m_launchDirection;
+    ZEPH::Quaternion m_launchRotation = ZEPH::Quaternion::fromToRotation({0.0f, 0.0f, 1.0f}, ZEPH::Vector3::ZERO);
+
+    // Bullets that left the list, counted so that the frame's walk knows when to look again.
+    static inline std::uint64_t s_nDepartures = 0;
+};
+}
