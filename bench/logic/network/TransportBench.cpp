@@ -1,3 +1,4 @@
+#include "bench/platform/rudp/EnetPair.h"
 #include "bench/support/RatioReporter.h"
 #include "logic/network/PacketCatalogue.h"
 #include "logic/network/PacketRegistration.h"
@@ -122,60 +123,6 @@ struct TransportPair
     Clock::time_point answeredAt;
 };
 
-// Two ENet hosts on 127.0.0.1, connected.
-struct EnetPair
-{
-    EnetPair()
-    {
-        enet_initialize();
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        server = enet_host_create(&address, 1, 2, 0, 0);
-        client = enet_host_create(nullptr, 1, 2, 0, 0);
-        ENetAddress bound{};
-        enet_socket_get_address(server->socket, &bound);
-        enet_address_set_host_ip(&bound, "127.0.0.1");
-        toServer = enet_host_connect(client, &bound, 2, 0);
-        const auto until = Clock::now() + std::chrono::seconds(5);
-        while ((toClient == nullptr || toServer->state != ENET_PEER_STATE_CONNECTED) && Clock::now() < until)
-        {
-            ENetEvent event;
-            while (enet_host_service(server, &event, 0) > 0)
-                if (event.type == ENET_EVENT_TYPE_CONNECT)
-                    toClient = event.peer;
-            while (enet_host_service(client, &event, 0) > 0)
-            {
-            }
-        }
-    }
-    ~EnetPair()
-    {
-        enet_host_destroy(client);
-        enet_host_destroy(server);
-    }
-
-    // Services the host, waiting up to the time for a first event; answers the messages.
-    static int serviceHost(ENetHost* host, enet_uint32 milliseconds)
-    {
-        int count = 0;
-        ENetEvent event;
-        while (enet_host_service(host, &event, milliseconds) > 0)
-        {
-            milliseconds = 0;
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
-            {
-                ++count;
-                enet_packet_destroy(event.packet);
-            }
-        }
-        return count;
-    }
-
-    ENetHost* server = nullptr;
-    ENetHost* client = nullptr;
-    ENetPeer* toServer = nullptr;
-    ENetPeer* toClient = nullptr;
-};
 
 void transportThroughput(benchmark::State& state)
 {
@@ -199,7 +146,7 @@ void transportThroughput(benchmark::State& state)
 void enetThroughput(benchmark::State& state)
 {
     const auto& packets = packetsOnce();
-    EnetPair pair;
+    Bench::EnetPair pair(2);
     for (auto _ : state)
     {
         std::atomic<int> delivered{0};
@@ -207,7 +154,7 @@ void enetThroughput(benchmark::State& state)
             [&]
             {
                 while (delivered.load(std::memory_order_relaxed) < PacketCount)
-                    delivered.fetch_add(EnetPair::serviceHost(pair.client, 1), std::memory_order_relaxed);
+                    delivered.fetch_add(Bench::EnetPair::serviceHost(pair.client, 1), std::memory_order_relaxed);
             });
         std::size_t next = 0;
         while (delivered.load(std::memory_order_relaxed) < PacketCount)
@@ -215,7 +162,7 @@ void enetThroughput(benchmark::State& state)
             for (int i = 0; i < 640 && next < packets.size(); ++i, ++next)
                 enet_peer_send(pair.toClient, 1,
                                enet_packet_create(packets[next].data(), packets[next].size(), ENET_PACKET_FLAG_RELIABLE));
-            EnetPair::serviceHost(pair.server, 0);
+            Bench::EnetPair::serviceHost(pair.server, 0);
         }
         client.join();
     }
@@ -278,7 +225,7 @@ void transportRoundTrip(benchmark::State& state)
 
 void enetRoundTrip(benchmark::State& state)
 {
-    EnetPair pair;
+    Bench::EnetPair pair(2);
     const std::vector<unsigned char> request{0x87, 0x08, 0x00};
     const std::vector<unsigned char> reply{0x87, 0x0B, 0x00, 0x00};
     std::atomic<bool> serving{true};
@@ -303,7 +250,7 @@ void enetRoundTrip(benchmark::State& state)
         const auto start = Clock::now();
         enet_peer_send(pair.toServer, 1, enet_packet_create(request.data(), request.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(pair.client);
-        while (EnetPair::serviceHost(pair.client, 5) == 0)
+        while (Bench::EnetPair::serviceHost(pair.client, 5) == 0)
         {
         }
         const double microseconds = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

@@ -1,6 +1,7 @@
 #include "platform/rudp/BitStream.h"
 #include "platform/rudp/ReliableUdpPeer.h"
 
+#include "bench/platform/rudp/EnetPair.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -77,63 +78,6 @@ struct KitPair
     RakNet::AddressOrGUID toClient;
 };
 
-// Two raw ENet hosts on 127.0.0.1, connected.
-struct EnetPair
-{
-    EnetPair()
-    {
-        enet_initialize();
-        ENetAddress serverAddress{};
-        enet_address_set_host_ip(&serverAddress, "127.0.0.1");
-        server = enet_host_create(&serverAddress, 1, 7, 0, 0);
-        client = enet_host_create(nullptr, 1, 7, 0, 0);
-        ENetAddress bound{};
-        enet_socket_get_address(server->socket, &bound);
-        enet_address_set_host_ip(&bound, "127.0.0.1");
-        toServer = enet_host_connect(client, &bound, 7, 0);
-        const auto until = Clock::now() + std::chrono::seconds(5);
-        while ((toClient == nullptr || toServer->state != ENET_PEER_STATE_CONNECTED) && Clock::now() < until)
-        {
-            ENetEvent event;
-            while (enet_host_service(server, &event, 0) > 0)
-                if (event.type == ENET_EVENT_TYPE_CONNECT)
-                    toClient = event.peer;
-            while (enet_host_service(client, &event, 0) > 0)
-            {
-            }
-        }
-    }
-    ~EnetPair()
-    {
-        enet_host_destroy(client);
-        enet_host_destroy(server);
-    }
-
-    // Services the host until no event is left; answers the messages that came.
-    static int drain(ENetHost* host)
-    {
-        int count = 0;
-        ENetEvent event;
-        while (enet_host_service(host, &event, 0) > 0)
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
-            {
-                ++count;
-                enet_packet_destroy(event.packet);
-            }
-        return count;
-    }
-
-    static void send(ENetPeer* peer, const std::vector<unsigned char>& payload)
-    {
-        enet_peer_send(peer, 1, enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
-        enet_host_flush(peer->host);
-    }
-
-    ENetHost* server = nullptr;
-    ENetHost* client = nullptr;
-    ENetPeer* toServer = nullptr;
-    ENetPeer* toClient = nullptr;
-};
 
 RakNet::BitStream streamOf(std::size_t bytes)
 {
@@ -176,21 +120,21 @@ void kitThroughput(benchmark::State& state)
 
 void enetThroughput(benchmark::State& state)
 {
-    EnetPair pair;
+    Bench::EnetPair pair(7);
     const std::vector<unsigned char> payload(ThroughputBytes + 1, 0x5A);
     for (auto _ : state)
     {
         int received = 0;
         for (int i = 0; i < MessagesPerIteration; ++i)
         {
-            EnetPair::send(pair.toServer, payload);
-            received += EnetPair::drain(pair.server);
-            EnetPair::drain(pair.client);
+            Bench::EnetPair::send(pair.toServer, payload);
+            received += Bench::EnetPair::serviceHost(pair.server, 0);
+            Bench::EnetPair::serviceHost(pair.client, 0);
         }
         while (received < MessagesPerIteration)
         {
-            received += EnetPair::drain(pair.server);
-            EnetPair::drain(pair.client);
+            received += Bench::EnetPair::serviceHost(pair.server, 0);
+            Bench::EnetPair::serviceHost(pair.client, 0);
         }
     }
     state.SetBytesProcessed(state.iterations() * MessagesPerIteration * static_cast<std::int64_t>(ThroughputBytes));
@@ -219,18 +163,18 @@ void kitPingPong(benchmark::State& state)
 
 void enetPingPong(benchmark::State& state)
 {
-    EnetPair pair;
+    Bench::EnetPair pair(7);
     const std::vector<unsigned char> payload(PingBytes + 1, 0x5A);
     std::vector<double> trips;
     for (auto _ : state)
     {
         const auto start = Clock::now();
-        EnetPair::send(pair.toServer, payload);
-        while (EnetPair::drain(pair.server) == 0)
+        Bench::EnetPair::send(pair.toServer, payload);
+        while (Bench::EnetPair::serviceHost(pair.server, 0) == 0)
         {
         }
-        EnetPair::send(pair.toClient, payload);
-        while (EnetPair::drain(pair.client) == 0)
+        Bench::EnetPair::send(pair.toClient, payload);
+        while (Bench::EnetPair::serviceHost(pair.client, 0) == 0)
         {
         }
         trips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
