@@ -40,14 +40,7 @@ bool Light::isA(const ZEPH::String& className) const
     return className == staticTypeName().str() || MovableNode::isA(className);
 }
 
-SweepResult Light::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&)
-{
-    SweepResult result;
-    result.collided = false;
-    result.moveRatio = 1.0f;
-    result.targetKind = 0;
-    return result;
-}
+SweepResult Light::sweep(const ZEPH::Vector3&, const ZEPH::Vector3&) { return SweepResult::unobstructed(); }
 
 ZEPH::Box Light::getWorldAABB(bool includeChildren)
 {
