@@ -60,16 +60,16 @@ void logFileError(const char* what)
 template <typename Read>
 bool readMeasuredFile(const String& path, Read&& read)
 {
-    // A folder opens as a file here and measures as the largest offset: it is no content.
-    Platform::FileSystem::Status status;
-    if (Platform::FileSystem::getStatus(ResourcePath::systemPath(path), status) && status.bDirectory)
-    {
-        ZEPH_LOG_ERROR("ReadFileAsText: %s is a folder, not a file", path.c_str());
-        return false;
-    }
     std::FILE* file = Platform::FileSystem::openFile(ResourcePath::systemPath(path), "rb");
     if (!file)
         return false;
+    // A folder opens as a file here and measures as the largest offset: it is no content.
+    if (Platform::FileSystem::isDirectory(file))
+    {
+        ZEPH_LOG_ERROR("ReadFileAsText: %s is a folder, not a file", path.c_str());
+        std::fclose(file);
+        return false;
+    }
     bool ok = false;
     if (std::fseek(file, 0, SEEK_END) != 0)
         logFileError("ReadFileAsText fseek fail 1");

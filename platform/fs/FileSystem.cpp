@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace Platform
@@ -162,6 +163,14 @@ std::string FileSystem::toSystemPath(std::string_view path)
 std::FILE* FileSystem::openFile(std::string_view path, const char* mode)
 {
     return std::fopen(resolvePath(path).c_str(), mode);
+}
+
+bool FileSystem::isDirectory(std::FILE* file)
+{
+    struct stat entry
+    {
+    };
+    return ::fstat(::fileno(file), &entry) == 0 && S_ISDIR(entry.st_mode);
 }
 
 bool FileSystem::getStatus(std::string_view path, Status& status)

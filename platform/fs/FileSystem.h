@@ -36,6 +36,8 @@ public:
 
     // The C runtime's fopen with its mode text ("rb", "wb", ...); null on failure.
     static std::FILE* openFile(std::string_view path, const char* mode);
+    // Whether an open file is a folder: the C runtime opens one for reading like a file.
+    static bool isDirectory(std::FILE* file);
 
     // Follows symbolic links: false when the path names nothing the system can report (also a
     // dangling link).
