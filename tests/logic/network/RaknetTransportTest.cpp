@@ -4,6 +4,7 @@
 #include "platform/rudp/PeerTestHooks.h"
 #include "platform/rudp/ReliableUdpPeer.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/SilentUdpPort.h"
 #include "tests/support/gameserver/TestGameServer.h"
 
 #include <gtest/gtest.h>
@@ -220,13 +221,9 @@ TEST_F(RaknetTransport, TheSuccessCarriesTheServersGuidAndThePingFollowsTheSessi
 
 TEST_F(RaknetTransport, AClosedPortFailsOnceAfterTheDeadline)
 {
-    std::uint16_t closedPort = 0;
-    {
-        RakNet::ReliableUdpPeer probe;
-        const RakNet::SocketDescriptor socket(0, "127.0.0.1");
-        ASSERT_EQ(probe.Startup(1, &socket, 1, RakNet::RakPeerInterface::DefaultThreadPriority), RakNet::RAKNET_STARTED);
-        closedPort = probe.GetMyBoundAddress().port;
-    }
+    const TestSupport::SilentUdpPort silent;
+    const std::uint16_t closedPort = silent.port();
+    ASSERT_NE(closedPort, 0);
     const auto start = Clock::now();
     transport->connect("127.0.0.1", closedPort, nullptr);
     ASSERT_TRUE(waitForEvents(1));

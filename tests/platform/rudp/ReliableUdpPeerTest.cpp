@@ -1,6 +1,7 @@
 #include "platform/rudp/BitStream.h"
 #include "platform/rudp/PeerTestHooks.h"
 #include "platform/rudp/ReliableUdpPeer.h"
+#include "tests/support/SilentUdpPort.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -171,9 +172,9 @@ TEST_F(ReliableUdpPeerTest, AThousandMessagesArriveCompleteAndInOrderUnderLoss)
 
 TEST_F(ReliableUdpPeerTest, AClosedPortFailsOnceAfterTheScaledDeadline)
 {
-    auto unused = startClient();
-    const std::uint16_t closedPort = unused->GetMyBoundAddress().port;
-    unused->Shutdown(0, 0, LOW_PRIORITY);
+    const TestSupport::SilentUdpPort silent;
+    const std::uint16_t closedPort = silent.port();
+    ASSERT_NE(closedPort, 0);
     auto client = startClient();
     const auto start = Clock::now();
     ASSERT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_STARTED);
@@ -187,9 +188,9 @@ TEST_F(ReliableUdpPeerTest, AClosedPortFailsOnceAfterTheScaledDeadline)
 
 TEST_F(ReliableUdpPeerTest, ClosingAnAttemptEndsItWithoutAnOutcome)
 {
-    auto unused = startClient();
-    const std::uint16_t closedPort = unused->GetMyBoundAddress().port;
-    unused->Shutdown(0, 0, LOW_PRIORITY);
+    const TestSupport::SilentUdpPort silent;
+    const std::uint16_t closedPort = silent.port();
+    ASSERT_NE(closedPort, 0);
     auto client = startClient();
     ASSERT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_STARTED);
     EXPECT_EQ(connect(*client, closedPort), CONNECTION_ATTEMPT_ALREADY_IN_PROGRESS);
