@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"
+#include "engine/resource/ResourceRootPaths.h"
 
 #include <algorithm>
 
@@ -22,9 +23,17 @@ void AutoStaticBatch::setBatchName(std::int64_t instanceId, const ZEPH::String& 
         m_batchNames[instanceId] = name;
 }
 
+ZEPH::String StaticBatchManager::gameRoot() const
+{
+    if (m_gameRoot)
+        return *m_gameRoot;
+    const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
+    return roots != nullptr ? roots->getGamePath() : ZEPH::String();
+}
+
 ZEPH::String StaticBatchManager::batchFilePath(const ZEPH::String& mapName, const char* fileName) const
 {
-    return m_strGameRoot + "map/" + mapName + "/" + fileName;
+    return gameRoot() + "map/" + mapName + "/" + fileName;
 }
 
 StaticBatchTable& StaticBatchManager::getStaticBatchData(const ZEPH::String& mapName)
@@ -43,7 +52,7 @@ StaticMeshBatchList& StaticBatchManager::getStaticMeshBatchData(const ZEPH::Stri
 
 void StaticBatchManager::loadStaticBatchData(const ZEPH::String& mapName)
 {
-    StaticBatchStream(batchFilePath(mapName, "part.batch"), m_strGameRoot).readData(m_partBatches[mapName]);
+    StaticBatchStream(batchFilePath(mapName, "part.batch"), gameRoot()).readData(m_partBatches[mapName]);
     ZEPH_LOG_DEBUG("StaticBatchManager::loadStaticBatchData load mesh file success");
 }
 
@@ -52,7 +61,7 @@ void StaticBatchManager::loadStaticMeshBatchData(const ZEPH::String& mapName)
     StaticMeshBatchList& list = m_meshBatches[mapName];
     // Read into a list of its own: the file's batches join only what is already there.
     StaticMeshBatchList read;
-    StaticMeshBatchStream(batchFilePath(mapName, "meshPart.batch"), m_strGameRoot).readData(read);
+    StaticMeshBatchStream(batchFilePath(mapName, "meshPart.batch"), gameRoot()).readData(read);
     std::move(read.begin(), read.end(), std::back_inserter(list));
     ZEPH_LOG_DEBUG("StaticBatchManager::loadStaticMeshBatchData load mesh file success");
 }
@@ -127,12 +136,12 @@ void StaticBatchManager::finishMeshBatches(const ZEPH::String& mapName)
 
 bool StaticBatchManager::saveStaticBatchData(const ZEPH::String& mapName, const StaticBatchTable& table) const
 {
-    return StaticBatchStream(batchFilePath(mapName, "part.batch"), m_strGameRoot).writeData(table);
+    return StaticBatchStream(batchFilePath(mapName, "part.batch"), gameRoot()).writeData(table);
 }
 
 bool StaticBatchManager::saveStaticMeshBatchData(const ZEPH::String& mapName, const StaticMeshBatchList& list) const
 {
-    return StaticMeshBatchStream(batchFilePath(mapName, "meshPart.batch"), m_strGameRoot).writeData(list);
+    return StaticMeshBatchStream(batchFilePath(mapName, "meshPart.batch"), gameRoot()).writeData(list);
 }
 
 void StaticBatchManager::saveAll() const

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace ZEPH
@@ -42,8 +43,9 @@ class StaticBatchManager
 public:
     static constexpr float MeshBatchReach = 300.0f;
 
-    // Batch files lie under gameRoot + "map/" + the map's name.
-    explicit StaticBatchManager(ZEPH::String gameRoot = ZEPH::String()) : m_strGameRoot(std::move(gameRoot)) {}
+    // Batch files lie under the game's folder (or gameRoot), "map/" and the map's name.
+    StaticBatchManager() = default;
+    explicit StaticBatchManager(ZEPH::String gameRoot) : m_gameRoot(std::move(gameRoot)) {}
 
     // Read from the map's file on the first call only, also when it is missing.
     StaticBatchTable& getStaticBatchData(const ZEPH::String& mapName);
@@ -72,7 +74,9 @@ public:
     ZEPH::String batchFilePath(const ZEPH::String& mapName, const char* fileName) const;
 
 private:
-    ZEPH::String m_strGameRoot;
+    ZEPH::String gameRoot() const;
+
+    std::optional<ZEPH::String> m_gameRoot;
     std::map<ZEPH::String, StaticBatchTable> m_partBatches;
     std::map<ZEPH::String, StaticMeshBatchList> m_meshBatches;
     AutoStaticBatch m_editorBatch;

@@ -73,8 +73,7 @@ World::World(const ZEPH::String& name, std::shared_ptr<LUA_REGISTER::LuaEngine> 
     m_pBuffConfigManager = std::make_unique<BuffConfigManager>();
     m_pMissileConfigManager = std::make_unique<MissileConfigManager>();
     m_pDropItemConfigManager = std::make_unique<DropItemConfigManager>();
-    const ZEPH::Root* root = ZEPH::Root::Instance();
-    m_pStaticBatchManager = std::make_unique<StaticBatchManager>(root != nullptr ? root->getRootPath() : ZEPH::String());
+    m_pStaticBatchManager = std::make_unique<StaticBatchManager>();
     m_pTerrainMeshManager = std::make_unique<TerrainMeshManager>();
     m_pTerrainVertexManager = std::make_unique<TerrainVertexManager>();
     // The atlas manager is created here once its subsystem exists.
