@@ -75,13 +75,14 @@ bool RegionPacket::place(std::int32_t w, std::int32_t h, std::int32_t& x, std::i
     return false;
 }
 
-void RegionPacket::getRegion(std::size_t index, float (&rect)[4]) const
+bool RegionPacket::getRegion(std::size_t index, float (&rect)[4]) const
 {
-    const Rect& region = regions.at(index);
+    const Rect region = index < regions.size() ? regions[index] : Rect();
     rect[0] = static_cast<float>(region.x);
     rect[1] = static_cast<float>(region.y);
     rect[2] = static_cast<float>(region.width);
     rect[3] = static_cast<float>(region.height);
+    return index < regions.size();
 }
 
 bool ImagePacket::addImage(const ZEPH::String& name, std::int32_t& index, std::int32_t width, std::int32_t height)

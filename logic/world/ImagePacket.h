@@ -39,8 +39,8 @@ public:
 
     // Records the rectangle; false when it fits nowhere within the limit.
     bool place(std::int32_t w, std::int32_t h, std::int32_t& x, std::int32_t& y);
-    // x, y, width, height.
-    void getRegion(std::size_t index, float (&rect)[4]) const;
+    // x, y, width, height; false (and zeros) for an index that names no region.
+    bool getRegion(std::size_t index, float (&rect)[4]) const;
 
     std::int32_t width = 0;
     std::int32_t height = 0;

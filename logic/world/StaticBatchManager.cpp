@@ -75,7 +75,9 @@ void StaticBatchManager::clearMapBatches(const ZEPH::String& mapName)
 void StaticBatchManager::addPartToBatch(const ZEPH::String& mapName, const ZEPH::String& batchName,
                                         const StaticBatchPartInput& part)
 {
-    appendPart(m_partBatches[mapName][batchName], part);
+    StaticBatchData& batch = m_partBatches[mapName][batchName];
+    appendPart(batch, part);
+    batch.dirty = true;
 }
 
 bool StaticBatchManager::addMeshPartToBatches(const ZEPH::String& mapName, ZEPH::ModelEntity& entity,

@@ -43,9 +43,11 @@ TEST(ImagePacket, ShelvesTakeImagesOfTheirHeightAndKeepTheSpaceUnderThem)
     expectRect(packer.shelves[1].freeRects[0], 60, 65, 25, 5);
 
     float region[4];
-    packer.getRegion(2, region);
+    ASSERT_TRUE(packer.getRegion(2, region));
     EXPECT_FLOAT_EQ(region[0], 100.0f);
     EXPECT_FLOAT_EQ(region[3], 30.0f);
+    EXPECT_FALSE(packer.getRegion(4, region));
+    EXPECT_FLOAT_EQ(region[0], 0.0f);
 }
 
 TEST(ImagePacket, ANamePackedTwiceKeepsItsFirstRegion)
