@@ -1,3 +1,22 @@
+// "part.batch": one map's part batches by name. BE = big-endian (swapped by this codec); a
+// string is a 16-bit little-endian length and that many bytes, no terminator.
+//
+//   version      uint8      0; any other is refused
+//   batchCount   int32 BE   zero or less: no batches
+//   per batch, in ascending name order:
+//     name         string
+//     vertexCount  int32 BE
+//     vertices     vertexCount x 28 bytes:
+//                    position x, y, z   3 x float32 BE
+//                    u, v               2 x float32 BE
+//                    normal             4 x uint8: (c + 1) x 127.5 per axis, texture index
+//                    colour             4 x uint8: R, G, B, A
+//     indexCount   int32 BE
+//     indices      indexCount x uint16 BE, a triangle list into this batch's vertices
+//     boundsMin    3 x float32 BE
+//     boundsMax    3 x float32 BE (a box never set holds its sentinels, read back as valid)
+//
+// The transform and dirty flag are not stored: a batch read has the identity and is clean.
 #include "logic/world/StaticBatchStream.h"
 
 #include "engine/log/Log.h"

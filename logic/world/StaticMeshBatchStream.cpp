@@ -1,3 +1,29 @@
+// "meshPart.batch": one map's mesh-part batches in list order. BE = big-endian (swapped by
+// this codec); raw = as it lies in memory, little-endian; a string is a 16-bit little-endian
+// length and that many bytes.
+//
+//   version      uint8      written as 1; 0 is the older layout of discardAlpha below
+//   batchCount   int32 BE   zero or less: no batches
+//   per batch:
+//     vertexCount   int32 BE
+//     vertices      vertexCount x 40 bytes raw: position, normal (3 x float32 each), uv0, uv1
+//                   (2 x float32 each)
+//     indexCount    int32 BE
+//     indices       indexCount x uint16 raw
+//     boundsMin     3 x float32 BE
+//     boundsMax     3 x float32 BE
+//     imageCount    int32 BE
+//     atlasWidth    int32 BE   texels, at most 2048
+//     atlasHeight   int32 BE   texels, at most 2048
+//     imageNames    imageCount x string
+//     regions       imageCount x 16 bytes raw: x, y, width, height (int32), inside the atlas
+//     bloom         uint8
+//     customColor   4 x float32 BE
+//     discardAlpha  float32 BE; in version 0 one byte, skipped, and discardAlpha is 0
+//     multiCalColor 4 x float32 BE
+//     useTextureAlpha uint8
+//
+// Not stored: the key-set flag, the per-vertex regions, the anchor and the packer's shelves.
 #include "logic/world/StaticMeshBatchStream.h"
 
 #include "engine/log/Log.h"
