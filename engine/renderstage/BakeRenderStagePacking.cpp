@@ -32,6 +32,14 @@ std::uint32_t powerOfTwoAtLeast(float size)
     return value + 1;
 }
 
+// How many items of the size one strip (or one page, strips of it) holds: item i starts at
+// i * (size + gap) and must end before the page edge.
+std::size_t itemsAlongPage(float size)
+{
+    const float room = BakeRenderStage::PageSize - size;
+    return room > 0.0f ? static_cast<std::size_t>(std::ceil(room / (size + BakeRenderStage::Gap))) : 0;
+}
+
 bool bakeable(Material& material)
 {
     // Programs link at their first use: one not yet drawn would show no uniform at all.
@@ -74,13 +82,14 @@ bool BakeRenderStage::collectBakeItems()
 
 void BakeRenderStage::packCandidates(std::vector<BakeCandidate> candidates)
 {
-    std::vector<BakeCandidate> strips;
-    strips.reserve(candidates.size());
+    // Items that reach the page edge take full pages in queue order; the others stay, in
+    // order, at the front.
+    std::size_t kept = 0;
     for (const BakeCandidate& candidate : candidates)
     {
         if (almostAbove(PageSize - candidate.size, std::max({1.0f, std::fabs(candidate.size), PageSize})))
         {
-            strips.push_back(candidate);
+            candidates[kept++] = candidate;
             continue;
         }
         BakePage page;
@@ -89,13 +98,23 @@ void BakeRenderStage::packCandidates(std::vector<BakeCandidate> candidates)
                                            candidate.renderable}});
         m_pages.push_back(std::move(page));
     }
-    std::stable_sort(strips.begin(), strips.end(),
-                     [](const BakeCandidate& a, const BakeCandidate& b) { return a.size > b.size; });
+    candidates.resize(kept);
+    const auto larger = [](const BakeCandidate& a, const BakeCandidate& b) { return a.size > b.size; };
+    // One bake gives every item the same size: the queue order is then already the order.
+    if (!std::is_sorted(candidates.begin(), candidates.end(), larger))
+        std::stable_sort(candidates.begin(), candidates.end(), larger);
+    if (!candidates.empty())
+    {
+        // The largest items fill the most pages: an upper bound of the pages to come.
+        const std::size_t perPage = std::max<std::size_t>(1, itemsAlongPage(candidates.front().size) *
+                                                                 itemsAlongPage(candidates.front().size));
+        m_pages.reserve(m_pages.size() + candidates.size() / perPage + 2);
+    }
     // Pages before this one refused an item of the closing size, and so refuse any item that
     // is not smaller: the sizes only fall, so a candidate seldom looks at more than one page.
     std::size_t closedPages = 0;
     float closingSize = 0.0f;
-    for (const BakeCandidate& candidate : strips)
+    for (const BakeCandidate& candidate : candidates)
     {
         if (m_pages.empty() || m_pages.back().used)
             m_pages.emplace_back();
@@ -137,8 +156,16 @@ bool BakeRenderStage::insertIntoPage(BakePage& page, float size, Renderable* ren
     const float start = page.strips.empty() ? 0.0f : page.strips.back().start + page.strips.back().thickness + Gap;
     if (start + size >= PageSize)
         return false;
+    // Room for the strips and items a page of this size holds, made once.
+    if (page.strips.empty())
+    {
+        page.strips.reserve(itemsAlongPage(size));
+        page.itemLists.reserve(itemsAlongPage(size));
+    }
     page.strips.push_back(BakeStrip{start, size + Gap, size});
-    page.itemLists.push_back({BakeItem{size, size, scale, Vector2(start / PageSize, 0.0f), renderable}});
+    page.itemLists.emplace_back();
+    page.itemLists.back().reserve(itemsAlongPage(size));
+    page.itemLists.back().push_back(BakeItem{size, size, scale, Vector2(start / PageSize, 0.0f), renderable});
     page.used = true;
     return true;
 }
