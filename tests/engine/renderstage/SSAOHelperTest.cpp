@@ -1,6 +1,10 @@
 #include "tests/engine/renderstage/SSAOTestSupport.h"
 
+#include "engine/image/Image.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/RenderTarget.h"
+#include "engine/rendercore/ScreenQuad.h"
+#include "engine/renderstage/FullScreenPass.h"
 #include "engine/renderstage/DeferredSceneColorRenderStage.h"
 #include "engine/renderstage/SSAOHelper.h"
 #include "engine/scene/Camera.h"
@@ -41,6 +45,30 @@ std::map<int, std::vector<std::string>> modelRecords(const std::string& kind)
     return records;
 }
 
+// The model's blurred occlusion, one byte a pixel, rows from the bottom.
+std::vector<std::uint8_t> modelOcclusion()
+{
+    std::ifstream file(PELORIN_SSAO_MODEL_CASES);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        std::istringstream fields(line);
+        std::string key;
+        std::string name;
+        int width = 0;
+        int height = 0;
+        std::string hex;
+        fields >> key >> name >> width >> height >> hex;
+        if (key != "case" || name != "ssao")
+            continue;
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        return bytes;
+    }
+    return {};
+}
+
 Vector3 modelVector(const std::vector<std::string>& fields)
 {
     return Vector3(floatOfBits(fields[0]), floatOfBits(fields[1]), floatOfBits(fields[2]));
@@ -50,6 +78,27 @@ bool sameMatrix(const void* value, const Matrix4& expected)
 {
     return value != nullptr && std::memcmp(value, expected.m, sizeof(expected.m)) == 0;
 }
+
+// The eye of the golden frame: the projection diag(1, 1, -1, 1) (view depth grows towards the
+// eye) and the identity view, current while it lives.
+class GoldenCamera : public Camera
+{
+public:
+    GoldenCamera() : Camera(Camera::Perspective, false), m_pPrevious(Camera::getActiveCamera())
+    {
+        setActive();
+        update();
+        m_projectionMatrix = Matrix4(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, 1.0f);
+        m_viewMatrix = Matrix4::IDENTITY;
+    }
+    ~GoldenCamera() override { m_pPrevious->setActive(); }
+    GoldenCamera(const GoldenCamera&) = delete;
+    GoldenCamera& operator=(const GoldenCamera&) = delete;
+
+private:
+    Camera* m_pPrevious;
+};
 
 class SSAOHelperTest : public StageProgramsTest
 {
@@ -210,6 +259,67 @@ TEST_F(SSAOHelperTest, ACameraChangeChangesTheThreeMatricesTogether)
     previous->setActive();
     EXPECT_TRUE(helper.isTargetsReady());
     EXPECT_EQ(helper.getScreenSize(), Vector2(float(Width), float(Height)));
+}
+TEST_F(SSAOHelperTest, ABoxBeforeABackdropDarkensItsSurroundingsAsTheModelSays)
+{
+    const GoldenCamera camera;
+    ASSERT_TRUE(targets().initDeferredRenderRT());
+    ScreenQuad screen;
+    ASSERT_TRUE(screen.buildBuffers());
+    SSAOHelper helper;
+    helper.initialize(screen.vertices.get(), screen.indices.get());
+
+    // Both faces look at the eye: the normal (0, 0, 1) in bytes.
+    static const char* vertex = "#version 300 es\nin vec3 inPosition;\n"
+                                "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
+    static const char* pixel = "#version 300 es\nprecision highp float;\n"
+                               "layout(location = 0) out vec4 normalRough;\n"
+                               "layout(location = 1) out vec4 albedoMetal;\n"
+                               "void main() {\n"
+                               "  normalRough = vec4(128.0 / 255.0, 128.0 / 255.0, 1.0, 0.5);\n"
+                               "  albedoMetal = vec4(1.0);\n"
+                               "}\n";
+    ShaderProgram* fillProgram = programs().createShaderProgramFromSource("SSAOGBufferFill", vertex, pixel);
+    ASSERT_NE(fillProgram, nullptr);
+    Material* fill = colourMaterial(Color(), true);
+    fill->setSharedProgram(fillProgram);
+    quad("Scene", fill, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f)->addToRenderQueue();
+    quad("Scene", fill, -0.25f, -0.25f, 0.25f, 0.25f, 0.0f)->addToRenderQueue();
+    RenderQueue& scene = *m_pScene->getRenderQueue("Scene");
+    targets().beginRenderTarget(RTI_GBuffer, true, Color(0.0f, 0.0f, 0.0f, 1.0f), true, 1.0f, false, 0);
+    scene.renderQueue(false);
+    scene.clearRenderables();
+    targets().endRenderTarget(RTI_GBuffer);
+    helper.render();
+
+    FullScreenPass show;
+    show.build(Material::create("SSAOShow"), "FetchBloomBlock", 1, screen.vertices.get(), screen.indices.get());
+    const std::int32_t unit = 0;
+    show.material->addShaderParam("texSampler", SPT_TEXTURE, &unit, 1, 0);
+    show.material->setTexture(0, targets().findRenderTarget(RTI_SSAOBlur)->getColourTexture(0));
+    targets().beginRenderTarget(RTI_LDRSceneColorMap, true, Color(0.0f, 0.0f, 0.0f, 1.0f), false, 1.0f, false, 0);
+    ASSERT_TRUE(show.draw());
+    targets().endRenderTarget(RTI_LDRSceneColorMap);
+    show.release();
+    const std::unique_ptr<Image> image(targets().findRenderTarget(RTI_LDRSceneColorMap)->readToImage());
+    ASSERT_NE(image, nullptr);
+
+    const std::vector<std::uint8_t> expected = modelOcclusion();
+    ASSERT_EQ(expected.size(), std::size_t(Width) * Height);
+    // A sample that lands on the box's edge may fall either way between the model's filter and
+    // the GPU's: one sample of a tile is 4 levels after the blur, and few pixels may differ at all.
+    const std::uint32_t bytes = image->getBytesPerPixel();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        const int actual = image->getData()[i * bytes];
+        EXPECT_LE(std::abs(actual - int(expected[i])), 4)
+            << "pixel (" << i % Width << ", " << i / Width << ") is " << actual << ", the model says " << int(expected[i]);
+        differing += actual != int(expected[i]) ? 1 : 0;
+    }
+    EXPECT_LE(differing, expected.size() / 50);
+    EXPECT_LT(image->getData()[(20 * Width + 22) * bytes], 215) << "no occlusion beside the box";
+    EXPECT_EQ(image->getData()[(5 * Width + 5) * bytes], 255) << "occlusion far from the box";
 }
 }
 }
