@@ -3,6 +3,7 @@
 // way. Target: at most 8. The second pair packs 10,000 bake candidates of one size into pages
 // against a stable sort of the same candidates alone. Target: at most 3.
 #include "bench/support/EngineShaderFolder.h"
+#include "bench/support/GPUTiming.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/debug/GPUTimeObject.h"
@@ -60,18 +61,6 @@ struct SSAOBench
         return true;
     }
 
-    template <typename Work>
-    std::chrono::nanoseconds gpuTime(Work work)
-    {
-        timer->begin();
-        work();
-        timer->end();
-        glFinish();
-        for (int polls = 0; polls < 1000 && !timer->isResultAvailable(); ++polls)
-            glFinish();
-        return std::chrono::nanoseconds(timer->isResultAvailable() ? timer->getResult() : 0);
-    }
-
     void copy()
     {
         RenderTargetManager::current()->updateRenderTarget(RTI_LDRSceneColorMap, RTI_LDRSceneColorMap_Half, false,
@@ -107,8 +96,8 @@ void SSAOWithBlurVersusOneFullScreenCopy(benchmark::State& state)
     std::chrono::nanoseconds reference{};
     for (auto _ : state)
     {
-        ours += bench.gpuTime([&] { bench.helper->render(); });
-        reference += bench.gpuTime([&] { bench.copy(); });
+        ours += Bench::gpuTime(*bench.timer, [&] { bench.helper->render(); });
+        reference += Bench::gpuTime(*bench.timer, [&] { bench.copy(); });
     }
     if (ours.count() == 0 || reference.count() == 0)
         return state.SkipWithError("the GPU timer query gave no result");

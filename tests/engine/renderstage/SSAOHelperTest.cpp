@@ -45,30 +45,6 @@ std::map<int, std::vector<std::string>> modelRecords(const std::string& kind)
     return records;
 }
 
-// The model's blurred occlusion, one byte a pixel, rows from the bottom.
-std::vector<std::uint8_t> modelOcclusion()
-{
-    std::ifstream file(PELORIN_SSAO_MODEL_CASES);
-    std::string line;
-    while (std::getline(file, line))
-    {
-        std::istringstream fields(line);
-        std::string key;
-        std::string name;
-        int width = 0;
-        int height = 0;
-        std::string hex;
-        fields >> key >> name >> width >> height >> hex;
-        if (key != "case" || name != "ssao")
-            continue;
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        return bytes;
-    }
-    return {};
-}
-
 Vector3 modelVector(const std::vector<std::string>& fields)
 {
     return Vector3(floatOfBits(fields[0]), floatOfBits(fields[1]), floatOfBits(fields[2]));
@@ -270,19 +246,8 @@ TEST_F(SSAOHelperTest, ABoxBeforeABackdropDarkensItsSurroundingsAsTheModelSays)
     helper.initialize(screen.vertices.get(), screen.indices.get());
 
     // Both faces look at the eye: the normal (0, 0, 1) in bytes.
-    static const char* vertex = "#version 300 es\nin vec3 inPosition;\n"
-                                "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
-    static const char* pixel = "#version 300 es\nprecision highp float;\n"
-                               "layout(location = 0) out vec4 normalRough;\n"
-                               "layout(location = 1) out vec4 albedoMetal;\n"
-                               "void main() {\n"
-                               "  normalRough = vec4(128.0 / 255.0, 128.0 / 255.0, 1.0, 0.5);\n"
-                               "  albedoMetal = vec4(1.0);\n"
-                               "}\n";
-    ShaderProgram* fillProgram = programs().createShaderProgramFromSource("SSAOGBufferFill", vertex, pixel);
-    ASSERT_NE(fillProgram, nullptr);
-    Material* fill = colourMaterial(Color(), true);
-    fill->setSharedProgram(fillProgram);
+    Material* fill = gBufferFill("SSAOGBufferFill", "vec4(128.0 / 255.0, 128.0 / 255.0, 1.0, 0.5)", "vec4(1.0)");
+    ASSERT_NE(fill, nullptr);
     quad("Scene", fill, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f)->addToRenderQueue();
     quad("Scene", fill, -0.25f, -0.25f, 0.25f, 0.25f, 0.0f)->addToRenderQueue();
     RenderQueue& scene = *m_pScene->getRenderQueue("Scene");
@@ -304,7 +269,7 @@ TEST_F(SSAOHelperTest, ABoxBeforeABackdropDarkensItsSurroundingsAsTheModelSays)
     const std::unique_ptr<Image> image(targets().findRenderTarget(RTI_LDRSceneColorMap)->readToImage());
     ASSERT_NE(image, nullptr);
 
-    const std::vector<std::uint8_t> expected = modelOcclusion();
+    const std::vector<std::uint8_t> expected = modelImage("ssao", PELORIN_SSAO_MODEL_CASES);
     ASSERT_EQ(expected.size(), std::size_t(Width) * Height);
     // A sample that lands on the box's edge may fall either way between the model's filter and
     // the GPU's: one sample of a tile is 4 levels after the blur, and few pixels may differ at all.
