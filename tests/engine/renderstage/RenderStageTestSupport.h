@@ -95,6 +95,25 @@ protected:
         return std::vector<std::uint8_t>(bytes, bytes + std::size_t(Width) * Height * 4);
     }
 
+    // A colour material whose program writes the two G-buffer attachments as given (GLSL vec4
+    // expressions) at the depth of its geometry.
+    Material* gBufferFill(const char* name, const std::string& normalRough, const std::string& albedoMetal)
+    {
+        static const char* vertex = "#version 300 es\nin vec3 inPosition;\n"
+                                    "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
+        const std::string pixel = "#version 300 es\nprecision highp float;\n"
+                                  "layout(location = 0) out vec4 normalRough;\n"
+                                  "layout(location = 1) out vec4 albedoMetal;\n"
+                                  "void main() {\n  normalRough = " + normalRough + ";\n  albedoMetal = " +
+                                  albedoMetal + ";\n}\n";
+        ShaderProgram* program = programs().createShaderProgramFromSource(name, vertex, pixel.c_str());
+        if (program == nullptr)
+            return nullptr;
+        Material* fill = colourMaterial(Color());
+        fill->setSharedProgram(program);
+        return fill;
+    }
+
     // The back buffer against the model's image of that name, each channel within tolerance.
     ::testing::AssertionResult backBufferIs(const std::string& name, int tolerance = 2)
     {
@@ -115,9 +134,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static std::vector<std::uint8_t> modelImage(const std::string& name)
+    static std::vector<std::uint8_t> modelImage(const std::string& name, const char* cases = PELORIN_STAGE_MODEL_CASES)
     {
-        std::ifstream file(PELORIN_STAGE_MODEL_CASES);
+        std::ifstream file(cases);
         std::string line;
         while (std::getline(file, line))
         {
