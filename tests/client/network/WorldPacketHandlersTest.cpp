@@ -519,6 +519,7 @@ TEST_F(WorldPacketHandlers, PhysicalDataMovesOnlyPartsSimulatedElsewhere)
     here->setPosition(ZEPH::Vector3(1.0f, 2.0f, 3.0f));
     auto* elsewhere = addShape<RecordingShape>(71);
     elsewhere->setNetworkOwner(9);
+    elsewhere->setScale(ZEPH::Vector3(2.0f, 1.0f, 3.0f));
     addFolder(72, root);
     quadron->partialTick = 0.5f;
 
@@ -547,6 +548,8 @@ TEST_F(WorldPacketHandlers, PhysicalDataMovesOnlyPartsSimulatedElsewhere)
     EXPECT_FLOAT_EQ(elsewhere->lastPartialTick, 0.5f);
     EXPECT_EQ(elsewhere->getPosition(), ZEPH::Vector3(7.0f, 8.0f, 9.0f));
     expectNear(elsewhere->toWorldPosition(ZEPH::Vector3(1.0f, 0.0f, 0.0f), false), ZEPH::Vector3(7.0f, 8.0f, 8.0f));
+    // The server sends no scale: the part keeps its own.
+    expectNear(elsewhere->getScale(), ZEPH::Vector3(2.0f, 1.0f, 3.0f));
     EXPECT_EQ(elsewhere->getSavedLinearVelocity(), ZEPH::Vector3(1.0f, 0.0f, 0.0f));
 }
 
