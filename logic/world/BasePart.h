@@ -167,6 +167,9 @@ public:
     const ZEPH::Vector3& getSavedAngularVelocity() const { return m_savedAngularVelocity; }
     // Hands the part and its owner to the scene's network-owner job.
     virtual void reportNetworkOwner();
+    // Where the server puts a part another client simulates: the part is placed there at once;
+    // the client part kinds smooth their drawing towards it over ticks from the partial tick.
+    virtual void setNetworkTransform(const ZEPH::Transform& transform, std::int32_t ticks, float partialTick);
     // The colour of the collider in the physics debug drawing (alpha unused).
     void setDebugColour(const ZEPH::Color& colour);
 
