@@ -19,7 +19,8 @@
 #include <vector>
 
 // The per-tick work of forces and vehicle controls, the scene's tick group 0 alone:
-// - 1,000 forces on 1,000 free parts against a loop of applyCentralForce on the same bodies;
+// - 1,000 forces on 1,000 free parts against a loop of activate and applyCentralForce on the same
+//   bodies;
 // - 100 vehicles driving on a part floor (four wheel rays and the centre ray each) against the
 //   same 500 closest-hit rayTest calls in a plain Bullet world holding copies of the bodies.
 namespace
@@ -121,8 +122,12 @@ void forcesStock(benchmark::State& state)
     const btVector3 force(1, 2, 3);
     for (auto _ : state)
     {
+        // A user's loop wakes the body it pushes, as a force does: a sleeping body would not move.
         for (btRigidBody* body : parts.bodies)
+        {
+            body->activate();
             body->applyCentralForce(force);
+        }
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(parts.bodies.front()->getTotalForce());
