@@ -57,7 +57,10 @@ TEST_F(LogicScene, TickListRemovalFromTheMiddleMovesTheLast)
 class LoggingBatch : public QUADRON::SceneTickBatch
 {
 public:
-    LoggingBatch(const char* name, NotificationLog& log, int& deleted) : m_name(name), m_log(log), m_deleted(deleted) {}
+    LoggingBatch(const char* name, NotificationLog& log, int& deleted)
+        : m_name(name), m_log(log), m_deleted(deleted)
+    {
+    }
     ~LoggingBatch() override { ++m_deleted; }
     void runTick() override { m_log.emplace_back(m_name, 14); }
 
@@ -77,7 +80,8 @@ TEST_F(LogicScene, TickBatchesRunOncePerKeyBeforeGroupZerosNodesAndDieWithTheSce
         Probe* a = probe("a");
         scene.addTickNode(0, a);
         EXPECT_EQ(scene.findTickBatch(&first), nullptr);
-        QUADRON::SceneTickBatch& kept = scene.keepTickBatch(&first, std::make_unique<LoggingBatch>("first", log, deleted));
+        QUADRON::SceneTickBatch& kept =
+            scene.keepTickBatch(&first, std::make_unique<LoggingBatch>("first", log, deleted));
         // A second batch under a kept key is dropped: the kept one answers.
         EXPECT_EQ(&scene.keepTickBatch(&first, std::make_unique<LoggingBatch>("again", log, deleted)), &kept);
         EXPECT_EQ(deleted, 1);
