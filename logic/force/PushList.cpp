@@ -15,12 +15,11 @@ namespace
 // The scene's key for its push list.
 const char g_pushListKey = 0;
 
-void resolveBody(PushList::Push& push)
+// The body part pushes now, and whether it may be kept while no collider changes.
+void resolveBody(BasePart* part, btRigidBody*& body, bool& kept)
 {
-    push.body = push.part != nullptr ? push.part->getConstraintBody() : nullptr;
-    // Read after the look-up, which may settle welds and so change bodies itself.
-    push.bodyEpoch = BasePart::colliderEpoch();
-    push.bodyKept = push.part == nullptr || push.part->answersOwnBody();
+    body = part != nullptr ? part->getConstraintBody() : nullptr;
+    kept = part == nullptr || part->answersOwnBody();
 }
 }
 
@@ -53,15 +52,25 @@ void PushList::remove(std::int32_t index)
 void PushList::runTick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::PushList::runTick");
-    // Only a look-up can change bodies inside this walk.
+    // Only a look-up can change bodies inside this walk. It settles welds, which could change
+    // the list, so the walk goes by position and takes its record again afterwards.
     std::uint64_t epoch = BasePart::colliderEpoch();
-    for (Push& push : m_pushes)
+    for (std::size_t i = 0; i < m_pushes.size(); ++i)
     {
-        if (!push.bodyKept || push.bodyEpoch != epoch)
+        if (!m_pushes[i].bodyKept || m_pushes[i].bodyEpoch != epoch)
         {
-            resolveBody(push);
+            btRigidBody* body = nullptr;
+            bool kept = false;
+            resolveBody(m_pushes[i].part, body, kept);
+            // Read after the look-up, which may settle welds and so change bodies itself.
             epoch = BasePart::colliderEpoch();
+            if (i >= m_pushes.size())
+                break;
+            m_pushes[i].body = body;
+            m_pushes[i].bodyKept = kept;
+            m_pushes[i].bodyEpoch = epoch;
         }
+        const Push& push = m_pushes[i];
         if (push.body == nullptr)
             continue;
         // The world rotation is taken after orthonormalisation, so the part's scale never turns it.
