@@ -3,22 +3,19 @@
 //   per second, per second squared).
 #include "engine/effect/EffectRotationAxis.h"
 
-#include "engine/effect/EffectAxisTurn.h"
-
 namespace ZEPH
 {
 const EffectField<EffectRotationAxis> EffectRotationAxis::kFields[4] = {
-    vectorField("controller_ra_axispos", EPT_VECTOR3, &EffectRotationAxis::m_axisPosition),
-    vectorField("controller_ra_axisdir", EPT_DIRECTION, &EffectRotationAxis::m_axisDirection),
-    intField("controller_ra_speed", &EffectRotationAxis::m_speed),
-    intField("controller_ra_addspeed", &EffectRotationAxis::m_addSpeed),
+    vectorField<EffectRotationAxis>("controller_ra_axispos", EPT_VECTOR3, &EffectRotationAxis::m_axisPosition),
+    vectorField<EffectRotationAxis>("controller_ra_axisdir", EPT_DIRECTION, &EffectRotationAxis::m_axisDirection),
+    intField<EffectRotationAxis>("controller_ra_speed", &EffectRotationAxis::m_speed),
+    intField<EffectRotationAxis>("controller_ra_addspeed", &EffectRotationAxis::m_addSpeed),
 };
 
 void EffectRotationAxis::apply(std::int32_t time, EffectParticle& record) const
 {
-    const Quaternion turn = axisTurn(m_speed, m_addSpeed, secondsSinceBegin(time), m_axisDirection);
-    // The current position: it turns what the kinds before it in the frame made.
-    record.m_vPosition = turnAbout(turn, m_axisPosition, record.m_vPosition);
+    const Quaternion turn = turnAt(time);
+    turnPosition(turn, record);
     record.m_qOrientation = turn * record.m_qSavedOrientation;
 }
 }

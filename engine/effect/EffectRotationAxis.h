@@ -1,23 +1,17 @@
 #pragma once
 
-#include "engine/effect/EffectFieldController.h"
+#include "engine/effect/EffectAxisController.h"
 
 namespace ZEPH
 {
 // Turns the record, position and orientation, about an axis line.
-class EffectRotationAxis : public EffectFieldController<EffectRotationAxis>
+class EffectRotationAxis : public EffectAxisController<EffectRotationAxis>
 {
 public:
     static constexpr std::int32_t kType = 3;
     static constexpr std::int32_t kOrder = 2;
     static const EffectField<EffectRotationAxis> kFields[4];
 
-    bool affectsPosition() const override { return true; }
     void apply(std::int32_t time, EffectParticle& record) const;
-
-    Vector3 m_axisPosition{0.0f, 0.0f, 0.0f};
-    Vector3 m_axisDirection{0.0f, 1.0f, 0.0f};
-    std::int32_t m_speed = 0;
-    std::int32_t m_addSpeed = 0;
 };
 }
