@@ -11,12 +11,13 @@ const EffectField<EffectColorChange> EffectColorChange::kFields[4] = {
     intField("controller_cc_a", &EffectColorChange::m_alpha),
 };
 
-void EffectColorChange::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectColorChange::apply(std::int32_t time, EffectParticle& record) const
 {
     const float k = secondsSinceBegin(time) * 0.00390625f;
     const Color& from = record.m_savedColour;
-    record.m_colour = Color(from.r + static_cast<float>(m_red) * k, from.g + static_cast<float>(m_green) * k,
-                            from.b + static_cast<float>(m_blue) * k, from.a + static_cast<float>(m_alpha) * k);
-    clampColour(record.m_colour);
+    record.m_colour = clampedColour(from.r + static_cast<float>(m_red) * k, from.g + static_cast<float>(m_green) * k,
+                                    from.b + static_cast<float>(m_blue) * k, from.a + static_cast<float>(m_alpha) * k);
 }
+
+template class EffectFieldController<EffectColorChange>;
 }

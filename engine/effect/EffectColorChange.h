@@ -20,4 +20,5 @@ public:
     std::int32_t m_blue = 0;
     std::int32_t m_alpha = 0;
 };
+extern template class EffectFieldController<EffectColorChange>;
 }

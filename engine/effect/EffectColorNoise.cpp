@@ -12,10 +12,11 @@ const EffectField<EffectColorNoise> EffectColorNoise::kFields[3] = {
     colourField("controller_cn_basecolor", &EffectColorNoise::m_baseColour),
 };
 
-void EffectColorNoise::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectColorNoise::apply(std::int32_t time, EffectParticle& record) const
 {
     const float k = (std::sin(secondsSinceBegin(time) / m_waveLength) + 1.0f) / m_swing;
-    record.m_colour = Color(m_baseColour.r * k, m_baseColour.g * k, m_baseColour.b * k, m_baseColour.a * k);
-    clampColour(record.m_colour);
+    record.m_colour = clampedColour(m_baseColour.r * k, m_baseColour.g * k, m_baseColour.b * k, m_baseColour.a * k);
 }
+
+template class EffectFieldController<EffectColorNoise>;
 }

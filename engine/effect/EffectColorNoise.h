@@ -19,4 +19,5 @@ public:
     float m_waveLength = 0.1f;
     Color m_baseColour{1.0f, 1.0f, 1.0f, 1.0f};
 };
+extern template class EffectFieldController<EffectColorNoise>;
 }

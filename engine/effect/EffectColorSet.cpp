@@ -24,7 +24,7 @@ void EffectColorSet::reset(EffectParticle* record, EffectLayer* layer)
     m_segments.build(m_beginTime, {m_time1, m_time2, m_time3, m_time4});
 }
 
-void EffectColorSet::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectColorSet::apply(std::int32_t time, EffectParticle& record) const
 {
     const Color* const values[] = {&m_beginColour, &m_targetColour1, &m_targetColour2, &m_targetColour3,
                                    &m_targetColour4};
@@ -35,4 +35,6 @@ void EffectColorSet::apply(std::int32_t time, EffectParticle& record) const
     const Color& b = *values[to];
     record.m_colour = Color(a.r + (b.r - a.r) * x, a.g + (b.g - a.g) * x, a.b + (b.b - a.b) * x, a.a + (b.a - a.a) * x);
 }
+
+template class EffectFieldController<EffectColorSet>;
 }

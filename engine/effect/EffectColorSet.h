@@ -34,4 +34,5 @@ public:
 private:
     EffectSegmentTimes m_segments;
 };
+extern template class EffectFieldController<EffectColorSet>;
 }

@@ -140,11 +140,6 @@ void EffectController::exportData(DataStream& stream, std::uint32_t version) con
     }
 }
 
-std::int32_t EffectController::frozenTime(std::int32_t age) const
-{
-    return m_endTime != -1 && age > m_endTime ? m_endTime : age;
-}
-
 void EffectController::controlLayer(std::int32_t time, EffectLayer* layer)
 {
     if (layer == nullptr)
@@ -159,16 +154,9 @@ void EffectController::controlLayer(std::int32_t time, EffectLayer* layer)
 
 void EffectController::controlParticle(std::int32_t, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect)
 {
-    if (particle == nullptr || particle->m_nAge <= m_beginTime)
-        return;
-    // The flag is the particle's: the first controller whose begin time passes takes the
-    // colour and scale the particle has then as the ones the controllers start from.
-    if (!particle->m_bControllersStarted)
-    {
-        particle->saveColourAndScale();
-        particle->m_bControllersStarted = true;
-    }
-    applyToParticle(frozenTime(particle->m_nAge), particle, layer, effect);
+    std::int32_t time = 0;
+    if (particle != nullptr && passParticleGate(*particle, time))
+        applyToParticle(time, particle, layer, effect);
 }
 
 void EffectController::reset(EffectParticle* record, EffectLayer*)

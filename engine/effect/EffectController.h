@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/effect/EffectParticle.h"
 #include "engine/effect/IElement.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
@@ -13,7 +14,6 @@ namespace ZEPH
 {
 class DataStream;
 class EffectLayer;
-class EffectParticle;
 class EffectSystem;
 
 // A behaviour that writes one record's value for a given time, a closed function of the time
@@ -89,8 +89,23 @@ protected:
     bool m_bStarted = false;
     AttributeMap m_attributes;
 
-private:
+    // The particle gate: false while the particle's age has not passed the begin time. The
+    // first controller of a set whose begin time passes takes the particle's colour and scale
+    // then as the ones the controllers start from (the flag is the particle's). time is the age
+    // limited to the end time.
+    bool passParticleGate(EffectParticle& particle, std::int32_t& time) const
+    {
+        if (particle.m_nAge <= m_beginTime)
+            return false;
+        if (!particle.m_bControllersStarted)
+        {
+            particle.saveColourAndScale();
+            particle.m_bControllersStarted = true;
+        }
+        time = frozenTime(particle.m_nAge);
+        return true;
+    }
     // The record's age limited to the end time.
-    std::int32_t frozenTime(std::int32_t age) const;
+    std::int32_t frozenTime(std::int32_t age) const { return m_endTime != -1 && age > m_endTime ? m_endTime : age; }
 };
 }

@@ -47,16 +47,13 @@ public:
         EffectController::copyAttributesTo(target);
         copyFields(Kind::kFields, kind(), *static_cast<Kind*>(target));
     }
-    void applyToLayer(std::int32_t time, EffectLayer* layer) override
-    {
-        if (layer != nullptr)
-            static_cast<Kind&>(*this).apply(time, *layer);
-    }
-    void applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer*, EffectSystem*) override
-    {
-        if (particle != nullptr)
-            static_cast<Kind&>(*this).apply(time, *particle);
-    }
+    // These and the two below are defined out of the class, so that only the kind's own file
+    // instantiates them: Kind::apply is defined there, inline, and folded into them.
+    void applyToLayer(std::int32_t time, EffectLayer* layer) override;
+    void applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer*, EffectSystem*) override;
+    // The gate and the kind's own applyToParticle in one call: it runs for every live particle
+    // of every playing effect.
+    void controlParticle(std::int32_t, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect) override;
 
 protected:
     EffectFieldController() : EffectController(Kind::kType, Kind::kOrder) {}
@@ -72,15 +69,39 @@ private:
     const Kind& kind() const { return static_cast<const Kind&>(*this); }
 };
 
-// Each colour channel kept within [0, 1]; a NaN becomes 0.
-inline void clampColour(Color& colour)
+template <typename Kind>
+void EffectFieldController<Kind>::applyToLayer(std::int32_t time, EffectLayer* layer)
 {
-    for (float* channel : {&colour.r, &colour.g, &colour.b, &colour.a})
-    {
-        if (*channel > 1.0f)
-            *channel = 1.0f;
-        if (!(*channel >= 0.0f))
-            *channel = 0.0f;
-    }
+    if (layer != nullptr)
+        static_cast<Kind&>(*this).apply(time, *layer);
+}
+
+template <typename Kind>
+void EffectFieldController<Kind>::applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer*,
+                                                  EffectSystem*)
+{
+    if (particle != nullptr)
+        static_cast<Kind&>(*this).apply(time, *particle);
+}
+
+template <typename Kind>
+void EffectFieldController<Kind>::controlParticle(std::int32_t, EffectParticle* particle, EffectLayer* layer,
+                                                  EffectSystem* effect)
+{
+    std::int32_t time = 0;
+    if (particle != nullptr && this->passParticleGate(*particle, time))
+        static_cast<Kind&>(*this).Kind::applyToParticle(time, particle, layer, effect);
+}
+
+// A colour channel kept within [0, 1]; a NaN becomes 0.
+inline float clampChannel(float channel)
+{
+    channel = channel > 1.0f ? 1.0f : channel;
+    return channel >= 0.0f ? channel : 0.0f;
+}
+
+inline Color clampedColour(float r, float g, float b, float a)
+{
+    return Color(clampChannel(r), clampChannel(g), clampChannel(b), clampChannel(a));
 }
 }

@@ -17,6 +17,12 @@ const EffectField<EffectForce> EffectForce::kFields[2] = {
     vectorField("controller_f_force", EPT_VECTOR3, &EffectForce::m_force),
 };
 
+inline void EffectForce::push(std::int32_t time, EffectParticle& record, const Vector3& force) const
+{
+    const float dt = millisecondsSinceBegin(time);
+    record.m_vPosition += force * (dt * 0.001f * dt) * 0.0005f;
+}
+
 bool EffectForce::getPropertyValue(const String& name, String& value) const
 {
     if (name != kSpaceProperty)
@@ -47,13 +53,16 @@ void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, E
     if (m_space != VS_LOCAL)
         return push(time, *particle, m_force);
     const SceneNode* node = effect->getParentSceneNode();
-    const Quaternion world = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
-    push(time, *particle, (layer->m_qOrientation * world).rotate(m_force));
+    const Quaternion& world = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
+    if (!(m_turnedForLayer == layer->m_qOrientation && m_turnedForNode == world && m_turnedForForce == m_force))
+    {
+        m_turnedForLayer = layer->m_qOrientation;
+        m_turnedForNode = world;
+        m_turnedForForce = m_force;
+        m_turnedForce = (layer->m_qOrientation * world).rotate(m_force);
+    }
+    push(time, *particle, m_turnedForce);
 }
 
-void EffectForce::push(std::int32_t time, EffectParticle& record, const Vector3& force) const
-{
-    const float dt = millisecondsSinceBegin(time);
-    record.m_vPosition += force * (dt * 0.001f * dt) * 0.0005f;
-}
+template class EffectFieldController<EffectForce>;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/effect/EffectFieldController.h"
 
+#include <limits>
+
 namespace ZEPH
 {
 // A constant force: the record moves by force x s^2 / 2. On the particle path a local force is
@@ -31,5 +33,13 @@ public:
 
 private:
     void push(std::int32_t time, EffectParticle& record, const Vector3& force) const;
+
+    // The force turned for the orientations and force it was last turned for: the same for
+    // every particle of a frame. The NaN key matches nothing, so the first particle turns it.
+    Quaternion m_turnedForLayer{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
+    Quaternion m_turnedForNode;
+    Vector3 m_turnedForForce;
+    Vector3 m_turnedForce;
 };
+extern template class EffectFieldController<EffectForce>;
 }

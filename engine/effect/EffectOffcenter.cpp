@@ -10,7 +10,7 @@ const EffectField<EffectOffcenter> EffectOffcenter::kFields[3] = {
     floatField("controller_oc_addspeed", &EffectOffcenter::m_addSpeed),
 };
 
-void EffectOffcenter::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectOffcenter::apply(std::int32_t time, EffectParticle& record) const
 {
     const float s = secondsSinceBegin(time);
     const float d = (m_addSpeed * 0.5f * s + m_speed) * s;
@@ -18,4 +18,6 @@ void EffectOffcenter::apply(std::int32_t time, EffectParticle& record) const
     away.normalise();
     record.m_vPosition += away * d;
 }
+
+template class EffectFieldController<EffectOffcenter>;
 }

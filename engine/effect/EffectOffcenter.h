@@ -19,4 +19,5 @@ public:
     float m_speed = 0.0f;
     float m_addSpeed = 0.0f;
 };
+extern template class EffectFieldController<EffectOffcenter>;
 }

@@ -12,10 +12,12 @@ const EffectField<EffectRotationAxis> EffectRotationAxis::kFields[4] = {
     intField<EffectRotationAxis>("controller_ra_addspeed", &EffectRotationAxis::m_addSpeed),
 };
 
-void EffectRotationAxis::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectRotationAxis::apply(std::int32_t time, EffectParticle& record) const
 {
     const Quaternion turn = turnAt(time);
     turnPosition(turn, record);
     record.m_qOrientation = turn * record.m_qSavedOrientation;
 }
+
+template class EffectFieldController<EffectRotationAxis>;
 }

@@ -12,8 +12,10 @@ const EffectField<EffectRotationRevolution> EffectRotationRevolution::kFields[4]
     intField<EffectRotationRevolution>("controller_rr_addspeed", &EffectRotationRevolution::m_addSpeed),
 };
 
-void EffectRotationRevolution::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectRotationRevolution::apply(std::int32_t time, EffectParticle& record) const
 {
     turnPosition(turnAt(time), record);
 }
+
+template class EffectFieldController<EffectRotationRevolution>;
 }

@@ -14,4 +14,5 @@ public:
 
     void apply(std::int32_t time, EffectParticle& record) const;
 };
+extern template class EffectFieldController<EffectRotationRevolution>;
 }

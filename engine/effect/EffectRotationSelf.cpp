@@ -9,10 +9,12 @@ const EffectField<EffectRotationSelf> EffectRotationSelf::kFields[2] = {
     intField("controller_rs_addspeed", &EffectRotationSelf::m_addSpeed),
 };
 
-void EffectRotationSelf::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectRotationSelf::apply(std::int32_t time, EffectParticle& record) const
 {
     const float s = secondsSinceBegin(time);
     record.m_fSelfRotation =
         record.m_fSavedSelfRotation + (static_cast<float>(m_addSpeed) * 0.5f * s + static_cast<float>(m_speed)) * s;
 }
+
+template class EffectFieldController<EffectRotationSelf>;
 }

@@ -18,4 +18,5 @@ public:
     std::int32_t m_speed = 0;
     std::int32_t m_addSpeed = 0;
 };
+extern template class EffectFieldController<EffectRotationSelf>;
 }

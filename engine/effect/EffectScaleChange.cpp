@@ -10,7 +10,7 @@ const EffectField<EffectScaleChange> EffectScaleChange::kFields[3] = {
     floatField("controller_sc_maxscale", &EffectScaleChange::m_maxScale),
 };
 
-void EffectScaleChange::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectScaleChange::apply(std::int32_t time, EffectParticle& record) const
 {
     float value = record.m_fSavedScale + secondsSinceBegin(time) * m_scale;
     if (value > m_maxScale)
@@ -19,4 +19,6 @@ void EffectScaleChange::apply(std::int32_t time, EffectParticle& record) const
         value = m_minScale;
     record.m_fScale = value;
 }
+
+template class EffectFieldController<EffectScaleChange>;
 }

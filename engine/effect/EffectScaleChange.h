@@ -19,4 +19,5 @@ public:
     float m_minScale = 0.01f;
     float m_maxScale = 9999.0f;
 };
+extern template class EffectFieldController<EffectScaleChange>;
 }

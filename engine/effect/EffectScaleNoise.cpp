@@ -11,10 +11,12 @@ const EffectField<EffectScaleNoise> EffectScaleNoise::kFields[2] = {
     floatField("controller_sn_wavelen", &EffectScaleNoise::m_waveLength),
 };
 
-void EffectScaleNoise::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectScaleNoise::apply(std::int32_t time, EffectParticle& record) const
 {
     // Only the begin time is in seconds here, not the difference: the files are tuned to it.
     const float phase = static_cast<float>(time) - static_cast<float>(m_beginTime) * 0.001f;
     record.m_fScale = (std::sin(phase / m_waveLength) + 1.0f) * m_swing + record.m_fSavedScale;
 }
+
+template class EffectFieldController<EffectScaleNoise>;
 }

@@ -18,4 +18,5 @@ public:
     float m_swing = 1.0f;
     float m_waveLength = 1.0f;
 };
+extern template class EffectFieldController<EffectScaleNoise>;
 }

@@ -24,7 +24,7 @@ void EffectScaleSet::reset(EffectParticle* record, EffectLayer* layer)
     m_segments.build(m_beginTime, {m_time1, m_time2, m_time3, m_time4});
 }
 
-void EffectScaleSet::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectScaleSet::apply(std::int32_t time, EffectParticle& record) const
 {
     const float values[] = {m_beginScale, m_targetScale1, m_targetScale2, m_targetScale3, m_targetScale4};
     int from = 0;
@@ -33,4 +33,6 @@ void EffectScaleSet::apply(std::int32_t time, EffectParticle& record) const
     // The final factor too scales the record's own scale, so the scale does not jump at the end.
     record.m_fScale = (values[from] + (values[to] - values[from]) * x) * record.m_fSavedScale;
 }
+
+template class EffectFieldController<EffectScaleSet>;
 }

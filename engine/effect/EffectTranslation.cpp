@@ -23,7 +23,7 @@ void EffectTranslation::reset(EffectParticle* record, EffectLayer* layer)
     m_direction.normalise();
 }
 
-void EffectTranslation::apply(std::int32_t time, EffectParticle& record) const
+inline void EffectTranslation::apply(std::int32_t time, EffectParticle& record) const
 {
     const float dt = millisecondsSinceBegin(time);
     const float s = dt * 0.001f;
@@ -31,4 +31,6 @@ void EffectTranslation::apply(std::int32_t time, EffectParticle& record) const
     const float d = (s * m_addSpeedSquare + m_addSpeed * 0.5f + s2 * m_addSpeedCube) * s2 + s * m_speed;
     record.m_vPosition += m_direction * d;
 }
+
+template class EffectFieldController<EffectTranslation>;
 }

@@ -26,4 +26,5 @@ public:
     float m_addSpeedSquare = 0.0f;
     float m_addSpeedCube = 0.0f;
 };
+extern template class EffectFieldController<EffectTranslation>;
 }
