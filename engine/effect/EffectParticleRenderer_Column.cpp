@@ -1,3 +1,6 @@
+// The kind's controller record is the base's (EffectController.cpp) with no fields of its own; its
+// settings are the named attributes, from 0x1000A on: "Height", "RadiusBottom" and "RadiusTop"
+// (float32, type code 4) and "Segment" (uint32, type code 3).
 #include "engine/effect/EffectParticleRenderer_Column.h"
 
 #include "engine/effect/EffectRenderable.h"

@@ -1,3 +1,6 @@
+// The kind's controller record is the base's (EffectController.cpp) with no fields of its own; its
+// settings are the named attributes, from 0x1000A on: "fps", "startFrame", "tilesX" and "tilesY",
+// all uint32 of type code 3.
 #include "engine/effect/EffectUVAni.h"
 
 #include "engine/effect/EffectParticle.h"
