@@ -51,7 +51,6 @@ public:
     std::int32_t getControllerOrder() const { return m_controllerOrder; }
     std::int32_t getBeginTime() const { return m_beginTime; }
     std::int32_t getEndTime() const { return m_endTime; }
-    const AttributeMap& getAttributes() const { return m_attributes; }
 
     void getPropertyList(StringVector& names) const override;
     bool getPropertyType(const String& name, int& type) const override;

@@ -7,6 +7,7 @@
 #include "engine/effect/EffectUVAni.h"
 #include "engine/stream/MemoryDataStream.h"
 #include "tests/engine/effect/EffectBytes.h"
+#include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +142,15 @@ TEST(EffectControllerFile, UnknownAndMismatchedAttributesAreSkippedInStep)
     attribute(bytes, "tilesY", 1, 9);
     bytes.text(std::string("tilesX\0pad", 10)).u32(3).u32(6);
     attribute(bytes, "startFrame", 3, 1);
+    LogCapture::install();
+    const std::size_t newer = LogCapture::countContaining("the '.effect' is newer than the runtime");
+    const std::size_t mismatched =
+        LogCapture::countContaining("LOG_PROCESS_ERROR(false) at line ");
     bool all = false;
     auto controller = readController(13, bytes.str(), 0x1000A, &all);
+    EXPECT_EQ(LogCapture::countContaining("the '.effect' is newer than the runtime") - newer, 1u);
+    EXPECT_EQ(LogCapture::countContaining("LOG_PROCESS_ERROR(false) at line ") - mismatched, 2u);
+    EXPECT_GE(LogCapture::countContaining("in ZEPH::EffectController::importData"), 2u);
     EXPECT_TRUE(all);
     const auto& uv = static_cast<const EffectUVAni&>(*controller);
     EXPECT_EQ(uv.m_fps, 24u);
