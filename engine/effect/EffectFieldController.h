@@ -47,8 +47,9 @@ public:
         EffectController::copyAttributesTo(target);
         copyFields(Kind::kFields, kind(), *static_cast<Kind*>(target));
     }
-    // These and the two below are defined out of the class, so that only the kind's own file
-    // instantiates them: Kind::apply is defined there, inline, and folded into them.
+    // These three are defined out of the class and the kinds declare their instantiation
+    // extern, so only the kind's own file instantiates them: Kind::apply is defined there,
+    // inline, and folded into them.
     void applyToLayer(std::int32_t time, EffectLayer* layer) override;
     void applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer*, EffectSystem*) override;
     // The gate and the kind's own applyToParticle in one call: it runs for every live particle
