@@ -68,11 +68,14 @@ struct PostProcessBench
         return post != nullptr && timer != nullptr;
     }
 
+    // The work's GPU time; zero when the query gives no result. llvmpipe draws a target's
+    // commands only when they are flushed, so the work is finished inside the query.
     template <typename Work>
     std::chrono::nanoseconds gpuTime(Work work)
     {
         timer->begin();
         work();
+        glFinish();
         timer->end();
         glFinish();
         for (int polls = 0; polls < 1000 && !timer->isResultAvailable(); ++polls)

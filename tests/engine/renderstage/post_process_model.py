@@ -101,24 +101,24 @@ def fxaa(scene):
     return stored(W, H, shade)
 
 
-def blur5(image, u, v, du, dv):
-    weights = (1, 4, 6, 4, 1)
+def diagonal_blur(image, u, v, du, dv):
+    taps = [(1, 1, 2.0), (-1, -1, 2.0), (1, -1, 2.0), (-1, 1, 2.0)]
     total = [0.0] * 4
-    for k, weight in zip(range(-2, 3), weights):
-        texel = image.sample(u + k * du, v + k * dv)
-        total = [t + weight * c / 16.0 for t, c in zip(total, texel)]
+    for x, y, weight in taps:
+        texel = image.sample(u + x * du, v + y * dv)
+        total = [t + weight / 8.0 * c for t, c in zip(total, texel)]
     return total
 
 
 def diffusion(scene, strength, step):
     sx, sy = step * 0.001, step * 0.001 * W / H
-    vertical = stored(W // 2, H // 2, lambda u, v: blur5(scene, u, v, sx, 0.0), opaque=True)
+    blurred = stored(W // 2, H // 2, lambda u, v: diagonal_blur(scene, u, v, sx, sy), opaque=True)
     half = stored(W // 2, H // 2, scene.sample, opaque=True)
 
     def shade(u, v):
         base = half.sample(u, v)
-        blur = blur5(vertical, u, v, 0.0, sy)
-        screen = [1 - (1 - b) * (1 - l) for b, l in zip(base[:3], blur[:3])]
+        glow = blurred.sample(u, v)
+        screen = [1 - (1 - b) * (1 - g) for b, g in zip(base[:3], glow[:3])]
         return tuple(mix(base[:3], screen, strength)) + (base[3],)
 
     return stored(W, H, shade)

@@ -6,9 +6,10 @@
 //                   max(1/16, 1/8 of their brightest), the texel averaged with the neighbour across
 //                   the stronger edge (north or south when |N + S - 2C| >= |E + W - 2C|, else east or
 //                   west), the one whose luma differs more from the texel's; elsewhere the texel.
-//   PP_DIFFUSION_X  "DiffusionX": ScnSamp blurred along x, taps 1 4 6 4 1 over 16 at -2 to 2 SampStep.x.
-//   PP_DIFFUSION_Y  "DiffusionY": ScnSamp blurred the same way along y by SampStep.y, laid on ScnSamp2 as a
-//                   screen (1 - (1 - base)(1 - blur)) and mixed in by Strength.
+//   PP_DIFFUSION_X  "DiffusionX": ScnSamp blurred both ways at half size: the mean of its four diagonal
+//                   neighbours SampStep away.
+//   PP_DIFFUSION_Y  "DiffusionY": that blur (ScnSamp) laid on ScnSamp2 as a screen (1 - (1 - base)(1 - blur))
+//                   and mixed in by Strength; it draws the whole screen, so it reads each input once.
 //   PP_EDGE_BLUR    "BlurForEdge": the mean of the 3 x 3 samples pixelSize apart around the texel.
 //   PP_MOTION_BLUR  "MotionBlur": the mean of 8 samples from the texel back along the camera's move,
 //                   (camPosNew - camPosOld).xz times 0.02 times Strength, each way at most 0.05.
@@ -32,8 +33,9 @@ layout(binding = 0) uniform sampler2D tex;
 uniform vec2 screenSize;
 #elif defined(PP_DIFFUSION_X) || defined(PP_DIFFUSION_Y)
 layout(binding = 0) uniform sampler2D ScnSamp;
+#ifdef PP_DIFFUSION_X
 uniform vec2 SampStep;
-#ifdef PP_DIFFUSION_Y
+#else
 layout(binding = 1) uniform sampler2D ScnSamp2;
 uniform float Strength;
 #endif
@@ -71,13 +73,6 @@ uniform vec4 CoverColor;
 uniform float height;
 #endif
 
-#if defined(PP_DIFFUSION_X) || defined(PP_DIFFUSION_Y)
-vec4 diffusionBlur(vec2 step)
-{
-    return (texture(ScnSamp, vUV - 2.0 * step) + 4.0 * texture(ScnSamp, vUV - step) + 6.0 * texture(ScnSamp, vUV) +
-            4.0 * texture(ScnSamp, vUV + step) + texture(ScnSamp, vUV + 2.0 * step)) / 16.0;
-}
-#endif
 
 #ifdef PP_LUT
 vec3 lookupSlice(vec3 c, float slice)
@@ -114,10 +109,12 @@ void main()
         fragColor = vec4(0.5 * (centre.rgb + across.rgb), centre.a);
     }
 #elif defined(PP_DIFFUSION_X)
-    fragColor = diffusionBlur(vec2(SampStep.x, 0.0));
+    vec2 across = vec2(SampStep.x, -SampStep.y);
+    fragColor = (texture(ScnSamp, vUV + SampStep) + texture(ScnSamp, vUV - SampStep) + texture(ScnSamp, vUV + across) +
+                 texture(ScnSamp, vUV - across)) / 4.0;
 #elif defined(PP_DIFFUSION_Y)
     vec4 base = texture(ScnSamp2, vUV);
-    vec3 blur = diffusionBlur(vec2(0.0, SampStep.y)).rgb;
+    vec3 blur = texture(ScnSamp, vUV).rgb;
     vec3 screen = vec3(1.0) - (vec3(1.0) - base.rgb) * (vec3(1.0) - blur);
     fragColor = vec4(mix(base.rgb, screen, Strength), base.a);
 #elif defined(PP_EDGE_BLUR)
