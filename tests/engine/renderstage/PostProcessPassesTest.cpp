@@ -176,6 +176,23 @@ TEST_F(PostProcessPassesTest, EachPassDrawsItsModelsFrame)
     EXPECT_EQ(uniformOf(*passes().cover.getMaterial(), "height", 1), std::vector<float>{0.25f});
 }
 
+TEST_F(PostProcessPassesTest, EveryPassProgramLinksAndEveryPassHasIt)
+{
+    for (const char* name : {"FXAA", "DiffusionX", "DiffusionY", "BlurForEdge", "MotionBlur", "RadialBlur", "Vignette",
+                             "Glitch", "Lut", "PatternTorch", "PatternSpeedLine", "TopBottomCover"})
+    {
+        SCOPED_TRACE(name);
+        ShaderProgram* program = programs().findShaderProgram(name);
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(program->bind());
+    }
+    for (SingleDrawPass* pass : std::initializer_list<SingleDrawPass*>{
+             &passes().motionBlur, &passes().radialBlur, &passes().vignette, &passes().glitch,
+             &passes().colourLookup, &passes().torch, &passes().speedLine, &passes().cover})
+        EXPECT_NE(pass->getMaterial()->getShaderProgram(), nullptr) << pass->getMaterial()->getName();
+    EXPECT_NE(passes().antiAliasing.getMaterial()->getShaderProgram(), nullptr);
+}
+
 TEST_F(PostProcessPassesTest, TheVignetteDrawsFromTheSmallestStrengthOn)
 {
     m_stages->render();
