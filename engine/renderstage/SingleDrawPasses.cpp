@@ -33,6 +33,12 @@ const RenderSwitches& switches() { return Root::Instance()->getRenderSettings().
 void bindScene(Material& material, std::int32_t unit) { material.setTexture(unit, sceneColour()); }
 }
 
+void SingleDrawPass::draw()
+{
+    if (m_pass.material && Root::Instance() != nullptr)
+        drawPass();
+}
+
 Material& SingleDrawPass::build(PostProcessRenderStage& stage, const char* materialName, const char* programName,
                                 std::int32_t sampledUnits)
 {

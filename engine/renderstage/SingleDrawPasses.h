@@ -21,12 +21,8 @@ class SingleDrawPass
 public:
     virtual ~SingleDrawPass() = default;
     virtual void setUp(PostProcessRenderStage& stage) = 0;
-    // Nothing before set-up.
-    void draw()
-    {
-        if (m_pass.material)
-            drawPass();
-    }
+    // Nothing before set-up or without the engine root.
+    void draw();
     virtual void release() { m_pass.release(); }
 
     Material* getMaterial() const { return m_pass.material.get(); }
