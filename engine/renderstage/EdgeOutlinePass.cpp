@@ -27,8 +27,10 @@ BlendState::BlendDesc byAlpha()
     blend.srcBlend = BlendState::BF_SRC_ALPHA;
     blend.dstBlend = BlendState::BF_INV_SRC_ALPHA;
     blend.blendOP = BlendState::BOP_ADD;
-    blend.srcAlphaBlend = BlendState::BF_SRC_ALPHA;
-    blend.dstAlphaBlend = BlendState::BF_INV_SRC_ALPHA;
+    // The picture keeps its own alpha: blended by the same factors, an outline would leave the
+    // frame translucent where it lies.
+    blend.srcAlphaBlend = BlendState::BF_ZERO;
+    blend.dstAlphaBlend = BlendState::BF_ONE;
     blend.alphaBlendOP = BlendState::BOP_ADD;
     blend.colorWriteMask = BlendState::CMASK_ALL;
     blend.alphaToCoverageEnable = false;

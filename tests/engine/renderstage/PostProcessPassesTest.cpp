@@ -250,6 +250,7 @@ TEST_F(PostProcessPassesTest, TheEdgeOutlineLaysTheObjectsBlurredColourAroundIt)
         SCOPED_TRACE(testing::Message() << x << ", " << y);
         // The blur of red on clear, laid by its alpha: green goes towards the object's 0.
         EXPECT_LT(at(after, x, y, 1), at(before, x, y, 1)) << "outlined just outside";
+        EXPECT_EQ(at(after, x, y, 3), 255) << "the picture stays opaque";
     }
     for (const auto& [x, y] : {std::pair{2, 2}, std::pair{60, 44}, std::pair{10, 24}})
     {
