@@ -128,7 +128,9 @@ const std::set<std::string> kCheckedWithTheirPasses = {
     "Tess_Fx",        "Tess_Snow",            "Tess_Line",        "Tess_Widget",   "Tess_Gizmo",
     "HelperForEditor", "Tess_PureColorBlock", "Primitive", "PrimitiveTexture", "Tess_Sky", "Tess_Cloud", "Tess_Glow",
     "Tess_Sun", "Tess_Skybox", "Tess_VolumetricCloud", "Tess_VolumetricCloudBlend",
-    "IndicatorMesh"};
+    "IndicatorMesh",
+    "FXAA", "DiffusionX", "DiffusionY", "BlurForEdge", "MotionBlur", "RadialBlur", "Vignette", "Glitch", "Lut",
+    "PatternTorch", "PatternSpeedLine", "TopBottomCover"};
 
 struct Contract
 {
