@@ -39,6 +39,9 @@ public:
     {
         bool blocking = false;
         bool swimmable = false;
+        // The shape test at the cell, asked once a search: the physics world holds still meanwhile.
+        bool shapeTested = false;
+        bool shapeTouches = false;
     };
 
     // The first block of a search's arena, in bytes.
@@ -69,7 +72,7 @@ public:
         std::pmr::monotonic_buffer_resource arena{ArenaStart};
         // Every cell met; a null entry marks a blocked cell.
         std::pmr::unordered_map<BlockPos, PathNode*, PathCellHasher> nodes{&arena};
-        // The block test per cell, with whether the cell's block is swimmable.
+        // The block test per cell, with whether the cell's block is swimmable and the shape test.
         std::pmr::unordered_map<BlockPos, BlockVerdict, PathCellHasher> blockCache{&arena};
         std::array<PathNode*, 32> neighbours{};
         // The nodes themselves, whether nodes still lists them or a blocked mark replaced them.
@@ -114,7 +117,7 @@ private:
     static const BlockConfig& blockConfigOf(FinderVariable& finder, std::uint32_t id);
     static bool isSwimmable(FinderVariable& finder, const BlockPos& cell);
     // The cell's entry in blockCache, made on first use.
-    static const BlockVerdict& blockVerdict(FinderVariable& finder, const BlockPos& cell);
+    static BlockVerdict& blockVerdict(FinderVariable& finder, const BlockPos& cell);
     // The cell's own block is not air and collides with objects.
     static bool blocksFlight(FinderVariable& finder, const BlockPos& cell);
     // The answer the nodes table already gives for the cell: true with answer set when the cell

@@ -133,7 +133,15 @@ bool PathFinder::isCellFree(FinderVariable& finder, const BlockPos& cell)
             }
     }
     if (!blocked)
-        blocked = getPosCollide(finder, cell);
+    {
+        BlockVerdict& verdict = blockVerdict(finder, cell);
+        if (!verdict.shapeTested)
+        {
+            verdict.shapeTouches = getPosCollide(finder, cell);
+            verdict.shapeTested = true;
+        }
+        blocked = verdict.shapeTouches;
+    }
     if (blocked)
         finder.nodes[cell] = nullptr;
     return !blocked;
@@ -162,7 +170,7 @@ bool PathFinder::isBlockBlocking(FinderVariable& finder, const BlockPos& cell)
     return blockVerdict(finder, cell).blocking;
 }
 
-const PathFinder::BlockVerdict& PathFinder::blockVerdict(FinderVariable& finder, const BlockPos& cell)
+PathFinder::BlockVerdict& PathFinder::blockVerdict(FinderVariable& finder, const BlockPos& cell)
 {
     const auto [entry, fresh] = finder.blockCache.try_emplace(cell);
     BlockVerdict& verdict = entry->second;
