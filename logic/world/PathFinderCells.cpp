@@ -45,6 +45,7 @@ public:
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
         m_closestDistanceThreshold = ShapeContactDistance;
+        needsBlocks = false;
     }
 
     bool needsCollisionWithBlock(const BlockPos&, btBroadphaseProxy*) const override { return false; }
