@@ -135,13 +135,10 @@ bool PathFinder::isCellFree(FinderVariable& finder, const BlockPos& cell)
     }
     if (!blocked)
     {
-        BlockVerdict& verdict = blockVerdict(finder, cell);
-        if (!verdict.shapeTested)
-        {
-            verdict.shapeTouches = getPosCollide(finder, cell);
-            verdict.shapeTested = true;
-        }
-        blocked = verdict.shapeTouches;
+        const auto [entry, fresh] = finder.shapeTouches.try_emplace(cell, false);
+        if (fresh)
+            entry->second = getPosCollide(finder, cell);
+        blocked = entry->second;
     }
     if (blocked)
         finder.nodes[cell] = nullptr;
@@ -171,11 +168,10 @@ bool PathFinder::isBlockBlocking(FinderVariable& finder, const BlockPos& cell)
     return blockVerdict(finder, cell).blocking;
 }
 
-PathFinder::BlockVerdict& PathFinder::blockVerdict(FinderVariable& finder, const BlockPos& cell)
+PathFinder::BlockVerdict PathFinder::blockVerdict(FinderVariable& finder, const BlockPos& cell)
 {
-    const auto [entry, fresh] = finder.blockCache.try_emplace(cell);
-    BlockVerdict& verdict = entry->second;
-    if (!fresh || finder.map == nullptr)
+    BlockVerdict verdict;
+    if (finder.map == nullptr)
         return verdict;
     const auto id = static_cast<std::int32_t>(finder.map->getBlockId(cell));
     const BlockConfig& config = blockConfigOf(finder, static_cast<std::uint32_t>(id));
