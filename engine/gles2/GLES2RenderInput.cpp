@@ -77,11 +77,11 @@ void disableCachedAttributes(AttributeBindingCache& cache)
 
 bool renderInputContextIsES2() { return GLES2Dispatch::getContextMajorVersion() == 2; }
 
-// Neither normalised nor floating point, nor a depth, packed or compressed layout.
+// Neither normalised nor floating point, nor a depth, stencil or compressed layout (the integer
+// formats are flagged packed too).
 bool isIntegerFormat(PixelFormat format)
 {
-    return (PixelUtil::getFlags(format) &
-            (PFF_NORMALIZED | PFF_FLOAT | PFF_DEPTH | PFF_PACKED | PFF_COMPRESSED | PFF_STENCIL)) == 0;
+    return (PixelUtil::getFlags(format) & (PFF_NORMALIZED | PFF_FLOAT | PFF_DEPTH | PFF_COMPRESSED | PFF_STENCIL)) == 0;
 }
 
 constexpr const char* kSemanticAttributeNames[] = {

@@ -10,13 +10,18 @@
 #include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/texture/Texture.h"
+#include "logic/voxel/VoxelBuffer.h"
+#include "logic/voxel/meshers/VoxelMesher.h"
+#include "logic/voxel/terrain/TerrainVertexData.h"
 #include "logic/voxel/terrain/VoxelMeshBlock.h"
 #include "logic/voxel/terrain/VoxelMeshMap.h"
 #include "logic/voxel/terrain/VoxelProjectionTable.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
 #include "tests/logic/instance/PlainSceneManager.h"
 #include "tests/support/ClientFlagWorld.h"
+#include "tests/support/GoldenImageCompare.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -129,6 +134,84 @@ protected:
 
     VoxelRenderManager& manager() { return *VoxelRenderManager::instance(); }
 
+    // A hill of grass (material 1) over sand (5) in the block at the origin, meshed as a height
+    // field over the padded area and drawn into a Side x Side target from a fixed camera and
+    // light; the RGB rows from the top.
+    std::vector<std::uint8_t> drawHill()
+    {
+        manager().setTerrain(terrain);
+        manager().onQualityChanged(0);
+        std::unique_ptr<VoxelMeshBlock> made(VoxelMeshBlock::create(ZEPH::Vector3i(0), 16, 0));
+        made->m_meshOffset = ZEPH::Vector3(-2.0f);
+        ZEPH::Ref<VoxelBuffer> voxels(new VoxelBuffer());
+        voxels->create(20, 20, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int z = 0; z < 20; ++z)
+                for (int x = 0; x < 20; ++x)
+                    voxels->put_voxel(y >= 9 ? 1 : 5, x, y, z, VoxelBuffer::TYPE_CHANNEL);
+        made->saveTypeChannelWithPadding(voxels);
+        VoxelMeshSurface surface;
+        const auto height = [](float x, float z) {
+            return 4.0f + 10.0f * std::exp(-((x - 10.0f) * (x - 10.0f) + (z - 10.0f) * (z - 10.0f)) / 18.0f);
+        };
+        constexpr int kSide = 17;
+        for (int z = 0; z < kSide; ++z)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const float px = 2.0f + float(x);
+                const float pz = 2.0f + float(z);
+                surface.positions.emplace_back(px, height(px, pz), pz);
+                const float dx = height(px + 0.5f, pz) - height(px - 0.5f, pz);
+                const float dz = height(px, pz + 0.5f) - height(px, pz - 0.5f);
+                const float length = std::sqrt(dx * dx + 1.0f + dz * dz);
+                surface.normals.emplace_back(-dx / length, 1.0f / length, -dz / length);
+            }
+        for (int z = 0; z + 1 < kSide; ++z)
+            for (int x = 0; x + 1 < kSide; ++x)
+            {
+                const std::int32_t corner = z * kSide + x;
+                // Counter-clockwise seen from above.
+                for (std::int32_t index : {corner, corner + 1, corner + kSide, corner + 1, corner + kSide + 1,
+                                           corner + kSide})
+                    surface.indices.push_back(index);
+            }
+        VoxelMeshBlock* hill = made.get();
+        terrain->getMeshMap()->set_block(ZEPH::Vector3i(0), std::move(made));
+        terrain->getMeshMap()->index_block(hill);
+        hill->set_renderable(build_render_vertices(*hill, surface), 0);
+
+        ZEPH::Camera& camera = *ZEPH::Camera::getActiveCamera();
+        const ZEPH::Vector3 eye(-10.0f, 20.0f, -12.0f);
+        const ZEPH::Vector3 toHill = ZEPH::Vector3(8.0f, 4.0f, 8.0f) - eye;
+        camera.setPosition(eye);
+        camera.setDirection(toHill / std::sqrt(toHill.x * toHill.x + toHill.y * toHill.y + toHill.z * toHill.z));
+        camera.setUp(ZEPH::Vector3(0.0f, 1.0f, 0.0f));
+        camera.setFov(0.9f);
+        camera.setNearClip(0.5f);
+        camera.setFarClip(200.0f);
+        camera.setWidth(Side);
+        camera.setHeight(Side);
+        camera.update();
+        m_pScene->setMainLightDir(-0.35f, -0.85f, -0.4f);
+
+        beginTarget(Side, ZEPH::Color(0.55f, 0.7f, 0.9f, 1.0f));
+        manager().render();
+        queue().renderQueue(false);
+        queue().clearRenderables();
+        std::vector<std::uint8_t> rgba(std::size_t(Side) * Side * 4);
+        glReadPixels(0, 0, Side, Side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return TestSupport::rgbRowsFromTop(rgba, Side, Side);
+    }
+
+    ::testing::AssertionResult matches(const std::string& name, const std::vector<std::uint8_t>& rgb)
+    {
+        return TestSupport::matchesGolden(std::string(PELORIN_VOXEL_GOLDENS) + "/" + name + ".png",
+                                          std::string(PELORIN_VOXEL_DRAWN) + "/" + name + ".ppm", rgb, Side, Side,
+                                          "3%", 20);
+    }
+
+    static constexpr std::int32_t Side = 128;
+
     InstanceTest::PlainSceneManager sceneManager;
     std::unique_ptr<ClientFlagWorld> world;
     // Destroyed, not deleted: an instance leaves through its removal.
@@ -220,6 +303,11 @@ TEST_F(VoxelRenderManagerTest, TheBeginListenerSetsTheAtlasLayoutTheProjectionsA
     EXPECT_EQ(manager().getMaterialLayers()[11], ZEPH::Vector4(1, 0, 0, 2 * 0.33333334f));
 }
 
+TEST_F(VoxelRenderManagerTest, AHillOfTwoMaterialsOnTheAtlas)
+{
+    EXPECT_TRUE(matches("hill-atlas", drawHill()));
+}
+
 class VoxelRenderManagerArrayTest : public VoxelRenderManagerTest
 {
 protected:
@@ -258,5 +346,10 @@ TEST_F(VoxelRenderManagerArrayTest, TheWaterLayerStaysEmptyAndRgbFilesAreConvert
     manager().onQualityChanged(2);
     EXPECT_EQ(manager().getShaderProgram()->getName(), "VoxelTerrainWithShadowES3");
 }
+}
+
+TEST_F(VoxelRenderManagerArrayTest, AHillOfTwoMaterialsOnTheLayerArray)
+{
+    EXPECT_TRUE(matches("hill-array", drawHill()));
 }
 }
