@@ -5,15 +5,33 @@
 
 namespace QUADRON
 {
+namespace
+{
+VoxelTerrain::LifeListener& lifeListener()
+{
+    static VoxelTerrain::LifeListener s_listener;
+    return s_listener;
+}
+}
+
+void VoxelTerrain::setLifeListener(LifeListener listener)
+{
+    lifeListener() = std::move(listener);
+}
+
 VoxelTerrain::VoxelTerrain(const ZEPH::String& name)
     : m_name(name)
     , m_pDataMap(new VoxelDataMap())
     , m_pMeshMap(new VoxelMeshMap())
 {
+    if (lifeListener())
+        lifeListener()(*this, true);
 }
 
 VoxelTerrain::~VoxelTerrain()
 {
+    if (lifeListener())
+        lifeListener()(*this, false);
     m_pMeshMap->clear();
     m_pDataMap->clear();
 }

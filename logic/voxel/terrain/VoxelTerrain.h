@@ -9,6 +9,7 @@
 #include "logic/voxel/terrain/VoxelMeshMap.h"
 #include "logic/voxel/streams/VoxelStream.h"
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,10 +22,14 @@ class VoxelTerrain : public Instance
 {
 public:
     using LoadedMeshes = std::unordered_map<ZEPH::Vector3i, std::vector<VoxelMeshSurface>, ZEPH::BlockPositionHash>;
+    // Told of each terrain made (true) and of each going (false): the client's drawing follows.
+    using LifeListener = std::function<void(VoxelTerrain& terrain, bool made)>;
 
     explicit VoxelTerrain(const ZEPH::String& name = ZEPH::String());
     // Its blocks hold the data map: cleared first.
     ~VoxelTerrain() override;
+
+    static void setLifeListener(LifeListener listener);
 
     // The instance as a voxel terrain when it is one, else null.
     static VoxelTerrain* fromInstance(Instance* instance) { return dynamic_cast<VoxelTerrain*>(instance); }

@@ -220,6 +220,10 @@ protected:
 
 TEST_F(VoxelRenderManagerTest, WithoutATerrainTheQueueAndTheUniformsStayAsTheyAre)
 {
+    // A terrain made is the manager's until it goes.
+    EXPECT_EQ(manager().getTerrain(), terrain);
+    manager().forgetTerrain(terrain);
+    EXPECT_EQ(manager().getTerrain(), nullptr);
     ZEPH::Renderable* other = fullScreen("Terrain", ZEPH::Color(1.0f, 0.0f, 0.0f, 1.0f));
     manager().render();
     ASSERT_EQ(queue().getRenderables().size(), 1u);
