@@ -5,6 +5,7 @@
 #include "client/voxel/VoxelRenderHooks.h"
 #include "client/voxel/VoxelRenderManager.h"
 #include "client/voxel/VoxelTerrainTexture.h"
+#include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/rendercore/Material.h"
@@ -20,6 +21,7 @@
 #include "tests/logic/instance/PlainSceneManager.h"
 #include "tests/support/ClientFlagWorld.h"
 #include "tests/support/GoldenImageCompare.h"
+#include "tests/support/LuaEval.h"
 
 #include <cmath>
 #include <filesystem>
@@ -310,6 +312,25 @@ TEST_F(VoxelRenderManagerTest, TheBeginListenerSetsTheAtlasLayoutTheProjectionsA
 TEST_F(VoxelRenderManagerTest, AHillOfTwoMaterialsOnTheAtlas)
 {
     EXPECT_TRUE(matches("hill-atlas", drawHill()));
+}
+
+TEST_F(VoxelRenderManagerTest, ScriptsReachTheManagerAndItsSwitchesChangeNothing)
+{
+    lua_State* L = world->getLuaState();
+    openVoxelRenderManagerScriptClass(L);
+    manager().onQualityChanged(1);
+    VoxelMeshBlock* drawn = block({0, 0, 0});
+    ZEPH::Material* material = slot0(drawn)->getMaterial();
+    EXPECT_EQ(TestSupport::runLua(L, R"(
+        local manager = VoxelRenderManager.Instance()
+        assert(manager ~= nil)
+        manager:setUsedWire(true)
+        manager:setCastShadow(false)
+    )"),
+              "");
+    EXPECT_EQ(VoxelRenderManager::existing(), &manager());
+    EXPECT_EQ(manager().getQualityLevel(), 1);
+    EXPECT_EQ(slot0(drawn)->getMaterial(), material);
 }
 
 class VoxelRenderManagerArrayTest : public VoxelRenderManagerTest
