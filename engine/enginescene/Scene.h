@@ -121,6 +121,9 @@ public:
     const std::set<String>& getSkipOccludeeNames() const { return m_skipOccludeeNames; }
     bool isPvsLoaded() const { return m_bPvsLoaded; }
     void setPvsEnabled(bool enabled) { m_bPvsEnabled = enabled; }
+    // The visibility set is the scene's occlusion culling.
+    void setOcclusionCulling(bool on) override { m_bPvsEnabled = on; }
+    bool isOcclusionCulling() const override { return m_bPvsEnabled; }
     const std::set<std::int32_t>& getVisiblePvsIds() const { return m_visiblePvsIds; }
     Texture* getEnvironmentMap() const { return m_pEnvironmentMap; }
     Terrain* getTerrain() const { return m_pTerrain; }

@@ -21,7 +21,7 @@ struct RenderSwitches
     float bloomIntensity = 1.0f;
     float bloomBlurDeviation = 7.0f;
     float bloomBlurMultiplier = 1.0f;
-    std::int32_t bloomBlurSampler = 7;
+    std::int64_t bloomBlurSampler = 7;
     std::int32_t bloomDualKawaseBlurParam[2] = {1, 3};
     // 0 Gaussian, 1 dual Kawase.
     std::int32_t bloomBlurType = 0;

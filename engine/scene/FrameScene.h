@@ -18,5 +18,8 @@ public:
     virtual void beginRender() = 0;
     // Moves an object drawn without zones back into the zones its box covers.
     virtual void reAttachGameObject(GameObject* object) { (void)object; }
+    // Culling by what hides it; a scene without such data has none to switch.
+    virtual void setOcclusionCulling(bool on) { (void)on; }
+    virtual bool isOcclusionCulling() const { return false; }
 };
 }

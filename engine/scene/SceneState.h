@@ -84,6 +84,7 @@ public:
         float uiActorSubLightColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
         float uiActorAmbientColor[4] = {0.6f, 0.6f, 0.6f, 1.0f};
         float uiActorBrightness[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+        float emissionColorStrength = 1.0f;
     };
 
     // Three vectors that shaders read as one "fogParam" array: start, end, density and minimum

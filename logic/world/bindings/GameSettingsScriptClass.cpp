@@ -3,6 +3,7 @@
 #include "engine/script/AutoRunner.h"
 #include "engine/script/class_def.h"
 #include "logic/world/GameSettings.h"
+#include "logic/world/bindings/GameSettingsRenderForwarders.h"
 
 #include <lua.hpp>
 
@@ -96,6 +97,15 @@ void openGameSettingsScriptClass(lua_State* L)
         .method("getEnableDistortionRender", &GameSettings::getEnableDistortionRender)
         .method("setCurQualityLevel", &GameSettings::setCurQualityLevel)
         .method("getCurQualityLevel", &GameSettings::getCurQualityLevel);
+    RenderForwarders::Bindings renderBindings("GameSettings", L);
+    RenderForwarders::bindSceneLightScripts(renderBindings);
+    RenderForwarders::bindSkyScripts(renderBindings);
+    RenderForwarders::bindPostEffectScripts(renderBindings);
+    RenderForwarders::bindShadowScripts(renderBindings);
+    RenderForwarders::bindWorldRenderScripts(renderBindings);
+    RenderForwarders::bindUpdateSwitchScripts(renderBindings);
+    RenderForwarders::bindShaderScripts(renderBindings);
+    RenderForwarders::bindMaterialScripts(renderBindings);
 }
 
 void registerGameSettingsScriptClass()

@@ -1,0 +1,66 @@
+#include "logic/world/bindings/GameSettingsRenderForwarders.h"
+
+namespace QUADRON::RenderForwarders
+{
+namespace
+{
+using ZEPH::SceneManager;
+
+constexpr std::int32_t PlainSky = 1;
+constexpr std::int32_t TextureSky = 2;
+
+void clearSky(GameSettings*)
+{
+    if (SceneManager* scene = sceneManager())
+    {
+        scene->setSkyMode(PlainSky);
+        scene->clearSky();
+    }
+}
+
+void addSkyOf(const ZEPH::StringVector& faces, float startHour, float duration, float skyParam)
+{
+    if (SceneManager* scene = sceneManager())
+    {
+        scene->addSky(faces, startHour, duration, skyParam);
+        scene->setSkyMode(TextureSky);
+    }
+}
+
+void addSky(GameSettings*, ZEPH::String front, ZEPH::String back, ZEPH::String left, ZEPH::String right,
+            ZEPH::String top, ZEPH::String bottom, float startHour, float duration, float skyParam)
+{
+    addSkyOf({front, back, left, right, top, bottom}, startHour, duration, skyParam);
+}
+
+void addSky1(GameSettings*, ZEPH::String texture, float startHour, float duration, std::int32_t option)
+{
+    addSkyOf({texture}, startHour, duration, static_cast<float>(option));
+}
+
+void setSkyBoxArrayCurIndex(GameSettings*, std::int32_t index)
+{
+    if (SceneManager* scene = sceneManager())
+        scene->setSkyBoxArrayCurIndex(index);
+}
+
+std::int32_t getSkyBoxArrayCurIndex(GameSettings*)
+{
+    const SceneManager* scene = sceneManager();
+    return scene != nullptr ? scene->getSkyBoxArrayCurIndex() : -1;
+}
+}
+
+void bindSkyScripts(Bindings& bindings)
+{
+    bindings.staticFunction("clearSky", &clearSky)
+        .staticFunction("addSky", &addSky)
+        .staticFunction("addSky1", &addSky1)
+        .staticFunction("setSkyRotate", &SceneCall<&SceneManager::setSkyRotate>::call)
+        .staticFunction("setSkyBoxTexSize", &SceneCall<&SceneManager::setSkyBoxTexSize>::call)
+        .staticFunction("setSkyBoxTexPixFmt", &SceneCall<&SceneManager::setSkyBoxTexPixFmt>::call)
+        .staticFunction("getSkyBoxArraySize", &SceneCall<&SceneManager::getSkyBoxArraySize>::call)
+        .staticFunction("setSkyBoxArrayCurIndex", &setSkyBoxArrayCurIndex)
+        .staticFunction("getSkyBoxArrayCurIndex", &getSkyBoxArrayCurIndex);
+}
+}
