@@ -240,7 +240,13 @@ bool StaticMeshObject_Normal::_load_obj()
         result = m_pLowMesh->prepare() && result;
     if (m_bImposterExists.load())
         result = m_pImposter->prepare() && result;
-    // Static batches take no mesh until the batch preparation is built.
+    // Alpha-tested meshes stay out of the batches while batching is switched on.
+    if (!(isAlphaTest() && m_pScene != nullptr && m_pScene->isMeshBatching()))
+    {
+        for (Mesh* mesh : {m_pMesh, m_bLowMeshExists.load() ? m_pLowMesh : nullptr})
+            if (mesh != nullptr && !mesh->joinStaticBatch(0, 0, NoBakeKey, 0))
+                mesh->joinStaticBatch(1, 0, NoBakeKey, 0);
+    }
     if (result)
         m_nPrepareState = Loaded;
     return result;

@@ -27,6 +27,8 @@ public:
     static constexpr double BlendMaximum = 0.95;
     static constexpr float AlphaTestThreshold = 0.00001f;
     static constexpr std::uint32_t ImposterUsage = 36;
+    // The bake key of an object that was never baked.
+    static constexpr std::uint64_t NoBakeKey = ~std::uint64_t(0);
 
     explicit StaticMeshObject_Normal(Scene* scene);
     ~StaticMeshObject_Normal() override;
