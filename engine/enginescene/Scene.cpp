@@ -141,11 +141,7 @@ bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool use
     return checkedGroundPoint(result);
 }
 
-GrassBatch* Scene::createGrassBatch(Zoom& zone)
-{
-    (void)zone;
-    return new GrassBatch();
-}
+GrassBatch* Scene::createGrassBatch(Zoom& zone) { return new GrassBatch(&zone); }
 
 Terrain* Scene::createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale)
 {

@@ -133,6 +133,9 @@ public:
     std::uint8_t getGrassUCount() const { return m_nGrassUCount; }
     std::uint8_t getGrassVCount() const { return m_nGrassVCount; }
     const String& getGrassFile() const { return m_strGrassFile; }
+    Texture* getGrassTexture() const { return m_pGrassTexture; }
+    // 1 / U count, 1 / V count, 0: one vector of the grass shaders.
+    const float* getGrassUVScale() const { return m_grassUVScale; }
     void setKindMask(std::int32_t mask) { m_nKindMask = mask; }
     void setZoneViewRadius(std::uint8_t radius) { m_nZoneViewRadius = radius; }
     float getDefaultViewDistance() const { return m_fDefaultViewDistance; }

@@ -3,6 +3,7 @@
 #include "engine/debug/RenderInfo.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/enginescene/GameObject.h"
+#include "engine/enginescene/CameraFrustum.h"
 #include "engine/enginescene/GrassBatch.h"
 #include "engine/enginescene/SceneCameras.h"
 #include "engine/enginescene/SceneFrame.h"
@@ -48,15 +49,6 @@ std::int16_t zoneOf(float coordinate, float zoneSize)
     return std::int16_t(index);
 }
 
-Frustum frustumOf(const Camera& camera)
-{
-    Frustum frustum;
-    const std::array<Plane, 6>& planes = camera.getFrustumPlanes();
-    std::copy(planes.begin(), planes.end(), frustum.planes);
-    const std::array<Vector3, 8>& corners = camera.getFrustumCorners();
-    std::copy(corners.begin(), corners.end(), frustum.corners);
-    return frustum;
-}
 
 bool realTimeShadowOn()
 {

@@ -20,7 +20,6 @@
 #include "engine/stream/DataStream.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
-#include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
@@ -212,7 +211,7 @@ void StaticMeshObject_Normal::prepare()
         return;
     }
     auto* event = new StaticMeshPrepareEvent(this);
-    m_pPendingEvent = event;
+    m_pendingEvent.set(event);
     thread->AddRequest(event, false);
 }
 
@@ -577,19 +576,7 @@ void StaticMeshObject_Normal::updateWorldBox()
     m_inverseWorldMatrix = world.inverted();
 }
 
-void StaticMeshObject_Normal::cancelPendingPrepare()
-{
-    if (m_pPendingEvent == nullptr)
-        return;
-    m_pPendingEvent->cancel();
-    if (Request* request = m_pPendingEvent->GetRequest())
-        request->Abort();
-    m_pPendingEvent = nullptr;
-}
+void StaticMeshObject_Normal::cancelPendingPrepare() { m_pendingEvent.cancel(); }
 
-void StaticMeshObject_Normal::clearPendingPrepare(StaticMeshPrepareEvent* event)
-{
-    if (m_pPendingEvent == event)
-        m_pPendingEvent = nullptr;
-}
+void StaticMeshObject_Normal::clearPendingPrepare(StaticMeshPrepareEvent* event) { m_pendingEvent.clear(event); }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/enginescene/GameObject.h"
+#include "engine/enginescene/PendingLoadEvent.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 
@@ -123,7 +124,7 @@ private:
     float m_fBoundingRadius = 0.0f;
     Vector3 m_boundingCentre{0.0f, 0.0f, 0.0f};
     bool m_bInCameraZone = false;
-    StaticMeshPrepareEvent* m_pPendingEvent = nullptr;
+    PendingLoadEvent<StaticMeshPrepareEvent> m_pendingEvent;
     // Written on the stream thread by the first _load_obj, read after its answer.
     std::atomic<bool> m_bLowMeshExists{false};
     std::atomic<bool> m_bImposterExists{false};

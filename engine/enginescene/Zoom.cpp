@@ -20,7 +20,7 @@ Zoom::Zoom(Scene* scene, std::int16_t x, std::int16_t z)
 Zoom::~Zoom()
 {
     m_objects.clear();
-    delete m_pGrass;
+    GrassBatch::destroy(m_pGrass);
 }
 
 void Zoom::collectGameObject(SceneFrame& frame, std::int32_t kindMask, bool isCameraZone)

@@ -8,4 +8,8 @@ namespace ZEPH
 // keeps subnormal halves and saturates large values to 0x7FFF (not to infinity), as the mesh
 // shaders expect.
 std::uint16_t floatToHalf(float value);
+
+// IEEE 754 widening: subnormal halves become normal floats, exponent 31 infinity or NaN (the
+// NaN payload kept).
+float halfToFloat(std::uint16_t half);
 }
