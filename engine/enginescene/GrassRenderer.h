@@ -2,6 +2,7 @@
 
 #include "engine/math/Box.h"
 #include "engine/memory/AllocatedObject.h"
+#include "engine/render/RenderInput.h"
 #include "engine/rendercore/Material.h"
 #include "engine/rendercore/Renderable.h"
 
@@ -14,7 +15,6 @@ namespace ZEPH
 {
 class DataStream;
 class GPUBuffer;
-class RenderInput;
 class Scene;
 
 // The grass of one zone: its records widened to 60-byte vertices at three detail levels on the
