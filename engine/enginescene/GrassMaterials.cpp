@@ -16,8 +16,8 @@ namespace ZEPH
 namespace
 {
 // The unit of the grass texture.
-const std::int32_t kGrassTextureUnit = 0;
-const float kNoValues[16] = {};
+const std::int32_t kGrassUnit = 0;
+const float kNoGrassValues[16] = {};
 
 RenderInput::VertexElements grassVertexElements()
 {
@@ -51,9 +51,9 @@ Ref<Material> GrassRenderer::makeMaterial(const char* name, const char* program,
     material->setShaderProgram(program);
     material->updateSortKey();
     SceneManager* manager = SceneManager::Instance();
-    const float* fog = manager != nullptr ? manager->fog().param : kNoValues;
-    const float* eye = manager != nullptr ? manager->fog().eyeWorldPosition : kNoValues;
-    const float* uvScale = scene != nullptr ? scene->getGrassUVScale() : kNoValues;
+    const float* fog = manager != nullptr ? manager->fog().param : kNoGrassValues;
+    const float* eye = manager != nullptr ? manager->fog().eyeWorldPosition : kNoGrassValues;
+    const float* uvScale = scene != nullptr ? scene->getGrassUVScale() : kNoGrassValues;
     if (high)
     {
         material->addShaderParam("c_GrassWindPosition", SPT_VEC4, m_windPosition, 1, 0);
@@ -64,12 +64,12 @@ Ref<Material> GrassRenderer::makeMaterial(const char* name, const char* program,
     material->addShaderParam("matVP", SPT_MAT4, Camera::getSharedViewProjection().m, 1, 0);
     material->addShaderParam("fogParam", SPT_VEC4, fog, 3, 0);
     material->addShaderParam("fogPos", SPT_VEC3, eye, 1, 0);
-    material->addShaderParam("texSampler", SPT_TEXTURE, &kGrassTextureUnit, 1, 0);
+    material->addShaderParam("texSampler", SPT_TEXTURE, &kGrassUnit, 1, 0);
     if (high)
     {
         const CameraMain* camera = manager != nullptr ? manager->getMainCamera() : nullptr;
-        material->addShaderParam("camPos", SPT_VEC3, camera != nullptr ? &camera->getPosition().x : kNoValues, 1, 0);
-        const float* lit = manager != nullptr ? &manager->lights().ambientLightIntensity : kNoValues;
+        material->addShaderParam("camPos", SPT_VEC3, camera != nullptr ? &camera->getPosition().x : kNoGrassValues, 1, 0);
+        const float* lit = manager != nullptr ? &manager->lights().ambientLightIntensity : kNoGrassValues;
         material->addShaderParam("litParam", SPT_VEC4, lit, 3, 0);
     }
     if (scene != nullptr)

@@ -13,12 +13,10 @@
 
 #include "engine/enginescene/GrassRenderer.h"
 
+#include "engine/enginescene/SceneBuffer.h"
 #include "engine/log/Log.h"
 #include "engine/model/HalfFloat.h"
-#include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
-#include "engine/render/Renderer.h"
-#include "engine/stream/Buffer.h"
 #include "engine/stream/DataStream.h"
 
 #include <algorithm>
@@ -43,14 +41,6 @@ void appendQuad(std::vector<std::uint16_t>& indices, std::uint32_t a)
         indices.push_back(std::uint16_t(a + corner));
 }
 
-GPUBuffer* makeBuffer(std::uint32_t type, const void* data, std::size_t bytes)
-{
-    Renderer* renderer = Renderer::current();
-    if (renderer == nullptr || bytes == 0)
-        return nullptr;
-    Buffer wrapper(static_cast<std::uint32_t>(bytes), const_cast<void*>(data), false);
-    return renderer->createBuffer(type, GrassRenderer::BufferUsage, wrapper);
-}
 }
 
 GrassRenderer::~GrassRenderer() { destroyBuffers(); }
@@ -167,8 +157,8 @@ void GrassRenderer::buildBuffers(std::uint32_t count, std::int32_t wantedLevel)
     m_nDrawIndices = std::uint32_t(source.indices.size());
     if (source.vertices.empty() || source.indices.empty())
         return;
-    m_pVertexBuffer = makeBuffer(GPUBuffer::Vertex, source.vertices.data(), source.vertices.size());
-    m_pIndexBuffer = makeBuffer(GPUBuffer::Index, source.indices.data(), source.indices.size() * 2);
+    m_pVertexBuffer = makeSceneBuffer(GPUBuffer::Vertex, BufferUsage, source.vertices.data(), source.vertices.size());
+    m_pIndexBuffer = makeSceneBuffer(GPUBuffer::Index, BufferUsage, source.indices.data(), source.indices.size() * 2);
     if (RenderInput* input = m_pCurrent->renderInput)
     {
         input->setBuffers(m_pVertexBuffer, VertexBytes, m_pIndexBuffer, 2);

@@ -3,6 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/enginescene/GameObject.h"
 #include "engine/enginescene/GrassBatch.h"
+#include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneNavigation.h"
 #include "engine/enginescene/StaticMeshEvents.h"
 #include "engine/enginescene/StaticMeshObject_Normal.h"
@@ -48,7 +49,7 @@ bool checkedGroundPoint(const Vector3& point)
 
 Scene::Scene(const String& directory, const String& name, float heightOffset)
     : m_strDirectory(directory), m_strName(name), m_pNavigation(new Navigation()), m_fHeightOffset(heightOffset),
-      m_pPvs(std::make_unique<PvsDatabase>())
+      m_pPvs(std::make_unique<PvsDatabase>()), m_pSceneImages(std::make_unique<SceneImageRender>())
 {
 }
 

@@ -25,6 +25,7 @@ namespace ZEPH
 class GameObject;
 class GrassBatch;
 class Navigation;
+class SceneImageRender;
 class Terrain;
 class Texture;
 class Zoom;
@@ -121,6 +122,8 @@ public:
     const std::set<String>& getSkipOccludeeNames() const { return m_skipOccludeeNames; }
     bool isPvsLoaded() const { return m_bPvsLoaded; }
     void setPvsEnabled(bool enabled) { m_bPvsEnabled = enabled; }
+    // The images of far static meshes, drawn with this frame's scene render.
+    SceneImageRender& getSceneImages() { return *m_pSceneImages; }
     // The visibility set is the scene's occlusion culling.
     void setOcclusionCulling(bool on) override { m_bPvsEnabled = on; }
     bool isOcclusionCulling() const override { return m_bPvsEnabled; }
@@ -220,5 +223,6 @@ private:
     std::set<String> m_skipOccludeeNames;
     std::uint8_t m_nUnprepareCheck = 0;
     bool m_bMeshBatching = false;
+    std::unique_ptr<SceneImageRender> m_pSceneImages;
 };
 }

@@ -3,6 +3,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/MaterialKeys.h"
 #include "engine/enginescene/Scene.h"
+#include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneObjectKeys.h"
 #include "engine/enginescene/StaticMeshEvents.h"
 #include "engine/log/Log.h"
@@ -485,7 +486,12 @@ bool StaticMeshObject_Normal::render()
         entity = m_pMainEntity;
     else if (m_pImposter != nullptr)
     {
-        // The scene images draw the imposter once they exist.
+        if (m_pScene != nullptr)
+        {
+            const Vector3 extent = m_worldBox.getSize();
+            m_pScene->getSceneImages().addImage(m_position, Vector2(std::max(extent.x, extent.z), extent.y),
+                                                *m_pImposter);
+        }
         return false;
     }
     else
