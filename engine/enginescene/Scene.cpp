@@ -3,6 +3,8 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/enginescene/GameObject.h"
 #include "engine/enginescene/GrassBatch.h"
+#include "engine/enginescene/LogicObject.h"
+#include "engine/enginescene/SceneEffectObject.h"
 #include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneNavigation.h"
 #include "engine/enginescene/StaticMeshEvents.h"
@@ -61,10 +63,17 @@ Scene::~Scene()
 
 GameObject* Scene::createGameObject(std::uint32_t type)
 {
-    // Effects (4), logic markers (8) and ocean objects (0x8000000) are made by their own kinds
-    // once those exist; static meshes (1) only by the client's scene.
-    (void)type;
-    return nullptr;
+    // Ocean objects (0x8000000) are made by their own kind once it exists; static meshes (1)
+    // only by the client's scene.
+    switch (type)
+    {
+    case 4:
+        return adoptGameObject(new SceneEffectObject(this));
+    case 8:
+        return adoptGameObject(new LogicObject(this));
+    default:
+        return nullptr;
+    }
 }
 
 GameObject* Scene::adoptGameObject(GameObject* object)

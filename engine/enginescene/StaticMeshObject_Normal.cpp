@@ -307,13 +307,7 @@ bool StaticMeshObject_Normal::_prepare_obj()
     m_nLastQualityChange = qualityChangeCounter();
     buildEntities(false);
     m_pCurrentEntity = m_pMainEntity;
-    if (m_pNode != nullptr)
-    {
-        m_pNode->setWorldPosition(m_position);
-        m_pNode->setWorldOrientation(m_orientation);
-        m_pNode->setLocalScaling(m_scale);
-        m_pNode->update(true);
-    }
+    placeNode();
     updateWorldBox();
     updateZoom(false);
     requestTextures(PrepareCaller, false);
