@@ -1,8 +1,11 @@
 #include "engine/debug/Fnv1aHash.h"
 #include "engine/image/PixelFormat.h"
+#include "engine/model/Mesh.h"
 #include "engine/model/StaticBatchTarget.h"
 #include "engine/model/SubMesh.h"
+#include "engine/render/LightBakeManager.h"
 #include "platform/log/AsyncLogger.h"
+#include "tests/engine/model/MeshStreamFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +28,11 @@ public:
     ~FakeBatchTarget() override { install(nullptr); }
 
     bool isBatchTypeEnabled(std::int32_t type) const override { return type >= 0 && type <= 6; }
-    bool appendBatchTexture(const String& fileName, std::int32_t, std::int32_t, std::int32_t) override
+    bool appendBatchTexture(const String& fileName, std::int32_t, std::int32_t, std::int32_t lightmapId) override
     {
         appended.push_back(fileName);
-        return true;
+        slots.push_back(lightmapId);
+        return fileName != refused;
     }
     Key findBatchKey(std::int32_t, const String& fileName, std::int32_t, std::int32_t) override
     {
@@ -47,7 +51,43 @@ public:
 
     Rect rect{16, 8, 16, 8, 64, 32, 256, 128};
     std::vector<String> appended;
+    std::vector<std::int32_t> slots;
+    String refused = "none";
     std::map<std::pair<std::int32_t, std::int32_t>, VertexFormat> formats;
+};
+
+// The client's bake records as a mesh sees them: every key made is recorded, and the key of
+// sub-mesh hash 7 has the light map "lm.png" of image index 3.
+class FakeLightBake : public LightBakeManager
+{
+public:
+    void update() override {}
+    std::uint64_t makeKey(std::uint64_t templateId, std::uint32_t meshId) const override
+    {
+        keys.emplace_back(templateId, meshId);
+        return meshId;
+    }
+    std::uint64_t registerRecord(std::uint64_t, std::uint32_t) override { return 0; }
+    bool addBakeRenderable(std::uint64_t, Renderable*) override { return false; }
+    const BakeRecord& getRecordByNames(std::uint64_t, const String&, const String&) override { return none; }
+    const BakeRecord& getRecord(std::uint64_t key) override { return key == lit ? baked : none; }
+    void setBakeResult(std::uint64_t, const Vector2&, const Vector2&, const String&) override {}
+    void updateBounds(std::uint64_t, const Box&) override {}
+    void clear() override {}
+    void saveImage(Image*, const String&) override {}
+    void saveBakeFile() override {}
+    void loadBakeFile(const String&, bool) override {}
+    std::uint64_t getImageIndex(const String& name) override { return name == "lm.png" ? 3 : 0; }
+    Texture* getLightMapByName(const String&) override { return nullptr; }
+    Texture* getLightMap(std::uint64_t) override { return nullptr; }
+    void selectBakeLights(std::uint64_t) override {}
+    const Box& getBakeBounds() const override { return bounds; }
+
+    mutable std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    std::uint64_t lit = 0;
+    BakeRecord none;
+    BakeRecord baked;
+    Box bounds;
 };
 
 class CapturingSink : public Platform::LogSink
@@ -59,6 +99,12 @@ public:
 private:
     std::vector<std::string>& m_texts;
 };
+
+String fileNameOf(const String& texture)
+{
+    const std::size_t slash = texture.find_last_of('/');
+    return slash == String::npos ? texture : texture.substr(slash + 1);
+}
 
 // Position, normal and texture coordinate 0: stride 32, vertex i at x = i.
 std::unique_ptr<SubMesh> makeSubMesh(std::uint32_t vertexCount, const char* texture = "dir/tex.png")
@@ -223,6 +269,54 @@ TEST(StaticBatchJoin, BatchTypeAndKeyGoDownTheTwinChain)
     EXPECT_EQ(twin->getVertexStride(), 60u);
     EXPECT_EQ(subMesh->m_lightmapId, 7);
     EXPECT_EQ(twin->m_lightmapId, 0);
+}
+
+// Two sub-meshes, "a" on a.png and "b" on b.png, of the 32-byte layout.
+std::unique_ptr<Mesh> twoPartMesh()
+{
+    MeshRecord a;
+    a.name = "a";
+    a.texture = "a.png";
+    MeshRecord b = a;
+    b.name = "b";
+    b.texture = "b.png";
+    auto mesh = std::make_unique<Mesh>("two.mesh");
+    mesh->prepareFromStream(meshMemoryStream(meshStream(2, {a, b})), false);
+    return mesh;
+}
+
+TEST(StaticBatchJoin, AMeshJoinsEachSubMeshUnderItsLightKey)
+{
+    FakeBatchTarget target;
+    FakeLightBake bake;
+    auto mesh = twoPartMesh();
+    ASSERT_EQ(mesh->getSubMeshCount(), 2u);
+    const String first = mesh->getSubMesh(0)->m_name + mesh->getSubMesh(0)->m_textureName;
+    bake.lit = fnv1a32(first);
+    bake.baked.valid = true;
+    bake.baked.imageName = "lm.png";
+    ASSERT_TRUE(mesh->joinStaticBatch(1, 0, 42, 0));
+    ASSERT_EQ(bake.keys.size(), 2u);
+    EXPECT_EQ(bake.keys[0], std::make_pair(std::uint64_t(42), fnv1a32(first)));
+    EXPECT_EQ(mesh->getSubMesh(0)->m_lightmapId, 3);
+    EXPECT_EQ(mesh->getSubMesh(1)->m_lightmapId, 0);
+    EXPECT_EQ(target.slots, (std::vector<std::int32_t>{3, 0}));
+}
+
+TEST(StaticBatchJoin, TheFirstRefusalStopsTheMeshAndAnUnpreparedMeshJoinsNothing)
+{
+    FakeBatchTarget target;
+    auto mesh = twoPartMesh();
+    target.refused = fileNameOf(mesh->getSubMesh(0)->m_textureName);
+    EXPECT_FALSE(mesh->joinStaticBatch(1, 0, 0, 0));
+    EXPECT_EQ(target.appended.size(), 1u);
+    EXPECT_EQ(mesh->getSubMesh(1)->m_batchType, -1);
+
+    Mesh unprepared("never.mesh");
+    EXPECT_FALSE(unprepared.joinStaticBatch(1, 0, 0, 0));
+    // A type the renderer has not enabled.
+    target.refused = "none";
+    EXPECT_FALSE(mesh->joinStaticBatch(7, 0, 0, 0));
 }
 }
 }
