@@ -82,7 +82,9 @@ void Zoom::frustumCullObject(GameObject* object, SceneFrame& frame, bool isCamer
 void Zoom::renderGrass(std::int32_t frameTime)
 {
     (void)frameTime;
-    if (m_pGrass != nullptr)
-        m_pGrass->render();
+    if (m_pGrass == nullptr)
+        return;
+    m_pGrass->updateTime();
+    m_pGrass->render();
 }
 }
