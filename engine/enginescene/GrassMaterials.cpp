@@ -94,7 +94,8 @@ void GrassRenderer::queue()
 {
     SceneManager* manager = SceneManager::Instance();
     const CameraMain* camera = manager != nullptr ? manager->getMainCamera() : nullptr;
-    if (m_pCurrent == nullptr || camera == nullptr || !m_bounds.isVisible(frustumOf(*camera)))
+    if (m_pCurrent == nullptr || m_pCurrent->renderInput == nullptr || m_pVertexBuffer == nullptr || camera == nullptr ||
+        !m_bounds.isVisible(frustumOf(*camera)))
         return;
     if (RenderQueue* queue = manager->getRenderQueue("SkinnedMeshSpecial"))
         queue->addRenderable(m_pCurrent);

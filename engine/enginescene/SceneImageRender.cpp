@@ -151,7 +151,9 @@ void SceneImageRender::render()
         if (renderable->getVertexData() == nullptr)
             continue;
         renderable->upload();
-        renderable->addToRenderQueue();
+        // Without a renderer nothing was made to draw.
+        if (renderable->renderInput != nullptr)
+            renderable->addToRenderQueue();
     }
 }
 
