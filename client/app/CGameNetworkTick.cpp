@@ -1,6 +1,7 @@
 #include "client/app/CGame.h"
 
 #include "client/app/TimerArea.h"
+#include "client/app/WorldPacketHooks.h"
 #include "client/entity/EntityClient.h"
 #include "client/network/ClientNetwork.h"
 #include "client/world/Quadron.h"
@@ -71,6 +72,7 @@ void CGame::installNetworkGameHooks()
         if (CGame* game = CGame::Instance())
             game->resetGameAddr(targetUserId, gameType, mapId, addr, attr);
     };
+    addWorldPacketHooks(hooks);
     QUADRON::ClientNetwork::setGameHooks(std::move(hooks));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/util/Singleton.h"
 #include "logic/network/RaknetInstance.h"
@@ -12,10 +13,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace QUADRON
 {
 class DataPacket;
+class Entity;
+class Instance;
+class MapInstance;
 class World;
 
 // What the connection needs of the game above it; the application fills them once it exists.
@@ -42,6 +47,20 @@ struct ClientNetworkGameHooks
     std::function<void(std::uint64_t targetUserId, const ZEPH::String& gameType, const ZEPH::String& mapId,
                        const ZEPH::String& addr, const ZEPH::String& attr)>
         resetGameAddr;
+
+    // What the world packets need of the client world object: its current map and main player
+    // (null while there is none) and the render partial tick.
+    std::function<MapInstance*()> currentMap;
+    std::function<Entity*()> mainPlayer;
+    std::function<float()> partialTick;
+    // A server move of a client entity: the drawn position starts where it is drawn now.
+    std::function<void(Entity& entity, std::int32_t hitchingToId, const ZEPH::Vector3& position, float yaw, float pitch,
+                       float ticks, float partialTick)>
+        applyServerMovement;
+    // Where the entity was drawn when its last move arrived, seen from the part's drawn frame;
+    // none when the part is no client CSG shape.
+    std::function<std::optional<ZEPH::Vector3>(Entity& entity, Instance& part, float partialTick)>
+        previousRenderPositionOn;
 };
 
 // The connection to the game server as the main thread sees it. Everything the transport

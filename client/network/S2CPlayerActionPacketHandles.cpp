@@ -1,6 +1,7 @@
 #include "client/network/S2CPlayerActionPacketHandles.h"
 
 #include "client/network/ClientNetwork.h"
+#include "client/network/PacketHandlerContext.h"
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/log/Log.h"
 #include "engine/script/LuaEngine.h"
@@ -15,12 +16,8 @@ namespace QUADRON
 {
 namespace
 {
-const ClientNetworkGameHooks& hooks() { return ClientNetwork::gameHooks(); }
-
-World* clientWorld()
-{
-    return hooks().world ? hooks().world() : nullptr;
-}
+using PacketHandlerContext::clientWorld;
+using PacketHandlerContext::hooks;
 
 // The pair of reports the shell expects for one status code, always in this order.
 void reportStatusCode(const char* code)

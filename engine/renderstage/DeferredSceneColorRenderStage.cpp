@@ -9,6 +9,7 @@
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/renderstage/SSAOHelper.h"
+#include "engine/renderstage/VirtualLightParams.h"
 #include "engine/renderstage/ScreenSampler.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
@@ -30,12 +31,6 @@ void addBorrowed(Material& material, const String& name, std::uint32_t type, con
 {
     material.addShaderParam(name, type, value, count, 0);
 }
-
-void addLightMember(Material& material, const char* light, std::int32_t index, const char* member,
-                    std::uint32_t type, const void* value)
-{
-    addBorrowed(material, StringUtil::Format(light, index) + member, type, value);
-}
 }
 
 DeferredSceneColorRenderStage::DeferredSceneColorRenderStage()
@@ -46,10 +41,11 @@ DeferredSceneColorRenderStage::DeferredSceneColorRenderStage()
 
 DeferredSceneColorRenderStage::~DeferredSceneColorRenderStage()
 {
+    // The helper's inputs draw the stage's quad: they go first.
+    m_pSSAOHelper.reset();
     releaseLighting();
     if (RenderTargetManager* targets = RenderTargetManager::current(); targets != nullptr && m_bDeferredTargetsMade)
         targets->destroyRenderTarget(RTI_GBuffer);
-    m_pSSAOHelper.reset();
 }
 
 bool DeferredSceneColorRenderStage::initialize()
@@ -103,26 +99,7 @@ void DeferredSceneColorRenderStage::createDeferLightingMaterial()
         addBorrowed(material, "dirLight.direction", SPT_VEC3, lights.dirLightDir);
         addBorrowed(material, "dirLight.color", SPT_VEC3, lights.dirLightColor);
         addBorrowed(material, "dirLight.intensity", SPT_FLOAT, &lights.dirLightIntensity);
-        for (std::int32_t i = 0; i < PointLightCount; ++i)
-        {
-            const SceneManager::PointLight& light = lights.activePointLights[i];
-            addLightMember(material, "pointLights[%d]", i, ".position", SPT_VEC3, light.position);
-            addLightMember(material, "pointLights[%d]", i, ".color", SPT_VEC3, light.color);
-            addLightMember(material, "pointLights[%d]", i, ".intensity", SPT_FLOAT, &light.intensity);
-            addLightMember(material, "pointLights[%d]", i, ".constant", SPT_FLOAT, &light.constant);
-            addLightMember(material, "pointLights[%d]", i, ".linear", SPT_FLOAT, &light.linear);
-            addLightMember(material, "pointLights[%d]", i, ".quadratic", SPT_FLOAT, &light.quadratic);
-        }
-        const SceneManager::SpotLight& spot = lights.activeSpotLight;
-        addLightMember(material, "spotLights[%d]", 0, ".position", SPT_VEC3, spot.position);
-        addLightMember(material, "spotLights[%d]", 0, ".direction", SPT_VEC3, spot.direction);
-        addLightMember(material, "spotLights[%d]", 0, ".color", SPT_VEC3, spot.color);
-        addLightMember(material, "spotLights[%d]", 0, ".intensity", SPT_FLOAT, &spot.intensity);
-        addLightMember(material, "spotLights[%d]", 0, ".constant", SPT_FLOAT, &spot.constant);
-        addLightMember(material, "spotLights[%d]", 0, ".linear", SPT_FLOAT, &spot.linear);
-        addLightMember(material, "spotLights[%d]", 0, ".quadratic", SPT_FLOAT, &spot.quadratic);
-        addLightMember(material, "spotLights[%d]", 0, ".cutOff", SPT_FLOAT, &spot.cutOff);
-        addLightMember(material, "spotLights[%d]", 0, ".outerCutOff", SPT_FLOAT, &spot.outerCutOff);
+        addVirtualLightParams(material, lights);
         addBorrowed(material, "blinn", SPT_INT, &lights.blinn);
         addBorrowed(material, "hdr", SPT_INT, &lights.hdr);
         addBorrowed(material, "reinhard", SPT_INT, &lights.reinhard);

@@ -23,7 +23,7 @@ public:
 };
 
 // One mesh's collision file, read from disk or the packed archives.
-class MeshPartCollisionDataStream : public DataStreamBase<CollisionInfo>
+class MeshPartCollisionDataStream : public ::DataStreamBase<CollisionInfo>
 {
 public:
     explicit MeshPartCollisionDataStream(const ZEPH::String& path) : m_strPath(path) {}

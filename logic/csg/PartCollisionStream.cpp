@@ -4,7 +4,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 #include "engine/util/PathUtil.h"
-#include "platform/fs/DurableFile.h"
+#include "logic/world/FileWithFolders.h"
 
 #include <bit>
 #include <fstream>
@@ -238,14 +238,10 @@ bool readCollisionFile(const ZEPH::String& path, std::string& bytes)
 
 bool writeCollisionFile(const ZEPH::String& path, const std::string& bytes)
 {
-    const ZEPH::String folder = ZEPH::PathUtil::GetFileDirPath(path);
-    if ((!folder.empty() && !ZEPH::PathUtil::IsDirExist(folder) && !ZEPH::PathUtil::CreateDir(folder)) ||
-        !Platform::DurableFile::replace(std::string_view(path.data(), path.size()), bytes.data(), bytes.size()))
-    {
-        ZEPH_LOG_ERROR("could not write the collision file %s", path.c_str());
-        return false;
-    }
-    return true;
+    if (writeFileWithFolders(path, bytes))
+        return true;
+    ZEPH_LOG_ERROR("could not write the collision file %s", path.c_str());
+    return false;
 }
 
 bool PartCollisionDataStream::readData(HullShapeData& record)

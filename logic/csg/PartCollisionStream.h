@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 #include "logic/csg/HullShapeData.h"
+#include "logic/world/DataStreamBase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -81,18 +82,9 @@ bool readCollisionFile(const ZEPH::String& path, std::string& bytes);
 // truncated file. False with a logged error.
 bool writeCollisionFile(const ZEPH::String& path, const std::string& bytes);
 
-template <typename Record>
-class DataStreamBase
-{
-public:
-    virtual ~DataStreamBase() = default;
-    virtual bool readData(Record& record) = 0;
-    virtual bool writeData(const Record& record) = 0;
-};
-
 // One key's collision file. Reads take the file from disk, else from the game's packed
 // archives; writes go through a temporary file renamed into place.
-class PartCollisionDataStream : public DataStreamBase<HullShapeData>
+class PartCollisionDataStream : public ::DataStreamBase<HullShapeData>
 {
 public:
     explicit PartCollisionDataStream(const ZEPH::String& path) : m_strPath(path) {}

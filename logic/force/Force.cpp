@@ -4,7 +4,7 @@
 
 namespace QUADRON
 {
-Force::Force() : BodyPush("force", "useRelativeForce") { setName("Force"); }
+Force::Force() : BodyPush("force", "useRelativeForce", false) { setName("Force"); }
 
 const ZEPH::StringName& Force::staticTypeName()
 {
@@ -32,10 +32,5 @@ bool Force::ticksUnder(Instance* parent)
 {
     BasePart* part = BasePart::fromInstance(parent);
     return part != nullptr && part->isSimulatedLocally();
-}
-
-void Force::push(BasePart& part, const ZEPH::Vector3& worldVector)
-{
-    part.applyForce(worldVector, ZEPH::Vector3(0.0f, 0.0f, 0.0f));
 }
 }

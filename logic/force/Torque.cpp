@@ -1,10 +1,8 @@
 #include "logic/force/Torque.h"
 
-#include "logic/world/BasePart.h"
-
 namespace QUADRON
 {
-Torque::Torque() : BodyPush("torque", "useRelativeTorque") { setName("Torque"); }
+Torque::Torque() : BodyPush("torque", "useRelativeTorque", true) { setName("Torque"); }
 
 const ZEPH::StringName& Torque::staticTypeName()
 {
@@ -29,6 +27,4 @@ bool Torque::isA(const ZEPH::String& className) const
 
 // A torque ticks wherever it is; its ticks push nothing while the parent is no part.
 bool Torque::ticksUnder(Instance* /*parent*/) { return true; }
-
-void Torque::push(BasePart& part, const ZEPH::Vector3& worldVector) { part.applyTorque(worldVector); }
 }

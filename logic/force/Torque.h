@@ -26,6 +26,5 @@ public:
 
 protected:
     bool ticksUnder(Instance* parent) override;
-    void push(BasePart& part, const ZEPH::Vector3& worldVector) override;
 };
 }

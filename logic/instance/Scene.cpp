@@ -228,9 +228,29 @@ void Scene::notifyTickList(std::int32_t group)
         CanTick::runTickGroup(walk.snapshot, group, next);
 }
 
+SceneTickBatch* Scene::findTickBatch(const void* key) const
+{
+    for (const auto& [owner, batch] : m_tickBatches)
+    {
+        if (owner == key)
+            return batch.get();
+    }
+    return nullptr;
+}
+
+SceneTickBatch& Scene::keepTickBatch(const void* key, std::unique_ptr<SceneTickBatch> batch)
+{
+    if (SceneTickBatch* kept = findTickBatch(key))
+        return *kept;
+    m_tickBatches.emplace_back(key, std::move(batch));
+    return *m_tickBatches.back().second;
+}
+
 void Scene::tick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Scene::tick");
+    for (const auto& entry : m_tickBatches)
+        entry.second->runTick();
     notifyTickList(0);
     if (m_pNetworkOwnerJob != nullptr)
         m_pNetworkOwnerJob->flush();

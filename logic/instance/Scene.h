@@ -7,11 +7,13 @@
 #include "engine/scene/AbstractScene.h"
 #include "logic/instance/CanTick.h"
 #include "logic/instance/SceneMapLink.h"
+#include "logic/instance/SceneTickBatch.h"
 #include "logic/instance/SceneWorldLink.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -59,7 +61,7 @@ public:
     ~Scene() override;
 
     // The engine's scene interface. The logic scene draws nothing.
-    // Notification 14 to tick group 0, then the network-owner job's flush.
+    // The tick batches, notification 14 to tick group 0, then the network-owner job's flush.
     void tick() override;
     // Notification 15 to tick group 1, then the touch check. Group 2 is listed but run by neither.
     void lateTick() override;
@@ -100,6 +102,10 @@ public:
     void addTickNode(std::int32_t group, Instance* node);
     void removeTickNode(std::int32_t group, Instance* node);
     const NodeList& getTickList(std::int32_t group) const { return m_tickLists[group]; }
+    // The batch kept under key (one per module, the key any address of its own), null before
+    // the first is kept; batches run in the order they were first kept, before group 0's nodes.
+    SceneTickBatch* findTickBatch(const void* key) const;
+    SceneTickBatch& keepTickBatch(const void* key, std::unique_ptr<SceneTickBatch> batch);
 
     // Touches: a part enters the set when it records a new touching node and leaves it when it
     // leaves the scene or is found removed.
@@ -198,6 +204,7 @@ private:
 
     NodeList m_tickLists[CanTick::TickGroupCount];
     TickWalk m_tickWalks[CanTick::TickGroupCount];
+    std::vector<std::pair<const void*, std::unique_ptr<SceneTickBatch>>> m_tickBatches;
     std::set<SceneTouchSource*> m_touchParts;
     SceneFlushJob* m_pNetworkOwnerJob = nullptr;
     World* m_pWorld = nullptr;

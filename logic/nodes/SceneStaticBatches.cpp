@@ -26,42 +26,32 @@ constexpr float BatchedGrey = 0.6f;
 
 bool inRange(std::int32_t value, std::int32_t low, std::int32_t high) { return value >= low && value <= high; }
 
-std::uint32_t channel(float value)
-{
-    return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
-std::uint32_t packColour(const ZEPH::Color& colour)
-{
-    return channel(colour.a) << 24 | channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
-}
-
 void collectPart(StaticBatchManager& batches, const ZEPH::String& mapName, const ZEPH::String& batchName,
                  CSGShape& shape)
 {
-    if (batches.getAutoBatch().isEditing(shape.getInstanceID()) || shape.getSurfaces().empty())
+    if (batches.getAutoStaticBatch().isEditing(shape.getInstanceID()) || shape.getSurfaces().empty())
         return;
     const CSGShape::SurfaceData& surface = shape.getSurfaces().back();
-    StaticBatchPartRecord record;
-    record.positions = &surface.positions;
-    record.normals = &surface.normals;
-    record.indices = &surface.indices;
-    record.uv3s = &surface.uv3s;
-    record.world = &shape.getWorldTransform();
-    record.colour = packColour(shape.getColor());
-    record.textureIndex = shape.getMaterialTextureIndex();
-    record.materialOffset = shape.getUV();
+    StaticBatchPartInput part;
+    part.positions = &surface.positions;
+    part.normals = &surface.normals;
+    part.indices = &surface.indices;
+    part.uvs = &surface.uv3s;
+    part.world = &shape.getWorldTransform();
+    part.colour = packBatchColour(shape.getColor());
+    part.textureIndex = shape.getMaterialTextureIndex();
+    part.uvScale = shape.getUV();
     if (PartOperation* operation = PartOperation::castToPartOperation(&shape))
     {
-        record.shapeKind = 7;
-        record.textureScale = operation->getMaterialScale();
+        part.shapeKind = 7;
+        part.size = operation->getMaterialScale();
     }
     else
     {
-        record.shapeKind = static_cast<Part&>(shape).shape();
-        record.textureScale = shape.getScale();
+        part.shapeKind = static_cast<Part&>(shape).shape();
+        part.size = shape.getScale();
     }
-    batches.addPart(mapName, batchName, record);
+    batches.addPartToBatch(mapName, batchName, part);
 }
 
 // The engine version's ranges in which only anchored, or only statically batched, mesh parts
@@ -97,20 +87,25 @@ void collectMeshPart(StaticBatchManager& batches, const ZEPH::String& mapName, M
     if (brightness.x != 1.0f || brightness.y != 1.0f || brightness.z != 1.0f)
         return;
     // The grey as the packed colour gives it back.
-    const float grey = static_cast<float>(channel(BatchedGrey)) / 255.0f;
+    const float grey = static_cast<float>(packBatchColour(ZEPH::Color(BatchedGrey, 0.0f, 0.0f, 0.0f)) >> 16) / 255.0f;
     entity->setBrightness(ZEPH::Vector4(grey, grey, grey, 1.0f));
     const ZEPH::Transform& world = part.getWorldTransform();
-    StaticBatchMeshPlacement placement;
-    placement.rotation = world.basis;
-    placement.position = world.xformPoint(part.getMeshOffset());
-    StaticBatchMeshRecord record;
-    record.bloom = part.getBloom();
-    record.materialColour = part.getColor();
-    record.discardAlpha = part.getDiscardAlpha();
+    StaticMeshPlacement placement;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            placement.m[row * 3 + column] = world.basis[row][column];
+    const ZEPH::Vector3 pivot = world.xformPoint(part.getMeshOffset());
+    placement.m[9] = pivot.x;
+    placement.m[10] = pivot.y;
+    placement.m[11] = pivot.z;
+    StaticMeshBatchKey key;
+    key.bloom = part.getBloom();
+    key.customColor = part.getColor();
+    key.discardAlpha = part.getDiscardAlpha();
     const ZEPH::Vector4& shown = entity->getBrightness();
-    record.entityColour = ZEPH::Color(shown.x, shown.y, shown.z, shown.w);
-    record.useTextureAlpha = part.getUseTextureAlpha();
-    if (batches.addMeshPart(mapName, entity, placement, record))
+    key.multiCalColor = ZEPH::Color(shown.x, shown.y, shown.z, shown.w);
+    key.useTextureAlpha = part.getUseTextureAlpha() ? 1 : 0;
+    if (batches.addMeshPartToBatches(mapName, *entity, placement, key))
         part.setStaticBatchNo("1");
 }
 
@@ -121,7 +116,7 @@ void walk(Instance& node, StaticBatchManager& batches, const ZEPH::String& mapNa
     {
         if (CSGShape* shape = CSGShape::castToCSGShape(child))
         {
-            const ZEPH::String batchName = batches.getAutoBatch().getBatchName(shape->getInstanceID());
+            const ZEPH::String batchName = batches.getAutoStaticBatch().getBatchName(shape->getInstanceID());
             MeshPart* meshPart = MeshPart::castToMeshPart(shape);
             if (!batchName.empty() && (Part::castToPart(shape) != nullptr || PartOperation::castToPartOperation(shape)))
                 collectPart(batches, mapName, batchName, *shape);
@@ -143,7 +138,7 @@ void collectStaticBatches(Scene& scene, const ZEPH::String& mapName)
     if (world == nullptr || scene.getRoot() == nullptr)
         return;
     StaticBatchManager& batches = world->getStaticBatchManager();
-    batches.clearBatches(mapName);
+    batches.clearMapBatches(mapName);
     walk(*scene.getRoot(), batches, mapName);
     batches.finishMeshBatches(mapName);
 }

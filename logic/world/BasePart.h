@@ -21,6 +21,7 @@ class btCompoundShape;
 class btPersistentManifold;
 class btRigidBody;
 class btTransform;
+class btVector3;
 
 namespace QUADRON
 {
@@ -167,6 +168,9 @@ public:
     const ZEPH::Vector3& getSavedAngularVelocity() const { return m_savedAngularVelocity; }
     // Hands the part and its owner to the scene's network-owner job.
     virtual void reportNetworkOwner();
+    // Where the server puts a part another client simulates: the part is placed there at once;
+    // the client part kinds smooth their drawing towards it over ticks from the partial tick.
+    virtual void setNetworkTransform(const ZEPH::Transform& transform, std::int32_t ticks, float partialTick);
     // The colour of the collider in the physics debug drawing (alpha unused).
     void setDebugColour(const ZEPH::Color& colour);
 
@@ -186,6 +190,10 @@ public:
     // Forces act on the collider (a welded part pushes its join root's body) and wake it.
     void applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relativePosition);
     void applyTorque(const ZEPH::Vector3& torque);
+    // The pushes on a body already looked up, for callers that keep it between ticks: a force
+    // at the centre of mass (what applyForce does at a zero lever arm) and a torque, waking it.
+    static void applyCentralForceTo(btRigidBody& body, const btVector3& force);
+    static void applyTorqueTo(btRigidBody& body, const btVector3& torque);
     // Never deactivated while kept awake; else left to sleep.
     void setKeepAwake(bool keep) override;
 
@@ -241,6 +249,11 @@ public:
     void destroyAllConstraint() { m_constraints.destroyAllConstraint(); }
     ConstraintInterface& getConstraintSet() override { return m_constraints; }
     btRigidBody* getConstraintBody() override;
+    // Joined to nothing, its welds settled: the part's own body is its constraint body.
+    bool answersOwnBody() const { return !m_bJoinRootStatic && !m_spliceInfo.enable && !m_bWeldsUnsettled; }
+    // Grows whenever any part gets or loses a body or joins others: a constraint body kept from
+    // a part that answered its own stays right while the count stands still.
+    static std::uint64_t colliderEpoch();
     // In the world with a body of its own or with its shape in a join root's compound.
     bool isReadyForConstraints() const override;
     bool weldsByMerging() const override { return m_bUseCollide; }
@@ -296,6 +309,8 @@ private:
     btCollisionObject* findCollider();
     // The part whose body getCollider answers.
     BasePart* colliderOwner();
+
+    static void colliderChanged();
 
     bool m_bJoinRootStatic = false;
     bool m_bInPhysicsWorld = false;

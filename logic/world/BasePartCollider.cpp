@@ -12,6 +12,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <vector>
 
 namespace QUADRON
@@ -90,13 +91,30 @@ BasePart* BasePart::colliderOwner()
     }
 }
 
+namespace
+{
+// One count for every library that reads it: a header-held one would be copied into each.
+std::atomic<std::uint64_t> g_colliderEpoch{0};
+}
+
+std::uint64_t BasePart::colliderEpoch() { return g_colliderEpoch.load(std::memory_order_relaxed); }
+
+void BasePart::colliderChanged() { g_colliderEpoch.fetch_add(1, std::memory_order_relaxed); }
+
 btRigidBody* BasePart::getConstraintBody()
 {
+    // A part that stands alone skips the join look-ups: vehicles and scripts push every tick.
+    if (answersOwnBody())
+        return m_pBody.get();
     btCollisionObject* collider = getCollider();
     return collider != nullptr ? btRigidBody::upcast(collider) : nullptr;
 }
 
-void BasePart::setBody(std::shared_ptr<InstanceRigidBody> body) { m_pBody = std::move(body); }
+void BasePart::setBody(std::shared_ptr<InstanceRigidBody> body)
+{
+    m_pBody = std::move(body);
+    colliderChanged();
+}
 
 std::shared_ptr<btCollisionShape> BasePart::getCollisionShape() const
 {
@@ -133,6 +151,7 @@ void BasePart::buildCollider(bool onlyInScene)
     if (m_pBody == nullptr && !m_spliceInfo.enable)
     {
         m_pBody = InstanceRigidBody::create(this, m_fMass, nullptr);
+        colliderChanged();
         m_pBody->setCustomDebugColor(btVector3(0, 0, 1));
     }
     std::shared_ptr<btCollisionShape> shape = makeCollisionShape();

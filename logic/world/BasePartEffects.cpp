@@ -30,6 +30,7 @@ void BasePart::rejoin(bool joinRootStatic)
 {
     removeFromPhysicsWorld();
     m_bJoinRootStatic = joinRootStatic;
+    colliderChanged();
     addToPhysicsWorld();
 }
 

@@ -17,6 +17,15 @@ namespace QUADRON
 {
 namespace
 {
+// Bullet's activate(true) without the call: pushes wake a body at every tick.
+void wake(btRigidBody& body)
+{
+    const int state = body.getActivationState();
+    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION && state != DISABLE_SIMULATION)
+        body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+}
+
 // The sweep of a part's movement test: the nearest hit among blocks and what the scene lets a
 // moved part meet.
 class PartMoveCallback : public ClosestCollisionTest<SweepTestCallback>
@@ -137,7 +146,7 @@ void BasePart::applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relat
 {
     if (btRigidBody* body = getConstraintBody())
     {
-        body->activate(true);
+        wake(*body);
         body->applyForce(toBullet(force), toBullet(relativePosition));
     }
 }
@@ -145,17 +154,26 @@ void BasePart::applyForce(const ZEPH::Vector3& force, const ZEPH::Vector3& relat
 void BasePart::applyTorque(const ZEPH::Vector3& torque)
 {
     if (btRigidBody* body = getConstraintBody())
-    {
-        body->activate(true);
-        body->applyTorque(toBullet(torque));
-    }
+        applyTorqueTo(*body, toBullet(torque));
+}
+
+void BasePart::applyCentralForceTo(btRigidBody& body, const btVector3& force)
+{
+    wake(body);
+    body.applyCentralForce(force);
+}
+
+void BasePart::applyTorqueTo(btRigidBody& body, const btVector3& torque)
+{
+    wake(body);
+    body.applyTorque(torque);
 }
 
 void BasePart::applyImpulse(const ZEPH::Vector3& impulse, const ZEPH::Vector3& relativePosition)
 {
     if (btRigidBody* body = getConstraintBody())
     {
-        body->activate(true);
+        wake(*body);
         if (body->getInvMass() != 0)
             body->applyImpulse(toBullet(impulse), toBullet(relativePosition));
     }

@@ -98,6 +98,11 @@ void BasePart::setSavedVelocities(const ZEPH::Vector3& linear, const ZEPH::Vecto
     m_savedAngularVelocity = angular;
 }
 
+void BasePart::setNetworkTransform(const ZEPH::Transform& transform, std::int32_t /*ticks*/, float /*partialTick*/)
+{
+    setWorldTransform(transform, false, true, false);
+}
+
 void BasePart::reportNetworkOwner()
 {
     if (NetworkOwnerJob* job = NetworkOwnerJob::ofScene(getScene()))

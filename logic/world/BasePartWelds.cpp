@@ -202,6 +202,7 @@ void BasePart::setSplitJointParent(BasePart* childRoot, BasePart* parentRoot)
     childRoot->setJoinParent(parentRoot);
     parentRoot->m_spliceInfo.enable = true;
     childRoot->m_spliceInfo.enable = true;
+    colliderChanged();
     // What the child root still owed is owed by the tree it joins.
     childRoot->m_bWeldsUnsettled = false;
     // A moving tree settles its mass, principal frame and constraints once, at the next step or
@@ -237,6 +238,7 @@ void BasePart::setSplitJointParent(BasePart* childRoot, BasePart* parentRoot)
     if (bodyInWorld && world != nullptr)
         world->removeRigidBody(childRoot->m_pBody.get(), childRoot->m_pBody);
     childRoot->m_pBody.reset();
+    colliderChanged();
 }
 
 void BasePart::settleWelds()
@@ -394,6 +396,7 @@ void BasePart::detachFromJoinTree(BasePart* x, BasePart* y)
     if (btCollisionObject* collider = y->getCollider(); world != nullptr && collider != nullptr)
         world->cleanProxyFromPairs(collider);
     y->m_spliceInfo.enable = false;
+    colliderChanged();
     y->buildCollider(true);
     y->setJoinParent(y);
     y->addToPhysicsWorld();

@@ -1,59 +1,23 @@
 #pragma once
 
-#include "engine/math/Color.h"
-#include "engine/math/Matrix3.h"
-#include "engine/math/Vector2.h"
-#include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "logic/world/StaticBatchData.h"
+#include "logic/world/StaticBatchStream.h"
+#include "logic/world/StaticMeshBatchData.h"
+#include "logic/world/StaticMeshBatchStream.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
-#include <vector>
 
 namespace ZEPH
 {
 class ModelEntity;
-struct Transform;
 }
 
 namespace QUADRON
 {
-// What a batch takes of a part or a part operation: its last surface (not copied: the batch is
-// built while the part lives), its placement and its material.
-struct StaticBatchPartRecord
-{
-    const std::vector<ZEPH::Vector3>* positions = nullptr;
-    const std::vector<ZEPH::Vector3>* normals = nullptr;
-    const std::vector<std::int32_t>* indices = nullptr;
-    const std::vector<ZEPH::Vector2>* uv3s = nullptr;
-    const ZEPH::Transform* world = nullptr;
-    // A << 24 | R << 16 | G << 8 | B.
-    std::uint32_t colour = 0;
-    std::int32_t textureIndex = -1;
-    std::int32_t shapeKind = 0;
-    ZEPH::Vector3 textureScale{1.0f, 1.0f, 1.0f};
-    ZEPH::Vector3 materialOffset{1.0f, 1.0f, 1.0f};
-};
-
-// Where a mesh part's mesh is drawn: its world rotation and the world position of its mesh
-// centre.
-struct StaticBatchMeshPlacement
-{
-    ZEPH::Matrix3 rotation;
-    ZEPH::Vector3 position{0.0f, 0.0f, 0.0f};
-};
-
-struct StaticBatchMeshRecord
-{
-    std::uint8_t flags = 0;
-    bool bloom = false;
-    ZEPH::Color materialColour{1.0f, 1.0f, 1.0f, 1.0f};
-    float discardAlpha = 0.0f;
-    ZEPH::Color entityColour{1.0f, 1.0f, 1.0f, 1.0f};
-    bool useTextureAlpha = false;
-};
-
 // The automatic static batching's view that collection reads: the batch name of a part and the
 // parts being edited, whose batches wait.
 class AutoStaticBatch
@@ -71,41 +35,51 @@ private:
     std::set<std::int64_t> m_editing;
 };
 
-// The per-map static batches of parts and mesh parts that the editor's save collects, with the
-// automatic batching. The batch building and files live with the batch renderer; this keeps what
-// was handed over until a map's batches are cleared.
+// The world's merged static batches of parts (by name) and of mesh parts, per map: read once
+// from the map's "part.batch" and "meshPart.batch", rebuilt and written by the editor's save.
+// Main thread only.
 class StaticBatchManager
 {
 public:
-    struct MeshPartEntry
-    {
-        ZEPH::ModelEntity* entity = nullptr;
-        StaticBatchMeshPlacement placement;
-        StaticBatchMeshRecord record;
-    };
-    struct MapBatches
-    {
-        std::map<ZEPH::String, std::vector<StaticBatchPartRecord>> parts;
-        std::vector<MeshPartEntry> meshParts;
-        bool meshBatchesFinished = false;
-    };
+    static constexpr float MeshBatchReach = 300.0f;
 
-    virtual ~StaticBatchManager() = default;
+    // Batch files lie under the game's folder (or gameRoot), "map/" and the map's name.
+    StaticBatchManager() = default;
+    explicit StaticBatchManager(ZEPH::String gameRoot) : m_gameRoot(std::move(gameRoot)) {}
 
-    virtual void clearBatches(const ZEPH::String& mapName) { m_maps.erase(mapName); }
-    virtual void addPart(const ZEPH::String& mapName, const ZEPH::String& batchName,
-                         const StaticBatchPartRecord& record);
-    // Whether the mesh part was taken.
-    virtual bool addMeshPart(const ZEPH::String& mapName, ZEPH::ModelEntity* entity,
-                             const StaticBatchMeshPlacement& placement, const StaticBatchMeshRecord& record);
-    virtual void finishMeshBatches(const ZEPH::String& mapName) { m_maps[mapName].meshBatchesFinished = true; }
+    // Read from the map's file on the first call only, also when it is missing.
+    StaticBatchTable& getStaticBatchData(const ZEPH::String& mapName);
+    StaticMeshBatchList& getStaticMeshBatchData(const ZEPH::String& mapName);
+    void loadStaticBatchData(const ZEPH::String& mapName);
+    void loadStaticMeshBatchData(const ZEPH::String& mapName);
 
-    const MapBatches* getBatches(const ZEPH::String& mapName) const;
-    AutoStaticBatch& getAutoBatch() { return m_autoBatch; }
-    const AutoStaticBatch& getAutoBatch() const { return m_autoBatch; }
+    // Empties both of the map's lists; they are not read again.
+    void clearMapBatches(const ZEPH::String& mapName);
+    void addPartToBatch(const ZEPH::String& mapName, const ZEPH::String& batchName, const StaticBatchPartInput& part);
+    // Into a batch of the same key within MeshBatchReach, one that already packs the part's
+    // textures first, else a new one. Whether the part was batched.
+    bool addMeshPartToBatches(const ZEPH::String& mapName, ZEPH::ModelEntity& entity,
+                              const StaticMeshPlacement& placement, const StaticMeshBatchKey& key);
+    void finishMeshBatches(const ZEPH::String& mapName);
+
+    bool saveStaticBatchData(const ZEPH::String& mapName, const StaticBatchTable& table) const;
+    bool saveStaticMeshBatchData(const ZEPH::String& mapName, const StaticMeshBatchList& list) const;
+    // Every map whose lists were touched, in ascending name order: part batches, then mesh ones.
+    void saveAll() const;
+
+    // The save pass's batcher, which names the batches written.
+    AutoStaticBatch& getAutoStaticBatch() { return m_gameBatch; }
+    AutoStaticBatch& getEditorAutoStaticBatch() { return m_editorBatch; }
+
+    ZEPH::String batchFilePath(const ZEPH::String& mapName, const char* fileName) const;
 
 private:
-    std::map<ZEPH::String, MapBatches> m_maps;
-    AutoStaticBatch m_autoBatch;
+    ZEPH::String gameRoot() const;
+
+    std::optional<ZEPH::String> m_gameRoot;
+    std::map<ZEPH::String, StaticBatchTable> m_partBatches;
+    std::map<ZEPH::String, StaticMeshBatchList> m_meshBatches;
+    AutoStaticBatch m_editorBatch;
+    AutoStaticBatch m_gameBatch;
 };
 }

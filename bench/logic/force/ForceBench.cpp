@@ -19,9 +19,11 @@
 #include <vector>
 
 // The per-tick work of forces and vehicle controls, the scene's tick group 0 alone:
-// - 1,000 forces on 1,000 free parts against a loop of applyCentralForce on the same bodies;
+// - 1,000 forces on 1,000 free parts against a loop of activate and applyCentralForce on the same
+//   bodies;
 // - 100 vehicles driving on a part floor (four wheel rays and the centre ray each) against the
-//   same 500 closest-hit rayTest calls in a plain Bullet world holding copies of the bodies.
+//   same 500 closest-hit rayTest calls in a plain Bullet world holding copies of the bodies,
+//   each ray refusing its own car as the vehicles' filter does.
 namespace
 {
 constexpr int kForces = 1000;
@@ -121,8 +123,12 @@ void forcesStock(benchmark::State& state)
     const btVector3 force(1, 2, 3);
     for (auto _ : state)
     {
+        // A user's loop wakes the body it pushes, as a force does: a sleeping body would not move.
         for (btRigidBody* body : parts.bodies)
+        {
+            body->activate();
             body->applyCentralForce(force);
+        }
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(parts.bodies.front()->getTotalForce());
@@ -152,9 +158,32 @@ struct Cars : PartScene
     }
 };
 
+// A closest-hit ray that refuses the car casting it, as the vehicles' own filter does.
+struct OwnCarRefused : btCollisionWorld::ClosestRayResultCallback
+{
+    OwnCarRefused(const btVector3& from, const btVector3& to, const btCollisionObject* car)
+        : ClosestRayResultCallback(from, to), car(car)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return proxy->m_clientObject != car && ClosestRayResultCallback::needsCollision(proxy);
+    }
+
+    const btCollisionObject* car;
+};
+
 // The same bodies and the rays the vehicles cast, in stock Bullet.
 struct PlainRays
 {
+    struct Ray
+    {
+        btVector3 from;
+        btVector3 to;
+        const btCollisionObject* car;
+    };
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -163,7 +192,7 @@ struct PlainRays
     btBoxShape floorShape{btVector3(200, 0.5f, 200)};
     btBoxShape carShape{btVector3(1, 0.5f, 2)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::pair<btVector3, btVector3>> rays;
+    std::vector<Ray> rays;
 
     explicit PlainRays(Cars& cars)
     {
@@ -179,10 +208,10 @@ struct PlainRays
             for (const QUADRON::VehicleControl::Wheel& wheel : vehicle.getWheels())
             {
                 const btVector3 from = transform * btVector3(wheel.relPos.x, wheel.relPos.y, wheel.relPos.z);
-                rays.emplace_back(from, from + down * length);
+                rays.push_back({from, from + down * length, bodies.back().get()});
             }
             const btVector3 centre = transform * btVector3(0, vehicle.getWheelRelPos().y, 0);
-            rays.emplace_back(centre, centre + down * length);
+            rays.push_back({centre, centre + down * length, bodies.back().get()});
         }
     }
 
@@ -225,10 +254,10 @@ void vehiclesStock(benchmark::State& state)
     for (auto _ : state)
     {
         hits = 0;
-        for (const auto& [from, to] : plain.rays)
+        for (const PlainRays::Ray& ray : plain.rays)
         {
-            btCollisionWorld::ClosestRayResultCallback callback(from, to);
-            plain.world.rayTest(from, to, callback);
+            OwnCarRefused callback(ray.from, ray.to, ray.car);
+            plain.world.rayTest(ray.from, ray.to, callback);
             hits += callback.hasHit() ? 1 : 0;
         }
     }

@@ -125,19 +125,9 @@ TEST_F(SceneColorStageTest, TheDeferredStageLightsTheGBufferAsTheModelDoes)
     m_pScene->setDirLightDir(0.0f, -1.0f, 0.0f);
     m_pScene->setDirLightColor(white);
     m_pScene->setDirLightIntensity(0.8f);
-    static const char* vertex = "#version 300 es\nin vec3 inPosition;\n"
-                                "void main() { gl_Position = vec4(inPosition, 1.0); }\n";
-    static const char* pixel = "#version 300 es\nprecision highp float;\n"
-                               "layout(location = 0) out vec4 normalRough;\n"
-                               "layout(location = 1) out vec4 albedoMetal;\n"
-                               "void main() {\n"
-                               "  normalRough = vec4(128.0 / 255.0, 1.0, 128.0 / 255.0, 128.0 / 255.0);\n"
-                               "  albedoMetal = vec4(204.0 / 255.0, 153.0 / 255.0, 102.0 / 255.0, 0.0);\n"
-                               "}\n";
-    ShaderProgram* program = programs().createShaderProgramFromSource("GBufferFill", vertex, pixel);
-    ASSERT_NE(program, nullptr);
-    Material* fill = colourMaterial(Color());
-    fill->setSharedProgram(program);
+    Material* fill = gBufferFill("GBufferFill", "vec4(128.0 / 255.0, 1.0, 128.0 / 255.0, 128.0 / 255.0)",
+                                 "vec4(204.0 / 255.0, 153.0 / 255.0, 102.0 / 255.0, 0.0)");
+    ASSERT_NE(fill, nullptr);
     quad("Scene", fill, -1.0f, -1.0f, 1.0f, 1.0f)->addToRenderQueue();
 
     stages.setDeferredRendering(true);

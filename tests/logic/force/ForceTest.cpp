@@ -140,8 +140,8 @@ TEST_F(ForceTest, ATorqueUnderAFolderTicksAndPushesNothing)
     torque->setTorque(V3(1, 1, 1));
     Force* force = childOf<Force>(folder);
     force->setForce(V3(1, 1, 1));
-    EXPECT_NE(torque->getTickIndex(0), -1);
-    EXPECT_EQ(force->getTickIndex(0), -1);
+    EXPECT_TRUE(torque->isPushing());
+    EXPECT_FALSE(force->isPushing());
     scene->tick();
     expectNear(bodyOf(part)->getTotalTorque(), btVector3(0, 0, 0));
     expectNear(bodyOf(part)->getTotalForce(), btVector3(0, 0, 0));
@@ -156,11 +156,41 @@ TEST_F(ForceTest, LeavingTheSceneStopsThePushBeforeTheNextTick)
     torque->setTorque(V3(1, 0, 0));
     force->setParent(nullptr);
     torque->setParent(nullptr);
-    EXPECT_EQ(force->getTickIndex(0), -1);
-    EXPECT_EQ(torque->getTickIndex(0), -1);
+    EXPECT_FALSE(force->isPushing());
+    EXPECT_FALSE(torque->isPushing());
     scene->tick();
     expectNear(bodyOf(part)->getTotalForce(), btVector3(0, 0, 0));
     expectNear(bodyOf(part)->getTotalTorque(), btVector3(0, 0, 0));
+}
+
+// The push keeps its part's body between ticks: a weld drops that body and its breaking builds
+// a new one, and the push must follow both.
+TEST_F(ForceTest, APushFollowsItsPartsBodyThroughAWeldAndItsBreaking)
+{
+    PartTest::BoxPart* pushed = addPart(V3(0, 5, 0));
+    PartTest::BoxPart* root = addPart(V3(1, 5, 0));
+    Force* force = childOf<Force>(pushed);
+    force->setForce(V3(0, 3, 0));
+    Torque* torque = childOf<Torque>(pushed);
+    torque->setTorque(V3(0, 0, 2));
+    scene->tick();
+    bodyOf(pushed)->clearForces();
+
+    QUADRON::FixedConstraint* joint = weld(root, pushed);
+    ASSERT_EQ(pushed->getBody(), nullptr);
+    scene->tick();
+    btRigidBody& joined = *root->getBody();
+    expectNear(joined.getTotalForce(), btVector3(0, 3, 0) * joined.getLinearFactor());
+    expectNear(joined.getTotalTorque(), btVector3(0, 0, 2) * joined.getAngularFactor());
+    joined.clearForces();
+
+    joint->destroy();
+    sceneManager.processRemoveList();
+    ASSERT_NE(pushed->getBody(), nullptr);
+    scene->tick();
+    expectNear(pushed->getBody()->getTotalForce(), btVector3(0, 3, 0) * pushed->getBody()->getLinearFactor());
+    expectNear(pushed->getBody()->getTotalTorque(), btVector3(0, 0, 2) * pushed->getBody()->getAngularFactor());
+    expectNear(root->getBody()->getTotalForce(), btVector3(0, 0, 0));
 }
 
 TEST_F(ForceTest, AConstantForceMovesTheBodyAsBulletsCentralForceDoes)

@@ -2,6 +2,7 @@
 #include "logic/instance/Workspace.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
 
+#include <memory>
 #include <string>
 
 namespace InstanceTest
@@ -50,6 +51,49 @@ TEST_F(LogicScene, TickListRemovalFromTheMiddleMovesTheLast)
     scene.tick();
     scene.lateTick();
     EXPECT_EQ(log, (NotificationLog{{"a", 14}, {"c", 14}, {"b", 15}}));
+}
+
+// A batch that logs its runs beside the nodes' notifications and counts its deletion.
+class LoggingBatch : public QUADRON::SceneTickBatch
+{
+public:
+    LoggingBatch(const char* name, NotificationLog& log, int& deleted)
+        : m_name(name), m_log(log), m_deleted(deleted)
+    {
+    }
+    ~LoggingBatch() override { ++m_deleted; }
+    void runTick() override { m_log.emplace_back(m_name, 14); }
+
+private:
+    std::string m_name;
+    NotificationLog& m_log;
+    int& m_deleted;
+};
+
+TEST_F(LogicScene, TickBatchesRunOncePerKeyBeforeGroupZerosNodesAndDieWithTheScene)
+{
+    int deleted = 0;
+    const char first = 0;
+    const char second = 0;
+    {
+        QUADRON::Scene scene(1, nullptr, world.get());
+        Probe* a = probe("a");
+        scene.addTickNode(0, a);
+        EXPECT_EQ(scene.findTickBatch(&first), nullptr);
+        QUADRON::SceneTickBatch& kept =
+            scene.keepTickBatch(&first, std::make_unique<LoggingBatch>("first", log, deleted));
+        // A second batch under a kept key is dropped: the kept one answers.
+        EXPECT_EQ(&scene.keepTickBatch(&first, std::make_unique<LoggingBatch>("again", log, deleted)), &kept);
+        EXPECT_EQ(deleted, 1);
+        scene.keepTickBatch(&second, std::make_unique<LoggingBatch>("second", log, deleted));
+        EXPECT_EQ(scene.findTickBatch(&first), &kept);
+
+        log.clear();
+        scene.tick();
+        scene.lateTick();
+        EXPECT_EQ(log, (NotificationLog{{"first", 14}, {"second", 14}, {"a", 14}}));
+    }
+    EXPECT_EQ(deleted, 3);
 }
 
 TEST_F(LogicScene, AFreshSceneHasAWorkspaceRootAlreadyInIt)

@@ -1,5 +1,7 @@
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelEntity.h"
+#include "engine/model/SubMesh.h"
+#include "engine/texture/Texture.h"
 #include "logic/csg/MeshPart.h"
 #include "logic/csg/MeshPartManager.h"
 #include "logic/csg/Part.h"
@@ -29,11 +31,12 @@ public:
     ZEPH::ModelEntity* entity = nullptr;
 };
 
-// A mesh of one sub-mesh of the given vertex count (whole triangles).
-std::unique_ptr<ZEPH::Mesh> meshOf(std::size_t vertices)
+// A mesh of one textured sub-mesh of the given vertex count (whole triangles).
+std::unique_ptr<ZEPH::Mesh> meshOf(std::size_t vertices, ZEPH::Texture& texture)
 {
     auto mesh = std::make_unique<ZEPH::Mesh>("batched.mesh");
-    mesh->createCSGSubMesh(std::vector<V3>(vertices, V3(0, 0, 0)), {}, {}, "", {});
+    mesh->createCSGSubMesh(std::vector<V3>(vertices, V3(0, 0, 0)), {}, {}, "batched.png", {})
+        ->setTexture(0, &texture);
     return mesh;
 }
 
@@ -68,14 +71,14 @@ protected:
         auto* part = make<QUADRON::Part>();
         part->setNetworkOwner(QUADRON::BasePart::NoOwner);
         part->setParent(parent != nullptr ? parent : scene->getRoot());
-        batches().getAutoBatch().setBatchName(part->getInstanceID(), batchName);
+        batches().getAutoStaticBatch().setBatchName(part->getInstanceID(), batchName);
         return part;
     }
 
     // An anchored, static mesh part drawn at full brightness by an entity of the given mesh.
     DrawnMeshPart* addMeshPart(std::size_t vertices = 3)
     {
-        meshes.push_back(meshOf(vertices));
+        meshes.push_back(meshOf(vertices, texture));
         entities.push_back(std::make_unique<ZEPH::ModelEntity>());
         entities.back()->setMeshes(meshes.back().get(), nullptr, nullptr);
         // The client draws unbatched mesh parts at full brightness.
@@ -91,55 +94,58 @@ protected:
         return part;
     }
 
+    // Each test mesh part adds three vertices.
     std::size_t meshPartCount() const
     {
-        const StaticBatchManager::MapBatches* map = world->getStaticBatchManager().getBatches("map");
-        return map != nullptr ? map->meshParts.size() : 0;
+        std::size_t vertices = 0;
+        for (const auto& batch : world->getStaticBatchManager().getStaticMeshBatchData("map"))
+            vertices += batch->vertices.size();
+        return vertices / 3;
     }
 
     QUADRON::MeshPartManager* manager = nullptr;
+    ZEPH::Texture texture{0, ZEPH::PF_RGB32_FLOAT, 0, 8, 8, 1, 0};
     std::vector<std::unique_ptr<ZEPH::Mesh>> meshes;
     std::vector<std::unique_ptr<ZEPH::ModelEntity>> entities;
 };
 
 TEST_F(SceneStaticBatchesTest, PartsWithABatchNameAreCollectedUnlessBeingEdited)
 {
+    // The client's surfaces carry the normals a batch packs.
+    clientWorld();
     auto* folder = make<QUADRON::Folder>();
     folder->setParent(scene->getRoot());
     QUADRON::Part* nested = addPart("b1", folder);
     nested->setColor(ZEPH::Color(1.0f, 0.5f, 0.0f, 1.0f));
     addPart("");
     QUADRON::Part* edited = addPart("b1");
-    batches().getAutoBatch().addEditorPart(edited->getInstanceID());
-    batches().addPart("map", "stale", {});
+    batches().getAutoStaticBatch().addEditorPart(edited->getInstanceID());
+    batches().getStaticBatchData("map")["stale"];
 
     QUADRON::collectStaticBatches(*scene, "map");
-    const StaticBatchManager::MapBatches* map = batches().getBatches("map");
-    ASSERT_NE(map, nullptr);
-    EXPECT_TRUE(map->meshBatchesFinished);
-    ASSERT_EQ(map->parts.size(), 1u);
-    const std::vector<QUADRON::StaticBatchPartRecord>& records = map->parts.at("b1");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].shapeKind, 1);
-    EXPECT_EQ(records[0].colour, 0xFFFF8000u);
-    EXPECT_EQ(records[0].positions, &nested->getSurfaces().back().positions);
-    EXPECT_EQ(records[0].world, &nested->getWorldTransform());
+    const QUADRON::StaticBatchTable& table = batches().getStaticBatchData("map");
+    ASSERT_EQ(table.size(), 1u);
+    const QUADRON::StaticBatchData& batch = table.at("b1");
+    ASSERT_EQ(batch.vertices.size(), nested->getSurfaces().back().positions.size());
+    const std::uint8_t colour[4] = {255, 128, 0, 255};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(batch.vertices[0].colour[i], colour[i]) << i;
 }
 
-TEST_F(SceneStaticBatchesTest, APartOperationIsCollectedAsShapeKindSeven)
+TEST_F(SceneStaticBatchesTest, APartOperationIsCollectedUnderItsBatchName)
 {
+    clientWorld();
     auto* operation = make<QUADRON::PartOperation>();
     operation->setParent(scene->getRoot());
     auto* shape = make<CSGShapeTest::TestShape>();
     operation->addCSGChild(shape);
     ASSERT_NE(operation->mergeShapes(), nullptr);
     operation->requestShapeUpdate();
-    batches().getAutoBatch().setBatchName(operation->getInstanceID(), "ops");
+    batches().getAutoStaticBatch().setBatchName(operation->getInstanceID(), "ops");
     QUADRON::collectStaticBatches(*scene, "map");
-    const StaticBatchManager::MapBatches* map = batches().getBatches("map");
-    ASSERT_NE(map, nullptr);
-    ASSERT_EQ(map->parts.count("ops"), 1u);
-    EXPECT_EQ(map->parts.at("ops")[0].shapeKind, 7);
+    const QUADRON::StaticBatchTable& table = batches().getStaticBatchData("map");
+    ASSERT_EQ(table.count("ops"), 1u);
+    EXPECT_FALSE(table.at("ops").vertices.empty());
 }
 
 TEST_F(SceneStaticBatchesTest, MeshPartsAreClearedAndTheTakenOnesMarked)
@@ -154,8 +160,7 @@ TEST_F(SceneStaticBatchesTest, MeshPartsAreClearedAndTheTakenOnesMarked)
     const ZEPH::Vector4& brightness = taken->entity->getBrightness();
     EXPECT_FLOAT_EQ(brightness.x, 153.0f / 255.0f);
     EXPECT_FLOAT_EQ(brightness.w, 1.0f);
-    const StaticBatchManager::MapBatches* map = batches().getBatches("map");
-    EXPECT_FLOAT_EQ(map->meshParts[0].record.entityColour.r, 153.0f / 255.0f);
+    EXPECT_FLOAT_EQ(batches().getStaticMeshBatchData("map").at(0)->key.multiCalColor.r, 153.0f / 255.0f);
 }
 
 TEST_F(SceneStaticBatchesTest, EngineVersionsAskForAnchoringOrTheStaticBatchType)

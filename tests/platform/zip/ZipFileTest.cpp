@@ -1,6 +1,7 @@
 #include "platform/zip/ZipFile.h"
 
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/RunPython.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
@@ -105,21 +106,6 @@ TEST_F(ZipFileTest, DamagedFilesAreRefused)
 
 namespace
 {
-// Runs a Python program with the arguments; what it printed, or "<failed>" when it did not end
-// well.
-std::string runPython(const std::string& program, const std::string& arguments)
-{
-    const std::string command = "python3 -c '" + program + "' " + arguments;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "<failed>";
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-        output += buffer;
-    return ::pclose(pipe) == 0 ? output : "<failed>";
-}
-
 // Writes zips with Python's zipfile, one for each group of four arguments (path, target, mode,
 // value): a stored entry "plain", a deflated "packed" and an empty "none"; then, in the target
 // entry, mode "flip" flips the byte at offset value of its data, "claim" writes value as its
@@ -205,8 +191,8 @@ TEST_F(ZipFileTest, CorruptedEntriesFailTheReadAsPythonFindsThem)
         made += " " + zip + " " + cases[i].target + " " + cases[i].mode + " " + std::to_string(cases[i].offset);
         paths += " " + zip;
     }
-    ASSERT_EQ(runPython(MakeZips, made), "");
-    std::istringstream python(runPython(BadEntries, paths));
+    ASSERT_EQ(TestSupport::runPython(MakeZips, made), "");
+    std::istringstream python(TestSupport::runPython(BadEntries, paths));
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
         SCOPED_TRACE(std::string(cases[i].target) + " at " + std::to_string(cases[i].offset));
@@ -241,7 +227,7 @@ TEST_F(ZipFileTest, FalseEntrySizesAreRefusedWithoutAllocatingThem)
     for (std::size_t i = 0; i < std::size(cases); ++i)
         made += " " + (folder / (std::to_string(i) + ".zip")).string() + " " + cases[i].target + " " + cases[i].mode +
                 " " + std::to_string(cases[i].size);
-    ASSERT_EQ(runPython(MakeZips, made), "");
+    ASSERT_EQ(TestSupport::runPython(MakeZips, made), "");
 
     EXPECT_WITHIN_ADDRESS_SPACE(std::size_t(256) << 20, {
         for (std::size_t i = 0; i < std::size(cases); ++i)

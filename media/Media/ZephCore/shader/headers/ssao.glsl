@@ -1,0 +1,86 @@
+#pragma once
+[ALL]
+// The ambient occlusion passes of the deferred stage, one switch a program:
+//   SSAO_OCCLUSION  "SSAO": the view-space position of each pixel from the depth of unit 0 through
+//                   inverseProjectionMatrix, the normal of unit 1 (times 0.5 plus 0.5, world space)
+//                   turned by view, and a tangent frame turned about it by the noiseDirection of the
+//                   pixel's slot s in a 4 x 4 tile (x and y of vUV times screenSize, modulo 4). The
+//                   pixel takes the samples s, s + 16, s + 32 and s + 48 of ssaoKernel, so that a
+//                   tile holds all 64: each, scaled by SSAO_RADIUS, is projected by projection and
+//                   counts as occluded when the scene depth there lies at least SSAO_BIAS nearer the
+//                   eye than the sample, weighted by smoothstep of the radius over the depth
+//                   difference. The result is 1 less the occluded share, in red. Pixels at depth 1
+//                   (no geometry) are unoccluded.
+//   SSAO_BLUR       "SSAOBlur": the mean of the 4 x 4 texels of ssaoInput from 2 before to 1 after
+//                   the pixel on each axis (screenSize texels), which is one whole tile.
+#include "headers/screen_quad.glsl"
+[PS]
+uniform vec2 screenSize;
+#ifdef SSAO_OCCLUSION
+#define SSAO_KERNEL_SIZE 64
+#define SSAO_TILE_SIZE 16
+#define SSAO_RADIUS 0.5
+#define SSAO_BIAS 0.025
+layout(binding = 0) uniform sampler2D gDepthTexture;
+layout(binding = 1) uniform sampler2D gNormal;
+uniform vec3 noiseDirection[SSAO_TILE_SIZE];
+uniform vec3 ssaoKernel[SSAO_KERNEL_SIZE];
+uniform mat4 projection;
+uniform mat4 view;
+uniform mat4 inverseProjectionMatrix;
+
+vec4 unprojected(vec2 uv, float depth)
+{
+    return inverseProjectionMatrix * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+}
+
+void main()
+{
+    float depth = texture(gDepthTexture, vUV).r;
+    if (depth >= 1.0)
+    {
+        fragColor = vec4(1.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    vec4 unprojectedPosition = unprojected(vUV, depth);
+    vec3 position = unprojectedPosition.xyz / unprojectedPosition.w;
+    vec3 normal = normalize(mat3(view) * (texture(gNormal, vUV).xyz * 2.0 - 1.0));
+    ivec2 tile = ivec2(vUV * screenSize) % 4;
+    int slot = tile.y * 4 + tile.x;
+    vec3 random = noiseDirection[slot];
+    vec3 tangent = normalize(random - normal * dot(random, normal));
+    vec3 bitangent = cross(normal, tangent);
+    mat3 frame = mat3(tangent, bitangent, normal);
+    // Only the z and w rows of the inverse give a scene depth.
+    vec4 zRow = vec4(inverseProjectionMatrix[0][2], inverseProjectionMatrix[1][2], inverseProjectionMatrix[2][2],
+                     inverseProjectionMatrix[3][2]);
+    vec4 wRow = vec4(inverseProjectionMatrix[0][3], inverseProjectionMatrix[1][3], inverseProjectionMatrix[2][3],
+                     inverseProjectionMatrix[3][3]);
+    float occlusion = 0.0;
+    for (int i = slot; i < SSAO_KERNEL_SIZE; i += SSAO_TILE_SIZE)
+    {
+        vec3 samplePosition = position + frame * ssaoKernel[i] * SSAO_RADIUS;
+        vec4 projected = projection * vec4(samplePosition, 1.0);
+        vec2 uv = projected.xy / projected.w * 0.5 + 0.5;
+        vec4 ndc = vec4(uv * 2.0 - 1.0, texture(gDepthTexture, uv).r * 2.0 - 1.0, 1.0);
+        float sceneDepth = dot(zRow, ndc) / dot(wRow, ndc);
+        float range = smoothstep(0.0, 1.0, SSAO_RADIUS / max(abs(position.z - sceneDepth), 1e-4));
+        occlusion += (sceneDepth >= samplePosition.z + SSAO_BIAS ? 1.0 : 0.0) * range;
+    }
+    fragColor = vec4(1.0 - occlusion / float(SSAO_KERNEL_SIZE / SSAO_TILE_SIZE), 0.0, 0.0, 1.0);
+}
+#endif
+#ifdef SSAO_BLUR
+layout(binding = 0) uniform sampler2D ssaoInput;
+
+void main()
+{
+    // Four gathers of 2 x 2 texels: texels -2 to 1 about the pixel on each axis.
+    vec2 texel = 1.0 / screenSize;
+    vec4 sum = textureGather(ssaoInput, vUV + vec2(-1.5, -1.5) * texel) +
+               textureGather(ssaoInput, vUV + vec2(0.5, -1.5) * texel) +
+               textureGather(ssaoInput, vUV + vec2(-1.5, 0.5) * texel) +
+               textureGather(ssaoInput, vUV + vec2(0.5, 0.5) * texel);
+    fragColor = vec4(dot(sum, vec4(1.0)) / 16.0, 0.0, 0.0, 1.0);
+}
+#endif
