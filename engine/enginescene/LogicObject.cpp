@@ -138,7 +138,7 @@ bool LogicObject::_prepare_obj()
     if (!m_strResource.empty() && m_pActor == nullptr)
     {
         if (ActorManager* actors = ActorManager::Instance())
-            m_pActor = actors->CreateActor(m_strResource, "idle", 0, false, false, false, false, false, false, true,
+            m_pActor = actors->CreateActor(m_strResource, "idle", 0, false, false, false, false, false, true, true,
                                            true, false);
     }
     const SceneManager* manager = SceneManager::Instance();
