@@ -24,11 +24,14 @@ MeshBatchRenderer::MeshBatchRenderer()
 {
     s_pInstance = this;
     BatchSubTexSink::install(this);
+    StaticBatchTarget::install(this);
 }
 
 MeshBatchRenderer::~MeshBatchRenderer()
 {
     destroy();
+    if (StaticBatchTarget::current() == this)
+        StaticBatchTarget::install(nullptr);
     if (BatchSubTexSink::current() == this)
         BatchSubTexSink::install(nullptr);
     if (s_pInstance == this)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "engine/model/StaticBatchTarget.h"
 #include "engine/render/RenderInput.h"
 #include "engine/rendercore/Material.h"
 #include "engine/texture/BatchSubTexSink.h"
@@ -112,7 +113,7 @@ struct TextureBatchIndex
 // slots, each with a batch entity and material, and the packing of textures into the pages' big
 // textures. Main thread, except the atlas placement and lookups and the pixel hand-over, which
 // the stream thread calls too.
-class MeshBatchRenderer : public BatchSubTexSink
+class MeshBatchRenderer : public BatchSubTexSink, public StaticBatchTarget
 {
 public:
     static constexpr std::int32_t KindCount = 8;
@@ -183,6 +184,17 @@ public:
     // The main thread's view of a kind's pages.
     const std::vector<std::unique_ptr<Page>>& getPages(BatchType type) const;
     std::size_t getPendingCount() const;
+
+    // What meshes joining a static batch ask; the sub-index is the texture kind and the
+    // light-map id the slot.
+    bool isBatchTypeEnabled(std::int32_t type) const override;
+    bool appendBatchTexture(const String& fileName, std::int32_t type, std::int32_t subIndex,
+                            std::int32_t lightmapId) override;
+    Key findBatchKey(std::int32_t type, const String& fileName, std::int32_t subIndex,
+                     std::int32_t lightmapId) override;
+    Rect findBatchRect(std::int32_t type, const Key& key, std::int32_t subIndex, std::int32_t lightmapId) override;
+    VertexFormat getBatchVertexFormat(std::int32_t type, const Key& key) const override;
+    void setBatchVertexFormat(std::int32_t type, const Key& key, const VertexFormat& format) override;
 
 private:
     static std::size_t index(BatchType type) { return static_cast<std::size_t>(type); }

@@ -79,6 +79,11 @@ public:
     bool parseMtlText(const char* text, std::size_t size, const String& fileName);
     static String materialListName(const String& meshName);
 
+    // Joins every sub-mesh, in order, to the batch type; the first refusal stops (the sub-meshes
+    // before it stay joined). Only a prepared or loaded mesh joins.
+    bool joinStaticBatch(std::int32_t batchType, std::int32_t subIndex, std::uint64_t bakeKey,
+                         std::int32_t lightmapId);
+
     // Queries.
     SubMesh* getSubMesh(std::int32_t index) const { return m_subMeshes[std::size_t(index)]; }
     std::size_t getSubMeshCount() const { return m_subMeshes.size(); }

@@ -303,6 +303,22 @@ std::map<std::string, Contract> contracts()
             result[std::string("VoxelTerrain") + (shadow ? "WithShadow" : "") + (es3 ? "ES3" : "")] = terrain;
         }
     }
+    // Grass: the 60-byte blade vertex, the wind and light of the high program; the far images.
+    const std::set<std::string> grassLow = {"inPosition", "inTexCoord", "inBlendIndices", "inNormal", "inColor",
+                                            "c_GrassUSScale", "matVP", "fogParam", "fogPos", "texSampler"};
+    const std::set<std::string> grassHigh = with(grassLow, {"inTexCoord1", "c_GrassWindPosition", "c_GrassWindParam",
+                                                            "c_GrassWindSpeed", "camPos", "litParam"});
+    const std::map<std::string, GLenum> grassTypes = {
+        {"inTexCoord", GL_FLOAT_VEC3},          {"inBlendIndices", GL_FLOAT_VEC3},   {"inNormal", GL_FLOAT_VEC2},
+        {"inTexCoord1", GL_FLOAT_VEC3},         {"c_GrassUSScale", GL_FLOAT_VEC3},   {"fogParam", GL_FLOAT_VEC4},
+        {"fogPos", GL_FLOAT_VEC3},              {"c_GrassWindPosition", GL_FLOAT_VEC4},
+        {"c_GrassWindParam", GL_FLOAT_VEC4},    {"c_GrassWindSpeed", GL_FLOAT_VEC3}, {"camPos", GL_FLOAT_VEC3},
+        {"litParam", GL_FLOAT_VEC4}};
+    result["Grass_Low"] = {grassLow, grassLow, grassTypes};
+    result["Grass_High"] = {grassHigh, grassHigh, grassTypes};
+    const std::set<std::string> image = {"inPosition", "inTexCoord", "inTexCoord1", "matWVP", "cameraPos", "fogParam",
+                                         "texSampler"};
+    result["Scene_Image"] = {image, image, {{"cameraPos", GL_FLOAT_VEC3}, {"fogParam", GL_FLOAT_VEC4}}};
     return result;
 }
 
