@@ -24,10 +24,13 @@ MeshBatchRenderer::MeshBatchRenderer()
 {
     s_pInstance = this;
     BatchSubTexSink::install(this);
+    installDrawHooks();
 }
 
 MeshBatchRenderer::~MeshBatchRenderer()
 {
+    if (s_pInstance == this)
+        removeDrawHooks();
     destroy();
     if (BatchSubTexSink::current() == this)
         BatchSubTexSink::install(nullptr);
@@ -211,6 +214,8 @@ void MeshBatchRenderer::releaseSlots(BatchType type)
         {
             for (TextureSetInfo& slot : slots)
             {
+                forgetPlacements(slot, static_cast<std::int32_t>(type));
+                slot.releaseBuffers();
                 TextureManager::giveBack(slot.bigTexture);
                 slot.bigTexture = nullptr;
                 if (slot.batchEntity != nullptr)

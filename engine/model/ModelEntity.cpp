@@ -3,6 +3,7 @@
 #include "engine/math/Frustum.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelTextureEvents.h"
+#include "engine/render/BatchMemberHooks.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
@@ -35,7 +36,7 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 ModelEntity::~ModelEntity()
 {
     removeMeshListener();
-    // The batch renderers' removals come with their issues; nothing is registered with them yet.
+    removeInputsFromBatch();
     deleteBuiltRenderables();
     destroyXrayRenderables();
     // Events still pending finish without the entity.
@@ -56,6 +57,16 @@ ModelEntity::~ModelEntity()
     // The material may outlive the entity through other holders.
     if (m_material && m_material->getModelEntity() == this)
         m_material->setModelEntity(nullptr);
+}
+
+void ModelEntity::removeInputsFromBatch()
+{
+    if (!BatchMemberHooks::removeFromBatch)
+        return;
+    for (InputList* inputs : {&m_inputs, &m_lodInputs1, &m_lodInputs2})
+        for (RenderInput* input : *inputs)
+            if (input != nullptr)
+                BatchMemberHooks::removeFromBatch(input);
 }
 
 void ModelEntity::deleteBuiltRenderables()

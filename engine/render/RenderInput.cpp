@@ -153,6 +153,41 @@ void RenderInput::setBatchVertexCount(std::uint32_t count, std::int32_t kind)
         slot->vertexCount = count;
 }
 
+std::uint32_t RenderInput::getBatchVertexOffset(std::int32_t kind) const
+{
+    const BatchSlot* slot = batchSlot(kind);
+    return slot != nullptr ? slot->vertexOffset : 0;
+}
+
+std::uint32_t RenderInput::getBatchIndexOffset(std::int32_t kind) const
+{
+    const BatchSlot* slot = batchSlot(kind);
+    return slot != nullptr ? slot->indexOffset : 0;
+}
+
+void RenderInput::setBatchPlacement(std::int32_t batchInput, std::uint32_t vertexOffset, std::uint32_t indexOffset,
+                                    std::int32_t kind)
+{
+    if (BatchSlot* slot = batchSlot(kind))
+    {
+        slot->id = batchInput;
+        slot->vertexOffset = vertexOffset;
+        slot->indexOffset = indexOffset;
+    }
+}
+
+std::uint32_t RenderInput::getBatchQueuedPass(std::int32_t kind) const
+{
+    const BatchSlot* slot = batchSlot(kind);
+    return slot != nullptr ? slot->queuedPass : 0;
+}
+
+void RenderInput::setBatchQueuedPass(std::uint32_t pass, std::int32_t kind)
+{
+    if (BatchSlot* slot = batchSlot(kind))
+        slot->queuedPass = pass;
+}
+
 bool RenderInput::isBatchChanged(std::int32_t kind) const
 {
     const BatchSlot* slot = batchSlot(kind);

@@ -95,6 +95,15 @@ public:
     void setBatchFirstVertex(std::uint32_t first, std::int32_t kind = -1);
     std::uint32_t getBatchVertexCount(std::int32_t kind = -1) const;
     void setBatchVertexCount(std::uint32_t count, std::int32_t kind = -1);
+    // Where the mesh batch renderer placed the member for a kind: byte offsets in the batch
+    // input's vertex and index buffers.
+    std::uint32_t getBatchVertexOffset(std::int32_t kind = -1) const;
+    std::uint32_t getBatchIndexOffset(std::int32_t kind = -1) const;
+    void setBatchPlacement(std::int32_t batchInput, std::uint32_t vertexOffset, std::uint32_t indexOffset,
+                           std::int32_t kind);
+    // The mesh batch renderer's number of the last pass that queued the member for a kind.
+    std::uint32_t getBatchQueuedPass(std::int32_t kind) const;
+    void setBatchQueuedPass(std::uint32_t pass, std::int32_t kind);
     bool isBatchChanged(std::int32_t kind = -1) const;
     // One kind, or all of them for -1.
     void setBatchChanged(bool changed, std::int32_t kind);
@@ -132,6 +141,12 @@ public:
     String name;
     std::int32_t staticBatchId = -1;
     String staticBatchName;
+    // The render input factory's number of this input (1, 2, 3 in order of creation).
+    std::int32_t serialNumber = 0;
+    // The batch slot of a member: alpha-tested scene statics and actors use slot 1, mesh parts
+    // their light-map slot.
+    float batchAlphaTestThreshold = 0.0f;
+    std::int32_t batchLightmapSlot = 0;
     bool lightmapDirty = true;
     bool instancing = false;
     std::uint32_t instanceCount = 0;
@@ -143,6 +158,7 @@ public:
     std::uint32_t getCpuVertexStride() const { return m_nCpuVertexStride; }
     const std::uint8_t* getCpuIndices() const { return m_workingIndices.data(); }
     std::uint32_t getCpuIndexCount() const { return m_nCpuIndexCount; }
+    std::uint32_t getCpuIndexStride() const { return m_nCpuIndexStride; }
 
 private:
     using Bytes = std::vector<std::uint8_t, SA<std::uint8_t>>;
@@ -151,6 +167,9 @@ private:
         std::int32_t id = -1;
         std::uint32_t firstVertex = 0;
         std::uint32_t vertexCount = 0;
+        std::uint32_t vertexOffset = 0;
+        std::uint32_t indexOffset = 0;
+        std::uint32_t queuedPass = 0;
         bool changed = false;
     };
 
