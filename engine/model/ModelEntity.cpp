@@ -3,7 +3,6 @@
 #include "engine/math/Frustum.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelTextureEvents.h"
-#include "engine/render/BatchMemberHooks.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
@@ -36,7 +35,7 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 ModelEntity::~ModelEntity()
 {
     removeMeshListener();
-    removeInputsFromBatch();
+    // Deleting the render inputs takes them out of the mesh batch renderer's buffers.
     deleteBuiltRenderables();
     destroyXrayRenderables();
     // Events still pending finish without the entity.
@@ -57,16 +56,6 @@ ModelEntity::~ModelEntity()
     // The material may outlive the entity through other holders.
     if (m_material && m_material->getModelEntity() == this)
         m_material->setModelEntity(nullptr);
-}
-
-void ModelEntity::removeInputsFromBatch()
-{
-    if (!BatchMemberHooks::removeFromBatch)
-        return;
-    for (InputList* inputs : {&m_inputs, &m_lodInputs1, &m_lodInputs2})
-        for (RenderInput* input : *inputs)
-            if (input != nullptr)
-                BatchMemberHooks::removeFromBatch(input);
 }
 
 void ModelEntity::deleteBuiltRenderables()

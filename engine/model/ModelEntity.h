@@ -200,8 +200,6 @@ public:
     void excludeFromBatch(bool keep);
     // The exclusion's answer: own buffers for every sub-mesh and input, no batch key any more.
     void leaveStaticBatch();
-    // The entity's render inputs leave the mesh batch renderer's buffers for good.
-    void removeInputsFromBatch();
     void setReflectTexture(const String& name);
     void setReflectMaskTexture(const String& name);
     Texture* getReflectTexture() const { return m_pReflectTexture; }

@@ -1,6 +1,7 @@
 #include "engine/render/RenderInput.h"
 
 #include "engine/image/PixelUtil.h"
+#include "engine/render/BatchMemberHooks.h"
 #include "engine/render/GPUBuffer.h"
 
 #include <cmath>
@@ -36,7 +37,13 @@ void writeVertexFloats(std::uint8_t* vertex, std::uint32_t offset, const float* 
 }
 }
 
-RenderInput::~RenderInput() { delete lineIndexBuffer; }
+RenderInput::~RenderInput()
+{
+    // A batch member must not stay listed in the batch renderer's frame and resident lists.
+    if (staticBatchId != -1 && BatchMemberHooks::removeFromBatch)
+        BatchMemberHooks::removeFromBatch(this);
+    delete lineIndexBuffer;
+}
 
 void RenderInput::setBuffers(GPUBuffer* vertices, std::uint32_t vStride, GPUBuffer* indices, std::uint32_t iStride,
                              float value)
