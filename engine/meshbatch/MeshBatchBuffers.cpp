@@ -84,8 +84,8 @@ void TextureSetInfo::releaseBuffers()
     frameList.clear();
 }
 
-TextureSetInfo* MeshBatchRenderer::slotOf(const RenderInput& input, std::int32_t type, std::int32_t page,
-                                          std::int32_t& slot)
+inline TextureSetInfo* MeshBatchRenderer::slotOf(const RenderInput& input, std::int32_t type, std::int32_t page,
+                                                 std::int32_t& slot)
 {
     slot = input.getCurrentBatchKind() < 3 ? (input.batchAlphaTestThreshold > AlphaTestEpsilon ? 1 : 0)
                                            : input.batchLightmapSlot;
@@ -135,9 +135,12 @@ void MeshBatchRenderer::addVisibleInput(RenderInput* input, std::int32_t type, c
         type = input->getCurrentBatchKind();
     const std::int32_t page = record.index == -1 ? input->staticBatchId : record.index;
     std::int32_t slot = 0;
-    if (TextureSetInfo* slotInfo = isStorageKind(static_cast<BatchType>(type)) ? slotOf(*input, type, page, slot)
-                                                                                : nullptr)
-        slotInfo->frameList.push_back(input);
+    TextureSetInfo* slotInfo = isStorageKind(static_cast<BatchType>(type)) ? slotOf(*input, type, page, slot) : nullptr;
+    if (slotInfo == nullptr)
+        return;
+    slotInfo->frameList.push_back(input);
+    // The coming Render of the kind keeps it resident.
+    input->setBatchQueuedPass(m_renderPass[std::size_t(type)] + 1, type);
 }
 
 bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
@@ -147,7 +150,7 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
     if (!isEnabled(static_cast<BatchType>(type)))
         return false;
     const bool shadow = type == ShadowKind;
-    ++m_nRenderPass;
+    ++m_renderPass[std::size_t(type)];
     forEachSelectedSlot(type, slot, [&](TextureSetInfo& slotInfo) {
         blankRegions(slotInfo, slotInfo.releasedRegions);
         blankRegions(slotInfo, slotInfo.hiddenRegions);
@@ -175,8 +178,6 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
 void MeshBatchRenderer::placeMembers(TextureSetInfo& slotInfo, std::int32_t type)
 {
     for (RenderInput* member : slotInfo.frameList)
-        member->setBatchQueuedPass(m_nRenderPass, type);
-    for (RenderInput* member : slotInfo.frameList)
     {
         if (!placeMember(slotInfo, *member, type))
             return;
@@ -185,19 +186,19 @@ void MeshBatchRenderer::placeMembers(TextureSetInfo& slotInfo, std::int32_t type
 
 bool MeshBatchRenderer::placeMember(TextureSetInfo& slotInfo, RenderInput& member, std::int32_t type)
 {
-    const std::uint32_t vertexBytes = vertexBytesOf(member);
-    const std::uint32_t indexBytes = indexBytesOf(member);
     const std::int32_t placed = member.getBatchId(type);
     if (placed != -1 && validInput(slotInfo, placed))
     {
         if (member.isBatchChanged(type))
         {
             upload(*slotInfo.batchInputs[std::size_t(placed)].vertexBuffer, member.getBatchVertexOffset(type),
-                   vertexBytes, member.getCpuVertices());
+                   vertexBytesOf(member), member.getCpuVertices());
             member.setBatchChanged(false, type);
         }
         return true;
     }
+    const std::uint32_t vertexBytes = vertexBytesOf(member);
+    const std::uint32_t indexBytes = indexBytesOf(member);
     if (!copiable(member, slotInfo) || !fitsEmptyInput(member))
         return true;
 
@@ -267,7 +268,7 @@ void MeshBatchRenderer::forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t ty
     auto kept = slotInfo.residentList.begin();
     for (RenderInput* resident : slotInfo.residentList)
     {
-        if (resident->getBatchQueuedPass(type) == m_nRenderPass)
+        if (resident->getBatchQueuedPass(type) == m_renderPass[std::size_t(type)])
         {
             *kept++ = resident;
             continue;

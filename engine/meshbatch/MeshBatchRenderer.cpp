@@ -103,16 +103,6 @@ bool MeshBatchRenderer::initBatchType(BatchType type)
     return true;
 }
 
-MeshBatchRenderer::PageKind* MeshBatchRenderer::findPageKind(BatchType type, std::int32_t page, std::int32_t kind)
-{
-    if (!isStorageKind(type) || page < 0 || kind < 0)
-        return nullptr;
-    auto& pages = m_pages[index(type)];
-    if (std::size_t(page) >= pages.size() || std::size_t(kind) >= pages[std::size_t(page)]->size())
-        return nullptr;
-    return &(*pages[std::size_t(page)])[std::size_t(kind)];
-}
-
 const TextureSetInfo::VertexLayout* MeshBatchRenderer::getVertexLayout(BatchType type, std::int32_t page,
                                                                        std::int32_t kind, std::int32_t slot) const
 {

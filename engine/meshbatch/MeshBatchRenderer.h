@@ -260,9 +260,6 @@ public:
     void clearAllBatchBuffers();
     // Bytes uploaded into batch buffers since creation.
     std::uint64_t getUploadedBytes() const { return m_nUploadedBytes; }
-    // The slot information a member of the kind and page uses, or null; slot receives its index.
-    TextureSetInfo* slotOf(const RenderInput& input, std::int32_t type, std::int32_t page, std::int32_t& slot);
-
     bool isEnabled(BatchType type) const;
     std::int32_t getPageCount(BatchType type) const;
     std::int32_t getBigTextureSize(BatchType type) const;
@@ -278,7 +275,15 @@ private:
         return static_cast<std::int32_t>(type) >= 0 && static_cast<std::int32_t>(type) < StorageKinds;
     }
     SubTexPageGeometry geometryOf(BatchType type) const;
-    PageKind* findPageKind(BatchType type, std::int32_t page, std::int32_t kind);
+    PageKind* findPageKind(BatchType type, std::int32_t page, std::int32_t kind)
+    {
+        if (!isStorageKind(type) || page < 0 || kind < 0)
+            return nullptr;
+        auto& pages = m_pages[index(type)];
+        if (std::size_t(page) >= pages.size() || std::size_t(kind) >= pages[std::size_t(page)]->size())
+            return nullptr;
+        return &(*pages[std::size_t(page)])[std::size_t(kind)];
+    }
     void buildSlots(PageKind& slots, BatchType type, std::int32_t page, std::int32_t kind, Texture* texture,
                     const std::shared_ptr<SubTexTable>& table);
     // The entity's model material by "useNewMaterial", of the last seen quality.
@@ -286,6 +291,8 @@ private:
     void updateSlot(TextureSetInfo& slot, BatchType type, std::int32_t slotIndex);
     void uploadPending();
     void recordTableNames(BatchType type);
+    // The slot information a member of the kind and page uses, or null; slot receives its index.
+    TextureSetInfo* slotOf(const RenderInput& input, std::int32_t type, std::int32_t page, std::int32_t& slot);
     // The render queues', shadow map's and batch members' calls into this renderer.
     void installDrawHooks();
     static void removeDrawHooks();
@@ -329,6 +336,7 @@ private:
     std::map<String, DynamicSubTex> m_pendingSubTex;
     mutable SharedMutex m_pendingLock;
     std::uint64_t m_nUploadedBytes = 0;
-    std::uint32_t m_nRenderPass = 0;
+    // Per kind, the number of Render calls so far.
+    std::array<std::uint32_t, KindCount> m_renderPass{};
 };
 }

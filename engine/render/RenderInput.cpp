@@ -112,24 +112,6 @@ void RenderInput::freeCpuData()
     m_nCpuVertexStride = m_nCpuVertexCount = m_nCpuIndexStride = m_nCpuIndexCount = 0;
 }
 
-const RenderInput::BatchSlot* RenderInput::batchSlot(std::int32_t kind) const
-{
-    if (kind == -1)
-        kind = m_nCurrentBatchKind;
-    return kind >= 0 && kind < BatchKindCount ? &m_batchSlots[kind] : nullptr;
-}
-
-RenderInput::BatchSlot* RenderInput::batchSlot(std::int32_t kind)
-{
-    return const_cast<BatchSlot*>(static_cast<const RenderInput*>(this)->batchSlot(kind));
-}
-
-std::int32_t RenderInput::getBatchId(std::int32_t kind) const
-{
-    const BatchSlot* slot = batchSlot(kind);
-    return slot != nullptr ? slot->id : -1;
-}
-
 void RenderInput::setBatchId(std::int32_t id, std::int32_t kind)
 {
     if (BatchSlot* slot = batchSlot(kind))
@@ -181,24 +163,6 @@ void RenderInput::setBatchPlacement(std::int32_t batchInput, std::uint32_t verte
         slot->vertexOffset = vertexOffset;
         slot->indexOffset = indexOffset;
     }
-}
-
-std::uint32_t RenderInput::getBatchQueuedPass(std::int32_t kind) const
-{
-    const BatchSlot* slot = batchSlot(kind);
-    return slot != nullptr ? slot->queuedPass : 0;
-}
-
-void RenderInput::setBatchQueuedPass(std::uint32_t pass, std::int32_t kind)
-{
-    if (BatchSlot* slot = batchSlot(kind))
-        slot->queuedPass = pass;
-}
-
-bool RenderInput::isBatchChanged(std::int32_t kind) const
-{
-    const BatchSlot* slot = batchSlot(kind);
-    return slot != nullptr && slot->changed;
 }
 
 void RenderInput::setBatchChanged(bool changed, std::int32_t kind)

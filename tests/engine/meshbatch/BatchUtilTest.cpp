@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace ZEPH
@@ -30,6 +33,40 @@ std::string plist(const std::string& frames, const std::string& metadata = "<key
 {
     return "\xEF\xBB\xBF<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>" + firstKey + "</key><dict>" +
            frames + "</dict><key>metadata</key><dict>" + metadata + "</dict></dict></plist>";
+}
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream stream(std::string(ATLAS_FIXTURE_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// The fixtures the standard library's readers check too (atlas_records_model.py).
+TEST(BatchUtil, FixturesGiveTheRecordsTheReferenceReadersGive)
+{
+    std::map<std::string, SubTexTable> expected;
+    std::istringstream lines(fixture("records.txt"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string file;
+        std::string name;
+        SubTex record;
+        fields >> file >> name >> record.offsetX >> record.offsetY >> record.width >> record.height >>
+            record.sourceWidth >> record.sourceHeight >> record.x >> record.y >> record.atlasWidth >>
+            record.atlasHeight;
+        expected[file][name.c_str()] = record;
+    }
+    SubTexTable fromXml;
+    ASSERT_TRUE(readXml(fixture("page.xml"), fromXml));
+    EXPECT_EQ(fromXml, expected["page.xml"]);
+    SubTexTable fromPlist;
+    ASSERT_TRUE(readPlist(fixture("page.plist"), fromPlist));
+    EXPECT_EQ(fromPlist, expected["page.plist"]);
 }
 
 TEST(BatchUtil, XmlSpritesAreKeyedByBaseNameWithTrimOffsets)

@@ -1,9 +1,12 @@
 #include "engine/meshbatch/MeshBatchRenderer.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/root/Root.h"
 #include "tests/media/shader/MediaShaderTest.h"
+
+#include <GLES3/gl3.h>
 
 #include <cstring>
 #include <memory>
@@ -94,6 +97,36 @@ protected:
     std::unique_ptr<MeshBatchRenderer> batches;
     std::vector<std::unique_ptr<RenderInput>> members;
 };
+
+// The 16-bit indices of an index buffer, read back from the device.
+std::vector<std::uint16_t> readIndices(GPUBuffer* buffer, std::uint32_t offset, std::uint32_t count)
+{
+    auto* gles = static_cast<GLES2GPUBuffer*>(buffer);
+    glBindBuffer(GL_COPY_READ_BUFFER, gles->getGLHandle());
+    const void* mapped = glMapBufferRange(GL_COPY_READ_BUFFER, offset, count * 2, GL_MAP_READ_BIT);
+    std::vector<std::uint16_t> out(count);
+    if (mapped != nullptr)
+        std::memcpy(out.data(), mapped, count * 2);
+    glUnmapBuffer(GL_COPY_READ_BUFFER);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return out;
+}
+
+TEST_F(MeshBatchBuffers, IndicesAreRebasedAndBlankedInTheIndexBuffer)
+{
+    RenderInput& a = member(4, 6);
+    RenderInput& b = member(8, 12);
+    frame({&a, &b});
+    GPUBuffer* indices = slotInfo(BatchType::MeshPartOpaque).batchInputs[0].indexBuffer;
+    const std::vector<std::uint16_t> placed = readIndices(indices, 0, 3 + 6 + 12);
+    const std::vector<std::uint16_t> expected = {0, 0, 0, 3, 4, 5, 6, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 7, 8, 9, 10};
+    EXPECT_EQ(placed, expected);
+    frame({&a});
+    frame({&a});
+    const std::vector<std::uint16_t> blanked = readIndices(indices, 9 * 2, 12);
+    EXPECT_EQ(blanked, std::vector<std::uint16_t>(12, 0));
+    EXPECT_EQ(readIndices(indices, 3 * 2, 6), (std::vector<std::uint16_t>{3, 4, 5, 6, 3, 4}));
+}
 
 TEST_F(MeshBatchBuffers, PlacementFollowsTheRegionRules)
 {
