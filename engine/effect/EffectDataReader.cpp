@@ -30,6 +30,14 @@ constexpr std::uint32_t kTextReadBytes = EffectDataReader::kMaxTextBytes + 1;
 
 EffectDataEnd::EffectDataEnd() : std::out_of_range("effect data ends early") {}
 
+EffectDataDamaged::EffectDataDamaged() : std::runtime_error("effect data damaged") {}
+
+std::uint64_t EffectDataReader::bytesLeft()
+{
+    const std::uint64_t position = m_stream.tell();
+    return position < m_stream.size() ? m_stream.size() - position : 0;
+}
+
 void EffectDataReader::readField(void* value, std::size_t size)
 {
     if (m_stream.tell() >= m_stream.size())

@@ -21,6 +21,14 @@ public:
     EffectDataEnd();
 };
 
+// Thrown for a value no writer makes (a length past the end, a type code out of range): like
+// EffectDataEnd it abandons the whole file.
+class EffectDataDamaged : public std::runtime_error
+{
+public:
+    EffectDataDamaged();
+};
+
 // Guarded reads of effect data (byte layout in EffectDataReader.cpp). Every field, and every run
 // of text bytes, first checks the position against the stream's size.
 class EffectDataReader
@@ -41,6 +49,10 @@ public:
     Quaternion readQuaternion();
     Color readColour();
     String readText();
+    // size bytes as they lie in the data.
+    void readBytes(void* value, std::size_t size) { readField(value, size); }
+    // Bytes between the position and the end.
+    std::uint64_t bytesLeft();
 
 private:
     void readField(void* value, std::size_t size);

@@ -8,9 +8,10 @@
 
 namespace ZEPH
 {
-// A layer kind's own plain fields described once, in file order: property name and type, the
-// member, and the first file version that stores it. The kind's property operations, its file
-// block and its copy all walk the one table, so they cannot drift apart.
+// An element kind's own plain fields described once, in file order: property name and type, the
+// member (exactly one of the pointers is set), and the first file version that stores it. The
+// kind's property operations, its file block and its copy all walk the one table, so they cannot
+// drift apart.
 template <typename Owner>
 struct EffectField
 {
@@ -19,25 +20,80 @@ struct EffectField
     float Owner::*asFloat;
     std::int32_t Owner::*asInt;
     bool Owner::*asBool;
+    Vector3 Owner::*asVector3;
+    Color Owner::*asColour;
     std::uint32_t sinceVersion;
 };
 
 template <typename Owner>
-constexpr EffectField<Owner> floatField(const char* name, float Owner::*member)
+constexpr EffectField<Owner> floatField(const char* name, float Owner::*member, std::uint32_t sinceVersion = 0)
 {
-    return {name, EPT_FLOAT, member, nullptr, nullptr, 0};
+    return {name, EPT_FLOAT, member, nullptr, nullptr, nullptr, nullptr, sinceVersion};
 }
 
 template <typename Owner>
 constexpr EffectField<Owner> intField(const char* name, std::int32_t Owner::*member)
 {
-    return {name, EPT_INT, nullptr, member, nullptr, 0};
+    return {name, EPT_INT, nullptr, member, nullptr, nullptr, nullptr, 0};
 }
 
 template <typename Owner>
 constexpr EffectField<Owner> boolField(const char* name, bool Owner::*member, std::uint32_t sinceVersion = 0)
 {
-    return {name, EPT_BOOL, nullptr, nullptr, member, sinceVersion};
+    return {name, EPT_BOOL, nullptr, nullptr, member, nullptr, nullptr, sinceVersion};
+}
+
+// type: a position (EPT_VECTOR3) or a direction (EPT_DIRECTION).
+template <typename Owner>
+constexpr EffectField<Owner> vectorField(const char* name, int type, Vector3 Owner::*member)
+{
+    return {name, type, nullptr, nullptr, nullptr, member, nullptr, 0};
+}
+
+template <typename Owner>
+constexpr EffectField<Owner> colourField(const char* name, Color Owner::*member)
+{
+    return {name, EPT_COLOUR, nullptr, nullptr, nullptr, nullptr, member, 0};
+}
+
+// Calls visit with the field's member of owner (const or not).
+template <typename Owner, typename Object, typename Visit>
+void visitField(const EffectField<Owner>& field, Object& owner, Visit&& visit)
+{
+    if (field.asFloat != nullptr)
+        visit(owner.*field.asFloat);
+    else if (field.asInt != nullptr)
+        visit(owner.*field.asInt);
+    else if (field.asBool != nullptr)
+        visit(owner.*field.asBool);
+    else if (field.asVector3 != nullptr)
+        visit(owner.*field.asVector3);
+    else
+        visit(owner.*field.asColour);
+}
+
+namespace EffectFieldText
+{
+inline String format(float value) { return StringUtil::ToStringFloat(value); }
+inline String format(std::int32_t value) { return StringUtil::ToStringInt(value); }
+inline String format(bool value) { return StringUtil::ToStringBool(value); }
+inline String format(const Vector3& value) { return StringUtil::ToStringVec3(value); }
+inline String format(const Color& value) { return StringUtil::ToStringVec4(value); }
+inline void parse(const String& text, float& value) { value = StringUtil::ParseFloat(text); }
+inline void parse(const String& text, std::int32_t& value) { value = StringUtil::ParseInt(text); }
+inline void parse(const String& text, bool& value) { value = StringUtil::ParseBool(text); }
+inline void parse(const String& text, Vector3& value) { value = StringUtil::ParseVec3(text); }
+inline void parse(const String& text, Color& value) { value = StringUtil::ParseColor(text); }
+inline void read(EffectDataReader& reader, float& value) { value = reader.readFloat(); }
+inline void read(EffectDataReader& reader, std::int32_t& value) { value = reader.readInt32(); }
+inline void read(EffectDataReader& reader, bool& value) { value = reader.readBool(); }
+inline void read(EffectDataReader& reader, Vector3& value) { value = reader.readVector3(); }
+inline void read(EffectDataReader& reader, Color& value) { value = reader.readColour(); }
+inline void write(EffectDataWriter& writer, float value) { writer.writeFloat(value); }
+inline void write(EffectDataWriter& writer, std::int32_t value) { writer.writeInt32(value); }
+inline void write(EffectDataWriter& writer, bool value) { writer.writeBool(value); }
+inline void write(EffectDataWriter& writer, const Vector3& value) { writer.writeVector3(value); }
+inline void write(EffectDataWriter& writer, const Color& value) { writer.writeColour(value); }
 }
 
 template <typename Owner, std::size_t N>
@@ -61,7 +117,7 @@ bool findFieldType(const EffectField<Owner> (&table)[N], const String& name, int
     return false;
 }
 
-// Numbers and switches as the effect's property texts write them.
+// Numbers, switches, vectors and colours as the effect's property texts write them.
 template <typename Owner, std::size_t N>
 bool getFieldText(const EffectField<Owner> (&table)[N], const Owner& owner, const String& name, String& value)
 {
@@ -69,12 +125,7 @@ bool getFieldText(const EffectField<Owner> (&table)[N], const Owner& owner, cons
     {
         if (name != field.name)
             continue;
-        if (field.asFloat != nullptr)
-            value = StringUtil::ToStringFloat(owner.*field.asFloat);
-        else if (field.asInt != nullptr)
-            value = StringUtil::ToStringInt(owner.*field.asInt);
-        else
-            value = StringUtil::ToStringBool(owner.*field.asBool);
+        visitField(field, owner, [&value](const auto& member) { value = EffectFieldText::format(member); });
         return true;
     }
     return false;
@@ -87,12 +138,7 @@ bool setFieldText(const EffectField<Owner> (&table)[N], Owner& owner, const Stri
     {
         if (name != field.name)
             continue;
-        if (field.asFloat != nullptr)
-            owner.*field.asFloat = StringUtil::ParseFloat(value);
-        else if (field.asInt != nullptr)
-            owner.*field.asInt = StringUtil::ParseInt(value);
-        else
-            owner.*field.asBool = StringUtil::ParseBool(value);
+        visitField(field, owner, [&value](auto& member) { EffectFieldText::parse(value, member); });
         return true;
     }
     return false;
@@ -105,14 +151,8 @@ void readFields(const EffectField<Owner> (&table)[N], Owner& owner, DataStream& 
     EffectDataReader reader(stream);
     for (const EffectField<Owner>& field : table)
     {
-        if (version < field.sinceVersion)
-            continue;
-        if (field.asFloat != nullptr)
-            owner.*field.asFloat = reader.readFloat();
-        else if (field.asInt != nullptr)
-            owner.*field.asInt = reader.readInt32();
-        else
-            owner.*field.asBool = reader.readBool();
+        if (version >= field.sinceVersion)
+            visitField(field, owner, [&reader](auto& member) { EffectFieldText::read(reader, member); });
     }
 }
 
@@ -122,14 +162,8 @@ void writeFields(const EffectField<Owner> (&table)[N], const Owner& owner, DataS
     EffectDataWriter writer(stream);
     for (const EffectField<Owner>& field : table)
     {
-        if (version < field.sinceVersion)
-            continue;
-        if (field.asFloat != nullptr)
-            writer.writeFloat(owner.*field.asFloat);
-        else if (field.asInt != nullptr)
-            writer.writeInt32(owner.*field.asInt);
-        else
-            writer.writeBool(owner.*field.asBool);
+        if (version >= field.sinceVersion)
+            visitField(field, owner, [&writer](const auto& member) { EffectFieldText::write(writer, member); });
     }
 }
 
@@ -142,8 +176,12 @@ void copyFields(const EffectField<Owner> (&table)[N], const Owner& from, Owner& 
             to.*field.asFloat = from.*field.asFloat;
         else if (field.asInt != nullptr)
             to.*field.asInt = from.*field.asInt;
-        else
+        else if (field.asBool != nullptr)
             to.*field.asBool = from.*field.asBool;
+        else if (field.asVector3 != nullptr)
+            to.*field.asVector3 = from.*field.asVector3;
+        else
+            to.*field.asColour = from.*field.asColour;
     }
 }
 }

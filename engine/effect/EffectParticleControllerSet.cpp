@@ -15,6 +15,8 @@ void EffectParticleControllerSet::resetControllers()
 
 void EffectParticleControllerSet::controlParticle(EffectParticle* particle, EffectLayer* layer, EffectSystem* effect)
 {
+    if (particle == nullptr)
+        return;
     for (EffectController* controller : m_controllers)
         controller->controlParticle(particle->m_nAge, particle, layer, effect);
 }

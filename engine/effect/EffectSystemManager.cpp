@@ -1,6 +1,20 @@
 #include "engine/effect/EffectSystemManager.h"
 
 #include "engine/effect/EffectController.h"
+#include "engine/effect/EffectColorChange.h"
+#include "engine/effect/EffectColorNoise.h"
+#include "engine/effect/EffectColorSet.h"
+#include "engine/effect/EffectForce.h"
+#include "engine/effect/EffectOffcenter.h"
+#include "engine/effect/EffectParticleRenderer_Column.h"
+#include "engine/effect/EffectRotationAxis.h"
+#include "engine/effect/EffectRotationRevolution.h"
+#include "engine/effect/EffectRotationSelf.h"
+#include "engine/effect/EffectScaleChange.h"
+#include "engine/effect/EffectScaleNoise.h"
+#include "engine/effect/EffectScaleSet.h"
+#include "engine/effect/EffectTranslation.h"
+#include "engine/effect/EffectUVAni.h"
 #include "engine/effect/EffectDestroyEvent.h"
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectLayer2DBillBoard.h"
@@ -43,7 +57,28 @@ constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     &makeLayer<EffectLayerSpriteAnimation>, nullptr,
 };
-constexpr ControllerMaker kControllerMakers[15] = {};
+template <typename Kind>
+EffectController* makeController()
+{
+    return new Kind();
+}
+constexpr ControllerMaker kControllerMakers[15] = {
+    nullptr,
+    &makeController<EffectTranslation>,
+    &makeController<EffectRotationSelf>,
+    &makeController<EffectRotationAxis>,
+    &makeController<EffectRotationRevolution>,
+    &makeController<EffectOffcenter>,
+    &makeController<EffectColorChange>,
+    &makeController<EffectScaleChange>,
+    &makeController<EffectScaleNoise>,
+    &makeController<EffectColorNoise>,
+    &makeController<EffectColorSet>,
+    &makeController<EffectScaleSet>,
+    &makeController<EffectForce>,
+    &makeController<EffectUVAni>,
+    &makeController<EffectParticleRenderer_Column>,
+};
 
 // Codes claimed through setLayerMaker, asked before the table: a few at most, asked for every
 // layer of every instance, so a flat list.

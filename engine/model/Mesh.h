@@ -61,6 +61,10 @@ public:
     // What the render levels read: 0 ordinary meshes, 1 the gizmo meshes, 2 the first-person hand.
     std::int32_t getRenderLevel() const { return m_nRenderLevel; }
     void setRenderLevel(std::int32_t level) { m_nRenderLevel = level; }
+    // What the render levels' sorting reads: the value copied onto the mesh's objects before a
+    // sort, and the built-in order's tie-break among equal opacity.
+    float sortValue = 0.0f;
+    float sortTieValue = 0.0f;
     // A mesh that code fills (no file behind it).
     bool isMadeByCode() const { return m_bMadeByCode; }
     void setMadeByCode(bool madeByCode) { m_bMadeByCode = madeByCode; }

@@ -31,13 +31,16 @@ GPUBuffer* makeFilledOnceBuffer(Renderer& renderer, std::uint32_t type, const vo
 
 RenderInput::VertexElements ScreenQuad::vertexElements() { return {{0, PF_RGB32_FLOAT}, {4, PF_RG32_FLOAT}}; }
 
-bool ScreenQuad::buildBuffers()
+bool ScreenQuad::buildBuffers(float depth)
 {
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return false;
-    vertices.reset(
-        makeFilledOnceBuffer(*renderer, GPUBuffer::Vertex, kScreenQuadVertices, sizeof(kScreenQuadVertices)));
+    float corners[4][5];
+    std::memcpy(corners, kScreenQuadVertices, sizeof(corners));
+    for (float* corner : corners)
+        corner[2] = depth;
+    vertices.reset(makeFilledOnceBuffer(*renderer, GPUBuffer::Vertex, corners, sizeof(corners)));
     indices.reset(makeFilledOnceBuffer(*renderer, GPUBuffer::Index, kScreenQuadIndices, sizeof(kScreenQuadIndices)));
     return vertices && indices;
 }

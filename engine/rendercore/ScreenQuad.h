@@ -25,8 +25,9 @@ struct ScreenQuad
     static RenderInput::VertexElements vertexElements();
     // False without a renderer or when a buffer or the input cannot be made.
     bool build(const RenderInput::VertexElements& elements, Material* material);
-    // Only the two buffers, for owners whose passes each draw them through an input of their own.
-    bool buildBuffers();
+    // Only the two buffers, for owners whose passes each draw them through an input of their own;
+    // the corners lie at the depth given (z in clip space).
+    bool buildBuffers(float depth = 0.0f);
     // An input over quad buffers for the program (which may be null); null without a renderer.
     static std::unique_ptr<RenderInput> makeInput(const RenderInput::VertexElements& elements, ShaderProgram* program,
                                                   GPUBuffer* vertices, GPUBuffer* indices);

@@ -7,6 +7,7 @@
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/renderstage/DualKawaseBlurringHelper.h"
 #include "engine/renderstage/GaussianBlurringHelper.h"
+#include "engine/renderstage/PostProcessGameMatHelper.h"
 #include "engine/renderstage/RenderStageManager.h"
 #include "engine/renderstage/ScreenShotTask.h"
 #include "engine/renderstage/StageTiming.h"
@@ -28,9 +29,41 @@ void drawPassTimed(const char* label, const PostProcessPassSteps::Pass& pass)
     StageTiming timing(label);
     runPassStep(pass.draw);
 }
+
+template <typename PassObject>
+PostProcessPassSteps::Pass stepsOf(PassObject& pass, PostProcessRenderStage& stage)
+{
+    return {[&pass, &stage] { pass.setUp(stage); }, [&pass] { pass.draw(); }, [&pass] { pass.release(); }};
+}
 }
 
+PostProcessRenderStage::PostProcessRenderStage() : RenderStage(ID) { installPasses(); }
+
 PostProcessRenderStage::~PostProcessRenderStage() { destroy(); }
+
+void PostProcessRenderStage::installPasses()
+{
+    Passes& objects = m_passObjects;
+    m_passes.antiAliasing = stepsOf(objects.antiAliasing, *this);
+    m_passes.diffusion = stepsOf(objects.diffusion, *this);
+    m_passes.edge = {[&objects] { objects.edge.setUp(); }, [&objects] { objects.edge.draw(); },
+                     [&objects] { objects.edge.release(); }};
+    m_passes.motionBlur = stepsOf(objects.motionBlur, *this);
+    m_passes.radialBlur = stepsOf(objects.radialBlur, *this);
+    m_passes.vignette = stepsOf(objects.vignette, *this);
+    m_passes.glitch = stepsOf(objects.glitch, *this);
+    m_passes.colourLookup = stepsOf(objects.colourLookup, *this);
+    m_passes.torch = stepsOf(objects.torch, *this);
+    m_passes.speedLine = stepsOf(objects.speedLine, *this);
+    m_passes.cover = stepsOf(objects.cover, *this);
+    m_passes.scriptMaterials = {[this] { m_pGameMaterials = std::make_unique<GameMatHelper>(*this); },
+                                [this] {
+                                    if (m_pGameMaterials)
+                                        m_pGameMaterials->draw();
+                                },
+                                [this] { m_pGameMaterials.reset(); }};
+    m_passes.hasActiveScriptMaterials = [this] { return m_pGameMaterials && m_pGameMaterials->hasActive(); };
+}
 
 bool PostProcessRenderStage::initialize()
 {

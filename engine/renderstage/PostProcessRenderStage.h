@@ -2,8 +2,14 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/rendercore/ScreenQuad.h"
+#include "engine/renderstage/AntiAliasingPass.h"
+#include "engine/renderstage/DiffusionPass.h"
+#include "engine/renderstage/EdgeOutlinePass.h"
 #include "engine/renderstage/PostProcessPassSteps.h"
 #include "engine/renderstage/RenderStage.h"
+#include "engine/renderstage/SingleDrawPasses.h"
+
+#include <memory>
 
 namespace ZEPH
 {
@@ -17,7 +23,10 @@ class PostProcessRenderStage : public RenderStage
 public:
     static constexpr std::int32_t ID = 5;
 
-    PostProcessRenderStage() : RenderStage(ID) {}
+    class GameMatHelper;
+
+    // Installs every pass's steps.
+    PostProcessRenderStage();
     ~PostProcessRenderStage() override;
 
     void render() override;
@@ -29,12 +38,34 @@ public:
     PostProcessPassSteps& passes() { return m_passes; }
     const ScreenQuad& getQuad() const { return m_quad; }
     const Vector2& getScreenSize() const { return m_screenSize; }
-    float getGlitchTimer() const { return m_fGlitchTimer; }
+    const float& getGlitchTimer() const { return m_fGlitchTimer; }
+
+    // The passes, built by initialize; the script materials' helper exists while initialised.
+    struct Passes
+    {
+        AntiAliasingPass antiAliasing;
+        DiffusionPass diffusion;
+        EdgeOutlinePass edge;
+        MotionBlurPass motionBlur;
+        RadialBlurPass radialBlur;
+        VignettePass vignette;
+        GlitchPass glitch;
+        ColourLookupPass colourLookup;
+        TorchPass torch;
+        SpeedLinePass speedLine;
+        CoverPass cover;
+    };
+    Passes& passObjects() { return m_passObjects; }
+    GameMatHelper* getGameMatHelper() const { return m_pGameMaterials.get(); }
 
 private:
     void renderComposition();
 
+    void installPasses();
+
     ScreenQuad m_quad;
+    Passes m_passObjects;
+    std::unique_ptr<GameMatHelper> m_pGameMaterials;
     PostProcessPassSteps m_passes;
     Vector2 m_screenSize;
     // Seconds the glitch pass animates by; it runs whether or not the pass draws.

@@ -479,6 +479,8 @@ std::uint32_t Root::nowMicroseconds() const
     return static_cast<std::uint32_t>(GameClock::microseconds());
 }
 
+std::int64_t Root::elapsedMicroseconds() const { return m_clock ? m_clock() : GameClock::microseconds(); }
+
 std::uint32_t Root::getTimerMilliseconds() const
 {
     if (m_clock)

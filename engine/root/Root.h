@@ -242,6 +242,8 @@ public:
     std::uint32_t getTimerMilliseconds() const;
     // Microseconds of that clock, wrapping at 32 bits.
     std::uint32_t nowMicroseconds() const;
+    // Microseconds of that clock in full, for what must not stall when 32 bits wrap.
+    std::int64_t elapsedMicroseconds() const;
 
     ArchiveManager* getArchiveManager() const { return m_pArchiveManager; }
     ResourceGroupManager* getResourceGroupManager() const { return m_pResourceGroupManager; }

@@ -31,6 +31,16 @@ Kinds and their fields (defaults shown):
   17 sprite animation: {"useg": 4, "vseg": 4, "width": 1, "height": 1, "speed": 50,
                         "toward_camera": false (from 0x10001 on)}
 
+Controllers (in "controllers" of a key frame): {"type": code, "begin": 0, "end": -1, fields},
+each field under the name of its property without the "controller_" and kind prefix, e.g.
+  1  translation: {"direction": [0, 0, 0], "speed": 0, "addspeed": 0, "addspeedsquare": 0,
+                   "addspeedcube": 0 (these two from 0x10009 on)}
+  13 UV animation: {"tilesX": 1, "tilesY": 1, "fps": 24, "startFrame": 0}
+  14 column:       {"Segment": 12, "RadiusBottom": 2, "RadiusTop": 2, "Height": 2}
+(CONTROLLER_FIELDS and CONTROLLER_ATTRIBUTES list them all). From 0x1000A on every record has
+its attribute list, in byte-wise name order; "extra_attributes": [[name, type code, value]]
+adds attributes the engine does not know, for readers that must skip them.
+
 Missing fields take the defaults shown. Each layer kind writes its own block after the common
 ones through KIND_WRITERS, and each controller kind its fields through CONTROLLER_WRITERS; a
 kind without a writer is refused, as the file has no block lengths to skip it by.
@@ -80,8 +90,79 @@ KIND_WRITERS = {
     2: write_3d_billboard,
     17: write_sprite_animation,
 }
+VERSION_WITH_HIGHER_TERMS = 0x10009
+VERSION_WITH_ATTRIBUTES = 0x1000A
+
+# type code -> the kind's own fields in file order: (key, format, default, first version).
+# Formats: "i" int32, "f" float32, "v" three float32, "c" four float32.
+_SET_PAIRS = lambda target, fmt, default: [
+    pair for n in range(1, 5) for pair in ((target + str(n), fmt, default, 0), ("time" + str(n), "i", 100, 0))]
+CONTROLLER_FIELDS = {
+    1: [("direction", "v", [0, 0, 0], 0), ("speed", "f", 0, 0), ("addspeed", "f", 0, 0),
+        ("addspeedsquare", "f", 0, VERSION_WITH_HIGHER_TERMS), ("addspeedcube", "f", 0, VERSION_WITH_HIGHER_TERMS)],
+    2: [("speed", "i", 0, 0), ("addspeed", "i", 0, 0)],
+    3: [("axispos", "v", [0, 0, 0], 0), ("axisdir", "v", [0, 1, 0], 0), ("speed", "i", 0, 0), ("addspeed", "i", 0, 0)],
+    4: [("axispos", "v", [0, 0, 0], 0), ("axisdir", "v", [0, 1, 0], 0), ("speed", "i", 0, 0), ("addspeed", "i", 0, 0)],
+    5: [("center", "v", [0, 0, 0], 0), ("speed", "f", 0, 0), ("addspeed", "f", 0, 0)],
+    6: [("r", "i", 0, 0), ("g", "i", 0, 0), ("b", "i", 0, 0), ("a", "i", 0, 0)],
+    7: [("scale", "f", 0, 0), ("minscale", "f", 0.01, 0), ("maxscale", "f", 9999, 0)],
+    8: [("swing", "f", 1, 0), ("wavelen", "f", 1, 0)],
+    9: [("swing", "f", 2, 0), ("wavelen", "f", 0.1, 0), ("basecolor", "c", [1, 1, 1, 1], 0)],
+    10: [("begincolor", "c", [1, 1, 1, 1], 0), ("setNum", "i", 1, 0)] + _SET_PAIRS("targetcolor", "c", [1, 1, 1, 1]),
+    11: [("beginscale", "f", 1, 0), ("setNum", "i", 1, 0)] + _SET_PAIRS("targetscale", "f", 1),
+    12: [("forcespace", "i", 0, 0), ("force", "v", [0, 0, 0], 0)],
+    13: [],
+    14: [],
+}
+# type code -> the kind's named attributes: (name, attribute type code, default).
+CONTROLLER_ATTRIBUTES = {
+    13: [("tilesX", 3, 1), ("tilesY", 3, 1), ("fps", 3, 24), ("startFrame", 3, 0)],
+    14: [("Segment", 3, 12), ("RadiusBottom", 4, 2), ("RadiusTop", 4, 2), ("Height", 4, 2)],
+}
+
+
+def write_attribute(out, name, type_code, value):
+    raw = name.encode("utf-8")
+    out.u32(len(raw))
+    out.data += raw
+    out.u32(type_code)
+    if type_code == 1:
+        out.u8(value)
+    elif type_code == 4:
+        out.f32(value)
+    elif type_code in (2, 3):
+        out.u32(value)
+    elif type_code == 5:
+        out.data += struct.pack("<Q", value & 0xFFFFFFFFFFFFFFFF)
+    else:
+        raise ValueError("attribute type code %d outside 1..5" % type_code)
+
+
+def write_controller(out, controller, version):
+    code = controller["type"]
+    out.i32(controller.get("begin", 0))
+    out.i32(controller.get("end", -1))
+    if version >= VERSION_WITH_ATTRIBUTES:
+        attributes = [(name, type_code, controller.get(name, default))
+                      for name, type_code, default in CONTROLLER_ATTRIBUTES.get(code, [])]
+        attributes += [tuple(extra) for extra in controller.get("extra_attributes", [])]
+        out.u32(len(attributes))
+        for name, type_code, value in sorted(attributes, key=lambda a: a[0].encode("utf-8")):
+            write_attribute(out, name, type_code, value)
+    for key, fmt, default, since in CONTROLLER_FIELDS[code]:
+        if version < since:
+            continue
+        value = controller.get(key, default)
+        if fmt == "i":
+            out.i32(value)
+        elif fmt == "f":
+            out.f32(value)
+        else:
+            out.floats(value, 3 if fmt == "v" else 4)
+
+
 # type code -> function(out, controller description, version) appending the record's block.
-CONTROLLER_WRITERS = {}
+CONTROLLER_WRITERS = {code: write_controller for code in CONTROLLER_FIELDS}
 
 
 class Out:

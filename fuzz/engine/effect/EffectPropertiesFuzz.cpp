@@ -1,14 +1,17 @@
 // Property text from editors and scripts, as "name\0value", set on every effect element and
 // read back through all four property operations.
+#include "engine/effect/EffectController.h"
 #include "engine/effect/EffectKeyFrame.h"
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectParticleControllerSet.h"
+#include "engine/effect/EffectSystemManager.h"
 
 #include "fuzz/support/TwoTexts.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -23,10 +26,12 @@ void exercise(ZEPH::IElement& element, const ZEPH::String& name, const ZEPH::Str
 {
     int type = 0;
     const bool known = element.getPropertyType(name, type);
-    if (element.setPropertyValue(name, value) != known)
+    // The force's space is known but answers false when read or written.
+    const bool answers = known && name != "controller_f_forcespace";
+    if (element.setPropertyValue(name, value) != answers)
         __builtin_trap();
     ZEPH::String text;
-    if (element.getPropertyValue(name, text) != known)
+    if (element.getPropertyValue(name, text) != answers)
         __builtin_trap();
     ZEPH::StringVector names;
     element.getPropertyList(names);
@@ -50,5 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     keyFrame.copyTo(layer.getKeyFrames().front());
     layer.restart();
     layer.update(33);
+
+    // Each controller kind with the value, run on the layer and on a particle of any age.
+    for (std::uint32_t code = 1; code <= 14; ++code)
+    {
+        std::unique_ptr<ZEPH::EffectController> controller(ZEPH::EffectSystemManager::createController(code));
+        exercise(*controller, name, value);
+        controller->reset(&layer, &layer);
+        for (std::int32_t time : {0, 1, 250, 100000, INT32_MAX, INT32_MIN})
+        {
+            controller->controlLayer(time, &layer);
+            ZEPH::EffectParticle particle;
+            particle.m_nAge = time;
+            controller->controlParticle(time, &particle, &layer, nullptr);
+        }
+    }
     return 0;
 }

@@ -98,4 +98,6 @@ void bindShadowScripts(Bindings& bindings);
 void bindWorldRenderScripts(Bindings& bindings);
 void bindUpdateSwitchScripts(Bindings& bindings);
 void bindShaderScripts(Bindings& bindings);
+// The full-screen materials scripts add to the post-processing chain.
+void bindMaterialScripts(Bindings& bindings);
 }

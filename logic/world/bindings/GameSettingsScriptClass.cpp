@@ -105,6 +105,7 @@ void openGameSettingsScriptClass(lua_State* L)
     RenderForwarders::bindWorldRenderScripts(renderBindings);
     RenderForwarders::bindUpdateSwitchScripts(renderBindings);
     RenderForwarders::bindShaderScripts(renderBindings);
+    RenderForwarders::bindMaterialScripts(renderBindings);
 }
 
 void registerGameSettingsScriptClass()

@@ -192,6 +192,7 @@ TEST(EffectParticleControllerSet, DrivesParticlesByAgeAndFindsTheRendererControl
     particle.m_nAge = 640;
     set.controlParticle(&particle, nullptr, nullptr);
     EXPECT_FLOAT_EQ(particle.m_fScale, 640.0f);
+    set.controlParticle(nullptr, nullptr, nullptr);
     set.resetControllers();
     EXPECT_EQ(log, (std::vector<std::string>{"plain:particle", "renderer:particle", "plain:reset", "renderer:reset"}));
 

@@ -123,7 +123,13 @@ TEST(EffectSystemManager, MakesOnlyTheKindsThatExist)
         EXPECT_EQ(layer->m_vDirection, Vector3::UNIT_Z);
         EffectSystemManager::destroyElement(layer);
     }
-    for (std::uint32_t code : {0u, 1u, 14u, 15u})
+    for (std::uint32_t code = 1; code <= 14; ++code)
+    {
+        EffectController* controller = EffectSystemManager::createController(code);
+        EXPECT_EQ(controller->getControllerType(), static_cast<std::int32_t>(code));
+        EffectSystemManager::destroyElement(controller);
+    }
+    for (std::uint32_t code : {0u, 15u, 0xFFFFFFFFu})
     {
         SCOPED_TRACE(code);
         try

@@ -1,3 +1,4 @@
+#include "engine/effect/EffectController.h"
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
@@ -320,6 +321,46 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEachKindsBlock)
         EXPECT_EQ(value, "0.25");
         effect.getLayers()[2]->getPropertyValue("layer_sa_toward_camera", value);
         EXPECT_EQ(value, version >= 0x10001 ? "true" : "false");
+        EXPECT_EQ(write(effect, version), written);
+    }
+}
+
+// The writer tool writes every controller record, with its attribute list from 0x1000A on, as
+// the engine reads and writes it.
+TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEveryControllerRecord)
+{
+    // In the order the engine keeps them, so the write-back can match byte for byte.
+    const char* controllers =
+        "{\"type\": 5, \"center\": [0, -1, 0], \"speed\": 1}, {\"type\": 3, \"axisdir\": [0, 2, 0], \"speed\": 90},"
+        "{\"type\": 4, \"axispos\": [1, 0, 0], \"speed\": -45}, {\"type\": 2, \"speed\": 90, \"addspeed\": 10},"
+        "{\"type\": 9, \"basecolor\": [1, 0.5, 0.25, 1]}, {\"type\": 6, \"r\": 256, \"begin\": 50, \"end\": 300},"
+        "{\"type\": 10, \"setNum\": 2, \"time2\": 0}, {\"type\": 8, \"swing\": 0.5},"
+        "{\"type\": 7, \"minscale\": 5, \"maxscale\": 2}, {\"type\": 11, \"targetscale1\": 3},"
+        "{\"type\": 1, \"speed\": 2, \"addspeedcube\": 0.25}, {\"type\": 12, \"forcespace\": 2, \"force\": [0, -9.8, 0]},"
+        "{\"type\": 13, \"tilesX\": 4, \"startFrame\": 3}, {\"type\": 14, \"Segment\": 6, \"Height\": 0.5}";
+    for (std::uint32_t version : {0x10008u, 0x10009u, 0x1000Au})
+    {
+        SCOPED_TRACE(version);
+        std::ostringstream json;
+        json << "{\"version\": " << version << ", \"name\": \"controllers\", \"layers\": ["
+             << "{\"type\": 1, \"key_frames\": [{\"controllers\": [" << controllers << "]}]}]}";
+        const std::string written = writtenByTool(json.str());
+        ASSERT_FALSE(written.empty());
+        EffectSystem effect("fx", false, false);
+        read(effect, written);
+        ASSERT_EQ(effect.getLayers().size(), 1u);
+        const auto& list = effect.getLayers()[0]->getKeyFrames()[0]->getControllers();
+        ASSERT_EQ(list.size(), 14u);
+        const auto valueOf = [&list](std::size_t index, const char* name) {
+            String value;
+            list[index]->getPropertyValue(name, value);
+            return std::string(value.c_str());
+        };
+        EXPECT_EQ(valueOf(5, "controller_endtime"), "300");
+        EXPECT_EQ(valueOf(10, "controller_ts_addspeedcube"), version >= 0x10009 ? "0.25" : "0");
+        EXPECT_EQ(valueOf(11, "controller_f_force"), "0 -9.8 0");
+        EXPECT_EQ(valueOf(12, "controller_uva_startframe"), version >= 0x1000A ? "3" : "0");
+        EXPECT_EQ(valueOf(13, "controller_rc_segment"), version >= 0x1000A ? "6" : "12");
         EXPECT_EQ(write(effect, version), written);
     }
 }

@@ -20,13 +20,15 @@ public:
     int playsEnded = 0;
 };
 
-// A controller kind of the tests. A mover pushes the record along +X by the key frame's time in
+// A controller kind of the tests, with a type code no built kind has (so clones of it fail). A mover pushes the record along +X by the key frame's time in
 // ms; any other controller sets the scale to 1 + time / 1000. Every call lands in the log.
 class StubController : public ZEPH::EffectController
 {
 public:
+    static constexpr std::int32_t kStubType = 15;
+
     StubController(std::int32_t order, bool moves, std::vector<std::string>* log = nullptr, std::string tag = "")
-        : EffectController(1, order), m_bMoves(moves), m_pLog(log), m_strTag(std::move(tag))
+        : EffectController(kStubType, order), m_bMoves(moves), m_pLog(log), m_strTag(std::move(tag))
     {
     }
 

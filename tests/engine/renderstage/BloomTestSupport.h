@@ -3,11 +3,6 @@
 #include "tests/engine/renderstage/RenderStageTestSupport.h"
 #include "tests/support/ModelCases.h"
 
-#include "engine/gles2/GLES2ShaderProgram.h"
-#include "engine/rendercore/Material.h"
-
-#include <GLES3/gl3.h>
-
 #include <string>
 #include <vector>
 
@@ -52,20 +47,5 @@ inline std::vector<std::uint8_t> bloomModelImage(const std::string& name)
             bytes = TestSupport::bytesOfHex(hex);
     });
     return bytes;
-}
-
-// The value the linked program holds for a float uniform of up to four components.
-inline std::vector<float> uniformOf(const Material& material, const char* name, int components)
-{
-    auto* program = static_cast<GLES2ShaderProgram*>(material.getShaderProgram());
-    std::vector<float> values(4, -1.0f);
-    if (program == nullptr)
-        return {};
-    const GLint location = glGetUniformLocation(program->getGLHandle(), name);
-    if (location < 0)
-        return {};
-    glGetUniformfv(program->getGLHandle(), location, values.data());
-    values.resize(components);
-    return values;
 }
 }

@@ -2,11 +2,15 @@
 
 #include "tests/engine/scenerender/ScenePassTestSupport.h"
 
+#include "engine/gles2/GLES2ShaderProgram.h"
+#include "engine/rendercore/Material.h"
 #include "engine/renderstage/RenderStage.h"
 #include "engine/renderstage/RenderStageManager.h"
 #include "engine/startup/EngineStartup.h"
 
 #include <filesystem>
+#include <GLES3/gl3.h>
+
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -16,7 +20,7 @@
 namespace ZEPH
 {
 // The scene passes' fixture with the engine's own "Blend_UI", "FilterAdditional" and
-// "DeferredLighting" programs and the bloom's, the queues a frame draws, and a stage manager
+// "DeferredLighting" programs, the bloom's and the post-processing passes', the queues a frame draws, and a stage manager
 // made by the test.
 class RenderStageFrameTest : public ScenePassTest
 {
@@ -41,7 +45,9 @@ protected:
         const char* separator = "";
         for (const char* name : {"Blend_UI", "FilterAdditional", "DeferredLighting", "GaussianBlur",
                                  "DualKawaseBlurDownSample", "DualKawaseBlurUpSample", "PPBrightPass",
-                                 "PPBrightPassES3", "PPLDRComposition", "FetchBloomBlock"})
+                                 "PPBrightPassES3", "PPLDRComposition", "FetchBloomBlock",
+                                 "FXAA", "DiffusionX", "DiffusionY", "BlurForEdge", "MotionBlur", "RadialBlur",
+                                 "Vignette", "Glitch", "Lut", "PatternTorch", "PatternSpeedLine", "TopBottomCover"})
         {
             definitions << separator << "\"" << name << "\": {\"shader\": {\"vs\": \"" << name << ".vs\", \"ps\": \""
                         << name << ".ps\"}}";
@@ -157,4 +163,19 @@ protected:
         return {};
     }
 };
+
+// The value the linked program holds for a float uniform of up to four components.
+inline std::vector<float> uniformOf(const Material& material, const char* name, int components)
+{
+    auto* program = static_cast<GLES2ShaderProgram*>(material.getShaderProgram());
+    std::vector<float> values(4, -1.0f);
+    if (program == nullptr)
+        return {};
+    const GLint location = glGetUniformLocation(program->getGLHandle(), name);
+    if (location < 0)
+        return {};
+    glGetUniformfv(program->getGLHandle(), location, values.data());
+    values.resize(components);
+    return values;
+}
 }

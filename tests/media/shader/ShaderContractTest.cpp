@@ -128,7 +128,9 @@ const std::set<std::string> kCheckedWithTheirPasses = {
     "Tess_Fx",        "Tess_Snow",            "Tess_Line",        "Tess_Widget",   "Tess_Gizmo",
     "HelperForEditor", "Tess_PureColorBlock", "Primitive", "PrimitiveTexture", "Tess_Sky", "Tess_Cloud", "Tess_Glow",
     "Tess_Sun", "Tess_Skybox", "Tess_VolumetricCloud", "Tess_VolumetricCloudBlend",
-    "IndicatorMesh"};
+    "IndicatorMesh",
+    "FXAA", "DiffusionX", "DiffusionY", "BlurForEdge", "MotionBlur", "RadialBlur", "Vignette", "Glitch", "Lut",
+    "PatternTorch", "PatternSpeedLine", "TopBottomCover"};
 
 struct Contract
 {
@@ -263,6 +265,44 @@ std::map<std::string, Contract> contracts()
     for (const auto& [name, type] : deferredLightingTypes())
         bake.allowed.insert(name);
     result["BakeLight"] = bake;
+    // The smooth terrain's four programs: the vertex record as integers (ES3) or floats, the
+    // layer array (ES3) or the atlas with its layout, and the shadow map in the with-shadow ones.
+    for (const bool es3 : {false, true})
+    {
+        for (const bool shadow : {false, true})
+        {
+            const GLenum record = es3 ? GL_UNSIGNED_INT_VEC4 : GL_FLOAT_VEC4;
+            Contract terrain;
+            terrain.types = {{"inPosition", record},
+                             {"inNormal", record},
+                             {"inEtc", record},
+                             {"inBinormal", record},
+                             {"matVP", GL_FLOAT_MAT4},
+                             {"uPositionTranslate", GL_FLOAT_VEC4},
+                             {"matLightSpaceMatrix", GL_FLOAT_MAT4},
+                             {"useShadow", GL_FLOAT},
+                             {"viewPos", GL_FLOAT_VEC3},
+                             {"lightDir", GL_FLOAT_VEC3},
+                             {"lightColor", GL_FLOAT_VEC4},
+                             {"uInvTextureSize", GL_FLOAT_VEC2},
+                             {"uInvDepthMapSize", GL_FLOAT_VEC2},
+                             {"uLayerScale", GL_FLOAT_VEC2},
+                             {"uProjectionTangents", GL_FLOAT_VEC3},
+                             {"uProjectionBitangent", GL_FLOAT_VEC3},
+                             {"uMaterialLayer", GL_FLOAT_VEC4},
+                             {"gDiffuseMap", GLenum(es3 ? GL_SAMPLER_2D_ARRAY : GL_SAMPLER_2D)},
+                             {"uDepthMap", GL_SAMPLER_2D}};
+            for (const auto& [name, type] : terrain.types)
+                terrain.allowed.insert(name);
+            terrain.required = {"inPosition", "inNormal", "inEtc", "inBinormal", "matVP", "uPositionTranslate",
+                                "lightDir", "uProjectionTangents", "uProjectionBitangent", "gDiffuseMap"};
+            if (shadow)
+                terrain.required.insert({"matLightSpaceMatrix", "uDepthMap", "useShadow", "uInvDepthMapSize"});
+            if (!es3)
+                terrain.required.insert({"uMaterialLayer", "uLayerScale", "uInvTextureSize"});
+            result[std::string("VoxelTerrain") + (shadow ? "WithShadow" : "") + (es3 ? "ES3" : "")] = terrain;
+        }
+    }
     return result;
 }
 

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/effect/EffectController.h"
+#include "engine/effect/EffectFieldTable.h"
+#include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectParticle.h"
+
+namespace ZEPH
+{
+// A controller kind whose own state is plain fields listed in Kind::kFields (after the base's
+// record in the file, and as properties after the base's), and whose effect is the same on a
+// layer's own record and on a particle: Kind::apply(time, record).
+template <typename Kind>
+class EffectFieldController : public EffectController
+{
+public:
+    void getPropertyList(StringVector& names) const override
+    {
+        EffectController::getPropertyList(names);
+        appendFieldNames(Kind::kFields, names);
+    }
+    bool getPropertyType(const String& name, int& type) const override
+    {
+        return EffectController::getPropertyType(name, type) || findFieldType(Kind::kFields, name, type);
+    }
+    bool getPropertyValue(const String& name, String& value) const override
+    {
+        return EffectController::getPropertyValue(name, value) || getFieldText(Kind::kFields, kind(), name, value);
+    }
+    bool setPropertyValue(const String& name, const String& value) override
+    {
+        return EffectController::setPropertyValue(name, value) ||
+               setFieldText(Kind::kFields, static_cast<Kind&>(*this), name, value);
+    }
+    void importData(DataStream& stream, std::uint32_t version) override
+    {
+        EffectController::importData(stream, version);
+        readFields(Kind::kFields, static_cast<Kind&>(*this), stream, version);
+    }
+    void exportData(DataStream& stream, std::uint32_t version) const override
+    {
+        EffectController::exportData(stream, version);
+        writeFields(Kind::kFields, kind(), stream, version);
+    }
+    void copyAttributesTo(EffectController* target) const override
+    {
+        EffectController::copyAttributesTo(target);
+        copyFields(Kind::kFields, kind(), *static_cast<Kind*>(target));
+    }
+    // These three are defined out of the class and the kinds declare their instantiation
+    // extern, so only the kind's own file instantiates them: Kind::apply is defined there,
+    // inline, and folded into them.
+    void applyToLayer(std::int32_t time, EffectLayer* layer) override;
+    void applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer*, EffectSystem*) override;
+    // The gate and the kind's own applyToParticle in one call: it runs for every live particle
+    // of every playing effect.
+    void controlParticle(std::int32_t, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect) override;
+
+protected:
+    EffectFieldController() : EffectController(Kind::kType, Kind::kOrder) {}
+
+    // Seconds since the begin time.
+    float secondsSinceBegin(std::int32_t time) const { return millisecondsSinceBegin(time) * 0.001f; }
+    float millisecondsSinceBegin(std::int32_t time) const
+    {
+        return static_cast<float>(std::int64_t(time) - std::int64_t(m_beginTime));
+    }
+
+private:
+    const Kind& kind() const { return static_cast<const Kind&>(*this); }
+};
+
+template <typename Kind>
+void EffectFieldController<Kind>::applyToLayer(std::int32_t time, EffectLayer* layer)
+{
+    if (layer != nullptr)
+        static_cast<Kind&>(*this).apply(time, *layer);
+}
+
+template <typename Kind>
+void EffectFieldController<Kind>::applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer*,
+                                                  EffectSystem*)
+{
+    if (particle != nullptr)
+        static_cast<Kind&>(*this).apply(time, *particle);
+}
+
+template <typename Kind>
+void EffectFieldController<Kind>::controlParticle(std::int32_t, EffectParticle* particle, EffectLayer* layer,
+                                                  EffectSystem* effect)
+{
+    std::int32_t time = 0;
+    if (particle != nullptr && this->passParticleGate(*particle, time))
+        static_cast<Kind&>(*this).Kind::applyToParticle(time, particle, layer, effect);
+}
+
+// A colour channel kept within [0, 1]; a NaN becomes 0.
+inline float clampChannel(float channel)
+{
+    channel = channel > 1.0f ? 1.0f : channel;
+    return channel >= 0.0f ? channel : 0.0f;
+}
+
+inline Color clampedColour(float r, float g, float b, float a)
+{
+    return Color(clampChannel(r), clampChannel(g), clampChannel(b), clampChannel(a));
+}
+}

@@ -1,0 +1,68 @@
+// The kind's own fields in its controller record, after the base's, in kFields order:
+//   int32 value space (0 local, 2 global), Vector3 force.
+#include "engine/effect/EffectForce.h"
+
+#include "engine/effect/EffectSystem.h"
+#include "engine/scene/SceneNode.h"
+
+namespace ZEPH
+{
+namespace
+{
+constexpr const char* kSpaceProperty = "controller_f_forcespace";
+}
+
+const EffectField<EffectForce> EffectForce::kFields[2] = {
+    {kSpaceProperty, EPT_VALUE_SPACE, nullptr, &EffectForce::m_space, nullptr, nullptr, nullptr, 0},
+    vectorField("controller_f_force", EPT_VECTOR3, &EffectForce::m_force),
+};
+
+inline void EffectForce::push(std::int32_t time, EffectParticle& record, const Vector3& force) const
+{
+    const float dt = millisecondsSinceBegin(time);
+    record.m_vPosition += force * (dt * 0.001f * dt) * 0.0005f;
+}
+
+bool EffectForce::getPropertyValue(const String& name, String& value) const
+{
+    if (name != kSpaceProperty)
+        return EffectFieldController::getPropertyValue(name, value);
+    if (m_space == VS_LOCAL)
+        value = "value_space_local";
+    else if (m_space == VS_GLOBAL)
+        value = "value_space_global";
+    return false;
+}
+
+bool EffectForce::setPropertyValue(const String& name, const String& value)
+{
+    if (name != kSpaceProperty)
+        return EffectFieldController::setPropertyValue(name, value);
+    if (value == "value_space_local")
+        m_space = VS_LOCAL;
+    else if (value == "value_space_global")
+        m_space = VS_GLOBAL;
+    return false;
+}
+
+void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, EffectLayer* layer, EffectSystem* effect)
+{
+    if (particle == nullptr || layer == nullptr || effect == nullptr)
+        return;
+    // Particles in world space: a local force turns with the layer and the effect's node.
+    if (m_space != VS_LOCAL)
+        return push(time, *particle, m_force);
+    const SceneNode* node = effect->getParentSceneNode();
+    const Quaternion& world = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
+    if (!(m_turnedForLayer == layer->m_qOrientation && m_turnedForNode == world && m_turnedForForce == m_force))
+    {
+        m_turnedForLayer = layer->m_qOrientation;
+        m_turnedForNode = world;
+        m_turnedForForce = m_force;
+        m_turnedForce = (layer->m_qOrientation * world).rotate(m_force);
+    }
+    push(time, *particle, m_turnedForce);
+}
+
+template class EffectFieldController<EffectForce>;
+}

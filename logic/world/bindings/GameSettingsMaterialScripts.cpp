@@ -1,0 +1,37 @@
+#include "engine/renderstage/PostProcessGameMatHelper.h"
+#include "logic/world/bindings/GameSettingsRenderForwarders.h"
+
+namespace QUADRON::RenderForwarders
+{
+namespace
+{
+using ZEPH::String;
+using Materials = ZEPH::PostProcessRenderStage::GameMatHelper;
+
+bool addGameMaterial(GameSettings*, String name, String program, String builtIns, String customs)
+{
+    return Materials::addMaterial(name, program, builtIns, customs);
+}
+
+void removeGameMaterial(GameSettings*, String name) { Materials::removeMaterial(name); }
+
+void activateGameMaterial(GameSettings*, String name, bool activate) { Materials::activateMaterial(name, activate); }
+
+template <typename T>
+void setGameMaterialParam(GameSettings*, String material, String uniform, T value)
+{
+    ZEPH::_setParam<T>(material, uniform, value);
+}
+}
+
+void bindMaterialScripts(Bindings& bindings)
+{
+    bindings.staticFunction("addGameMaterial", &addGameMaterial)
+        .staticFunction("removeGameMaterial", &removeGameMaterial)
+        .staticFunction("activateGameMaterial", &activateGameMaterial)
+        .staticFunction("setGameMaterialParam1f", &setGameMaterialParam<float>)
+        .staticFunction("setGameMaterialParam2f", &setGameMaterialParam<ZEPH::Vector2>)
+        .staticFunction("setGameMaterialParam3f", &setGameMaterialParam<ZEPH::Vector3>)
+        .staticFunction("setGameMaterialParam4f", &setGameMaterialParam<ZEPH::Vector4>);
+}
+}
