@@ -135,7 +135,7 @@ void MeshBatchRenderer::addVisibleInput(RenderInput* input, std::int32_t type, c
         type = input->getCurrentBatchKind();
     const std::int32_t page = record.index == -1 ? input->staticBatchId : record.index;
     std::int32_t slot = 0;
-    TextureSetInfo* slotInfo = isStorageKind(static_cast<BatchType>(type)) ? slotOf(*input, type, page, slot) : nullptr;
+    TextureSetInfo* slotInfo = type >= 0 && type < KindCount ? slotOf(*input, type, page, slot) : nullptr;
     if (slotInfo == nullptr)
         return;
     slotInfo->frameList.push_back(input);
