@@ -115,6 +115,7 @@ bool Scene::initBatch(const String& directory)
     MeshBatchRenderer* batches = MeshBatchRenderer::Instance();
     if (batches == nullptr)
         return true;
+    batches->clearAllBatchBuffers();
     batches->initDirectory(directory + "mesh/texpack", BatchType::SceneStatic);
     for (std::int32_t type = 1; type <= 6; ++type)
         batches->initBatchType(BatchType(type));
