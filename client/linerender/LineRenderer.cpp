@@ -35,7 +35,7 @@ void updateScreenSize()
 }
 
 // The 4 × 4 matrices' varying elements compared as floats (NaN unequal, -0 equal to 0), four
-// at a time and without a branch each: a still line's frame is mostly this test.
+// at a time and without a branch each.
 bool sameWorldMatrix(const ZEPH::Transform& a, const ZEPH::Transform& b)
 {
     static_assert(sizeof(ZEPH::Transform) == 12 * sizeof(float));

@@ -69,7 +69,14 @@ public:
     static const TypeKeys& getTypeKeys();
     // A derived class's keys: its own name first, then its parent's keys.
     static TypeKeys derivedTypeKeys(const ZEPH::StringName& own, const TypeKeys& parentKeys);
-    static bool containsTypeKey(const TypeKeys& keys, const ZEPH::StringName& key);
+    // Inline: every class test of every node (a move asks one of its parent) runs it.
+    static bool containsTypeKey(const TypeKeys& keys, const ZEPH::StringName& key)
+    {
+        for (const ZEPH::StringName& own : keys)
+            if (own == key)
+                return true;
+        return false;
+    }
 
     // Virtual operations, in the order subclasses know them.
     void setProperty(const ZEPH::String& name, const ZEPH::String& text) override;
