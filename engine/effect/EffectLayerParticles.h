@@ -12,6 +12,8 @@ namespace ZEPH
 {
 class EffectParticleControllerSet;
 class EffectRenderable;
+class EffectRendererController;
+struct EffectVertexFmt;
 
 // The base of the emitter kinds: a pool of particle records sized at prepare, emitted at a fixed
 // interval, aged, run through the layer's particle controllers, moved along their move direction
@@ -103,7 +105,7 @@ private:
     EffectRenderable* lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum, std::uint16_t& first,
                                 EffectVertexFmt*& vertices, std::uint16_t*& indices);
     void writeQuads(std::uint32_t live);
-    void writeRendererMeshes(const class EffectRendererController& renderer, std::uint32_t live);
+    void writeRendererMeshes(const EffectRendererController& renderer, std::uint32_t live);
     // The material's rectangle narrowed by the particle's fraction: u0, v0, u1, v1.
     void textureRect(const EffectParticle& particle, float (&uv)[4]) const;
 

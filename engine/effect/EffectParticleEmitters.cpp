@@ -111,6 +111,8 @@ void EffectLayerParticlesPoint::initParticle(EffectParticle& particle)
     }
 }
 
+std::uint32_t EffectLayerParticlesCube::getFaceCounter() { return gCubeFace.load(std::memory_order_relaxed); }
+
 void EffectLayerParticlesCube::initParticle(EffectParticle& particle)
 {
     EffectLayerParticles::initParticle(particle);

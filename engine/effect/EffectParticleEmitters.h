@@ -45,6 +45,9 @@ public:
     static constexpr std::int32_t kType = 7;
     static constexpr const char* kAreaName = "layer_cp_area";
     void initParticle(EffectParticle& particle) override;
+    // Surface particles emitted by every cube layer of the process so far; the next takes the X,
+    // Y or Z face pair as this is 0, 1 or 2 modulo 3.
+    static std::uint32_t getFaceCounter();
 };
 
 class EffectLayerParticlesSphere : public EffectAreaEmitter<EffectLayerParticlesSphere>
