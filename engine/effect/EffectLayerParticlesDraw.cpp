@@ -148,6 +148,8 @@ void EffectLayerParticles::_updateRenderQueue()
     if (!isQuadDrawable(*this) || m_pMaterial == nullptr)
         return;
     const std::uint32_t live = static_cast<std::uint32_t>(m_activeList.size());
+    if (live == 0)
+        return;
     const auto* renderer = static_cast<const EffectRendererController*>(m_pControllerSet->getRendererController());
     if (renderer != nullptr)
         writeRendererMeshes(*renderer, live);
