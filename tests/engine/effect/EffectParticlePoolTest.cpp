@@ -259,3 +259,37 @@ TEST(EffectParticlePool, CurveWithoutPointsStartsAtTheOrigin)
     layer->initParticle(record);
     EXPECT_EQ(record.m_vPosition, one);
 }
+
+TEST(EffectParticlePool, PropertiesListInTheirOrderWithTheirTypesAndCopy)
+{
+    const auto layer = playing(EffectLayerParticlesCylinder::kType, {});
+    StringVector names;
+    layer->getPropertyList(names);
+    ASSERT_EQ(names.size(), 4u + 26u + 1u);
+    EXPECT_EQ(names[4], "layer_pt_quota");
+    EXPECT_EQ(names[8], "layer_pt_3dtrans");
+    EXPECT_EQ(names[29], "layer_pt_emitterinsurface");
+    EXPECT_EQ(names[30], "layer_lp_area");
+    const std::pair<const char*, int> types[] = {{"layer_pt_quota", 5},        {"layer_pt_fallowparent", 0},
+                                                 {"layer_pt_mincolor", 19},    {"layer_pt_centerwidth", 9},
+                                                 {"layer_pt_maxleavetime", 5}, {"layer_lp_area", 13}};
+    for (const auto& [name, expected] : types)
+    {
+        int type = -1;
+        EXPECT_TRUE(layer->getPropertyType(name, type)) << name;
+        EXPECT_EQ(type, expected) << name;
+    }
+    int type = -1;
+    EXPECT_FALSE(layer->getPropertyType("layer_cp_area", type));
+    EXPECT_FALSE(layer->setPropertyValue("layer_pt_unknown", "1"));
+
+    ASSERT_TRUE(layer->setPropertyValue("layer_pt_maxcolor", "0.5 0.25 1 1"));
+    ASSERT_TRUE(layer->setPropertyValue("layer_lp_area", "1 3 1"));
+    std::unique_ptr<EffectLayer> copy(EffectSystemManager::cloneLayer(layer.get()));
+    String value;
+    ASSERT_TRUE(copy->getPropertyValue("layer_pt_maxcolor", value));
+    EXPECT_EQ(value, StringUtil::ToStringVec4(Color(0.5f, 0.25f, 1, 1)));
+    ASSERT_TRUE(copy->getPropertyValue("layer_lp_area", value));
+    EXPECT_EQ(value, StringUtil::ToStringVec3(Vector3(1, 3, 1)));
+    EXPECT_NE(static_cast<EffectLayerParticles*>(copy.get())->getControllerSet(), layer->getControllerSet());
+}
