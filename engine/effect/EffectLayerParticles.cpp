@@ -261,10 +261,13 @@ std::int32_t EffectLayerParticles::update(std::int32_t delta)
     {
         m_nEmitAccum = addEffectTime(m_nEmitAccum, delta);
         emit();
+        // Effects in a window flip the motion of world-space particles by the node's scale.
+        const SceneNode* node = m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr;
+        const Vector3* flip = node != nullptr && m_pEffect->isUI() ? &node->getWorldScaling() : nullptr;
         for (auto it = m_activeList.begin(); it != m_activeList.end();)
         {
             const auto next = std::next(it);
-            if (!advance(**it, delta))
+            if (!advance(**it, delta, flip))
                 m_freeList.splice(m_freeList.end(), m_activeList, it);
             it = next;
         }
@@ -326,7 +329,7 @@ void EffectLayerParticles::placeInWorld(EffectParticle& particle)
     particle.m_vPreviousPosition = particle.m_vPosition;
 }
 
-bool EffectLayerParticles::advance(EffectParticle& particle, std::int32_t delta)
+bool EffectLayerParticles::advance(EffectParticle& particle, std::int32_t delta, const Vector3* flip)
 {
     if (particle.m_nDrawDelay > std::numeric_limits<std::int32_t>::min())
         --particle.m_nDrawDelay;
@@ -345,12 +348,10 @@ bool EffectLayerParticles::advance(EffectParticle& particle, std::int32_t delta)
         placeFollowing(particle);
     else
     {
-        if (m_pEffect != nullptr && m_pEffect->isUI() && m_pEffect->getParentSceneNode() != nullptr)
+        if (flip != nullptr)
         {
             const Vector3 offset = particle.m_vPosition - particle.m_vSavedPosition;
-            particle.m_vPosition = Vector3(offset.x, -offset.y, -offset.z) *
-                                       m_pEffect->getParentSceneNode()->getWorldScaling() +
-                                   particle.m_vSavedPosition;
+            particle.m_vPosition = Vector3(offset.x, -offset.y, -offset.z) * *flip + particle.m_vSavedPosition;
         }
         if (!m_bNoTransScale)
             particle.m_vPosition *= m_fScale;

@@ -93,11 +93,26 @@ protected:
     explicit EffectLayerParticles(std::int32_t type);
 
 private:
+    // What every quad of a frame shares: the camera's axes or view, and the node's matrix when
+    // the particles follow the effect.
+    struct QuadFrame
+    {
+        Vector3 xAxis;
+        Vector3 yAxis;
+        // Direction-aligned quads: the view of an orthographic camera, or the camera's position.
+        bool orthographic = false;
+        Vector3 view;
+        const Matrix4* world = nullptr;
+    };
+    QuadFrame quadFrame() const;
+    void buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top, float width,
+                   float height, const EffectParticle& particle, const QuadFrame& frame) const;
     void resetEmitter();
     void deleteRecords();
     void emit();
-    // Ages, controls and moves one live record; false when it died and went back to the pool.
-    bool advance(EffectParticle& particle, std::int32_t delta);
+    // Ages, controls and moves one live record; false when it died. flip: the node's scale when
+    // world-space motion is flipped for a window.
+    bool advance(EffectParticle& particle, std::int32_t delta, const Vector3* flip);
     void placeFollowing(EffectParticle& particle);
     void placeInWorld(EffectParticle& particle);
     void followMotion(EffectParticle& particle) const;

@@ -33,47 +33,69 @@ void EffectLayerParticles::applyRenderableParams(EffectRenderable& renderable) c
     renderable.setColor(m_pMaterial->getColour());
 }
 
+EffectLayerParticles::QuadFrame EffectLayerParticles::quadFrame() const
+{
+    QuadFrame frame;
+    SceneNode* node = m_pEffect->getParentSceneNode();
+    if (m_bFollowParent && node != nullptr)
+        frame.world = &node->getWorldMatrix();
+    const Quaternion& local = m_pEffect->getLocalCameraOrientation();
+    const Camera* camera = m_pEffect->getCurrentCamera();
+    if (!m_b3DBillboard)
+    {
+        const Quaternion& view = m_bFollowParent || camera == nullptr ? local : camera->getOrientation();
+        frame.xAxis = view.rotate(Vector3::UNIT_X);
+        frame.yAxis = view.rotate(Vector3::UNIT_Y);
+    }
+    else if (camera != nullptr && camera->isOrthographic() != 0)
+    {
+        frame.orthographic = true;
+        frame.view = Vector3(-2.0f * (local.x * local.z + local.w * local.y), 2.0f * (local.w * local.x - local.y * local.z),
+                             2.0f * (local.x * local.x + local.y * local.y) - 1.0f);
+    }
+    else
+        frame.view = m_pEffect->getLocalCameraPosition();
+    return frame;
+}
+
 void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top,
                                              float width, float height, const EffectParticle& particle) const
+{
+    buildQuad(corners, left, right, bottom, top, width, height, particle, quadFrame());
+}
+
+void EffectLayerParticles::buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top,
+                                     float width, float height, const EffectParticle& particle,
+                                     const QuadFrame& frame) const
 {
     const float xs = m_fScale * width * (m_bNoScaleWidth ? 1.0f : particle.m_fScale);
     const float ys = m_fScale * height * (m_bNoScaleHeight ? 1.0f : particle.m_fScale);
     const Vector3& position = particle.m_vPosition;
     const float turn = particle.m_fSelfRotation;
-    SceneNode* node = m_pEffect->getParentSceneNode();
     if (!m_b3DBillboard || m_bPrependicular)
     {
-        const Quaternion& local = m_pEffect->getLocalCameraOrientation();
-        const Camera* camera = m_pEffect->getCurrentCamera();
-        Vector3 xAxis;
-        Vector3 yAxis;
-        if (!m_b3DBillboard)
+        Vector3 xAxis = frame.xAxis;
+        Vector3 yAxis = frame.yAxis;
+        if (m_b3DBillboard)
         {
-            const Quaternion& view =
-                m_bFollowParent || camera == nullptr ? local : camera->getOrientation();
-            xAxis = view.rotate(Vector3::UNIT_X);
-            yAxis = view.rotate(Vector3::UNIT_Y);
-        }
-        else
-        {
-            Vector3 toQuad;
-            if (camera != nullptr && camera->isOrthographic() != 0)
-                toQuad = Vector3(-2.0f * (local.x * local.z + local.w * local.y),
-                                 2.0f * (local.w * local.x - local.y * local.z),
-                                 2.0f * (local.x * local.x + local.y * local.y) - 1.0f);
-            else
+            Vector3 toQuad = frame.view;
+            if (!frame.orthographic)
             {
-                toQuad = position - m_pEffect->getLocalCameraPosition();
+                toQuad = position - frame.view;
                 toQuad.normalise();
             }
             xAxis = toQuad.cross(Vector3::UNIT_X);
             xAxis.normalise();
             yAxis = particle.m_vDirection;
         }
-        corners[0] = yAxis * (bottom * ys) + xAxis * (left * xs);
-        corners[1] = yAxis * (bottom * ys) + xAxis * (right * xs);
-        corners[2] = yAxis * (top * ys) + xAxis * (left * xs);
-        corners[3] = yAxis * (top * ys) + xAxis * (right * xs);
+        const Vector3 lowY = yAxis * (bottom * ys);
+        const Vector3 highY = yAxis * (top * ys);
+        const Vector3 leftX = xAxis * (left * xs);
+        const Vector3 rightX = xAxis * (right * xs);
+        corners[0] = lowY + leftX;
+        corners[1] = lowY + rightX;
+        corners[2] = highY + leftX;
+        corners[3] = highY + rightX;
         if (isTurned(turn))
         {
             Vector3 normal = (corners[3] - corners[0]).cross(corners[2] - corners[1]);
@@ -82,12 +104,11 @@ void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, 
             for (Vector3& corner : corners)
                 corner = spin.rotate(corner);
         }
-        const Matrix4* world = m_bFollowParent && node != nullptr ? &node->getWorldMatrix() : nullptr;
         for (Vector3& corner : corners)
         {
             corner += position;
-            if (world != nullptr)
-                corner = world->transformAffine(corner);
+            if (frame.world != nullptr)
+                corner = frame.world->transformAffine(corner);
         }
         return;
     }
@@ -105,8 +126,8 @@ void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, 
     Matrix4 placement;
     placement.fromQuaternion(spin * particle.m_qOrientation);
     placement.setTranslation(position);
-    if (m_bFollowParent && node != nullptr)
-        placement = placement * node->getWorldMatrix();
+    if (frame.world != nullptr)
+        placement = placement * *frame.world;
     for (int i = 0; i < 4; ++i)
         corners[i] = placement.transformAffine(local[i]);
 }
@@ -175,13 +196,14 @@ void EffectLayerParticles::writeQuads(std::uint32_t live)
     const float right = 1.0f - m_fCenterWidth;
     const float bottom = -m_fCenterHeight;
     const float top = 1.0f - m_fCenterHeight;
+    const QuadFrame quadBasis = quadFrame();
     std::uint32_t drawn = 0;
     for (const EffectParticle* particle : m_activeList)
     {
         if (particle->m_nDrawDelay >= 1)
             continue;
         Vector3 corners[4];
-        buildParticleQuad(corners, left, right, bottom, top, m_fWidth, m_fHeight, *particle);
+        buildQuad(corners, left, right, bottom, top, m_fWidth, m_fHeight, *particle, quadBasis);
         float uv[4];
         textureRect(*particle, uv);
         const float plain[4][2] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[0], uv[1]}, {uv[2], uv[1]}};
@@ -222,6 +244,7 @@ void EffectLayerParticles::writeRendererMeshes(const EffectRendererController& r
     if (renderable == nullptr)
         return;
     const bool swap = m_pMaterial->isUVSwap();
+    const QuadFrame quadBasis = quadFrame();
     std::uint32_t drawn = 0;
     for (const EffectParticle* particle : m_activeList)
     {
@@ -232,7 +255,7 @@ void EffectLayerParticles::writeRendererMeshes(const EffectRendererController& r
         EffectVertexFmt* mesh = vertices + g * drawn;
         renderer.fillVertices(uv, swap, mesh);
         Vector3 corners[4];
-        buildParticleQuad(corners, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, *particle);
+        buildQuad(corners, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, *particle, quadBasis);
         const Vector3 xAxis = corners[3] - corners[2];
         const Vector3 yAxis = corners[0] - corners[2];
         const Vector3 zAxis = xAxis.cross(yAxis).normalisedCopy() * yAxis.length();
