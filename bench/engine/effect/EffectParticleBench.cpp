@@ -111,6 +111,11 @@ struct PlainEmitter
     {
         Vector3 position;
         Vector3 savedPosition;
+        Quaternion orientation;
+        Quaternion savedOrientation;
+        float selfRotation;
+        float savedSelfRotation;
+        std::int32_t drawDelay = 2;
         Vector3 move;
         Vector3 origin;
         Color colour;
@@ -134,7 +139,8 @@ struct PlainEmitter
             free.push_back(static_cast<std::uint32_t>(i));
     }
 
-    void step(std::int32_t delta, std::int32_t interval, const SceneNode& node)
+    void step(std::int32_t delta, std::int32_t interval, const SceneNode& node, float layerScale,
+              const Color& layerColour)
     {
         const Vector3 move = node.getWorldOrientation().rotate(Vector3::UNIT_Z);
         accum += delta;
@@ -157,6 +163,8 @@ struct PlainEmitter
             r.savedColour = Color(1.0f, 1.0f, 1.0f, 1.0f);
             r.savedScale = node.getWorldScaling().x;
             r.savedPosition = Vector3(0.0f);
+            r.savedOrientation = node.getWorldOrientation();
+            r.savedSelfRotation = 0.0f;
             r.origin = node.getWorldPosition();
         }
         for (std::uint32_t i = 0; i < records.size(); ++i)
@@ -164,6 +172,7 @@ struct PlainEmitter
             Record& r = records[i];
             if (!r.alive)
                 continue;
+            --r.drawDelay;
             r.age += delta;
             if (r.age > r.life)
             {
@@ -172,6 +181,8 @@ struct PlainEmitter
                 continue;
             }
             r.position = r.savedPosition;
+            r.orientation = r.savedOrientation;
+            r.selfRotation = r.savedSelfRotation;
             r.colour = r.savedColour;
             r.scale = r.savedScale;
             if (r.age > 0)
@@ -191,7 +202,12 @@ struct PlainEmitter
             }
             const float t = float(r.age) * 0.001f;
             r.position += r.move * ((1.0f * 0.5f * t + r.speed) * t);
+            r.position *= layerScale;
             r.position += r.origin;
+            r.colour.r *= layerColour.r;
+            r.colour.g *= layerColour.g;
+            r.colour.b *= layerColour.b;
+            r.colour.a *= layerColour.a;
         }
     }
 };
@@ -203,7 +219,7 @@ void UpdateVersusPlainLoop(benchmark::State& state)
                                                                    emitters->layers.front()->getFreeList().size()));
     for (int t = 0; t < 1100; t += kStep)
         for (PlainEmitter& e : plain)
-            e.step(kStep, 1, emitters->node);
+            e.step(kStep, 1, emitters->node, emitters->layers.front()->m_fScale, emitters->layers.front()->m_colour);
     Bench::timeSideBySide(
         state, 1,
         [&](int) {
@@ -212,7 +228,7 @@ void UpdateVersusPlainLoop(benchmark::State& state)
         },
         [&](int) {
             for (PlainEmitter& e : plain)
-                e.step(kStep, 1, emitters->node);
+                e.step(kStep, 1, emitters->node, emitters->layers.front()->m_fScale, emitters->layers.front()->m_colour);
             benchmark::DoNotOptimize(plain.data());
         },
         [] {});
