@@ -342,10 +342,11 @@ TEST_F(EffectSystemFileKinds, EachParticleKindReadsItsBlocksAndWritesBackByteFor
     EffectSystem effect("fx", false, false);
     read(effect, bytes);
     ASSERT_EQ(effect.getLayers().size(), 1u);
+    const String areaText = StringUtil::ToStringVec3(Vector3(2, 1, 0.5f));
     const std::pair<const char*, const char*> values[] = {
         {"layer_pt_quota", "3"},          {"layer_pt_3dtrans", "true"},         {"layer_pt_emitterrate", "25"},
         {"layer_pt_maxleavetime", "700"}, {"layer_pt_fallowparent", "false"},   {"layer_pt_centerheight", "0.75"},
-        {"layer_pt_noscalewidth", "true"}, {"layer_sp_area", StringUtil::ToStringVec3(Vector3(2, 1, 0.5f)).c_str()},
+        {"layer_pt_noscalewidth", "true"}, {"layer_sp_area", areaText.c_str()},
     };
     for (const auto& [name, expected] : values)
     {
