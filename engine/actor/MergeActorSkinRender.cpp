@@ -128,6 +128,11 @@ void MergeActorSkinRender::setSubMeshBuffers(std::size_t subMesh, GPUBuffer* ver
 
 void MergeActorSkinRender::submit()
 {
+    submitTo(sceneQueue());
+}
+
+void MergeActorSkinRender::submitTo(RenderQueue* queue)
+{
     if (!m_pEntity)
         return;
     MergeActorSkinEntity& entity = *m_pEntity;
@@ -135,7 +140,7 @@ void MergeActorSkinRender::submit()
     entity.viewProjection() = Camera::getSharedViewProjection();
     for (MergeActorSkinEntity::ModelGhostEx& ghost : entity.ghostSnapshots())
         std::copy(m_instanceMatrices.begin(), m_instanceMatrices.end(), ghost.worldProj.begin());
-    entity.addSkinToRenderQueue(sceneQueue());
+    entity.addSkinToRenderQueue(queue);
 }
 
 void MergeActorSkinRender::setBoneMatrices(const Vector4* rows, std::int32_t count)

@@ -9,6 +9,7 @@
 namespace ZEPH
 {
 class MergeActorSkinEntity;
+class RenderQueue;
 class Skeleton;
 struct Vector4;
 
@@ -31,6 +32,8 @@ public:
                            GPUBuffer* indexBuffer, std::uint32_t indexSize) override;
     // Into the actors' "Scene" queue, with the frame's matrices and the ghosts' snapshots.
     void submit() override;
+    // The same into a queue of the caller's.
+    void submitTo(RenderQueue* queue);
     // The host's pose: three rows a bone, count bones (at most the entity's), then the palettes.
     void setBoneMatrices(const Vector4* rows, std::int32_t count);
 
