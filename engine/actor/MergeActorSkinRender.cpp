@@ -150,5 +150,6 @@ void MergeActorSkinRender::setBoneMatrices(const Vector4* rows, std::int32_t cou
     const std::int32_t bones = std::clamp(count, 0, m_pEntity->getBoneCount());
     std::memcpy(m_pEntity->getBoneRows(), rows, std::size_t(bones) * 3 * sizeof(Vector4));
     m_pEntity->updateSubMeshPalettes();
+    m_pEntity->updateGhostPoses();
 }
 }

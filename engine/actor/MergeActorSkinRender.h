@@ -34,7 +34,8 @@ public:
     void submit() override;
     // The same into a queue of the caller's.
     void submitTo(RenderQueue* queue);
-    // The host's pose: three rows a bone, count bones (at most the entity's), then the palettes.
+    // The host's pose: three rows a bone, count bones (at most the entity's), then the palettes
+    // and the ghosts' turn.
     void setBoneMatrices(const Vector4* rows, std::int32_t count);
 
     // The vertex layout of the merged skinned copies.

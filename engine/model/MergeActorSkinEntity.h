@@ -47,6 +47,9 @@ public:
     void setMultiCalColors(const Color& colour, std::int32_t count, std::int32_t index);
     // Entries 0 to count - 1.
     void setNaturalColors(const Color& colour, std::int32_t count, std::int32_t index);
+    // Once a frame after the bone rows: every ghost fades, and the one whose turn it is takes the
+    // current palettes.
+    void updateGhostPoses();
     // Entry i becomes node i's world matrix (at most MaxInstances nodes), the view-projection the
     // current camera's.
     void setInstanceMatrices(const std::vector<SceneNode*>& nodes);

@@ -10,6 +10,8 @@
 #include "engine/rendercore/Renderable.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <algorithm>
+
 namespace ZEPH
 {
 bool MergeActorSkinEntity::takesGpuPass(std::size_t subMesh) const
@@ -143,6 +145,29 @@ void MergeActorSkinEntity::setGhost(bool on, const Vector4& colour, std::int32_t
                                 std::int32_t(palette.size()), "ghostColor", &ghost.color};
             if (Renderable* renderable = buildPassRenderable(spec, i))
                 ghost.renderables.push_back(renderable);
+        }
+    }
+}
+
+void MergeActorSkinEntity::updateGhostPoses()
+{
+    ++m_nFrameCounter;
+    if (!m_bGhostOn || m_nGhostCount <= 0 || m_nGhostInterval <= 0 || m_pMesh == nullptr)
+        return;
+    const std::uint32_t interval = std::uint32_t(m_nGhostInterval);
+    const std::uint32_t turn = m_nFrameCounter % (interval * std::uint32_t(m_nGhostCount));
+    const float fade = m_ghostColor.w / float(m_nGhostCount * m_nGhostInterval);
+    for (std::size_t g = 0; g < m_ghosts.size(); ++g)
+    {
+        m_ghosts[g].color.w -= fade;
+        if (turn != interval * std::uint32_t(g) || g >= m_ghostPalettes.size())
+            continue;
+        m_ghosts[g].color = m_ghostColor;
+        for (std::size_t i = 0; i < m_ghostPalettes[g].size(); ++i)
+        {
+            RowArray& palette = m_ghostPalettes[g][i];
+            if (const Vector4* rows = getSubMeshBoneRows(i); rows != nullptr && !palette.empty())
+                std::copy_n(rows, std::min(palette.size(), std::size_t(getSubMeshBoneRowCount(i))), palette.begin());
         }
     }
 }

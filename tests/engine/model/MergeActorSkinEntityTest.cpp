@@ -221,6 +221,23 @@ TEST_F(MergeActorSkinEntityTest, GhostsKeepOneSnapshotEachAndXrayWaitsForTheScen
     EXPECT_EQ(entity.ghostSnapshots().size(), 1u);
     EXPECT_EQ(entity.getGhosts().size(), 1u);
 
+
+    // A ghost at its turn takes the current pose and its full colour; the others fade.
+    entity.setGhost(true, grey, 1, 2);
+    entity.getBoneRows()[0].x = 0.75f;
+    entity.updateSubMeshPalettes();
+    entity.updateGhostPoses();
+    const auto ghostRows = [&](std::size_t g) {
+        return static_cast<const Vector4*>(
+            entity.getGhosts()[g].renderables.front()->getMaterial()->findShaderParamValue("boneMatRows"));
+    };
+    EXPECT_EQ(ghostRows(1)[0].x, 0.75f) << "frame 1 is the second ghost's turn";
+    EXPECT_EQ(ghostRows(0)[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(entity.getGhosts()[0].color.w, 0.5f);
+    EXPECT_FLOAT_EQ(entity.getGhosts()[1].color.w, 1.0f);
+    entity.updateGhostPoses();
+    EXPECT_EQ(ghostRows(0)[0].x, 0.75f);
+
     m_pScene->setSwitch(SceneManager::SwitchUseXRay, false);
     entity.setXray(true, grey);
     EXPECT_TRUE(entity.getXrayRenderables().empty());
