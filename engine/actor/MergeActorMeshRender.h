@@ -15,8 +15,16 @@ class Mesh;
 class ModelEntity;
 class MergeActorRenderPrepareEvent;
 
-// A merged vertex of a skinned mesh, 52 bytes: the source vertex with the copy's instance number
-// after the texture coordinate, so that the three-component coordinate carries it.
+// The merged vertices, little-endian, no padding; copy j of a source vertex carries j as float:
+//   skinned, 52 bytes                     static, 36 bytes
+//   offset  0  position      3 x f32      offset  0  position      3 x f32
+//   offset 12  normal        3 x f32      offset 12  normal        3 x f32
+//   offset 24  u, v          2 x f32      offset 24  u, v          2 x f32
+//   offset 32  instance      f32          offset 32  instance      f32
+//   offset 36  bone indices  4 x u8
+//   offset 40  bone weights  3 x f32, bit for bit
+// The fields are read from the source's layout by semantic; a missing normal, coordinate or bone
+// set stays zero. The programs read (u, v, instance) as one three-component coordinate.
 struct SkinVertexInfo
 {
     float position[3];
@@ -28,7 +36,6 @@ struct SkinVertexInfo
 };
 static_assert(sizeof(SkinVertexInfo) == 52);
 
-// A merged vertex of a static mesh, 36 bytes.
 struct StaticMeshVertexInfo
 {
     float position[3];
