@@ -12,8 +12,8 @@
 #include "engine/math/Ray.h"
 #include "engine/math/RayHit.h"
 #include "engine/meshbatch/MeshBatchRenderer.h"
-#include "engine/scene/Terrain.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/StreamThread.h"
@@ -145,13 +145,6 @@ GrassBatch* Scene::createGrassBatch(Zoom& zone)
 {
     (void)zone;
     return new GrassBatch();
-}
-
-Terrain* Scene::createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale)
-{
-    (void)settings;
-    (void)layerScale;
-    return nullptr;
 }
 
 void Scene::releaseTexture(Texture*& texture)
