@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/terrain/TerrainData.h"
+#include "engine/terrain/TerrainHeightDecode.h"
 
 #include <atomic>
 #include <cstdint>
@@ -117,4 +118,36 @@ private:
     float m_fDiffuseBoost = 1.0f;
     bool m_bFirstPassDone = false;
 };
+
+// Inlined into its callers: the ocean and the ground query ask it for many points a frame,
+// and the call alone costs a tenth of a query.
+[[gnu::always_inline]] inline float Terrain::getHeight(const Vector3& position) const
+{
+    if (m_pHeights == nullptr)
+        return getMinHeight();
+    const float x = position.x / m_fGridSize;
+    const float z = position.z / m_fGridSize;
+    // Written so that NaN lands outside as well.
+    if (!(x >= 0.0f && z >= 0.0f && x <= float(m_nWidth) && z <= float(m_nHeight)))
+        return getMinHeight();
+    const std::int32_t c = std::int32_t(x);
+    const std::int32_t r = std::int32_t(z);
+    if (c == m_nWidth || r == m_nHeight)
+        return getDecodedHeight(c, r);
+    const float fx = x - float(c);
+    const float fz = z - float(r);
+    const std::size_t stride = std::size_t(m_nWidth) + 1;
+    const std::uint16_t* row = m_pHeights.get() + std::size_t(r) * stride + std::size_t(c);
+    // The two triangles either side of the diagonal from (c, r) to (c + 1, r + 1), as drawn:
+    // above it (fz > fx) the plane through (c, r + 1), below it the one through (c + 1, r).
+    // Chosen without a branch, which random queries would mispredict half the time.
+    const std::size_t above = fz > fx ? 1 : 0;
+    const float weight = float(above);
+    const float h00 = decodeHeight(row[0], m_fHeightOffset);
+    const float h11 = decodeHeight(row[stride + 1], m_fHeightOffset);
+    const float side = decodeHeight(row[1 + above * (stride - 1)], m_fHeightOffset);
+    const float along = fx + weight * (fz - fx);
+    const float across = fz + weight * (fx - fz);
+    return h00 + along * (side - h00) + across * (h11 - side);
+}
 }
