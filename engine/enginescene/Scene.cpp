@@ -129,6 +129,12 @@ void Scene::addMergedInstance(const String& resource, std::int32_t index, std::i
 
 bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool useGroundPlane) const
 {
+    // The terrain answers everywhere: outside its area with its minimum height.
+    if (m_pTerrain != nullptr)
+    {
+        result = Vector3(position.x, m_pTerrain->getHeight(position), position.z);
+        return checkedGroundPoint(result);
+    }
     const Ray ray(Vector3(position.x, position.y + 0.1f, position.z), Vector3(0.0f, -1.0f, 0.0f));
     const float extent = float(m_nZoneHalfCount) * m_fZoneSize;
     if (!useGroundPlane || !(extent > 0.0f))

@@ -77,6 +77,14 @@ TEST_F(SceneTerrain, HeightsAndColoursLandInRowMajorOrder)
     }
     EXPECT_NE(terrain->getCollisionShape(), nullptr);
     EXPECT_TRUE(terrain->isUpdatePending());
+
+    // The scene's ground query stands on the terrain, and outside it on its minimum height.
+    Vector3 ground;
+    ASSERT_TRUE(scene->getGroundPosition(Vector3(10.0f, 500.0f, 6.0f), ground, false));
+    EXPECT_FLOAT_EQ(ground.y, 125.25f);
+    ASSERT_TRUE(scene->getGroundPosition(Vector3(-4.0f, 500.0f, 6.0f), ground, true));
+    EXPECT_EQ(ground.y, 0.0f);
+    EXPECT_EQ(ground.x, -4.0f);
 }
 
 TEST_F(SceneTerrain, AShortDataFileLeavesZerosAndHalfAlpha)
