@@ -7,6 +7,8 @@
 #include "engine/stream/DataStream.h"
 #include "engine/terrain/Terrain.h"
 
+#include <new>
+
 namespace ZEPH
 {
 Terrain* Scene::createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale)
@@ -21,8 +23,19 @@ Terrain* Scene::createTerrain(const TerrainSettings& settings, rapidxml::xml_nod
                        double(settings.gridSize));
         return nullptr;
     }
-    auto* terrain = new Terrain(this, settings.columns, settings.rows, settings.gridSize, settings.zoneSize,
-                                settings.heightOffset);
+    Terrain* terrain = nullptr;
+    try
+    {
+        terrain = new Terrain(this, settings.columns, settings.rows, settings.gridSize, settings.zoneSize,
+                              settings.heightOffset);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The largest sound extent needs gigabytes; a device without them keeps its scene.
+        ZEPH_LOG_ERROR("scene [%s] has no terrain: no memory for its %d x %d cells.", m_strName.c_str(),
+                       settings.columns * settings.zoneSize, settings.rows * settings.zoneSize);
+        return nullptr;
+    }
     terrain->setRoughnessThreshold(settings.waveThreshold);
     terrain->setTextureThreshold(settings.textureThreshold);
     terrain->setDiffuseBoost(settings.diffuseBoost);
