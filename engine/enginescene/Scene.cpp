@@ -3,6 +3,9 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/enginescene/GameObject.h"
 #include "engine/enginescene/GrassBatch.h"
+#include "engine/enginescene/LogicObject.h"
+#include "engine/enginescene/SceneEffectObject.h"
+#include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneNavigation.h"
 #include "engine/enginescene/StaticMeshEvents.h"
 #include "engine/enginescene/StaticMeshObject_Normal.h"
@@ -48,7 +51,7 @@ bool checkedGroundPoint(const Vector3& point)
 
 Scene::Scene(const String& directory, const String& name, float heightOffset)
     : m_strDirectory(directory), m_strName(name), m_pNavigation(new Navigation()), m_fHeightOffset(heightOffset),
-      m_pPvs(std::make_unique<PvsDatabase>())
+      m_pPvs(std::make_unique<PvsDatabase>()), m_pSceneImages(std::make_unique<SceneImageRender>())
 {
 }
 
@@ -60,10 +63,17 @@ Scene::~Scene()
 
 GameObject* Scene::createGameObject(std::uint32_t type)
 {
-    // Effects (4), logic markers (8) and ocean objects (0x8000000) are made by their own kinds
-    // once those exist; static meshes (1) only by the client's scene.
-    (void)type;
-    return nullptr;
+    // Ocean objects (0x8000000) are made by their own kind once it exists; static meshes (1)
+    // only by the client's scene.
+    switch (type)
+    {
+    case 4:
+        return adoptGameObject(new SceneEffectObject(this));
+    case 8:
+        return adoptGameObject(new LogicObject(this));
+    default:
+        return nullptr;
+    }
 }
 
 GameObject* Scene::adoptGameObject(GameObject* object)
@@ -105,6 +115,7 @@ bool Scene::initBatch(const String& directory)
     MeshBatchRenderer* batches = MeshBatchRenderer::Instance();
     if (batches == nullptr)
         return true;
+    batches->clearAllBatchBuffers();
     batches->initDirectory(directory + "mesh/texpack", BatchType::SceneStatic);
     for (std::int32_t type = 1; type <= 6; ++type)
         batches->initBatchType(BatchType(type));
@@ -147,11 +158,7 @@ bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool use
     return checkedGroundPoint(result);
 }
 
-GrassBatch* Scene::createGrassBatch(Zoom& zone)
-{
-    (void)zone;
-    return new GrassBatch();
-}
+GrassBatch* Scene::createGrassBatch(Zoom& zone) { return new GrassBatch(&zone); }
 
 void Scene::releaseTexture(Texture*& texture)
 {

@@ -25,6 +25,7 @@ namespace ZEPH
 class GameObject;
 class GrassBatch;
 class Navigation;
+class SceneImageRender;
 class Terrain;
 class Texture;
 class Zoom;
@@ -121,6 +122,8 @@ public:
     const std::set<String>& getSkipOccludeeNames() const { return m_skipOccludeeNames; }
     bool isPvsLoaded() const { return m_bPvsLoaded; }
     void setPvsEnabled(bool enabled) { m_bPvsEnabled = enabled; }
+    // The images of far static meshes, drawn with this frame's scene render.
+    SceneImageRender& getSceneImages() { return *m_pSceneImages; }
     // The visibility set is the scene's occlusion culling.
     void setOcclusionCulling(bool on) override { m_bPvsEnabled = on; }
     bool isOcclusionCulling() const override { return m_bPvsEnabled; }
@@ -133,6 +136,9 @@ public:
     std::uint8_t getGrassUCount() const { return m_nGrassUCount; }
     std::uint8_t getGrassVCount() const { return m_nGrassVCount; }
     const String& getGrassFile() const { return m_strGrassFile; }
+    Texture* getGrassTexture() const { return m_pGrassTexture; }
+    // 1 / U count, 1 / V count, 0: one vector of the grass shaders.
+    const float* getGrassUVScale() const { return m_grassUVScale; }
     void setKindMask(std::int32_t mask) { m_nKindMask = mask; }
     void setZoneViewRadius(std::uint8_t radius) { m_nZoneViewRadius = radius; }
     float getDefaultViewDistance() const { return m_fDefaultViewDistance; }
@@ -217,5 +223,6 @@ private:
     std::set<String> m_skipOccludeeNames;
     std::uint8_t m_nUnprepareCheck = 0;
     bool m_bMeshBatching = false;
+    std::unique_ptr<SceneImageRender> m_pSceneImages;
 };
 }

@@ -1,4 +1,4 @@
-#include "logic/voxel/VoxelMeshBlock.h"
+#include "logic/voxel/terrain/VoxelMeshBlock.h"
 
 #include "engine/log/LogConfig.h"
 #include "logic/voxel/VoxelBuffer.h"
