@@ -152,7 +152,7 @@ public:
 protected:
     // Appends an object made by createGameObject to the objects the scene owns.
     GameObject* adoptGameObject(GameObject* object);
-    // The terrain of "TerrainRoot"; null until the height-map terrain is built.
+    // The height-map terrain of "TerrainRoot" and its data file; null when its sizes are refused.
     virtual Terrain* createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale);
 
 private:
