@@ -113,10 +113,8 @@ std::int32_t MergeModelEntity::addModel(const Matrix4& world, const GameObjectDa
     if (objectData.getBlendAlpha() != m_objectData.getBlendAlpha() ||
         objectData.getDiscardAlpha() != m_objectData.getDiscardAlpha())
         return -1;
-    const std::int32_t id = m_nNextId++;
-    ModelItem& item = m_models[id];
-    item.id = id;
-    item.world = world;
+    const std::int32_t id = std::int32_t(m_models.size());
+    m_models.push_back(ModelItem{id, world, {}});
     return id;
 }
 
@@ -162,42 +160,44 @@ bool MergeModelEntity::isMergeable(const Mesh& mesh)
 }
 
 std::vector<std::vector<MergeModelEntity::SubMeshInfo>> MergeModelEntity::buildGroups(
-    const Mesh& mesh, std::map<std::int32_t, ModelItem>& models)
+    const Mesh& mesh, std::vector<ModelItem>& models)
 {
     std::vector<std::vector<SubMeshInfo>> table;
     table.reserve(mesh.getSubMeshCount());
-    for (auto& [id, model] : models)
+    for (ModelItem& model : models)
         model.parts.assign(mesh.getSubMeshCount(), ModelPart{});
     for (std::size_t s = 0; s < mesh.getSubMeshCount(); ++s)
     {
         const SubMesh& subMesh = *mesh.getSubMesh(std::int32_t(s));
         const std::uint32_t vertices = subMesh.getVertexCount();
+        const std::uint32_t indexCount = subMesh.getIndexCount();
         const auto* indices = reinterpret_cast<const std::uint16_t*>(subMesh.indexData());
         std::vector<SubMeshInfo>& groups = table.emplace_back();
         SubMeshInfo open;
+        open.indicesPerPlacement = indexCount;
         std::uint32_t k = 0;
-        for (auto& [id, model] : models)
+        const auto close = [&] {
+            open.vertexCount = k * vertices;
+            open.indexData.resize(open.placementIndices.size());
+            groups.push_back(std::move(open));
+            open = SubMeshInfo{};
+            open.indicesPerPlacement = indexCount;
+            k = 0;
+        };
+        for (ModelItem& model : models)
         {
-            ModelPart& part = model.parts[s];
-            part.group = std::int32_t(groups.size());
+            model.parts[s] = ModelPart{std::int32_t(groups.size()), k};
             const std::uint16_t offset = std::uint16_t(vertices * k);
-            part.indices.resize(subMesh.getIndexCount());
-            std::transform(indices, indices + subMesh.getIndexCount(), part.indices.begin(),
+            const std::size_t start = open.placementIndices.size();
+            open.placementIndices.resize(start + indexCount);
+            std::transform(indices, indices + indexCount, open.placementIndices.begin() + std::ptrdiff_t(start),
                            [offset](std::uint16_t i) { return std::uint16_t(i + offset); });
             appendWorldVertices(subMesh, model.world, open.vertexData);
             if (++k * vertices > GroupVertexLimit)
-            {
-                open.vertexCount = k * vertices;
-                groups.push_back(std::move(open));
-                open = SubMeshInfo{};
-                k = 0;
-            }
+                close();
         }
         if (k > 0)
-        {
-            open.vertexCount = k * vertices;
-            groups.push_back(std::move(open));
-        }
+            close();
     }
     return table;
 }
@@ -321,20 +321,19 @@ void MergeModelEntity::gatherVisible()
 {
     for (const std::int32_t id : m_visibleIds)
     {
-        const auto found = m_models.find(id);
-        if (found == m_models.end())
+        if (id < 0 || std::size_t(id) >= m_models.size())
             continue;
-        const std::vector<ModelPart>& parts = found->second.parts;
+        const std::vector<ModelPart>& parts = m_models[std::size_t(id)].parts;
         for (std::size_t s = 0; s < parts.size() && s < m_groups.size(); ++s)
         {
             const ModelPart& part = parts[s];
             SubMeshInfo& group = m_groups[s][std::size_t(part.group)];
-            if (group.gathered == 0)
-            {
-                group.indexData.clear();
-                group.indexData.reserve(part.indices.size() * m_visibleIds.size());
-            }
-            group.indexData.insert(group.indexData.end(), part.indices.begin(), part.indices.end());
+            const std::size_t at = std::size_t(group.gathered) * group.indicesPerPlacement;
+            // The data holds every placement once: marks beyond that (an id marked twice) find no room.
+            if (at + group.indicesPerPlacement > group.indexData.size())
+                continue;
+            std::memcpy(group.indexData.data() + at, group.indicesOf(part),
+                        group.indicesPerPlacement * sizeof(std::uint16_t));
             ++group.gathered;
         }
     }
@@ -352,7 +351,8 @@ void MergeModelEntity::uploadGathered()
                 continue;
             ModelEntityExt* drawSlot = slot < m_drawSlots.size() ? m_drawSlots[slot] : nullptr;
             ++slot;
-            const std::uint32_t bytes = std::uint32_t(group.indexData.size() * sizeof(std::uint16_t));
+            const std::uint32_t count = std::uint32_t(group.gathered) * group.indicesPerPlacement;
+            const std::uint32_t bytes = count * std::uint32_t(sizeof(std::uint16_t));
             if (renderer != nullptr)
             {
                 Buffer data(bytes, group.indexData.data(), false);
@@ -364,10 +364,9 @@ void MergeModelEntity::uploadGathered()
             {
                 input->setBuffers(group.vertexBuffer, MergedStride, group.indexBuffer, sizeof(std::uint16_t));
                 input->vertexCount = group.vertexCount;
-                input->indexCount = std::uint32_t(group.indexData.size());
+                input->indexCount = count;
                 drawSlot->setHasGeometry(true);
             }
-            group.indexData.clear();
             group.gathered = 0;
         }
     }

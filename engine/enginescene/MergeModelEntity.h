@@ -7,7 +7,6 @@
 #include "engine/memory/String.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace ZEPH
@@ -36,27 +35,38 @@ public:
     static constexpr std::uint32_t MaxSubMeshVertices = 32768;
     static constexpr std::uint32_t BufferUsage = 6;
 
-    // One placement's part of one sub-mesh: its group and its indices offset into that group.
+    // One placement's part of one sub-mesh: its group and its place among the group's
+    // placements, which gives its index copy in the group.
     struct ModelPart
     {
         std::int32_t group = 0;
-        std::vector<std::uint16_t> indices;
+        std::uint32_t place = 0;
     };
+    // Ids are given in order from 0, so the id is the item's position.
     struct ModelItem
     {
         std::int32_t id = 0;
         Matrix4 world = Matrix4::IDENTITY;
         std::vector<ModelPart> parts;
     };
-    // One instance group of one sub-mesh.
+    // One instance group of one sub-mesh. Its placements' index copies, each offset to the
+    // placement's vertices in the group, lie one after another, so that the gather of a frame
+    // copies blocks into index data sized once for every placement.
     struct SubMeshInfo
     {
         GPUBuffer* vertexBuffer = nullptr;
         GPUBuffer* indexBuffer = nullptr;
         std::vector<std::uint8_t> vertexData;
+        std::vector<std::uint16_t> placementIndices;
         std::vector<std::uint16_t> indexData;
         std::uint32_t vertexCount = 0;
+        std::uint32_t indicesPerPlacement = 0;
         std::int32_t gathered = 0;
+
+        const std::uint16_t* indicesOf(const ModelPart& part) const
+        {
+            return placementIndices.data() + std::size_t(part.place) * indicesPerPlacement;
+        }
     };
     enum State : std::int32_t
     {
@@ -88,7 +98,7 @@ public:
     bool render();
 
     // The groups by sub-mesh; empty until loaded.
-    static std::vector<std::vector<SubMeshInfo>> buildGroups(const Mesh& mesh, std::map<std::int32_t, ModelItem>& models);
+    static std::vector<std::vector<SubMeshInfo>> buildGroups(const Mesh& mesh, std::vector<ModelItem>& models);
     // True for the layout the merge reads: 32-byte position, normal, texture coordinate
     // vertices, 16-bit indices (the mesh loader keeps them within the vertices), at most
     // 32,768 vertices.
@@ -98,7 +108,7 @@ public:
     std::int32_t getState() const { return m_nState; }
     bool isRefused() const { return m_bRefused; }
     Mesh* getMesh() const { return m_pMesh; }
-    const std::map<std::int32_t, ModelItem>& getModels() const { return m_models; }
+    const std::vector<ModelItem>& getModels() const { return m_models; }
     const std::vector<std::vector<SubMeshInfo>>& getGroups() const { return m_groups; }
     const std::vector<ModelEntityExt*>& getDrawSlots() const { return m_drawSlots; }
     const std::vector<std::int32_t>& getVisibleIds() const { return m_visibleIds; }
@@ -114,8 +124,7 @@ private:
     String m_strName;
     SceneNode* m_pParentNode = nullptr;
     SceneNode* m_pNode = nullptr;
-    std::map<std::int32_t, ModelItem> m_models;
-    std::int32_t m_nNextId = 0;
+    std::vector<ModelItem> m_models;
     std::int32_t m_nState = Idle;
     PendingLoadEvent<MergeEntityPrepareEvent> m_pendingEvent;
     std::vector<std::vector<SubMeshInfo>> m_groups;

@@ -30,12 +30,19 @@ MeshRecord thousandVertices()
     return record;
 }
 
-std::map<std::int32_t, MergeModelEntity::ModelItem> models(std::int32_t count, const Matrix4& world)
+std::vector<MergeModelEntity::ModelItem> models(std::int32_t count, const Matrix4& world)
 {
-    std::map<std::int32_t, MergeModelEntity::ModelItem> out;
+    std::vector<MergeModelEntity::ModelItem> out;
     for (std::int32_t id = 0; id < count; ++id)
-        out[id] = MergeModelEntity::ModelItem{id, world, {}};
+        out.push_back(MergeModelEntity::ModelItem{id, world, {}});
     return out;
+}
+
+std::vector<std::uint16_t> indicesOf(const std::vector<MergeModelEntity::SubMeshInfo>& groups,
+                                     const MergeModelEntity::ModelPart& part)
+{
+    const MergeModelEntity::SubMeshInfo& group = groups[std::size_t(part.group)];
+    return {group.indicesOf(part), group.indicesOf(part) + group.indicesPerPlacement};
 }
 
 const float* vertexAt(const MergeModelEntity::SubMeshInfo& group, std::uint32_t index)
@@ -85,10 +92,10 @@ TEST(MergeModelEntity, AGroupOfThousandVertexPlacementsClosesAfter33)
     EXPECT_EQ(table[0][0].vertexData.size(), 33000u * MergeModelEntity::MergedStride);
     EXPECT_EQ(table[0][1].vertexCount, 1000u);
     EXPECT_EQ(items[32].parts[0].group, 0);
-    EXPECT_EQ(items[32].parts[0].indices, (std::vector<std::uint16_t>{32000, 32001, 32999}));
+    EXPECT_EQ(indicesOf(table[0], items[32].parts[0]), (std::vector<std::uint16_t>{32000, 32001, 32999}));
     // The 34th placement starts the next group at offset 0.
     EXPECT_EQ(items[33].parts[0].group, 1);
-    EXPECT_EQ(items[33].parts[0].indices, (std::vector<std::uint16_t>{0, 1, 999}));
+    EXPECT_EQ(indicesOf(table[0], items[33].parts[0]), (std::vector<std::uint16_t>{0, 1, 999}));
 }
 
 TEST(MergeModelEntity, PositionsAreMovedToTheWorldWhileNormalsAndTextureCoordinatesAreCopied)
