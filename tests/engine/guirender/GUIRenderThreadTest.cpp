@@ -1,14 +1,17 @@
 // The worker "GUIThread" of the delayed flush: when it runs, and the hand-over of the lists while
 // the main thread goes on queuing. No renderer: the batching is what crosses the threads.
 #include "engine/guirender/GUIMaterialType.h"
+#include "engine/log/ErrorReport.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/rendercore/Material.h"
 #include "engine/util/Singleton.h"
+#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <pthread.h>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -94,5 +97,33 @@ TEST(GUIRenderThread, TheMainThreadQueuesWhileTheWorkerBatches)
         EXPECT_TRUE(gui->GetFrontList().batches.empty());
     }
     Singleton<GUIRenderManager>::destroy();
+}
+
+TEST(GUIRenderThread, AnOverflowingBatchIsReportedFromTheWorker)
+{
+    // Only the first report of a process reaches the handler.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::string s_reported;
+            setErrorReportHandler(
+                [](const char* text, const char*, std::int32_t, const char*)
+                {
+                    char name[16] = {};
+                    pthread_getname_np(pthread_self(), name, sizeof(name));
+                    s_reported = std::string(name) + ": " + text;
+                });
+            GUIRenderManager* gui = Singleton<GUIRenderManager>::create(512, 512);
+            gui->Render(GUIRenderManager::Render_Delayed);
+            // One quad more than a batch holds, stacked, of one state: each joins the batch below.
+            for (std::uint32_t i = 0; i <= GUIRenderManager::MaxBatchQuads; ++i)
+                gui->AddQuad(Vector3(0, 0, 0), Vector3(4, 4, 0), Vector3(0, 4, 0), Vector3(4, 0, 0), Rect(0, 0, 1, 1),
+                             kWhite, kWhite, nullptr, nullptr, gui->GetMaterial(GUIMaterial_CullBack));
+            gui->Render(GUIRenderManager::Render_Delayed);
+            gui->Render(GUIRenderManager::Render_Delayed);
+            Singleton<GUIRenderManager>::destroy();
+            ::TestSupport::exitChild(s_reported == "GUIThread: Too many vertices in a single GUI batch!" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 }
