@@ -16,6 +16,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <ctime>
 #include <vector>
 
@@ -57,13 +58,22 @@ void queueClusters(GUIRenderManager& gui, const std::vector<Texture*>& textures,
     }
 }
 
-// The main thread's CPU seconds of one flush, drawn to the end.
-double timedFlush(GUIRenderManager& gui, std::int32_t mode)
+struct FlushTime
 {
-    const double start = threadCpuSeconds();
+    double cpu = 0.0;
+    double wall = 0.0;
+};
+
+// Adds the main thread's CPU seconds and wall seconds of one flush, drawn to the end; the wall
+// time also holds the wait for the worker.
+void timedFlush(GUIRenderManager& gui, std::int32_t mode, FlushTime& total)
+{
+    const double cpu = threadCpuSeconds();
+    const auto wall = std::chrono::steady_clock::now();
     gui.Render(mode);
     glFinish();
-    return threadCpuSeconds() - start;
+    total.cpu += threadCpuSeconds() - cpu;
+    total.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
 }
 
 std::size_t batchCount(GUIRenderManager& gui, bool byOverlap)
@@ -111,22 +121,23 @@ void GUIDelayedVersusImmediateFlush(benchmark::State& state)
     if (Bench::readGUIBenchFrame(ScreenSize) != immediatePicture)
         state.SkipWithError("the delayed flush draws another picture than the immediate one");
 
-    double delayedCpu = 0.0, immediateCpu = 0.0;
+    FlushTime delayed, immediate;
     for (auto _ : state)
     {
         queueClusters(*gui, textures, material);
-        delayedCpu += timedFlush(*gui, GUIRenderManager::Render_Delayed);
+        timedFlush(*gui, GUIRenderManager::Render_Delayed, delayed);
         queueClusters(*gui, textures, material);
-        immediateCpu += timedFlush(*gui, GUIRenderManager::Render_Immediate);
+        timedFlush(*gui, GUIRenderManager::Render_Immediate, immediate);
     }
     Bench::closeGUIBench(*renderer, textures);
     const double flushes = double(state.iterations());
     state.counters["delayed_draws"] = double(delayedDraws);
     state.counters["immediate_draws"] = double(immediateDraws);
     state.counters["draw_ratio"] = double(delayedDraws) / double(immediateDraws);
-    state.counters["delayed_main_us"] = delayedCpu * 1e6 / flushes;
-    state.counters["immediate_main_us"] = immediateCpu * 1e6 / flushes;
-    state.counters["ratio"] = delayedCpu / immediateCpu;
+    state.counters["delayed_main_us"] = delayed.cpu * 1e6 / flushes;
+    state.counters["immediate_main_us"] = immediate.cpu * 1e6 / flushes;
+    state.counters["ratio"] = delayed.cpu / immediate.cpu;
+    state.counters["wall_ratio"] = delayed.wall / immediate.wall;
 }
 
 BENCHMARK(GUIDelayedVersusImmediateFlush)->Unit(benchmark::kMillisecond);
