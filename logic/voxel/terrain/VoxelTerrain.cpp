@@ -41,7 +41,9 @@ World* currentWorld()
 ZEPH::String editorCachePath()
 {
     const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
-    const ZEPH::String root = roots != nullptr ? roots->getResourceCachePath() : ZEPH::String();
+    ZEPH::String root = roots != nullptr ? roots->getResourceCachePath() : ZEPH::String();
+    if (!root.empty() && root.back() != '/' && root.back() != '\\')
+        root += "/";
     return root + "terrain/" + std::to_string(Instance::allocateId()).c_str() + "/";
 }
 }

@@ -139,6 +139,9 @@ protected:
         return terrain.getDataMap()->get_block_count() == blocks && terrain.getBlocksAwaitingData().empty();
     }
 
+    // The hills' material bands are picked from non-negative coordinates only.
+    static constexpr std::int32_t HillsShift = 256;
+
     // The terrain's block files with rolling hills in the blocks from -2 to 1 on every axis,
     // written through the editor's cache as an editor save does.
     void writeHills()
@@ -154,7 +157,7 @@ protected:
                     const ZEPH::Vector3i origin = ZEPH::Vector3i(x, y, z) * 16;
                     files->store_block(QUADRON::makeField(
                                            [&](std::int32_t vx, std::int32_t vy, std::int32_t vz) {
-                                               return QUADRON::hillsVoxel(origin.x + vx, origin.y + vy, origin.z + vz);
+                                               return QUADRON::hillsVoxel(HillsShift + origin.x + vx, origin.y + vy, HillsShift + origin.z + vz);
                                            },
                                            16),
                                        ZEPH::Vector3i(x, y, z), 0);
