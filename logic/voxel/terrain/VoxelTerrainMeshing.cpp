@@ -121,17 +121,18 @@ void VoxelTerrain::buildMeshFromLoaded(VoxelMeshBlock& block)
     {
         const auto slot = static_cast<std::int32_t>(i);
         block.setBlockMeshData({surfaces[i]});
-        if (vertexManager == nullptr)
-            continue;
-        const TerrainVertexManager::VertexList& stored = vertexManager->getVertexData(m_name, block.m_position);
-        if (!stored.empty())
+        // The stored vertices are those of the block's first surface.
+        const TerrainVertexManager::VertexList* stored =
+            vertexManager != nullptr && i == 0 ? &vertexManager->getVertexData(m_name, block.m_position) : nullptr;
+        if (stored != nullptr && !stored->empty())
         {
-            block.set_renderable(stored, slot);
+            block.set_renderable(*stored, slot);
             continue;
         }
         block.saveTypeChannelWithPadding(copyPaddedVoxels(block.m_position));
         std::vector<TerrainVertexDataInfo> vertices = build_render_vertices(block, surfaces[i]);
-        vertexManager->setVertexData(m_name, block.m_position, vertices);
+        if (stored != nullptr)
+            vertexManager->setVertexData(m_name, block.m_position, vertices);
         block.set_renderable(vertices, slot);
     }
     block.change_mesh_state(MeshUpToDate);
@@ -177,7 +178,9 @@ void VoxelTerrain::applyMeshResult(const MeshRequestResult& result)
             for (std::size_t i = 0; i < result.surfaces.size(); ++i)
             {
                 std::vector<TerrainVertexDataInfo> vertices = build_render_vertices(*block, result.surfaces[i]);
-                if (vertexManager != nullptr)
+                // The mesh file keeps the first surface alone, and the stored vertices are drawn
+                // with it in a game: a later surface's (the water's) must not replace them.
+                if (vertexManager != nullptr && i == 0)
                     vertexManager->setVertexData(m_name, block->m_position, vertices);
                 block->set_renderable(vertices, static_cast<std::int32_t>(i));
             }

@@ -2,6 +2,7 @@
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/voxel/terrain/VoxelBox.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/ClientFlagWorld.h"
 #include "tests/logic/voxel/terrain/VoxelTerrainFixture.h"
 
 #include <gtest/gtest.h>
@@ -284,19 +285,20 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
             done += block->mesh_state() == 1;
         return done;
     };
-    ASSERT_TRUE(tickUntil(scene, [&] { return settled() == 4; }));
-    // The four solid blocks below are up to date at once; each mesh result reads the clock
-    // before it, 10 ms a reading, so two results fit in the 24 ms of a tick.
+    // Each mesh result reads the clock before it: at 30 ms a reading none fits in the 24 ms of a
+    // tick, so all four results of the hills' surface wait; at 10 ms two fit, in arrival order.
+    clock->stepMilliseconds = 30;
+    ASSERT_TRUE(tickUntil(scene, [&] { return terrain->getPendingMeshResultCount() == 4; }));
+    // The four solid blocks below were up to date at once.
+    EXPECT_EQ(settled(), 4u);
     clock->stepMilliseconds = 10;
-    std::size_t mostInOneTick = 0;
-    ASSERT_TRUE(tickUntil(scene, [&] {
-        const std::size_t before = settled();
-        scene->tick();
-        mostInOneTick = std::max(mostInOneTick, settled() - before);
-        return settled() == 8;
-    }));
+    scene->tick();
+    EXPECT_EQ(terrain->getPendingMeshResultCount(), 2u);
+    EXPECT_EQ(settled(), 6u);
+    scene->tick();
+    EXPECT_EQ(terrain->getPendingMeshResultCount(), 0u);
+    EXPECT_EQ(settled(), 8u);
     clock->stepMilliseconds = 0;
-    EXPECT_EQ(mostInOneTick, 2u);
     QUADRON::TerrainVertexManager& vertices = *world->getTerrainVertexManager();
     std::size_t meshed = 0;
     for (const auto& block : terrain->getMeshMap()->blocks())
@@ -331,6 +333,90 @@ TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
     for (int round = 0; round < 400; ++round)
         server->process();
     EXPECT_GE(LogCapture::countContaining("Cancelling ApplyMeshUpdateTask, volume_id is invalid"), 1u);
+}
+}
+}
+
+namespace VoxelTerrainTest
+{
+namespace
+{
+// In the client's world, whose terrains take the meshes of their terrain mesh file; the
+// renderables each block is given are recorded by block and slot with their vertex counts.
+class ClientTerrainFixture : public TerrainFixture
+{
+protected:
+    using Renderables = std::map<std::pair<Vector3i, std::int32_t>, std::size_t>;
+
+    void SetUp() override
+    {
+        TerrainFixture::SetUp();
+        QUADRON::VoxelMeshBlock::setRenderableBuilder(
+            [this](QUADRON::VoxelRenderableSlots&, const QUADRON::VoxelMeshBlock& block,
+                   const std::vector<QUADRON::TerrainVertexDataInfo>& vertices, std::int32_t slot) {
+                built[{block.m_position, slot}] = vertices.size();
+            });
+    }
+    void TearDown() override
+    {
+        QUADRON::VoxelMeshBlock::setRenderableBuilder(nullptr);
+        TerrainFixture::TearDown();
+    }
+    std::unique_ptr<QUADRON::World> makeWorld() override { return std::make_unique<QUADRON::ClientFlagWorld>(); }
+
+    static std::size_t upToDate(VoxelTerrain& terrain)
+    {
+        std::size_t done = 0;
+        for (const auto& block : terrain.getMeshMap()->blocks())
+            done += block->mesh_state() == 1;
+        return done;
+    }
+
+    Renderables built;
+};
+
+TEST_F(ClientTerrainFixture, AGameTerrainDrawsTheMeshesTheEditorSaved)
+{
+    QUADRON::Scene* editorScene = newScene();
+    VoxelTerrain* editor = editorTerrainOverHills(editorScene);
+    ASSERT_TRUE(tickUntil(editorScene, [&] { return upToDate(*editor) == 8; }));
+    // The mesh file keeps each block's first surface: the game draws those (the water not).
+    Renderables fromEditor;
+    for (const auto& [place, count] : built)
+        if (place.second == 0)
+            fromEditor[place] = count;
+    ASSERT_EQ(fromEditor.size(), 4u);
+    world->getTerrainMeshManager()->saveAll();
+    world->getTerrainVertexManager()->saveAll();
+    for (const char* file : {"collision.xcs", "terrain.vert"})
+        ASSERT_TRUE(std::filesystem::exists(root / "game/terrain/hills" / file)) << file;
+    editor->destroy();
+    sceneManager.processRemoveList();
+
+    // The same folder under a name no manager has read yet: the game reads it from the files.
+    std::filesystem::copy(root / "game/terrain/hills", root / "game/terrain/copy", std::filesystem::copy_options::recursive);
+    world->setEditor(false);
+    built.clear();
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* game = addTerrain(scene, "copy");
+    ASSERT_TRUE(game->m_bMeshesLoaded);
+    QUADRON::TerrainVertexManager& vertices = *world->getTerrainVertexManager();
+    const Vector3i withoutVertices = fromEditor.begin()->first.first;
+    const std::size_t storedCount = vertices.getVertexData("copy", withoutVertices).size();
+    ASSERT_GT(storedCount, 0u);
+    vertices.setVertexData("copy", withoutVertices, {});
+    addViewer(scene, {0, 0, 0}, 16);
+    ASSERT_TRUE(tickUntil(scene, [&] { return upToDate(*game) == 4; }));
+
+    EXPECT_EQ(built, fromEditor);
+    // The block whose vertices were missing computed them and stored them.
+    EXPECT_EQ(vertices.getVertexData("copy", withoutVertices).size(), storedCount);
+    for (const auto& block : game->getMeshMap()->blocks())
+    {
+        SCOPED_TRACE(::testing::Message() << block->m_position.x << "," << block->m_position.y << "," << block->m_position.z);
+        const bool drawn = fromEditor.count({block->m_position, 0}) != 0;
+        EXPECT_EQ(block->mesh_state() == 1, drawn);
+    }
 }
 }
 }
