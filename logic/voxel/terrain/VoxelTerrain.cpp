@@ -296,6 +296,12 @@ void VoxelTerrain::removeBlockCollision(Scene* scene, const ZEPH::Vector3i& bloc
         manager->removeCollisionObject(scene, blockKey, removeData, m_name);
 }
 
+bool VoxelTerrain::fillNavigationGeometry(ZEPH::NavigationGeometry* geometry)
+{
+    TerrainMeshManager* manager = terrainMeshManager();
+    return manager != nullptr && manager->fillNavigationGeometry(geometry, m_name);
+}
+
 VoxelServer* VoxelTerrain::voxelServer() const
 {
     World* world = currentWorld();

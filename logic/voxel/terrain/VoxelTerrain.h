@@ -5,6 +5,7 @@
 #include "engine/memory/Ref.h"
 #include "engine/memory/String.h"
 #include "logic/instance/Instance.h"
+#include "logic/navigation/NavigationTerrainSource.h"
 #include "logic/voxel/VoxelDataMap.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/server/IVoxelTimeSpreadTask.h"
@@ -31,7 +32,7 @@ class TerrainVertexManager;
 // scene, meshes blocks whose neighbourhood is loaded (the mesher in the editor, the meshes of
 // the terrain mesh file in a game), applies mesh results within a budget and runs the voxel
 // server's main-thread step. Main thread only.
-class VoxelTerrain : public Instance
+class VoxelTerrain : public Instance, public NavigationTerrainSource
 {
 public:
     using LoadedMeshes = std::unordered_map<ZEPH::Vector3i, std::vector<VoxelMeshSurface>, ZEPH::BlockPositionHash>;
@@ -109,6 +110,8 @@ public:
     // The block's collider in the scene the block leaves (through its world's terrain mesh
     // manager); with removeData also the block's stored meshes.
     void removeBlockCollision(Scene* scene, const ZEPH::Vector3i& blockKey, bool removeData);
+    // The terrain's merged collision mesh, as its world's terrain mesh manager keeps it.
+    bool fillNavigationGeometry(ZEPH::NavigationGeometry* geometry) override;
     // The mesh blocks with geometry inside the frustum, in the octree's order.
     void cullMeshBlocks(const ZEPH::Frustum& frustum, std::vector<VoxelMeshBlock*>& out)
     {

@@ -1,3 +1,5 @@
+#include "engine/navigation/NavigationGeometry.h"
+#include "logic/navigation/NavigationMgr.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/voxel/terrain/VoxelBox.h"
@@ -306,6 +308,16 @@ TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
     // The four inner blocks at y = 0 hold the hills' surface.
     EXPECT_EQ(meshed, 4u);
     EXPECT_NE(world->getTerrainMeshManager()->findEntry("hills"), nullptr);
+
+    // Saving merges the blocks' collision mesh, which navigation gathers from the terrain.
+    world->getTerrainMeshManager()->saveAll();
+    ZEPH::NavigationGeometry merged;
+    ASSERT_TRUE(terrain->fillNavigationGeometry(&merged));
+    EXPECT_GT(merged.getTriangleCount(), 0);
+    QUADRON::NavigationMgr::registerClass();
+    auto* navigation = make<QUADRON::NavigationMgr>();
+    navigation->setParent(scene->getRoot());
+    EXPECT_EQ(navigation->getGeometry().getTriangleCount(), merged.getTriangleCount());
 }
 
 TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
