@@ -46,10 +46,14 @@ void VoxelTerrain::tryScheduleMeshUpdate(VoxelMeshBlock& block)
     const VoxelBox clipped = around.clipped(m_boundsInVoxels.downscaled(m_dataMap->get_block_size()));
     if (clipped.isEmpty())
         return;
-    bool loaded = true;
-    clipped.forEachCell([this, &loaded](const ZEPH::Vector3i& p) { loaded = loaded && m_dataMap->contains_block(p); });
-    if (!loaded)
-        return;
+    // Asked of every block near each block that arrives: the first missing neighbour ends it.
+    const ZEPH::Vector3i end = clipped.end();
+    ZEPH::Vector3i p;
+    for (p.z = clipped.position.z; p.z < end.z; ++p.z)
+        for (p.y = clipped.position.y; p.y < end.y; ++p.y)
+            for (p.x = clipped.position.x; p.x < end.x; ++p.x)
+                if (!m_dataMap->contains_block(p))
+                    return;
     block.change_mesh_state(MeshUpdateNotSent);
     m_meshUpdateQueue.push_back(block.m_position);
 }
