@@ -327,6 +327,10 @@ void VoxelRenderManager::setUniforms()
     setUniform(*program, "uMaterialLayer", ZEPH::SPT_VEC4, m_materialLayers.data(), MaterialCount);
     static constexpr float layerScale[2] = {TileU, TileV};
     setUniform(*program, "uLayerScale", ZEPH::SPT_VEC2, layerScale, 1);
+    // Each block's material sets its own place; until the first does, the record holds none,
+    // and a frame's upload of a record without a value is reported as a fault.
+    static constexpr float noTranslate[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    setUniform(*program, "uPositionTranslate", ZEPH::SPT_VEC4, noTranslate, 1);
     program->bindUniforms();
 }
 

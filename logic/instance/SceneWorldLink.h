@@ -8,6 +8,8 @@ namespace QUADRON
 {
 class SceneManager;
 class TerrainMeshManager;
+class TerrainVertexManager;
+class VoxelServer;
 class World;
 
 // What the instance tree reaches of the game world. The world module installs it when it builds
@@ -23,5 +25,8 @@ struct SceneWorldLink
     bool (*isEditor)(const World& world) = nullptr;
     std::int32_t (*opType)(const World& world) = nullptr;
     TerrainMeshManager* (*terrainMeshManager)(const World& world) = nullptr;
+    // The voxel terrain's services; the server is null while the world has none.
+    TerrainVertexManager* (*terrainVertexManager)(const World& world) = nullptr;
+    VoxelServer* (*voxelServer)(const World& world) = nullptr;
 };
 }

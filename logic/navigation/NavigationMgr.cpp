@@ -1,4 +1,5 @@
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/navigation/NavigationTerrainSource.h"
 
 #include "engine/log/Log.h"
 #include "engine/navigation/Navigation.h"
@@ -146,6 +147,8 @@ void NavigationMgr::gatherGeometry()
     for (Instance* node : getScene()->getNodesInGroup("NavigationObj"))
         if (NavigationShape* shape = NavigationShape::fromInstance(node))
             gatherShape(*node, *shape);
+    if (NavigationTerrainSource* terrain = NavigationTerrainSource::fromInstance(getScene()->getTerrain(false)))
+        terrain->fillNavigationGeometry(m_pGeometry);
 }
 
 void NavigationMgr::gatherShape(Instance& node, NavigationShape& shape)

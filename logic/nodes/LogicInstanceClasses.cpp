@@ -22,6 +22,7 @@
 #include "logic/instance/PartStorage.h"
 #include "logic/instance/Workspace.h"
 #include "logic/navigation/NavigationMgr.h"
+#include "logic/voxel/terrain/VoxelTerrain.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/ActorNode.h"
@@ -101,5 +102,6 @@ void registerLogicInstanceClasses()
     VehicleControl::registerLuaClass();
     NavigationMgr::registerClass();
     Light::registerClass();
+    VoxelTerrain::registerClass();
 }
 }

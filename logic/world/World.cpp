@@ -56,6 +56,8 @@ void installSceneWorldLink()
     link.isEditor = [](const World& world) { return world.checkEditor(-1); };
     link.opType = [](const World& world) { return world.getOpType(); };
     link.terrainMeshManager = [](const World& world) { return world.getTerrainMeshManager(); };
+    link.terrainVertexManager = [](const World& world) { return world.getTerrainVertexManager(); };
+    link.voxelServer = [](const World& world) { return world.getVoxelServer(); };
     Scene::setWorldLink(link);
 }
 }

@@ -1,62 +1,192 @@
 #pragma once
 
+#include "engine/math/Box.h"
 #include "engine/math/Vector3i.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/String.h"
 #include "logic/instance/Instance.h"
+#include "logic/navigation/NavigationTerrainSource.h"
 #include "logic/voxel/VoxelDataMap.h"
-#include "logic/voxel/meshers/VoxelMesher.h"
-#include "logic/voxel/terrain/VoxelMeshMap.h"
+#include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
+#include "logic/voxel/server/IVoxelTimeSpreadTask.h"
+#include "logic/voxel/server/VoxelServer.h"
 #include "logic/voxel/streams/VoxelStream.h"
+#include "logic/voxel/terrain/TerrainViewer.h"
+#include "logic/voxel/terrain/VoxelBox.h"
+#include "logic/voxel/terrain/VoxelMeshMap.h"
 
 #include <functional>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace QUADRON
 {
-// The smooth terrain of a map scene: the node that holds the terrain's name (its folder under
-// "terrain/"), its block stream, its voxel data map and, in a played game, the block meshes
-// loaded from the terrain mesh file instead of being meshed.
-class VoxelTerrain : public Instance
+class TerrainMeshManager;
+class TerrainVertexManager;
+
+// The smooth terrain of a map scene, a child of its root Workspace: the voxel data of the loaded
+// blocks, the mesh blocks, the block-file stream and the mesher, registered with the world's
+// voxel server as one volume. Each tick it loads and releases blocks around the viewers of its
+// scene, meshes blocks whose neighbourhood is loaded (the mesher in the editor, the meshes of
+// the terrain mesh file in a game), applies mesh results within a budget and runs the voxel
+// server's main-thread step. Main thread only.
+class VoxelTerrain : public Instance, public NavigationTerrainSource
 {
 public:
     using LoadedMeshes = std::unordered_map<ZEPH::Vector3i, std::vector<VoxelMeshSurface>, ZEPH::BlockPositionHash>;
+    using PositionSet = std::unordered_set<ZEPH::Vector3i, ZEPH::BlockPositionHash>;
     // Told of each terrain made (true) and of each going (false): the client's drawing follows.
     using LifeListener = std::function<void(VoxelTerrain& terrain, bool made)>;
 
+    static constexpr std::int32_t TICK_GROUP = 0;
+    static constexpr std::int32_t MAX_VIEW_DISTANCE = 256;
+    static constexpr std::uint32_t MESH_RESULT_BUDGET_MS = 24;
+
+    struct BlockSaveItem
+    {
+        ZEPH::Ref<VoxelBuffer> voxels;
+        ZEPH::Vector3i position;
+    };
+
+    // Appends its mesh result to the terrain while the terrain's volume is still registered; a
+    // terrain unregisters its volume when it goes, so the pointer is live exactly then.
+    class ApplyMeshUpdateTask : public IVoxelTimeSpreadTask
+    {
+    public:
+        ApplyMeshUpdateTask(VoxelServer& server, std::uint64_t volumeId, VoxelTerrain* terrain,
+                            const MeshRequestResult& result);
+        void run() override;
+
+    private:
+        VoxelServer& m_server;
+        std::uint64_t m_volumeId;
+        VoxelTerrain* m_pTerrain;
+        MeshRequestResult m_result;
+    };
+
+    // The class creator's: registered with the voxel server, with no stream yet.
     explicit VoxelTerrain(const ZEPH::String& name = ZEPH::String());
-    // Its blocks hold the data map: cleared first.
     ~VoxelTerrain() override;
 
-    static void setLifeListener(LifeListener listener);
+    // Declares the class "VoxelTerrain" (after Instance) with its creator and script class, and
+    // installs the scene's terrain creator, once per process.
+    static void registerClass();
+    static const ZEPH::StringName& staticTypeName();
+    static const TypeKeys& getTypeKeys();
+    const ZEPH::StringName& getTypeName() const override;
+    bool isKindOf(const ZEPH::StringName& key) const override;
+    bool isA(const ZEPH::String& className) const override;
+    void notification(std::int32_t code, bool reversed) override;
 
+    // A terrain for the map's folder name, with its block-file stream when the voxel server is
+    // enabled; in the editor each gets a fresh cache folder.
+    static VoxelTerrain* createTerrain(const ZEPH::String& name);
+    static void setLifeListener(LifeListener listener);
     // The instance as a voxel terrain when it is one, else null.
     static VoxelTerrain* fromInstance(Instance* instance) { return dynamic_cast<VoxelTerrain*>(instance); }
 
-    const ZEPH::Ref<VoxelStream>& getStream() const { return m_pStream; }
-    void setStream(ZEPH::Ref<VoxelStream> stream) { m_pStream = std::move(stream); }
-    const ZEPH::Ref<VoxelDataMap>& getDataMap() const { return m_pDataMap; }
-    const ZEPH::Ref<VoxelMeshMap>& getMeshMap() const { return m_pMeshMap; }
+    const ZEPH::String& getTerrainName() const { return m_name; }
+    const ZEPH::Ref<VoxelStream>& getStream() const { return m_stream; }
+    // Replaces the stream and starts the volume's data afresh.
+    void setStream(ZEPH::Ref<VoxelStream> stream);
+    const ZEPH::Ref<VoxelDataMap>& getDataMap() const { return m_dataMap; }
+    const ZEPH::Ref<VoxelMeshMap>& getMeshMap() const { return m_meshMap; }
+    const ZEPH::Ref<VoxelMesherSurfaceNets>& getMesher() const { return m_mesher; }
+    std::uint64_t getVolumeId() const { return m_volumeId; }
+    bool isEnabled() const { return m_bEnabled; }
+    const std::vector<TerrainViewer>& getViewers() const { return m_viewers; }
+    // Null for a viewer the terrain does not follow.
+    const TerrainViewer* findViewer(std::uint64_t viewerId) const;
+    const std::unordered_map<ZEPH::Vector3i, std::int32_t, ZEPH::BlockPositionHash>& getBlocksAwaitingData() const
+    {
+        return m_blocksAwaitingData;
+    }
+    const std::vector<ZEPH::Vector3i>& getLoadQueue() const { return m_loadQueue; }
+    std::size_t getPendingMeshResultCount() const { return m_meshResults.size(); }
 
-    // The block's collider in the scene whose terrain this is (through its world's terrain mesh
+    void addDirtyVoxel(const ZEPH::Vector3i& voxel);
+    // The block's collider in the scene the block leaves (through its world's terrain mesh
     // manager); with removeData also the block's stored meshes.
     void removeBlockCollision(Scene* scene, const ZEPH::Vector3i& blockKey, bool removeData);
+    // The terrain's merged collision mesh, as its world's terrain mesh manager keeps it.
+    bool fillNavigationGeometry(ZEPH::NavigationGeometry* geometry) override;
     // The mesh blocks with geometry inside the frustum, in the octree's order.
     void cullMeshBlocks(const ZEPH::Frustum& frustum, std::vector<VoxelMeshBlock*>& out)
     {
-        m_pMeshMap->collect_visible_blocks(frustum, out);
+        m_meshMap->collect_visible_blocks(frustum, out);
     }
+
+    // The per-tick work, in its order (also the tick notification's first step).
+    void process();
+    // Sends the queued loads and saves to the voxel server.
+    void send_block_data_requests();
+    // Queues a copy of every modified data block for saving, then sends.
+    void save_all_modified_blocks();
+    void removeWaitList(const ZEPH::Vector3i& position);
+    void scheduleMeshUpdatesInArea(const VoxelBox& voxelArea);
+    void tryScheduleMeshUpdate(VoxelMeshBlock& block);
 
     ZEPH::String m_name;
     // Whether the block meshes come from m_loadedMeshes (by mesh-block position) rather than
-    // from the mesher.
+    // from the mesher; both written by the terrain mesh manager.
     bool m_bMeshesLoaded = false;
     LoadedMeshes m_loadedMeshes;
 
 private:
-    ZEPH::Ref<VoxelStream> m_pStream;
-    ZEPH::Ref<VoxelDataMap> m_pDataMap;
-    ZEPH::Ref<VoxelMeshMap> m_pMeshMap;
+    static void onMeshResult(void* context, const MeshRequestResult& result);
+    void handleNotification(std::int32_t code);
+    void onStreamParamsChanged();
+    void dropMeshWork();
+    void onDestroyed();
+
+    // The viewer pass and the data blocks.
+    void removeDestoryViewers();
+    std::vector<std::size_t> destroyViewers();
+    void updateViewer(std::uint64_t viewerId, const VoxelServer::Viewer& viewer, const ZEPH::Vector3* cameraPosition);
+    std::size_t findViewerIndex(std::uint64_t viewerId) const;
+    void updateVisibleBlock();
+    void removeViewerAt(std::size_t index);
+    void viewDataBlock(const ZEPH::Vector3i& position);
+    void releaseDataBlock(const ZEPH::Vector3i& position);
+    void viewMeshBlock(const ZEPH::Vector3i& position);
+    void releaseMeshBlock(const ZEPH::Vector3i& position);
+    void applyDataResults();
+
+    // Meshing.
+    void processMeshUpdateQueue();
+    ZEPH::Ref<VoxelBuffer> copyPaddedVoxels(const ZEPH::Vector3i& position);
+    void requestBlockMesh(VoxelMeshBlock& block);
+    void buildMeshFromLoaded(VoxelMeshBlock& block);
+    void applyMeshResults();
+    void applyMeshResult(const MeshRequestResult& result);
+    void clearBlockMesh(VoxelMeshBlock& block);
+    std::int32_t wantedLod(const VoxelMeshBlock& block) const;
+
+    VoxelServer* voxelServer() const;
+    TerrainMeshManager* terrainMeshManager() const;
+    TerrainVertexManager* terrainVertexManager() const;
+    bool isEditor() const;
+
+    std::vector<BlockSaveItem> m_blocksToSave;
+    std::unordered_map<ZEPH::Vector3i, std::int32_t, ZEPH::BlockPositionHash> m_blocksAwaitingData;
+    std::vector<ZEPH::Vector3i> m_loadQueue;
+    std::vector<ZEPH::Vector3i> m_meshUpdateQueue;
+    std::vector<MeshRequestResult> m_meshResults;
+    ZEPH::Ref<VoxelDataMap> m_dataMap;
+    ZEPH::Ref<VoxelMeshMap> m_meshMap;
+    ZEPH::Ref<VoxelStream> m_stream;
+    ZEPH::Ref<VoxelMesherSurfaceNets> m_mesher;
+    bool m_bEnabled = false;
+    VoxelBox m_boundsInVoxels;
+    std::int32_t m_maxViewDistance = MAX_VIEW_DISTANCE;
+    std::vector<TerrainViewer> m_viewers;
+    std::map<std::uint64_t, std::size_t> m_viewerIndex;
+    ZEPH::Box m_dirtyBox;
+    PositionSet m_waitList;
+    std::uint64_t m_volumeId = 0;
+    VolumeResultHandlers m_resultHandlers;
+    bool m_bStopLoading = false;
 };
 }

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "engine/scene/Camera.h"
+#include "logic/instance/Scene.h"
+#include "logic/instance/Workspace.h"
+#include "logic/voxel/server/VoxelServer.h"
+#include "logic/voxel/streams/VoxelStreamBlockFiles.h"
+#include "logic/voxel/terrain/VoxelTerrain.h"
+#include "logic/world/MapInstance.h"
+#include "tests/logic/physics/PhysicsTestSupport.h"
+#include "tests/logic/voxel/meshers/SurfaceNetsFields.h"
+#include "tests/logic/voxel/server/VoxelServerTestSupport.h"
+#include "tests/logic/voxel/streams/VoxelStreamFixture.h"
+#include "tests/support/TempFolderRegistry.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace VoxelTerrainTest
+{
+// The test clock, moving on by a step at each reading of its milliseconds on the main thread
+// while a step is set: the terrain's mesh budget then runs out after so many results.
+class SteppingClock : public QUADRON::TestVoxelClock
+{
+public:
+    SteppingClock() : TestVoxelClock(1000) {}
+    std::uint32_t milliseconds() override
+    {
+        if (std::this_thread::get_id() == m_main)
+            advanceMicroseconds(std::uint64_t(stepMilliseconds.load()) * 1000);
+        return TestVoxelClock::milliseconds();
+    }
+    std::atomic<std::uint32_t> stepMilliseconds{0};
+
+private:
+    std::thread::id m_main = std::this_thread::get_id();
+};
+
+// Terrains in scenes of a real world over a temporary game folder, with an enabled voxel server
+// (the real pools, block files and mesher) that reads the test clock.
+class TerrainFixture : public PhysicsTest::PhysicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsFixture::SetUp();
+        std::random_device random;
+        root = std::filesystem::temp_directory_path() / ("pelorin-voxel-terrain-" + std::to_string(random()));
+        std::filesystem::create_directories(root / "game" / "terrain" / "hills");
+        std::filesystem::create_directories(root / "cache");
+        TestSupport::registerTempFolder(root);
+        roots = std::make_unique<QUADRON::VoxelStreamRoots>((root / "game/").string(), (root / "package/").string(),
+                                                            (root / "cache/").string());
+        clock = std::make_unique<SteppingClock>();
+        server = std::make_unique<QUADRON::VoxelServer>(true);
+        world->setVoxelServer(server.get());
+        QUADRON::VoxelTerrain::registerClass();
+        // The terrain moves its scene's viewers to the engine's camera.
+        camera().setPosition(ZEPH::Vector3(0, 0, 0));
+    }
+
+    static ZEPH::Camera& camera() { return *ZEPH::Camera::getActiveCamera(); }
+
+    void TearDown() override
+    {
+        for (QUADRON::Scene* scene : scenes)
+            sceneManager.releaseScene(scene);
+        scenes.clear();
+        sceneManager.processRemoveList();
+        otherMaps.clear();
+        world->setVoxelServer(nullptr);
+        server.reset();
+        clock.reset();
+        roots.reset();
+        PhysicsFixture::TearDown();
+        TestSupport::removeTempFolder(root);
+    }
+
+    // A scene of a map of its own (the fixture's map first), kept until the case ends.
+    QUADRON::Scene* newScene()
+    {
+        QUADRON::MapInstance* of = map.get();
+        if (!scenes.empty())
+        {
+            otherMaps.push_back(std::make_unique<QUADRON::MapInstance>(static_cast<std::int32_t>(scenes.size() + 1),
+                                                                      world.get()));
+            of = otherMaps.back().get();
+        }
+        QUADRON::Scene* scene = of->obtainScene();
+        scenes.push_back(scene);
+        return scene;
+    }
+
+    // A terrain "hills" in the scene, as the scene makes its own.
+    QUADRON::VoxelTerrain* addTerrain(QUADRON::Scene* scene, const char* name = "hills")
+    {
+        QUADRON::VoxelTerrain* terrain = QUADRON::VoxelTerrain::createTerrain(name);
+        scene->setTerrain(terrain);
+        terrain->setParent(scene->getRoot());
+        return terrain;
+    }
+
+    // A viewer of the scene that needs visuals, at the position and distance.
+    std::uint64_t addViewer(QUADRON::Scene* scene, const ZEPH::Vector3& position, std::int32_t distance)
+    {
+        const std::uint64_t id = nextViewerId++;
+        const auto context = static_cast<std::uint64_t>(scene->getId());
+        if (world->checkEditor(-1))
+            server->addViewerAt(id, context, position, distance);
+        else
+            server->addViewer(id, context);
+        server->setViewerPosition(id, position);
+        server->setViewerDistance(id, distance);
+        server->setViewerRequiresVisuals(id, true);
+        return id;
+    }
+
+    // Scene ticks, pausing for the pools, until the condition holds (at most about five seconds).
+    bool tickUntil(QUADRON::Scene* scene, const std::function<bool()>& done)
+    {
+        for (int round = 0; round < 2500; ++round)
+        {
+            if (done())
+                return true;
+            scene->tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            clock->advanceMicroseconds(2000);
+        }
+        return done();
+    }
+
+    // Whether every data block of the box is loaded and no load is outstanding.
+    static bool loaded(QUADRON::VoxelTerrain& terrain, std::size_t blocks)
+    {
+        return terrain.getDataMap()->get_block_count() == blocks && terrain.getBlocksAwaitingData().empty();
+    }
+
+    // The hills' material bands are picked from non-negative coordinates only.
+    static constexpr std::int32_t HillsShift = 256;
+
+    // The terrain's block files with rolling hills in the blocks from -2 to 1 on every axis,
+    // written through the editor's cache as an editor save does.
+    void writeHills()
+    {
+        const bool editor = world->isEditor();
+        world->setEditor(true);
+        auto files = QUADRON::VoxelStreamBlockFiles::createForTerrain("hills", true, (root / "cache/writer/").string().c_str());
+        ASSERT_TRUE(files);
+        for (std::int32_t z = -2; z < 2; ++z)
+            for (std::int32_t y = -2; y < 2; ++y)
+                for (std::int32_t x = -2; x < 2; ++x)
+                {
+                    const ZEPH::Vector3i origin = ZEPH::Vector3i(x, y, z) * 16;
+                    files->store_block(QUADRON::makeField(
+                                           [&](std::int32_t vx, std::int32_t vy, std::int32_t vz) {
+                                               return QUADRON::hillsVoxel(HillsShift + origin.x + vx, origin.y + vy, HillsShift + origin.z + vz);
+                                           },
+                                           16),
+                                       ZEPH::Vector3i(x, y, z), 0);
+                }
+        files->saveAllChunks();
+        files->saveUsedMaterialSet();
+        files->saveCache();
+        world->setEditor(editor);
+    }
+
+    // An editor terrain over the hills in the scene, viewed 16 voxels around the origin.
+    QUADRON::VoxelTerrain* editorTerrainOverHills(QUADRON::Scene* scene)
+    {
+        writeHills();
+        world->setEditor(true);
+        QUADRON::VoxelTerrain* terrain = addTerrain(scene);
+        addViewer(scene, {0, 0, 0}, 16);
+        return terrain;
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<QUADRON::VoxelStreamRoots> roots;
+    std::unique_ptr<SteppingClock> clock;
+    std::unique_ptr<QUADRON::VoxelServer> server;
+    std::vector<QUADRON::Scene*> scenes;
+    std::vector<std::unique_ptr<QUADRON::MapInstance>> otherMaps;
+    std::uint64_t nextViewerId = 100;
+};
+
+// A spread task that counts its runs and uses up the server's budget, so each main-thread step
+// runs exactly one of them.
+class BudgetTask : public QUADRON::IVoxelTimeSpreadTask
+{
+public:
+    BudgetTask(QUADRON::TestVoxelClock& clock, int& runs) : m_clock(clock), m_runs(runs) {}
+    void run() override
+    {
+        ++m_runs;
+        m_clock.advanceMicroseconds(QUADRON::VoxelServer::TIME_SPREAD_BUDGET_MICROSECONDS + 1000);
+    }
+
+private:
+    QUADRON::TestVoxelClock& m_clock;
+    int& m_runs;
+};
+}

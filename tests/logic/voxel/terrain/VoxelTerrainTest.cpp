@@ -1,0 +1,434 @@
+#include "engine/navigation/NavigationGeometry.h"
+#include "logic/navigation/NavigationMgr.h"
+#include "logic/voxel/terrain/TerrainMeshManager.h"
+#include "logic/voxel/terrain/TerrainVertexManager.h"
+#include "logic/voxel/terrain/VoxelBox.h"
+#include "tests/engine/system/LogCapture.h"
+#include "tests/support/ClientFlagWorld.h"
+#include "tests/logic/voxel/terrain/VoxelTerrainFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace VoxelTerrainTest
+{
+namespace
+{
+using QUADRON::VoxelBox;
+using QUADRON::VoxelTerrain;
+using ZEPH::Vector3i;
+
+std::size_t cellsOf(const VoxelBox& box)
+{
+    return box.isEmpty() ? 0 : static_cast<std::size_t>(box.size.x) * box.size.y * box.size.z;
+}
+
+TEST(VoxelBox, DifferenceCoversAMinusBOnce)
+{
+    struct Case
+    {
+        VoxelBox a, b;
+    };
+    const Case cases[] = {
+        {{{-9, -9, -9}, {18, 18, 18}}, {{-8, -9, -9}, {18, 18, 18}}},
+        {{{-9, -9, -9}, {18, 18, 18}}, {{0, 0, 0}, {0, 0, 0}}},
+        {{{0, 0, 0}, {4, 4, 4}}, {{10, 0, 0}, {4, 4, 4}}},
+        {{{0, 0, 0}, {4, 4, 4}}, {{1, 1, 1}, {2, 2, 2}}},
+        {{{0, 0, 0}, {4, 4, 4}}, {{4, 0, 0}, {4, 4, 4}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.b.position.x << "," << c.b.size.x);
+        std::map<Vector3i, int> seen;
+        VoxelBox::difference(c.a, c.b, [&](const VoxelBox& piece) { piece.forEachCell([&](const Vector3i& p) { ++seen[p]; }); });
+        std::size_t expected = 0;
+        c.a.forEachCell([&](const Vector3i& p) {
+            if (!c.b.contains(p))
+            {
+                ++expected;
+                EXPECT_EQ(seen[p], 1);
+            }
+        });
+        std::size_t visited = 0;
+        for (const auto& [p, count] : seen)
+            visited += static_cast<std::size_t>(count);
+        EXPECT_EQ(visited, expected);
+    }
+}
+
+TEST(VoxelBox, ClipAndDownscale)
+{
+    const VoxelBox bounds = VoxelBox::fromCenterExtents({0, 0, 0}, {536870911, 536870911, 536870911});
+    EXPECT_EQ(bounds.position, Vector3i(-536870911, -536870911, -536870911));
+    EXPECT_EQ(bounds.size, Vector3i(1073741824, 1073741824, 1073741824));
+    EXPECT_EQ(VoxelBox({-3, 0, 5}, {10, 2, 2}).clipped(VoxelBox({0, 0, 0}, {4, 4, 4})), VoxelBox({0, 0, 4}, {4, 2, 0}));
+    EXPECT_EQ(VoxelBox({-1, 15, 16}, {18, 2, 16}).downscaled(16), VoxelBox({-1, 0, 1}, {3, 2, 1}));
+}
+
+TEST_F(TerrainFixture, WithoutVoxelTerrainSettingTheTerrainHasNoStreamAndDoesNothing)
+{
+    world->setVoxelServer(nullptr);
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = addTerrain(scene);
+    EXPECT_FALSE(terrain->getStream());
+    EXPECT_FALSE(terrain->isEnabled());
+    EXPECT_EQ(terrain->getTickIndex(VoxelTerrain::TICK_GROUP), -1);
+    world->setVoxelServer(server.get());
+}
+
+TEST_F(TerrainFixture, TheSceneCreatesItsTerrainThroughTheClass)
+{
+    QUADRON::Instance* made = QUADRON::Instance::createInstance("VoxelTerrain");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isA("Instance"));
+    EXPECT_EQ(made->getTypeNameText(), "VoxelTerrain");
+    made->destroy();
+}
+
+TEST_F(TerrainFixture, EditorTerrainsGetTheirOwnCacheFolders)
+{
+    world->setEditor(true);
+    VoxelTerrain* first = VoxelTerrain::createTerrain("hills");
+    VoxelTerrain* second = VoxelTerrain::createTerrain("hills");
+    auto* a = dynamic_cast<QUADRON::VoxelStreamBlockFiles*>(first->getStream().get());
+    auto* b = dynamic_cast<QUADRON::VoxelStreamBlockFiles*>(second->getStream().get());
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_TRUE(a->isUseCache());
+    EXPECT_NE(a->getCachePath(), b->getCachePath());
+    const std::string cacheRoot = (root / "cache/terrain/").string();
+    EXPECT_EQ(std::string(a->getCachePath().c_str()).rfind(cacheRoot, 0), 0u) << a->getCachePath();
+    EXPECT_EQ(a->getSavePath(), (root / "game/terrain/hills/").string().c_str());
+    first->destroy();
+    second->destroy();
+    world->setEditor(false);
+    VoxelTerrain* game = VoxelTerrain::createTerrain("hills");
+    auto* files = dynamic_cast<QUADRON::VoxelStreamBlockFiles*>(game->getStream().get());
+    ASSERT_NE(files, nullptr);
+    EXPECT_FALSE(files->isUseCache());
+    EXPECT_EQ(files->getCachePath(), "");
+    game->destroy();
+}
+
+TEST_F(TerrainFixture, TicksRunTheServerStepOnlyWhileInTheSceneOncePerTerrain)
+{
+    int runs = 0;
+    for (int i = 0; i < 20; ++i)
+        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, runs));
+    QUADRON::Scene* scene = newScene();
+    QUADRON::Scene* other = newScene();
+    VoxelTerrain* terrain = VoxelTerrain::createTerrain("hills");
+    scene->tick();
+    EXPECT_EQ(runs, 0);
+
+    scene->setTerrain(terrain);
+    terrain->setParent(scene->getRoot());
+    addTerrain(other);
+    scene->tick();
+    other->tick();
+    EXPECT_EQ(runs, 2);
+
+    terrain->setParent(nullptr);
+    scene->tick();
+    EXPECT_EQ(runs, 2);
+    terrain->destroy();
+}
+
+TEST_F(TerrainFixture, ViewerBoxesFollowTheViewDistance)
+{
+    struct Case
+    {
+        std::int32_t distance;
+        ZEPH::Vector3 position;
+        VoxelBox box;
+    };
+    const Case cases[] = {
+        {128, {0, 0, 0}, {{-9, -9, -9}, {18, 18, 18}}},
+        {80, {0, 0, 0}, {{-6, -6, -6}, {12, 12, 12}}},
+        {300, {0, 0, 0}, {{-17, -17, -17}, {34, 34, 34}}},
+        {16, {40.5f, -0.5f, 16}, {{0, -3, -1}, {4, 4, 4}}},
+    };
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = addTerrain(scene);
+    // No stream: the boxes are worked out without loading anything.
+    terrain->setStream(nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        const std::uint64_t id = addViewer(scene, c.position, c.distance);
+        camera().setPosition(c.position);
+        scene->tick();
+        const QUADRON::TerrainViewer* viewer = terrain->findViewer(id);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->state.box, c.box);
+        EXPECT_EQ(viewer->state.viewDistance, std::min(c.distance, 256));
+        server->removeViewer(id);
+    }
+}
+
+TEST_F(TerrainFixture, OverlappingViewersKeepABlockUntilTheLastGoes)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = addTerrain(scene);
+    // Both stand at the camera: boxes [-2, 2) and [-3, 3) on every axis.
+    const std::uint64_t near = addViewer(scene, {0, 0, 0}, 16);
+    const std::uint64_t far = addViewer(scene, {0, 0, 0}, 32);
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 216); }));
+    EXPECT_EQ(terrain->getMeshMap()->get_block_count(), 216u);
+    EXPECT_EQ(terrain->getDataMap()->find_block({1, 1, 1})->m_viewerCount, 2);
+
+    // A viewer the server no longer has gives up its blocks.
+    server->removeViewer(far);
+    scene->tick();
+    EXPECT_NE(terrain->getDataMap()->find_block({1, 1, 1}), nullptr);
+    EXPECT_EQ(terrain->getDataMap()->find_block({2, 0, 0}), nullptr);
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 64u);
+    EXPECT_EQ(terrain->getMeshMap()->get_block_count(), 64u);
+    EXPECT_EQ(terrain->getDataMap()->find_block({1, 1, 1})->m_viewerCount, 1);
+    EXPECT_EQ(terrain->findViewer(far), nullptr);
+
+    server->setViewerRequiresVisuals(near, false);
+    scene->tick();
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
+    EXPECT_EQ(terrain->getMeshMap()->get_block_count(), 0u);
+    EXPECT_EQ(terrain->findViewer(near)->state.box, VoxelBox());
+}
+
+TEST_F(TerrainFixture, ABlockReleasedBeforeItsDataArrivedIsDroppedAndItsResultDiscarded)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = addTerrain(scene);
+    const std::uint64_t id = addViewer(scene, {0, 0, 0}, 16);
+    scene->tick();
+    EXPECT_EQ(terrain->getBlocksAwaitingData().size(), 64u);
+    server->removeViewer(id);
+    scene->tick();
+    EXPECT_TRUE(terrain->getBlocksAwaitingData().empty());
+    EXPECT_TRUE(terrain->getLoadQueue().empty());
+    for (int round = 0; round < 50; ++round)
+    {
+        scene->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
+    EXPECT_EQ(terrain->getMeshMap()->get_block_count(), 0u);
+}
+
+// A stream whose blocks come back at half the size.
+class ShrinkingStream : public QUADRON::VoxelStream
+{
+public:
+    void emerge_block(ZEPH::Ref<QUADRON::VoxelBuffer> buffer, const Vector3i&, std::int32_t) override
+    {
+        buffer->create(8, 8, 8);
+    }
+    void store_block(ZEPH::Ref<QUADRON::VoxelBuffer>, const Vector3i&, std::int32_t) override {}
+};
+
+TEST_F(TerrainFixture, AResultOfTheWrongSizeIsDropped)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = addTerrain(scene);
+    terrain->setStream(ZEPH::Ref<QUADRON::VoxelStream>(new ShrinkingStream()));
+    addViewer(scene, {0, 0, 0}, 16);
+    ASSERT_TRUE(tickUntil(scene, [&] { return terrain->getBlocksAwaitingData().empty(); }));
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
+}
+
+TEST_F(TerrainFixture, MeshBlocksWaitForTheirNeighboursAndEmptyOnesAreUpToDate)
+{
+    world->setEditor(true);
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = addTerrain(scene);
+    addViewer(scene, {0, 0, 0}, 16);
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64); }));
+    scene->tick();
+    // An empty terrain: the eight blocks with all 27 neighbours loaded have nothing to mesh.
+    std::size_t upToDate = 0;
+    for (const auto& block : terrain->getMeshMap()->blocks())
+    {
+        const Vector3i p = block->m_position;
+        const bool inner = p.x >= -1 && p.x <= 0 && p.y >= -1 && p.y <= 0 && p.z >= -1 && p.z <= 0;
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y << "," << p.z);
+        EXPECT_EQ(block->mesh_state(), inner ? 1 : 0);
+        EXPECT_EQ(terrain->getMeshMap()->is_indexed(block.get()), false);
+        upToDate += block->mesh_state() == 1;
+    }
+    EXPECT_EQ(upToDate, 8u);
+}
+
+TEST_F(TerrainFixture, RemovingTheFirstOfThreeViewersMovesTheLastIntoItsPlace)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = addTerrain(scene);
+    terrain->setStream(nullptr);
+    for (int i = 0; i < 3; ++i)
+        addViewer(scene, {0, 0, 0}, 16);
+    scene->tick();
+    ASSERT_EQ(terrain->getViewers().size(), 3u);
+    const std::uint64_t first = terrain->getViewers()[0].id;
+    const std::uint64_t last = terrain->getViewers()[2].id;
+    server->removeViewer(first);
+    scene->tick();
+    ASSERT_EQ(terrain->getViewers().size(), 2u);
+    EXPECT_EQ(terrain->getViewers()[0].id, last);
+    scene->tick();
+    EXPECT_EQ(terrain->getViewers().size(), 2u);
+    ASSERT_NE(terrain->findViewer(last), nullptr);
+    EXPECT_EQ(terrain->findViewer(last), &terrain->getViewers()[0]);
+}
+
+TEST_F(TerrainFixture, EditorMeshesTheHillsAndAppliesResultsWithinTheBudget)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64); }));
+    const auto settled = [&] {
+        std::size_t done = 0;
+        for (const auto& block : terrain->getMeshMap()->blocks())
+            done += block->mesh_state() == 1;
+        return done;
+    };
+    // Each mesh result reads the clock before it: at 30 ms a reading none fits in the 24 ms of a
+    // tick, so all four results of the hills' surface wait; at 10 ms two fit, in arrival order.
+    clock->stepMilliseconds = 30;
+    ASSERT_TRUE(tickUntil(scene, [&] { return terrain->getPendingMeshResultCount() == 4; }));
+    // The four solid blocks below were up to date at once.
+    EXPECT_EQ(settled(), 4u);
+    clock->stepMilliseconds = 10;
+    scene->tick();
+    EXPECT_EQ(terrain->getPendingMeshResultCount(), 2u);
+    EXPECT_EQ(settled(), 6u);
+    scene->tick();
+    EXPECT_EQ(terrain->getPendingMeshResultCount(), 0u);
+    EXPECT_EQ(settled(), 8u);
+    clock->stepMilliseconds = 0;
+    QUADRON::TerrainVertexManager& vertices = *world->getTerrainVertexManager();
+    std::size_t meshed = 0;
+    for (const auto& block : terrain->getMeshMap()->blocks())
+        meshed += vertices.getVertexData("hills", block->m_position).empty() ? 0 : 1;
+    // The four inner blocks at y = 0 hold the hills' surface.
+    EXPECT_EQ(meshed, 4u);
+    EXPECT_NE(world->getTerrainMeshManager()->findEntry("hills"), nullptr);
+
+    // Saving merges the blocks' collision mesh, which navigation gathers from the terrain.
+    world->getTerrainMeshManager()->saveAll();
+    ZEPH::NavigationGeometry merged;
+    ASSERT_TRUE(terrain->fillNavigationGeometry(&merged));
+    EXPECT_GT(merged.getTriangleCount(), 0);
+    QUADRON::NavigationMgr::registerClass();
+    auto* navigation = make<QUADRON::NavigationMgr>();
+    navigation->setParent(scene->getRoot());
+    EXPECT_EQ(navigation->getGeometry().getTriangleCount(), merged.getTriangleCount());
+}
+
+TEST_F(TerrainFixture, ATerrainDestroyedWithMeshTasksPendingIsNeverTouched)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    ASSERT_TRUE(tickUntil(scene, [&] {
+        for (const auto& block : terrain->getMeshMap()->blocks())
+            if (block->mesh_state() == 4)
+                return true;
+        return false;
+    }));
+    int runs = 0;
+    for (int i = 0; i < 400; ++i)
+        server->queue_spread_task(std::make_unique<BudgetTask>(*clock, runs));
+    // The meshes finish; each step applies their results as tasks behind the budget tasks.
+    for (int round = 0; round < 100; ++round)
+    {
+        server->process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    terrain->destroy();
+    sceneManager.processRemoveList();
+    LogCapture::install();
+    for (int round = 0; round < 400; ++round)
+        server->process();
+    EXPECT_GE(LogCapture::countContaining("Cancelling ApplyMeshUpdateTask, volume_id is invalid"), 1u);
+}
+}
+}
+
+namespace VoxelTerrainTest
+{
+namespace
+{
+// In the client's world, whose terrains take the meshes of their terrain mesh file; the
+// renderables each block is given are recorded by block and slot with their vertex counts.
+class ClientTerrainFixture : public TerrainFixture
+{
+protected:
+    using Renderables = std::map<std::pair<Vector3i, std::int32_t>, std::size_t>;
+
+    void SetUp() override
+    {
+        TerrainFixture::SetUp();
+        QUADRON::VoxelMeshBlock::setRenderableBuilder(
+            [this](QUADRON::VoxelRenderableSlots&, const QUADRON::VoxelMeshBlock& block,
+                   const std::vector<QUADRON::TerrainVertexDataInfo>& vertices, std::int32_t slot) {
+                built[{block.m_position, slot}] = vertices.size();
+            });
+    }
+    void TearDown() override
+    {
+        QUADRON::VoxelMeshBlock::setRenderableBuilder(nullptr);
+        TerrainFixture::TearDown();
+    }
+    std::unique_ptr<QUADRON::World> makeWorld() override { return std::make_unique<QUADRON::ClientFlagWorld>(); }
+
+    static std::size_t upToDate(VoxelTerrain& terrain)
+    {
+        std::size_t done = 0;
+        for (const auto& block : terrain.getMeshMap()->blocks())
+            done += block->mesh_state() == 1;
+        return done;
+    }
+
+    Renderables built;
+};
+
+TEST_F(ClientTerrainFixture, AGameTerrainDrawsTheMeshesTheEditorSaved)
+{
+    QUADRON::Scene* editorScene = newScene();
+    VoxelTerrain* editor = editorTerrainOverHills(editorScene);
+    ASSERT_TRUE(tickUntil(editorScene, [&] { return upToDate(*editor) == 8; }));
+    // The mesh file keeps each block's first surface: the game draws those (the water not).
+    Renderables fromEditor;
+    for (const auto& [place, count] : built)
+        if (place.second == 0)
+            fromEditor[place] = count;
+    ASSERT_EQ(fromEditor.size(), 4u);
+    world->getTerrainMeshManager()->saveAll();
+    world->getTerrainVertexManager()->saveAll();
+    for (const char* file : {"collision.xcs", "terrain.vert"})
+        ASSERT_TRUE(std::filesystem::exists(root / "game/terrain/hills" / file)) << file;
+    editor->destroy();
+    sceneManager.processRemoveList();
+
+    // The same folder under a name no manager has read yet: the game reads it from the files.
+    std::filesystem::copy(root / "game/terrain/hills", root / "game/terrain/copy", std::filesystem::copy_options::recursive);
+    world->setEditor(false);
+    built.clear();
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* game = addTerrain(scene, "copy");
+    ASSERT_TRUE(game->m_bMeshesLoaded);
+    QUADRON::TerrainVertexManager& vertices = *world->getTerrainVertexManager();
+    const Vector3i withoutVertices = fromEditor.begin()->first.first;
+    const std::size_t storedCount = vertices.getVertexData("copy", withoutVertices).size();
+    ASSERT_GT(storedCount, 0u);
+    vertices.setVertexData("copy", withoutVertices, {});
+    addViewer(scene, {0, 0, 0}, 16);
+    ASSERT_TRUE(tickUntil(scene, [&] { return upToDate(*game) == 4; }));
+
+    EXPECT_EQ(built, fromEditor);
+    // The block whose vertices were missing computed them and stored them.
+    EXPECT_EQ(vertices.getVertexData("copy", withoutVertices).size(), storedCount);
+    for (const auto& block : game->getMeshMap()->blocks())
+    {
+        SCOPED_TRACE(::testing::Message() << block->m_position.x << "," << block->m_position.y << "," << block->m_position.z);
+        const bool drawn = fromEditor.count({block->m_position, 0}) != 0;
+        EXPECT_EQ(block->mesh_state() == 1, drawn);
+    }
+}
+}
+}
