@@ -82,12 +82,8 @@ void Terrain::readNodeFile()
     {
         String text = stream->readAllAsString();
         stream.reset();
-        if (!applyNodeFile(text.data(), m_strNodeFileName.c_str()))
-        {
-            // A half-read file may have marked some holes already: start again without it.
-            for (TerrainBatch* batch : m_batches)
-                batch->buildTree();
-        }
+        // The parser reads the whole text before any leaf is marked: a broken file marks none.
+        applyNodeFile(text.data(), m_strNodeFileName.c_str());
     }
     m_bLodEnabled = !m_bEditingMode;
     for (TerrainBatch* batch : m_batches)
