@@ -71,7 +71,6 @@ public:
     void buildTree();
     TerrainBatchNode* getRoot() const { return m_pRoot.get(); }
     void setNeighbours(const std::array<TerrainBatch*, 4>& neighbours);
-    void setLodEnabled(bool on) { m_bLodEnabled = on; }
     void copyRootBox();
     const Box& getLoaderBox() const { return m_boundingBox; }
     // Fixes the levels, builds the drawn patches into arrays of exactly their size and hands
@@ -105,7 +104,6 @@ private:
     // The layer textures 1 to 4, then their normal maps.
     std::array<Texture*, 2 * LayerCount> m_textures{};
 
-    bool m_bLodEnabled = false;
     std::unique_ptr<TerrainBatchNode> m_pRoot;
     // +z, -z, -x, +x.
     std::array<TerrainBatch*, 4> m_neighbours{};

@@ -1,5 +1,13 @@
 // A batch's level-of-detail geometry: the loader thread builds the drawn patches of its tree,
 // the main thread takes the newest build with its box.
+//
+// Vertex, 44 bytes, host byte order, patch after patch, each patch's rows in order:
+//   0   3 x float32  position: (x * grid size, decoded height, z * grid size)
+//   12  3 x float32  normal: the terrain's sample normal, or (0, 1, 0) without them
+//   24  4 x uint8    colour: the batch's colour entry of the sample (r, g, b, a)
+//   28  2 x float32  texture coordinate: (x / W, z / H) over the whole terrain
+//   36  2 x float32  second texture coordinate: (0, 0)
+// Indices: uint16, three a triangle, counted from the batch's first vertex.
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainBatch.h"
 #include "engine/terrain/TerrainBatchNode.h"

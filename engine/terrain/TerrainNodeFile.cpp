@@ -1,5 +1,10 @@
-// The terrain's node file "<scene>_Terrain.node": the first element's i-th child marks the
-// holes of the i-th batch with attributes "x_z" = false, x and z the start of a 16-cell leaf.
+// The terrain's node file "<scene>_Terrain.node", XML, optionally after a UTF-8 byte-order mark:
+//   <AnyName>                          the document's first element
+//     <AnyName x_z="bool" .../>        one child a batch, row-major; names are not read
+// Attribute "x_z": x and z the start column and row (cells of the whole terrain) of a 16-cell
+// leaf of that batch; the value as the engine's boolean parser reads it, false for a hole.
+// Leaves not named exist; names that are no leaf of their batch, and children beyond the
+// batch count, are ignored.
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
@@ -86,8 +91,6 @@ void Terrain::readNodeFile()
         applyNodeFile(text.data(), m_strNodeFileName.c_str());
     }
     m_bLodEnabled = !m_bEditingMode;
-    for (TerrainBatch* batch : m_batches)
-        batch->setLodEnabled(m_bLodEnabled);
     if (m_bLodEnabled)
         m_bUpdatePending = true;
     linkBatches();
