@@ -46,7 +46,8 @@ TEST(TerrainLodCracks, WritesTheBuiltTrianglesOut)
         f.terrain.runFirstPass();
         for (const Vector3& view : views)
         {
-            ASSERT_TRUE(f.terrain.checkView(view) || view == Vector3(0.0f, 0.0f, 0.0f));
+            // Every view is more than 10 units from the one before.
+            ASSERT_TRUE(f.terrain.checkView(view));
             std::uint32_t triangles = 0;
             for (TerrainBatch* batch : f.terrain.getBatches())
             {
