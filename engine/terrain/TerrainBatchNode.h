@@ -36,9 +36,9 @@ public:
 
     // The box over the samples and, for a leaf, the roughness per level; children first.
     void computeBounds();
-    // Leaves only: the level their roughness alone asks for.
+    // Each present leaf below takes the level its roughness alone asks for.
     void setFirstLevels();
-    // Leaves only: the level for a view at this position.
+    // Each present leaf below takes its level for a view at this position; holes keep theirs.
     void selectLevels(const Vector3& view);
     // Children before parents: four equal children give their level, else the children draw.
     void merge();
