@@ -122,22 +122,6 @@ bool Scene::initBatch(const String& directory)
     return true;
 }
 
-std::int32_t Scene::mergeGameObject(const String& resource, const Matrix4& world, GameObject* object)
-{
-    // No merged model entity takes placements yet: every object draws on its own.
-    (void)resource;
-    (void)world;
-    (void)object;
-    return -1;
-}
-
-void Scene::addMergedInstance(const String& resource, std::int32_t index, std::int32_t level)
-{
-    (void)resource;
-    (void)index;
-    (void)level;
-}
-
 bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool useGroundPlane) const
 {
     // The terrain answers everywhere: outside its area with its minimum height.
@@ -196,6 +180,7 @@ void Scene::DestroyScene()
     m_objectsByName.clear();
     m_unzoned.clear();
     m_collected.clear();
+    destroyMergedEntities();
     delete m_pTerrain;
     m_pTerrain = nullptr;
     for (Zoom* zone : m_zones)
