@@ -137,6 +137,10 @@ public:
     const std::set<std::int32_t>& getVisiblePvsIds() const { return m_visiblePvsIds; }
     Texture* getEnvironmentMap() const { return m_pEnvironmentMap; }
     Terrain* getTerrain() const { return m_pTerrain; }
+    // The terrain's loader thread, when the scene has a terrain: the client map starts it
+    // when it becomes the active map and stops it when it closes.
+    void startTerrainLoaderThread();
+    void stopTerrainLoaderThread();
     void setTerrainRendering(bool on) { m_bTerrainRendering = on; }
     bool getGrassFlag() const { return m_nGrassFlag != 0; }
     const String& getGrassTextureName() const { return m_strGrassTextureName; }

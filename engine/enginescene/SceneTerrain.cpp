@@ -4,6 +4,8 @@
 #include "engine/enginescene/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
+#include "engine/root/Root.h"
+#include "engine/scenerender/SceneManager.h"
 #include "engine/stream/DataStream.h"
 #include "engine/terrain/Terrain.h"
 
@@ -49,6 +51,27 @@ Terrain* Scene::createTerrain(const TerrainSettings& settings, rapidxml::xml_nod
         terrain->importData(*data);
     else
         terrain->initWithoutData();
+    terrain->setNodeFileName(m_strDirectory + m_strName + "_Terrain.node");
+    const Root* root = Root::Instance();
+    terrain->setEditingMode(root != nullptr && root->isEditor());
+    terrain->setViewSource(
+        []
+        {
+            const SceneManager* manager = SceneManager::Instance();
+            return manager != nullptr ? manager->getPublishedEyePosition() : Vector3(0.0f, 0.0f, 0.0f);
+        });
     return terrain;
+}
+
+void Scene::startTerrainLoaderThread()
+{
+    if (m_pTerrain != nullptr)
+        m_pTerrain->startLoaderThread();
+}
+
+void Scene::stopTerrainLoaderThread()
+{
+    if (m_pTerrain != nullptr)
+        m_pTerrain->stopLoaderThread();
 }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -324,6 +325,8 @@ public:
     void setDeltaPosition(const Vector3& delta);
     const Vector3& getDeltaPosition() const { return m_deltaPosition; }
     void updateEyePosition();
+    // The eye position of the last refresh, for other threads: one consistent copy a call.
+    Vector3 getPublishedEyePosition() const;
 
     // Scene settings.
     void setEnableLightBake(bool on);
@@ -381,6 +384,8 @@ private:
     std::unordered_map<std::int32_t, SpotLight> m_virtualSpotLights;
     std::vector<std::set<std::int32_t>> m_virtualLightIdSets;
     FogBlock m_fog;
+    mutable std::mutex m_publishedEyeMutex;
+    Vector3 m_publishedEye{0.0f, 0.0f, 0.0f};
     Matrix4 m_shadowMatrices[ShadowCascadeCount];
     float m_shadowCascadeValues[ShadowCascadeCount] = {0.0f, 0.0f, 0.0f, 0.0f};
     SceneSettings m_sceneSettings;

@@ -256,6 +256,15 @@ void SceneManager::updateEyePosition()
     m_fog.eyeWorldPosition[1] = camera.y + m_deltaPosition.y;
     m_fog.eyeWorldPosition[2] = camera.z + m_deltaPosition.z;
     m_fog.eyeWorldPosition[3] = 1.0f;
+    // The terrain's loader thread reads it between frames.
+    std::lock_guard<std::mutex> lock(m_publishedEyeMutex);
+    m_publishedEye = Vector3(m_fog.eyeWorldPosition[0], m_fog.eyeWorldPosition[1], m_fog.eyeWorldPosition[2]);
+}
+
+Vector3 SceneManager::getPublishedEyePosition() const
+{
+    std::lock_guard<std::mutex> lock(m_publishedEyeMutex);
+    return m_publishedEye;
 }
 
 void SceneManager::setEnableLightBake(bool on)

@@ -4,6 +4,7 @@
 #include "engine/terrain/QDTerrainCollishShape.h"
 #include "engine/terrain/TerrainBatch.h"
 #include "engine/terrain/TerrainHeightDecode.h"
+#include "engine/thread/UThread.h"
 
 namespace ZEPH
 {
@@ -65,6 +66,8 @@ void Terrain::releaseBatches()
 
 void Terrain::unload()
 {
+    // The thread reads the batches and the heights.
+    stopLoaderThread();
     // The shape reads the heights: it goes before them.
     m_pCollisionShape.reset();
     m_pSampleNormals.reset();

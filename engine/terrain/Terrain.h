@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ namespace ZEPH
 class QDTerrainCollishShape;
 class Scene;
 class TerrainBatch;
+class UThread;
 
 // The height-map terrain of an engine scene: rows x columns square batches over one height
 // grid, made by the scene while it reads its scene file and its "_Terrain.data". The game
@@ -67,7 +69,7 @@ public:
     // Written once by the loader thread's first pass, read by the main thread's queries.
     void setMinHeight(float value) { m_fMinHeight.store(value, std::memory_order_release); }
     float getMinHeight() const { return m_fMinHeight.load(std::memory_order_acquire); }
-    float getMaxHeight() const { return m_fMaxHeight; }
+    float getMaxHeight() const { return m_fMaxHeight.load(std::memory_order_acquire); }
     const String& getDefaultTexture() const { return m_strDefaultTexture; }
     const String& getMaskTexture() const { return m_strMaskTexture; }
     const std::vector<TerrainBatch*>& getBatches() const { return m_batches; }
@@ -88,7 +90,37 @@ public:
     Scene* getScene() const { return m_pScene; }
     const Box& getBoundingBox() const { return m_boundingBox; }
 
+    // Level of detail and its loader thread "TerrainMission". The scene names the node file,
+    // says whether the engine edits (then every leaf is drawn at full detail) and gives the
+    // view position, a consistent copy for each check of the thread.
+    using ViewSource = std::function<Vector3()>;
+    void setNodeFileName(const String& name) { m_strNodeFileName = name; }
+    const String& getNodeFileName() const { return m_strNodeFileName; }
+    void setEditingMode(bool on) { m_bEditingMode = on; }
+    void setViewSource(ViewSource source) { m_viewSource = std::move(source); }
+    bool isLodEnabled() const { return m_bLodEnabled; }
+    // Stops a running thread first, then starts a new one.
+    void startLoaderThread();
+    // Returns within one check and one sleep of the thread.
+    void stopLoaderThread();
+    bool isLoaderThreadRunning() const;
+    // The loader's steps, also run by tests on their own thread. The first pass reads the
+    // node file (absent when it cannot be read or parsed) and builds every batch once.
+    void runFirstPass();
+    // One check: a new level choice and a rebuild of every batch when an update is pending
+    // or the view has moved far enough. Answers whether it rebuilt.
+    bool checkView(const Vector3& view);
+    // The node file's text, parsed in place; false (logged) when it is not XML.
+    bool applyNodeFile(char* text, const char* name);
+    // Neighbouring leaves differ by at most the maximum level step.
+    void limitNeighbourLevels();
+
 private:
+    static void loaderBody(Terrain* terrain, const std::atomic<bool>& stop);
+    void readNodeFile();
+    void linkBatches();
+    void updateBoxFromBatches();
+    void mergeAndRebuild();
     void computeSampleNormals();
     void readBatchColours(DataStream* stream);
     void releaseBatches();
@@ -99,7 +131,7 @@ private:
     std::int16_t m_nLeafSize = 16;
     std::int16_t m_nLevelCount = 5;
     std::int16_t m_nMaxLevelStep = 1;
-    float m_fMaxHeight = 0.0f;
+    std::atomic<float> m_fMaxHeight{0.0f};
     std::atomic<float> m_fMinHeight{0.0f};
     float m_fTextureFarThreshold = 1.25f;
     float m_fTextureThreshold = 0.5f;
@@ -117,6 +149,10 @@ private:
     std::map<String, float> m_layerScales;
     float m_fDiffuseBoost = 1.0f;
     bool m_bFirstPassDone = false;
+    std::unique_ptr<UThread> m_pLoaderThread;
+    String m_strNodeFileName;
+    bool m_bEditingMode = false;
+    ViewSource m_viewSource;
 };
 
 // Inlined into its callers: the ocean and the ground query ask it for many points a frame,

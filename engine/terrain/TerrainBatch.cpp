@@ -1,6 +1,7 @@
 #include "engine/terrain/TerrainBatch.h"
 
 #include "engine/stream/DataStream.h"
+#include "engine/terrain/TerrainBatchNode.h"
 #include "engine/util/StringUtil.h"
 
 #include <rapidxml/rapidxml.hpp>

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/math/Box.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace rapidxml
@@ -19,6 +23,7 @@ namespace ZEPH
 class DataStream;
 class Terrain;
 class Texture;
+class TerrainBatchNode;
 
 // One square batch of a terrain with what the terrain files say of it: its four texture
 // layers, their UV scales, the mask and light-map fields, and a colour per vertex.
@@ -60,7 +65,34 @@ public:
     Texture* getNormalMap(std::int32_t layer) const { return m_textures[std::size_t(LayerCount + layer)]; }
     Terrain* getTerrain() const { return m_pTerrain; }
 
+    // Level of detail, loader thread: the quadtree (made anew, every leaf present), its
+    // neighbour batches and roots, the box copied from the root at every level update.
+    static constexpr std::uint32_t VertexStride = 44;
+    void buildTree();
+    TerrainBatchNode* getRoot() const { return m_pRoot.get(); }
+    void setNeighbours(const std::array<TerrainBatch*, 4>& neighbours);
+    void copyRootBox();
+    const Box& getLoaderBox() const { return m_boundingBox; }
+    // Fixes the levels, builds the drawn patches into arrays of exactly their size and hands
+    // them to the main thread with the box, replacing any build it has not taken yet.
+    void rebuildGeometry();
+
+    // Main thread: the newest handed-over build, when there is one, becomes the current one.
+    // Answers whether it took one.
+    bool takeGeometry();
+    const std::uint8_t* getVertices() const { return m_currentVertices.get(); }
+    std::uint32_t getVertexCount() const { return m_nCurrentVertexCount; }
+    const std::uint16_t* getIndices() const { return m_currentIndices.get(); }
+    std::uint32_t getIndexCount() const { return m_nCurrentIndexCount; }
+    // The box of the current build, the main thread's own copy for culling.
+    const Box& getBoundingBox() const { return m_currentBox; }
+
 private:
+    void countNode(const TerrainBatchNode* node);
+    void buildNode(const TerrainBatchNode* node);
+    void writePatchVertices(const TerrainBatchNode* node, std::int32_t t, std::int32_t step);
+    void handOver();
+
     std::int16_t m_nStartColumn;
     std::int16_t m_nStartRow;
     std::array<String, LayerCount> m_layerNames;
@@ -71,5 +103,26 @@ private:
     Terrain* m_pTerrain;
     // The layer textures 1 to 4, then their normal maps.
     std::array<Texture*, 2 * LayerCount> m_textures{};
+
+    std::unique_ptr<TerrainBatchNode> m_pRoot;
+    // +z, -z, -x, +x.
+    std::array<TerrainBatch*, 4> m_neighbours{};
+    Box m_boundingBox;
+    std::unique_ptr<std::uint8_t[]> m_buildVertices;
+    std::unique_ptr<std::uint16_t[]> m_buildIndices;
+    std::uint32_t m_nBuildVertexCount = 0;
+    std::uint32_t m_nBuildIndexCount = 0;
+    std::unique_ptr<std::uint8_t[]> m_pendingVertices;
+    std::uint32_t m_nPendingVertexCount = 0;
+    std::unique_ptr<std::uint16_t[]> m_pendingIndices;
+    std::uint32_t m_nPendingIndexCount = 0;
+    Box m_pendingBox;
+    std::atomic<bool> m_bNewData{false};
+    std::mutex m_geometryMutex;
+    std::unique_ptr<std::uint8_t[]> m_currentVertices;
+    std::uint32_t m_nCurrentVertexCount = 0;
+    std::unique_ptr<std::uint16_t[]> m_currentIndices;
+    std::uint32_t m_nCurrentIndexCount = 0;
+    Box m_currentBox;
 };
 }

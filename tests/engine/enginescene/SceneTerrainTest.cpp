@@ -3,6 +3,7 @@
 
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainBatch.h"
+#include "engine/terrain/TerrainBatchNode.h"
 
 #include <gtest/gtest.h>
 
@@ -212,5 +213,41 @@ TEST_F(SceneTerrain, SizesThatWouldOverrunTheGridAreRefused)
     auto widest = load(terrainScene(sizes(2047, 0) + "<LayerScale/>", "16"));
     ASSERT_NE(widest->getTerrain(), nullptr);
     EXPECT_EQ(widest->getTerrain()->getXExtent(), 32752);
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+// The leaves marked as holes after the scene's loader thread ran its first pass.
+int holesAfterFirstPass(TestScene& scene)
+{
+    scene.startTerrainLoaderThread();
+    scene.stopTerrainLoaderThread();
+    int holes = 0;
+    for (const TerrainBatch* batch : scene.getTerrain()->getBatches())
+        for (const TerrainBatchNode* leaf : batch->getRoot()->children)
+            holes += leaf->present ? 0 : 1;
+    return holes;
+}
+}
+
+TEST_F(SceneTerrain, TheLoaderThreadReadsTheNodeFileBesideTheScene)
+{
+    files.write("s_Terrain.node", "\xEF\xBB\xBF<T><B 0_0=\"false\" 16_16=\"false\"/><B 48_0=\"false\"/></T>");
+    auto scene = load(terrainScene(sizes(2, 1) + "<LayerScale/>", "32"));
+    ASSERT_NE(scene->getTerrain(), nullptr);
+    EXPECT_EQ(holesAfterFirstPass(*scene), 3);
+    EXPECT_TRUE(scene->getTerrain()->isLodEnabled());
+}
+
+TEST_F(SceneTerrain, ABrokenNodeFileIsLoggedAndEveryLeafKept)
+{
+    files.write("s_Terrain.node", "<T><B 0_0=\"false\"/><B 48_0=");
+    auto scene = load(terrainScene(sizes(2, 1) + "<LayerScale/>", "32"));
+    ASSERT_NE(scene->getTerrain(), nullptr);
+    EXPECT_EQ(holesAfterFirstPass(*scene), 0);
+    EXPECT_EQ(logged("terrain node file [s_Terrain.node] is not XML"), 1);
 }
 }

@@ -171,6 +171,8 @@ TEST_F(SceneManagerQueues, InitializeSetsUpTheCamerasListenerAndRootNode)
     main->setPosition(Vector3(1.0f, 2.0f, 3.0f));
     m_pScene->setDeltaPosition(Vector3(10.0f, 0.0f, -5.0f));
     expectColumn(m_pScene->fog().eyeWorldPosition, {11.0f, 2.0f, -2.0f, 1.0f});
+    // Other threads read the refreshed position as one copy.
+    EXPECT_EQ(m_pScene->getPublishedEyePosition(), Vector3(11.0f, 2.0f, -2.0f));
 }
 
 TEST_F(SceneManagerQueues, InitializeFillsTheLightBlock)
