@@ -68,8 +68,14 @@ void GUIButton::SetNormalImage(const GUIString& name)
 
 void GUIButton::SetHexagonImage(const GUIString& main, const GUIString& side)
 {
-    m_hexagon.SetImageName(main);
+    SetHexagonTopImage(main);
     m_hexagon.SetImageSideName(side);
+}
+
+void GUIButton::SetHexagonTopImage(const GUIString& name)
+{
+    m_hexagon.SetImageName(name);
+    m_bHexagon = m_hexagon.HasImage();
 }
 
 void GUIButton::SetTextColor(const Color& colour)
@@ -108,7 +114,7 @@ bool GUIButton::SetPropertyById(std::int32_t id, const GUIString& value)
         m_renderText.SetRenderOffset(offset.x, offset.y);
         return true;
     }
-    case P::HexgonTopImage: m_hexagon.SetImageName(value); return true;
+    case P::HexgonTopImage: SetHexagonTopImage(value); return true;
     case P::HexgonSideImage: m_hexagon.SetImageSideName(value); return true;
     case P::HexgonOverlayerImage: m_hexagon.SetImageOverlayerName(value); return true;
     case P::HexgonTopColor:
@@ -185,7 +191,7 @@ void GUIButton::DrawSelf()
 {
     const Rect& clip = GetClippedOuterRect();
     const Rect& area = GetUnclippedOuterRect();
-    if (m_hexagon.HasImage())
+    if (m_bHexagon)
         m_hexagon.Draw(this, clip);
     else
     {
@@ -201,7 +207,9 @@ void GUIButton::DrawSelf()
     }
     Color text = GetWindowTextColor();
     text.a = GetAlpha();
-    m_renderText.SetTextColor(text);
+    // Asked here first: a frame draws thousands of unchanged captions.
+    if (!(m_renderText.GetTextColor() == text))
+        m_renderText.SetTextColor(text);
     m_renderText.DrawGUIText(area, this, false, ColourRect(text), Vector4(GetRotate(), GetRotateY(), GetRotateX(), 0.0f));
     m_renderText.SetTextScale(m_fTextScale);
 }

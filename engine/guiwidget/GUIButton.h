@@ -60,12 +60,11 @@ protected:
     void PlayTouchSound();
 
 private:
+    void SetHexagonTopImage(const GUIString& name);
     void HexagonColours(const Color* top, const Color* side, const Color* overlay);
 
-    GUIRenderText m_renderText;
-    GUIRenderImage m_normalImage;
-    GUIRenderImage m_pushedImage;
-    GUIRenderHexagon m_hexagon;
+    // What every frame reads first, then the caption and the normal image: a frame over many
+    // buttons reads the lines of the hexagon only for those that have one.
     Color m_pushBrightness{0.25f, 0.25f, 0.25f, 0.0f};
     float m_fTextScale = 1.0f;
     std::uint32_t m_pressTime = 0;
@@ -73,5 +72,11 @@ private:
     std::int32_t m_mirroredWrapping = 0;
     bool m_bPressed = false;
     bool m_bPushBrightnessEnable = false;
+    // Whether the hexagon has its main image, kept beside the flags.
+    bool m_bHexagon = false;
+    GUIRenderText m_renderText;
+    GUIRenderImage m_normalImage;
+    GUIRenderImage m_pushedImage;
+    GUIRenderHexagon m_hexagon;
 };
 }
