@@ -2,6 +2,7 @@
 
 #include "engine/gui/EventArgs.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
+#include "engine/guiwidget/GUIHexagonProperty.h"
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
@@ -89,13 +90,6 @@ GUIString GUIButton::GetImageName() const
     return m_bPressed ? m_pushedImage.GetImageName() : m_normalImage.GetImageName();
 }
 
-void GUIButton::HexagonColours(const Color* top, const Color* side, const Color* overlay)
-{
-    m_hexagon.SetColours(top != nullptr ? *top : m_hexagon.GetTopColour(),
-                         side != nullptr ? *side : m_hexagon.GetSideColour(),
-                         overlay != nullptr ? *overlay : m_hexagon.GetOverlayColour());
-}
-
 bool GUIButton::SetPropertyById(std::int32_t id, const GUIString& value)
 {
     using namespace PropertyText;
@@ -114,34 +108,17 @@ bool GUIButton::SetPropertyById(std::int32_t id, const GUIString& value)
         m_renderText.SetRenderOffset(offset.x, offset.y);
         return true;
     }
-    case P::HexgonTopImage: SetHexagonTopImage(value); return true;
-    case P::HexgonSideImage: m_hexagon.SetImageSideName(value); return true;
-    case P::HexgonOverlayerImage: m_hexagon.SetImageOverlayerName(value); return true;
-    case P::HexgonTopColor:
-    {
-        const Color colour = readColour(value);
-        HexagonColours(&colour, nullptr, nullptr);
-        return true;
-    }
-    case P::HexgonSideColor:
-    {
-        const Color colour = readColour(value);
-        HexagonColours(nullptr, &colour, nullptr);
-        return true;
-    }
-    case P::HexgonOverlayerColor:
-    {
-        const Color colour = readColour(value);
-        HexagonColours(nullptr, nullptr, &colour);
-        return true;
-    }
     case P::TextHorzAlignment: m_renderText.SetTextHorzAlign(readAlignment(value, "Left", "Right", 1)); return true;
     case P::TextVertAlignment: m_renderText.SetTextVertAlign(readAlignment(value, "Top", "Bottom", 1)); return true;
     case P::PushBrightnessEnable: m_bPushBrightnessEnable = readBool(value); return true;
     case P::PushBrightness: m_pushBrightness = readColour(value); return true;
     case P::MirroredWrappingType: readMirroredWrapping(value, m_mirroredWrapping); return true;
-    default: return GUIWindow::SetPropertyById(id, value);
+    default: break;
     }
+    if (!HexagonProperty::set(m_hexagon, id, value))
+        return GUIWindow::SetPropertyById(id, value);
+    m_bHexagon = m_hexagon.HasImage();
+    return true;
 }
 
 bool GUIButton::GetProperty(const GUIString& name, GUIString& value) const
@@ -149,7 +126,8 @@ bool GUIButton::GetProperty(const GUIString& name, GUIString& value) const
     using namespace PropertyText;
     if (GUIWindow::GetProperty(name, value))
         return true;
-    switch (idOf(name))
+    const std::int32_t id = idOf(name);
+    switch (id)
     {
     case P::BtnTextColor: value = writeColour(m_renderText.GetTextColor()); return true;
     case P::NormalImage: value = m_normalImage.GetImageName(); return true;
@@ -159,12 +137,6 @@ bool GUIButton::GetProperty(const GUIString& name, GUIString& value) const
     case P::TextBorder: value = writeBool(m_renderText.IsBordered()); return true;
     case P::TextBorderColor: value = writeColour(m_renderText.GetBorderColor()); return true;
     case P::TextRenderOffset: value = writeFloats2(m_renderText.GetRenderOffset()); return true;
-    case P::HexgonTopImage: value = m_hexagon.GetTopName(); return true;
-    case P::HexgonTopColor: value = writeColour(m_hexagon.GetTopColour()); return true;
-    case P::HexgonSideImage: value = m_hexagon.GetSideName(); return true;
-    case P::HexgonSideColor: value = writeColour(m_hexagon.GetSideColour()); return true;
-    case P::HexgonOverlayerImage: value = m_hexagon.GetOverlayerName(); return true;
-    case P::HexgonOverlayerColor: value = writeColour(m_hexagon.GetOverlayColour()); return true;
     case P::TextHorzAlignment: value = alignmentName(m_renderText.GetTextHorzAlign(), "Left", "Right"); return true;
     case P::TextVertAlignment: value = alignmentName(m_renderText.GetTextVertAlign(), "Top", "Bottom"); return true;
     case P::PushBrightnessEnable: value = writeBool(m_bPushBrightnessEnable); return true;
@@ -172,7 +144,7 @@ bool GUIButton::GetProperty(const GUIString& name, GUIString& value) const
     case P::MirroredWrappingType: value = mirroredWrappingName(m_mirroredWrapping); return true;
     // Readable only: scripts set it with SetTextScale.
     case P::TextScale: value = writeFloat(m_fTextScale); return true;
-    default: return false;
+    default: return HexagonProperty::get(m_hexagon, id, value);
     }
 }
 

@@ -61,7 +61,6 @@ protected:
 
 private:
     void SetHexagonTopImage(const GUIString& name);
-    void HexagonColours(const Color* top, const Color* side, const Color* overlay);
 
     // What every frame reads first, then the caption and the normal image: a frame over many
     // buttons reads the lines of the hexagon only for those that have one.

@@ -17,12 +17,6 @@ constexpr Row kProgressRows[] = {
     {"Progress", KindFloat},        {"ProgressBackImage", KindImage}, {"ProgressImage", KindImage},
     {"ProgressHeaderImage", KindImage}, {"ProgressVetical", KindBool}, {"ProgressDirectionReverse", KindBool},
 };
-
-Rect intersection(const Rect& a, const Rect& b)
-{
-    return Rect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom));
-}
 }
 
 void GUIProgressBar::SetProgress(float value)
@@ -109,7 +103,7 @@ void GUIProgressBar::DrawSelf()
     const float fillH = m_bVertical ? m_fProgress * h : h;
     const Rect fill = m_bDirectionReverse ? Rect(area.right - fillW, area.bottom - fillH, area.right, area.bottom)
                                           : Rect(area.left, area.top, area.left + fillW, area.top + fillH);
-    const Rect revealed = intersection(fill, clip);
+    const Rect revealed = Rect::intersect(fill, clip);
     if (revealed.getWidth() > 0.0f && revealed.getHeight() > 0.0f)
         draw(m_progressImage, area, revealed);
 

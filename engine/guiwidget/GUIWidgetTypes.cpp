@@ -5,6 +5,7 @@
 #include "engine/guiwidget/GUIProgressBar.h"
 #include "engine/guiwidget/GUIRadioButton.h"
 #include "engine/guiwidget/GUISlider.h"
+#include "engine/guiwidget/GUIStaticImage.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
 
@@ -27,6 +28,7 @@ void registerWidget(const GUIWindowType& type)
 
 void registerWidgetTypes()
 {
+    registerWidget<GUIStaticImage>(GUIWindowTypes::StaticImage);
     registerWidget<GUIStaticText>(GUIWindowTypes::StaticText);
     registerWidget<GUIButton>(GUIWindowTypes::Button);
     registerWidget<GUICheckBox>(GUIWindowTypes::CheckBox);
