@@ -164,7 +164,7 @@ void GUIStaticImage::RequestTextureLoad()
             if (m_pTexture == nullptr || m_pTexture->getName() != name)
                 return true;
             if (m_bTextureUnreadable)
-                SetImage(GUIString());
+                ClearAfterFailedLoad();
             else
                 FinishTexture();
             return true;
@@ -175,6 +175,17 @@ void GUIStaticImage::RequestTextureLoad()
                 m_bTextureUnreadable = true;
             return true;
         });
+}
+
+void GUIStaticImage::ClearAfterFailedLoad()
+{
+    // As SetImage with an empty name, without cancelling the load that is answering now.
+    TextureManager::giveBack(m_pTexture);
+    m_pTexture = nullptr;
+    m_bTextureUnreadable = false;
+    m_imageName = GUIString();
+    m_image.SetImageName(GUIString());
+    Invalidate();
 }
 
 void GUIStaticImage::SetImageUrl(const GUIString& url)

@@ -59,6 +59,7 @@ private:
     void UseTextureFile(const String& name, bool cacheFile);
     void FinishTexture();
     void RequestTextureLoad();
+    void ClearAfterFailedLoad();
     void LoadFromCacheFile(const GUIString& path);
     void DrawTextureQuad();
 
