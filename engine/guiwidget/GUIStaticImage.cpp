@@ -5,6 +5,7 @@
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwidget/GUIHexagonProperty.h"
+#include "engine/guiwidget/GUIStaticImageEvent.h"
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
@@ -71,6 +72,8 @@ GUIStaticImage::GUIStaticImage(const GUIWindowType& type, const GUIString& name)
 GUIStaticImage::~GUIStaticImage()
 {
     ReleaseHeldTexture();
+    if (m_pDownloadWait != nullptr)
+        m_pDownloadWait->ForgetOwner();
     if (AsyncImageLoader* loader = AsyncImageLoader::Instance())
         loader->cancelOwner(this);
 }
@@ -108,6 +111,12 @@ void GUIStaticImage::SetImage(const GUIString& name)
         return;
     m_imageName = name;
     ReleaseHeldTexture();
+    // The newest name wins: an earlier wait would show its picture over this one.
+    if (m_pDownloadWait != nullptr)
+    {
+        m_pDownloadWait->ForgetOwner();
+        m_pDownloadWait = nullptr;
+    }
     const String file(name.c_str());
     if (resourceExists(file))
     {
@@ -116,8 +125,25 @@ void GUIStaticImage::SetImage(const GUIString& name)
         UseTextureFile(chosen, false);
     }
     else
+    {
         m_image.SetImageName(name);
+        if (m_download.download(file))
+            WaitForDownload(name);
+    }
     Invalidate();
+}
+
+void GUIStaticImage::WaitForDownload(const GUIString& name)
+{
+    m_imageName = GUIString();
+    StreamThread* stream = StreamThread::Instance();
+    if (stream == nullptr || !stream->IsRunning())
+        return;
+    m_pDownloadWait = new GUIStaticImageEvent(this, name);
+    // A thread that is stopping takes nothing; one that answers at once has deleted the wait,
+    // which cleared the pointer.
+    if (stream->AddRequest(m_pDownloadWait, false) == 0 && m_pDownloadWait != nullptr)
+        delete m_pDownloadWait;
 }
 
 void GUIStaticImage::UseTextureFile(const String& name, bool cacheFile)

@@ -4,9 +4,11 @@
 #include "engine/guiimage/GUIRenderImage.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/memory/String.h"
+#include "engine/resource/ResourceDownload.h"
 
 namespace ZEPH
 {
+class GUIStaticImageEvent;
 class Texture;
 
 // The picture: an imageset image (with an optional overlay image on top), a texture file of
@@ -27,7 +29,8 @@ public:
     void OnVisibilityChanged() override;
 
     // A resource file becomes a texture ("_china.png" in place of ".png" where the "IsChina"
-    // global property asks and that file exists); any other name is an imageset image.
+    // global property asks and that file exists); any other name is an imageset image, and a
+    // missing resource the download service fetches is shown once it has arrived.
     void SetImage(const GUIString& name);
     // An address of a picture that is not a GIF: kept as given, "https" included, and downloaded
     // by the image manager unless it has it.
@@ -51,6 +54,13 @@ public:
     Texture* GetTexture() const { return m_pTexture; }
     const GUIRenderImage& GetRenderImage() const { return m_image; }
     const GUIRenderImage& GetOverlayRenderImage() const { return m_overlay; }
+    GUIStaticImageEvent* GetDownloadWait() const { return m_pDownloadWait; }
+    // The wait ends or goes.
+    void ForgetDownloadWait(const GUIStaticImageEvent* wait)
+    {
+        if (m_pDownloadWait == wait)
+            m_pDownloadWait = nullptr;
+    }
 
 private:
     // Delayed: through the texture manager's release pool.
@@ -62,6 +72,8 @@ private:
     void ClearAfterFailedLoad();
     void LoadFromCacheFile(const GUIString& path);
     void DrawTextureQuad();
+    // A download of the name started: the image waits for it unless it waits already.
+    void WaitForDownload(const GUIString& name);
 
     GUIRenderImage m_image;
     GUIRenderImage m_overlay;
@@ -72,6 +84,9 @@ private:
     Color m_overlayColour{1.0f, 1.0f, 1.0f, 1.0f};
     Rect m_textureUV{0.0f, 0.0f, 1.0f, 1.0f};
     Texture* m_pTexture = nullptr;
+    ResourceDownload m_download;
+    // The one outstanding wait, owned by the stream thread's queue.
+    GUIStaticImageEvent* m_pDownloadWait = nullptr;
     std::int32_t m_mirroredWrapping = 0;
     bool m_bRenderAsBlock = false;
     bool m_bUrlPending = false;
