@@ -124,13 +124,26 @@ void GUIStaticImage::SetImage(const GUIString& name)
         m_imageName = chosen.c_str();
         UseTextureFile(chosen, false);
     }
-    else
+    else if (!UseHeldTexture(file))
     {
         m_image.SetImageName(name);
         if (m_download.download(file))
             WaitForDownload(name);
     }
     Invalidate();
+}
+
+bool GUIStaticImage::UseHeldTexture(const String& name)
+{
+    TextureManager* textures = TextureManager::Instance();
+    // The manager holds only textures.
+    auto* held = textures != nullptr ? static_cast<Texture*>(textures->getByName(name)) : nullptr;
+    if (held == nullptr)
+        return false;
+    held->addRef();
+    m_pTexture = held;
+    FinishTexture();
+    return true;
 }
 
 void GUIStaticImage::WaitForDownload(const GUIString& name)

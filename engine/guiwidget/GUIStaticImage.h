@@ -67,6 +67,8 @@ private:
     void ReleaseHeldTexture();
     // A texture file, or a file of the image cache (cacheFile), taken from the texture manager.
     void UseTextureFile(const String& name, bool cacheFile);
+    // A texture of the name the texture manager holds already, with a reference of the image's.
+    bool UseHeldTexture(const String& name);
     void FinishTexture();
     void RequestTextureLoad();
     void ClearAfterFailedLoad();
