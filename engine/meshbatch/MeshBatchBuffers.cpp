@@ -82,6 +82,7 @@ void TextureSetInfo::releaseBuffers()
     }
     batchInputs.clear();
     frameList.clear();
+    frameSettled = false;
 }
 
 inline TextureSetInfo* MeshBatchRenderer::slotOf(const RenderInput& input, std::int32_t type, std::int32_t page,
@@ -122,6 +123,7 @@ bool MeshBatchRenderer::PreRender(std::int32_t type, std::int32_t slot)
         return false;
     forEachSelectedSlot(type, slot, [](TextureSetInfo& slotInfo) {
         slotInfo.frameList.clear();
+        slotInfo.frameNeedsPlacing = false;
         return true;
     });
     return true;
@@ -141,6 +143,9 @@ void MeshBatchRenderer::addVisibleInput(RenderInput* input, std::int32_t type, c
     slotInfo->frameList.push_back(input);
     // The coming Render of the kind keeps it resident.
     input->setBatchQueuedPass(m_renderPass[std::size_t(type)] + 1, type);
+    // Read now, while the member's batch fields are at hand.
+    if (input->getBatchId(type) == -1 || input->isBatchChanged(type))
+        slotInfo->frameNeedsPlacing = true;
 }
 
 bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
@@ -156,14 +161,20 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
         blankRegions(slotInfo, slotInfo.hiddenRegions);
         if (slotInfo.bigTexture == nullptr && !shadow)
             return true;
+        // The same members as last frame, all placed and none changed: nothing to place or forget.
+        if (slotInfo.frameSettled && !slotInfo.frameNeedsPlacing && slotInfo.frameList == slotInfo.settledFrameList)
+            return true;
+        bool allPlaced = true;
         if (!slotInfo.frameList.empty())
         {
             if (slotInfo.batchInputs.empty() && !createRenderInput(slotInfo))
                 return false;
-            placeMembers(slotInfo, type);
+            allPlaced = placeMembers(slotInfo, type);
         }
         // Also with nothing queued: members that all went out of view must stop being drawn.
         forgetUnqueued(slotInfo, type);
+        slotInfo.frameSettled = allPlaced;
+        slotInfo.settledFrameList = slotInfo.frameList;
         return true;
     });
     CPUTimerScope drawing("begin render");
@@ -175,13 +186,16 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
     return true;
 }
 
-void MeshBatchRenderer::placeMembers(TextureSetInfo& slotInfo, std::int32_t type)
+bool MeshBatchRenderer::placeMembers(TextureSetInfo& slotInfo, std::int32_t type)
 {
+    bool allPlaced = true;
     for (RenderInput* member : slotInfo.frameList)
     {
         if (!placeMember(slotInfo, *member, type))
-            return;
+            return false;
+        allPlaced = allPlaced && member->getBatchId(type) != -1;
     }
+    return allPlaced;
 }
 
 bool MeshBatchRenderer::placeMember(TextureSetInfo& slotInfo, RenderInput& member, std::int32_t type)
@@ -405,6 +419,7 @@ bool MeshBatchRenderer::releaseInput(RenderInput* input, bool released, bool rem
     region.ownerName = input->name;
     (released ? slotInfo->releasedRegions : slotInfo->hiddenRegions).insert(std::move(region));
     input->setBatchPlacement(-1, 0, 0, type);
+    slotInfo->frameSettled = false;
     if (removeFromResident)
         eraseAll(slotInfo->residentList, input);
     return true;
@@ -444,6 +459,7 @@ bool MeshBatchRenderer::removeFromBatch(RenderInput* input)
         // The lists must not outlive the member.
         eraseAll(slotInfo->frameList, input);
         eraseAll(slotInfo->residentList, input);
+        slotInfo->frameSettled = false;
     }
     return recorded;
 }
@@ -454,6 +470,7 @@ void MeshBatchRenderer::forgetPlacements(TextureSetInfo& slotInfo, std::int32_t 
         resident->setBatchPlacement(-1, 0, 0, type);
     slotInfo.residentList.clear();
     slotInfo.frameList.clear();
+    slotInfo.frameSettled = false;
     slotInfo.releasedRegions.clear();
     slotInfo.hiddenRegions.clear();
 }

@@ -166,6 +166,12 @@ struct TextureSetInfo
     std::vector<RenderInput*> residentList;
     InvisibleInputSet releasedRegions;
     InvisibleInputSet hiddenRegions;
+    // The last frame's queue while every member of it is resident and nothing else is: a frame
+    // that queues the same members in the same order has nobody to forget.
+    std::vector<RenderInput*> settledFrameList;
+    bool frameSettled = false;
+    // A member queued this frame is unplaced or changed, read while it was queued.
+    bool frameNeedsPlacing = false;
 
     // Deletes the batch inputs and their buffers and empties the frame list.
     void releaseBuffers();
@@ -310,7 +316,8 @@ private:
     static void removeDrawHooks();
     // Slot selection of PreRender and Render: every slot for 32, else the one.
     template <typename Visit> void forEachSelectedSlot(std::int32_t type, std::int32_t slot, Visit visit);
-    void placeMembers(TextureSetInfo& slotInfo, std::int32_t type);
+    // True when every queued member is resident afterwards.
+    bool placeMembers(TextureSetInfo& slotInfo, std::int32_t type);
     bool placeMember(TextureSetInfo& slotInfo, RenderInput& member, std::int32_t type);
     void forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type);
     void drawSlot(TextureSetInfo& slotInfo);

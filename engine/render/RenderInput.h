@@ -164,10 +164,6 @@ public:
     std::uint32_t instanceCount = 0;
     std::shared_ptr<GPUBuffer> instanceBuffer;
     std::vector<InstanceElement, SA<InstanceElement>> instanceElements;
-    // The batch slot of a member: alpha-tested scene statics and actors use slot 1, mesh parts
-    // their light-map slot. Beside the kind and per-kind fields, which the batch frame reads with them.
-    float batchAlphaTestThreshold = 0.0f;
-    std::int32_t batchLightmapSlot = 0;
 
     const std::uint8_t* getCpuVertices() const { return m_workingVertices.data(); }
     std::uint32_t getCpuVertexCount() const { return m_nCpuVertexCount; }
@@ -202,6 +198,14 @@ private:
     }
     bool cpuVertexHolds(std::uint32_t offset, std::uint32_t bytes) const;
 
+public:
+    // The batch slot of a member: alpha-tested scene statics and actors use slot 1, mesh parts
+    // their light-map slot. Beside the kind and per-kind fields, which the batch frame reads with
+    // them: a frame touches as few of a member's cache lines as it can.
+    float batchAlphaTestThreshold = 0.0f;
+    std::int32_t batchLightmapSlot = 0;
+
+private:
     std::int32_t m_nCurrentBatchKind = -1;
     BatchSlot m_batchSlots[BatchKindCount];
     Bytes m_originalVertices;

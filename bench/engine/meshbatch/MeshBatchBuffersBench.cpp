@@ -1,7 +1,8 @@
 // 2,000 members of one shadow slot (24 vertices and 36 indices each, a box) drawn through the
-// mesh batch renderer's frame calls, against a plain loop over the same members reading what a
-// frame must read of each (placement and dirty flag). A second run hides 10% of the members every
-// other frame and counts the bytes uploaded against those of the changed members.
+// mesh batch renderer's frame calls, against a plain loop over the same members doing what a
+// frame must do for each (read its slot, placement and dirty flag, and list it for the draw). A
+// second run hides 10% of the members every other frame and counts the bytes uploaded against
+// those of the changed members.
 #include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/root/Root.h"
 
@@ -69,11 +70,19 @@ public:
                 m_batches.addVisibleInput(m_members[std::size_t(n)].get(), Shadow, {0, ZEPH::String()});
         m_batches.Render(Shadow, 32);
     }
-    std::uint32_t plainLoop() const
+    // What a loop handed the members must do to draw them from one slot: read what selects the
+    // slot, the placement and the dirty flag, and list the member for the frame's draw.
+    std::uint32_t plainLoop()
     {
+        m_drawList.clear();
         std::uint32_t sum = 0;
         for (const auto& member : m_members)
-            sum += std::uint32_t(member->getBatchId(Shadow)) + (member->isBatchChanged(Shadow) ? 1u : 0u);
+        {
+            const std::int32_t slot = member->getCurrentBatchKind() < 3 ? (member->batchAlphaTestThreshold > 0.0f)
+                                                                        : member->batchLightmapSlot;
+            sum += std::uint32_t(slot + member->getBatchId(Shadow)) + (member->isBatchChanged(Shadow) ? 1u : 0u);
+            m_drawList.push_back(member.get());
+        }
         return sum;
     }
     std::uint64_t uploaded() const { return m_batches.getUploadedBytes(); }
@@ -83,6 +92,7 @@ private:
     ZEPH::Root* m_pRoot = nullptr;
     ZEPH::MeshBatchRenderer m_batches;
     std::vector<std::unique_ptr<ZEPH::RenderInput>> m_members;
+    std::vector<ZEPH::RenderInput*> m_drawList;
 };
 
 void steadyOurs(benchmark::State& state)

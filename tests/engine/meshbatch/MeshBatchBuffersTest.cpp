@@ -264,3 +264,40 @@ TEST_F(MeshBatchBuffers, ClearedBuffersAreRebuiltFromScratch)
 }
 }
 }
+
+namespace ZEPH
+{
+namespace
+{
+TEST_F(MeshBatchBuffers, RepeatedFramesStillSeeChangesDropsAndRemovals)
+{
+    RenderInput& a = member(4, 6);
+    RenderInput& b = member(8, 12);
+    RenderInput& c = member(4, 6);
+    frame({&a, &b, &c});
+    frame({&a, &b, &c});
+    const TextureSetInfo& slot = slotInfo(BatchType::MeshPartOpaque);
+
+    // A member changed between two equal frames has its vertices uploaded again.
+    std::uint64_t before = batches->getUploadedBytes();
+    b.setBatchChanged(true, Opaque);
+    frame({&a, &b, &c});
+    EXPECT_EQ(batches->getUploadedBytes(), before + 8 * Stride);
+    EXPECT_FALSE(b.isBatchChanged(Opaque));
+
+    // One left out after equal frames is forgotten.
+    frame({&a, &b, &c});
+    frame({&a, &b});
+    EXPECT_EQ(c.getBatchId(Opaque), -1);
+    EXPECT_EQ(slot.hiddenRegions.size(), 1u);
+
+    // One removed between equal frames is neither drawn nor followed (AddressSanitizer).
+    frame({&a, &b});
+    EXPECT_TRUE(batches->removeFromBatch(&a));
+    members.erase(members.begin());
+    frame({&b});
+    frame({&b});
+    EXPECT_EQ(slot.residentList, std::vector<RenderInput*>{&b});
+}
+}
+}
