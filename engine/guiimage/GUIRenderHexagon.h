@@ -46,6 +46,11 @@ public:
     const ImageBufferList& GetQuads() const { return m_quads; }
     GUIImageset* GetImageset() const { return m_pImageset; }
     const GUIString& GetSideName() const { return m_side.name; }
+    const GUIString& GetTopName() const { return m_topName; }
+    const GUIString& GetOverlayerName() const { return m_overlay.name; }
+    const Color& GetTopColour() const { return m_topColour; }
+    const Color& GetSideColour() const { return m_sideColour; }
+    const Color& GetOverlayColour() const { return m_overlayColour; }
 
 private:
     // One of the side and overlay images.

@@ -8,6 +8,7 @@
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guisystem/GUIManualRender.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/scenerender/SceneManager.h"
 
@@ -30,6 +31,8 @@ void GUISystem::Initialize(std::uint32_t width, std::uint32_t height)
     notifyStep("GUIRenderTargetManager");
     LoadGUIResource("GUIResConfig.json");
     notifyStep("LoadGUIResource");
+    // Before the first layout: its windows are made by their types' creators.
+    registerWidgetTypes();
     m_windowManager = Singleton<GUIWindowManager>::create();
     notifyStep("GUIWindowManager");
     listenOnQueues();

@@ -7,6 +7,7 @@
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/StlAllocator.h"
 
@@ -49,6 +50,7 @@ public:
     GUIFont* GetFont() const { return m_pFont; }
     const GUIString& GetText() const { return m_text; }
     bool IsWordWrap() const { return m_bWordWrap; }
+    bool IsBreakWord() const { return m_bBreakWord; }
     bool IsShadowed() const { return m_bShadowed; }
     bool IsBordered() const { return m_bBordered; }
     const Color& GetTextColor() const { return m_textColour; }
@@ -58,6 +60,7 @@ public:
     std::int32_t GetTextHorzAlign() const { return m_horzAlign; }
     std::int32_t GetTextVertAlign() const { return m_vertAlign; }
     float GetTextScale() const { return m_fScale; }
+    Vector2 GetRenderOffset() const { return Vector2(m_fRenderOffsetX, m_fRenderOffsetY); }
     const GUIFont::LineList& GetTextStringList() const { return m_lines; }
     const GUIFont::HeightList& GetLineHeights() const { return m_lineHeights; }
     const FontBufferList& GetGlyphBuffer() const { return m_glyphs; }

@@ -3,6 +3,7 @@
 #include "engine/gui/EventSet.h"
 #include "engine/gui/GUIHitList.h"
 #include "engine/gui/GUIString.h"
+#include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageWindow.h"
 #include "engine/guiwindow/GUIWindowType.h"
 #include "engine/guiwindow/HandleSystem.h"
@@ -377,6 +378,28 @@ public:
     void SetWndCloseSound(std::int32_t soundType) { m_wndCloseSound = soundType; }
     // A widget defers its text-changed handling while a layout loads.
     void SetTextChangePending() { m_bTextChangePending = true; }
+
+    // What the widgets read and set of the base (engine/guiwidget).
+    const Color& GetWindowTextColor() const { return m_textColor; }
+    void SetWindowTextColor(const Color& colour)
+    {
+        m_textColor = colour;
+        m_bDirty = true;
+    }
+    std::int32_t GetStretchType() const { return m_stretchType; }
+    StretchOffset GetStretchInsets() const
+    {
+        return {m_stretchOffset[0], m_stretchOffset[1], m_stretchOffset[2], m_stretchOffset[3]};
+    }
+    bool IsSoundEnable() const { return m_bSoundEnable; }
+    // The window and all its ancestors shown.
+    bool IsEffectivelyVisible() const
+    {
+        for (const GUIWindow* each = this; each != nullptr; each = each->m_parent)
+            if (!each->m_bVisible)
+                return false;
+        return true;
+    }
 
     // The GUI system's flat hit list (GUIWindowHitList.cpp). Every change the touch-target search
     // could see (visibility, touchability, clipping, pierce areas, rectangles, parents, draw

@@ -5,8 +5,8 @@
 #include "engine/guitext/GUIRenderText.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "tests/engine/guifont/HostPageTexture.h"
 
+#include "bench/support/DevicePageTexture.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -42,28 +42,6 @@ std::string fontBytes()
     return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Pages that say they are on the GPU, so that submitting hands every quad on.
-class DevicePageTexture : public ZEPH::HostPageTexture
-{
-public:
-    using HostPageTexture::HostPageTexture;
-    bool createDevice2D(ZEPH::PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
-                        std::uint32_t mipmaps, ZEPH::Buffer& data, bool flag) override
-    {
-        m_bCreatedOnDevice = true;
-        return HostPageTexture::createDevice2D(format, usage, width, height, mipmaps, data, flag);
-    }
-};
-
-class DevicePageTextureManager : public ZEPH::HostPageTextureManager
-{
-protected:
-    ZEPH::Resource* createImpl(const ZEPH::String& name, std::int32_t kind) override
-    {
-        return new DevicePageTexture(name, kind);
-    }
-};
-
 // Words of 2 to 9 letters and punctuation, the same for every run.
 std::string words(std::size_t length, unsigned seed)
 {
@@ -85,7 +63,7 @@ struct Scene
     std::string bytes = fontBytes();
     // The face reads these bytes for as long as it lives.
     ZEPH::String fontData{bytes.data(), bytes.size()};
-    DevicePageTextureManager textures;
+    Bench::DevicePageTextureManager textures;
     ZEPH::GUIFreeTypeFont* font = nullptr;
     ZEPH::GUIWindow* window = nullptr;
     // Two texts a label, drawn in turn.
