@@ -203,6 +203,7 @@ bool MergeActorAllBodyEvent::RespondEvent()
             m_pTextureSet->uploadTexture();
     }
     actor->CompleteMergeAllBody(this);
+    SetActor(nullptr);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -223,15 +224,16 @@ TEST(MergedBodyEntity, ATemplateWithoutBodyPartsGetsTheDefaults)
 {
     MergeWorld world;
     ActorObject* actor = world.dressed("bare.actor");
-    MergeActorAllBodyEvent request(actor);
-    actor->m_pPendingAllBodyEvent.store(&request);
+    auto request = std::make_unique<MergeActorAllBodyEvent>(actor);
+    actor->m_pPendingAllBodyEvent.store(request.get());
     auto* mesh = new SkinnedMesh("bare merge");
     SkinnedMesh* skin = static_cast<SkinnedMesh*>(MeshManager::Instance()->createSkinnedMesh("red.skin", false, false, false));
     ASSERT_TRUE(skin->load());
     ASSERT_TRUE(mesh->appendSkinnedMesh(skin, 0, {{0.0f, 0.0f, 1.0f, 1.0f}}));
     MeshManager::Instance()->releaseResource(skin, false);
-    request.m_pMergedMesh = mesh;
-    actor->CompleteMergeAllBody(&request);
+    request->m_pMergedMesh = mesh;
+    actor->CompleteMergeAllBody(request.get());
+    request.reset();
     ModelEntity* merged = actor->m_pMergedSkinEntity;
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(merged->getOverlayColor(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
