@@ -230,7 +230,8 @@ void ActorObject::CompleteMergeAllBody(MergeActorAllBodyEvent* request)
     entity->setCpuSkinning(cpuSkinning);
     entity->setSkeleton(m_pSkeleton);
     entity->setSkinMeshes(mesh, nullptr, nullptr);
-    entity->setBoneCount(0);
+    // The static entry's rows: the pieces it names stand where their own node puts them.
+    entity->setPaletteBoneMatrix(0, 0, Matrix4::IDENTITY);
     entity->setLodLevel(m_nRenderLevel);
 
     SkinMaterialKey key;

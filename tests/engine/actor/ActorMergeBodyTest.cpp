@@ -143,6 +143,12 @@ TEST(MergedBodyRequest, OneSkinAloneMergesAndOneStaticMeshAloneDoesNot)
     skin->MergeAllBody();
     ASSERT_NE(skin->m_pMergedSkinEntity, nullptr);
     EXPECT_NE(dynamic_cast<MergeActorSkinEntity*>(skin->m_pMergedSkinEntity), nullptr);
+    // The static entry heads the merged palette; its rows leave a static piece where its node is.
+    const Vector4* rows = skin->m_pMergedSkinEntity->getSubMeshBoneRows(0);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows[0], Vector4(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(rows[1], Vector4(0.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(rows[2], Vector4(0.0f, 0.0f, 1.0f, 0.0f));
     EXPECT_EQ(skin->m_pPendingAllBodyEvent.load(), nullptr);
     ActorObject* hat = world.dressed("hat.actor");
     hat->MergeAllBody();
