@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 using namespace ZEPH;
@@ -74,6 +75,39 @@ TEST(MergedBodyAtlas, AMissingTextureFileRetriesTheRequest)
     EXPECT_FALSE(request.ProcessEvent());
     EXPECT_TRUE(request.m_bSuccess);
     EXPECT_TRUE(request.IsRetryOnFail());
+}
+
+TEST(MergedBodyAtlas, AnAtlasAboveTheLargestSideFailsTheRequestQuietly)
+{
+    MergeWorld world;
+    MergeActorAllBodyEvent request(nullptr);
+    for (int i = 0; i < 1000; ++i)
+        request.m_textures.push_back({String("t") + std::to_string(i).c_str() + ".png"});
+    EXPECT_TRUE(request.ProcessEvent());
+    EXPECT_FALSE(request.m_bSuccess);
+    EXPECT_EQ(request.m_pTextureSet, nullptr);
+}
+
+// The face's static mesh is named by its place in the static list: the first one here, though
+// a skin comes before it among the pieces.
+TEST(MergedBodyRequest, TheFaceStaticMeshIsNamedByItsPlaceAmongTheStaticMeshes)
+{
+    MergeWorld world;
+    world.write("face.actor", "<Actor Skeleton=\"chain.skel\"><BodyParts>"
+                              "<BodyPart MasterName=\"body\" SlaveName=\"suit\" DefaultUse=\"true\">"
+                              "<Skin MeshName=\"red.skin\"/></BodyPart>"
+                              "<BodyPart MasterName=\"merge_face\" SlaveName=\"plain\" DefaultUse=\"true\">"
+                              "<StaticMesh><FileName value=\"hat.mesh\"/></StaticMesh></BodyPart>"
+                              "</BodyParts></Actor>");
+    ActorObject* actor = world.dressed("face.actor");
+    actor->MergeAllBody();
+    ASSERT_NE(actor->m_pMergedSkin, nullptr);
+    EXPECT_EQ(actor->m_standInCalls.faceBind, std::vector<std::int32_t>{0});
+    // Two textures and the face's three more cells: five in two columns.
+    ASSERT_NE(actor->m_pMergedSkin->textureSet, nullptr);
+    EXPECT_EQ(actor->m_pMergedSkin->textureSet->getWidth(), 512);
+    EXPECT_EQ(actor->m_pMergedSkin->textureSet->getHeight(), 384);
+    ActorWorld::destroyActor(actor);
 }
 
 TEST(MergedBodyRequest, OneSkinAloneMergesAndOneStaticMeshAloneDoesNot)
