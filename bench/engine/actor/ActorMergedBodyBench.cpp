@@ -29,24 +29,11 @@ constexpr int kSkins = 6;
 constexpr std::uint32_t kBones = 30;
 constexpr std::int32_t kFrameMs = 16;
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A chain of 30 bones with a two-key turn, six skins over five bones each with a flat texture
 // of their own, and the template wearing all six.
 bool writeDressedFigure(const std::filesystem::path& folder)
 {
-    std::vector<AnimationStreamBytes::BoneSpec> bones(kBones);
-    for (std::uint32_t i = 0; i < kBones; ++i)
-    {
-        bones[i].name = "bone" + std::to_string(i);
-        bones[i].parent = static_cast<std::int32_t>(i) - 1;
-        bones[i].position[1] = 0.1f * static_cast<float>(i);
-    }
-    const std::vector<std::uint8_t> skeleton = AnimationStreamBytes::skeletonBytes(1, bones, 0);
-    writeFile(folder / "dressed.skel", std::string(skeleton.begin(), skeleton.end()));
+    Bench::writeBoneChain(folder / "dressed.skel", kBones);
     std::vector<AnimationStreamBytes::FrameSpec> frames(2);
     for (std::uint32_t f = 0; f < frames.size(); ++f)
     {
@@ -59,7 +46,7 @@ bool writeDressedFigure(const std::filesystem::path& folder)
         frames[f].boxMax[0] = frames[f].boxMax[1] = frames[f].boxMax[2] = 1.0f;
     }
     const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, kBones);
-    writeFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
+    Bench::writeBenchFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
 
     std::string skins;
     const char* const colours[kSkins] = {"red", "lime", "blue", "yellow", "cyan", "magenta"};
@@ -70,7 +57,7 @@ bool writeDressedFigure(const std::filesystem::path& folder)
         skin.texture = name + ".png";
         for (std::uint32_t b = 0; b < 5; ++b)
             skin.palette.push_back(std::uint32_t(s) * 5 + b);
-        writeFile(folder / (name + ".skin"), ZEPH::meshStream(3, {skin}, true));
+        Bench::writeBenchFile(folder / (name + ".skin"), ZEPH::meshStream(3, {skin}, true));
         const std::string paint =
             std::string("convert -size 16x16 xc:") + colours[s] + " " + (folder / skin.texture).string();
         if (std::system(paint.c_str()) != 0)

@@ -43,9 +43,8 @@ TEST(MergedBodyThreads, AnActorDestroyedWhileItsMergeRunsIsNeverReached)
         actor->MergeAllBody();
         EXPECT_EQ(skin->getRefCount(), held + 1);
         ActorWorld::destroyActor(actor);
-        ASSERT_TRUE(stream.respondUntil([&] { return stream.thread().GetRequestCount() == 0; }));
-        stream.respondOnce();
-        EXPECT_EQ(skin->getRefCount(), held - 1) << "round " << round;
+        // The actor's own reference and the request's go back, whichever ends first.
+        EXPECT_TRUE(stream.respondUntil([&] { return skin->getRefCount() == held - 1; })) << "round " << round;
         MeshManager::Instance()->releaseResource(skin, false);
     }
 }
