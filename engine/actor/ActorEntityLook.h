@@ -19,6 +19,9 @@ inline Vector4 toVector4(const Color& color)
 // alphaFactor x the effective alpha.
 void applyActorLook(const ActorObject& actor, ModelEntity& entity, float alphaFactor);
 
+// The render settings a template skin or static mesh gives its entity, after the actor's.
+void applyTemplateMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& look, float overlayAlpha);
+
 // What an entity carries of its own template mesh (bloom, discard, local brightness, overlay,
 // specular, reflection, edge, original colour), onto its replacement.
 void copyEntityOwnLook(const ModelEntity& from, ModelEntity& to);

@@ -4,6 +4,7 @@
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorThreadEvent.h"
+#include "engine/actor/MergeActorAllBodyEvent.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/Animation.h"
@@ -427,6 +428,9 @@ void ActorObject::detachThreadEvents()
     equipEvents.swap(m_equipEffectEvents);
     for (const auto& [effect, event] : equipEvents)
         abortAndUnbindActorEvent(event);
+    // A merge request still on the thread reaches the actor no more.
+    if (MergeActorAllBodyEvent* merge = m_pPendingAllBodyEvent.exchange(nullptr))
+        abortAndUnbindActorEvent(merge);
     // The attaches counted went with their events.
     m_nPendingAttachCount.store(0);
 }

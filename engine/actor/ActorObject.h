@@ -31,6 +31,8 @@ class AnimBlender;
 class Bone;
 class Box;
 class CalcThread;
+class Camera;
+class MergeActorAllBodyEvent;
 struct Ray;
 class EffectSystem;
 class ModelEntity;
@@ -58,6 +60,8 @@ public:
     struct MeshInfo;
     struct ReplaceableTextureInfo;
     struct Child_Mesh;
+    // The merged body's mesh, atlas and pieces (MergedBodySkin.h).
+    struct MergedBodySkin;
 
     // The body-part records (ActorBodyPart.h).
     struct Body_Part_Info;
@@ -438,7 +442,9 @@ public:
     Box m_localBox;
     SceneNode* m_pTopBoxNode = nullptr;
     SceneNode* m_pCenterBoxNode = nullptr;
-    void* m_pMergedSkin = nullptr;
+    MergedBodySkin* m_pMergedSkin = nullptr;
+    // The latest merge request, read by its worker step on the stream thread.
+    std::atomic<MergeActorAllBodyEvent*> m_pPendingAllBodyEvent{nullptr};
     bool m_bNeedMerge = false;
     bool m_bNeedMergeArmed = false;
     // Whether the skin or static mesh loaded last reflects or draws an edge.
@@ -569,8 +575,23 @@ public:
         // Face parts asked for: (part, slave); and unloaded.
         std::vector<std::pair<String, String>> faceAttach;
         std::vector<String> faceUnload;
+        // Face slots the merged body was bound with.
+        std::vector<std::int32_t> faceBind;
     };
     StandInCalls m_standInCalls;
+
+    // The merged body (ActorObjectMergeBody.cpp): the request of all skins and static meshes, its
+    // last worker step (stream thread, false when the request is void or fails) and its
+    // main-thread end, which puts the one merged entity in place of the separate ones.
+    void MergeAllBody();
+    bool BuildMergedBodyMesh(MergeActorAllBodyEvent* request);
+    void CompleteMergeAllBody(MergeActorAllBodyEvent* request);
+    // The frame of a merged actor's member, posed by the leader's blender (ActorObjectUpdate.cpp).
+    void MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlender);
+    // The whole frame of a UI actor inside its window: update, submit, and the queues drawn and
+    // emptied before the return (ActorObjectUIFrame.cpp).
+    void UpdateForUI(std::uint32_t ms, Camera* camera);
+    bool UpdateUIFrame(std::uint32_t ms, Camera* camera);
 
     // The frame update (ActorObjectUpdate*.cpp, ActorObjectTransform.cpp,
     // ActorObjectTimedEffects.cpp).
@@ -646,12 +667,22 @@ private:
     void updateOutOfView(std::uint32_t animMs);
     void updatePoseAndSkins(std::uint32_t animMs);
     void updateBoneNodes();
-    void updateStaticMeshes();
+    void updateStaticMeshes(const Camera* camera);
     void updateEquipEffects(std::uint32_t animMs);
     void updatePluginEffects(std::uint32_t animMs);
     void updateFollowingEffects(std::uint32_t animMs);
     void updateRenderLevel();
     void addTriangleStatistics() const;
+    bool beginFrameUpdate(std::uint32_t elapsedMs, std::uint32_t& frameMs);
+    // The merged entity only, when there is one; else every skin entity.
+    void updateSkinEntities(const Camera* camera, CalcThread* calc);
+    // The merged entity, its node, mesh and atlas; the record stays.
+    void releaseMergedBody();
+    // Voids the pending merge request: its worker step and answer reach the actor no more.
+    void voidPendingAllBodyEvent();
+    // The render lists submitted and emptied, then the effects (ActorObjectRender.cpp).
+    void submitRenderLists();
+    void submitEffects();
 
     // prepare's step 9 and 10.
     void prepareSynchronously();

@@ -48,4 +48,23 @@ void copyEntityOwnLook(const ModelEntity& from, ModelEntity& to)
     target.edgeColor = source.edgeColor;
     target.originalColor = source.originalColor;
 }
+
+void applyTemplateMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& look, float overlayAlpha)
+{
+    entity.setUseBloom(look.UseBloom);
+    entity.setLocalBrightnessScale(look.LocalBrightnessScale);
+    const Color& overlay = look.OverlayColor;
+    entity.setOverlayColor(Vector4(overlay.r, overlay.g, overlay.b, overlayAlpha));
+    entity.setUseOverlayColorReplaceMode(look.UseOverlayColorReplaceMode);
+    ModelEntity::DrawValues& values = entity.drawValues();
+    values.specularColor = Vector4(look.SpecularColor.r, look.SpecularColor.g, look.SpecularColor.b, 1.0f);
+    values.specularCoef = look.SpecularCoef;
+    values.reflect = look.UseReflect ? 1 : 0;
+    entity.setReflectTexture(look.ReflectTexture);
+    entity.setReflectMaskTexture(look.ReflectMaskTexture);
+    values.edge = look.UseEdge ? 1 : 0;
+    values.edgeColor = Vector4(look.EdgeColor.r, look.EdgeColor.g, look.EdgeColor.b, 1.0f);
+    values.originalColor = look.UseOriginalcolor ? 1 : 0;
+    values.reflectScale = look.ReflectScale;
+}
 }

@@ -1,4 +1,5 @@
 #include "engine/actor/ActorBodyPart.h"
+#include "engine/actor/ActorEntityLook.h"
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/ActorSceneNodes.h"
@@ -106,26 +107,6 @@ bool skinFitsSkeleton(const Mesh& mesh, const Skeleton* skeleton)
             if (bone >= bones)
                 return false;
     return true;
-}
-
-// The render settings a template skin or static mesh gives its entity, after the actor's.
-void applyTemplateMeshLook(ModelEntity& entity, const ActorTemplateRecords::MeshLook& look, float overlayAlpha)
-{
-    entity.setUseBloom(look.UseBloom);
-    entity.setLocalBrightnessScale(look.LocalBrightnessScale);
-    const Color& overlay = look.OverlayColor;
-    entity.setOverlayColor(Vector4(overlay.r, overlay.g, overlay.b, overlayAlpha));
-    entity.setUseOverlayColorReplaceMode(look.UseOverlayColorReplaceMode);
-    ModelEntity::DrawValues& values = entity.drawValues();
-    values.specularColor = Vector4(look.SpecularColor.r, look.SpecularColor.g, look.SpecularColor.b, 1.0f);
-    values.specularCoef = look.SpecularCoef;
-    values.reflect = look.UseReflect ? 1 : 0;
-    entity.setReflectTexture(look.ReflectTexture);
-    entity.setReflectMaskTexture(look.ReflectMaskTexture);
-    values.edge = look.UseEdge ? 1 : 0;
-    values.edgeColor = Vector4(look.EdgeColor.r, look.EdgeColor.g, look.EdgeColor.b, 1.0f);
-    values.originalColor = look.UseOriginalcolor ? 1 : 0;
-    values.reflectScale = look.ReflectScale;
 }
 
 // 1 for the version-4 kind, else 3 while the actor draws translucent, else 0.

@@ -4,6 +4,7 @@
 #include "engine/actor/ActorSceneNodes.h"
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/actor/MergeActorRegistry.h"
+#include "engine/actor/MergedBodySkin.h"
 #include "engine/actor/SkillAttackTable.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/animation/AnimManager.h"
@@ -133,8 +134,9 @@ void ActorObject::unprepare()
     }
     deleteDelayedProcesses(m_delayedProcesses);
     m_skillSystem.Reset();
-    delete m_pMergedSkinEntity;
-    m_pMergedSkinEntity = nullptr;
+    releaseMergedBody();
+    delete m_pMergedSkin;
+    m_pMergedSkin = nullptr;
     FreeAllBodyParts();
     FreeDeferredBodyParts();
     releaseChildMeshes(m_childMeshes);

@@ -38,34 +38,43 @@ void ActorObject::Render()
         return;
     }
     m_skillSystem.RefreshEffects();
-    const float effectiveAlpha = m_alphaColor.a;
-    const auto drawEffects = [&] {
-        if (effectiveAlpha >= 0.0f)
-        {
-            const Vector4 tint(m_alphaColor.r, m_alphaColor.g, m_alphaColor.b, m_fPendingAlpha * effectiveAlpha);
-            for (EffectSystem* effect : lists.equipEffects)
-            {
-                effect->setAlphaColor(m_fPendingAlpha, tint);
-                effect->updateRenderQueue();
-            }
-        }
-        lists.equipEffects.clear();
-        for (EffectSystem* effect : lists.pluginEffects)
-            effect->updateRenderQueue();
-        lists.pluginEffects.clear();
-        if (m_pShadowEffect != nullptr && !m_bHiddenBySkill && !m_bHidden)
-            m_pShadowEffect->updateRenderQueue();
-        if (m_pFollowEffect != nullptr && effectiveAlpha >= 0.0f && !m_bHidden)
-            m_pFollowEffect->updateRenderQueue();
-    };
     // A member of a merged actor: the merged actor draws the meshes.
     if (m_nMergeIndex != -1)
     {
         if (m_bInView)
-            drawEffects();
+            submitEffects();
         emptyMeshLists();
         return;
     }
+    submitRenderLists();
+}
+
+void ActorObject::submitEffects()
+{
+    ActorFrameRenderLists& lists = m_renderLists;
+    const float effectiveAlpha = m_alphaColor.a;
+    if (effectiveAlpha >= 0.0f)
+    {
+        const Vector4 tint(m_alphaColor.r, m_alphaColor.g, m_alphaColor.b, m_fPendingAlpha * effectiveAlpha);
+        for (EffectSystem* effect : lists.equipEffects)
+        {
+            effect->setAlphaColor(m_fPendingAlpha, tint);
+            effect->updateRenderQueue();
+        }
+    }
+    lists.equipEffects.clear();
+    for (EffectSystem* effect : lists.pluginEffects)
+        effect->updateRenderQueue();
+    lists.pluginEffects.clear();
+    if (m_pShadowEffect != nullptr && !m_bHiddenBySkill && !m_bHidden)
+        m_pShadowEffect->updateRenderQueue();
+    if (m_pFollowEffect != nullptr && effectiveAlpha >= 0.0f && !m_bHidden)
+        m_pFollowEffect->updateRenderQueue();
+}
+
+void ActorObject::submitRenderLists()
+{
+    ActorFrameRenderLists& lists = m_renderLists;
     SubmitXRay();
     if (m_bEdgeWithDepth)
     {
@@ -90,7 +99,7 @@ void ActorObject::Render()
         SubmitEntity(entry.entity, entry.transparent);
     lists.childMeshes.clear();
     lists.staticMeshes.clear();
-    drawEffects();
+    submitEffects();
 }
 
 void ActorObject::ReleaseDeferredEntities()

@@ -3,6 +3,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/root/Root.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZEPH
@@ -23,27 +24,24 @@ void ActorObject::BeginFrame()
     m_bShadowInView = false;
 }
 
-void ActorObject::Update(std::uint32_t elapsedMs)
+// The steps the full update and a merged member's share: false when the frame ends there.
+bool ActorObject::beginFrameUpdate(std::uint32_t elapsedMs, std::uint32_t& frameMs)
 {
-    CPUTimerScope timer("ActorObject::Update");
-    const RenderSwitches* switches = engineSwitches();
-    if ((switches != nullptr && !switches->enableActorUpdate) || m_nMergeIndex != -1 || m_bUpdatedThisFrame)
-        return;
     m_bUpdatedThisFrame = true;
     if (m_bHidden2 || m_nHideState > 1)
-        return;
+        return false;
     // A child stands at its parent's socket: the parent moves first, whichever the manager met first.
     if (m_pParentActor != nullptr)
         m_pParentActor->Update(elapsedMs);
     if (!IsPrepared() || (m_bUpdateOnDemand && !m_bUpdateRequested))
-        return;
+        return false;
 
     FreeDeferredBodyParts();
-    const std::uint32_t frameMs = m_bTimePaused ? 0 : elapsedMs;
+    frameMs = m_bTimePaused ? 0 : elapsedMs;
     if (m_bUIActor)
     {
         m_bUpdateRequested = false;
-        return;
+        return false;
     }
     if (ActorFrameStatistics::enabled && m_pSkeleton != nullptr)
         ActorFrameStatistics::bones += m_pSkeleton->getNumBones();
@@ -52,16 +50,28 @@ void ActorObject::Update(std::uint32_t elapsedMs)
     {
         refreshInViewFlags();
         m_bVisibleThisFrame = false;
-        return;
+        return false;
     }
     if (ActorFrameStatistics::enabled)
         ++ActorFrameStatistics::updatedActors;
     if (m_bFrozen)
     {
         m_bUpdateRequested = false;
-        return;
+        return false;
     }
     m_bUpdateRequested = false;
+    return true;
+}
+
+void ActorObject::Update(std::uint32_t elapsedMs)
+{
+    CPUTimerScope timer("ActorObject::Update");
+    const RenderSwitches* switches = engineSwitches();
+    if ((switches != nullptr && !switches->enableActorUpdate) || m_nMergeIndex != -1 || m_bUpdatedThisFrame)
+        return;
+    std::uint32_t frameMs = 0;
+    if (!beginFrameUpdate(elapsedMs, frameMs))
+        return;
 
     // Below one skill millisecond the time waits for the next frame instead of being lost.
     m_nElapsedMs += frameMs;
@@ -89,10 +99,12 @@ void ActorObject::Update(std::uint32_t elapsedMs)
         return;
     }
     m_bVisibleThisFrame = true;
+    if (m_bNeedMergeArmed && m_bNeedMerge)
+        MergeAllBody();
 
     if (!m_bHiddenBySkill)
         updatePoseAndSkins(animMs);
-    updateStaticMeshes();
+    updateStaticMeshes(Camera::getActiveCamera());
     updateEquipEffects(animMs);
     updatePluginEffects(animMs);
     updateFollowingEffects(animMs);
@@ -102,6 +114,38 @@ void ActorObject::Update(std::uint32_t elapsedMs)
         m_updateCallback(frameMs);
     updateRenderLevel();
     addTriangleStatistics();
+}
+
+// The leader's blender poses the member's bone nodes and effects; the member's own animates
+// nothing while it is lent out, and comes back before the call returns.
+void ActorObject::MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlender)
+{
+    CPUTimerScope timer("ActorObject::MergeUpdate");
+    const RenderSwitches* switches = engineSwitches();
+    if ((switches != nullptr && !switches->enableActorUpdate) || m_bUpdatedThisFrame)
+        return;
+    std::uint32_t frameMs = 0;
+    if (!beginFrameUpdate(elapsedMs, frameMs))
+        return;
+    m_nElapsedMs += frameMs;
+    if (m_bPaused)
+        m_nElapsedMs = 0;
+    else
+    {
+        const auto skillMs = static_cast<std::int32_t>(static_cast<float>(m_nElapsedMs) * m_fSkillTimeScale);
+        m_skillSystem.Update(skillMs);
+        if (skillMs > 0)
+            m_nElapsedMs = 0;
+    }
+    refreshInViewFlags();
+
+    AnimBlender* own = m_pAnimBlender;
+    m_pAnimBlender = leaderBlender;
+    updateBoneNodes();
+    updateEquipEffects(frameMs);
+    updatePluginEffects(frameMs);
+    updateFollowingEffects(frameMs);
+    m_pAnimBlender = own;
 }
 
 void ActorObject::SetAttackEvents(const Attack_Event_Info* events, std::int32_t count)

@@ -1,9 +1,11 @@
 #include "engine/actor/ActorBodyPart.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/EffectSystemStandIn.h"
+#include "engine/actor/MergedBodySkin.h"
 #include "engine/animation/AnimBlender.h"
 #include "engine/debug/WorkQuotaTable.h"
 #include "engine/effect/EffectSystem.h"
+#include "engine/model/MergeActorSkinEntity.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/model/SkinnedMesh.h"
@@ -82,18 +84,7 @@ void ActorObject::updatePoseAndSkins(std::uint32_t animMs)
         for (ActorObject* child : m_childActors)
             child->UpdateChildTransform();
     }
-    for (SkinedEntity* skin : m_skinnedEntities)
-    {
-        if (camera == nullptr)
-            break;
-        skin->setCalcThread(calc);
-        if (threaded)
-            skin->updateSkinFrameAsync(false);
-        else
-            skin->updateSkinFrame(&camera->getViewProjectionMatrix());
-        if (entityShown(skin) && !m_bHidden)
-            appendToList(m_renderLists.skins, ActorFrameRenderLists::Entry{skin, skin->getAlphaColor().w < 1.0f});
-    }
+    updateSkinEntities(camera, calc);
     if (threaded)
     {
         updateBoneNodes();
@@ -102,10 +93,33 @@ void ActorObject::updatePoseAndSkins(std::uint32_t animMs)
     }
 }
 
-void ActorObject::updateStaticMeshes()
+void ActorObject::updateSkinEntities(const Camera* camera, CalcThread* calc)
+{
+    if (camera == nullptr)
+        return;
+    const auto update = [&](SkinedEntity* skin) {
+        skin->setCalcThread(calc);
+        if (calc != nullptr)
+            skin->updateSkinFrameAsync(false);
+        else
+            skin->updateSkinFrame(&camera->getViewProjectionMatrix());
+        if (entityShown(skin) && !m_bHidden)
+            appendToList(m_renderLists.skins, ActorFrameRenderLists::Entry{skin, skin->getAlphaColor().w < 1.0f});
+    };
+    if (m_pMergedSkinEntity != nullptr)
+    {
+        if (auto* merged = dynamic_cast<MergeActorSkinEntity*>(m_pMergedSkinEntity); merged != nullptr && m_pMergedSkin != nullptr)
+            merged->setInstanceMatrices(m_pMergedSkin->pieces);
+        update(m_pMergedSkinEntity);
+        return;
+    }
+    for (SkinedEntity* skin : m_skinnedEntities)
+        update(skin);
+}
+
+void ActorObject::updateStaticMeshes(const Camera* camera)
 {
     m_renderLists.staticMeshes.clear();
-    const Camera* camera = Camera::getActiveCamera();
     if (m_bHiddenBySkill || camera == nullptr)
         return;
     for (const auto& [master, part] : m_bodyParts)

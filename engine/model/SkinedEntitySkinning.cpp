@@ -3,6 +3,7 @@
 #include "engine/animation/AnimBlender.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/SkinedEvent.h"
+#include "engine/model/SkinnedMesh.h"
 #include "engine/model/SkinVertexSemantics.h"
 #include "engine/model/SubMesh.h"
 #include "engine/render/GPUBuffer.h"
@@ -23,7 +24,8 @@ namespace
 {
 
 // The bone matrix each of the 256 index values names; null where it names nothing, so such an
-// influence adds nothing.
+// influence adds nothing. A merged body's static pieces name the static entry, which keeps them
+// where their own node puts them.
 using InfluenceTable = std::array<const Matrix4*, 256>;
 
 InfluenceTable influenceTable(const AnimBlender& blender, const SubMesh& subMesh, bool paletted)
@@ -33,6 +35,8 @@ InfluenceTable influenceTable(const AnimBlender& blender, const SubMesh& subMesh
     {
         if (!paletted)
             table[b] = blender.getBoneMatrix(std::int32_t(b));
+        else if (b < subMesh.m_bonePalette.size() && subMesh.m_bonePalette[b] == SkinnedMesh::StaticBoneEntry)
+            table[b] = &Matrix4::IDENTITY;
         else if (b < subMesh.m_bonePalette.size())
             table[b] = blender.getBoneMatrix(std::int32_t(subMesh.m_bonePalette[b]));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/BenchRootPaths.h"
+#include "tests/engine/animation/AnimationStreamBytes.h"
 
 #include "engine/actor/ActorManager.h"
 #include "engine/animation/AnimManager.h"
@@ -9,11 +10,34 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Bench
 {
+inline void writeBenchFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A skeleton file of that many bones in a chain, each 0.1 above its parent.
+inline void writeBoneChain(const std::filesystem::path& path, std::uint32_t count)
+{
+    std::vector<AnimationStreamBytes::BoneSpec> bones(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        bones[i].name = "bone" + std::to_string(i);
+        bones[i].parent = static_cast<std::int32_t>(i) - 1;
+        bones[i].position[1] = 0.1f * static_cast<float>(i);
+    }
+    const std::vector<std::uint8_t> skeleton = AnimationStreamBytes::skeletonBytes(1, bones, 0);
+    writeBenchFile(path, std::string(skeleton.begin(), skeleton.end()));
+}
+
 // What an actor benchmark runs in: a scratch folder of game files, the root, the resource roots
 // and file lookup over that folder, and the skeleton, animation, mesh and actor managers, torn
 // down in reverse and the folder removed.

@@ -37,23 +37,10 @@ const char* const kTemplate = R"(<Actor name="walker" Skeleton="walker.skel">
   <Anims><Anim Name="walk.anim"/></Anims>
 </Actor>)";
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A chain of 30 bones; each key frame turns every bone a little further about z.
 void writeFigure(const std::filesystem::path& folder)
 {
-    std::vector<AnimationStreamBytes::BoneSpec> bones(kBones);
-    for (std::uint32_t i = 0; i < kBones; ++i)
-    {
-        bones[i].name = "bone" + std::to_string(i);
-        bones[i].parent = static_cast<std::int32_t>(i) - 1;
-        bones[i].position[1] = 0.1f * static_cast<float>(i);
-    }
-    const std::vector<std::uint8_t> skeleton = AnimationStreamBytes::skeletonBytes(1, bones, 0);
-    writeFile(folder / "walker.skel", std::string(skeleton.begin(), skeleton.end()));
+    Bench::writeBoneChain(folder / "walker.skel", kBones);
     std::vector<AnimationStreamBytes::FrameSpec> frames(kFrames);
     for (std::uint32_t f = 0; f < kFrames; ++f)
     {
@@ -67,12 +54,12 @@ void writeFigure(const std::filesystem::path& folder)
         frames[f].boxMax[0] = frames[f].boxMax[1] = frames[f].boxMax[2] = 1.0f;
     }
     const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, kBones);
-    writeFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
+    Bench::writeBenchFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
     ZEPH::MeshRecord skin;
     skin.texture.clear();
     for (std::uint32_t i = 0; i < kBones; ++i)
         skin.palette.push_back(i);
-    writeFile(folder / "suit.skin", ZEPH::meshStream(3, {skin}, true));
+    Bench::writeBenchFile(folder / "suit.skin", ZEPH::meshStream(3, {skin}, true));
     std::ofstream(folder / "walker.actor") << kTemplate;
 }
 

@@ -193,6 +193,28 @@ TEST(SkinedEntityCpu, PositionsAndNormalsAreTheUnnormalisedBlendOfThreeInfluence
     }
 }
 
+// A merged body's static piece names the static entry 255 with its whole weight: skinned on the
+// processor it stays where it is, instead of collapsing onto the origin.
+TEST(SkinedEntityCpu, TheStaticEntryLeavesAVertexInPlace)
+{
+    auto skeleton = makeSkeleton(2);
+    PoseBlender blender(skeleton.get());
+    blender.pose(0, glm::angleAxis(0.3f, glm::vec3(0, 0, 1)), {1, 0, 0});
+    const glm::vec3 p(0.5f, 1.25f, -2.0f);
+    auto mesh = makeSkin({vertex(p, {0, 0, 1}, {0, 0, 0}, {1, 0, 0})}, {255, 0});
+    SkinedEntity entity;
+    entity.setCpuSkinning(true);
+    entity.setSkeleton(skeleton.get());
+    entity.setSkinMeshes(mesh.get(), nullptr, nullptr);
+    entity.setAnimBlender(&blender);
+    entity.createCpuSkinBuffers();
+    entity.updateSkinFrame(nullptr);
+    float skinned[3];
+    std::memcpy(skinned, entity.getCpuVertices(0)->data(), 12);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(skinned[i], p[i], 1e-6f);
+}
+
 TEST(SkinedEntityCpu, TheColourLayoutKeepsColoursAndASubMeshWithoutSkinIsLeftAlone)
 {
     auto skeleton = makeSkeleton(1);

@@ -1,0 +1,167 @@
+// 200 visible actors of 30 bones, each wearing six skins and playing a walk, through a frame of
+// the manager's passes (preUpdateActors, UpdateActors, RenderActors): with their bodies merged
+// into one entity each, against the same actors drawing their six skin entities. Counters: the
+// skin entities each side submits a frame. Target: at most 0.5x.
+#include "bench/engine/actor/ActorBenchWorld.h"
+#include "bench/support/SideBySideTiming.h"
+#include "tests/engine/animation/AnimationStreamBytes.h"
+#include "tests/engine/model/MeshStreamFixture.h"
+
+#include "engine/actor/ActorObject.h"
+#include "engine/animation/AnimBlender.h"
+#include "engine/animation/AnimState.h"
+#include "engine/animation/Animation.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/scene/CameraMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kActors = 200;
+constexpr int kSkins = 6;
+constexpr std::uint32_t kBones = 30;
+constexpr std::int32_t kFrameMs = 16;
+
+// A chain of 30 bones with a two-key turn, six skins over five bones each with a flat texture
+// of their own, and the template wearing all six.
+bool writeDressedFigure(const std::filesystem::path& folder)
+{
+    Bench::writeBoneChain(folder / "dressed.skel", kBones);
+    std::vector<AnimationStreamBytes::FrameSpec> frames(2);
+    for (std::uint32_t f = 0; f < frames.size(); ++f)
+    {
+        frames[f].bones.resize(kBones);
+        for (AnimationStreamBytes::BoneKey& key : frames[f].bones)
+        {
+            key.orientation[0] = std::cos(0.1f * float(f));
+            key.orientation[3] = std::sin(0.1f * float(f));
+        }
+        frames[f].boxMax[0] = frames[f].boxMax[1] = frames[f].boxMax[2] = 1.0f;
+    }
+    const std::vector<std::uint8_t> animation = AnimationStreamBytes::animationBytes(1, 30, frames, kBones);
+    Bench::writeBenchFile(folder / "walk.anim", std::string(animation.begin(), animation.end()));
+
+    std::string skins;
+    const char* const colours[kSkins] = {"red", "lime", "blue", "yellow", "cyan", "magenta"};
+    for (int s = 0; s < kSkins; ++s)
+    {
+        const std::string name = "piece" + std::to_string(s);
+        ZEPH::MeshRecord skin;
+        skin.texture = name + ".png";
+        for (std::uint32_t b = 0; b < 5; ++b)
+            skin.palette.push_back(std::uint32_t(s) * 5 + b);
+        Bench::writeBenchFile(folder / (name + ".skin"), ZEPH::meshStream(3, {skin}, true));
+        const std::string paint =
+            std::string("convert -size 16x16 xc:") + colours[s] + " " + (folder / skin.texture).string();
+        if (std::system(paint.c_str()) != 0)
+            return false;
+        skins += "<Skin MeshName=\"" + name + ".skin\"/>";
+    }
+    std::ofstream(folder / "dressed.actor")
+        << "<Actor name=\"dressed\" Skeleton=\"dressed.skel\"><BodyParts><BodyPart MasterName=\"body\" "
+           "SlaveName=\"suit\" DefaultUse=\"true\">"
+        << skins << "</BodyPart></BodyParts><Anims><Anim Name=\"walk.anim\"/></Anims></Actor>";
+    return true;
+}
+
+// The actors in front of the camera, each walking; merged ones draw their one merged entity.
+class DressedCrowd
+{
+public:
+    explicit DressedCrowd(bool merged) : m_world("pelorin-bench-actor-merged-body"), m_camera(ZEPH::Camera::Perspective, false)
+    {
+        ZEPH::ImageCodec::registerCodecs();
+        m_bReady = writeDressedFigure(m_world.folder());
+        ZEPH::ActorManager& manager = m_world.start();
+        ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("dressed.actor", true);
+        // The separate side must not merge itself at its first frame.
+        ZEPH::Root::Instance()->getClientSettings().actorMergeRender = merged;
+        m_camera.setPosition(ZEPH::Vector3(0.0f, 1.0f, -10.0f));
+        m_camera.setDirection(ZEPH::Vector3(0.0f, 0.0f, 1.0f));
+        m_camera.update();
+        m_camera.setActive();
+        for (int i = 0; m_bReady && i < kActors; ++i)
+        {
+            auto* actor = new ZEPH::ActorObject(false, true, i, false, false);
+            manager.insertLiveActor(actor);
+            actor->prepare(data, false, false, false, false, true);
+            actor->SetPosition(ZEPH::Vector3(0.0f, 0.0f, 0.0f));
+            m_states.push_back(std::make_unique<ZEPH::AnimState>(*actor->m_animations.begin()));
+            m_states.back()->setEnable(true);
+            m_states.back()->setLoop(true);
+            actor->GetAnimBlender()->setAnimState(m_states.back().get(), 0);
+            if (merged)
+                actor->MergeAllBody();
+            m_bReady = m_bReady && (!merged || actor->m_pMergedSkinEntity != nullptr);
+            m_actors.push_back(actor);
+        }
+    }
+    ~DressedCrowd()
+    {
+        for (ZEPH::ActorObject* actor : m_actors)
+            ZEPH::ActorManager::Instance()->DestroyActor(actor);
+        ZEPH::ActorManager::Instance()->preUpdateActors();
+        ZEPH::ActorManager::Instance()->DestroyDelayActors(true);
+        ZEPH::ImageCodec::unregisterCodecs();
+    }
+    DressedCrowd(const DressedCrowd&) = delete;
+    DressedCrowd& operator=(const DressedCrowd&) = delete;
+
+    bool ready() const { return m_bReady; }
+    // One frame; the skin entities the actors put on their render lists.
+    std::size_t frame()
+    {
+        ZEPH::ActorManager* manager = ZEPH::ActorManager::Instance();
+        manager->preUpdateActors();
+        manager->UpdateActors(kFrameMs);
+        std::size_t submitted = 0;
+        for (const ZEPH::ActorObject* actor : m_actors)
+            submitted += actor->m_renderLists.skins.size();
+        manager->RenderActors();
+        return submitted;
+    }
+
+private:
+    Bench::ActorBenchWorld m_world;
+    ZEPH::CameraMain m_camera;
+    std::vector<ZEPH::ActorObject*> m_actors;
+    std::vector<std::unique_ptr<ZEPH::AnimState>> m_states;
+    bool m_bReady = false;
+};
+
+void MergedBodiesVersusSeparateSkins(benchmark::State& state)
+{
+    std::size_t mergedSubmitted = 0;
+    std::size_t separateSubmitted = 0;
+    std::chrono::steady_clock::duration mergedTime{}, separateTime{};
+    // One crowd at a time: the managers are singletons.
+    for (auto _ : state)
+    {
+        for (const bool merged : {true, false})
+        {
+            DressedCrowd crowd(merged);
+            if (!crowd.ready())
+                return state.SkipWithError("the dressed crowd could not be made");
+            crowd.frame();
+            const auto start = std::chrono::steady_clock::now();
+            std::size_t submitted = 0;
+            for (int i = 0; i < 4; ++i)
+                submitted = crowd.frame();
+            (merged ? mergedTime : separateTime) += std::chrono::steady_clock::now() - start;
+            (merged ? mergedSubmitted : separateSubmitted) = submitted;
+        }
+    }
+    Bench::setSideBySideCounters(state, mergedTime, separateTime, 4);
+    state.counters["merged_entities"] = double(mergedSubmitted);
+    state.counters["separate_entities"] = double(separateSubmitted);
+}
+
+BENCHMARK(MergedBodiesVersusSeparateSkins)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
