@@ -2,6 +2,7 @@
 //   int32 value space (0 local, 2 global), Vector3 force.
 #include "engine/effect/EffectForce.h"
 
+#include "engine/effect/EffectLayerParticles.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/scene/SceneNode.h"
 
@@ -49,17 +50,23 @@ void EffectForce::applyToParticle(std::int32_t time, EffectParticle* particle, E
 {
     if (particle == nullptr || layer == nullptr || effect == nullptr)
         return;
-    // Particles in world space: a local force turns with the layer and the effect's node.
-    if (m_space != VS_LOCAL)
+    // Particles in the layer's space take a global force turned back into it; particles in world
+    // space take a local force turned out of it. The other force applies as it is.
+    const auto* particles = dynamic_cast<const EffectLayerParticles*>(layer);
+    const bool ownSpace = particles != nullptr && particles->isFollowParent();
+    if ((m_space == VS_LOCAL) == ownSpace)
         return push(time, *particle, m_force);
     const SceneNode* node = effect->getParentSceneNode();
     const Quaternion& world = node != nullptr ? node->getWorldOrientation() : Quaternion::IDENTITY;
-    if (!(m_turnedForLayer == layer->m_qOrientation && m_turnedForNode == world && m_turnedForForce == m_force))
+    if (!(m_turnedForLayer == layer->m_qOrientation && m_turnedForNode == world && m_turnedForForce == m_force &&
+          m_turnedInward == ownSpace))
     {
         m_turnedForLayer = layer->m_qOrientation;
         m_turnedForNode = world;
         m_turnedForForce = m_force;
-        m_turnedForce = (layer->m_qOrientation * world).rotate(m_force);
+        m_turnedInward = ownSpace;
+        m_turnedForce = ownSpace ? (world * layer->m_qOrientation).inverse().rotate(m_force)
+                                 : (layer->m_qOrientation * world).rotate(m_force);
     }
     push(time, *particle, m_turnedForce);
 }

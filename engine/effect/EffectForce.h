@@ -6,8 +6,9 @@
 
 namespace ZEPH
 {
-// A constant force: the record moves by force x s^2 / 2. On the particle path a local force is
-// turned into world space by the layer's and the effect's orientations.
+// A constant force: the record moves by force x s^2 / 2. On the particle path a force given in
+// the other space than the particles live in is turned into theirs by the layer's and the
+// effect's orientations.
 class EffectForce : public EffectFieldController<EffectForce>
 {
 public:
@@ -39,6 +40,7 @@ private:
     Quaternion m_turnedForLayer{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
     Quaternion m_turnedForNode;
     Vector3 m_turnedForForce;
+    bool m_turnedInward = false;
     Vector3 m_turnedForce;
 };
 extern template class EffectFieldController<EffectForce>;

@@ -28,15 +28,6 @@ void EffectParticle::save()
     saveColourAndScale();
 }
 
-void EffectParticle::restore()
-{
-    m_vPosition = m_vSavedPosition;
-    m_qOrientation = m_qSavedOrientation;
-    m_fSelfRotation = m_fSavedSelfRotation;
-    m_colour = m_savedColour;
-    m_fScale = m_fSavedScale;
-}
-
 void EffectParticle::saveColourAndScale()
 {
     m_savedColour = m_colour;

@@ -23,7 +23,15 @@ public:
 
     // Current position, orientation, self-rotation, colour and scale into the saved copies.
     void save();
-    void restore();
+    // Inline: particle layers restore every live particle every frame.
+    void restore()
+    {
+        m_vPosition = m_vSavedPosition;
+        m_qOrientation = m_qSavedOrientation;
+        m_fSelfRotation = m_fSavedSelfRotation;
+        m_colour = m_savedColour;
+        m_fScale = m_fSavedScale;
+    }
     void saveColourAndScale();
 
     Vector3 m_vPosition;

@@ -20,6 +20,7 @@
 #include "engine/effect/EffectLayer2DBillBoard.h"
 #include "engine/effect/EffectLayer3DBillBoard.h"
 #include "engine/effect/EffectLayerSpriteAnimation.h"
+#include "engine/effect/EffectParticleEmitters.h"
 #include "engine/effect/EffectManualRender.h"
 #include "engine/effect/EffectRenderResources.h"
 #include "engine/effect/EffectRenderable.h"
@@ -54,7 +55,9 @@ EffectLayer* makeLayer()
 }
 constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
     nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
+    &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
+    &makeLayer<EffectLayerParticlesCurve>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     &makeLayer<EffectLayerSpriteAnimation>, nullptr,
 };
 template <typename Kind>

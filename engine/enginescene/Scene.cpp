@@ -15,8 +15,8 @@
 #include "engine/math/Ray.h"
 #include "engine/math/RayHit.h"
 #include "engine/meshbatch/MeshBatchRenderer.h"
-#include "engine/scene/Terrain.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/StreamThread.h"
@@ -122,24 +122,14 @@ bool Scene::initBatch(const String& directory)
     return true;
 }
 
-std::int32_t Scene::mergeGameObject(const String& resource, const Matrix4& world, GameObject* object)
-{
-    // No merged model entity takes placements yet: every object draws on its own.
-    (void)resource;
-    (void)world;
-    (void)object;
-    return -1;
-}
-
-void Scene::addMergedInstance(const String& resource, std::int32_t index, std::int32_t level)
-{
-    (void)resource;
-    (void)index;
-    (void)level;
-}
-
 bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool useGroundPlane) const
 {
+    // The terrain answers everywhere: outside its area with its minimum height.
+    if (m_pTerrain != nullptr)
+    {
+        result = Vector3(position.x, m_pTerrain->getHeight(position), position.z);
+        return checkedGroundPoint(result);
+    }
     const Ray ray(Vector3(position.x, position.y + 0.1f, position.z), Vector3(0.0f, -1.0f, 0.0f));
     const float extent = float(m_nZoneHalfCount) * m_fZoneSize;
     if (!useGroundPlane || !(extent > 0.0f))
@@ -153,13 +143,6 @@ bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool use
 }
 
 GrassBatch* Scene::createGrassBatch(Zoom& zone) { return new GrassBatch(&zone); }
-
-Terrain* Scene::createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale)
-{
-    (void)settings;
-    (void)layerScale;
-    return nullptr;
-}
 
 void Scene::releaseTexture(Texture*& texture)
 {
@@ -197,6 +180,7 @@ void Scene::DestroyScene()
     m_objectsByName.clear();
     m_unzoned.clear();
     m_collected.clear();
+    destroyMergedEntities();
     delete m_pTerrain;
     m_pTerrain = nullptr;
     for (Zoom* zone : m_zones)

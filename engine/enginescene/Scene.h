@@ -24,6 +24,7 @@ namespace ZEPH
 {
 class GameObject;
 class GrassBatch;
+class MergeModelEntity;
 class Navigation;
 class SceneImageRender;
 class Terrain;
@@ -81,9 +82,15 @@ public:
     void loadSkipOccludeeTab();
     void loadPVS();
     bool getGroundPosition(const Vector3& position, Vector3& result, bool useGroundPlane) const;
+    // The placement's index in the merged entity of its resource, or -1 when it draws alone.
     std::int32_t mergeGameObject(const String& resource, const Matrix4& world, GameObject* object);
-    void prepareMergedEntity(const String& resource) { (void)resource; }
-    void addMergedInstance(const String& resource, std::int32_t index, std::int32_t level);
+    void prepareMergedEntity(const String& resource);
+    // False when the resource's merged entity cannot draw the placement this frame: the object
+    // then draws itself.
+    bool addMergedInstance(const String& resource, std::int32_t index, std::int32_t level);
+    void resetMergedEntities();
+    void renderMergedEntities();
+    MergeModelEntity* getMergedEntity(const String& resource) const;
     void DestroyScene();
 
     // The per-frame pass and the zones.
@@ -152,7 +159,7 @@ public:
 protected:
     // Appends an object made by createGameObject to the objects the scene owns.
     GameObject* adoptGameObject(GameObject* object);
-    // The terrain of "TerrainRoot"; null until the height-map terrain is built.
+    // The height-map terrain of "TerrainRoot" and its data file; null when its sizes are refused.
     virtual Terrain* createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale);
 
 private:
@@ -175,6 +182,7 @@ private:
     void loadTextTable(const String& fileName, std::set<String>& names, const char* missingFormat);
     void releaseTexture(Texture*& texture);
     void destroyGameObject(GameObject* object);
+    void destroyMergedEntities();
     void collectUnzoned(SceneFrame& frame);
     void drawFrame(SceneFrame& frame, std::int32_t frameTime);
 
@@ -224,5 +232,6 @@ private:
     std::uint8_t m_nUnprepareCheck = 0;
     bool m_bMeshBatching = false;
     std::unique_ptr<SceneImageRender> m_pSceneImages;
+    std::map<String, MergeModelEntity*> m_mergedEntities;
 };
 }

@@ -19,6 +19,7 @@
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/util/StringUtil.h"

@@ -317,14 +317,16 @@ void Scene::updateRenderQueue(bool collect, std::int32_t flags)
     collectUnzoned(frame);
     frame.order();
     drawFrame(frame, frameTime);
-    // Merged entities and the terrain draw here once they exist.
+    renderMergedEntities();
+    // The terrain draws here once it exists.
     m_pSceneImages->render();
 }
 
 void Scene::beginRender()
 {
     ZEPH_PROFILE_SCOPE(SwitchableProfiler::Function, "ZEPH::Scene::beginRender");
-    // The terrain's begin step and the merged entities' reset go here once they exist.
+    // The terrain's begin step goes here once it exists.
+    resetMergedEntities();
     m_pSceneImages->clear();
 }
 }

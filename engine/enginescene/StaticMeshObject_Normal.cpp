@@ -134,6 +134,11 @@ StaticMeshObject_Normal::~StaticMeshObject_Normal()
     releaseTexture(m_pImposter);
 }
 
+Mesh* StaticMeshObject_Normal::createSceneMesh(const Scene* scene, const String& resource)
+{
+    return createMesh(inMeshFolder(scene, resource), scene);
+}
+
 String StaticMeshObject_Normal::lowMeshName(const String& resource)
 {
     const auto [base, extension] = splitExtension(resource);
@@ -490,11 +495,9 @@ bool StaticMeshObject_Normal::render()
     }
     else
         entity = m_pLowEntity != nullptr ? m_pLowEntity : m_pMainEntity;
-    if (m_bMerged && entity != nullptr && entity->getBatchIndex() == -1 && m_pScene != nullptr)
-    {
-        m_pScene->addMergedInstance(m_strResource, m_nMergeIndex, level);
+    if (m_bMerged && entity != nullptr && entity->getBatchIndex() == -1 && m_pScene != nullptr &&
+        m_pScene->addMergedInstance(m_strResource, m_nMergeIndex, level))
         return true;
-    }
     if (entity == nullptr)
         return false;
 

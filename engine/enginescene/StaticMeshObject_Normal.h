@@ -37,6 +37,8 @@ public:
     // The low-detail mesh and imposter image names of a resource name.
     static String lowMeshName(const String& resource);
     static String imposterName(const String& resource);
+    // The mesh-manager reference of a resource in the scene's mesh folder, as objects make it.
+    static Mesh* createSceneMesh(const Scene* scene, const String& resource);
     // The object when it is one whose screen ratio the scene keeps; null otherwise.
     static StaticMeshObject_Normal* ofScreenRatioKind(GameObject* object);
 

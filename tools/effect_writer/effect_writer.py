@@ -30,6 +30,16 @@ Kinds and their fields (defaults shown):
   2  3D billboard:     {"width": 1, "height": 1, "centre_width": 0.5, "centre_height": 0.5}
   17 sprite animation: {"useg": 4, "vseg": 4, "width": 1, "height": 1, "speed": 50,
                         "toward_camera": false (from 0x10001 on)}
+  6 to 10 particles (point, cube, sphere, cylinder, curve):
+                       {"controller_set": a key frame (its controllers and spline), "quota": -1,
+                        "3dbillboard": false, "prependicular": false, "3dtrans": false,
+                        "notransscale": false, "emitterrate": 10, "emitterangle": 0, "speed": 0,
+                        "maxspeed": 0, "addspeed": 0, "leavetime": 1000, "maxleavetime": 1000,
+                        "mincolor": [1, 1, 1, 1], "maxcolor": [1, 1, 1, 1], "minscale": 1,
+                        "maxscale": 1, "min2dangle": 0, "max2dangle": 0, "fallowparent": true,
+                        "emitterinsurface": false, "width": 1, "height": 1,
+                        "noscalewidth": false, "noscaleweight": false, "centerwidth": 0.5,
+                        "centerheight": 0.5, "area": [1, 1, 1] (cube, sphere, cylinder only)}
 
 Controllers (in "controllers" of a key frame): {"type": code, "begin": 0, "end": -1, fields},
 each field under the name of its property without the "controller_" and kind prefix, e.g.
@@ -84,10 +94,46 @@ def write_sprite_animation(out, kind, version):
         out.u8(kind.get("toward_camera", False))
 
 
+# The particle block after the controller set, in file order: (key, format, default).
+PARTICLE_FIELDS = [
+    ("quota", "i", -1), ("3dbillboard", "b", False), ("prependicular", "b", False), ("3dtrans", "b", False),
+    ("notransscale", "b", False), ("emitterrate", "i", 10), ("emitterangle", "f", 0), ("speed", "f", 0),
+    ("maxspeed", "f", 0), ("addspeed", "f", 0), ("leavetime", "i", 1000), ("maxleavetime", "i", 1000),
+    ("mincolor", "c", [1, 1, 1, 1]), ("maxcolor", "c", [1, 1, 1, 1]), ("minscale", "f", 1), ("maxscale", "f", 1),
+    ("min2dangle", "f", 0), ("max2dangle", "f", 0), ("fallowparent", "b", True), ("emitterinsurface", "b", False),
+    ("width", "f", 1), ("height", "f", 1), ("noscalewidth", "b", False), ("noscaleweight", "b", False),
+    ("centerwidth", "f", 0.5), ("centerheight", "f", 0.5),
+]
+
+
+def write_particles(out, kind, version):
+    write_key_frame(out, kind.get("controller_set", {}), version)
+    for key, fmt, default in PARTICLE_FIELDS:
+        value = kind.get(key, default)
+        if fmt == "i":
+            out.i32(value)
+        elif fmt == "b":
+            out.u8(value)
+        elif fmt == "f":
+            out.f32(value)
+        else:
+            out.floats(value, 4)
+
+
+def write_area_particles(out, kind, version):
+    write_particles(out, kind, version)
+    out.floats(kind.get("area", [1, 1, 1]), 3)
+
+
 # type code -> function(out, kind description, version) appending the kind's block.
 KIND_WRITERS = {
     1: write_2d_billboard,
     2: write_3d_billboard,
+    6: write_particles,
+    7: write_area_particles,
+    8: write_area_particles,
+    9: write_area_particles,
+    10: write_particles,
     17: write_sprite_animation,
 }
 VERSION_WITH_HIGHER_TERMS = 0x10009

@@ -70,5 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             controller->controlParticle(time, &particle, &layer, nullptr);
         }
     }
+
+    // Each particle kind with the value, prepared and played.
+    for (std::uint32_t code = 6; code <= 10; ++code)
+    {
+        std::unique_ptr<ZEPH::EffectLayer> particles(ZEPH::EffectSystemManager::createLayer(code));
+        exercise(*particles, name, value);
+        particles->addKeyFrame(new ZEPH::EffectKeyFrame());
+        particles->prepare();
+        particles->restart();
+        particles->update(33);
+        particles->update(33);
+    }
     return 0;
 }

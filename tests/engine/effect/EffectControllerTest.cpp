@@ -4,6 +4,8 @@
 #include "engine/effect/EffectColorNoise.h"
 #include "engine/effect/EffectColorSet.h"
 #include "engine/effect/EffectForce.h"
+#include "engine/effect/EffectParticleEmitters.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/effect/EffectKeyFrame.h"
 #include "engine/effect/EffectOffcenter.h"
 #include "engine/effect/EffectRotationAxis.h"
@@ -467,6 +469,43 @@ TEST(EffectController, ForceOnTheParticlePathTurnsALocalForceWithTheLayer)
     force.controlParticle(0, &particle, nullptr, &effect);
     force.controlParticle(0, &particle, &layer, nullptr);
     EXPECT_EQ(particle.m_vPosition, Vector3(0, 0, 0));
+}
+
+TEST(EffectController, ForceOnTheParticlePathTurnsIntoTheSpaceTheParticlesLiveIn)
+{
+    // The node a quarter turn about +Y (+X to -Z), the layer a quarter turn about +X (-Z to +Y):
+    // each product order and direction gives a different answer for a force along +X.
+    const float half = std::sqrt(0.5f);
+    SceneNode node;
+    node.setWorldOrientation(Quaternion(half, 0, half, 0));
+    node.update(true);
+    EffectSystem effect("force", false, false);
+    effect.setParentSceneNode(&node);
+    struct Case
+    {
+        bool followParent;
+        std::int32_t space;
+        Vector3 moved;
+    };
+    const Case cases[] = {
+        {true, EffectForce::VS_GLOBAL, {0, 0.5f, 0}},
+        {true, EffectForce::VS_LOCAL, {0.5f, 0, 0}},
+        {false, EffectForce::VS_LOCAL, {0, 0.5f, 0}},
+        {false, EffectForce::VS_GLOBAL, {0.5f, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        EffectLayerParticlesPoint layer;
+        layer.m_bFollowParent = c.followParent;
+        layer.m_qOrientation = Quaternion(half, half, 0, 0);
+        EffectForce force;
+        force.m_space = c.space;
+        force.m_force = Vector3(1, 0, 0);
+        EffectParticle particle;
+        particle.m_nAge = 1000;
+        force.controlParticle(0, &particle, &layer, &effect);
+        expectNear(particle.m_vPosition, c.moved);
+    }
 }
 
 TEST(EffectController, TheDefaultKeysOrderAMixedList)

@@ -3,7 +3,11 @@
 // effect of a 2D billboard and a sprite sheet at three moments of its play.
 #include "tests/engine/effect/EffectQuadFixture.h"
 
+#include "engine/effect/EffectLayerParticles.h"
 #include "engine/effect/EffectLayerSpriteAnimation.h"
+#include "engine/effect/EffectParticleControllerSet.h"
+#include "engine/effect/EffectUVAni.h"
+#include "engine/math/Math.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/CameraManager.h"
 #include "engine/scene/CameraMain.h"
@@ -165,5 +169,47 @@ TEST_F(EffectGoldenTest, ABillBoardAndASpriteSheetAtThreeMomentsOfTheirPlay)
         expectGolden("billboard and sprite at " + std::to_string(time) + " ms");
         m_effects.clear();
     }
+}
+
+TEST_F(EffectGoldenTest, TwoSeededEmittersOneWithAUVAnimationAt500Milliseconds)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EffectBytes block;
+    block.floats({0, 0, 0}).f32(0).f32(1).floats({1, 0, 0, 0}).floats({1, 1, 1, 1});
+    block.i32(0).i32(-1).u32(0).u8(0).u32(0).u32(0);
+    block.i32(-1).u8(0).u8(0).u8(0).u8(0).i32(10).floats({0, 0, 0, 0}).i32(1000).i32(1000);
+    block.floats({1, 1, 1, 1}).floats({1, 1, 1, 1}).floats({1, 1, 0, 0}).u8(1).u8(0);
+    block.floats({1, 1}).u8(0).u8(0).floats({0.5f, 0.5f});
+    LayerSpec moving{6, block.str()};
+    moving.position = Vector3(-12.0f, 0.0f, 0.0f);
+    LayerSpec still{6, block.str(), "shadow.png"};
+    still.position = Vector3(12.0f, 0.0f, 0.0f);
+    EffectSystem& effect = play(effectFile({moving, still}, false));
+    const std::pair<const char*, const char*> settings[2][6] = {
+        {{"layer_pt_speed", "13"}, {"layer_pt_maxspeed", "13"}, {"layer_pt_mincolor", "0.2 0.3 0.4 0.3"},
+         {"layer_pt_maxcolor", "1 0.9 0.8 0.8"}, {"layer_pt_width", "6"}, {"layer_pt_height", "6"}},
+        {{"layer_pt_mincolor", "1 1 1 0.6"}, {"layer_pt_maxcolor", "1 1 1 0.6"}, {"layer_pt_width", "16"},
+         {"layer_pt_height", "16"}, {"layer_pt_speed", "0"}, {"layer_pt_maxspeed", "0"}},
+    };
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        auto* layer = static_cast<EffectLayerParticles*>(effect.getLayers().at(i));
+        for (const auto& [name, value] : settings[i])
+            ASSERT_TRUE(layer->setPropertyValue(name, value)) << name;
+        layer->prepare();
+        layer->restart();
+    }
+    auto* sheet = new EffectUVAni();
+    sheet->m_tilesX = 2;
+    sheet->m_tilesY = 2;
+    sheet->m_fps = 4;
+    static_cast<EffectLayerParticles*>(effect.getLayers()[1])->getControllerSet()->addController(sheet);
+    Math::UnitRandom(41);
+    for (int step = 0; step < 25; ++step)
+        effect.update(20);
+    effect.updateRenderQueue();
+    clearTarget();
+    m_pScene->getRenderQueue("Effect")->renderQueue(false);
+    expectGolden("two emitters at 500 ms");
 }
 }

@@ -32,6 +32,8 @@ protected:
         // Left u, top v, right u, bottom v.
         std::array<float, 4> rect = {0, 0, 1, 1};
         bool uvSwap = false;
+        // Where the layer's one key frame puts it.
+        Vector3 position = Vector3(0.0f);
     };
 
     void SetUp() override
@@ -77,7 +79,7 @@ protected:
             bytes.u32(layer.type).u32(0).u32(1).i32(0).u8(0).text("quad");
             bytes.u32(0).text(layer.texture).floats({layer.rect[0], layer.rect[1], layer.rect[2], layer.rect[3]});
             bytes.u8(0).u8(0).u8(layer.uvSwap ? 1 : 0).f32(0).f32(0).u8(0).u8(0).u8(0);
-            bytes.u32(1).floats({0, 0, 0}).f32(0).f32(1).floats({1, 0, 0, 0}).floats({1, 1, 1, 1});
+            bytes.u32(1).vec3(layer.position).f32(0).f32(1).floats({1, 0, 0, 0}).floats({1, 1, 1, 1});
             bytes.i32(0).i32(-1).u32(0).u8(0).u32(0).u32(0);
             bytes.bytes(layer.kindBlock);
         }

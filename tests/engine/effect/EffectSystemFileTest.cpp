@@ -325,6 +325,60 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEachKindsBlock)
     }
 }
 
+// The particle kinds: the controller set as a key frame, the 104-byte particle block and, for
+// cube, sphere and cylinder, the 12-byte area; from raw bytes and from the writer tool.
+TEST_F(EffectSystemFileKinds, EachParticleKindReadsItsBlocksAndWritesBackByteForByte)
+{
+    EffectBytes particle;
+    particle.floats({0, 0, 0}).f32(0).f32(1).floats({1, 0, 0, 0}).floats({1, 1, 1, 1});
+    particle.i32(0).i32(-1).u32(0).u8(0).u32(0).u32(0);
+    const std::size_t setSize = particle.str().size();
+    particle.i32(3).u8(1).u8(0).u8(1).u8(0).i32(25).floats({15, 1, 2, 0.5f}).i32(300).i32(700);
+    particle.floats({0.1f, 0.2f, 0.3f, 0.4f}).floats({1, 1, 1, 1}).floats({0.5f, 2, -10, 10}).u8(0).u8(1);
+    particle.floats({2, 3}).u8(1).u8(0).floats({0.25f, 0.75f});
+    ASSERT_EQ(particle.str().size() - setSize, 104u);
+    const std::string area = EffectBytes().floats({2, 1, 0.5f}).str();
+    const std::string bytes = kindFile(0x1000A, 8, particle.str() + area);
+    EffectSystem effect("fx", false, false);
+    read(effect, bytes);
+    ASSERT_EQ(effect.getLayers().size(), 1u);
+    const String areaText = StringUtil::ToStringVec3(Vector3(2, 1, 0.5f));
+    const std::pair<const char*, const char*> values[] = {
+        {"layer_pt_quota", "3"},          {"layer_pt_3dtrans", "true"},         {"layer_pt_emitterrate", "25"},
+        {"layer_pt_maxleavetime", "700"}, {"layer_pt_fallowparent", "false"},   {"layer_pt_centerheight", "0.75"},
+        {"layer_pt_noscalewidth", "true"}, {"layer_sp_area", areaText.c_str()},
+    };
+    for (const auto& [name, expected] : values)
+    {
+        String value;
+        ASSERT_TRUE(effect.getLayers()[0]->getPropertyValue(name, value)) << name;
+        EXPECT_EQ(value, expected) << name;
+    }
+    EXPECT_EQ(write(effect, 0x1000A), bytes);
+    for (std::size_t size = bytes.size() - area.size() - 104; size < bytes.size(); ++size)
+    {
+        EffectSystem cut("fx", false, false);
+        read(cut, bytes.substr(0, size));
+        ASSERT_TRUE(cut.getLayers().empty()) << size;
+    }
+
+    const std::string written = writtenByTool(
+        "{\"version\": 65546, \"name\": \"sparks\", \"layers\": ["
+        "{\"type\": 6, \"kind\": {\"quota\": 4, \"controller_set\": {\"controllers\": [{\"type\": 12}]}}},"
+        "{\"type\": 7, \"kind\": {\"area\": [1, 2, 3]}}, {\"type\": 8, \"kind\": {}},"
+        "{\"type\": 9, \"kind\": {\"emitterinsurface\": true}},"
+        "{\"type\": 10, \"kind\": {\"controller_set\": {\"spline\": [[0, 0, 0], [1, 1, 1]]}}}]}");
+    EffectSystem tool("fx", false, false);
+    read(tool, written);
+    ASSERT_EQ(tool.getLayers().size(), 5u);
+    for (std::int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(tool.getLayers()[i]->getType(), 6 + i);
+    String value;
+    tool.getLayers()[1]->getPropertyValue("layer_cp_area", value);
+    EXPECT_EQ(value, StringUtil::ToStringVec3(Vector3(1, 2, 3)));
+    EXPECT_EQ(write(tool, 0x1000A), written);
+}
+
 // The writer tool writes every controller record, with its attribute list from 0x1000A on, as
 // the engine reads and writes it.
 TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEveryControllerRecord)

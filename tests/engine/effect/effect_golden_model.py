@@ -11,9 +11,13 @@ centre meets a texel centre. Case file, one record a line:
   case <label>
   rgb <hex bytes of the target, bottom row first>
 """
+import os
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import particle_model  # noqa: E402
 
 WIDTH, HEIGHT = 64, 48
 BACKGROUND = (0.25, 0.5, 0.75)
@@ -83,6 +87,53 @@ def billboard_and_sprite_case(alpha, time):
     return target
 
 
+PARTICLE_SEED = 41
+
+
+def channel_byte(c):
+    if c >= 1.0:
+        return 255
+    if not c > 0.0:
+        return 0
+    return int(particle_model.f32(particle_model.f32(c * 255.0) + 0.5))
+
+
+def particles_case(alpha):
+    """Two point emitters after 25 steps of 20 ms: moving 6 x 6 quads of random colours over
+    blank.png at (-12, 0, 0), and still 16 x 16 quads over shadow.png at (12, 0, 0) whose UV
+    animation plays a 2 x 2 sheet at 4 frames a second."""
+    moving = particle_model.Layer(6, dict(rate=10, speed=13.0, maxspeed=13.0, mincolor=(0.2, 0.3, 0.4, 0.3),
+                                          maxcolor=(1.0, 0.9, 0.8, 0.8)), PARTICLE_SEED, False, 0)
+    still = particle_model.Layer(6, dict(rate=10, mincolor=(1, 1, 1, 0.6), maxcolor=(1, 1, 1, 0.6)), 1, False, 0)
+    for _ in range(25):
+        moving.frame(20)
+        still.frame(20)
+    target = Target()
+    for r in moving.active:
+        if r["delay"] >= 1:
+            continue
+        x, z = -12.0 + r["pos"][0], r["pos"][2]
+        colour = [channel_byte(c) / 255 for c in r["colour"][:3]]
+        a = channel_byte(r["colour"][3]) / 255
+        for row in range(HEIGHT):
+            centre_z = 24 - row - 0.5
+            if not z - 3 <= centre_z <= z + 3:
+                continue
+            for col in range(WIDTH):
+                centre_x = col - 32 + 0.5
+                if x - 3 <= centre_x <= x + 3:
+                    dst = target.pixels[row][col]
+                    target.pixels[row][col] = [colour[i] * a + dst[i] * (1 - a) for i in range(3)]
+    for r in still.active:
+        if r["delay"] >= 1:
+            continue
+        frame = int(particle_model.f32(particle_model.f32(r["age"] * 0.001) * 4.0)) % 4
+        column, row = frame % 2, frame // 2
+        a = channel_byte(0.6) / 255
+        target.quad(36, 16, 16, lambda u, v: ((0, 0, 0), alpha[row * 16 + v][column * 16 + u] / 255 * a))
+    return target
+
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
@@ -91,6 +142,7 @@ def main(argv):
     cases = [("shadow", shadow_case(alpha))]
     for time in (0, 130, 275):
         cases.append(("billboard and sprite at %d ms" % time, billboard_and_sprite_case(alpha, time)))
+    cases.append(("two emitters at 500 ms", particles_case(alpha)))
     with open(argv[2], "w", encoding="utf-8") as out:
         for label, target in cases:
             out.write("case %s\nrgb %s\n" % (label, target.hex()))

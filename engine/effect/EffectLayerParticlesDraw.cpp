@@ -1,0 +1,294 @@
+#include "engine/effect/EffectBillBoardQuad.h"
+#include "engine/effect/EffectLayerParticles.h"
+#include "engine/effect/EffectMaterial.h"
+#include "engine/effect/EffectParticleControllerSet.h"
+#include "engine/effect/EffectRenderable.h"
+#include "engine/effect/EffectRendererController.h"
+#include "engine/effect/EffectSystem.h"
+#include "engine/effect/EffectSystemManager.h"
+#include "engine/log/Log.h"
+#include "engine/math/Box.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SceneNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZEPH
+{
+namespace
+{
+// A renderable's counts are 16-bit: a frame needing more draws nothing.
+constexpr std::uint64_t kMaxLockCount = 0xFFFF;
+
+bool isTurned(float degrees) { return std::fabs(degrees) > 1.0f; }
+}
+
+void EffectLayerParticles::applyRenderableParams(EffectRenderable& renderable) const
+{
+    if (m_pEffect == nullptr || m_pMaterial == nullptr)
+        return;
+    renderable.setSpecial(m_pEffect->isSpecial());
+    renderable.setAlpha(m_pMaterial->getAlpha());
+    renderable.setColor(m_pMaterial->getColour());
+}
+
+EffectLayerParticles::QuadFrame EffectLayerParticles::quadFrame() const
+{
+    QuadFrame frame;
+    SceneNode* node = m_pEffect->getParentSceneNode();
+    if (m_bFollowParent && node != nullptr)
+        frame.world = &node->getWorldMatrix();
+    const Quaternion& local = m_pEffect->getLocalCameraOrientation();
+    const Camera* camera = m_pEffect->getCurrentCamera();
+    if (!m_b3DBillboard)
+    {
+        const Quaternion& view = m_bFollowParent || camera == nullptr ? local : camera->getOrientation();
+        frame.xAxis = view.rotate(Vector3::UNIT_X);
+        frame.yAxis = view.rotate(Vector3::UNIT_Y);
+    }
+    else if (camera != nullptr && camera->isOrthographic() != 0)
+    {
+        frame.orthographic = true;
+        frame.view = Vector3(-2.0f * (local.x * local.z + local.w * local.y), 2.0f * (local.w * local.x - local.y * local.z),
+                             2.0f * (local.x * local.x + local.y * local.y) - 1.0f);
+    }
+    else
+        frame.view = m_pEffect->getLocalCameraPosition();
+    return frame;
+}
+
+void EffectLayerParticles::buildParticleQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top,
+                                             float width, float height, const EffectParticle& particle) const
+{
+    buildQuad(corners, left, right, bottom, top, width, height, particle, quadFrame());
+}
+
+void EffectLayerParticles::buildQuad(Vector3 (&corners)[4], float left, float right, float bottom, float top,
+                                     float width, float height, const EffectParticle& particle,
+                                     const QuadFrame& frame) const
+{
+    const float xs = m_fScale * width * (m_bNoScaleWidth ? 1.0f : particle.m_fScale);
+    const float ys = m_fScale * height * (m_bNoScaleHeight ? 1.0f : particle.m_fScale);
+    const Vector3& position = particle.m_vPosition;
+    const float turn = particle.m_fSelfRotation;
+    if (!m_b3DBillboard || m_bPrependicular)
+    {
+        Vector3 xAxis = frame.xAxis;
+        Vector3 yAxis = frame.yAxis;
+        if (m_b3DBillboard)
+        {
+            Vector3 toQuad = frame.view;
+            if (!frame.orthographic)
+            {
+                toQuad = position - frame.view;
+                toQuad.normalise();
+            }
+            xAxis = toQuad.cross(Vector3::UNIT_X);
+            xAxis.normalise();
+            yAxis = particle.m_vDirection;
+        }
+        const Vector3 lowY = yAxis * (bottom * ys);
+        const Vector3 highY = yAxis * (top * ys);
+        const Vector3 leftX = xAxis * (left * xs);
+        const Vector3 rightX = xAxis * (right * xs);
+        corners[0] = lowY + leftX;
+        corners[1] = lowY + rightX;
+        corners[2] = highY + leftX;
+        corners[3] = highY + rightX;
+        if (isTurned(turn))
+        {
+            Vector3 normal = (corners[3] - corners[0]).cross(corners[2] - corners[1]);
+            normal.normalise();
+            const Quaternion spin = quadTurn(normal, turn);
+            for (Vector3& corner : corners)
+                corner = spin.rotate(corner);
+        }
+        for (Vector3& corner : corners)
+        {
+            corner += position;
+            if (frame.world != nullptr)
+                corner = frame.world->transformAffine(corner);
+        }
+        return;
+    }
+    const float xs0 = left * xs;
+    const float xs1 = right * xs;
+    const float e0 = bottom * ys;
+    const float e1 = top * ys;
+    const Vector3 local[4] = {
+        m_b3DTrans ? Vector3(xs0, 0.0f, e0) : Vector3(xs0, e0, 0.0f),
+        m_b3DTrans ? Vector3(xs1, 0.0f, e0) : Vector3(xs1, e0, 0.0f),
+        m_b3DTrans ? Vector3(xs0, 0.0f, e1) : Vector3(xs0, e1, 0.0f),
+        m_b3DTrans ? Vector3(xs1, 0.0f, e1) : Vector3(xs1, e1, 0.0f),
+    };
+    const Quaternion spin = isTurned(turn) ? quadTurn(particle.m_vDirection, turn) : Quaternion::IDENTITY;
+    Matrix4 placement;
+    placement.fromQuaternion(spin * particle.m_qOrientation);
+    placement.setTranslation(position);
+    if (frame.world != nullptr)
+        placement = placement * *frame.world;
+    for (int i = 0; i < 4; ++i)
+        corners[i] = placement.transformAffine(local[i]);
+}
+
+void EffectLayerParticles::textureRect(const EffectParticle& particle, float (&uv)[4]) const
+{
+    const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();
+    const float du = rect.rightU - rect.leftU;
+    const float dv = rect.bottomV - rect.topV;
+    uv[0] = rect.leftU + du * particle.m_fUVFraction[0];
+    uv[1] = rect.topV + dv * particle.m_fUVFraction[1];
+    uv[2] = rect.leftU + du * particle.m_fUVFraction[2];
+    uv[3] = rect.topV + dv * particle.m_fUVFraction[3];
+}
+
+EffectRenderable* EffectLayerParticles::lockFrame(std::uint32_t vertexNum, std::uint32_t indexNum,
+                                                  std::uint16_t& first, EffectVertexFmt*& vertices,
+                                                  std::uint16_t*& indices)
+{
+    EffectSystemManager* manager = EffectSystemManager::Instance();
+    if (manager == nullptr)
+        return nullptr;
+    EffectRenderable* renderable = manager->getRenderable(
+        m_pMaterial->getTexture(), static_cast<std::int32_t>(m_nRenderGroup),
+        static_cast<std::int32_t>(m_pMaterial->getBlendMode()), m_pMaterial, vertexNum, indexNum, false);
+    if (renderable == nullptr)
+        return nullptr;
+    applyRenderableParams(*renderable);
+    if (!renderable->getLockPtr(vertexNum, indexNum, first, vertices, indices))
+    {
+        ZEPH_LOG_ERROR("EffectLayerParticles: Failed to getLockPtr");
+        return nullptr;
+    }
+    return renderable;
+}
+
+void EffectLayerParticles::_updateRenderQueue()
+{
+    if (!isQuadDrawable(*this) || m_pMaterial == nullptr)
+        return;
+    const std::uint32_t live = static_cast<std::uint32_t>(m_activeList.size());
+    if (live == 0)
+        return;
+    const auto* renderer = static_cast<const EffectRendererController*>(m_pControllerSet->getRendererController());
+    if (renderer != nullptr)
+        writeRendererMeshes(*renderer, live);
+    else
+        writeQuads(live);
+}
+
+void EffectLayerParticles::writeQuads(std::uint32_t live)
+{
+    if (4ull * live > kMaxLockCount || 6ull * live > kMaxLockCount)
+    {
+        ZEPH_LOG_ERROR("EffectLayerParticles: Failed to getLockPtr");
+        return;
+    }
+    std::uint16_t first = 0;
+    EffectVertexFmt* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
+    EffectRenderable* renderable = lockFrame(4 * live, 6 * live, first, vertices, indices);
+    if (renderable == nullptr)
+        return;
+    const bool swap = m_pMaterial->isUVSwap();
+    const float left = -m_fCenterWidth;
+    const float right = 1.0f - m_fCenterWidth;
+    const float bottom = -m_fCenterHeight;
+    const float top = 1.0f - m_fCenterHeight;
+    const QuadFrame quadBasis = quadFrame();
+    std::uint32_t drawn = 0;
+    for (const EffectParticle* particle : m_activeList)
+    {
+        if (particle->m_nDrawDelay >= 1)
+            continue;
+        Vector3 corners[4];
+        buildQuad(corners, left, right, bottom, top, m_fWidth, m_fHeight, *particle, quadBasis);
+        float uv[4];
+        textureRect(*particle, uv);
+        const float plain[4][2] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[0], uv[1]}, {uv[2], uv[1]}};
+        const float swapped[4][2] = {{uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[3]}, {uv[0], uv[1]}};
+        const float(&texture)[4][2] = swap ? swapped : plain;
+        const std::uint32_t colour = particle->m_colour.getAsABGR();
+        EffectVertexFmt* quad = vertices + 4 * drawn;
+        for (int i = 0; i < 4; ++i)
+            quad[i] = {corners[i].x, corners[i].y, corners[i].z, colour, texture[i][0], texture[i][1]};
+        const auto base = static_cast<std::uint16_t>(first + 4 * drawn);
+        std::uint16_t* triangles = indices + 6 * drawn;
+        triangles[0] = base;
+        triangles[1] = static_cast<std::uint16_t>(base + 2);
+        triangles[2] = static_cast<std::uint16_t>(base + 1);
+        triangles[3] = static_cast<std::uint16_t>(base + 1);
+        triangles[4] = static_cast<std::uint16_t>(base + 2);
+        triangles[5] = static_cast<std::uint16_t>(base + 3);
+        ++drawn;
+    }
+    renderable->releaseLockPtr(4 * (live - drawn), 6 * (live - drawn));
+}
+
+void EffectLayerParticles::writeRendererMeshes(const EffectRendererController& renderer, std::uint32_t live)
+{
+    const std::uint64_t vertexCount = renderer.getVertexCount();
+    const std::uint64_t indexCount = renderer.getIndexCount();
+    if (vertexCount * live > kMaxLockCount || indexCount * live > kMaxLockCount)
+    {
+        ZEPH_LOG_ERROR("EffectLayerParticles: Failed to getLockPtr");
+        return;
+    }
+    const auto g = static_cast<std::uint32_t>(vertexCount);
+    const auto k = static_cast<std::uint32_t>(indexCount);
+    std::uint16_t first = 0;
+    EffectVertexFmt* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
+    EffectRenderable* renderable = lockFrame(g * live, k * live, first, vertices, indices);
+    if (renderable == nullptr)
+        return;
+    const bool swap = m_pMaterial->isUVSwap();
+    const QuadFrame quadBasis = quadFrame();
+    std::uint32_t drawn = 0;
+    for (const EffectParticle* particle : m_activeList)
+    {
+        if (particle->m_nDrawDelay >= 1)
+            continue;
+        float uv[4];
+        textureRect(*particle, uv);
+        EffectVertexFmt* mesh = vertices + g * drawn;
+        renderer.fillVertices(uv, swap, mesh);
+        Vector3 corners[4];
+        buildQuad(corners, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, *particle, quadBasis);
+        const Vector3 xAxis = corners[3] - corners[2];
+        const Vector3 yAxis = corners[0] - corners[2];
+        const Vector3 zAxis = xAxis.cross(yAxis).normalisedCopy() * yAxis.length();
+        const Vector3& origin = corners[2];
+        const std::uint32_t colour = particle->m_colour.getAsABGR();
+        for (std::uint32_t i = 0; i < g; ++i)
+        {
+            EffectVertexFmt& vertex = mesh[i];
+            const Vector3 placed = xAxis * vertex.x + yAxis * vertex.y + zAxis * vertex.z + origin;
+            vertex.x = placed.x;
+            vertex.y = placed.y;
+            vertex.z = placed.z;
+            vertex.colour = colour;
+        }
+        renderer.fillIndices(static_cast<std::uint16_t>(first + g * drawn), indices + k * drawn);
+        ++drawn;
+    }
+    renderable->releaseLockPtr(g * (live - drawn), k * (live - drawn));
+}
+
+void EffectLayerParticles::mergeBoundingBox(Box& box)
+{
+    if (!m_bActive)
+        return;
+    for (const EffectParticle* particle : m_activeList)
+    {
+        if (particle->m_nDrawDelay >= 1)
+            continue;
+        const float a = m_fScale * m_fWidth * (m_bNoScaleWidth ? 1.0f : particle->m_fScale);
+        const float b = m_fScale * m_fHeight * (m_bNoScaleHeight ? 1.0f : particle->m_fScale);
+        const Vector3 half(std::max(a, b) * 0.5f);
+        box.mergePoint(particle->m_vPosition - half);
+        box.mergePoint(particle->m_vPosition + half);
+    }
+}
+}
