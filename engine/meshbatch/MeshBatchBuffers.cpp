@@ -50,10 +50,32 @@ bool validInput(const TextureSetInfo& slotInfo, std::int32_t index)
     return index >= 0 && std::size_t(index) < slotInfo.batchInputs.size();
 }
 
-void addResident(TextureSetInfo& slotInfo, RenderInput* member)
+bool isResident(const TextureSetInfo& slotInfo, const RenderInput& member, std::int32_t type)
 {
-    if (std::find(slotInfo.residentList.begin(), slotInfo.residentList.end(), member) == slotInfo.residentList.end())
-        slotInfo.residentList.push_back(member);
+    const std::int32_t index = member.getBatchResidentIndex(type);
+    return index >= 0 && std::size_t(index) < slotInfo.residentList.size() &&
+           slotInfo.residentList[std::size_t(index)] == &member;
+}
+
+void addResident(TextureSetInfo& slotInfo, RenderInput* member, std::int32_t type)
+{
+    if (isResident(slotInfo, *member, type))
+        return;
+    member->setBatchResidentIndex(std::int32_t(slotInfo.residentList.size()), type);
+    slotInfo.residentList.push_back(member);
+}
+
+void eraseResident(TextureSetInfo& slotInfo, RenderInput* member, std::int32_t type)
+{
+    std::vector<RenderInput*>& list = slotInfo.residentList;
+    auto first = std::find(list.begin(), list.end(), member);
+    if (first == list.end())
+        return;
+    member->setBatchResidentIndex(-1, type);
+    const auto from = std::size_t(first - list.begin());
+    list.erase(std::remove(first, list.end(), member), list.end());
+    for (std::size_t i = from; i < list.size(); ++i)
+        list[i]->setBatchResidentIndex(std::int32_t(i), type);
 }
 
 void eraseAll(std::vector<RenderInput*>& list, const RenderInput* member)
@@ -83,6 +105,7 @@ void TextureSetInfo::releaseBuffers()
     batchInputs.clear();
     frameList.clear();
     frameSettled = false;
+    queuedPass = 0;
 }
 
 inline TextureSetInfo* MeshBatchRenderer::slotOf(const RenderInput& input, std::int32_t type, std::int32_t page,
@@ -124,6 +147,7 @@ bool MeshBatchRenderer::PreRender(std::int32_t type, std::int32_t slot)
     forEachSelectedSlot(type, slot, [](TextureSetInfo& slotInfo) {
         slotInfo.frameList.clear();
         slotInfo.frameNeedsPlacing = false;
+        slotInfo.queuedPass = 0;
         return true;
     });
     return true;
@@ -141,8 +165,10 @@ void MeshBatchRenderer::addVisibleInput(RenderInput* input, std::int32_t type, c
     if (slotInfo == nullptr)
         return;
     slotInfo->frameList.push_back(input);
-    // The coming Render of the kind keeps it resident.
-    input->setBatchQueuedPass(m_renderPass[std::size_t(type)] + 1, type);
+    // The coming Render of the slot keeps it resident.
+    if (slotInfo->queuedPass == 0)
+        slotInfo->queuedPass = nextPass();
+    input->setBatchQueuedPass(slotInfo->queuedPass, type);
     // Read now, while the member's batch fields are at hand.
     if (input->getBatchId(type) == -1 || input->isBatchChanged(type))
         slotInfo->frameNeedsPlacing = true;
@@ -155,8 +181,9 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
     if (!isEnabled(static_cast<BatchType>(type)))
         return false;
     const bool shadow = type == ShadowKind;
-    ++m_renderPass[std::size_t(type)];
     forEachSelectedSlot(type, slot, [&](TextureSetInfo& slotInfo) {
+        const std::uint32_t pass = slotInfo.queuedPass;
+        slotInfo.queuedPass = 0;
         blankRegions(slotInfo, slotInfo.releasedRegions);
         blankRegions(slotInfo, slotInfo.hiddenRegions);
         if (slotInfo.bigTexture == nullptr && !shadow)
@@ -172,7 +199,7 @@ bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
             allPlaced = placeMembers(slotInfo, type);
         }
         // Also with nothing queued: members that all went out of view must stop being drawn.
-        forgetUnqueued(slotInfo, type);
+        forgetUnqueued(slotInfo, type, pass);
         slotInfo.frameSettled = allPlaced;
         slotInfo.settledFrameList = slotInfo.frameList;
         return true;
@@ -232,7 +259,7 @@ bool MeshBatchRenderer::placeMember(TextureSetInfo& slotInfo, RenderInput& membe
                                  std::uint32_t(region.indexOffset), type);
         writeIndices(batchInput, member, std::uint32_t(region.indexBytes), region.vertexOffset, region.indexOffset);
         takeBlankedBack(batchInput, region, vertexBytes);
-        addResident(slotInfo, &member);
+        addResident(slotInfo, &member, type);
         return true;
     }
 
@@ -249,7 +276,7 @@ bool MeshBatchRenderer::placeMember(TextureSetInfo& slotInfo, RenderInput& membe
         writeIndices(batchInput, member, std::uint32_t(region.indexBytes), region.vertexOffset, region.indexOffset);
         upload(*batchInput.vertexBuffer, std::uint32_t(region.vertexOffset), vertexBytes, member.getCpuVertices());
         takeBlankedBack(batchInput, region, vertexBytes);
-        addResident(slotInfo, &member);
+        addResident(slotInfo, &member, type);
         return true;
     }
 
@@ -268,7 +295,7 @@ bool MeshBatchRenderer::placeMember(TextureSetInfo& slotInfo, RenderInput& membe
             batchInput.usedVertexBytes += vertexBytes;
             batchInput.input->vertexCount += member.vertexCount;
             batchInput.input->indexCount += member.indexCount;
-            addResident(slotInfo, &member);
+            addResident(slotInfo, &member, type);
             return true;
         }
         if (!createRenderInput(slotInfo))
@@ -276,17 +303,26 @@ bool MeshBatchRenderer::placeMember(TextureSetInfo& slotInfo, RenderInput& membe
     }
 }
 
-void MeshBatchRenderer::forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type)
+std::uint32_t MeshBatchRenderer::nextPass()
+{
+    if (++m_nLastPass == 0)
+        ++m_nLastPass;
+    return m_nLastPass;
+}
+
+void MeshBatchRenderer::forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type, std::uint32_t pass)
 {
     const TextureBatchIndex shadowRecord{0, String()};
     auto kept = slotInfo.residentList.begin();
     for (RenderInput* resident : slotInfo.residentList)
     {
-        if (resident->getBatchQueuedPass(type) == m_renderPass[std::size_t(type)])
+        if (pass != 0 && resident->getBatchQueuedPass(type) == pass)
         {
+            resident->setBatchResidentIndex(std::int32_t(kept - slotInfo.residentList.begin()), type);
             *kept++ = resident;
             continue;
         }
+        resident->setBatchResidentIndex(-1, type);
         releaseInput(resident, false, false, type, type == ShadowKind ? shadowRecord : ownRecord(*resident));
     }
     slotInfo.residentList.erase(kept, slotInfo.residentList.end());
@@ -421,7 +457,7 @@ bool MeshBatchRenderer::releaseInput(RenderInput* input, bool released, bool rem
     input->setBatchPlacement(-1, 0, 0, type);
     slotInfo->frameSettled = false;
     if (removeFromResident)
-        eraseAll(slotInfo->residentList, input);
+        eraseResident(*slotInfo, input, type);
     return true;
 }
 
@@ -458,7 +494,7 @@ bool MeshBatchRenderer::removeFromBatch(RenderInput* input)
         }
         // The lists must not outlive the member.
         eraseAll(slotInfo->frameList, input);
-        eraseAll(slotInfo->residentList, input);
+        eraseResident(*slotInfo, input, type);
         slotInfo->frameSettled = false;
     }
     return recorded;
@@ -467,7 +503,10 @@ bool MeshBatchRenderer::removeFromBatch(RenderInput* input)
 void MeshBatchRenderer::forgetPlacements(TextureSetInfo& slotInfo, std::int32_t type)
 {
     for (RenderInput* resident : slotInfo.residentList)
+    {
         resident->setBatchPlacement(-1, 0, 0, type);
+        resident->setBatchResidentIndex(-1, type);
+    }
     slotInfo.residentList.clear();
     slotInfo.frameList.clear();
     slotInfo.frameSettled = false;

@@ -172,6 +172,10 @@ struct TextureSetInfo
     bool frameSettled = false;
     // A member queued this frame is unplaced or changed, read while it was queued.
     bool frameNeedsPlacing = false;
+    // The pass number the members queued since the slot's last Render carry, 0 while none is: a
+    // resident not carrying it at Render was not queued. Each slot's frame has a number of its
+    // own, so drawing one slot never makes another's queued members look unqueued.
+    std::uint32_t queuedPass = 0;
 
     // Deletes the batch inputs and their buffers and empties the frame list.
     void releaseBuffers();
@@ -319,7 +323,9 @@ private:
     // True when every queued member is resident afterwards.
     bool placeMembers(TextureSetInfo& slotInfo, std::int32_t type);
     bool placeMember(TextureSetInfo& slotInfo, RenderInput& member, std::int32_t type);
-    void forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type);
+    void forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type, std::uint32_t pass);
+    // A pass number no slot has used, never 0.
+    std::uint32_t nextPass();
     void drawSlot(TextureSetInfo& slotInfo);
     bool upload(GPUBuffer& buffer, std::uint32_t offset, std::uint32_t bytes, const void* data);
     // Resets the members placed in the slot for the kind and empties its lists and region sets.
@@ -355,7 +361,7 @@ private:
     std::map<String, DynamicSubTex> m_pendingSubTex;
     mutable SharedMutex m_pendingLock;
     std::uint64_t m_nUploadedBytes = 0;
-    // Per kind, the number of Render calls so far.
-    std::array<std::uint32_t, KindCount> m_renderPass{};
+    // The last pass number given to a slot's frame.
+    std::uint32_t m_nLastPass = 0;
 };
 }

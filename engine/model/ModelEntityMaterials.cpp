@@ -3,6 +3,7 @@
 #include "engine/model/ModelEntity.h"
 
 #include "engine/log/Log.h"
+#include "engine/model/BatchMemberData.h"
 #include "engine/model/DecalRenderable.h"
 #include "engine/model/MeshMaterialParams.h"
 #include "engine/model/Mesh.h"
@@ -166,6 +167,7 @@ void ModelEntity::buildMeshRenderables(bool isUiActor, bool fullLighting, Mesh* 
             input->setCurrentBatchKind(batchType);
             input->staticBatchId = subMesh.m_batchKey.index;
             input->staticBatchName = subMesh.m_batchKey.name;
+            giveBatchMemberData(*input, subMesh, getDiscardAlpha());
         }
         const SubMesh& source = subMesh.getTwin() != nullptr ? *subMesh.getTwin() : subMesh;
         input->setBuffers(source.getVertexBuffer(), source.getVertexStride(), source.getIndexBuffer(),

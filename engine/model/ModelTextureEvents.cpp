@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/model/Mesh.h"
+#include "engine/model/SubMesh.h"
 #include "engine/root/Root.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"

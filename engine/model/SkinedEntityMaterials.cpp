@@ -4,6 +4,7 @@
 #include "engine/model/SkinedEntity.h"
 
 #include "engine/log/Log.h"
+#include "engine/model/BatchMemberData.h"
 #include "engine/model/MeshMaterialParams.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelParamSources.h"
@@ -166,6 +167,8 @@ RenderInput* SkinedEntity::createSkinRenderInput(Renderer& renderer, ShaderProgr
     input->setCurrentBatchKind(subMesh.m_batchType);
     input->staticBatchId = subMesh.m_batchKey.index;
     input->staticBatchName = subMesh.m_batchKey.name;
+    if (subMesh.m_batchType != -1)
+        giveBatchMemberData(*input, subMesh, getDiscardAlpha());
     return input;
 }
 

@@ -116,6 +116,18 @@ public:
         if (BatchSlot* slot = batchSlot(kind))
             slot->queuedPass = pass;
     }
+    // Where the member stands in its slot's resident list for a kind, -1 when in none; only an
+    // entry of the list that names the member back counts.
+    std::int32_t getBatchResidentIndex(std::int32_t kind) const
+    {
+        const BatchSlot* slot = batchSlot(kind);
+        return slot != nullptr ? slot->residentIndex : -1;
+    }
+    void setBatchResidentIndex(std::int32_t index, std::int32_t kind)
+    {
+        if (BatchSlot* slot = batchSlot(kind))
+            slot->residentIndex = index;
+    }
     bool isBatchChanged(std::int32_t kind = -1) const
     {
         const BatchSlot* slot = batchSlot(kind);
@@ -184,6 +196,7 @@ private:
         std::uint32_t vertexCount = 0;
         std::uint32_t vertexOffset = 0;
         std::uint32_t indexOffset = 0;
+        std::int32_t residentIndex = -1;
     };
 
     const BatchSlot* batchSlot(std::int32_t kind) const

@@ -226,6 +226,52 @@ TEST_F(MeshBatchBuffers, SlotArgumentSelectsOneSlotOrAll)
     }
 }
 
+TEST_F(MeshBatchBuffers, SlotsOfOneKindDrawnSeparatelyKeepTheirMembers)
+{
+    RenderInput& inFirst = member(4, 6, 0);
+    RenderInput& inLast = member(4, 6, 31);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(batches->PreRender(Opaque, 32));
+        batches->addVisibleInput(&inFirst, -1, TextureBatchIndex{});
+        batches->addVisibleInput(&inLast, -1, TextureBatchIndex{});
+        ASSERT_TRUE(batches->Render(Opaque, 0));
+        ASSERT_TRUE(batches->Render(Opaque, 31));
+        EXPECT_EQ(inFirst.getBatchId(Opaque), 0);
+        EXPECT_EQ(inLast.getBatchId(Opaque), 0);
+        EXPECT_TRUE(slotInfo(BatchType::MeshPartOpaque, 0).hiddenRegions.empty());
+        EXPECT_TRUE(slotInfo(BatchType::MeshPartOpaque, 31).hiddenRegions.empty());
+    }
+    // A slot with nothing queued this frame forgets its members.
+    ASSERT_TRUE(batches->PreRender(Opaque, 32));
+    batches->addVisibleInput(&inFirst, -1, TextureBatchIndex{});
+    ASSERT_TRUE(batches->Render(Opaque, 0));
+    ASSERT_TRUE(batches->Render(Opaque, 31));
+    EXPECT_EQ(inLast.getBatchId(Opaque), -1);
+    EXPECT_EQ(inFirst.getBatchId(Opaque), 0);
+}
+
+TEST_F(MeshBatchBuffers, ResidentListsHoldEachMemberOnce)
+{
+    RenderInput& a = member(4, 6);
+    RenderInput& b = member(4, 6);
+    RenderInput& c = member(4, 6);
+    frame({&a, &b, &c});
+    // Hidden while staying listed, then placed again; and one taken out of the middle of the list.
+    ASSERT_TRUE(batches->releaseInput(&a, false, false, Opaque, TextureBatchIndex{}));
+    ASSERT_TRUE(batches->releaseInput(&b, true, true, Opaque, TextureBatchIndex{}));
+    frame({&a, &c});
+    frame({&a, &b, &c});
+    frame({&a, &b, &c});
+    const std::vector<RenderInput*> expected = {&a, &c, &b};
+    EXPECT_EQ(slotInfo(BatchType::MeshPartOpaque).residentList, expected);
+    frame({&b});
+    EXPECT_EQ(slotInfo(BatchType::MeshPartOpaque).residentList, std::vector<RenderInput*>{&b});
+    frame({&a, &b});
+    EXPECT_EQ(slotInfo(BatchType::MeshPartOpaque).residentList, (std::vector<RenderInput*>{&b, &a}));
+}
+
 TEST_F(MeshBatchBuffers, ShadowSlotsAreFilledWithoutATexture)
 {
     ASSERT_EQ(slotInfo(BatchType::Shadow).bigTexture, nullptr);

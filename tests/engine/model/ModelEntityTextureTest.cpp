@@ -135,6 +135,38 @@ TEST_F(ModelEntityTextureTest, SharedTextureBatchesAreSkippedAndBatchedNamesTake
     EXPECT_EQ(part.getPendingTextureLoads().size(), 1u) << "parts do not skip, and report a name once";
 }
 
+TEST_F(ModelEntityTextureTest, BatchedSubMeshesGiveTheirInputsWhatTheBatchCopiesAndSlotsBy)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP();
+    Mesh* mesh = managedMesh("members.mesh", 2, {clipQuad(), clipQuad()});
+    SubMesh& batched = *mesh->getSubMesh(1);
+    batched.m_batchType = 3;
+    batched.m_batchKey.index = 2;
+    batched.m_lightmapId = 7;
+    TestModelEntity& e = entity(mesh);
+    e.setDiscardAlpha(0.5f);
+    e.createRenderable(false, true, 0, 3);
+    ASSERT_EQ(e.getInputs().size(), 2u);
+    const RenderInput& unbatched = *e.getInputs()[0];
+    EXPECT_EQ(unbatched.getCpuVertexCount(), 0u);
+    EXPECT_EQ(unbatched.batchLightmapSlot, 0);
+    const RenderInput& member = *e.getInputs()[1];
+    EXPECT_EQ(member.staticBatchId, 2);
+    EXPECT_EQ(member.batchLightmapSlot, 7);
+    EXPECT_FLOAT_EQ(member.batchAlphaTestThreshold, 0.5f);
+    ASSERT_EQ(member.getCpuVertexCount(), batched.getVertexCount());
+    EXPECT_EQ(member.getCpuVertexStride(), batched.getVertexStride());
+    ASSERT_EQ(member.getCpuIndexCount(), batched.getIndexCount());
+    EXPECT_EQ(member.getCpuIndexStride(), batched.getIndexSize());
+    EXPECT_EQ(std::memcmp(member.getCpuVertices(), batched.vertexData(),
+                          std::size_t(batched.getVertexStride()) * batched.getVertexCount()),
+              0);
+    EXPECT_EQ(std::memcmp(member.getCpuIndices(), batched.indexData(),
+                          std::size_t(batched.getIndexSize()) * batched.getIndexCount()),
+              0);
+}
+
 TEST_F(ModelEntityTextureTest, AnEntityDestroyedFirstLeavesEventsThatFinishWithoutIt)
 {
     if (m_pRenderer == nullptr)

@@ -9,6 +9,8 @@
 #include "engine/rendercore/MaterialFile.h"
 #include "engine/rendercore/Renderable.h"
 
+#include <cstring>
+
 namespace ZEPH
 {
 namespace
@@ -151,6 +153,34 @@ TEST_F(SkinedEntityMaterialTest, CpuSkinningBindsNoBoneRowsAndReadsTheSkinBuffer
     SkinedEntity& rowless = skin(0, false, false, false);
     rowless.createRenderable(false, false);
     EXPECT_FALSE(hasParamNamed(material(rowless), "boneMatRows"));
+}
+
+TEST_F(SkinedEntityMaterialTest, ABatchedSkinSubMeshGivesItsInputTheBatchCopiesAndSlot)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP() << "no EGL";
+    SkinedEntity& unbatched = skin(0, false);
+    unbatched.createRenderable(false, false);
+    ASSERT_EQ(unbatched.getInputs().size(), 1u);
+    EXPECT_EQ(unbatched.getInputs().front()->getCpuVertexCount(), 0u);
+
+    SkinedEntity& batched = skin(0, false);
+    SubMesh& subMesh = *m_skinMeshes.back()->getSubMesh(0);
+    subMesh.m_batchType = 2;
+    subMesh.m_lightmapId = 5;
+    batched.setDiscardAlpha(0.5f);
+    batched.createRenderable(false, false);
+    ASSERT_EQ(batched.getInputs().size(), 1u);
+    const RenderInput& member = *batched.getInputs().front();
+    EXPECT_EQ(member.getCurrentBatchKind(), 2);
+    EXPECT_EQ(member.batchLightmapSlot, 5);
+    EXPECT_FLOAT_EQ(member.batchAlphaTestThreshold, 0.5f);
+    ASSERT_EQ(member.getCpuVertexCount(), subMesh.getVertexCount());
+    EXPECT_EQ(member.getCpuVertexStride(), subMesh.getVertexStride());
+    EXPECT_EQ(member.getCpuIndexCount(), subMesh.getIndexCount());
+    EXPECT_EQ(std::memcmp(member.getCpuVertices(), subMesh.vertexData(),
+                          std::size_t(subMesh.getVertexStride()) * subMesh.getVertexCount()),
+              0);
 }
 
 TEST_F(SkinedEntityMaterialTest, EdgeParamIsChosenWhenBound)

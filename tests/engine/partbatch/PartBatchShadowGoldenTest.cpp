@@ -150,17 +150,12 @@ protected:
         // a target of its own would: the fixture's copy program, at one corner of the texture
         // (the quad carries no texture coordinates). The depth pass's return to the scene target
         // clears it away.
-        Material* earlier = colourMaterial(kBackground, false);
-        earlier->setShaderProgram("UpdateRenderTarget");
-        static const std::int32_t kUnit0 = 0;
-        earlier->addShaderParam("texSampler", SPT_TEXTURE, &kUnit0, 1, 0);
         // The parts' layer sampler, so that neither draw sets the texture's filters again.
         SamplerState::SamplerDesc layers;
         layers.minFilter = SamplerState::FO_LINEAR;
         layers.magFilter = SamplerState::FO_POINT;
         layers.mipFilter = SamplerState::FO_POINT;
-        earlier->setSamplerState(0, layers);
-        earlier->setTexture(0, m_pChecker);
+        Material* earlier = samplingMaterial("UpdateRenderTarget", m_pChecker, layers);
         m_pEarlier = quad("PartModel", earlier, -1.0f, -1.0f, 1.0f, 1.0f);
 
         registerCube();

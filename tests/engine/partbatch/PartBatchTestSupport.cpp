@@ -194,6 +194,18 @@ Renderable* PartBatchTest::part(std::int32_t category, const Matrix4& world, con
     return renderable;
 }
 
+Material* PartBatchTest::samplingMaterial(const char* program, Texture* texture,
+                                         const SamplerState::SamplerDesc& sampler)
+{
+    Material* material = colourMaterial(Color(0.0f, 0.0f, 0.0f, 1.0f), false);
+    material->setShaderProgram(program);
+    static const std::int32_t kUnit0 = 0;
+    material->addShaderParam("texSampler", SPT_TEXTURE, &kUnit0, 1, 0);
+    material->setSamplerState(0, sampler);
+    material->setTexture(0, texture);
+    return material;
+}
+
 Renderable* PartBatchTest::decal()
 {
     Renderable* renderable = quad("PartModel", colourMaterial(Color(0.0f, 1.0f, 0.0f, 1.0f)), -0.2f, -0.2f, 0.2f, 0.2f);

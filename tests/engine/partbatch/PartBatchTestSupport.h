@@ -54,6 +54,9 @@ protected:
     // A part renderable of the category, its node at the world matrix, drawn by its own
     // "PartTestSingle" material in the colour; filed in nothing yet.
     Renderable* part(std::int32_t category, const Matrix4& world, const Color& colour);
+    // A material of the program without depth testing, sampling the texture on unit 0 as
+    // "texSampler" with the sampler's filters.
+    Material* samplingMaterial(const char* program, Texture* texture, const SamplerState::SamplerDesc& sampler);
     // A decal renderable (category 7) over a clip-space quad with a "scale" of (5, 5, 5).
     Renderable* decal();
     // Fills row 0 as the queue would and draws it.
