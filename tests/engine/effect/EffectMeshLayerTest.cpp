@@ -18,17 +18,17 @@ namespace ZEPH
 {
 namespace
 {
-struct ModelCase
+struct MeshCase
 {
     std::string kind;
     std::string label;
     std::vector<double> input, expect;
 };
 
-std::vector<ModelCase> readModelCases()
+std::vector<MeshCase> readMeshCases()
 {
     std::ifstream in(PELORIN_MESH_LAYER_CASES);
-    std::vector<ModelCase> cases;
+    std::vector<MeshCase> cases;
     std::string line;
     while (std::getline(in, line))
     {
@@ -50,31 +50,31 @@ std::vector<ModelCase> readModelCases()
     return cases;
 }
 
-float number(const std::vector<double>& values, std::size_t index) { return static_cast<float>(values[index]); }
+float field(const std::vector<double>& values, std::size_t index) { return static_cast<float>(values[index]); }
 
-Vector3 at(const std::vector<double>& values, std::size_t first)
+Vector3 vectorAt(const std::vector<double>& values, std::size_t first)
 {
-    return {number(values, first), number(values, first + 1), number(values, first + 2)};
+    return {field(values, first), field(values, first + 1), field(values, first + 2)};
 }
 
 // The kind's block and its type code from the model's fields.
-std::pair<std::uint32_t, std::string> kindBlock(const ModelCase& c)
+std::pair<std::uint32_t, std::string> kindBlock(const MeshCase& c)
 {
     const std::vector<double>& in = c.input;
     if (c.kind == "column")
     {
         EffectBytes bytes;
-        bytes.i32(static_cast<std::int32_t>(in[0])).floats({number(in, 1), number(in, 2), number(in, 3)});
+        bytes.i32(static_cast<std::int32_t>(in[0])).floats({field(in, 1), field(in, 2), field(in, 3)});
         for (std::size_t i = 4; i < 8; ++i)
             bytes.u8(in[i] != 0.0 ? 1 : 0);
         return {EffectLayerColumn::kType, bytes.str()};
     }
     if (c.kind == "paraboloid")
         return {EffectLayerParaboloidal::kType,
-                EffectBytes().floats({number(in, 0), number(in, 1)}).i32(static_cast<std::int32_t>(in[2])).str()};
+                EffectBytes().floats({field(in, 0), field(in, 1)}).i32(static_cast<std::int32_t>(in[2])).str()};
     const auto rows = static_cast<std::uint32_t>(in[0]);
     const auto columns = static_cast<std::uint32_t>(in[1]);
-    const float d = number(in, 2);
+    const float d = field(in, 2);
     EffectBytes bytes;
     bytes.u32(rows).u32(columns).f32(d).f32(0);
     for (std::uint32_t i = 0; i < rows; ++i)
@@ -89,15 +89,6 @@ std::pair<std::uint32_t, std::string> kindBlock(const ModelCase& c)
 std::string columnBlock(std::int32_t segments, float bottom, float top, float height, bool keepCenter, bool clamp)
 {
     return EffectBytes().i32(segments).floats({bottom, top, height}).u8(0).u8(0).u8(keepCenter).u8(clamp).str();
-}
-
-std::string gridBlock(std::uint32_t rows, std::uint32_t columns, std::size_t pointsWritten)
-{
-    EffectBytes bytes;
-    bytes.u32(rows).u32(columns).f32(0.3f).f32(0);
-    for (std::size_t i = 0; i < pointsWritten; ++i)
-        bytes.floats({0, 0, 0, 1, 1, 1, 1});
-    return bytes.str();
 }
 
 class EffectMeshLayerTest : public EffectQuadFixture
@@ -149,25 +140,25 @@ protected:
 TEST_F(EffectMeshLayerTest, VerticesMatchTheirModel)
 {
     SKIP_WITHOUT_DISPLAY();
-    const std::vector<ModelCase> cases = readModelCases();
+    const std::vector<MeshCase> cases = readMeshCases();
     ASSERT_GE(cases.size(), 12u);
-    for (const ModelCase& c : cases)
+    for (const MeshCase& c : cases)
     {
         SCOPED_TRACE(c.kind + c.label);
         const std::size_t fields = c.kind == "column" ? 8 : 3;
         const std::vector<double>& in = c.input;
         const auto [type, block] = kindBlock(c);
-        m_node.setLocalPosition(at(in, fields + 14));
-        m_node.setLocalScaling(Vector3(number(in, fields + 17)));
+        m_node.setLocalPosition(vectorAt(in, fields + 14));
+        m_node.setLocalScaling(Vector3(field(in, fields + 17)));
         m_node.update(true);
         EffectLayer& layer = playOne(type, block, in[fields + 4] != 0.0,
-                                     {number(in, fields), number(in, fields + 1), number(in, fields + 2),
-                                      number(in, fields + 3)});
-        layer.m_vPosition = at(in, fields + 5);
-        layer.m_fSelfRotation = number(in, fields + 8);
-        layer.m_fScale = number(in, fields + 9);
-        layer.m_qOrientation = Quaternion(number(in, fields + 10), number(in, fields + 11), number(in, fields + 12),
-                                          number(in, fields + 13));
+                                     {field(in, fields), field(in, fields + 1), field(in, fields + 2),
+                                      field(in, fields + 3)});
+        layer.m_vPosition = vectorAt(in, fields + 5);
+        layer.m_fSelfRotation = field(in, fields + 8);
+        layer.m_fScale = field(in, fields + 9);
+        layer.m_qOrientation = Quaternion(field(in, fields + 10), field(in, fields + 11), field(in, fields + 12),
+                                          field(in, fields + 13));
         std::uint32_t indices = 0;
         const std::vector<std::array<float, 8>> vertices = drawn(&indices);
         const std::size_t stride = c.kind == "column" ? 7 : 5;
