@@ -256,38 +256,54 @@ void EffectLayer3DGrid::_updateRenderQueue()
         return;
     }
     const Matrix4 placement = getGridMatrix();
-    const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();
+    // Copies: the vertex stores could otherwise alias what the loop reads.
+    const EffectMaterial::UVRect rect = m_pMaterial->getCurrentRect();
     const bool swap = m_pMaterial->isUVSwap();
     const float du = (rect.rightU - rect.leftU) / static_cast<float>(columns - 1);
     const float dv = (rect.bottomV - rect.topV) / static_cast<float>(rows - 1);
+    const Color particle = m_colour;
+    const Vector3* points = m_points.data();
+    const Color* tints = m_colours.data();
+    // Untinted points (the common case) share the particle's word; a tint is packed once a run.
+    Color lastTint = kWhite;
+    std::uint32_t word = particle.getAsABGR();
+    const float columnStart = swap ? rect.bottomV : rect.leftU;
+    const float columnStep = swap ? -dv : du;
     for (std::uint32_t i = 0; i < rows; ++i)
     {
+        const float fi = static_cast<float>(i);
+        // Along a row one coordinate stays and the other steps with the column.
+        const float rowCoordinate = swap ? rect.leftU + fi * du : rect.topV + fi * dv;
+        EffectVertexFmt* row = vertices + static_cast<std::size_t>(i) * columns;
         for (std::uint32_t j = 0; j < columns; ++j)
         {
             const std::size_t at = static_cast<std::size_t>(i) * columns + j;
-            const Vector3 placed = placement.transformAffine(m_points[at]);
-            const Color& tint = m_colours[at];
-            EffectVertexFmt& vertex = vertices[at];
-            vertex.x = placed.x;
-            vertex.y = placed.y;
-            vertex.z = placed.z;
-            vertex.colour = Color(m_colour.r * tint.r, m_colour.g * tint.g, m_colour.b * tint.b, m_colour.a * tint.a)
-                                .getAsABGR();
-            const float fi = static_cast<float>(i);
-            const float fj = static_cast<float>(j);
-            vertex.u = swap ? rect.leftU + fi * du : rect.leftU + fj * du;
-            vertex.v = swap ? rect.bottomV - fj * dv : rect.topV + fi * dv;
+            const Color& tint = tints[at];
+            if (!(tint == lastTint))
+            {
+                lastTint = tint;
+                word = Color(particle.r * tint.r, particle.g * tint.g, particle.b * tint.b, particle.a * tint.a)
+                           .getAsABGR();
+            }
+            const Vector3 placed = placement.transformAffine(points[at]);
+            const float columnCoordinate = columnStart + static_cast<float>(j) * columnStep;
+            row[j] = {placed.x, placed.y, placed.z, word, swap ? rowCoordinate : columnCoordinate,
+                      swap ? columnCoordinate : rowCoordinate};
         }
     }
     for (std::uint32_t i = 0; i + 1 < rows; ++i)
     {
         for (std::uint32_t j = 0; j + 1 < columns; ++j)
         {
-            const std::uint32_t top = first + i * columns + j;
-            const std::uint32_t below = top + columns;
-            const std::uint32_t quad[6] = {top, below, top + 1, below, below + 1, top + 1};
-            for (std::uint32_t index : quad)
-                *indices++ = static_cast<std::uint16_t>(index);
+            const auto top = static_cast<std::uint16_t>(first + i * columns + j);
+            const auto below = static_cast<std::uint16_t>(top + columns);
+            indices[0] = top;
+            indices[1] = below;
+            indices[2] = static_cast<std::uint16_t>(top + 1);
+            indices[3] = below;
+            indices[4] = static_cast<std::uint16_t>(below + 1);
+            indices[5] = static_cast<std::uint16_t>(top + 1);
+            indices += 6;
         }
     }
 }

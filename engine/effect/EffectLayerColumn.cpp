@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ZEPH
 {
@@ -73,6 +74,7 @@ bool EffectLayerColumn::prepare()
         m_fUScale = swap ? 1.0f : ratio;
         m_fVScale = swap ? ratio : 1.0f;
     }
+    m_bRefreshed = false;
     refreshTextureCoordinates();
     return prepared;
 }
@@ -88,7 +90,13 @@ void EffectLayerColumn::refreshTextureCoordinates()
 {
     if (m_pMaterial == nullptr)
         return;
-    const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();
+    const EffectMaterial::UVRect rect = m_pMaterial->getCurrentRect();
+    const RefreshInputs& from = m_refreshedFrom;
+    if (m_bRefreshed && std::memcmp(&from.rect, &rect, sizeof(rect)) == 0 && from.swap == m_pMaterial->isUVSwap() &&
+        from.clamp == m_bTexClamp)
+        return;
+    m_refreshedFrom = {rect, m_pMaterial->isUVSwap(), m_bTexClamp};
+    m_bRefreshed = true;
     const float u0 = rect.leftU;
     const float u1 = rect.rightU;
     const float v0 = rect.topV;
@@ -163,17 +171,15 @@ void EffectLayerColumn::_updateRenderQueue()
     }
     const std::uint32_t colour = m_colour.getAsABGR();
     const Matrix4 placement = getPlacement() * m_pEffect->getParentSceneNode()->getWorldMatrix();
-    const auto write = [&](EffectVertexFmtLocalScale& vertex, const RingPoint& point, const RingPoint& texture,
-                           bool bottom) {
+    // Copies: the vertex stores could otherwise alias what the loop reads.
+    const float uScale = m_fUScale;
+    const float vScale = m_fVScale;
+    const auto write = [&placement, colour, uScale, vScale](EffectVertexFmtLocalScale& vertex, const RingPoint& point,
+                                                            const RingPoint& texture, bool bottom) {
         const Vector3 placed = placement.transformAffine(Vector3(point.x, point.y, point.z));
-        vertex.base.x = placed.x;
-        vertex.base.y = placed.y;
-        vertex.base.z = placed.z;
-        vertex.base.colour = colour;
-        vertex.base.u = texture.u;
-        vertex.base.v = texture.v;
-        vertex.u1 = bottom ? m_fUScale : 1.0f;
-        vertex.v1 = bottom ? m_fVScale : 1.0f;
+        vertex = {{placed.x, placed.y, placed.z, colour, texture.u, texture.v},
+                  bottom ? uScale : 1.0f,
+                  bottom ? vScale : 1.0f};
     };
     const std::uint32_t stride = m_bTexClamp ? 4 : 2;
     for (std::uint32_t i = 0; i < n; ++i)

@@ -64,5 +64,15 @@ private:
     std::vector<Segment> m_ring;
     float m_fUScale = 1.0f;
     float m_fVScale = 1.0f;
+    // What the ring's texture coordinates were last made from: an unchanged rectangle, swap and
+    // clamp leave them as they are.
+    struct RefreshInputs
+    {
+        EffectMaterial::UVRect rect;
+        bool swap = false;
+        bool clamp = false;
+    };
+    RefreshInputs m_refreshedFrom;
+    bool m_bRefreshed = false;
 };
 }

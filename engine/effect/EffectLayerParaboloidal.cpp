@@ -200,31 +200,32 @@ void EffectLayerParaboloidal::_updateRenderQueue()
     const std::uint32_t colour = m_colour.getAsABGR();
     const Matrix4 placement = getPlacement() * m_pEffect->getParentSceneNode()->getWorldMatrix();
     const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();
+    // Locals: the vertex stores could otherwise alias what the loop reads.
     const float du = rect.leftU - m_fPreparedU0;
     const float dv = rect.topV - m_fPreparedV0;
     const bool swap = m_pMaterial->isUVSwap();
     const float scrollU = swap ? -dv : du;
     const float scrollV = swap ? du : dv;
+    const Point* points = m_pPoints->data();
     for (std::uint32_t i = 0; i < kPoints; ++i)
     {
-        const Point& point = (*m_pPoints)[i];
+        const Point& point = points[i];
         const Vector3 placed = placement.transformAffine(Vector3(point.x, point.y, point.z));
-        EffectVertexFmt& vertex = vertices[i];
-        vertex.x = placed.x;
-        vertex.y = placed.y;
-        vertex.z = placed.z;
-        vertex.colour = colour;
-        vertex.u = point.u + scrollU;
-        vertex.v = point.v + scrollV;
+        vertices[i] = {placed.x, placed.y, placed.z, colour, point.u + scrollU, point.v + scrollV};
     }
     for (std::uint32_t j = 0; j + 1 < kRings; ++j)
     {
         for (std::uint32_t k = 0; k + 1 < kRingPoints; ++k)
         {
-            const std::uint32_t q = first + kRingPoints * j + k;
-            const std::uint32_t quad[6] = {q + 1, q + kRingPoints, q, q + kRingPoints, q + 1, q + kRingPoints + 1};
-            for (std::uint32_t index : quad)
-                *indices++ = static_cast<std::uint16_t>(index);
+            const auto q = static_cast<std::uint16_t>(first + kRingPoints * j + k);
+            const auto next = static_cast<std::uint16_t>(q + kRingPoints);
+            indices[0] = static_cast<std::uint16_t>(q + 1);
+            indices[1] = next;
+            indices[2] = q;
+            indices[3] = next;
+            indices[4] = static_cast<std::uint16_t>(q + 1);
+            indices[5] = static_cast<std::uint16_t>(next + 1);
+            indices += 6;
         }
     }
 }

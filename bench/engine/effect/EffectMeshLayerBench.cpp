@@ -133,7 +133,9 @@ struct PlainMeshes
     std::vector<std::uint16_t> quadIndices;
     std::vector<float> pairs;
     Vector3 axis;
-    std::vector<EffectVertexFmtLocalScale> vertices;
+    // The column's vertices carry the texture scale pair, the others are plain.
+    std::vector<EffectVertexFmtLocalScale> localScaleVertices;
+    std::vector<EffectVertexFmt> vertices;
     std::vector<std::uint16_t> indices;
 
     void frame(MeshWorld& world, int layers)
@@ -147,16 +149,14 @@ struct PlainMeshes
             const int i = layer % kLayersPerEffect;
             const Matrix4 m = placement(Vector3(1.0f), turnAbout(axis, turnOf(i)), placeOf(i), w);
             const auto first = static_cast<std::uint16_t>(v % 2048);
-            for (std::size_t p = 0; p < perLayer; ++p)
+            for (std::size_t p = 0; p < perLayer; ++p, ++v)
             {
                 const Vector3 placed = m.transformAffine(points[p]);
-                EffectVertexFmtLocalScale& out = vertices[v++];
-                out.base = {placed.x, placed.y, placed.z, 0xFFFFFFFFu, uvs[2 * p], uvs[2 * p + 1]};
-                if (!pairs.empty())
-                {
-                    out.u1 = pairs[2 * p];
-                    out.v1 = pairs[2 * p + 1];
-                }
+                const EffectVertexFmt vertex{placed.x, placed.y, placed.z, 0xFFFFFFFFu, uvs[2 * p], uvs[2 * p + 1]};
+                if (pairs.empty())
+                    vertices[v] = vertex;
+                else
+                    localScaleVertices[v] = {vertex, pairs[2 * p], pairs[2 * p + 1]};
             }
             for (const std::uint16_t index : quadIndices)
                 indices[n++] = static_cast<std::uint16_t>(first + index);
@@ -249,7 +249,8 @@ void meshFrameVersusPlainLoop(benchmark::State& state, std::uint32_t type, int l
         state.SkipWithError("no EGL context");
         return;
     }
-    plain.vertices.resize(plain.points.size() * std::size_t(layers));
+    (plain.pairs.empty() ? plain.vertices.resize(plain.points.size() * std::size_t(layers))
+                         : plain.localScaleVertices.resize(plain.points.size() * std::size_t(layers)));
     plain.indices.resize(plain.quadIndices.size() * std::size_t(layers));
     effectFrame(*world, effectsPerGroup);
     plain.frame(*world, layers);
@@ -258,6 +259,7 @@ void meshFrameVersusPlainLoop(benchmark::State& state, std::uint32_t type, int l
         [&](int) {
             plain.frame(*world, layers);
             benchmark::DoNotOptimize(plain.vertices.data());
+            benchmark::DoNotOptimize(plain.localScaleVertices.data());
             benchmark::DoNotOptimize(plain.indices.data());
         },
         [] {});
