@@ -19,6 +19,7 @@
 #include "engine/scene/SceneNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ZEPH
 {
@@ -32,6 +33,49 @@ const EffectPropertyInfo kGridProperties[] = {
 };
 const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr std::uint64_t kBytesPerPoint = 12 + 16;
+
+struct SheetInputs
+{
+    // A copy, which the vertex stores cannot alias: it stays in registers.
+    Matrix4 placement;
+    const Vector3* points;
+    const Color* tints;
+    Color particle;
+    std::uint32_t rows;
+    std::uint32_t columns;
+};
+
+// One texture coordinate steps with the row and the other with the column; with uv-swap the row
+// one is u. Untinted points (the common case) share the particle's word; a tint is packed once
+// a run of equal tints.
+template <bool swap, bool tinted>
+void writeSheet(const SheetInputs& sheet, float rowStart, float rowStep, float columnStart, float columnStep,
+                EffectVertexFmt* vertices)
+{
+    const Matrix4 placement = sheet.placement;
+    const Color particle = sheet.particle;
+    Color lastTint = kWhite;
+    std::uint32_t word = particle.getAsABGR();
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < sheet.rows; ++i)
+    {
+        const float rowCoordinate = rowStart + static_cast<float>(i) * rowStep;
+        for (std::uint32_t j = 0; j < sheet.columns; ++j, ++at)
+        {
+            const Color& tint = sheet.tints[at];
+            if (tinted && std::memcmp(&tint, &lastTint, sizeof(Color)) != 0)
+            {
+                lastTint = tint;
+                word = Color(particle.r * tint.r, particle.g * tint.g, particle.b * tint.b, particle.a * tint.a)
+                           .getAsABGR();
+            }
+            const Vector3 placed = placement.transformAffine(sheet.points[at]);
+            const float columnCoordinate = columnStart + static_cast<float>(j) * columnStep;
+            vertices[at] = {placed.x, placed.y, placed.z, word, swap ? rowCoordinate : columnCoordinate,
+                            swap ? columnCoordinate : rowCoordinate};
+        }
+    }
+}
 }
 
 EffectLayer3DGrid::EffectLayer3DGrid()
@@ -109,6 +153,7 @@ void EffectLayer3DGrid::fillRegular()
     const std::size_t count = static_cast<std::size_t>(m_nRows) * m_nColumns;
     m_points.resize(count);
     m_colours.assign(count, kWhite);
+    m_bTinted = false;
     for (std::uint32_t i = 0; i < m_nRows; ++i)
     {
         for (std::uint32_t j = 0; j < m_nColumns; ++j)
@@ -123,6 +168,29 @@ bool EffectLayer3DGrid::prepare()
     if (!m_bHasArrays)
         fillRegular();
     return prepared;
+}
+
+void EffectLayer3DGrid::updateTinted()
+{
+    m_bTinted = std::any_of(m_colours.begin(), m_colours.end(),
+                            [](const Color& colour) { return std::memcmp(&colour, &kWhite, sizeof(Color)) != 0; });
+}
+
+bool EffectLayer3DGrid::setPoint(std::size_t index, const Vector3& position)
+{
+    if (index >= m_points.size())
+        return false;
+    m_points[index] = position;
+    return true;
+}
+
+bool EffectLayer3DGrid::setPointColour(std::size_t index, const Color& colour)
+{
+    if (index >= m_colours.size())
+        return false;
+    m_colours[index] = colour;
+    updateTinted();
+    return true;
 }
 
 void EffectLayer3DGrid::setRows(std::uint32_t rows)
@@ -156,6 +224,7 @@ void EffectLayer3DGrid::setRows(std::uint32_t rows)
             point.y += shift;
         m_points = std::move(points);
         m_colours = std::move(colours);
+        updateTinted();
     }
     m_nRows = rows;
 }
@@ -196,6 +265,7 @@ void EffectLayer3DGrid::setColumns(std::uint32_t columns)
             point.x += shift;
         m_points = std::move(points);
         m_colours = std::move(colours);
+        updateTinted();
     }
     m_nColumns = columns;
 }
@@ -261,36 +331,13 @@ void EffectLayer3DGrid::_updateRenderQueue()
     const bool swap = m_pMaterial->isUVSwap();
     const float du = (rect.rightU - rect.leftU) / static_cast<float>(columns - 1);
     const float dv = (rect.bottomV - rect.topV) / static_cast<float>(rows - 1);
-    const Color particle = m_colour;
-    const Vector3* points = m_points.data();
-    const Color* tints = m_colours.data();
-    // Untinted points (the common case) share the particle's word; a tint is packed once a run.
-    Color lastTint = kWhite;
-    std::uint32_t word = particle.getAsABGR();
-    const float columnStart = swap ? rect.bottomV : rect.leftU;
-    const float columnStep = swap ? -dv : du;
-    for (std::uint32_t i = 0; i < rows; ++i)
-    {
-        const float fi = static_cast<float>(i);
-        // Along a row one coordinate stays and the other steps with the column.
-        const float rowCoordinate = swap ? rect.leftU + fi * du : rect.topV + fi * dv;
-        EffectVertexFmt* row = vertices + static_cast<std::size_t>(i) * columns;
-        for (std::uint32_t j = 0; j < columns; ++j)
-        {
-            const std::size_t at = static_cast<std::size_t>(i) * columns + j;
-            const Color& tint = tints[at];
-            if (!(tint == lastTint))
-            {
-                lastTint = tint;
-                word = Color(particle.r * tint.r, particle.g * tint.g, particle.b * tint.b, particle.a * tint.a)
-                           .getAsABGR();
-            }
-            const Vector3 placed = placement.transformAffine(points[at]);
-            const float columnCoordinate = columnStart + static_cast<float>(j) * columnStep;
-            row[j] = {placed.x, placed.y, placed.z, word, swap ? rowCoordinate : columnCoordinate,
-                      swap ? columnCoordinate : rowCoordinate};
-        }
-    }
+    const SheetInputs sheet{placement, m_points.data(), m_colours.data(), m_colour, rows, columns};
+    if (swap)
+        (m_bTinted ? writeSheet<true, true> : writeSheet<true, false>)(sheet, rect.leftU, du, rect.bottomV, -dv,
+                                                                       vertices);
+    else
+        (m_bTinted ? writeSheet<false, true> : writeSheet<false, false>)(sheet, rect.topV, dv, rect.leftU, du,
+                                                                         vertices);
     for (std::uint32_t i = 0; i + 1 < rows; ++i)
     {
         for (std::uint32_t j = 0; j + 1 < columns; ++j)
@@ -341,6 +388,7 @@ void EffectLayer3DGrid::importData(DataStream& stream, std::uint32_t version)
         point = reader.readVector3();
     for (Color& colour : m_colours)
         colour = reader.readColour();
+    updateTinted();
     m_bHasArrays = true;
 }
 
@@ -372,6 +420,7 @@ void EffectLayer3DGrid::copyAttributesTo(EffectParticle* target) const
     grid.m_fInterval = m_fInterval;
     grid.m_points = m_points;
     grid.m_colours = m_colours;
+    grid.m_bTinted = m_bTinted;
     grid.m_bHasArrays = m_bHasArrays;
     grid.m_fOffViewport = m_fOffViewport;
 }

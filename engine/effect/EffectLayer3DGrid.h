@@ -52,8 +52,9 @@ public:
     // Row-major, row 0 first; empty without arrays.
     const std::vector<Vector3>& getPoints() const { return m_points; }
     const std::vector<Color>& getColours() const { return m_colours; }
-    std::vector<Vector3>& editPoints() { return m_points; }
-    std::vector<Color>& editColours() { return m_colours; }
+    // The editor's bending and tinting of one point of a sheet with arrays; false past its end.
+    bool setPoint(std::size_t index, const Vector3& position);
+    bool setPointColour(std::size_t index, const Color& colour);
 
     float m_fOffViewport = 0.0f;
 
@@ -64,11 +65,14 @@ protected:
 private:
     Vector3 regularPoint(std::uint32_t row, std::uint32_t column) const;
     void fillRegular();
+    void updateTinted();
 
     std::uint32_t m_nRows = 4;
     std::uint32_t m_nColumns = 4;
     float m_fInterval = 0.3f;
     bool m_bHasArrays = false;
+    // Some point colour is not white: only then are the point colours multiplied in.
+    bool m_bTinted = false;
     std::vector<Vector3> m_points;
     std::vector<Color> m_colours;
 };

@@ -138,28 +138,42 @@ struct PlainMeshes
     std::vector<EffectVertexFmt> vertices;
     std::vector<std::uint16_t> indices;
 
-    void frame(MeshWorld& world, int layers)
+    // Each group of layers is written over the previous one, as the recycled renderables are.
+    void frame(MeshWorld& world, int layers, int layersPerGroup)
     {
         const Matrix4& w = world.node.getWorldMatrix();
         const std::size_t perLayer = points.size();
+        const Vector3* cached = points.data();
+        const float* uv = uvs.data();
+        const float* pair = pairs.data();
+        const std::uint16_t* quad = quadIndices.data();
+        const std::size_t quadCount = quadIndices.size();
+        EffectVertexFmt* plain = vertices.data();
+        EffectVertexFmtLocalScale* local = localScaleVertices.data();
+        std::uint16_t* index = indices.data();
+        const bool withPairs = !pairs.empty();
         std::size_t v = 0;
-        std::size_t n = 0;
         for (int layer = 0; layer < layers; ++layer)
         {
+            if (layer % layersPerGroup == 0)
+            {
+                v = 0;
+                index = indices.data();
+            }
             const int i = layer % kLayersPerEffect;
             const Matrix4 m = placement(Vector3(1.0f), turnAbout(axis, turnOf(i)), placeOf(i), w);
             const auto first = static_cast<std::uint16_t>(v % 2048);
             for (std::size_t p = 0; p < perLayer; ++p, ++v)
             {
-                const Vector3 placed = m.transformAffine(points[p]);
-                const EffectVertexFmt vertex{placed.x, placed.y, placed.z, 0xFFFFFFFFu, uvs[2 * p], uvs[2 * p + 1]};
-                if (pairs.empty())
-                    vertices[v] = vertex;
+                const Vector3 placed = m.transformAffine(cached[p]);
+                const EffectVertexFmt vertex{placed.x, placed.y, placed.z, 0xFFFFFFFFu, uv[2 * p], uv[2 * p + 1]};
+                if (withPairs)
+                    local[v] = {vertex, pair[2 * p], pair[2 * p + 1]};
                 else
-                    localScaleVertices[v] = {vertex, pairs[2 * p], pairs[2 * p + 1]};
+                    plain[v] = vertex;
             }
-            for (const std::uint16_t index : quadIndices)
-                indices[n++] = static_cast<std::uint16_t>(first + index);
+            for (std::size_t k = 0; k < quadCount; ++k)
+                *index++ = static_cast<std::uint16_t>(first + quad[k]);
         }
     }
 };
@@ -249,15 +263,16 @@ void meshFrameVersusPlainLoop(benchmark::State& state, std::uint32_t type, int l
         state.SkipWithError("no EGL context");
         return;
     }
-    (plain.pairs.empty() ? plain.vertices.resize(plain.points.size() * std::size_t(layers))
-                         : plain.localScaleVertices.resize(plain.points.size() * std::size_t(layers)));
-    plain.indices.resize(plain.quadIndices.size() * std::size_t(layers));
+    const int layersPerGroup = int(effectsPerGroup) * kLayersPerEffect;
+    (plain.pairs.empty() ? plain.vertices.resize(plain.points.size() * std::size_t(layersPerGroup))
+                         : plain.localScaleVertices.resize(plain.points.size() * std::size_t(layersPerGroup)));
+    plain.indices.resize(plain.quadIndices.size() * std::size_t(layersPerGroup));
     effectFrame(*world, effectsPerGroup);
-    plain.frame(*world, layers);
+    plain.frame(*world, layers, layersPerGroup);
     Bench::timeSideBySide(
         state, 1, [&](int) { effectFrame(*world, effectsPerGroup); },
         [&](int) {
-            plain.frame(*world, layers);
+            plain.frame(*world, layers, layersPerGroup);
             benchmark::DoNotOptimize(plain.vertices.data());
             benchmark::DoNotOptimize(plain.localScaleVertices.data());
             benchmark::DoNotOptimize(plain.indices.data());

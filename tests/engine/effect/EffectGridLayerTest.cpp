@@ -115,8 +115,9 @@ TEST_F(EffectGridLayerTest, EditsKeepTheSheetCentred)
     expectGridPoint(grid.getPoints()[0], {-0.6f, 0.3f, 0.0f});
 
     // Bending and tinting, then a new interval: flat and white again; the same interval is no change.
-    grid.editPoints()[7].z = 2.0f;
-    grid.editColours()[7] = Color(1, 0, 0, 1);
+    ASSERT_TRUE(grid.setPoint(7, grid.getPoints()[7] + Vector3(0.0f, 0.0f, 2.0f)));
+    ASSERT_TRUE(grid.setPointColour(7, Color(1, 0, 0, 1)));
+    EXPECT_FALSE(grid.setPointColour(15, Color(1, 0, 0, 1)));
     grid.setPropertyValue("layer_es_interval", "0.3");
     EXPECT_EQ(grid.getPoints()[7].z, 2.0f);
     grid.setPropertyValue("layer_es_interval", "0.5");
@@ -138,7 +139,7 @@ TEST_F(EffectGridLayerTest, PointColoursTintTheParticle)
 {
     SKIP_WITHOUT_DISPLAY();
     EffectLayer3DGrid& grid = playGrid(15, regularGridBlock(2, 2, 4));
-    grid.editColours()[0] = Color(1, 0, 0, 0.5f);
+    ASSERT_TRUE(grid.setPointColour(0, Color(1, 0, 0, 0.5f)));
     const std::vector<EffectVertexFmt> vertices = frame();
     ASSERT_EQ(vertices.size(), 4u);
     EXPECT_EQ(vertices[0].colour, 0x800000FFu);
