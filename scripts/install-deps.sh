@@ -28,6 +28,8 @@ packages=(
   # the judges of the mesh weld and mesh loading tests and benchmarks (never in the product)
   libmeshoptimizer-dev
   libassimp-dev
+  # the reference of the GUI's box tree benchmark (never in the product)
+  libbox2d-dev
   # the profiler that finds the cost behind a missed benchmark target
   linux-perf
   # tools that judge test results

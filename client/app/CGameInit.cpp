@@ -24,6 +24,7 @@
 #include "client/render/world/RenderWorld.h"
 #include "client/world/CaIndicatorInputHandler.h"
 #include "client/world/Quadron.h"
+#include "client/voxel/VoxelRenderHooks.h"
 #include "engine/debug/PerformanceStatistics.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/exception/Exception.h"
@@ -225,6 +226,8 @@ void CGame::initGameSteps(StartParameter& start)
     installObjectRenderHooks();
     // Its entity renderer draws entities with the engine's actors.
     QUADRON::EntityRender::installCreator();
+    // Terrain mesh blocks draw through the voxel render manager.
+    QUADRON::installVoxelRenderHooks();
     m_pQuadron = ZEPH::Singleton<QUADRON::Quadron>::replace(m_startParameter.logicTickRate);
     m_pQuadron->worldName = m_startParameter.gameName;
     m_pQuadron->singleGame = !m_startParameter.isMultiplayerGame;

@@ -10,6 +10,7 @@
 #include "client/entity/bindings/EntityRenderScriptClass.h"
 #include "client/input/InputRecords.h"
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "client/voxel/bindings/VoxelRenderManagerScriptClass.h"
 #include "client/textureatlas/bindings/TextureAtlasRegisterScriptClass.h"
 #include "client/world/bindings/CameraIndicatorScriptClass.h"
 #include "client/world/bindings/MapInstanceClientScriptClass.h"
@@ -101,6 +102,7 @@ const std::vector<ClientScriptRow>& clientScriptRows()
         {"MapInstanceClient", &QUADRON::openMapInstanceClientScriptClass, nullptr},
         {"EntityRender", &QUADRON::openEntityRenderScriptClass, nullptr},
         {"ObjectRenderManager", &QUADRON::openObjectRenderManagerScriptClass, nullptr},
+        {"VoxelRenderManager", &QUADRON::openVoxelRenderManagerScriptClass, nullptr},
         // Not built yet: ImageComparer, SkinSetting, InputSystem, MouseInput, KeyboardInput.
         typeNameRow<QUADRON::TouchScreenInput::SingleTouch>("SingleTouch"),
         // Not built yet: SingleTouch, TouchScreenInput, SceneManagerClient, SceneClient,

@@ -1,6 +1,7 @@
 #include "client/filetransfer/FileTransfer.h"
 
 #include "client/filetransfer/TransferHandlers.h"
+#include "client/filetransfer/UploadProgress.h"
 #include "client/mappackage/MapPackageArchive.h"
 #include "engine/log/Log.h"
 #include "engine/thread/SafeWorkerThread.h"
@@ -8,7 +9,10 @@
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpEasyOption.h"
 #include "platform/zip/ZipFile.h"
+
+#include <curl/curl.h>
 
 #include <cerrno>
 #include <chrono>
@@ -48,25 +52,9 @@ long sendUploadFile(const FileTransfer::Job& job, std::FILE* file, double base, 
     request.url = std::string(job.url.c_str());
     request.uploadFile = file;
     request.uploadFileSize = sized ? static_cast<std::int64_t>(size) : -1;
-    request.connectTimeout = std::chrono::milliseconds(FileTransfer::kConnectTimeoutMs);
+    request.easyOptions.push_back(Platform::narrowHttpOption(CURLOPT_CONNECTTIMEOUT_MS, FileTransfer::kConnectTimeoutMs));
     request.timeout = std::chrono::milliseconds(FileTransfer::kTotalTimeoutMs);
-    request.progress = [state = job.uploadState, data = promise.data(), base](std::int64_t, std::int64_t,
-                                                                                std::int64_t total, std::int64_t sent) {
-        {
-            std::lock_guard<std::mutex> guard(data->mutex);
-            if (total != 0)
-            {
-                data->progress = static_cast<double>(sent) / static_cast<double>(total) * (1.0 - base) + base;
-                data->total = static_cast<float>(total);
-            }
-            else
-            {
-                data->progress = base;
-                data->total = 0.0f;
-            }
-        }
-        return static_cast<int>(state->load(std::memory_order_acquire));
-    };
+    request.progress = uploadProgress(promise, base, job.uploadState);
     return Platform::HttpClient::perform(request).status;
 }
 }

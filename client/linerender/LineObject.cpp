@@ -37,6 +37,36 @@ void bindSharedValue(ZEPH::Material& material, const char* name, std::uint32_t t
         material.addShaderParamGetIndex(name, type, value, 1, 0);
 }
 
+// Equal texts, compared a word at a time with overlapping loads at the ends: a queue name is
+// checked every frame and is a few bytes long, which a library call would cost more than.
+bool sameText(const ZEPH::String& a, const ZEPH::String& b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto word = [](const char* at, auto zero) {
+        decltype(zero) value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    if (n < 4)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
+    }
+    if (n <= 8)
+        return word(x, std::uint32_t()) == word(y, std::uint32_t()) &&
+               word(x + n - 4, std::uint32_t()) == word(y + n - 4, std::uint32_t());
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (word(x + i, std::uint64_t()) != word(y + i, std::uint64_t()))
+            return false;
+    return word(x + n - 8, std::uint64_t()) == word(y + n - 8, std::uint64_t());
+}
+
 void copy3(float* to, const ZEPH::Vector3& from)
 {
     to[0] = from.x;
@@ -55,18 +85,6 @@ LineObject::~LineObject()
         m_pDrawMaterial->release();
     if (m_pAssignedMaterial != nullptr)
         m_pAssignedMaterial->release();
-}
-
-ZEPH::Vector2& LineObject::screenSize()
-{
-    static ZEPH::Vector2 s_screenSize;
-    return s_screenSize;
-}
-
-ZEPH::Vector4& LineObject::nearPlaneInfo()
-{
-    static ZEPH::Vector4 s_nearPlaneInfo;
-    return s_nearPlaneInfo;
 }
 
 std::uint8_t LineObject::packChannel(float channel)
@@ -256,7 +274,8 @@ void LineObject::prepareRenderInput()
     m_renderable.renderInput = m_pRenderInput.get();
 }
 
-ZEPH::RenderQueue* LineObject::queueFor(const ZEPH::String& queueName)
+// Inlined into addToRenderQueue: a still line's frame is mostly this test.
+[[gnu::always_inline]] inline ZEPH::RenderQueue* LineObject::queueFor(const ZEPH::String& queueName)
 {
     ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
     if (scene == nullptr)
@@ -265,8 +284,14 @@ ZEPH::RenderQueue* LineObject::queueFor(const ZEPH::String& queueName)
     // The queue found last, while it lives, the scene still holds it there and the material still
     // names it (a queue made later at the same address is another queue: its lifetime is new).
     if (m_pQueue != nullptr && !m_queueLifetime.expired() && m_nQueueIndex < queues.size() &&
-        queues[m_nQueueIndex] == m_pQueue && m_strQueueFor == queueName)
+        queues[m_nQueueIndex] == m_pQueue && sameText(m_strQueueFor, queueName))
         return m_pQueue;
+    return findQueue(queueName);
+}
+
+ZEPH::RenderQueue* LineObject::findQueue(const ZEPH::String& queueName)
+{
+    const std::vector<ZEPH::RenderQueue*>& queues = ZEPH::SceneManager::Instance()->getRenderQueues();
     static const ZEPH::String s_scene("Scene");
     const ZEPH::String& wanted = queueName == "auto" ? s_scene : queueName;
     m_pQueue = nullptr;

@@ -61,8 +61,8 @@ public:
     ZEPH::RenderInput* getRenderInput() const { return m_pRenderInput.get(); }
 
     // The values the line material reads by address, written by every line's frame update.
-    static ZEPH::Vector2& screenSize();
-    static ZEPH::Vector4& nearPlaneInfo();
+    static ZEPH::Vector2& screenSize() { return s_screenSize; }
+    static ZEPH::Vector4& nearPlaneInfo() { return s_nearPlaneInfo; }
     // Channel c: 255 at 1 or more, 0 at 0 or less (and NaN), else c·255 + 0.5 truncated.
     static std::uint8_t packChannel(float channel);
 
@@ -77,6 +77,8 @@ private:
     void setCurrentColor(const ZEPH::Color& color);
     // The first scene queue of the name ("auto": "Scene"), or null.
     ZEPH::RenderQueue* queueFor(const ZEPH::String& queueName);
+    // The search behind it, remembered for the next frames.
+    ZEPH::RenderQueue* findQueue(const ZEPH::String& queueName);
     // Empties the array logically; its storage stays for the next rebuild.
     void clearVertices();
 
@@ -108,5 +110,8 @@ private:
     std::weak_ptr<const ZEPH::RenderQueue> m_queueLifetime;
     std::size_t m_nQueueIndex = 0;
     ZEPH::String m_strQueueFor;
+
+    static inline ZEPH::Vector2 s_screenSize;
+    static inline ZEPH::Vector4 s_nearPlaneInfo;
 };
 }

@@ -6,6 +6,8 @@
 #include "engine/scene/Camera.h"
 #include "logic/world/World.h"
 
+#include <cstring>
+
 namespace QUADRON
 {
 namespace
@@ -30,6 +32,23 @@ void updateScreenSize()
     s_width = renderer->getScreenWidth();
     s_height = renderer->getScreenHeight();
     LineObject::screenSize() = ZEPH::Vector2(900.0f * static_cast<float>(s_width) / static_cast<float>(s_height), 900.0f);
+}
+
+// The 4 × 4 matrices' varying elements compared as floats (NaN unequal, -0 equal to 0), four
+// at a time and without a branch each.
+bool sameWorldMatrix(const ZEPH::Transform& a, const ZEPH::Transform& b)
+{
+    static_assert(sizeof(ZEPH::Transform) == 12 * sizeof(float));
+    using Lanes = float __attribute__((vector_size(16)));
+    using Words = unsigned long long __attribute__((vector_size(16)));
+    const auto lanes = [](const ZEPH::Transform& t, int row) {
+        Lanes value;
+        std::memcpy(&value, reinterpret_cast<const char*>(&t) + row * sizeof(Lanes), sizeof value);
+        return value;
+    };
+    const auto equal = (lanes(a, 0) == lanes(b, 0)) & (lanes(a, 1) == lanes(b, 1)) & (lanes(a, 2) == lanes(b, 2));
+    const Words all = reinterpret_cast<const Words&>(equal);
+    return (all[0] & all[1]) == ~0ull;
 }
 
 void updateNearPlaneInfo()
@@ -149,17 +168,20 @@ void LineRenderer::updateRender()
     if (!m_pCurve || m_pMaterial == nullptr || !m_pLineObject)
         return;
     const std::int64_t version = m_pCurve->getVersion();
-    // The transform's basis and origin are the 4 × 4 matrix's varying elements: comparing them
-    // is comparing the matrices element by element.
     const ZEPH::Transform& world = getWorldTransform();
-    if (m_bDirty || version != m_nLastVersion || version == -1 || !(world == m_lastWorld))
+    const std::uint64_t worldWrites = getWorldTransformWrites();
+    const bool moved = worldWrites != m_nCheckedWorldWrites && !sameWorldMatrix(world, m_lastWorld);
+    if (m_bDirty || version != m_nLastVersion || version == -1 || moved)
     {
         rebuild(world);
         m_bDirty = false;
         m_nLastVersion = version;
         m_lastWorld = world;
     }
-    m_pLineObject->getRenderable().setMaterial(m_pLineObject->getAssignedMaterial());
+    m_nCheckedWorldWrites = worldWrites;
+    ZEPH::Renderable& renderable = m_pLineObject->getRenderable();
+    if (renderable.getMaterial() != m_pLineObject->getAssignedMaterial())
+        renderable.setMaterial(m_pLineObject->getAssignedMaterial());
     updateScreenSize();
     updateNearPlaneInfo();
     if (m_pLineObject->getAssignedMaterial() != nullptr)

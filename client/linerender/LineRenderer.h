@@ -72,7 +72,9 @@ private:
     bool m_bDirty = false;
     bool m_bCapLogged = false;
     std::int64_t m_nLastVersion = -1;
-    // The world transform at the last rebuild.
+    // The world transform at the last rebuild, and the node's count of transform writes when it
+    // was last found equal to it: while the count stays, the matrices need no comparison.
     ZEPH::Transform m_lastWorld;
+    std::uint64_t m_nCheckedWorldWrites = ~std::uint64_t(0);
 };
 }

@@ -28,6 +28,7 @@
 #include "logic/world/ChunkEditGate.h"
 #include "logic/world/GameSettings.h"
 #include "client/entity/PlayerControl.h"
+#include "client/voxel/VoxelRenderManager.h"
 
 #include <atomic>
 #include <cmath>
@@ -182,6 +183,8 @@ void Quadron::unInit()
     delete cameraIndicator;
     cameraIndicator = nullptr;
     deleteWorld();
+    // After the world: its terrain's blocks hold the manager's renderables.
+    VoxelRenderManager::destroyInstance();
     delete gameSettings;
     gameSettings = nullptr;
     delete renderWorld;

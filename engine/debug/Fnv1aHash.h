@@ -41,4 +41,16 @@ struct Fnv1aHash
     }
     std::size_t operator()(std::int32_t value) const { return (*this)(static_cast<std::uint32_t>(value)); }
 };
+
+// 32-bit FNV-1a, the hash that names a sub-mesh to the light-bake records.
+constexpr std::uint32_t fnv1a32(std::string_view text)
+{
+    std::uint32_t hash = 0x811c9dc5u;
+    for (const char c : text)
+    {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
 }

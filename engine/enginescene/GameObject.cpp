@@ -147,4 +147,14 @@ float GameObject::getCameraDistance() const
     const Vector3 size = box.getSize();
     return eye.distance(box.getCenter()) - std::max(size.x, size.z) * 0.5f;
 }
+
+void GameObject::placeNode()
+{
+    if (m_pNode == nullptr)
+        return;
+    m_pNode->setWorldPosition(m_position);
+    m_pNode->setWorldOrientation(m_orientation);
+    m_pNode->setLocalScaling(m_scale);
+    m_pNode->update(true);
+}
 }

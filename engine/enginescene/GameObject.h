@@ -98,6 +98,8 @@ public:
 protected:
     // Moves the node after a change of its transform, then the box and the zones.
     void updateNodeAndZones();
+    // The node, when there is one, takes the world position and orientation and the local scale.
+    void placeNode();
 
     std::int32_t m_nKind = 0;
     String m_strName;

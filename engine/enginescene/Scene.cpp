@@ -3,6 +3,9 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/enginescene/GameObject.h"
 #include "engine/enginescene/GrassBatch.h"
+#include "engine/enginescene/LogicObject.h"
+#include "engine/enginescene/SceneEffectObject.h"
+#include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneNavigation.h"
 #include "engine/enginescene/StaticMeshEvents.h"
 #include "engine/enginescene/StaticMeshObject_Normal.h"
@@ -12,8 +15,8 @@
 #include "engine/math/Ray.h"
 #include "engine/math/RayHit.h"
 #include "engine/meshbatch/MeshBatchRenderer.h"
-#include "engine/scene/Terrain.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/StreamThread.h"
@@ -48,7 +51,7 @@ bool checkedGroundPoint(const Vector3& point)
 
 Scene::Scene(const String& directory, const String& name, float heightOffset)
     : m_strDirectory(directory), m_strName(name), m_pNavigation(new Navigation()), m_fHeightOffset(heightOffset),
-      m_pPvs(std::make_unique<PvsDatabase>())
+      m_pPvs(std::make_unique<PvsDatabase>()), m_pSceneImages(std::make_unique<SceneImageRender>())
 {
 }
 
@@ -60,10 +63,17 @@ Scene::~Scene()
 
 GameObject* Scene::createGameObject(std::uint32_t type)
 {
-    // Effects (4), logic markers (8) and ocean objects (0x8000000) are made by their own kinds
-    // once those exist; static meshes (1) only by the client's scene.
-    (void)type;
-    return nullptr;
+    // Ocean objects (0x8000000) are made by their own kind once it exists; static meshes (1)
+    // only by the client's scene.
+    switch (type)
+    {
+    case 4:
+        return adoptGameObject(new SceneEffectObject(this));
+    case 8:
+        return adoptGameObject(new LogicObject(this));
+    default:
+        return nullptr;
+    }
 }
 
 GameObject* Scene::adoptGameObject(GameObject* object)
@@ -105,30 +115,21 @@ bool Scene::initBatch(const String& directory)
     MeshBatchRenderer* batches = MeshBatchRenderer::Instance();
     if (batches == nullptr)
         return true;
+    batches->clearAllBatchBuffers();
     batches->initDirectory(directory + "mesh/texpack", BatchType::SceneStatic);
     for (std::int32_t type = 1; type <= 6; ++type)
         batches->initBatchType(BatchType(type));
     return true;
 }
 
-std::int32_t Scene::mergeGameObject(const String& resource, const Matrix4& world, GameObject* object)
-{
-    // No merged model entity takes placements yet: every object draws on its own.
-    (void)resource;
-    (void)world;
-    (void)object;
-    return -1;
-}
-
-void Scene::addMergedInstance(const String& resource, std::int32_t index, std::int32_t level)
-{
-    (void)resource;
-    (void)index;
-    (void)level;
-}
-
 bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool useGroundPlane) const
 {
+    // The terrain answers everywhere: outside its area with its minimum height.
+    if (m_pTerrain != nullptr)
+    {
+        result = Vector3(position.x, m_pTerrain->getHeight(position), position.z);
+        return checkedGroundPoint(result);
+    }
     const Ray ray(Vector3(position.x, position.y + 0.1f, position.z), Vector3(0.0f, -1.0f, 0.0f));
     const float extent = float(m_nZoneHalfCount) * m_fZoneSize;
     if (!useGroundPlane || !(extent > 0.0f))
@@ -141,18 +142,7 @@ bool Scene::getGroundPosition(const Vector3& position, Vector3& result, bool use
     return checkedGroundPoint(result);
 }
 
-GrassBatch* Scene::createGrassBatch(Zoom& zone)
-{
-    (void)zone;
-    return new GrassBatch();
-}
-
-Terrain* Scene::createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale)
-{
-    (void)settings;
-    (void)layerScale;
-    return nullptr;
-}
+GrassBatch* Scene::createGrassBatch(Zoom& zone) { return new GrassBatch(&zone); }
 
 void Scene::releaseTexture(Texture*& texture)
 {
@@ -190,6 +180,7 @@ void Scene::DestroyScene()
     m_objectsByName.clear();
     m_unzoned.clear();
     m_collected.clear();
+    destroyMergedEntities();
     delete m_pTerrain;
     m_pTerrain = nullptr;
     for (Zoom* zone : m_zones)

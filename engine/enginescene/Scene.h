@@ -24,7 +24,9 @@ namespace ZEPH
 {
 class GameObject;
 class GrassBatch;
+class MergeModelEntity;
 class Navigation;
+class SceneImageRender;
 class Terrain;
 class Texture;
 class Zoom;
@@ -80,9 +82,15 @@ public:
     void loadSkipOccludeeTab();
     void loadPVS();
     bool getGroundPosition(const Vector3& position, Vector3& result, bool useGroundPlane) const;
+    // The placement's index in the merged entity of its resource, or -1 when it draws alone.
     std::int32_t mergeGameObject(const String& resource, const Matrix4& world, GameObject* object);
-    void prepareMergedEntity(const String& resource) { (void)resource; }
-    void addMergedInstance(const String& resource, std::int32_t index, std::int32_t level);
+    void prepareMergedEntity(const String& resource);
+    // False when the resource's merged entity cannot draw the placement this frame: the object
+    // then draws itself.
+    bool addMergedInstance(const String& resource, std::int32_t index, std::int32_t level);
+    void resetMergedEntities();
+    void renderMergedEntities();
+    MergeModelEntity* getMergedEntity(const String& resource) const;
     void DestroyScene();
 
     // The per-frame pass and the zones.
@@ -121,6 +129,8 @@ public:
     const std::set<String>& getSkipOccludeeNames() const { return m_skipOccludeeNames; }
     bool isPvsLoaded() const { return m_bPvsLoaded; }
     void setPvsEnabled(bool enabled) { m_bPvsEnabled = enabled; }
+    // The images of far static meshes, drawn with this frame's scene render.
+    SceneImageRender& getSceneImages() { return *m_pSceneImages; }
     // The visibility set is the scene's occlusion culling.
     void setOcclusionCulling(bool on) override { m_bPvsEnabled = on; }
     bool isOcclusionCulling() const override { return m_bPvsEnabled; }
@@ -133,6 +143,9 @@ public:
     std::uint8_t getGrassUCount() const { return m_nGrassUCount; }
     std::uint8_t getGrassVCount() const { return m_nGrassVCount; }
     const String& getGrassFile() const { return m_strGrassFile; }
+    Texture* getGrassTexture() const { return m_pGrassTexture; }
+    // 1 / U count, 1 / V count, 0: one vector of the grass shaders.
+    const float* getGrassUVScale() const { return m_grassUVScale; }
     void setKindMask(std::int32_t mask) { m_nKindMask = mask; }
     void setZoneViewRadius(std::uint8_t radius) { m_nZoneViewRadius = radius; }
     float getDefaultViewDistance() const { return m_fDefaultViewDistance; }
@@ -146,7 +159,7 @@ public:
 protected:
     // Appends an object made by createGameObject to the objects the scene owns.
     GameObject* adoptGameObject(GameObject* object);
-    // The terrain of "TerrainRoot"; null until the height-map terrain is built.
+    // The height-map terrain of "TerrainRoot" and its data file; null when its sizes are refused.
     virtual Terrain* createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale);
 
 private:
@@ -169,6 +182,7 @@ private:
     void loadTextTable(const String& fileName, std::set<String>& names, const char* missingFormat);
     void releaseTexture(Texture*& texture);
     void destroyGameObject(GameObject* object);
+    void destroyMergedEntities();
     void collectUnzoned(SceneFrame& frame);
     void drawFrame(SceneFrame& frame, std::int32_t frameTime);
 
@@ -217,5 +231,7 @@ private:
     std::set<String> m_skipOccludeeNames;
     std::uint8_t m_nUnprepareCheck = 0;
     bool m_bMeshBatching = false;
+    std::unique_ptr<SceneImageRender> m_pSceneImages;
+    std::map<String, MergeModelEntity*> m_mergedEntities;
 };
 }

@@ -10,6 +10,8 @@
 //   "GrassRoot" (six children: enabled, flag, texture, U count, V count, data file).
 #include "engine/enginescene/GameObject.h"
 #include "engine/enginescene/Scene.h"
+
+#include "engine/enginescene/GrassBatch.h"
 #include "engine/enginescene/SceneNavigation.h"
 #include "engine/enginescene/Zoom.h"
 #include "engine/debug/SwitchableProfiler.h"
@@ -17,6 +19,7 @@
 #include "engine/log/Log.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/util/StringUtil.h"
@@ -379,8 +382,11 @@ void Scene::loadGrassData(const String& fileName)
     std::unique_ptr<DataStream> stream = files != nullptr ? files->openResource(m_strDirectory + fileName) : nullptr;
     if (stream == nullptr)
         return;
-    // The zones read their blocks' headers once the grass field is built.
     m_strGrassFile = fileName;
+    std::uint32_t offset = 0;
+    for (Zoom* zone : m_zones)
+        if (GrassBatch* grass = zone->getGrass())
+            offset = grass->loadHeader(stream.get(), offset, m_fHeightOffset);
 }
 
 void Scene::mergeRepeatedResources()

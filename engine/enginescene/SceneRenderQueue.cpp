@@ -3,7 +3,9 @@
 #include "engine/debug/RenderInfo.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/enginescene/GameObject.h"
+#include "engine/enginescene/CameraFrustum.h"
 #include "engine/enginescene/GrassBatch.h"
+#include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneCameras.h"
 #include "engine/enginescene/SceneFrame.h"
 #include "engine/enginescene/StaticMeshObject_Normal.h"
@@ -48,15 +50,6 @@ std::int16_t zoneOf(float coordinate, float zoneSize)
     return std::int16_t(index);
 }
 
-Frustum frustumOf(const Camera& camera)
-{
-    Frustum frustum;
-    const std::array<Plane, 6>& planes = camera.getFrustumPlanes();
-    std::copy(planes.begin(), planes.end(), frustum.planes);
-    const std::array<Vector3, 8>& corners = camera.getFrustumCorners();
-    std::copy(corners.begin(), corners.end(), frustum.corners);
-    return frustum;
-}
 
 bool realTimeShadowOn()
 {
@@ -324,13 +317,16 @@ void Scene::updateRenderQueue(bool collect, std::int32_t flags)
     collectUnzoned(frame);
     frame.order();
     drawFrame(frame, frameTime);
-    // Merged entities, terrain and scene images draw here once they exist.
+    renderMergedEntities();
+    // The terrain draws here once it exists.
+    m_pSceneImages->render();
 }
 
 void Scene::beginRender()
 {
     ZEPH_PROFILE_SCOPE(SwitchableProfiler::Function, "ZEPH::Scene::beginRender");
-    // The terrain's begin step, the merged entities' reset and the scene images' clear go here
-    // once they exist.
+    // The terrain's begin step goes here once it exists.
+    resetMergedEntities();
+    m_pSceneImages->clear();
 }
 }

@@ -3,6 +3,7 @@
 #include "engine/actor/ActorManager.h"
 #include "engine/actor/MaterialKeys.h"
 #include "engine/enginescene/Scene.h"
+#include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneObjectKeys.h"
 #include "engine/enginescene/StaticMeshEvents.h"
 #include "engine/log/Log.h"
@@ -20,7 +21,6 @@
 #include "engine/stream/DataStream.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
-#include "engine/thread/Request.h"
 #include "engine/thread/StreamThread.h"
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
@@ -134,6 +134,11 @@ StaticMeshObject_Normal::~StaticMeshObject_Normal()
     releaseTexture(m_pImposter);
 }
 
+Mesh* StaticMeshObject_Normal::createSceneMesh(const Scene* scene, const String& resource)
+{
+    return createMesh(inMeshFolder(scene, resource), scene);
+}
+
 String StaticMeshObject_Normal::lowMeshName(const String& resource)
 {
     const auto [base, extension] = splitExtension(resource);
@@ -212,7 +217,7 @@ void StaticMeshObject_Normal::prepare()
         return;
     }
     auto* event = new StaticMeshPrepareEvent(this);
-    m_pPendingEvent = event;
+    m_pendingEvent.set(event);
     thread->AddRequest(event, false);
 }
 
@@ -240,7 +245,13 @@ bool StaticMeshObject_Normal::_load_obj()
         result = m_pLowMesh->prepare() && result;
     if (m_bImposterExists.load())
         result = m_pImposter->prepare() && result;
-    // Static batches take no mesh until the batch preparation is built.
+    // Alpha-tested meshes stay out of the batches while batching is switched on.
+    if (!(isAlphaTest() && m_pScene != nullptr && m_pScene->isMeshBatching()))
+    {
+        for (Mesh* mesh : {m_pMesh, m_bLowMeshExists.load() ? m_pLowMesh : nullptr})
+            if (mesh != nullptr && !mesh->joinStaticBatch(0, 0, NoBakeKey, 0))
+                mesh->joinStaticBatch(1, 0, NoBakeKey, 0);
+    }
     if (result)
         m_nPrepareState = Loaded;
     return result;
@@ -301,13 +312,7 @@ bool StaticMeshObject_Normal::_prepare_obj()
     m_nLastQualityChange = qualityChangeCounter();
     buildEntities(false);
     m_pCurrentEntity = m_pMainEntity;
-    if (m_pNode != nullptr)
-    {
-        m_pNode->setWorldPosition(m_position);
-        m_pNode->setWorldOrientation(m_orientation);
-        m_pNode->setLocalScaling(m_scale);
-        m_pNode->update(true);
-    }
+    placeNode();
     updateWorldBox();
     updateZoom(false);
     requestTextures(PrepareCaller, false);
@@ -480,16 +485,19 @@ bool StaticMeshObject_Normal::render()
         entity = m_pMainEntity;
     else if (m_pImposter != nullptr)
     {
-        // The scene images draw the imposter once they exist.
+        if (m_pScene != nullptr)
+        {
+            const Vector3 extent = m_worldBox.getSize();
+            m_pScene->getSceneImages().addImage(m_position, Vector2(std::max(extent.x, extent.z), extent.y),
+                                                *m_pImposter);
+        }
         return false;
     }
     else
         entity = m_pLowEntity != nullptr ? m_pLowEntity : m_pMainEntity;
-    if (m_bMerged && entity != nullptr && entity->getBatchIndex() == -1 && m_pScene != nullptr)
-    {
-        m_pScene->addMergedInstance(m_strResource, m_nMergeIndex, level);
+    if (m_bMerged && entity != nullptr && entity->getBatchIndex() == -1 && m_pScene != nullptr &&
+        m_pScene->addMergedInstance(m_strResource, m_nMergeIndex, level))
         return true;
-    }
     if (entity == nullptr)
         return false;
 
@@ -571,19 +579,7 @@ void StaticMeshObject_Normal::updateWorldBox()
     m_inverseWorldMatrix = world.inverted();
 }
 
-void StaticMeshObject_Normal::cancelPendingPrepare()
-{
-    if (m_pPendingEvent == nullptr)
-        return;
-    m_pPendingEvent->cancel();
-    if (Request* request = m_pPendingEvent->GetRequest())
-        request->Abort();
-    m_pPendingEvent = nullptr;
-}
+void StaticMeshObject_Normal::cancelPendingPrepare() { m_pendingEvent.cancel(); }
 
-void StaticMeshObject_Normal::clearPendingPrepare(StaticMeshPrepareEvent* event)
-{
-    if (m_pPendingEvent == event)
-        m_pPendingEvent = nullptr;
-}
+void StaticMeshObject_Normal::clearPendingPrepare(StaticMeshPrepareEvent* event) { m_pendingEvent.clear(event); }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/enginescene/GameObject.h"
+#include "engine/enginescene/PendingLoadEvent.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 
@@ -27,6 +28,8 @@ public:
     static constexpr double BlendMaximum = 0.95;
     static constexpr float AlphaTestThreshold = 0.00001f;
     static constexpr std::uint32_t ImposterUsage = 36;
+    // The bake key of an object that was never baked.
+    static constexpr std::uint64_t NoBakeKey = ~std::uint64_t(0);
 
     explicit StaticMeshObject_Normal(Scene* scene);
     ~StaticMeshObject_Normal() override;
@@ -34,6 +37,8 @@ public:
     // The low-detail mesh and imposter image names of a resource name.
     static String lowMeshName(const String& resource);
     static String imposterName(const String& resource);
+    // The mesh-manager reference of a resource in the scene's mesh folder, as objects make it.
+    static Mesh* createSceneMesh(const Scene* scene, const String& resource);
     // The object when it is one whose screen ratio the scene keeps; null otherwise.
     static StaticMeshObject_Normal* ofScreenRatioKind(GameObject* object);
 
@@ -121,7 +126,7 @@ private:
     float m_fBoundingRadius = 0.0f;
     Vector3 m_boundingCentre{0.0f, 0.0f, 0.0f};
     bool m_bInCameraZone = false;
-    StaticMeshPrepareEvent* m_pPendingEvent = nullptr;
+    PendingLoadEvent<StaticMeshPrepareEvent> m_pendingEvent;
     // Written on the stream thread by the first _load_obj, read after its answer.
     std::atomic<bool> m_bLowMeshExists{false};
     std::atomic<bool> m_bImposterExists{false};

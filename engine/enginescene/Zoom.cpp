@@ -20,7 +20,7 @@ Zoom::Zoom(Scene* scene, std::int16_t x, std::int16_t z)
 Zoom::~Zoom()
 {
     m_objects.clear();
-    delete m_pGrass;
+    GrassBatch::destroy(m_pGrass);
 }
 
 void Zoom::collectGameObject(SceneFrame& frame, std::int32_t kindMask, bool isCameraZone)
@@ -82,7 +82,9 @@ void Zoom::frustumCullObject(GameObject* object, SceneFrame& frame, bool isCamer
 void Zoom::renderGrass(std::int32_t frameTime)
 {
     (void)frameTime;
-    if (m_pGrass != nullptr)
-        m_pGrass->render();
+    if (m_pGrass == nullptr)
+        return;
+    m_pGrass->updateTime();
+    m_pGrass->render();
 }
 }

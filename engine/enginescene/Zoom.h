@@ -39,6 +39,7 @@ public:
     std::int16_t getX() const { return m_nX; }
     std::int16_t getZ() const { return m_nZ; }
     GrassBatch* getGrass() const { return m_pGrass; }
+    Scene* getScene() const { return m_pScene; }
     const std::set<GameObject*>& getObjects() const { return m_objects; }
     const std::vector<String>& getPendingNames() const { return m_pendingNames; }
 

@@ -77,6 +77,13 @@ void disableCachedAttributes(AttributeBindingCache& cache)
 
 bool renderInputContextIsES2() { return GLES2Dispatch::getContextMajorVersion() == 2; }
 
+// Neither normalised nor floating point, nor a depth, stencil or compressed layout (the integer
+// formats are flagged packed too).
+bool isIntegerFormat(PixelFormat format)
+{
+    return (PixelUtil::getFlags(format) & (PFF_NORMALIZED | PFF_FLOAT | PFF_DEPTH | PFF_COMPRESSED | PFF_STENCIL)) == 0;
+}
+
 constexpr const char* kSemanticAttributeNames[] = {
     "inPosition",  "inNormal",  "inColor",       "inColor1",       "inTexCoord", "inTexCoord1",
     "inTexCoord2", "inTexCoord3", "inTexCoord4", "inBlendIndices", "inBlendWeights", "inTangent",
@@ -123,6 +130,7 @@ const GLES2RenderInput::VertexElementListInfo* GLES2RenderInput::describeLayout(
         declaration.glType = GLES2TextureFormat::glTypeOf(format, renderInputContextIsES2());
         declaration.componentCount = static_cast<std::uint8_t>(PixelUtil::getComponentCount(format));
         declaration.normalized = PixelUtil::isNormalized(format) ? 1 : 0;
+        declaration.integer = isIntegerFormat(format) ? 1 : 0;
         declaration.offset = info->stride;
         info->stride += PixelUtil::getNumElemBytes(format);
         info->declarations.push_back(std::move(declaration));
@@ -187,9 +195,14 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
         if (static_cast<std::uint32_t>(location) < kNotedLocations)
             used |= 1u << location;
         GL::EnableVertexAttribArray(static_cast<GLuint>(location));
-        GL::VertexAttribPointer(static_cast<GLuint>(location), declaration.componentCount, declaration.glType,
-                                declaration.normalized != 0 ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(vertexStride),
-                                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(declaration.offset)));
+        const void* offset = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(declaration.offset));
+        if (declaration.integer != 0 && referenceShaderProgram->isIntegerAttribute(location))
+            GL::VertexAttribIPointer(static_cast<GLuint>(location), declaration.componentCount, declaration.glType,
+                                     static_cast<GLsizei>(vertexStride), offset);
+        else
+            GL::VertexAttribPointer(static_cast<GLuint>(location), declaration.componentCount, declaration.glType,
+                                    declaration.normalized != 0 ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(vertexStride),
+                                    offset);
     }
     disableLeftEnabled(cache, used);
 

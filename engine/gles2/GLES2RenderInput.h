@@ -24,6 +24,9 @@ public:
         GLenum glType = 0;
         std::uint8_t componentCount = 0;
         std::uint8_t normalized = 0;
+        // An integer format: fed as integers to a program whose attribute has an integer type
+        // (GLES 3), as unnormalised floats to one whose attribute is a float vector (GLES 2).
+        std::uint8_t integer = 0;
         std::uint32_t offset = 0;
     };
 

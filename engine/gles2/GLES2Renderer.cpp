@@ -506,6 +506,7 @@ RenderInput* GLES2Renderer::createRenderInput(const RenderInput::VertexElements&
     auto* input = constructOrLog<GLES2RenderInput>("GLES2Renderer::createRenderInput", elements);
     if (input != nullptr)
     {
+        input->serialNumber = std::int32_t(s_nNextRenderInputId);
         input->setId(s_nNextRenderInputId++);
         input->referenceShaderProgram = program;
     }

@@ -233,11 +233,14 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
     if (indices != nullptr)
     {
         const std::uint32_t indexBytes = indices->getSize();
-        const std::uint32_t indexCount = input->indexCount != 0 ? input->indexCount : indexBytes / 2;
-        const std::uint64_t byteOffset = std::uint64_t(input->firstIndex) * 2;
+        // 32-bit indices only where an input asks for them (copies of more than 65,536 vertices).
+        const std::uint32_t indexSize = input->indexStride == 4 ? 4 : 2;
+        const GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        const std::uint32_t indexCount = input->indexCount != 0 ? input->indexCount : indexBytes / indexSize;
+        const std::uint64_t byteOffset = std::uint64_t(input->firstIndex) * indexSize;
         if (draw)
         {
-            if (indexCount == 0 || vertexCount == 0 || byteOffset + std::uint64_t(indexCount) * 2 > indexBytes)
+            if (indexCount == 0 || vertexCount == 0 || byteOffset + std::uint64_t(indexCount) * indexSize > indexBytes)
             {
                 if (s_bDrawCallErrorReportArmed)
                 {
@@ -253,7 +256,7 @@ void GLES2Renderer::render(RenderInput* input, bool draw, bool lines)
             }
             else
             {
-                drawElements(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                drawElements(mode, static_cast<GLsizei>(indexCount), indexType,
                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(byteOffset)), input);
                 const std::uint32_t vertices =
                     input->vertexCount != 0 ? vertexCount - input->statisticsVertexDiscount : vertexCount;

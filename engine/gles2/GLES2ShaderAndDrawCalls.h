@@ -52,4 +52,6 @@
     X(void, VertexAttribDivisor, (GLuint index, GLuint divisor), (index, divisor))                                \
     X(void, VertexAttribPointer,                                                                                  \
       (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),         \
-      (index, size, type, normalized, stride, pointer))
+      (index, size, type, normalized, stride, pointer))                                                           \
+    X(void, VertexAttribIPointer, (GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer),    \
+      (index, size, type, stride, pointer))

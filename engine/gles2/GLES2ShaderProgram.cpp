@@ -289,9 +289,25 @@ void GLES2ShaderProgram::updateUniformInfo()
                       [](const Uniform* uniform) { return uniform != nullptr && uniform->m_type != SPT_UNKNOWN; }));
 }
 
+namespace
+{
+bool isIntegerAttributeType(GLenum type)
+{
+    switch (type)
+    {
+    case GL_INT: case GL_INT_VEC2: case GL_INT_VEC3: case GL_INT_VEC4:
+    case GL_UNSIGNED_INT: case GL_UNSIGNED_INT_VEC2: case GL_UNSIGNED_INT_VEC3: case GL_UNSIGNED_INT_VEC4:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
 void GLES2ShaderProgram::scanAttributes()
 {
     m_attributes.clear();
+    m_nIntegerAttributeMask = 0;
     GLint active = 0;
     GL::GetProgramiv(m_program, GL_ACTIVE_ATTRIBUTES, &active);
     for (GLint i = 0; i < active; ++i)
@@ -300,7 +316,10 @@ void GLES2ShaderProgram::scanAttributes()
         GLint size = 0;
         GLenum type = 0;
         GL::GetActiveAttrib(m_program, static_cast<GLuint>(i), kProgramNameBufferSize, nullptr, &size, &type, name);
-        m_attributes[String(name)] = GL::GetAttribLocation(m_program, name);
+        const GLint location = GL::GetAttribLocation(m_program, name);
+        m_attributes[String(name)] = location;
+        if (location >= 0 && location < 32 && isIntegerAttributeType(type))
+            m_nIntegerAttributeMask |= 1u << location;
     }
 }
 

@@ -255,6 +255,19 @@ bool GUIRenderManager::continuesBatch(const DrawInfo& record, const BatchKey& ke
            record.isCustomTriangles == key.isCustomTriangles && (!hasTask || record.clipRect == key.clipRect);
 }
 
+GUIRenderManager::BatchKey GUIRenderManager::keyOf(const DrawInfo& record, std::uint16_t level)
+{
+    BatchKey key;
+    key.level = level;
+    key.isCustomRenderTask = static_cast<bool>(record.task);
+    key.isCustomTriangles = record.isCustomTriangles;
+    key.material = countedMaterial(record.material.get());
+    key.texture0 = record.texture0.get();
+    key.texture1 = record.texture1.get();
+    key.clipRect = record.clipRect;
+    return key;
+}
+
 void GUIRenderManager::GenerateBatches(DrawList& list)
 {
     CPUTimerScope scope("GenerateBatches");
@@ -268,13 +281,7 @@ void GUIRenderManager::GenerateBatches(DrawList& list)
         const DrawInfo& record = list.records[i];
         if (batch == nullptr || !continuesBatch(record, current))
         {
-            current.level = static_cast<std::uint16_t>(current.level + 1);
-            current.isCustomRenderTask = static_cast<bool>(record.task);
-            current.isCustomTriangles = record.isCustomTriangles;
-            current.material = countedMaterial(record.material.get());
-            current.texture0 = record.texture0.get();
-            current.texture1 = record.texture1.get();
-            current.clipRect = record.clipRect;
+            current = keyOf(record, static_cast<std::uint16_t>(current.level + 1));
             batch = &list.batches[current];
             // A batch found again from an earlier batching of the list starts over.
             batch->vertices.clear();
@@ -395,8 +402,10 @@ void GUIRenderManager::Render(std::int32_t mode)
                                                  : "GUIRenderManager::Render_Unknown";
     CPUTimerScope scope(label);
     ListEmptier emptier(m_front);
-    // The delayed mode batches here too until the GUI render thread exists; no caller asks for it.
-    GenerateBatches(m_front);
+    if (mode == Render_Delayed)
+        handOverToRenderThread();
+    else
+        GenerateBatches(m_front);
     RenderBatches(m_front);
 }
 }

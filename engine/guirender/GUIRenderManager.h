@@ -8,6 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/String.h"
+#include "engine/thread/WaitableTask.h"
 #include "engine/util/Singleton.h"
 
 #include <array>
@@ -26,12 +27,14 @@ class GPUBuffer;
 class Material;
 class RenderInput;
 class Texture;
+class WorkerThread;
 
 // The back end through which the engine GUI draws. Producers queue draw records (quads, triangle
 // lists, custom render tasks) in submission order between the clip brackets; a flush merges
 // neighbouring records of one material, texture pair and kind into batches, uploads each batch
 // into the one dynamic vertex buffer, draws it with the shared quad index buffer and empties the
-// queue. Holds the GUI materials and the two GUI cameras. One instance; main thread only.
+// queue. Holds the GUI materials and the two GUI cameras. One instance; main thread only, but for
+// the delayed flush, whose batching runs on the worker "GUIThread".
 class GUIRenderManager : public Singleton<GUIRenderManager>
 {
 public:
@@ -235,7 +238,8 @@ public:
     // blend and depth settings; unit 0 clamps with the filters of the previous material's.
     Ref<Material> CreateWindowMaterial(const String& program, const Material* previous);
 
-    // Draws and empties the front list.
+    // Draws and empties the front list. A delayed flush hands this flush's records to the worker
+    // and draws the batches it built from the previous delayed flush's.
     void Render(std::int32_t mode);
     // Draws and empties the front list as a flat window under the world matrix in the 3-D scene.
     void RenderWorldGUIAutoZ(const Matrix4& worldMatrix);
@@ -245,6 +249,9 @@ public:
     // The sequential batching of a list, and the drawing of its ready batches.
     void GenerateBatches(DrawList& list);
     void RenderBatches(DrawList& list);
+    // The batching of the delayed flush: each record goes above every batch it overlaps, or
+    // joins the single topmost one when it draws with the same state.
+    void GenerateBatchesByOverlap(DrawList& list);
 
     DrawList& GetFrontList() { return m_front; }
     const Matrix4& GetGUIViewProjection() const { return m_guiViewProjection; }
@@ -281,6 +288,14 @@ private:
     // Whether the record joins the batch of the key: same textures, material and kind, and for
     // a task the same clip (quads and triangle lists merge whatever their clip).
     static bool continuesBatch(const DrawInfo& record, const BatchKey& key);
+    // The record's key at the level.
+    static BatchKey keyOf(const DrawInfo& record, std::uint16_t level);
+    // The hand-over of a delayed flush: waits for the previous batching, exchanges the lists and
+    // posts the batching of this flush's records.
+    void handOverToRenderThread();
+    // "GUIThread", made stopped: only a delayed flush starts it.
+    void createRenderThread();
+    void stopRenderThread();
     // Appends the record; a record past the batch limit is dropped with the error.
     void AddQuadToBatch(Batch& batch, const DrawInfo& record);
     // Switches the scissor test on over a logic-unit clip, in pixels of the drawn area.
@@ -305,6 +320,12 @@ private:
     std::unordered_map<std::int32_t, Ref<Material>> m_materials;
     Ref<Material> m_backgroundMaterial;
     DrawList m_front;
+    // The previous delayed flush's records, owned by the worker from the posting of their
+    // batching until the next delayed flush has waited for it.
+    DrawList m_back;
+    std::shared_ptr<WaitableTaskState<void>> m_pTaskState;
+    std::unique_ptr<WorkerThread> m_pThread;
+    bool m_bThreadStarted = false;
 
     static inline std::function<void()> s_createIrregularRenderer;
 };

@@ -146,6 +146,7 @@ void disableDepth(Material& material)
 GUIRenderManager::GUIRenderManager(std::int32_t screenWidth, std::int32_t screenHeight)
     : m_nScreenWidth(screenWidth), m_nScreenHeight(screenHeight)
 {
+    createRenderThread();
     Initialize();
     if (s_createIrregularRenderer)
         s_createIrregularRenderer();
@@ -157,7 +158,10 @@ GUIRenderManager::~GUIRenderManager()
     GPUBuffer::delayRelease(m_pVertexBuffer.release(), "GUIRenderManager vertices");
     GPUBuffer::delayRelease(m_pIndexBuffer.release(), "GUIRenderManager indices");
     m_materials.clear();
+    // Before the lists: the worker may still be batching the back list.
+    stopRenderThread();
     m_front.clear();
+    m_back.clear();
     m_backgroundMaterial.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/guirender/GUIRenderManager.h"
 
 #include "engine/debug/CPUTimerScope.h"
+#include "engine/log/ErrorReport.h"
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/Material.h"
 #include "engine/scene/Camera.h"

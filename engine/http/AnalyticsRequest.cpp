@@ -2,6 +2,7 @@
 
 #include "engine/compress/Gzip.h"
 #include "engine/log/Log.h"
+#include "engine/util/Base64.h"
 #include "platform/http/HttpClient.h"
 
 #include <openssl/evp.h>
@@ -54,9 +55,7 @@ std::string AnalyticsRequest::signature(const std::string& key, const std::strin
     if (HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
              bytes.size(), digest, &digestLength) == nullptr)
         return std::string();
-    unsigned char text[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
-    const int textLength = EVP_EncodeBlock(text, digest, static_cast<int>(digestLength));
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(textLength));
+    return base64Encode(digest, digestLength);
 }
 
 Platform::HttpRequest AnalyticsRequest::build(const String& url, const String& body, bool gzip,

@@ -3,6 +3,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/image/PixelBox.h"
 #include "engine/log/Log.h"
+#include "engine/meshbatch/BatchUtil.h"
 #include "engine/meshbatch/TextureHeaderSize.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/Buffer.h"
@@ -40,6 +41,42 @@ String mapNameOf(const String& directory)
     const std::size_t end = directory.find('/', start + 4);
     return end == String::npos ? String() : directory.substr(start + 4, end - start - 4);
 }
+
+// The xml description when it exists, else the property list; a failed read keeps what it read.
+void readDescription(const FileResourceManager& files, const String& directory, const String& mapName,
+                     std::int32_t page, const char* kindName, SubTexTable& table)
+{
+    const String xml = StringUtil::Format("%s/%s_%d_%s.xml", directory.c_str(), mapName.c_str(), page, kindName);
+    if (files.isResourceExist(xml, true))
+    {
+        BatchUtil::readSubInfoFromFreeTexturePackerXml(xml, table);
+        return;
+    }
+    const String plist =
+        StringUtil::Format("%s/%s_%d_%s.plist", directory.c_str(), mapName.c_str(), page, kindName);
+    if (files.isResourceExist(plist, true))
+        BatchUtil::readSubInfoFromPlist(plist, table);
+}
+}
+
+void MeshBatchRenderer::recordTableNames(BatchType type)
+{
+    const auto& pages = m_pages[index(type)];
+    for (std::size_t page = 0; page < pages.size(); ++page)
+    {
+        for (std::size_t kind = 0; kind < pages[page]->size() && kind < std::size_t(TextureKindCount); ++kind)
+        {
+            const TextureSetInfo& first = (*pages[page])[kind][0];
+            if (!first.subTexTable)
+                continue;
+            for (const auto& entry : *first.subTexTable)
+            {
+                PlacedName& known = m_placedNames[index(type)][kind][entry.first];
+                if (known.firstTablePage == -1)
+                    known.firstTablePage = std::int32_t(page);
+            }
+        }
+    }
 }
 
 SubTexPageGeometry MeshBatchRenderer::geometryOf(BatchType type) const
@@ -79,8 +116,8 @@ bool MeshBatchRenderer::initDirectory(const String& directory, BatchType type)
                     TextureManager::giveBack(texture);
                     continue;
                 }
-                // The description files' tables come with their readers.
                 auto table = std::make_shared<SubTexTable>();
+                readDescription(*files, directory, mapName, page, kindName, *table);
                 built->emplace_back();
                 buildSlots(built->back(), type, page, std::int32_t(built->size() - 1), texture, table);
             }
@@ -88,6 +125,7 @@ bool MeshBatchRenderer::initDirectory(const String& directory, BatchType type)
         }
         std::unique_lock<SharedMutex> lock(m_pageLock);
         m_pages[index(type)] = std::move(pages);
+        recordTableNames(type);
     }
     m_initialisedNames[index(type)][directory] = true;
     return true;

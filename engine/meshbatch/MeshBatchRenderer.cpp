@@ -24,11 +24,17 @@ MeshBatchRenderer::MeshBatchRenderer()
 {
     s_pInstance = this;
     BatchSubTexSink::install(this);
+    StaticBatchTarget::install(this);
+    installDrawHooks();
 }
 
 MeshBatchRenderer::~MeshBatchRenderer()
 {
+    if (s_pInstance == this)
+        removeDrawHooks();
     destroy();
+    if (StaticBatchTarget::current() == this)
+        StaticBatchTarget::install(nullptr);
     if (BatchSubTexSink::current() == this)
         BatchSubTexSink::install(nullptr);
     if (s_pInstance == this)
@@ -98,16 +104,6 @@ bool MeshBatchRenderer::initBatchType(BatchType type)
         createDynamicPage(type);
     m_initialisedNames[index(type)][marker] = true;
     return true;
-}
-
-MeshBatchRenderer::PageKind* MeshBatchRenderer::findPageKind(BatchType type, std::int32_t page, std::int32_t kind)
-{
-    if (!isStorageKind(type) || page < 0 || kind < 0)
-        return nullptr;
-    auto& pages = m_pages[index(type)];
-    if (std::size_t(page) >= pages.size() || std::size_t(kind) >= pages[std::size_t(page)]->size())
-        return nullptr;
-    return &(*pages[std::size_t(page)])[std::size_t(kind)];
 }
 
 const TextureSetInfo::VertexLayout* MeshBatchRenderer::getVertexLayout(BatchType type, std::int32_t page,
@@ -211,6 +207,8 @@ void MeshBatchRenderer::releaseSlots(BatchType type)
         {
             for (TextureSetInfo& slot : slots)
             {
+                forgetPlacements(slot, static_cast<std::int32_t>(type));
+                slot.releaseBuffers();
                 TextureManager::giveBack(slot.bigTexture);
                 slot.bigTexture = nullptr;
                 if (slot.batchEntity != nullptr)

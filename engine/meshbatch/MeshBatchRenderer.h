@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "engine/model/StaticBatchTarget.h"
 #include "engine/render/RenderInput.h"
 #include "engine/rendercore/Material.h"
 #include "engine/texture/BatchSubTexSink.h"
@@ -13,10 +14,12 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace ZEPH
 {
+class GPUBuffer;
 class ModelEntity;
 class Texture;
 
@@ -64,6 +67,62 @@ struct FixedSubRegionList
     }
 };
 
+// A region of a batch buffer whose member is hidden (released false) or gone (released true).
+struct InvisibleInputInfo
+{
+    RenderInput* owner = nullptr;
+    std::int32_t serialNumber = 0;
+    std::int32_t batchKind = 0;
+    std::int32_t page = 0;
+    String textureName;
+    std::int32_t reserved = 0;
+    std::int32_t slot = 0;
+    std::int32_t vertexCount = 0;
+    std::int32_t indexCount = 0;
+    std::int32_t vertexBytes = 0;
+    std::int32_t indexBytes = 0;
+    std::int32_t batchInputIndex = 0;
+    std::int32_t vertexOffset = 0;
+    std::int32_t indexOffset = 0;
+    bool blanked = false;
+    bool released = false;
+    String ownerName;
+};
+
+// Smallest regions first; entries equal under this order are refused by the sets.
+struct InvisibleInputOrder
+{
+    bool operator()(const InvisibleInputInfo& a, const InvisibleInputInfo& b) const
+    {
+        if (a.vertexBytes != b.vertexBytes)
+            return a.vertexBytes < b.vertexBytes;
+        if (a.serialNumber != b.serialNumber)
+            return std::uint32_t(a.serialNumber) < std::uint32_t(b.serialNumber);
+        if (a.released != b.released)
+            return a.released < b.released;
+        return a.blanked < b.blanked;
+    }
+};
+using InvisibleInputSet = std::set<InvisibleInputInfo, InvisibleInputOrder>;
+
+// One filled pair of a slot's shared buffers and its counters: the append position in bytes and
+// the vertices and indices of regions currently blanked (the drawn counts are the input's).
+struct BatchInput
+{
+    static constexpr std::uint32_t VertexBufferBytes = 2097152;
+    static constexpr std::uint32_t IndexBufferBytes = 524288;
+    // 16-bit indices reach no further.
+    static constexpr std::uint32_t MaxVertices = 65536;
+
+    RenderInput* input = nullptr;
+    GPUBuffer* vertexBuffer = nullptr;
+    GPUBuffer* indexBuffer = nullptr;
+    std::uint32_t usedVertexBytes = 0;
+    std::uint32_t usedIndexBytes = 0;
+    std::uint32_t blankedVertexCount = 0;
+    std::uint32_t blankedIndexCount = 0;
+};
+
 struct TextureSetInfo;
 
 // A texture appended at run time, waiting for its decoded pixels.
@@ -99,6 +158,23 @@ struct TextureSetInfo
     VertexLayout vertexLayout;
     std::shared_ptr<SubTexTable> subTexTable;
     std::shared_ptr<FixedSubRegionList> fixedRegions;
+
+    // The slot's shared geometry: its batch inputs (grown only), the members queued this frame,
+    // the members placed, and the regions left by hidden and gone members.
+    std::vector<BatchInput> batchInputs;
+    std::vector<RenderInput*> frameList;
+    std::vector<RenderInput*> residentList;
+    InvisibleInputSet releasedRegions;
+    InvisibleInputSet hiddenRegions;
+    // The last frame's queue while every member of it is resident and nothing else is: a frame
+    // that queues the same members in the same order has nobody to forget.
+    std::vector<RenderInput*> settledFrameList;
+    bool frameSettled = false;
+    // A member queued this frame is unplaced or changed, read while it was queued.
+    bool frameNeedsPlacing = false;
+
+    // Deletes the batch inputs and their buffers and empties the frame list.
+    void releaseBuffers();
 };
 
 // The page and texture name of a texture: index -1 when no page holds it.
@@ -112,7 +188,7 @@ struct TextureBatchIndex
 // slots, each with a batch entity and material, and the packing of textures into the pages' big
 // textures. Main thread, except the atlas placement and lookups and the pixel hand-over, which
 // the stream thread calls too.
-class MeshBatchRenderer : public BatchSubTexSink
+class MeshBatchRenderer : public BatchSubTexSink, public StaticBatchTarget
 {
 public:
     static constexpr std::int32_t KindCount = 8;
@@ -176,6 +252,21 @@ public:
     std::int32_t getSubTexHalfSize() const override { return m_nSubTexHalfSize; }
     std::int32_t getRegionSize() const override { return m_nRegionSize; }
 
+    // Batch buffers and drawing, called by the render queues and the shadow map.
+    bool PreRender(std::int32_t type, std::int32_t slot);
+    void addVisibleInput(RenderInput* input, std::int32_t type, const TextureBatchIndex& record);
+    bool Render(std::int32_t type, std::int32_t slot);
+    bool createRenderInput(TextureSetInfo& slotInfo);
+    void writeIndices(BatchInput& batchInput, const RenderInput& member, std::uint32_t bytes,
+                      std::int32_t vertexOffset, std::int32_t indexOffset);
+    void blankRegions(TextureSetInfo& slotInfo, InvisibleInputSet& regions);
+    bool releaseInput(RenderInput* input, bool released, bool removeFromResident, std::int32_t type,
+                      const TextureBatchIndex& record);
+    bool removeFromBatch(RenderInput* input);
+    bool clearBatchBuffers(std::int32_t type);
+    void clearAllBatchBuffers();
+    // Bytes uploaded into batch buffers since creation.
+    std::uint64_t getUploadedBytes() const { return m_nUploadedBytes; }
     bool isEnabled(BatchType type) const;
     std::int32_t getPageCount(BatchType type) const;
     std::int32_t getBigTextureSize(BatchType type) const;
@@ -184,6 +275,17 @@ public:
     const std::vector<std::unique_ptr<Page>>& getPages(BatchType type) const;
     std::size_t getPendingCount() const;
 
+    // What meshes joining a static batch ask; the sub-index is the texture kind and the
+    // light-map id the slot.
+    bool isBatchTypeEnabled(std::int32_t type) const override;
+    bool appendBatchTexture(const String& fileName, std::int32_t type, std::int32_t subIndex,
+                            std::int32_t lightmapId) override;
+    Key findBatchKey(std::int32_t type, const String& fileName, std::int32_t subIndex,
+                     std::int32_t lightmapId) override;
+    Rect findBatchRect(std::int32_t type, const Key& key, std::int32_t subIndex, std::int32_t lightmapId) override;
+    VertexFormat getBatchVertexFormat(std::int32_t type, const Key& key) const override;
+    void setBatchVertexFormat(std::int32_t type, const Key& key, const VertexFormat& format) override;
+
 private:
     static std::size_t index(BatchType type) { return static_cast<std::size_t>(type); }
     static bool isStorageKind(BatchType type)
@@ -191,13 +293,37 @@ private:
         return static_cast<std::int32_t>(type) >= 0 && static_cast<std::int32_t>(type) < StorageKinds;
     }
     SubTexPageGeometry geometryOf(BatchType type) const;
-    PageKind* findPageKind(BatchType type, std::int32_t page, std::int32_t kind);
+    PageKind* findPageKind(BatchType type, std::int32_t page, std::int32_t kind)
+    {
+        if (!isStorageKind(type) || page < 0 || kind < 0)
+            return nullptr;
+        auto& pages = m_pages[index(type)];
+        if (std::size_t(page) >= pages.size() || std::size_t(kind) >= pages[std::size_t(page)]->size())
+            return nullptr;
+        return &(*pages[std::size_t(page)])[std::size_t(kind)];
+    }
     void buildSlots(PageKind& slots, BatchType type, std::int32_t page, std::int32_t kind, Texture* texture,
                     const std::shared_ptr<SubTexTable>& table);
     // The entity's model material by "useNewMaterial", of the last seen quality.
     Ref<Material> createSlotMaterial(ModelEntity& entity) const;
     void updateSlot(TextureSetInfo& slot, BatchType type, std::int32_t slotIndex);
     void uploadPending();
+    void recordTableNames(BatchType type);
+    // The slot information a member of the kind and page uses, or null; slot receives its index.
+    TextureSetInfo* slotOf(const RenderInput& input, std::int32_t type, std::int32_t page, std::int32_t& slot);
+    // The render queues', shadow map's and batch members' calls into this renderer.
+    void installDrawHooks();
+    static void removeDrawHooks();
+    // Slot selection of PreRender and Render: every slot for 32, else the one.
+    template <typename Visit> void forEachSelectedSlot(std::int32_t type, std::int32_t slot, Visit visit);
+    // True when every queued member is resident afterwards.
+    bool placeMembers(TextureSetInfo& slotInfo, std::int32_t type);
+    bool placeMember(TextureSetInfo& slotInfo, RenderInput& member, std::int32_t type);
+    void forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type);
+    void drawSlot(TextureSetInfo& slotInfo);
+    bool upload(GPUBuffer& buffer, std::uint32_t offset, std::uint32_t bytes, const void* data);
+    // Resets the members placed in the slot for the kind and empties its lists and region sets.
+    static void forgetPlacements(TextureSetInfo& slotInfo, std::int32_t type);
     void releaseSlots(BatchType type);
     void forgetPendingOf(BatchType type);
 
@@ -228,5 +354,8 @@ private:
     mutable SharedMutex m_pageLock;
     std::map<String, DynamicSubTex> m_pendingSubTex;
     mutable SharedMutex m_pendingLock;
+    std::uint64_t m_nUploadedBytes = 0;
+    // Per kind, the number of Render calls so far.
+    std::array<std::uint32_t, KindCount> m_renderPass{};
 };
 }

@@ -61,6 +61,10 @@ public:
     // What the render levels read: 0 ordinary meshes, 1 the gizmo meshes, 2 the first-person hand.
     std::int32_t getRenderLevel() const { return m_nRenderLevel; }
     void setRenderLevel(std::int32_t level) { m_nRenderLevel = level; }
+    // What the render levels' sorting reads: the value copied onto the mesh's objects before a
+    // sort, and the built-in order's tie-break among equal opacity.
+    float sortValue = 0.0f;
+    float sortTieValue = 0.0f;
     // A mesh that code fills (no file behind it).
     bool isMadeByCode() const { return m_bMadeByCode; }
     void setMadeByCode(bool madeByCode) { m_bMadeByCode = madeByCode; }
@@ -74,6 +78,11 @@ public:
     // The same over the text of a material list.
     bool parseMtlText(const char* text, std::size_t size, const String& fileName);
     static String materialListName(const String& meshName);
+
+    // Joins every sub-mesh, in order, to the batch type; the first refusal stops (the sub-meshes
+    // before it stay joined). Only a prepared or loaded mesh joins.
+    bool joinStaticBatch(std::int32_t batchType, std::int32_t subIndex, std::uint64_t bakeKey,
+                         std::int32_t lightmapId);
 
     // Queries.
     SubMesh* getSubMesh(std::int32_t index) const { return m_subMeshes[std::size_t(index)]; }

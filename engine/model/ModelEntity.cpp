@@ -35,7 +35,7 @@ ModelEntity::ModelEntity(SceneNode* node) : m_pSceneNode(node)
 ModelEntity::~ModelEntity()
 {
     removeMeshListener();
-    // The batch renderers' removals come with their issues; nothing is registered with them yet.
+    // Deleting the render inputs takes them out of the mesh batch renderer's buffers.
     deleteBuiltRenderables();
     destroyXrayRenderables();
     // Events still pending finish without the entity.

@@ -7,6 +7,7 @@
 #include "engine/model/MeshManager.h"
 #include "engine/model/ModelTextureEvents.h"
 #include "engine/model/SubMesh.h"
+#include "engine/render/BatchMemberHooks.h"
 #include "engine/rendercore/Renderable.h"
 #include "engine/root/Root.h"
 #include "engine/texture/Texture.h"
@@ -322,9 +323,11 @@ void ModelEntity::leaveStaticBatch()
             }
             const SubMesh& source = subMesh->getTwin() != nullptr ? *subMesh->getTwin() : *subMesh;
             RenderInput& input = *inputs[i];
+            // Its region is recorded with the sizes it was placed with.
+            if (BatchMemberHooks::removeFromBatch)
+                BatchMemberHooks::removeFromBatch(&input);
             input.setBuffers(source.getVertexBuffer(), source.getVertexStride(), source.getIndexBuffer(),
                              source.getIndexSize());
-            // The mesh batch renderer's removal comes with its issue; nothing is registered yet.
             input.staticBatchId = -1;
             input.staticBatchName.clear();
         }

@@ -22,6 +22,11 @@ public:
     SkinPassTemplates& operator=(const SkinPassTemplates&) = delete;
 
     static SkinPassTemplates* current() { return s_pCurrent; }
+    // The current set's template in that slot; null without a set.
+    static Material* find(Ref<Material> SkinPassTemplates::*slot)
+    {
+        return s_pCurrent != nullptr ? (s_pCurrent->*slot).get() : nullptr;
+    }
 
     Ref<Material> skinXray;
     Ref<Material> skinEdge;

@@ -16,12 +16,6 @@ namespace ZEPH
 namespace
 {
 
-Material* skinPassTemplate(Ref<Material> SkinPassTemplates::*slot)
-{
-    SkinPassTemplates* templates = SkinPassTemplates::current();
-    return templates != nullptr ? (templates->*slot).get() : nullptr;
-}
-
 // A new material with a template's states, samplers and program.
 Ref<Material> setUpFrom(const char* name, Material* source)
 {
@@ -70,7 +64,7 @@ Ref<Material> SkinedEntity::setUpSkinPassMaterial(const char* name, Material* so
 
 Ref<Material> SkinedEntity::createXrayMaterial(std::size_t subMesh)
 {
-    Material* xray = skinPassTemplate(&SkinPassTemplates::skinXray);
+    Material* xray = SkinPassTemplates::find(&SkinPassTemplates::skinXray);
     if (xray == nullptr || m_pMesh == nullptr || getSubMeshBoneRows(subMesh) == nullptr)
         return {};
     Ref<Material> material = clonePassMaterial(xray, "MaterialSkinXray-");
@@ -89,7 +83,7 @@ void SkinedEntity::setXray(bool on, const Vector4& colour)
     if (!on || scene == nullptr || !scene->getSwitch(SceneManager::SwitchUseXRay) || !m_xrayRenderables.empty() ||
         m_pMesh == nullptr || m_nRenderType != 0)
         return;
-    Material* xray = skinPassTemplate(&SkinPassTemplates::skinXray);
+    Material* xray = SkinPassTemplates::find(&SkinPassTemplates::skinXray);
     if (xray == nullptr)
         return;
     bool built = false;
@@ -107,8 +101,8 @@ void SkinedEntity::setEdge(bool on, const Vector4& colour)
 {
     if (!restartEdge(on, colour))
         return;
-    Material* staticEdge = skinPassTemplate(&SkinPassTemplates::staticEdge);
-    Material* skinEdge = skinPassTemplate(&SkinPassTemplates::skinEdge);
+    Material* staticEdge = SkinPassTemplates::find(&SkinPassTemplates::staticEdge);
+    Material* skinEdge = SkinPassTemplates::find(&SkinPassTemplates::skinEdge);
     for (std::size_t i = 0; i < m_pMesh->getSubMeshCount(); ++i)
     {
         Renderable* renderable = nullptr;
@@ -142,8 +136,8 @@ void SkinedEntity::setEdgeWithDepth(bool on, const Vector4& colour, float width)
         Renderable* depthPass = nullptr;
         if (m_bCpuSkinning)
         {
-            Material* withDepth = skinPassTemplate(&SkinPassTemplates::staticEdgeWithDepth);
-            Material* depthOnly = skinPassTemplate(&SkinPassTemplates::staticEdgeDepth);
+            Material* withDepth = SkinPassTemplates::find(&SkinPassTemplates::staticEdgeWithDepth);
+            Material* depthOnly = SkinPassTemplates::find(&SkinPassTemplates::staticEdgeDepth);
             if (Ref<Material> material = clonePassMaterial(withDepth, "MaterialSkinEdge-"))
             {
                 material->addShaderParam("edgeColor", SPT_VEC4, &m_edgeDepthColor, 1, 0);
@@ -155,8 +149,8 @@ void SkinedEntity::setEdgeWithDepth(bool on, const Vector4& colour, float width)
         else if (getSubMeshBoneRows(i) != nullptr)
         {
             m_pMesh->getSubMesh(std::int32_t(i))->buildOutline(width);
-            Material* withDepth = skinPassTemplate(&SkinPassTemplates::skinEdgeWithDepth);
-            Material* depthOnly = skinPassTemplate(&SkinPassTemplates::skinEdgeDepth);
+            Material* withDepth = SkinPassTemplates::find(&SkinPassTemplates::skinEdgeWithDepth);
+            Material* depthOnly = SkinPassTemplates::find(&SkinPassTemplates::skinEdgeDepth);
             if (Ref<Material> material = setUpSkinPassMaterial("MaterialEdgeWithDepth", withDepth, i))
             {
                 material->addShaderParam("edgeColor", SPT_VEC4, &m_edgeDepthColor, 1, 0);
@@ -196,8 +190,8 @@ void SkinedEntity::setGhost(bool on, const Vector4& colour, std::int32_t interva
     const std::size_t subMeshes = m_pMesh->getSubMeshCount();
     m_ghosts.resize(std::size_t(count));
     m_skinGhosts.resize(std::size_t(count));
-    Material* staticGhost = skinPassTemplate(&SkinPassTemplates::staticGhost);
-    Material* skinGhost = skinPassTemplate(&SkinPassTemplates::skinGhost);
+    Material* staticGhost = SkinPassTemplates::find(&SkinPassTemplates::staticGhost);
+    Material* skinGhost = SkinPassTemplates::find(&SkinPassTemplates::skinGhost);
     for (std::size_t g = 0; g < m_ghosts.size(); ++g)
     {
         ModelGhost& ghost = m_ghosts[g];

@@ -6,6 +6,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/model/MeshBlock.h"
+#include "engine/model/StaticBatchTarget.h"
 #include "engine/render/RenderInput.h"
 
 #include <cstdint>
@@ -143,7 +144,23 @@ public:
     std::int32_t m_lightmapId = 0;
     bool m_bBatchLayoutDone = false;
 
+    // Static batching: the texture joins the batch type's atlas, every vertex gains its atlas
+    // rectangle, and the layout must equal the one the batch slot draws with.
+    bool joinStaticBatch(std::int32_t batchType, std::int32_t subIndex, std::uint64_t lightKey,
+                         std::int32_t lightmapId);
+    // A three-float second texture coordinate at the end of every vertex.
+    bool ensureUV2Vec3();
+    // The rectangle's corners after every vertex, in the first texture coordinate's format;
+    // only two-float coordinates are taken.
+    bool addAtlasUVElements(const StaticBatchTarget::Rect& rect);
+    bool checkVertexFormatForBatch(std::int32_t batchType, const StaticBatchTarget::Key& key);
+    // The sub-mesh and every twin down its chain.
+    void setBatchType(std::int32_t type);
+    void setBatchKey(const BatchKey& key);
+
 private:
+    // The same bytes after every vertex; the GPU vertex buffer, if any, is made again.
+    bool appendToEveryVertex(const std::uint8_t* bytes, std::uint32_t size);
     GPUBuffer* makeVertexBuffer(const std::uint8_t* data) const;
     void dropVertexBuffer();
     void releaseTextures();

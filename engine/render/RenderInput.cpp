@@ -1,6 +1,7 @@
 #include "engine/render/RenderInput.h"
 
 #include "engine/image/PixelUtil.h"
+#include "engine/render/BatchMemberHooks.h"
 #include "engine/render/GPUBuffer.h"
 
 #include <cmath>
@@ -36,7 +37,13 @@ void writeVertexFloats(std::uint8_t* vertex, std::uint32_t offset, const float* 
 }
 }
 
-RenderInput::~RenderInput() { delete lineIndexBuffer; }
+RenderInput::~RenderInput()
+{
+    // A batch member must not stay listed in the batch renderer's frame and resident lists.
+    if (staticBatchId != -1 && BatchMemberHooks::removeFromBatch)
+        BatchMemberHooks::removeFromBatch(this);
+    delete lineIndexBuffer;
+}
 
 void RenderInput::setBuffers(GPUBuffer* vertices, std::uint32_t vStride, GPUBuffer* indices, std::uint32_t iStride,
                              float value)
@@ -105,24 +112,6 @@ void RenderInput::freeCpuData()
     m_nCpuVertexStride = m_nCpuVertexCount = m_nCpuIndexStride = m_nCpuIndexCount = 0;
 }
 
-const RenderInput::BatchSlot* RenderInput::batchSlot(std::int32_t kind) const
-{
-    if (kind == -1)
-        kind = m_nCurrentBatchKind;
-    return kind >= 0 && kind < BatchKindCount ? &m_batchSlots[kind] : nullptr;
-}
-
-RenderInput::BatchSlot* RenderInput::batchSlot(std::int32_t kind)
-{
-    return const_cast<BatchSlot*>(static_cast<const RenderInput*>(this)->batchSlot(kind));
-}
-
-std::int32_t RenderInput::getBatchId(std::int32_t kind) const
-{
-    const BatchSlot* slot = batchSlot(kind);
-    return slot != nullptr ? slot->id : -1;
-}
-
 void RenderInput::setBatchId(std::int32_t id, std::int32_t kind)
 {
     if (BatchSlot* slot = batchSlot(kind))
@@ -153,10 +142,27 @@ void RenderInput::setBatchVertexCount(std::uint32_t count, std::int32_t kind)
         slot->vertexCount = count;
 }
 
-bool RenderInput::isBatchChanged(std::int32_t kind) const
+std::uint32_t RenderInput::getBatchVertexOffset(std::int32_t kind) const
 {
     const BatchSlot* slot = batchSlot(kind);
-    return slot != nullptr && slot->changed;
+    return slot != nullptr ? slot->vertexOffset : 0;
+}
+
+std::uint32_t RenderInput::getBatchIndexOffset(std::int32_t kind) const
+{
+    const BatchSlot* slot = batchSlot(kind);
+    return slot != nullptr ? slot->indexOffset : 0;
+}
+
+void RenderInput::setBatchPlacement(std::int32_t batchInput, std::uint32_t vertexOffset, std::uint32_t indexOffset,
+                                    std::int32_t kind)
+{
+    if (BatchSlot* slot = batchSlot(kind))
+    {
+        slot->id = batchInput;
+        slot->vertexOffset = vertexOffset;
+        slot->indexOffset = indexOffset;
+    }
 }
 
 void RenderInput::setBatchChanged(bool changed, std::int32_t kind)

@@ -89,13 +89,38 @@ public:
     virtual void unbindInstanceElements() = 0;
 
     // Static-batch bookkeeping; kind -1 stands for the current batch kind.
-    std::int32_t getBatchId(std::int32_t kind = -1) const;
+    std::int32_t getBatchId(std::int32_t kind = -1) const
+    {
+        const BatchSlot* slot = batchSlot(kind);
+        return slot != nullptr ? slot->id : -1;
+    }
     void setBatchId(std::int32_t id, std::int32_t kind = -1);
     std::uint32_t getBatchFirstVertex(std::int32_t kind = -1) const;
     void setBatchFirstVertex(std::uint32_t first, std::int32_t kind = -1);
     std::uint32_t getBatchVertexCount(std::int32_t kind = -1) const;
     void setBatchVertexCount(std::uint32_t count, std::int32_t kind = -1);
-    bool isBatchChanged(std::int32_t kind = -1) const;
+    // Where the mesh batch renderer placed the member for a kind: byte offsets in the batch
+    // input's vertex and index buffers.
+    std::uint32_t getBatchVertexOffset(std::int32_t kind = -1) const;
+    std::uint32_t getBatchIndexOffset(std::int32_t kind = -1) const;
+    void setBatchPlacement(std::int32_t batchInput, std::uint32_t vertexOffset, std::uint32_t indexOffset,
+                           std::int32_t kind);
+    // The mesh batch renderer's number of the last pass that queued the member for a kind.
+    std::uint32_t getBatchQueuedPass(std::int32_t kind) const
+    {
+        const BatchSlot* slot = batchSlot(kind);
+        return slot != nullptr ? slot->queuedPass : 0;
+    }
+    void setBatchQueuedPass(std::uint32_t pass, std::int32_t kind)
+    {
+        if (BatchSlot* slot = batchSlot(kind))
+            slot->queuedPass = pass;
+    }
+    bool isBatchChanged(std::int32_t kind = -1) const
+    {
+        const BatchSlot* slot = batchSlot(kind);
+        return slot != nullptr && slot->changed;
+    }
     // One kind, or all of them for -1.
     void setBatchChanged(bool changed, std::int32_t kind);
     std::int32_t getCurrentBatchKind() const { return m_nCurrentBatchKind; }
@@ -132,6 +157,8 @@ public:
     String name;
     std::int32_t staticBatchId = -1;
     String staticBatchName;
+    // The render input factory's number of this input (1, 2, 3 in order of creation).
+    std::int32_t serialNumber = 0;
     bool lightmapDirty = true;
     bool instancing = false;
     std::uint32_t instanceCount = 0;
@@ -143,22 +170,44 @@ public:
     std::uint32_t getCpuVertexStride() const { return m_nCpuVertexStride; }
     const std::uint8_t* getCpuIndices() const { return m_workingIndices.data(); }
     std::uint32_t getCpuIndexCount() const { return m_nCpuIndexCount; }
+    std::uint32_t getCpuIndexStride() const { return m_nCpuIndexStride; }
 
 private:
     using Bytes = std::vector<std::uint8_t, SA<std::uint8_t>>;
+    // What every batch frame reads first, together.
     struct BatchSlot
     {
         std::int32_t id = -1;
+        std::uint32_t queuedPass = 0;
+        bool changed = false;
         std::uint32_t firstVertex = 0;
         std::uint32_t vertexCount = 0;
-        bool changed = false;
+        std::uint32_t vertexOffset = 0;
+        std::uint32_t indexOffset = 0;
     };
 
-    const BatchSlot* batchSlot(std::int32_t kind) const;
-    BatchSlot* batchSlot(std::int32_t kind);
+    const BatchSlot* batchSlot(std::int32_t kind) const
+    {
+        if (kind == -1)
+            kind = m_nCurrentBatchKind;
+        return kind >= 0 && kind < BatchKindCount ? &m_batchSlots[kind] : nullptr;
+    }
+    BatchSlot* batchSlot(std::int32_t kind)
+    {
+        return const_cast<BatchSlot*>(static_cast<const RenderInput*>(this)->batchSlot(kind));
+    }
     bool cpuVertexHolds(std::uint32_t offset, std::uint32_t bytes) const;
 
+public:
+    // The batch slot of a member: alpha-tested scene statics and actors use slot 1, mesh parts
+    // their light-map slot. Beside the kind and per-kind fields, which the batch frame reads with
+    // them: a frame touches as few of a member's cache lines as it can.
+    float batchAlphaTestThreshold = 0.0f;
+    std::int32_t batchLightmapSlot = 0;
+
+private:
     std::int32_t m_nCurrentBatchKind = -1;
+    BatchSlot m_batchSlots[BatchKindCount];
     Bytes m_originalVertices;
     Bytes m_workingVertices;
     std::uint32_t m_nCpuVertexStride = 0;
@@ -167,7 +216,6 @@ private:
     Bytes m_workingIndices;
     std::uint32_t m_nCpuIndexStride = 0;
     std::uint32_t m_nCpuIndexCount = 0;
-    BatchSlot m_batchSlots[BatchKindCount];
     Matrix4 m_worldMatrix = Matrix4::IDENTITY;
     float m_fVertexFloat = 0.0f;
 };

@@ -160,6 +160,12 @@ public:
     void setShaderFile(std::uint32_t slot, const String& fileName);
     // The attribute's location, -1 when the program has none.
     std::int32_t getAttribLocation(const String& name) const;
+    // Whether the attribute at the location is declared with an integer type (a GLES 3
+    // program's ivec or uvec); integer vertex formats reach such attributes as integers.
+    bool isIntegerAttribute(std::int32_t location) const
+    {
+        return location >= 0 && location < 32 && (m_nIntegerAttributeMask >> location & 1u) != 0;
+    }
 
     std::int32_t getId() const { return m_nId; }
     const String& getName() const { return m_strName; }
@@ -221,6 +227,8 @@ protected:
     Shader* m_pShaders[2] = {nullptr, nullptr};
     UniformTable m_uniforms;
     AttributeTable m_attributes;
+    // Bit l: the attribute at location l has an integer type.
+    std::uint32_t m_nIntegerAttributeMask = 0;
     UniformNameMap m_uniformNames;
     std::vector<String, SA<String>> m_uniformNameList;
     std::vector<std::int32_t, SA<std::int32_t>> m_locations;

@@ -248,5 +248,14 @@ private:
 
 public:
     bool uiActor = false;
+
+    // How the render levels file the material's objects: drawn before and after the default
+    // list, or in the sorted list, which takes a material that wants sorting when it needs no
+    // rank or has rank 2 or more.
+    bool twoPass = false;
+    std::uint32_t sortRank = 0;
+    bool sortNeedsRank = true;
+    bool wantsSort = false;
+    bool isSorted() const { return wantsSort && (!sortNeedsRank || sortRank >= 2); }
 };
 }

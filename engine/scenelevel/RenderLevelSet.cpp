@@ -3,8 +3,8 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scenelevel/AbstractRender.h"
-#include "engine/scenelevel/LevelRenderList.h"
 #include "engine/model/Mesh.h"
+#include "engine/rendercore/Material.h"
 
 namespace ZEPH
 {
@@ -22,7 +22,7 @@ void RenderLevelSet::resetLevels()
     for (std::int32_t level = 0; level < LevelCount && level < static_cast<std::int32_t>(m_levels.size()); ++level)
     {
         if (m_levels[level])
-            m_levels[level]->reset();
+            m_levels[level]->clear();
     }
 }
 
@@ -38,7 +38,7 @@ void RenderLevelSet::addToLevel(AbstractRender* renderable)
         return;
     }
     ensureLevel(level);
-    m_levels[level]->add(renderable, renderable->getMaterial());
+    m_levels[level]->add(renderable, nullptr, Ref<Material>());
 }
 
 void RenderLevelSet::ensureLevel(std::int32_t level)
@@ -47,8 +47,34 @@ void RenderLevelSet::ensureLevel(std::int32_t level)
         return;
     if (m_levels.size() < static_cast<std::size_t>(level) + 1)
         m_levels.resize(static_cast<std::size_t>(level) + 1);
-    if (!m_levels[level])
-        m_levels[level] = std::make_unique<LevelRenderList>(level, m_pScene);
+    if (m_levels[level])
+        return;
+    if (level < LevelCount)
+    {
+        const LevelComparators& orders = m_comparators[level];
+        m_levels[level] =
+            std::make_unique<RenderLevelList>(orders.defaultComparator, orders.twoPassComparator, orders.sortedComparator);
+    }
+    else
+        m_levels[level] = std::make_unique<RenderLevelList>();
+}
+
+void RenderLevelSet::setComparators(std::int32_t level, RenderLevelList::Comparator defaultComparator,
+                                    RenderLevelList::Comparator twoPassComparator,
+                                    RenderLevelList::Comparator sortedComparator)
+{
+    if (level < 0 || level >= LevelCount)
+    {
+        ZEPH_LOG_ERROR("RenderLevelSet: render level %d is outside 0 to %d, no orders set", level, LevelCount - 1);
+        return;
+    }
+    m_comparators[level] = {std::move(defaultComparator), std::move(twoPassComparator), std::move(sortedComparator)};
+    if (RenderLevelList* list = getLevel(level))
+    {
+        list->setDefaultComparator(m_comparators[level].defaultComparator);
+        list->setTwoPassComparator(m_comparators[level].twoPassComparator);
+        list->setSortedComparator(m_comparators[level].sortedComparator);
+    }
 }
 
 RenderLevelSet::ClearSettings RenderLevelSet::getClearSettings(std::int32_t level) const
@@ -64,7 +90,7 @@ RenderLevelSet::ClearSettings RenderLevelSet::getClearSettings(std::int32_t leve
     return settings;
 }
 
-LevelRenderList* RenderLevelSet::getLevel(std::int32_t level) const
+RenderLevelList* RenderLevelSet::getLevel(std::int32_t level) const
 {
     return level >= 0 && static_cast<std::size_t>(level) < m_levels.size() ? m_levels[level].get() : nullptr;
 }
@@ -84,7 +110,7 @@ void RenderLevelSet::renderLevels()
     for (std::int32_t level = 0; level < LevelCount; ++level)
     {
         m_bCleared = level == 0;
-        LevelRenderList* list = getLevel(level);
+        RenderLevelList* list = getLevel(level);
         if (list == nullptr)
             continue;
         const std::int32_t mask = 1 << level;
@@ -101,7 +127,8 @@ void RenderLevelSet::renderLevels()
             if (entry.callback)
                 entry.callback(level);
         }
-        list->draw();
+        if (renderer != nullptr)
+            list->dispatch(*renderer);
         for (const AbstractScene::CallbackEntry& entry : m_pScene->callbackList2())
         {
             if (entry.callback)

@@ -2,6 +2,7 @@
 
 #include "engine/scene/AbstractScene.h"
 #include "engine/scene/RenderGroupInfo.h"
+#include "engine/scenelevel/RenderLevelList.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,6 @@
 namespace ZEPH
 {
 class AbstractRender;
-class LevelRenderList;
 
 // The render levels of the client scene's camera groups: each group's renderables are filed by
 // their main mesh's level and drawn level by level (0 to 3), a level's depth and stencil cleared
@@ -39,10 +39,14 @@ public:
     // error (those levels are never drawn).
     void addToLevel(AbstractRender* renderable);
     void ensureLevel(std::int32_t level);
+    // The orders a level's list is created with (empty ones keep the filing order, and the
+    // sorted list's built-in order); a list that exists takes them at once.
+    void setComparators(std::int32_t level, RenderLevelList::Comparator defaultComparator,
+                        RenderLevelList::Comparator twoPassComparator, RenderLevelList::Comparator sortedComparator);
     ClearSettings getClearSettings(std::int32_t level) const;
     void renderLevels();
 
-    LevelRenderList* getLevel(std::int32_t level) const;
+    RenderLevelList* getLevel(std::int32_t level) const;
     // The records the scene's clear-settings accessor reads: {clear, clearDepth, clearStencil}.
     const std::vector<AbstractScene::LevelEntry>& clearSettings() const { return m_clearSettings; }
 
@@ -50,7 +54,15 @@ private:
     void notify(AbstractScene::RenderGroupObservable& observable, std::int32_t mask);
 
     AbstractScene* m_pScene;
-    std::vector<std::unique_ptr<LevelRenderList>> m_levels;
+    struct LevelComparators
+    {
+        RenderLevelList::Comparator defaultComparator;
+        RenderLevelList::Comparator twoPassComparator;
+        RenderLevelList::Comparator sortedComparator;
+    };
+
+    std::vector<std::unique_ptr<RenderLevelList>> m_levels;
+    LevelComparators m_comparators[LevelCount];
     std::vector<AbstractScene::LevelEntry> m_clearSettings;
     std::unique_ptr<RenderGroupInfo> m_pInfo;
     bool m_bCleared = false;

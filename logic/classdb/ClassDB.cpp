@@ -238,6 +238,11 @@ QUADRON::InstanceProperty* ClassDB::getTypeProperty(const ZEPH::StringName& clas
     return findProperty(findClassOrLog(className), index);
 }
 
+const ClassDB::ClassInfo* ClassDB::getTypeClass(const ZEPH::StringName& className)
+{
+    return findClassOrLog(className);
+}
+
 bool ClassDB::hasClassProperty(const ZEPH::String& className, const ZEPH::String& propertyName)
 {
     return getClassProperty(className, propertyName) != nullptr;

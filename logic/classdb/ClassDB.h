@@ -67,6 +67,13 @@ public:
     static QUADRON::InstanceProperty* getTypeProperty(const ZEPH::StringName& className,
                                                       const ZEPH::String& propertyName);
     static QUADRON::InstanceProperty* getTypeProperty(const ZEPH::StringName& className, std::uint8_t index);
+    // The class by an interned name, logged when it is not registered.
+    static const ClassInfo* getTypeClass(const ZEPH::StringName& className);
+    // The descriptor at the index in the class, or null.
+    static QUADRON::InstanceProperty* propertyAt(const ClassInfo* info, std::uint8_t index)
+    {
+        return info == nullptr || index >= info->indexedProperties.size() ? nullptr : info->indexedProperties[index];
+    }
     static bool hasClassProperty(const ZEPH::String& className, const ZEPH::String& propertyName);
     // Under the lock: 0 for an unknown class.
     static std::size_t getPropertyCount(const ZEPH::String& className);

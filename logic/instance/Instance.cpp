@@ -86,11 +86,6 @@ Instance::TypeKeys Instance::derivedTypeKeys(const ZEPH::StringName& own, const 
     return keys;
 }
 
-bool Instance::containsTypeKey(const TypeKeys& keys, const ZEPH::StringName& key)
-{
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
 const ZEPH::StringName& Instance::getTypeName() const
 {
     return staticTypeName();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,7 +69,14 @@ public:
     static const TypeKeys& getTypeKeys();
     // A derived class's keys: its own name first, then its parent's keys.
     static TypeKeys derivedTypeKeys(const ZEPH::StringName& own, const TypeKeys& parentKeys);
-    static bool containsTypeKey(const TypeKeys& keys, const ZEPH::StringName& key);
+    // Inline: every class test of every node (a move asks one of its parent) runs it.
+    static bool containsTypeKey(const TypeKeys& keys, const ZEPH::StringName& key)
+    {
+        for (const ZEPH::StringName& own : keys)
+            if (own == key)
+                return true;
+        return false;
+    }
 
     // Virtual operations, in the order subclasses know them.
     void setProperty(const ZEPH::String& name, const ZEPH::String& text) override;
@@ -186,6 +194,8 @@ public:
     // found by its index, which every derived class keeps, without a search by name (per move
     // of every node). A null descriptor, or another one at that index, goes by the name.
     void markPropertyChanged(const InstanceProperty* declared, const char* name);
+    // The same for several, the class found once (a move marks three per node).
+    void markPropertiesChanged(std::span<const InstanceProperty* const> declared, std::span<const char* const> names);
     void notifyPropertyChanged(const ZEPH::String& name, const ZEPH::String& text);
     // Whether notifyPropertyChanged passes changes on to the scene: asked first where a change
     // of several properties would build their names for nothing.

@@ -191,13 +191,29 @@ void Instance::markPropertyChanged(const ZEPH::String& name)
 
 void Instance::markPropertyChanged(const InstanceProperty* declared, const char* name)
 {
-    // Null at the index when the class is not registered: the search by name finds nothing then.
-    const InstanceProperty* atIndex =
-        declared != nullptr ? ClassDB::getTypeProperty(getTypeName(), declared->getIndex()) : nullptr;
-    if (atIndex != nullptr && atIndex == declared)
-        markChanged(declared->getIndex());
-    else if (atIndex != nullptr || declared == nullptr)
-        markPropertyChanged(ZEPH::String(name));
+    markPropertiesChanged({&declared, 1}, {&name, 1});
+}
+
+void Instance::markPropertiesChanged(std::span<const InstanceProperty* const> declared,
+                                     std::span<const char* const> names)
+{
+    const ClassDB::ClassInfo* info = nullptr;
+    bool looked = false;
+    for (std::size_t i = 0; i < declared.size() && i < names.size(); ++i)
+    {
+        const InstanceProperty* property = declared[i];
+        if (property != nullptr && !looked)
+        {
+            info = ClassDB::getTypeClass(getTypeName());
+            looked = true;
+        }
+        // Null at the index when the class is not registered: the search by name finds nothing then.
+        const InstanceProperty* atIndex = property != nullptr ? ClassDB::propertyAt(info, property->getIndex()) : nullptr;
+        if (atIndex != nullptr && atIndex == property)
+            markChanged(property->getIndex());
+        else if (atIndex != nullptr || property == nullptr)
+            markPropertyChanged(ZEPH::String(names[i]));
+    }
 }
 
 bool Instance::forwardsPropertyChanges() const

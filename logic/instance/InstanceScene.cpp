@@ -56,9 +56,10 @@ void Instance::propagateReady()
 
 void Instance::handleNotification(std::int32_t code)
 {
-    ZEPH_PROFILE_NAMED("QUADRON::Instance::handleNotification");
+    // Timed only where there is work: every move of every node passes here twice.
     if (code == 1)
     {
+        ZEPH_PROFILE_NAMED("QUADRON::Instance::handleNotification");
         if (!m_bInScene)
             return;
         // Groups joined outside a scene are registered now; the entry keeps its null record.
@@ -73,6 +74,7 @@ void Instance::handleNotification(std::int32_t code)
     }
     else if (code == 2)
     {
+        ZEPH_PROFILE_NAMED("QUADRON::Instance::handleNotification");
         // A node listed in a scene it left would be notified after its deletion.
         disableAllTicks();
         if (m_bInScene)

@@ -7,6 +7,7 @@ struct lua_State;
 namespace QUADRON
 {
 class SceneManager;
+class TerrainMeshManager;
 class World;
 
 // What the instance tree reaches of the game world. The world module installs it when it builds
@@ -21,5 +22,6 @@ struct SceneWorldLink
     bool (*isClient)(const World& world) = nullptr;
     bool (*isEditor)(const World& world) = nullptr;
     std::int32_t (*opType)(const World& world) = nullptr;
+    TerrainMeshManager* (*terrainMeshManager)(const World& world) = nullptr;
 };
 }

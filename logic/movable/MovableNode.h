@@ -94,7 +94,15 @@ public:
     virtual bool isEntity() const { return false; }
 
     // World transform and its parts.
-    const ZEPH::Transform& getWorldTransform();
+    const ZEPH::Transform& getWorldTransform()
+    {
+        if (m_nDirtyFlags & WorldBasisStale)
+            rebuildWorldBasis();
+        return m_worldTransform;
+    }
+    // Counts the writes of the world transform: equal counts, before and after, mean the
+    // transform is the same, and a node checking for a move needs to compare nothing.
+    std::uint64_t getWorldTransformWrites() const { return m_nWorldTransformWrites; }
     const ZEPH::Vector3& getPosition();
     const ZEPH::Vector3& getRotation();
     const ZEPH::Vector3& getScale();
@@ -176,6 +184,8 @@ private:
     static constexpr std::array<const char*, 3> TransformPropertyNames{"position", "rotation", "scale"};
 
     void handleNotification(std::int32_t code);
+    // The basis from the rotation and scale caches, after they were set.
+    void rebuildWorldBasis();
     void refreshAnglesAndScale();
     // The change that took the old world transform to the current one.
     ZEPH::Transform changeSince(const ZEPH::Transform& oldWorld);
@@ -197,6 +207,7 @@ private:
     bool m_bDrivedByParent = true;
     bool m_bFollowNewParent = false;
     ZEPH::Transform m_worldTransform;
+    std::uint64_t m_nWorldTransformWrites = 0;
     ZEPH::Vector3 m_rotationCache{0.0f, 0.0f, 0.0f};
     ZEPH::Vector3 m_scaleCache{1.0f, 1.0f, 1.0f};
     ZEPH::Vector3 m_originSize{1.0f, 1.0f, 1.0f};

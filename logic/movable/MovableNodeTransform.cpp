@@ -27,14 +27,11 @@ bool driveStoppedByWorld()
 }
 }
 
-const ZEPH::Transform& MovableNode::getWorldTransform()
+void MovableNode::rebuildWorldBasis()
 {
-    if (m_nDirtyFlags & WorldBasisStale)
-    {
-        m_worldTransform.basis = ZEPH::Transform::build(ZEPH::Vector3::ZERO, m_rotationCache, m_scaleCache).basis;
-        m_nDirtyFlags &= ~WorldBasisStale;
-    }
-    return m_worldTransform;
+    m_worldTransform.basis = ZEPH::Transform::build(ZEPH::Vector3::ZERO, m_rotationCache, m_scaleCache).basis;
+    ++m_nWorldTransformWrites;
+    m_nDirtyFlags &= ~WorldBasisStale;
 }
 
 void MovableNode::refreshAnglesAndScale()
@@ -76,14 +73,19 @@ void MovableNode::setWorldTransform(const ZEPH::Transform& transform, bool fromP
                                        ? ZEPH::Transform(ZEPH::Matrix3::IDENTITY, transform.origin - old.origin)
                                        : transform.xform(old.affineInverse());
     m_worldTransform = transform;
+    ++m_nWorldTransformWrites;
     m_nDirtyFlags &= ~WorldBasisStale;
-    const bool notify = !silent && forwardsPropertyChanges();
-    for (std::size_t i = 0; i < TransformPropertyNames.size(); ++i)
+    // A listening scene sees each change marked before it hears of it, one at a time.
+    if (!silent && forwardsPropertyChanges())
     {
-        markPropertyChanged(s_transformProperties[i], TransformPropertyNames[i]);
-        if (notify)
+        for (std::size_t i = 0; i < TransformPropertyNames.size(); ++i)
+        {
+            markPropertyChanged(s_transformProperties[i], TransformPropertyNames[i]);
             notifyPropertyChanged(TransformPropertyNames[i], ZEPH::String());
+        }
     }
+    else
+        markPropertiesChanged(s_transformProperties, TransformPropertyNames);
     notification(TransformChanged, false);
     markAncestorsBoundsDirty();
     if (drive)
@@ -138,12 +140,14 @@ bool MovableNode::driveByParent(const ZEPH::Transform& change)
         oldRotation = getRotation();
         oldSize = getSize();
         m_worldTransform = change.xform(getWorldTransform());
+        ++m_nWorldTransformWrites;
         m_nDirtyFlags &= ~WorldBasisStale;
         m_nDirtyFlags |= AnglesStale;
     }
     else
     {
         m_worldTransform.origin += change.origin;
+        ++m_nWorldTransformWrites;
     }
     m_nDirtyFlags |= BoxStale | OrientedBoxStale;
     const ZEPH::Vector3& position = getPosition();

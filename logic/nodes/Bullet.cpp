@@ -123,15 +123,6 @@ void Bullet::setEveryFrame(const ZEPH::paramEveryFrame& param)
     m_fVelocityFactor = param.VelocityFactor;
 }
 
-bool Bullet::curveValue(ZEPH::BulletCfg::CurveSlot slot, float& value) const
-{
-    const auto& curve = m_curves[slot];
-    if (curve == nullptr)
-        return false;
-    value = curve->getValue(m_fLifeTimeCounter);
-    return true;
-}
-
 ZEPH::Vector3 Bullet::getVelocityMoveDis(float dt) const
 {
     return {m_velocity.x * dt * m_fVelocityFactor, m_velocity.y * dt * m_fVelocityFactor,
@@ -201,12 +192,13 @@ void Bullet::updateMove(float dt)
                          m_velocity.z * dt * m_fVelocityFactor + p.z};
     if (m_trackMoveDis != ZEPH::Vector3::ZERO)
         target += m_trackMoveDis;
-    moveTo(target);
+    moveFrom(p, target);
 }
 
-void Bullet::moveTo(const ZEPH::Vector3& target)
+void Bullet::moveTo(const ZEPH::Vector3& target) { moveFrom(getLocalPosition(), target); }
+
+void Bullet::moveFrom(const ZEPH::Vector3& from, const ZEPH::Vector3& target)
 {
-    const ZEPH::Vector3 from = getLocalPosition();
     if (!m_bHighSpeed)
     {
         setLocalPosition(target);

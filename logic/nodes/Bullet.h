@@ -76,7 +76,16 @@ private:
     void handleNotification(std::int32_t code);
     void leaveList();
     // The curve of the slot at the bullet's curve clock; 0 when the slot has none.
-    bool curveValue(ZEPH::BulletCfg::CurveSlot slot, float& value) const;
+    bool curveValue(ZEPH::BulletCfg::CurveSlot slot, float& value) const
+    {
+        const auto& curve = m_curves[slot];
+        if (curve == nullptr)
+            return false;
+        value = curve->getValue(m_fLifeTimeCounter);
+        return true;
+    }
+    // moveTo from the bullet's local position as the caller read it.
+    void moveFrom(const ZEPH::Vector3& from, const ZEPH::Vector3& target);
     void rayTest(const ZEPH::Vector3& from, const ZEPH::Vector3& direction, float length, std::int32_t mask);
 
     List::Slot m_listSlot;

@@ -168,7 +168,7 @@ void BroadphaseCollisionDetector::printMovedProxyCounts()
 void BroadphaseCollisionDetector::forAllBlockCollidersInRange(const btVector3& aabbMin, const btVector3& aabbMax,
                                                               const BlockAction& action)
 {
-    if (!blockCollidersEnabled() || m_pBlocks == nullptr || !isSearchableBox(aabbMin, aabbMax))
+    if (m_bSkipsBlocks || !blockCollidersEnabled() || m_pBlocks == nullptr || !isSearchableBox(aabbMin, aabbMax))
         return;
     PhysicsCpuTiming timing("forAllBlockCollidersInRange");
     const BlockPos minimum{blockCoordinateBelow(aabbMin.x() - 0.0001f),

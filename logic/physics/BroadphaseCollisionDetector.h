@@ -55,6 +55,9 @@ public:
 
     // The engine's block-collider switch (on without an engine root).
     static bool blockCollidersEnabled();
+    // While set, the block searches find nothing: for a query that refuses every block.
+    void setSkipsBlocks(bool skip) { m_bSkipsBlocks = skip; }
+    bool skipsBlocks() const { return m_bSkipsBlocks; }
     // Under voxel terrain the ray queries meet no blocks.
     void setUsesVoxelTerrain(bool on) { m_bUsesVoxelTerrain = on; }
     bool usesVoxelTerrain() const { return m_bUsesVoxelTerrain; }
@@ -78,6 +81,7 @@ private:
     int m_nPairsLeftToClean = 0;
     bool m_bUsesVoxelTerrain = false;
     bool m_bRayLimitReported = false;
+    bool m_bSkipsBlocks = false;
     std::unordered_set<const btBroadphaseProxy*> m_movedProxies;
     MovedProxyCounts m_movedProxyCounts;
 };

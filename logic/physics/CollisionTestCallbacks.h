@@ -57,5 +57,8 @@ public:
 
     // Whose contacts are asked for; set by the query.
     const btCollisionObject* testedObject = nullptr;
+    // False when needsCollisionWithBlock refuses every block: the query then makes no block
+    // collider only to ask it.
+    bool needsBlocks = true;
 };
 }

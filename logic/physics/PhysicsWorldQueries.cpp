@@ -2,6 +2,7 @@
 #include "engine/log/Log.h"
 #include "logic/physics/BlockCollider.h"
 #include "logic/physics/BlockColliderSource.h"
+#include "logic/physics/BroadphaseCollisionDetector.h"
 #include "logic/physics/BulletMath.h"
 #include "logic/physics/CollisionTestCallbacks.h"
 #include "logic/physics/ExactBlockQueries.h"
@@ -43,6 +44,26 @@ void takeObjectGroupUnderOldFiltering(Callback& callback, const btCollisionObjec
         callback.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
 }
 
+// A contact test that refuses every block skips the block searches of the broadphase meanwhile.
+class BlockSkipScope
+{
+public:
+    BlockSkipScope(BroadphaseCollisionDetector& broadphase, const ContactTestCallback& callback)
+        : m_broadphase(broadphase)
+        , m_bWas(broadphase.skipsBlocks())
+    {
+        if (!callback.needsBlocks)
+            m_broadphase.setSkipsBlocks(true);
+    }
+    ~BlockSkipScope() { m_broadphase.setSkipsBlocks(m_bWas); }
+    BlockSkipScope(const BlockSkipScope&) = delete;
+    BlockSkipScope& operator=(const BlockSkipScope&) = delete;
+
+private:
+    BroadphaseCollisionDetector& m_broadphase;
+    bool m_bWas;
+};
+
 // The segment of the query and the callback's copy of it.
 void aimRayCallback(RayTestCallback& callback, const ZEPH::Ray& ray, float length, btVector3& from, btVector3& to)
 {
@@ -82,6 +103,7 @@ void PhysicsWorld::contactTestBox(const ZEPH::Box& box, ContactTestCallback& cal
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), (minimum + maximum) * btScalar(0.5)));
     callback.testedObject = &probe;
+    const BlockSkipScope skip(*m_pBroadphase, callback);
     m_pDynamicsWorld->contactTest(&probe, callback);
 }
 
@@ -90,6 +112,7 @@ void PhysicsWorld::contactTest(btCollisionObject* object, ContactTestCallback& c
     PhysicsQueryScope scope("contactTest2");
     callback.testedObject = object;
     takeObjectGroupUnderOldFiltering(callback, object);
+    const BlockSkipScope skip(*m_pBroadphase, callback);
     m_pDynamicsWorld->contactTest(object, callback);
 }
 
@@ -118,6 +141,7 @@ void PhysicsWorld::contactTestShape(btCollisionShape* shape, const btTransform& 
     probe.setCollisionShape(shape);
     probe.setWorldTransform(transform);
     callback.testedObject = &probe;
+    const BlockSkipScope skip(*m_pBroadphase, callback);
     m_pDynamicsWorld->contactTest(&probe, callback);
 }
 

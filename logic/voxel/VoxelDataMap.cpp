@@ -25,19 +25,7 @@ void VoxelDataMap::reconfigure(std::uint32_t blockSizePow2)
 
 void VoxelDataMap::set_block_size_pow2(std::uint32_t blockSizePow2)
 {
-    if (blockSizePow2 == 0)
-    {
-        ZEPH_LOG_ERROR("Block size is too small");
-        return;
-    }
-    if (blockSizePow2 > 8)
-    {
-        ZEPH_LOG_ERROR("Block size is too big");
-        return;
-    }
-    m_blockSizePow2 = blockSizePow2;
-    m_blockSize = 1 << blockSizePow2;
-    m_blockSizeMask = static_cast<std::uint32_t>(m_blockSize) - 1;
+    m_size.set_pow2(blockSizePow2);
 }
 
 void VoxelDataMap::clear()
@@ -49,7 +37,7 @@ void VoxelDataMap::clear()
 
 void VoxelDataMap::delete_blocks()
 {
-    for (std::unique_ptr<VoxelDataBlock>& block : m_blocks)
+    for (std::unique_ptr<VoxelDataBlock>& block : m_list.blocks())
     {
         if (!block)
         {
@@ -60,9 +48,7 @@ void VoxelDataMap::delete_blocks()
         block->m_voxels.reset();
         block.reset();
     }
-    m_blocks.clear();
-    m_blockIndex.clear();
-    m_recentBlock = nullptr;
+    m_list.reset();
 }
 
 ZEPH::Ref<VoxelDataMap> VoxelDataMap::keep_alive()
@@ -73,35 +59,19 @@ ZEPH::Ref<VoxelDataMap> VoxelDataMap::keep_alive()
     return ZEPH::Ref<VoxelDataMap>(this);
 }
 
-VoxelDataBlock* VoxelDataMap::lookup(const ZEPH::Vector3i& position) const
-{
-    if (m_recentBlock != nullptr && m_recentBlock->m_position == position)
-        return m_recentBlock;
-    auto it = m_blockIndex.find(position);
-    if (it == m_blockIndex.end())
-        return nullptr;
-    VoxelDataBlock* block = m_blocks[it->second].get();
-    if (block == nullptr)
-        raiseVoxelFatalError("VoxelDataMap: an indexed slot holds no block");
-    return block;
-}
-
 VoxelDataBlock* VoxelDataMap::find_block(const ZEPH::Vector3i& position)
 {
-    VoxelDataBlock* block = lookup(position);
-    if (block != nullptr)
-        m_recentBlock = block;
-    return block;
+    return m_list.find(position);
 }
 
 VoxelDataBlock* VoxelDataMap::peek_block(const ZEPH::Vector3i& position) const
 {
-    return lookup(position);
+    return m_list.lookup(position);
 }
 
 bool VoxelDataMap::contains_block(const ZEPH::Vector3i& position) const
 {
-    return m_blockIndex.find(position) != m_blockIndex.end();
+    return m_list.contains(position);
 }
 
 void VoxelDataMap::set_block(const ZEPH::Vector3i& position, std::unique_ptr<VoxelDataBlock> block)
@@ -109,45 +79,24 @@ void VoxelDataMap::set_block(const ZEPH::Vector3i& position, std::unique_ptr<Vox
     ZEPH_PROFILE_SCOPE(ZEPH::SwitchableProfiler::Function, "QUADRON::VoxelDataMap::set_block");
     if (!block)
         return;
-    if (block->m_position != position)
-        raiseVoxelFatalError("VoxelDataMap: a block stored under another position");
     VoxelDataBlock* stored = block.get();
-    if (m_recentBlock == nullptr || m_recentBlock->m_position == position)
-        m_recentBlock = stored;
+    // A second block at one position would leave the first unreachable: it is replaced.
+    std::unique_ptr<VoxelDataBlock> previous = m_list.store(position, std::move(block));
     addRef();
     stored->m_map = ZEPH::Ref<VoxelDataMap>(this);
-    auto it = m_blockIndex.find(position);
-    if (it != m_blockIndex.end())
-    {
-        // A second block at one position would leave the first unreachable: it is replaced.
-        m_blocks[it->second] = std::move(block);
-        return;
-    }
-    m_blockIndex[position] = static_cast<std::uint32_t>(m_blocks.size());
-    m_blocks.push_back(std::move(block));
 }
 
 void VoxelDataMap::erase_block(const ZEPH::Vector3i& position, const BlockCallback& beforeDelete)
 {
-    if (m_recentBlock != nullptr && m_recentBlock->m_position == position)
-        m_recentBlock = nullptr;
-    auto it = m_blockIndex.find(position);
-    if (it == m_blockIndex.end())
+    m_list.forget_cached(position);
+    VoxelDataBlock* block = m_list.at(position);
+    if (block == nullptr)
         return;
-    if (!m_blocks[it->second])
-        return;
-    beforeDelete(m_blocks[it->second].get());
+    beforeDelete(block);
     // The callback may have changed the map.
-    it = m_blockIndex.find(position);
-    if (it == m_blockIndex.end())
+    std::unique_ptr<VoxelDataBlock> removed = m_list.take(position);
+    if (!removed)
         return;
-    const std::uint32_t slot = it->second;
-    m_blockIndex.erase(it);
-    std::unique_ptr<VoxelDataBlock> removed = std::move(m_blocks[slot]);
-    m_blocks[slot] = std::move(m_blocks.back());
-    m_blocks.pop_back();
-    if (slot < m_blocks.size())
-        m_blockIndex[m_blocks[slot]->m_position] = slot;
     ZEPH::Ref<VoxelDataMap> self = keep_alive();
     removed->m_voxels.reset();
     removed->m_map.reset();
@@ -163,7 +112,7 @@ VoxelDataBlock* VoxelDataMap::put_block_voxels(const ZEPH::Vector3i& position, Z
         existing->m_voxels = std::move(voxels);
         return existing;
     }
-    std::unique_ptr<VoxelDataBlock> block = VoxelDataBlock::create(position, std::move(voxels), m_blockSize);
+    std::unique_ptr<VoxelDataBlock> block = VoxelDataBlock::create(position, std::move(voxels), m_size.size);
     VoxelDataBlock* stored = block.get();
     set_block(position, std::move(block));
     return stored;
@@ -172,9 +121,9 @@ VoxelDataBlock* VoxelDataMap::put_block_voxels(const ZEPH::Vector3i& position, Z
 VoxelDataBlock* VoxelDataMap::make_default_block(const ZEPH::Vector3i& position)
 {
     ZEPH::Ref<VoxelBuffer> voxels(new VoxelBuffer());
-    voxels->create(ZEPH::Vector3i(m_blockSize));
+    voxels->create(ZEPH::Vector3i(m_size.size));
     voxels->restore_default_values(m_defaultVoxel);
-    std::unique_ptr<VoxelDataBlock> block = VoxelDataBlock::create(position, std::move(voxels), m_blockSize);
+    std::unique_ptr<VoxelDataBlock> block = VoxelDataBlock::create(position, std::move(voxels), m_size.size);
     VoxelDataBlock* stored = block.get();
     set_block(position, std::move(block));
     return stored;
@@ -226,17 +175,17 @@ void VoxelDataMap::write_voxel_f(float value, const ZEPH::Vector3i& voxel, std::
 
 void VoxelDataMap::for_all_blocks(const BlockCallback& operation) const
 {
-    for (std::size_t i = 0; i < m_blocks.size(); ++i)
-        operation(m_blocks[i].get());
+    for (std::size_t i = 0; i < m_list.blocks().size(); ++i)
+        operation(m_list.blocks()[i].get());
 }
 
 void VoxelDataMap::get_buffer_copy(const ZEPH::Vector3i& min, VoxelBuffer& dst, std::uint8_t channelMask)
 {
     ZEPH_PROFILE_SCOPE(ZEPH::SwitchableProfiler::Function, "QUADRON::VoxelDataMap::get_buffer_copy");
     const ZEPH::Vector3i max = min + dst.get_size();
-    const ZEPH::Vector3i blockMin = min >> m_blockSizePow2;
-    const ZEPH::Vector3i blockMax = ((max - ZEPH::Vector3i(1)) >> m_blockSizePow2) + ZEPH::Vector3i(1);
-    const ZEPH::Vector3i blockExtent(m_blockSize);
+    const ZEPH::Vector3i blockMin = min >> m_size.pow2;
+    const ZEPH::Vector3i blockMax = ((max - ZEPH::Vector3i(1)) >> m_size.pow2) + ZEPH::Vector3i(1);
+    const ZEPH::Vector3i blockExtent(m_size.size);
     ZEPH::Vector3i b;
     for (b.z = blockMin.z; b.z < blockMax.z; ++b.z)
     {
@@ -244,7 +193,7 @@ void VoxelDataMap::get_buffer_copy(const ZEPH::Vector3i& min, VoxelBuffer& dst, 
         {
             for (b.y = blockMin.y; b.y < blockMax.y; ++b.y)
             {
-                const ZEPH::Vector3i origin = b << m_blockSizePow2;
+                const ZEPH::Vector3i origin = b << m_size.pow2;
                 const VoxelDataBlock* block = find_block(b);
                 const VoxelBuffer* src = block != nullptr ? block->m_voxels.get() : nullptr;
                 for (std::uint32_t c = 0; c < VoxelBuffer::MAX_CHANNELS; ++c)
@@ -267,8 +216,8 @@ void VoxelDataMap::get_buffer_copy(const ZEPH::Vector3i& min, VoxelBuffer& dst, 
 bool VoxelDataMap::is_area_fully_loaded(const ZEPH::Vector3i& position, const ZEPH::Vector3i& size) const
 {
     ZEPH_PROFILE_SCOPE(ZEPH::SwitchableProfiler::Function, "QUADRON::VoxelDataMap::is_area_fully_loaded");
-    const ZEPH::Vector3i blockMin = position.div_floor(m_blockSize);
-    const ZEPH::Vector3i blockMax = (position + size - ZEPH::Vector3i(1)).div_floor(m_blockSize) + ZEPH::Vector3i(1);
+    const ZEPH::Vector3i blockMin = position.div_floor(m_size.size);
+    const ZEPH::Vector3i blockMax = (position + size - ZEPH::Vector3i(1)).div_floor(m_size.size) + ZEPH::Vector3i(1);
     ZEPH::Vector3i b;
     for (b.z = blockMin.z; b.z < blockMax.z; ++b.z)
     {

@@ -3,6 +3,7 @@
 #include "engine/math/Vector3i.h"
 #include "engine/memory/Ref.h"
 #include "engine/memory/RefCounted.h"
+#include "logic/voxel/VoxelBlockList.h"
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/VoxelDataBlock.h"
 
@@ -35,11 +36,11 @@ public:
     void reconfigure(std::uint32_t blockSizePow2);
     // 1 to 8; another value is logged and changes nothing. Stored blocks are not touched.
     void set_block_size_pow2(std::uint32_t blockSizePow2);
-    std::int32_t get_block_size() const { return m_blockSize; }
-    std::uint32_t get_block_size_pow2() const { return m_blockSizePow2; }
-    std::uint32_t get_block_size_mask() const { return m_blockSizeMask; }
-    ZEPH::Vector3i voxel_to_block(const ZEPH::Vector3i& voxel) const { return voxel >> m_blockSizePow2; }
-    ZEPH::Vector3i to_local(const ZEPH::Vector3i& voxel) const { return voxel & m_blockSizeMask; }
+    std::int32_t get_block_size() const { return m_size.size; }
+    std::uint32_t get_block_size_pow2() const { return m_size.pow2; }
+    std::uint32_t get_block_size_mask() const { return m_size.mask; }
+    ZEPH::Vector3i voxel_to_block(const ZEPH::Vector3i& voxel) const { return voxel >> m_size.pow2; }
+    ZEPH::Vector3i to_local(const ZEPH::Vector3i& voxel) const { return voxel & m_size.mask; }
 
     void clear();
     VoxelDataBlock* find_block(const ZEPH::Vector3i& position);
@@ -53,7 +54,7 @@ public:
     VoxelDataBlock* put_block_voxels(const ZEPH::Vector3i& position, ZEPH::Ref<VoxelBuffer> voxels);
     VoxelDataBlock* make_default_block(const ZEPH::Vector3i& position);
     VoxelDataBlock* block_for_voxel(const ZEPH::Vector3i& voxel);
-    std::size_t get_block_count() const { return m_blocks.size(); }
+    std::size_t get_block_count() const { return m_list.blocks().size(); }
 
     std::uint64_t read_voxel(const ZEPH::Vector3i& voxel, std::uint32_t channel) const;
     float read_voxel_f(const ZEPH::Vector3i& voxel, std::uint32_t channel) const;
@@ -69,7 +70,6 @@ public:
     void for_all_blocks(const BlockCallback& operation) const;
 
 private:
-    VoxelDataBlock* lookup(const ZEPH::Vector3i& position) const;
     // The buffer of the block that holds the voxel, without touching the cache; null when absent.
     const VoxelBuffer* buffer_of_voxel(const ZEPH::Vector3i& voxel) const;
     void delete_blocks();
@@ -79,11 +79,7 @@ private:
 
     std::array<std::uint64_t, VoxelBuffer::MAX_CHANNELS> m_defaultVoxel{};
     std::array<float, VoxelBuffer::MAX_CHANNELS> m_defaultVoxelF{};
-    std::unordered_map<ZEPH::Vector3i, std::uint32_t, ZEPH::BlockPositionHash> m_blockIndex;
-    std::vector<std::unique_ptr<VoxelDataBlock>> m_blocks;
-    VoxelDataBlock* m_recentBlock = nullptr;
-    std::int32_t m_blockSize = 16;
-    std::uint32_t m_blockSizePow2 = 4;
-    std::uint32_t m_blockSizeMask = 15;
+    VoxelBlockList<VoxelDataBlock> m_list;
+    VoxelBlockSize m_size;
 };
 }

@@ -1,4 +1,4 @@
-#include "engine/scene/Terrain.h"
+#include "engine/terrain/Terrain.h"
 #include "logic/configtable/ConfigTableReader.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/Object.h"

@@ -43,7 +43,7 @@ std::shared_ptr<PathEntity> PathFinder::createPathTo(FinderVariable& finder, con
     // A search of the default budget meets about this many cells; growing the tables from
     // their first size would rehash them again and again.
     finder.nodes.reserve(ExpectedCells);
-    finder.blockCache.reserve(ExpectedCells * 2);
+    finder.shapeTouches.reserve(ExpectedCells);
     finder.made.reserve(ExpectedCells);
     PathNode* startNode = openNode(finder, start);
     PathNode* goalNode = openNode(finder, target);
@@ -253,7 +253,7 @@ void PathFinder::freeNodes(FinderVariable& finder)
 {
     finder.open.clear();
     finder.nodes.clear();
-    finder.blockCache.clear();
+    finder.shapeTouches.clear();
     finder.made.clear();
 }
 }

@@ -69,8 +69,8 @@ public:
         std::pmr::monotonic_buffer_resource arena{ArenaStart};
         // Every cell met; a null entry marks a blocked cell.
         std::pmr::unordered_map<BlockPos, PathNode*, PathCellHasher> nodes{&arena};
-        // The block test per cell, with whether the cell's block is swimmable.
-        std::pmr::unordered_map<BlockPos, BlockVerdict, PathCellHasher> blockCache{&arena};
+        // The shape test per cell, asked once a search: the physics world holds still meanwhile.
+        std::pmr::unordered_map<BlockPos, bool, PathCellHasher> shapeTouches{&arena};
         std::array<PathNode*, 32> neighbours{};
         // The nodes themselves, whether nodes still lists them or a blocked mark replaced them.
         std::vector<std::unique_ptr<PathNode>> made;
@@ -113,8 +113,9 @@ private:
     // The configuration of the block id; a plain one without a world.
     static const BlockConfig& blockConfigOf(FinderVariable& finder, std::uint32_t id);
     static bool isSwimmable(FinderVariable& finder, const BlockPos& cell);
-    // The cell's entry in blockCache, made on first use.
-    static const BlockVerdict& blockVerdict(FinderVariable& finder, const BlockPos& cell);
+    // The block test of the cell, with whether its block is swimmable: read from the map each
+    // time, as the cached configurations make that cheaper than a table of cells.
+    static BlockVerdict blockVerdict(FinderVariable& finder, const BlockPos& cell);
     // The cell's own block is not air and collides with objects.
     static bool blocksFlight(FinderVariable& finder, const BlockPos& cell);
     // The answer the nodes table already gives for the cell: true with answer set when the cell

@@ -45,6 +45,7 @@ public:
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
         m_closestDistanceThreshold = ShapeContactDistance;
+        needsBlocks = false;
     }
 
     bool needsCollisionWithBlock(const BlockPos&, btBroadphaseProxy*) const override { return false; }
@@ -133,7 +134,12 @@ bool PathFinder::isCellFree(FinderVariable& finder, const BlockPos& cell)
             }
     }
     if (!blocked)
-        blocked = getPosCollide(finder, cell);
+    {
+        const auto [entry, fresh] = finder.shapeTouches.try_emplace(cell, false);
+        if (fresh)
+            entry->second = getPosCollide(finder, cell);
+        blocked = entry->second;
+    }
     if (blocked)
         finder.nodes[cell] = nullptr;
     return !blocked;
@@ -162,11 +168,10 @@ bool PathFinder::isBlockBlocking(FinderVariable& finder, const BlockPos& cell)
     return blockVerdict(finder, cell).blocking;
 }
 
-const PathFinder::BlockVerdict& PathFinder::blockVerdict(FinderVariable& finder, const BlockPos& cell)
+PathFinder::BlockVerdict PathFinder::blockVerdict(FinderVariable& finder, const BlockPos& cell)
 {
-    const auto [entry, fresh] = finder.blockCache.try_emplace(cell);
-    BlockVerdict& verdict = entry->second;
-    if (!fresh || finder.map == nullptr)
+    BlockVerdict verdict;
+    if (finder.map == nullptr)
         return verdict;
     const auto id = static_cast<std::int32_t>(finder.map->getBlockId(cell));
     const BlockConfig& config = blockConfigOf(finder, static_cast<std::uint32_t>(id));

@@ -55,6 +55,7 @@ void installSceneWorldLink()
     link.isClient = [](const World& world) { return world.isClient(); };
     link.isEditor = [](const World& world) { return world.checkEditor(-1); };
     link.opType = [](const World& world) { return world.getOpType(); };
+    link.terrainMeshManager = [](const World& world) { return world.getTerrainMeshManager(); };
     Scene::setWorldLink(link);
 }
 }

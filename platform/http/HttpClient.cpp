@@ -181,6 +181,11 @@ HttpResponse performHttpRequest(const HttpRequest& request, const TaskPool* pool
         response.body.clear();
         response.headers = HttpHeaders();
         HttpHopState state{&response.body, &response.headers, &request.progress, pool};
+        for (const HttpEasyOption& option : request.easyOptions)
+        {
+            if (option)
+                option(easy);
+        }
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

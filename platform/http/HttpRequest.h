@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/HttpEasyOption.h"
 #include "platform/http/HttpHeaders.h"
 #include "platform/http/HttpUrl.h"
 
@@ -62,6 +63,8 @@ struct HttpRequest
     // origin (scheme, host, port) of the address the request was made for.
     std::vector<std::string> originBoundHeaders;
     int maxRedirects = 10;
+    // Further libcurl settings, run on the handle of every hop before the client's own.
+    std::vector<HttpEasyOption> easyOptions;
 };
 
 struct HttpResponse

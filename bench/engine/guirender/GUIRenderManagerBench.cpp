@@ -9,25 +9,18 @@
 #include "engine/gles2/GLES2ShaderProgram.h"
 #include "engine/guirender/GUIColourPacker.h"
 #include "engine/guirender/GUIRenderManager.h"
-#include "engine/image/PixelFormat.h"
-#include "engine/render/GPUBuffer.h"
 #include "engine/render/QuadIndices.h"
 #include "engine/rendercore/Material.h"
-#include "engine/scene/CameraManager.h"
-#include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 
-#include "bench/support/EngineShaderFolder.h"
-#include "bench/support/HeadlessRenderer.h"
+#include "bench/engine/guirender/GUIBenchFrame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
 #include <chrono>
-#include <cstring>
 #include <ctime>
-#include <memory>
 #include <vector>
 
 namespace
@@ -166,60 +159,32 @@ void queueQuads(GUIRenderManager& gui, const std::vector<BenchQuad>& quads, cons
                     quad.colours, none, quad.texture, nullptr, material);
 }
 
-std::vector<std::uint8_t> framePixels()
-{
-    std::vector<std::uint8_t> pixels(std::size_t(ScreenSize) * ScreenSize * 4);
-    glFinish();
-    glReadPixels(0, 0, ScreenSize, ScreenSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-void clearFrame()
-{
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
 void GUIQuadsVersusRawGL(benchmark::State& state)
 {
-    GLES2Renderer* renderer = Bench::headlessRenderer(ScreenSize, ScreenSize);
-    static std::unique_ptr<Bench::EngineShaderFolder> shaders;
-    if (renderer != nullptr && !shaders)
-        shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "guirender-bench");
-    if (renderer == nullptr || CameraManager::Instance() == nullptr)
-        Singleton<CameraManager>::create();
-    GUIRenderManager* gui = renderer != nullptr ? Singleton<GUIRenderManager>::create(ScreenSize, ScreenSize) : nullptr;
-    const Ref<Material> material = gui != nullptr ? gui->GetMaterial(GUIMaterial_CullNone) : Ref<Material>();
-    if (!material || material->getShaderProgram() == nullptr || !material->getShaderProgram()->bind())
-    {
-        state.SkipWithError("no EGL display, or the GUI program did not build");
+    GLES2Renderer* renderer = nullptr;
+    const Ref<Material> material =
+        Bench::openGUIBench(state, ScreenSize, PELORIN_ENGINE_SHADERS, "guirender-bench", renderer);
+    if (!material)
         return;
-    }
+    GUIRenderManager* gui = GUIRenderManager::Instance();
     std::vector<Texture*> textures;
     for (int t = 0; t < TextureCount; ++t)
     {
         const std::uint8_t grey = std::uint8_t(60 + 25 * t);
-        std::vector<std::uint8_t> bytes(16, grey);
-        Buffer data(16);
-        std::memcpy(data.getData(), bytes.data(), 16);
-        Texture* texture = renderer->createTexture2D(PF_RGBA8_UNORM, 6, 2, 2, 1, data);
-        texture->addRef();
-        texture->setSamplerState(material->getSamplerState(0), 0);
-        textures.push_back(texture);
+        textures.push_back(Bench::plainGUIBenchTexture(*renderer, *material, grey, grey, grey, grey));
     }
     const std::vector<BenchQuad> quads = benchQuads(textures);
     const std::vector<std::vector<GUIVertexDeclaration>> runs = runVertices(quads);
     RawGUIDraw raw(*static_cast<const GLES2ShaderProgram*>(material->getShaderProgram()), gui->GetGUIViewProjection());
     renderer->setInRender(true);
 
-    clearFrame();
+    Bench::clearGUIBenchFrame();
     queueQuads(*gui, quads, material);
     gui->Render(GUIRenderManager::Render_Immediate);
-    const std::vector<std::uint8_t> oursPicture = framePixels();
-    clearFrame();
+    const std::vector<std::uint8_t> oursPicture = Bench::readGUIBenchFrame(ScreenSize);
+    Bench::clearGUIBenchFrame();
     raw.draw(*renderer, runs, quads);
-    if (framePixels() != oursPicture)
+    if (Bench::readGUIBenchFrame(ScreenSize) != oursPicture)
         state.SkipWithError("the raw loop draws another picture than the GUI render manager");
 
     double oursCpu = 0.0, theirsCpu = 0.0, oursWall = 0.0, theirsWall = 0.0;
@@ -237,12 +202,7 @@ void GUIQuadsVersusRawGL(benchmark::State& state)
         theirsCpu += processCpuSeconds() - cpuMiddle;
         theirsWall += wallSeconds() - wallMiddle;
     }
-    renderer->setInRender(false);
-    Singleton<GUIRenderManager>::destroy();
-    Material::clearCurrent();
-    GPUBuffer::flushDelayRelease();
-    for (Texture* texture : textures)
-        delete texture;
+    Bench::closeGUIBench(*renderer, textures);
     const double quadsDrawn = double(state.iterations()) * QuadCount;
     state.counters["ours_cpu_ns"] = oursCpu * 1e9 / quadsDrawn;
     state.counters["reference_cpu_ns"] = theirsCpu * 1e9 / quadsDrawn;

@@ -1,4 +1,4 @@
-#include "bench/support/RatioReporter.h"
+#include "bench/support/SideBySideTiming.h"
 #include "engine/config/WorldConfig.h"
 #include "engine/math/Ray.h"
 #include "logic/instance/Scene.h"
@@ -15,13 +15,15 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 // The bullets' frame over 2,000 initialised high-speed bullets falling onto a 64 x 64 block
 // floor, each move ray-tested, against 2,000 plain ray tests of the same segments into an
-// all-hits collector. Each frame starts with the bullets back at their start (untimed).
+// all-hits collector, side by side in each iteration. Each frame starts with the bullets back
+// at their start (untimed). Target: at most 1.3.
 namespace
 {
 constexpr std::size_t kBullets = 2000;
@@ -95,31 +97,27 @@ struct BulletFloor
     }
 };
 
-void renderTick(benchmark::State& state)
+// Each iteration times one frame of ours, then the reference's 2,000 ray tests, so that both
+// sides see the same load on a shared machine.
+void renderTickVersusRayTests(benchmark::State& state)
 {
-    BulletFloor floor;
-    std::size_t hits = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        floor.restart();
-        state.ResumeTiming();
-        QUADRON::Bullet::RenderTick(kFrameTime);
-        hits += QUADRON::BulletRayCasts::pending().size();
-        QUADRON::Bullet::RayCastNotify();
-    }
-    benchmark::DoNotOptimize(hits);
-}
-
-void rayTestReference(benchmark::State& state)
-{
+    using Clock = std::chrono::steady_clock;
     BulletFloor floor;
     QUADRON::PhysicsWorld& physics = *floor.scene->getPhysicsWorld();
     const ZEPH::Vector3 move(0.0f, -kSpeed * kFrameTime, 0.0f);
     const float length = move.length() + 0.1f;
     std::size_t hits = 0;
+    Clock::duration oursTime{}, referenceTime{};
     for (auto _ : state)
     {
+        state.PauseTiming();
+        floor.restart();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        QUADRON::Bullet::RenderTick(kFrameTime);
+        hits += QUADRON::BulletRayCasts::pending().size();
+        QUADRON::Bullet::RayCastNotify();
+        const auto middle = Clock::now();
         for (std::size_t i = 0; i < kBullets; ++i)
         {
             QUADRON::AllHitsCollisionTest<QUADRON::RayTestCallback> collector;
@@ -128,16 +126,12 @@ void rayTestReference(benchmark::State& state)
             physics.rayTest(ZEPH::Ray(startOf(i), move), length, collector);
             hits += collector.results.size();
         }
+        referenceTime += Clock::now() - middle;
+        oursTime += middle - start;
     }
     benchmark::DoNotOptimize(hits);
+    Bench::setSideBySideCounters(state, oursTime, referenceTime, 1);
 }
 
-BENCHMARK(rayTestReference)->Name("BulletRenderTick2000/reference");
-BENCHMARK(renderTick)->Name("BulletRenderTick2000/ours");
-}
-
-int main(int argc, char** argv)
-{
-    Bench::RatioReporter reporter("Bullet render tick / plain ray tests", "ours", "reference");
-    return Bench::runBenchmarks(argc, argv, reporter);
+BENCHMARK(renderTickVersusRayTests)->Name("BulletRenderTick2000VersusRayTests")->Unit(benchmark::kMicrosecond);
 }

@@ -12,6 +12,7 @@
 #include "client/world/MouseOverInfo.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
+#include "client/voxel/VoxelRenderManager.h"
 #include "engine/actor/ActorManager.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/root/Root.h"
@@ -148,7 +149,7 @@ void RenderWorld::renderWorld(float frameSeconds, float partialTick, std::uint64
     note("renderScenes");
     if (auto* scenes = dynamic_cast<SceneManagerClient*>(m_clientWorld.world->getSceneManager()))
         scenes->renderScenes(frameSeconds, partialTick);
-    // The voxel render manager's frame runs here.
+    VoxelRenderManager::instance()->render();
     if (renderGlobal != nullptr)
     {
         note("renderObjects");

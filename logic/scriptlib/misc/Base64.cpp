@@ -1,5 +1,7 @@
 #include "logic/scriptlib/misc/Base64.h"
 
+#include "engine/util/Base64.h"
+
 #include <array>
 #include <cstdint>
 
@@ -27,30 +29,7 @@ const std::array<std::uint8_t, 256>& reverseTable()
 
 std::string Base64::encode(std::string_view bytes)
 {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3)
-    {
-        const std::uint32_t group = (static_cast<std::uint8_t>(bytes[i]) << 16) |
-                                    (static_cast<std::uint8_t>(bytes[i + 1]) << 8) | static_cast<std::uint8_t>(bytes[i + 2]);
-        text += kAlphabet[(group >> 18) & 0x3F];
-        text += kAlphabet[(group >> 12) & 0x3F];
-        text += kAlphabet[(group >> 6) & 0x3F];
-        text += kAlphabet[group & 0x3F];
-    }
-    const std::size_t left = bytes.size() - i;
-    if (left > 0)
-    {
-        std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
-        if (left == 2)
-            group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-        text += kAlphabet[(group >> 18) & 0x3F];
-        text += kAlphabet[(group >> 12) & 0x3F];
-        text += left == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
-        text += '=';
-    }
-    return text;
+    return ZEPH::base64Encode(bytes.data(), bytes.size());
 }
 
 std::string Base64::decode(std::string_view text)

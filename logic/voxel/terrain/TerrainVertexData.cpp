@@ -1,7 +1,7 @@
 #include "logic/voxel/terrain/TerrainVertexData.h"
 
 #include "engine/log/Log.h"
-#include "logic/voxel/VoxelMeshBlock.h"
+#include "logic/voxel/terrain/VoxelMeshBlock.h"
 #include "logic/voxel/meshers/VoxelMesher.h"
 #include "logic/voxel/meshers/VoxelVertexPacking.h"
 #include "logic/voxel/terrain/VoxelProjectionTable.h"

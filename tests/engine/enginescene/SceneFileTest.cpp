@@ -82,10 +82,12 @@ TEST_F(SceneFile, ObjectsAreMadeByTypeNamedAndNumbered)
 {
     auto scene = load(sceneXml(grid(), object("1", "12") + object("1", "7") + object("1", "abc") + object("16", "20") +
                                            object("2048", "21") + object("8", "22") + "<O t=\"1\"/>"));
-    EXPECT_EQ(scene->getGameObjects().size(), 3u);
-    EXPECT_EQ(scene->getNextObjectId(), 13);
+    EXPECT_EQ(scene->getGameObjects().size(), 4u);
+    EXPECT_EQ(scene->getNextObjectId(), 23);
     EXPECT_NE(scene->getGameObject("abc"), nullptr);
     EXPECT_EQ(scene->getGameObject("20"), nullptr);
+    ASSERT_NE(scene->getGameObject("22"), nullptr);
+    EXPECT_EQ(scene->getGameObject("22")->getKind(), GameObject::KindLogic);
 
     // The engine's own factory makes nothing for a static mesh.
     files.write("e.scene", sceneXml(grid(), object("1", "5")));

@@ -2,6 +2,8 @@
 // Mesa through the scene's per-frame pass and the scene manager's passes: a red one in view, a
 // green one in view but beyond its view distance, a blue one outside the frustum. The pixel at
 // each centre, projected with glm, shows the red cube's colour and the background for the others.
+// Forty copies of one cube drawn merged must give the picture they give drawn each alone
+// (forty-merged-cubes.png, regenerated the same way).
 //
 // To regenerate the golden after a deliberate change of the picture: run the test, look at
 // build/tests/engine/enginescene/three-cubes.ppm, and if it is right
@@ -12,7 +14,10 @@
 #include "tests/support/OffscreenFrame.h"
 
 #include "engine/actor/ActorManager.h"
+#include "engine/enginescene/MergeModelEntity.h"
 #include "engine/enginescene/StaticMeshObject_Normal.h"
+#include "engine/model/ModelEntityExt.h"
+#include "engine/rendercore/RenderQueue.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/MeshManager.h"
 #include "engine/model/ModelEntity.h"
@@ -135,6 +140,68 @@ protected:
         }
     }
 
+    // Forty copies of the red cube in rows (moved, not turned: merged normals keep the mesh's
+    // directions), merged by the scene or each drawn alone.
+    void placeForty(bool merged)
+    {
+        m_pEngineScene = std::make_unique<TestScene>("", "golden", 0.0f);
+        m_pEngineScene->factory = [](Scene* owner, std::uint32_t) -> GameObject* {
+            return new StaticMeshObject_Normal(owner);
+        };
+        const String resource("cube_red.mesh");
+        std::vector<StaticMeshObject_Normal*> placed;
+        for (int i = 0; i < kPlacements; ++i)
+        {
+            auto* object = static_cast<StaticMeshObject_Normal*>(m_pEngineScene->createGameObject(1));
+            object->setName(("cube" + std::to_string(i)).c_str());
+            object->setResource(resource);
+            object->setPosition(Vector3(float(i % 8) * 2.6f - 9.1f, float(i % 3) * 0.5f - 2.0f, -float(i / 8) * 4.0f));
+            if (merged)
+                object->setMerged(m_pEngineScene->mergeGameObject(resource, object->getWorldMatrix(), object));
+            m_pEngineScene->addUnzonedGameObject(object);
+            placed.push_back(object);
+        }
+        const std::uint8_t bgra[4] = {40, 40, 230, 255};
+        Buffer pixel(4);
+        std::memcpy(pixel.getData(), bgra, 4);
+        m_colours[0] = TextureManager::Instance()->createManual("SceneGolden_forty", Texture::TT_2D, PF_RGBA8_UNORM, 6,
+                                                               1, 1, 1, 1, pixel, true);
+        for (StaticMeshObject_Normal* object : placed)
+        {
+            object->prepare();
+            ASSERT_TRUE(object->isPrepared());
+            paint(object->getMainEntity()->getRenderables(), m_colours[0]);
+        }
+        if (MergeModelEntity* entity = m_pEngineScene->getMergedEntity(resource))
+            for (ModelEntityExt* slot : entity->getDrawSlots())
+                paint(slot->getRenderables(), m_colours[0]);
+    }
+
+    static void paint(const ModelEntity::RenderableList& renderables, Texture* colour)
+    {
+        for (Renderable* renderable : renderables)
+            renderable->getMaterial()->setTexture(0, colour);
+    }
+
+    // A merged entity of the red cube's mesh with the given placements and blend alpha, prepared.
+    std::unique_ptr<MergeModelEntity> prepareMerged(std::int32_t placements, float blendAlpha)
+    {
+        m_pEngineScene = std::make_unique<TestScene>("", "golden", 0.0f);
+        GameObjectData data;
+        data.setBlendAlpha(blendAlpha);
+        auto entity = std::make_unique<MergeModelEntity>("cube_red.mesh", data, m_pEngineScene.get());
+        Matrix4 world = Matrix4::IDENTITY;
+        for (std::int32_t i = 0; i < placements; ++i)
+        {
+            world.m[12] = float(i) * 3.0f;
+            entity->addModel(world, data);
+        }
+        entity->requestPrepare();
+        return entity;
+    }
+
+    static constexpr int kPlacements = 40;
+
     std::vector<std::uint8_t> drawFrame()
     {
         m_pFrame->begin(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
@@ -193,5 +260,97 @@ TEST_F(SceneGolden, OnlyTheCubeInViewAndWithinItsDistanceIsDrawn)
                                            std::string(PELORIN_SCENE_DRAWN) + "/three-cubes.ppm",
                                            TestSupport::rgbRowsFromTop(rgba, kSide, kSide), kSide, kSide, "3%",
                                            kMostDifferingPixels));
+}
+}
+
+namespace ZEPH
+{
+TEST_F(SceneGolden, FortyPlacementsDrawTheSameMergedAndEachAlone)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP() << "no GL context";
+    placeForty(false);
+    const std::vector<std::uint8_t> alone = drawFrame();
+    m_pEngineScene.reset();
+    TextureManager::Instance()->releaseResource(m_colours[0], false);
+    placeForty(true);
+    const MergeModelEntity* entity = m_pEngineScene->getMergedEntity("cube_red.mesh");
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->getState(), MergeModelEntity::Prepared);
+    EXPECT_EQ(entity->getDrawSlots().size(), 1u);
+    const std::vector<std::uint8_t> merged = drawFrame();
+
+    int differing = 0, drawn = 0;
+    for (std::size_t i = 0; i < merged.size(); i += 4)
+    {
+        drawn += isBackground(&alone[i]) ? 0 : 1;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(merged[i + c]) - int(alone[i + c])) > 2)
+            {
+                ++differing;
+                break;
+            }
+    }
+    EXPECT_GT(drawn, kSide * kSide / 10) << "the cubes cover a good part of the picture";
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(TestSupport::matchesGolden(std::string(PELORIN_SCENE_GOLDENS) + "/forty-merged-cubes.png",
+                                           std::string(PELORIN_SCENE_DRAWN) + "/forty-merged-cubes.ppm",
+                                           TestSupport::rgbRowsFromTop(merged, kSide, kSide), kSide, kSide, "3%",
+                                           kMostDifferingPixels));
+}
+
+TEST_F(SceneGolden, AGroupWithoutVisiblePlacementsLeavesItsSlotToTheNextGroup)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP() << "no GL context";
+    // 24 vertices a cube: a group closes after 1,366 placements.
+    const auto entity = prepareMerged(1400, 0.0f);
+    ASSERT_EQ(entity->getState(), MergeModelEntity::Prepared);
+    ASSERT_EQ(entity->getGroups()[0].size(), 2u);
+    ASSERT_EQ(entity->getDrawSlots().size(), 2u);
+
+    entity->beginFrame();
+    EXPECT_FALSE(entity->render()) << "no visible placement";
+    ASSERT_TRUE(entity->markVisible(1390, 2));
+    ASSERT_TRUE(entity->markVisible(1399, 1));
+    EXPECT_TRUE(entity->render());
+    const ModelEntityExt& first = *entity->getDrawSlots()[0];
+    EXPECT_TRUE(first.hasGeometry());
+    EXPECT_FALSE(entity->getDrawSlots()[1]->hasGeometry());
+    const RenderInput* input = first.getMergedInput(0);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->vertexBuffer, entity->getGroups()[0][1].vertexBuffer);
+    EXPECT_EQ(input->indexCount, 2u * 36u);
+    EXPECT_EQ(entity->getTextureLevel(), 1);
+
+    entity->beginFrame();
+    EXPECT_FALSE(first.hasGeometry());
+    EXPECT_EQ(first.getMergedInput(0)->vertexBuffer, nullptr);
+    EXPECT_EQ(entity->getGroups()[0][1].indexBuffer, nullptr);
+}
+
+TEST_F(SceneGolden, HalfBlendedPlacementsGoToTheSpecialQueueAsTransparent)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_SKIP() << "no GL context";
+    for (const float blend : {0.5f, 0.0f, 1.0f})
+    {
+        const auto entity = prepareMerged(3, blend);
+        ASSERT_EQ(entity->getState(), MergeModelEntity::Prepared);
+        const bool transparent = blend == 0.5f;
+        EXPECT_EQ(entity->getDrawSlots()[0]->getRenderType(), transparent ? 3 : 0);
+        RenderQueue* special = m_pScene->getRenderQueue("SkinnedMeshSpecial");
+        RenderQueue* opaque = m_pScene->getRenderQueue("Scene_Static");
+        ASSERT_TRUE(special != nullptr && opaque != nullptr);
+        special->getRenderables().clear();
+        opaque->getRenderables().clear();
+        entity->beginFrame();
+        entity->markVisible(1, 0);
+        ASSERT_TRUE(entity->render());
+        EXPECT_EQ(special->getRenderables().size(), transparent ? 1u : 0u) << blend;
+        EXPECT_EQ(opaque->getRenderables().size(), transparent ? 0u : 1u) << blend;
+        special->getRenderables().clear();
+        opaque->getRenderables().clear();
+    }
 }
 }

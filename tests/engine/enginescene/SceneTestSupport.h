@@ -110,6 +110,8 @@ public:
     }
     Terrain* createTerrain(const TerrainSettings& settings, rapidxml::xml_node<char>* layerScale) override
     {
+        if (realTerrain)
+            return Scene::createTerrain(settings, layerScale);
         terrainSettings = settings;
         sawLayerScale = layerScale != nullptr;
         ++terrainsMade;
@@ -131,6 +133,8 @@ public:
     }
 
     Factory factory;
+    // The scene's own terrain factory instead of the recording one.
+    bool realTerrain = false;
     TerrainSettings terrainSettings;
     bool sawLayerScale = false;
     int terrainsMade = 0;

@@ -1,5 +1,6 @@
 #include "tests/engine/enginescene/StaticMeshSceneFixture.h"
 
+#include "engine/enginescene/MergeModelEntity.h"
 #include "engine/thread/StreamThread.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,54 @@ TEST_F(StaticMeshStream, DestroyingTheSceneMidLoadLetsTheLoadsEndFirst)
         std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
         scene->DestroyScene();
         EXPECT_TRUE(scene->getGameObjects().empty());
+        ASSERT_TRUE(drain());
+    }
+}
+}
+
+namespace ZEPH
+{
+namespace
+{
+std::vector<ExposedStaticMesh*> placeMerged(StaticMeshStream& test, int count)
+{
+    std::vector<ExposedStaticMesh*> objects;
+    for (int i = 0; i < count; ++i)
+    {
+        ExposedStaticMesh* object = test.make("m" + std::to_string(i), "rock.mesh");
+        object->setMerged(test.scene->mergeGameObject("rock.mesh", object->getWorldMatrix(), object));
+        objects.push_back(object);
+    }
+    return objects;
+}
+}
+
+TEST_F(StaticMeshStream, AMergedEntityLoadsOnTheStreamThreadBeforeItsPlacements)
+{
+    std::vector<ExposedStaticMesh*> objects = placeMerged(*this, 3);
+    for (ExposedStaticMesh* object : objects)
+        object->prepare();
+    const MergeModelEntity* entity = scene->getMergedEntity("rock.mesh");
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->getState(), MergeModelEntity::PrepareRequested);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(entity->getState(), MergeModelEntity::Prepared);
+    ASSERT_EQ(entity->getGroups().size(), 1u);
+    EXPECT_EQ(entity->getGroups()[0][0].vertexCount, 9u);
+    for (ExposedStaticMesh* object : objects)
+        EXPECT_TRUE(object->isPrepared());
+}
+
+TEST_F(StaticMeshStream, DestroyingTheSceneWhileItsMergedEntityLoadsWaitsForTheLoad)
+{
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (ExposedStaticMesh* object : placeMerged(*this, 3))
+            object->prepare();
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+        scene->DestroyScene();
+        EXPECT_EQ(scene->getMergedEntity("rock.mesh"), nullptr);
         ASSERT_TRUE(drain());
     }
 }

@@ -57,11 +57,12 @@ TEST_F(MeshBatchRoot, TheRendererSetUpMakesItFromTheSettingsAndTheRootDeletesIt)
     EXPECT_EQ(first->getRegionSize(), 128);
     EXPECT_EQ(BatchSubTexSink::current(), first);
 
-    // The engine shuts down after the graphics back end went.
-    releaseRenderer();
+    // The game's order: the engine shuts down while the graphics back end, whose texture
+    // manager the render stages' materials still hold textures of, lives.
     m_pRoot->destroy();
     EXPECT_EQ(MeshBatchRenderer::Instance(), nullptr);
     EXPECT_EQ(BatchSubTexSink::current(), nullptr);
+    releaseRenderer();
 }
 }
 }

@@ -3,7 +3,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraRenderGroup.h"
 #include "engine/scenelevel/AbstractRender.h"
-#include "engine/scenelevel/LevelRenderList.h"
 #include "engine/model/Mesh.h"
 #include "engine/scenelevel/RenderLevelSet.h"
 

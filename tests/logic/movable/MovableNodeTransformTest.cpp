@@ -278,3 +278,31 @@ TEST_F(MovableNodeTransform, MovesMarkTheTransformPropertiesStale)
         EXPECT_EQ(n->isValueStale(indices[1]), c != 2);
     }
 }
+
+// Whoever checks a node for a move by its count of transform writes misses none: every way the
+// world transform changes counts, the lazily rebuilt basis included, and a read does not.
+TEST_F(MovableNodeTransform, EveryWriteOfTheWorldTransformIsCounted)
+{
+    const std::function<void(TestNode&, TestNode&)> changes[] = {
+        [](TestNode& n, TestNode&) { n.setPosition(Vector3(4, 5, 6)); },
+        [](TestNode& n, TestNode&) { n.setLocalPosition(Vector3(4, 5, 6)); },
+        [](TestNode& n, TestNode&) { n.setRotation(Vector3(0, 90, 0)); },
+        [](TestNode& n, TestNode&) { n.setScale(Vector3(2, 2, 2)); },
+        [](TestNode&, TestNode& parent) { parent.setPosition(Vector3(7, 0, 0)); },
+        [](TestNode&, TestNode& parent) { parent.setRotation(Vector3(0, 90, 0)); },
+    };
+    for (std::size_t c = 0; c < std::size(changes); ++c)
+    {
+        SCOPED_TRACE(c);
+        TestNode* parent = nodeAt("parent", Vector3(0, 0, 0));
+        TestNode* n = nodeAt("node", Vector3(1, 2, 3), parent);
+        const ZEPH::Transform before = n->getWorldTransform();
+        const std::uint64_t writes = n->getWorldTransformWrites();
+        n->getWorldTransform();
+        EXPECT_EQ(n->getWorldTransformWrites(), writes);
+        changes[c](*n, *parent);
+        const ZEPH::Transform& after = n->getWorldTransform();
+        EXPECT_FALSE(after == before);
+        EXPECT_NE(n->getWorldTransformWrites(), writes);
+    }
+}

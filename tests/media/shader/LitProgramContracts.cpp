@@ -137,7 +137,9 @@ LitContract meshValues()
                    {"inTexCoord", GL_FLOAT_VEC2},        {"inTexCoord1", GL_FLOAT_VEC2},
                    {"inBlendIndices", GL_FLOAT_VEC4},    {"inBlendWeights", GL_FLOAT_VEC3},
                    {"matWVP", GL_FLOAT_MAT4},            {"matWorld", GL_FLOAT_MAT4},
-                   {"matVP", GL_FLOAT_MAT4},             {"mergeWorldProj", GL_FLOAT_MAT4},
+                   {"matVP", GL_FLOAT_MAT4},             {"merge_worldProj", GL_FLOAT_MAT4},
+                   {"merge_viewProj", GL_FLOAT_MAT4},    {"customColorArray", GL_FLOAT_VEC4},
+                   {"xrayColor", GL_FLOAT_VEC4},         {"ghostColor", GL_FLOAT_VEC4},
                    {"boneMatRows", GL_FLOAT_VEC4},       {"viewPos", GL_FLOAT_VEC3},
                    {"fogParam", GL_FLOAT_VEC4},          {"mainLightDir", GL_FLOAT_VEC3},
                    {"mainLightColor", GL_FLOAT_VEC4},    {"subLightDir", GL_FLOAT_VEC3},
@@ -216,7 +218,7 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     if (has("MESH_INSTANCED"))
         needed.insert({"matViewProj", "matWorldRow4"});
     else if (has("MESH_MERGED"))
-        needed.insert({"matVP", "mergeWorldProj", "inTexCoord"});
+        needed.insert({"merge_viewProj", "merge_worldProj", "inTexCoord"});
     else if (has("MESH_WORLD_SPACE"))
         needed.insert("matVP");
     else
@@ -226,13 +228,18 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     const bool depth = has("MESH_DEPTH_ONLY");
     const bool edge = has("MESH_EDGE");
     const bool xray = has("MESH_XRAY");
-    if (!depth && !edge && !xray)
+    const bool merged = has("MESH_MERGED");
+    // The merged ghost draws its colour alone.
+    if (!depth && !edge && !xray && !(merged && has("MESH_GHOST")))
     {
         if (has("MESH_INSTANCED"))
             needed.insert({"uMaterialLayerTexture", "materialIndex", "color", "texcoordScale"});
         else
-            needed.insert({"texSampler", "customColor", has("MESH_UV2") ? "inTexCoord1" : "inTexCoord"});
+            needed.insert({"texSampler", merged ? "customColorArray" : "customColor",
+                           has("MESH_UV2") ? "inTexCoord1" : "inTexCoord"});
     }
+    if (merged && has("MESH_GHOST"))
+        needed.insert("ghostColor");
     if (has("MESH_PART") && !depth)
         needed.insert({"tillScale", "uvParam"});
     if (edge)
@@ -240,7 +247,7 @@ std::set<std::string> meshRequired(const std::set<std::string>& on)
     if (edge && !depth)
         needed.insert("edgeColor");
     if (xray)
-        needed.insert("customColor");
+        needed.insert(merged ? "xrayColor" : "customColor");
     if (has("MESH_ALPHA_TEST"))
         needed.insert("discardAlpha");
     if (has("MESH_SUB_MESH"))

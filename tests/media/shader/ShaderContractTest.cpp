@@ -265,6 +265,60 @@ std::map<std::string, Contract> contracts()
     for (const auto& [name, type] : deferredLightingTypes())
         bake.allowed.insert(name);
     result["BakeLight"] = bake;
+    // The smooth terrain's four programs: the vertex record as integers (ES3) or floats, the
+    // layer array (ES3) or the atlas with its layout, and the shadow map in the with-shadow ones.
+    for (const bool es3 : {false, true})
+    {
+        for (const bool shadow : {false, true})
+        {
+            const GLenum record = es3 ? GL_UNSIGNED_INT_VEC4 : GL_FLOAT_VEC4;
+            Contract terrain;
+            terrain.types = {{"inPosition", record},
+                             {"inNormal", record},
+                             {"inEtc", record},
+                             {"inBinormal", record},
+                             {"matVP", GL_FLOAT_MAT4},
+                             {"uPositionTranslate", GL_FLOAT_VEC4},
+                             {"matLightSpaceMatrix", GL_FLOAT_MAT4},
+                             {"useShadow", GL_FLOAT},
+                             {"viewPos", GL_FLOAT_VEC3},
+                             {"lightDir", GL_FLOAT_VEC3},
+                             {"lightColor", GL_FLOAT_VEC4},
+                             {"uInvTextureSize", GL_FLOAT_VEC2},
+                             {"uInvDepthMapSize", GL_FLOAT_VEC2},
+                             {"uLayerScale", GL_FLOAT_VEC2},
+                             {"uProjectionTangents", GL_FLOAT_VEC3},
+                             {"uProjectionBitangent", GL_FLOAT_VEC3},
+                             {"uMaterialLayer", GL_FLOAT_VEC4},
+                             {"gDiffuseMap", GLenum(es3 ? GL_SAMPLER_2D_ARRAY : GL_SAMPLER_2D)},
+                             {"uDepthMap", GL_SAMPLER_2D}};
+            for (const auto& [name, type] : terrain.types)
+                terrain.allowed.insert(name);
+            terrain.required = {"inPosition", "inNormal", "inEtc", "inBinormal", "matVP", "uPositionTranslate",
+                                "lightDir", "uProjectionTangents", "uProjectionBitangent", "gDiffuseMap"};
+            if (shadow)
+                terrain.required.insert({"matLightSpaceMatrix", "uDepthMap", "useShadow", "uInvDepthMapSize"});
+            if (!es3)
+                terrain.required.insert({"uMaterialLayer", "uLayerScale", "uInvTextureSize"});
+            result[std::string("VoxelTerrain") + (shadow ? "WithShadow" : "") + (es3 ? "ES3" : "")] = terrain;
+        }
+    }
+    // Grass: the 60-byte blade vertex, the wind and light of the high program; the far images.
+    const std::set<std::string> grassLow = {"inPosition", "inTexCoord", "inBlendIndices", "inNormal", "inColor",
+                                            "c_GrassUSScale", "matVP", "fogParam", "fogPos", "texSampler"};
+    const std::set<std::string> grassHigh = with(grassLow, {"inTexCoord1", "c_GrassWindPosition", "c_GrassWindParam",
+                                                            "c_GrassWindSpeed", "camPos", "litParam"});
+    const std::map<std::string, GLenum> grassTypes = {
+        {"inTexCoord", GL_FLOAT_VEC3},          {"inBlendIndices", GL_FLOAT_VEC3},   {"inNormal", GL_FLOAT_VEC2},
+        {"inTexCoord1", GL_FLOAT_VEC3},         {"c_GrassUSScale", GL_FLOAT_VEC3},   {"fogParam", GL_FLOAT_VEC4},
+        {"fogPos", GL_FLOAT_VEC3},              {"c_GrassWindPosition", GL_FLOAT_VEC4},
+        {"c_GrassWindParam", GL_FLOAT_VEC4},    {"c_GrassWindSpeed", GL_FLOAT_VEC3}, {"camPos", GL_FLOAT_VEC3},
+        {"litParam", GL_FLOAT_VEC4}};
+    result["Grass_Low"] = {grassLow, grassLow, grassTypes};
+    result["Grass_High"] = {grassHigh, grassHigh, grassTypes};
+    const std::set<std::string> image = {"inPosition", "inTexCoord", "inTexCoord1", "matWVP", "cameraPos", "fogParam",
+                                         "texSampler"};
+    result["Scene_Image"] = {image, image, {{"cameraPos", GL_FLOAT_VEC3}, {"fogParam", GL_FLOAT_VEC4}}};
     return result;
 }
 

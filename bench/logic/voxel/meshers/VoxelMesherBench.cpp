@@ -1,6 +1,6 @@
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/VoxelMemoryPool.h"
-#include "logic/voxel/VoxelMeshBlock.h"
+#include "logic/voxel/terrain/VoxelMeshBlock.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/terrain/TerrainVertexData.h"
 #include "tests/logic/voxel/meshers/SurfaceNetsFields.h"

@@ -105,6 +105,7 @@ public:
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
         m_closestDistanceThreshold = 0.1f;
+        needsBlocks = false;
     }
     bool needsCollisionWithBlock(const BlockPos&, btBroadphaseProxy*) const override { return false; }
     bool needsCollisionWithInstance(QUADRON::Instance* instance, btBroadphaseProxy*) const override

@@ -3,7 +3,7 @@
 // arrays, 8 bits a voxel in the buffer's order, zero-filled where the input ends.
 #include "logic/voxel/VoxelBuffer.h"
 #include "logic/voxel/VoxelMemoryPool.h"
-#include "logic/voxel/VoxelMeshBlock.h"
+#include "logic/voxel/terrain/VoxelMeshBlock.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/terrain/TerrainVertexData.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/log/LogConfig.h"
 #include "logic/voxel/VoxelBuffer.h"
-#include "logic/voxel/VoxelMeshBlock.h"
+#include "logic/voxel/terrain/VoxelMeshBlock.h"
 #include "logic/voxel/meshers/VoxelMesher.h"
 #include "logic/voxel/meshers/VoxelVertexPacking.h"
 #include "tests/engine/log/MessageRecorder.h"

@@ -9,7 +9,7 @@
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/world/Object.h"
 #include "logic/world/World.h"
-#include "engine/scene/Terrain.h"
+#include "engine/terrain/Terrain.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/instance/PlainSceneManager.h"
 
@@ -67,9 +67,9 @@ inline std::unique_ptr<QUADRON::Chunk> makeTestChunk(const QUADRON::ChunkPos& po
 class TestTerrain : public ZEPH::Terrain
 {
 public:
+    // 4 x 2 batches of 16 cells: 64 x 32 cells.
+    TestTerrain() : ZEPH::Terrain(nullptr, 4, 2, 1.0f, 16, 0.0f) {}
     std::shared_ptr<btCollisionShape> getCollisionShape() const override { return shape; }
-    std::uint16_t getXExtent() const override { return 64; }
-    std::uint16_t getZExtent() const override { return 32; }
 
     std::shared_ptr<btCollisionShape> shape = std::make_shared<btBoxShape>(btVector3(32, 1, 16));
 };

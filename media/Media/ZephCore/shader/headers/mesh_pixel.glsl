@@ -9,6 +9,8 @@
 // vEmissiveSampler (unit 2).
 // MESH_ALPHA_TEST discards below discardAlpha. Then one of:
 //   MESH_DEPTH_ONLY  the depth alone; MESH_EDGE  edgeColor; MESH_XRAY  customColor;
+//   MESH_MERGED: customColor is the instance's customColorArray entry, the x-ray and ghost
+//   passes draw xrayColor and ghostColor;
 //   MESH_SKY  the albedo, unlit and unfogged; MESH_GHOST  the albedo at half its alpha, unlit;
 //   MESH_DEFERRED  two attachments: the normal (times 0.5 plus 0.5) with the roughness, and the
 //                  albedo with the metalness;
@@ -41,7 +43,19 @@ precision highp sampler2DArray;
 layout(binding = 0) uniform sampler2DArray uMaterialLayerTexture;
 #else
 layout(binding = 0) uniform sampler2D texSampler;
+#ifdef MESH_MERGED
+// Each merged instance's own colour.
+uniform vec4 customColorArray[20];
+#define customColor customColorArray[vInstance]
+#else
 uniform vec4 customColor;
+#endif
+#endif
+#if defined(MESH_MERGED) && defined(MESH_XRAY)
+uniform vec4 xrayColor;
+#endif
+#if defined(MESH_MERGED) && defined(MESH_GHOST)
+uniform vec4 ghostColor;
 #endif
 #ifdef MESH_SUB_MESH
 uniform vec4 subMeshColor;
@@ -184,10 +198,14 @@ void main()
     fragColor = vec4(gl_FragCoord.z, 0.0, 0.0, 1.0);
 #elif defined(MESH_EDGE)
     fragColor = edgeColor;
+#elif defined(MESH_XRAY) && defined(MESH_MERGED)
+    fragColor = xrayColor;
 #elif defined(MESH_XRAY)
     fragColor = customColor;
 #elif defined(MESH_SKY)
     fragColor = albedo;
+#elif defined(MESH_GHOST) && defined(MESH_MERGED)
+    fragColor = ghostColor;
 #elif defined(MESH_GHOST)
     fragColor = vec4(albedo.rgb, albedo.a * 0.5);
 #elif defined(MESH_DEFERRED)

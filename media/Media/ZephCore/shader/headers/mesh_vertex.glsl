@@ -4,7 +4,8 @@
 //   MESH_SKINNED   moved by three bones (the first three inBlendIndices, inBlendWeights as they
 //                  are, not normalised: the CPU skinning's rule), each three rows of boneMatRows
 //                  (70 bones at most).
-//   MESH_MERGED    one of 20 merged actors: world matrix mergeWorldProj[inTexCoord.z], then matVP.
+//   MESH_MERGED    one of 20 merged actors: world matrix merge_worldProj[inTexCoord.z], then
+//                  merge_viewProj; the instance goes on to the pixel stage as vInstance.
 //   MESH_WORLD_SPACE  positions already in the world (scene and shadow batches): matVP only.
 //   MESH_PART      the part shape vertex: three texture coordinates (the third unused), the second
 //                  set, blend values; uv = inTexCoord.xy * tillScale + uvParam.xy (MESH_UV2: the
@@ -27,6 +28,9 @@ MESH_VARYING vec3 vNormal;
 MESH_VARYING vec4 vColor;
 #ifdef MESH_INSTANCED
 MESH_VARYING float vLayer;
+#endif
+#ifdef MESH_MERGED
+flat MESH_VARYING int vInstance;
 #endif
 [VS]
 in vec3 inPosition;
@@ -61,8 +65,8 @@ layout(location = 9) in vec4 color;
 uniform mat4 matViewProj;
 uniform float isCube;
 #elif defined(MESH_MERGED)
-uniform mat4 mergeWorldProj[20];
-uniform mat4 matVP;
+uniform mat4 merge_worldProj[20];
+uniform mat4 merge_viewProj;
 #elif defined(MESH_WORLD_SPACE)
 uniform mat4 matVP;
 #else
@@ -122,8 +126,9 @@ void main()
     vColor = color / 255.0;
     mat4 viewProjection = matViewProj;
 #elif defined(MESH_MERGED)
-    mat4 world = mergeWorldProj[clamp(int(inTexCoord.z + 0.5), 0, 19)];
-    mat4 viewProjection = matVP;
+    vInstance = clamp(int(inTexCoord.z + 0.5), 0, 19);
+    mat4 world = merge_worldProj[vInstance];
+    mat4 viewProjection = merge_viewProj;
 #elif defined(MESH_WORLD_SPACE)
     mat4 world = mat4(1.0);
     mat4 viewProjection = matVP;

@@ -1,0 +1,192 @@
+// The per-frame gather and queueing of 2,000 visible placements of one mesh by its merged model
+// entity (marking, concatenating the index lists, the index buffer of each group, queueing the
+// draw slots) against the same placements as one model entity each (the per-frame update and
+// queueing a static mesh object does), in the same iteration, with the dispatch's GL calls
+// switched off so that the engine's side is measured. Emptying the queue is outside both
+// timings. Target: at most 0.2.
+#include "bench/support/EngineShaderFolder.h"
+#include "bench/support/HeadlessRenderer.h"
+#include "bench/support/SideBySideTiming.h"
+#include "tests/engine/model/MeshStreamFixture.h"
+
+#include "engine/actor/ActorManager.h"
+#include "engine/actor/MaterialKeys.h"
+#include "engine/enginescene/MergeModelEntity.h"
+#include "engine/enginescene/Scene.h"
+#include "engine/gles2/GLES2Dispatch.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/MeshManager.h"
+#include "engine/model/ModelEntity.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/root/Root.h"
+#include "engine/scene/CameraManager.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scenerender/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace ZEPH;
+
+constexpr int kPlacements = 2000;
+
+// 24 vertices and 12 triangles, a cube's counts.
+std::string cubeSizedMesh()
+{
+    MeshRecord record;
+    record.vertexCount = 24;
+    record.indices.clear();
+    for (std::uint16_t i = 0; i < 36; ++i)
+        record.indices.push_back(std::uint16_t((i * 7) % 24));
+    return meshStream(2, {record});
+}
+
+class GLCallsSwitchedOff
+{
+public:
+    GLCallsSwitchedOff() { GLES2Dispatch::setGLOff(true); }
+    ~GLCallsSwitchedOff() { GLES2Dispatch::setGLOff(false); }
+    GLCallsSwitchedOff(const GLCallsSwitchedOff&) = delete;
+    GLCallsSwitchedOff& operator=(const GLCallsSwitchedOff&) = delete;
+};
+
+struct MergedBench
+{
+    std::unique_ptr<Bench::EngineShaderFolder> shaders;
+    SceneManager* manager = nullptr;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<MergeModelEntity> merged;
+    Mesh* mesh = nullptr;
+    std::vector<SceneNode*> nodes;
+    std::vector<std::unique_ptr<ModelEntity>> alone;
+
+    bool make()
+    {
+        if (Bench::headlessRenderer() == nullptr)
+            return false;
+        Singleton<Root>::create();
+        shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "bench-merged-entity");
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bench-merged-entity";
+        std::filesystem::create_directories(folder / "mesh");
+        std::ofstream(folder / "mesh" / "cube.mesh", std::ios::binary) << cubeSizedMesh();
+        std::filesystem::copy_file(PELORIN_RENDER_QUEUES, folder / "RenderQueueDefine.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Singleton<MeshManager>::create();
+        manager = Singleton<SceneManager>::create();
+        if (!manager->initialize())
+            return false;
+        ActorManager* actors = Singleton<ActorManager>::create();
+        ActorManager::connectRenderSettings(Root::Instance()->getRenderSettings());
+        actors->initActorMaterials();
+        actors->initRenderQueues();
+        scene = std::make_unique<Scene>("", "bench", 0.0f);
+
+        GameObjectData data;
+        merged = std::make_unique<MergeModelEntity>("cube.mesh", data, scene.get());
+        Matrix4 world = Matrix4::IDENTITY;
+        mesh = MeshManager::Instance()->createMesh("mesh/cube.mesh", false, false, false);
+        if (mesh == nullptr || !mesh->prepare() || !mesh->load())
+            return false;
+        StaticMaterialKey key;
+        key.name = mesh->getMtlName();
+        for (int i = 0; i < kPlacements; ++i)
+        {
+            world.m[12] = float(i % 50) * 3.0f;
+            world.m[14] = float(i / 50) * 3.0f;
+            merged->addModel(world, data);
+            SceneNode* node = manager->getRootSceneNode()->createChild();
+            node->setLocalPosition(Vector3(world.m[12], 0.0f, world.m[14]));
+            nodes.push_back(node);
+            auto entity = std::make_unique<ModelEntity>(node);
+            entity->setMeshes(mesh, nullptr, nullptr);
+            entity->setMaterial(actors->getStaticMaterial(key));
+            entity->createRenderable(false, false, 0, -1);
+            alone.push_back(std::move(entity));
+        }
+        merged->requestPrepare();
+        return merged->getState() == MergeModelEntity::Prepared;
+    }
+
+    ~MergedBench()
+    {
+        alone.clear();
+        merged.reset();
+        scene.reset();
+        if (mesh != nullptr)
+            MeshManager::Instance()->releaseResource(mesh, true);
+        if (manager != nullptr)
+        {
+            for (SceneNode* node : nodes)
+                manager->getRootSceneNode()->destroyChild(node);
+            Singleton<ActorManager>::destroy();
+            Material::clearCurrent();
+            manager->shutdown();
+            Singleton<SceneManager>::destroy();
+            Singleton<CameraManager>::destroy();
+        }
+        Singleton<MeshManager>::destroy();
+        shaders.reset();
+        Singleton<Root>::destroy();
+    }
+
+    void drawMerged()
+    {
+        merged->beginFrame();
+        for (int id = 0; id < kPlacements; ++id)
+            merged->markVisible(id, 0);
+        merged->render();
+    }
+
+    void drawAlone(RenderQueue& queue)
+    {
+        for (const std::unique_ptr<ModelEntity>& entity : alone)
+        {
+            entity->setBrightness(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+            entity->setTextureLevel(0);
+            entity->updateFrame(nullptr, false, false);
+            entity->addToRenderQueue(&queue, 0, false, false);
+        }
+    }
+};
+
+void MergedPlacementsVersusOneEntityEach(benchmark::State& state)
+{
+    MergedBench bench;
+    if (!bench.make())
+        return state.SkipWithError("no EGL display (Mesa's surfaceless platform), or the merged entity did not prepare");
+    RenderQueue* queue = bench.manager->getRenderQueue("Scene_Static");
+    if (queue == nullptr)
+        return state.SkipWithError("no Scene_Static queue");
+    GLCallsSwitchedOff noGL;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, reference{};
+    std::size_t mergedQueued = 0, aloneQueued = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        bench.drawMerged();
+        const auto middle = Clock::now();
+        mergedQueued = queue->getRenderables().size();
+        queue->getRenderables().clear();
+        const auto second = Clock::now();
+        bench.drawAlone(*queue);
+        reference += Clock::now() - second;
+        ours += middle - start;
+        aloneQueued = queue->getRenderables().size();
+        queue->getRenderables().clear();
+    }
+    if (mergedQueued == 0 || aloneQueued != std::size_t(kPlacements))
+        return state.SkipWithError("a side queued nothing");
+    state.counters["merged_draws"] = double(mergedQueued);
+    Bench::setSideBySideCounters(state, ours, reference, 1);
+}
+
+BENCHMARK(MergedPlacementsVersusOneEntityEach);
+}

@@ -1,0 +1,502 @@
+#include "engine/meshbatch/MeshBatchRenderer.h"
+
+#include "engine/debug/CPUTimerScope.h"
+#include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/stream/Buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr std::uint32_t BatchBufferUsage = 6;
+constexpr std::uint32_t BatchIndexSize = 2;
+constexpr std::int32_t AllSlots = 32;
+constexpr std::uint32_t DegenerateCount = 3;
+constexpr float AlphaTestEpsilon = 0.00001f;
+const auto ShadowKind = static_cast<std::int32_t>(BatchType::Shadow);
+
+std::uint32_t vertexBytesOf(const RenderInput& member) { return member.vertexStride * member.vertexCount; }
+std::uint32_t indexBytesOf(const RenderInput& member) { return BatchIndexSize * member.indexCount; }
+
+TextureBatchIndex ownRecord(const RenderInput& member) { return {member.staticBatchId, member.staticBatchName}; }
+
+// A member whose CPU copies are shorter than its counts, or whose layout is not the slot's, cannot
+// be copied into the slot's buffers.
+bool copiable(const RenderInput& member, const TextureSetInfo& slotInfo)
+{
+    return member.vertexStride == std::uint32_t(slotInfo.vertexLayout.stride) && member.indexStride >= BatchIndexSize &&
+           member.getCpuVertexStride() == member.vertexStride && member.getCpuVertexCount() >= member.vertexCount &&
+           member.getCpuIndexStride() == member.indexStride && member.getCpuIndexCount() >= member.indexCount;
+}
+
+// A member that would not fit even into an empty batch input.
+bool fitsEmptyInput(const RenderInput& member)
+{
+    return vertexBytesOf(member) <= BatchInput::VertexBufferBytes - DegenerateCount * member.vertexStride &&
+           indexBytesOf(member) <= BatchInput::IndexBufferBytes - DegenerateCount * BatchIndexSize &&
+           member.vertexCount <= BatchInput::MaxVertices - DegenerateCount;
+}
+
+bool validInput(const TextureSetInfo& slotInfo, std::int32_t index)
+{
+    return index >= 0 && std::size_t(index) < slotInfo.batchInputs.size();
+}
+
+void addResident(TextureSetInfo& slotInfo, RenderInput* member)
+{
+    if (std::find(slotInfo.residentList.begin(), slotInfo.residentList.end(), member) == slotInfo.residentList.end())
+        slotInfo.residentList.push_back(member);
+}
+
+void eraseAll(std::vector<RenderInput*>& list, const RenderInput* member)
+{
+    list.erase(std::remove(list.begin(), list.end(), member), list.end());
+}
+
+void takeBlankedBack(BatchInput& batchInput, const InvisibleInputInfo& region, std::uint32_t vertexBytes)
+{
+    if (!region.blanked)
+        return;
+    const std::uint32_t indices = std::uint32_t(region.indexBytes) / BatchIndexSize;
+    const std::uint32_t vertices = vertexBytes / batchInput.input->vertexStride;
+    batchInput.blankedIndexCount -= std::min(batchInput.blankedIndexCount, indices);
+    batchInput.blankedVertexCount -= std::min(batchInput.blankedVertexCount, vertices);
+}
+}
+
+void TextureSetInfo::releaseBuffers()
+{
+    for (BatchInput& batchInput : batchInputs)
+    {
+        delete batchInput.input;
+        delete batchInput.vertexBuffer;
+        delete batchInput.indexBuffer;
+    }
+    batchInputs.clear();
+    frameList.clear();
+    frameSettled = false;
+}
+
+inline TextureSetInfo* MeshBatchRenderer::slotOf(const RenderInput& input, std::int32_t type, std::int32_t page,
+                                                 std::int32_t& slot)
+{
+    slot = input.getCurrentBatchKind() < 3 ? (input.batchAlphaTestThreshold > AlphaTestEpsilon ? 1 : 0)
+                                           : input.batchLightmapSlot;
+    if (slot < 0 || slot >= SlotCount)
+        return nullptr;
+    PageKind* slots = findPageKind(static_cast<BatchType>(type), page, 0);
+    return slots != nullptr ? &(*slots)[std::size_t(slot)] : nullptr;
+}
+
+template <typename Visit> void MeshBatchRenderer::forEachSelectedSlot(std::int32_t type, std::int32_t slot, Visit visit)
+{
+    if (slot < 0 || slot > AllSlots)
+        return;
+    for (const std::unique_ptr<Page>& page : m_pages[std::size_t(type)])
+    {
+        if (page->empty())
+            continue;
+        PageKind& slots = page->front();
+        const std::int32_t first = slot == AllSlots ? 0 : slot;
+        const std::int32_t last = slot == AllSlots ? SlotCount : slot + 1;
+        for (std::int32_t s = first; s < last; ++s)
+        {
+            if (!visit(slots[std::size_t(s)]))
+                break;
+        }
+    }
+}
+
+bool MeshBatchRenderer::PreRender(std::int32_t type, std::int32_t slot)
+{
+    ZEPH_PROFILE_NAMED("MeshBatchRenderer::PreRender");
+    CPUTimerScope timer("MeshBatchRenderer::PreRender");
+    if (!isEnabled(static_cast<BatchType>(type)))
+        return false;
+    forEachSelectedSlot(type, slot, [](TextureSetInfo& slotInfo) {
+        slotInfo.frameList.clear();
+        slotInfo.frameNeedsPlacing = false;
+        return true;
+    });
+    return true;
+}
+
+void MeshBatchRenderer::addVisibleInput(RenderInput* input, std::int32_t type, const TextureBatchIndex& record)
+{
+    if (input == nullptr)
+        return;
+    if (type == -1)
+        type = input->getCurrentBatchKind();
+    const std::int32_t page = record.index == -1 ? input->staticBatchId : record.index;
+    std::int32_t slot = 0;
+    TextureSetInfo* slotInfo = type >= 0 && type < KindCount ? slotOf(*input, type, page, slot) : nullptr;
+    if (slotInfo == nullptr)
+        return;
+    slotInfo->frameList.push_back(input);
+    // The coming Render of the kind keeps it resident.
+    input->setBatchQueuedPass(m_renderPass[std::size_t(type)] + 1, type);
+    // Read now, while the member's batch fields are at hand.
+    if (input->getBatchId(type) == -1 || input->isBatchChanged(type))
+        slotInfo->frameNeedsPlacing = true;
+}
+
+bool MeshBatchRenderer::Render(std::int32_t type, std::int32_t slot)
+{
+    ZEPH_PROFILE_NAMED("MeshBatchRenderer::Render");
+    CPUTimerScope timer("MeshBatchRenderer::Render");
+    if (!isEnabled(static_cast<BatchType>(type)))
+        return false;
+    const bool shadow = type == ShadowKind;
+    ++m_renderPass[std::size_t(type)];
+    forEachSelectedSlot(type, slot, [&](TextureSetInfo& slotInfo) {
+        blankRegions(slotInfo, slotInfo.releasedRegions);
+        blankRegions(slotInfo, slotInfo.hiddenRegions);
+        if (slotInfo.bigTexture == nullptr && !shadow)
+            return true;
+        // The same members as last frame, all placed and none changed: nothing to place or forget.
+        if (slotInfo.frameSettled && !slotInfo.frameNeedsPlacing && slotInfo.frameList == slotInfo.settledFrameList)
+            return true;
+        bool allPlaced = true;
+        if (!slotInfo.frameList.empty())
+        {
+            if (slotInfo.batchInputs.empty() && !createRenderInput(slotInfo))
+                return false;
+            allPlaced = placeMembers(slotInfo, type);
+        }
+        // Also with nothing queued: members that all went out of view must stop being drawn.
+        forgetUnqueued(slotInfo, type);
+        slotInfo.frameSettled = allPlaced;
+        slotInfo.settledFrameList = slotInfo.frameList;
+        return true;
+    });
+    CPUTimerScope drawing("begin render");
+    forEachSelectedSlot(type, slot, [&](TextureSetInfo& slotInfo) {
+        if (!slotInfo.batchInputs.empty() && (slotInfo.bigTexture != nullptr || shadow))
+            drawSlot(slotInfo);
+        return true;
+    });
+    return true;
+}
+
+bool MeshBatchRenderer::placeMembers(TextureSetInfo& slotInfo, std::int32_t type)
+{
+    bool allPlaced = true;
+    for (RenderInput* member : slotInfo.frameList)
+    {
+        if (!placeMember(slotInfo, *member, type))
+            return false;
+        allPlaced = allPlaced && member->getBatchId(type) != -1;
+    }
+    return allPlaced;
+}
+
+bool MeshBatchRenderer::placeMember(TextureSetInfo& slotInfo, RenderInput& member, std::int32_t type)
+{
+    const std::int32_t placed = member.getBatchId(type);
+    if (placed != -1 && validInput(slotInfo, placed))
+    {
+        if (member.isBatchChanged(type))
+        {
+            upload(*slotInfo.batchInputs[std::size_t(placed)].vertexBuffer, member.getBatchVertexOffset(type),
+                   vertexBytesOf(member), member.getCpuVertices());
+            member.setBatchChanged(false, type);
+        }
+        return true;
+    }
+    const std::uint32_t vertexBytes = vertexBytesOf(member);
+    const std::uint32_t indexBytes = indexBytesOf(member);
+    if (!copiable(member, slotInfo) || !fitsEmptyInput(member))
+        return true;
+
+    InvisibleInputInfo key;
+    key.vertexBytes = std::int32_t(vertexBytes);
+    key.serialNumber = member.serialNumber;
+    for (auto it = slotInfo.hiddenRegions.lower_bound(key);
+         it != slotInfo.hiddenRegions.end() && it->vertexBytes == key.vertexBytes && it->serialNumber == key.serialNumber;
+         ++it)
+    {
+        if (std::uint32_t(it->indexBytes) != indexBytes || !validInput(slotInfo, it->batchInputIndex))
+            continue;
+        const InvisibleInputInfo region = *it;
+        slotInfo.hiddenRegions.erase(it);
+        BatchInput& batchInput = slotInfo.batchInputs[std::size_t(region.batchInputIndex)];
+        member.setBatchPlacement(region.batchInputIndex, std::uint32_t(region.vertexOffset),
+                                 std::uint32_t(region.indexOffset), type);
+        writeIndices(batchInput, member, std::uint32_t(region.indexBytes), region.vertexOffset, region.indexOffset);
+        takeBlankedBack(batchInput, region, vertexBytes);
+        addResident(slotInfo, &member);
+        return true;
+    }
+
+    key.serialNumber = 0;
+    for (auto it = slotInfo.releasedRegions.lower_bound(key); it != slotInfo.releasedRegions.end(); ++it)
+    {
+        if (std::uint32_t(it->indexBytes) < indexBytes || !validInput(slotInfo, it->batchInputIndex))
+            continue;
+        const InvisibleInputInfo region = *it;
+        slotInfo.releasedRegions.erase(it);
+        BatchInput& batchInput = slotInfo.batchInputs[std::size_t(region.batchInputIndex)];
+        member.setBatchPlacement(region.batchInputIndex, std::uint32_t(region.vertexOffset),
+                                 std::uint32_t(region.indexOffset), type);
+        writeIndices(batchInput, member, std::uint32_t(region.indexBytes), region.vertexOffset, region.indexOffset);
+        upload(*batchInput.vertexBuffer, std::uint32_t(region.vertexOffset), vertexBytes, member.getCpuVertices());
+        takeBlankedBack(batchInput, region, vertexBytes);
+        addResident(slotInfo, &member);
+        return true;
+    }
+
+    for (;;)
+    {
+        const std::size_t last = slotInfo.batchInputs.size() - 1;
+        BatchInput& batchInput = slotInfo.batchInputs[last];
+        if (vertexBytes <= BatchInput::VertexBufferBytes - batchInput.usedVertexBytes &&
+            indexBytes <= BatchInput::IndexBufferBytes - batchInput.usedIndexBytes &&
+            batchInput.input->vertexCount + member.vertexCount <= BatchInput::MaxVertices)
+        {
+            const std::uint32_t vertexOffset = batchInput.usedVertexBytes;
+            member.setBatchPlacement(std::int32_t(last), vertexOffset, batchInput.usedIndexBytes, type);
+            writeIndices(batchInput, member, indexBytes, -1, -1);
+            upload(*batchInput.vertexBuffer, vertexOffset, vertexBytes, member.getCpuVertices());
+            batchInput.usedVertexBytes += vertexBytes;
+            batchInput.input->vertexCount += member.vertexCount;
+            batchInput.input->indexCount += member.indexCount;
+            addResident(slotInfo, &member);
+            return true;
+        }
+        if (!createRenderInput(slotInfo))
+            return false;
+    }
+}
+
+void MeshBatchRenderer::forgetUnqueued(TextureSetInfo& slotInfo, std::int32_t type)
+{
+    const TextureBatchIndex shadowRecord{0, String()};
+    auto kept = slotInfo.residentList.begin();
+    for (RenderInput* resident : slotInfo.residentList)
+    {
+        if (resident->getBatchQueuedPass(type) == m_renderPass[std::size_t(type)])
+        {
+            *kept++ = resident;
+            continue;
+        }
+        releaseInput(resident, false, false, type, type == ShadowKind ? shadowRecord : ownRecord(*resident));
+    }
+    slotInfo.residentList.erase(kept, slotInfo.residentList.end());
+}
+
+void MeshBatchRenderer::drawSlot(TextureSetInfo& slotInfo)
+{
+    Renderer* renderer = Renderer::current();
+    if (renderer == nullptr || !slotInfo.batchMaterial || !slotInfo.batchMaterial->active())
+        return;
+    for (BatchInput& batchInput : slotInfo.batchInputs)
+        renderer->render(batchInput.input, true, false);
+}
+
+bool MeshBatchRenderer::upload(GPUBuffer& buffer, std::uint32_t offset, std::uint32_t bytes, const void* data)
+{
+    m_nUploadedBytes += bytes;
+    return buffer.updateSubData(offset, bytes, data);
+}
+
+bool MeshBatchRenderer::createRenderInput(TextureSetInfo& slotInfo)
+{
+    ZEPH_PROFILE_NAMED("MeshBatchRenderer::createRenderInput");
+    const auto stride = std::uint32_t(slotInfo.vertexLayout.stride);
+    Renderer* renderer = Renderer::current();
+    if (stride == 0 || renderer == nullptr)
+        return false;
+    BatchInput batchInput;
+    batchInput.vertexBuffer = renderer->createVertexBuffer(BatchBufferUsage, Buffer(BatchInput::VertexBufferBytes));
+    batchInput.indexBuffer = renderer->createIndexBuffer(BatchBufferUsage, Buffer(BatchInput::IndexBufferBytes));
+    ShaderProgram* program = slotInfo.batchMaterial ? slotInfo.batchMaterial->getShaderProgram() : nullptr;
+    batchInput.input = renderer->createRenderInput(slotInfo.vertexLayout.elements, program);
+    if (batchInput.vertexBuffer == nullptr || batchInput.indexBuffer == nullptr || batchInput.input == nullptr)
+    {
+        ZEPH_LOG_ERROR("MeshBatchRenderer::createRenderInput: the renderer made no batch buffers");
+        delete batchInput.input;
+        delete batchInput.vertexBuffer;
+        delete batchInput.indexBuffer;
+        return false;
+    }
+    batchInput.input->setBuffers(batchInput.vertexBuffer, stride, batchInput.indexBuffer, BatchIndexSize);
+    // The degenerate first triangle: every blanked index points at it.
+    const std::vector<std::uint8_t> zeros(DegenerateCount * std::max(stride, BatchIndexSize), 0);
+    upload(*batchInput.indexBuffer, 0, DegenerateCount * BatchIndexSize, zeros.data());
+    upload(*batchInput.vertexBuffer, 0, DegenerateCount * stride, zeros.data());
+    batchInput.usedIndexBytes = DegenerateCount * BatchIndexSize;
+    batchInput.usedVertexBytes = DegenerateCount * stride;
+    batchInput.input->vertexCount = DegenerateCount;
+    batchInput.input->indexCount = DegenerateCount;
+    slotInfo.batchInputs.push_back(batchInput);
+    return true;
+}
+
+void MeshBatchRenderer::writeIndices(BatchInput& batchInput, const RenderInput& member, std::uint32_t bytes,
+                                     std::int32_t vertexOffset, std::int32_t indexOffset)
+{
+    const bool append = vertexOffset == -1 && indexOffset == -1;
+    if (append)
+    {
+        vertexOffset = std::int32_t(batchInput.usedVertexBytes);
+        indexOffset = std::int32_t(batchInput.usedIndexBytes);
+    }
+    const std::uint32_t base = std::uint32_t(vertexOffset) / batchInput.input->vertexStride;
+    std::vector<std::uint16_t> indices(bytes / BatchIndexSize, 0);
+    const std::uint8_t* source = member.getCpuIndices();
+    const std::size_t count = std::min<std::size_t>(member.indexCount, indices.size());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        std::uint16_t value = 0;
+        std::memcpy(&value, source + i * member.indexStride, sizeof(value));
+        indices[i] = std::uint16_t(base + value);
+    }
+    upload(*batchInput.indexBuffer, std::uint32_t(indexOffset), bytes, indices.data());
+    if (append)
+        batchInput.usedIndexBytes += bytes;
+}
+
+void MeshBatchRenderer::blankRegions(TextureSetInfo& slotInfo, InvisibleInputSet& regions)
+{
+    std::vector<InvisibleInputInfo> blanked;
+    for (auto it = regions.begin(); it != regions.end();)
+    {
+        if (it->blanked || !validInput(slotInfo, it->batchInputIndex))
+        {
+            ++it;
+            continue;
+        }
+        BatchInput& batchInput = slotInfo.batchInputs[std::size_t(it->batchInputIndex)];
+        const std::vector<std::uint8_t> zeros(std::size_t(it->indexBytes), 0);
+        upload(*batchInput.indexBuffer, std::uint32_t(it->indexOffset), std::uint32_t(it->indexBytes), zeros.data());
+        batchInput.blankedIndexCount += std::uint32_t(it->indexBytes) / BatchIndexSize;
+        batchInput.blankedVertexCount += std::uint32_t(it->vertexBytes) / batchInput.input->vertexStride;
+        blanked.push_back(*it);
+        blanked.back().blanked = true;
+        it = regions.erase(it);
+    }
+    for (InvisibleInputInfo& region : blanked)
+        regions.insert(std::move(region));
+}
+
+bool MeshBatchRenderer::releaseInput(RenderInput* input, bool released, bool removeFromResident, std::int32_t type,
+                                     const TextureBatchIndex& record)
+{
+    if (input == nullptr)
+        return false;
+    if (type == -1)
+        type = input->getCurrentBatchKind();
+    const TextureBatchIndex& resolved = record.index == -1 ? ownRecord(*input) : record;
+    if (type < 0 || type >= StorageKinds || input->getBatchId(type) == -1 || resolved.index == -1)
+        return false;
+    std::int32_t slot = 0;
+    TextureSetInfo* slotInfo = slotOf(*input, type, resolved.index, slot);
+    if (slotInfo == nullptr)
+        return false;
+    InvisibleInputInfo region;
+    region.owner = released ? nullptr : input;
+    region.serialNumber = input->serialNumber;
+    region.batchKind = type;
+    region.page = resolved.index;
+    region.textureName = resolved.name;
+    region.slot = slot;
+    region.vertexCount = std::int32_t(input->vertexCount);
+    region.indexCount = std::int32_t(input->indexCount);
+    region.vertexBytes = std::int32_t(vertexBytesOf(*input));
+    region.indexBytes = std::int32_t(indexBytesOf(*input));
+    region.batchInputIndex = input->getBatchId(type);
+    region.vertexOffset = std::int32_t(input->getBatchVertexOffset(type));
+    region.indexOffset = std::int32_t(input->getBatchIndexOffset(type));
+    region.released = released;
+    region.ownerName = input->name;
+    (released ? slotInfo->releasedRegions : slotInfo->hiddenRegions).insert(std::move(region));
+    input->setBatchPlacement(-1, 0, 0, type);
+    slotInfo->frameSettled = false;
+    if (removeFromResident)
+        eraseAll(slotInfo->residentList, input);
+    return true;
+}
+
+bool MeshBatchRenderer::removeFromBatch(RenderInput* input)
+{
+    if (input == nullptr)
+        return false;
+    bool recorded = false;
+    const std::pair<std::int32_t, TextureBatchIndex> kinds[] = {{ShadowKind, {0, String()}},
+                                                                {input->getCurrentBatchKind(), ownRecord(*input)}};
+    for (const auto& [type, record] : kinds)
+    {
+        if (type < 0 || type >= StorageKinds || record.index == -1)
+            continue;
+        recorded = releaseInput(input, true, true, type, record) || recorded;
+        std::int32_t slot = 0;
+        TextureSetInfo* slotInfo = slotOf(*input, type, record.index, slot);
+        if (slotInfo == nullptr)
+            continue;
+        // Its hidden region goes to the released ones, where any member can take it.
+        for (auto it = slotInfo->hiddenRegions.begin(); it != slotInfo->hiddenRegions.end();)
+        {
+            if (it->serialNumber != input->serialNumber)
+            {
+                ++it;
+                continue;
+            }
+            InvisibleInputInfo region = *it;
+            it = slotInfo->hiddenRegions.erase(it);
+            region.owner = nullptr;
+            region.released = true;
+            slotInfo->releasedRegions.insert(std::move(region));
+            recorded = true;
+        }
+        // The lists must not outlive the member.
+        eraseAll(slotInfo->frameList, input);
+        eraseAll(slotInfo->residentList, input);
+        slotInfo->frameSettled = false;
+    }
+    return recorded;
+}
+
+void MeshBatchRenderer::forgetPlacements(TextureSetInfo& slotInfo, std::int32_t type)
+{
+    for (RenderInput* resident : slotInfo.residentList)
+        resident->setBatchPlacement(-1, 0, 0, type);
+    slotInfo.residentList.clear();
+    slotInfo.frameList.clear();
+    slotInfo.frameSettled = false;
+    slotInfo.releasedRegions.clear();
+    slotInfo.hiddenRegions.clear();
+}
+
+bool MeshBatchRenderer::clearBatchBuffers(std::int32_t type)
+{
+    if (type < 0 || type >= StorageKinds)
+        return true;
+    for (const std::unique_ptr<Page>& page : m_pages[std::size_t(type)])
+    {
+        for (PageKind& slots : *page)
+        {
+            for (TextureSetInfo& slotInfo : slots)
+            {
+                // The placements name batch inputs that are deleted here.
+                forgetPlacements(slotInfo, type);
+                slotInfo.releaseBuffers();
+            }
+        }
+    }
+    return true;
+}
+
+void MeshBatchRenderer::clearAllBatchBuffers()
+{
+    for (std::int32_t type = 0; type < KindCount; ++type)
+        clearBatchBuffers(type);
+}
+}

@@ -1,0 +1,42 @@
+#include "engine/meshbatch/MeshBatchRenderer.h"
+
+#include "engine/render/BatchMemberHooks.h"
+#include "engine/rendercore/BatchRendererHooks.h"
+#include "engine/rendercore/Renderable.h"
+#include "engine/scenerender/ShadowMap.h"
+
+namespace ZEPH
+{
+void MeshBatchRenderer::installDrawHooks()
+{
+    BatchRendererHooks::staticPreRender = [this](std::int32_t type, std::int32_t slot) { PreRender(type, slot); };
+    BatchRendererHooks::staticRender = [this](std::int32_t type, std::int32_t slot) { Render(type, slot); };
+    BatchRendererHooks::staticBatchEntry = [this](RenderInput* input) {
+        addVisibleInput(input, -1, TextureBatchIndex{-1, String()});
+    };
+    ShadowMap::Hooks& shadow = ShadowMap::hooks();
+    shadow.inMeshBatch = [](const Renderable* renderable) {
+        return renderable->renderInput != nullptr && renderable->renderInput->staticBatchId != -1;
+    };
+    shadow.meshBatchAdd = [this](Renderable* renderable) {
+        addVisibleInput(renderable->renderInput, static_cast<std::int32_t>(BatchType::Shadow),
+                        TextureBatchIndex{0, String()});
+    };
+    shadow.meshBatchPreRender = [this](std::int32_t type, std::int32_t slot) { PreRender(type, slot); };
+    shadow.meshBatchRender = [this](std::int32_t type, std::int32_t slot) { Render(type, slot); };
+    BatchMemberHooks::removeFromBatch = [this](RenderInput* input) { return removeFromBatch(input); };
+}
+
+void MeshBatchRenderer::removeDrawHooks()
+{
+    BatchRendererHooks::staticPreRender = nullptr;
+    BatchRendererHooks::staticRender = nullptr;
+    BatchRendererHooks::staticBatchEntry = nullptr;
+    ShadowMap::Hooks& shadow = ShadowMap::hooks();
+    shadow.inMeshBatch = nullptr;
+    shadow.meshBatchAdd = nullptr;
+    shadow.meshBatchPreRender = nullptr;
+    shadow.meshBatchRender = nullptr;
+    BatchMemberHooks::removeFromBatch = nullptr;
+}
+}

@@ -1,0 +1,5 @@
+#version 310 es
+#define MESH_SKINNED
+#define MESH_MERGED
+#define MESH_XRAY
+#include "headers/mesh_lit.glsl"

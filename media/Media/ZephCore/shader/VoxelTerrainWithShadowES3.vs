@@ -1,0 +1,4 @@
+#version 310 es
+#define VOXEL_ES3
+#define VOXEL_SHADOW
+#include "headers/voxel_terrain.glsl"
