@@ -338,21 +338,26 @@ void EffectLayer3DGrid::_updateRenderQueue()
     else
         (m_bTinted ? writeSheet<false, true> : writeSheet<false, false>)(sheet, rect.topV, dv, rect.leftU, du,
                                                                          vertices);
-    for (std::uint32_t i = 0; i + 1 < rows; ++i)
+    if (m_nPatternRows != rows || m_nPatternColumns != columns)
     {
-        for (std::uint32_t j = 0; j + 1 < columns; ++j)
+        m_indexPattern.clear();
+        for (std::uint32_t i = 0; i + 1 < rows; ++i)
         {
-            const auto top = static_cast<std::uint16_t>(first + i * columns + j);
-            const auto below = static_cast<std::uint16_t>(top + columns);
-            indices[0] = top;
-            indices[1] = below;
-            indices[2] = static_cast<std::uint16_t>(top + 1);
-            indices[3] = below;
-            indices[4] = static_cast<std::uint16_t>(below + 1);
-            indices[5] = static_cast<std::uint16_t>(top + 1);
-            indices += 6;
+            for (std::uint32_t j = 0; j + 1 < columns; ++j)
+            {
+                const auto top = static_cast<std::uint16_t>(i * columns + j);
+                const auto below = static_cast<std::uint16_t>(top + columns);
+                m_indexPattern.insert(m_indexPattern.end(), {top, below, static_cast<std::uint16_t>(top + 1), below,
+                                                             static_cast<std::uint16_t>(below + 1),
+                                                             static_cast<std::uint16_t>(top + 1)});
+            }
         }
+        m_nPatternRows = rows;
+        m_nPatternColumns = columns;
     }
+    const std::uint16_t* pattern = m_indexPattern.data();
+    for (std::uint32_t k = 0; k < indexCount; ++k)
+        indices[k] = static_cast<std::uint16_t>(first + pattern[k]);
 }
 
 void EffectLayer3DGrid::mergeBoundingBox(Box& box)

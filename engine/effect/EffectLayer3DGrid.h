@@ -75,5 +75,10 @@ private:
     bool m_bTinted = false;
     std::vector<Vector3> m_points;
     std::vector<Color> m_colours;
+    // The sheet's indices from vertex 0, for the counts they were made for: a frame only adds
+    // its first vertex.
+    std::vector<std::uint16_t> m_indexPattern;
+    std::uint32_t m_nPatternRows = 0;
+    std::uint32_t m_nPatternColumns = 0;
 };
 }
