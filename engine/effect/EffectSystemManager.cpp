@@ -20,6 +20,9 @@
 #include "engine/effect/EffectLayer2DBillBoard.h"
 #include "engine/effect/EffectLayer3DBillBoard.h"
 #include "engine/effect/EffectLayerSpriteAnimation.h"
+#include "engine/effect/EffectLayerColumn.h"
+#include "engine/effect/EffectLayerParaboloidal.h"
+#include "engine/effect/EffectLayer2DGrid.h"
 #include "engine/effect/EffectParticleEmitters.h"
 #include "engine/effect/EffectManualRender.h"
 #include "engine/effect/EffectRenderResources.h"
@@ -54,10 +57,12 @@ EffectLayer* makeLayer()
     return new Kind();
 }
 constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
-    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, nullptr, nullptr, nullptr,
+    nullptr, &makeLayer<EffectLayer2DBillBoard>, &makeLayer<EffectLayer3DBillBoard>, nullptr,
+    &makeLayer<EffectLayerColumn>, &makeLayer<EffectLayerParaboloidal>,
     &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
     &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
-    &makeLayer<EffectLayerParticlesCurve>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &makeLayer<EffectLayerParticlesCurve>, nullptr, nullptr, nullptr,
+    &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, nullptr,
     &makeLayer<EffectLayerSpriteAnimation>, nullptr,
 };
 template <typename Kind>

@@ -28,6 +28,14 @@ Kinds and their fields (defaults shown):
   1  2D billboard:     {"width": 1, "height": 1, "centre_width": 0.5, "centre_height": 0.5,
                         "offset_viewport": 0, "perpendicular": false}
   2  3D billboard:     {"width": 1, "height": 1, "centre_width": 0.5, "centre_height": 0.5}
+  4  column:          {"segment": 12, "radius_bottom": 1, "radius_top": 1, "height": 1,
+                        "no_scale_width": false, "no_scale_height": false, "keep_center": false,
+                        "tex_clamp": false}
+  5  paraboloid:      {"param": 1, "height": 1, "uv_mode": 0 (from 0x10007 on)}
+  14, 15 2D and 3D grid: {"rows": 4, "columns": 4, "interval": 0.3, "off_viewport": 0,
+                        "points": rows x columns [x, y, z] row-major (the regular grid of the
+                        interval when missing), "colours": as many [r, g, b, a] (white when
+                        missing)}
   17 sprite animation: {"useg": 4, "vseg": 4, "width": 1, "height": 1, "speed": 50,
                         "toward_camera": false (from 0x10001 on)}
   6 to 10 particles (point, cube, sphere, cylinder, curve):
@@ -94,6 +102,39 @@ def write_sprite_animation(out, kind, version):
         out.u8(kind.get("toward_camera", False))
 
 
+def write_column(out, kind, version):
+    out.i32(kind.get("segment", 12))
+    out.f32(kind.get("radius_bottom", 1))
+    out.f32(kind.get("radius_top", 1))
+    out.f32(kind.get("height", 1))
+    for key in ("no_scale_width", "no_scale_height", "keep_center", "tex_clamp"):
+        out.u8(kind.get(key, False))
+
+
+VERSION_WITH_UV_MODE = 0x10007
+
+
+def write_paraboloid(out, kind, version):
+    out.f32(kind.get("param", 1))
+    out.f32(kind.get("height", 1))
+    if version >= VERSION_WITH_UV_MODE:
+        out.i32(kind.get("uv_mode", 0))
+
+
+def write_grid(out, kind, version):
+    rows, columns, d = kind.get("rows", 4), kind.get("columns", 4), kind.get("interval", 0.3)
+    out.u32(rows)
+    out.u32(columns)
+    out.f32(d)
+    out.f32(kind.get("off_viewport", 0))
+    regular = [[j * d - (columns - 1) * d / 2, (rows - 1) * d / 2 - i * d, 0]
+               for i in range(rows) for j in range(columns)]
+    for point in kind.get("points", regular):
+        out.floats(point, 3)
+    for colour in kind.get("colours", [[1, 1, 1, 1]] * (rows * columns)):
+        out.floats(colour, 4)
+
+
 # The particle block after the controller set, in file order: (key, format, default).
 PARTICLE_FIELDS = [
     ("quota", "i", -1), ("3dbillboard", "b", False), ("prependicular", "b", False), ("3dtrans", "b", False),
@@ -129,11 +170,15 @@ def write_area_particles(out, kind, version):
 KIND_WRITERS = {
     1: write_2d_billboard,
     2: write_3d_billboard,
+    4: write_column,
+    5: write_paraboloid,
     6: write_particles,
     7: write_area_particles,
     8: write_area_particles,
     9: write_area_particles,
     10: write_particles,
+    14: write_grid,
+    15: write_grid,
     17: write_sprite_animation,
 }
 VERSION_WITH_HIGHER_TERMS = 0x10009

@@ -6,6 +6,7 @@
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectParticleControllerSet.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/math/Box.h"
 
 #include "fuzz/support/TwoTexts.h"
 
@@ -81,6 +82,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         particles->restart();
         particles->update(33);
         particles->update(33);
+    }
+
+    // Each mesh kind (column, paraboloid, 2D and 3D grid) with the value, prepared, played and
+    // bounded, then the value again on the prepared layer and a copy of it.
+    for (std::uint32_t code : {4u, 5u, 14u, 15u})
+    {
+        std::unique_ptr<ZEPH::EffectLayer> mesh(ZEPH::EffectSystemManager::createLayer(code));
+        exercise(*mesh, name, value);
+        mesh->addKeyFrame(new ZEPH::EffectKeyFrame());
+        mesh->prepare();
+        mesh->restart();
+        mesh->update(33);
+        exercise(*mesh, name, value);
+        ZEPH::Box box;
+        mesh->mergeBoundingBox(box);
+        std::unique_ptr<ZEPH::EffectLayer> copy(ZEPH::EffectSystemManager::cloneLayer(mesh.get()));
+        copy->prepare();
+        copy->mergeBoundingBox(box);
     }
     return 0;
 }

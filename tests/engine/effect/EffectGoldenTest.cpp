@@ -213,3 +213,44 @@ TEST_F(EffectGoldenTest, TwoSeededEmittersOneWithAUVAnimationAt500Milliseconds)
     expectGolden("two emitters at 500 ms");
 }
 }
+
+namespace ZEPH
+{
+TEST_F(EffectGoldenTest, AColumnAParaboloidAndAGridSeenFromAbove)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EffectBytes grid;
+    grid.u32(4).u32(4).f32(4).f32(0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            grid.floats({static_cast<float>(j) * 4.0f - 6.0f, 6.0f - static_cast<float>(i) * 4.0f, 0.0f});
+    for (int i = 0; i < 16; ++i)
+        grid.floats({1, 1, 1, 1});
+    const std::string paraboloid = EffectBytes().floats({8, 8}).i32(0).str();
+    const std::string column = EffectBytes().i32(12).floats({6, 6, 16}).u8(0).u8(0).u8(0).u8(0).str();
+    EffectSystem& effect = play(effectFile({{15, grid.str()}, {5, paraboloid}, {4, column}}, false));
+    effect.update(16);
+    // Lying flat under the camera (local +Y toward screen up), and the column's axis along +X.
+    const Quaternion flat(0.70710677f, -0.70710677f, 0.0f, 0.0f);
+    const Quaternion alongX(0.70710677f, 0.0f, 0.0f, -0.70710677f);
+    const struct
+    {
+        Vector3 position;
+        Quaternion orientation;
+        Color colour;
+    } placed[3] = {{{-24.0f, 0.0f, 0.0f}, flat, {1.0f, 0.5f, 0.25f, 0.5f}},
+                   {{-4.0f, 0.0f, 0.0f}, flat, {0.25f, 1.0f, 0.5f, 0.75f}},
+                   {{10.0f, 0.0f, 0.0f}, alongX, {0.5f, 0.25f, 1.0f, 0.5f}}};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EffectLayer& layer = *effect.getLayers().at(i);
+        layer.m_vPosition = placed[i].position;
+        layer.m_qOrientation = placed[i].orientation;
+        layer.m_colour = placed[i].colour;
+    }
+    effect.updateRenderQueue();
+    clearTarget();
+    m_pScene->getRenderQueue("Effect")->renderQueue(false);
+    expectGolden("column, paraboloid and grid");
+}
+}

@@ -11,6 +11,7 @@ centre meets a texel centre. Case file, one record a line:
   case <label>
   rgb <hex bytes of the target, bottom row first>
 """
+import math
 import os
 import struct
 import sys
@@ -134,6 +135,43 @@ def particles_case(alpha):
     return target
 
 
+def mesh_layers_case():
+    """Seen from above: a 4 x 4 grid 4 apart lying flat at (-24, 0, 0), a paraboloid of p = H = 8
+    opening toward the camera at (-4, 0, 0) (its rim a 16-gon of radius 8), and a 12-segment
+    column of radius 6 and height 16 lying along +X from (10, 0, 0), whose near and far walls
+    both cover it; all over blank.png with colours of their own."""
+    target = Target()
+
+    def blend(test, colour, times=1):
+        rgb = [channel_byte(c) / 255 for c in colour[:3]]
+        a = channel_byte(colour[3]) / 255
+        for row in range(HEIGHT):
+            z = 24 - row - 0.5
+            for col in range(WIDTH):
+                x = col - 32 + 0.5
+                if test(x, z):
+                    for _ in range(times):
+                        dst = target.pixels[row][col]
+                        target.pixels[row][col] = [rgb[i] * a + dst[i] * (1 - a) for i in range(3)]
+
+    blend(lambda x, z: -30 < x < -18 and -6 < z < 6, (1.0, 0.5, 0.25, 0.5))
+    rim = [(-4 - 8 * math.sin(k * 0.3926991), -8 * math.cos(k * 0.3926991)) for k in range(16)]
+
+    def inside_rim(x, z):
+        for k in range(16):
+            (ax, az), (bx, bz) = rim[k], rim[(k + 1) % 16]
+            if (bx - ax) * (z - az) - (bz - az) * (x - ax) > 0:
+                return False
+        return True
+
+    side = lambda x, z: all((bx - ax) * (z - az) - (bz - az) * (x - ax) <= 0
+                            for (ax, az), (bx, bz) in zip(rim, rim[1:] + rim[:1]))
+    assert side(-4, 0), "the rim runs clockwise on the screen"
+    blend(inside_rim, (0.25, 1.0, 0.5, 0.75))
+    blend(lambda x, z: 10 < x < 26 and -6 < z < 6, (0.5, 0.25, 1.0, 0.5), times=2)
+    return target
+
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
@@ -143,6 +181,7 @@ def main(argv):
     for time in (0, 130, 275):
         cases.append(("billboard and sprite at %d ms" % time, billboard_and_sprite_case(alpha, time)))
     cases.append(("two emitters at 500 ms", particles_case(alpha)))
+    cases.append(("column, paraboloid and grid", mesh_layers_case()))
     with open(argv[2], "w", encoding="utf-8") as out:
         for label, target in cases:
             out.write("case %s\nrgb %s\n" % (label, target.hex()))

@@ -1,7 +1,10 @@
 #pragma once
 // Effect quads: Effect draws the texture times the vertex colour with the alpha times the first
-// component of "alpha"; EFFECT_LOCAL_SCALE (EffectLocalScale) moves each vertex by inTexCoord1
-// in clip units times w, an extent that keeps its screen size; EFFECT_SKY (EffectSky,
+// component of "alpha"; EFFECT_LOCAL_SCALE (EffectLocalScale) takes inTexCoord1 as the vertex's
+// texture scale pair: the column writes its bottom ring's coordinates times the ratio of its
+// radii, and dividing by the interpolated pair maps a cone's texture without the seam of an
+// affine trapezoid (EffectSkyLocalScale still moves each vertex by the pair in clip units times
+// w); EFFECT_SKY (EffectSky,
 // EffectSkyLocalScale) maps the texture over the screen, uv = fragment position times
 // densityAndOffset.xy plus densityAndOffset.zw, times the vertex colour.
 [VS]
@@ -13,6 +16,9 @@ precision highp float;
 EFFECT_VARYING vec4 vColor;
 #ifndef EFFECT_SKY
 EFFECT_VARYING vec2 vUV;
+#endif
+#if defined(EFFECT_LOCAL_SCALE) && !defined(EFFECT_SKY)
+EFFECT_VARYING vec2 vUVScale;
 #endif
 [VS]
 uniform mat4 matWVP;
@@ -32,7 +38,9 @@ void main()
     vUV = inTexCoord;
 #endif
     gl_Position = matWVP * vec4(inPosition, 1.0);
-#ifdef EFFECT_LOCAL_SCALE
+#if defined(EFFECT_LOCAL_SCALE) && !defined(EFFECT_SKY)
+    vUVScale = inTexCoord1;
+#elif defined(EFFECT_LOCAL_SCALE)
     gl_Position.xy += inTexCoord1 * gl_Position.w;
 #endif
 }
@@ -49,6 +57,8 @@ void main()
 {
 #ifdef EFFECT_SKY
     fragColor = texture(texSampler, gl_FragCoord.xy * densityAndOffset.xy + densityAndOffset.zw) * vColor;
+#elif defined(EFFECT_LOCAL_SCALE)
+    fragColor = texture(texSampler, vUV / vUVScale) * vColor;
 #else
     fragColor = texture(texSampler, vUV) * vColor;
 #endif
