@@ -1,6 +1,6 @@
 #include "engine/enginescene/GrassRenderer.h"
 
-#include "engine/enginescene/CameraFrustum.h"
+#include "engine/scene/CameraFrustum.h"
 #include "engine/enginescene/Scene.h"
 #include "engine/enginescene/SceneDrawStates.h"
 #include "engine/image/PixelFormat.h"

@@ -17,6 +17,7 @@
 #include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrainrender/TerrainRenderSet.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/StreamThread.h"
@@ -181,6 +182,7 @@ void Scene::DestroyScene()
     m_unzoned.clear();
     m_collected.clear();
     destroyMergedEntities();
+    m_pTerrainRenderSet.reset();
     delete m_pTerrain;
     m_pTerrain = nullptr;
     for (Zoom* zone : m_zones)

@@ -28,6 +28,7 @@ class MergeModelEntity;
 class Navigation;
 class SceneImageRender;
 class Terrain;
+class TerrainRenderSet;
 class Texture;
 class Zoom;
 struct Matrix4;
@@ -142,6 +143,7 @@ public:
     void startTerrainLoaderThread();
     void stopTerrainLoaderThread();
     void setTerrainRendering(bool on) { m_bTerrainRendering = on; }
+    TerrainRenderSet* getTerrainRenderSet() const { return m_pTerrainRenderSet.get(); }
     bool getGrassFlag() const { return m_nGrassFlag != 0; }
     const String& getGrassTextureName() const { return m_strGrassTextureName; }
     std::uint8_t getGrassUCount() const { return m_nGrassUCount; }
@@ -217,6 +219,8 @@ private:
     std::uint8_t m_nGrassVCount = 1;
     float m_grassUVScale[3] = {1.0f, 1.0f, 0.0f};
     Terrain* m_pTerrain = nullptr;
+    // What draws the terrain; made with it and gone with it.
+    std::unique_ptr<TerrainRenderSet> m_pTerrainRenderSet;
     float m_fCameraNear = 0.1f;
     float m_fCameraFar = 100.0f;
     float m_fCameraFov = 0.7853981f;

@@ -20,6 +20,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrainrender/TerrainRenderSet.h"
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/util/StringUtil.h"
@@ -243,8 +244,11 @@ bool Scene::readTerrain(Node* element)
     }
     settings.zoneSize = truncated(m_fZoneSize);
     settings.heightOffset = m_fHeightOffset;
+    m_pTerrainRenderSet.reset();
     delete m_pTerrain;
     m_pTerrain = createTerrain(settings, child);
+    if (m_pTerrain != nullptr)
+        m_pTerrainRenderSet = std::make_unique<TerrainRenderSet>();
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/debug/RenderInfo.h"
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/enginescene/GameObject.h"
-#include "engine/enginescene/CameraFrustum.h"
 #include "engine/enginescene/GrassBatch.h"
 #include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneCameras.h"
@@ -13,7 +12,10 @@
 #include "engine/model/Mesh.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/CameraFrustum.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrainrender/TerrainRenderSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -318,14 +320,16 @@ void Scene::updateRenderQueue(bool collect, std::int32_t flags)
     frame.order();
     drawFrame(frame, frameTime);
     renderMergedEntities();
-    // The terrain draws here once it exists.
+    if (m_bTerrainRendering && m_pTerrain != nullptr && m_pTerrainRenderSet != nullptr && current != nullptr)
+        m_pTerrainRenderSet->queueForRender(*m_pTerrain, *current);
     m_pSceneImages->render();
 }
 
 void Scene::beginRender()
 {
     ZEPH_PROFILE_SCOPE(SwitchableProfiler::Function, "ZEPH::Scene::beginRender");
-    // The terrain's begin step goes here once it exists.
+    if (m_pTerrainRenderSet != nullptr)
+        m_pTerrainRenderSet->releaseMergedRenderables();
     resetMergedEntities();
     m_pSceneImages->clear();
 }

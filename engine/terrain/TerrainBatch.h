@@ -86,6 +86,16 @@ public:
     std::uint32_t getIndexCount() const { return m_nCurrentIndexCount; }
     // The box of the current build, the main thread's own copy for culling.
     const Box& getBoundingBox() const { return m_currentBox; }
+    bool hasNewData() const { return m_bNewData.load(std::memory_order_acquire); }
+
+    // Drawing: the layer textures with their automatic LOD and the normal maps, loaded once
+    // when the batch is first seen; its distance class (0 near, 1 middle, 2 far).
+    void loadTextures();
+    bool areTexturesLoaded() const { return m_bTexturesLoaded; }
+    std::int32_t getDistanceClass() const { return m_nDistanceClass; }
+    void setDistanceClass(std::int32_t value) { m_nDistanceClass = value; }
+    // Nothing fills it; the renderer draws its unit empty.
+    Texture* getLightMapTexture() const { return m_pLightMapTexture; }
 
 private:
     void countNode(const TerrainBatchNode* node);
@@ -124,5 +134,8 @@ private:
     std::unique_ptr<std::uint16_t[]> m_currentIndices;
     std::uint32_t m_nCurrentIndexCount = 0;
     Box m_currentBox;
+    bool m_bTexturesLoaded = false;
+    std::int32_t m_nDistanceClass = 0;
+    Texture* m_pLightMapTexture = nullptr;
 };
 }

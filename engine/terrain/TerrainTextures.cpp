@@ -12,14 +12,17 @@ namespace
 {
 constexpr std::uint32_t kLayerTextureUsage = 36;
 
-Texture* loadedTexture(const String& name)
+Texture* loadedTexture(const String& name, bool autoLod = false)
 {
     TextureManager* textures = TextureManager::Instance();
     if (textures == nullptr || name.empty())
         return nullptr;
     Texture* texture = textures->createTexture(name, kLayerTextureUsage, Texture::LT_RESOURCE, false, false);
-    if (texture != nullptr)
-        texture->load();
+    if (texture == nullptr)
+        return nullptr;
+    if (autoLod)
+        texture->setAutoLod(true);
+    texture->load();
     return texture;
 }
 
@@ -41,6 +44,21 @@ void TerrainBatch::remakeLayerTextures(std::int32_t layer)
     TextureManager::giveBack(normal);
     texture = loadedTexture(m_layerNames[std::size_t(layer)]);
     normal = loadedTexture(normalMapName(m_layerNames[std::size_t(layer)]));
+}
+
+void TerrainBatch::loadTextures()
+{
+    for (std::int32_t layer = 0; layer < LayerCount; ++layer)
+    {
+        Texture*& texture = m_textures[std::size_t(layer)];
+        Texture*& normal = m_textures[std::size_t(LayerCount + layer)];
+        TextureManager::giveBack(texture);
+        TextureManager::giveBack(normal);
+        texture = loadedTexture(m_layerNames[std::size_t(layer)], true);
+        normal = loadedTexture(normalMapName(m_layerNames[std::size_t(layer)]));
+    }
+    m_nDistanceClass = 0;
+    m_bTexturesLoaded = true;
 }
 
 void TerrainBatch::releaseTextures()

@@ -1,0 +1,167 @@
+#include "engine/terrainrender/TerrainRenderSet.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/rendercore/Material.h"
+#include "engine/rendercore/RenderQueue.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CameraFrustum.h"
+#include "engine/scenerender/SceneManager.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainBatch.h"
+#include "engine/terrainrender/TerrainRenderable.h"
+#include "engine/terrainrender/TerrainVertexLayout.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ZEPH
+{
+namespace
+{
+constexpr const char* kQueueNames[TerrainRenderSet::ClassCount] = {"TerrainGrid_High", "TerrainGrid_Normal",
+                                                                    "TerrainGrid_PureColor"};
+constexpr const char* kCloneNames[TerrainRenderSet::ClassCount] = {"TerrainHigh", "TerrainNormal",
+                                                                    "TerrainPureColor"};
+
+std::int32_t classSlot(std::int32_t distanceClass) { return distanceClass == 0 || distanceClass == 1 ? distanceClass : 2; }
+}
+
+TerrainRenderSet::TerrainRenderSet()
+{
+    if (const SceneManager* scene = SceneManager::Instance())
+        for (std::int32_t i = 0; i < ClassCount; ++i)
+            m_queues[i] = scene->getRenderQueue(kQueueNames[i]);
+    makeMaterials();
+}
+
+TerrainRenderSet::~TerrainRenderSet()
+{
+    for (TerrainRenderable* renderable : m_renderables)
+        delete renderable;
+}
+
+Material* TerrainRenderSet::getBaseMaterial(std::int32_t distanceClass) const
+{
+    return m_materials[classSlot(distanceClass)].get();
+}
+
+RenderQueue* TerrainRenderSet::getQueue(std::int32_t distanceClass) const { return m_queues[classSlot(distanceClass)]; }
+
+std::int32_t TerrainRenderSet::cameraCell(float coordinate, float batchWidth, std::int32_t count)
+{
+    const std::int32_t cell = std::int32_t(coordinate / batchWidth);
+    return std::min(cell, count - 1);
+}
+
+std::int32_t TerrainRenderSet::distanceClass(std::int32_t dr, std::int32_t dc, std::int32_t batchSize, float fogEnd)
+{
+    dr = std::abs(dr);
+    dc = std::abs(dc);
+    if (dr <= 1 && dc <= 1)
+        return 0;
+    return float(batchSize * std::min(dr, dc)) >= fogEnd ? 2 : 1;
+}
+
+void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
+{
+    m_viewProjection = camera.getViewProjectionMatrix();
+    m_cameraPosition = camera.getPosition();
+    if (!terrain.isEnabled())
+        return;
+    const SceneManager* scene = SceneManager::Instance();
+    const float fogEnd = scene != nullptr ? scene->fog().param[1] : 0.0f;
+    const std::int32_t columns = terrain.getColumns();
+    const float batchWidth = float(terrain.getBatchSize()) * terrain.getGridSize();
+    const std::int32_t cameraColumn = cameraCell(m_cameraPosition.x, batchWidth, columns);
+    const std::int32_t cameraRow = cameraCell(m_cameraPosition.z, batchWidth, terrain.getRows());
+    const Frustum frustum = frustumOf(camera);
+    std::int32_t loads = 0;
+    const std::vector<TerrainBatch*>& batches = terrain.getBatches();
+    for (std::size_t index = 0; index < batches.size(); ++index)
+    {
+        TerrainBatch* batch = batches[index];
+        bool drawn = batch->getBoundingBox().isVisible(frustum);
+        if (drawn && !batch->areTexturesLoaded())
+        {
+            drawn = loads < MaxTextureLoadsPerPass;
+            if (drawn)
+            {
+                batch->loadTextures();
+                ++loads;
+            }
+        }
+        if (drawn)
+        {
+            const std::int32_t dr = cameraRow - std::int32_t(index) / columns;
+            const std::int32_t dc = cameraColumn - std::int32_t(index) % columns;
+            batch->setDistanceClass(distanceClass(dr, dc, terrain.getBatchSize(), fogEnd));
+            drawn = batch->getDistanceClass() != 2;
+        }
+        if (drawn)
+            addBatch(batch);
+        else
+            removeBatch(batch);
+    }
+    for (TerrainRenderable* renderable : m_renderables)
+    {
+        if (!renderable->isBuilt())
+            renderable->buildBuffers();
+        renderable->addToRenderQueue();
+    }
+}
+
+void TerrainRenderSet::addBatch(TerrainBatch* batch)
+{
+    const auto holder = std::find_if(m_renderables.begin(), m_renderables.end(),
+                                     [batch](const TerrainRenderable* r) { return r->holds(batch); });
+    if (holder != m_renderables.end())
+    {
+        if (!batch->hasNewData())
+            return;
+        destroy(*holder);
+    }
+    batch->takeGeometry();
+    if (batch->getVertexCount() == 0 || batch->getIndexCount() == 0)
+        return;
+    for (TerrainRenderable* renderable : m_renderables)
+        if (renderable->tryAddBatch(batch))
+            return;
+    const std::int32_t slot = classSlot(batch->getDistanceClass());
+    auto* renderable = new TerrainRenderable(m_queues[slot]);
+    renderable->tryAddBatch(batch);
+    Ref<Material> clone = m_materials[slot]->clone(kCloneNames[slot]);
+    Renderer* renderer = Renderer::current();
+    if (renderer != nullptr && clone)
+        renderable->renderInput = renderer->createRenderInput(terrainVertexLayout(), clone->getShaderProgram());
+    if (clone)
+        setUpClone(*renderable, *clone);
+    m_renderables.push_back(renderable);
+}
+
+void TerrainRenderSet::destroy(TerrainRenderable* renderable)
+{
+    m_renderables.erase(std::find(m_renderables.begin(), m_renderables.end(), renderable));
+    delete renderable;
+}
+
+void TerrainRenderSet::removeBatch(const TerrainBatch* batch)
+{
+    const auto holder = std::find_if(m_renderables.begin(), m_renderables.end(),
+                                     [batch](const TerrainRenderable* r) { return r->holds(batch); });
+    if (holder != m_renderables.end())
+        destroy(*holder);
+}
+
+void TerrainRenderSet::releaseMergedRenderables()
+{
+    std::vector<TerrainRenderable*> kept;
+    for (TerrainRenderable* renderable : m_renderables)
+    {
+        if (renderable->getBatches().size() >= 2)
+            delete renderable;
+        else
+            kept.push_back(renderable);
+    }
+    m_renderables.swap(kept);
+}
+}
