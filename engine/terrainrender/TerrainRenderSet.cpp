@@ -5,6 +5,7 @@
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraFrustum.h"
+#include "engine/scene/SceneState.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainBatch.h"
@@ -69,7 +70,8 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
     if (!terrain.isEnabled())
         return;
     const SceneManager* scene = SceneManager::Instance();
-    const float fogEnd = scene != nullptr ? scene->fog().param[1] : 0.0f;
+    // Without a scene manager, the fog a scene starts with.
+    const float fogEnd = scene != nullptr ? scene->fog().param[1] : SceneState::FogBlock().param[1];
     const std::int32_t columns = terrain.getColumns();
     const float batchWidth = float(terrain.getBatchSize()) * terrain.getGridSize();
     const std::int32_t cameraColumn = cameraCell(m_cameraPosition.x, batchWidth, columns);
