@@ -139,6 +139,8 @@ struct Contract
     std::set<std::string> required;
     // Types of this program that differ from the common ones.
     std::map<std::string, GLenum> types = {};
+    // Sampler units of this program that differ from the common ones.
+    std::map<std::string, GLint> units = {};
 };
 
 std::set<std::string> with(std::set<std::string> names, std::initializer_list<const char*> more)
@@ -319,6 +321,23 @@ std::map<std::string, Contract> contracts()
     const std::set<std::string> image = {"inPosition", "inTexCoord", "inTexCoord1", "matWVP", "cameraPos", "fogParam",
                                          "texSampler"};
     result["Scene_Image"] = {image, image, {{"cameraPos", GL_FLOAT_VEC3}, {"fogParam", GL_FLOAT_VEC4}}};
+    // The height-map terrain: four layers and the light map on units 0 to 4.
+    const std::set<std::string> terrainNormal = {"inPosition", "inColor", "matVP", "texSampler",
+                                                 "texSampler1", "texSampler2", "texSampler3", "UVScale",
+                                                 "ambientColor", "fogParam"};
+    const std::set<std::string> terrainHigh = with(terrainNormal, {"inNormal", "mainLightDir", "mainLightColor"});
+    const std::map<std::string, GLenum> terrainTypes = {{"inNormal", GL_FLOAT_VEC3}, {"UVScale", GL_FLOAT_VEC4},
+                                                        {"ambientColor", GL_FLOAT_VEC4}, {"fogParam", GL_FLOAT_VEC4},
+                                                        {"mainLightDir", GL_FLOAT_VEC3},
+                                                        {"mainLightColor", GL_FLOAT_VEC4}};
+    const std::map<std::string, GLint> terrainUnits = {
+        {"texSampler", 0}, {"texSampler1", 1}, {"texSampler2", 2}, {"texSampler3", 3}, {"LMSampler", 4}};
+    result["TerrainGrid_High"] = {with(terrainHigh, {"LMSampler", "LMParam", "camPos"}), terrainHigh, terrainTypes,
+                                  terrainUnits};
+    result["TerrainGrid_Normal"] = {with(terrainNormal, {"inNormal", "LMSampler", "LMParam", "camPos"}), terrainNormal,
+                                    terrainTypes, terrainUnits};
+    const std::set<std::string> pureColour = {"inPosition", "inColor", "matVP", "fogColor"};
+    result["TerrainGrid_PureColor"] = {pureColour, pureColour, {{"fogColor", GL_FLOAT_VEC3}}};
     return result;
 }
 
@@ -350,8 +369,9 @@ TEST_F(MediaShaderTest, EveryDefinedProgramLinksWithTheNamesTypesAndUnitsItsDraw
         {
             SCOPED_TRACE(activeName);
             EXPECT_EQ(contract->second.allowed.count(activeName), 1u) << "not sent by its drawing code";
-            const auto unit = kSamplerUnits.find(activeName);
-            if (unit != kSamplerUnits.end())
+            const auto ownUnit = contract->second.units.find(activeName);
+            const auto unit = ownUnit != contract->second.units.end() ? ownUnit : kSamplerUnits.find(activeName);
+            if (unit != kSamplerUnits.end() && unit != contract->second.units.end())
             {
                 EXPECT_EQ(type, static_cast<GLenum>(GL_SAMPLER_2D));
                 GLint bound = -1;
