@@ -24,6 +24,7 @@ class DataStream;
 class Terrain;
 class Texture;
 class TerrainBatchNode;
+class TerrainRenderable;
 
 // One square batch of a terrain with what the terrain files say of it: its four texture
 // layers, their UV scales, the mask and light-map fields, and a colour per vertex.
@@ -96,6 +97,9 @@ public:
     void setDistanceClass(std::int32_t value) { m_nDistanceClass = value; }
     // Nothing fills it; the renderer draws its unit empty.
     Texture* getLightMapTexture() const { return m_pLightMapTexture; }
+    // The renderable that draws the batch, set and cleared by it: the pass finds it at once.
+    TerrainRenderable* getRenderable() const { return m_pRenderable; }
+    void setRenderable(TerrainRenderable* renderable) { m_pRenderable = renderable; }
 
 private:
     void countNode(const TerrainBatchNode* node);
@@ -137,5 +141,6 @@ private:
     bool m_bTexturesLoaded = false;
     std::int32_t m_nDistanceClass = 0;
     Texture* m_pLightMapTexture = nullptr;
+    TerrainRenderable* m_pRenderable = nullptr;
 };
 }

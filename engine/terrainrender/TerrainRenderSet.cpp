@@ -78,10 +78,12 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
     const std::int32_t cameraRow = cameraCell(m_cameraPosition.z, batchWidth, terrain.getRows());
     const Frustum frustum = frustumOf(camera);
     std::int32_t loads = 0;
-    const std::vector<TerrainBatch*>& batches = terrain.getBatches();
-    for (std::size_t index = 0; index < batches.size(); ++index)
+    const std::int32_t batchSize = terrain.getBatchSize();
+    // Row-major: the row and column follow the batch without a division for each.
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    for (TerrainBatch* batch : terrain.getBatches())
     {
-        TerrainBatch* batch = batches[index];
         bool drawn = batch->getBoundingBox().isVisible(frustum);
         if (drawn && !batch->areTexturesLoaded())
         {
@@ -94,15 +96,18 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
         }
         if (drawn)
         {
-            const std::int32_t dr = cameraRow - std::int32_t(index) / columns;
-            const std::int32_t dc = cameraColumn - std::int32_t(index) % columns;
-            batch->setDistanceClass(distanceClass(dr, dc, terrain.getBatchSize(), fogEnd));
+            batch->setDistanceClass(distanceClass(cameraRow - row, cameraColumn - column, batchSize, fogEnd));
             drawn = batch->getDistanceClass() != 2;
         }
         if (drawn)
             addBatch(batch);
         else
             removeBatch(batch);
+        if (++column == columns)
+        {
+            column = 0;
+            ++row;
+        }
     }
     for (TerrainRenderable* renderable : m_renderables)
     {
@@ -114,13 +119,11 @@ void TerrainRenderSet::queueForRender(Terrain& terrain, const Camera& camera)
 
 void TerrainRenderSet::addBatch(TerrainBatch* batch)
 {
-    const auto holder = std::find_if(m_renderables.begin(), m_renderables.end(),
-                                     [batch](const TerrainRenderable* r) { return r->holds(batch); });
-    if (holder != m_renderables.end())
+    if (TerrainRenderable* holder = batch->getRenderable())
     {
         if (!batch->hasNewData())
             return;
-        destroy(*holder);
+        destroy(holder);
     }
     batch->takeGeometry();
     if (batch->getVertexCount() == 0 || batch->getIndexCount() == 0)
@@ -148,10 +151,8 @@ void TerrainRenderSet::destroy(TerrainRenderable* renderable)
 
 void TerrainRenderSet::removeBatch(const TerrainBatch* batch)
 {
-    const auto holder = std::find_if(m_renderables.begin(), m_renderables.end(),
-                                     [batch](const TerrainRenderable* r) { return r->holds(batch); });
-    if (holder != m_renderables.end())
-        destroy(*holder);
+    if (TerrainRenderable* holder = batch->getRenderable())
+        destroy(holder);
 }
 
 void TerrainRenderSet::releaseMergedRenderables()

@@ -9,7 +9,6 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -53,6 +52,9 @@ TerrainRenderable::TerrainRenderable(RenderQueue* queue) : Renderable(queue) {}
 
 TerrainRenderable::~TerrainRenderable()
 {
+    for (TerrainBatch* batch : m_batches)
+        if (batch->getRenderable() == this)
+            batch->setRenderable(nullptr);
     releaseBuffers();
     delete renderInput;
     renderInput = nullptr;
@@ -90,6 +92,7 @@ bool TerrainRenderable::tryAddBatch(TerrainBatch* batch)
              m_nTotalVertices + batch->getVertexCount() > MaxTotalVertices)
         return false;
     m_batches.push_back(batch);
+    batch->setRenderable(this);
     m_nTotalVertices += batch->getVertexCount();
     m_nTotalIndices += batch->getIndexCount();
     if (m_bBuilt)
@@ -97,10 +100,7 @@ bool TerrainRenderable::tryAddBatch(TerrainBatch* batch)
     return true;
 }
 
-bool TerrainRenderable::holds(const TerrainBatch* batch) const
-{
-    return std::find(m_batches.begin(), m_batches.end(), batch) != m_batches.end();
-}
+bool TerrainRenderable::holds(const TerrainBatch* batch) const { return batch->getRenderable() == this; }
 
 void TerrainRenderable::releaseBuffers()
 {

@@ -186,9 +186,11 @@ TEST_F(TerrainRenderSetTest, BigBatchesAndFullIndexRangesStayAlone)
         GTEST_SKIP();
     makeTerrain(2, 1, 32);
     ASSERT_EQ(batch(0)->getVertexCount(), 4u * 289u);
-    TerrainRenderable first(nullptr);
-    EXPECT_TRUE(first.tryAddBatch(batch(0))) << "an empty renderable takes any batch";
-    EXPECT_FALSE(first.tryAddBatch(batch(1))) << "more than 800 vertices";
+    {
+        TerrainRenderable first(nullptr);
+        EXPECT_TRUE(first.tryAddBatch(batch(0))) << "an empty renderable takes any batch";
+        EXPECT_FALSE(first.tryAddBatch(batch(1))) << "more than 800 vertices";
+    }
 
     m_pFixture.reset();
     makeTerrain(1, 1, 16);
