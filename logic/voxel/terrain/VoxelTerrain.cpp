@@ -261,6 +261,7 @@ void VoxelTerrain::handleNotification(std::int32_t code)
     else if (code == CanTick::TickNotificationBase + TICK_GROUP)
     {
         process();
+        sendDirtyVoxels();
         if (isEditor())
             save_all_modified_blocks();
         if (VoxelServer* server = voxelServer())
@@ -273,20 +274,17 @@ void VoxelTerrain::process()
     ZEPH_PROFILE_NAMED("QUADRON::VoxelTerrain::process");
     removeDestoryViewers();
     applyDataResults();
+    if (m_bSaving)
+        reloadDirtyBlocks();
     processMeshUpdateQueue();
     applyMeshResults();
+    checkSaveTimeout();
 }
 
 void VoxelTerrain::addDirtyVoxel(const ZEPH::Vector3i& voxel)
 {
     m_dirtyBox.mergePoint(ZEPH::Vector3(static_cast<float>(voxel.x), static_cast<float>(voxel.y),
                                         static_cast<float>(voxel.z)));
-}
-
-void VoxelTerrain::removeWaitList(const ZEPH::Vector3i& position)
-{
-    ZEPH_PROFILE_NAMED("removeWaitList");
-    m_waitList.erase(position);
 }
 
 void VoxelTerrain::removeBlockCollision(Scene* scene, const ZEPH::Vector3i& blockKey, bool removeData)
