@@ -139,6 +139,8 @@ public:
     // Writes the terrain's files, at once when nothing is dirty, else once the edited blocks are
     // remeshed (or the wait times out).
     void saveTerrain();
+    // Empties the terrain and its stored blocks; blocks entering a view are no longer requested.
+    void clearStorage();
     bool isSaving() const { return m_bSaving; }
     bool isDirty() const { return m_bDirty; }
     const PositionSet& getDirtyBlocks() const { return m_dirtyBlocks; }
@@ -189,6 +191,9 @@ private:
     TerrainVertexManager* terrainVertexManager() const;
     bool isEditor() const;
     void checkSaveTimeout();
+    void resetTerrain();
+    // A fresh folder of the editor's scratch copy of the block files.
+    static ZEPH::String freshCachePath();
     void writeTerrain();
     // Lets the block requests in flight finish before the stream's files are written or cleared.
     void waitForStreaming();

@@ -163,4 +163,50 @@ void VoxelTerrain::writeTerrain()
     if (TerrainVertexManager* vertices = terrainVertexManager())
         vertices->saveAll();
 }
+
+void VoxelTerrain::clearStorage()
+{
+    resetTerrain();
+    if (auto* files = dynamic_cast<VoxelStreamBlockFiles*>(m_stream.get()))
+        files->clearStorage();
+}
+
+void VoxelTerrain::resetTerrain()
+{
+    // Stays set: a cleared terrain requests nothing until a new terrain is made.
+    m_bStopLoading = true;
+    m_dirtyBlocks.clear();
+    m_waitList.clear();
+    m_bSaving = false;
+    VoxelServer* server = voxelServer();
+    if (server != nullptr)
+        server->assign_volume_stream(m_volumeId, nullptr);
+    m_blocksAwaitingData.clear();
+    m_loadQueue.clear();
+    m_resultHandlers.dataResults.clear();
+    dropMeshWork();
+    m_dataMap->clear();
+    m_meshMap->clear();
+    m_dirtyBox.setEmpty();
+    m_meshUpdateQueue.clear();
+    m_blocksToSave.clear();
+    m_viewers.clear();
+    m_viewerIndex.clear();
+    if (auto* files = dynamic_cast<VoxelStreamBlockFiles*>(m_stream.get()))
+    {
+        // Requests of the stream still on the streaming worker end before its files go.
+        waitForStreaming();
+        if (!files->clearCache())
+            files->setCachePath(freshCachePath());
+        if (isEditor())
+            files->clearUsedMaterialSet();
+        files->clearChunkCache();
+    }
+    if (server != nullptr && m_stream)
+        server->assign_volume_stream(m_volumeId, m_stream);
+    if (TerrainMeshManager* meshes = terrainMeshManager())
+        meshes->removeCollisionObjectAndData(m_name, getScene());
+    if (server != nullptr)
+        server->assign_volume_mesher(m_volumeId, m_mesher);
+}
 }

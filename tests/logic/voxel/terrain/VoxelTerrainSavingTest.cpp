@@ -174,5 +174,41 @@ TEST_F(SavingFixture, ASaveWhoseAwaitedMeshIsDiscardedEndsAfterTheTimeOutAndEdit
     scene->tick();
     EXPECT_EQ(terrain->getDirtyBlocks(), VoxelTerrain::PositionSet{Vector3i(0, 0, 0)});
 }
+TEST_F(SavingFixture, AClearedTerrainRequestsNoBlockWhenViewersMove)
+{
+    VoxelTerrain* terrain = settledEditorTerrain();
+    dig(*terrain, {8, 9, 8});
+    scene->tick();
+    terrain->clearStorage();
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
+    EXPECT_EQ(terrain->getMeshMap()->get_block_count(), 0u);
+    EXPECT_TRUE(terrain->getDirtyBlocks().empty());
+    EXPECT_FALSE(std::filesystem::exists(savedFolder()));
+    server->setViewerPosition(editorViewer, {64, 0, 0});
+    addViewer(scene, {-64, 0, 0}, 16);
+    for (int round = 0; round < 20; ++round)
+    {
+        scene->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(terrain->getBlocksAwaitingData().empty());
+    EXPECT_TRUE(terrain->getLoadQueue().empty());
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
+}
+
+TEST_F(SavingFixture, AFailedCacheClearMovesTheTerrainToAFreshCacheFolder)
+{
+    VoxelTerrain* terrain = settledEditorTerrain();
+    auto* files = dynamic_cast<QUADRON::VoxelStreamBlockFiles*>(terrain->getStream().get());
+    ASSERT_NE(files, nullptr);
+    // A folder outside the game's terrains and the cache is never deleted.
+    const std::filesystem::path outside = root / "outside";
+    std::filesystem::create_directories(outside / "kept");
+    files->setCachePath((outside.string() + "/").c_str());
+    terrain->clearStorage();
+    EXPECT_TRUE(std::filesystem::exists(outside / "kept"));
+    const std::string moved = files->getCachePath().c_str();
+    EXPECT_EQ(moved.rfind((root / "cache/terrain/").string(), 0), 0u) << moved;
+}
 }
 }
