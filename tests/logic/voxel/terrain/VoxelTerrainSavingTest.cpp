@@ -1,5 +1,6 @@
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/voxel/terrain/VoxelTerrainFixture.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@ using ZEPH::Vector3i;
 class SavingFixture : public TerrainFixture
 {
 protected:
+    void SetUp() override
+    {
+        // Before the world: its script state opens the classes registered by then.
+        VoxelTerrain::registerClass();
+        TerrainFixture::SetUp();
+    }
+
     VoxelTerrain* settledEditorTerrain()
     {
         scene = newScene();
@@ -209,6 +217,18 @@ TEST_F(SavingFixture, AFailedCacheClearMovesTheTerrainToAFreshCacheFolder)
     EXPECT_TRUE(std::filesystem::exists(outside / "kept"));
     const std::string moved = files->getCachePath().c_str();
     EXPECT_EQ(moved.rfind((root / "cache/terrain/").string(), 0), 0u) << moved;
+}
+TEST_F(SavingFixture, ScriptsSaveAndClearTheTerrain)
+{
+    VoxelTerrain* terrain = settledEditorTerrain();
+    LUA_REGISTER::pushInstance(L, terrain);
+    lua_setglobal(L, "terrain");
+    removeSavedFiles();
+    EXPECT_EQ(TestSupport::runLua(L, "terrain:saveTerrain()"), "");
+    EXPECT_TRUE(savedFilesExist());
+    EXPECT_EQ(TestSupport::runLua(L, "terrain:clearStorage()"), "");
+    EXPECT_EQ(terrain->getDataMap()->get_block_count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(savedFolder()));
 }
 }
 }
