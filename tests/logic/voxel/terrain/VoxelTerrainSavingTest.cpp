@@ -131,7 +131,7 @@ TEST_F(SavingFixture, AnEditOutsideTheEditorRangeIsRemeshedOnlyWhenASaveWaits)
 TEST_F(SavingFixture, ASaveWithEditsWritesOnceTheLastAwaitedMeshIsApplied)
 {
     VoxelTerrain* terrain = settledEditorTerrain();
-    dig(*terrain, {8, 9, 8});
+    dig(*terrain, {8, 4, 8});
     scene->tick();
     removeSavedFiles();
     terrain->saveTerrain();
@@ -142,10 +142,21 @@ TEST_F(SavingFixture, ASaveWithEditsWritesOnceTheLastAwaitedMeshIsApplied)
     EXPECT_TRUE(terrain->getWaitList().empty());
     EXPECT_FALSE(terrain->isDirty());
     EXPECT_TRUE(savedFilesExist());
-    // The dug voxel went to the stream and came back with the reload.
+    // The dug voxel (solid ground before) went to the stream and came back with the reload.
     const QUADRON::VoxelDataBlock* block = terrain->getDataMap()->find_block({0, 0, 0});
     ASSERT_NE(block, nullptr);
-    EXPECT_FLOAT_EQ(block->m_voxels->voxel_at_f({8, 9, 8}, 1), 1.0f);
+    EXPECT_FLOAT_EQ(block->m_voxels->voxel_at_f({8, 4, 8}, 1), 1.0f);
+
+    // The saved folder, opened under a name nothing has read yet, holds the dug voxel.
+    std::filesystem::copy(savedFolder(), root / "game/terrain/copy", std::filesystem::copy_options::recursive);
+    QUADRON::Scene* other = newScene();
+    VoxelTerrain* reopened = addTerrain(other, "copy");
+    addViewer(other, {0, 0, 0}, 16);
+    ASSERT_TRUE(tickUntil(other, [&] { return loaded(*reopened, 64); }));
+    const QUADRON::VoxelDataBlock* read = reopened->getDataMap()->find_block({0, 0, 0});
+    ASSERT_NE(read, nullptr);
+    EXPECT_FLOAT_EQ(read->m_voxels->voxel_at_f({8, 4, 8}, 1), 1.0f);
+    EXPECT_LT(read->m_voxels->voxel_at_f({8, 2, 8}, 1), 0.0f);
 }
 
 TEST_F(SavingFixture, ASaveWhoseAwaitedMeshIsDiscardedEndsAfterTheTimeOutAndEditsGoOn)
