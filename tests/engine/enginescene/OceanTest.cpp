@@ -246,3 +246,24 @@ TEST_F(Ocean, HitTestAgainstTheSmallSphere)
     EXPECT_NEAR(distance, 0.13f, 1e-5f);
 }
 }
+
+namespace ZEPH
+{
+TEST(OceanScene, SceneFileOceansTakeTheirAttributesAsKeys)
+{
+    SceneFiles files;
+    files.write("s.scene", "<BlockSize>16, 0</BlockSize><BlockCount>1, 0</BlockCount><GameObjectRoot>"
+                           "<O t=\"134217728\" n=\"bay\"><P k=\"rw_halfgridnum\" v=\"3\"/>"
+                           "<P k=\"oc_wavedirect\" v=\"0.5 2\"/></O>"
+                           "</GameObjectRoot>");
+    TestScene scene("", "s", 0.0f);
+    scene.loadSceneFromXml();
+    auto* ocean = dynamic_cast<OceanObject*>(scene.getGameObject("bay"));
+    ASSERT_NE(ocean, nullptr);
+    EXPECT_EQ(ocean->getKind(), GameObject::KindOcean);
+    EXPECT_EQ(ocean->getHalfGridCount(), 3u);
+    String text;
+    EXPECT_TRUE(ocean->getPropertyValue("oc_wavedirect", text));
+    EXPECT_EQ(text, String("0.5 2"));
+}
+}
