@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Sphere.h"
 #include "engine/root/Root.h"
+#include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/util/StringUtil.h"
@@ -226,6 +227,17 @@ void OceanObject::update(std::int32_t elapsedMilliseconds)
     for (int i = 0; i < 2; ++i)
         if (m_render.waveScale[i] >= ClockWrap)
             m_render.waveScale[i] -= 2.0f * ClockWrap;
+}
+
+bool OceanObject::render()
+{
+    const SceneManager* manager = SceneManager::Instance();
+    if (const CameraMain* camera = manager != nullptr ? manager->getMainCamera() : nullptr)
+    {
+        m_render.nearFarClip[0] = camera->getNearClip();
+        m_render.nearFarClip[1] = camera->getFarClip();
+    }
+    return true;
 }
 
 bool OceanObject::hitTest(const Ray& ray, float& distance) const

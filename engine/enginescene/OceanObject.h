@@ -29,7 +29,8 @@ public:
     void _unprepare_obj() override;
     const Box& getWorldBox() const override { return m_render.getWorldBox(); }
     void update(std::int32_t elapsedMilliseconds) override;
-    bool render() override { return true; }
+    // Takes the main camera's clip distances for the shader; true.
+    bool render() override;
     // Rebuilds the grid, then moves the object to the zones its new box touches.
     void updateZoom(bool add) override;
     void updateWorldBox() override {}
