@@ -4,6 +4,7 @@
 #include "engine/enginescene/GameObject.h"
 #include "engine/enginescene/GrassBatch.h"
 #include "engine/enginescene/LogicObject.h"
+#include "engine/enginescene/OceanObject.h"
 #include "engine/enginescene/SceneEffectObject.h"
 #include "engine/enginescene/SceneImageRender.h"
 #include "engine/enginescene/SceneNavigation.h"
@@ -64,14 +65,15 @@ Scene::~Scene()
 
 GameObject* Scene::createGameObject(std::uint32_t type)
 {
-    // Ocean objects (0x8000000) are made by their own kind once it exists; static meshes (1)
-    // only by the client's scene.
+    // Static meshes (1) only by the client's scene.
     switch (type)
     {
     case 4:
         return adoptGameObject(new SceneEffectObject(this));
     case 8:
         return adoptGameObject(new LogicObject(this));
+    case GameObject::KindOcean:
+        return adoptGameObject(new OceanObject(this));
     default:
         return nullptr;
     }

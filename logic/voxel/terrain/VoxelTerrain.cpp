@@ -34,18 +34,18 @@ World* currentWorld()
     const SceneWorldLink& link = Scene::getWorldLink();
     return link.current != nullptr ? link.current() : nullptr;
 }
+}
 
 // The editor's scratch copy of a terrain's block files: a fresh folder under the resource
 // cache for each terrain made, so two editor terrains never share one and the game's own
 // "terrain/" folder holds only terrains by name.
-ZEPH::String editorCachePath()
+ZEPH::String VoxelTerrain::freshCachePath()
 {
     const ZEPH::ResourceRootPaths* roots = ZEPH::ResourceRootPaths::current();
     ZEPH::String root = roots != nullptr ? roots->getResourceCachePath() : ZEPH::String();
     if (!root.empty() && root.back() != '/' && root.back() != '\\')
         root += "/";
     return root + "terrain/" + std::to_string(Instance::allocateId()).c_str() + "/";
-}
 }
 
 VoxelTerrain::ApplyMeshUpdateTask::ApplyMeshUpdateTask(VoxelServer& server, std::uint64_t volumeId,
@@ -120,7 +120,10 @@ void VoxelTerrain::registerClass()
         staticTypeName().str(), Instance::staticTypeName().str(), "VoxelTerrain", true, [](lua_State* L) {
             LUA_REGISTER::setLuaClassName(typeid(VoxelTerrain), "VoxelTerrain");
             const ZEPH::String parent = ClassDB::getScriptName(Instance::staticTypeName().str());
-            LUA_REGISTER::class_def<VoxelTerrain>("VoxelTerrain", L).parent<Instance>(parent.c_str());
+            LUA_REGISTER::class_def<VoxelTerrain>("VoxelTerrain", L)
+                .parent<Instance>(parent.c_str())
+                .method("saveTerrain", &VoxelTerrain::saveTerrain)
+                .method("clearStorage", &VoxelTerrain::clearStorage);
         });
     Scene::setTerrainCreator([](const ZEPH::String& mapName) -> Instance* { return createTerrain(mapName); });
 }
@@ -154,7 +157,7 @@ VoxelTerrain* VoxelTerrain::createTerrain(const ZEPH::String& name)
         return terrain;
     const bool editor = terrain->isEditor();
     ZEPH::Ref<VoxelStreamBlockFiles> stream =
-        VoxelStreamBlockFiles::createForTerrain(name, editor, editor ? editorCachePath() : ZEPH::String());
+        VoxelStreamBlockFiles::createForTerrain(name, editor, editor ? freshCachePath() : ZEPH::String());
     if (!stream)
         return terrain;
     terrain->setStream(stream);
@@ -261,6 +264,7 @@ void VoxelTerrain::handleNotification(std::int32_t code)
     else if (code == CanTick::TickNotificationBase + TICK_GROUP)
     {
         process();
+        sendDirtyVoxels();
         if (isEditor())
             save_all_modified_blocks();
         if (VoxelServer* server = voxelServer())
@@ -273,20 +277,17 @@ void VoxelTerrain::process()
     ZEPH_PROFILE_NAMED("QUADRON::VoxelTerrain::process");
     removeDestoryViewers();
     applyDataResults();
+    if (m_bSaving)
+        reloadDirtyBlocks();
     processMeshUpdateQueue();
     applyMeshResults();
+    checkSaveTimeout();
 }
 
 void VoxelTerrain::addDirtyVoxel(const ZEPH::Vector3i& voxel)
 {
     m_dirtyBox.mergePoint(ZEPH::Vector3(static_cast<float>(voxel.x), static_cast<float>(voxel.y),
                                         static_cast<float>(voxel.z)));
-}
-
-void VoxelTerrain::removeWaitList(const ZEPH::Vector3i& position)
-{
-    ZEPH_PROFILE_NAMED("removeWaitList");
-    m_waitList.erase(position);
 }
 
 void VoxelTerrain::removeBlockCollision(Scene* scene, const ZEPH::Vector3i& blockKey, bool removeData)

@@ -125,6 +125,26 @@ public:
     // Queues a copy of every modified data block for saving, then sends.
     void save_all_modified_blocks();
     void removeWaitList(const ZEPH::Vector3i& position);
+
+    // Editing and saving.
+    static constexpr std::uint32_t SAVE_WAIT_TIMEOUT_MS = 5000;
+    // The voxel-server viewer of the editor's viewer; 0 = none. Edits reach data blocks only
+    // while there is one, and meshes are rebuilt around it unless a save waits.
+    void setEditorViewer(std::uint64_t viewerId) { m_editorViewerId = viewerId; }
+    // Turns the edits collected since the last tick into modified, dirty blocks.
+    void sendDirtyVoxels();
+    void make_block_dirty(const ZEPH::Vector3i& position);
+    bool isInEditorRange(const ZEPH::Vector3i& position) const;
+    void reloadDirtyBlocks();
+    // Writes the terrain's files, at once when nothing is dirty, else once the edited blocks are
+    // remeshed (or the wait times out).
+    void saveTerrain();
+    // Empties the terrain and its stored blocks; blocks entering a view are no longer requested.
+    void clearStorage();
+    bool isSaving() const { return m_bSaving; }
+    bool isDirty() const { return m_bDirty; }
+    const PositionSet& getDirtyBlocks() const { return m_dirtyBlocks; }
+    const PositionSet& getWaitList() const { return m_waitList; }
     void scheduleMeshUpdatesInArea(const VoxelBox& voxelArea);
     void tryScheduleMeshUpdate(VoxelMeshBlock& block);
 
@@ -151,6 +171,8 @@ private:
     void viewDataBlock(const ZEPH::Vector3i& position);
     void releaseDataBlock(const ZEPH::Vector3i& position);
     void viewMeshBlock(const ZEPH::Vector3i& position);
+    // A new mesh block of the scene in the mesh map; null when it cannot be made.
+    VoxelMeshBlock* createMeshBlock(const ZEPH::Vector3i& position);
     void releaseMeshBlock(const ZEPH::Vector3i& position);
     void applyDataResults();
 
@@ -168,6 +190,13 @@ private:
     TerrainMeshManager* terrainMeshManager() const;
     TerrainVertexManager* terrainVertexManager() const;
     bool isEditor() const;
+    void checkSaveTimeout();
+    void resetTerrain();
+    // A fresh folder of the editor's scratch copy of the block files.
+    static ZEPH::String freshCachePath();
+    void writeTerrain();
+    // Lets the block requests in flight finish before the stream's files are written or cleared.
+    void waitForStreaming();
 
     std::vector<BlockSaveItem> m_blocksToSave;
     std::unordered_map<ZEPH::Vector3i, std::int32_t, ZEPH::BlockPositionHash> m_blocksAwaitingData;
@@ -185,6 +214,11 @@ private:
     std::map<std::uint64_t, std::size_t> m_viewerIndex;
     ZEPH::Box m_dirtyBox;
     PositionSet m_waitList;
+    PositionSet m_dirtyBlocks;
+    bool m_bDirty = false;
+    bool m_bSaving = false;
+    std::uint32_t m_waitStartMs = 0;
+    std::uint64_t m_editorViewerId = 0;
     std::uint64_t m_volumeId = 0;
     VolumeResultHandlers m_resultHandlers;
     bool m_bStopLoading = false;

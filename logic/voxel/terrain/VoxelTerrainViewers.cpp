@@ -192,16 +192,22 @@ void VoxelTerrain::viewMeshBlock(const ZEPH::Vector3i& position)
 {
     VoxelMeshBlock* block = m_meshMap->find_block(position);
     if (block == nullptr)
-    {
-        std::unique_ptr<VoxelMeshBlock> made(VoxelMeshBlock::create(position, 1 << m_meshMap->get_block_size_pow2(), 0));
-        if (!made)
-            return;
-        block = made.get();
-        block->set_scene(getScene());
-        m_meshMap->set_block(position, std::move(made));
-    }
+        block = createMeshBlock(position);
+    if (block == nullptr)
+        return;
     ++block->m_viewerCount;
     tryScheduleMeshUpdate(*block);
+}
+
+VoxelMeshBlock* VoxelTerrain::createMeshBlock(const ZEPH::Vector3i& position)
+{
+    std::unique_ptr<VoxelMeshBlock> made(VoxelMeshBlock::create(position, 1 << m_meshMap->get_block_size_pow2(), 0));
+    if (!made)
+        return nullptr;
+    VoxelMeshBlock* block = made.get();
+    block->set_scene(getScene());
+    m_meshMap->set_block(position, std::move(made));
+    return block;
 }
 
 void VoxelTerrain::releaseMeshBlock(const ZEPH::Vector3i& position)
