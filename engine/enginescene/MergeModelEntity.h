@@ -6,6 +6,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -125,7 +126,8 @@ private:
     SceneNode* m_pParentNode = nullptr;
     SceneNode* m_pNode = nullptr;
     std::vector<ModelItem> m_models;
-    std::int32_t m_nState = Idle;
+    // Written by the stream thread's load, read by the main thread.
+    std::atomic<std::int32_t> m_nState{Idle};
     PendingLoadEvent<MergeEntityPrepareEvent> m_pendingEvent;
     std::vector<std::vector<SubMeshInfo>> m_groups;
     std::vector<ModelEntityExt*> m_drawSlots;
