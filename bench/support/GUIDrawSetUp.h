@@ -4,10 +4,14 @@
 #include "engine/guifont/GUIFontManager.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guirender/GUIRenderManager.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -43,5 +47,16 @@ inline void createBenchFont(const std::string& mediaFolder)
     const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     fonts->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
     fonts->CreateFreeTypeFont("HT16", 16.0f, "DejaVuSans.ttf");
+}
+
+// One frame of the tree up to the flush: the records it queued, the queue emptied as the flush
+// would.
+inline std::size_t queuedFrame(ZEPH::GUIWindow& root, ZEPH::GUIRenderManager& render)
+{
+    root.Update(16);
+    root.Render();
+    const std::size_t queued = render.GetFrontList().records.size();
+    render.GetFrontList().clear();
+    return queued;
 }
 }

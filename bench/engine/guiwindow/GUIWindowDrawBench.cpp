@@ -81,15 +81,7 @@ public:
             m_pWhite->release();
     }
 
-    // One frame up to the flush; the queue is emptied as the flush would.
-    std::size_t frame()
-    {
-        m_pRoot->Update(16);
-        m_pRoot->Render();
-        const std::size_t queued = m_pRender->GetFrontList().records.size();
-        m_pRender->GetFrontList().clear();
-        return queued;
-    }
+    std::size_t frame() { return Bench::queuedFrame(*m_pRoot, *m_pRender); }
 
 private:
     Bench::BenchRootPaths m_roots;
