@@ -21,7 +21,8 @@ Quaternion quadTurn(const Vector3& axis, float degrees)
     return {std::cos(half), sine * axis.x, sine * axis.y, sine * axis.z};
 }
 
-EffectRenderable* requestQuadRenderable(const EffectLayer& layer, bool small)
+EffectRenderable* requestQuadRenderable(const EffectLayer& layer, bool small, std::uint32_t vertexCount,
+                                        std::uint32_t indexCount)
 {
     EffectMaterial* material = layer.getMaterial();
     const EffectSystem* effect = layer.getEffect();
@@ -30,7 +31,8 @@ EffectRenderable* requestQuadRenderable(const EffectLayer& layer, bool small)
         return nullptr;
     EffectRenderable* renderable =
         manager->getRenderable(material->getTexture(), static_cast<std::int32_t>(layer.getRenderGroup()),
-                               static_cast<std::int32_t>(material->getBlendMode()), material, 4, 6, small);
+                               static_cast<std::int32_t>(material->getBlendMode()), material, vertexCount,
+                               indexCount, small);
     if (renderable == nullptr)
         return nullptr;
     renderable->setSpecial(effect->isSpecial());
@@ -45,18 +47,25 @@ bool isQuadDrawable(const EffectLayer& layer)
            layer.getEffect()->getParentSceneNode() != nullptr;
 }
 
-LockedQuad lockQuad(const EffectLayer& layer, bool small, const char* kindName)
+LockedQuad lockLayerVertices(const EffectLayer& layer, bool small, std::uint32_t vertexCount,
+                             std::uint32_t indexCount, const char* kindName)
 {
-    LockedQuad quad;
-    if (!isQuadDrawable(layer))
-        return quad;
-    quad.renderable = requestQuadRenderable(layer, small);
-    if (quad.renderable != nullptr && !quad.renderable->getLockPtr(4, 6, quad.first, quad.vertices, quad.indices))
+    LockedQuad locked;
+    locked.renderable = requestQuadRenderable(layer, small, vertexCount, indexCount);
+    if (locked.renderable != nullptr &&
+        !locked.renderable->getLockPtr(vertexCount, indexCount, locked.first, locked.vertices, locked.indices))
     {
         ZEPH_LOG_ERROR("%s: Failed to getLockPtr", kindName);
-        quad.vertices = nullptr;
+        locked.vertices = nullptr;
     }
-    return quad;
+    return locked;
+}
+
+LockedQuad lockQuad(const EffectLayer& layer, bool small, const char* kindName)
+{
+    if (!isQuadDrawable(layer))
+        return {};
+    return lockLayerVertices(layer, small, 4, 6, kindName);
 }
 
 Vector3 quadViewDirection(const EffectLayer& layer, const Vector3& position)

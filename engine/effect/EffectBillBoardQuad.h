@@ -34,10 +34,16 @@ struct LockedQuad
 // 6 indices locked; a renderable without room logs "<kind name>: Failed to getLockPtr".
 LockedQuad lockQuad(const EffectLayer& layer, bool small, const char* kindName);
 
-// The renderable for one quad keyed by the layer's material and render group, with the effect's
-// special flag and the material's alpha and colour set; null without a material, an effect or
-// a free renderable.
-EffectRenderable* requestQuadRenderable(const EffectLayer& layer, bool small);
+// The renderable for the vertices and indices (one quad unless told) keyed by the layer's
+// material and render group, with the effect's special flag and the material's alpha and colour
+// set; null without a material, an effect or a free renderable.
+EffectRenderable* requestQuadRenderable(const EffectLayer& layer, bool small, std::uint32_t vertexCount = 4,
+                                        std::uint32_t indexCount = 6);
+
+// The vertices and indices locked in the renderable requestQuadRenderable gives, whatever the
+// layer's state; a renderable without room logs "<kind name>: Failed to getLockPtr".
+LockedQuad lockLayerVertices(const EffectLayer& layer, bool small, std::uint32_t vertexCount,
+                             std::uint32_t indexCount, const char* kindName);
 
 // From the effect's local camera toward the position: the camera's own forward axis when it is
 // orthographic, else the difference, normalised unless it is too short to normalise.

@@ -13,7 +13,6 @@
 #include "engine/effect/EffectDataWriter.h"
 #include "engine/effect/EffectRenderable.h"
 #include "engine/effect/EffectSystem.h"
-#include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/scene/SceneNode.h"
@@ -300,31 +299,18 @@ void EffectLayer3DGrid::_updateRenderQueue()
     // Counts below 2 can only come from a file: such a sheet has no quad to draw.
     if (!isQuadDrawable(*this) || m_pMaterial == nullptr || !m_bHasArrays || m_nRows < 2 || m_nColumns < 2)
         return;
-    EffectSystemManager* manager = EffectSystemManager::Instance();
-    if (manager == nullptr)
-        return;
     const std::uint32_t rows = m_nRows;
     const std::uint32_t columns = m_nColumns;
     if (static_cast<std::uint64_t>(rows) * columns > kMaxPoints)
         return;
     const std::uint32_t vertexCount = rows * columns;
     const std::uint32_t indexCount = (rows - 1) * (columns - 1) * 6;
-    EffectRenderable* renderable = manager->getRenderable(
-        m_pMaterial->getTexture(), static_cast<std::int32_t>(m_nRenderGroup),
-        static_cast<std::int32_t>(m_pMaterial->getBlendMode()), m_pMaterial, vertexCount, indexCount, false);
-    if (renderable == nullptr)
+    const LockedQuad locked = lockLayerVertices(*this, false, vertexCount, indexCount, "EffectLayer3DGrid");
+    if (locked.vertices == nullptr)
         return;
-    renderable->setSpecial(m_pEffect->isSpecial());
-    renderable->setAlpha(m_pMaterial->getAlpha());
-    renderable->setColor(m_pMaterial->getColour());
-    std::uint16_t first = 0;
-    EffectVertexFmt* vertices = nullptr;
-    std::uint16_t* indices = nullptr;
-    if (!renderable->getLockPtr(vertexCount, indexCount, first, vertices, indices))
-    {
-        ZEPH_LOG_ERROR("EffectLayer3DGrid: Failed to getLockPtr");
-        return;
-    }
+    const std::uint16_t first = locked.first;
+    EffectVertexFmt* vertices = locked.vertices;
+    std::uint16_t* indices = locked.indices;
     const Matrix4 placement = getGridMatrix();
     // Copies: the vertex stores could otherwise alias what the loop reads.
     const EffectMaterial::UVRect rect = m_pMaterial->getCurrentRect();

@@ -9,7 +9,6 @@
 #include "engine/effect/EffectMaterial.h"
 #include "engine/effect/EffectRenderable.h"
 #include "engine/effect/EffectSystem.h"
-#include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/scene/SceneNode.h"
@@ -178,25 +177,12 @@ void EffectLayerParaboloidal::_updateRenderQueue()
 {
     if (!isQuadDrawable(*this) || m_pPoints == nullptr || m_pMaterial == nullptr)
         return;
-    EffectSystemManager* manager = EffectSystemManager::Instance();
-    if (manager == nullptr)
+    const LockedQuad locked = lockLayerVertices(*this, false, kPoints, kIndices, "EffectLayerParaboloidal");
+    if (locked.vertices == nullptr)
         return;
-    EffectRenderable* renderable = manager->getRenderable(
-        m_pMaterial->getTexture(), static_cast<std::int32_t>(m_nRenderGroup),
-        static_cast<std::int32_t>(m_pMaterial->getBlendMode()), m_pMaterial, kPoints, kIndices, false);
-    if (renderable == nullptr)
-        return;
-    renderable->setSpecial(m_pEffect->isSpecial());
-    renderable->setAlpha(m_pMaterial->getAlpha());
-    renderable->setColor(m_pMaterial->getColour());
-    std::uint16_t first = 0;
-    EffectVertexFmt* vertices = nullptr;
-    std::uint16_t* indices = nullptr;
-    if (!renderable->getLockPtr(kPoints, kIndices, first, vertices, indices))
-    {
-        ZEPH_LOG_ERROR("EffectLayerParaboloidal: Failed to getLockPtr");
-        return;
-    }
+    const std::uint16_t first = locked.first;
+    EffectVertexFmt* vertices = locked.vertices;
+    std::uint16_t* indices = locked.indices;
     const std::uint32_t colour = m_colour.getAsABGR();
     const Matrix4 placement = getPlacement() * m_pEffect->getParentSceneNode()->getWorldMatrix();
     const EffectMaterial::UVRect& rect = m_pMaterial->getCurrentRect();

@@ -1,7 +1,7 @@
 // One frame of billboard layers: updateRenderQueue of effects holding 1,000 2D and 10,000 3D
 // billboards (drawing excluded, the lists recycled), against a plain loop that computes the same
 // corners and writes the same vertices into one array. Target: at most 1.5.
-#include "bench/support/HeadlessRenderer.h"
+#include "bench/engine/effect/EffectBenchWorld.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/effect/EffectKeyFrame.h"
 #include "engine/effect/EffectLayer2DBillBoard.h"
@@ -29,68 +29,16 @@ constexpr int kLayersPerEffect = 100;
 constexpr int k2DEffects = 10;
 constexpr int k3DEffects = 100;
 
-Vector3 placeOf(int index) { return {float(index % 37) - 18.0f, float(index % 11), -float(index % 23)}; }
-
-// A file of effects of one kind, their layers spread out and turned a little.
-std::string effectFile(std::uint32_t type)
-{
-    EffectSystem source("source", false, false);
-    for (int i = 0; i < kLayersPerEffect; ++i)
-    {
-        EffectLayer* layer = EffectSystemManager::createLayer(type);
-        auto* keyFrame = new EffectKeyFrame();
-        keyFrame->m_vPosition = placeOf(i);
-        keyFrame->m_fSelfRotation = float(i % 5) * 10.0f;
-        keyFrame->m_nDuration = -1;
-        layer->addKeyFrame(keyFrame);
-        source.addLayer(layer);
-    }
-    std::string bytes(1 << 20, '\0');
-    MemoryDataStream stream(bytes.data(), bytes.size());
-    source.exportData(stream, 0x1000A);
-    bytes.resize(stream.tell());
-    return bytes;
-}
-
-struct BillBoardWorld
-{
-    std::unique_ptr<Camera> camera;
-    Camera* cameraCell = nullptr;
-    SceneNode node;
-    std::vector<std::unique_ptr<EffectSystem>> effects;
-};
+using BillBoardWorld = Bench::EffectBenchWorld;
 
 BillBoardWorld* billBoardWorld()
 {
     static BillBoardWorld* world = []() -> BillBoardWorld* {
-        if (Bench::headlessRenderer() == nullptr)
+        if (!Bench::effectRendererReady())
             return nullptr;
-        if (EffectSystemManager::Instance() == nullptr)
-            Singleton<EffectSystemManager>::create()->initRenderer();
         auto* made = new BillBoardWorld;
-        made->camera = std::make_unique<Camera>(Camera::Perspective, false);
-        made->camera->setPosition({0.0f, 5.0f, 30.0f});
-        made->camera->setDirection({0.0f, -0.2f, -1.0f});
-        made->camera->update();
-        made->cameraCell = made->camera.get();
-        made->node.setLocalPosition({1.0f, 0.0f, 2.0f});
-        made->node.update(true);
         for (const auto& [type, count] : {std::pair{1u, k2DEffects}, std::pair{2u, k3DEffects}})
-        {
-            std::string file = effectFile(type);
-            for (int e = 0; e < count; ++e)
-            {
-                made->effects.push_back(std::make_unique<EffectSystem>("bench", false, false));
-                EffectSystem& effect = *made->effects.back();
-                MemoryDataStream stream(file.data(), file.size());
-                effect.importData(stream);
-                effect.setParentSceneNode(&made->node);
-                effect.setCurrentCamera(&made->cameraCell);
-                effect.prepare(true);
-                effect.start();
-                effect.update(1);
-            }
-        }
+            made->addEffects(Bench::effectFile(type, kLayersPerEffect, [](EffectLayer*) {}), count);
         return made;
     }();
     return world;
@@ -123,10 +71,10 @@ struct PlainQuads
         {
             for (int i = 0; i < kLayersPerEffect; ++i)
             {
-                const Vector3 p = placeOf(i);
+                const Vector3 p = Bench::effectLayerPlace(i);
                 Vector3 r = right;
                 Vector3 u = up;
-                const float degrees = float(i % 5) * 10.0f;
+                const float degrees = Bench::effectLayerTurn(i);
                 if (std::fabs(degrees) > 1.0f)
                 {
                     Vector3 view = p - eye;
@@ -151,11 +99,11 @@ struct PlainQuads
         {
             for (int i = 0; i < kLayersPerEffect; ++i)
             {
-                const float degrees = float(i % 5) * 10.0f;
+                const float degrees = Bench::effectLayerTurn(i);
                 const float half = std::fabs(degrees) > 1.0f ? degrees * 0.01745329f * 0.5f : 0.0f;
                 Matrix4 m;
                 m.fromQuaternion(Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half)));
-                m.setTranslation(placeOf(i));
+                m.setTranslation(Bench::effectLayerPlace(i));
                 m = m * w;
                 const Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}};
                 const float uvs[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};

@@ -3,7 +3,7 @@
 // lists recycled), against plain loops that apply the same matrices to the same cached points and
 // write the same vertices and indices into arrays. A frame is played in groups that the pooled
 // renderables hold, the lists recycled after each. Target: at most 1.3.
-#include "bench/support/HeadlessRenderer.h"
+#include "bench/engine/effect/EffectBenchWorld.h"
 #include "bench/support/SideBySideTiming.h"
 #include "engine/effect/EffectKeyFrame.h"
 #include "engine/effect/EffectLayer3DGrid.h"
@@ -30,69 +30,22 @@ using namespace ZEPH;
 
 constexpr int kLayersPerEffect = 50;
 
-Vector3 placeOf(int index) { return {float(index % 37) - 18.0f, float(index % 11), -float(index % 23)}; }
-float turnOf(int index) { return float(index % 5) * 10.0f; }
-
-std::string effectFile(std::uint32_t type)
-{
-    EffectSystem source("source", false, false);
-    for (int i = 0; i < kLayersPerEffect; ++i)
-    {
-        EffectLayer* layer = EffectSystemManager::createLayer(type);
-        if (auto* grid = dynamic_cast<EffectLayer3DGrid*>(layer); grid != nullptr)
-        {
-            grid->setRows(8);
-            grid->setColumns(8);
-        }
-        auto* keyFrame = new EffectKeyFrame();
-        keyFrame->m_vPosition = placeOf(i);
-        keyFrame->m_fSelfRotation = turnOf(i);
-        keyFrame->m_nDuration = -1;
-        layer->addKeyFrame(keyFrame);
-        source.addLayer(layer);
-    }
-    std::string bytes(1 << 22, '\0');
-    MemoryDataStream stream(bytes.data(), bytes.size());
-    source.exportData(stream, 0x1000A);
-    bytes.resize(stream.tell());
-    return bytes;
-}
-
-struct MeshWorld
-{
-    std::unique_ptr<Camera> camera;
-    Camera* cameraCell = nullptr;
-    SceneNode node;
-    std::vector<std::unique_ptr<EffectSystem>> effects;
-};
+using MeshWorld = Bench::EffectBenchWorld;
 
 MeshWorld* meshWorld(std::uint32_t type, int layers)
 {
-    if (Bench::headlessRenderer() == nullptr)
+    if (!Bench::effectRendererReady())
         return nullptr;
-    if (EffectSystemManager::Instance() == nullptr)
-        Singleton<EffectSystemManager>::create()->initRenderer();
     auto* made = new MeshWorld;
-    made->camera = std::make_unique<Camera>(Camera::Perspective, false);
-    made->camera->setPosition({0.0f, 5.0f, 30.0f});
-    made->camera->setDirection({0.0f, -0.2f, -1.0f});
-    made->camera->update();
-    made->cameraCell = made->camera.get();
-    made->node.setLocalPosition({1.0f, 0.0f, 2.0f});
-    made->node.update(true);
-    std::string file = effectFile(type);
-    for (int e = 0; e < layers / kLayersPerEffect; ++e)
-    {
-        made->effects.push_back(std::make_unique<EffectSystem>("bench", false, false));
-        EffectSystem& effect = *made->effects.back();
-        MemoryDataStream stream(file.data(), file.size());
-        effect.importData(stream);
-        effect.setParentSceneNode(&made->node);
-        effect.setCurrentCamera(&made->cameraCell);
-        effect.prepare(true);
-        effect.start();
-        effect.update(1);
-    }
+    made->addEffects(Bench::effectFile(type, kLayersPerEffect,
+                                       [](EffectLayer* layer) {
+                                           if (auto* grid = dynamic_cast<EffectLayer3DGrid*>(layer); grid != nullptr)
+                                           {
+                                               grid->setRows(8);
+                                               grid->setColumns(8);
+                                           }
+                                       }),
+                     layers / kLayersPerEffect);
     return made;
 }
 
@@ -161,7 +114,7 @@ struct PlainMeshes
                 index = indices.data();
             }
             const int i = layer % kLayersPerEffect;
-            const Matrix4 m = placement(Vector3(1.0f), turnAbout(axis, turnOf(i)), placeOf(i), w);
+            const Matrix4 m = placement(Vector3(1.0f), turnAbout(axis, Bench::effectLayerTurn(i)), Bench::effectLayerPlace(i), w);
             const auto first = static_cast<std::uint16_t>(v % 2048);
             for (std::size_t p = 0; p < perLayer; ++p, ++v)
             {

@@ -5,7 +5,6 @@
 // material imageset's white pixel on the one texture made by a headless renderer.
 #include "engine/guifont/GUIFontManager.h"
 #include "engine/guifont/GUIGlyphAtlas.h"
-#include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guiimage/GUIRenderImage.h"
 #include "engine/guirender/GUIRenderManager.h"
@@ -15,21 +14,17 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/image/PixelFormat.h"
 #include "engine/resource/FileResourceManager.h"
-#include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/DevicePageTexture.h"
+#include "bench/support/GUIDrawSetUp.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
@@ -82,24 +77,9 @@ public:
     {
         GLES2Renderer* renderer = Bench::headlessRenderer();
         m_pRender = Singleton<GUIRenderManager>::create(std::int32_t(ScreenWidth), std::int32_t(ScreenHeight));
-        GUIImageset* material = Singleton<GUIImagesetManager>::create()->createImageset("gui_material.json", false);
-        material->load();
-        if (renderer != nullptr)
-        {
-            const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255};
-            Buffer bytes(sizeof white);
-            std::memcpy(bytes.getData(), white, sizeof white);
-            m_pWhite = renderer->createTexture2D(PF_RGBA8_UNORM, 6, 2, 2, 1, bytes);
-            m_pWhite->addRef();
-            material->ReplaceTexture(m_pWhite);
-        }
+        m_pWhite = Bench::whiteMaterialImageset(renderer);
         Singleton<GUIGlyphAtlas>::create();
-        GUIFontManager* fonts = Singleton<GUIFontManager>::create();
-        std::ifstream file(std::string(PELORIN_MEDIA_GUI) + "/DejaVuSans.ttf", std::ios::binary);
-        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        fonts->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
-        fonts->CreateFreeTypeFont("HT16", 16.0f, "DejaVuSans.ttf");
+        Bench::createBenchFont(PELORIN_MEDIA_GUI);
 
         registerWidgetTypes();
         GUIWindowFactory& factory = GUIWindowFactory::Instance();
@@ -144,15 +124,7 @@ public:
             m_pWhite->release();
     }
 
-    // One frame up to the flush; the queue is emptied as the flush would.
-    std::size_t frame()
-    {
-        m_pRoot->Update(16);
-        m_pRoot->Render();
-        const std::size_t queued = m_pRender->GetFrontList().records.size();
-        m_pRender->GetFrontList().clear();
-        return queued;
-    }
+    std::size_t frame() { return Bench::queuedFrame(*m_pRoot, *m_pRender); }
 
 private:
     Bench::BenchRootPaths m_roots;

@@ -4,26 +4,21 @@
 // of one window, up to its draw data; target at most 2 in time. Both run on the CPU only (ImGui
 // headless, our queue not flushed); a renderer is made only for the one texture backgrounds use.
 #include "engine/guifont/GUIFontManager.h"
-#include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
-#include "engine/image/PixelFormat.h"
 #include "engine/resource/FileResourceManager.h"
-#include "engine/stream/Buffer.h"
 #include "engine/texture/Texture.h"
 
 #include "bench/support/BenchRootPaths.h"
+#include "bench/support/GUIDrawSetUp.h"
 #include "bench/support/HeadlessRenderer.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui/imgui.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -53,24 +48,8 @@ public:
     {
         GLES2Renderer* renderer = Bench::headlessRenderer();
         m_pRender = Singleton<GUIRenderManager>::create(std::int32_t(ScreenWidth), std::int32_t(ScreenHeight));
-        GUIImageset* material = Singleton<GUIImagesetManager>::create()->createImageset("gui_material.json", false);
-        material->load();
-        if (renderer != nullptr)
-        {
-            const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255};
-            Buffer bytes(sizeof white);
-            std::memcpy(bytes.getData(), white, sizeof white);
-            // Ours: the queue's records take and give back references of their own.
-            m_pWhite = renderer->createTexture2D(PF_RGBA8_UNORM, 6, 2, 2, 1, bytes);
-            m_pWhite->addRef();
-            material->ReplaceTexture(m_pWhite);
-        }
-        GUIFontManager* fonts = Singleton<GUIFontManager>::create();
-        std::ifstream file(std::string(PELORIN_MEDIA_GUI) + "/DejaVuSans.ttf", std::ios::binary);
-        const std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        fonts->SetFontFileData("DejaVuSans.ttf", String(font.data(), font.size()));
-        fonts->CreateFreeTypeFont("HT16", 16.0f, "DejaVuSans.ttf");
+        m_pWhite = Bench::whiteMaterialImageset(renderer);
+        Bench::createBenchFont(PELORIN_MEDIA_GUI);
 
         GUIWindowManager* windows = Singleton<GUIWindowManager>::create();
         m_pRoot = windows->CreateGUIWindow(GUIWindowTypes::DefaultWindow, "root");
@@ -102,15 +81,7 @@ public:
             m_pWhite->release();
     }
 
-    // One frame up to the flush; the queue is emptied as the flush would.
-    std::size_t frame()
-    {
-        m_pRoot->Update(16);
-        m_pRoot->Render();
-        const std::size_t queued = m_pRender->GetFrontList().records.size();
-        m_pRender->GetFrontList().clear();
-        return queued;
-    }
+    std::size_t frame() { return Bench::queuedFrame(*m_pRoot, *m_pRender); }
 
 private:
     Bench::BenchRootPaths m_roots;

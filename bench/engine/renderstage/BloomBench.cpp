@@ -20,8 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace
@@ -45,10 +43,8 @@ struct BloomBench
         if (renderer == nullptr)
             return false;
         Root* root = Singleton<Root>::create();
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-bloom-bench";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "RenderQueueDefine.json")
-            << "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}";
+        Bench::writeRenderQueueDefinition("bloom-bench",
+                                          "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}");
         shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "bloom-bench");
         scene = Singleton<SceneManager>::create();
         scene->initRenderQueueGroup();

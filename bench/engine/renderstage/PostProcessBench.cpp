@@ -19,8 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,10 +44,8 @@ struct PostProcessBench
         if (renderer == nullptr)
             return false;
         Root* root = Singleton<Root>::create();
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-post-process-bench";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "RenderQueueDefine.json")
-            << "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}";
+        Bench::writeRenderQueueDefinition("post-process-bench",
+                                          "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Scene\"}, {\"name\": \"Bloom\"}]}}");
         shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "post-process-bench");
         scene = Singleton<SceneManager>::create();
         scene->initRenderQueueGroup();

@@ -27,8 +27,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -78,11 +76,9 @@ struct StageBench
         if (Bench::headlessRenderer(BackBufferSize, BackBufferSize) == nullptr)
             return false;
         Singleton<Root>::create();
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-renderstage-bench";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "RenderQueueDefine.json")
-            << "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Background\"}, {\"name\": \"Scene\"}, "
-               "{\"name\": \"Effect\"}, {\"name\": \"FPV\"}, {\"name\": \"UI\"}]}}";
+        Bench::writeRenderQueueDefinition(
+            "renderstage-bench", "{\"RenderQueueGroup\": {\"RenderQueue\": [{\"name\": \"Background\"}, {\"name\": \"Scene\"}, "
+                                 "{\"name\": \"Effect\"}, {\"name\": \"FPV\"}, {\"name\": \"UI\"}]}}");
         shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "renderstage-bench");
         scene = Singleton<SceneManager>::create();
         scene->initRenderQueueGroup();

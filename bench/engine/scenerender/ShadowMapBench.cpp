@@ -25,8 +25,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -82,10 +80,8 @@ struct ShadowMapBench
         settings.setEnableRealtimeShadow(1.0f);
         settings.setRealtimeShadowTexSizeLevel(0);
         settings.setRealtimeShadowOpenMask(2);
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelorin-shadowmap-bench";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "RenderQueueDefine.json")
-            << R"({"RenderQueueGroup": {"RenderQueue": [{"name": "RealShadow"}, {"name": "Scene"}]}})";
+        Bench::writeRenderQueueDefinition("shadowmap-bench",
+                                          R"({"RenderQueueGroup": {"RenderQueue": [{"name": "RealShadow"}, {"name": "Scene"}]}})");
         shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "shadowmap-bench");
         scene = Singleton<SceneManager>::create();
         if (!scene->initialize() || *scene->getShadowMap() == nullptr)

@@ -110,6 +110,28 @@ def draw(family):
     return rows
 
 
+def inside(rect, x, y):
+    left, top, right, bottom = rect
+    return left <= x < right and top <= y < bottom
+
+
+def layered_picture(size, bg, colours_at):
+    """Rows of a size x size target: the clear colour bg under the colours, in drawing order, that
+    colours_at gives for the GUI point each pixel's centre shows (content at z = 0)."""
+    centre = size / 2
+    out = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            dst = [c / 255.0 for c in bg]
+            gx, gy = centre + (px + 0.5 - centre) / SCALE, centre + (py + 0.5 - centre) / SCALE
+            for colour in colours_at(gx, gy):
+                dst = blend("standard", [byte(c) / 255.0 for c in colour], dst)
+            row.extend(byte(c) for c in dst[:3])
+        out.append(bytes(row))
+    return out
+
+
 def write_png(path, rows):
     def chunk(kind, data):
         body = kind + data

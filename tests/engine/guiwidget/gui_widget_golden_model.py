@@ -20,7 +20,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "guirender"))
 import gui_golden_model  # noqa: E402
 
 SIZE = 64
-CENTRE = SIZE / 2
 BG = (64, 128, 192, 255)
 GREEN = (0.0, 1.0, 0.0, 1.0)
 FILL = (44, 24, 56, 40)
@@ -29,31 +28,10 @@ BLUE = (0.0, 0.0, 1.0, 1.0)
 PICTURE = (8, 16, 56, 48)
 
 
-def gui_point(px, py):
-    scale = gui_golden_model.SCALE
-    return CENTRE + (px + 0.5 - CENTRE) / scale, CENTRE + (py + 0.5 - CENTRE) / scale
-
-
-def inside(rect, x, y):
-    left, top, right, bottom = rect
-    return left <= x < right and top <= y < bottom
-
-
 def picture(layers):
     """The clear colour under the layers, each a rectangle and its colour."""
-    out = []
-    for py in range(SIZE):
-        row = []
-        for px in range(SIZE):
-            dst = [c / 255.0 for c in BG]
-            gx, gy = gui_point(px, py)
-            for rect, colour in layers:
-                if inside(rect, gx, gy):
-                    src = [gui_golden_model.byte(c) / 255.0 for c in colour]
-                    dst = gui_golden_model.blend("standard", src, dst)
-            row.extend(gui_golden_model.byte(c) for c in dst[:3])
-        out.append(bytes(row))
-    return out
+    return gui_golden_model.layered_picture(
+        SIZE, BG, lambda gx, gy: [colour for rect, colour in layers if gui_golden_model.inside(rect, gx, gy)])
 
 
 def main():

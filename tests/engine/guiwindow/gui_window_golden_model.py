@@ -19,21 +19,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "guirender"))
 import gui_golden_model  # noqa: E402
 
 SIZE = 64
-CENTRE = SIZE / 2
 BG = (64, 128, 192, 255)
 HALF_RED = (1.0, 0.0, 0.0, 0.5)
 GREEN = (0.0, 1.0, 0.0, 1.0)
 YELLOW = (1.0, 1.0, 0.0, 1.0)
-
-
-def gui_point(px, py):
-    scale = gui_golden_model.SCALE
-    return CENTRE + (px + 0.5 - CENTRE) / scale, CENTRE + (py + 0.5 - CENTRE) / scale
-
-
-def inside(rect, x, y):
-    left, top, right, bottom = rect
-    return left <= x < right and top <= y < bottom
 
 
 def turned_back(x, y, centre, degrees):
@@ -45,25 +34,19 @@ def turned_back(x, y, centre, degrees):
 
 
 def windows():
-    out = []
-    for py in range(SIZE):
-        row = []
-        for px in range(SIZE):
-            dst = [c / 255.0 for c in BG]
-            gx, gy = gui_point(px, py)
-            layers = []
-            if inside((4, 4, 28, 28), gx, gy):
-                layers.append(HALF_RED)
-            if inside((44, 12, 76, 44), gx, gy) and inside((36, 4, 60, 28), gx, gy):
-                layers.append(GREEN)
-            if inside((20, 40, 44, 52), *turned_back(gx, gy, (32, 46), 90)):
-                layers.append(YELLOW)
-            for colour in layers:
-                src = [gui_golden_model.byte(c) / 255.0 for c in colour]
-                dst = gui_golden_model.blend("standard", src, dst)
-            row.extend(gui_golden_model.byte(c) for c in dst[:3])
-        out.append(bytes(row))
-    return out
+    inside = gui_golden_model.inside
+
+    def colours_at(gx, gy):
+        layers = []
+        if inside((4, 4, 28, 28), gx, gy):
+            layers.append(HALF_RED)
+        if inside((44, 12, 76, 44), gx, gy) and inside((36, 4, 60, 28), gx, gy):
+            layers.append(GREEN)
+        if inside((20, 40, 44, 52), *turned_back(gx, gy, (32, 46), 90)):
+            layers.append(YELLOW)
+        return layers
+
+    return gui_golden_model.layered_picture(SIZE, BG, colours_at)
 
 
 def main():
