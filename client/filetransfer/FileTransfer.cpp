@@ -140,12 +140,14 @@ long FileTransfer::uploadJob(const Job& job, ZEPH::HttpPromise promise)
         std::unique_ptr<std::FILE, UploadFileCloser> file(raw);
         status = sendUploadFile(job, file.get(), base, promise);
     }
+    // The packed archive goes before the answer is given, so whoever waits on it finds the
+    // path free.
+    if (packing && PathUtil::IsFileExist(job.filePath))
+        PathUtil::DelFile(job.filePath);
     if (status < 200 || status > 299)
         failUpload(promise, job.filePath);
     else
         promise.resolve();
-    if (packing && PathUtil::IsFileExist(job.filePath))
-        PathUtil::DelFile(job.filePath);
     return status;
 }
 
