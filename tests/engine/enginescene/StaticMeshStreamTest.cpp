@@ -107,7 +107,10 @@ TEST_F(StaticMeshStream, AMergedEntityLoadsOnTheStreamThreadBeforeItsPlacements)
         object->prepare();
     const MergeModelEntity* entity = scene->getMergedEntity("rock.mesh");
     ASSERT_NE(entity, nullptr);
-    EXPECT_EQ(entity->getState(), MergeModelEntity::PrepareRequested);
+    // Requested, and loaded already if the stream thread was quick; prepared only on the main thread.
+    const std::int32_t requested = entity->getState();
+    EXPECT_TRUE(requested == MergeModelEntity::PrepareRequested || requested == MergeModelEntity::Loaded)
+        << requested;
     ASSERT_TRUE(drain());
     EXPECT_EQ(entity->getState(), MergeModelEntity::Prepared);
     ASSERT_EQ(entity->getGroups().size(), 1u);
