@@ -17,11 +17,6 @@ using QUADRON::VoxelBox;
 using QUADRON::VoxelTerrain;
 using ZEPH::Vector3i;
 
-std::size_t cellsOf(const VoxelBox& box)
-{
-    return box.isEmpty() ? 0 : static_cast<std::size_t>(box.size.x) * box.size.y * box.size.z;
-}
-
 TEST(VoxelBox, DifferenceCoversAMinusBOnce)
 {
     struct Case
