@@ -9,6 +9,7 @@ namespace ZEPH
 {
 class Matrix4;
 class SimpleSpline;
+struct EffectVertexFmt;
 
 // A jagged bolt between a begin and an end point, its inner points pushed
 // sideways by noise and regenerated at a fixed interval. Several bolts run back
