@@ -113,18 +113,29 @@ void EffectLayerTrail::addSample(const Matrix4& world)
     m_samples.push_front(sample);
 }
 
-void EffectLayerTrail::evaluateBezier(const float* control, std::size_t count, std::size_t width, float t,
-                                      float* scratch, float* out)
+namespace
 {
-    std::memcpy(scratch, control, count * width * sizeof(float));
+// The Bezier curve of degree count - 1 with these control points of Width floats at t, by de
+// Casteljau in single precision; scratch holds count x Width floats. A width known when
+// compiling lets each level run as whole points, which the compiler turns into vector arithmetic.
+template <std::size_t Width>
+void evaluateBezier(const float* control, std::size_t count, float t, float* __restrict scratch, float* out)
+{
+    std::memcpy(scratch, control, count * Width * sizeof(float));
     const float s = 1.0f - t;
     for (std::size_t level = 1; level < count; ++level)
     {
-        const std::size_t last = (count - level) * width;
+        const std::size_t last = count - level;
         for (std::size_t k = 0; k < last; ++k)
-            scratch[k] = s * scratch[k] + t * scratch[k + width];
+        {
+            float* point = scratch + k * Width;
+            const float* next = point + Width;
+            for (std::size_t c = 0; c < Width; ++c)
+                point[c] = s * point[c] + t * next[c];
+        }
     }
-    std::memcpy(out, scratch, width * sizeof(float));
+    std::memcpy(out, scratch, Width * sizeof(float));
+}
 }
 
 void EffectLayerTrail::smoothSamples()
@@ -148,8 +159,8 @@ void EffectLayerTrail::smoothSamples()
     {
         float first[3];
         float rest[4];
-        evaluateBezier(m_firstControls.data(), n, 3, t, m_scratch.data(), first);
-        evaluateBezier(m_restControls.data(), n, 4, t, m_scratch.data(), rest);
+        evaluateBezier<3>(m_firstControls.data(), n, t, m_scratch.data(), first);
+        evaluateBezier<4>(m_restControls.data(), n, t, m_scratch.data(), rest);
         m_drawn.push_back({Vector3(first[0], first[1], first[2]), Vector3(rest[0], rest[1], rest[2]),
                            static_cast<std::int32_t>(rest[3])});
     }

@@ -53,12 +53,6 @@ public:
     const std::vector<TrailElement>& getDrawnSamples() const { return m_drawn; }
     float getBezierStep() const { return m_fBezierStep; }
 
-    // The Bezier curve of degree count - 1 with these control points (width
-    // floats each) at t, by de Casteljau in single precision; scratch holds count
-    // x width floats.
-    static void evaluateBezier(const float* control, std::size_t count, std::size_t width, float t, float* scratch,
-                               float* out);
-
     Vector3 m_vPosition1{0.0f, 0.2f, 0.0f};
     Vector3 m_vPosition2{0.0f, -0.2f, 0.0f};
     std::int32_t m_nDurationTime = 500;

@@ -59,31 +59,31 @@ bool FractalNoise::init(std::int32_t tableSize, float amplitude, std::int32_t ba
 void FractalNoise::getValue(float x, float* out, std::int32_t count) const
 {
     count = count < 0 ? 0 : (count > 3 ? 3 : count);
-    for (std::int32_t j = 0; j < count; ++j)
-        out[j] = 0.0f;
-    if (m_ring.empty() || !std::isfinite(x))
-        return;
-    const auto size = static_cast<std::int64_t>(m_ring.size() / 3);
-    for (std::int32_t octave = 0; octave < m_nOctaves; ++octave)
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    if (!m_ring.empty() && std::isfinite(x))
     {
-        const float b = x / static_cast<float>(m_wavelengths[octave]) + static_cast<float>(m_offsets[octave]);
-        if (!std::isfinite(b))
-            continue;
-        // Truncated in 64 bits: x is outside input and may be far beyond the int
-        // range.
-        const float whole = std::trunc(b);
-        const float f = b - whole;
-        const std::int64_t c = std::fabs(whole) < 9.0e18f ? static_cast<std::int64_t>(whole) : 0;
-        const auto wrap = [size](std::int64_t k) { return static_cast<std::size_t>(((k % size) + size) % size); };
-        const std::size_t k0 = wrap(c);
-        const std::size_t k1 = wrap(c + 1);
-        for (std::int32_t j = 0; j < count; ++j)
+        const auto size = static_cast<std::int64_t>(m_ring.size() / 3);
+        for (std::int32_t octave = 0; octave < m_nOctaves; ++octave)
         {
-            float v = (1.0f - f) * m_ring[3 * k0 + j] + f * m_ring[3 * k1 + j];
-            if (m_bAbsolute)
-                v = std::fabs(v);
-            out[j] += v * m_weights[octave];
+            // Finite: x is, and the wavelength is at least 1.
+            const float b = x / static_cast<float>(m_wavelengths[octave]) + static_cast<float>(m_offsets[octave]);
+            // Truncated in 64 bits: x is outside input and may be far beyond the int range.
+            const float whole = std::trunc(b);
+            const float f = b - whole;
+            std::int64_t k = std::fabs(whole) < 9.0e18f ? static_cast<std::int64_t>(whole) % size : 0;
+            if (k < 0)
+                k += size;
+            const float* first = m_ring.data() + 3 * k;
+            const float* second = k + 1 == size ? m_ring.data() : first + 3;
+            const float weight = m_weights[octave];
+            for (std::int32_t j = 0; j < count; ++j)
+            {
+                const float v = (1.0f - f) * first[j] + f * second[j];
+                sum[j] += (m_bAbsolute ? std::fabs(v) : v) * weight;
+            }
         }
     }
+    for (std::int32_t j = 0; j < count; ++j)
+        out[j] = sum[j];
 }
 }
