@@ -15,6 +15,7 @@ bool FractalNoise::init(std::int32_t tableSize, float amplitude, std::int32_t ba
         return false;
     const auto size = static_cast<std::size_t>(tableSize);
     m_ring.assign(3 * size, 0.0f);
+    m_nMask = (size & (size - 1)) == 0 ? static_cast<std::int64_t>(size) - 1 : 0;
     std::vector<float> drawn(size);
     for (std::size_t component = 0; component < 3; ++component)
     {
@@ -70,7 +71,10 @@ void FractalNoise::getValue(float x, float* out, std::int32_t count) const
             // Truncated in 64 bits: x is outside input and may be far beyond the int range.
             const float whole = std::trunc(b);
             const float f = b - whole;
-            std::int64_t k = std::fabs(whole) < 9.0e18f ? static_cast<std::int64_t>(whole) % size : 0;
+            const std::int64_t c = std::fabs(whole) < 9.0e18f ? static_cast<std::int64_t>(whole) : 0;
+            // A ring of a power-of-two size (the lightning's 256) wraps by a mask, negative
+            // indices included.
+            std::int64_t k = m_nMask != 0 ? c & m_nMask : c % size;
             if (k < 0)
                 k += size;
             const float* first = m_ring.data() + 3 * k;

@@ -50,5 +50,7 @@ private:
     float m_weights[kMaxOctaves] = {};
     // Three floats an entry.
     std::vector<float> m_ring;
+    // Table size - 1 when the size is a power of two, else 0.
+    std::int64_t m_nMask = 0;
 };
 }

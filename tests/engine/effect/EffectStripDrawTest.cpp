@@ -276,18 +276,38 @@ TEST_F(EffectStripDrawTest, TrailCountsLocksAndSpaces)
         endFrame();
     }
 
-    // More than 513 samples cannot be locked: the failure is logged every frame, the samples
-    // stay, and the smoothed ones are never put in their place.
-    auto& longTrail = static_cast<EffectLayerTrail&>(playStrip(
-        3, trailBlock(
-               {{"layer_tr_durationtime", "100000"}, {"layer_tr_usebezier", "true"}, {"layer_tr_bezierstep", "0.5"}})));
-    longTrail.update(16);
-    for (int i = 1; i <= 1030; ++i)
-        stepTo(longTrail, {0.1f * static_cast<float>(i), 0, 0});
-    ASSERT_EQ(longTrail.getSampleCount(), 1030u);
-    expectFailedLocks(2);
-    EXPECT_EQ(longTrail.getSampleCount(), 1030u);
-    EXPECT_NEAR(longTrail.getSamples().front().first.x, 103.0f, 1e-3f);
+    // More than 513 points cannot be locked: the failure recurs every frame and the samples
+    // stay, whether 514 samples are drawn as they are or 7 are smoothed into 601 points.
+    struct Overflow
+    {
+        const char* label;
+        const char* smoothing;
+        int samples;
+    };
+    for (const Overflow& o : {Overflow{"514 samples", "false", 514}, Overflow{"7 smoothed at 100", "true", 7}})
+    {
+        SCOPED_TRACE(o.label);
+        auto& trail = static_cast<EffectLayerTrail&>(playStrip(3, trailBlock({{"layer_tr_durationtime", "100000"},
+                                                                              {"layer_tr_usebezier", o.smoothing},
+                                                                              {"layer_tr_bezierstep", "100"}})));
+        trail.update(16);
+        for (int i = 1; i <= o.samples; ++i)
+            stepTo(trail, {0.1f * static_cast<float>(i), 0, 0});
+        ASSERT_EQ(trail.getSampleCount(), static_cast<std::uint32_t>(o.samples));
+        expectFailedLocks(2);
+        EXPECT_EQ(trail.getSampleCount(), static_cast<std::uint32_t>(o.samples));
+        EXPECT_NEAR(trail.getSamples().front().first.x, 0.1f * static_cast<float>(o.samples), 1e-3f);
+        EXPECT_NEAR(trail.getSamples().back().first.x, 0.1f, 1e-5f);
+        endFrame();
+    }
+    // 513 samples fit.
+    auto& fitting = static_cast<EffectLayerTrail&>(playStrip(3, trailBlock({{"layer_tr_durationtime", "100000"}})));
+    fitting.update(16);
+    for (int i = 1; i <= 513; ++i)
+        stepTo(fitting, {0.1f * static_cast<float>(i), 0, 0});
+    const EffectRenderable* renderable = frame();
+    ASSERT_NE(renderable, nullptr);
+    EXPECT_EQ(renderable->m_IndexNum, 3072u);
     endFrame();
 
     // World space: samples stored where the node put them; node space: stored beside the
