@@ -303,8 +303,8 @@ Matrix4 EffectLayerLighting::straightPlacement(const Matrix4& world) const
     return m_bExtenal ? placement : placement * world;
 }
 
-void EffectLayerLighting::writePoint(EffectVertexFmt* vertices, std::uint32_t i, const StripPoint& point,
-                                     float scale) const
+inline void EffectLayerLighting::writePoint(EffectVertexFmt* vertices, std::uint32_t i, const StripPoint& point,
+                                            float scale) const
 {
     EffectVertexFmt* pair = vertices + 2 * i;
     writeStripPair(pair, point.centre, point.side * (point.halfWidth * scale), stripColour(m_colour, point.alpha));
@@ -325,31 +325,32 @@ void EffectLayerLighting::drawStraight(const Matrix4& placement, EffectVertexFmt
     const Vector3 perpendicular = stripPerpendicular(direction);
     const std::uint32_t segments = m_nPreparedSegments;
     std::size_t m = 0;
+    // Point i is point l of bolt i / segments, counted along rather than divided out.
+    std::uint32_t l = 0;
+    bool backwards = false;
     for (std::uint32_t i = 0; i < m_nPointCount; ++i)
     {
-        const std::uint32_t j = i % (2 * segments);
         StripPoint point{};
-        if (j == 0)
+        if (l == 0)
         {
-            point = {begin, {}, start, m_fStartAlpha};
-        }
-        else if (j == segments)
-        {
-            point = {finish, {}, end, m_fEndAlpha};
+            point = backwards ? StripPoint{finish, {}, end, m_fEndAlpha} : StripPoint{begin, {}, start, m_fStartAlpha};
         }
         else
         {
             const Vector3 side = turnAbout(direction, m_angles[m]).rotate(perpendicular);
             point.centre = begin + direction * length * m_fractions[m] + side * offsetLength * m_amplitudes[m];
-            std::uint32_t k = i % segments;
-            if ((i / segments) % 2 == 1)
-                k = segments - k;
+            const std::uint32_t k = backwards ? segments - l : l;
             innerShape(static_cast<float>(k) / static_cast<float>(segments), start, middle, end, point.halfWidth,
                        point.alpha);
             ++m;
         }
         point.side = direction.cross(point.centre - camera).normalisedCopy();
         writePoint(vertices, i, point, scale);
+        if (++l == segments)
+        {
+            l = 0;
+            backwards = !backwards;
+        }
     }
 }
 

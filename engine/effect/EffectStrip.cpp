@@ -15,31 +15,6 @@ Vector3 stripPerpendicular(const Vector3& v)
     return perpendicular;
 }
 
-std::uint32_t stripColour(const Color& colour, float factor)
-{
-    return Color(colour.r * factor, colour.g * factor, colour.b * factor, colour.a * factor).getAsABGR();
-}
-
-void writeStripTexture(EffectVertexFmt* pair, const EffectMaterial::UVRect& rect, bool swap, float t, float offset)
-{
-    if (!swap)
-    {
-        const float v = (rect.topV + offset) + (rect.bottomV - rect.topV) * t;
-        pair[0].u = rect.leftU;
-        pair[0].v = v;
-        pair[1].u = rect.rightU;
-        pair[1].v = v;
-    }
-    else
-    {
-        const float u = rect.leftU + (rect.rightU - rect.leftU) * t;
-        pair[0].u = u;
-        pair[0].v = rect.bottomV + offset;
-        pair[1].u = u;
-        pair[1].v = rect.topV + offset;
-    }
-}
-
 void writeStripIndices(std::uint16_t* indices, std::uint16_t first, std::uint32_t quadCount)
 {
     for (std::uint32_t j = 0; j < quadCount; ++j)

@@ -27,7 +27,10 @@ inline bool stripFits(std::uint64_t vertexCount, std::uint64_t indexCount)
 Vector3 stripPerpendicular(const Vector3& v);
 
 // The colour with all four channels scaled by the factor, packed red lowest.
-std::uint32_t stripColour(const Color& colour, float factor);
+inline std::uint32_t stripColour(const Color& colour, float factor)
+{
+    return Color(colour.r * factor, colour.g * factor, colour.b * factor, colour.a * factor).getAsABGR();
+}
 
 // Vertex 0 at centre - side, vertex 1 at centre + side, both of the colour.
 inline void writeStripPair(EffectVertexFmt* pair, const Vector3& centre, const Vector3& side, std::uint32_t colour)
@@ -44,9 +47,27 @@ inline void writeStripPair(EffectVertexFmt* pair, const Vector3& centre, const V
     pair[1].colour = colour;
 }
 
-// Along the strip at t in [0, 1] with the rectangle's V (or U when swapped)
-// shifted by offset.
-void writeStripTexture(EffectVertexFmt* pair, const EffectMaterial::UVRect& rect, bool swap, float t, float offset);
+// Along the strip at t in [0, 1] with the rectangle's V (or U when swapped) shifted by offset.
+inline void writeStripTexture(EffectVertexFmt* pair, const EffectMaterial::UVRect& rect, bool swap, float t,
+                              float offset)
+{
+    if (!swap)
+    {
+        const float v = (rect.topV + offset) + (rect.bottomV - rect.topV) * t;
+        pair[0].u = rect.leftU;
+        pair[0].v = v;
+        pair[1].u = rect.rightU;
+        pair[1].v = v;
+    }
+    else
+    {
+        const float u = rect.leftU + (rect.rightU - rect.leftU) * t;
+        pair[0].u = u;
+        pair[0].v = rect.bottomV + offset;
+        pair[1].u = u;
+        pair[1].v = rect.topV + offset;
+    }
+}
 
 // For each quad j of the strip, first + 2j as b: b + 2, b, b + 1, b + 3, b + 2,
 // b + 1.
