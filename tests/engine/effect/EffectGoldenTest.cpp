@@ -253,4 +253,25 @@ TEST_F(EffectGoldenTest, AColumnAParaboloidAndAGridSeenFromAbove)
     m_pScene->getRenderQueue("Effect")->renderQueue(false);
     expectGolden("column, paraboloid and grid");
 }
+
+TEST_F(EffectGoldenTest, ARopeBowedBetweenTwoPointsSeenFromAbove)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const std::string rope = EffectBytes()
+                                 .floats({-20, 0, 0, 20, 0, 0})
+                                 .u32(16)
+                                 .floats({1.5f, 1.5f, 0.5f, 0.5f, 0.5f, 0.0f, 60.0f})
+                                 .u8(0)
+                                 .floats({0, 1, 0})
+                                 .u8(0)
+                                 .i32(0)
+                                 .str();
+    EffectSystem& effect = play(effectFile({{13, rope}}, false));
+    effect.update(16);
+    effect.getLayers().at(0)->m_colour = Color(1.0f, 0.5f, 0.25f, 1.0f);
+    effect.updateRenderQueue();
+    clearTarget();
+    m_pScene->getRenderQueue("Effect")->renderQueue(false);
+    expectGolden("rope from above");
+}
 }

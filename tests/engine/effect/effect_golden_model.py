@@ -19,6 +19,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import particle_model  # noqa: E402
+import strip_model  # noqa: E402
 
 WIDTH, HEIGHT = 64, 48
 BACKGROUND = (0.25, 0.5, 0.75)
@@ -172,6 +173,42 @@ def mesh_layers_case():
     return target
 
 
+def rope_case():
+    """Seen from above: a rope of 16 segments from (-20, 0, 0) to (20, 0, 0) with a rest length of
+    60, bowed toward +Z by the camera's direction, half a width of 1.5 and alpha 0.5 all along,
+    its particle coloured (1, 0.5, 0.25), over blank.png. Its triangles are filled where they
+    cover a pixel's centre."""
+    target = Target()
+    vertices = strip_model.rope_vertices(16, 60.0, (0, 0, 1, 1), False, begin=(-20.0, 0.0, 0.0),
+                                         end=(20.0, 0.0, 0.0), camera=(0.0, 10.0, 0.0), widths=(1.5, 1.5),
+                                         alphas=(0.5, 0.5, 0.5))
+    colour = (0.5, 0.25, 0.125, 0.5)
+    rgb = [channel_byte(c) / 255 for c in colour[:3]]
+    a = channel_byte(colour[3]) / 255
+
+    def inside(triangle, x, z):
+        signs = []
+        for k in range(3):
+            (ax, az), (bx, bz) = triangle[k], triangle[(k + 1) % 3]
+            signs.append((bx - ax) * (z - az) - (bz - az) * (x - ax))
+        return all(d > 0 for d in signs) or all(d < 0 for d in signs)
+
+    flat = [(position[0], position[2]) for position, _, _ in vertices]
+    triangles = []
+    for j in range(16):
+        triangles.append((flat[2 * j + 2], flat[2 * j], flat[2 * j + 1]))
+        triangles.append((flat[2 * j + 3], flat[2 * j + 2], flat[2 * j + 1]))
+    for row in range(HEIGHT):
+        z = 24 - row - 0.5
+        for col in range(WIDTH):
+            x = col - 32 + 0.5
+            for triangle in triangles:
+                if inside(triangle, x, z):
+                    dst = target.pixels[row][col]
+                    target.pixels[row][col] = [rgb[i] * a + dst[i] * (1 - a) for i in range(3)]
+    return target
+
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
@@ -182,6 +219,7 @@ def main(argv):
         cases.append(("billboard and sprite at %d ms" % time, billboard_and_sprite_case(alpha, time)))
     cases.append(("two emitters at 500 ms", particles_case(alpha)))
     cases.append(("column, paraboloid and grid", mesh_layers_case()))
+    cases.append(("rope from above", rope_case()))
     with open(argv[2], "w", encoding="utf-8") as out:
         for label, target in cases:
             out.write("case %s\nrgb %s\n" % (label, target.hex()))

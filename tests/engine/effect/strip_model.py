@@ -245,22 +245,24 @@ def spline_point(points, t):
     return tuple(sum(w * term[c] for w, term in zip(weights, terms)) for c in range(3))
 
 
-def rope(out, segments, rest_length, rect, swap):
-    begin, end = (0.0, 2.0, 0.0), (0.0, 0.0, 0.0)
-    start_width = end_width = 0.1
-    start_alpha, end_alpha, middle_alpha = 0.1, 0.1, 1.0
+def rope_vertices(segments, rest_length, rect, swap, begin=(0.0, 2.0, 0.0), end=(0.0, 0.0, 0.0), camera=CAMERA,
+                  widths=(0.1, 0.1), alphas=(0.1, 1.0, 0.1)):
+    """The rope's vertices as (position, colour, texture coordinates), its node at the origin."""
+    start_width, end_width = widths
+    start_alpha, middle_alpha, end_alpha = alphas
     span = sub(begin, end)
     length = math.sqrt(dot(span, span))
     direction = mul(span, 1 / length)
-    view = tuple(abs(c) for c in normalise(sub(CAMERA, begin)))
+    view = tuple(abs(c) for c in normalise(sub(camera, begin)))
     side = tuple(abs(c) for c in cross(direction, view))
     middle = add(mul(add(begin, end), 0.5), mul(side, abs(rest_length - length) * rest_length / length))
     points = [spline_point([begin, middle, end], f32(i / segments)) for i in range(segments + 1)]
     first_direction = normalise(sub(points[1], points[0]))
     previous = previous_side = None
+    vertices = []
     for i, centre in enumerate(points):
         t = i / segments
-        view = sub(centre, CAMERA)
+        view = sub(centre, camera)
         if i == 0:
             s = normalise(cross(first_direction, view))
             half, alpha = start_width, start_alpha
@@ -274,7 +276,16 @@ def rope(out, segments, rest_length, rect, swap):
                 half = (1 - t) * start_width + t * end_width
                 alpha = t * end_alpha + (1 - t) * middle_alpha if t >= 0.5 else (1 - t) * start_alpha + t * middle_alpha
         previous, previous_side = centre, s
-        strip_pair(out, centre, s, half, alpha, rect, swap, t)
+        low, high = strip_texture(rect, swap, t, 0.0)
+        colour = (alpha, alpha, alpha, alpha)
+        vertices.append((sub(centre, mul(s, half)), colour, low))
+        vertices.append((add(centre, mul(s, half)), colour, high))
+    return vertices
+
+
+def rope(out, segments, rest_length, rect, swap):
+    for position, colour, uv in rope_vertices(segments, rest_length, rect, swap):
+        vertex(out, position, colour, uv)
 
 
 def main():
