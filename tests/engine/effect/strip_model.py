@@ -128,13 +128,14 @@ def bezier(controls, t):
     return points[0]
 
 
-def trail(out, positions, life, smooth, density, rect, swap):
-    """Samples of a particle placed at each position in turn, 16 ms apart, newest first."""
+def trail_vertices(positions, life, smooth, density, rect, swap, offsets=((0, 0.2, 0), (0, -0.2, 0))):
+    """Samples of a particle (or a node) placed at each position in turn, 16 ms apart, newest
+    first, drawn as (position, colour, texture coordinates)."""
     samples = []
     for position in positions:
         for sample in samples:
             sample[2] -= 16
-        samples.insert(0, [add(position, (0, 0.2, 0)), add(position, (0, -0.2, 0)), life])
+        samples.insert(0, [add(position, offsets[0]), add(position, offsets[1]), life])
     if smooth:
         n = len(samples)
         steps = int(f32((n - 1) * f32(density)))
@@ -148,17 +149,22 @@ def trail(out, positions, life, smooth, density, rect, swap):
             t = f32(t + step)
         samples = drawn
     left, top, right, bottom = rect
+    vertices = []
     for first, second, left_life in samples:
         ratio = f32(left_life / life)
         colour = (1, 1, 1, ratio)
         if not swap:
             u = right - (right - left) * ratio
-            vertex(out, second, colour, (u, bottom))
-            vertex(out, first, colour, (u, top))
+            vertices += [(second, colour, (u, bottom)), (first, colour, (u, top))]
         else:
             v = bottom - (bottom - top) * ratio
-            vertex(out, second, colour, (left, v))
-            vertex(out, first, colour, (right, v))
+            vertices += [(second, colour, (left, v)), (first, colour, (right, v))]
+    return vertices
+
+
+def trail(out, positions, life, smooth, density, rect, swap):
+    for position, colour, uv in trail_vertices(positions, life, smooth, density, rect, swap):
+        vertex(out, position, colour, uv)
 
 
 # --- strips of the lightning and the rope --------------------------------------------------
@@ -172,22 +178,16 @@ def strip_texture(rect, swap, t, offset):
     return (u, bottom + offset), (u, top + offset)
 
 
-def strip_pair(out, centre, side, half, alpha, rect, swap, t, offset=0.0):
-    low, high = strip_texture(rect, swap, t, offset)
-    colour = (alpha, alpha, alpha, alpha)
-    vertex(out, sub(centre, mul(side, half)), colour, low)
-    vertex(out, add(centre, mul(side, half)), colour, high)
-
-
 def perpendicular(v):
     return normalise(cross(v, (1, 0, 0)) if abs(v[1]) > 0.99 else cross(v, (0, 1, 0)))
 
 
-def lightning(out, seed, segments, bolts, filter_kind, rect, swap):
-    begin, end = (0.0, 2.0, 0.0), (0.0, 0.0, 0.0)
-    widths = (0.1, 0.8, 0.1)
-    alphas = (0.1, 1.0, 0.1)
-    offset_length = 0.2
+def lightning_vertices(seed, segments, bolts, filter_kind, rect, swap, begin=(0.0, 2.0, 0.0), end=(0.0, 0.0, 0.0),
+                       camera=CAMERA, widths=(0.1, 0.8, 0.1), alphas=(0.1, 1.0, 0.1), offset_length=0.2,
+                       drawn_offset_length=None):
+    """One regeneration after seeding, drawn straight, as (position, colour, texture coordinates);
+    the drawing's offset length differs from the property under an orthographic camera."""
+    drawn_offset_length = offset_length if drawn_offset_length is None else drawn_offset_length
     noise = Noise(256, 2.0, 2343)
     random = Random(seed)
     random.range(0.0, offset_length)  # the regeneration's curve offset, unused when straight
@@ -207,6 +207,7 @@ def lightning(out, seed, segments, bolts, filter_kind, rect, swap):
     perp = perpendicular(direction)
     count = bolts * segments + 1
     m = 0
+    vertices = []
     for i in range(count):
         j = i % (2 * segments)
         if j == 0:
@@ -215,7 +216,7 @@ def lightning(out, seed, segments, bolts, filter_kind, rect, swap):
             centre, half, alpha = end, widths[2], alphas[2]
         else:
             side = turn_about(direction, angles[m], perp)
-            centre = add(add(begin, mul(direction, length * fractions[m])), mul(side, offset_length * amplitudes[m]))
+            centre = add(add(begin, mul(direction, length * fractions[m])), mul(side, drawn_offset_length * amplitudes[m]))
             k = i % segments
             if (i // segments) % 2:
                 k = segments - k
@@ -227,8 +228,17 @@ def lightning(out, seed, segments, bolts, filter_kind, rect, swap):
                 v = 2 * u
                 half, alpha = v * widths[1] + (1 - v) * widths[0], (1 - v) * alphas[0] + v * alphas[1]
             m += 1
-        side = normalise(cross(direction, sub(centre, CAMERA)))
-        strip_pair(out, centre, side, half, alpha, rect, swap, i / (count - 1))
+        side = normalise(cross(direction, sub(centre, camera)))
+        low, high = strip_texture(rect, swap, i / (count - 1), 0.0)
+        colour = (alpha, alpha, alpha, alpha)
+        vertices.append((sub(centre, mul(side, half)), colour, low))
+        vertices.append((add(centre, mul(side, half)), colour, high))
+    return vertices
+
+
+def lightning(out, seed, segments, bolts, filter_kind, rect, swap):
+    for position, colour, uv in lightning_vertices(seed, segments, bolts, filter_kind, rect, swap):
+        vertex(out, position, colour, uv)
 
 
 def spline_point(points, t):
