@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -53,4 +54,39 @@ private:
     // Table size - 1 when the size is a power of two, else 0.
     std::int64_t m_nMask = 0;
 };
+
+// Inline: the lightning looks up every inner point of every bolt at each regeneration.
+inline void FractalNoise::getValue(float x, float* out, std::int32_t count) const
+{
+    count = count < 0 ? 0 : (count > 3 ? 3 : count);
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    if (!m_ring.empty() && std::isfinite(x))
+    {
+        const auto size = static_cast<std::int64_t>(m_ring.size() / 3);
+        for (std::int32_t octave = 0; octave < m_nOctaves; ++octave)
+        {
+            // Finite: x is, and the wavelength is at least 1.
+            const float b = x / static_cast<float>(m_wavelengths[octave]) + static_cast<float>(m_offsets[octave]);
+            // Truncated in 64 bits: x is outside input and may be far beyond the int range.
+            const float whole = std::trunc(b);
+            const float f = b - whole;
+            const std::int64_t c = std::fabs(whole) < 9.0e18f ? static_cast<std::int64_t>(whole) : 0;
+            // A ring of a power-of-two size (the lightning's 256) wraps by a mask, negative
+            // indices included.
+            std::int64_t k = m_nMask != 0 ? c & m_nMask : c % size;
+            if (k < 0)
+                k += size;
+            const float* first = m_ring.data() + 3 * k;
+            const float* second = k + 1 == size ? m_ring.data() : first + 3;
+            const float weight = m_weights[octave];
+            for (std::int32_t j = 0; j < count; ++j)
+            {
+                const float v = (1.0f - f) * first[j] + f * second[j];
+                sum[j] += (m_bAbsolute ? std::fabs(v) : v) * weight;
+            }
+        }
+    }
+    for (std::int32_t j = 0; j < count; ++j)
+        out[j] = sum[j];
+}
 }
