@@ -229,7 +229,7 @@ void AutoStaticBatch::tick()
 
 void AutoStaticBatch::onShapeMoved()
 {
-    if (g_editorParts.empty() && m_nTick - m_nLastMoveTick >= MoveQuietTicks)
+    if (!hasEditorParts() && m_nTick - m_nLastMoveTick >= MoveQuietTicks)
         scheduleRebuild(1);
 }
 
@@ -270,6 +270,8 @@ void AutoStaticBatch::removeEditorPart(std::int64_t instanceId)
 }
 
 bool AutoStaticBatch::isEditorPart(std::int64_t instanceId) { return g_editorParts.count(instanceId) != 0; }
+
+bool AutoStaticBatch::hasEditorParts() { return !g_editorParts.empty(); }
 
 bool AutoStaticBatch::getEditorPartsChanged() { return g_bEditorPartsChanged; }
 

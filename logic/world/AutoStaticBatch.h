@@ -122,6 +122,7 @@ public:
     static void addEditorPart(std::int64_t instanceId);
     static void removeEditorPart(std::int64_t instanceId);
     static bool isEditorPart(std::int64_t instanceId);
+    static bool hasEditorParts();
     static bool getEditorPartsChanged();
     // Empties the set and clears the flag (a new session).
     static void resetEditorParts();

@@ -2,6 +2,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/world/AutoStaticBatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,33 +29,41 @@ public:
 
     void run()
     {
-        Group rest;
+        m_bSelectedEmpty = m_selected.empty();
+        m_bNoEditorParts = !AutoStaticBatch::hasEditorParts();
         if (const Octree::Octant* root = m_state.tree.getRoot())
-            rest = visit(*root);
-        if (rest.total > 0)
-            flush(rest);
+        {
+            if (visit(*root) > 0)
+                flush(0, m_scratch.size());
+        }
         if (m_state.selectedGroup.total > 0)
-            m_selectedBatchIds.push_back(flush(m_state.selectedGroup));
+            m_selectedBatchIds.push_back(flushGroup(m_state.selectedGroup));
         if (m_state.editorPartGroup.total > 0)
-            m_editorPartBatchIds.push_back(flush(m_state.editorPartGroup));
+            m_editorPartBatchIds.push_back(flushGroup(m_state.editorPartGroup));
     }
 
 private:
-    // The list becomes the next batch, also when it is empty, and is emptied.
-    std::int32_t flush(Group& group)
+    // A list that becomes a batch takes the next id, also when it is empty.
+    std::vector<std::uint32_t>& nextBatch() { return m_state.batchLists[m_state.nextBatchId++]; }
+
+    // The scratch ids from first to last become a batch and leave the scratch.
+    void flush(std::size_t first, std::size_t last)
     {
-        const std::int32_t id = m_state.nextBatchId++;
-        std::vector<std::uint32_t>& list = m_state.batchLists[id];
+        const auto begin = m_scratch.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = m_scratch.begin() + static_cast<std::ptrdiff_t>(last);
+        std::vector<std::uint32_t>& list = nextBatch();
+        list.insert(list.end(), begin, end);
+        m_scratch.erase(begin, end);
+    }
+
+    std::int32_t flushGroup(Group& group)
+    {
+        const std::int32_t id = m_state.nextBatchId;
+        std::vector<std::uint32_t>& list = nextBatch();
         list.insert(list.end(), group.ids.begin(), group.ids.end());
         group.ids.clear();
         group.total = 0;
         return id;
-    }
-
-    static void append(Group& to, const Group& from)
-    {
-        to.ids.insert(to.ids.end(), from.ids.begin(), from.ids.end());
-        to.total += from.total;
     }
 
     bool isAssigned(std::uint32_t id) const { return id < m_state.assigned.size() && m_state.assigned[id]; }
@@ -70,31 +79,55 @@ private:
     void joinGroup(Group& group, std::vector<std::int32_t>& batchIds, std::uint32_t id, std::int64_t vertices)
     {
         if (vertices + group.total > AutoStaticBatch::MaxBatchVertices)
-            batchIds.push_back(flush(group));
+            batchIds.push_back(flushGroup(group));
         group.ids.push_back(id);
         group.total += vertices;
     }
 
-    Group visit(const Octree::Octant& octant)
+    // Leaves the octant's result (its own list, then what its accumulator kept) at the end of
+    // the scratch and answers its vertex total. The scratch is one stack for the whole walk.
+    std::int64_t visit(const Octree::Octant& octant)
     {
         const std::int64_t threshold = m_state.threshold;
-        Group accumulator;
+        const std::size_t base = m_scratch.size();
+        std::int64_t accumulated = 0;
         bool flushed = false;
+        // The walk waits on each octant's memory: ask for the children's and their elements' first.
         for (const auto& child : octant.children)
         {
+            if (child)
+            {
+                __builtin_prefetch(child.get());
+                __builtin_prefetch(child->children);
+            }
+        }
+        std::uint64_t childrenLeft = octant.childCount;
+        for (const auto& child : octant.children)
+        {
+            if (childrenLeft == 0)
+                break;
             if (!child)
                 continue;
-            const Group result = visit(*child);
-            if (result.total <= 0)
-                continue;
-            if (accumulator.total + result.total > threshold)
+            --childrenLeft;
+            const std::size_t childStart = m_scratch.size();
+            const std::int64_t total = visit(*child);
+            if (total <= 0)
             {
-                flush(accumulator);
+                m_scratch.resize(childStart);
+                continue;
+            }
+            if (accumulated + total > threshold)
+            {
+                flush(base, childStart);
+                accumulated = 0;
                 flushed = true;
             }
-            append(accumulator, result);
+            accumulated += total;
         }
-        Group own;
+        std::size_t ownStart = m_scratch.size();
+        std::int64_t own = 0;
+        for (const Octree::Element* element : octant.elements)
+            __builtin_prefetch(element->data);
         for (const Octree::Element* element : octant.elements)
         {
             if (isAssigned(element->id))
@@ -102,30 +135,46 @@ private:
             CSGShape& shape = *element->data;
             const std::int64_t vertices = m_shapes.vertexCount(shape);
             // A shape past the index limit stays out, as one without a surface.
-            if (!m_shapes.hasSurface(shape) || vertices > AutoStaticBatch::MaxBatchVertices)
+            if (vertices > AutoStaticBatch::MaxBatchVertices || !m_shapes.hasSurface(shape))
                 continue;
             const Instance& instance = m_shapes.asInstance(shape);
-            if (instance.getIsSelectInEditor() || m_selected.count(instance.getInstanceID()) != 0)
+            if (instance.getIsSelectInEditor() ||
+                (!m_bSelectedEmpty && m_selected.count(instance.getInstanceID()) != 0))
                 joinGroup(m_state.selectedGroup, m_selectedBatchIds, element->id, vertices);
-            else if (AutoStaticBatch::isEditorPart(instance.getInstanceID()))
+            else if (!m_bNoEditorParts && AutoStaticBatch::isEditorPart(instance.getInstanceID()))
                 joinGroup(m_state.editorPartGroup, m_editorPartBatchIds, element->id, vertices);
             else
             {
-                own.ids.push_back(element->id);
-                own.total += vertices;
+                m_scratch.push_back(element->id);
+                own += vertices;
             }
             markAssigned(element->id);
         }
-        if (accumulator.total > threshold || (flushed && accumulator.total > 0))
-            flush(accumulator);
-        if (own.total > threshold)
-            flush(own);
-        if (own.total + accumulator.total > threshold)
-            flush(accumulator);
-        append(own, accumulator);
-        return own;
+        if (accumulated > threshold || (flushed && accumulated > 0))
+        {
+            flush(base, ownStart);
+            ownStart = base;
+            accumulated = 0;
+        }
+        if (own > threshold)
+        {
+            flush(ownStart, m_scratch.size());
+            own = 0;
+        }
+        if (own + accumulated > threshold)
+        {
+            flush(base, ownStart);
+            ownStart = base;
+            accumulated = 0;
+        }
+        const auto begin = m_scratch.begin() + static_cast<std::ptrdiff_t>(base);
+        std::rotate(begin, m_scratch.begin() + static_cast<std::ptrdiff_t>(ownStart), m_scratch.end());
+        return own + accumulated;
     }
 
+    std::vector<std::uint32_t> m_scratch;
+    bool m_bSelectedEmpty = true;
+    bool m_bNoEditorParts = true;
     AutoStaticBatch::BatchOctree& m_state;
     const std::set<std::int64_t>& m_selected;
     std::vector<std::int32_t>& m_selectedBatchIds;

@@ -2,6 +2,7 @@
 #include "logic/nodes/AutoStaticBatchShapeAccess.h"
 #include "logic/version/EngineVersionSetting.h"
 #include "logic/world/AutoStaticBatch.h"
+#include "logic/world/StaticBatchManager.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 
 #include <glm/glm.hpp>
@@ -339,5 +340,42 @@ TEST_F(AutoStaticBatchTest, EditorPartsAreSharedAndBatchedApart)
     batcher.removeInstance(edited);
     EXPECT_FALSE(AutoStaticBatch::isEditorPart(edited->getInstanceID()));
     EXPECT_EQ(edited->getStaticBatchNo(), "");
+}
+}
+
+namespace
+{
+// The scene reaches the world's editor batcher on its own in an editor world.
+TEST_F(AutoStaticBatchTest, EditorWorldFollowsItsScene)
+{
+    world->setEditor(true);
+    AutoStaticBatch& editor = world->getStaticBatchManager().getEditorAutoStaticBatch();
+    QUADRON::EngineVersionSetting::setEngineVersion(30000);
+    CSGShapeTest::TestShape* made = addShape();
+    ASSERT_FALSE(made->getSurfaces().empty());
+    EXPECT_NE(editor.findShape(made), nullptr);
+    for (int i = 0; i < AutoStaticBatch::ChangeCountdown; ++i)
+        scene->tick();
+    EXPECT_EQ(made->getStaticBatchNo(), "auto_batch_0");
+
+    made->setIsSelectInEditor(true);
+    scene->tick();
+    EXPECT_EQ(editor.getSelectedBatchIds().size(), 1u);
+
+    made->setIsVisibleInEditor(false);
+    EXPECT_EQ(editor.findShape(made), nullptr);
+    EXPECT_EQ(made->getStaticBatchNo(), "");
+    made->setIsVisibleInEditor(true);
+    EXPECT_NE(editor.findShape(made), nullptr);
+    made->destroy();
+    EXPECT_EQ(editor.findShape(made), nullptr);
+    world->setEditor(false);
+}
+
+TEST_F(AutoStaticBatchTest, GameWorldLeavesTheEditorBatcherAlone)
+{
+    CSGShapeTest::TestShape* made = addShape();
+    EXPECT_EQ(world->getStaticBatchManager().getEditorAutoStaticBatch().getShapeCount(), 0u);
+    made->destroy();
 }
 }
