@@ -85,7 +85,7 @@ void SceneClient::updateAutoBatches()
             m_pPartBatchSet->removeRender(older->second);
         // A batch moved as a group draws where its transform puts it.
         const ZEPH::Box box = batch.bounds.transformAffine(batch.transform);
-        StaticBatchRender* render = m_pPartBatchSet->addRender(std::make_unique<StaticBatchRender>(batchId, box));
+        StaticBatchRender* render = m_pPartBatchSet->addRender(std::make_unique<StaticBatchRender>(batchId, batch));
         m_pPartBatchSet->addToOctree(render, box);
         m_autoBatchRenders[batchId] = render;
         batch.dirty = false;
