@@ -135,7 +135,7 @@ private:
             CSGShape& shape = *element->data;
             const std::int64_t vertices = m_shapes.vertexCount(shape);
             // A shape past the index limit stays out, as one without a surface.
-            if (vertices > AutoStaticBatch::MaxBatchVertices || !m_shapes.hasSurface(shape))
+            if (vertices > AutoStaticBatch::MaxBatchVertices || (vertices == 0 && !m_shapes.hasSurface(shape)))
                 continue;
             const Instance& instance = m_shapes.asInstance(shape);
             if (instance.getIsSelectInEditor() ||

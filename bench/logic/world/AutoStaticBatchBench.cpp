@@ -48,9 +48,10 @@ public:
     void appendTo(QUADRON::StaticBatchData&, QUADRON::CSGShape&) const override {}
 };
 
+// Left to the process's end: an instance deleted after the statics it reports to would abort.
 const std::vector<std::unique_ptr<BenchShape>>& scene()
 {
-    static const std::vector<std::unique_ptr<BenchShape>> shapes = [] {
+    static const auto* shapes = new std::vector<std::unique_ptr<BenchShape>>([] {
         std::vector<std::unique_ptr<BenchShape>> made;
         std::mt19937 random(204);
         std::uniform_real_distribution<float> across(-500.0f, 500.0f);
@@ -67,8 +68,8 @@ const std::vector<std::unique_ptr<BenchShape>>& scene()
             made.push_back(std::move(shape));
         }
         return made;
-    }();
-    return shapes;
+    }());
+    return *shapes;
 }
 
 void partitionOurs(benchmark::State& state)
