@@ -1,0 +1,227 @@
+#include "bench/support/BenchRootPaths.h"
+#include "bench/support/RatioReporter.h"
+#include "engine/scene/Camera.h"
+#include "logic/instance/Scene.h"
+#include "logic/instance/Workspace.h"
+#include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
+#include "logic/voxel/server/VoxelServer.h"
+#include "logic/voxel/streams/VoxelStreamBlockFiles.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
+#include "logic/voxel/terrain/TerrainVertexData.h"
+#include "logic/voxel/terrain/VoxelMeshBlock.h"
+#include "logic/voxel/terrain/VoxelTerrain.h"
+#include "logic/world/MapInstance.h"
+#include "logic/world/World.h"
+#include "tests/logic/instance/PlainSceneManager.h"
+#include "tests/logic/voxel/meshers/SurfaceNetsFields.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+// Digging: a sphere of radius 3 dug through the voxel tool of an editor terrain every tick for
+// 100 ticks, each from the edit until the new mesh of every block it touched is applied;
+// against remeshing the same blocks by hand (padded copy, mesher, vertex data, renderable) in a
+// loop on one thread.
+namespace
+{
+constexpr std::int32_t Radius = 3;
+constexpr std::int32_t Digs = 100;
+// The editor viewer sees the blocks -3..2 around the origin; digs stay inside the meshed ones.
+constexpr std::int32_t ViewDistance = 32;
+constexpr std::int32_t Half = 3;
+constexpr std::int32_t GroundShift = 512;
+constexpr std::int32_t MeshedUpToDate = 1;
+
+ZEPH::Vector3i digCentre(std::int32_t dig)
+{
+    // Back and forth along the ground, crossing block borders.
+    const std::int32_t x = -20 + (dig * 5) % 40;
+    return ZEPH::Vector3i(x, 2 + (dig % 3), -10 + (dig * 7) % 20);
+}
+
+// The data blocks whose padded meshes the dig reaches: the dirty box grown by the edit margin.
+std::set<ZEPH::Vector3i> touchedBlocks(const ZEPH::Vector3i& centre)
+{
+    std::set<ZEPH::Vector3i> blocks;
+    for (std::int32_t z = centre.z - Radius - 3; z <= centre.z + Radius + 3; ++z)
+        for (std::int32_t y = centre.y - Radius - 3; y <= centre.y + Radius + 3; ++y)
+            for (std::int32_t x = centre.x - Radius - 3; x <= centre.x + Radius + 3; ++x)
+                blocks.insert(ZEPH::Vector3i(x, y, z) >> 4);
+    return blocks;
+}
+
+struct EditWorld
+{
+    EditWorld()
+        : folder(std::filesystem::temp_directory_path() / ("pelorin-voxel-edit-bench-" + std::to_string(getpid()))),
+          roots((folder.string() + "/").c_str())
+    {
+        std::filesystem::create_directories(folder / "terrain" / "dig");
+        std::filesystem::create_directories(folder / "cache");
+        world = std::make_unique<QUADRON::World>("bench");
+        world->setSceneManager(&sceneManager);
+        world->setEditor(true);
+        server = std::make_unique<QUADRON::VoxelServer>(true);
+        world->setVoxelServer(server.get());
+        QUADRON::VoxelTerrain::registerClass();
+        auto files = QUADRON::VoxelStreamBlockFiles::createForTerrain("dig", true, (folder / "cache/writer/").string().c_str());
+        for (std::int32_t z = -Half; z < Half; ++z)
+            for (std::int32_t y = -Half; y < Half; ++y)
+                for (std::int32_t x = -Half; x < Half; ++x)
+                {
+                    const ZEPH::Vector3i origin = ZEPH::Vector3i(x, y, z) * 16;
+                    files->store_block(QUADRON::makeField(
+                                           [&](std::int32_t vx, std::int32_t vy, std::int32_t vz) {
+                                               return QUADRON::hillsVoxel(GroundShift + origin.x + vx, origin.y + vy,
+                                                                          GroundShift + origin.z + vz);
+                                           },
+                                           16),
+                                       ZEPH::Vector3i(x, y, z), 0);
+                }
+        files->saveAllChunks();
+        files->saveUsedMaterialSet();
+        files->saveCache();
+        map = std::make_unique<QUADRON::MapInstance>(1, world.get());
+        scene = map->obtainScene();
+        ZEPH::Camera::getActiveCamera()->setPosition(ZEPH::Vector3(0, 0, 0));
+        terrain = QUADRON::VoxelTerrain::createTerrain("dig");
+        scene->setTerrain(terrain);
+        terrain->setParent(scene->getRoot());
+        server->setViewerDistance(terrain->getEditorViewer()->getViewerId(), ViewDistance);
+        while (!settled())
+            scene->tick();
+    }
+    ~EditWorld()
+    {
+        terrain->destroy();
+        sceneManager.processRemoveList();
+        sceneManager.releaseScene(scene);
+        sceneManager.processRemoveList();
+        map.reset();
+        world->setVoxelServer(nullptr);
+        server.reset();
+        world.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    bool settled() const
+    {
+        if (terrain->getDataMap()->get_block_count() != static_cast<std::size_t>(8 * Half * Half * Half) ||
+            !terrain->getBlocksAwaitingData().empty() || terrain->getPendingMeshResultCount() != 0)
+            return false;
+        std::size_t done = 0;
+        for (const auto& block : terrain->getMeshMap()->blocks())
+            done += block->mesh_state() == MeshedUpToDate;
+        return done == static_cast<std::size_t>(8 * (Half - 1) * (Half - 1) * (Half - 1));
+    }
+
+    bool applied(const std::set<ZEPH::Vector3i>& blocks) const
+    {
+        for (const ZEPH::Vector3i& position : blocks)
+        {
+            const QUADRON::VoxelMeshBlock* block = terrain->getMeshMap()->find_block(position);
+            if (block != nullptr && block->mesh_state() != MeshedUpToDate)
+                return false;
+        }
+        return terrain->getPendingMeshResultCount() == 0;
+    }
+
+    std::filesystem::path folder;
+    Bench::BenchRootPaths roots;
+    InstanceTest::PlainSceneManager sceneManager;
+    std::unique_ptr<QUADRON::World> world;
+    std::unique_ptr<QUADRON::VoxelServer> server;
+    std::unique_ptr<QUADRON::MapInstance> map;
+    QUADRON::Scene* scene = nullptr;
+    QUADRON::VoxelTerrain* terrain = nullptr;
+};
+
+EditWorld& editWorld()
+{
+    static EditWorld s_world;
+    return s_world;
+}
+
+// Digs (distance 1.0) or fills (-1.0) the sphere through the tool and reports its box by both
+// corners: the terrain takes a box's minimum corner only.
+void writeSphere(QUADRON::VoxelTool& tool, const ZEPH::Vector3i& centre, float value)
+{
+    for (std::int32_t z = -Radius; z <= Radius; ++z)
+        for (std::int32_t y = -Radius; y <= Radius; ++y)
+            for (std::int32_t x = -Radius; x <= Radius; ++x)
+                if (x * x + y * y + z * z <= Radius * Radius)
+                    tool.write_voxel_f(centre + ZEPH::Vector3i(x, y, z), value);
+    const ZEPH::Vector3i corner(Radius, Radius, Radius);
+    tool.after_edit(QUADRON::VoxelBox(centre - corner, corner * 2 + ZEPH::Vector3i(1, 1, 1)));
+    tool.after_edit(QUADRON::VoxelBox(centre + corner, ZEPH::Vector3i(1, 1, 1)));
+}
+
+void digOurs(benchmark::State& state)
+{
+    EditWorld& bench = editWorld();
+    ZEPH::Ref<QUADRON::VoxelToolTerrain> tool(new QUADRON::VoxelToolTerrain(bench.terrain, bench.terrain->getDataMap()));
+    tool->select_channel(1);
+    float value = 1.0f;
+    for (auto _ : state)
+    {
+        for (std::int32_t dig = 0; dig < Digs; ++dig)
+        {
+            const ZEPH::Vector3i centre = digCentre(dig);
+            writeSphere(*tool, centre, value);
+            const std::set<ZEPH::Vector3i> blocks = touchedBlocks(centre);
+            do
+                bench.scene->tick();
+            while (!bench.applied(blocks));
+        }
+        // The next round fills what this one dug, so every round edits as much.
+        value = -value;
+    }
+}
+
+void digByHand(benchmark::State& state)
+{
+    EditWorld& bench = editWorld();
+    QUADRON::VoxelDataMap& map = *bench.terrain->getDataMap();
+    QUADRON::VoxelMesherSurfaceNets mesher;
+    const std::int32_t min = mesher.get_minimum_padding();
+    const std::int32_t padded = 16 + min + mesher.get_maximum_padding();
+    const std::unique_ptr<QUADRON::VoxelMeshBlock> block(QUADRON::VoxelMeshBlock::create(ZEPH::Vector3i(0, 0, 0), 16, 0));
+    block->m_meshOffset = ZEPH::Vector3(static_cast<float>(-min), static_cast<float>(-min), static_cast<float>(-min));
+    std::vector<QUADRON::VoxelMeshSurface> surfaces;
+    for (auto _ : state)
+    {
+        for (std::int32_t dig = 0; dig < Digs; ++dig)
+            for (const ZEPH::Vector3i& position : touchedBlocks(digCentre(dig)))
+            {
+                if (map.find_block(position) == nullptr)
+                    continue;
+                ZEPH::Ref<QUADRON::VoxelBuffer> copy(new QUADRON::VoxelBuffer());
+                copy->create(padded, padded, padded);
+                map.get_buffer_copy(position * 16 - ZEPH::Vector3i(min, min, min), *copy, 3);
+                surfaces.clear();
+                mesher.build(surfaces, QUADRON::MeshBuildInput{*copy, 0});
+                block->saveTypeChannelWithPadding(copy);
+                for (std::size_t i = 0; i < surfaces.size(); ++i)
+                {
+                    const std::vector<QUADRON::TerrainVertexDataInfo> vertices =
+                        QUADRON::build_render_vertices(*block, surfaces[i]);
+                    block->set_renderable(vertices, static_cast<std::int32_t>(i));
+                    benchmark::DoNotOptimize(vertices.data());
+                }
+            }
+    }
+}
+}
+
+BENCHMARK(digByHand)->Name("DigSphere100/byhand")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(digOurs)->Name("DigSphere100/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    Bench::RatioReporter reporter("Voxel terrain digging / by hand (target: at most 1.5x)", "ours", "byhand");
+    return Bench::runBenchmarks(argc, argv, reporter);
+}
