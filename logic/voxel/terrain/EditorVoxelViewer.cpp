@@ -11,12 +11,6 @@
 
 namespace QUADRON
 {
-namespace
-{
-constexpr std::int32_t EnteredScene = 1;
-constexpr std::int32_t LeavingScene = 2;
-}
-
 EditorVoxelViewer::EditorVoxelViewer()
 {
     connect(Signals::position, [this](const ZEPH::String&, const Variant* const*, std::int32_t) {
@@ -78,13 +72,13 @@ void EditorVoxelViewer::notification(std::int32_t code, bool reversed)
 void EditorVoxelViewer::handleNotification(std::int32_t code)
 {
     Scene* scene = getScene();
-    if (code == EnteredScene)
+    if (code == ENTERED_SCENE)
     {
         enableTick(TICK_GROUP);
         if (VoxelServer* server = currentVoxelServer(); server != nullptr && scene != nullptr)
             server->addViewerAt(getViewerId(), static_cast<std::uint64_t>(scene->getId()), getPosition(), VIEW_DISTANCE);
     }
-    else if (code == LeavingScene)
+    else if (code == LEAVING_SCENE)
     {
         disableTick(TICK_GROUP);
         if (VoxelServer* server = currentVoxelServer())

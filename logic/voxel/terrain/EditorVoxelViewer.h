@@ -13,6 +13,8 @@ class EditorVoxelViewer : public MovableNode
 public:
     static constexpr std::int32_t VIEW_DISTANCE = 700;
     static constexpr std::int32_t TICK_GROUP = 0;
+    static constexpr std::int32_t ENTERED_SCENE = 1;
+    static constexpr std::int32_t LEAVING_SCENE = 2;
 
     EditorVoxelViewer();
 
