@@ -7,6 +7,7 @@
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/server/VoxelServer.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
@@ -128,6 +129,8 @@ void streamOurs(benchmark::State& state)
         QUADRON::VoxelTerrain* terrain = QUADRON::VoxelTerrain::createTerrain("bench");
         bench.scene->setTerrain(terrain);
         terrain->setParent(bench.scene->getRoot());
+        // The editor's own viewer sees the same view as the bench's.
+        bench.server->setViewerDistance(terrain->getEditorViewer()->getViewerId(), ViewDistance);
         state.ResumeTiming();
         while (!settled(*terrain))
             bench.scene->tick();
