@@ -1,26 +1,14 @@
-#include "bench/support/BenchRootPaths.h"
+#include "bench/logic/voxel/terrain/EditorTerrainBenchWorld.h"
 #include "bench/support/RatioReporter.h"
-#include "engine/scene/Camera.h"
-#include "logic/instance/Scene.h"
-#include "logic/instance/Workspace.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
-#include "logic/voxel/server/VoxelServer.h"
-#include "logic/voxel/streams/VoxelStreamBlockFiles.h"
 #include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/TerrainVertexData.h"
 #include "logic/voxel/terrain/VoxelMeshBlock.h"
-#include "logic/voxel/terrain/VoxelTerrain.h"
-#include "logic/world/MapInstance.h"
-#include "logic/world/World.h"
-#include "tests/logic/instance/PlainSceneManager.h"
-#include "tests/logic/voxel/meshers/SurfaceNetsFields.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 // Digging: a sphere of radius 3 dug through the voxel tool of an editor terrain every tick for
 // 100 ticks, each from the edit until the new mesh of every block it touched is applied;
@@ -54,40 +42,10 @@ std::set<ZEPH::Vector3i> touchedBlocks(const ZEPH::Vector3i& centre)
     return blocks;
 }
 
-struct EditWorld
+struct EditWorld : Bench::EditorTerrainBenchWorld
 {
-    EditWorld()
-        : folder(std::filesystem::temp_directory_path() / ("pelorin-voxel-edit-bench-" + std::to_string(getpid()))),
-          roots((folder.string() + "/").c_str())
+    EditWorld() : EditorTerrainBenchWorld("dig", Half, GroundShift)
     {
-        std::filesystem::create_directories(folder / "terrain" / "dig");
-        std::filesystem::create_directories(folder / "cache");
-        world = std::make_unique<QUADRON::World>("bench");
-        world->setSceneManager(&sceneManager);
-        world->setEditor(true);
-        server = std::make_unique<QUADRON::VoxelServer>(true);
-        world->setVoxelServer(server.get());
-        QUADRON::VoxelTerrain::registerClass();
-        auto files = QUADRON::VoxelStreamBlockFiles::createForTerrain("dig", true, (folder / "cache/writer/").string().c_str());
-        for (std::int32_t z = -Half; z < Half; ++z)
-            for (std::int32_t y = -Half; y < Half; ++y)
-                for (std::int32_t x = -Half; x < Half; ++x)
-                {
-                    const ZEPH::Vector3i origin = ZEPH::Vector3i(x, y, z) * 16;
-                    files->store_block(QUADRON::makeField(
-                                           [&](std::int32_t vx, std::int32_t vy, std::int32_t vz) {
-                                               return QUADRON::hillsVoxel(GroundShift + origin.x + vx, origin.y + vy,
-                                                                          GroundShift + origin.z + vz);
-                                           },
-                                           16),
-                                       ZEPH::Vector3i(x, y, z), 0);
-                }
-        files->saveAllChunks();
-        files->saveUsedMaterialSet();
-        files->saveCache();
-        map = std::make_unique<QUADRON::MapInstance>(1, world.get());
-        scene = map->obtainScene();
-        ZEPH::Camera::getActiveCamera()->setPosition(ZEPH::Vector3(0, 0, 0));
         terrain = QUADRON::VoxelTerrain::createTerrain("dig");
         scene->setTerrain(terrain);
         terrain->setParent(scene->getRoot());
@@ -95,18 +53,7 @@ struct EditWorld
         while (!settled())
             scene->tick();
     }
-    ~EditWorld()
-    {
-        terrain->destroy();
-        sceneManager.processRemoveList();
-        sceneManager.releaseScene(scene);
-        sceneManager.processRemoveList();
-        map.reset();
-        world->setVoxelServer(nullptr);
-        server.reset();
-        world.reset();
-        std::filesystem::remove_all(folder);
-    }
+    ~EditWorld() { terrain->destroy(); }
 
     bool settled() const
     {
@@ -130,13 +77,6 @@ struct EditWorld
         return terrain->getPendingMeshResultCount() == 0;
     }
 
-    std::filesystem::path folder;
-    Bench::BenchRootPaths roots;
-    InstanceTest::PlainSceneManager sceneManager;
-    std::unique_ptr<QUADRON::World> world;
-    std::unique_ptr<QUADRON::VoxelServer> server;
-    std::unique_ptr<QUADRON::MapInstance> map;
-    QUADRON::Scene* scene = nullptr;
     QUADRON::VoxelTerrain* terrain = nullptr;
 };
 
