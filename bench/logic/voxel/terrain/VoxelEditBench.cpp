@@ -2,6 +2,7 @@
 #include "bench/support/RatioReporter.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/terrain/EditorVoxelViewer.h"
+#include "logic/voxel/terrain/TerrainBlockShape.h"
 #include "logic/voxel/terrain/TerrainVertexData.h"
 #include "logic/voxel/terrain/VoxelMeshBlock.h"
 
@@ -13,7 +14,8 @@
 // Digging: a sphere of radius 3 dug through the voxel tool of an editor terrain every tick for
 // 100 ticks, each from the edit until the new mesh of every block it touched is applied;
 // against remeshing the same blocks by hand (padded copy, mesher, vertex data, renderable) in a
-// loop on one thread.
+// loop on one thread. The hand loop also makes each block's collider shape, which the editor
+// must rebuild with every applied mesh.
 namespace
 {
 constexpr std::int32_t Radius = 3;
@@ -132,6 +134,7 @@ void digByHand(benchmark::State& state)
     const std::unique_ptr<QUADRON::VoxelMeshBlock> block(QUADRON::VoxelMeshBlock::create(ZEPH::Vector3i(0, 0, 0), 16, 0));
     block->m_meshOffset = ZEPH::Vector3(static_cast<float>(-min), static_cast<float>(-min), static_cast<float>(-min));
     std::vector<QUADRON::VoxelMeshSurface> surfaces;
+    QUADRON::TerrainSubMesh collider;
     for (auto _ : state)
     {
         for (std::int32_t dig = 0; dig < Digs; ++dig)
@@ -145,6 +148,13 @@ void digByHand(benchmark::State& state)
                 surfaces.clear();
                 mesher.build(surfaces, QUADRON::MeshBuildInput{*copy, 0});
                 block->saveTypeChannelWithPadding(copy);
+                if (!surfaces.empty())
+                {
+                    collider.positions = surfaces[0].positions;
+                    collider.normals = surfaces[0].normals;
+                    collider.indices = surfaces[0].indices;
+                    benchmark::DoNotOptimize(QUADRON::TerrainBlockShape::create(collider, false).shape.get());
+                }
                 for (std::size_t i = 0; i < surfaces.size(); ++i)
                 {
                     const std::vector<QUADRON::TerrainVertexDataInfo> vertices =
