@@ -15,7 +15,8 @@
 // 100 ticks, each from the edit until the new mesh of every block it touched is applied;
 // against remeshing the same blocks by hand (padded copy, mesher, vertex data, renderable) in a
 // loop on one thread. The hand loop also makes each block's collider shape, which the editor
-// must rebuild with every applied mesh.
+// must rebuild with every applied mesh, and skips the copies with nothing to mesh as the
+// terrain does.
 namespace
 {
 constexpr std::int32_t Radius = 3;
@@ -33,14 +34,21 @@ ZEPH::Vector3i digCentre(std::int32_t dig)
     return ZEPH::Vector3i(x, 2 + (dig % 3), -10 + (dig * 7) % 20);
 }
 
-// The data blocks whose padded meshes the dig reaches: the dirty box grown by the edit margin.
+// The blocks a dig remeshes: those of its dirty box grown by the edit margin, and (as the
+// terrain schedules the area of that range grown by one voxel) the blocks just below the range
+// on every axis; only the meshed ones, whose 27 data blocks are in the view.
 std::set<ZEPH::Vector3i> touchedBlocks(const ZEPH::Vector3i& centre)
 {
+    const ZEPH::Vector3i reach(Radius + 3, Radius + 3, Radius + 3);
+    const ZEPH::Vector3i first = ((centre - reach) >> 4) - ZEPH::Vector3i(1, 1, 1);
+    const ZEPH::Vector3i last = (centre + reach) >> 4;
+    const auto meshed = [](std::int32_t block) { return -Half < block && block < Half - 1; };
     std::set<ZEPH::Vector3i> blocks;
-    for (std::int32_t z = centre.z - Radius - 3; z <= centre.z + Radius + 3; ++z)
-        for (std::int32_t y = centre.y - Radius - 3; y <= centre.y + Radius + 3; ++y)
-            for (std::int32_t x = centre.x - Radius - 3; x <= centre.x + Radius + 3; ++x)
-                blocks.insert(ZEPH::Vector3i(x, y, z) >> 4);
+    for (std::int32_t z = first.z; z <= last.z; ++z)
+        for (std::int32_t y = first.y; y <= last.y; ++y)
+            for (std::int32_t x = first.x; x <= last.x; ++x)
+                if (meshed(x) && meshed(y) && meshed(z))
+                    blocks.insert(ZEPH::Vector3i(x, y, z));
     return blocks;
 }
 
@@ -145,6 +153,9 @@ void digByHand(benchmark::State& state)
                 ZEPH::Ref<QUADRON::VoxelBuffer> copy(new QUADRON::VoxelBuffer());
                 copy->create(padded, padded, padded);
                 map.get_buffer_copy(position * 16 - ZEPH::Vector3i(min, min, min), *copy, 3);
+                // A copy of one distance (no surface) or all air has nothing to mesh.
+                if (copy->is_single_value(1) || (copy->is_single_value(0) && copy->voxel_at(0, 0, 0, 0) == 0))
+                    continue;
                 surfaces.clear();
                 mesher.build(surfaces, QUADRON::MeshBuildInput{*copy, 0});
                 block->saveTypeChannelWithPadding(copy);
