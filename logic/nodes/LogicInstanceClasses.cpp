@@ -23,7 +23,9 @@
 #include "logic/instance/Workspace.h"
 #include "logic/navigation/NavigationMgr.h"
 #include "logic/nodes/AutoStaticBatchShapeAccess.h"
+#include "logic/voxel/terrain/EditorVoxelViewer.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
+#include "logic/nodes/TerrainEngineSave.h"
 #include "logic/movable/MovableNode.h"
 #include "logic/movable/SceneUI.h"
 #include "logic/nodes/ActorNode.h"
@@ -104,6 +106,8 @@ void registerLogicInstanceClasses()
     VehicleControl::registerLuaClass();
     NavigationMgr::registerClass();
     Light::registerClass();
+    EditorVoxelViewer::registerClass();
     VoxelTerrain::registerClass();
+    installTerrainEngineSave();
 }
 }
