@@ -20,6 +20,7 @@
 #include "engine/effect/EffectLayer2DBillBoard.h"
 #include "engine/effect/EffectLayer3DBillBoard.h"
 #include "engine/effect/EffectLayerSpriteAnimation.h"
+#include "engine/effect/EffectLayerChild.h"
 #include "engine/effect/EffectLayerColumn.h"
 #include "engine/effect/EffectLayerParaboloidal.h"
 #include "engine/effect/EffectLayer2DGrid.h"
@@ -63,7 +64,7 @@ constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
     &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
     &makeLayer<EffectLayerParticlesCurve>, nullptr, nullptr, nullptr,
     &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, nullptr,
-    &makeLayer<EffectLayerSpriteAnimation>, nullptr,
+    &makeLayer<EffectLayerSpriteAnimation>, &makeLayer<EffectLayerChild>,
 };
 template <typename Kind>
 EffectController* makeController()

@@ -38,6 +38,7 @@ Kinds and their fields (defaults shown):
                         missing)}
   17 sprite animation: {"useg": 4, "vseg": 4, "width": 1, "height": 1, "speed": 50,
                         "toward_camera": false (from 0x10001 on)}
+  18 child:           {"name": "" (the nested effect's file), "loop": true, "speed": 1}
   6 to 10 particles (point, cube, sphere, cylinder, curve):
                        {"controller_set": a key frame (its controllers and spline), "quota": -1,
                         "3dbillboard": false, "prependicular": false, "3dtrans": false,
@@ -181,6 +182,19 @@ KIND_WRITERS = {
     15: write_grid,
     17: write_sprite_animation,
 }
+
+
+def write_child(out, kind, version):
+    out.text(kind.get("name", ""))
+    out.u8(kind.get("loop", True))
+    out.f32(kind.get("speed", 1))
+
+
+# The kinds that hold other things: a nested effect.
+KIND_WRITERS.update({
+    18: write_child,
+})
+
 VERSION_WITH_HIGHER_TERMS = 0x10009
 VERSION_WITH_ATTRIBUTES = 0x1000A
 

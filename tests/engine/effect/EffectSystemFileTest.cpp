@@ -273,6 +273,11 @@ TEST_F(EffectSystemFileKinds, EachKindReadsAtEachVersionGateAndWritesBackByteFor
         {"sprite at 0x10001, with the switch", kindFile(0x10001, 17, sprite + EffectBytes().u8(1).str()), 17,
          "layer_sa_toward_camera", "true"},
         {"sprite at 0x1000A", kindFile(0x1000A, 17, sprite + EffectBytes().u8(0).str()), 17, "layer_sa_vseg", "3"},
+        {"child, its name read whole and 127 characters kept",
+         kindFile(0x10000, 18, EffectBytes().text(std::string(127, 'c')).u8(0).f32(0.5f).str()), 18, "layer_ce_speed",
+         "0.5"},
+        {"child at 0x1000A", kindFile(0x1000A, 18, EffectBytes().text("fire.effect").u8(0).f32(2.0f).str()), 18,
+         "layer_ce_name", "fire.effect"},
     };
     EXPECT_EQ(cases[0].bytes.size(), 207u);
     for (const Case& c : cases)
@@ -323,6 +328,28 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEachKindsBlock)
         EXPECT_EQ(value, version >= 0x10001 ? "true" : "false");
         EXPECT_EQ(write(effect, version), written);
     }
+}
+
+// The writer tool writes the child layer's block as the engine reads and writes it.
+TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheChildBlock)
+{
+    const std::string written = writtenByTool(
+        "{\"version\": 65536, \"layers\": [{\"type\": 18, \"kind\": {\"name\": \"fire.effect\", \"loop\": false, "
+        "\"speed\": 0.5}}, {\"type\": 18}]}");
+    EffectSystem effect("fx", false, false);
+    read(effect, written);
+    ASSERT_EQ(effect.getLayers().size(), 2u);
+    const auto value = [&effect](std::size_t layer, const char* name) {
+        String text;
+        effect.getLayers()[layer]->getPropertyValue(name, text);
+        return std::string(text.c_str());
+    };
+    EXPECT_EQ(value(0, "layer_ce_name"), "fire.effect");
+    EXPECT_EQ(value(0, "layer_ce_loop"), "false");
+    EXPECT_EQ(value(0, "layer_ce_speed"), "0.5");
+    EXPECT_EQ(value(1, "layer_ce_loop"), "true");
+    EXPECT_EQ(value(1, "layer_ce_speed"), "1");
+    EXPECT_EQ(write(effect, 0x10000), written);
 }
 
 // The particle kinds: the controller set as a key frame, the 104-byte particle block and, for
