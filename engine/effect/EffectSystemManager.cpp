@@ -22,6 +22,7 @@
 #include "engine/effect/EffectLayerSpriteAnimation.h"
 #include "engine/effect/EffectLayerChild.h"
 #include "engine/effect/EffectLayerColumn.h"
+#include "engine/effect/EffectLayerModel.h"
 #include "engine/effect/EffectLayerParaboloidal.h"
 #include "engine/effect/EffectLayer2DGrid.h"
 #include "engine/effect/EffectParticleEmitters.h"
@@ -62,7 +63,7 @@ constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
     &makeLayer<EffectLayerColumn>, &makeLayer<EffectLayerParaboloidal>,
     &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
     &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
-    &makeLayer<EffectLayerParticlesCurve>, nullptr, nullptr, nullptr,
+    &makeLayer<EffectLayerParticlesCurve>, &makeLayer<EffectLayerModel>, nullptr, nullptr,
     &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, nullptr,
     &makeLayer<EffectLayerSpriteAnimation>, &makeLayer<EffectLayerChild>,
 };

@@ -276,6 +276,13 @@ TEST_F(EffectSystemFileKinds, EachKindReadsAtEachVersionGateAndWritesBackByteFor
         {"child, its name read whole and 127 characters kept",
          kindFile(0x10000, 18, EffectBytes().text(std::string(127, 'c')).u8(0).f32(0.5f).str()), 18, "layer_ce_speed",
          "0.5"},
+        {"model at 0x10003, without the switch and the brightness",
+         kindFile(0x10003, 11, EffectBytes().u8(1).text("quad.mesh").str()), 11, "layer_smd_transparent", "true"},
+        {"model at 0x10004, with the switch", kindFile(0x10004, 11, EffectBytes().u8(0).text("quad.mesh").u8(1).str()),
+         11, "layer_smd_is_follow_quality", "true"},
+        {"model at 0x10008, with the brightness",
+         kindFile(0x10008, 11, EffectBytes().u8(0).text("quad.mesh").u8(0).f32(0.5f).str()), 11,
+         "layer_smd_brightness_enhance", "0.5"},
         {"child at 0x1000A", kindFile(0x1000A, 18, EffectBytes().text("fire.effect").u8(0).f32(2.0f).str()), 18,
          "layer_ce_name", "fire.effect"},
     };
@@ -330,6 +337,22 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesEachKindsBlock)
     }
 }
 
+// A model name of 200 bytes keeps 127 characters and the fields after it read in step.
+TEST_F(EffectSystemFileKinds, ALongModelNameKeeps127CharactersAndTheBlockReadsOnInStep)
+{
+    const std::string name(200, 'm');
+    EffectSystem effect("fx", false, false);
+    read(effect, kindFile(0x10008, 11, EffectBytes().u8(1).text(name).u8(1).f32(0.25f).str()));
+    ASSERT_EQ(effect.getLayers().size(), 1u);
+    String value;
+    effect.getLayers()[0]->getPropertyValue("layer_smd_name", value);
+    EXPECT_EQ(std::string(value.c_str()), name.substr(0, 127));
+    effect.getLayers()[0]->getPropertyValue("layer_smd_is_follow_quality", value);
+    EXPECT_EQ(value, "true");
+    effect.getLayers()[0]->getPropertyValue("layer_smd_brightness_enhance", value);
+    EXPECT_EQ(value, "0.25");
+}
+
 // The writer tool writes the child layer's block as the engine reads and writes it.
 TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheChildBlock)
 {
@@ -350,6 +373,28 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheChildBlock)
     EXPECT_EQ(value(1, "layer_ce_loop"), "true");
     EXPECT_EQ(value(1, "layer_ce_speed"), "1");
     EXPECT_EQ(write(effect, 0x10000), written);
+}
+
+// The writer tool writes the model layer's block at each version gate.
+TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheModelBlock)
+{
+    for (std::uint32_t version : {0x10003u, 0x10004u, 0x10008u})
+    {
+        SCOPED_TRACE(version);
+        const std::string written = writtenByTool(
+            "{\"version\": " + std::to_string(version) +
+            ", \"layers\": [{\"type\": 11, \"kind\": {\"transparent\": true, \"name\": \"quad.mesh\", "
+            "\"follow_quality\": true, \"brightness_enhance\": 0.5}}]}");
+        EffectSystem effect("fx", false, false);
+        read(effect, written);
+        ASSERT_EQ(effect.getLayers().size(), 1u);
+        String value;
+        effect.getLayers()[0]->getPropertyValue("layer_smd_is_follow_quality", value);
+        EXPECT_EQ(value, version >= 0x10004 ? "true" : "false");
+        effect.getLayers()[0]->getPropertyValue("layer_smd_brightness_enhance", value);
+        EXPECT_EQ(value, version >= 0x10008 ? "0.5" : "0");
+        EXPECT_EQ(write(effect, version), written);
+    }
 }
 
 // The particle kinds: the controller set as a key frame, the 104-byte particle block and, for
