@@ -10,6 +10,7 @@
 #include "engine/effect/EffectDataReader.h"
 #include "engine/effect/EffectDataWriter.h"
 #include "engine/effect/EffectLayerChildEvent.h"
+#include "engine/effect/EffectLayerEntities.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
@@ -26,9 +27,9 @@ namespace ZEPH
 {
 namespace
 {
-constexpr const char* kName = "layer_ce_name";
-constexpr const char* kLoop = "layer_ce_loop";
-constexpr const char* kSpeed = "layer_ce_speed";
+constexpr const char* kChildName = "layer_ce_name";
+constexpr const char* kChildLoop = "layer_ce_loop";
+constexpr const char* kChildSpeed = "layer_ce_speed";
 
 // Effects inside GUI windows read the scene manager's GUI camera of the moment through it.
 Camera** guiCameraSlot()
@@ -59,20 +60,20 @@ EffectLayerChild::~EffectLayerChild()
 void EffectLayerChild::getPropertyList(StringVector& names) const
 {
     EffectLayer::getPropertyList(names);
-    names.emplace_back(kName);
-    names.emplace_back(kLoop);
-    names.emplace_back(kSpeed);
+    names.emplace_back(kChildName);
+    names.emplace_back(kChildLoop);
+    names.emplace_back(kChildSpeed);
 }
 
 bool EffectLayerChild::getPropertyType(const String& name, int& type) const
 {
     if (EffectLayer::getPropertyType(name, type))
         return true;
-    if (name == kName)
+    if (name == kChildName)
         type = EPT_FILE_TEXT;
-    else if (name == kLoop)
+    else if (name == kChildLoop)
         type = EPT_BOOL;
-    else if (name == kSpeed)
+    else if (name == kChildSpeed)
         type = EPT_FLOAT;
     else
         return false;
@@ -83,11 +84,11 @@ bool EffectLayerChild::getPropertyValue(const String& name, String& value) const
 {
     if (EffectLayer::getPropertyValue(name, value))
         return true;
-    if (name == kName)
+    if (name == kChildName)
         value = m_strChildName;
-    else if (name == kLoop)
+    else if (name == kChildLoop)
         value = StringUtil::ToStringBool(m_bLoop);
-    else if (name == kSpeed)
+    else if (name == kChildSpeed)
         value = StringUtil::ToStringFloat(m_fSpeed);
     else
         return false;
@@ -98,11 +99,11 @@ bool EffectLayerChild::setPropertyValue(const String& name, const String& value)
 {
     if (EffectLayer::setPropertyValue(name, value))
         return true;
-    if (name == kName)
+    if (name == kChildName)
         m_strChildName = value.substr(0, EffectDataReader::kMaxTextBytes);
-    else if (name == kLoop)
+    else if (name == kChildLoop)
         m_bLoop = StringUtil::ParseBool(value);
-    else if (name == kSpeed)
+    else if (name == kChildSpeed)
         m_fSpeed = StringUtil::ParseFloat(value);
     else
         return false;
@@ -184,13 +185,8 @@ void EffectLayerChild::unprepare()
             manager->destroyEffectSystem(m_pChildEffect);
         else
             delete m_pChildEffect;
-        SceneNode* parent = m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr;
-        if (parent != nullptr)
-            parent->destroyChild(m_pChildNode);
-        else
-            delete m_pChildNode;
+        destroyEffectNode(m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr, m_pChildNode);
         m_pChildEffect = nullptr;
-        m_pChildNode = nullptr;
     }
     m_bPrepared = false;
 }

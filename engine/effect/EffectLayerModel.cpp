@@ -9,6 +9,7 @@
 #include "engine/effect/EffectDataReader.h"
 #include "engine/effect/EffectDataWriter.h"
 #include "engine/effect/EffectEntityMaterials.h"
+#include "engine/effect/EffectLayerEntities.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
 #include "engine/math/Box.h"
@@ -28,20 +29,17 @@ namespace ZEPH
 {
 namespace
 {
-constexpr const char* kTransparent = "layer_smd_transparent";
-constexpr const char* kName = "layer_smd_name";
-constexpr const char* kFollowQuality = "layer_smd_is_follow_quality";
-constexpr const char* kBrightnessEnhance = "layer_smd_brightness_enhance";
-constexpr const char* kPrepareLabel = "ZEPH::EffectLayerModel::prepare";
-constexpr const char* kReserveLabel = "ZEPH::EffectLayerModel::reserveLayerEntity";
+constexpr const char* kModelTransparent = "layer_smd_transparent";
+constexpr const char* kModelName = "layer_smd_name";
+constexpr const char* kModelFollowQuality = "layer_smd_is_follow_quality";
+constexpr const char* kModelBrightness = "layer_smd_brightness_enhance";
+constexpr const char* kModelPrepareLabel = "ZEPH::EffectLayerModel::prepare";
+constexpr const char* kModelReserveLabel = "ZEPH::EffectLayerModel::reserveLayerEntity";
 
-Vector4 brightnessFor(bool high)
+Vector4 modelBrightnessFor(bool high)
 {
     const SceneManager* scene = SceneManager::Instance();
-    if (!high || scene == nullptr)
-        return Vector4(0.6f, 0.6f, 0.6f, 1.0f);
-    const float* colour = scene->lights().brightness;
-    return Vector4(colour[0], colour[1], colour[2], colour[3]);
+    return effectEntityBrightness(high, scene != nullptr ? scene->lights().brightness : nullptr);
 }
 }
 
@@ -60,7 +58,7 @@ EffectLayerModel::~EffectLayerModel()
 void EffectLayerModel::getPropertyList(StringVector& names) const
 {
     EffectLayer::getPropertyList(names);
-    for (const char* name : {kTransparent, kName, kFollowQuality, kBrightnessEnhance})
+    for (const char* name : {kModelTransparent, kModelName, kModelFollowQuality, kModelBrightness})
         names.emplace_back(name);
 }
 
@@ -68,11 +66,11 @@ bool EffectLayerModel::getPropertyType(const String& name, int& type) const
 {
     if (EffectLayer::getPropertyType(name, type))
         return true;
-    if (name == kTransparent || name == kFollowQuality)
+    if (name == kModelTransparent || name == kModelFollowQuality)
         type = EPT_BOOL;
-    else if (name == kName)
+    else if (name == kModelName)
         type = EPT_MESH;
-    else if (name == kBrightnessEnhance)
+    else if (name == kModelBrightness)
         type = EPT_FLOAT_FINE;
     else
         return false;
@@ -83,13 +81,13 @@ bool EffectLayerModel::getPropertyValue(const String& name, String& value) const
 {
     if (EffectLayer::getPropertyValue(name, value))
         return true;
-    if (name == kTransparent)
+    if (name == kModelTransparent)
         value = StringUtil::ToStringBool(m_bTransparent);
-    else if (name == kName)
+    else if (name == kModelName)
         value = m_strModelName;
-    else if (name == kFollowQuality)
+    else if (name == kModelFollowQuality)
         value = StringUtil::ToStringBool(m_bFollowQuality);
-    else if (name == kBrightnessEnhance)
+    else if (name == kModelBrightness)
         value = StringUtil::ToStringFloat(m_fBrightnessEnhance);
     else
         return false;
@@ -100,13 +98,13 @@ bool EffectLayerModel::setPropertyValue(const String& name, const String& value)
 {
     if (EffectLayer::setPropertyValue(name, value))
         return true;
-    if (name == kTransparent)
+    if (name == kModelTransparent)
         m_bTransparent = StringUtil::ParseBool(value);
-    else if (name == kName)
+    else if (name == kModelName)
         m_strModelName = value.substr(0, EffectDataReader::kMaxTextBytes);
-    else if (name == kFollowQuality)
+    else if (name == kModelFollowQuality)
         m_bFollowQuality = StringUtil::ParseBool(value);
-    else if (name == kBrightnessEnhance)
+    else if (name == kModelBrightness)
         m_fBrightnessEnhance = StringUtil::ParseFloat(value);
     else
         return false;
@@ -146,8 +144,8 @@ bool EffectLayerModel::prepare()
     if (!m_strModelName.empty() && parent != nullptr && m_pNode == nullptr)
     {
         m_pNode = parent->createChild();
-        m_brightness = brightnessFor(high);
-        m_pEntity = buildEntity(high, kPrepareLabel);
+        m_brightness = modelBrightnessFor(high);
+        m_pEntity = buildEntity(high, kModelPrepareLabel);
     }
     return m_bPrepared;
 }
@@ -163,17 +161,9 @@ ModelEntity* EffectLayerModel::buildEntity(bool high, const char* label) const
     key.highQuality = high;
     key.sky = sky;
     key.alphaTest = true;
-    if (Ref<Material> material = EffectEntityMaterials::getStaticMaterial(key))
-        entity->setMaterial(material);
-    entity->setRenderType(m_bTransparent ? 3 : 0);
-    entity->setQualityLevel(high ? 0 : 1);
-    entity->drawValues().skyMaterial = key.kind == 2;
-    entity->setSceneNode(m_pNode);
-    entity->createRenderable(m_pEffect != nullptr && m_pEffect->isUI(), high, 0, -1);
-    entity->setUseBloom(m_pMaterial != nullptr && m_pMaterial->isUseBloom());
-    entity->setBrightness(m_brightness);
-    entity->setAmbientOffset(m_fBrightnessEnhance);
-    entity->prepareTexture(false, label, -1);
+    const EffectEntityBuild build{m_bTransparent, high, sky, m_pNode, m_brightness, m_fBrightnessEnhance, label};
+    applyEffectEntityLooks(*entity, EffectEntityMaterials::getStaticMaterial(key), build);
+    finishEffectEntity(*entity, *this, build);
     return entity;
 }
 
@@ -182,26 +172,18 @@ void EffectLayerModel::reserveLayerEntity()
     if (!m_bFollowQuality || m_strModelName.empty() || m_pNode == nullptr)
         return;
     const bool high = isHighQuality();
-    m_brightness = brightnessFor(high);
+    m_brightness = modelBrightnessFor(high);
     // The new entity is whole before the old one goes: a frame never finds the layer without one.
-    ModelEntity* built = buildEntity(high, kReserveLabel);
+    ModelEntity* built = buildEntity(high, kModelReserveLabel);
     delete m_pEntity;
     m_pEntity = built;
-}
-
-void EffectLayerModel::placeNode()
-{
-    m_pNode->setLocalScaling(Vector3(m_fScale, m_fScale, m_fScale));
-    m_pNode->setLocalPosition(m_vPosition);
-    m_pNode->setLocalOrientation(m_qOrientation);
-    m_pNode->update(false);
 }
 
 std::int32_t EffectLayerModel::update(std::int32_t delta)
 {
     const std::int32_t alive = EffectLayer::update(delta);
     if (alive != 0 && m_bActive && m_pNode != nullptr)
-        placeNode();
+        placeNodeAtRecord(*m_pNode, *this);
     return alive;
 }
 
@@ -232,7 +214,7 @@ void EffectLayerModel::mergeBoundingBox(Box& box)
 {
     if (m_pNode == nullptr || m_pMesh == nullptr)
         return;
-    placeNode();
+    placeNodeAtRecord(*m_pNode, *this);
     // In world space, unlike the other kinds' local boxes.
     box.merge(m_pMesh->getBox().transform(m_pNode->getWorldMatrix()));
 }
@@ -241,15 +223,7 @@ void EffectLayerModel::unprepare()
 {
     delete m_pEntity;
     m_pEntity = nullptr;
-    if (m_pNode != nullptr)
-    {
-        SceneNode* parent = m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr;
-        if (parent != nullptr)
-            parent->destroyChild(m_pNode);
-        else
-            delete m_pNode;
-        m_pNode = nullptr;
-    }
+    destroyEffectNode(m_pEffect != nullptr ? m_pEffect->getParentSceneNode() : nullptr, m_pNode);
     if (m_pMesh != nullptr)
     {
         if (MeshManager* meshes = MeshManager::Instance())

@@ -56,8 +56,6 @@ private:
     // The mesh of the name, held and loaded.
     void acquireMesh();
     ModelEntity* buildEntity(bool high, const char* label) const;
-    // The node from the record: uniform scale, position, orientation.
-    void placeNode();
     // Only in the editing mode: a message box for a mesh file that cannot be opened.
     void checkMeshFile() const;
 

@@ -23,6 +23,7 @@
 #include "engine/effect/EffectLayerChild.h"
 #include "engine/effect/EffectLayerColumn.h"
 #include "engine/effect/EffectLayerModel.h"
+#include "engine/effect/EffectLayerSkin.h"
 #include "engine/effect/EffectLayerParaboloidal.h"
 #include "engine/effect/EffectLayer2DGrid.h"
 #include "engine/effect/EffectParticleEmitters.h"
@@ -64,7 +65,7 @@ constexpr EffectSystemManager::LayerMaker kLayerMakers[19] = {
     &makeLayer<EffectLayerParticlesPoint>, &makeLayer<EffectLayerParticlesCube>,
     &makeLayer<EffectLayerParticlesSphere>, &makeLayer<EffectLayerParticlesCylinder>,
     &makeLayer<EffectLayerParticlesCurve>, &makeLayer<EffectLayerModel>, nullptr, nullptr,
-    &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, nullptr,
+    &makeLayer<EffectLayer2DGrid>, &makeLayer<EffectLayer3DGrid>, &makeLayer<EffectLayerSkin>,
     &makeLayer<EffectLayerSpriteAnimation>, &makeLayer<EffectLayerChild>,
 };
 template <typename Kind>

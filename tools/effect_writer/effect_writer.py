@@ -40,6 +40,9 @@ Kinds and their fields (defaults shown):
                         "toward_camera": false (from 0x10001 on)}
   11 model:           {"transparent": false, "name": "" (the mesh file),
                         "follow_quality": false (from 0x10004 on), "brightness_enhance": 0 (from 0x10008 on)}
+  16 skin:            {"transparent": false, "skin": "", "skeleton": "", "animation": "",
+                        "attach_model": "", "attach_bone": "", "follow_quality": false (from 0x10004 on),
+                        "brightness_enhance": 0 (from 0x10008 on)}
   18 child:           {"name": "" (the nested effect's file), "loop": true, "speed": 1}
   6 to 10 particles (point, cube, sphere, cylinder, curve):
                        {"controller_set": a key frame (its controllers and spline), "quota": -1,
@@ -195,17 +198,28 @@ def write_model(out, kind, version):
         out.f32(kind.get("brightness_enhance", 0))
 
 
+def write_skin(out, kind, version):
+    out.u8(kind.get("transparent", False))
+    for key in ("skin", "skeleton", "animation", "attach_model", "attach_bone"):
+        out.text(kind.get(key, ""))
+    if version >= VERSION_WITH_FOLLOW_QUALITY:
+        out.u8(kind.get("follow_quality", False))
+    if version >= VERSION_WITH_BRIGHTNESS_ENHANCE:
+        out.f32(kind.get("brightness_enhance", 0))
+
+
 def write_child(out, kind, version):
     out.text(kind.get("name", ""))
     out.u8(kind.get("loop", True))
     out.f32(kind.get("speed", 1))
 
 
-# The kinds that hold other things: a mesh, a nested effect.
+# The kinds that hold other things: a mesh, an animated skinned mesh, a nested effect.
 VERSION_WITH_FOLLOW_QUALITY = 0x10004
 VERSION_WITH_BRIGHTNESS_ENHANCE = 0x10008
 KIND_WRITERS.update({
     11: write_model,
+    16: write_skin,
     18: write_child,
 })
 

@@ -256,6 +256,9 @@ TEST_F(EffectSystemFileKinds, EachKindReadsAtEachVersionGateAndWritesBackByteFor
     const std::string billBoard = EffectBytes().floats({2.0f, 1.0f, 0.25f, 0.75f}).str();
     const std::string billBoard2D = billBoard + EffectBytes().f32(0.5f).u8(1).str();
     const std::string sprite = EffectBytes().i32(2).i32(3).floats({1.5f, 0.5f}).i32(40).str();
+    // The skin's name precedes the skeleton's.
+    const std::string skinNames =
+        EffectBytes().u8(1).text("arm.skin").text("arm.skel").text("arm.anim").text("").text("b_arm").str();
     struct Case
     {
         const char* what;
@@ -283,6 +286,13 @@ TEST_F(EffectSystemFileKinds, EachKindReadsAtEachVersionGateAndWritesBackByteFor
         {"model at 0x10008, with the brightness",
          kindFile(0x10008, 11, EffectBytes().u8(0).text("quad.mesh").u8(0).f32(0.5f).str()), 11,
          "layer_smd_brightness_enhance", "0.5"},
+        {"skin at 0x10003, without the switch and the brightness", kindFile(0x10003, 16, skinNames), 16,
+         "layer_dmd_skeleton", "arm.skel"},
+        {"skin at 0x10004, with the switch", kindFile(0x10004, 16, skinNames + EffectBytes().u8(1).str()), 16,
+         "layer_dmd_is_follow_quality", "true"},
+        {"skin at 0x10008, with the brightness",
+         kindFile(0x10008, 16, skinNames + EffectBytes().u8(0).f32(0.5f).str()), 16, "layer_dmd_brightness_enhance",
+         "0.5"},
         {"child at 0x1000A", kindFile(0x1000A, 18, EffectBytes().text("fire.effect").u8(0).f32(2.0f).str()), 18,
          "layer_ce_name", "fire.effect"},
     };
@@ -375,8 +385,8 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheChildBlock)
     EXPECT_EQ(write(effect, 0x10000), written);
 }
 
-// The writer tool writes the model layer's block at each version gate.
-TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheModelBlock)
+// The writer tool writes the model and skin layers' blocks at each version gate.
+TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheModelAndSkinBlocks)
 {
     for (std::uint32_t version : {0x10003u, 0x10004u, 0x10008u})
     {
@@ -384,15 +394,22 @@ TEST_F(EffectSystemFileKinds, TheEffectWriterToolWritesTheModelBlock)
         const std::string written = writtenByTool(
             "{\"version\": " + std::to_string(version) +
             ", \"layers\": [{\"type\": 11, \"kind\": {\"transparent\": true, \"name\": \"quad.mesh\", "
-            "\"follow_quality\": true, \"brightness_enhance\": 0.5}}]}");
+            "\"follow_quality\": true, \"brightness_enhance\": 0.5}}, {\"type\": 16, \"kind\": {\"skin\": \"arm.skin\", "
+            "\"skeleton\": \"arm.skel\", \"attach_bone\": \"b_arm\", \"follow_quality\": true, "
+            "\"brightness_enhance\": 0.5}}]}");
         EffectSystem effect("fx", false, false);
         read(effect, written);
-        ASSERT_EQ(effect.getLayers().size(), 1u);
+        ASSERT_EQ(effect.getLayers().size(), 2u);
         String value;
-        effect.getLayers()[0]->getPropertyValue("layer_smd_is_follow_quality", value);
-        EXPECT_EQ(value, version >= 0x10004 ? "true" : "false");
-        effect.getLayers()[0]->getPropertyValue("layer_smd_brightness_enhance", value);
-        EXPECT_EQ(value, version >= 0x10008 ? "0.5" : "0");
+        for (const auto& [layer, prefix] : {std::pair{0, "layer_smd_"}, std::pair{1, "layer_dmd_"}})
+        {
+            effect.getLayers()[layer]->getPropertyValue(String(prefix) + "is_follow_quality", value);
+            EXPECT_EQ(value, version >= 0x10004 ? "true" : "false");
+            effect.getLayers()[layer]->getPropertyValue(String(prefix) + "brightness_enhance", value);
+            EXPECT_EQ(value, version >= 0x10008 ? "0.5" : "0");
+        }
+        effect.getLayers()[1]->getPropertyValue("layer_dmd_skeleton", value);
+        EXPECT_EQ(value, "arm.skel");
         EXPECT_EQ(write(effect, version), written);
     }
 }
