@@ -134,6 +134,7 @@ void EffectLayerChild::prepareRes()
     }
     ++s_nChildCounter;
     m_pChildNode = m_pEffect->getParentSceneNode()->createChild();
+    m_bPlaced = false;
     m_pChildEffect->setKeep(true);
     m_pChildEffect->setParentSceneNode(m_pChildNode);
     m_pChildEffect->setCurrentCamera(m_pEffect->isUI() ? guiCameraSlot() : Camera::getActiveCameraSlot());
@@ -208,11 +209,22 @@ std::int32_t EffectLayerChild::update(std::int32_t delta)
         m_pChildEffect->start();
         m_pChildEffect->update(1);
     }
+    placeChildNode();
+    return result;
+}
+
+void EffectLayerChild::placeChildNode()
+{
+    const Placement placement{m_vPosition, m_qOrientation, m_vSavedDirection, m_fSelfRotation, m_fScale};
+    // A record that stands still leaves the node as it is: no turn to rebuild, no node to update.
+    if (m_bPlaced && placement == m_placed)
+        return;
+    m_placed = placement;
+    m_bPlaced = true;
     m_pChildNode->setLocalScaling(Vector3(m_fScale, m_fScale, m_fScale));
     m_pChildNode->setLocalPosition(m_vPosition);
     m_pChildNode->setLocalOrientation(quadTurn(m_vSavedDirection, m_fSelfRotation) * m_qOrientation);
     m_pChildNode->update(false);
-    return result;
 }
 
 void EffectLayerChild::mergeBoundingBox(Box& box)
