@@ -134,7 +134,7 @@ void EffectLayerChild::prepareRes()
     }
     ++s_nChildCounter;
     m_pChildNode = m_pEffect->getParentSceneNode()->createChild();
-    m_bPlaced = false;
+    m_placement.reset();
     m_pChildEffect->setKeep(true);
     m_pChildEffect->setParentSceneNode(m_pChildNode);
     m_pChildEffect->setCurrentCamera(m_pEffect->isUI() ? guiCameraSlot() : Camera::getActiveCameraSlot());
@@ -215,12 +215,8 @@ std::int32_t EffectLayerChild::update(std::int32_t delta)
 
 void EffectLayerChild::placeChildNode()
 {
-    const Placement placement{m_vPosition, m_qOrientation, m_vSavedDirection, m_fSelfRotation, m_fScale};
-    // A record that stands still leaves the node as it is: no turn to rebuild, no node to update.
-    if (m_bPlaced && placement == m_placed)
+    if (!m_placement.changed(*this))
         return;
-    m_placed = placement;
-    m_bPlaced = true;
     m_pChildNode->setLocalScaling(Vector3(m_fScale, m_fScale, m_fScale));
     m_pChildNode->setLocalPosition(m_vPosition);
     m_pChildNode->setLocalOrientation(quadTurn(m_vSavedDirection, m_fSelfRotation) * m_qOrientation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectLayerEntities.h"
 
 namespace ZEPH
 {
@@ -66,22 +67,7 @@ private:
     SceneNode* m_pChildNode = nullptr;
     // Not owned: the stream thread deletes it. Cleared by the event's destructor or detached.
     EffectLayerChildEvent* m_pLoadEvent = nullptr;
-    // What the node was last placed from.
-    struct Placement
-    {
-        Vector3 position;
-        Quaternion orientation;
-        Vector3 axis;
-        float selfRotation = 0.0f;
-        float scale = 1.0f;
-        bool operator==(const Placement& other) const
-        {
-            return position == other.position && orientation == other.orientation && axis == other.axis &&
-                   selfRotation == other.selfRotation && scale == other.scale;
-        }
-    };
-    Placement m_placed;
-    bool m_bPlaced = false;
+    EffectRecordPlacement m_placement;
 
     static inline std::int32_t s_nChildCounter = 0;
     // Nested effects being made right now, from the outermost one in.

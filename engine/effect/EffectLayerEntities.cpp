@@ -36,6 +36,21 @@ Vector4 effectEntityBrightness(bool high, const float* sceneColour)
     return Vector4(sceneColour[0], sceneColour[1], sceneColour[2], sceneColour[3]);
 }
 
+bool EffectRecordPlacement::changed(const EffectParticle& record)
+{
+    if (m_bPlaced && m_position == record.m_vPosition && m_orientation == record.m_qOrientation &&
+        m_axis == record.m_vSavedDirection && m_fSelfRotation == record.m_fSelfRotation &&
+        m_fScale == record.m_fScale)
+        return false;
+    m_position = record.m_vPosition;
+    m_orientation = record.m_qOrientation;
+    m_axis = record.m_vSavedDirection;
+    m_fSelfRotation = record.m_fSelfRotation;
+    m_fScale = record.m_fScale;
+    m_bPlaced = true;
+    return true;
+}
+
 void placeNodeAtRecord(SceneNode& node, const EffectParticle& record)
 {
     node.setLocalScaling(Vector3(record.m_fScale, record.m_fScale, record.m_fScale));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/memory/Ref.h"
 #include "engine/rendercore/Material.h"
@@ -31,6 +33,25 @@ void finishEffectEntity(ModelEntity& entity, const EffectLayer& layer, const Eff
 
 // (0.6, 0.6, 0.6, 1) unless high, then the scene's colour given.
 Vector4 effectEntityBrightness(bool high, const float* sceneColour);
+// What a layer's node was last placed from: a record that stands still leaves the node alone,
+// with no turn to rebuild and no node to bring up to date.
+class EffectRecordPlacement
+{
+public:
+    // True, remembering the record, when it differs from the last one (or there was none).
+    bool changed(const EffectParticle& record);
+    // The node is new: the next record places it.
+    void reset() { m_bPlaced = false; }
+
+private:
+    Vector3 m_position;
+    Quaternion m_orientation;
+    Vector3 m_axis;
+    float m_fSelfRotation = 0.0f;
+    float m_fScale = 1.0f;
+    bool m_bPlaced = false;
+};
+
 // The record's uniform scale, position and orientation, brought up to date.
 void placeNodeAtRecord(SceneNode& node, const EffectParticle& record);
 // Through the parent when there is one; the pointer is cleared.

@@ -144,6 +144,7 @@ bool EffectLayerModel::prepare()
     if (!m_strModelName.empty() && parent != nullptr && m_pNode == nullptr)
     {
         m_pNode = parent->createChild();
+        m_placement.reset();
         m_brightness = modelBrightnessFor(high);
         m_pEntity = buildEntity(high, kModelPrepareLabel);
     }
@@ -182,7 +183,7 @@ void EffectLayerModel::reserveLayerEntity()
 std::int32_t EffectLayerModel::update(std::int32_t delta)
 {
     const std::int32_t alive = EffectLayer::update(delta);
-    if (alive != 0 && m_bActive && m_pNode != nullptr)
+    if (alive != 0 && m_bActive && m_pNode != nullptr && m_placement.changed(*this))
         placeNodeAtRecord(*m_pNode, *this);
     return alive;
 }
@@ -214,7 +215,8 @@ void EffectLayerModel::mergeBoundingBox(Box& box)
 {
     if (m_pNode == nullptr || m_pMesh == nullptr)
         return;
-    placeNodeAtRecord(*m_pNode, *this);
+    if (m_placement.changed(*this))
+        placeNodeAtRecord(*m_pNode, *this);
     // In world space, unlike the other kinds' local boxes.
     box.merge(m_pMesh->getBox().transform(m_pNode->getWorldMatrix()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectLayerEntities.h"
 #include "engine/math/Vector4.h"
 
 namespace ZEPH
@@ -60,6 +61,7 @@ private:
     void checkMeshFile() const;
 
     SceneNode* m_pNode = nullptr;
+    EffectRecordPlacement m_placement;
     ModelEntity* m_pEntity = nullptr;
     Mesh* m_pMesh = nullptr;
     Vector4 m_brightness{1.0f, 1.0f, 1.0f, 1.0f};

@@ -214,6 +214,7 @@ bool EffectLayerSkin::prepare()
     m_pAnimBlender->setBlendMode(0);
     m_pAnimBlender->setAnimState(m_pAnimState, 0);
     m_pNode = parent->createChild();
+    m_placement.reset();
     const bool high = isHighQuality();
     m_brightness = skinBrightnessFor(high);
     m_pEntity = buildEntity(high, kSkinPrepareLabel);
@@ -311,7 +312,8 @@ std::int32_t EffectLayerSkin::update(std::int32_t delta)
     const std::int32_t alive = EffectLayer::update(delta);
     if (alive == 0 || !m_bActive || m_pNode == nullptr)
         return alive;
-    placeNodeAtRecord(*m_pNode, *this);
+    if (m_placement.changed(*this))
+        placeNodeAtRecord(*m_pNode, *this);
     if (m_pAnimBlender != nullptr)
     {
         const std::int32_t begin =
@@ -367,7 +369,8 @@ void EffectLayerSkin::mergeBoundingBox(Box& box)
 {
     if (m_pNode == nullptr || m_pEntity == nullptr)
         return;
-    placeNodeAtRecord(*m_pNode, *this);
+    if (m_placement.changed(*this))
+        placeNodeAtRecord(*m_pNode, *this);
     box.merge(m_pMesh->getBox().transform(m_pNode->getWorldMatrix()));
 }
 

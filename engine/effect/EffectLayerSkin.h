@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/effect/EffectLayer.h"
+#include "engine/effect/EffectLayerEntities.h"
 #include "engine/math/Vector4.h"
 
 namespace ZEPH
@@ -78,6 +79,7 @@ private:
     void checkFiles() const;
 
     SceneNode* m_pNode = nullptr;
+    EffectRecordPlacement m_placement;
     SkinedEntity* m_pEntity = nullptr;
     Skeleton* m_pSkeleton = nullptr;
     Mesh* m_pMesh = nullptr;
